@@ -450,10 +450,10 @@ int CTempAnalysis::Write(CManagedFile* file) {
   return file->Printf(".TEMP %d %s\n", enabled, temperatures.c_str());
 }
 
-// The texts are the two words after the first line's number. A text that
-// is empty or holds a blank would not read back from there (an empty
-// output variable would make the source read as the variable), so such a
-// pair stands on indexed continuation lines instead (0 the output
+// The texts are the two words after the first line's number. A pair that
+// would not read back from there, a text holding a blank or an empty
+// output variable before a source (the source would read as the
+// variable), stands on indexed continuation lines instead (0 the output
 // variable, 1 the input source); both forms read.
 char* CTfAnalysis::Read(CManagedFile* file, char* line, int size, int* error) {
   StripLineEnd(line);
@@ -480,10 +480,10 @@ char* CTfAnalysis::Read(CManagedFile* file, char* line, int size, int* error) {
 int CTfAnalysis::Write(CManagedFile* file) {
   if (!defined) return 0;
   int rc = 0;
-  auto oneWord = [](const std::string& text) {
-    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+  auto noBlank = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
   };
-  if (oneWord(outputVariable) && oneWord(inputSource)) {
+  if (noBlank(outputVariable) && noBlank(inputSource) && !(outputVariable.empty() && !inputSource.empty())) {
     Put(file, &rc, ".TF %d %s %s\n", enabled, outputVariable.c_str(), inputSource.c_str());
     return rc;
   }

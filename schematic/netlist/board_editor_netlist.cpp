@@ -14,6 +14,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/netlist_messages.h"
+#include "schematic/netlist/pin_checks.h"
 
 namespace {
 
@@ -114,8 +115,10 @@ int CTrazelonNetlistWriter::WriteParts(CManagedFile* file, CLayoutPackageTree* p
   return writeError ? writeError : errorCell;
 }
 
-int CTrazelonNetlistWriter::WriteNets(CManagedFile* file, CLayoutSignalTree* signals, CNetlistNetList*,
+int CTrazelonNetlistWriter::WriteNets(CManagedFile* file, CLayoutSignalTree* signals, CNetlistNetList* netList,
                                       const CNodeNameSets&) {
+  // The nets' attributes from their wires, a conflict warned of there.
+  const int gathered = GatherNetAttributes(netList);
   for (auto& [name, signal] : *signals) {
     if (!IsWrittenSignal(signal)) continue;
     std::string head = "*net " + signal.name + "\n";
@@ -125,7 +128,7 @@ int CTrazelonNetlistWriter::WriteNets(CManagedFile* file, CLayoutSignalTree* sig
     const int code = signal.net->WriteEntries(file, "%s", head.c_str(), "+ %s.%s\n", nullptr);
     if (code && !writeError) writeError = code;
   }
-  return writeError;
+  return writeError ? writeError : gathered;
 }
 
 int CTrazelonNetlistWriter::WriteTrailer(CManagedFile* file) { return Put(file, "*End\n"); }

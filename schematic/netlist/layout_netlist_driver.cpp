@@ -72,12 +72,13 @@ void SetOrAddAttribute(CNetlistPart* part, const char* name, const char* value) 
   if (part->SetAttribute(name, value) != 0) part->attributes.emplace_back(name, value);
 }
 
-// The pin checks of one part: the numbers made legal by the format, the
-// first problem reported, every pin added to its net's connections.
-int CheckPins(CLayoutNetlistWriter* writer, CNetlistPart* part, const std::string& key, auto report) {
+// The pin checks of one part (when check): the numbers made legal by the
+// format, the first problem reported; every pin added to its net's
+// connections.
+int CheckPins(CLayoutNetlistWriter* writer, CNetlistPart* part, const std::string& key, auto report, bool check) {
   int result = 0;
   const char* pkgtype = part->FindAttribute("PKGTYPE");
-  bool checking = true;
+  bool checking = check;
   for (auto& group : part->pinGroups) {
     for (auto& member : group->members) {
       bool changed = false;
@@ -294,12 +295,14 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
     if (package.componentText.empty()) package.componentText = text;
     if (kept) package.parts.push_back(kept);
 
+    // A package type its package does not list: the pins are not checked
+    // (their numbers mean nothing), but they still join their nets.
     const char* pkgtype = part->FindAttribute("PKGTYPE");
-    if (part->package && pkgtype && !part->package->HasPkgType(pkgtype)) {
+    const bool foreignType = part->package && pkgtype && !part->package->HasPkgType(pkgtype);
+    if (foreignType) {
       ReportAtPart(*part, kForeignPackageType, NetlistText(kForeignPackageType, {key.c_str(), pkgtype}).c_str(),
                    false);
       result = MergeNetlistResult(result, kErrors);
-      continue;
     }
     auto report = [part](int id, const char* detail, bool withText) {
       if (withText)
@@ -307,7 +310,7 @@ int CLayoutNetlistWriter::Write(CSchematic* design, CNetlistPartList* partList, 
       else
         ReportAtPart(*part, id, detail, false);
     };
-    result = MergeNetlistResult(result, CheckPins(this, part, key, report));
+    result = MergeNetlistResult(result, CheckPins(this, part, key, report, !foreignType));
   }
   for (CNetlistPart* part : duplicates) {
     const char* refdes = part->FindAttribute("REFDES");

@@ -6,10 +6,8 @@
 // A page's connectivity is already resolved by the page itself: touching
 // wires are one wire object, touching buses one bus object, and each
 // junction ties two objects with (pin, signal) entries that pair the
-// signals of both ends. The walk gives every wire one net and every bus one
-// net per signal of its label, then joins, junction by junction, the nets
-// of the paired entries: a wire's, a bus signal's, a part pin member's or
-// the net a port member leads to.
+// signals of both ends. The walk traces each net from its first pin (or a
+// port member no pin reached) along those junctions (net_trace.cpp).
 #include "schematic/netlist/netlist_builder.h"
 
 #include <strings.h>
@@ -35,6 +33,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/marker.h"
+#include "schematic/netlist/net_trace.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
@@ -59,7 +58,6 @@ CStringSetting g_pcbHierPathSep("PCBHierPathSep", "_", nullptr, 1);
 namespace {
 
 constexpr int kHierarchyLoop = 2463;
-constexpr int kUnmodeledPin = 2489;
 constexpr int kDuplicateSignal = 2488;
 constexpr int kReadWarnings = 2429;
 constexpr int kInvalidPage = 2530;
@@ -154,222 +152,10 @@ bool LoadPageForWalk(CSchematic* schematic, int pageNo, CSchPage** page, bool* w
 
 // ---- one page ----
 
-struct PageWalk {
-  CNetlistBuilder* builder = nullptr;
-  CSchPage* page = nullptr;
-  int pageNo = 0;
-  const CHierPath* path = nullptr;
-  std::string pathText;
-  CNetlistPart* parent = nullptr;  // the block above this level, or none
-  bool asSubcircuit = false;
-  std::string labelSuffix;  // the local-label page suffix, or empty
-  int result = 0;
-
-  std::unordered_map<unsigned long, CNetlistPart*> parts;
-  std::unordered_map<unsigned long, CNetlistPort*> ports;
-  // A wire's one net, a bus's nets by signal.
-  std::unordered_map<unsigned long, std::vector<CNetlistNet*>> nets;
-  // A bus's signals and a labelled wire's label, as written.
-  std::unordered_map<unsigned long, std::vector<std::string>> signals;
-  // Where a net the walk made went when another net took it in.
-  std::unordered_map<CNetlistNet*, CNetlistNet*> absorbedInto;
-
-  CNetlistNet* Live(CNetlistNet* net) const {
-    for (auto at = absorbedInto.find(net); net && at != absorbedInto.end(); at = absorbedInto.find(net))
-      net = at->second;
-    return net;
-  }
-  void Join(CNetlistNet* a, CNetlistNet* b) {
-    a = Live(a);
-    b = Live(b);
-    if (!a || !b || a == b) return;
-    a->Absorb(b);
-    absorbedInto[b] = a;
-  }
-  std::string LabelName(const char* label) const { return pathText + NetlistSignalName(label) + labelSuffix; }
-
-  void MakeNetNets();
-  CNetlistNet* Terminal(CSchObject* object, const PinSignal* entry);
-  void WalkJunctions();
-  bool JoinByNames(CSchObject* a, CSchObject* b);
-  void CopyWireAttributes();
-  void ConnectRemainingPins(CNetlistPartList* pageParts);
-};
-
-void PageWalk::MakeNetNets() {
-  CNetlistNetList* list = builder->netList;
-  CObjFilterIter wires(page->GetWireList(), 1);
-  for (CSchObject* o = wires.First(); o; o = wires.Next()) {
-    auto* wire = dynamic_cast<CNetObject*>(o);
-    if (!wire) continue;
-    CNetlistNet* net = list->Append();
-    net->path.CopyFrom(path);
-    const char* label = wire->GetLabel();
-    if (label && *label) {
-      net->AddLabelName(LabelName(label).c_str());
-      signals[o->GetId()].emplace_back(label);
-    }
-    nets[o->GetId()].push_back(net);
-  }
-  CObjFilterIter buses(page->GetBusList(), 1);
-  for (CSchObject* o = buses.First(); o; o = buses.Next()) {
-    auto* bus = dynamic_cast<CNetObject*>(o);
-    if (!bus) continue;
-    const char* label = bus->GetLabel();
-    const int count = label && *label ? CountSignalsInName(label) : 0;
-    std::vector<CNetlistNet*>& busNets = nets[o->GetId()];
-    std::vector<std::string>& names = signals[o->GetId()];
-    for (int s = 0; s < count; ++s) {
-      char signal[kSignalRoom] = "";
-      if (!GetSignalInName(label, s, signal, sizeof signal)) break;
-      CNetlistNet* net = list->Append();
-      net->path.CopyFrom(path);
-      net->AddLabelName(LabelName(signal).c_str());
-      busNets.push_back(net);
-      names.emplace_back(signal);
-    }
-  }
-}
-
-// The net that entry of the junction end on object stands for; null when
-// the object takes no part in the netlist.
-CNetlistNet* PageWalk::Terminal(CSchObject* object, const PinSignal* entry) {
-  if (!object) return nullptr;
-  const unsigned long id = object->GetId();
-  const int pin = entry ? entry->pin : -1;
-  const int signal = entry ? entry->signal : -1;
-  auto oneOf = [](int index, std::size_t count) -> int {
-    if (index < 0) return count == 1 ? 0 : -1;
-    return static_cast<std::size_t>(index) < count ? index : -1;
-  };
-  if (auto at = nets.find(id); at != nets.end() && dynamic_cast<CNetObject*>(object)) {
-    const std::vector<CNetlistNet*>& list = at->second;
-    const bool isBus = dynamic_cast<CBusSeg*>(object) != nullptr;
-    const int index = isBus ? oneOf(signal, list.size()) : (list.empty() ? -1 : 0);
-    return index < 0 ? nullptr : Live(list[static_cast<std::size_t>(index)]);
-  }
-  if (auto at = parts.find(id); at != parts.end()) {
-    CNetlistPart* part = at->second;
-    const int group = oneOf(pin, part->pinGroups.size());
-    if (group < 0) return nullptr;
-    CNetlistPinGroup& g = *part->pinGroups[static_cast<std::size_t>(group)];
-    const int member = oneOf(signal, g.members.size());
-    if (member < 0) return nullptr;
-    CNetlistPin* m = g.members[static_cast<std::size_t>(member)].get();
-    m->visited = true;
-    return m->connection ? m->connection->net : nullptr;
-  }
-  if (auto at = ports.find(id); at != ports.end()) {
-    CNetlistPort* port = at->second;
-    CNetlistNet* net = nullptr;
-    const bool throughBlock = port->kind == 'h' && !asSubcircuit;
-    result = MergeNetlistResult(result, port->ConnectMember(signal, throughBlock ? parent : nullptr, &net));
-    return net;
-  }
-  return nullptr;
-}
-
-// A junction whose bus end names no signal (its entries were never paired)
-// pairs the signals of its two nets by name: a labelled wire with the bus
-// signal of its label, two buses signal by signal. False when the ends are
-// not such a pair.
-bool PageWalk::JoinByNames(CSchObject* a, CSchObject* b) {
-  if (!dynamic_cast<CNetObject*>(a) || !dynamic_cast<CNetObject*>(b)) return false;
-  if (!dynamic_cast<CBusSeg*>(a) && !dynamic_cast<CBusSeg*>(b)) return false;
-  auto na = nets.find(a->GetId()), nb = nets.find(b->GetId());
-  auto sa = signals.find(a->GetId()), sb = signals.find(b->GetId());
-  if (na == nets.end() || nb == nets.end() || sa == signals.end() || sb == signals.end()) return true;
-  const bool wireA = !dynamic_cast<CBusSeg*>(a), wireB = !dynamic_cast<CBusSeg*>(b);
-  for (std::size_t i = 0; i < sa->second.size(); ++i)
-    for (std::size_t k = 0; k < sb->second.size(); ++k)
-      if (CompareSignalNames(sa->second[i].c_str(), sb->second[k].c_str()) == 0)
-        Join(na->second[wireA ? 0 : i], nb->second[wireB ? 0 : k]);
-  return true;
-}
-
-void PageWalk::WalkJunctions() {
-  CObjFilterIter it(page->GetJunctionList(), 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* j = static_cast<CJunction*>(o);
-    CJunctionEnd& e0 = j->End(0);
-    CJunctionEnd& e1 = j->End(1);
-    const bool unpaired = (e0.Count() == 0 || (e0.Count() == 1 && e0.At(0) && e0.At(0)->signal < 0)) &&
-                          (e1.Count() == 0 || (e1.Count() == 1 && e1.At(0) && e1.At(0)->signal < 0));
-    if (unpaired && JoinByNames(e0.object, e1.object)) continue;
-    const int pairs = std::max(1, std::min(e0.Count(), e1.Count()));
-    for (int k = 0; k < pairs; ++k) {
-      const PinSignal* a = k < e0.Count() ? e0.At(k) : nullptr;
-      const PinSignal* b = k < e1.Count() ? e1.At(k) : nullptr;
-      CNetlistNet* first = Terminal(e0.object, a);
-      CNetlistNet* second = first ? Terminal(e1.object, b) : nullptr;
-      if (first && second) Join(first, second);
-    }
-  }
-}
-
-// Attributes on wires (all but LABEL) go onto the pin connections of their
-// nets, where the net attributes are gathered from.
-void PageWalk::CopyWireAttributes() {
-  CObjFilterIter wires(page->GetWireList(), 1);
-  for (CSchObject* o = wires.First(); o; o = wires.Next()) {
-    auto at = nets.find(o->GetId());
-    CPtrDList* attributes = o->GetAttributes();
-    if (at == nets.end() || at->second.empty() || !attributes || attributes->GetCount() == 0) continue;
-    CNetlistNet* net = Live(at->second.front());
-    CNameValueList copies;
-    for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next) {
-      auto* a = static_cast<CAttribute*>(n->data);
-      if (a->GetName() && strcasecmp(a->GetName(), "LABEL") != 0) copies.emplace_back(a);
-    }
-    if (copies.empty()) continue;
-    for (auto& link : net->pinLinks) link->CopyAttributes(copies);
-  }
-}
-
-void PageWalk::ConnectRemainingPins(CNetlistPartList* pageParts) {
-  const int kind = builder->kind;
-  const std::size_t count = pageParts->size();
-  // The dialog is redrawn only when the percentage changes: at most a
-  // hundred times a page, however many parts it holds.
-  int shown = -1;
-  for (std::size_t index = 0; index < count; ++index) {
-    auto& part = (*pageParts)[index];
-    const int percent = static_cast<int>(100 * index / count);
-    if (builder->progress && percent != shown) {
-      shown = percent;
-      if (builder->progress->SetPercent(percent) == CAbortDlg::kUserStopped) {
-        result = MergeNetlistResult(result, kNetlistAborted);
-        return;
-      }
-    }
-    for (auto& group : part->pinGroups) {
-      for (auto& member : group->members) {
-        const bool connected = member->visited;
-        member->visited = true;
-        if (!connected) {
-          const std::string ipin = "ipin(" + member->name + ")";
-          const char* global = part->FindAttribute(ipin.c_str());
-          if (global && member->connection) Join(member->connection->net, FindOrAddNet(builder->netList, global));
-          continue;
-        }
-        if (group->floatLetter != 'u') continue;
-        NetlistRunState().fixupPins.push_back(member.get());
-        if (kind == CNetlistPart::kSimulationRun || kind == CNetlistPart::kSignalIntegrityRun) {
-          const char* refdes = FindByName(part->attributes, "REFDES");
-          NetlistMessages().Warn(kUnmodeledPin,
-                                 NetlistText(kUnmodeledPin, {refdes ? refdes : "", member->name.c_str()}).c_str(),
-                                 group->x, group->y, part->page, nullptr, part->identifier.c_str());
-          if (result == 0) result = kNetlistWarningsOnly;
-        }
-      }
-    }
-  }
-}
-
 // The page's ports into the run's port list (global ports, and interface
 // ports of a subcircuit) or the level's page-port list.
 int CollectPagePorts(CNetlistBuilder* builder, CSchPage* page, int pageNo, bool asSubcircuit, const CHierPath* path,
-                     CNetlistPortList* pagePorts, PageWalk* walk) {
+                     CNetlistPortList* pagePorts, CNetTrace* walk) {
   int result = 0;
   CObjFilterIter it(page->GetPortList(), 1);
   for (CSchObject* o = it.First(); o; o = it.Next()) {
@@ -659,7 +445,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     CNetlistPartList pageParts;
     result = MergeNetlistResult(result, CollectPageParts(page, pageNo, viewName.c_str(), hierPath, netList, &refdesSet,
                                                          context, kind, collectMode, &pageParts));
-    PageWalk walk;
+    CNetTrace walk;
     walk.builder = this;
     walk.page = page;
     walk.pageNo = pageNo;
@@ -677,19 +463,22 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     if (Aborted(this, LoadText(kConnectivityProgress - textShift))) {
       aborted = true;
     } else {
-      walk.MakeNetNets();
-      walk.WalkJunctions();
-      walk.CopyWireAttributes();
-      walk.ConnectRemainingPins(&pageParts);
-      result = MergeNetlistResult(result, walk.result);
-      if (result == kNetlistAborted) aborted = true;
+      walk.Build();
+      // 4.13 The page's pins, each net traced from its first pin.
+      result = MergeNetlistResult(result, ConnectRemainingPins(&walk, &pageParts, progress));
+      if (result == kNetlistAborted) {
+        aborted = true;
+      } else {
+        // 4.14 The ports no pin's trace reached: those of the level's pages,
+        // then the run's.
+        result = MergeNetlistResult(result, ConnectPortMembers(&walk, &pagePorts));
+        result = MergeNetlistResult(result, ConnectPortMembers(&walk, portList));
+      }
       if (progress) progress->SetPercent(0);
     }
     // 4.15 The page may be unloaded next.
     for (auto& port : *portList) port->object = nullptr;
     for (auto& port : pagePorts) port->object = nullptr;
-    walk.absorbedInto.clear();
-    walk.nets.clear();
     // 4.16
     if (!asSubcircuit) netList->Purge();
     // 4.17

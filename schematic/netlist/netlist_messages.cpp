@@ -195,7 +195,7 @@ int WriteZovadLines(const CZovadMarkerList& markers, CSchematic* schematic, CMan
       const char* end = p;
       while (*end && *end != ' ' && *end != '\n') ++end;
       const int length = static_cast<int>(end - p);
-      if (!rebuilt.empty() && lineLength + length >= kZovadLineLimit) {
+      if (lineLength + length >= kZovadLineLimit) {
         rebuilt += "\n+";
         lineLength = length + 2;
       } else {

@@ -123,6 +123,11 @@ class CNetlistNet {
   const char* FindAttribute(const char* name) const;
   // Appends the attribute name = value.
   void AddAttribute(const char* name, const char* value);
+  // The net's attributes from those of its connections (pin_checks.cpp):
+  // the first value of a name stays, a different later one is warned of
+  // (2455). 0 or 2453. The writers that write net attributes ask for it,
+  // after the nets are named, so that the warning names the net.
+  int GatherAttributes();
 
   // One "_    _(name=node)" line per primary and label name (except "0" and
   // names starting with "$$P") into file and table (either may be null).

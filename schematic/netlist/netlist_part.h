@@ -25,6 +25,8 @@
 
 class CNameMap;
 class CNetlistConnection;
+struct CNetTrace;
+struct CTraceTerm;
 class CNetlistNetList;
 class CPackageDef;
 class CPartInstance;
@@ -112,6 +114,11 @@ class CNetlistPart {
   // pinNumber (any case): 0, or 2499 when none.
   int FindPinPosition(const char* pinNumber, int* x, int* y) const;
   CNetlistPinArray PinArray() const;
+  // A trace of the page reached the member pin of term (pin_checks.cpp):
+  // the pin is marked visited (an unmodeled one noted, 2489 in simulation
+  // runs), its net joins traced's and the trace goes on from it. 0, 2453
+  // after an unmodeled pin, or 2402 when the part has no such pin.
+  int ConnectReachedPin(CNetTrace* trace, int depth, const CTraceTerm& term, CNetlistConnection* traced, int* count);
   // The path text: each enclosing block's name and separator ("HB1.").
   std::string PathText() const;
 

@@ -140,8 +140,8 @@ CNetlistPort::CNetlistPort(CSchObject* placed, int pageNumber, const CHierPath* 
   if (result) *result = code;
 }
 
-int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistNet** net) {
-  *net = nullptr;
+int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistConnection** connection) {
+  *connection = nullptr;
   const int count = static_cast<int>(pinGroup.members.size());
   const int index = member < 0 ? 0 : member;
   if (index >= count || (member < 0 && count != 1)) {
@@ -149,16 +149,18 @@ int CNetlistPort::ConnectMember(int member, CNetlistPart* parentBlock, CNetlistN
     return kInternalError;
   }
   CNetlistPin* own = pinGroup.members[static_cast<std::size_t>(index)].get();
+  // A member the trace already met is passed over.
+  if (own->visited) return 0;
   own->visited = true;
   if (kind != 'h' || !parentBlock) {
-    *net = own->connection ? own->connection->net : nullptr;
+    *connection = own->connection;
     return 0;
   }
   for (auto& group : parentBlock->pinGroups)
     for (auto& pin : group->members)
       if (strcasecmp(pin->name.c_str(), own->name.c_str()) == 0 && pin->connection) {
         pin->visited = true;
-        *net = pin->connection->net;
+        *connection = pin->connection;
         return 0;
       }
   const std::string shown =

@@ -11,6 +11,7 @@
 #include "schematic/netlist/netlist_part.h"
 
 class CHierPath;
+class CNetlistConnection;
 class CNetlistNet;
 class CNetlistNetList;
 class CSchObject;
@@ -30,14 +31,15 @@ class CNetlistPort {
   CNetlistPort(const CNetlistPort&) = delete;
   CNetlistPort& operator=(const CNetlistPort&) = delete;
 
-  // The net the builder's walk joins for member index (-1: the only member)
-  // when it reaches the port: an interface port below a block gives the
-  // block pin of the member's name (parentBlock, null at the top level or
-  // for other ports); any other port its member's own net. The member is
-  // marked visited. 0 with *net set; 2401 for a member index beyond the
-  // group (2493 reported); 2402 when the block has no such pin (error
-  // 2486 reported, *net null).
-  int ConnectMember(int member, CNetlistPart* parentBlock, CNetlistNet** net);
+  // The connection whose net the builder's trace joins for member index
+  // (-1: the only member) when it reaches the port: an interface port below
+  // a block gives the block pin of the member's name (parentBlock, null at
+  // the top level or for other ports); any other port its member's own.
+  // The member is marked visited; one already visited is passed over (0,
+  // *connection null). 0 with *connection set; 2401 for a
+  // member index beyond the group (2493 reported); 2402 when the block has
+  // no such pin (error 2486 reported, *connection null).
+  int ConnectMember(int member, CNetlistPart* parentBlock, CNetlistConnection** connection);
   // An interface port's member whose connection is the only pin link of
   // its net kills that net; the connection is freed.
   void DropDanglingInterfacePins();

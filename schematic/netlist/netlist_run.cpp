@@ -50,10 +50,10 @@ constexpr int kNoSubschematic = 2500;    // "Cannot find subschematic"
 constexpr int kNoDirectory = 2510;       // "Can't create directory "
 constexpr int kChecking = 29459;         // "Netlisting:\nChecking %s"
 // Progress lines.
-constexpr int kCollectingParts = 29485;
-constexpr int kNetlisting = 29486;
-constexpr int kPackaging = 29487;
-constexpr int kWritingNetlist = 29488;
+constexpr int kCollectingParts = 29421;
+constexpr int kNetlisting = 29422;
+constexpr int kPackaging = 29423;
+constexpr int kWritingNetlist = 29424;
 
 constexpr int kViewNameRoom = 100;  // the target's view name, terminator included
 constexpr unsigned kNameSetBits = 16384;
@@ -174,9 +174,6 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   ReleaseKeptChildren();
   Merge(&result, JoinPinReferences(parts, &ports));
   Merge(&result, MarkNets(parts, &ports));
-  // Each net gathers the attributes of its wires and ports (a conflict is
-  // a warning).
-  Merge(&result, GatherNetAttributes(&nets));
   const CNodeNameSets sets{&userNames, &generatedNames, &reportedNames};
   Merge(&result, AssignNodeNames(&nets, pattern, g_logicNetTemplate.m_value, sets));
   if (progress->PumpMessages() == CAbortDlg::kUserStopped) Merge(&result, kAborted);

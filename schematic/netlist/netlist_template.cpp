@@ -322,6 +322,9 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
         // a self-reference ends the passes.
         std::string text;
         int error = 0;
+        // A value that referred to itself has been told about once, by the
+        // outermost lookup; it is not also missing.
+        bool toldSelfReference = false;
         auto valueOf = [&]() {
           char value[kValueRoom + 1];
           const char* expanded = ExpandAttribute(name.c_str(), value, sizeof value, valueMap, &error, quotes);
@@ -330,6 +333,7 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
             *stop = true;
             return false;
           }
+          toldSelfReference = !expanded && error == kAttributeError;
           text = expanded ? expanded : "";
           if (mapped && valueMap && !text.empty()) text = valueMap->Map(text.c_str());
           return true;
@@ -339,7 +343,9 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
           if (error) result = error;
           if (!text.empty()) {
             putText(text);
-          } else if (c == '@' && !error) {
+          } else if (c == '@' && !toldSelfReference) {
+            // Absent, or expanded to nothing (an error inside its value
+            // included): the part has no such value to give.
             const std::string detail = FillText(kDetailNoAttribute, {MessageName().c_str(), name.c_str()});
             ReportError(kAttributeError, detail.c_str(), true);
             result = kAttributeError;

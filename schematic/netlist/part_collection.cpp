@@ -10,6 +10,7 @@
 
 #include "common/containers.h"
 #include "common/fsquery.h"
+#include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "schematic/design/schematic.h"
@@ -20,6 +21,7 @@
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_net.h"
+#include "platform/kernel/namespace.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -223,6 +225,12 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     const std::string& name = block->schematicName;
     if (name.empty() || name[0] == '*' || !IsSchematicFileName(name.c_str()) || block->HasLibVer()) continue;
 
+    // 4. The child's level works in its own directory: the names its
+    // parts give relative to it (a block's schematic beside the child) are
+    // made whole there, whatever directory the run started in.
+    char saved[1024] = "";
+    const DWORD savedLength = GetCurrentDirectory(sizeof saved, saved);
+    if (savedLength == 0 || savedLength >= sizeof saved) saved[0] = '\0';
     CSchematic* child = nullptr;
     const int opened = OpenSubschematic(block, design, &child);
     if (opened != 0 && opened != kOpenedWithWarnings) {
@@ -234,6 +242,17 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     }
     if (opened == kOpenedWithWarnings && result == 0) result = kNetlistWarningsOnly;
     if (!child) continue;
+
+    // 5. The child's directory, when it is another, becomes the current one.
+    bool moved = false;
+    const std::string childFile = static_cast<const char*>(child->GetPathName().GetFullPath());
+    if (!childFile.empty() && saved[0]) {
+      std::string childDirectory = static_cast<const char*>(PathGetDriveDir(childFile.c_str()));
+      while (childDirectory.size() > 1 && (childDirectory.back() == '\\' || childDirectory.back() == '/') &&
+             childDirectory[childDirectory.size() - 2] != ':')
+        childDirectory.pop_back();
+      if (PathCompare(childDirectory.c_str(), saved) != 0) moved = SetCurrentDirectory(childDirectory.c_str()) != 0;
+    }
 
     CHierPath childPath;
     childPath.CopyFrom(&block->path);
@@ -253,7 +272,9 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
                                  nullptr, block->identifier.c_str(), 0);
     for (auto& p : childParts) expanded.push_back(std::move(p));
     if (result == 0 || built == kNetlistAborted || (result == kNetlistWarningsOnly && built != 0)) result = built;
+    // 8.
     ReleaseSubschematic(&child);
+    if (moved) SetCurrentDirectory(saved);
   }
   parts->swap(expanded);
   return result;

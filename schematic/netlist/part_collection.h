@@ -31,8 +31,10 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
                      CNetlistPartList* out);
 
 // For every block of parts with a schematic below it: opens the schematic,
-// has builder build it with the block as parent and puts its parts right
-// after the block. 0, 2431 (aborted), 2453 (warnings only) or an error.
+// has builder build it with the block as parent, in the schematic's own
+// directory as the current one (the one before is restored afterwards),
+// and puts its parts right after the block. 0, 2431 (aborted), 2453
+// (warnings only) or an error.
 int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* design);
 
 // The schematic below block, opened as the block's occurrence below

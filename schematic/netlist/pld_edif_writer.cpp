@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kErrors = 2402;
 constexpr int kMissingModel = 2434;       // "Missing PLMODEL attribute on DSL block"
-constexpr int kNoPkgRef = 2436;
 constexpr int kFileNotFound = 2439;
 constexpr int kDslNamedLikeDesign = 2442;
 constexpr int kBadPldPinType = 2494;      // "Invalid pin type for PLD"
@@ -143,10 +142,6 @@ int CPldEdifWriter::CollectPldParts(CNetlistPartList* parts, std::vector<CNetlis
     const bool logic = part->flags & CNetlistPart::kLogicPart;
     std::string instanceText;
     if (logic) {
-      // A part without PKGREF goes by its REFDES, and the user is warned.
-      if (!part->FindAttribute("PKGREF"))
-        NetlistMessages().WarnId(kNoPkgRef, PldReference(*part).c_str(), part->x, part->y, part->page, nullptr,
-                                 part->identifier.c_str());
       AddPldPartType(types, part);
       if (logicParts) logicParts->push_back(part);
       if (IsDslBlock(*part) && dslFiles) {

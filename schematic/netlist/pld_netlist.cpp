@@ -280,12 +280,14 @@ int WritePldNetlist(CSchematic* design, CNetlistPartList* parts, CNetlistPortLis
   int result = 0;
   auto merge = [&result](int step) { result = MergeNetlistResult(result, step); };
 
-  // 1. The interface nets: the device's node count. (The run gathered the
-  // nets' attributes before the writer was called.)
+  // 1. The interface nets: the device's node count; each net gathers its
+  // attributes (a conflict is warned of there and does not count here).
   int interfaceNets = 0;
   std::size_t at = 0;
-  for (CNetlistNet* net = nets->FirstLive(&at); net; net = nets->NextLive(&at))
+  for (CNetlistNet* net = nets->FirstLive(&at); net; net = nets->NextLive(&at)) {
     if (IsInterfaceNet(*net)) ++interfaceNets;
+    net->GatherAttributes();
+  }
 
   // 2, 3. The file names; the previous connectivity file is kept aside.
   char path[1024] = "";

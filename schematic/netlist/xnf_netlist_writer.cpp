@@ -415,7 +415,10 @@ int CXnfNetlistWriter::Write(CSchematic* schematic, CNetlistPartList* partList, 
   if (netList)
     for (const auto& net : netList->nets) {
       checks->Step();
-      if (!net->IsLive() || !net->attributes) continue;
+      if (!net->IsLive()) continue;
+      // The net's attributes from its wires, a conflict warned of there.
+      net->GatherAttributes();
+      if (!net->attributes) continue;
       bool needsSig = false;
       for (const CNameValue& a : *net->attributes) needsSig = needsSig || !Same(a.name, "LABEL");
       if (!needsSig) continue;

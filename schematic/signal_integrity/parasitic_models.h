@@ -3,7 +3,8 @@
 // (".tln") into a side file, the schematic pins moved onto the models'
 // nodes, and that side file appended to the netlist under a banner. Also
 // the lookup of a part pin by reference designator and pin, which the
-// model step uses to tie each board pin to its schematic pin.
+// model step uses to tie each board pin to its schematic pin and the
+// netlist run to join a port named after a part pin to that pin.
 #pragma once
 
 #include "schematic/netlist/netlist_net.h"

@@ -53,9 +53,9 @@ struct EditToggle {
   int offPrompt;
 };
 const EditToggle kEditToggles[] = {
-    {&g_textStayOnGrid, 29434, 29421},  // F4
-    {&g_orthogonal, 29422, 29423},      // F5
-    {&g_stayOnGrid, 29424, 29425},      // F6
+    {&g_textStayOnGrid, 29434, 29489},  // F4
+    {&g_orthogonal, 29490, 29491},      // F5
+    {&g_stayOnGrid, 29492, 29425},      // F6
     {&g_autoLabel, 29426, 29427},       // F7
     {&g_autoRpt, 29428, 29429},         // F8
     {&g_rubberband, 29430, 29431},      // F9

@@ -208,8 +208,9 @@ TEST(AnalysisSection, AFailedRecordKeepsWhatItReadButIsNotDefined) {
 }
 
 // A transfer function whose two texts are single words is written on its
-// first line, ".TF %d %s %s", and reads back the same; a text with a blank
-// or an empty one keeps the indexed lines (above and below).
+// first line, ".TF %d %s %s", and reads back the same, also when the
+// source or both are empty; a text with a blank, or a source after an
+// empty variable, keeps the indexed lines (above and below).
 TEST(AnalysisSection, TransferFunctionWordsStandOnTheFirstLine) {
   struct Case {
     int enabled;
@@ -221,7 +222,8 @@ TEST(AnalysisSection, TransferFunctionWordsStandOnTheFirstLine) {
       {1, "V(OUT)", "V1", "@analysis\n.TF 1 V(OUT) V1\n"},
       {0, "VDB(R1:2,IN)", "I1", "@analysis\n.TF 0 VDB(R1:2,IN) I1\n"},
       {1, "V(OUT, IN)", "V1", "@analysis\n.TF 1\n+0 V(OUT, IN)\n+1 V1\n"},
-      {1, "V(OUT)", "", "@analysis\n.TF 1\n+0 V(OUT)\n"},
+      {1, "V(OUT)", "", "@analysis\n.TF 1 V(OUT) \n"},
+      {1, "", "", "@analysis\n.TF 1  \n"},
   };
   for (const Case& c : cases) {
     TestDir dir;

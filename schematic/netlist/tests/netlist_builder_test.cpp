@@ -582,8 +582,10 @@ TEST_F(NetlistBuilder, PortsAreNamedFromTheirLabelsOrTheirWires) {
 // The steps the run takes after the build, on one page: a global port
 // named R1:2 stands for pin 2 of R1 (JoinPinReferences merges the nets); a
 // wire tied to both $D_HI and $D_LO ports is 2464 at each of the two
-// ports (MarkNets); the wires to R1 pin 2 (TOL=1%) and to R3 pin 1
-// (TOL=5%) are one net through the global port N1: 2455, 1% kept.
+// ports (MarkNets); the wires to R1 pin 2 (TOL=5%) and to R3 pin 1
+// (TOL=1%) are one net through the global port N1: R3's trace, the later
+// one, takes in the net of N1 (R1's), so R3's pin and its 1% come first:
+// 2455, 1% kept.
 TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
   CSchematic* design = Open(
       Write("top.sch", {Page(1,
@@ -591,8 +593,8 @@ TEST_F(NetlistBuilder, PinReferencesTiesAndNetAttributes) {
                                  PortRecord(22, "GLOBAL", 40, 100, "$D_LO") + PortRecord(23, "GLOBAL", 80, 0, "N1") +
                                  PortRecord(24, "GLOBAL", 100, 150, "N1"),
                              Part(10, "R", 0, 0, "R1") + Part(11, "R", 100, 0, "R2") + Part(12, "R", 100, 200, "R3"),
-                             Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "1%"}}) +
-                                 Wire(32, 100, 150, 100, 200, "", {{"TOL", "5%"}}) + Wire(33, 140, 0, 200, 0),
+                             Wire(30, 0, 100, 40, 100) + Wire(31, 40, 0, 80, 0, "", {{"TOL", "5%"}}) +
+                                 Wire(32, 100, 150, 100, 200, "", {{"TOL", "1%"}}) + Wire(33, 140, 0, 200, 0),
                              Junction(0, 100, "s 21", "w 30") + Junction(40, 100, "w 30", "s 22") +
                                  Junction(40, 0, "p 10 2", "w 31") + Junction(80, 0, "w 31", "s 23") +
                                  Junction(100, 150, "s 24", "w 32") + Junction(100, 200, "w 32", "p 12 1") +
@@ -632,6 +634,34 @@ TEST_F(NetlistBuilder, FloatLettersDecideFixupsAndWarnings) {
   ASSERT_EQ(NetlistRunState().fixupPins.size(), 2u);
   EXPECT_EQ(NetlistRunState().fixupPins[0]->name, "2");
   EXPECT_EQ(NetlistRunState().fixupPins[1]->name, "1");
+}
+
+// A net is traced from a pin through the wires to the pins and ports
+// beyond; a wire that leads nowhere connects nothing. RF's pin 2 (FLOAT=u)
+// and R1's pin 1 (ipin(1)=VDD) each have only a dangling wire: the
+// unmodeled pin is not warned of nor fixed up, and the pin takes the
+// global net VDD as an unconnected one does. A wire labelled A that no pin
+// or port reaches names no net, so the net labelled A at R2 is the only A
+// and no duplicate is told.
+TEST_F(NetlistBuilder, AWireThatLeadsNowhereConnectsNothing) {
+  CSchematic* design = Open(Write(
+      "top.sch",
+      {Page(1, PortRecord(20, "GLOBAL", 300, 100, "VDD"),
+            Part(10, "RF", 0, 0, "R9") + Part(11, "R", 0, 100, "R1", {{"ipin(1)", "VDD"}}) +
+                Part(12, "R", 0, 200, "R2"),
+            Wire(30, 40, 0, 60, 0) + Wire(31, 0, 100, -20, 100) + Wire(32, 40, 200, 80, 200, "A") +
+                Wire(33, 200, 300, 240, 300, "A"),
+            Junction(40, 0, "p 10 2", "w 30") + Junction(0, 100, "p 11 1", "w 31") +
+                Junction(40, 200, "p 12 2", "w 32"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design);
+  EXPECT_EQ(Said("is unmodeled"), 0);
+  for (const CNetlistPin* pin : NetlistRunState().fixupPins) EXPECT_NE(pin->name, "2") << "R9 pin 2 fixed up";
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@VDD R1.1"), all.end()) << ::testing::PrintToString(all);
+  EXPECT_EQ(Said("Signal name is being used for different signals"), 0);
+  ASSERT_NE(FindNetByName(&nets, "", "A"), nullptr);
+  EXPECT_EQ(FindNetByName(&nets, "", "A")->pinLinks.size(), 1u);
 }
 
 // Netlisted as a subcircuit, the interface ports are the run's ports and
@@ -965,6 +995,24 @@ TEST_F(NetlistBuilder, AnInterfacePortWithoutItsBlockPinIsAnError) {
   EXPECT_EQ(items[0].find("WARNING"), std::string::npos) << items[0];
 }
 
+// An interface port X of child.sch with two wires, to R1 and to R2: the
+// one trace that reaches X goes on through its other wire, so X is met
+// once and its missing block pin told once, and R1 and R2 share a net.
+TEST_F(NetlistBuilder, APortWithTwoWiresIsMetOnce) {
+  Write("child.sch", {Page(1, PortRecord(20, "IF_IN", 100, 0, "X"), Part(10, "R", 0, 0, "R1") + Part(11, "R", 0, 100, "R2"),
+                           Wire(30, 40, 0, 100, 0) + Wire(31, 100, 0, 100, 100) + Wire(32, 40, 100, 100, 100),
+                           Junction(40, 0, "p 10 2", "w 30") + Junction(100, 0, "w 30", "s 20") +
+                               Junction(100, 0, "s 20", "w 31") + Junction(100, 100, "w 31", "w 32") +
+                               Junction(40, 100, "w 32", "p 11 2"))});
+  CSchematic* design =
+      Open(Write("top.sch", {Page(1, "", BlockRecord(11, 100, 0, "HB1", "child.sch", {}, {{"A", 'i'}}), "", "")}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, 3), 2402);
+  EXPECT_EQ(Said("Interface port X has no corresponding pin"), 1);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "HB1.R1.2 HB1.R2.2"), all.end()) << ::testing::PrintToString(all);
+}
+
 // Stop pressed while the names are checked (the progress text "Netlisting:
 // Checking names") stops the build there: 2431, and the duplicate name A of
 // the two wires is not checked any more.
@@ -1021,6 +1069,25 @@ TEST_F(NetlistBuilder, PinReferencesFindHierarchicalPartsAndTheLastMatch) {
   Names all = NetMembers();
   EXPECT_NE(std::find(all.begin(), all.end(), "@HB1.R1:2 @R1:1 HB1.R1.2 HB2.R1.1"), all.end())
       << ::testing::PrintToString(all);
+}
+
+// A pin reference names the pin by its name after the part's REFDES, as
+// the layout writers' lookup finds a pin by name: with R1's package
+// numbers the other way round (pin 1 numbered 2, pin 2 numbered 1), R1:2
+// still joins the pin named 2.
+TEST_F(NetlistBuilder, APinReferenceNamesThePinByItsName) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, PortRecord(20, "GLOBAL", 500, 0, "R1:2") + PortRecord(21, "GLOBAL", 500, 100, "N1"),
+                       Part(10, "R", 0, 0, "R1"), Wire(30, 500, 0, 500, 100),
+                       Junction(500, 0, "s 20", "w 30") + Junction(500, 100, "w 30", "s 21"))}));
+  ASSERT_NE(design, nullptr);
+  Build(design, 3);
+  ASSERT_EQ(RefDeses(), (Names{"R1"}));
+  for (auto& group : parts.front()->pinGroups)
+    for (auto& member : group->members) member->pinNumber = member->name == "1" ? "2" : "1";
+  EXPECT_EQ(JoinPinReferences(&parts, &ports), 0);
+  Names all = NetMembers();
+  EXPECT_NE(std::find(all.begin(), all.end(), "@N1 @R1:2 R1.2"), all.end()) << ::testing::PrintToString(all);
 }
 
 // While a page's pins are connected the progress dialog shows 100 x index /

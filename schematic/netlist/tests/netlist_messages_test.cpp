@@ -160,5 +160,23 @@ TEST(ZovadLines, MarkerExpressionsAreTranslatedAndFolded) {
   EXPECT_TRUE(markers.empty());
 }
 
+// A first token that alone reaches 112 characters (N(...) around a node
+// name of 110) already starts a "+" line: the ".zovad" line stays empty
+// and the simulator joins the two.
+TEST(ZovadLines, ALongFirstTokenStartsTheContinuationLine) {
+  CSchematic design;
+  const std::string node(110, 'N');
+  design.aliasTable->AddLines(("_    _(L=" + node + ")\n").c_str());
+  CZovadMarkerList markers;
+  markers.push_back(std::make_unique<CZovadMarkerRecord>());
+  markers.back()->expression = "L";
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile file(CPathName(dir.win("work/z.cir").c_str()), "wt");
+    EXPECT_EQ(WriteZovadLines(markers, &design, &file), 0);
+  }
+  EXPECT_EQ(dir.read("work/z.cir"), ".zovad \n+N(" + node + ") \n");
+}
+
 }  // namespace netlist_messages_test
 }  // namespace

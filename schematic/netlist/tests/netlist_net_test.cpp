@@ -326,5 +326,23 @@ TEST(NetlistNet, MergingANetWithoutAnOrderKeyKeepsTheKey) {
   EXPECT_EQ(pins[1].connection->net, a);
 }
 
+// A net gathers the attributes of its connections in their order: the
+// first value of a name stays, and every connection that brings another
+// value is told, each its own time (two wires of 5% against one of 1%: two
+// warnings). The net's node name names it.
+TEST(NetlistNet, EveryConflictingAttributeOfAConnectionIsTold) {
+  KeptMessages kept;
+  CNetlistNetList nets;
+  CNetlistPin pins[3];
+  CNetlistNet* net = nets.Append();
+  const char* values[] = {"1%", "5%", "5%"};
+  for (int i = 0; i < 3; ++i) net->AddPin(&pins[i])->CopyAttributes({CNameValue("TOL", values[i])});
+  net->nodeName = "N1";
+  EXPECT_EQ(net->GatherAttributes(), 2453);
+  EXPECT_STREQ(net->FindAttribute("TOL"), "1%");
+  EXPECT_EQ(kept.texts, (std::vector<std::string>{"Net: N1 Attribute TOL=5% conflicts with TOL=1%",
+                                                  "Net: N1 Attribute TOL=5% conflicts with TOL=1%"}));
+}
+
 }  // namespace netlist_net_test
 }  // namespace

@@ -156,6 +156,39 @@ TEST_F(NetlistPartTest, PackagingRunsKeepTheSevenFieldsAndCheckTheParts) {
   EXPECT_TRUE(kept.texts.empty());
 }
 
+// A package reference the packager assigned and that is not shown (PKGREF
+// and GATE are hidden by default) still counts as packaged in mode 0 (only
+// unpackaged parts get values): otherwise every packaged part would be
+// packaged afresh and renumbered. Mode 1 keeps only what the user set,
+// hidden or not.
+TEST_F(NetlistPartTest, AHiddenPackageReferenceCountsAsPackaged) {
+  std::unique_ptr<CPackageDef> quad = Package(kQuadNand);
+  ASSERT_NE(quad, nullptr);
+  CSymbol* nand = bench.Symbol("NAND", 'p', {"IN1", "IN2", "OUT"}, {{"REFDES", "U?"}});
+  CPartInstance* placed = bench.Place(nand, {{"PART", "7400"}, {"PKGREF", "U3"}, {"GATE", "C"}});
+  placed->SetPackage(quad.get());
+  struct Case {
+    std::uint32_t mark;
+    int mode;
+    const char* pkgref;
+    const char* gate;
+  } cases[] = {
+      {CAttribute::kAnnotated, 0, "U3", "C"}, {CAttribute::kAnnotated, 1, "", ""},
+      {CAttribute::kUserValue, 0, "U3", "C"}, {CAttribute::kUserValue, 1, "U3", "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mark) + " mode " + std::to_string(c.mode));
+    for (const char* name : {"PKGREF", "GATE"}) {
+      CAttribute* a = placed->FindAttribute(name);
+      a->SetAttrFlags((a->GetAttrFlags() & ~(CAttribute::kAnnotated | CAttribute::kUserValue)) | c.mark);
+      ASSERT_EQ(a->GetShownElement(), 0) << name;
+    }
+    CNetlistPart* part = bench.Record(placed, "", nullptr, CNetlistPart::kPackagingRun, c.mode);
+    EXPECT_EQ(part->attributes[CNetlistPart::PKGREF].value, c.pkgref);
+    EXPECT_EQ(part->attributes[CNetlistPart::GATE].value, c.gate);
+  }
+}
+
 TEST_F(NetlistPartTest, PackagingChecksPartNamesAndGatesGivenByPin) {
   std::unique_ptr<CPackageDef> quad = Package(kQuadNand);
   ASSERT_NE(quad, nullptr);

@@ -303,12 +303,11 @@ TEST(NetlistRun, UnsavedDesign) {
   NetlistMessages().Clear();
 }
 
-// The run's four progress texts (the system's own, byte for byte). They
-// have ids of their own, 29485-29488: the ids 29421-29424 hold the editor
-// controller's mode messages in the same string table.
+// The run's four progress texts (the system's own, byte for byte) under
+// their ids 29421-29424.
 TEST(NetlistRun, ProgressTexts) {
   const std::pair<unsigned, const char*> texts[] = {
-      {29485, "Collecting parts..."}, {29486, "Netlisting..."}, {29487, "Packaging..."}, {29488, "Writing netlist..."}};
+      {29421, "Collecting parts..."}, {29422, "Netlisting..."}, {29423, "Packaging..."}, {29424, "Writing netlist..."}};
   for (const auto& [id, text] : texts) {
     char loaded[64] = "";
     LoadString(nullptr, id, loaded, sizeof loaded);

@@ -363,6 +363,31 @@ TEST_F(Template, AValueWhoseExpansionMetAnErrorIsStillInserted) {
   }
 }
 
+// A value whose expansion ends empty, because of an error inside it, is
+// missing to the '@' that asked for it: the inner error and then the
+// outer "has no" are told, and nothing is inserted.
+TEST_F(Template, AValueThatExpandsToNothingIsMissingAfterItsOwnError) {
+  struct Case {
+    const char* value;
+    int code;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"@NOPE", 2409,
+       {"Attribute Part RES has no \"NOPE\" attribute", "Attribute Part RES has no \"VALUE\" attribute"}},
+      {"?X", 2409, {"Netlist syntax error End of string", "Attribute Part RES has no \"VALUE\" attribute"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    kept.texts.clear();
+    CNetlistPart* r1 =
+        bench.Record(bench.Place(resistor, {{"REFDES", "R1"}, {"COMPONENT", "RES"}, {"VALUE", c.value}}));
+    int code = -1;
+    EXPECT_EQ(Attributes(r1, "<@VALUE>", &code), "<>");
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(kept.texts, c.messages);
+  }
+}
+
 // A text that would make a pass reach 4095 characters is dropped alone:
 // the rest of the template is still expanded.
 TEST_F(Template, AnOverflowDropsOnlyTheTextThatDoesNotFit) {

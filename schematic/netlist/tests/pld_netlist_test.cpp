@@ -119,7 +119,7 @@ TEST(PldNetlist, NoInterfaceNetsAndATiedOutput) {
 
 // The checks: a logic pin on the analog ground "0" (2441), a PKGREF with a
 // tab (2504), two outputs on one net (2470 with the parts' pins) make the
-// step 2402; a part without PKGREF is a warning and goes by its REFDES.
+// step 2402; a part without PKGREF goes by its REFDES without a word.
 TEST(PldNetlist, ChecksReportAndFailTheStep) {
   const struct {
     const char* what;
@@ -127,7 +127,7 @@ TEST(PldNetlist, ChecksReportAndFailTheStep) {
   } rows[] = {{"ground", "Kavro part 'KAVRO_U1:A' connected to analog ground.  Use LO instead."},
               {"tab", "Reference designators cannot contain spaces U\t1"},
               {"outputs", "Multiple outputs driving the same net:"},
-              {"pkgref", "Programmable-logic part without PKGREF, named by its REFDES: U1"}};
+              {"pkgref", nullptr}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     LogicBench bench;
@@ -149,11 +149,12 @@ TEST(PldNetlist, ChecksReportAndFailTheStep) {
     LogicBench::Mark(u1);
     const int result = bench.Run(nullptr);
     bool found = false;
-    for (const std::string& t : kept.texts) found = found || t == row.message;
-    EXPECT_TRUE(found) << ::testing::PrintToString(kept.texts);
+    for (const std::string& t : kept.texts) found = found || (row.message && t == row.message);
+    EXPECT_EQ(found, row.message != nullptr) << ::testing::PrintToString(kept.texts);
     if (what == "pkgref") {
       EXPECT_EQ(result, 0);
-      EXPECT_EQ(NetlistMessages().warnings, 1);
+      EXPECT_TRUE(kept.texts.empty()) << ::testing::PrintToString(kept.texts);
+      EXPECT_EQ(NetlistMessages().warnings, 0);
       EXPECT_NE(bench.dir.read("work/logic.edf").find("(instance &U1 (viewRef &AND2"), std::string::npos);
     } else {
       EXPECT_EQ(result, 2402);

@@ -170,6 +170,50 @@ TEST(LayoutNetlistTool, IllegalPinNumbersAreNumberedFromZeroInAFreshProgram) {
   EXPECT_NE(edif.find("(portRef EDIF_3 (instanceRef R4))\n"), std::string::npos) << edif;
 }
 
+// Gates U1A and U1B ask for the package type SO8, which U1's package (the
+// 7400, DIP14 only) does not list: each is told at its place on page 1
+// (U1A at 200,100, U1B at 200,200) with U1 and SO8, the run fails and no
+// netlist is left. The gates' pins still join their nets: A_B keeps U1's
+// pin 3 beside R1's and is not told of as a single-pin net.
+TEST(LayoutNetlistTool, APackageTypeItsPackageDoesNotListIsToldAtEachGate) {
+  TestDir dir;
+  CopyExample(dir);
+  for (int gate = 0; gate < 2; ++gate)
+    ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "PKGTYPE=DIP14\n", "PKGTYPE=SO8\n"));
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/designs/layout.sch"), "trazelon", dir.win("work/x.trazelon")},
+                       &out),
+            4)
+      << out;
+  EXPECT_EQ(out, "0 0 -1 -1 Creating trazelon netlist...\n"
+                 "2491 1 200 100 U1 uses package type \"SO8\" which is not in its package definition\n"
+                 "2491 1 200 200 U1 uses package type \"SO8\" which is not in its package definition\n"
+                 "0 0 -1 -1 Netlist/ERC errors - netlist not created.\nresult 2402\nstatus i 2402\n");
+  EXPECT_FALSE(dir.exists("work/x.trazelon"));
+  EXPECT_FALSE(dir.exists("work/designs/layout.trazelon"));
+}
+
+// Two wires of the net PULL carry TOL=1% and TOL=5%. The board editor's
+// netlist gathers the net's attributes when it writes its nets, after the
+// nets are named: the warning names PULL, 1% stays and is written, and the
+// run ends with warnings. The rule check writes no net and gathers nothing.
+TEST(LayoutNetlistTool, NetAttributesAreGatheredByTheWriterThatWritesThem) {
+  TestDir dir;
+  CopyExample(dir);
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "w 42\n", "w 42\na 0 u 13 0 0 0 hln 100 TOL=1%\n"));
+  ASSERT_NO_FATAL_FAILURE(ReplaceInFile(dir, "work/designs/layout.sch", "w 44\n", "w 44\na 0 u 13 0 0 0 hln 100 TOL=5%\n"));
+  const std::string design = dir.win("work/designs/layout.sch");
+  std::string out;
+  EXPECT_EQ(RunCapture({Tool(), "netlist", design, "trazelon", dir.win("work/x.trazelon")}, &out), 3) << out;
+  EXPECT_EQ(out, "0 0 -1 -1 Creating trazelon netlist...\n"
+                 "2455 0 -1 -1 Net: PULL Attribute TOL=5% conflicts with TOL=1%\n"
+                 "0 0 -1 -1 Netlist/ERC warnings occurred\nresult 2453\nstatus i 2453\n");
+  EXPECT_NE(dir.read("work/x.trazelon").find("*net PULL\n@attribute TOL=1%\n+ R2.2\n"), std::string::npos)
+      << dir.read("work/x.trazelon");
+  EXPECT_EQ(RunCapture({Tool(), "erc", design}, &out, true), 0) << out;
+  EXPECT_EQ(out, "");
+}
+
 // The example opens clean and its page is stored as the page writer writes
 // it.
 TEST(LayoutNetlistTool, TheExampleOpensCleanInTheWritersForm) {

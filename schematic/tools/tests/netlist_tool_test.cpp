@@ -172,6 +172,59 @@ TEST(NetlistTool, SubcircuitAndRuleCheck) {
   EXPECT_EQ(RunCapture({Tool(), "netlist", dir.win("work/missing.sch")}, &out), 2);
 }
 
+// Text with from replaced by to everywhere.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Two levels below the top, each a block whose symbol comes from a library
+// in another folder than its schematic: top.sch (designs) holds HS1 of
+// GATE2 from libraries\gate2.slb, whose schematic mid.sch lies beside that
+// library; mid.sch holds HS2 of GATE3 from libraries\lib2\g3.slb, whose
+// schematic g3.sch (the two resistors of gate2.sch) is found neither in
+// lib2 nor on the library path but lies beside mid.sch. The descent works
+// in each child's folder, so g3.sch is found there whatever folder the
+// tool starts in, and the resistors stand at HS1.HS2.
+TEST(NetlistTool, ABlockSchematicBesideItsChildDesignIsFoundFromAnyFolder) {
+  TestDir dir;
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  const std::string gate2Library = ReadHostFile(examples + "designs/gate2.slb");
+  dir.write("work/designs/top.sch",
+            Replaced(Replaced(ReadHostFile(examples + "designs/top.sch"), "lib \"gate2.slb\" 0",
+                              "lib \"..\\libraries\\gate2.slb\" 0"),
+                     "\"gate2\" [.slb]", "\"..\\libraries\\gate2\" [.slb]"));
+  dir.write("work/libraries/sim.slb", ReadHostFile(examples + "libraries/sim.slb"));
+  dir.write("work/libraries/gate2.slb", Replaced(gate2Library, "DEFAULT=gate2.sch", "DEFAULT=mid.sch"));
+  dir.write("work/libraries/lib2/g3.slb",
+            Replaced(Replaced(gate2Library, "GATE2", "GATE3"), "DEFAULT=gate2.sch", "DEFAULT=g3.sch"));
+  dir.write("work/libraries/g3.sch",
+            Replaced(ReadHostFile(examples + "designs/gate2.sch"), "..\\libraries\\sim", "sim"));
+  // The ports of mid.sch sit on the pins of HS2 (GATE3 at 100,50: A at
+  // 100,50, B at 100,60, Y at 150,50).
+  const std::string page =
+      "*page 1 0 0 0 iA\n@ports\nport 10 IF_IN 100 50 h\na 0 s 3 0 4 -8 hln 100 LABEL=A\n"
+      "port 11 IF_IN 100 60 h\na 0 s 3 0 4 -8 hln 100 LABEL=B\nport 12 IF_OUT 150 50 h\n"
+      "a 0 s 3 0 4 -8 hln 100 LABEL=Y\n@parts\npart 1 GATE3 100 50 h\na 0 s 13 0 10 -8 hln 100 REFDES=HS2\n"
+      "a 0 s 0:13 0 0 0 hln 100 PKGREF=HS2\n@conn\n@junction\nj 100 50\n+ s 10\n+ p 1 A\nj 100 60\n+ s 11\n"
+      "+ p 1 B\nj 150 50\n+ p 1 Y\n+ s 12\n@attributes\n@graphics\n";
+  dir.write("work/libraries/mid.sch",
+            "*version 8.0 0\nlib \"sim.slb\" 0\nlib \"lib2\\g3.slb\" 0\nu 40\nHS? 3\n@libraries\n\"sim\" [.slb]\n"
+            "\"lib2\\g3\" [.slb]\n@analysis\n@attributes\na 0 u 13 0 0 0 hln 100 TITLE=mid\n@index\npageloc 1 0 " +
+                std::to_string(page.size()) + " mid\n@status\n" + page);
+  std::filesystem::create_directories(dir.host("work/elsewhere"));
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.host("work/elsewhere"));
+  std::string out;
+  const int status = RunCapture({Tool(), "netlist", dir.win("work/designs/top.sch")}, &out);
+  std::filesystem::current_path(was);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "0 0 -1 -1 Creating SORVAN netlist...\n0 0 -1 -1 Netlist completed.\nresult 0\nstatus n 0\n");
+  const std::string netlist = dir.read("work/designs/top.net");
+  EXPECT_TRUE(Has(netlist, "R_HS1_HS2_R1 A Y 1k\nR_HS1_HS2_R2 B Y 3k\n")) << netlist;
+}
+
 // examples/designs/rcfilter.sch: the connectivity check finds nothing, the
 // analysis section gives the AC sweep and the transient run its formats
 // make of it.

@@ -11,9 +11,11 @@
 //    NPL_LO, the EDIF file's GND net) and the analog ground 0;
 //  - the device: two interface nets, so "UPL KAVRO(2)" with the default
 //    supply names, the node lines and the port-name lines in the net
-//    table's order (the order of the signature lines: OUT before IN), the
+//    table's order (the order of the signature lines: each net stands
+//    where the pin its last trace started from made it, IN at U2.A before
+//    OUT at U3.Q or R1 and the ground at R1's pin 2), the
 //    design's base name and the IMPL record's defaults;
-//  - the signature lines: a port-named net "**" (OUT, IN and the ground,
+//  - the signature lines: a port-named net "**" (IN, OUT and the ground,
 //    whose GND port names it), NPL_0001 plain, the tied net under
 //    NPL_LO*; the device pin texts are the parts' REFDES, which the page
 //    composes from IMPL and PKGREF (KAVRO_U1);

@@ -213,9 +213,9 @@ TEST_F(SchEditControllerTest, FunctionKeysSetTheTogglesAndShiftClearsThem) {
   controller->OnKey(0x74);
   EXPECT_EQ(g_orthogonal.m_value, 1);
   EXPECT_EQ(g_orthogonal.m_changed, 1);
-  EXPECT_EQ(PromptIds(), (std::vector<int>{29423, 29422}));
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29491, 29490}));
   char text[64] = {};
-  LoadString(nullptr, 29423, text, sizeof text);
+  LoadString(nullptr, 29491, text, sizeof text);
   EXPECT_STREQ(text, "Orthogonal mode is now off.");
   // Every key F4-F9 has its own toggle and on prompt.
   CBoolSetting* toggles[] = {&g_textStayOnGrid, &g_orthogonal, &g_stayOnGrid, &g_autoLabel, &g_autoRpt, &g_rubberband};
