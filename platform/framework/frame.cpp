@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
   ON_WM_INITMENUPOPUP()
+  ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
   ON_MESSAGE(WM_ENABLE, OnEnable)
 END_MESSAGE_MAP()
 
@@ -200,6 +201,36 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
     i += now - count;
     count = now;
   }
+}
+
+namespace {
+
+// The text of string id up to its first line break ("" when the program
+// has no such string).
+CString PromptText(UINT id) {
+  char text[512] = "";
+  if (id == 0 || ::LoadString(nullptr, id, text, sizeof text) <= 0) return CString();
+  CString prompt(text);
+  int nl = prompt.Find('\n');
+  return nl >= 0 ? prompt.Left(nl) : prompt;
+}
+
+}  // namespace
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM item, LPARAM menu) {
+  const UINT id = LOWORD(item), flags = HIWORD(item);
+  // The menus closing (flags 0xFFFF without a menu) has the popup bit set
+  // too, so only a command item gets a prompt of its own.
+  CString text;
+  if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR))) text = PromptText(id);
+  if (text.IsEmpty()) text = PromptText(AFX_IDS_IDLEMESSAGE);
+  SetMessageText(text);
+  return 0;
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+  if (HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR))
+    ::SendMessage(bar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
 void CFrameWnd::OnClose() {
