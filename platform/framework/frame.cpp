@@ -221,11 +221,31 @@ LRESULT CFrameWnd::OnMenuSelect(WPARAM item, LPARAM menu) {
   const UINT id = LOWORD(item), flags = HIWORD(item);
   // The menus closing (flags 0xFFFF without a menu) has the popup bit set
   // too, so only a command item gets a prompt of its own.
+  const bool closing = menu == 0 && flags == 0xFFFF;
   CString text;
   if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR))) text = PromptText(id);
   if (text.IsEmpty()) text = PromptText(AFX_IDS_IDLEMESSAGE);
+  // A program without an idle text keeps its own status line (counts,
+  // states) in the message pane: what stood there before the menus opened
+  // comes back when they close, instead of an empty pane.
+  const bool hasIdleText = !PromptText(AFX_IDS_IDLEMESSAGE).IsEmpty();
+  if (!hasIdleText && !menuHelpShown_ && !closing) textBeforeMenu_ = MessageText();
+  if (closing) {
+    if (!hasIdleText && menuHelpShown_) text = textBeforeMenu_;
+    menuHelpShown_ = false;
+  } else {
+    menuHelpShown_ = true;
+  }
   SetMessageText(text);
   return 0;
+}
+
+CString CFrameWnd::MessageText() const {
+  HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+  auto* status = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(bar));
+  if (!status) return CString();
+  const int pane = status->CommandToIndex(ID_SEPARATOR);
+  return pane < 0 ? CString() : status->GetPaneText(pane);
 }
 
 void CFrameWnd::SetMessageText(const char* text) {

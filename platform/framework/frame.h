@@ -107,6 +107,10 @@ class CFrameWnd : public CWnd {
   // Sets the text of the frame's status bar (its child of id
   // AFX_IDW_STATUS_BAR), when it has one.
   void SetMessageText(const char* text);
+  // The text of the status bar's message pane ("" without a bar).
+  CString MessageText() const;
+  bool menuHelpShown_ = false;  // a menu item's prompt or the idle text replaced the pane's text
+  CString textBeforeMenu_;      // the pane's text then, for a program without an idle text
   CView* activeView_ = nullptr;
   bool ownsAccel_ = false;
   bool loading_ = false;  // LoadFrame deletes the object itself when creation fails

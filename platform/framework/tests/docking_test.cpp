@@ -276,8 +276,9 @@ TEST_F(DockedBars, TipsShowTheShortNameAndTheStatusBarThePrompt) {
 
 // A highlighted menu item (WM_MENUSELECT as the menus send it) puts its
 // prompt in the status bar's message pane; this program has no idle text
-// (string 57345), so a popup, an item without a string and the menus'
-// closing empty the pane. The control shows what the bar holds.
+// (string 57345), so a popup and an item without a string empty the pane,
+// and the menus' closing brings back what the pane held before they
+// opened. The control shows what the bar holds.
 TEST_F(DockedBars, AHighlightedMenuItemShowsItsPromptInTheMessagePane) {
   auto select = [&](UINT item, UINT flags, HMENU menu) {
     main->SendMessage(WM_MENUSELECT, static_cast<WPARAM>(item | (flags << 16)), reinterpret_cast<LPARAM>(menu));
@@ -305,11 +306,14 @@ TEST_F(DockedBars, AHighlightedMenuItemShowsItsPromptInTheMessagePane) {
   EXPECT_EQ(shown(), "");
   select(ID_FILE_OPEN, MF_HILITE, file);
   select(0, 0xFFFF, nullptr);
-  EXPECT_EQ(main->status.GetPaneText(0), CString(""));
-  EXPECT_EQ(shown(), "");
-  // The pane takes a text set afterwards, also the one it had before.
-  main->status.SetPaneText(0, "Opens a note");
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Ready"));
+  EXPECT_EQ(shown(), "Ready");
+  // A second menu session restores the text set since, not the first one.
+  main->status.SetPaneText(0, "3 notes");
+  select(ID_FILE_OPEN, MF_HILITE, file);
   EXPECT_EQ(shown(), "Opens a note");
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(shown(), "3 notes");
 }
 
 TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
