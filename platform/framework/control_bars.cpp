@@ -313,7 +313,15 @@ BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
   ON_WM_SIZE()
+  ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
 END_MESSAGE_MAP()
+
+LRESULT CStatusBar::OnSetTextMessage(WPARAM, LPARAM text) {
+  const int pane = CommandToIndex(ID_SEPARATOR);
+  if (pane < 0) return FALSE;
+  SetPaneText(pane, reinterpret_cast<const char*>(text));
+  return TRUE;
+}
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
   return CreateBar(STATUSCLASSNAME, (style & ~CBRS_ALIGN_ANY) | AlignOf(style, CBRS_ALIGN_BOTTOM), parent, id);

@@ -253,6 +253,10 @@ class CStatusBar : public CControlBar {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The bar's text (WM_SETTEXT, the frame's menu help and idle text) is
+  // its message pane's; a bar without a message pane leaves its panes as
+  // they are (FALSE).
+  LRESULT OnSetTextMessage(WPARAM, LPARAM text);
   // Gives the panes their right edges in the bar's current width.
   void LayOutPanes();
   std::vector<UINT> ids_;

@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
   ON_WM_INITMENUPOPUP()
+  ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
   ON_MESSAGE(WM_ENABLE, OnEnable)
 END_MESSAGE_MAP()
 
@@ -200,6 +201,56 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
     i += now - count;
     count = now;
   }
+}
+
+namespace {
+
+// The text of string id up to its first line break ("" when the program
+// has no such string).
+CString PromptText(UINT id) {
+  char text[512] = "";
+  if (id == 0 || ::LoadString(nullptr, id, text, sizeof text) <= 0) return CString();
+  CString prompt(text);
+  int nl = prompt.Find('\n');
+  return nl >= 0 ? prompt.Left(nl) : prompt;
+}
+
+}  // namespace
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM item, LPARAM menu) {
+  const UINT id = LOWORD(item), flags = HIWORD(item);
+  // The menus closing (flags 0xFFFF without a menu) has the popup bit set
+  // too, so only a command item gets a prompt of its own.
+  const bool closing = menu == 0 && flags == 0xFFFF;
+  CString text;
+  if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR))) text = PromptText(id);
+  if (text.IsEmpty()) text = PromptText(AFX_IDS_IDLEMESSAGE);
+  // A program without an idle text keeps its own status line (counts,
+  // states) in the message pane: what stood there before the menus opened
+  // comes back when they close, instead of an empty pane.
+  const bool hasIdleText = !PromptText(AFX_IDS_IDLEMESSAGE).IsEmpty();
+  if (!hasIdleText && !menuHelpShown_ && !closing) textBeforeMenu_ = MessageText();
+  if (closing) {
+    if (!hasIdleText && menuHelpShown_) text = textBeforeMenu_;
+    menuHelpShown_ = false;
+  } else {
+    menuHelpShown_ = true;
+  }
+  SetMessageText(text);
+  return 0;
+}
+
+CString CFrameWnd::MessageText() const {
+  HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+  auto* status = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(bar));
+  if (!status) return CString();
+  const int pane = status->CommandToIndex(ID_SEPARATOR);
+  return pane < 0 ? CString() : status->GetPaneText(pane);
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+  if (HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR))
+    ::SendMessage(bar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
 void CFrameWnd::OnClose() {

@@ -2,7 +2,8 @@
 // It routes every command: the active view (then its document), the frame
 // itself, the frame it is owned by, then the application. Before a menu
 // opens it asks each item's command for its state (CCmdUI); an item whose
-// command has neither update nor command handler is greyed.
+// command has neither update nor command handler is greyed. While a menu
+// item is highlighted the frame's status bar shows the item's prompt.
 #pragma once
 
 #include "platform/framework/ids.h"
@@ -81,6 +82,10 @@ class CFrameWnd : public CWnd {
   // The frame passes the keyboard on to its active view.
   void OnSetFocus(CWnd* old);
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+  // The highlighted menu item's prompt (its string up to the first line
+  // break) goes to the status bar as the bar's text; a popup, a separator,
+  // an item without a string and the menus' closing give the idle text.
+  LRESULT OnMenuSelect(WPARAM item, LPARAM menu);
   LRESULT OnEnable(WPARAM enable, LPARAM);
 
   HACCEL m_hAccelTable = nullptr;
@@ -99,6 +104,13 @@ class CFrameWnd : public CWnd {
   CString m_strTitle;
 
  private:
+  // Sets the text of the frame's status bar (its child of id
+  // AFX_IDW_STATUS_BAR), when it has one.
+  void SetMessageText(const char* text);
+  // The text of the status bar's message pane ("" without a bar).
+  CString MessageText() const;
+  bool menuHelpShown_ = false;  // a menu item's prompt or the idle text replaced the pane's text
+  CString textBeforeMenu_;      // the pane's text then, for a program without an idle text
   CView* activeView_ = nullptr;
   bool ownsAccel_ = false;
   bool loading_ = false;  // LoadFrame deletes the object itself when creation fails

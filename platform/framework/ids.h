@@ -46,6 +46,9 @@ constexpr UINT ID_DEFAULT_HELP = 57671;
 // Show or hide the frame's standard toolbar and status bar (their window ids too).
 constexpr UINT ID_VIEW_TOOLBAR = 59392;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+// The status bar's text while no menu item is highlighted: the program's
+// own string of this id, empty when it has none.
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 
 // The first (only) view of a frame.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;

@@ -274,6 +274,48 @@ TEST_F(DockedBars, TipsShowTheShortNameAndTheStatusBarThePrompt) {
   EXPECT_EQ(main->status.GetPaneText(0), CString("Ready"));
 }
 
+// A highlighted menu item (WM_MENUSELECT as the menus send it) puts its
+// prompt in the status bar's message pane; this program has no idle text
+// (string 57345), so a popup and an item without a string empty the pane,
+// and the menus' closing brings back what the pane held before they
+// opened. The control shows what the bar holds.
+TEST_F(DockedBars, AHighlightedMenuItemShowsItsPromptInTheMessagePane) {
+  auto select = [&](UINT item, UINT flags, HMENU menu) {
+    main->SendMessage(WM_MENUSELECT, static_cast<WPARAM>(item | (flags << 16)), reinterpret_cast<LPARAM>(menu));
+  };
+  auto shown = [&] {
+    char text[256] = "";
+    main->status.SendMessage(SB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  const HMENU bar = ::GetMenu(main->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  const HMENU file = ::GetSubMenu(bar, 0);
+  main->status.SetPaneText(0, "Ready");
+  // "Opens a note\nOpen note" (mdi.kres): the part before the line break.
+  select(ID_FILE_OPEN, MF_HILITE | MF_MOUSESELECT, file);
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Opens a note"));
+  EXPECT_EQ(shown(), "Opens a note");
+  select(0, MF_POPUP | MF_HILITE, bar);
+  EXPECT_EQ(main->status.GetPaneText(0), CString(""));
+  // The framework's own prompt for Exit.
+  select(ID_APP_EXIT, MF_HILITE, file);
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Ends the program, offering to save changed documents"));
+  select(fw::ID_FRAME_CMD, MF_HILITE, ::GetSubMenu(bar, 1));
+  EXPECT_EQ(main->status.GetPaneText(0), CString(""));
+  EXPECT_EQ(shown(), "");
+  select(ID_FILE_OPEN, MF_HILITE, file);
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Ready"));
+  EXPECT_EQ(shown(), "Ready");
+  // A second menu session restores the text set since, not the first one.
+  main->status.SetPaneText(0, "3 notes");
+  select(ID_FILE_OPEN, MF_HILITE, file);
+  EXPECT_EQ(shown(), "Opens a note");
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(shown(), "3 notes");
+}
+
 TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
   main->DockControlBar(&main->a, AFX_IDW_DOCKBAR_LEFT);
   main->FloatControlBar(&main->b, CPoint(300, 200));

@@ -424,6 +424,78 @@ TEST_F(DrevnaAppTest, TheStatusBarShowsMenuHelpUntilTheIdleTextAndItsPaneUpdates
   EXPECT_EQ(pane(0), "   0.00,  2.50");
 }
 
+// The frame is told of the highlighted menu item as the menus tell it
+// (WM_MENUSELECT: the item's id and flags, the menu): a layout command's
+// prompt stands in the prompt pane; the Tools popup itself, an item without
+// a prompt and the menus' closing give the idle text, after which the
+// tool's prompt comes back at the next idle update.
+TEST_F(DrevnaAppTest, AHighlightedLayoutCommandShowsItsPromptUntilTheMenusClose) {
+  ASSERT_TRUE(Start({}));
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const HWND frame = app_->mainFrame->m_hWnd;
+  auto pane = [bar] { return std::string(static_cast<const char*>(bar->GetPaneText(1))); };
+  const HMENU menuBar = GetMenu(frame);
+  HMENU tools = nullptr;
+  int toolsAt = -1;
+  for (int i = 0; i < GetMenuItemCount(menuBar); ++i) {
+    char text[64] = "";
+    GetMenuString(menuBar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == "&Tools") tools = GetSubMenu(menuBar, toolsAt = i);
+  }
+  ASSERT_NE(tools, nullptr);
+  auto select = [&](UINT item, UINT flags, HMENU menu) {
+    SendMessage(frame, WM_MENUSELECT, static_cast<WPARAM>(item | (flags << 16)), reinterpret_cast<LPARAM>(menu));
+  };
+  auto idleUpdate = [&] { SendIdleUpdate(app_->mainFrame); };
+  bar->SetPrompt("Pick a point");
+
+  const struct {
+    UINT id;
+    const char* prompt;
+  } layout[] = {{32852, "Update schematic with backward ECO from the layout editor"},
+                {32853, "Change the layout editor setup"},
+                {32854, "Display the layout netlist"},
+                {32855, "Display the package definition of the selected item(s)"}};
+  select(static_cast<UINT>(toolsAt), MF_POPUP | MF_HILITE | MF_MOUSESELECT, menuBar);
+  EXPECT_EQ(bar->messageShown, 0);
+  EXPECT_EQ(pane(), "Pick a point");
+  for (const auto& item : layout) {
+    select(item.id, MF_HILITE | MF_MOUSESELECT, tools);
+    EXPECT_EQ(bar->messageShown, 1) << item.id;
+    EXPECT_EQ(pane(), item.prompt);
+    idleUpdate();
+    EXPECT_EQ(pane(), item.prompt) << "the idle update took the prompt of " << item.id << " away";
+  }
+
+  // Run Layout Editor has no prompt of its own: the idle text, and the
+  // tool's prompt at the next update.
+  select(32851, MF_HILITE | MF_MOUSESELECT, tools);
+  EXPECT_EQ(bar->messageShown, 0);
+  idleUpdate();
+  EXPECT_EQ(pane(), "Pick a point");
+
+  // The menus closing: the idle text, then the prompt again.
+  select(32852, MF_HILITE, tools);
+  ASSERT_EQ(pane(), "Update schematic with backward ECO from the layout editor");
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(bar->messageShown, 0);
+  idleUpdate();
+  EXPECT_EQ(pane(), "Pick a point");
+
+  // The test driver's walk to an item (Status Bar, whose prompt is the
+  // program's own) ends the same way; twice, to show the bar again.
+  for (int twice = 0; twice < 2; ++twice) {
+    ASSERT_TRUE(td::PickMenuCommand(frame, ID_VIEW_STATUS_BAR));
+    EXPECT_EQ(bar->messageShown, 0);
+    EXPECT_EQ(bar->message, "Show or hide the status bar");
+    td::RunUntilIdle();
+  }
+  EXPECT_EQ(bar->visible, 1);
+  idleUpdate();
+  EXPECT_EQ(pane(), "Pick a point");
+}
+
 // Space and Delete typed into an edit field reach the field instead of the
 // shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
 TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {

@@ -2,8 +2,10 @@
 // the mouse as a person works them (xdotool): a click on Analysis opens its
 // drop-down, the item under the pointer is highlighted (read from the
 // screen's pixels), resting on "Display Results on Schematic" opens its
-// submenu, whose item under the pointer is highlighted in turn, and moving
-// the pointer along the bar onto Tools closes Analysis and opens Tools.
+// submenu, whose item under the pointer is highlighted in turn, moving
+// the pointer along the bar onto Tools closes Analysis and opens Tools, and
+// the pointer on Back Annotate puts its prompt in the status bar's prompt
+// pane until the menus are left.
 //
 // Where the items lie comes from the program itself, run headless in this
 // process on the same design: the bar's layout (MenuBarView, in window
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/commctrl.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -97,6 +100,31 @@ std::vector<int> ItemRows(HMENU menu) {
   return rows;
 }
 
+// The X window's width and height; false when xdotool does not say.
+bool XWindowSize(const std::string& xdotool, unsigned long id, int* width, int* height) {
+  std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(id)}));
+  bool gotW = false, gotH = false;
+  for (std::string line; std::getline(shell, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) gotW = (*width = std::atoi(line.c_str() + 6), true);
+    if (line.rfind("HEIGHT=", 0) == 0) gotH = (*height = std::atoi(line.c_str() + 7), true);
+  }
+  return gotW && gotH;
+}
+
+// The screen pixels of a rectangle, row by row; empty when there is no dump.
+std::vector<unsigned> ScreenPixels(const std::string& xwd, const kstv::testing::VirtualDisplay& x, const RECT& r) {
+  std::string dump;
+  std::vector<unsigned> pixels;
+  if (!kstv::testing::DumpScreen(xwd, x, &dump)) return pixels;
+  for (int py = r.top; py < r.bottom; ++py)
+    for (int px = r.left; px < r.right; ++px) {
+      unsigned rgb = 0;
+      if (!kstv::testing::XwdPixel(dump, px, py, &rgb)) return {};
+      pixels.push_back(rgb);
+    }
+  return pixels;
+}
+
 int FindItem(HMENU menu, const std::string& text) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     char buf[256] = "";
@@ -115,8 +143,13 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
 
   // Headless: the bar's Analysis and Tools items, Analysis' rows.
   RECT analysis{}, tools{};
-  std::vector<int> rows;
-  int netlist = -1, results = -1;
+  std::vector<int> rows, toolRows;
+  int netlist = -1, results = -1, backAnnotate = -1;
+  // The prompt pane inside the window: its left edge and height, and its
+  // right and bottom edges measured from the window's (the window may be
+  // larger on the screen; the pane stretches, the status bar keeps to the
+  // bottom).
+  int paneLeft = 0, paneHeight = 0, paneRightGap = 0, paneBottomGap = 0;
   {
     bool started = false;
     CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
@@ -134,6 +167,22 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
     results = FindItem(menu, "Display Results on Schematic");
     ASSERT_TRUE(netlist >= 0 && results >= 0);
     ASSERT_TRUE(GetSubMenu(menu, results) != nullptr) << "Display Results on Schematic opens no submenu";
+    const HMENU toolsMenu = GetSubMenu(bar, FindItem(bar, "&Tools"));
+    ASSERT_NE(toolsMenu, nullptr);
+    toolRows = ItemRows(toolsMenu);
+    backAnnotate = FindItem(toolsMenu, "&Back Annotate...");
+    ASSERT_GE(backAnnotate, 0);
+    CMainStatusBar* status = app->GetStatusBar();
+    ASSERT_TRUE(status && status->m_hWnd);
+    RECT part{}, frameRect{}, barRect{};
+    ASSERT_TRUE(status->SendMessage(SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+    GetWindowRect(frame, &frameRect);
+    GetWindowRect(status->m_hWnd, &barRect);
+    // Inside the pane's border, clear of its edges.
+    paneLeft = barRect.left - frameRect.left + part.left + 3;
+    paneRightGap = frameRect.right - (barRect.left + part.right - 3);
+    paneHeight = part.bottom - part.top - 4;
+    paneBottomGap = frameRect.bottom - (barRect.top + part.bottom - 2);
     drevna_program::StopProgram(app);
     DesktopReset();
   }
@@ -165,6 +214,14 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   const POINT atAnalysis = barPoint(analysis);
   ASSERT_TRUE(AwaitPixel(xwd, x, atAnalysis.x, atAnalysis.y, menuColor, &seen))
       << "no plain bar at Analysis: " << Hex(seen) << " " << kstv::testing::ScreenshotForFailure(xwd, x, "bar");
+  // The prompt pane on the screen, and what it shows before the menus open.
+  int width = 0, height = 0;
+  ASSERT_TRUE(XWindowSize(xdotool, window, &width, &height));
+  const RECT paneOnScreen{left + paneLeft, top + height - paneBottomGap - paneHeight, left + width - paneRightGap,
+                          top + height - paneBottomGap};
+  ASSERT_GT(paneOnScreen.right, paneOnScreen.left);
+  const std::vector<unsigned> paneBefore = ScreenPixels(xwd, x, paneOnScreen);
+  ASSERT_FALSE(paneBefore.empty()) << kstv::testing::ScreenshotForFailure(xwd, x, "pane");
 
   // A click on Analysis opens it, highlighted on the bar.
   const POINT clickAt = barCentre(analysis);
@@ -248,6 +305,19 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
       << "Tools' first item under the pointer is not highlighted (no drop-down?): " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "tools-item");
 
+  // On Back Annotate its prompt stands in the prompt pane.
+  const POINT overBack{toolsDrop.x + 40, toolsDrop.y + toolRows[static_cast<size_t>(backAnnotate)] + kItemHeight / 2};
+  ASSERT_TRUE(MovePointer(xdotool, overBack.x, overBack.y))
+      << "the pointer did not get to (" << overBack.x << ", " << overBack.y << ") "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "pointer-7");
+  EXPECT_TRUE(AwaitPixel(xwd, x, toolsDrop.x + kBorder + 2,
+                         toolsDrop.y + toolRows[static_cast<size_t>(backAnnotate)] + 3, hilite, &seen))
+      << "Back Annotate under the pointer is not highlighted: " << Hex(seen) << " "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "back-annotate");
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return ScreenPixels(xwd, x, paneOnScreen) != paneBefore; }, 20000))
+      << "the prompt pane shows no prompt for Back Annotate "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "back-annotate-prompt");
+
   // Esc closes the drop-down (seen gone before the next key, as a person
   // sees it), the second leaves the bar. The keys go to the frame, focused
   // first: the window manager gave the focus to the drop-down's window.
@@ -258,6 +328,10 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   EXPECT_TRUE(AwaitPixel(xwd, x, toolsPixel.x, toolsPixel.y, menuColor, &seen))
       << "the menus stayed after Esc, Esc: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "escaped");
+  // The menus left, the pane shows again what it showed before.
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return ScreenPixels(xwd, x, paneOnScreen) == paneBefore; }, 20000))
+      << "the prompt pane did not come back after the menus "
+      << kstv::testing::ScreenshotForFailure(xwd, x, "prompt-back");
   programs.EndAll();
   unsetenv("DISPLAY");
 }
