@@ -21,6 +21,11 @@
 //                                                "ANSWERED <result>"), as the
 //                                                simulator answers live-update
 //                                                requests
+//   "peer:onclose <steering text>"               from now on runs that steering
+//                                                text (without "peer:") when a
+//                                                command 30 text beginning
+//                                                "File Close" arrives, as the
+//                                                viewer lets go of its data file
 // WM_CLOSE (also by the system close command, logged "SYSCLOSE") ends it as
 // well.
 #include <cstdio>
@@ -40,6 +45,7 @@ std::string g_logPath;
 std::string g_replyText;
 bool g_replyGiven = false;
 std::string g_answer30;  // empty: command 30 texts get no answer
+std::string g_onClose;   // empty: a "File Close" text only goes to the log
 // Posted to the peer's own window to send the command 30 answer (wParam:
 // the sender) after the incoming notice has been handled.
 constexpr UINT kAnswerMessage = WM_APP + 1;
@@ -76,6 +82,8 @@ int HandleRecord(HWND wnd, const char* instanceName, int command, IpcRecord* rec
   std::snprintf(head, sizeof head, "RECV %d %d %zu ", command, static_cast<int>(record->Capacity()), text.size());
   Log(head + text);
   if (command == kIpcCmdAppText && text.rfind("peer:", 0) == 0) return Control(wnd, text.c_str() + 5);
+  if (command == kIpcCmdAppText && !g_onClose.empty() && text.rfind("File Close", 0) == 0)
+    Control(wnd, g_onClose.c_str());
   if (command == kIpcCmdAppText && !g_answer30.empty())
     PostMessage(wnd, kAnswerMessage, static_cast<WPARAM>(record->GetSender()), 0);
   if (record->Capacity() > 0) {
@@ -112,6 +120,10 @@ int Control(HWND wnd, const char* what) {
   }
   if (std::strncmp(what, "answer30 ", 9) == 0) {
     g_answer30 = what + 9;
+    return 1;
+  }
+  if (std::strncmp(what, "onclose ", 8) == 0) {
+    g_onClose = what + 8;
     return 1;
   }
   if (std::sscanf(what, "listen %lx", &id) == 1) {

@@ -179,7 +179,7 @@ const char* CMarker::SetName(CSchPage* page, const char* name) {
     label = new CAttribute(CAttribute::WK_LABEL, value.c_str(), 13);
     Append(list, label);
   }
-  label->SetAttrFlags((label->GetAttrFlags() | CAttribute::kInstance) & ~CAttribute::kUserValue);
+  label->SetAttrFlags((label->GetAttrFlags() | CAttribute::kAnnotated) & ~CAttribute::kUserValue);
   return label->GetValue();
 }
 

@@ -134,6 +134,32 @@ TEST_F(SimulateRoad, ViewerThatKeepsTheDataFileStopsTheRunWith2617) {
   EXPECT_TRUE(Since("SorvanAD", simulator).empty());
 }
 
+// The wait for the viewer ends when the viewer lets go of the data file,
+// even though another program goes on reading it: that program is no
+// reason to stop the run.
+TEST_F(SimulateRoad, TheUnloadWaitEndsWhenTheViewerLetsGoThoughAnotherProgramReadsTheFile) {
+  const DWORD reader = StartListener("Tivak");
+  // Registered last, the viewer is the holder the hub names first.
+  const DWORD viewer = StartListener("Zovad");
+  const std::string data = Write("d.dat");
+  const std::string quoted = "\"" + data + "\" 1";
+  EXPECT_EQ(ListenerSends("Tivak", reader, 0, 20, quoted).substr(0, 6), "SENT 0");
+  EXPECT_EQ(ListenerSends("Zovad", viewer, 0, 20, quoted).substr(0, 6), "SENT 0");
+  // On "File Close" the viewer gives the file back, as the viewer does.
+  IpcNotify(kIpcCmdAppText, ("peer:onclose send 0 22 60 " + quoted).c_str(), HwndFromId(viewer));
+  BOOL isFree = TRUE;
+  DWORD holder = 0;
+  IpcQueryFileHolder(data.c_str(), 3, &isFree, &holder);
+  ASSERT_FALSE(isFree);
+  ASSERT_EQ(holder, viewer);
+  EXPECT_EQ(app_.UnloadViewerData(data.c_str()), 0);
+  EXPECT_EQ(Since("Zovad", viewer), (std::vector<std::string>{"30 File Close\n" + data + "\nOK"}));
+  // The other program still reads the file.
+  IpcQueryFileHolder(data.c_str(), 3, &isFree, &holder);
+  EXPECT_FALSE(isFree);
+  EXPECT_EQ(holder, reader);
+}
+
 TEST_F(SimulateRoad, FinishedRunIsRecordedAndTheViewerOpensItsData) {
   const DWORD viewer = StartListener("Zovad");
   SetViewerOptions(0, 1, 0, 0);

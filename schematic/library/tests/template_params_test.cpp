@@ -65,6 +65,10 @@ TEST(TemplateParams, DefinitionLinesGiveTemplateAndHiddenAttributes) {
        "X @MODEL PARAMS: ?C|C=@C||C=2|", {{"C", "2"}}, 1},
       {"words after text: ignored", "X @MODEL", ".subckt SUB 1 params: R=1 TEXT: T=a S=b|c",
        "X @MODEL PARAMS: ?R|R=@R||R=1|", {{"R", "1"}}, 0},
+      // Text parameters come last: a "text:" before "params:" ends the
+      // line for the symbol, so what follows is neither pin nor parameter.
+      {"words after an early text: ignored", "X @MODEL", ".subckt SUB 1 optional: A=a TEXT: T=x params: R=1",
+       "X @MODEL", {{"ipin(A)", "a"}}, 0},
       {"params: with nothing after it", "X @MODEL", ".subckt SUB 1 PARAMS:", "X @MODEL PARAMS:", {}, 0},
       {"a word only beginning like params: ends the optional pins", "X @MODEL",
        ".subckt SUB 1 optional: A=a params:R=1 B=b optional: C=c", "X @MODEL",

@@ -7,6 +7,7 @@
 // is braced with its ranges written a:b.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -320,6 +321,31 @@ TEST_F(MarkerExpressions, NamesComeFromThePatternOrTheCallerUnlessTheUserFixedTh
   CMarker* meant = Mark("NODE", 350, 100, {{"TOOL", "xilinx"}});
   EXPECT_TRUE(meant->MatchesTool("XILINX"));
   EXPECT_FALSE(meant->MatchesTool(nullptr));
+}
+
+// A name the marker gives its LABEL is the program's: the page file marks
+// it program-assigned ('a'), so a later renaming by the program may change
+// it, where a name the user typed ('x') stays.
+TEST_F(MarkerExpressions, ANameTheMarkerGivesIsMarkedProgramAssigned) {
+  CMarker* marker = Mark("NODE", 350, 100);
+  ASSERT_STREQ(marker->SetName(page, "OUTV"), "OUTV");
+  CAttribute* label = FindAttrById(marker->GetAttributes(), CAttribute::WK_LABEL, 0);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetAttrFlags() & (CAttribute::kAnnotated | CAttribute::kUserValue), CAttribute::kAnnotated);
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile file(CPathName(dir.win("label.txt").c_str()), "wt");
+    ASSERT_EQ(WriteAttributes(marker->GetAttributes(), &file, CAttribute::kSharedMask), 0);
+  }
+  // The record's second field begins with the kind letter.
+  const std::string records = dir.read("label.txt");
+  const std::size_t end = records.find("=OUTV\n");
+  ASSERT_NE(end, std::string::npos) << records;
+  const std::size_t start = records.rfind('\n', end);
+  const std::string record = records.substr(start == std::string::npos ? 0 : start + 1);
+  char kind[8] = "";
+  ASSERT_EQ(std::sscanf(record.c_str(), "a %*d %7s", kind), 1) << record;
+  EXPECT_EQ(kind[0], 'a') << record;
 }
 
 // A marker with a COLOR draws its symbol's body (the test symbol's box) in
