@@ -18,6 +18,13 @@ constexpr std::int32_t kNoColor = kNoColorChoice;
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
 
+// The row of a colour; one outside the standard list gets a row of its own,
+// so the box shows the colour the objects share instead of nothing.
+int ColorRow(CColorCombo& box, COLORREF color) {
+  const int row = box.FindValue(static_cast<std::int32_t>(color));
+  return row >= 0 ? row : box.AddItem(static_cast<std::int32_t>(color), "", kPickerSample);
+}
+
 }  // namespace
 
 void FillColorChoices(CColorCombo* combo) {
@@ -84,14 +91,14 @@ void CGraphicsPropDlg::FollowWidth() {
 }
 
 void CGraphicsPropDlg::SetControls(std::uint32_t mask, const CDisplayAttrs& v) {
-  Select(m_color, (mask & kAttrLineColor) ? m_color.FindValue(static_cast<std::int32_t>(v.m_lineColor)) : 0);
+  Select(m_color, (mask & kAttrLineColor) ? ColorRow(m_color, v.m_lineColor) : 0);
   Select(m_width, (mask & kAttrLineWidth) ? m_width.FindValue(v.m_lineWidth) : -1);
   Select(m_style, (mask & kAttrLineStyle) ? m_style.FindValue(v.m_lineStyle) : -1);
   FollowWidth();
   if (m_fillable) {
     int fill = -1;
     if ((mask & kAttrFill) && (mask & kAttrFillColor) && v.m_fill)
-      fill = m_fill.FindValue(static_cast<std::int32_t>(v.m_fillColor));
+      fill = ColorRow(m_fill, v.m_fillColor);
     else if ((mask & kAttrFill) && !v.m_fill)
       fill = 0;
     Select(m_fill, fill);

@@ -61,6 +61,33 @@ TEST_F(GraphicsPropertiesTest, MixedWidthsOpenUnselectedAndOkChangesNothing) {
   EXPECT_EQ(record.defaultMask, 0u);
 }
 
+// An outline and a fill colour outside the standard sixteen are shown in
+// their boxes (a row of their own after "None" and the sixteen, selected),
+// and OK pressed untouched answers no change.
+TEST_F(GraphicsPropertiesTest, AColourOutsideTheStandardListIsShownAndOkChangesNothing) {
+  CGraphicsPropertiesRecord record = Lines();
+  record.fillable = 1;
+  record.attrs.m_lineColor = 0x123456;
+  record.attrs.m_fill = 1;
+  record.attrs.m_fillColor = 0x0A0B0C;
+  int colourRows = 0, colour = -1, fillRows = 0, fill = -1;
+  td::QueueDialogScript([&](HWND h) {
+    colourRows = static_cast<int>(SendDlgItemMessage(h, 1013, CB_GETCOUNT, 0, 0));
+    colour = Selected(h, 1013);
+    fillRows = static_cast<int>(SendDlgItemMessage(h, 1012, CB_GETCOUNT, 0, 0));
+    fill = Selected(h, 1012);
+    Press(h, 1065);
+  });
+  ASSERT_EQ(RunGraphicsPropertiesDialog(&record), IDOK);
+  EXPECT_EQ(colourRows, 18);
+  EXPECT_EQ(colour, 17);
+  EXPECT_EQ(fillRows, 18);
+  EXPECT_EQ(fill, 17);
+  EXPECT_EQ(record.mask & (kAttrLineColor | kAttrFillColor), 0u);
+  EXPECT_EQ(record.attrs.m_lineColor, 0x123456u);
+  EXPECT_EQ(record.attrs.m_fillColor, 0x0A0B0Cu);
+}
+
 TEST_F(GraphicsPropertiesTest, AThickWidthForcesTheSolidStyleAndAColourChangeIsAnswered) {
   CGraphicsPropertiesRecord record = Lines();
   bool styleEnabledThick = true, styleEnabledThin = false;
