@@ -14,9 +14,9 @@ namespace {
 constexpr UINT kNoneText = 23955;  // "None"
 constexpr std::uint32_t kShownBits = kAttrLineColor | kAttrLineWidth | kAttrLineStyle | kAttrArrowBits | kAttrFill |
                                      kAttrFillColor;
-constexpr std::int32_t kNoColor = kNoColorChoice;
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
+
 
 }  // namespace
 
@@ -52,13 +52,13 @@ BOOL CGraphicsPropDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetDlgItemText(m_hWnd, kLayers, m_layerNames.c_str());
   m_color.SubclassDlgItem(kColor, this);
-  FillColorChoices(&m_color);
+  m_color.Fill();
   CreateComboOverPlaceholder(this, kWidthPlace, kWidth, 8, &m_width);
   m_width.AddLineWidths();
   CreateComboOverPlaceholder(this, kStylePlace, kStyle, 8, &m_style);
   m_style.AddLineStyles();
   m_fill.SubclassDlgItem(kFill, this);
-  FillColorChoices(&m_fill);
+  m_fill.Fill();
   if (!m_fillable) m_fill.EnableWindow(FALSE);
   m_arrowStyle.Attach(::GetDlgItem(m_hWnd, kArrowStyle));
   m_arrowType.Attach(::GetDlgItem(m_hWnd, kArrowType));
@@ -84,17 +84,20 @@ void CGraphicsPropDlg::FollowWidth() {
 }
 
 void CGraphicsPropDlg::SetControls(std::uint32_t mask, const CDisplayAttrs& v) {
-  Select(m_color, (mask & kAttrLineColor) ? m_color.FindValue(static_cast<std::int32_t>(v.m_lineColor)) : 0);
+  // A colour outside the box's list is appended to it, so the box shows
+  // the colour the objects share.
+  (mask & kAttrLineColor) ? m_color.Select(COptColorCombo::kSelectColor, v.m_lineColor)
+                          : m_color.Select(COptColorCombo::kSelectNone, 0);
   Select(m_width, (mask & kAttrLineWidth) ? m_width.FindValue(v.m_lineWidth) : -1);
   Select(m_style, (mask & kAttrLineStyle) ? m_style.FindValue(v.m_lineStyle) : -1);
   FollowWidth();
   if (m_fillable) {
-    int fill = -1;
     if ((mask & kAttrFill) && (mask & kAttrFillColor) && v.m_fill)
-      fill = m_fill.FindValue(static_cast<std::int32_t>(v.m_fillColor));
+      m_fill.Select(COptColorCombo::kSelectColor, v.m_fillColor);
     else if ((mask & kAttrFill) && !v.m_fill)
-      fill = 0;
-    Select(m_fill, fill);
+      m_fill.Select(COptColorCombo::kSelectNone, 0);
+    else
+      m_fill.Select(COptColorCombo::kSelectNothing, 0);
   }
   if (m_arrows) {
     (mask & kAttrArrowEnds) ? m_arrowStyle.SetEnds(v.m_arrowHead.ends)
@@ -116,12 +119,12 @@ void CGraphicsPropDlg::SetControls(std::uint32_t mask, const CDisplayAttrs& v) {
 void CGraphicsPropDlg::TakeAnswer() {
   m_changed = 0;
   m_answer = m_current;
-  std::int32_t value = 0;
-  if (m_color.GetSelection(&value, nullptr, 0) >= 0 && value != kNoColor &&
-      static_cast<COLORREF>(value) != m_current.m_lineColor) {
+  COLORREF color = 0;
+  if (m_color.GetSelection(&color) == COptColorCombo::kColorSelected && color != m_current.m_lineColor) {
     m_changed |= kAttrLineColor;
-    m_answer.m_lineColor = static_cast<COLORREF>(value);
+    m_answer.m_lineColor = color;
   }
+  std::int32_t value = 0;
   if (m_width.GetSelection(&value, nullptr, 0) >= 0 && value != m_current.m_lineWidth) {
     m_changed |= kAttrLineWidth;
     m_answer.m_lineWidth = value;
@@ -130,15 +133,18 @@ void CGraphicsPropDlg::TakeAnswer() {
     m_changed |= kAttrLineStyle;
     m_answer.m_lineStyle = value;
   }
-  if (m_fillable && m_fill.GetSelection(&value, nullptr, 0) >= 0) {
+  // The text line left selected is "None": a custom colour chosen or
+  // cancelled moves the selection off "Custom Color...".
+  const int fill = m_fillable ? m_fill.GetSelection(&color) : COptColorCombo::kNoSelection;
+  if (fill != COptColorCombo::kNoSelection) {
     m_changed |= kAttrFill;
-    if (value == kNoColor) {
+    if (fill == COptColorCombo::kTextSelected) {
       m_answer.m_fill = 0;
     } else {
       m_answer.m_fill = 1;
-      if (static_cast<COLORREF>(value) != m_current.m_fillColor) {
+      if (color != m_current.m_fillColor) {
         m_changed |= kAttrFillColor;
-        m_answer.m_fillColor = static_cast<COLORREF>(value);
+        m_answer.m_fillColor = color;
       }
     }
   }
@@ -171,6 +177,9 @@ BOOL CGraphicsPropDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   if (code == CBN_SELCHANGE) {
+    // The colour boxes answer "Custom Color..." themselves first.
+    if (id == kColor) m_color.OnSelChange();
+    if (id == kFill) m_fill.OnSelChange();
     if (id == kColor) m_defaults &= ~kAttrLineColor;
     if (id == kWidth) {
       m_defaults &= ~kAttrLineWidth;

@@ -11,6 +11,7 @@
 #include "common/command_dialogs.h"
 #include "platform/framework/dialog.h"
 #include "schematic/objects/display_attrs.h"
+#include "schematic/dialogs/opt_color_combo.h"
 #include "schematic/render/color_picker.h"
 
 // The colour boxes of the property dialogs: "None" (this value) and the
@@ -49,10 +50,10 @@ class CGraphicsPropDlg : public CDialog {
   std::string m_layerNames;
   int m_arrows;
   int m_fillable;
-  CColorCombo m_color;
+  COptColorCombo m_color;
   CLineWidthCombo m_width;
   CLineStyleCombo m_style;
-  CColorCombo m_fill;
+  COptColorCombo m_fill;
   CArrowEndCombo m_arrowStyle;
   CArrowHeadCombo m_arrowType;
   CArrowSizeCombo m_arrowSize;

@@ -25,6 +25,13 @@ constexpr std::uint32_t kTextBits = kAttrFontName | kAttrFontHeight | kAttrLineC
                                     kAttrFrameRounded;
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
+
+// The row of a colour; one outside the standard list gets a row of its own,
+// so the box shows the colour the texts hold instead of nothing.
+int ColorRow(CColorCombo& box, COLORREF color) {
+  const int row = box.FindValue(static_cast<std::int32_t>(color));
+  return row >= 0 ? row : box.AddItem(static_cast<std::int32_t>(color), "", kPickerSample);
+}
 int Row(const CWnd& combo) { return static_cast<int>(combo.SendMessage(CB_GETCURSEL)); }
 
 }  // namespace
@@ -105,9 +112,9 @@ void CTextPropertiesDlg::FollowWidth() {
 void CTextPropertiesDlg::Show(const CDisplayAttrs& v) {
   ::SetDlgItemText(m_hWnd, kFontName, v.GetFontName());
   ShowSize(v.m_fontHeight, 0);
-  Select(m_textColor, m_textColor.FindValue(static_cast<std::int32_t>(v.m_lineColor)));
-  Select(m_frameColor, v.m_frame ? m_frameColor.FindValue(static_cast<std::int32_t>(v.m_frameColor)) : 0);
-  Select(m_fill, v.m_fill ? m_fill.FindValue(static_cast<std::int32_t>(v.m_fillColor)) : 0);
+  Select(m_textColor, ColorRow(m_textColor, v.m_lineColor));
+  Select(m_frameColor, v.m_frame ? ColorRow(m_frameColor, v.m_frameColor) : 0);
+  Select(m_fill, v.m_fill ? ColorRow(m_fill, v.m_fillColor) : 0);
   Select(m_width, m_width.FindValue(v.m_frameWidth));
   Select(m_style, m_style.FindValue(v.m_frameStyle));
   FollowWidth();

@@ -61,6 +61,61 @@ TEST_F(GraphicsPropertiesTest, MixedWidthsOpenUnselectedAndOkChangesNothing) {
   EXPECT_EQ(record.defaultMask, 0u);
 }
 
+// An outline and a fill colour outside the standard sixteen are shown in
+// their boxes (a row of their own after "None", the sixteen and "Custom
+// Color...", selected), and OK pressed untouched answers no change.
+TEST_F(GraphicsPropertiesTest, AColourOutsideTheStandardListIsShownAndOkChangesNothing) {
+  CGraphicsPropertiesRecord record = Lines();
+  record.fillable = 1;
+  record.attrs.m_lineColor = 0x123456;
+  record.attrs.m_fill = 1;
+  record.attrs.m_fillColor = 0x0A0B0C;
+  int colourRows = 0, colour = -1, fillRows = 0, fill = -1;
+  td::QueueDialogScript([&](HWND h) {
+    colourRows = static_cast<int>(SendDlgItemMessage(h, 1013, CB_GETCOUNT, 0, 0));
+    colour = Selected(h, 1013);
+    fillRows = static_cast<int>(SendDlgItemMessage(h, 1012, CB_GETCOUNT, 0, 0));
+    fill = Selected(h, 1012);
+    Press(h, 1065);
+  });
+  ASSERT_EQ(RunGraphicsPropertiesDialog(&record), IDOK);
+  EXPECT_EQ(colourRows, 19);
+  EXPECT_EQ(colour, 18);
+  EXPECT_EQ(fillRows, 19);
+  EXPECT_EQ(fill, 18);
+  EXPECT_EQ(record.mask & (kAttrLineColor | kAttrFillColor), 0u);
+  EXPECT_EQ(record.attrs.m_lineColor, 0x123456u);
+  EXPECT_EQ(record.attrs.m_fillColor, 0x0A0B0Cu);
+}
+
+// Both colour boxes end in "Custom Color...", which runs the colour dialog:
+// the colour chosen is answered; a cancelled choice leaves "None".
+TEST_F(GraphicsPropertiesTest, CustomColorRunsTheColourDialogForOutlineAndFill) {
+  CGraphicsPropertiesRecord record = Lines();
+  record.fillable = 1;
+  record.attrs.m_fill = 1;
+  record.attrs.m_fillColor = kRed;
+  td::CommonDialogAnswer outline;
+  outline.color = 0x030201;
+  td::QueueCommonDialogAnswer(outline);
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  std::string last;
+  td::QueueDialogScript([&](HWND h) {
+    last = dialog_test_support::ComboLines(h, 1013).back();
+    Choose(h, 1013, 17);
+    Choose(h, 1012, 17);
+    Press(h, 1065);
+  });
+  ASSERT_EQ(RunGraphicsPropertiesDialog(&record), IDOK);
+  EXPECT_EQ(last, "Custom Color...");
+  EXPECT_NE(record.mask & kAttrLineColor, 0u);
+  EXPECT_EQ(record.attrs.m_lineColor, 0x030201u);
+  EXPECT_NE(record.mask & kAttrFill, 0u);
+  EXPECT_EQ(record.attrs.m_fill, 0) << "the cancelled choice leaves None";
+}
+
 TEST_F(GraphicsPropertiesTest, AThickWidthForcesTheSolidStyleAndAColourChangeIsAnswered) {
   CGraphicsPropertiesRecord record = Lines();
   bool styleEnabledThick = true, styleEnabledThin = false;

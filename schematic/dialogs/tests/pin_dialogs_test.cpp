@@ -209,6 +209,35 @@ TEST_F(PinListTest, EachPinIsStoredBeforeTheNextAndABlankInANameIsRefused) {
   EXPECT_EQ(raw[1]->GetNameText()->GetSize(), 100) << "0 stores 100";
 }
 
+// The float box is captioned "If unconnected:" on its own line, left of it.
+TEST_F(PinListTest, TheFloatBoxHasItsIfUnconnectedCaptionBesideIt) {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  RECT caption{}, box{};
+  td::QueueDialogScript([&](HWND h) {
+    EnumChildWindows(
+        h,
+        [](HWND child, LPARAM l) -> BOOL {
+          char text[64] = "";
+          GetWindowText(child, text, sizeof text);
+          if (std::string(text) != "If unconnected:") return TRUE;
+          reinterpret_cast<Search*>(l)->found = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) caption = dialog_test_support::WindowRect(search.found);
+    box = dialog_test_support::WindowRect(GetDlgItem(h, 406));
+    Click(h, IDCANCEL);
+  });
+  CPinListDlg dlg(raw, symbol.get());
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  ASSERT_NE(search.found, nullptr);
+  EXPECT_LT(caption.right, box.left);
+  EXPECT_LT(caption.top, box.bottom);
+  EXPECT_GT(caption.bottom, box.top);
+}
+
 TEST_F(PinListTest, RenamingAHiddenPinMovesItsNetAndCancelPutsTheOldOneBack) {
   std::string afterStore;
   td::QueueDialogScript([&](HWND h) {

@@ -103,5 +103,41 @@ TEST_F(TextPropertiesTest, TheMillimetreFieldFollowsAndRestoreDefaultsAnswersThe
   EXPECT_EQ(record.defaultMask & bits, bits);
 }
 
+// A colour outside the standard sixteen is shown in its box (a row of its
+// own, selected) and comes back unchanged when OK is pressed untouched.
+TEST_F(TextPropertiesTest, AColourOutsideTheStandardListIsShownAndKept) {
+  CGraphicsPropertiesRecord record = TextBoxes();
+  record.attrs.m_lineColor = 0x123456;
+  record.attrs.m_frame = 1;
+  record.attrs.m_frameColor = 0x654321;
+  record.attrs.m_fill = 1;
+  record.attrs.m_fillColor = 0x0A0B0C;
+  // Each box: "None", the sixteen standard colours, then the held colour's
+  // own row, which is the one selected.
+  struct Box {
+    int id;
+    LRESULT count = 0;
+    LRESULT shown = CB_ERR;
+  };
+  Box boxes[] = {{1014}, {1010}, {1013}};
+  td::QueueDialogScript([&](HWND h) {
+    for (Box& b : boxes) {
+      b.count = SendDlgItemMessage(h, b.id, CB_GETCOUNT, 0, 0);
+      b.shown = SendDlgItemMessage(h, b.id, CB_GETCURSEL, 0, 0);
+    }
+    Press(h, 1065);
+  });
+  ASSERT_EQ(RunTextPropertiesDialog(&record), IDOK);
+  for (const Box& b : boxes) {
+    EXPECT_EQ(b.count, 18) << b.id;
+    EXPECT_EQ(b.shown, 17) << b.id;
+  }
+  EXPECT_EQ(record.attrs.m_lineColor, 0x123456u);
+  EXPECT_EQ(record.attrs.m_frameColor, 0x654321u);
+  EXPECT_EQ(record.attrs.m_fillColor, 0x0A0B0Cu);
+  EXPECT_EQ(record.attrs.m_frame, 1);
+  EXPECT_EQ(record.attrs.m_fill, 1);
+}
+
 }  // namespace text_properties_dialog_test
 }  // namespace
