@@ -38,7 +38,9 @@ constexpr char kBoardEditorFormat[] = "TRAZELON";
 
 IPackageViewer* g_packageViewer = nullptr;
 
-bool HasFilePath(CSchematic* design) { return design && !PathGetFileName(design->GetPathName().GetFullPath()).IsEmpty(); }
+// An untitled design is bound to a bare ".sch" until it is first saved:
+// that is no file of its own to put a layout file beside.
+bool HasFilePath(CSchematic* design) { return CDrevnaApp::DesignHasFileName(design); }
 
 // The design's path with extension in place of its own.
 std::string PathWith(CSchematic* design, const char* extension) {

@@ -103,7 +103,7 @@ const char* CNetlistPart::PackagingFieldName(int field) {
   return field >= 0 && field < kPackagingFieldCount ? kPackagingFieldNames[field] : "";
 }
 
-CNetlistPart::CNetlistPart(CPartInstance* part, int pageNumber, const char* viewName, const CHierPath* partPath,
+CNetlistPart::CNetlistPart(CPartBase* part, int pageNumber, const char* viewName, const CHierPath* partPath,
                            const char* identifierText, CNetlistNetList* nets, const CNetlistPartContext& context,
                            int runKind, int mode, int* result)
     : object(part), parent(context.parent), page(pageNumber) {
@@ -126,7 +126,7 @@ CNetlistPart::CNetlistPart(CPartInstance* part, int pageNumber, const char* view
     FindSchematic(viewName, runKind, context.designName);
   else
     schematicName = context.designName;
-  package = part->GetPackage();
+  if (auto* instance = dynamic_cast<CPartInstance*>(part)) package = instance->GetPackage();
   CopyAttributes(runKind, mode);
 
   // The instance's own IMPL: a packaging run does not copy it.
@@ -164,7 +164,8 @@ void CNetlistPart::BuildPinGroups(CNetlistNetList* nets, int runKind) {
     const bool star = IsStarNameSafe(name);
     group->memberCount = star ? object->GetPinSignalCount(i) : CountSignalsInName(name);
     if (group->memberCount >= 2) group->busName = name;
-    const char* number = object->GetPinNumber(i);
+    auto* instance = dynamic_cast<CPartInstance*>(object);
+    const char* number = instance ? instance->GetPinNumber(i) : nullptr;
     for (int m = 0; m < group->memberCount; ++m) {
       char signal[kSignalRoom] = "";
       if (!GetSignalInName(name, m, signal, sizeof signal) && star) MakeIndexedName(name, m, signal, sizeof signal);
@@ -197,9 +198,10 @@ void CNetlistPart::FindSchematic(const char* viewName, int runKind, const std::s
       throughImpl = implementation && *implementation;
     }
   }
-  if (implementation && *implementation && implementation[0] != '*') {
+  auto* instance = dynamic_cast<CPartInstance*>(object);
+  if (instance && implementation && *implementation && implementation[0] != '*') {
     CPathName file;
-    object->ResolveImplementationFile(implementation, &file);
+    instance->ResolveImplementationFile(implementation, &file);
     schematicName = file.IsEmpty() ? implementation : static_cast<const char*>(file.GetFullPath());
     flags &= static_cast<std::uint8_t>(~kPrimitive);
     if (throughImpl) flags |= kFoundByImpl;

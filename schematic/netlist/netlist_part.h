@@ -29,7 +29,7 @@ struct CNetTrace;
 struct CTraceTerm;
 class CNetlistNetList;
 class CPackageDef;
-class CPartInstance;
+class CPartBase;
 class CSchematic;
 class CNetlistPart;
 
@@ -88,7 +88,9 @@ class CNetlistPart {
   // The record of object placed on page, for the view the target netlists
   // (empty: the default view). Each member pin gets a new net of nets. In
   // the packaging run *result receives 0 or the first packaging error.
-  CNetlistPart(CPartInstance* object, int page, const char* viewName, const CHierPath* path,
+  // object is a part instance, or one of the page's viewpoints and current
+  // symbols: those have no package, pin numbers or schematic below them.
+  CNetlistPart(CPartBase* object, int page, const char* viewName, const CHierPath* path,
                const char* identifier, CNetlistNetList* nets, const CNetlistPartContext& context, int runKind,
                int mode, int* result);
   // An empty record (for CopyFrom).
@@ -161,7 +163,7 @@ class CNetlistPart {
   int MakeAliasEntry(std::string* alias, bool flatNames);
 
   std::uint8_t flags = 0;
-  CPartInstance* object = nullptr;   // the placed part
+  CPartBase* object = nullptr;       // the placed part
   CNetlistPart* parent = nullptr;    // the enclosing block instance, not owned
   int x = 0, y = 0;                  // position on its page
   int page = 0;

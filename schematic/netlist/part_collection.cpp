@@ -89,42 +89,52 @@ int CollectPageParts(CSchPage* page, int pageNumber, const char* viewName, const
   auto note = [&](int code) {
     if (code && !result) result = code;
   };
-  CObjFilterIter it(page->GetPartList(), 1);
-  for (CSchObject* o = it.First(); o; o = it.Next()) {
-    auto* instance = dynamic_cast<CPartInstance*>(o);
-    if (!instance) continue;
-    int code = 0;
-    auto part = std::make_unique<CNetlistPart>(instance, pageNumber, viewName, path, identifier, nets, context, runKind,
-                                               mode, &code);
-    note(code);
-    bool keep = (part->flags & CNetlistPart::kRefDesChecked) != 0;
-    // The packaging run keeps every part of symbol kind 'p', blocks too,
-    // so that it reaches the parts below them.
-    if (runKind == CNetlistPart::kPackagingRun && !(part->flags & CNetlistPart::kPrimitive))
-      keep = instance->GetSymbol() && instance->GetSymbol()->GetType() == 'p';
-    if (keep && runKind != CNetlistPart::kPackagingRun) {
-      const char* refdes = FindByName(part->attributes, "REFDES");
-      if (Blank(refdes)) {
-        Report(*part, kNoRefDes, nullptr);
-        note(kNoRefDes);
-        keep = false;
-      } else if (refdesSet && refdesSet->count(NameKey(refdes))) {
-        Report(*part, kDuplicatePart, refdes);
-        note(kDuplicatePart);
-        keep = false;
-      } else if (std::strchr(refdes, '?')) {
-        Report(*part, kNotAnnotated, refdes);
-        note(kNotAnnotated);
-        keep = false;
-      } else if (refdesSet) {
-        refdesSet->insert(NameKey(refdes));
+  // The page's parts, then its viewpoints and current symbols: one of
+  // those that carries a REFDES is checked and netlisted like a part. They
+  // take the default view and no parent. The packaging run leaves them out:
+  // they are never packaged, and a part record made for one would report it
+  // as a part without COMPONENT.
+  const CNetlistPartContext none;
+  for (CPageObjList* list : {page->GetPartList(), page->GetViewpointList()}) {
+    const bool second = list == page->GetViewpointList();
+    if (second && runKind == CNetlistPart::kPackagingRun) break;
+    CObjFilterIter it(list, 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) {
+      auto* placed = second ? dynamic_cast<CPartBase*>(o) : dynamic_cast<CPartInstance*>(o);
+      if (!placed) continue;
+      int code = 0;
+      auto part = std::make_unique<CNetlistPart>(placed, pageNumber, second ? "" : viewName, path, identifier, nets,
+                                                 second ? none : context, runKind, mode, &code);
+      note(code);
+      bool keep = (part->flags & CNetlistPart::kRefDesChecked) != 0;
+      // The packaging run keeps every part of symbol kind 'p', blocks too,
+      // so that it reaches the parts below them.
+      if (runKind == CNetlistPart::kPackagingRun && !(part->flags & CNetlistPart::kPrimitive))
+        keep = placed->GetSymbol() && placed->GetSymbol()->GetType() == 'p';
+      if (keep && runKind != CNetlistPart::kPackagingRun) {
+        const char* refdes = FindByName(part->attributes, "REFDES");
+        if (Blank(refdes)) {
+          Report(*part, kNoRefDes, nullptr);
+          note(kNoRefDes);
+          keep = false;
+        } else if (refdesSet && refdesSet->count(NameKey(refdes))) {
+          Report(*part, kDuplicatePart, refdes);
+          note(kDuplicatePart);
+          keep = false;
+        } else if (std::strchr(refdes, '?')) {
+          Report(*part, kNotAnnotated, refdes);
+          note(kNotAnnotated);
+          keep = false;
+        } else if (refdesSet) {
+          refdesSet->insert(NameKey(refdes));
+        }
       }
+      if (!keep) {
+        DetachPartPins(part.get());
+        continue;
+      }
+      out->push_back(std::move(part));
     }
-    if (!keep) {
-      DetachPartPins(part.get());
-      continue;
-    }
-    out->push_back(std::move(part));
   }
   return result;
 }

@@ -19,6 +19,7 @@
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/sim_netlist_writer.h"
+#include "schematic/sheets/part_instance.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ int CSimNetlistWriter::WriteOptimizerParameters(CSchematic* design, CNetlistPart
   char path[1024] = "";
   if (!design->MakePath(".par", path, sizeof path)) return 0;
   COptParamList list;
-  design->CollectOptParams(part->object, &list);
+  design->CollectOptParams(dynamic_cast<CPartInstance*>(part->object), &list);
   const CAnalysisSet* analyses = design->Top()->analyses;
   const int code = COptParamList::WriteParamFile(path, list, analyses ? analyses->IsOptParamOn() : 0);
   if (code == FILE_ERR_CANNOT_OPEN) {

@@ -496,6 +496,43 @@ TEST_F(DrevnaAppTest, AHighlightedLayoutCommandShowsItsPromptUntilTheMenusClose)
   EXPECT_EQ(pane(), "Pick a point");
 }
 
+// Browse Netlist and the board editor's back-annotation log on the
+// start-up schematic, which was never saved: nothing happens, no program
+// is started and no box is shown. Once the window shows a design read from
+// its file, both act: the text editor (a program that does not exist) is
+// started on the layout netlist, and the missing log is named.
+TEST_F(DrevnaAppTest, LayoutFilesOfADesignNeverSavedAreNotOpened) {
+  dir_.write("windows/kstv.ini",
+             "[Tornvik]\nLAYOUTFORMAT=TRAZELON\n[KESTRAVA]\nINKVARETCMD=no-such-editor\n"
+             "[INTERFACES]\nTRAZELON=EXT:.pcb ECOEXT:.bco\n");
+  ASSERT_TRUE(Start({}));
+  ASSERT_TRUE(app_->IsStartupDocument());
+  constexpr UINT kBrowseNetlist = 32854;
+  constexpr UINT kBrowseLog = 33018;
+  td::ClearMessageBoxLog();
+  for (UINT id : {kBrowseNetlist, kBrowseLog}) {
+    app_->mainFrame->SendMessage(WM_COMMAND, id, 0);
+    td::RunUntilIdle();
+    EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{}) << id;
+  }
+
+  app_->OpenDocumentFile("demo.sch");
+  td::RunUntilIdle();
+  ASSERT_FALSE(app_->IsStartupDocument());
+  const struct {
+    UINT id;
+    std::string box;
+  } acting[] = {{kBrowseNetlist, "Can't find file: \"no-such-editor\""},
+                {kBrowseLog, "Back annotation log not found: " + dir_.win("work/demo.blg")}};
+  for (const auto& c : acting) {
+    td::ClearMessageBoxLog();
+    app_->mainFrame->SendMessage(WM_COMMAND, c.id, 0);
+    td::RunUntilIdle();
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u) << c.id;
+    EXPECT_NE(td::MessageBoxLog()[0].find(c.box), std::string::npos) << td::MessageBoxLog()[0];
+  }
+}
+
 // Space and Delete typed into an edit field reach the field instead of the
 // shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
 TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {

@@ -43,7 +43,8 @@ using Names = std::vector<std::string>;
 
 // R: pins "1" at (0,0) and "2" at (40,0), a TEMPLATE so that the
 // simulation run checks it; GLOBAL, OFFPAGE: one-pin ports of kinds g and
-// o; IF_IN: an interface port; MARK: a node marker.
+// o; IF_IN: an interface port; MARK: a node marker; VP: a viewpoint (no
+// REFDES of its own).
 std::string Library() {
   return LibraryText({
       {"R",
@@ -68,6 +69,8 @@ std::string Library() {
       {"RES",
        "*symbol RES\nd resistor\n@type p\n@attributes\na 0 u 13 0 0 0 hln 100 REFDES=R?\n@pins\n"
        "p 2 2 -2 hln 100 1 p 0 0 h\np 2 30 -2 hln 100 2 p 40 0 u\n@graphics 40 20 0 0 10\nr 0 0 -5 40 5\n"},
+      {"VP",
+       "*symbol VP\nd viewpoint\n@type v\n@pins\np 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
       {"MARK",
        "*symbol MARK\nd marker\n@type e\n@attributes\na 0 u 13 0 0 0 hln 100 MARKERTYPE=NODE\n@pins\n"
        "p 0 0 0 hln 100 1 i 0 0 h\n@graphics 10 10 0 0 28\nr 0 0 0 10 10\n"},
@@ -511,6 +514,45 @@ TEST_F(NetlistBuilder, MarkersOfThePageAreCollected) {
   EXPECT_EQ(markers[0]->expression, "OUT");
   EXPECT_EQ(markers[0]->colour, "red");
   EXPECT_EQ(RefDeses(), (Names{"R1"}));
+}
+
+// Viewpoints on the wire OUT that R1 pin 2 drives. One given the REFDES
+// VP1 is netlisted like a part, its pin on OUT with R1's; VP? and a second
+// R1 meet the designator checks (2411, 2412) and are left out; one without
+// a REFDES is no part of the netlist and no error.
+TEST_F(NetlistBuilder, AViewpointWithAReferenceDesignatorIsCheckedAndNetlisted) {
+  CSchematic* design = Open(
+      Write("top.sch", {Page(1, "",
+                             Part(10, "R", 0, 0, "R1") + Part(20, "VP", 60, 0, "VP1") + Part(21, "VP", 70, 0, "VP?") +
+                                 Part(22, "VP", 80, 0, "-") + Part(23, "VP", 90, 0, "r1"),
+                             Wire(30, 40, 0, 100, 0, "OUT"),
+                             Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 20 1", "w 30") +
+                                 Junction(70, 0, "p 21 1", "w 30") + Junction(80, 0, "p 22 1", "w 30") +
+                                 Junction(90, 0, "p 23 1", "w 30"))}));
+  ASSERT_NE(design, nullptr);
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design->GetPage(1, &page, 0), 0);
+  ASSERT_EQ(page->GetViewpointList()->GetCount(), 4);
+  Build(design);
+  EXPECT_EQ(RefDeses(), (Names{"R1", "VP1"}));
+  EXPECT_EQ(Said("Part not annotated VP?"), 1);
+  EXPECT_EQ(Said("Duplicate part name r1"), 1);
+  EXPECT_EQ(Said("Part does not have a REFDES attribute"), 0);
+  EXPECT_EQ(NetMembers(), (Names{"R1.1", "R1.2 VP1.1"}));
+  EXPECT_EQ(opRequest, 1);
+}
+
+// The packaging run makes no record of a viewpoint, even one with a
+// REFDES: it is never packaged, and a record would report it as a part
+// without COMPONENT.
+TEST_F(NetlistBuilder, ThePackagingRunLeavesViewpointsOut) {
+  CSchematic* design = Open(Write(
+      "top.sch", {Page(1, "", Part(10, "R", 0, 0, "R1", {{"COMPONENT", "RES"}}) + Part(20, "VP", 60, 0, "VP1"),
+                       Wire(30, 40, 0, 100, 0), Junction(40, 0, "p 10 2", "w 30") + Junction(60, 0, "p 20 1", "w 30"))}));
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(Build(design, CNetlistPart::kPackagingRun), 0);
+  EXPECT_EQ(RefDeses(), (Names{"R1"}));
+  EXPECT_EQ(Said("No PART or COMPONENT attribute"), 0);
 }
 
 // child.sch: page 1 ties R1 pin 1 to an off-page connector X, page 2 ties
