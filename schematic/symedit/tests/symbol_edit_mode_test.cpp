@@ -432,6 +432,35 @@ TEST(SymbolViewHistory, KeepsTheLastTwentyViewsAndZoomsBackByTheEntrysShare) {
   SetCurrentOutputDevice(before);
 }
 
+// A window shown past the page's top-left corner moves its view origin when
+// it zooms (the overscroll is kept in pixels): the way back still lands on
+// the recorded origin, because the scroll is measured after the zoom step.
+class OverscrolledHistoryDevice : public HistoryDevice {
+ public:
+  void Zoom(int step, const CSchPoint* centre) override {
+    HistoryDevice::Zoom(step, centre);
+    m_origin.x -= 30;
+    m_origin.y -= 20;
+  }
+};
+
+TEST(SymbolViewHistory, WayBackLandsOnTheRecordedOriginWhenTheZoomMovesTheView) {
+  OverscrolledHistoryDevice device;
+  COutputDevice* before = SetCurrentOutputDevice(&device);
+  CSymEditContext context(nullptr);
+  device.SetView(CSchPoint(40, 60), 200);
+  context.PushViewHistory();
+  device.SetView(CSchPoint(100, 100), 100);
+  ASSERT_TRUE(context.PopViewHistory());
+  EXPECT_EQ(device.steps, std::vector<int>{50});
+  // After the zoom the origin is (70, 80): the scroll is (-30, -20).
+  EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{-30, -20}}));
+  CSchPoint origin, extent;
+  device.GetView(&origin, &extent);
+  EXPECT_EQ(origin, CSchPoint(40, 60));
+  SetCurrentOutputDevice(before);
+}
+
 // The edit windows' own settings read from the ini file's program section.
 TEST(EditWindowSettings, DefaultsAndIniValues) {
   const int saved[] = {g_autoPanSize.m_value, g_autoPanSensitivity.m_value, g_displayToolbar.m_value};
