@@ -126,7 +126,7 @@ const SymEditTransition SymEditTransitions[kSymEditTransitionCount + 1] = {
     {18, 12, SYM_TRACK_ORIGIN, 18},  // 119 TrackOrigin
     {29, 0, SYM_ZOOM_AT_POINT, 1},  // 120 ZoomAtPoint
     {29, 2, SYM_CANCEL_ZOOM_PICK, 1},  // 121 CancelZoomPick
-    {29, 3, SYM_ZOOM_AT_POINT, 1},  // 122 ZoomAtPoint  (a double click pans and ends the pan as a click does)
+    {29, 3, SYM_ZOOM_AT_POINT, 26},  // 122 ZoomAtPoint  (to the zoom-out pick mode, not back to the pan)
     {30, 0, SYM_NO_ACTION, 1},  // 123 no action
     {30, 4, SYM_NO_ACTION, 1},  // 124 no action
     {0, 0, 0, 0},

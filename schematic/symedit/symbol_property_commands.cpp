@@ -405,10 +405,10 @@ int CSymEditCommands::GetSymbolGraphics(CSymEditContext* context) {
     CGetGraphicsDlg dialog(own, other ? other : own);
     const int answer = dialog.Run(nullptr);
     if (answer == kSelectLibraryId) {
-      if (CSymbolLibrary* opened = AskSymbolLibrary(this, context)) {
-        ReleaseLibrary(context, other);
-        other = opened;
-      }
+      // The library chosen before is given back first: without a new
+      // choice the dialog is on the own library again.
+      ReleaseLibrary(context, other);
+      other = AskSymbolLibrary(this, context);
       continue;
     }
     if (answer != IDOK) {

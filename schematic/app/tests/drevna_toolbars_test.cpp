@@ -209,6 +209,12 @@ TEST_F(DrevnaToolbarsTest, TheToolbarResourcesHoldTheirButtonsInOrderWithTheirTi
   EXPECT_STREQ(text, "Get a recently used part\nGet Recent Part");
   LoadString(nullptr, 116, text, sizeof text);
   EXPECT_STREQ(text, "Select marker color.\nMarker Color");
+  // The symbol editor's two zoom buttons, which zoom about the symbol's
+  // stored centre.
+  LoadString(nullptr, 33041, text, sizeof text);
+  EXPECT_STREQ(text, "Zooms in about center of symbol\nZoom in");
+  LoadString(nullptr, 33042, text, sizeof text);
+  EXPECT_STREQ(text, "Zooms out about center of symbol\nZoom out");
 }
 
 TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFiveBarsWithTheCombosInTheirSlots) {

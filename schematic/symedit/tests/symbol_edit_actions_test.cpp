@@ -504,11 +504,11 @@ TEST_F(SymbolEditActions, ZoomPicksZoomByTheSettingAboutThePointAndRecordTheView
     EXPECT_EQ(static_cast<int>(context->GetViewHistory().size()), ++pushes) << c.mode;
   }
   EXPECT_EQ(window.scrollUpdates, 3);
-  // A double click in the pan mode pans as a click does and ends the pan
-  // in the idle mode, not in zoom-out mode 26.
+  // A double click in the pan mode pans as a click does and leaves the
+  // window in the zoom-out pick mode 26.
   context->mode = 29;
   At(3, 60, 50);
-  EXPECT_EQ(Mode(), 1);
+  EXPECT_EQ(Mode(), 26);
   EXPECT_EQ(device.steps.back(), 0);
   EXPECT_EQ(device.centres.back(), CSchPoint(60, 50));
   // Zoom to an area: the frame dragged in 27 becomes the view.

@@ -63,9 +63,9 @@ const Row kRows[] = {
     {16, 0, SYM_SET_BOUNDING_BOX, 1},  {17, 4, SYM_NO_ACTION, 18},
     {18, 2, SYM_CANCEL_BOX, 1},        {18, 12, SYM_TRACK_ORIGIN, 18},
     {29, 0, SYM_ZOOM_AT_POINT, 1},     {29, 2, SYM_CANCEL_ZOOM_PICK, 1},
-    // A double click pans as a click does and ends the pan: it does not
-    // leave the window waiting in the zoom-out pick mode.
-    {29, 3, SYM_ZOOM_AT_POINT, 1},
+    // A double click pans as a click does and leaves the window in the
+    // zoom-out pick mode, not back in the pan.
+    {29, 3, SYM_ZOOM_AT_POINT, 26},
     {30, 0, SYM_NO_ACTION, 1},         {30, 4, SYM_NO_ACTION, 1},
 };
 
@@ -207,11 +207,12 @@ TEST_F(SymbolEditMode, EventsRunTheRowsActionAndEnterItsNextMode) {
   Event(4);
   EXPECT_EQ(Mode(), 1);
   EXPECT_EQ(ran, (std::vector<int>{SYM_BEGIN_DRAG, SYM_CANCEL_MOVE}));
-  // The pan: a double click pans and ends in 1, as a single click does.
-  for (int event : {3, 0}) {
+  // The pan: a single click pans and ends in 1; a double click pans and
+  // leaves the zoom-out pick mode waiting.
+  for (const auto& [event, next] : {std::pair{0, 1}, std::pair{3, 26}}) {
     mode->GetSymContext()->mode = 29;
     Event(event);
-    EXPECT_EQ(Mode(), 1) << event;
+    EXPECT_EQ(Mode(), next) << event;
   }
   // A null point reaches the row as it does with one.
   mode->GetSymContext()->mode = 24;
@@ -429,6 +430,35 @@ TEST(SymbolViewHistory, KeepsTheLastTwentyViewsAndZoomsBackByTheEntrysShare) {
   device.GetView(&origin, &extent);
   EXPECT_EQ(origin, CSchPoint(1, 1));
   EXPECT_TRUE(context.GetViewHistory().empty());
+  SetCurrentOutputDevice(before);
+}
+
+// A window shown past the page's top-left corner moves its view origin when
+// it zooms (the overscroll is kept in pixels): the way back still lands on
+// the recorded origin, because the scroll is measured after the zoom step.
+class OverscrolledHistoryDevice : public HistoryDevice {
+ public:
+  void Zoom(int step, const CSchPoint* centre) override {
+    HistoryDevice::Zoom(step, centre);
+    m_origin.x -= 30;
+    m_origin.y -= 20;
+  }
+};
+
+TEST(SymbolViewHistory, WayBackLandsOnTheRecordedOriginWhenTheZoomMovesTheView) {
+  OverscrolledHistoryDevice device;
+  COutputDevice* before = SetCurrentOutputDevice(&device);
+  CSymEditContext context(nullptr);
+  device.SetView(CSchPoint(40, 60), 200);
+  context.PushViewHistory();
+  device.SetView(CSchPoint(100, 100), 100);
+  ASSERT_TRUE(context.PopViewHistory());
+  EXPECT_EQ(device.steps, std::vector<int>{50});
+  // After the zoom the origin is (70, 80): the scroll is (-30, -20).
+  EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{-30, -20}}));
+  CSchPoint origin, extent;
+  device.GetView(&origin, &extent);
+  EXPECT_EQ(origin, CSchPoint(40, 60));
   SetCurrentOutputDevice(before);
 }
 

@@ -5,6 +5,7 @@
 // fuzz corpus of arbitrary bytes imported both ways.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,17 @@ TEST_F(SymbolImportTest, AnotherSymbolsNameAsksTheDuplicateQuestionOnly) {
   ASSERT_EQ(td::MessageBoxLog().size(), 2u);
   EXPECT_EQ(td::MessageBoxLog()[0], kDuplicate);
   EXPECT_EQ(td::MessageBoxLog()[1], "Tornvik Symbol Editor|Save changes to part RES?");
+}
+
+// A cancelled dialog starts the pin proposal again at pin0 / 0.
+TEST_F(SymbolImportTest, ACancelledDialogResetsThePinProposal) {
+  std::snprintf(context_.nextPinName, sizeof context_.nextPinName, "pin7");
+  std::snprintf(context_.nextPinNumber, sizeof context_.nextPinNumber, "7");
+  QueueCancel();
+  EXPECT_EQ(commands_.ImportSymbol(&context_), 0);
+  EXPECT_STREQ(context_.nextPinName, "pin0");
+  EXPECT_STREQ(context_.nextPinNumber, "0");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 TEST_F(SymbolImportTest, BrokenFileKeepsTheEntryAndShowsTheViewer) {

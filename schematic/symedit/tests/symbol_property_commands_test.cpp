@@ -15,6 +15,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/commands/edit_commands.h"
+#include "schematic/dialogs/copy_part_dialogs.h"
 #include "schematic/dialogs/pin_dialogs.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/symbol.h"
@@ -371,6 +372,58 @@ TEST_F(PropertyCommandsTest, GraphicsPropertiesWarningsAndTheWhiteOutline) {
   EXPECT_NE(td::MessageBoxLog()[0].find("Objects with white outline color will not \nshow when printed"),
             std::string::npos);
   SetEditCommandDialogs(previous);
+}
+
+// Select Lib gives back the library chosen before and opens the next one:
+// from another library a symbol named like the current one gives its
+// graphics; a Select Lib whose file dialog is cancelled leaves the dialog on
+// the own library, where that name is the current symbol itself.
+TEST_F(PropertyCommandsTest, SymbolGraphicsFromAnotherLibraryAndSelectLibReleasesTheOneBefore) {
+  kstv::testing::TestDir dir;
+  {
+    CSymbolLibrary other;
+    CSymbol mine("MINE");
+    mine.AddGraphic(new CBoxItem(0, 0, 40, 20, DE_SYMBOLS));
+    mine.AddGraphic(new CBoxItem(5, 5, 10, 10, DE_SYMBOLS));
+    ASSERT_EQ(CSymEditCommands::StoreSymbolInLibrary(&other, &mine), 0);
+    ASSERT_EQ(other.Write(dir.win("work/other.slb").c_str()), 0);
+  }
+  Store("MINE", nullptr);
+  context_->symbol->SetName("MINE");
+  auto chooseFile = [&dir](bool ok) {
+    td::CommonDialogAnswer answer;
+    answer.ok = ok;
+    if (ok) answer.files = {dir.win("work/other.slb")};
+    td::QueueCommonDialogAnswer(answer);
+  };
+  auto choosePart = [](const char* name) {
+    td::QueueDialogScript([name](HWND h) {
+      SetWindowText(GetDlgItem(h, 301), name);
+      SendMessage(h, WM_COMMAND, IDOK, 0);
+    });
+  };
+  // Select Lib, other.slb, MINE of other.slb: its two boxes.
+  QueueEnd(kSelectLibraryId);
+  chooseFile(true);
+  choosePart("MINE");
+  EXPECT_EQ(commands_.GetSymbolGraphics(context_.get()), 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(context_->symbol->GetGraphicCount(), 2);
+
+  // Select Lib, other.slb; Select Lib again, Cancel in the file dialog:
+  // other.slb is given back, MINE is the own library's, the symbol itself.
+  QueueEnd(kSelectLibraryId);
+  chooseFile(true);
+  QueueEnd(kSelectLibraryId);
+  chooseFile(false);
+  choosePart("MINE");
+  QueueEnd(IDCANCEL);
+  EXPECT_EQ(commands_.GetSymbolGraphics(context_.get()), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The symbol you are copying from is the same as the symbol you are trying "
+                                        "to copy to"),
+            std::string::npos);
+  EXPECT_EQ(context_->symbol->GetGraphicCount(), 2);
 }
 
 TEST_F(PropertyCommandsTest, SaveToLibraryStoresACopyElsewhereOrSavesTheOwnLibrary) {
