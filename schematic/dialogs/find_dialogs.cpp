@@ -338,6 +338,7 @@ constexpr SymbolKindRow kSymbolKinds[] = {
     {"cdimnprs", 13055},  // "Part symbols must be replaced by another part symbol"
     {"abk", 13056},       // "Annotation symbols must be replaced by another annotation symbol"
     {"vj", 13065},        // "Viewpoint symbols must be replaced by another viewpoint symbol"
+    {"e", 13069},         // "Marker symbols must be replaced by another marker symbol"
 };
 
 bool OfKind(const SymbolKindRow& row, char letter) { return letter && std::strchr(row.letters, letter); }

@@ -607,10 +607,11 @@ TEST(ReplacePartKinds, OnlyTheKindsOfTheTableReplaceEachOther) {
   const Case cases[] = {
       {'g', 'h', 0},     {'o', 'p', 13054}, {'r', 'g', 13054}, {'c', 's', 0},
       {'i', 'a', 13055}, {'b', 'k', 0},     {'k', 'v', 13056}, {'j', 'v', 0},
-      {'v', 'c', 13055}, {'x', 'y', 0},
+      {'v', 'c', 13055}, {'x', 'y', 0},     {'e', 'e', 0},     {'e', 'x', 13069}, {'y', 'e', 13069},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CReplacePartDlg::KindRefusal(c.target, c.replacement), c.refusal) << c.target << c.replacement;
+  EXPECT_EQ(DialogText(13069), "Marker symbols must be replaced by another marker symbol");
 }
 
 }  // namespace find_dialogs_test
