@@ -6,6 +6,7 @@
 // pages ("Power supply", "Logic", "Outputs").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -246,7 +247,7 @@ TEST_F(DrevnaPageCommands, NextPageOnTheLastPageAsksForThePage) {
   // (The menu's Next Page is off on the last page; the command itself is
   // asked for the page after it.)
   GoTo(4);
-  EXPECT_EQ(lines, (std::vector<std::string>{"1  Power supply", "2  Logic", "3  Outputs"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{" 1 Power supply", " 2 Logic", " 3 Outputs"}));
   EXPECT_EQ(chosenBefore, 2);  // the current page
   EXPECT_EQ(Context()->pageNumber, 1);
   // Cancel in Select Page stays.
@@ -470,6 +471,53 @@ TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowSho
     EXPECT_EQ(Context()->pageNumber, 1);
   }
   design->diagRecord = own;
+}
+
+// The texts of a dialog's controls, labels and headings included.
+std::vector<std::string> ControlTexts(HWND dlg) {
+  std::vector<std::string> texts;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[128] = "";
+    GetWindowText(child, text, sizeof text);
+    if (*text) texts.push_back(text);
+  }
+  return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(DrevnaPageCommands, ThePageDialogsAreLabelledAndADoubleClickChoosesAPage) {
+  std::vector<std::string> create, info, select;
+  td::QueueDialogScript([&](HWND dlg) {
+    create = ControlTexts(dlg);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kCreatePage);
+  EXPECT_TRUE(Has(create, "Page &Title:"));
+  EXPECT_TRUE(Has(create, "Page &Number:"));
+
+  int focus = 0;
+  td::QueueDialogScript([&](HWND dlg) {
+    info = ControlTexts(dlg);
+    focus = GetDlgCtrlID(GetFocus());
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kEditPageInfo);
+  EXPECT_TRUE(Has(info, "&Page Title:"));
+  EXPECT_EQ(focus, 301);
+
+  // A double click on the second line goes to page 2 without OK.
+  td::QueueDialogScript([&](HWND dlg) {
+    select = ControlTexts(dlg);
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 1, 0);
+    dialog_test_support::Notify(dlg, 401, LBN_DBLCLK);
+  });
+  Command(kSelectPage);
+  EXPECT_TRUE(Has(select, "Page"));
+  EXPECT_TRUE(Has(select, "Title"));
+  EXPECT_EQ(Context()->pageNumber, 2);
 }
 
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
