@@ -141,6 +141,21 @@ class DrevnaPageCommands : public ::testing::Test {
   CDrevnaView* view_ = nullptr;
 };
 
+// The texts of a dialog's controls, labels and headings included.
+std::vector<std::string> ControlTexts(HWND dlg) {
+  std::vector<std::string> texts;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[128] = "";
+    GetWindowText(child, text, sizeof text);
+    if (*text) texts.push_back(text);
+  }
+  return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 TEST_F(DrevnaPageCommands, CreatePageAppendsATitledPageAndShowsItAndTheFileKeepsIt) {
   std::string preset;
   td::QueueDialogScript([&preset](HWND dlg) {
@@ -407,6 +422,48 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   EXPECT_EQ(Context()->pageNumber, 2);
 }
 
+// The lists are labelled; a double click on a page, or on a file whose
+// pages the click before listed (the first chosen), copies as OK does. The
+// copy goes after the shown page 2. The example's first page holds parts
+// whose symbols the test folder lacks: its copy is tried and refused.
+TEST_F(DrevnaPageCommands, CopyPageIsLabelledAndADoubleClickOnAPageOrAFileCopies) {
+  dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  struct Case {
+    int list;
+    std::vector<std::string> titles;
+    bool refused;
+  };
+  const Case cases[] = {{403, {"Power supply", "Logic", "Logic", "Outputs"}, false},
+                        {402, {"Power supply", "Logic", "Logic", "Outputs"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    GoTo(2);
+    td::ClearMessageBoxLog();
+    std::vector<std::string> texts;
+    td::QueueDialogScript([&](HWND dlg) {
+      texts = ControlTexts(dlg);
+      const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+      for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      dialog_test_support::Notify(dlg, 402, LBN_SELCHANGE);
+      if (c.list == 403) {
+        SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);
+        SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+        dialog_test_support::Notify(dlg, 403, LBN_SELCHANGE);
+      }
+      dialog_test_support::Notify(dlg, c.list, LBN_DBLCLK);
+    });
+    app_->schematicCommands->OnCopyPage(Context());
+    td::RunUntilIdle();
+    EXPECT_TRUE(Has(texts, "&Schematic Name:"));
+    EXPECT_TRUE(Has(texts, "&Directory"));
+    EXPECT_TRUE(Has(texts, "Schematic &File"));
+    EXPECT_TRUE(Has(texts, "&Page"));
+    EXPECT_EQ(Titles(), c.titles);
+    EXPECT_EQ(BoxShown("Unable to find symbol for unknown symbols"), c.refused);
+  }
+}
+
 TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindowsPageLoaded) {
   dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
   // A window on page 3 of the other design: the number the copy goes to.
@@ -471,21 +528,6 @@ TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowSho
     EXPECT_EQ(Context()->pageNumber, 1);
   }
   design->diagRecord = own;
-}
-
-// The texts of a dialog's controls, labels and headings included.
-std::vector<std::string> ControlTexts(HWND dlg) {
-  std::vector<std::string> texts;
-  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char text[128] = "";
-    GetWindowText(child, text, sizeof text);
-    if (*text) texts.push_back(text);
-  }
-  return texts;
-}
-
-bool Has(const std::vector<std::string>& texts, const char* text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 TEST_F(DrevnaPageCommands, ThePageDialogsAreLabelledAndADoubleClickChoosesAPage) {
