@@ -562,6 +562,28 @@ TEST_F(DrevnaPageCommands, ThePageDialogsAreLabelledAndADoubleClickChoosesAPage)
   EXPECT_EQ(Context()->pageNumber, 2);
 }
 
+// A page title holds 80 characters: Page Info and Create Page keep the
+// first 80 of a longer one.
+TEST_F(DrevnaPageCommands, APageTitleKeepsItsFirstEightyCharacters) {
+  const std::string typed(90, 'T');
+  GoTo(2);
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, typed.c_str());
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kEditPageInfo);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_EQ(std::string(Context()->currentPage->GetTitle()), typed.substr(0, 80));
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, typed.c_str());
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueMessageBoxAnswer(IDYES);
+  Command(kCreatePage);
+  ASSERT_EQ(Design()->GetPageCount(), 4);
+  EXPECT_EQ(Titles().back(), typed.substr(0, 80));
+}
+
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {
   // Page 2 has no part, so it can be written without the example's library.
   GoTo(2);
