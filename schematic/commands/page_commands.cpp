@@ -50,7 +50,8 @@ constexpr int kNoTemporaryPageFile = 2821;
 constexpr int kSymbolsMissing = 2839;
 constexpr int kLocalLibraryMissing = 2850;
 
-constexpr int kTitleRoom = 128;
+// A page title holds at most 80 characters.
+constexpr int kTitleRoom = 81;
 
 void ShowProgress(CPageEditContext* context, UINT id) {
   if (context->window) context->window->ShowPromptId(static_cast<int>(id));
@@ -116,9 +117,9 @@ bool LeavePage(CPageEditContext* context, UINT title, int* deleted) {
 
 // A new page's title and number (302, preset to the page after the last,
 // the highest number it takes).
-class CNewPageDlg : public CSchDialog {
+class CCreatePageDlg : public CSchDialog {
  public:
-  explicit CNewPageDlg(int number) : m_number(number), m_highest(number) { SetTemplate("DLGNEWPG"); }
+  explicit CCreatePageDlg(int number) : m_number(number), m_highest(number) { SetTemplate("DLGNEWPG"); }
   int OnInitDialog() override {
     SetItemText(301, "");
     SetItemText(302, std::to_string(m_number).c_str());
@@ -158,8 +159,9 @@ class CPageInfoDlg : public CSchDialog {
   }
   int OnInitDialog() override {
     SetItemText(301, m_title.c_str());
+    FocusItem(301);
     if (m_simulationOnly) CheckItem(201);
-    return 1;
+    return 0;
   }
   int OnButton(int id) override {
     if (id != IDOK) return 1;
@@ -250,7 +252,7 @@ int CSchematicCommands::CreatePage(CPageEditContext* context, int noDialog) {
   std::string title;
   int number = 1;
   if (!noDialog) {
-    CNewPageDlg dialog(design->GetPageCount() + 1);
+    CCreatePageDlg dialog(design->GetPageCount() + 1);
     if (dialog.Run(nullptr) != IDOK) return 1;
     title = dialog.Title();
     number = dialog.Number();

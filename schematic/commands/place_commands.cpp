@@ -56,13 +56,13 @@ constexpr int kTextRoom = 1024;
 
 class CAddTextDlg : public CSchDialog {
  public:
+  // The text given is kept but not offered: every text is typed afresh.
   explicit CAddTextDlg(const std::string& initial) : m_buffer(kTextRoom, '\0') {
     SetTemplate(kAddTextTemplate);
     initial.copy(m_buffer.data(), kTextRoom - 1);
   }
   int OnInitDialog() override {
     LimitItemText(kAddTextField, kTextRoom - 1);
-    SetItemText(kAddTextField, m_buffer.data());
     FocusItem(kAddTextField);
     return 0;
   }

@@ -66,6 +66,12 @@ int CCopyPageDlg::OnCommand(int id, WPARAM wParam) {
     ReadFlags();
     return 0;
   }
+  // A double click on a file (its pages listed by the click before) or on
+  // a page confirms as OK does.
+  if ((id == 402 || id == 403) && code == LBN_DBLCLK) {
+    if (id == 403) ReadFlags();
+    return CSchDialog::OnControl(IDOK, BN_CLICKED, 0);
+  }
   return -1;
 }
 

@@ -5,12 +5,17 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
+#include "common/ptrlist.h"
 #include "platform/controls/controls.h"
 #include "schematic/commands/find_commands.h"
+#include "schematic/dialogs/view_list_dialogs.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol.h"
+#include "schematic/objects/attribute.h"
 
 namespace {
 
@@ -38,6 +43,8 @@ constexpr int kSelectList = 401;
 // Controls of Global Edit Attributes.
 constexpr int kGlobalName = 301;
 constexpr int kGlobalValue = 302;
+constexpr int kGlobalBrowse = 501;
+constexpr UINT kSelectAttributeTitle = 13066;  // "Select Attribute"
 
 std::string CriterionLine(const std::pair<std::string, std::string>& criterion) {
   return criterion.first + "=" + criterion.second;
@@ -259,7 +266,31 @@ int CGlobalAttributeDlg::OnInitDialog() {
   return 0;
 }
 
+// The pairs of the selection to pick from, each a name/value entry of the
+// selection list dialog.
+void CGlobalAttributeDlg::Browse() {
+  CPtrDList pairs;
+  for (const CGlobalEditRecord::Entry& entry : m_list ? m_list->entries : std::vector<CGlobalEditRecord::Entry>{})
+    pairs.AddTail(new CAttribute(entry.name.c_str(), entry.value.c_str()));
+  CSelectViewDlg pick(&pairs, DialogText(kSelectAttributeTitle).c_str());
+  m_suppressed = 1;
+  const int answer = pick.DoModalOver(this);
+  m_suppressed = 0;
+  if (answer == IDOK && pick.GetCurrent()) {
+    CAttribute* chosen = pick.GetCurrent();
+    SetItemText(kGlobalName, chosen->GetName());
+    SetItemText(kGlobalValue, chosen->GetValue() ? chosen->GetValue() : "");
+    FocusItem(kGlobalValue);
+  }
+  for (CPtrDListNode* n = pairs.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+  pairs.RemoveAll();
+}
+
 int CGlobalAttributeDlg::OnButton(int id) {
+  if (id == kGlobalBrowse) {
+    Browse();
+    return 1;
+  }
   if (id == IDOK) {
     char name[kNameRoom] = "";
     char value[kValueRoom] = "";
@@ -307,6 +338,7 @@ constexpr SymbolKindRow kSymbolKinds[] = {
     {"cdimnprs", 13055},  // "Part symbols must be replaced by another part symbol"
     {"abk", 13056},       // "Annotation symbols must be replaced by another annotation symbol"
     {"vj", 13065},        // "Viewpoint symbols must be replaced by another viewpoint symbol"
+    {"e", 13069},         // "Marker symbols must be replaced by another marker symbol"
 };
 
 bool OfKind(const SymbolKindRow& row, char letter) { return letter && std::strchr(row.letters, letter); }

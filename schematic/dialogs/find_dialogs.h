@@ -128,6 +128,9 @@ class CGlobalAttributeDlg : public CSchDialog {
   const std::string& GetValue() const { return m_value; }
 
  private:
+  // Browse: a pair of the selection picked from a list fills the fields.
+  void Browse();
+
   CGlobalEditRecord* m_list;
   std::string m_name;
   std::string m_value;

@@ -40,6 +40,7 @@ CEditRefDesDlg::CEditRefDesDlg(const CRefDesRecord& record, const std::vector<st
 
 int CEditRefDesDlg::OnInitDialog() {
   if (!m_title.empty()) SetTitle(m_title.c_str());
+  if (m_record.gateListError) MsgBoxWarning(DialogText(static_cast<UINT>(m_record.gateListError)).c_str(), m_hWnd);
   for (const std::string& gate : m_gates) AddComboString(kGateCombo, gate.c_str());
   for (const std::string& type : m_types) AddComboString(kTypeCombo, type.c_str());
   LimitItemText(kRefDesEdit, kTextRoom - 1);

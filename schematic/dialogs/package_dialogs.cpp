@@ -79,6 +79,7 @@ int CPackageOptionsDlg::OnButton(int id) {
     }
     m_suppressed = 0;
     BringToFront();
+    SetComboCurSel(kPriorities, 0);
     return 1;
   }
   if (id != IDOK) return 1;

@@ -149,6 +149,26 @@ constexpr UINT kNameRequired = 24730;  // "Pin name is required"
 constexpr char kNotModelled = 'u';
 
 int ComboOf(CChoiceLists::Kind kind) { return kFirstCombo + static_cast<int>(kind); }
+
+// The label drawn for a control: the id-less text just before it.
+HWND LabelOf(HWND dlg, int id) {
+  HWND control = GetDlgItem(dlg, id);
+  HWND before = nullptr;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == control) {
+      const int labelId = before ? GetDlgCtrlID(before) : 0;
+      return labelId == -1 || labelId == 0xFFFF ? before : nullptr;
+    }
+    before = child;
+  }
+  return nullptr;
+}
+
+// A field and its label greyed or offered together.
+void EnableWithLabel(HWND dlg, int id, bool enable) {
+  EnableWindow(GetDlgItem(dlg, id), enable ? TRUE : FALSE);
+  if (HWND label = LabelOf(dlg, id)) EnableWindow(label, enable ? TRUE : FALSE);
+}
 void Toggle(CSchDialog* dlg, int id) {
   if (dlg->IsItemChecked(id) == BST_CHECKED)
     dlg->UncheckItem(id);
@@ -164,10 +184,11 @@ CChangePinDlg::CChangePinDlg(CSymbolPin* pin, CSymbol* symbol, int fullEdit)
 
 int CChangePinDlg::OnInitDialog() {
   m_lists.FillPinEditor(m_pin, m_symbol, this, &m_row, 1);
+  EnableWithLabel(m_hWnd, kPinNet, IsWindowEnabled(GetDlgItem(m_hWnd, kPinNet)) != FALSE);
   if (!m_fullEdit) {
     DisableItem(kPinHidden);
-    DisableItem(kPinNet);
-    DisableItem(ComboOf(CChoiceLists::kPinGraphic));
+    EnableWithLabel(m_hWnd, kPinNet, false);
+    EnableWithLabel(m_hWnd, ComboOf(CChoiceLists::kPinGraphic), false);
   }
   FocusItem(kPinName);
   SelectAllText(kPinName);
@@ -199,10 +220,7 @@ int CChangePinDlg::OnCommand(int id, WPARAM wParam) {
     case kPinHidden:
       Toggle(this, kPinHidden);
       m_row.hidden = IsItemChecked(kPinHidden) == BST_CHECKED;
-      if (m_row.hidden)
-        EnableItem(kPinNet);
-      else
-        DisableItem(kPinNet);
+      EnableWithLabel(m_hWnd, kPinNet, m_row.hidden);
       return 1;
     case kModelled:
       Toggle(this, kModelled);

@@ -18,6 +18,8 @@ class CSelectPageDlg : public CSchDialog {
   CSelectPageDlg(CSchematic* design, int current);
   int OnInitDialog() override;
   int OnButton(int id) override;
+  // A selection change chooses its page; a double click also confirms it.
+  int OnCommand(int id, WPARAM wParam) override;
   int Chosen() const { return m_chosen; }
 
  protected:

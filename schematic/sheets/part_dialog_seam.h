@@ -33,6 +33,9 @@ struct CRefDesRecord {
   std::string gate;
   std::string packageType;
   std::string gateType;
+  // Why the package could not list the gates (a string-table id; 0 when it
+  // could or the part has no package): the dialog says so as it opens.
+  int gateListError = 0;
 };
 
 // What the implementation dialog shows and answers: the implementation's

@@ -333,7 +333,10 @@ int CPartInstance::EditReferenceDesignator(CAttribute** a, int* cancelled, CSche
   record.packageType = ValueOf(Attr(CAttribute::WK_PKGTYPE));
   record.gateType = ValueOf(Attr(CAttribute::WK_GATETYPE));
   std::vector<std::string> gates, types;
-  GetAttributeChoices("GATE", &gates);
+  if (m_package) {
+    record.gateListError = m_package->GetGates(record.gateType.empty() ? nullptr : record.gateType.c_str(), &gates);
+    if (record.gateListError) gates.clear();
+  }
   GetAttributeChoices("PKGTYPE", &types);
   if (GetPartDialogs()->EditRefDes(&record, gates, types) != 1) {
     if (cancelled) *cancelled = 1;

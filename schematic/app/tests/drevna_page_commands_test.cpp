@@ -6,6 +6,7 @@
 // pages ("Power supply", "Logic", "Outputs").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -140,6 +141,21 @@ class DrevnaPageCommands : public ::testing::Test {
   CDrevnaView* view_ = nullptr;
 };
 
+// The texts of a dialog's controls, labels and headings included.
+std::vector<std::string> ControlTexts(HWND dlg) {
+  std::vector<std::string> texts;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[128] = "";
+    GetWindowText(child, text, sizeof text);
+    if (*text) texts.push_back(text);
+  }
+  return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 TEST_F(DrevnaPageCommands, CreatePageAppendsATitledPageAndShowsItAndTheFileKeepsIt) {
   std::string preset;
   td::QueueDialogScript([&preset](HWND dlg) {
@@ -246,7 +262,7 @@ TEST_F(DrevnaPageCommands, NextPageOnTheLastPageAsksForThePage) {
   // (The menu's Next Page is off on the last page; the command itself is
   // asked for the page after it.)
   GoTo(4);
-  EXPECT_EQ(lines, (std::vector<std::string>{"1  Power supply", "2  Logic", "3  Outputs"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{" 1 Power supply", " 2 Logic", " 3 Outputs"}));
   EXPECT_EQ(chosenBefore, 2);  // the current page
   EXPECT_EQ(Context()->pageNumber, 1);
   // Cancel in Select Page stays.
@@ -406,6 +422,48 @@ TEST_F(DrevnaPageCommands, CopyPageTakesAPageOfAnotherDesignChosenInTheFileList)
   EXPECT_EQ(Context()->pageNumber, 2);
 }
 
+// The lists are labelled; a double click on a page, or on a file whose
+// pages the click before listed (the first chosen), copies as OK does. The
+// copy goes after the shown page 2. The example's first page holds parts
+// whose symbols the test folder lacks: its copy is tried and refused.
+TEST_F(DrevnaPageCommands, CopyPageIsLabelledAndADoubleClickOnAPageOrAFileCopies) {
+  dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  struct Case {
+    int list;
+    std::vector<std::string> titles;
+    bool refused;
+  };
+  const Case cases[] = {{403, {"Power supply", "Logic", "Logic", "Outputs"}, false},
+                        {402, {"Power supply", "Logic", "Logic", "Outputs"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    GoTo(2);
+    td::ClearMessageBoxLog();
+    std::vector<std::string> texts;
+    td::QueueDialogScript([&](HWND dlg) {
+      texts = ControlTexts(dlg);
+      const std::vector<std::string> files = dialog_test_support::ListLines(dlg, 402);
+      for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i] == "other.sch") SendDlgItemMessage(dlg, 402, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      dialog_test_support::Notify(dlg, 402, LBN_SELCHANGE);
+      if (c.list == 403) {
+        SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, 0);
+        SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+        dialog_test_support::Notify(dlg, 403, LBN_SELCHANGE);
+      }
+      dialog_test_support::Notify(dlg, c.list, LBN_DBLCLK);
+    });
+    app_->schematicCommands->OnCopyPage(Context());
+    td::RunUntilIdle();
+    EXPECT_TRUE(Has(texts, "&Schematic Name:"));
+    EXPECT_TRUE(Has(texts, "&Directory"));
+    EXPECT_TRUE(Has(texts, "Schematic &File"));
+    EXPECT_TRUE(Has(texts, "&Page"));
+    EXPECT_EQ(Titles(), c.titles);
+    EXPECT_EQ(BoxShown("Unable to find symbol for unknown symbols"), c.refused);
+  }
+}
+
 TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindowsPageLoaded) {
   dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
   // A window on page 3 of the other design: the number the copy goes to.
@@ -470,6 +528,60 @@ TEST_F(DrevnaPageCommands, LoadResultsThatLeaveTheirDetailsInTheMessageWindowSho
     EXPECT_EQ(Context()->pageNumber, 1);
   }
   design->diagRecord = own;
+}
+
+TEST_F(DrevnaPageCommands, ThePageDialogsAreLabelledAndADoubleClickChoosesAPage) {
+  std::vector<std::string> create, info, select;
+  td::QueueDialogScript([&](HWND dlg) {
+    create = ControlTexts(dlg);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kCreatePage);
+  EXPECT_TRUE(Has(create, "Page &Title:"));
+  EXPECT_TRUE(Has(create, "Page &Number:"));
+
+  int focus = 0;
+  td::QueueDialogScript([&](HWND dlg) {
+    info = ControlTexts(dlg);
+    focus = GetDlgCtrlID(GetFocus());
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Command(kEditPageInfo);
+  EXPECT_TRUE(Has(info, "&Page Title:"));
+  EXPECT_EQ(focus, 301);
+
+  // A double click on the second line goes to page 2 without OK.
+  td::QueueDialogScript([&](HWND dlg) {
+    select = ControlTexts(dlg);
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 1, 0);
+    dialog_test_support::Notify(dlg, 401, LBN_DBLCLK);
+  });
+  Command(kSelectPage);
+  EXPECT_TRUE(Has(select, "Page"));
+  EXPECT_TRUE(Has(select, "Title"));
+  EXPECT_EQ(Context()->pageNumber, 2);
+}
+
+// A page title holds 80 characters: Page Info and Create Page keep the
+// first 80 of a longer one.
+TEST_F(DrevnaPageCommands, APageTitleKeepsItsFirstEightyCharacters) {
+  const std::string typed(90, 'T');
+  GoTo(2);
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, typed.c_str());
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kEditPageInfo);
+  ASSERT_NE(Context()->currentPage, nullptr);
+  EXPECT_EQ(std::string(Context()->currentPage->GetTitle()), typed.substr(0, 80));
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, typed.c_str());
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  td::QueueMessageBoxAnswer(IDYES);
+  Command(kCreatePage);
+  ASSERT_EQ(Design()->GetPageCount(), 4);
+  EXPECT_EQ(Titles().back(), typed.substr(0, 80));
 }
 
 TEST_F(DrevnaPageCommands, EditPageInfoSetsTheTitleAndTheSimulationOnlyFlag) {

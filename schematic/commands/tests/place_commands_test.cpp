@@ -466,6 +466,27 @@ TEST_F(PlaceCommands, TextIsAskedForPlacedAndRepeatedWithoutTheDialog) {
   EXPECT_EQ(dynamic_cast<CTextBoxItem*>(static_cast<CPlacedGraphic*>(copy)->GetItem())->GetBoxText(), "ABC");
 }
 
+TEST_F(PlaceCommands, TheAddTextFieldStartsEmptyUnderItsLabel) {
+  // The last text is not offered again: the field starts empty.
+  context->longText = "old";
+  std::string shown = "?";
+  std::vector<std::string> texts;
+  td::QueueDialogScript([&](HWND h) {
+    shown = dialog_test_support::Text(h, 301);
+    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char text[64] = "";
+      GetWindowText(child, text, sizeof text);
+      texts.push_back(text);
+    }
+    dialog_test_support::Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(commands.OnText(context, 0), 0);
+  EXPECT_EQ(shown, "");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "&Text:"), texts.end());
+  EXPECT_EQ(context->longText, "old");
+  EXPECT_TRUE(Selected().empty());
+}
+
 TEST_F(PlaceCommands, ABlockIsPlacedWhereTheClickIs) {
   EXPECT_EQ(commands.OnBlock(context, 0), 0);
   EXPECT_EQ(context->mode, 8);

@@ -421,6 +421,48 @@ TEST_F(FindDialogs, GlobalEditMarksTheNamedEntryWhateverItsCase) {
   }
 }
 
+TEST_F(FindDialogs, GlobalEditBrowsePicksAPairOfTheSelection) {
+  // Browse lists the selection's pairs under "Select Attribute"; the pair
+  // picked fills both fields and the focus goes to the value. Cancel in the
+  // list leaves the fields as typed.
+  struct Case {
+    int pickButton;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {{IDOK, "TOLERANCE", "5%"}, {IDCANCEL, "typed", "x"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pickButton);
+    CGlobalEditRecord record;
+    record.entries = {{"VALUE", "", 0}, {"TOLERANCE", "5%", 0}};
+    std::string pickTitle, name, value;
+    std::vector<std::string> lines;
+    int focus = -1;
+    td::QueueDialogScript([&](HWND h) {
+      Type(h, 301, "typed");
+      Type(h, 302, "x");
+      Click(h, 501);
+      name = Text(h, 301);
+      value = Text(h, 302);
+      focus = FocusId(h);
+      Click(h, IDCANCEL);
+    });
+    td::QueueDialogScript([&](HWND h) {
+      pickTitle = Title(h);
+      lines = ListLines(h, 401);
+      dialog_test_support::ChooseLine(h, 401, 1);
+      Click(h, c.pickButton);
+    });
+    EXPECT_EQ(GetFindDialogs()->RunDialog(kGlobalEditDialog, &record), IDCANCEL);
+    EXPECT_EQ(pickTitle, "Select Attribute");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("TOLERANCE=5%"), std::string::npos) << lines[1];
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(value, c.value);
+    if (c.pickButton == IDOK) EXPECT_EQ(focus, 302);
+  }
+}
+
 // ---- Replace Part ----
 
 // The examples' symbols.slb (R1 and CAP of type p, FILTER of type b) and
@@ -565,10 +607,11 @@ TEST(ReplacePartKinds, OnlyTheKindsOfTheTableReplaceEachOther) {
   const Case cases[] = {
       {'g', 'h', 0},     {'o', 'p', 13054}, {'r', 'g', 13054}, {'c', 's', 0},
       {'i', 'a', 13055}, {'b', 'k', 0},     {'k', 'v', 13056}, {'j', 'v', 0},
-      {'v', 'c', 13055}, {'x', 'y', 0},
+      {'v', 'c', 13055}, {'x', 'y', 0},     {'e', 'e', 0},     {'e', 'x', 13069}, {'y', 'e', 13069},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CReplacePartDlg::KindRefusal(c.target, c.replacement), c.refusal) << c.target << c.replacement;
+  EXPECT_EQ(DialogText(13069), "Marker symbols must be replaced by another marker symbol");
 }
 
 }  // namespace find_dialogs_test

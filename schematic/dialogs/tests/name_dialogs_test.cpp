@@ -3,6 +3,7 @@
 // they hand back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,6 +96,64 @@ TEST_F(NameDialogsTest, RefusesADesignatorWithWhiteSpaceAndKeepsTheTemplateTitle
     ASSERT_EQ(td::MessageBoxLog().size(), 1u);
     EXPECT_NE(td::MessageBoxLog()[0].find("|Reference designators can not have spaces in them"), std::string::npos);
   }
+}
+
+// The texts of a dialog's controls, labels included, in their order.
+std::vector<std::string> ControlTexts(HWND dlg) {
+  std::vector<std::string> texts;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[128] = "";
+    GetWindowText(child, text, sizeof text);
+    if (*text) texts.push_back(text);
+  }
+  return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(NameDialogsTest, TheGateListsRefusalIsToldAsTheDialogOpensAndItsCombosAreLabelled) {
+  struct Case {
+    int error;
+    const char* warning;
+  };
+  const Case cases[] = {{1023, "|Invalid gate type "}, {1037, "|No gates defined for this package type"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    td::ClearMessageBoxLog();
+    CRefDesRecord record = Record();
+    record.gateListError = c.error;
+    CEditRefDesDlg dlg(record, {}, {"DIP14"});
+    int gates = -1;
+    std::vector<std::string> texts;
+    td::QueueDialogScript([&](HWND h) {
+      gates = static_cast<int>(SendDlgItemMessage(h, 401, CB_GETCOUNT, 0, 0));
+      texts = ControlTexts(h);
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find(c.warning), std::string::npos) << td::MessageBoxLog()[0];
+    EXPECT_EQ(gates, 0);
+    EXPECT_TRUE(Has(texts, "Gate:"));
+    EXPECT_TRUE(Has(texts, "Package Type: (Footprint)"));
+  }
+}
+
+TEST_F(NameDialogsTest, DuplicateValuesLabelsReadAsDrawn) {
+  std::vector<std::string> texts;
+  td::QueueDialogScript([&](HWND h) {
+    texts = ControlTexts(h);
+    Click(h, IDOK);
+  });
+  CAttribute label("LABEL", "A");
+  CAttribute* slot = &label;
+  CDuplicateAttrDlg dlg({"A", "B"}, &slot, nullptr, nullptr, nullptr);
+  EXPECT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(Has(texts, "Attr Value:"));
+  EXPECT_TRUE(Has(texts, "Values:"));
+  EXPECT_TRUE(Has(texts, "LABEL="));
 }
 
 // An owner that objects to the label "BUSY" as one in use on the page and

@@ -126,6 +126,29 @@ TEST_F(PackageDialogsTest, PrioritiesAddMovesAClassToTheEndAndInsertPutsItBefore
   EXPECT_EQ(combo, (std::vector<std::string>{"CAP", "RES"}));
 }
 
+TEST_F(PackageDialogsTest, ThePriorityComboShowsItsFirstEntryAfterThePrioritiesDialogWhateverItsEnd) {
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    CPackageOptions options;
+    options.classes = {"IC", "RES"};
+    options.priorities = {"IC", "RES"};
+    LRESULT before = -1, after = -1;
+    td::QueueDialogScript([&](HWND h) {
+      SendDlgItemMessage(h, 401, CB_SETCURSEL, 1, 0);
+      before = SendDlgItemMessage(h, 401, CB_GETCURSEL, 0, 0);
+      Click(h, 501);
+      after = SendDlgItemMessage(h, 401, CB_GETCURSEL, 0, 0);
+      Click(h, IDCANCEL);
+    });
+    td::QueueDialogScript([&](HWND h) { Click(h, button); });
+    CPackageOptionsDlg dlg(&options);
+    EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(options.prioritiesChanged, button == IDOK ? 1 : 0);
+  }
+}
+
 // The number checks' texts are looked up by the ids the packaging dialog's
 // callers know them by (ids and texts as the packaging dialog documents
 // them).

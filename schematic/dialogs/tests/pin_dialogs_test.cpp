@@ -163,6 +163,46 @@ TEST_F(PinErcTest, ChangePinStoresSizeFloatAndNumberAndRefusesBadNames) {
   }
 }
 
+// Whether the label drawn with text is enabled (false also when no
+// control shows the text).
+bool LabelEnabled(HWND dlg, const char* text) {
+  for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char shown[64] = "";
+    GetWindowText(child, shown, sizeof shown);
+    if (std::string(shown) == text) return IsWindowEnabled(child) != FALSE;
+  }
+  ADD_FAILURE() << "no label " << text;
+  return false;
+}
+
+TEST_F(PinErcTest, ChangePinGreysTheNetAndTypeLabelsWithTheirFields) {
+  struct Case {
+    int fullEdit;
+    bool net, type, netAfterHidden;
+  };
+  // Full edit of a shown pin: the net and its label wait for Hidden.
+  // Placement: neither net nor graphic type can be edited.
+  const Case cases[] = {{1, false, true, true}, {0, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fullEdit);
+    CChangePinDlg dlg(pins[0], symbol.get(), c.fullEdit);
+    bool net = !c.net, type = !c.type, netField = !c.net, after = !c.netAfterHidden;
+    td::QueueDialogScript([&](HWND h) {
+      net = LabelEnabled(h, "&Net:");
+      netField = IsEnabled(h, 303);
+      type = LabelEnabled(h, "&Type:");
+      if (c.fullEdit) Click(h, 202);
+      after = LabelEnabled(h, "&Net:");
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+    EXPECT_EQ(net, c.net);
+    EXPECT_EQ(netField, c.net);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(after, c.netAfterHidden);
+  }
+}
+
 // Pin List on copies of the pins, as the symbol editor hands them over; B
 // is hidden on the net VCC.
 class PinListTest : public PinErcTest {

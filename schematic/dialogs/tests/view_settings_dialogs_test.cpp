@@ -9,6 +9,7 @@
 // configparser, independently of the program's own reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +77,23 @@ TEST_F(ViewSettingsTest, PanZoomShowsItsRecordAndTheEnableBoxGovernsTheAutoPanFi
   EXPECT_TRUE(enabledAfter);
   EXPECT_EQ(dlg.GetRecord().autoPan, 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// The texts of the Pan & Zoom controls, labels included.
+TEST_F(ViewSettingsTest, PanZoomLabelsItsFieldsAsDrawn) {
+  CPanZoomDlg dlg(DefaultPanZoom());
+  std::vector<std::string> texts;
+  td::QueueDialogScript([&](HWND h) {
+    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char text[64] = "";
+      GetWindowText(child, text, sizeof text);
+      texts.push_back(text);
+    }
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  for (const char* label : {"Enable", "Scale Factor", "Fit", "Coarse Delta", "Fine Delta"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
 }
 
 // Each case types one field and answers the range question.

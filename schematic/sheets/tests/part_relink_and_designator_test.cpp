@@ -2,7 +2,9 @@
 // can be found, and the reference designator dialog answered with a package
 // type that differs only in case. Expected reports and values are the
 // part's rules worked by hand.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "schematic/objects/tests/support/keeping_reporter.h"
 #include "schematic/objects/symbol_instance.h"
@@ -38,12 +40,15 @@ class AnsweringDialogs : public CNoPartDialogs {
  public:
   explicit AnsweringDialogs(CRefDesRecord answer) : answer_(std::move(answer)) { previous_ = SetPartDialogs(this); }
   ~AnsweringDialogs() override { SetPartDialogs(previous_); }
-  int EditRefDes(CRefDesRecord* record, const std::vector<std::string>&, const std::vector<std::string>&) override {
+  int EditRefDes(CRefDesRecord* record, const std::vector<std::string>& gates,
+                 const std::vector<std::string>&) override {
     shown = *record;
+    shownGates = gates;
     *record = answer_;
     return 1;
   }
   CRefDesRecord shown;
+  std::vector<std::string> shownGates;
 
  private:
   CRefDesRecord answer_;
@@ -73,6 +78,32 @@ TEST_F(PartRelinkAndDesignator, PackageTypeOfAnotherCaseIsNoChange) {
     EXPECT_STREQ(Value(*part, CAttribute::WK_PKGREF), "U5");
     EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U5");
     EXPECT_STREQ(Value(*part, CAttribute::WK_PKGTYPE), "DIP8");
+  }
+}
+
+// The gates offered are those of the part's gate type, or of the package's
+// only one when the part names none; a gate type the package lacks offers
+// none and hands the dialog the package's refusal (1023) to tell.
+TEST_F(PartRelinkAndDesignator, TheDesignatorDialogGetsTheGatesOrWhyThereAreNone) {
+  UsePackages();
+  struct Case {
+    const char* gateType;
+    std::vector<std::string> gates;
+    int error;
+  };
+  const Case cases[] = {{"", {"A", "B"}, 0}, {"G", {"A", "B"}, 0}, {"NOPE", {}, 1023}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gateType);
+    auto part = NewPart();
+    part->SetPackage(part->FindPackage(libraries.get()));
+    ASSERT_NE(part->GetPackage(), nullptr);
+    if (*c.gateType) part->ApplyAttributeList(nullptr, Own(CAttribute::WK_GATETYPE, c.gateType), page.get(), &design);
+    CAttribute* refdes = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
+    int cancelled = -1;
+    AnsweringDialogs dialogs({"U1", "", "", c.gateType});
+    part->EditAttribute(&refdes, &cancelled, &design, page.get(), 0);
+    EXPECT_EQ(dialogs.shownGates, c.gates);
+    EXPECT_EQ(dialogs.shown.gateListError, c.error);
   }
 }
 
