@@ -213,11 +213,10 @@ TEST_F(ConfiguredLibraries, APackageLibraryMadeByTheSaveIsConfiguredWithIt) {
   ASSERT_EQ(commands.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
   ASSERT_FALSE(dir.exists("work/fresh.plb"));
   context.packageLibrary->state = 2;
-  ASSERT_EQ(commands.SaveLibrary(&context), 0);
-  ASSERT_TRUE(dir.exists("work/fresh.plb"));
   td::ClearMessageBoxLog();
   td::QueueMessageBoxAnswer(IDYES);
-  commands.OfferLibraryConfiguration(&context);
+  ASSERT_EQ(commands.SaveLibrary(&context), 0);
+  ASSERT_TRUE(dir.exists("work/fresh.plb"));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{kQuestion}));
   EXPECT_EQ(PartLibs().rfind("LIB1=\"" + path.substr(0, path.size() - 4) + "\"  [.slb, .plb]\n", 0), 0u)
       << PartLibs();
