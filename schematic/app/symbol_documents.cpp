@@ -78,12 +78,12 @@ const SymCommandRow kSymCommands[] = {
     {kCmdSave, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
        if (!c) return;
-       if (commands.SaveLibrary(c) == 0) commands.OfferLibraryConfiguration(c);
+       commands.SaveLibrary(c);
        if (CDrevnaApp* app = CDrevnaApp::Get()) app->RefreshSymbolViews(c->symbolLibrary);
      }},
     {kCmdSaveAs, HasContext,
      [](CSymView&, CSymEditContext* c, CSymEditCommands& commands) {
-       if (c && commands.SaveLibraryAs(c, 1, nullptr) == 0) commands.OfferLibraryConfiguration(c);
+       if (c) commands.SaveLibraryAs(c, 1, nullptr);
      }},
     {kCmdRepeat, HasLastCommand,
      [](CSymView& view, CSymEditContext* c, CSymEditCommands&) {

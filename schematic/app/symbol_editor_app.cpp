@@ -69,6 +69,12 @@ class DrevnaSymbolEditorApp : public CSymbolEditorApp {
     CDrevnaApp* app = CDrevnaApp::Get();
     return app ? app->ReloadLibrariesAndUpdate(symbolLibrary, packageLibrary) : 0;
   }
+  void LibraryPathChanged(CSymbolLibrary* library) override {
+    if (CDrevnaApp* app = CDrevnaApp::Get()) {
+      app->SetSymbolLibraryDocumentPath(library);
+      app->RefreshSymbolViews(library);
+    }
+  }
   // A library was added to the configured list: the views and the design
   // manager are told.
   void LibraryListChanged() override {

@@ -14,6 +14,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
@@ -79,11 +80,19 @@ void PutFirst(CLibraryRegistry* registry, const char* path) {
 void CSymEditCommands::OfferLibraryConfiguration(CSymEditContext* context) {
   if (!context || context->configurationOffered) return;
   const char* path = context->symbolLibraryPath;
-  if (!Empty(path) && GetSymbolLibraryRegistry()->ContainsPath(path)) return;
+  // A library the program has loaded, configured or for a design, is
+  // already found by the schematics.
+  CSymbolLibraryRegistry* symbols = GetSymbolLibraryRegistry();
+  if (!Empty(path) && (symbols->ContainsPath(path) || symbols->opened.ContainsPath(path))) return;
   if (!Empty(path) && ListedBySchematic(path)) return;
   context->configurationOffered = 1;
-  if (MsgBoxYesNoId(kAskConfigure, kCaptionConfigure, nullptr, 0) == MSGBOX_YES)
-    AddConfiguredLibrary(context->symbolLibraryPath, context->packageLibraryPath);
+  if (MsgBoxYesNoId(kAskConfigure, kCaptionConfigure, nullptr, 0) != MSGBOX_YES) return;
+  // The package library's own path: a save may have made its file since
+  // the library was opened.
+  std::string packages = context->packageLibraryPath;
+  if (context->packageLibrary && !context->packageLibrary->GetPath().IsEmpty())
+    packages = static_cast<const char*>(context->packageLibrary->GetPath());
+  AddConfiguredLibrary(context->symbolLibraryPath, packages.c_str());
 }
 
 void AddConfiguredLibrary(const char* symbolLibraryPath, const char* packageLibraryPath) {

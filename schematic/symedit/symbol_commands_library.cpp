@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kHoldMode = 3;           // the application manager's mode for files held open
-constexpr int kLibraryFilter = 29303;  // "Symbol Library Files (*.slb)|..."
 constexpr int kLibraryChanged = 2;     // a library's write state: changed and to be written
 
 int RunWizardModally(CSymEditCommands* commands, CSymEditContext* context, CSymbol* symbol, CPackageDef* package) {
@@ -153,23 +152,6 @@ void ReleaseOtherLibrary(CSymEditContext* c, CSymbolLibrary** other) {
   *other = nullptr;
 }
 
-// The file dialog of "Select Lib": the library chosen, "" for none.
-std::string ChooseLibraryFile() {
-  char filter[256] = "";
-  LoadString(nullptr, kLibraryFilter, filter, sizeof filter);
-  std::string filters = filter;
-  for (char& ch : filters)
-    if (ch == '|') ch = '\0';
-  char file[MAX_PATH] = "";
-  OPENFILENAME ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.lpstrFilter = filters.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  return GetOpenFileName(&ofn) ? file : "";
-}
-
 }  // namespace
 
 CSymEditCommands::WizardRunner CSymEditCommands::SetWizardRunner(WizardRunner runner) {
@@ -233,8 +215,7 @@ int CSymEditCommands::CopySymbol(CSymEditContext* c) {
       break;
     }
     ReleaseOtherLibrary(c, &other);
-    const std::string path = ChooseLibraryFile();
-    if (!path.empty()) OpenSymbolLibraryForEdit(c, &other, path.c_str());
+    OpenSymbolLibraryForEdit(c, &other, nullptr);
   }
   DropCurrent(c);
   if (answer != IDOK) {

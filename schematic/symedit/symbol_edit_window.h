@@ -126,6 +126,9 @@ class CSymbolEditorApp {
   // reading's code; the default (no program around the editor) has no
   // designs to update.
   virtual int RefreshLibraryUsers(CLibraryFile* /*symbolLibrary*/, CLibraryFile* /*packageLibrary*/) { return 0; }
+  // The symbol document that shows library takes the library's path as its
+  // path name (after the library was saved under a new name).
+  virtual void LibraryPathChanged(CSymbolLibrary* /*library*/) {}
   virtual void LibraryListChanged() {}
   // The handler of every window's auto-pan (null when there is none), and
   // every document's views drawn again.

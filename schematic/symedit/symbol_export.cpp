@@ -108,8 +108,14 @@ int ExportSymbolsToDevice(CSymbolLibrary* library, COutputDevice* device, const 
 bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
   CSymCommandUi* ui = GetSymCommandUi();
   ui->ShowStatus(Text(kExporting).c_str());
-  // A way out that writes nothing only clears the status line.
+  // A way out the user chose ends the export as a finished one; a file that
+  // could not be written only clears the status line after its warning, so
+  // that the failure is not shown as a completed export.
   auto nothing = [ui]() {
+    ui->ShowStatus(Text(kExportComplete).c_str());
+    return false;
+  };
+  auto failed = [ui]() {
     ui->ShowStatus("");
     return false;
   };
@@ -142,7 +148,7 @@ bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
   std::unique_ptr<CManagedFile> owned;
   if (OpenReplacementFile(path.c_str(), "w", &owned) != 0) {
     MsgBoxWarningId(static_cast<UINT>(kCannotOpen), path.c_str());
-    return nothing();
+    return failed();
   }
   CManagedFile* file = owned.get();
   int writeError = 0;
@@ -164,7 +170,7 @@ bool CSymEditCommands::ExportDxf(CSymEditContext* context) {
   }
   if (writeError != 0) {
     MsgBoxWarningIdNamed(static_cast<UINT>(writeError), path.c_str());
-    return nothing();
+    return failed();
   }
   if (context->window) context->window->RepaintWindow();
   ui->ShowStatus(Text(kExportComplete).c_str());

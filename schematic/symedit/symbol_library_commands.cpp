@@ -14,6 +14,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "zovad/dialogs/file_select_dialog.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/package_library.h"
@@ -107,6 +108,30 @@ void ReleaseLibraryFiles(const std::string& library, const std::string& packages
   if (packageHeld) IpcReleaseFile(packages.c_str(), kHoldMode);
 }
 
+// The program's loaded copy of path other than own: in the registry's
+// configured libraries first, then in those it opened for designs.
+CLibraryFile* LoadedTwin(CLibraryRegistry* registry, const char* path, const CLibraryFile* own) {
+  if (!registry || !path || !*path) return nullptr;
+  CLibraryFile* twin = registry->FindByPath(path);
+  if (!twin) twin = registry->opened.FindByPath(path);
+  return twin == own ? nullptr : twin;
+}
+
+// A loaded copy gives up its file before the file is written anew, so that
+// its open handle does not keep the old content.
+void CloseFileOf(CLibraryFile* library) {
+  if (library && library->file) library->file->Close();
+}
+
+// The loaded copies of libraries just written are read again and the open
+// schematics take their symbols; a failure of that is shown.
+void UpdateLibraryUsers(CLibraryFile* symbolTwin, CLibraryFile* packageTwin, const std::string& path) {
+  if (!symbolTwin && !packageTwin) return;
+  CSymbolEditorApp* app = App();
+  const int rc = app ? app->RefreshLibraryUsers(symbolTwin, packageTwin) : 0;
+  if (rc) MsgBoxWarningId(static_cast<UINT>(rc), path.c_str());
+}
+
 // A fresh symbol as the editor starts one: no name, no library, 40 by 20.
 CSymbol* NewCurrentSymbol() {
   auto* symbol = new CSymbol("");
@@ -172,7 +197,18 @@ int CSymEditCommands::NewLibrary(CSymEditContext* context, int ask) {
 }
 
 int CSymEditCommands::OpenSymbolLibraryForEdit(CSymEditContext* context, CSymbolLibrary** out, const char* path) {
-  if (!context || !path || !*path) return 1;
+  if (!context) return 1;
+  std::string chosen;
+  if (!path || !*path) {
+    // The open library's file is let go while the user looks around.
+    if (context->symbolLibrary) context->symbolLibrary->CloseFile();
+    const std::string extension = Text(kLibraryExtension, ".slb");
+    CFileSelectDialog dialog(extension.c_str(), nullptr, nullptr, kLibraryFilter, 1);
+    if (dialog.DoModal(nullptr) != 1) return 1;
+    chosen = static_cast<const char*>(dialog.GetPathName());
+    if (chosen.empty()) return 1;
+    path = chosen.c_str();
+  }
   if (!PathIsFile(path)) {
     MsgBoxWarningId(kErrCannotOpenLib, path);
     return kErrCannotOpenLib;
@@ -289,7 +325,11 @@ int CSymEditCommands::SaveLibrary(CSymEditContext* context) {
   bool written = false;
   int rc = 0;
   std::string failedPath = path;
+  CLibraryFile* symbolTwin = nullptr;
+  CLibraryFile* packageTwin = nullptr;
   if (symbols->state == kChanged) {
+    symbolTwin = LoadedTwin(GetSymbolLibraryRegistry(), path.c_str(), symbols);
+    CloseFileOf(symbolTwin);
     if (CSymbolEditorApp* app = App()) app->MarkLibrariesChanged();
     rc = symbols->Write(nullptr);
     written = true;
@@ -303,6 +343,10 @@ int CSymEditCommands::SaveLibrary(CSymEditContext* context) {
       write = MsgBoxYesNoText(question.c_str(), kCaptionEditor, nullptr, 0) == MSGBOX_YES;
     }
     if (write) {
+      if (!packages->GetPath().IsEmpty()) {
+        packageTwin = LoadedTwin(GetPackageLibraryRegistry(), packages->GetPath(), packages);
+        CloseFileOf(packageTwin);
+      }
       if (packages->GetPath().IsEmpty()) {
         const int created = packages->CreateNew(packagePath.c_str());
         if (created && created != kErrCannotWrite) MsgBoxWarningId(static_cast<UINT>(created), packagePath.c_str());
@@ -317,10 +361,12 @@ int CSymEditCommands::SaveLibrary(CSymEditContext* context) {
   }
   if (!written)
     if (CSymbolEditorApp* app = App()) app->ShowStatusText(Text(kNotModified).c_str());
+  UpdateLibraryUsers(symbolTwin, packageTwin, path);
   if (rc) {
     MsgBoxWarningId(static_cast<UINT>(rc), failedPath.c_str());
     return 1;
   }
+  OfferLibraryConfiguration(context);
   return 0;
 }
 
@@ -362,6 +408,8 @@ int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* n
   const std::string packagePath = static_cast<const char*>(packagePathText);
   bool packageHeld = false;
   if (RequestLibraryFiles(target, packagePath, &packageHeld)) return 1;
+  CLibraryFile* symbolTwin = LoadedTwin(GetSymbolLibraryRegistry(), target.c_str(), symbols);
+  CloseFileOf(symbolTwin);
   if (StoreSymbol(context)) {
     ReleaseLibraryFiles(target, packagePath, packageHeld);
     return 1;
@@ -370,7 +418,10 @@ int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* n
   const std::string oldPath = static_cast<const char*>(symbols->GetPath());
   int rc = symbols->Write(target.c_str());
   std::string failed = target;
+  CLibraryFile* packageTwin = nullptr;
   if (!rc && context->packageLibrary) {
+    packageTwin = LoadedTwin(GetPackageLibraryRegistry(), packagePath.c_str(), context->packageLibrary);
+    CloseFileOf(packageTwin);
     if (context->packageLibrary->GetPath().IsEmpty()) {
       const int created = context->packageLibrary->CreateNew(packagePath.c_str());
       if (created && created != kErrCannotWrite && created != kErrFileExists) rc = created;
@@ -381,18 +432,25 @@ int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* n
   if (rc) {
     MsgBoxWarningId(static_cast<UINT>(rc), failed.c_str());
     if (CSymbolEditorApp* app = App()) app->ShowMessageViewer();
+    // A loaded copy that gave up its file reads it again as it was left.
+    UpdateLibraryUsers(symbolTwin, packageTwin, target);
     ReleaseLibraryFiles(target, packagePath, packageHeld || PathIsFile(packagePath.c_str()));
     return 1;
   }
   const CString newDir = PathGetDriveDir(target.c_str());
   if (!newDir.IsEmpty()) SetCurrentDirectory(newDir);
-  if (CSymbolEditorApp* app = App()) app->RefreshSymbolWindow();
+  UpdateLibraryUsers(symbolTwin, packageTwin, target);
+  Copy(context->symbolLibraryPath, sizeof context->symbolLibraryPath, target.c_str());
+  Copy(context->packageLibraryPath, sizeof context->packageLibraryPath, packagePath.c_str());
+  OfferLibraryConfiguration(context);
+  if (CSymbolEditorApp* app = App()) {
+    app->RefreshSymbolWindow();
+    app->LibraryPathChanged(symbols);
+  }
   // The old names are no longer held.
   if (!oldPath.empty()) {
     IpcReleaseFile(oldPath.c_str(), kHoldMode);
     IpcReleaseFile(PackagePathOf(oldPath.c_str()).c_str(), kHoldMode);
   }
-  Copy(context->symbolLibraryPath, sizeof context->symbolLibraryPath, target.c_str());
-  Copy(context->packageLibraryPath, sizeof context->packageLibraryPath, packagePath.c_str());
   return 0;
 }

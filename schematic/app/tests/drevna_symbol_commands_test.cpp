@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 #include "common/settings.h"
@@ -206,6 +207,26 @@ TEST_F(DrevnaSymbolCommandsTest, AConfiguredLibraryReloadsTheProgramsPartLibrari
   EXPECT_TRUE(registry->ContainsPath(parts.c_str()));
   EXPECT_FALSE(registry->ContainsPath(stale.c_str())) << "the part libraries were loaded again from the ini file";
   EXPECT_EQ(GetPartBrowser()->refresh, 1) << "the views were told";
+}
+
+// File>Save As of a new library: the files are written under the chosen
+// name, the library is offered for configuration, and the window's
+// document takes the new name.
+TEST_F(DrevnaSymbolCommandsTest, SaveAsGivesTheWindowsDocumentTheNewName) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetDocument(), nullptr);
+  const std::string path = dir_.win("work/saved.slb");
+  td::CommonDialogAnswer answer;
+  answer.files = {path};
+  td::QueueCommonDialogAnswer(answer);
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDNO);
+  Command(32880);
+  EXPECT_TRUE(dir_.exists("work/saved.slb"));
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Configure|Add to list of Tornvik' configured libraries?"});
+  EXPECT_TRUE(PathCompare(view->GetDocument()->GetPathName(), path.c_str()) == 0)
+      << view->GetDocument()->GetPathName();
 }
 
 TEST_F(DrevnaSymbolCommandsTest, PushOpensANewSchematicWithAPortPerPin) {

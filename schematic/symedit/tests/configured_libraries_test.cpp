@@ -15,6 +15,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/library_file.h"
+#include "schematic/library/package_library.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol_edit_context.h"
@@ -46,6 +47,7 @@ class ConfiguredLibraries : public dialog_test_support::DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     previousApp = SetSymbolEditorApp(&app);
+    DropLibraries();  // what tests before configured stays out of these
     ResetIni();
   }
   void TearDown() override {
@@ -203,8 +205,27 @@ TEST_F(ConfiguredLibraries, TheOfferIsMadeOncePerOpenedLibrary) {
   EXPECT_TRUE(GetSymbolLibraryRegistry()->ContainsPath(path.c_str()));
 }
 
-// A configured library and one an open schematic lists (by name without
-// or with the extension) are never offered; a library without a path is.
+// The save that made the ".plb" of a library opened without package library
+// offers the library with the package library that is now there.
+TEST_F(ConfiguredLibraries, APackageLibraryMadeByTheSaveIsConfiguredWithIt) {
+  const std::string path = File("fresh.slb");
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  ASSERT_FALSE(dir.exists("work/fresh.plb"));
+  context.packageLibrary->state = 2;
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDYES);
+  ASSERT_EQ(commands.SaveLibrary(&context), 0);
+  ASSERT_TRUE(dir.exists("work/fresh.plb"));
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{kQuestion}));
+  EXPECT_EQ(PartLibs().rfind("LIB1=\"" + path.substr(0, path.size() - 4) + "\"  [.slb, .plb]\n", 0), 0u)
+      << PartLibs();
+  EXPECT_TRUE(GetPackageLibraryRegistry()->ContainsPath(dir.win("work/fresh.plb").c_str()));
+}
+
+// A configured library, one the program loaded and one an open schematic
+// lists (by name without or with the extension) are never offered; a
+// library without a path is.
 TEST_F(ConfiguredLibraries, ConfiguredAndSchematicLibrariesAreNotOffered) {
   const std::string configured = File("conf.slb");
   ASSERT_EQ(GetSymbolLibraryRegistry()->Add(configured.c_str(), 0), 0);
@@ -214,8 +235,12 @@ TEST_F(ConfiguredLibraries, ConfiguredAndSchematicLibrariesAreNotOffered) {
   ASSERT_NE(design, nullptr);
   const std::vector<std::string> names = {"\"" + listed.substr(0, listed.size() - 4) + "\" [.slb]"};
   GetSchematicList()->GetDesignFile(design)->SetLibraryNames(&names);
+  // One the program loaded for a design (not configured).
+  const std::string loaded = File("loaded.slb");
+  CLibraryFile* opened = nullptr;
+  ASSERT_EQ(OpenSymbolLibrary(loaded.c_str(), &opened), 0);
 
-  for (const std::string& path : {configured, listed}) {
+  for (const std::string& path : {configured, listed, loaded}) {
     SCOPED_TRACE(path);
     CSymEditContext context(nullptr);
     ASSERT_EQ(commands.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);

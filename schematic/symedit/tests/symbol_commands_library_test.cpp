@@ -170,6 +170,28 @@ TEST_F(SymbolCommandsLibraryTest, CopyTakesTheNameBeforeTheFirstBlankAndDerivesF
   EXPECT_EQ(c.symbol->GetWidth(), 40);
 }
 
+// "Select Lib" asks as the library open asks: a bare name is a library of
+// the current directory (the open library's) with the ".slb" extension.
+TEST_F(SymbolCommandsLibraryTest, SelectLibTakesABareNameAsALibraryOfTheCurrentDirectory) {
+  Session s(dir);
+  dir.write("work/other.slb", "*version 8.0 0\n@index\n");
+  std::vector<std::string> own, other;
+  td::QueueDialogScript([&](HWND h) {
+    own = dialog_test_support::ListLines(h, 401);
+    Click(h, kSelectLibraryId);
+  });
+  td::CommonDialogAnswer answer;
+  answer.files = {"other"};
+  td::QueueCommonDialogAnswer(answer);
+  td::QueueDialogScript([&](HWND h) {
+    other = dialog_test_support::ListLines(h, 401);
+    Click(h, IDCANCEL);
+  });
+  EXPECT_EQ(s.commands.CopySymbol(&s.context), 0);
+  EXPECT_FALSE(own.empty());
+  EXPECT_TRUE(other.empty()) << "the list is still the open library's: " << other.front();
+}
+
 TEST_F(SymbolCommandsLibraryTest, RemovingTheCurrentSymbolLeavesAFreshOne) {
   Session s(dir);
   CSymEditContext& c = s.context;

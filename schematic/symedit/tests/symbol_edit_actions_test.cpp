@@ -735,6 +735,7 @@ TEST_F(SymbolEditActions, TheRoadDrawsABoxAndTwoPinsThatTheSavedLibraryHolds) {
     SetWindowText(GetDlgItem(h, 301), "RES2");
     SendMessage(h, WM_COMMAND, IDOK, 0);
   });
+  td::QueueMessageBoxAnswer(IDNO);  // the library offered for configuration
   ASSERT_EQ(commands.SaveLibrary(context), 0);
   td::ClearDialogScripts();
   CSymbolLibrary reread;

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/pathname.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
@@ -46,8 +49,15 @@ class RecordingApp : public CSymbolEditorApp {
   void ShowStatusText(const char* text) override { status.push_back(text); }
   void AddToRecentFiles(const char* path) override { recent.push_back(path); }
   void MarkLibrariesChanged() override { ++librariesChanged; }
+  int RefreshLibraryUsers(CLibraryFile* symbols, CLibraryFile* packages) override {
+    refreshed.emplace_back(symbols, packages);
+    return 0;
+  }
+  void LibraryPathChanged(CSymbolLibrary* library) override { renamed.push_back(library); }
   std::vector<std::string> status, recent;
   int librariesChanged = 0;
+  std::vector<std::pair<CLibraryFile*, CLibraryFile*>> refreshed;
+  std::vector<CSymbolLibrary*> renamed;
 };
 
 // The symbol of the road: a box over the whole body and two pins on its
@@ -110,10 +120,15 @@ TEST_F(SymbolLibraryCommandsTest, NewSymbolNamedAndSavedThenNothingToSave) {
   EXPECT_STREQ(context.nextPinNumber, "0");
   EXPECT_EQ(app_.recent, std::vector<std::string>{path});
 
-  // Opened and saved at once: nothing is written.
+  // Opened and saved at once: nothing is written; the library, on no list
+  // yet, is offered for configuration once.
+  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(commands_.SaveLibrary(&context), 0);
   EXPECT_EQ(app_.status, std::vector<std::string>{"Libraries have not been modified -- not written"});
   EXPECT_EQ(dir_.read("work/demo.slb"), kEmptyLibrary);
+  EXPECT_EQ(td::MessageBoxLog(),
+            std::vector<std::string>{"Configure|Add to list of Tornvik' configured libraries?"});
+  td::ClearMessageBoxLog();
 
   // A new symbol: named through the dialog, stored, the library written
   // and no package library made.
@@ -155,6 +170,7 @@ TEST_F(SymbolLibraryCommandsTest, NewSymbolNamedAndSavedThenNothingToSave) {
   const std::string written = dir_.read("work/demo.slb");
   app_.status.clear();
   ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(commands_.SaveLibrary(&context), 0);
   EXPECT_EQ(app_.status, std::vector<std::string>{"Libraries have not been modified -- not written"});
   EXPECT_EQ(dir_.read("work/demo.slb"), written);
@@ -175,6 +191,7 @@ TEST_F(SymbolLibraryCommandsTest, PinProblemsAskBeforeTheStore) {
   const std::string path = Library("demo.slb");
   CSymEditContext context(nullptr);
   ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
   context.symbol->SetName("DUP");
   DrawResistor(context.symbol);
   context.symbol->GetPin(1)->SetName("PIN1");
@@ -202,6 +219,7 @@ TEST_F(SymbolLibraryCommandsTest, UnreadablePackageLibraryIsReplacedOnlyAfterYes
   dir_.write("work/demo.plb", broken);
   CSymEditContext context(nullptr);
   ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0) << "the open goes on";
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
   EXPECT_EQ(context.packageLibraryUnreadable, 1);
   ASSERT_NE(context.packageLibrary, nullptr);
   // A package edited since marks the empty library changed.
@@ -245,6 +263,74 @@ TEST_F(SymbolLibraryCommandsTest, MissingLibraryAndTheSaveQuestions) {
   td::QueueMessageBoxAnswer(IDCANCEL);
   EXPECT_EQ(commands_.NewLibrary(&context, 1), 0);
   EXPECT_EQ(context.symbol, before);
+}
+
+// Without a path the open asks for the file: the current directory and the
+// ".slb" extension complete a bare name; Cancel opens nothing.
+TEST_F(SymbolLibraryCommandsTest, OpeningWithoutAPathAsksForTheFile) {
+  const std::string path = Library("demo.slb");
+  char previous[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof previous, previous);
+  ASSERT_TRUE(SetCurrentDirectory(dir_.win("work").c_str()));
+  CSymEditContext context(nullptr);
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  EXPECT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, nullptr), 1);
+  EXPECT_EQ(context.symbolLibrary, nullptr);
+  td::CommonDialogAnswer bare;
+  bare.files = {"demo"};
+  td::QueueCommonDialogAnswer(bare);
+  EXPECT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, nullptr), 0);
+  SetCurrentDirectory(previous);
+  ASSERT_NE(context.symbolLibrary, nullptr);
+  EXPECT_TRUE(PathCompare(context.symbolLibraryPath, path.c_str()) == 0) << context.symbolLibraryPath;
+}
+
+// The program's loaded copy of a library that the editor writes gives up
+// its file first and is then read again for the open schematics, by Save
+// and by Save As; after Save As the window's document names the new file.
+TEST_F(SymbolLibraryCommandsTest, SavingOverALoadedLibraryUpdatesItsUsers) {
+  const std::string path = Library("demo.slb");
+  const std::string other = Library("other.slb");
+  CLibraryFile* loaded = nullptr;
+  CLibraryFile* loadedOther = nullptr;
+  ASSERT_EQ(OpenSymbolLibrary(path.c_str(), &loaded), 0);
+  ASSERT_EQ(OpenSymbolLibrary(other.c_str(), &loadedOther), 0);
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
+  // A new symbol, never stored: nothing is written, nobody updated.
+  ASSERT_EQ(commands_.SaveLibrary(&context), 0);
+  EXPECT_TRUE(app_.refreshed.empty());
+  context.symbol->SetName("R1");
+  DrawResistor(context.symbol);
+  ASSERT_EQ(commands_.SaveLibrary(&context), 0);
+  ASSERT_EQ(app_.refreshed.size(), 1u);
+  EXPECT_EQ(app_.refreshed[0].first, loaded);
+  EXPECT_EQ(app_.refreshed[0].second, nullptr);
+  CSymbolLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(path.c_str())), 0);
+  CSymbol* r1 = nullptr;
+  EXPECT_EQ(reread.FindEntry("R1", &r1), 0);
+
+  // Save As over the other loaded library.
+  td::CommonDialogAnswer answer;
+  answer.files = {other};
+  td::QueueCommonDialogAnswer(answer);
+  td::QueueMessageBoxAnswer(IDYES);  // "... already exists. Do you want to replace it?"
+  td::QueueMessageBoxAnswer(IDNO);   // the configuration question of the new name
+  ASSERT_EQ(commands_.SaveLibraryAs(&context, 1, nullptr), 0);
+  ASSERT_EQ(app_.refreshed.size(), 2u);
+  EXPECT_EQ(app_.refreshed[1].first, loadedOther);
+  EXPECT_TRUE(context.configurationOffered);
+  EXPECT_EQ(app_.renamed, std::vector<CSymbolLibrary*>{context.symbolLibrary});
+  EXPECT_TRUE(PathCompare(context.symbolLibrary->GetPath(), other.c_str()) == 0)
+      << context.symbolLibrary->GetPath();
+  CSymbolLibrary rereadOther;
+  ASSERT_EQ(rereadOther.Read(CPathName(other.c_str())), 0);
+  EXPECT_EQ(rereadOther.FindEntry("R1", &r1), 0);
+  DestroySymbolLibraryRegistry();
 }
 
 // The files of the open library are held at the application manager.

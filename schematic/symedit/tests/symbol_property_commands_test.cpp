@@ -451,8 +451,10 @@ TEST_F(PropertyCommandsTest, SaveToLibraryStoresACopyElsewhereOrSavesTheOwnLibra
   EXPECT_TRUE(holds("other.slb"));
   EXPECT_EQ(dir.read("work/own.slb"), kEmpty) << "the symbol's own library is not changed";
   EXPECT_EQ(context_->symbol->GetState(), CSymbol::kChanged);
-  // The own library chosen: that library is saved.
+  // The own library chosen: that library is saved (and offered for
+  // configuration: No).
   choose("own.slb");
+  td::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(commands_.SaveToLibrary(context_.get()), 0);
   EXPECT_TRUE(holds("own.slb"));
 }

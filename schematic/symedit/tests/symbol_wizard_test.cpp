@@ -94,7 +94,9 @@ TEST_F(SymbolWizardTest, FinishIntoANewLibraryDropsTheSpacers) {
   EXPECT_STREQ(symbol->GetPin(1)->GetName(), "B");
   EXPECT_TRUE(dir_.exists("work/new.slb"));
   EXPECT_TRUE(dir_.exists("work/new.plb"));
-  // The symbol is stored in the library; saving writes it.
+  // The symbol is stored in the library; saving writes it (and offers the
+  // library for configuration: No).
+  td::QueueMessageBoxAnswer(IDNO);
   ASSERT_EQ(commands_.SaveLibrary(&context_), 0);
   CSymbolLibrary reread;
   ASSERT_EQ(reread.Read(CPathName(target.c_str())), 0);
