@@ -42,6 +42,7 @@ using dialog_test_support::Click;
 using dialog_test_support::IsChecked;
 using dialog_test_support::IsEnabled;
 using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
 using dialog_test_support::Text;
 using dialog_test_support::Title;
 
@@ -621,6 +622,44 @@ TEST_F(NewSymbolRoadTest, UpAndDownMoveExactlyTheSelectedLinesAndKeepThemSelecte
     EXPECT_EQ(lines[i], presses[i].lines) << "press " << i;
     EXPECT_EQ(selected[i], presses[i].selected) << "press " << i;
   }
+}
+
+// While the editor shows the symbol being built, the pins of the selected
+// review lines are the ones selected in it: Select All, Unselect All and a
+// click on a line each set that selection.
+TEST_F(NewSymbolRoadTest, ReviewSelectionIsTheEditorsSelection) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "A", "1");
+    AddPin(h, "B", "2");
+    Click(h, 1);
+  });
+  // Per step, the selected names among A and B.
+  std::vector<std::string> steps;
+  auto selected = [this]() {
+    std::string names;
+    for (const char* name : {"A", "B"}) {
+      CSymbolPin* pin = Symbol()->FindPin(name);
+      if (pin && pin->IsSelected()) names += name;
+    }
+    return names.empty() ? std::string("-") : names;
+  };
+  On("Review Pins", [&](HWND h, int) {
+    context_.symbol = Symbol();
+    Click(h, 104);
+    steps.push_back(selected());
+    Click(h, 105);
+    steps.push_back(selected());
+    // Both lines begin "Left"; the names sort A before B.
+    SelectLines(h, 401, {1});
+    Notify(h, 401, LBN_SELCHANGE);
+    steps.push_back(selected());
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  context_.symbol = nullptr;
+  EXPECT_EQ(steps, (std::vector<std::string>{"AB", "-", "B"}));
 }
 
 }  // namespace new_symbol_pages_test
