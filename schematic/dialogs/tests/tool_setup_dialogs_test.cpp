@@ -204,7 +204,7 @@ TEST_F(ToolSetupTest, MovingAwayFromEditedValuesAsksAndCancelStays) {
 
 // ---- restricted operations ----
 
-TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesItsWarningBoxAndKeepsItsCheck) {
+TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesAndClearsItsWarningBox) {
   CRestrictedOps ops;
   for (int& flag : ops.flags) flag = 1;
   ops.flags[CRestrictedOps::kLocalLabels] = 0;
@@ -221,13 +221,13 @@ TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesItsWarningBoxAndKeepsItsC
   });
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_TRUE(localEnabledOpened);
-  EXPECT_TRUE(warnAfter);  // only checking 204 touches 205's check
+  EXPECT_FALSE(warnAfter);
   EXPECT_FALSE(warnEnabledAfter);
   EXPECT_FALSE(localEnabledAfter);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kConnectLabels], 0);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kUnconnectedPinWarnings], 1);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kAutoGenStim], 0);
-  EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kWarnNoStim], 1);
+  EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kWarnNoStim], 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
