@@ -662,5 +662,39 @@ TEST_F(NewSymbolRoadTest, ReviewSelectionIsTheEditorsSelection) {
   EXPECT_EQ(steps, (std::vector<std::string>{"AB", "-", "B"}));
 }
 
+// Finish hands the symbol to the editor and fits the view to it: one zoom
+// to an area that holds the square body (70 by 60) past the margin (20).
+TEST_F(NewSymbolRoadTest, FinishFitsTheViewToTheNewSymbol) {
+  kstv::testing::Watchdog dog(120);
+  struct ZoomCounter : CRecordingDevice {
+    void ZoomToRect(const CSchRect* rect) override {
+      ++zooms;
+      if (rect) last = *rect;
+    }
+    int zooms = 0;
+    CSchRect last;
+  } zooming;
+  SetCurrentOutputDevice(&zooming);
+  On("Symbol Wizard", [](HWND h, int) { Click(h, 1); });
+  On("Create New Symbol", [](HWND h, int) {
+    SetDlgItemText(h, 301, "AMP");
+    Click(h, 1);
+  });
+  int zoomsBeforeFinish = -1;
+  On("Select Symbol Shape", [&](HWND h, int) {
+    Click(h, 202);
+    zoomsBeforeFinish = zooming.zooms;
+    Click(h, 102);
+  });
+  EXPECT_EQ(Run(), kWizardFinish);
+  SetCurrentOutputDevice(&device_);
+  ASSERT_NE(context_.symbol, nullptr);
+  EXPECT_STREQ(context_.symbol->GetName(), "AMP");
+  EXPECT_EQ(zoomsBeforeFinish, 0);
+  EXPECT_EQ(zooming.zooms, 1);
+  EXPECT_GE(zooming.last.right, 70 + 20);
+  EXPECT_GE(zooming.last.bottom, 60 + 20);
+}
+
 }  // namespace new_symbol_pages_test
 }  // namespace
