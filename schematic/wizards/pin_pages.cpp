@@ -620,15 +620,19 @@ void CReviewPinsPage::Highlight() {
 int CReviewPinsPage::CheckDuplicates() {
   CSymbol* s = Symbol();
   if (!s) return kWizardNext;
+  // The first pin in pin order that shares its name, or else its number,
+  // with another pin.
   CSymbolPin* found = nullptr;
   bool byName = true;
-  for (int i = 0; i < s->GetPinCount() && !found; ++i)
-    if (!IsSpacer(s->GetPin(i)) && s->HasOtherPinNamed(s->GetPin(i))) found = s->GetPin(i);
-  for (int i = 0; i < s->GetPinCount() && !found; ++i)
-    if (s->HasOtherPinNumber(s->GetPin(i))) {
-      found = s->GetPin(i);
+  for (int i = 0; i < s->GetPinCount() && !found; ++i) {
+    CSymbolPin* pin = s->GetPin(i);
+    if (!IsSpacer(pin) && s->HasOtherPinNamed(pin)) {
+      found = pin;
+    } else if (s->HasOtherPinNumber(pin)) {
+      found = pin;
       byName = false;
     }
+  }
   if (!found) {
     if (m_data->context && m_data->context->symbol == s)
       for (int i = 0; i < s->GetPinCount(); ++i) s->GetPin(i)->SetSelected(0);

@@ -696,5 +696,44 @@ TEST_F(NewSymbolRoadTest, FinishFitsTheViewToTheNewSymbol) {
   EXPECT_GE(zooming.last.bottom, 60 + 20);
 }
 
+// Next on Review Pins names the first pin in pin order that shares its
+// name or, failing that, its number: P1 shares its number with P2, while
+// the later P3 and P4 come to share a name; the number is the one told.
+TEST_F(NewSymbolRoadTest, ReviewToldTheFirstPinsDuplicateInPinOrder) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "P1", "1");
+    AddPin(h, "P2", "2");
+    AddPin(h, "P3", "3");
+    AddPin(h, "P4", "4");
+    Click(h, 1);
+  });
+  On("Change Pins", [&](HWND h, int visit) {
+    if (visit == 0) {
+      SetDlgItemText(h, 302, "1");  // P2 numbered like P1
+    } else if (visit == 1) {
+      SetDlgItemText(h, 301, "P3");  // P4 named like P3
+    }
+    Click(h, visit < 2 ? 101 : 2);
+  });
+  bool numberTold = false, nameTold = true;
+  On("Review Pins", [&](HWND h, int) {
+    // All four lines begin "Left" and sort by name: P1, P2, P3, P4.
+    SelectLines(h, 401, {1});
+    Click(h, 103);
+    SelectLines(h, 401, {3});
+    Click(h, 103);
+    td::ClearMessageBoxLog();
+    Click(h, 1);
+    numberTold = Logged("Please Fix before progressing to next screen\n\nDuplicate pin number\n\n1");
+    nameTold = Logged("Duplicate pin name");
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_TRUE(numberTold);
+  EXPECT_FALSE(nameTold);
+}
+
 }  // namespace new_symbol_pages_test
 }  // namespace
