@@ -735,5 +735,32 @@ TEST_F(NewSymbolRoadTest, ReviewToldTheFirstPinsDuplicateInPinOrder) {
   EXPECT_FALSE(nameTold);
 }
 
+// The package made in the package step stays with the wizard until Finish:
+// the editor's current package is not switched on the step's Next, so a
+// Cancel afterwards leaves the editor no package of the discarded symbol.
+TEST_F(NewSymbolRoadTest, ThePackageStaysWithTheWizardUntilFinish) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "IN", "1");
+    Click(h, 1);
+  });
+  On("Review Pins", [](HWND h, int) { Click(h, 1); });
+  On("Set Up Packaging", [](HWND h, int) { Click(h, 1); });
+  On("Specify Footprint", [](HWND h, int) { Click(h, 1); });
+  On("Assign Pins (Single Gate)", [](HWND h, int) { Click(h, 1); });
+  bool reached = false;
+  CPackageDef* editorsPackage = reinterpret_cast<CPackageDef*>(1);
+  On("Setup Library", [&](HWND h, int) {
+    reached = true;
+    editorsPackage = context_.package;
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(editorsPackage, nullptr);
+  EXPECT_EQ(context_.package, nullptr);
+}
+
 }  // namespace new_symbol_pages_test
 }  // namespace
