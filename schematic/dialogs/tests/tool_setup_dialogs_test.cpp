@@ -172,6 +172,18 @@ TEST_F(ToolSetupTest, AnExistingNameInOtherCaseUpdatesThatParameter) {
   EXPECT_NE(td::MessageBoxLog().back().find("Please specify a name"), std::string::npos);
 }
 
+// A dialog with no parameters and nothing typed has no changes to save:
+// OK closes it without the save question (and without the refusal of an
+// empty name that a Yes would bring).
+TEST_F(ToolSetupTest, OkWithNothingTypedAndNoParametersAsksNothing) {
+  COptParamList list;
+  COptParamDlg dlg(list, nullptr);
+  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_TRUE(dlg.GetParams().empty());
+}
+
 // Moving the selection away from edited values asks first; Cancel keeps
 // the selection and the edits.
 TEST_F(ToolSetupTest, MovingAwayFromEditedValuesAsksAndCancelStays) {
