@@ -381,6 +381,8 @@ int CRestrictedOpsDlg::OnButton(int id) {
       EnableItem(kWarnBox);
       CheckItem(kWarnBox);
     } else {
+      // Without generated stimuli there is nothing to warn about.
+      UncheckItem(kWarnBox);
       DisableItem(kWarnBox);
     }
   } else if (id == IDOK) {

@@ -158,6 +158,8 @@ int CSymbolWizard::Finish() {
     if (int rc = CSymEditCommands::StoreSymbolInLibrary(c->symbolLibrary, c->symbol))
       ShowError(rc, c->symbol->GetName());
   if (CSymbolEditorApp* app = GetSymbolEditorApp()) app->RefreshSymbolWindow();
+  // The new symbol is shown whole.
+  if (m_commands) m_commands->ZoomFit(c);
   return 1;
 }
 

@@ -135,6 +135,8 @@ class CReviewPinsPage : public CNewSymbolStepPage {
 
  private:
   CSymbolPin* LinePin(int index);
+  // The editor's selection made the pins of the selected lines.
+  void Highlight();
 };
 
 // Change Pins over pins of symbol: name, number, graphic, ERC, visibility

@@ -601,21 +601,38 @@ void CReviewPinsPage::ChangePins() {
     if (!IsSpacer(s->GetPin(i))) AddListString(401, FormatPinLine(s->GetPin(i)).c_str());
   for (int line = 0; line < static_cast<int>(GetListCount(401)); ++line)
     if (std::find(pins.begin(), pins.end(), LinePin(line)) != pins.end()) SelectListItem(401, line);
+  Highlight();
+}
+
+void CReviewPinsPage::Highlight() {
+  CSymbol* s = Symbol();
+  if (!s) return;
+  // The editor shows the pins of the selected lines selected, as the Add
+  // Pins page does.
+  if (m_data->context && m_data->context->symbol == s) {
+    for (int i = 0; i < s->GetPinCount(); ++i) s->GetPin(i)->SetSelected(0);
+    for (int line : Selected(this, 401))
+      if (CSymbolPin* pin = LinePin(line)) pin->SetSelected(1);
+  }
   RedrawEditor();
 }
 
 int CReviewPinsPage::CheckDuplicates() {
   CSymbol* s = Symbol();
   if (!s) return kWizardNext;
+  // The first pin in pin order that shares its name, or else its number,
+  // with another pin.
   CSymbolPin* found = nullptr;
   bool byName = true;
-  for (int i = 0; i < s->GetPinCount() && !found; ++i)
-    if (!IsSpacer(s->GetPin(i)) && s->HasOtherPinNamed(s->GetPin(i))) found = s->GetPin(i);
-  for (int i = 0; i < s->GetPinCount() && !found; ++i)
-    if (s->HasOtherPinNumber(s->GetPin(i))) {
-      found = s->GetPin(i);
+  for (int i = 0; i < s->GetPinCount() && !found; ++i) {
+    CSymbolPin* pin = s->GetPin(i);
+    if (!IsSpacer(pin) && s->HasOtherPinNamed(pin)) {
+      found = pin;
+    } else if (s->HasOtherPinNumber(pin)) {
+      found = pin;
       byName = false;
     }
+  }
   if (!found) {
     if (m_data->context && m_data->context->symbol == s)
       for (int i = 0; i < s->GetPinCount(); ++i) s->GetPin(i)->SetSelected(0);
@@ -638,7 +655,11 @@ int CReviewPinsPage::CheckDuplicates() {
 
 int CReviewPinsPage::OnControl(int id, int code, LPARAM lParam) {
   if (id == 401) {
-    if (code == LBN_DBLCLK) ChangePins();
+    if (code == LBN_DBLCLK) {
+      ChangePins();
+    } else if (code == LBN_SELCHANGE) {
+      Highlight();
+    }
     return 0;
   }
   return CNewSymbolStepPage::OnControl(id, code, lParam);
@@ -647,8 +668,11 @@ int CReviewPinsPage::OnControl(int id, int code, LPARAM lParam) {
 int CReviewPinsPage::OnButton(int id) {
   switch (id) {
     case 103: ChangePins(); return 0;
-    case 104: SetListSelAll(401, TRUE); return 0;
-    case 105: SetListSelAll(401, FALSE); return 0;
+    case 104:
+    case 105:
+      SetListSelAll(401, id == 104 ? TRUE : FALSE);
+      Highlight();
+      return 0;
     case kNextId:
     case kFinishId:
       if (CheckDuplicates() == 0) return 0;

@@ -217,6 +217,98 @@ TEST_F(DrevnaToolbarsTest, TheToolbarResourcesHoldTheirButtonsInOrderWithTheirTi
   EXPECT_STREQ(text, "Zooms out about center of symbol\nZoom out");
 }
 
+// The status-bar prompt of every symbol editor command, each "prompt" or
+// "prompt\ntip", as the string table gives it to the status bar.
+TEST_F(DrevnaToolbarsTest, TheSymbolEditorsCommandsHaveTheirPrompts) {
+  ASSERT_TRUE(Start());
+  const struct {
+    UINT id;
+    const char* prompt;
+  } kPrompts[] = {
+      {32873, "Create a new symbol library\nNew Library"},
+      {32875, "Open an existing symbol library\nOpen Library"},
+      {32877, "Close the active symbol editor window"},
+      {33051, "Export Files"},
+      {32879, "Save the active symbol library\nSave"},
+      {32880, "Save the library under a new name"},
+      {32918, "Print the active symbol\nPrint"},
+      {32883, "Change the printer and printing options\nPrint Setup"},
+      {32919, "Display current errors"},
+      {32887, "Restore deleted object(s)"},
+      {57635, "Cut the selection and put it on the Clipboard\nCut"},
+      {57634, "Copy the selection and put it in the Clipboard\nCopy"},
+      {57637, "Insert Clipboard contents\nPaste"},
+      {4358, "Delete selected item(s)"},
+      {32897, "Edit selected pin(s), text, attribute(s)"},
+      {32898, "Change the type of selected pin(s) or set default"},
+      {32899, "Edit the simulation model for this symbol"},
+      {32900, "Invoke the Stimulus Editor"},
+      {32901, "Edit the schematic this symbol represents"},
+      {32902, "Change the schematic name(s) for hierarchical symbol(s)"},
+      {32917, "Check the pins against the schematic interface ports"},
+      {32904, "Rotate the selected object(s)"},
+      {32905, "Flip the selected object(s)"},
+      {32906, "Align the selected objects horizontally"},
+      {32907, "Align the selected objects vertically"},
+      {33048, "Edit the graphic properties of the selected objects."},
+      {33069, "Place selected Graphics at the very back\nSend to Back"},
+      {33070, "Bring selected Graphics to the very front\nBring to Front"},
+      {32908, "Draw an arc\nDraw Arc"},
+      {32909, "Draw a box\nDraw Box"},
+      {32910, "Draw a circle\nDraw Circle"},
+      {32911, "Draw a polyline\nDraw Polyline"},
+      {32912, "Add a pin\nDraw Pin"},
+      {32913, "Draw text\nDraw Text"},
+      {33062, "Insert a Bitmap or Metafile\nInsert Picture"},
+      {32914, "Change the bounding box of the symbol\nBounding Box"},
+      {32915, "Change the origin of the symbol\nOrigin"},
+      {32916, "Repeat the last operation\nRepeat Operation"},
+      {33035, "Create a new symbol\nNew Symbol"},
+      {32920, "Start a new symbol"},
+      {32921, "Copy a symbol from a library"},
+      {32922, "Get a part from the library\nGet Part"},
+      {32923, "Delete symbol(s) from the current library"},
+      {32924, "Save current symbol to library"},
+      {32925, "Edit symbol attributes\nEdit Attributes"},
+      {32926, "Change the part name, base part, or symbol type"},
+      {32927, "Edit all pins on this symbol"},
+      {32928, "Import graphics from existing symbol"},
+      {32929, "Write symbol definition(s) to a text file"},
+      {32930, "Read symbol definition from a text file"},
+      {32931, "Create a new package definition"},
+      {32932, "Copy a package definition from a library"},
+      {32933, "Edit a package definition in this library"},
+      {32934, "Delete package definition(s) from the current library"},
+      {32935, "Edit package information for the current symbol"},
+      {32936, "Add to the list of known packages and group them"},
+      {32937, "Write package definition(s) to a text file"},
+      {32938, "Read package definition(s) from a text file"},
+      {32939, "Zoom to show all graphics components\nZoom to Fit Symbol"},
+      {5122, "Zoom in on the specified point\nZoom In"},
+      {5123, "Zoom out centered on specified point\nZoom Out"},
+      {5124, "Zoom in on selected area\nZoom Area"},
+      {5125, "Zoom to the previous zoomed area"},
+      {32944, "Zoom to show the entire symbol"},
+      {32945, "Redraw the contents of the symbol editor window\nRedraw"},
+      {5129, "Pan so that the selected point is the new center"},
+      {33053, "Show or hide the standard toolbar\nToggle Toolbar"},
+      {59393, "Show or hide the status bar\nToggle StatusBar"},
+      {32947, "Specify screen display options"},
+      {32948, "Control automatic spacing of duplicate objects"},
+      {33060, "Set up preferences for display layers. "},
+      {32950, "Specify pan and zoom settings"},
+      {32951, "Create a new schematic window"},
+      {33041, "Zooms in about center of symbol\nZoom in"},
+      {33042, "Zooms out about center of symbol\nZoom out"},
+      {32952, "Close the active window"},
+  };
+  for (const auto& want : kPrompts) {
+    char text[512] = "";
+    LoadString(nullptr, want.id, text, sizeof text);
+    EXPECT_STREQ(text, want.prompt) << want.id;
+  }
+}
+
 TEST_F(DrevnaToolbarsTest, TheFrameDocksItsFiveBarsWithTheCombosInTheirSlots) {
   ASSERT_TRUE(Start());
   CMainFrame& f = Frame();

@@ -114,15 +114,14 @@ TEST_F(SetupRunsTest, RestrictedOperationsSetTheDesignsFlagsAndTheSettings) {
   const int before[] = {g_connectLabels.m_value, g_unconnectedPinWarnings.m_value, g_autoGenStimExtIfPorts.m_value};
   td::QueueDialogScript([&](HWND h) {
     Click(h, 203);
-    Click(h, 204);  // 205 is disabled but keeps its check
+    Click(h, 204);  // also clears 205
     Click(h, IDOK);
   });
   EXPECT_EQ(RunRestrictedOperations(&design, nullptr), 1);  // no label flag changed
-  EXPECT_EQ(design.setupFlags,
-            static_cast<std::uint32_t>(SETUP_UNCONNECTED_PINS | SETUP_NO_STIM_EXT_IF_PORT_WARNINGS));
+  EXPECT_EQ(design.setupFlags, static_cast<std::uint32_t>(SETUP_UNCONNECTED_PINS));
   EXPECT_EQ(g_unconnectedPinWarnings.m_value, 1);
   EXPECT_EQ(g_autoGenStimExtIfPorts.m_value, 0);
-  EXPECT_EQ(g_noStimExtIfPortsWarnings.m_value, 1);
+  EXPECT_EQ(g_noStimExtIfPortsWarnings.m_value, 0);
   // Neither label flag changed: the nets are the same, so the time stamp
   // stays; the design still needs saving.
   EXPECT_EQ(design.netlistStale, 0);
@@ -134,8 +133,7 @@ TEST_F(SetupRunsTest, RestrictedOperationsSetTheDesignsFlagsAndTheSettings) {
     Click(h, IDOK);
   });
   EXPECT_EQ(RunRestrictedOperations(&design, nullptr), 2);
-  EXPECT_EQ(design.setupFlags, static_cast<std::uint32_t>(SETUP_UNCONNECTED_PINS | SETUP_CONNECT_VIA_LABEL |
-                                                          SETUP_NO_STIM_EXT_IF_PORT_WARNINGS));
+  EXPECT_EQ(design.setupFlags, static_cast<std::uint32_t>(SETUP_UNCONNECTED_PINS | SETUP_CONNECT_VIA_LABEL));
   EXPECT_EQ(design.netlistStale, 1);  // a label flag changed: time stamp renewed
   EXPECT_GT(design.changeTime, 1000);
   td::QueueDialogScript([&](HWND h) { Click(h, IDCANCEL); });

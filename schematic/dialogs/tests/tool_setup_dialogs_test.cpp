@@ -172,6 +172,18 @@ TEST_F(ToolSetupTest, AnExistingNameInOtherCaseUpdatesThatParameter) {
   EXPECT_NE(td::MessageBoxLog().back().find("Please specify a name"), std::string::npos);
 }
 
+// A dialog with no parameters and nothing typed has no changes to save:
+// OK closes it without the save question (and without the refusal of an
+// empty name that a Yes would bring).
+TEST_F(ToolSetupTest, OkWithNothingTypedAndNoParametersAsksNothing) {
+  COptParamList list;
+  COptParamDlg dlg(list, nullptr);
+  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_TRUE(dlg.GetParams().empty());
+}
+
 // Moving the selection away from edited values asks first; Cancel keeps
 // the selection and the edits.
 TEST_F(ToolSetupTest, MovingAwayFromEditedValuesAsksAndCancelStays) {
@@ -204,7 +216,7 @@ TEST_F(ToolSetupTest, MovingAwayFromEditedValuesAsksAndCancelStays) {
 
 // ---- restricted operations ----
 
-TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesItsWarningBoxAndKeepsItsCheck) {
+TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesAndClearsItsWarningBox) {
   CRestrictedOps ops;
   for (int& flag : ops.flags) flag = 1;
   ops.flags[CRestrictedOps::kLocalLabels] = 0;
@@ -221,13 +233,13 @@ TEST_F(ToolSetupTest, ClearingAutomaticStimulusDisablesItsWarningBoxAndKeepsItsC
   });
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_TRUE(localEnabledOpened);
-  EXPECT_TRUE(warnAfter);  // only checking 204 touches 205's check
+  EXPECT_FALSE(warnAfter);
   EXPECT_FALSE(warnEnabledAfter);
   EXPECT_FALSE(localEnabledAfter);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kConnectLabels], 0);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kUnconnectedPinWarnings], 1);
   EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kAutoGenStim], 0);
-  EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kWarnNoStim], 1);
+  EXPECT_EQ(dlg.GetOps().flags[CRestrictedOps::kWarnNoStim], 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 

@@ -42,6 +42,7 @@ using dialog_test_support::Click;
 using dialog_test_support::IsChecked;
 using dialog_test_support::IsEnabled;
 using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
 using dialog_test_support::Text;
 using dialog_test_support::Title;
 
@@ -621,6 +622,144 @@ TEST_F(NewSymbolRoadTest, UpAndDownMoveExactlyTheSelectedLinesAndKeepThemSelecte
     EXPECT_EQ(lines[i], presses[i].lines) << "press " << i;
     EXPECT_EQ(selected[i], presses[i].selected) << "press " << i;
   }
+}
+
+// While the editor shows the symbol being built, the pins of the selected
+// review lines are the ones selected in it: Select All, Unselect All and a
+// click on a line each set that selection.
+TEST_F(NewSymbolRoadTest, ReviewSelectionIsTheEditorsSelection) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "A", "1");
+    AddPin(h, "B", "2");
+    Click(h, 1);
+  });
+  // Per step, the selected names among A and B.
+  std::vector<std::string> steps;
+  auto selected = [this]() {
+    std::string names;
+    for (const char* name : {"A", "B"}) {
+      CSymbolPin* pin = Symbol()->FindPin(name);
+      if (pin && pin->IsSelected()) names += name;
+    }
+    return names.empty() ? std::string("-") : names;
+  };
+  On("Review Pins", [&](HWND h, int) {
+    context_.symbol = Symbol();
+    Click(h, 104);
+    steps.push_back(selected());
+    Click(h, 105);
+    steps.push_back(selected());
+    // Both lines begin "Left"; the names sort A before B.
+    SelectLines(h, 401, {1});
+    Notify(h, 401, LBN_SELCHANGE);
+    steps.push_back(selected());
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  context_.symbol = nullptr;
+  EXPECT_EQ(steps, (std::vector<std::string>{"AB", "-", "B"}));
+}
+
+// Finish hands the symbol to the editor and fits the view to it: one zoom
+// to an area that holds the square body (70 by 60) past the margin (20).
+TEST_F(NewSymbolRoadTest, FinishFitsTheViewToTheNewSymbol) {
+  kstv::testing::Watchdog dog(120);
+  struct ZoomCounter : CRecordingDevice {
+    void ZoomToRect(const CSchRect* rect) override {
+      ++zooms;
+      if (rect) last = *rect;
+    }
+    int zooms = 0;
+    CSchRect last;
+  } zooming;
+  SetCurrentOutputDevice(&zooming);
+  On("Symbol Wizard", [](HWND h, int) { Click(h, 1); });
+  On("Create New Symbol", [](HWND h, int) {
+    SetDlgItemText(h, 301, "AMP");
+    Click(h, 1);
+  });
+  int zoomsBeforeFinish = -1;
+  On("Select Symbol Shape", [&](HWND h, int) {
+    Click(h, 202);
+    zoomsBeforeFinish = zooming.zooms;
+    Click(h, 102);
+  });
+  EXPECT_EQ(Run(), kWizardFinish);
+  SetCurrentOutputDevice(&device_);
+  ASSERT_NE(context_.symbol, nullptr);
+  EXPECT_STREQ(context_.symbol->GetName(), "AMP");
+  EXPECT_EQ(zoomsBeforeFinish, 0);
+  EXPECT_EQ(zooming.zooms, 1);
+  EXPECT_GE(zooming.last.right, 70 + 20);
+  EXPECT_GE(zooming.last.bottom, 60 + 20);
+}
+
+// Next on Review Pins names the first pin in pin order that shares its
+// name or, failing that, its number: P1 shares its number with P2, while
+// the later P3 and P4 come to share a name; the number is the one told.
+TEST_F(NewSymbolRoadTest, ReviewToldTheFirstPinsDuplicateInPinOrder) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "P1", "1");
+    AddPin(h, "P2", "2");
+    AddPin(h, "P3", "3");
+    AddPin(h, "P4", "4");
+    Click(h, 1);
+  });
+  On("Change Pins", [&](HWND h, int visit) {
+    if (visit == 0) {
+      SetDlgItemText(h, 302, "1");  // P2 numbered like P1
+    } else if (visit == 1) {
+      SetDlgItemText(h, 301, "P3");  // P4 named like P3
+    }
+    Click(h, visit < 2 ? 101 : 2);
+  });
+  bool numberTold = false, nameTold = true;
+  On("Review Pins", [&](HWND h, int) {
+    // All four lines begin "Left" and sort by name: P1, P2, P3, P4.
+    SelectLines(h, 401, {1});
+    Click(h, 103);
+    SelectLines(h, 401, {3});
+    Click(h, 103);
+    td::ClearMessageBoxLog();
+    Click(h, 1);
+    numberTold = Logged("Please Fix before progressing to next screen\n\nDuplicate pin number\n\n1");
+    nameTold = Logged("Duplicate pin name");
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_TRUE(numberTold);
+  EXPECT_FALSE(nameTold);
+}
+
+// The package made in the package step stays with the wizard until Finish:
+// the editor's current package is not switched on the step's Next, so a
+// Cancel afterwards leaves the editor no package of the discarded symbol.
+TEST_F(NewSymbolRoadTest, ThePackageStaysWithTheWizardUntilFinish) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "IN", "1");
+    Click(h, 1);
+  });
+  On("Review Pins", [](HWND h, int) { Click(h, 1); });
+  On("Set Up Packaging", [](HWND h, int) { Click(h, 1); });
+  On("Specify Footprint", [](HWND h, int) { Click(h, 1); });
+  On("Assign Pins (Single Gate)", [](HWND h, int) { Click(h, 1); });
+  bool reached = false;
+  CPackageDef* editorsPackage = reinterpret_cast<CPackageDef*>(1);
+  On("Setup Library", [&](HWND h, int) {
+    reached = true;
+    editorsPackage = context_.package;
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(editorsPackage, nullptr);
+  EXPECT_EQ(context_.package, nullptr);
 }
 
 }  // namespace new_symbol_pages_test

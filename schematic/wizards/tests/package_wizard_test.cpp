@@ -230,6 +230,25 @@ TEST_F(PackageWizard, ThePackageNameIsCheckedOnTheFirstPage) {
                             "Error|The current package library already contains a package with this name."}));
 }
 
+// Without a package library there is no library whose names a new name
+// could clash with: the name is taken and the wizard goes on.
+TEST_F(PackageWizard, WithoutAPackageLibraryAnyGoodNameIsTaken) {
+  auto package = Read(kOneGate);
+  std::string nextTitle;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "Q");
+    Click(h, kNext);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    nextTitle = Title(h);
+    Click(h, kCancel);
+  });
+  EXPECT_EQ(RunPackageWizard(package.get(), 1, nullptr, 0, 0, 1), kWizardCancel);
+  EXPECT_EQ(nextTitle, "Specify Footprint");
+  EXPECT_STREQ(package->GetName(), "Q");
+  EXPECT_EQ(Boxes(), Lines{});
+}
+
 // The set-up page opens with the name of the package being defined, as the
 // wizard's data gives it; a rename through the data is what it gives next.
 TEST_F(PackageWizard, TheSetUpPageOpensWithThePackagesName) {
