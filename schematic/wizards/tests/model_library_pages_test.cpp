@@ -459,6 +459,29 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
 }
 
+// The subcircuit page counts a subcircuit as having a symbol only when an
+// entry of the library is named after it: an alias of another entry is not.
+TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASymbol) {
+  dir.write("work/models.slb",
+            LibraryText({{"BOX,DIV", "*symbol BOX\nd a box\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"},
+                         {"AMP", "*symbol AMP\nd an amp\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}}));
+  std::vector<std::string> without, with;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // replace page
+  td::QueueDialogScript([&](HWND h) {
+    without = ListLines(h, 401);
+    with = ListLines(h, 402);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_EQ(without, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
+  EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
+}
+
 // The symbol library page's advanced options: the base library field is
 // disabled until "existing symbol library" is chosen, and what is typed
 // there is kept in the setting for the next run.
