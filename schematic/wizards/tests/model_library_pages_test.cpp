@@ -551,6 +551,81 @@ TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
   EXPECT_EQ(CrudiniValue(dir, "Tornvik", "SymWizardBaseSymbolFile"), "\"" + Win("work/parts.slb") + "\"");
 }
 
+// Typing in the name field acts as in the part browser: a wildcard pattern
+// filters the list and shows its first name; a plain text jumps to the
+// first name that begins with it.
+TEST_F(ModelLibraryRoadTest, TypingInTheSymbolBrowserFiltersAndJumpsAsThePartBrowserDoes) {
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"DIV"}, &models, &built, "");
+  struct Step {
+    const char* typed;
+    std::vector<std::string> lines;
+    int selected;
+    const char* description;
+  };
+  const Step steps[] = {
+      {"BOX", {"BOX3", "BOX4"}, 0, "body BOX3"},
+      {"*4", {"BOX4"}, 0, "body BOX4"},
+      {"*", {"BOX3", "BOX4"}, 0, "body BOX3"},
+      {"box4", {"BOX3", "BOX4"}, 1, "body BOX4"},
+  };
+  struct Seen {
+    std::vector<std::string> lines;
+    int selected;
+    std::string description;
+  };
+  std::vector<Seen> seen;
+  td::QueueDialogScript([&](HWND h) {
+    for (const Step& step : steps) {
+      SetDlgItemText(h, 301, step.typed);
+      seen.push_back({ListLines(h, 401), static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0)),
+                      Text(h, 302)});
+    }
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(steps[i].typed);
+    EXPECT_EQ(seen[i].lines, steps[i].lines);
+    EXPECT_EQ(seen[i].selected, steps[i].selected);
+    EXPECT_EQ(seen[i].description, steps[i].description);
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  delete built;
+}
+
+// Shown again (Back from the next page), the browser keeps its loaded
+// symbol, and so Next, but starts with an empty picture.
+TEST_F(ModelLibraryRoadTest, TheSymbolBrowserShownAgainKeepsItsSymbolWithAnEmptyPicture) {
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"DIV"}, &models, &built, "");
+  CSymbol* pictureFirst = nullptr;
+  bool pictureEmptyAgain = false, nextAgain = false;
+  std::string nameAgain;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "BOX3");
+    pictureFirst = page.GetSymbol();
+    Click(h, 1);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardNext);
+  td::QueueDialogScript([&](HWND h) {
+    pictureEmptyAgain = page.GetSymbol() == nullptr;
+    nextAgain = IsEnabled(h, 1);
+    nameAgain = Text(h, 301);
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  EXPECT_NE(pictureFirst, nullptr);
+  EXPECT_TRUE(pictureEmptyAgain);
+  EXPECT_NE(page.GetLoaded(), nullptr);
+  EXPECT_TRUE(nextAgain);
+  EXPECT_EQ(nameAgain, "BOX3");
+  delete built;
+}
+
 TEST_F(ModelLibraryRoadTest, TheSymbolBrowserSearchesDescriptionsAndTakesTheLibraryBrowsersChoice) {
   kstv::testing::Watchdog dog(120);
   subcktLib models{CPathName(Win("work/models.lib").c_str())};
