@@ -642,8 +642,8 @@ int CTerminalMatchPage::OnControl(int id, int code, LPARAM lParam) {
       const int terminal = static_cast<int>(GetListCurSel(kTerminals));
       const int pin = static_cast<int>(GetListCurSel(kPins));
       if (m_match.Match(terminal, pin)) {
-        const int next = terminal + 1 < static_cast<int>(m_match.GetLines().size()) ? terminal + 1 : terminal;
-        FillTerminals(next);
+        // The next terminal is selected; after the last none is.
+        FillTerminals(terminal + 1);
         SetListCurSel(kPins, -1);
       }
     }

@@ -692,6 +692,41 @@ TEST(ValidSymbolsProgress, TheTextGivesTheMatchesTheElapsedMinutesAndSecondsAndT
 // Whether the pixel is the window background's white.
 bool IsWhite(COLORREF pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
 
+// A pin clicked for the selected terminal matches it and the next terminal
+// is selected; after the last terminal no terminal is, and a further pin
+// click matches nothing.
+TEST_F(ModelLibraryRoadTest, MatchingMovesToTheNextTerminalAndAfterTheLastToNone) {
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/parts.slb").c_str())), 0);
+  CSymbol* loaded = nullptr;
+  ASSERT_EQ(library.FindEntry("BOX3", &loaded), 0);
+  CSymbol* symbol = new CSymbol("DIV");
+  symbol->AssignFrom(*loaded);
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CTerminalMatchPage page({"DIV"}, &models, &symbol);
+  struct Step {
+    int terminal;  // selected before the pin click (-1: left as it is)
+    int pin;
+    int selectedAfter;
+  };
+  const Step steps[] = {{0, 0, 1}, {2, 2, -1}, {-1, 1, -1}};
+  std::vector<int> after;
+  std::vector<std::string> lines;
+  td::QueueDialogScript([&](HWND h) {
+    for (const Step& step : steps) {
+      if (step.terminal >= 0) SendDlgItemMessage(h, 401, LB_SETCURSEL, static_cast<WPARAM>(step.terminal), 0);
+      dialog_test_support::ChooseLine(h, 402, step.pin);
+      after.push_back(static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0)));
+    }
+    lines = ListLines(h, 401);
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  EXPECT_EQ(after, (std::vector<int>{1, -1, -1}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"IN\tA", "OUT", "GND\tC"}));
+  delete symbol;
+}
+
 TEST_F(ModelLibraryRoadTest, TheTerminalPageDrawsItsListsInColumnsAndShowsThePinNames) {
   kstv::testing::Watchdog dog(120);
   const std::string longTerminal(60, 'T');
