@@ -428,6 +428,35 @@ TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
 }
 
+// A model library without models or subcircuits makes no symbols: Finish
+// asks first (Cancel keeps the save page), and OK makes no library.
+TEST_F(ModelLibraryRoadTest, FinishWithNoSymbolsMadeAsksAndMakesNoLibrary) {
+  dir.write("work/models.lib", "* nothing to make symbols for\n");
+  std::string question;
+  bool stayed = false;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // new library page: Yes
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // no subcircuits
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+    Click(h, 102);
+    question = dialog_test_support::DialogTest::LastBox();
+    stayed = IsWindow(h) && Title(h) == "Symbol Wizard: Save the symbol library";
+    td::QueueMessageBoxAnswer(MSGBOX_OK);
+    Click(h, 102);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_NE(question.find("Symbol Wizard: No symbols created"), std::string::npos) << question;
+  EXPECT_NE(question.find("You have not created any symbols."), std::string::npos) << question;
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(PathIsFile(Win("work/models.slb").c_str()));
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+}
+
 TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySymbols) {
   kstv::testing::Watchdog dog(120);
   dir.write("work/models.lib", ".model D1N4148 D(IS=2.52n)\n.model D2 D(IS=1n)\n");
