@@ -154,6 +154,9 @@ TEST(SubcircuitBlock, TheBlockStartsAfterTheNearestMarkBeforeIt) {
   EXPECT_EQ(FindSubcircuitBlock({".subckt X 1", ".ends"}, "X"), 0);
   EXPECT_EQ(FindSubcircuitBlock(lines, "NONE"), 11);
   EXPECT_EQ(FindSubcircuitBlock({}, "X"), 0);
+  // The name ends with the line's word: a DIV2 before DIV is not DIV's
+  // block.
+  EXPECT_EQ(FindSubcircuitBlock({"*$", ".subckt DIV2 A", ".ends", "*$", ".subckt DIV IN OUT GND", ".ends"}, "DIV"), 4);
 }
 
 TEST(SubcircuitBlockFuzz, SeedCorpusRunsThrough) {
