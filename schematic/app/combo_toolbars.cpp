@@ -132,7 +132,8 @@ void CPartToolBar::SetRecentPartDialog(RecentPartDialog run) { g_recentPartDialo
 BOOL CPartToolBar::CreateCombo(const RECT& rect) { return combo.Create(rect, this, m_layout.comboId); }
 
 void CPartToolBar::OnRecentPart() {
-  if (!m_comboHidden && combo.m_hWnd && (combo.GetStyle() & WS_VISIBLE)) {
+  // A hidden bar keeps its box's own visible style: the bar decides.
+  if (IsBarVisible() && !m_comboHidden && combo.m_hWnd && (combo.GetStyle() & WS_VISIBLE)) {
     combo.SetFocus();
     combo.SendMessage(CB_SHOWDROPDOWN, TRUE);
     return;

@@ -103,12 +103,7 @@ void CFindDlg::AddCriterion() {
     FocusItem(kFindName);
     return;
   }
-  std::pair<std::string, std::string> criterion{name, Field(kFindValue)};
-  // The criterion the fields showed, unchanged but for case, stays as it
-  // was.
-  if (m_editing && SameIgnoringCase(criterion.first, m_edited.first) &&
-      SameIgnoringCase(criterion.second, m_edited.second))
-    criterion = m_edited;
+  const std::pair<std::string, std::string> criterion{name, Field(kFindValue)};
   m_editing = false;
   m_set.Add(criterion.first, criterion.second);
   AddListString(kFindList, CriterionLine(criterion).c_str());
@@ -134,13 +129,11 @@ int CFindDlg::Accept() {
   const std::string name = Field(kFindName);
   const std::string value = Field(kFindValue);
   if (!name.empty()) {
-    if (m_editing && SameIgnoringCase(name, m_edited.first) && SameIgnoringCase(value, m_edited.second)) {
-      // Unchanged but for case: the criterion stays as it was.
-      m_set.criteria.push_back(m_edited);
-    } else {
-      m_set.Add(name, value);
+    // The fields are the last criterion as typed; only a criterion that
+    // differs from the one shown (case aside) restarts the search.
+    m_set.Add(name, value);
+    if (!m_editing || !SameIgnoringCase(name, m_edited.first) || !SameIgnoringCase(value, m_edited.second))
       m_changed = true;
-    }
     m_editing = false;
     return 1;
   }

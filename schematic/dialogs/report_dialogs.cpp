@@ -43,10 +43,12 @@ LayoutNetlistRunner g_netlistRunner = RunReportNetlister;
 constexpr int kLocationScale = 10;
 constexpr char kLocationUnit = 'i';
 
-void ShowMessageViewer() {
-  CDrevnaApp* app = CDrevnaApp::Get();
+// The netlister reported to the root design's message viewer: that one
+// comes to the top.
+void ShowMessageViewer(CSchematic* design) {
+  CSchematic* root = design ? design->Top() : nullptr;
   CLocationListDlg list(kLocationScale, kLocationUnit);
-  list.ShowMessageWindow(app ? app->GetViewerClient() : nullptr);
+  list.ShowMessageWindow(root ? root->diagRecord : nullptr);
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ int CReportsDlg::MakeReport() {
   if (HWND main = GetProgramMainWindow()) EnableWindow(main, FALSE);
   // The netlister has told its errors itself (its message and the message
   // viewer's list): its code is not shown a second time.
-  if (netlisted == kNetlistErcWarnings) ShowMessageViewer();
+  if (netlisted == kNetlistErcWarnings) ShowMessageViewer(m_design);
   else if (netlisted != 0) return netlisted;
   if (!m_report) m_report = std::make_unique<CBomReport>();
   const int built = m_report->Build(path, CDrevnaApp::DesignFileName(root).c_str());

@@ -225,7 +225,9 @@ int CSymbolBrowserPage::OnInitDialog() {
   DisableItem(kNextId);
   DisableItem(kBackId);
   m_ownEdit = true;
-  SetItemText(kName, !m_current.empty() ? m_current.c_str() : m_names.empty() ? "" : m_names.front().c_str());
+  SetItemText(kName, !m_current.empty()  ? m_current.c_str()
+                     : m_names.empty() ? m_pattern.c_str()
+                                       : m_names.front().c_str());
   m_ownEdit = false;
   SelectAllText(kName);
   SendDlgItemMessage(m_hWnd, kModeBox, CB_RESETCONTENT, 0, 0);
@@ -237,7 +239,6 @@ int CSymbolBrowserPage::OnInitDialog() {
   }
   SetComboCurSel(kModeBox, m_mode);
   SetItemText(kSearchText, m_searchText.c_str());
-  if (m_loaded) SetSymbol(m_loaded);
   ShowValidity();
   return 1;
 }
@@ -306,17 +307,8 @@ void CSymbolBrowserPage::ShowValidity() {
 
 int CSymbolBrowserPage::OnControl(int id, int code, LPARAM lParam) {
   if (id == kName) {
-    if (code == EN_UPDATE || code == EN_CHANGE) {
-      if (!m_ownEdit) {
-        // Typing jumps to the name in the list, as in the part browser.
-        const std::string typed = PageItemText(this, kName);
-        for (std::size_t i = 0; i < m_shown.size(); ++i)
-          if (strcasecmp(m_shown[i].c_str(), typed.c_str()) == 0) {
-            SetListCurSel(kList, static_cast<int>(i));
-            Load(m_shown[i]);
-            break;
-          }
-      }
+    if (code == EN_UPDATE) {
+      if (!m_ownEdit) OnNameTyped();
       ShowValidity();
     }
     return 0;
@@ -342,6 +334,43 @@ int CSymbolBrowserPage::OnControl(int id, int code, LPARAM lParam) {
     return 0;
   }
   return CSymbolPicturePage::OnControl(id, code, lParam);
+}
+
+void CSymbolBrowserPage::OnNameTyped() {
+  const std::string text = PageItemText(this, kName);
+  const bool wildcard = text.find_first_of("*?") != std::string::npos;
+  if (wildcard && text != m_pattern) {
+    // A pattern filters the list; its first name is shown.
+    m_pattern = text;
+    m_loaded = nullptr;
+    ClearPicture();
+    m_list.ApplyFilter(m_pattern.c_str());
+    RefillList();
+    if (!m_shown.empty()) {
+      SetListCurSel(kList, 0);
+      if (!Load(m_shown.front())) MsgBoxWarningId(kPartNotFound, m_shown.front().c_str());
+    } else {
+      SetItemText(kDescription, "");
+      SetItemText(kLibraryName, "");
+    }
+    return;
+  }
+  if (wildcard || text == m_current) return;
+  // The first shown name that begins with the text, from the current line
+  // on while the text grows, else from the top; past the end the search
+  // goes on from the top.
+  const LRESULT current = GetListCurSel(kList);
+  const std::size_t start =
+      text.size() >= m_lastTyped.size() && current != LB_ERR && current >= 0 ? static_cast<std::size_t>(current) : 0;
+  m_lastTyped = text;
+  for (std::size_t i = 0; i < m_shown.size(); ++i) {
+    const std::size_t row = (start + i) % m_shown.size();
+    if (strncasecmp(m_shown[row].c_str(), text.c_str(), text.size()) != 0) continue;
+    SetListCurSel(kList, static_cast<int>(row));
+    if (!Load(m_shown[row])) MsgBoxWarningId(kPartNotFound, m_shown[row].c_str());
+    FocusItem(kName);
+    return;
+  }
 }
 
 int CSymbolBrowserPage::OnButton(int id) {
@@ -613,8 +642,8 @@ int CTerminalMatchPage::OnControl(int id, int code, LPARAM lParam) {
       const int terminal = static_cast<int>(GetListCurSel(kTerminals));
       const int pin = static_cast<int>(GetListCurSel(kPins));
       if (m_match.Match(terminal, pin)) {
-        const int next = terminal + 1 < static_cast<int>(m_match.GetLines().size()) ? terminal + 1 : terminal;
-        FillTerminals(next);
+        // The next terminal is selected; after the last none is.
+        FillTerminals(terminal + 1);
         SetListCurSel(kPins, -1);
       }
     }

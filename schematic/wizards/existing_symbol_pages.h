@@ -68,6 +68,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   void ShowValidity();
   void ShowName(const std::string& name);
   void EnableControls(bool on);
+  // The part browser's typing rule for the name field.
+  void OnNameTyped();
 
   std::vector<std::string> m_names;
   subcktLib* m_models;
@@ -79,6 +81,8 @@ class CSymbolBrowserPage : public CSymbolPicturePage {
   std::vector<std::string> m_shown;
   CSymbol* m_loaded = nullptr;  // the library's
   std::string m_current;
+  std::string m_pattern = "*";  // the filter of the list
+  std::string m_lastTyped;
   std::string m_requirement, m_invalid, m_valid;
   int m_mode = 0;
   std::string m_searchText;

@@ -10,6 +10,7 @@
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
@@ -30,9 +31,9 @@ constexpr int kNodesLabel = 604;
 constexpr int kPicture = 103;
 constexpr int kFileRequestMode = 2;
 
-// The entry names and aliases of a library file, the file held from the
-// application manager while it is read. False when the file exists but
-// cannot be read (or is held).
+// The entry names of a library file (an alias names no symbol of its own),
+// the file held from the application manager while it is read. False when
+// the file exists but cannot be read (or is held).
 bool ReadEntryNames(const std::string& path, std::vector<std::string>* names) {
   if (path.empty() || PathIsFile(path.c_str()) != 1) return true;
   BOOL granted = FALSE;
@@ -45,10 +46,10 @@ bool ReadEntryNames(const std::string& path, std::vector<std::string>* names) {
     CSymbolLibrary library;
     if (library.Read(CPathName(path.c_str())) == 0) {
       read = true;
-      std::vector<const char*> array(static_cast<std::size_t>(library.CountNames(0)) + 1);
-      int count = 0;
-      if (library.GetNames(array.data(), &count, 0))
-        for (int i = 0; i < count; ++i) names->emplace_back(array[i]);
+      CLibIndexPos pos;
+      if (CLibIndex* index = library.GetIndex())
+        for (CLibEntry* e = index->GetFirst(&pos); e; e = index->GetNext(&pos))
+          if (e->name) names->emplace_back(e->name);
     }
   }
   IpcReleaseFile(path.c_str(), kFileRequestMode);

@@ -63,7 +63,8 @@ bool HoldFile(const char* path) {
 }
 
 // Every symbol of temporary, stored into library in place of an entry of
-// its name. False when one could not be loaded or stored (each shown).
+// its name. One that cannot be loaded is told and left out (the library's
+// symbol of its name stays); false when one could not be stored (shown).
 bool MergeSymbols(CSymbolLibrary& temporary, CSymbolLibrary& library) {
   std::vector<CLibEntry*> entries;
   CLibIndexPos pos;
@@ -75,7 +76,6 @@ bool MergeSymbols(CSymbolLibrary& temporary, CSymbolLibrary& library) {
     CSymbol* loaded = nullptr;
     if (temporary.LoadEntry(entry, &loaded) != 0 || !loaded) {
       MsgBoxWarningId(kPartNotFound, name.c_str());
-      complete = false;
       continue;
     }
     CSymbol copy(name.c_str());
@@ -104,8 +104,9 @@ int MergeInto(const char* temporaryPath, const char* symbolLibraryPath) {
       return 0;
     }
   }
-  // Nothing is written unless every symbol found its place: a library with
-  // some symbols missing would lose the old ones of their names for good.
+  // Nothing is written unless every loaded symbol found its place: a
+  // library with some symbols missing would lose the old ones of their
+  // names for good.
   if (!MergeSymbols(temporary, library)) return 0;
   // The program's loaded copy of the library, when it has one, is read
   // again from what was written, and the open designs with it.

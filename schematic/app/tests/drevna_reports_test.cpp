@@ -250,6 +250,31 @@ TEST_F(DrevnaReports, ErcWarningsOfTheNetlistStillGiveTheReport) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+// The netlister's warnings went to the design's message window: that one
+// comes to the front before the report is made, once.
+TEST_F(DrevnaReports, ErcWarningsBringTheDesignsMessageWindowForward) {
+  ASSERT_TRUE(Start("packaged.sch"));
+  CSchematic* root = app_->GetActiveSchematicView()->GetPageContext()->shownSchematic->Top();
+  CRecordingViewer designs;
+  CMessageViewerClient* own = root->diagRecord;
+  root->diagRecord = &designs;
+  g_netlistResult = kNetlistErcWarnings;
+  int rows = 0;
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, kReportsDisplay); });
+  td::QueueDialogScript([&](HWND dlg) {
+    rows = static_cast<int>(ListRows(dlg, 401).size());
+    Press(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) { Press(dlg, IDCANCEL); });
+  RunReports();
+  root->diagRecord = own;
+  int onTop = 0;
+  for (const std::string& word : designs.words)
+    if (word.find("MW_ON_TOP") != std::string::npos) ++onTop;
+  EXPECT_EQ(onTop, 1);
+  EXPECT_EQ(rows, 5);
+}
+
 TEST_F(DrevnaReports, SaveAsWritesTheOutputTypeTheSetupChose) {
   ASSERT_TRUE(Start("packaged.sch"));
   bool textChecked = false;

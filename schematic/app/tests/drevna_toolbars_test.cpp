@@ -641,6 +641,24 @@ TEST_F(DrevnaToolbarsTest, AtTheLeftEdgeThePartBarShowsAButtonThatRunsTheDialogA
   EXPECT_TRUE(f.m_partBar.combo.GetStyle() & WS_VISIBLE);
 }
 
+// The bar hidden, its box cannot be dropped down: the command runs the
+// dialog instead, and Get New Part there opens the part browser.
+TEST_F(DrevnaToolbarsTest, WithThePartBarHiddenTheRecentPartCommandRunsTheDialog) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  g_dialogRuns = g_browserOpened = 0;
+  CPartToolBar::SetRecentPartDialog(AnswerGetNewPart);
+  CPartBrowser::SetDialogFactory(MakeCountingBrowser);
+  f.ToggleToolbar(1, FALSE);
+  td::RunUntilIdle();
+  ASSERT_FALSE(f.m_partBar.IsBarVisible());
+  f.SendMessage(WM_COMMAND, 115, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_dialogRuns, 1);
+  EXPECT_EQ(g_browserOpened, 1);
+  EXPECT_NE(Combo().SendMessage(CB_GETDROPPEDSTATE), TRUE);
+}
+
 TEST_F(DrevnaToolbarsTest, TheComboListsTheRecentPartsAndEnterInAnEmptyBoxDoesNothing) {
   ASSERT_TRUE(Start());
   // Sorted list of the ini file's names; the edit field shows the most recent.

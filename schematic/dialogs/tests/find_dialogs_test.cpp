@@ -150,8 +150,9 @@ TEST_F(FindDialogs, OkTakesTheFieldsAsTheLastCriterion) {
   const Case cases[] = {
       {"left as shown", {{"PART", "R*"}, {"VALUE", "10k"}}, nullptr, nullptr, false,
        {{"PART", "R*"}, {"VALUE", "10k"}}, false},
+      // Typed again in another case: taken as typed, yet no change.
       {"case only", {{"PART", "R*"}, {"VALUE", "10k"}}, "value", "10K", false,
-       {{"PART", "R*"}, {"VALUE", "10k"}}, false},
+       {{"PART", "R*"}, {"value", "10K"}}, false},
       {"value edited", {{"PART", "R*"}, {"VALUE", "10k"}}, "VALUE", "22k", false,
        {{"PART", "R*"}, {"VALUE", "22k"}}, true},
       {"fields emptied", {{"PART", "R*"}, {"VALUE", "10k"}}, "", "", false, {{"PART", "R*"}}, true},
@@ -249,6 +250,23 @@ TEST_F(FindDialogs, AddCriterionNeedsANameAndListsThePair) {
   EXPECT_EQ(dlg.GetCriteria().clearSelection, 1);
   EXPECT_EQ(dlg.GetCriteria().selectAll, 0);
   EXPECT_EQ(dlg.GetCriteria().allPages, 0);
+}
+
+TEST_F(FindDialogs, AddCriterionTakesTheEditedCriterionAsTyped) {
+  CAttributeSet previous = Set({{"PART", "R*"}, {"VALUE", "10k"}});
+  CFindDlg dlg(&previous);
+  std::vector<std::string> lines;
+  td::QueueDialogScript([&](HWND h) {
+    Type(h, 301, "value");
+    Type(h, 302, "10K");
+    Click(h, 501);
+    lines = ListLines(h, 402);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(lines, (std::vector<std::string>{"PART=R*", "value=10K"}));
+  EXPECT_EQ(dlg.GetCriteria().criteria, (Criteria{{"PART", "R*"}, {"value", "10K"}}));
+  EXPECT_TRUE(dlg.CriteriaChanged());
 }
 
 TEST_F(FindDialogs, NameFieldHoldsAHundredCharacters) {

@@ -428,6 +428,35 @@ TEST_F(ModelLibraryRoadTest, CancelInASubWizardAndBackOutLeaveNothingBehind) {
   EXPECT_EQ(CrudiniValue(dir, "TORNVIK NETLIST", "LINE1"), ".inc \"x.inc\"");
 }
 
+// A model library without models or subcircuits makes no symbols: Finish
+// asks first (Cancel keeps the save page), and OK makes no library.
+TEST_F(ModelLibraryRoadTest, FinishWithNoSymbolsMadeAsksAndMakesNoLibrary) {
+  dir.write("work/models.lib", "* nothing to make symbols for\n");
+  std::string question;
+  bool stayed = false;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // new library page: Yes
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // no subcircuits
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+    Click(h, 102);
+    question = dialog_test_support::DialogTest::LastBox();
+    stayed = IsWindow(h) && Title(h) == "Symbol Wizard: Save the symbol library";
+    td::QueueMessageBoxAnswer(MSGBOX_OK);
+    Click(h, 102);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_NE(question.find("Symbol Wizard: No symbols created"), std::string::npos) << question;
+  EXPECT_NE(question.find("You have not created any symbols."), std::string::npos) << question;
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(PathIsFile(Win("work/models.slb").c_str()));
+  EXPECT_FALSE(TemporaryLibrariesLeft(dir));
+}
+
 TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySymbols) {
   kstv::testing::Watchdog dog(120);
   dir.write("work/models.lib", ".model D1N4148 D(IS=2.52n)\n.model D2 D(IS=1n)\n");
@@ -457,6 +486,29 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   ASSERT_EQ(library.FindEntry("D1N4148", &old), 0);
   EXPECT_STREQ(old->GetDescription(), "the old one");
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
+}
+
+// The subcircuit page counts a subcircuit as having a symbol only when an
+// entry of the library is named after it: an alias of another entry is not.
+TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASymbol) {
+  dir.write("work/models.slb",
+            LibraryText({{"BOX,DIV", "*symbol BOX\nd a box\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"},
+                         {"AMP", "*symbol AMP\nd an amp\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}}));
+  std::vector<std::string> without, with;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // replace page
+  td::QueueDialogScript([&](HWND h) {
+    without = ListLines(h, 401);
+    with = ListLines(h, 402);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_EQ(without, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
+  EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
 }
 
 // The symbol library page's advanced options: the base library field is
@@ -528,6 +580,81 @@ TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
   EXPECT_EQ(CrudiniValue(dir, "Tornvik", "SymWizardBaseSymbolFile"), "\"" + Win("work/parts.slb") + "\"");
 }
 
+// Typing in the name field acts as in the part browser: a wildcard pattern
+// filters the list and shows its first name; a plain text jumps to the
+// first name that begins with it.
+TEST_F(ModelLibraryRoadTest, TypingInTheSymbolBrowserFiltersAndJumpsAsThePartBrowserDoes) {
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"DIV"}, &models, &built, "");
+  struct Step {
+    const char* typed;
+    std::vector<std::string> lines;
+    int selected;
+    const char* description;
+  };
+  const Step steps[] = {
+      {"BOX", {"BOX3", "BOX4"}, 0, "body BOX3"},
+      {"*4", {"BOX4"}, 0, "body BOX4"},
+      {"*", {"BOX3", "BOX4"}, 0, "body BOX3"},
+      {"box4", {"BOX3", "BOX4"}, 1, "body BOX4"},
+  };
+  struct Seen {
+    std::vector<std::string> lines;
+    int selected;
+    std::string description;
+  };
+  std::vector<Seen> seen;
+  td::QueueDialogScript([&](HWND h) {
+    for (const Step& step : steps) {
+      SetDlgItemText(h, 301, step.typed);
+      seen.push_back({ListLines(h, 401), static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0)),
+                      Text(h, 302)});
+    }
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(steps[i].typed);
+    EXPECT_EQ(seen[i].lines, steps[i].lines);
+    EXPECT_EQ(seen[i].selected, steps[i].selected);
+    EXPECT_EQ(seen[i].description, steps[i].description);
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  delete built;
+}
+
+// Shown again (Back from the next page), the browser keeps its loaded
+// symbol, and so Next, but starts with an empty picture.
+TEST_F(ModelLibraryRoadTest, TheSymbolBrowserShownAgainKeepsItsSymbolWithAnEmptyPicture) {
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CSymbol* built = nullptr;
+  CSymbolBrowserPage page({"DIV"}, &models, &built, "");
+  CSymbol* pictureFirst = nullptr;
+  bool pictureEmptyAgain = false, nextAgain = false;
+  std::string nameAgain;
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, "BOX3");
+    pictureFirst = page.GetSymbol();
+    Click(h, 1);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardNext);
+  td::QueueDialogScript([&](HWND h) {
+    pictureEmptyAgain = page.GetSymbol() == nullptr;
+    nextAgain = IsEnabled(h, 1);
+    nameAgain = Text(h, 301);
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  EXPECT_NE(pictureFirst, nullptr);
+  EXPECT_TRUE(pictureEmptyAgain);
+  EXPECT_NE(page.GetLoaded(), nullptr);
+  EXPECT_TRUE(nextAgain);
+  EXPECT_EQ(nameAgain, "BOX3");
+  delete built;
+}
+
 TEST_F(ModelLibraryRoadTest, TheSymbolBrowserSearchesDescriptionsAndTakesTheLibraryBrowsersChoice) {
   kstv::testing::Watchdog dog(120);
   subcktLib models{CPathName(Win("work/models.lib").c_str())};
@@ -593,6 +720,41 @@ TEST(ValidSymbolsProgress, TheTextGivesTheMatchesTheElapsedMinutesAndSecondsAndT
 
 // Whether the pixel is the window background's white.
 bool IsWhite(COLORREF pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+// A pin clicked for the selected terminal matches it and the next terminal
+// is selected; after the last terminal no terminal is, and a further pin
+// click matches nothing.
+TEST_F(ModelLibraryRoadTest, MatchingMovesToTheNextTerminalAndAfterTheLastToNone) {
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(Win("work/parts.slb").c_str())), 0);
+  CSymbol* loaded = nullptr;
+  ASSERT_EQ(library.FindEntry("BOX3", &loaded), 0);
+  CSymbol* symbol = new CSymbol("DIV");
+  symbol->AssignFrom(*loaded);
+  subcktLib models{CPathName(Win("work/models.lib").c_str())};
+  CTerminalMatchPage page({"DIV"}, &models, &symbol);
+  struct Step {
+    int terminal;  // selected before the pin click (-1: left as it is)
+    int pin;
+    int selectedAfter;
+  };
+  const Step steps[] = {{0, 0, 1}, {2, 2, -1}, {-1, 1, -1}};
+  std::vector<int> after;
+  std::vector<std::string> lines;
+  td::QueueDialogScript([&](HWND h) {
+    for (const Step& step : steps) {
+      if (step.terminal >= 0) SendDlgItemMessage(h, 401, LB_SETCURSEL, static_cast<WPARAM>(step.terminal), 0);
+      dialog_test_support::ChooseLine(h, 402, step.pin);
+      after.push_back(static_cast<int>(SendDlgItemMessage(h, 401, LB_GETCURSEL, 0, 0)));
+    }
+    lines = ListLines(h, 401);
+    Click(h, 2);
+  });
+  EXPECT_EQ(page.Run(nullptr), kWizardCancel);
+  EXPECT_EQ(after, (std::vector<int>{1, -1, -1}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"IN\tA", "OUT", "GND\tC"}));
+  delete symbol;
+}
 
 TEST_F(ModelLibraryRoadTest, TheTerminalPageDrawsItsListsInColumnsAndShowsThePinNames) {
   kstv::testing::Watchdog dog(120);

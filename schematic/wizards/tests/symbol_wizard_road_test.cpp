@@ -154,6 +154,9 @@ TEST(SubcircuitBlock, TheBlockStartsAfterTheNearestMarkBeforeIt) {
   EXPECT_EQ(FindSubcircuitBlock({".subckt X 1", ".ends"}, "X"), 0);
   EXPECT_EQ(FindSubcircuitBlock(lines, "NONE"), 11);
   EXPECT_EQ(FindSubcircuitBlock({}, "X"), 0);
+  // The name ends with the line's word: a DIV2 before DIV is not DIV's
+  // block.
+  EXPECT_EQ(FindSubcircuitBlock({"*$", ".subckt DIV2 A", ".ends", "*$", ".subckt DIV IN OUT GND", ".ends"}, "DIV"), 4);
 }
 
 TEST(SubcircuitBlockFuzz, SeedCorpusRunsThrough) {
@@ -291,6 +294,24 @@ TEST_F(SaveWizardSymbolsTest, ANewLibraryIsMadeForTheSymbols) {
   CSymbolLibrary library;
   ASSERT_EQ(library.Read(CPathName(dir_.win("made.slb").c_str())), 0);
   EXPECT_EQ(Description(library, "X"), "new x");
+}
+
+// A new symbol whose body cannot be loaded is told by its name and left
+// out; the others are saved and the library's symbol of that name stays.
+TEST_F(SaveWizardSymbolsTest, ANewSymbolThatCannotBeLoadedIsToldAndSkipped) {
+  const std::string x = Body("X", "new x");
+  // Q's body lies past the end of the file.
+  dir_.write("tmp.slb", "*version 8.0 0\n@index\nsymloc X 0 " + std::to_string(x.size()) +
+                            "\nsymloc Q 100000 40\n" + x);
+  dir_.write("lib.slb", LibraryText({{"Q", Body("Q", "old q")}, {"X", Body("X", "old x")}}));
+  EXPECT_EQ(SaveWizardSymbols(dir_.win("tmp.slb").c_str(), dir_.win("lib.slb").c_str()), 1);
+  bool toldQ = false;
+  for (const std::string& box : td::MessageBoxLog()) toldQ = toldQ || box.find("Q") != std::string::npos;
+  EXPECT_TRUE(toldQ) << td::MessageBoxLog().size();
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(dir_.win("lib.slb").c_str())), 0);
+  EXPECT_EQ(Description(library, "X"), "new x");
+  EXPECT_EQ(Description(library, "Q"), "old q");
 }
 
 TEST_F(SaveWizardSymbolsTest, AnUnreadableLibraryStopsTheSaveWithoutWriting) {
