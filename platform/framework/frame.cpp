@@ -205,6 +205,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
 
 namespace {
 
+// Ids from here up are the window's own commands (Move, Size, Close, the
+// window list), as the menu update above treats them too.
+constexpr UINT kFirstWindowCommand = 0xF000;
+
 // The text of string id up to its first line break ("" when the program
 // has no such string).
 CString PromptText(UINT id) {
@@ -222,20 +226,32 @@ LRESULT CFrameWnd::OnMenuSelect(WPARAM item, LPARAM menu) {
   // The menus closing (flags 0xFFFF without a menu) has the popup bit set
   // too, so only a command item gets a prompt of its own.
   const bool closing = menu == 0 && flags == 0xFFFF;
+  // The window's own commands have no prompts: their ids are where the
+  // programs keep other texts of theirs, which would otherwise stand in
+  // the bar as a prompt.
+  const bool windowCommand = (flags & MF_SYSMENU) || id >= kFirstWindowCommand;
   CString text;
-  if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR))) text = PromptText(id);
+  if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR)) && !windowCommand) text = PromptText(id);
   if (text.IsEmpty()) text = PromptText(AFX_IDS_IDLEMESSAGE);
+  if (!PromptText(AFX_IDS_IDLEMESSAGE).IsEmpty()) {
+    menuHelpShown_ = !closing;
+    SetMessageText(text);
+    return 0;
+  }
   // A program without an idle text keeps its own status line (counts,
   // states) in the message pane: what stood there before the menus opened
-  // comes back when they close, instead of an empty pane.
-  const bool hasIdleText = !PromptText(AFX_IDS_IDLEMESSAGE).IsEmpty();
-  if (!hasIdleText && !menuHelpShown_ && !closing) textBeforeMenu_ = MessageText();
+  // comes back when they close, instead of an empty pane. A text the
+  // program writes while the menus are open is its newer line, and is the
+  // one kept.
+  const CString shown = MessageText();
   if (closing) {
-    if (!hasIdleText && menuHelpShown_) text = textBeforeMenu_;
+    if (menuHelpShown_ && shown == menuText_) SetMessageText(textBeforeMenu_);
     menuHelpShown_ = false;
-  } else {
-    menuHelpShown_ = true;
+    return 0;
   }
+  if (!menuHelpShown_ || shown != menuText_) textBeforeMenu_ = shown;
+  menuHelpShown_ = true;
+  menuText_ = text;
   SetMessageText(text);
   return 0;
 }

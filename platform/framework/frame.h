@@ -84,7 +84,8 @@ class CFrameWnd : public CWnd {
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
   // The highlighted menu item's prompt (its string up to the first line
   // break) goes to the status bar as the bar's text; a popup, a separator,
-  // an item without a string and the menus' closing give the idle text.
+  // an item without a string, a window command (Move, Close, ...) and the
+  // menus' closing give the idle text.
   LRESULT OnMenuSelect(WPARAM item, LPARAM menu);
   LRESULT OnEnable(WPARAM enable, LPARAM);
 
@@ -111,6 +112,7 @@ class CFrameWnd : public CWnd {
   CString MessageText() const;
   bool menuHelpShown_ = false;  // a menu item's prompt or the idle text replaced the pane's text
   CString textBeforeMenu_;      // the pane's text then, for a program without an idle text
+  CString menuText_;            // the text the menus last put in the pane, for that program
   CView* activeView_ = nullptr;
   bool ownsAccel_ = false;
   bool loading_ = false;  // LoadFrame deletes the object itself when creation fails

@@ -316,6 +316,55 @@ TEST_F(DockedBars, AHighlightedMenuItemShowsItsPromptInTheMessagePane) {
   EXPECT_EQ(shown(), "3 notes");
 }
 
+// For a program without an idle text the menus leave its own status line
+// as the program last wrote it: a line written while the menus were open
+// is the one that stays, menus closed without any item highlighted leave
+// the pane alone, and the window's own commands (Move, ...) show no text
+// of the program that happens to have their id ("Note moved", mdi.kres),
+// whether they come from the system menu or from an item of the bar.
+TEST_F(DockedBars, TheMenusLeaveTheProgramsOwnStatusLineAsItLastWroteIt) {
+  auto select = [&](UINT item, UINT flags, HMENU menu) {
+    main->SendMessage(WM_MENUSELECT, static_cast<WPARAM>(item | (flags << 16)), reinterpret_cast<LPARAM>(menu));
+  };
+  auto shown = [&] {
+    char text[256] = "";
+    main->status.SendMessage(SB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  const HMENU bar = ::GetMenu(main->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  const HMENU file = ::GetSubMenu(bar, 0);
+  const HMENU system = ::GetSystemMenu(main->m_hWnd, FALSE);
+  ASSERT_NE(system, nullptr);
+
+  main->status.SetPaneText(0, "2 notes");
+  select(ID_FILE_OPEN, MF_HILITE, file);
+  ASSERT_EQ(shown(), "Opens a note");
+  main->status.SetPaneText(0, "4 notes");
+  select(ID_APP_EXIT, MF_HILITE, file);
+  EXPECT_EQ(shown(), "Ends the program, offering to save changed documents");
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(shown(), "4 notes") << "the line written while the menus were open";
+
+  main->status.SetPaneText(0, "5 notes");
+  main->status.SetPaneText(0, "6 notes");
+  select(ID_FILE_OPEN, MF_HILITE, file);
+  select(0, 0xFFFF, nullptr);
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(shown(), "6 notes") << "a second closing";
+  main->status.SetPaneText(0, "7 notes");
+  select(0, 0xFFFF, nullptr);
+  EXPECT_EQ(shown(), "7 notes") << "menus closed with nothing highlighted";
+
+  for (UINT flags : {MF_SYSMENU | MF_HILITE, MF_HILITE}) {
+    select(SC_MOVE, flags, system);
+    EXPECT_EQ(shown(), "") << flags;
+    EXPECT_EQ(main->status.GetPaneText(0), CString("")) << flags;
+    select(0, 0xFFFF, nullptr);
+    EXPECT_EQ(shown(), "7 notes") << flags;
+  }
+}
+
 TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
   main->DockControlBar(&main->a, AFX_IDW_DOCKBAR_LEFT);
   main->FloatControlBar(&main->b, CPoint(300, 200));

@@ -496,6 +496,31 @@ TEST_F(DrevnaAppTest, AHighlightedLayoutCommandShowsItsPromptUntilTheMenusClose)
   EXPECT_EQ(pane(), "Pick a point");
 }
 
+// The window's own commands have no prompts: the editor keeps other texts
+// at their ids (Move's is the "Graphics Propert&ies..." item text), and
+// highlighting Move in the window menu gives the idle text, after which
+// the tool's prompt comes back, as for any item without a prompt.
+TEST_F(DrevnaAppTest, TheWindowMenusCommandsShowNoTextOfTheEditorAsAPrompt) {
+  ASSERT_TRUE(Start({}));
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const HWND frame = app_->mainFrame->m_hWnd;
+  const HMENU system = GetSystemMenu(frame, FALSE);
+  ASSERT_NE(system, nullptr);
+  char stored[128] = "";
+  ASSERT_GT(LoadString(nullptr, SC_MOVE, stored, sizeof stored), 0) << "the editor holds a text at Move's id";
+  auto pane = [bar] { return std::string(static_cast<const char*>(bar->GetPaneText(1))); };
+  bar->SetPrompt("Pick a point");
+  for (UINT flags : {MF_SYSMENU | MF_HILITE, MF_HILITE}) {
+    SendMessage(frame, WM_MENUSELECT, static_cast<WPARAM>(SC_MOVE | (flags << 16)), reinterpret_cast<LPARAM>(system));
+    EXPECT_EQ(bar->messageShown, 0) << flags;
+    EXPECT_NE(pane(), stored) << flags;
+    SendIdleUpdate(app_->mainFrame);
+    EXPECT_EQ(pane(), "Pick a point") << flags;
+    SendMessage(frame, WM_MENUSELECT, static_cast<WPARAM>(0xFFFFu << 16), 0);
+  }
+}
+
 // Browse Netlist and the board editor's back-annotation log on the
 // start-up schematic, which was never saved: nothing happens, no program
 // is started and no box is shown. Once the window shows a design read from
