@@ -81,7 +81,10 @@ CEditWindow* CDrevnaApp::FindEditWindowForFile(const char* path, int pageNumber)
   if (!path || !*path) return nullptr;
   // The open designs know their files by name (".sch" added when the path
   // has no extension); a symbol library is looked for in the symbol editor.
-  const bool library = strcasecmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
+  // Only the lower-case "slb" marks a library here: a design kept under
+  // another spelling of it is still found by its file, and a library of
+  // such a name is looked for in the symbol editor when no design has it.
+  const bool library = std::strcmp(static_cast<const char*>(PathGetExt(path)), "slb") == 0;
   CSchematicList* list = GetSchematicList();
   CSchematic* design = !library && list ? list->FindByName(path, nullptr) : nullptr;
   if (design) {
