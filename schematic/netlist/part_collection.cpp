@@ -235,7 +235,7 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     const std::string& name = block->schematicName;
     if (name.empty() || name[0] == '*' || !IsSchematicFileName(name.c_str()) || block->HasLibVer()) continue;
 
-    // 4. The child's level works in its own directory: the names its
+    // The child's level works in its own directory: the names its
     // parts give relative to it (a block's schematic beside the child) are
     // made whole there, whatever directory the run started in.
     char saved[1024] = "";
@@ -253,7 +253,7 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
     if (opened == kOpenedWithWarnings && result == 0) result = kNetlistWarningsOnly;
     if (!child) continue;
 
-    // 5. The child's directory, when it is another, becomes the current one.
+    // The child's directory, when it is another, becomes the current one.
     bool moved = false;
     const std::string childFile = static_cast<const char*>(child->GetPathName().GetFullPath());
     if (!childFile.empty() && saved[0]) {
@@ -282,7 +282,7 @@ int ExpandBlocks(CNetlistPartList* parts, CNetlistBuilder* builder, CSchematic* 
                                  nullptr, block->identifier.c_str(), 0);
     for (auto& p : childParts) expanded.push_back(std::move(p));
     if (result == 0 || built == kNetlistAborted || (result == kNetlistWarningsOnly && built != 0)) result = built;
-    // 8.
+    // The child is let go and the run's own directory comes back.
     ReleaseSubschematic(&child);
     if (moved) SetCurrentDirectory(saved);
   }
