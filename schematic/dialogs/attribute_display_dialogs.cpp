@@ -438,9 +438,10 @@ int CSymbolAttributeDlg::OnButton(int id) {
       Delete();
       return 1;
     case IDOK: {
+      // A name field that names no attribute of the list (an empty one
+      // included) is a pending edit the user is asked about.
       const std::string name = FieldName();
-      if (name.empty()) return 1;
-      CAttribute* a = m_record->list ? FindAttrByName(m_record->list, name.c_str(), 0) : nullptr;
+      CAttribute* a = m_record->list && !name.empty() ? FindAttrByName(m_record->list, name.c_str(), 0) : nullptr;
       if (a && !Differs(a)) return 1;
       const int answer = MsgBoxYesNoCancelId(kSaveQuestion, kSaveCaption, m_hWnd, 0);
       if (answer == MSGBOX_CANCEL) {

@@ -748,6 +748,33 @@ TEST_F(DrevnaPageCommands, AFailedCopyLeavesThePagesAsTheyWereAndTheViewOnItsPag
   EXPECT_STREQ(Context()->currentPage->GetTitle(), "Power supply");
 }
 
+// OK with a name typed that is not the design listed lists the typed
+// design's pages and stays, so that no page of the design listed before is
+// copied under the typed name; a second OK copies from the typed design.
+TEST_F(DrevnaPageCommands, OkWithATypedNameListsThatDesignsPagesAndTheNextOkCopiesFromIt) {
+  std::string other = drevna_program::ExampleDesignText("three_pages.sch");
+  const std::size_t at = other.find(" 52 Logic");
+  ASSERT_NE(at, std::string::npos);
+  other.replace(at, 9, " 52 Second");
+  dir_.write("work/other.sch", other);
+  std::vector<std::string> pages;
+  bool stillOpen = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, dir_.win("work/other.sch").c_str());
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    stillOpen = IsWindow(dlg) && IsWindowVisible(dlg);
+    pages = dialog_test_support::ListLines(dlg, 403);
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, FALSE, -1);
+    SendDlgItemMessage(dlg, 403, LB_SETSEL, TRUE, 1);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(403, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 403)));
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  Command(kCopyPage);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(pages, (std::vector<std::string>{" 1 Power supply", " 2 Second", " 3 Outputs"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Second", "Logic", "Outputs"}));
+}
+
 // Typing a name picks the first design file that begins with it (letter
 // case ignored), or none.
 TEST_F(DrevnaPageCommands, TypingInTheCopyPageNameFieldPicksTheFirstFileBeginningWithIt) {

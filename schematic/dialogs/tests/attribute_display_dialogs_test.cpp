@@ -231,16 +231,19 @@ TEST_F(SymbolAttributesTest, SaveAddsDeleteRestoresTheBaseAndAnInheritedOneIsKep
     SetDlgItemText(h, 301, "VALUE");
     Click(h, 502);  // the base's 1k comes back
     after = dialog_test_support::ListLines(h, 401);
+    // The delete emptied the name field: OK asks, and No closes.
+    td::QueueMessageBoxAnswer(IDNO);
     Click(h, IDOK);
   });
   CSymbolAttributeDlg dlg(&record, base.get());
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_EQ(before, (std::vector<std::string>{"VALUE=2k", "PART=R"}));
   EXPECT_EQ(after, (std::vector<std::string>{"VALUE=1k", "PART=R", "COST=5"}));
-  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  ASSERT_EQ(td::MessageBoxLog().size(), 3u);
   EXPECT_NE(td::MessageBoxLog()[0].find("|This is an AKO attribute and can be overridden, but not deleted"),
             std::string::npos);
   EXPECT_NE(td::MessageBoxLog()[1].find("|There is no attribute of that name in the list"), std::string::npos);
+  EXPECT_EQ(td::MessageBoxLog()[2], "Save|Save changes to current attribute?");
   CAttribute* value = FindAttrByName(&list, "VALUE", 0);
   EXPECT_NE(value->GetAttrFlags() & 0x008, 0u) << "inherited again";
   EXPECT_NE(FindAttrByName(&list, "COST", 0)->GetAttrFlags() & CAttribute::kFromSymbol, 0u);
@@ -261,6 +264,29 @@ TEST_F(SymbolAttributesTest, OkWithAnUnsavedAttributeAsks) {
     ASSERT_EQ(td::MessageBoxLog().size(), 1u);
     EXPECT_EQ(td::MessageBoxLog()[0], "Save|Save changes to current attribute?");
     EXPECT_EQ(FindAttrByName(&list, "TOL", 0) != nullptr, answer == IDYES);
+  }
+}
+
+// A name field left empty names no attribute of the list either: OK asks
+// as well. Cancel stays (a second OK asks again, answered No); No and Yes
+// close, Yes saving nothing for no name.
+TEST_F(SymbolAttributesTest, OkWithAnEmptyNameFieldAsksToo) {
+  for (int answer : {IDCANCEL, IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(answer);
+    td::QueueDialogScript([&](HWND h) {
+      Click(h, IDOK);
+      if (answer == IDCANCEL) {
+        td::QueueMessageBoxAnswer(IDNO);
+        Click(h, IDOK);
+      }
+    });
+    CSymbolAttributeDlg dlg(&record, base.get());
+    EXPECT_EQ(dlg.Run(nullptr), IDOK);
+    ASSERT_EQ(td::MessageBoxLog().size(), answer == IDCANCEL ? 2u : 1u);
+    for (const std::string& box : td::MessageBoxLog()) EXPECT_EQ(box, "Save|Save changes to current attribute?");
+    EXPECT_EQ(list.GetCount(), 2);
   }
 }
 
