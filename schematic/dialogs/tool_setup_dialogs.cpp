@@ -204,12 +204,8 @@ COptParamDlg::Edits COptParamDlg::ReadEdits() {
 bool COptParamDlg::EditsChanged() {
   const Edits e = ReadEdits();
   const int row = static_cast<int>(GetListCurSel(kParamList));
-  if (row < 0 || row >= static_cast<int>(m_params.size())) {
-    // Nothing typed at all is nothing to save.
-    bool blank = e.name.empty();
-    for (const std::string& v : e.values) blank = blank && v == "0";
-    return !blank;
-  }
+  // Without a selected parameter whatever the edits hold is new.
+  if (row < 0 || row >= static_cast<int>(m_params.size())) return true;
   COptParam& p = m_params[static_cast<size_t>(row)];
   if (e.name.empty()) return !p.name.empty();
   if (strcasecmp(e.name.c_str(), p.name.c_str()) != 0) return true;

@@ -642,11 +642,13 @@ int CReviewPinsPage::CheckDuplicates() {
   const std::string name = found->GetName();
   const std::string number = found->GetPinNumber() ? found->GetPinNumber() : "";
   Warn(byName ? kFixDuplicateName : kFixDuplicateNumber, byName ? name : number, m_hWnd);
+  // Every pin in conflict with the one told is offered for change: those
+  // with its name and those with its number.
   SetListSelAll(401, FALSE);
   for (int line = 0; line < static_cast<int>(GetListCount(401)); ++line) {
     CSymbolPin* pin = LinePin(line);
     if (!pin) continue;
-    if ((byName && Same(pin->GetName(), name.c_str())) || (!byName && Same(pin->GetPinNumber(), number.c_str())))
+    if (Same(pin->GetName(), name.c_str()) || (!number.empty() && Same(pin->GetPinNumber(), number.c_str())))
       SelectListItem(401, line);
   }
   ChangePins();

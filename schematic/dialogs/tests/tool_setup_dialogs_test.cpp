@@ -172,15 +172,25 @@ TEST_F(ToolSetupTest, AnExistingNameInOtherCaseUpdatesThatParameter) {
   EXPECT_NE(td::MessageBoxLog().back().find("Please specify a name"), std::string::npos);
 }
 
-// A dialog with no parameters and nothing typed has no changes to save:
-// OK closes it without the save question (and without the refusal of an
-// empty name that a Yes would bring).
-TEST_F(ToolSetupTest, OkWithNothingTypedAndNoParametersAsksNothing) {
+// With no parameter selected the edits count as changed, even when nothing
+// is typed: OK on an empty dialog asks the save question; Cancel keeps the
+// dialog open and No closes it with nothing stored.
+TEST_F(ToolSetupTest, OkWithNoParameterSelectedAsksTheSaveQuestion) {
   COptParamList list;
   COptParamDlg dlg(list, nullptr);
-  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });
+  bool openAfterCancel = false;
+  td::QueueDialogScript([&](HWND h) {
+    td::QueueMessageBoxAnswer(IDCANCEL);
+    Click(h, IDOK);
+    openAfterCancel = IsWindow(h) && IsWindowVisible(h);
+    td::QueueMessageBoxAnswer(IDNO);
+    Click(h, IDOK);
+  });
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
-  EXPECT_TRUE(td::MessageBoxLog().empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  for (const std::string& box : td::MessageBoxLog())
+    EXPECT_NE(box.find("Save changes to current optimizer parameter?"), std::string::npos) << box;
+  EXPECT_TRUE(openAfterCancel);
   EXPECT_TRUE(dlg.GetParams().empty());
 }
 

@@ -581,6 +581,22 @@ TEST(SymbolModel, DataSheet) {
   many.ClearDataSheet(element);
 }
 
+// The table continues in a new column only when pins are left for it: 41
+// pins fill the first column exactly (its last row at 345 reaches the
+// limit) and no second set of heads follows.
+TEST(SymbolModel, DataSheetOpensNoColumnWithoutPinsLeft) {
+  OnDevice on;
+  CSymbol full("FULL");
+  for (int i = 0; i < 41; ++i) full.AddPin(Pin(("P" + std::to_string(i)).c_str(), nullptr, CSchPoint(0, 10 * i)));
+  int w = 0, h = 0;
+  const int element = full.BuildDataSheet(1, 0, 0, 1, &w, &h, nullptr);
+  const std::vector<std::string> texts = SheetTexts(full);
+  EXPECT_EQ(Count(texts, "Pin Data"), 1);
+  EXPECT_EQ(Count(texts, " X"), 0);
+  EXPECT_EQ(h, 345);
+  full.ClearDataSheet(element);
+}
+
 TEST(SymbolModel, PaintingInTheEditor) {
   OnDevice on;
   auto s = Sized("S", 40, 20, CSchPoint(10, 5));

@@ -735,6 +735,47 @@ TEST_F(NewSymbolRoadTest, ReviewToldTheFirstPinsDuplicateInPinOrder) {
   EXPECT_FALSE(nameTold);
 }
 
+// The pin told on Next is offered for change with every pin that has its
+// name and every pin that has its number: A shares its name with the third
+// pin and its number with B, so Change Pins opens on all three.
+TEST_F(NewSymbolRoadTest, ReviewOffersEveryPinSharingTheToldPinsNameOrNumber) {
+  kstv::testing::Watchdog dog(120);
+  NameAndShape(201);
+  On("Add Pins", [&](HWND h, int) {
+    AddPin(h, "A", "1");
+    AddPin(h, "B", "2");
+    AddPin(h, "C", "3");
+    Click(h, 1);
+  });
+  std::vector<std::string> offered;
+  On("Change Pins", [&](HWND h, int visit) {
+    if (visit == 0) {
+      SetDlgItemText(h, 302, "1");  // B numbered like A
+    } else if (visit == 1) {
+      SetDlgItemText(h, 301, "A");  // C named like A
+    } else {
+      for (const std::string& line : ListLines(h, 401)) offered.push_back(line.substr(0, line.find('\t')));
+    }
+    Click(h, visit < 2 ? 101 : 2);
+  });
+  bool nameTold = false;
+  On("Review Pins", [&](HWND h, int) {
+    // The lines sort by name: A, B, C; after the first change still so.
+    SelectLines(h, 401, {1});
+    Click(h, 103);
+    SelectLines(h, 401, {2});
+    Click(h, 103);
+    td::ClearMessageBoxLog();
+    Click(h, 1);
+    nameTold = Logged("Please Fix before progressing to next screen\n\nDuplicate pin name\n\nA");
+    Click(h, 2);
+  });
+  EXPECT_EQ(Run(), kWizardCancel);
+  EXPECT_TRUE(nameTold);
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(offered, (std::vector<std::string>{"A", "A", "B"}));
+}
+
 // The package made in the package step stays with the wizard until Finish:
 // the editor's current package is not switched on the step's Next, so a
 // Cancel afterwards leaves the editor no package of the discarded symbol.
