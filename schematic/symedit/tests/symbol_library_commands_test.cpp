@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +368,36 @@ TEST_F(SymbolLibraryCommandsTest, AFailedSaveAsStillHasTheLoadedCopyOfTheTargetR
   EXPECT_EQ(app_.refreshed[0].second, nullptr);
   EXPECT_TRUE(app_.renamed.empty()) << "the document keeps its name";
   EXPECT_TRUE(PathCompare(context.symbolLibraryPath, path.c_str()) == 0) << context.symbolLibraryPath;
+  DestroySymbolLibraryRegistry();
+}
+
+// A Save As over a loaded library that the pin check stops writes
+// nothing: the loaded library still reads its symbols from its file.
+TEST_F(SymbolLibraryCommandsTest, ASaveAsStoppedByThePinCheckLeavesTheLoadedTargetReadable) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  const std::string example((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(example.empty());
+  const std::string path = Library("demo.slb");
+  const std::string other = Library("other.slb", example.c_str());
+  CLibraryFile* loaded = nullptr;
+  ASSERT_EQ(OpenSymbolLibrary(other.c_str(), &loaded), 0);
+  auto* loadedOther = static_cast<CSymbolLibrary*>(loaded);
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
+  context.symbol->SetName("DUP");
+  DrawResistor(context.symbol);
+  context.symbol->GetPin(1)->SetName("PIN1");
+  td::CommonDialogAnswer answer;
+  answer.files = {other};
+  td::QueueCommonDialogAnswer(answer);
+  td::QueueMessageBoxAnswer(IDYES);  // "... already exists. Do you want to replace it?"
+  td::QueueMessageBoxAnswer(IDNO);   // "Duplicate pin name ... Continue save?"
+  EXPECT_EQ(commands_.SaveLibraryAs(&context, 1, nullptr), 1);
+  EXPECT_EQ(dir_.read("work/other.slb"), example);
+  CSymbol* cap = nullptr;
+  EXPECT_EQ(loadedOther->FindEntry("CAP", &cap), 0);
+  EXPECT_NE(cap, nullptr);
   DestroySymbolLibraryRegistry();
 }
 
