@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/main_status_bar.h"
 #include "schematic/app/symbol_command_rows.h"
 #include "schematic/app/symbol_command_rules.h"
 #include "schematic/commands/options_commands.h"
@@ -487,6 +488,16 @@ void CSymView::SymbolWindow::ClearPrompt() {
 
 void CSymView::SymbolWindow::ShowPromptId(int stringId) {
   if (m_view->m_editWindow) m_view->m_editWindow->ShowPromptId(stringId);
+}
+
+void CSymView::SymbolWindow::SetStatusPromptId(int stringId) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(static_cast<UINT>(stringId));
+}
+
+void CSymView::SymbolWindow::ClearStatusPrompt() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPrompt(nullptr);
 }
 
 bool CSymView::SymbolWindow::GetPointerPagePoint(CSchPoint* point) {

@@ -118,6 +118,8 @@ class CSymView : public CView, public CEditView {
     void UpdateScrollBars() override;
     void ClearPrompt() override;
     void ShowPromptId(int stringId) override;
+    void SetStatusPromptId(int stringId) override;
+    void ClearStatusPrompt() override;
     bool GetPointerPagePoint(CSchPoint* point) override;
     void RepaintWindow() override;
     CSymbol* GetSymbol() override;

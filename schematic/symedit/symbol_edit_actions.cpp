@@ -270,7 +270,7 @@ int CSymEditMode::CancelFrame(const CSchPoint*) {
     selection.DrawSelectionBox(m_window);
     selection.SetBoxShown(false);
   }
-  if (m_window) m_window->ClearPrompt();
+  if (m_window) m_window->ClearStatusPrompt();
   return 0;
 }
 
@@ -635,14 +635,14 @@ int CSymEditMode::ZoomAtPoint(const CSchPoint* point) {
   SetArrow();
   if (m_window) {
     m_window->UpdateScrollBars();
-    m_window->ClearPrompt();
+    m_window->ClearStatusPrompt();
   }
   return 0;
 }
 
 int CSymEditMode::CancelZoomPick(const CSchPoint*) {
   SetArrow();
-  if (m_window) m_window->ClearPrompt();
+  if (m_window) m_window->ClearStatusPrompt();
   return 0;
 }
 

@@ -71,6 +71,12 @@ class CSymbolEditWindow {
   virtual void ClearPrompt() {}
   // The status bar's prompt becomes string-table text stringId.
   virtual void ShowPromptId(int /*stringId*/) {}
+  // The main status bar's prompt becomes string-table text stringId, or is
+  // cleared, whatever the PROMPT setting: a view waiting for a point to
+  // zoom or pan about always says so, and the prompt goes when the wait
+  // ends.
+  virtual void SetStatusPromptId(int /*stringId*/) {}
+  virtual void ClearStatusPrompt() {}
   // The pointer's position in the window as a page point: false when the
   // window cannot tell.
   virtual bool GetPointerPagePoint(CSchPoint* /*point*/) { return false; }

@@ -408,12 +408,14 @@ int CSymEditCommands::SaveLibraryAs(CSymEditContext* context, int, const char* n
   const std::string packagePath = static_cast<const char*>(packagePathText);
   bool packageHeld = false;
   if (RequestLibraryFiles(target, packagePath, &packageHeld)) return 1;
-  CLibraryFile* symbolTwin = LoadedTwin(GetSymbolLibraryRegistry(), target.c_str(), symbols);
-  CloseFileOf(symbolTwin);
   if (StoreSymbol(context)) {
     ReleaseLibraryFiles(target, packagePath, packageHeld);
     return 1;
   }
+  // Only a Save As that goes on to write takes the file from a loaded copy
+  // of the target: one the store stopped leaves that copy reading its file.
+  CLibraryFile* symbolTwin = LoadedTwin(GetSymbolLibraryRegistry(), target.c_str(), symbols);
+  CloseFileOf(symbolTwin);
   if (CSymbolEditorApp* app = App()) app->MarkLibrariesChanged();
   const std::string oldPath = static_cast<const char*>(symbols->GetPath());
   int rc = symbols->Write(target.c_str());

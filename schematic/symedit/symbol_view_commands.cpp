@@ -30,7 +30,7 @@ constexpr int kPromptPan = 28438;
 void Wait(CSymEditContext* context, int mode, int prompt) {
   context->mode = mode;
   CCursorSet::SetShape(CURSOR_CROSSHAIR);
-  if (context->window) context->window->ShowPromptId(prompt);
+  if (context->window) context->window->SetStatusPromptId(prompt);
 }
 
 void Redraw(CSymEditContext* context) {

@@ -355,6 +355,47 @@ TEST_F(DrevnaSymbolViewTest, ViewInWaitsForAPointAndRepeatZoomsAboutTheSameCentr
   EXPECT_EQ(context->lastCommand, 5124);  // Pan is not repeatable
 }
 
+// The zoom and pan picks put their prompt into the main status bar also
+// while the PROMPT setting is off, and the click or the cancel that ends
+// the pick takes it away again.
+TEST_F(DrevnaSymbolViewTest, ZoomAndPanPicksPromptInTheStatusBarWithPromptOff) {
+  CSymView* view = StartWithSymbolWindow();
+  ASSERT_NE(view, nullptr);
+  CSymEditContext* context = view->GetContext();
+  CMainFrame* frame = app_->mainFrame;
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  ZoomOutTwice(frame);
+  const int savedPrompt = g_prompt.m_value;
+  g_prompt.m_value = 0;
+  struct Pick {
+    UINT command;
+    int mode;
+    const char* prompt;
+    bool click;  // ended by a click, else by the cancel command
+  };
+  const Pick picks[] = {{5122, 25, "Select point to zoom in on", true},
+                        {5123, 26, "Select point to zoom out about", false},
+                        {5124, 27, "Drag the mouse to select the area to zoom", false},
+                        {5129, 29, "Select a point to pan in to", true}};
+  for (const Pick& pick : picks) {
+    bar->SetPrompt(nullptr);
+    frame->SendMessage(WM_COMMAND, pick.command, 0);
+    td::RunUntilIdle();
+    EXPECT_EQ(context->mode, pick.mode) << pick.command;
+    EXPECT_EQ(bar->prompt, pick.prompt) << pick.command;
+    if (pick.click) {
+      Click(view, 200, 150);
+    } else {
+      frame->SendMessage(WM_COMMAND, 32768, 0);
+    }
+    td::RunUntilIdle();
+    EXPECT_EQ(context->mode, 1) << pick.command;
+    EXPECT_EQ(bar->prompt, "") << pick.command;
+  }
+  g_prompt.m_value = savedPrompt;
+}
+
 TEST_F(DrevnaSymbolViewTest, ToolbarZoomKeepsTheCentreAndRunsInsideATool) {
   CSymView* view = StartWithSymbolWindow();
   ASSERT_NE(view, nullptr);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -342,6 +343,46 @@ TEST_F(SymbolEditMode, RandomEventStreamsKeepTheModeInTheTable) {
   }
 }
 
+// An auto-save that starts while one is running (here the first one's
+// "Autosaving..." prompt reaches a window that runs it again) returns at
+// once: the copy is written once and the prompts come once.
+TEST_F(SymbolEditMode, AnAutoSaveStartedWhileOneRunsReturnsAtOnce) {
+  class PromptWindow : public TestWindow {
+   public:
+    void ShowPromptId(int id) override {
+      prompts.push_back(id);
+      if (id == 29088 && nested && nestedRuns++ == 0) nestedResult = nested->AutoSave();
+    }
+    std::vector<int> prompts;
+    CSymEditMode* nested = nullptr;
+    int nestedRuns = 0;
+    int nestedResult = -1;
+  } promptWindow;
+  kstv::testing::TestDir dir;
+  dir.write("work/held.slb", "*version 8.0 0\n@index\n");
+  CSymEditMode saving(&promptWindow);
+  CSymEditContext* context = saving.GetSymContext();
+  auto* library = new CSymbolLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir.win("work/held.slb").c_str())), 0);
+  context->symbolLibrary = library;
+  context->ownsLibraries = true;
+  context->symbol = new CSymbol("NEWPART");
+  context->ownsSymbol = true;
+  context->symbol->SetModified();
+  promptWindow.nested = &saving;
+  EXPECT_EQ(saving.AutoSave(), 0);
+  EXPECT_EQ(promptWindow.nestedRuns, 1);
+  EXPECT_EQ(promptWindow.nestedResult, 0);
+  EXPECT_EQ(promptWindow.prompts, (std::vector<int>{29088, 29089}));
+  EXPECT_TRUE(dir.exists("work/held.slv"));
+  // Once it has ended, the next one runs again.
+  promptWindow.nested = nullptr;
+  promptWindow.prompts.clear();
+  EXPECT_EQ(saving.AutoSave(), 0);
+  EXPECT_EQ(promptWindow.prompts, (std::vector<int>{29088, 29089}));
+  context->symbol->SetState(CSymbol::kRead);
+}
+
 TEST_F(SymbolEditMode, ClosingWithNothingToSaveGivesBackTheHiddenPinSwitches) {
   CDisplayElement& hidden = GetDisplayMap().GetItem(DE_HIDDENPINS);
   const CDisplayElement saved = hidden;
@@ -459,6 +500,22 @@ TEST(SymbolViewHistory, WayBackLandsOnTheRecordedOriginWhenTheZoomMovesTheView) 
   CSchPoint origin, extent;
   device.GetView(&origin, &extent);
   EXPECT_EQ(origin, CSchPoint(40, 60));
+  SetCurrentOutputDevice(before);
+}
+
+// An entry recorded while the device had no scale yet (a window not yet
+// laid out) cannot give a zoom share: the way back only scrolls to its
+// origin.
+TEST(SymbolViewHistory, AnEntryWithoutAScaleIsReachedByScrollingOnly) {
+  HistoryDevice device;
+  COutputDevice* before = SetCurrentOutputDevice(&device);
+  CSymEditContext context(nullptr);
+  device.SetView(CSchPoint(40, 60), 0);
+  context.PushViewHistory();
+  device.SetView(CSchPoint(100, 100), 100);
+  ASSERT_TRUE(context.PopViewHistory());
+  EXPECT_TRUE(device.steps.empty());
+  EXPECT_EQ(device.scrolls, (std::vector<std::pair<int, int>>{{-60, -40}}));
   SetCurrentOutputDevice(before);
 }
 

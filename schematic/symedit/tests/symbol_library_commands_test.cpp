@@ -6,6 +6,9 @@
 // real hub).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,8 +322,12 @@ TEST_F(SymbolLibraryCommandsTest, SavingOverALoadedLibraryUpdatesItsUsers) {
   answer.files = {other};
   td::QueueCommonDialogAnswer(answer);
   td::QueueMessageBoxAnswer(IDYES);  // "... already exists. Do you want to replace it?"
-  td::QueueMessageBoxAnswer(IDNO);   // the configuration question of the new name
+  td::ClearMessageBoxLog();
   ASSERT_EQ(commands_.SaveLibraryAs(&context, 1, nullptr), 0);
+  // The question was asked in this context already, and the new name is a
+  // loaded library: only the replace question is asked.
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0].rfind("Save As|", 0), 0u) << td::MessageBoxLog()[0];
   ASSERT_EQ(app_.refreshed.size(), 2u);
   EXPECT_EQ(app_.refreshed[1].first, loadedOther);
   EXPECT_TRUE(context.configurationOffered);
@@ -330,6 +337,67 @@ TEST_F(SymbolLibraryCommandsTest, SavingOverALoadedLibraryUpdatesItsUsers) {
   CSymbolLibrary rereadOther;
   ASSERT_EQ(rereadOther.Read(CPathName(other.c_str())), 0);
   EXPECT_EQ(rereadOther.FindEntry("R1", &r1), 0);
+  DestroySymbolLibraryRegistry();
+}
+
+// A Save As over a loaded library that writes the symbol library but not
+// the package library (a folder is in the way of its name): the failure is
+// reported, and the program's loaded copy of the target, which gave up its
+// file for the write, is read again so that it is not left without one.
+TEST_F(SymbolLibraryCommandsTest, AFailedSaveAsStillHasTheLoadedCopyOfTheTargetReadAgain) {
+  const std::string path = Library("demo.slb");
+  const std::string other = Library("other.slb");
+  std::filesystem::create_directories(dir_.host("work/other.plb"));
+  CLibraryFile* loadedOther = nullptr;
+  ASSERT_EQ(OpenSymbolLibrary(other.c_str(), &loadedOther), 0);
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
+  context.symbol->SetName("R1");
+  DrawResistor(context.symbol);
+  td::CommonDialogAnswer answer;
+  answer.files = {other};
+  td::QueueCommonDialogAnswer(answer);
+  td::QueueMessageBoxAnswer(IDYES);  // "... already exists. Do you want to replace it?"
+  td::ClearMessageBoxLog();
+  EXPECT_EQ(commands_.SaveLibraryAs(&context, 1, nullptr), 1);
+  ASSERT_FALSE(td::MessageBoxLog().empty());
+  EXPECT_NE(td::MessageBoxLog().back().find("other.plb"), std::string::npos) << td::MessageBoxLog().back();
+  ASSERT_EQ(app_.refreshed.size(), 1u);
+  EXPECT_EQ(app_.refreshed[0].first, loadedOther);
+  EXPECT_EQ(app_.refreshed[0].second, nullptr);
+  EXPECT_TRUE(app_.renamed.empty()) << "the document keeps its name";
+  EXPECT_TRUE(PathCompare(context.symbolLibraryPath, path.c_str()) == 0) << context.symbolLibraryPath;
+  DestroySymbolLibraryRegistry();
+}
+
+// A Save As over a loaded library that the pin check stops writes
+// nothing: the loaded library still reads its symbols from its file.
+TEST_F(SymbolLibraryCommandsTest, ASaveAsStoppedByThePinCheckLeavesTheLoadedTargetReadable) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
+  const std::string example((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(example.empty());
+  const std::string path = Library("demo.slb");
+  const std::string other = Library("other.slb", example.c_str());
+  CLibraryFile* loaded = nullptr;
+  ASSERT_EQ(OpenSymbolLibrary(other.c_str(), &loaded), 0);
+  auto* loadedOther = static_cast<CSymbolLibrary*>(loaded);
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  context.configurationOffered = 1;  // the saves' configuration question is not this test's
+  context.symbol->SetName("DUP");
+  DrawResistor(context.symbol);
+  context.symbol->GetPin(1)->SetName("PIN1");
+  td::CommonDialogAnswer answer;
+  answer.files = {other};
+  td::QueueCommonDialogAnswer(answer);
+  td::QueueMessageBoxAnswer(IDYES);  // "... already exists. Do you want to replace it?"
+  td::QueueMessageBoxAnswer(IDNO);   // "Duplicate pin name ... Continue save?"
+  EXPECT_EQ(commands_.SaveLibraryAs(&context, 1, nullptr), 1);
+  EXPECT_EQ(dir_.read("work/other.slb"), example);
+  CSymbol* cap = nullptr;
+  EXPECT_EQ(loadedOther->FindEntry("CAP", &cap), 0);
+  EXPECT_NE(cap, nullptr);
   DestroySymbolLibraryRegistry();
 }
 
