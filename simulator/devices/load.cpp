@@ -244,8 +244,24 @@ void PrevSolutionFree() {
 }
 
 // --- the load -------------------------------------------------------------------------------
+namespace {
+// The load's share of the run time is kept by timing sampled loads: while
+// loads are short against the clock's millisecond a timed load stands for
+// the stride of loads around it (the stride doubling up to its bound);
+// a load that takes longer than that brings the stride back to one, so
+// slow loads are all timed.
+constexpr int kMaxLoadStride = 64;
+constexpr double kLongLoadSeconds = 0.002;
+struct LoadClock {
+  int callsToTiming = 0;
+  int stride = 1;
+} gLoadClock;
+}  // namespace
+
 int Load(int analysisType, int iterMode, int fullLoad) {
-  const double start = ElapsedSeconds(0);
+  const bool timed = --gLoadClock.callsToTiming <= 0;
+  const int stands = gLoadClock.stride;
+  const double start = timed ? ElapsedSeconds(0) : 0.0;
   if (iterMode == LOAD_JUNCTION || iterMode == LOAD_TRAN_INIT) fullLoad = 1;
   if (fullLoad == 1) MatClearCells();
 
@@ -294,7 +310,12 @@ int Load(int analysisType, int iterMode, int fullLoad) {
       }
   }
 
-  if (gMat.nominalRun) gMat.loadSeconds += ElapsedSeconds(start);
+  if (timed) {
+    const double seconds = ElapsedSeconds(start);
+    if (gMat.nominalRun) gMat.loadSeconds += seconds * stands;
+    gLoadClock.stride = seconds > kLongLoadSeconds ? 1 : std::min(gLoadClock.stride * 2, kMaxLoadStride);
+    gLoadClock.callsToTiming = gLoadClock.stride;
+  }
   return total;
 }
 
