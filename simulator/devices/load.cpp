@@ -10,6 +10,7 @@
 
 #include "simulator/program/interrupts.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/sampled_timer.h"
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
 #include "simulator/program/message_items.h"
@@ -245,23 +246,11 @@ void PrevSolutionFree() {
 
 // --- the load -------------------------------------------------------------------------------
 namespace {
-// The load's share of the run time is kept by timing sampled loads: while
-// loads are short against the clock's millisecond a timed load stands for
-// the stride of loads around it (the stride doubling up to its bound);
-// a load that takes longer than that brings the stride back to one, so
-// slow loads are all timed.
-constexpr int kMaxLoadStride = 64;
-constexpr double kLongLoadSeconds = 0.002;
-struct LoadClock {
-  int callsToTiming = 0;
-  int stride = 1;
-} gLoadClock;
+SampledTimer gLoadTimer;
 }  // namespace
 
 int Load(int analysisType, int iterMode, int fullLoad) {
-  const bool timed = --gLoadClock.callsToTiming <= 0;
-  const int stands = gLoadClock.stride;
-  const double start = timed ? ElapsedSeconds(0) : 0.0;
+  gLoadTimer.Begin();
   if (iterMode == LOAD_JUNCTION || iterMode == LOAD_TRAN_INIT) fullLoad = 1;
   if (fullLoad == 1) MatClearCells();
 
@@ -310,12 +299,8 @@ int Load(int analysisType, int iterMode, int fullLoad) {
       }
   }
 
-  if (timed) {
-    const double seconds = ElapsedSeconds(start);
-    if (gMat.nominalRun) gMat.loadSeconds += seconds * stands;
-    gLoadClock.stride = seconds > kLongLoadSeconds ? 1 : std::min(gLoadClock.stride * 2, kMaxLoadStride);
-    gLoadClock.callsToTiming = gLoadClock.stride;
-  }
+  const double seconds = gLoadTimer.End();
+  if (gMat.nominalRun) gMat.loadSeconds += seconds;
   return total;
 }
 
