@@ -12,6 +12,8 @@
 //   BJT differential pair, AC, 10,000 points            sorvanad / ngspice -b
 //   1,000 gates for 10,000 clock cycles                 sorvanad / vvp (the same
 //                                                       gates and delays in Verilog)
+//   the same gates printed every 1 ns                   sorvanad / vvp (the analog
+//                                                       engine steps at every print step)
 //   waveform data file, 1,000 variables x 100,000 points (401 MB)
 //                                                       the writer / dd conv=fdatasync
 //
@@ -135,9 +137,8 @@ std::string WriteDiffPair(int points) {
 // The counter with its inverter chains (bench/support) for both
 // simulators: ours as digital primitives, the peer's in Verilog with the
 // same gates and delays.
-std::string WriteCounter(int cycles) {
-  const std::string name = "counter.cir";
-  WriteCounterCircuit(Path(name), cycles);
+std::string WriteCounter(int cycles, int printStepNs, const std::string& name) {
+  WriteCounterCircuit(Path(name), cycles, printStepNs);
   return name;
 }
 
@@ -219,13 +220,17 @@ std::vector<Case> MakeCases() {
   }
   const int cycles = quick ? 1000 : 10000;
   const std::string digital = "1000 gates, " + std::to_string(cycles) + " cycles";
-  if (Wanted(digital)) {
-    std::string compiled;
-    const std::string file = WriteCounter(cycles);
+  const std::string fine = digital + ", print 1 ns";
+  if (Wanted(digital) || Wanted(fine)) {
     // Without iverilog there is nothing to run: the peer's side fails.
+    std::string compiled;
     const bool built = WriteCounterVerilog(cycles, &compiled);
     ChildJob vvp{{"vvp", "-n", built ? compiled : Path("missing.vvp")}, {}};
-    cases.push_back({digital, "vvp", Sorvanad(file), vvp, 0});
+    if (Wanted(digital))
+      cases.push_back({digital, "vvp", Sorvanad(WriteCounter(cycles, kCounterPeriodNs, "counter.cir")), vvp, 0});
+    // The same circuit and peer run; only the print step is finer.
+    if (Wanted(fine))
+      cases.push_back({fine, "vvp", Sorvanad(WriteCounter(cycles, 1, "counter_1ns.cir")), vvp, 0});
   }
   const int points = quick ? 10000 : 100000;
   const std::string data = "data file, " + std::to_string(points) + " rows";

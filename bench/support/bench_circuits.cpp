@@ -68,7 +68,7 @@ std::vector<CounterGate> CounterGates() {
   return gates;
 }
 
-void WriteCounterCircuit(const std::filesystem::path& file, int cycles) {
+void WriteCounterCircuit(const std::filesystem::path& file, int cycles, int printStepNs) {
   std::ofstream out(file);
   out << "ripple counter with inverter chains\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n";
   out << "UCLK STIM(1,1) $G_DPWR $G_DGND CLK IO_STD\n+ 0ns 0\n+ 25ns 0\n+ REPEAT FOREVER\n"
@@ -84,5 +84,5 @@ void WriteCounterCircuit(const std::filesystem::path& file, int cycles) {
   }
   out << ".MODEL DN UGATE (TPLHTY=1ns TPHLTY=1ns)\n.MODEL DC UGATE (TPLHTY=0.5ns TPHLTY=0.7ns)\n"
          ".MODEL IO_STD UIO\n";
-  out << ".TRAN " << kCounterPeriodNs << "ns " << 25 + kCounterPeriodNs * cycles << "ns\n.END\n";
+  out << ".TRAN " << printStepNs << "ns " << 25 + kCounterPeriodNs * cycles << "ns\n.END\n";
 }

@@ -31,5 +31,6 @@ struct CounterGate {
 
 std::vector<CounterGate> CounterGates();
 
-// Clears for 5 ns, clocks from 25 ns on, and runs for the given cycles.
-void WriteCounterCircuit(const std::filesystem::path& file, int cycles);
+// Clears for 5 ns, clocks from 25 ns on, and runs for the given cycles,
+// printing every printStepNs (one clock period unless told).
+void WriteCounterCircuit(const std::filesystem::path& file, int cycles, int printStepNs = kCounterPeriodNs);

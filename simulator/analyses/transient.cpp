@@ -12,6 +12,7 @@
 
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/main_window.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/output/output_points.h"
@@ -73,7 +74,38 @@ bool NominalRun() { return gSequencing.runIndex == 0; }
 
 bool HasDigital() { return DigitalPartPresent() != 0; }
 
-void ShowTime() {
+// The time line is only for a window to show: between the first point and
+// the last it is formatted when the main window exists and a quarter second
+// has passed since it last was. The clock itself is read only when a call
+// counter runs out; the counter's stride grows while steps come quickly and
+// falls back to every step when they are slow.
+constexpr double kTimeShownInterval = 0.25;
+constexpr int kMaxTimeStride = 1024;
+struct TimeShown {
+  int callsToClockRead = 0;
+  int stride = 1;
+  double lastClockRead = 0;
+  double lastShown = 0;
+} gTimeShown;
+
+bool TimeTextDue() {
+  if (MainWindow() == nullptr) return false;
+  if (--gTimeShown.callsToClockRead > 0) return false;
+  const double now = ElapsedSeconds(0);
+  const double sinceRead = now - gTimeShown.lastClockRead;
+  gTimeShown.lastClockRead = now;
+  if (sinceRead < kTimeShownInterval / 4)
+    gTimeShown.stride = std::min(gTimeShown.stride * 2, kMaxTimeStride);
+  else if (sinceRead > kTimeShownInterval)
+    gTimeShown.stride = 1;
+  gTimeShown.callsToClockRead = gTimeShown.stride;
+  return now - gTimeShown.lastShown >= kTimeShownInterval;
+}
+
+// always: the first and the last point, whose time the line keeps.
+void ShowTime(bool always) {
+  if (!always && !TimeTextDue()) return;
+  gTimeShown.lastShown = ElapsedSeconds(0);
   char text[96];
   std::snprintf(text, sizeof text, "  Time = %-10s End = %-10s", Num(gTran->TIME), Num(gTran->finalTime));
   SetStatusText(kLineTime, text, 0);
@@ -249,7 +281,8 @@ bool Driver::Start() {
   AdvanceStateSlot();
   t_.order = 1;
   method_ = INTEG_GEAR;
-  ShowTime();
+  gTimeShown = TimeShown();
+  ShowTime(true);
   mode_ = LOAD_TRAN_INIT;
   SaveSolution();
   return true;
@@ -438,13 +471,14 @@ void Driver::Loop() {
     // Commit the point.
     t_.DELTA = nextTime - t_.TIME;
     LastAcceptedTime = t_.TIME;
-    ShowTime();
+    const bool last = t_.finalTime - delmin_ <= t_.TIME;
+    ShowTime(last);
     ++t_.acceptedPoints;
     if (t_.noPrintDelay <= t_.TIME) Record();
     SaveSolution();
 
     // The end, or on to the next point.
-    if (t_.finalTime - delmin_ <= t_.TIME) {
+    if (last) {
       SetStatusText(kLineStage, "Transient Analysis finished", 1);
       gTransientReport.outcome = 0;
       return;

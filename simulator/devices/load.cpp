@@ -10,6 +10,7 @@
 
 #include "simulator/program/interrupts.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/sampled_timer.h"
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
 #include "simulator/program/message_items.h"
@@ -244,8 +245,12 @@ void PrevSolutionFree() {
 }
 
 // --- the load -------------------------------------------------------------------------------
+namespace {
+SampledTimer gLoadTimer;
+}  // namespace
+
 int Load(int analysisType, int iterMode, int fullLoad) {
-  const double start = ElapsedSeconds(0);
+  gLoadTimer.Begin();
   if (iterMode == LOAD_JUNCTION || iterMode == LOAD_TRAN_INIT) fullLoad = 1;
   if (fullLoad == 1) MatClearCells();
 
@@ -294,7 +299,8 @@ int Load(int analysisType, int iterMode, int fullLoad) {
       }
   }
 
-  if (gMat.nominalRun) gMat.loadSeconds += ElapsedSeconds(start);
+  const double seconds = gLoadTimer.End();
+  if (gMat.nominalRun) gMat.loadSeconds += seconds;
   return total;
 }
 

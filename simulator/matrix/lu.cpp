@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulator/program/run_record.h"
+#include "simulator/program/sampled_timer.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/read_and_check.h"
@@ -85,14 +86,18 @@ class PivotQueue {
   std::set<std::pair<long long, int>> queue_;
 };
 
-void AddLuTime(double start) {
-  if (gMat.nominalRun) gMat.luSeconds += ElapsedSeconds(start);
+SampledTimer gFactorTimer;
+SampledTimer gSolveTimer;
+
+void AddLuTime(SampledTimer& timer) {
+  const double seconds = timer.End();
+  if (gMat.nominalRun) gMat.luSeconds += seconds;
 }
 
 }  // namespace
 
 int DCDcmp(int reorder, int report) {
-  const double start = ElapsedSeconds(0);
+  gFactorTimer.Begin();
   const int n = gMat.size;
   const double pivtol = gOptions.pivtol;
   const double pivrel = gOptions.pivrel;
@@ -237,14 +242,14 @@ int DCDcmp(int reorder, int report) {
       return DCD_SINGULAR;
     }
   }
-  AddLuTime(start);
+  AddLuTime(gFactorTimer);
   return reorder == 1 ? DCD_NEW_ORDER : DCD_OLD_ORDER;
 }
 
 int SolveReal() {
   const int n = gMat.size;
   if (n <= 1) return 1;
-  const double start = ElapsedSeconds(0);
+  gSolveTimer.Begin();
   const int* rowOfPos = gMat.rowOfPos;
   MatElement* h = gMat.headers;
   for (int i = 2; i <= n; ++i) {
@@ -264,7 +269,7 @@ int SolveReal() {
     if (pivot == nullptr || pivot->value == 0.0) return 0;
     h[rowOfPos[i]].value /= pivot->value;
   }
-  AddLuTime(start);
+  AddLuTime(gSolveTimer);
   return 1;
 }
 

@@ -295,8 +295,12 @@ bool EarlierKHolds(const STEntry* e, bool core) {
 // --- lists and lengths --------------------------------------------------------------
 
 DeviceRec* GetHeads(int letter) {
-  // The converters' list is kept under the code one case-bit above '['.
-  void** head = DevListHead(letter == '[' ? '{' : Lower(letter));
+  // The load asks for every kind's list at every iteration: the letter is
+  // folded by plain arithmetic (kind letters are ASCII), not by the locale's
+  // case table. The converters' list is kept under the code one case-bit
+  // above '['.
+  const int code = letter == '[' ? '{' : (letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+  void** head = DevListHead(code);
   return head ? static_cast<DeviceRec*>(*head) : nullptr;
 }
 

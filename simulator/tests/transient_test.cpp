@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "simulator/program/job_statistics.h"
+#include "simulator/circuit/read_and_check.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -140,6 +141,13 @@ TEST_F(TranJob, RcChargeFollowsTheExponential) {
     EXPECT_NEAR(p.x[3], want, kWaveTolerance) << "t = " << p.t;
   }
   EXPECT_STREQ(GetStatusText(0), "Transient Analysis finished");
+  // The time line is not written at every step, but it ends on the last
+  // point's time.
+  const std::string last = NumToText(points_.back().t, 0, 4);
+  const std::string end = NumToText(6e-3, 0, 4);
+  char want[96];
+  std::snprintf(want, sizeof want, "  Time = %-10s End = %-10s", last.c_str(), end.c_str());
+  EXPECT_STREQ(GetStatusText(1), want);
 }
 
 TEST_F(TranJob, SeriesRlcRingsAsTheAnalyticSolution) {
