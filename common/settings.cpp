@@ -264,7 +264,7 @@ const char* CSettingRegistry::BuildSection(const char* section, int relative, ch
 
 bool CSettingRegistry::Load(const char* iniFile, const char* prefix, int defaultColourItem, int* colourCount,
                             char*** colourNames) {
-  if (!iniFile || !prefix || std::strlen(iniFile) >= kTextRoom || std::strlen(prefix) >= kTextRoom) return false;
+  if (!iniFile || !prefix || std::strlen(iniFile) >= kPathRoom || std::strlen(prefix) >= kTextRoom) return false;
   std::strcpy(m_iniFile, iniFile);
   std::strcpy(m_prefix, prefix);
   m_loaded = true;

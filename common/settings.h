@@ -8,6 +8,7 @@
 // programs that name display items. All file access goes through suiteini.h.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "platform/kernel/wintypes.h"
@@ -107,7 +108,11 @@ class CSettingRegistry {
   static constexpr int kMaxSettings = 1000;
   static constexpr int kMaxColours = 32;
   static constexpr int kDisplayItems = 32;
-  static constexpr int kTextRoom = 100;  // prefix and ini path, with the NUL
+  static constexpr int kTextRoom = 100;  // the program prefix, with the NUL
+  // The ini path, with the NUL: any path the file system takes, so that a
+  // private ini file deep in a directory tree is never dropped for the
+  // defaults.
+  static constexpr int kPathRoom = PATH_MAX;
 
   CSettingRegistry();
   CSettingRegistry(const CSettingRegistry&) = delete;
@@ -127,7 +132,7 @@ class CSettingRegistry {
   // every registered setting, then the colour and display maps when display
   // items are named. The colour outputs are set only in that case (either may
   // be null). False, with nothing changed, when a text is missing or does not
-  // fit in kTextRoom.
+  // fit (the prefix in kTextRoom, the path in kPathRoom).
   bool Load(const char* iniFile, const char* prefix, int defaultColourItem, int* colourCount,
             char*** colourNames);
   // Reads one setting from the ini file the registry was pointed at by Load
@@ -157,7 +162,7 @@ class CSettingRegistry {
   CSettingKey* At(int i) const { return m_settings[i]; }
 
   char m_prefix[kTextRoom];
-  char m_iniFile[kTextRoom];
+  char m_iniFile[kPathRoom];
 
   char* m_colourNames[kMaxColours];
   int m_colourCount;

@@ -355,11 +355,24 @@ TEST_F(Settings, DirectKeyAccess) {
 
 TEST_F(Settings, LoadRefusesTextsThatDoNotFit) {
   ASSERT_TRUE(Load());
-  const std::string longPath(100, 'x');
+  const std::string longPrefix(100, 'x');
+  const std::string longPath(CSettingRegistry::kPathRoom, 'x');
   EXPECT_FALSE(reg().Load(longPath.c_str(), "Other", 25, nullptr, nullptr));
-  EXPECT_FALSE(reg().Load("kstv.ini", longPath.c_str(), 25, nullptr, nullptr));
+  EXPECT_FALSE(reg().Load("kstv.ini", longPrefix.c_str(), 25, nullptr, nullptr));
   EXPECT_STREQ(reg().m_iniFile, "kstv.ini");
   EXPECT_STREQ(reg().m_prefix, "Tornvik");
+}
+
+TEST_F(Settings, LoadKeepsAnIniPathAsLongAsTheFileSystemTakes) {
+  // A private ini file deep in a directory tree: every length up to the
+  // longest path the file system takes is kept whole.
+  for (std::size_t length : {std::size_t{100}, std::size_t{150}, std::size_t{CSettingRegistry::kPathRoom - 1}}) {
+    SCOPED_TRACE(length);
+    const std::string path = "C:\\" + std::string(length - 3, 'p');
+    ASSERT_TRUE(reg().Load(path.c_str(), "Tornvik", 25, nullptr, nullptr));
+    EXPECT_EQ(std::string(reg().m_iniFile), path);
+  }
+  EXPECT_TRUE(Load());
 }
 
 TEST_F(Settings, NoNamedDisplayItemsLeavesColourOutputsAlone) {

@@ -117,15 +117,27 @@ std::string IniFullPath(const char* name) {
     GetWindowsDirectory(buffer, sizeof buffer);
     return std::string(buffer) + "\\" + name;
   }
-  GetFullPathName(name, sizeof buffer, buffer, nullptr);
-  return buffer;
+  // A deep path does not fit the usual buffer; the call tells the room it
+  // needs.
+  std::string full(MAX_PATH, '\0');
+  DWORD n = GetFullPathName(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.assign(n, '\0');
+    n = GetFullPathName(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  full.resize(n < full.size() ? n : 0);
+  return full;
 }
 
-// Whether the ini file exists; a missing one is named in a warning box.
+// Whether the ini file exists and the settings can be kept in it; any
+// other is named in a warning box, so that the program never runs on its
+// defaults unannounced.
 bool FindIniFile(const char* name) {
   const std::string full = IniFullPath(name);
   const DWORD attributes = GetFileAttributes(full.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      std::strlen(name) < static_cast<std::size_t>(CSettingRegistry::kPathRoom))
+    return true;
   char text[512] = "";
   LoadString(nullptr, IDS_DREVNA_INI_MISSING, text, sizeof text);
   const std::string message = std::string(text) + full;
