@@ -37,11 +37,9 @@ constexpr UINT kErrNoGraphics = 3031;      // "You have to select some graphics 
 constexpr UINT kErrNoSharedDialog = 3032;  // "Selected items cannot share the same properties dialog."
 constexpr UINT kErrSameSymbol = 3021;  // "The symbol you are copying from is the same as ..."
 constexpr UINT kErrAkoNotFound = 3225;  // "AKO definition not found: "
-constexpr UINT kLibraryExtension = 29302;  // ".slb"
 // The program's menu texts of the properties item (as the schematic view's).
 constexpr UINT kGraphicsPropertiesItem = 61456;
 constexpr UINT kTextPropertiesItem = 61457;
-constexpr UINT kLibraryFilter = 29303;
 constexpr int kHoldMode = 3;  // the application manager's mode for files held open
 
 // The placing modes, in which the selection follows the mouse.
@@ -74,22 +72,13 @@ CSymbolAttributeRecord& LastAttributeDisplay() {
   return record;
 }
 
-std::string Text(UINT id, const char* fallback) {
-  bool found = false;
-  std::string text = DialogText(id, &found);
-  return found ? text : fallback;
-}
-
 // A symbol library chosen in the file dialog and opened beside the
-// context's: null when none was chosen or it could not be opened.
+// context's: null when none was chosen or it could not be opened. The open
+// asks for the file itself, as every other choice of a second library does,
+// and lets the own library's file go while the user looks around.
 CSymbolLibrary* AskSymbolLibrary(CSymEditCommands* commands, CSymEditContext* context) {
-  const std::string extension = Text(kLibraryExtension, ".slb");
-  const std::string filter = DialogText(kLibraryFilter);
-  CFileDialog dialog(TRUE, extension.c_str(), "*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str());
-  if (dialog.DoModal() != IDOK) return nullptr;
   CSymbolLibrary* library = nullptr;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  if (commands->OpenSymbolLibraryForEdit(context, &library, path.c_str()) != 0) return nullptr;
+  if (commands->OpenSymbolLibraryForEdit(context, &library, nullptr) != 0) return nullptr;
   return library;
 }
 

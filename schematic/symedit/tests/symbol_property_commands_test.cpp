@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -424,6 +425,40 @@ TEST_F(PropertyCommandsTest, SymbolGraphicsFromAnotherLibraryAndSelectLibRelease
                                         "to copy to"),
             std::string::npos);
   EXPECT_EQ(context_->symbol->GetGraphicCount(), 2);
+}
+
+// Select Lib and Save to Library choose the second library as every such
+// choice does: the own library's file is let go while the file dialog is
+// up, so another program may write it meanwhile.
+TEST_F(PropertyCommandsTest, ChoosingASecondLibraryLetsTheOwnLibrarysFileGo) {
+  kstv::testing::TestDir dir;
+  dir.write("work/own.slb", "*version 8.0 0\n@index\n");
+  struct Case {
+    const char* what;
+    bool graphics;  // Get Graphics' Select Lib, else Save to Library
+  };
+  for (const Case& c : {Case{"select lib", true}, Case{"save to library", false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(context_.get(), nullptr, dir.win("work/own.slb").c_str()), 0);
+    context_->symbol->SetName("RES");
+    CManagedFile* file = context_->symbolLibrary->file;
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->m_state, MF_STATE_OPEN);
+    td::CommonDialogAnswer cancel;
+    cancel.ok = false;
+    if (c.graphics) {
+      QueueEnd(kSelectLibraryId);
+      td::QueueCommonDialogAnswer(cancel);
+      QueueEnd(IDCANCEL);
+      EXPECT_EQ(commands_.GetSymbolGraphics(context_.get()), 0);
+    } else {
+      td::QueueCommonDialogAnswer(cancel);
+      EXPECT_EQ(commands_.SaveToLibrary(context_.get()), 0);
+    }
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+    EXPECT_EQ(context_->symbolLibrary->file, file);
+    EXPECT_EQ(file->m_state, MF_STATE_SUSPENDED);
+  }
 }
 
 TEST_F(PropertyCommandsTest, SaveToLibraryStoresACopyElsewhereOrSavesTheOwnLibrary) {
