@@ -488,6 +488,45 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
 }
 
+// A symbol library name typed longer than a hundred characters is taken
+// whole: the symbols go into the library the field names, and another
+// library whose path is only the name's beginning is not written (nor its
+// symbol of the same name replaced).
+TEST_F(ModelLibraryRoadTest, ALongSymbolLibraryNameIsTakenWhole) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("work/models.lib", ".model D2 D(IS=1n)\n");
+  const std::string typed = Win("work") + "\\" + std::string(120, 'n');
+  ASSERT_GT(typed.size(), 120u);
+  const std::string beginning = typed.substr(0, 99);
+  const std::string other =
+      LibraryText({{"D2", "*symbol D2\nd the other one\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}});
+  const std::string otherRel = "work/" + beginning.substr(beginning.rfind('\\') + 1) + ".slb";
+  dir.write(otherRel, other);
+  ASSERT_TRUE(PathIsFile((beginning + ".slb").c_str()));
+  std::string next;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    next = Title(h);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // save
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_EQ(next, "Symbol Wizard: Create a new symbol library?");
+  EXPECT_EQ(dir.read(otherRel), other);
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName((typed + ".slb").c_str())), 0);
+  CSymbol* made = nullptr;
+  EXPECT_EQ(library.FindEntry("D2", &made), 0);
+}
+
 // The subcircuit page counts a subcircuit as having a symbol only when an
 // entry of the library is named after it: an alias of another entry is not.
 TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASymbol) {
