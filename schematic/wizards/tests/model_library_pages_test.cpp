@@ -527,6 +527,37 @@ TEST_F(ModelLibraryRoadTest, ALongSymbolLibraryNameIsTakenWhole) {
   EXPECT_EQ(library.FindEntry("D2", &made), 0);
 }
 
+// A model library name longer than a hundred characters is taken whole:
+// the library it names is accepted, and the symbol library page starts
+// from that whole name, not from a library named by its beginning.
+TEST_F(ModelLibraryRoadTest, ALongModelLibraryNameIsTakenWhole) {
+  const std::string typed = Win("work") + "\\" + std::string(120, 'm');
+  dir.write("work/" + std::string(120, 'm') + ".lib", ".model D2 D(IS=1n)\n");
+  std::string symbolField;
+  bool refused = true;
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 201);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, 1);
+    // A refusal tells, and the page stays for Cancel.
+    refused = !td::MessageBoxLog().empty();
+    if (refused) Click(h, 2);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    symbolField = Text(h, 301);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_FALSE(refused) << td::MessageBoxLog().size();
+  EXPECT_EQ(symbolField, typed);
+}
+
 // The subcircuit page counts a subcircuit as having a symbol only when an
 // entry of the library is named after it: an alias of another entry is not.
 TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASymbol) {
