@@ -581,6 +581,29 @@ TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASy
   EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
 }
 
+// A block entry of the library is an entry too: the subcircuit named
+// like it has its symbol.
+TEST_F(ModelLibraryRoadTest, ABlockEntryNamedLikeTheSubcircuitGivesItASymbol) {
+  const std::string block = "*symbol DIV b\nd a block\n@type b\n@attributes\n@graphics 40 20 0 0 10\n";
+  dir.write("work/models.slb",
+            "*version 8.0 0\n@index\nsymloc DIV 0 " + std::to_string(block.size()) + " b\n" + block);
+  std::vector<std::string> without, with;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // replace page
+  td::QueueDialogScript([&](HWND h) {
+    without = ListLines(h, 401);
+    with = ListLines(h, 402);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_EQ(without, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
+  EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
+}
+
 // The symbol library page's advanced options: the base library field is
 // disabled until "existing symbol library" is chosen, and what is typed
 // there is kept in the setting for the next run.
