@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ CCommandDialogs* g_dialogs = nullptr;
 
 int RunDialog(const char* templateName, CDialogRecord* record) {
   return g_dialogs ? g_dialogs->RunDialog(templateName, record) : IDCANCEL;
+}
+
+// Criteria that differ only in letter case meet the same objects (names
+// and values match without regard to case): the search goes on from the
+// last match.
+bool SameCriteria(const CPageEditContext::FindRequest& a, const CPageEditContext::FindRequest& b) {
+  if (a.criteria.size() != b.criteria.size()) return false;
+  for (std::size_t i = 0; i < a.criteria.size(); ++i)
+    if (strcasecmp(a.criteria[i].first.c_str(), b.criteria[i].first.c_str()) != 0 ||
+        strcasecmp(a.criteria[i].second.c_str(), b.criteria[i].second.c_str()) != 0)
+      return false;
+  return true;
 }
 
 // The status bar's prompt pane shows the text of id with count put in.
@@ -142,7 +155,7 @@ int CSchematicCommands::OnFind(CPageEditContext* context, int repeat) {
     CFindRecord record;
     record.request = context->findRequest;
     if (RunDialog(kFindDialog, &record) != IDOK) return 0;
-    if (record.changed || record.request.criteria != context->findRequest.criteria) context->lastFound = nullptr;
+    if (record.changed || !SameCriteria(record.request, context->findRequest)) context->lastFound = nullptr;
     context->findRequest = record.request;
     // Every page means every match: Select Next has no order across pages.
     if (context->findRequest.allPages) context->findRequest.selectAll = 1;

@@ -3,6 +3,7 @@
 // expected text is worked out by hand from the engineering notation:
 // significant digits, a scale letter, trailing zeros dropped, the unit last.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -178,10 +179,15 @@ TEST(BiasPointEndToEnd, TheSimulatorsFileHoldsNgspicesOperatingPoint) {
   dir.write("work/d.cir", "divider\n" + body + ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n");
   dir.write("work/plain.cir", "divider\n" + body + ".END\n");
   setenv("KSTV_DISPLAY", "headless", 1);
+  // A desktop of its own: the simulator runs once per desktop, and one
+  // already running on the shared desktop would take the run over.
+  const std::string desktop = dir.host("desktop");
+  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture(
-                {kstv::testing::BinaryDir() + "/bin/sorvanad", "-wonly", "-wno_notify", dir.host("work/d.cir")},
-                &out, true),
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop,
+                                       kstv::testing::BinaryDir() + "/bin/sorvanad", "-wonly", "-wno_notify",
+                                       dir.host("work/d.cir")},
+                                      &out, true),
             0)
       << out;
   std::string spice;

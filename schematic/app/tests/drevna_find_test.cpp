@@ -83,6 +83,25 @@ TEST_F(DrevnaFind, FindSelectsThePartThroughTheDialogAndReopensWithItsCriterion)
   EXPECT_EQ(app_->GetStatusBar()->prompt, "0 item(s) selected");
 }
 
+// Select Next (the dialog's default) through the real dialog: the shown
+// criterion typed again in another case is the same search, which goes on
+// past R1 and finds nothing more; a changed value starts from the first
+// object again.
+TEST_F(DrevnaFind, TheShownCriterionTypedAgainInAnotherCaseGoesOnFromTheLastMatch) {
+  std::string shown;
+  Find("VALUE", "1*", IDOK, &shown);
+  ASSERT_EQ(Context()->selection.objects.GetCount(), 1);
+  Find("value", "1*", IDOK, &shown);
+  EXPECT_EQ(shown, "VALUE=1*");
+  ASSERT_EQ(Context()->findRequest.criteria.size(), 1u);
+  EXPECT_EQ(Context()->findRequest.criteria[0].first, "value");
+  EXPECT_EQ(Context()->selection.objects.GetCount(), 0);
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "0 item(s) selected");
+  Find("value", "1k", IDOK, &shown);
+  EXPECT_EQ(Context()->selection.objects.GetCount(), 1);
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "1 item(s) selected");
+}
+
 TEST_F(DrevnaFind, GlobalEditSetsTheTypedValueOnTheSelectedPart) {
   std::string shown;
   Find("PART", "R1", IDOK, &shown);

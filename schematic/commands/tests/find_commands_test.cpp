@@ -236,6 +236,22 @@ TEST_F(FindCommands, SelectNextStepsThroughTheMatchesAndEditedCriteriaStartAgain
   EXPECT_EQ(Selected(), std::vector<CSchObject*>{a});
 }
 
+// The dialog hands back its criteria as typed: typed again in another
+// letter case they meet the same objects, and Select Next goes on from
+// the last match.
+TEST_F(FindCommands, CriteriaTypedAgainInAnotherCaseGoOnFromTheLastMatch) {
+  CSchObject* a = PlacePart(100, 100, "R1", "10k");
+  PlacePart(200, 100, "R2", "1k");
+  CSchObject* c = PlacePart(300, 100, "R3", "10k");
+  Criteria({{"VALUE", "10k"}}, 0);
+  EXPECT_EQ(commands.OnFind(context, 0), 0);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{a});
+  Criteria({{"value", "10K"}}, 0);
+  EXPECT_EQ(commands.OnFind(context, 0), 0);
+  EXPECT_EQ(Selected(), std::vector<CSchObject*>{c});
+  EXPECT_EQ(context->findRequest.criteria[0].first, "value");
+}
+
 // A repeated Find with no criteria kept (no search made yet) asks for them
 // in the dialog rather than searching with none, which every object with
 // attributes would meet; Cancel there leaves everything as it was.

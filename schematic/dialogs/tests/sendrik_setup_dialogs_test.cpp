@@ -25,7 +25,16 @@ using dialog_test_support::IsChecked;
 using dialog_test_support::IsEnabled;
 using dialog_test_support::ListLines;
 using dialog_test_support::Text;
-using SendrikDialogTest = dialog_test_support::DialogTest;
+// A test that builds the program's tool interface table frees it again:
+// a table left behind would seed the translators of every design made by
+// a later test in the same process.
+class SendrikDialogTest : public dialog_test_support::DialogTest {
+ protected:
+  void TearDown() override {
+    SaveToolTables();
+    DialogTest::TearDown();
+  }
+};
 
 // The main dialog with just the controls the set-up changes.
 struct TestMainDlg : CSendrikDlg {

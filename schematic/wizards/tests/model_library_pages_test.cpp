@@ -488,6 +488,76 @@ TEST_F(ModelLibraryRoadTest, TheReplacePageCountsSameNamesAndNoKeepsTheLibrarySy
   EXPECT_EQ(library.FindEntry("D2", &added), 0);
 }
 
+// A symbol library name typed longer than a hundred characters is taken
+// whole: the symbols go into the library the field names, and another
+// library whose path is only the name's beginning is not written (nor its
+// symbol of the same name replaced).
+TEST_F(ModelLibraryRoadTest, ALongSymbolLibraryNameIsTakenWhole) {
+  kstv::testing::Watchdog dog(120);
+  dir.write("work/models.lib", ".model D2 D(IS=1n)\n");
+  const std::string typed = Win("work") + "\\" + std::string(120, 'n');
+  ASSERT_GT(typed.size(), 120u);
+  const std::string beginning = typed.substr(0, 99);
+  const std::string other =
+      LibraryText({{"D2", "*symbol D2\nd the other one\n@type p\n@attributes\n@graphics 40 20 0 0 10\n"}});
+  const std::string otherRel = "work/" + beginning.substr(beginning.rfind('\\') + 1) + ".slb";
+  dir.write(otherRel, other);
+  ASSERT_TRUE(PathIsFile((beginning + ".slb").c_str()));
+  std::string next;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    next = Title(h);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });    // no subcircuits
+  td::QueueDialogScript([](HWND h) { Click(h, 102); });  // save
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardFinish);
+  }
+  EXPECT_EQ(next, "Symbol Wizard: Create a new symbol library?");
+  EXPECT_EQ(dir.read(otherRel), other);
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName((typed + ".slb").c_str())), 0);
+  CSymbol* made = nullptr;
+  EXPECT_EQ(library.FindEntry("D2", &made), 0);
+}
+
+// A model library name longer than a hundred characters is taken whole:
+// the library it names is accepted, and the symbol library page starts
+// from that whole name, not from a library named by its beginning.
+TEST_F(ModelLibraryRoadTest, ALongModelLibraryNameIsTakenWhole) {
+  const std::string typed = Win("work") + "\\" + std::string(120, 'm');
+  dir.write("work/" + std::string(120, 'm') + ".lib", ".model D2 D(IS=1n)\n");
+  std::string symbolField;
+  bool refused = true;
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 201);
+    Click(h, 1);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, 1);
+    // A refusal tells, and the page stays for Cancel.
+    refused = !td::MessageBoxLog().empty();
+    if (refused) Click(h, 2);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    symbolField = Text(h, 301);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_FALSE(refused) << td::MessageBoxLog().size();
+  EXPECT_EQ(symbolField, typed);
+}
+
 // The subcircuit page counts a subcircuit as having a symbol only when an
 // entry of the library is named after it: an alias of another entry is not.
 TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASymbol) {
@@ -509,6 +579,29 @@ TEST_F(ModelLibraryRoadTest, AnAliasOfAnotherSymbolLeavesTheSubcircuitWithoutASy
   }
   EXPECT_EQ(without, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
   EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
+}
+
+// A block entry of the library is an entry too: the subcircuit named
+// like it has its symbol.
+TEST_F(ModelLibraryRoadTest, ABlockEntryNamedLikeTheSubcircuitGivesItASymbol) {
+  const std::string block = "*symbol DIV b\nd a block\n@type b\n@attributes\n@graphics 40 20 0 0 10\n";
+  dir.write("work/models.slb",
+            "*version 8.0 0\n@index\nsymloc DIV 0 " + std::to_string(block.size()) + " b\n" + block);
+  std::vector<std::string> without, with;
+  QueueToSymbolLibraryPage();
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // symbol library page
+  td::QueueDialogScript([](HWND h) { Click(h, 1); });  // replace page
+  td::QueueDialogScript([&](HWND h) {
+    without = ListLines(h, 401);
+    with = ListLines(h, 402);
+    Click(h, 2);
+  });
+  {
+    TestHost host;
+    EXPECT_EQ(host.Run(), kWizardCancel);
+  }
+  EXPECT_EQ(without, (std::vector<std::string>{">> 3 Nodes: IN OUT VCC=$G_VCC", "AMP"}));
+  EXPECT_EQ(with, (std::vector<std::string>{">> 3 Nodes: IN OUT GND", "DIV"}));
 }
 
 // The symbol library page's advanced options: the base library field is
