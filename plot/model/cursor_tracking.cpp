@@ -5,12 +5,16 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "common/numbers.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/digital_cursor_steps.h"
 #include "plot/model/histogram.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/trace_crossings.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/digital_cursors.h"
@@ -703,6 +707,47 @@ double LogZero(const PlotAxis& a, double v) {
   return kLogZeroShare * end;
 }
 
+// The crossing indexes of the traces the cursors stand on, most recent
+// last. An attachment drops the index of its trace's arrays, so that an
+// index never outlives the values it was made from; one made over other
+// arrays or another count is made again.
+struct HeldIndex {
+  std::unique_ptr<CrossingIndex> index;
+};
+constexpr std::size_t kHeldIndexes = 4;
+std::vector<HeldIndex>& HeldIndexes() {
+  static std::vector<HeldIndex> held;
+  return held;
+}
+
+void DropCrossingIndex(const double* xs, const double* ys) {
+  auto& held = HeldIndexes();
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const HeldIndex& h) { return h.index->Over(xs, ys); }),
+             held.end());
+}
+
+// The index of the track's arrays, made when missing; null when no storage
+// is left for one (the crossings are then searched one by one).
+const CrossingIndex* CrossingIndexOf(const Track& t) {
+  auto& held = HeldIndexes();
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    if (!held[k].index->Describes(t.xs, t.ys, t.count)) continue;
+    std::rotate(held.begin() + static_cast<std::ptrdiff_t>(k), held.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                held.end());
+    return held.back().index.get();
+  }
+  DropCrossingIndex(t.xs, t.ys);
+  try {
+    auto index = std::make_unique<CrossingIndex>(t.xs, t.ys, t.count);
+    if (held.size() >= kHeldIndexes) held.erase(held.begin());
+    held.push_back(HeldIndex{std::move(index)});
+    return held.back().index.get();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // The segment crossing device x X whose device y lies nearest Y, over every
 // visible segment of a trace that turns back in x. Any number of crossings
 // is searched; the first of equally near ones wins.
@@ -710,29 +755,28 @@ bool NearestCrossing(const Track& t, double T, int X, int Y, int first, int last
   bool found = false;
   double previousY = 0;
   bool havePrevious = false;
-  int i = t.NextPresent(first, 1, first, last);
-  while (i != kNone) {
-    const int j = t.NextPresent(i + 1, 1, first, last);
-    if (j == kNone) break;
+  auto visit = [&](int i, int j) {
+    if (IsRetrace(t, i, j, 1, first, last)) return;
     const double a = t.xs[i], b = t.xs[j];
-    if (T >= std::min(a, b) && T <= std::max(a, b) && !IsRetrace(t, i, j, 1, first, last)) {
-      double dx1, dy1, dx2, dy2;
-      MapWorldToDevice(LogZero(*t.xa, a), LogZero(*t.ya, t.ys[i]), LogZero(*t.xa, b), LogZero(*t.ya, t.ys[j]),
-                       *t.xa, *t.ya, &dx1, &dy1, &dx2, &dy2);
-      const double r1 = RoundLimited(dx1, kIntLimit), r2 = RoundLimited(dx2, kIntLimit);
-      double y;
-      if (r1 == r2) y = RoundLimited(dy1, kIntLimit);
-      else y = std::trunc(dy1 + (dy2 - dy1) / (dx2 - dx1) * (X - dx1));
-      if (!(havePrevious && y == previousY)) {
-        const bool onPoint = r1 == r2 || X == r1 || X == r2;
-        if (!found || std::fabs(y - Y) < std::fabs(best->y - Y)) *best = Candidate{i, j, y, onPoint};
-        found = true;
-      }
-      previousY = y;
-      havePrevious = true;
+    double dx1, dy1, dx2, dy2;
+    MapWorldToDevice(LogZero(*t.xa, a), LogZero(*t.ya, t.ys[i]), LogZero(*t.xa, b), LogZero(*t.ya, t.ys[j]),
+                     *t.xa, *t.ya, &dx1, &dy1, &dx2, &dy2);
+    const double r1 = RoundLimited(dx1, kIntLimit), r2 = RoundLimited(dx2, kIntLimit);
+    double y;
+    if (r1 == r2) y = RoundLimited(dy1, kIntLimit);
+    else y = std::trunc(dy1 + (dy2 - dy1) / (dx2 - dx1) * (X - dx1));
+    if (!(havePrevious && y == previousY)) {
+      const bool onPoint = r1 == r2 || X == r1 || X == r2;
+      if (!found || std::fabs(y - Y) < std::fabs(best->y - Y)) *best = Candidate{i, j, y, onPoint};
+      found = true;
     }
-    i = j;
-  }
+    previousY = y;
+    havePrevious = true;
+  };
+  if (const CrossingIndex* index = CrossingIndexOf(t))
+    index->ForEach(T, first, last, visit);
+  else
+    trace_crossings::ForEachLinear(t.xs, t.ys, t.count, T, first, last, visit);
   return found;
 }
 
@@ -875,6 +919,7 @@ void AttachToAnalogTrace(CursorRecord& c, int trace, int cursor, int mode) {
   c.yAxisIndex = t.axisIndex;
   c.xValues = const_cast<double*>(t.xs);
   c.yValues = const_cast<double*>(t.ys);
+  DropCrossingIndex(t.xs, t.ys);
   if (t.count <= 0) return;
   VisibleRange(t, &c.firstVisible, &c.lastVisible);
   c.xDirection = DirectionOf(t, c.firstVisible, c.lastVisible);
