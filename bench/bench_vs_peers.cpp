@@ -16,6 +16,9 @@
 //                                                       engine steps at every print step)
 //   waveform data file, 1,000 variables x 100,000 points (401 MB)
 //                                                       the writer / dd conv=fdatasync
+//   data-file run: an RC ladder of 200 sections for 40,000 print steps with
+//   every value in the data file (97 MB)              sorvanad / ngspice -b -r
+//                                                       (its raw file, 96 MB)
 //
 // The ladders also give the log-log slope of time against size for both
 // simulators. The data file is written by a child of this program through
@@ -39,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +81,12 @@ struct Case {
   ChildJob ours, theirs;
   int ladderSections = 0;  // the ladders: their size, for the slope
 };
+
+// The files a case writes whose sizes the table shows: ours, the peer's.
+struct WrittenFiles {
+  std::string ours, peer;
+};
+std::map<std::string, WrittenFiles> gWritten;  // by case name
 
 struct Result {
   const Case* c = nullptr;
@@ -130,6 +140,25 @@ std::string WriteDiffPair(int points) {
          ".MODEL QN NPN(BF=100 IS=1e-15 VAF=100 CJE=1p CJC=0.5p TF=0.3n RB=50)\n"
       << ".AC LIN " << points << " 1k 1G\n.PRINT AC VM(8) VP(8)\n.END\n";
   return WriteNetlist("diffpair.cir", out.str());
+}
+
+// The data-file run: every node voltage and device current of an RC
+// ladder at every print step. The peer writes its raw file of all its
+// vectors at every time point; its largest step is set so that the two
+// files are about the same size (our rows hold single-precision values of
+// three variables a section, its rows double-precision node voltages).
+constexpr int kDataRunSections = 200;
+
+void WriteDataRunCircuits(bool quick, std::string* ours, std::string* theirs) {
+  const char* stop = quick ? "0.2m" : "2m";
+  std::ostringstream body;
+  body << "V1 1 0 PULSE(0 1 0 1u 1u 1m 2m)\n";
+  for (int i = 1; i <= kDataRunSections; ++i)
+    body << "R" << i << " " << i << " " << i + 1 << " 1k\nC" << i << " " << i + 1 << " 0 1n\n";
+  *ours = WriteNetlist("datarun.cir", "rc ladder, every value\n" + body.str() + ".TRAN 0.05u " + stop +
+                                          " 0 0.05u\n.ZOVAD\n.END\n");
+  *theirs = WriteNetlist("datarun_ng.cir", "rc ladder, every value\n" + body.str() + ".TRAN 0.05u " + stop +
+                                               " 0 0.034u\n.END\n");
 }
 
 // --- the digital case ---------------------------------------------------------
@@ -232,6 +261,14 @@ std::vector<Case> MakeCases() {
     if (Wanted(fine))
       cases.push_back({fine, "vvp", Sorvanad(WriteCounter(cycles, 1, "counter_1ns.cir")), vvp, 0});
   }
+  if (Wanted("data-file run")) {
+    std::string file, peerFile;
+    WriteDataRunCircuits(quick, &file, &peerFile);
+    ChildJob ngspice{{"ngspice", "-b", "-r", Path("datarun.raw"), "-o", Path("datarun.ngout"), Path(peerFile)}, {}};
+    Case c{quick ? "data-file run, 0.2 ms" : "data-file run, 2 ms", "ngspice", Sorvanad(file), ngspice, 0};
+    gWritten[c.name] = {Path("datarun.dat"), Path("datarun.raw")};
+    cases.push_back(c);
+  }
   const int points = quick ? 10000 : 100000;
   const std::string data = "data file, " + std::to_string(points) + " rows";
   if (Wanted(data)) {
@@ -298,6 +335,12 @@ void PrintTable(const std::vector<Result>& results) {
     std::printf("%10.3f %10.3f %9.2f %9.2f %9.2f %9.1f %9.1f\n", r.ours.seconds, r.peer.seconds,
                 r.ours.seconds / r.peer.seconds, r.ours.cpu / std::max(r.peer.cpu, 1e-6),
                 r.ours.peakMb / std::max(r.peer.peakMb, 1e-6), r.ours.peakMb, r.peer.peakMb);
+    if (const auto w = gWritten.find(r.c->name); w != gWritten.end()) {
+      std::error_code e1, e2;
+      const auto ours = fs::file_size(w->second.ours, e1), peer = fs::file_size(w->second.peer, e2);
+      if (!e1 && !e2)
+        std::printf("%-34s (files written: ours %.1f MB, peer %.1f MB)\n", "", ours / 1e6, peer / 1e6);
+    }
     if (r.c->ladderSections > 0) {
       ours.emplace_back(r.c->ladderSections, r.ours.seconds);
       peer.emplace_back(r.c->ladderSections, r.peer.seconds);

@@ -401,44 +401,115 @@ struct NameVisitor : AllValuesVisitor {
   }
 };
 
-struct ValueVisitor : AllValuesVisitor {
-  int kind = 0;
+// Where each all-values value of a row comes from, resolved once per
+// section by the same walk that named the variables: the rows then only
+// read the sources, without looking up kinds or walking the device lists
+// again. Every source answers what the lookup at the row would answer.
+enum class ValueFrom : unsigned char {
+  Node,          // the solution at a node
+  KindValue,     // a value of the kind's row (a core's B and H)
+  AcZero,        // a kind's row value in an AC row: kept as zero
+  TwoTerminal,   // the current of a two-terminal device
+  Terminal,      // a terminal current
+  CheckedTwoTerminal,  // a device whose letter has no such current: the
+  CheckedTerminal,     // current routine reports it at the row, as before
+  AcTwoTerminal,
+  AcTerminal,
+  Ground,
+};
+
+struct ValueSource {
+  ValueFrom from = ValueFrom::Ground;
+  int letter = 0;               // the current routines' letter of the device
+  int terminal = 0;
+  long node = 0;
+  DeviceRec* device = nullptr;
+  const DeviceKind* kind = nullptr;  // the kind that answers the value
+};
+
+struct ValuePlan {
+  bool valid = false;
+  int kind = -1;
+  std::vector<ValueSource> sources;
+};
+ValuePlan g_plan;
+
+void ForgetValuePlan() {
+  g_plan.valid = false;
+  g_plan.sources.clear();
+}
+
+struct PlanVisitor : AllValuesVisitor {
   bool ac = false;
+  std::vector<ValueSource>* sources = nullptr;
   void Node(long n) override {
-    if (ac)
-      PrbioWrt(PrevSolution ? PrevSolution[n] : 0.0, PrevSolutionImag ? PrevSolutionImag[n] : 0.0);
-    else
-      PrbioWrtReal(PrevSolution ? PrevSolution[n] : 0.0);
+    ValueSource s;
+    s.from = ValueFrom::Node;
+    s.node = n;
+    sources->push_back(s);
   }
   void Current(int letter, DeviceRec* d, int terminal, const char*) override {
+    ValueSource s;
+    s.device = d;
+    s.terminal = terminal;
     // Values that are no currents of the current output come from the
     // kind's row (a core's B and H; the digital interface devices keep a
     // zero so the row stays whole).
     if (const DeviceKind* k = DeviceKindOf(letter); k != nullptr && k->terminalValue != TerminalValuesAreCurrents) {
-      if (ac) PrbioWrt(0.0, 0.0);
-      else PrbioWrtReal(k->terminalValue(d, terminal, kind));
+      s.from = ac ? ValueFrom::AcZero : ValueFrom::KindValue;
+      s.kind = k;
+      sources->push_back(s);
       return;
     }
-    // The current routines take the letter from the device's name (0),
-    // which also covers devices of expanded subcircuits.
+    // The current routines take the letter from the device's name, which
+    // also covers devices of expanded subcircuits.
+    s.letter = CurrentLetterOf(d);
+    const DeviceKind* k = DeviceKindOf(s.letter);
+    s.kind = k;
     if (ac) {
-      double out[2] = {0.0, 0.0};
-      if (terminal == 0)
-        AcI2Term(out, 0, d, gPrbOut.omega);
-      else
-        AcISemi(out, 0, d, terminal, gPrbOut.omega);
-      PrbioWrt(out[0], out[1]);
+      s.from = terminal == 0 ? ValueFrom::AcTwoTerminal : ValueFrom::AcTerminal;
     } else if (terminal == 0) {
-      PrbioWrtReal(I2Term(0, d));
+      const bool has = k != nullptr && k->twoTerminalCurrent != HasNoTwoTerminalCurrent;
+      s.from = has ? ValueFrom::TwoTerminal : ValueFrom::CheckedTwoTerminal;
     } else {
-      PrbioWrtReal(ISemi(0, d, terminal, kind));
+      const bool has = k != nullptr && k->terminalCurrent != HasNoTerminalCurrents;
+      s.from = has ? ValueFrom::Terminal : ValueFrom::CheckedTerminal;
     }
+    sources->push_back(s);
   }
   void Ground() override {
-    if (ac) PrbioWrt(0.0, 0.0);
-    else PrbioWrtReal(0.0);
+    ValueSource s;
+    s.from = ValueFrom::Ground;
+    sources->push_back(s);
   }
 };
+
+void WriteRealSource(const ValueSource& s, int kind) {
+  switch (s.from) {
+    case ValueFrom::Node: PrbioWrtReal(PrevSolution ? PrevSolution[s.node] : 0.0); break;
+    case ValueFrom::KindValue: PrbioWrtReal(s.kind->terminalValue(s.device, s.terminal, kind)); break;
+    case ValueFrom::TwoTerminal: PrbioWrtReal(s.kind->twoTerminalCurrent(s.device)); break;
+    case ValueFrom::Terminal: PrbioWrtReal(s.kind->terminalCurrent(s.device, s.terminal, kind)); break;
+    case ValueFrom::CheckedTwoTerminal: PrbioWrtReal(I2Term(s.letter, s.device)); break;
+    case ValueFrom::CheckedTerminal: PrbioWrtReal(ISemi(s.letter, s.device, s.terminal, kind)); break;
+    default: PrbioWrtReal(0.0); break;
+  }
+}
+
+void WriteAcSource(const ValueSource& s) {
+  double out[2] = {0.0, 0.0};
+  switch (s.from) {
+    case ValueFrom::Node:
+      PrbioWrt(PrevSolution ? PrevSolution[s.node] : 0.0, PrevSolutionImag ? PrevSolutionImag[s.node] : 0.0);
+      return;
+    case ValueFrom::AcTwoTerminal:
+      if (s.kind != nullptr) s.kind->acTwoTerminalCurrent(s.device, gPrbOut.omega, out);
+      break;
+    case ValueFrom::AcTerminal: AcISemi(out, s.letter, s.device, s.terminal, gPrbOut.omega); break;
+    default: break;
+  }
+  PrbioWrt(out[0], out[1]);
+}
 
 // Writes the scratch buffer to its file; a short write ends the run.
 void FlushScratchBuffer() {
@@ -763,10 +834,22 @@ void PrbioWriteAllValues(int kind) {
     PrbioWrt(gAcState.outputNoise * gAcState.outputNoise, 0.0);
     return;
   }
-  ValueVisitor values;
-  values.kind = kind;
-  values.ac = kind == OUTPUT_AC;
-  WalkAllValues(kind, values);
+  if (!g_plan.valid || g_plan.kind != kind) {
+    g_plan.sources.clear();
+    PlanVisitor plan;
+    plan.ac = kind == OUTPUT_AC;
+    plan.sources = &g_plan.sources;
+    WalkAllValues(kind, plan);
+    g_plan.kind = kind;
+    g_plan.valid = true;
+  }
+  g_pending.re.reserve(g_plan.sources.size());
+  if (kind == OUTPUT_AC) {
+    g_pending.im.reserve(g_plan.sources.size());
+    for (const ValueSource& s : g_plan.sources) WriteAcSource(s);
+  } else {
+    for (const ValueSource& s : g_plan.sources) WriteRealSource(s, kind);
+  }
 }
 
 // --- sections ------------------------------------------------------------------------------
@@ -774,6 +857,8 @@ void PrbioWriteAllValues(int kind) {
 int PrbioBeginSection(int kind, int content, int, int, int) {
   // A new section starts with nothing counted; the output observer hears
   // of it.
+  // The devices of the new section are resolved again at its first row.
+  ForgetValuePlan();
   gPrbOut.count = 0;
   gPrbOut.analogRows = 0;
   gPrbOut.digitalRows = 0;
@@ -1197,6 +1282,7 @@ int PrbioOpenDataFile() {
   DatSetNumberDigits(gOptions.numdgt);
 
   DropPendingValues();
+  ForgetValuePlan();
   g_w.data = DatOpen(path.c_str(), g_w.text ? (DAT_WRITE | DAT_TEXT) : DAT_WRITE);
   g_w.sectionOpen = false;
   g_w.sectionNumber = 0;
@@ -1221,6 +1307,7 @@ void PrbioCloseDataFile() {
   DatFile* data = g_w.data;
   g_w.data = nullptr;
   g_w.sectionOpen = false;
+  ForgetValuePlan();
   DatClose(data);
   if (gPrbOut.target == kPrbTargetData) gPrbOut.target = kPrbTargetWatch;
   if (g_job) g_job->files[kJobDataFile].file = nullptr;

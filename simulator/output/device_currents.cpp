@@ -114,6 +114,8 @@ AcCache gCaches[kDeviceKindCount];
 
 }  // namespace
 
+int CurrentLetterOf(const DeviceRec* device) { return LetterOf(0, device); }
+
 // --- real currents ------------------------------------------------------------------------------
 double DeviceCurrent(int letter, const DeviceRec* device, int terminal, int analysisKind) {
   letter = LetterOf(letter, device);

@@ -16,6 +16,11 @@ struct DeviceRec;  // reader/device_lines.h
 // A device of a kind without such currents in its row of the device table
 // (devices/device_kind.h) is an internal error for the real routines.
 
+// The letter the routines take for a device when given 0, in upper case
+// (0 for a device without a name). Callers that ask for the same device's
+// currents at every point resolve it once.
+int CurrentLetterOf(const DeviceRec* device);
+
 double DeviceCurrent(int letter, const DeviceRec* device, int terminal, int analysisKind);
 double I2Term(int letter, const DeviceRec* device);
 double IControl(int letter, const DeviceRec* device);

@@ -312,6 +312,46 @@ TEST_F(PrbioWrtJobTest, AllValuesNamesEveryNodeAndCurrentInOneOrder) {
   EXPECT_NEAR(5.0, s.rows.values[1][0], 1e-6);
 }
 
+// All values over several sections in one run (a DC sweep and a transient,
+// each at two temperatures): every row of every section holds its own
+// values in its named places. A series chain V1 - R1 - X1.R1 - X1.D1 carries
+// one current, so I(R1) = I(X1.R1) = I(X1.D1), and each resistor's current
+// is its voltage over 1 kOhm; the diode's drop, and so node 3, moves with
+// the temperature.
+TEST_F(PrbioWrtJobTest, AllValuesRowsHoldTheirNamedValuesInEverySection) {
+  const std::string bytes = RunWithData(
+      "chain\nV1 1 0 PULSE(0 2 0 10u 10u 1 2)\nR1 1 2 1k\nX1 2 0 LEG\n"
+      ".SUBCKT LEG A B\nR1 A 3 1k\nD1 3 B DM\n.ENDS\n.MODEL DM D(IS=1e-14)\n"
+      ".DC V1 1 2 0.5\n.TRAN 5u 30u\n.TEMP 27 127\n.ZOVAD\n.END\n");
+  ASSERT_EQ(0, result_) << listing_;
+  const auto sections = ReadSections(bytes);
+  ASSERT_EQ(4u, sections.size());
+  const auto column = [](const Section& s, const std::string& first) {
+    for (size_t i = 0; i < s.names.size(); ++i)
+      if (s.names[i] == first || s.names[i].rfind(first + ";", 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  std::map<std::string, std::vector<double>> lastNode3;  // by analysis: node 3 of the last row, per section
+  for (const Section& s : sections) {
+    const int v1 = column(s, "V(1)"), v2 = column(s, "V(2)"), v3 = column(s, "V(X1.3)");
+    const int ir1 = column(s, "I(R1)"), ixr = column(s, "I(X1.R1)"), ixd = column(s, "I(X1.D1)");
+    ASSERT_TRUE(v1 > 0 && v2 > 0 && v3 > 0 && ir1 > 0 && ixr > 0 && ixd > 0) << ::testing::PrintToString(s.names);
+    ASSERT_GT(s.rows.count, 2);
+    for (const auto& row : s.rows.values) {
+      const auto at = [&](int c) { return static_cast<double>(row[static_cast<size_t>(c - 1)]); };
+      EXPECT_NEAR((at(v1) - at(v2)) / 1e3, at(ir1), 1e-8);
+      EXPECT_NEAR((at(v2) - at(v3)) / 1e3, at(ixr), 1e-8);
+      EXPECT_NEAR(at(ir1), at(ixr), 1e-8);
+      EXPECT_NEAR(at(ir1), at(ixd), 1e-3 * std::fabs(at(ir1)) + 1e-9);  // the diode at its last iterate
+    }
+    lastNode3[s.header.at("Analysis")].push_back(s.rows.values.back()[static_cast<size_t>(v3 - 1)]);
+  }
+  for (const auto& [analysis, node3] : lastNode3) {
+    ASSERT_EQ(2u, node3.size()) << analysis;
+    EXPECT_GT(std::fabs(node3[0] - node3[1]), 0.05) << analysis << ": the temperatures' rows are their own";
+  }
+}
+
 // AC: two f32 slots per value, real part first. V(2) of a 1 kOhm / 1 kOhm
 // divider driven by AC 1 is 0.5 + 0j at every frequency.
 TEST_F(PrbioWrtJobTest, AcSectionWritesComplexSlots) {
