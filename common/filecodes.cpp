@@ -32,3 +32,8 @@ const StringTableEntry kFileCodeStrings[] = {
     {1405, "Invalid replacement pattern"},
 };
 const std::size_t kFileCodeStringCount = sizeof(kFileCodeStrings) / sizeof(kFileCodeStrings[0]);
+
+void EnsureFileCodeTexts() {
+  static const bool registered = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+  (void)registered;
+}

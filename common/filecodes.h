@@ -42,3 +42,7 @@ enum FileCode : int {
 // The messages of the codes above, for the programs' string tables.
 extern const StringTableEntry kFileCodeStrings[];
 extern const std::size_t kFileCodeStringCount;
+
+// Makes those messages known to the program's string lookups, once; every
+// road that may show a file code's text calls it first.
+void EnsureFileCodeTexts();

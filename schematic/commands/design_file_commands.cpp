@@ -38,8 +38,7 @@ int CSchematicCommands::OpenSchematicFile(CEditWindow* window, CPageEditContext*
   const CString directory = PathGetDriveDir(file.c_str());
   if (!directory.IsEmpty() && !PathIsDirectory(directory)) {
     // The file layer's text, which the program's own tables need not give.
-    static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-    (void)fileTexts;
+    EnsureFileCodeTexts();
     MsgBoxWarningId(kNoDirectory, path);
     return kNoDirectory;
   }

@@ -265,8 +265,7 @@ void CEcoListDlg::Remember() {
 
 int CEcoListDlg::WriteReport(const char* path) const {
   // The file layer's texts, for a program whose own tables do not give them.
-  static const bool known = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)known;
+  EnsureFileCodeTexts();
   const std::string name = path ? path : "";
   // Written beside the file, which it replaces only when whole: a write
   // that fails (its code's text, with the name) leaves the file as it was.

@@ -528,8 +528,7 @@ void CPackageDefDlg::CreateInstance() {
 
 void CPackageDefDlg::Print() {
   // The file layer's texts, for a program whose own tables do not give them.
-  static const bool known = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)known;
+  EnsureFileCodeTexts();
   CManagedFile* file = nullptr;
   if (const int code = OpenTempFile("wt", &file, nullptr, nullptr, "pkg", ".tmp"); code || !file) {
     MsgBoxWarningId(static_cast<UINT>(code ? code : FILE_ERR_TEMP_FILE), nullptr);

@@ -65,8 +65,7 @@ std::string SkipBlanks(const std::string& text) {
 // A warning with the message of a file-layer or parser code (texts a
 // program's own tables need not give) and the text appended.
 void WarnCode(int code, const char* text) {
-  static const bool known = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)known;
+  EnsureFileCodeTexts();
   MsgBoxWarningId(static_cast<UINT>(code), text);
 }
 

@@ -250,8 +250,7 @@ int CTrazelonBackAnnotator::Run(int* fullyApplied) {
     const int logged =
         reader->WriteReport(path, kEcoBackwardReportTitle, kEcoBackwardReportTime, kEcoBackwardManualNote, now);
     if (logged != 0) {
-      static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-      (void)fileTexts;
+      EnsureFileCodeTexts();
       logFailure = logged == 1 ? FILE_ERR_CANNOT_OPEN : logged;
       ReportBackAnnotation(logFailure, path);
     }

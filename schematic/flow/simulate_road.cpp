@@ -225,8 +225,7 @@ int CDrevnaApp::RunSimulation(CSchematic* design, const CToolInterface* row) {
         // The code's text (the file layer's, which the program's own tables
         // need not give), then the file ("Cannot open file: " ends in its
         // own blank).
-        static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-        (void)fileTexts;
+        EnsureFileCodeTexts();
         MsgBoxWarningIdNamed(static_cast<UINT>(written), par.c_str());
         return 1;
       }

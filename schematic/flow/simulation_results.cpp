@@ -232,8 +232,7 @@ std::string CDrevnaApp::ConcatenateDataFiles(CSchematic* design) {
     } else {
       PathDeleteFile(joined.c_str());
       // The copy's own code, in the file layer's words, then the file.
-      static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-      (void)fileTexts;
+      EnsureFileCodeTexts();
       MsgBoxWarningIdNamed(static_cast<UINT>(copyError), joined.c_str());
     }
   } else {

@@ -10,8 +10,7 @@
 void WarnCannotOpen(const char* path) {
   // The file layer's texts, for a program whose own tables do not give
   // them.
-  static const bool registered = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)registered;
+  EnsureFileCodeTexts();
   MsgBoxWarningId(modelmsg::kCannotOpen, path);
 }
 

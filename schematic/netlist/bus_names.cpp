@@ -570,8 +570,7 @@ int WarnRequiredField(const char* label, HWND dialog) {
 int ConfirmLeaveDialog(int messageId, const char* name, HWND dialog) {
   // The number question's 1404 is the file layer's text, which a program's
   // own tables need not give.
-  static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)fileTexts;
+  EnsureFileCodeTexts();
   char message[512] = "";
   char question[256] = "";
   AppLoadText(static_cast<UINT>(messageId), message, sizeof message);

@@ -65,8 +65,7 @@ int CNetlistOutputFile::Flush() {
 void CNetlistOutputFile::ReportWriteFailure() const {
   if (!error || error == kCannotOpenFile) return;
   // The file layer's texts, for a program whose own tables lack them.
-  static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)fileTexts;
+  EnsureFileCodeTexts();
   char text[512] = "";
   AppLoadText(static_cast<UINT>(error), text, sizeof text);
   std::string message = text;

@@ -110,8 +110,7 @@ int CSchPage::ReplaceSymbolPattern(int* count, const char* oldPattern, const cha
         if (WildcardRename(name, oldPattern, newName, derived, sizeof derived) != 0) {
           // The renaming's text belongs to the file layer, whose table a
           // program may not have registered.
-          static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-          (void)fileTexts;
+          EnsureFileCodeTexts();
           MsgBoxWarningId(kBadReplacementPattern, derived);
           continue;
         }

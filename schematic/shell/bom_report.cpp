@@ -61,8 +61,7 @@ std::string LoadText(int id) {
 
 // The file layer's texts, for a program whose own tables do not give them.
 void KnowFileCodeTexts() {
-  static const bool registered = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-  (void)registered;
+  EnsureFileCodeTexts();
 }
 
 }  // namespace

@@ -184,8 +184,7 @@ int CLayoutTranslation::Run() {
   m_unmodelledPins.clear();
   // A netlist that did not reach the disk is none to simulate.
   if (const int closed = out.Close()) {
-    static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-    (void)fileTexts;
+    EnsureFileCodeTexts();
     Report(closed, m_outputPath, 0);
     if (result == 0) result = closed;
   }

@@ -321,8 +321,7 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
     // A name the volume cannot hold is refused before any file is asked
     // for, so that no library is started anew under it. The texts are the
     // file layer's, which the program's own tables do not give.
-    static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
-    (void)fileTexts;
+    EnsureFileCodeTexts();
     MsgBoxWarningId(static_cast<UINT>(pathCode), CPathName(path).GetFullPath());
     fail(pathCode);
   } else if (path && *path && !context->symbolLibrary) {
