@@ -232,8 +232,9 @@ LRESULT CFrameWnd::OnMenuSelect(WPARAM item, LPARAM menu) {
   const bool windowCommand = (flags & MF_SYSMENU) || id >= kFirstWindowCommand;
   CString text;
   if (menu != 0 && !(flags & (MF_POPUP | MF_SEPARATOR)) && !windowCommand) text = PromptText(id);
-  if (text.IsEmpty()) text = PromptText(AFX_IDS_IDLEMESSAGE);
-  if (!PromptText(AFX_IDS_IDLEMESSAGE).IsEmpty()) {
+  const CString idle = PromptText(AFX_IDS_IDLEMESSAGE);
+  if (text.IsEmpty()) text = idle;
+  if (!idle.IsEmpty()) {
     menuHelpShown_ = !closing;
     SetMessageText(text);
     return 0;
