@@ -17,7 +17,6 @@ constexpr std::uint32_t kShownBits = kAttrLineColor | kAttrLineWidth | kAttrLine
 
 void Select(CWnd& combo, int index) { combo.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)); }
 
-
 }  // namespace
 
 void FillColorChoices(CColorCombo* combo) {
