@@ -15,7 +15,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
-#include "platform/framework/commondlg.h"
 #include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/attribute_display_dialogs.h"
 #include "schematic/dialogs/copy_part_dialogs.h"

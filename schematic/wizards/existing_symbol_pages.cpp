@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
+#include "common/textops.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
@@ -338,7 +339,7 @@ int CSymbolBrowserPage::OnControl(int id, int code, LPARAM lParam) {
 
 void CSymbolBrowserPage::OnNameTyped() {
   const std::string text = PageItemText(this, kName);
-  const bool wildcard = text.find_first_of("*?") != std::string::npos;
+  const bool wildcard = HasWildcards(text.c_str()) != 0;
   if (wildcard && text != m_pattern) {
     // A pattern filters the list; its first name is shown.
     m_pattern = text;
@@ -360,17 +361,15 @@ void CSymbolBrowserPage::OnNameTyped() {
   // on while the text grows, else from the top; past the end the search
   // goes on from the top.
   const LRESULT current = GetListCurSel(kList);
-  const std::size_t start =
-      text.size() >= m_lastTyped.size() && current != LB_ERR && current >= 0 ? static_cast<std::size_t>(current) : 0;
+  const int start = text.size() >= m_lastTyped.size() && current >= 0 ? static_cast<int>(current) : 0;
   m_lastTyped = text;
-  for (std::size_t i = 0; i < m_shown.size(); ++i) {
-    const std::size_t row = (start + i) % m_shown.size();
-    if (strncasecmp(m_shown[row].c_str(), text.c_str(), text.size()) != 0) continue;
-    SetListCurSel(kList, static_cast<int>(row));
-    if (!Load(m_shown[row])) MsgBoxWarningId(kPartNotFound, m_shown[row].c_str());
-    FocusItem(kName);
-    return;
-  }
+  // The list's own search looks after the line it is given, going round.
+  const LRESULT found = FindListString(kList, text.c_str(), start - 1);
+  if (found < 0 || static_cast<std::size_t>(found) >= m_shown.size()) return;
+  const std::string& name = m_shown[static_cast<std::size_t>(found)];
+  SetListCurSel(kList, static_cast<int>(found));
+  if (!Load(name)) MsgBoxWarningId(kPartNotFound, name.c_str());
+  FocusItem(kName);
 }
 
 int CSymbolBrowserPage::OnButton(int id) {

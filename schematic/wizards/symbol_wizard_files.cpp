@@ -63,14 +63,14 @@ bool HoldFile(const char* path) {
 }
 
 // Every symbol of temporary, stored into library in place of an entry of
-// its name. One that cannot be loaded is told and left out (the library's
-// symbol of its name stays); false when one could not be stored (shown).
-bool MergeSymbols(CSymbolLibrary& temporary, CSymbolLibrary& library) {
+// its name. One that cannot be loaded or stored is told and left out: the
+// library's symbol of its name stays, as a store changes the library only
+// once the new body is written.
+void MergeSymbols(CSymbolLibrary& temporary, CSymbolLibrary& library) {
   std::vector<CLibEntry*> entries;
   CLibIndexPos pos;
   for (CLibEntry* e = temporary.GetIndex()->GetFirst(&pos); e; e = temporary.GetIndex()->GetNext(&pos))
     entries.push_back(e);
-  bool complete = true;
   for (CLibEntry* entry : entries) {
     const std::string name = entry->name ? entry->name : "";
     CSymbol* loaded = nullptr;
@@ -80,12 +80,9 @@ bool MergeSymbols(CSymbolLibrary& temporary, CSymbolLibrary& library) {
     }
     CSymbol copy(name.c_str());
     copy.AssignFrom(*loaded);
-    if (int rc = CSymEditCommands::StoreSymbolInLibrary(&library, &copy)) {
+    if (int rc = CSymEditCommands::StoreSymbolInLibrary(&library, &copy))
       MsgBoxWarningId(static_cast<UINT>(rc), name.c_str());
-      complete = false;
-    }
   }
-  return complete;
 }
 
 int MergeInto(const char* temporaryPath, const char* symbolLibraryPath) {
@@ -104,10 +101,7 @@ int MergeInto(const char* temporaryPath, const char* symbolLibraryPath) {
       return 0;
     }
   }
-  // Nothing is written unless every loaded symbol found its place: a
-  // library with some symbols missing would lose the old ones of their
-  // names for good.
-  if (!MergeSymbols(temporary, library)) return 0;
+  MergeSymbols(temporary, library);
   // The program's loaded copy of the library, when it has one, is read
   // again from what was written, and the open designs with it.
   if (int rc = CSymEditCommands::WriteOverLoadedCopy(&library, exists ? nullptr : symbolLibraryPath)) {

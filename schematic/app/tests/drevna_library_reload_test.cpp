@@ -291,6 +291,43 @@ std::string PinnedBody(const std::string& name, char type) {
          " 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n@graphics 20 10 0 0 12\n";
 }
 
+// Edit Symbol on a placed part opens the symbol window on a copy of the
+// part's library of its own, not on the program's loaded copy: a reload of
+// the program's copy (as after a write of the file) frees nothing the
+// window holds, and the window keeps its library and symbol.
+TEST_F(DrevnaLibraryReload, ASymbolWindowOnAPartHoldsACopyOfItsOwnThroughAReload) {
+  dir_.write("libs/parts.slb", LibraryText({{"SW", PinnedBody("SW", 'p')}, {"P", PortBody("interface port", 20)}}));
+  dir_.write("work/switch.sch", DesignFileText({"*page 1 0 0 0 iA\n@parts\npart 1 SW 100 100 h\n"}, 2));
+  ASSERT_TRUE(Start({dir_.win("work/switch.sch")}));
+  g_warnUndoRedoSymlib.m_value = 0;
+  CSchPage* page = FirstPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetPartList()->GetCount(), 1);
+  auto* part = static_cast<CSchObject*>(page->GetPartList()->GetHead()->data);
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  view->GetPageContext()->selection.Add(part, 0);
+  app_->mainFrame->SendMessage(WM_COMMAND, 33008, 0);  // Edit Symbol
+  td::RunUntilIdle();
+  auto* symbolView = dynamic_cast<CSymView*>(app_->GetSymbolView(1));
+  ASSERT_NE(symbolView, nullptr);
+  CSymEditContext* shown = symbolView->GetContext();
+  ASSERT_TRUE(shown && shown->symbolLibrary && shown->symbol);
+  const std::string path = dir_.win("libs/parts.slb");
+  CLibraryFile* library = GetSymbolLibraryRegistry()->FindByPath(path.c_str());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(PathCompare(shown->symbolLibrary->GetPath(), path.c_str()), 0);
+  ASSERT_NE(shown->symbolLibrary, library) << "the window shares the program's copy";
+  EXPECT_TRUE(shown->ownsLibraries);
+  CSymbolLibrary* own = shown->symbolLibrary;
+
+  dir_.write("libs/parts.slb", LibraryText({{"SW", PinnedBody("SW", 'p')}, {"P", PortBody("new port", 30)}}));
+  EXPECT_EQ(app_->ReloadLibrariesAndUpdate(library, nullptr), 0);
+  EXPECT_NE(GetSymbolLibraryRegistry()->FindByPath(path.c_str()), library) << "the program took a fresh copy";
+  EXPECT_EQ(symbolView->GetContext()->symbolLibrary, own);
+  EXPECT_STREQ(symbolView->GetContext()->symbol->GetName(), "SW");
+}
+
 // The library's symbols change their type letters: SW from a component
 // (p) to a No Connect (c), still a part; P from one port kind (h) to
 // another (g); Q from a port (h) to a component (p). After the program's

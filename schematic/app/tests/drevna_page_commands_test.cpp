@@ -464,6 +464,45 @@ TEST_F(DrevnaPageCommands, CopyPageIsLabelledAndADoubleClickOnAPageOrAFileCopies
   }
 }
 
+// A double click on a directory lists that directory's designs and its
+// subdirectories; the name field keeps naming the design whose pages stay
+// listed (a file selection that names no file is never put there). A
+// selection change in the directory list changes nothing.
+TEST_F(DrevnaPageCommands, CopyPageOpensADoubleClickedDirectoryAndKeepsTheListedDesign) {
+  dir_.write("work/sub/inner.sch", drevna_program::ExampleDesignText("three_pages.sch"));
+  dir_.write("work/sub/notes.txt", "not a design\n");
+  GoTo(2);
+  td::ClearMessageBoxLog();
+  std::string nameBefore, nameAfterSelection, nameAfter;
+  std::vector<std::string> pagesBefore, pagesAfter, filesAfterSelection, filesAfter;
+  td::QueueDialogScript([&](HWND dlg) {
+    nameBefore = dialog_test_support::Text(dlg, 301);
+    pagesBefore = dialog_test_support::ListLines(dlg, 403);
+    const std::vector<std::string> directories = dialog_test_support::ListLines(dlg, 401);
+    for (std::size_t i = 0; i < directories.size(); ++i)
+      if (directories[i] == "[sub]") SendDlgItemMessage(dlg, 401, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    dialog_test_support::Notify(dlg, 401, LBN_SELCHANGE);
+    nameAfterSelection = dialog_test_support::Text(dlg, 301);
+    filesAfterSelection = dialog_test_support::ListLines(dlg, 402);
+    dialog_test_support::Notify(dlg, 401, LBN_DBLCLK);
+    nameAfter = dialog_test_support::Text(dlg, 301);
+    pagesAfter = dialog_test_support::ListLines(dlg, 403);
+    filesAfter = dialog_test_support::ListLines(dlg, 402);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  app_->schematicCommands->OnCopyPage(Context());
+  td::RunUntilIdle();
+  EXPECT_EQ(nameBefore, dir_.win("work/three_pages.sch"));
+  EXPECT_EQ(filesAfterSelection, (std::vector<std::string>{"three_pages.sch"}));
+  EXPECT_EQ(nameAfterSelection, nameBefore);
+  EXPECT_EQ(filesAfter, (std::vector<std::string>{"inner.sch"}));
+  EXPECT_EQ(nameAfter, nameBefore);
+  EXPECT_EQ(pagesAfter, pagesBefore);
+  EXPECT_EQ(pagesAfter.size(), 3u);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Power supply", "Logic", "Outputs"}));
+}
+
 TEST_F(DrevnaPageCommands, CopyingFromADesignAnotherWindowShowsLeavesThatWindowsPageLoaded) {
   dir_.write("work/other.sch", drevna_program::ExampleDesignText("three_pages.sch"));
   // A window on page 3 of the other design: the number the copy goes to.

@@ -675,7 +675,8 @@ TEST_F(ModelLibraryRoadTest, TheAdvancedOptionsKeepTheBaseSymbolLibrary) {
 
 // Typing in the name field acts as in the part browser: a wildcard pattern
 // filters the list and shows its first name; a plain text jumps to the
-// first name that begins with it.
+// first name that begins with it, searching from the current line on and
+// going round.
 TEST_F(ModelLibraryRoadTest, TypingInTheSymbolBrowserFiltersAndJumpsAsThePartBrowserDoes) {
   subcktLib models{CPathName(Win("work/models.lib").c_str())};
   CSymbol* built = nullptr;
@@ -691,6 +692,8 @@ TEST_F(ModelLibraryRoadTest, TypingInTheSymbolBrowserFiltersAndJumpsAsThePartBro
       {"*4", {"BOX4"}, 0, "body BOX4"},
       {"*", {"BOX3", "BOX4"}, 0, "body BOX3"},
       {"box4", {"BOX3", "BOX4"}, 1, "body BOX4"},
+      // From the current line on, past the end round to the top.
+      {"box3", {"BOX3", "BOX4"}, 0, "body BOX3"},
   };
   struct Seen {
     std::vector<std::string> lines;

@@ -314,6 +314,26 @@ TEST_F(SaveWizardSymbolsTest, ANewSymbolThatCannotBeLoadedIsToldAndSkipped) {
   EXPECT_EQ(Description(library, "Q"), "old q");
 }
 
+// A new symbol that cannot be stored (here: a temporary folder no file can
+// be made in, even by root, holds no body) is told by its name and the save goes on to write the library
+// with what it holds; that write needs the temporary folder too, so it is
+// refused and told with the library's path, and the file stays as it was.
+TEST_F(SaveWizardSymbolsTest, ANewSymbolThatCannotBeStoredIsToldAndTheSaveGoesOn) {
+  const std::string old = LibraryText({{"X", Body("X", "old x")}, {"Y", Body("Y", "old y")}});
+  dir_.write("tmp.slb", LibraryText({{"X", Body("X", "new x")}, {"Z", Body("Z", "new z")}}));
+  dir_.write("lib.slb", old);
+  setenv("TMPDIR", "/proc", 1);
+  const int saved = SaveWizardSymbols(dir_.win("tmp.slb").c_str(), dir_.win("lib.slb").c_str());
+  setenv("TMPDIR", (dir_.root() + "/tmp").c_str(), 1);
+  EXPECT_EQ(saved, 0);
+  const std::vector<std::string> boxes = td::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].find("X"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("Z"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[2].find(dir_.win("lib.slb")), std::string::npos) << boxes[2];
+  EXPECT_EQ(dir_.read("lib.slb"), old);
+}
+
 TEST_F(SaveWizardSymbolsTest, AnUnreadableLibraryStopsTheSaveWithoutWriting) {
   const std::string old = LibraryText({{"X", Body("X", "old x")}});
   dir_.write("lib.slb", old);
