@@ -19,6 +19,11 @@
 //   data-file run: an RC ladder of 200 sections for 40,000 print steps with
 //   every value in the data file (97 MB)              sorvanad / ngspice -b -r
 //                                                       (its raw file, 96 MB)
+//   electrical rule check of a flat design of 100 pages x 100 resistors
+//   (10,000 parts)                                      kstv-schtool netlist erc /
+//                                                       kstv-schtool netlist (the
+//                                                       simulation netlist run of
+//                                                       the same design)
 //
 // The ladders also give the log-log slope of time against size for both
 // simulators. The data file is written by a child of this program through
@@ -28,7 +33,8 @@
 // Options: --quick (ladders of 1,000 and 10,000 sections, smaller cases, two
 // runs), --runs N, --cpu K (the processor both sides are pinned to; default
 // the last one this process may use), --sorvanad PATH (default
-// build/bin/sorvanad beside build/bench), --only WORD (cases whose name holds
+// build/bin/sorvanad beside build/bench; kstv-schtool is taken from the same
+// folder), --only WORD (cases whose name holds
 // WORD). A peer that is missing makes its case fail; the table says so.
 #include <fcntl.h>
 #include <sched.h>
@@ -49,6 +55,7 @@
 
 #include "bench/support/bench_circuits.h"
 #include "bench/support/child_run.h"
+#include "bench/support/flat_design.h"
 #include "bench/support/transient_data_file.h"
 #include "bench/support/work_folder.h"
 
@@ -216,6 +223,20 @@ long DataFileBytes(int points) {
   return static_cast<long>(info.st_size);
 }
 
+// --- the rule check case -------------------------------------------------------
+
+// The check and the netlist run each have a copy of the design in a folder
+// of their own: the netlist run writes its files beside the design.
+ChildJob SchtoolNetlist(const std::string& folder, bool check) {
+  const fs::path dir = gWork / folder;
+  fs::create_directories(dir);
+  const fs::path design = WriteFlatResistorDesign(dir, 100, 100, false, true);
+  const std::string schtool = (fs::path(gOptions.sorvanad).parent_path() / "kstv-schtool").string();
+  std::vector<std::string> argv{schtool, "netlist", design.string()};
+  if (check) argv.push_back("erc");
+  return {argv, {}};
+}
+
 // --- building the list ----------------------------------------------------------
 
 bool Wanted(const std::string& name) { return gOptions.only.empty() || name.find(gOptions.only) != std::string::npos; }
@@ -281,6 +302,10 @@ std::vector<Case> MakeCases() {
     ChildJob ours{{}, [points] { return WriteDataFileAndSync(points); }};
     cases.push_back({data + " (" + std::to_string(bytes / 1000000) + " MB)", "dd", ours, dd, 0});
   }
+  // The memory column is the figure of this case: the check's peak against
+  // the netlist run's.
+  if (Wanted("rule check"))
+    cases.push_back({"rule check, 10,000 parts", "netlist", SchtoolNetlist("erc", true), SchtoolNetlist("nl", false), 0});
   return cases;
 }
 

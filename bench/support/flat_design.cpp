@@ -45,7 +45,7 @@ std::string PageBlock(int page, int partsPerPage, bool packaged) {
 }  // namespace
 
 std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage,
-                                              bool packaged) {
+                                              bool packaged, bool labelsJoin) {
   std::ofstream(dir / "nl.slb") << Library();
   std::string index, blocks;
   for (int p = 1; p <= pages; ++p) {
@@ -55,7 +55,8 @@ std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, 
     blocks += block;
   }
   const std::filesystem::path design = dir / "big.sch";
-  std::ofstream(design) << "*version 8.0 0\nu 100000\n@libraries\n\"nl\" [.slb]\n@attributes\n@index\n" + index +
+  std::ofstream(design) << std::string("*version 8.0 0\nu 100000\n@libraries\n\"nl\" [.slb]\n@attributes\n") +
+                               (labelsJoin ? "@setup\nconnectViaLabel 1\n" : "") + "@index\n" + index +
                                "@status\n" + blocks;
   return design;
 }

@@ -10,6 +10,8 @@
 
 // Writes big.sch (pages x partsPerPage resistors R<page>_<k>) and nl.slb
 // into dir; answers the design's path. With packaged, every resistor is a
-// package of its own: its PKGREF is its REFDES, as after packaging.
+// package of its own: its PKGREF is its REFDES, as after packaging. With
+// labelsJoin, the design's own setup joins nets by their labels (as the
+// benchmarks that open the design set it), for a run by kstv-schtool.
 std::filesystem::path WriteFlatResistorDesign(const std::filesystem::path& dir, int pages, int partsPerPage,
-                                              bool packaged = false);
+                                              bool packaged = false, bool labelsJoin = false);

@@ -480,7 +480,7 @@ int CNetlistBuilder::Build(CSchematic* schematic, bool expandHierarchy, bool asS
     for (auto& port : *portList) port->object = nullptr;
     for (auto& port : pagePorts) port->object = nullptr;
     // 4.16
-    if (!asSubcircuit) netList->Purge();
+    if (!asSubcircuit || checkOnly) netList->Purge();
     // 4.17
     if (!aborted && connectLabels)
       JoinNetsByLabel(netList, LevelStart(netList, sentinel), &pagePorts, pageNo, localLabels, parentParts);

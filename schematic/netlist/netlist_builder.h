@@ -56,6 +56,11 @@ class CNetlistBuilder {
   int collectMode = 2;
   CAbortDlg* progress = nullptr;         // the run's progress dialog, or none (never aborted)
   long portSequence = 0;                 // the run's port counter
+  // The rule check: no writer reads the run's nets, so the nets merged into
+  // others go after every page even when the schematic is built as a
+  // subcircuit; a check of a large design would otherwise hold a dead net
+  // for nearly every pin until it ends.
+  bool checkOnly = false;
 };
 
 // The results every step of a run merges: the user stopped the run, only

@@ -165,6 +165,7 @@ int NetlistSchematic(const CToolOutput* target, CSchematic* schematic, bool writ
   builder.collectMode = collectMode;
   if (target->name && strcasecmp(target->name, "trazelon") == 0) builder.libraryList = &boardLibraries;
   builder.progress = progress;
+  builder.checkOnly = !write;
 
   // 11. The build.
   int result = 0;

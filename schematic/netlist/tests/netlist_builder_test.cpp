@@ -933,6 +933,45 @@ TEST_F(NetlistBuilder, GeneratedPagesGiveTheConnectedComponents) {
   EXPECT_EQ(sorted, expected);
 }
 
+// The generated pages built as a subcircuit, as the rule check builds them
+// (no descent, the layout kind): the subcircuit netlist keeps the nets
+// merged into others until the run ends, the check lets them go page by
+// page (only the last page's joins by label, after its purge, leave some);
+// both give the connected components.
+TEST_F(NetlistBuilder, TheCheckLetsMergedNetsGoAndGivesTheSameComponents) {
+  const std::string path = Write("generated.sch", GeneratedPageBlocks("R"));
+  const std::string expected = IndependentNets(dir.host("work/generated.sch"));
+  for (const bool checkOnly : {false, true}) {
+    SCOPED_TRACE(checkOnly ? "check" : "subcircuit");
+    NetlistRunState().Reset();
+    parts.clear();
+    ports.clear();
+    nets.nets.clear();
+    CSchematic* design = Open(path, SETUP_CONNECT_VIA_LABEL);
+    ASSERT_NE(design, nullptr);
+    builder.kind = 3;
+    builder.checkOnly = checkOnly;
+    EXPECT_EQ(builder.Build(design, false, true, nullptr, nullptr, &parts), 0);
+    std::size_t merged = 0;
+    for (const auto& net : nets.nets) merged += (net->flags & CNetlistNet::kMerged) ? 1 : 0;
+    // A page's joins take in at most the nets of its twelve pins.
+    if (checkOnly) EXPECT_LE(merged, 12u);
+    else EXPECT_GT(merged, 600u);
+    std::string built;
+    for (const std::string& net : NetMembers()) {
+      std::string pins;
+      std::istringstream words(net);
+      for (std::string word; words >> word;)
+        if (word[0] != '@') pins += (pins.empty() ? "" : " ") + word;
+      if (!pins.empty()) built += pins + "\n";
+    }
+    std::ptrdiff_t widest = 0;
+    EXPECT_EQ(SortedLines(built, &widest), expected);
+    parts.clear();
+    GetSchematicList()->Release(&design, 1);
+  }
+}
+
 // The same pages, of resistors whose pins may float, netlisted by the real
 // program (kstv-schtool netlist, the simulation run with its files): the
 // device lines of the alias file, each
