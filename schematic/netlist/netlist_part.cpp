@@ -51,13 +51,16 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 }
 
 // Whether a PKGREF or GATE value of the instance is taken in the packaging
-// mode: mode 0 when the instance itself set it (by the user or by
-// packaging), mode 1 only when the user set it, mode 2 never.
+// mode: mode 0 (only unpackaged parts) whenever the instance has its own,
+// whatever its kind letter says about who set it and whether it is shown (a
+// reference saved with the plain letter is still the part's package, and
+// packaging it afresh would give it another one), mode 1 only when the
+// user set it, mode 2 never. The symbol's value is never the instance's.
 bool TakenInMode(CAttribute* a, int mode) {
   if (!a) return false;
   const std::uint32_t flags = a->GetAttrFlags();
   if (flags & CAttribute::kSharedMask) return false;
-  if (mode == 0) return (flags & (CAttribute::kUserValue | CAttribute::kAnnotated)) != 0;
+  if (mode == 0) return true;
   if (mode == 1) return (flags & CAttribute::kUserValue) != 0;
   return false;
 }

@@ -2,7 +2,8 @@
 // examples/designs/layout.sch (two 7400 nand gates, four resistors; the
 // designators, package references and gates taken out): "Package and
 // Assign Reference Designators" packages the design for the board editor's
-// format and saves it, the assignments read back from the saved file; the
+// format and saves it, the assignments read back from the saved file (and
+// a copy packaged in part by hand keeps what it was given); the
 // class priorities the Package dialog hands to "Setup Package Class
 // Priorities" are the program's order, and a changed order replaces it in
 // the suite ini file (read back with crudini, an ini reader of its own).
@@ -11,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -321,6 +323,74 @@ TEST_F(DrevnaPackageNumberedByHand, AssignOnlyPassesOverADesignatorGivenByHand) 
   EXPECT_EQ(designators["part 4"], "R3");
   EXPECT_EQ(designators["part 5"], "R2");
   EXPECT_EQ(designators["part 6"], "R4");
+}
+
+// The example as packaged by hand, its values saved with the plain kind
+// letter "s" (neither entered in a dialog nor assigned by packaging): the
+// first nand gate is gate B of U1, the resistors are R4, R2 and R1 (parts
+// 3, 5 and 6); the second nand gate (part 2) and the second resistor (part
+// 4) are not packaged yet: their REFDES, PKGREF and GATE lines go.
+class DrevnaPackageKeepsPlainReferences : public DrevnaPackage {
+ protected:
+  std::string DesignText() const override {
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> edits = {
+        {"1", {{"REFDES=U1A", "REFDES=U1B"}, {"GATE=A", "GATE=B"}}},
+        {"3", {{"REFDES=R1", "REFDES=R4"}, {"PKGREF=R1", "PKGREF=R4"}}},
+        {"5", {{"REFDES=R3", "REFDES=R2"}, {"PKGREF=R3", "PKGREF=R2"}}},
+        {"6", {{"REFDES=R4", "REFDES=R1"}, {"PKGREF=R4", "PKGREF=R1"}}}};
+    std::istringstream in(drevna_program::ExampleDesignText("layout.sch"));
+    std::string head, page, line, part;
+    bool inPage = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("*page 1", 0) == 0) inPage = true;
+      if (line.rfind("part ", 0) == 0) part = line.substr(5, line.find(' ', 5) - 5);
+      if (line.rfind("@conn", 0) == 0) part.clear();
+      if (inPage && (part == "2" || part == "4") && line.rfind("a 0 s ", 0) == 0 &&
+          (line.find("REFDES=") != std::string::npos || line.find("PKGREF=") != std::string::npos ||
+           line.find("GATE=") != std::string::npos))
+        continue;
+      const auto edit = inPage ? edits.find(part) : edits.end();
+      if (edit != edits.end()) {
+        for (const auto& [from, to] : edit->second) {
+          const std::size_t at = line.find(from);
+          if (at != std::string::npos && at + from.size() == line.size()) line.replace(at, from.size(), to);
+        }
+      }
+      (inPage ? page : head) += line + "\n";
+    }
+    const std::string index = "pageloc 1 0 2644 Layout";
+    const std::size_t at = head.find(index);
+    if (at == std::string::npos) return "";
+    head.replace(at, index.size(), "pageloc 1 0 " + std::to_string(page.size()) + " Layout");
+    return head + page;
+  }
+};
+
+// Package and Assign, only unpackaged parts: the parts packaged by hand
+// keep their package references and gates (nothing is assigned to them);
+// the second nand gate takes U1's first free gate, A, and the second
+// resistor the first number its group has left, R3 (R1, R2 and R4 are
+// taken). Worked out by hand from the design above.
+TEST_F(DrevnaPackageKeepsPlainReferences, OnlyUnpackagedPartsGetValues) {
+  ASSERT_NE(DesignText().find("part 1 7400 200 100 h\na 0 s 13 0 10 -8 hln 100 REFDES=U1B\n"
+                              "a 0 s 0:13 0 0 0 hln 100 PKGREF=U1\na 0 s 0:13 0 0 0 hln 100 GATE=B\n"),
+            std::string::npos);
+  td::QueueDialogScript([](HWND dlg) {
+    dts::Click(dlg, kPackageAndAssign);
+    dts::Click(dlg, kOnlyUnpackaged);
+    SetDlgItemText(dlg, 301, "1");
+    dts::Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Package(), 0) << LastBox();
+  EXPECT_EQ(app_->GetStatusBar()->prompt, "Packaging complete.");
+  const auto targets = SavedTargets();
+  std::map<std::string, std::vector<std::string>> references;
+  for (const auto& [key, assignments] : targets)
+    for (const std::string& a : assignments)
+      if (a.rfind("PKGREF=", 0) == 0 || a.rfind("GATE=", 0) == 0) references[key].push_back(a);
+  EXPECT_EQ(references, (std::map<std::string, std::vector<std::string>>{{"1;2:", {"PKGREF=U1", "GATE=A"}},
+                                                                         {"1;4:", {"PKGREF=R3"}}}))
+      << dir_.read("work/layout.sch");
 }
 
 }  // namespace drevna_package_test

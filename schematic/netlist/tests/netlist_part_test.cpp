@@ -189,6 +189,40 @@ TEST_F(NetlistPartTest, AHiddenPackageReferenceCountsAsPackaged) {
   }
 }
 
+// A package reference and gate of the part's own saved with the plain kind
+// letter (neither entered by the user nor assigned by annotation) are the
+// part's package in mode 0 as well; mode 1 keeps only what the user set,
+// and a value that is the symbol's is no package of the part in any mode.
+TEST_F(NetlistPartTest, APackageReferenceOfThePartsOwnCountsAsPackagedWhateverItsLetter) {
+  std::unique_ptr<CPackageDef> quad = Package(kQuadNand);
+  ASSERT_NE(quad, nullptr);
+  CSymbol* nand = bench.Symbol("NAND", 'p', {"IN1", "IN2", "OUT"}, {{"REFDES", "U?"}});
+  CPartInstance* own = bench.Place(nand, {{"PART", "7400"}, {"PKGREF", "U4"}, {"GATE", "D"}});
+  own->SetPackage(quad.get());
+  for (const char* name : {"PKGREF", "GATE"}) {
+    const std::uint32_t flags = own->FindAttribute(name)->GetAttrFlags();
+    ASSERT_EQ(flags & (CAttribute::kUserValue | CAttribute::kAnnotated | CAttribute::kSharedMask), 0u) << name;
+  }
+  CSymbol* fixed = bench.Symbol("NAND2", 'p', {"IN1"}, {{"REFDES", "U?"}, {"PKGREF", "U8"}, {"GATE", "A"}});
+  CPartInstance* inherited = bench.Place(fixed, {{"PART", "7400"}});
+  inherited->SetPackage(quad.get());
+  ASSERT_STREQ(inherited->FindAttribute("PKGREF")->GetValue(), "U8");
+  ASSERT_NE(inherited->FindAttribute("PKGREF")->GetAttrFlags() & CAttribute::kSharedMask, 0u);
+  struct Case {
+    CPartInstance* placed;
+    int mode;
+    const char* pkgref;
+    const char* gate;
+  } cases[] = {{own, 0, "U4", "D"}, {own, 1, "", ""}, {own, 2, "", ""},
+               {inherited, 0, "", ""}, {inherited, 1, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.placed == own ? "own" : "inherited") + " mode " + std::to_string(c.mode));
+    CNetlistPart* part = bench.Record(c.placed, "", nullptr, CNetlistPart::kPackagingRun, c.mode);
+    EXPECT_EQ(part->attributes[CNetlistPart::PKGREF].value, c.pkgref);
+    EXPECT_EQ(part->attributes[CNetlistPart::GATE].value, c.gate);
+  }
+}
+
 TEST_F(NetlistPartTest, PackagingChecksPartNamesAndGatesGivenByPin) {
   std::unique_ptr<CPackageDef> quad = Package(kQuadNand);
   ASSERT_NE(quad, nullptr);
