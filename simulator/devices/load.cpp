@@ -101,6 +101,8 @@ struct LoadOrder {
   unsigned handOut = 0;  // MatHandOutSerial at the recording; 0 none
   std::array<std::vector<DeviceRec*>, kDeviceKindCount> kinds;
   std::array<void**, kDeviceKindCount> heads{};  // each kind's list-head slot (null: no list)
+  std::array<DeviceRec*, kDeviceKindCount> firsts{};  // each array's first device (null: empty)
+  std::vector<std::size_t> loaded;  // the kinds whose arrays are not empty, in kind order
 };
 LoadOrder gLoadOrder;
 
@@ -120,6 +122,15 @@ const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, bool recorded, std::
   scratch.clear();
   for (DeviceRec* d = head; d != nullptr; d = d->link) scratch.push_back(d);
   return scratch;
+}
+
+// Whether every kind's list still starts where its recorded array does.
+bool AllListsAsRecorded() {
+  for (std::size_t k = 0; k < kDeviceKindCount; ++k) {
+    void** slot = gLoadOrder.heads[k];
+    if ((slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr) != gLoadOrder.firsts[k]) return false;
+  }
+  return true;
 }
 
 // Loads one kind's devices; returns -1 when the user terminated the run.
@@ -216,6 +227,12 @@ int NoteLoadOrder() {
       gLoadOrder.heads[k] = DeviceListSlot(gDeviceKinds[k].letter);
       for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) list.push_back(d);
     }
+    gLoadOrder.loaded.clear();
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+      gLoadOrder.firsts[k] = list.empty() ? nullptr : list.front();
+      if (!list.empty()) gLoadOrder.loaded.push_back(k);
+    }
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -265,10 +282,19 @@ int Load(int analysisType, int iterMode, int fullLoad) {
   int total = 0;
   const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;
   const bool recorded = gLoadOrder.handOut != 0 && gLoadOrder.handOut == MatHandOutSerial();
-  for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
-    const int n = LoadList(k, recorded, analysisType, iterMode, fullLoad, circuitK);
-    if (n < 0) return 0;
-    total += n;
+  if (recorded && AllListsAsRecorded()) {
+    // Only the kinds with devices are visited; the others would load nothing.
+    for (std::size_t k : gLoadOrder.loaded) {
+      const int n = LoadList(k, true, analysisType, iterMode, fullLoad, circuitK);
+      if (n < 0) return 0;
+      total += n;
+    }
+  } else {
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      const int n = LoadList(k, recorded, analysisType, iterMode, fullLoad, circuitK);
+      if (n < 0) return 0;
+      total += n;
+    }
   }
   CurrentDeviceName = nullptr;
 
