@@ -7,6 +7,7 @@
 
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/job_statistics.h"
+#include "simulator/program/sampled_timer.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/read_and_check.h"
@@ -235,9 +236,20 @@ double DigCpuStart() {
   return now;
 }
 
-void DigCpuAccount(double started, bool settle) {
-  const double now = DigCpuNote();
-  gDigCpu.pending += now > started ? now - started : 0.0;
+namespace {
+
+// The job statistics: the run's counters.
+void NoteCounters() {
+  JobFigures& f = gJobFigures;
+  f.digitalTimePoints = gDigRun->slots;
+  f.digitalEvents = gDigRun->events;
+  f.digitalEvaluations = gDigRun->evaluations;
+  f.digitalNets = static_cast<int>(gDigRead.nodeCount);
+}
+
+// Adds `engine` monotonic seconds of the engine, read at `now`, to the account.
+void AccountAt(double now, double engine, bool settle) {
+  gDigCpu.pending += engine > 0.0 ? engine : 0.0;
   if (settle || gDigCpu.lastWall < 0.0 || now - gDigCpu.lastWall >= kCpuStride) {
     const double spent = SettlePending(now);
     gDigRun->cpuTime += spent;
@@ -245,12 +257,27 @@ void DigCpuAccount(double started, bool settle) {
     // analysis time that goes to the Monte Carlo total.
     if (gSequencing.runIndex == 0) gJobFigures.digitalSeconds += spent;
   }
-  // The job statistics: the run's counters.
-  JobFigures& f = gJobFigures;
-  f.digitalTimePoints = gDigRun->slots;
-  f.digitalEvents = gDigRun->events;
-  f.digitalEvaluations = gDigRun->evaluations;
-  f.digitalNets = static_cast<int>(gDigRead.nodeCount);
+  NoteCounters();
+}
+
+// The advances come once an analog step, a few microseconds each: only some
+// of them read the clock (see SampledTimer), each standing for its stride.
+SampledTimer gAdvanceTimer;
+bool gAdvanceTimed = false;
+
+}  // namespace
+
+void DigCpuAccount(double started, bool settle) {
+  const double now = DigCpuNote();
+  AccountAt(now, now - started, settle);
+}
+
+void DigCpuAdvanceBegin() { gAdvanceTimed = gAdvanceTimer.Begin(); }
+
+void DigCpuAdvanceEnd() {
+  const double spent = gAdvanceTimer.End();
+  if (gAdvanceTimed) AccountAt(DigCpuNote(), spent, false);
+  else NoteCounters();
 }
 
 void DigSetSupplyNode(const char* name, std::uint32_t state) {
