@@ -50,8 +50,8 @@ double DigCpuStart();
 // `settle` (set-up and termination); until then the time is held back.
 void DigCpuAccount(double started, bool settle = false);
 // The same for one advance of the engine to an analog time: only some
-// advances are timed, each for the advances around it, so that the clock
-// is not read twice at every analog step.
+// advances are timed, each standing for the untimed ones after it, so that
+// the clock is not read twice at every analog step.
 void DigCpuAdvanceBegin();
 void DigCpuAdvanceEnd();
 
