@@ -74,47 +74,75 @@ bool NominalRun() { return gSequencing.runIndex == 0; }
 
 bool HasDigital() { return DigitalPartPresent() != 0; }
 
-// The time line is only for a window to show: between the first point and
-// the last it is formatted when the main window exists and a quarter second
-// has passed since it last was. The clock itself is read only when a call
-// counter runs out; the counter's stride grows while steps come quickly and
-// falls back to every step when they are slow.
+// The time and step lines are only for a window to show: between the first
+// point and the last each is formatted when the main window exists and a
+// quarter second has passed since it last was. The clock itself is read only
+// when a call counter runs out; the counter's stride grows while steps come
+// quickly and falls back to every step when they are slow.
 constexpr double kTimeShownInterval = 0.25;
 constexpr int kMaxTimeStride = 1024;
-struct TimeShown {
+struct ShownLine {
   int callsToClockRead = 0;
   int stride = 1;
   double lastClockRead = 0;
   double lastShown = 0;
-} gTimeShown;
 
-bool TimeTextDue() {
-  if (MainWindow() == nullptr) return false;
-  if (--gTimeShown.callsToClockRead > 0) return false;
-  const double now = ElapsedSeconds(0);
-  const double sinceRead = now - gTimeShown.lastClockRead;
-  gTimeShown.lastClockRead = now;
-  if (sinceRead < kTimeShownInterval / 4)
-    gTimeShown.stride = std::min(gTimeShown.stride * 2, kMaxTimeStride);
-  else if (sinceRead > kTimeShownInterval)
-    gTimeShown.stride = 1;
-  gTimeShown.callsToClockRead = gTimeShown.stride;
-  return now - gTimeShown.lastShown >= kTimeShownInterval;
-}
+  bool Due() {
+    if (MainWindow() == nullptr) return false;
+    if (--callsToClockRead > 0) return false;
+    const double now = ElapsedSeconds(0);
+    const double sinceRead = now - lastClockRead;
+    lastClockRead = now;
+    if (sinceRead < kTimeShownInterval / 4)
+      stride = std::min(stride * 2, kMaxTimeStride);
+    else if (sinceRead > kTimeShownInterval)
+      stride = 1;
+    callsToClockRead = stride;
+    return now - lastShown >= kTimeShownInterval;
+  }
+};
+ShownLine gTimeShown;
 
 // always: the first and the last point, whose time the line keeps.
 void ShowTime(bool always) {
-  if (!always && !TimeTextDue()) return;
+  if (!always && !gTimeShown.Due()) return;
   gTimeShown.lastShown = ElapsedSeconds(0);
   char text[96];
   std::snprintf(text, sizeof text, "  Time = %-10s End = %-10s", Num(gTran->TIME), Num(gTran->finalTime));
   SetStatusText(kLineTime, text, 0);
 }
 
-void ShowStep() {
+void ShowStep(double step) {
   char text[64];
-  std::snprintf(text, sizeof text, "Time step = %-10s", Num(gTran->DELTA));
+  std::snprintf(text, sizeof text, "Time step = %-10s", Num(step));
   SetStatusText(kLineStep, text, 0);
+}
+
+// The step line ends on the last step's text, as if written at every step:
+// a step not shown when noted is written when the analysis ends, unless
+// someone set the line since.
+struct StepShown {
+  ShownLine line;
+  bool pending = false;
+  double step = 0;
+  unsigned writes = 0;  // the line's write count when the step was noted
+} gStepShown;
+
+void NoteStep() {
+  if (gStepShown.line.Due()) {
+    gStepShown.line.lastShown = ElapsedSeconds(0);
+    gStepShown.pending = false;
+    ShowStep(gTran->DELTA);
+    return;
+  }
+  gStepShown.pending = true;
+  gStepShown.step = gTran->DELTA;
+  gStepShown.writes = StatusTextWrites(kLineStep);
+}
+
+void ShowNotedStep() {
+  if (gStepShown.pending && gStepShown.writes == StatusTextWrites(kLineStep)) ShowStep(gStepShown.step);
+  gStepShown.pending = false;
 }
 
 // Status lines and the report of a failure; the caller ends the analysis.
@@ -194,7 +222,9 @@ int Driver::Run() {
   start_ = ElapsedSeconds(0);
   PrbioBeginAnalysis(OUTPUT_TRANSIENT);
   PrbioBeginSection(OUTPUT_TRANSIENT, letter_, 0, 0, newSection_);
+  gStepShown = StepShown();
   if (Start()) Loop();
+  ShowNotedStep();
   Finish();
   return result_;
 }
@@ -281,7 +311,7 @@ bool Driver::Start() {
   AdvanceStateSlot();
   t_.order = 1;
   method_ = INTEG_GEAR;
-  gTimeShown = TimeShown();
+  gTimeShown = ShownLine();
   ShowTime(true);
   mode_ = LOAD_TRAN_INIT;
   SaveSolution();
@@ -336,7 +366,7 @@ void Driver::Loop() {
     t_.DELTAOLD[0] = t_.DELTA;
     t_.TIME += t_.DELTA;
     bound_ = std::min(tmax_, 2.0 * bound_);
-    if (size_ > 1) ShowStep();
+    if (size_ > 1) NoteStep();
     CheckLineStatistics();
     gTransientReport.steps = steps_;
 

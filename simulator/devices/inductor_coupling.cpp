@@ -137,15 +137,20 @@ void CouplingAcLoad(DeviceRec* device, double omega) {
 }
 
 void LoadInductorBranches(int analysisType, int iterMode) {
+  // Called at every load: the two lists are read through their head slots,
+  // which stay where they are for the program's life.
+  static void** const couplings = DeviceListSlot('K');
+  static void** const inductors = DeviceListSlot('L');
+  auto first = [](void** slot) { return slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr; };
   if (analysisType == SOLVE_TRAN_POINT && iterMode != LOAD_PREDICT)
-    for (DeviceRec* d = GetHeads('K'); d != nullptr; d = d->link) {
+    for (DeviceRec* d = first(couplings); d != nullptr; d = d->link) {
       CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
       if (w != nullptr && !w->hasCore) AddMutualFluxes(w, iterMode);
     }
-  for (DeviceRec* d = GetHeads('L'); d != nullptr; d = d->link)
+  for (DeviceRec* d = first(inductors); d != nullptr; d = d->link)
     InductorLoadBranch(reinterpret_cast<InductorWork*>(d), analysisType, iterMode);
   const double ag0 = analysisType == SOLVE_TRAN_POINT ? IntCoef[0] : 0.0;
-  for (DeviceRec* d = GetHeads('K'); d != nullptr; d = d->link)
+  for (DeviceRec* d = first(couplings); d != nullptr; d = d->link)
     if (CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d)))
       StampMutual(w, analysisType, iterMode, ag0);
 }

@@ -94,9 +94,15 @@ void AddNodeForce(double* m11, double* m12, double* m21, double* m22, double* rh
 // known before the present device is loaded, instead of following each
 // record's link. An array counts only for the hand-out that recorded it and
 // while its kind's list still starts with its first device.
+// The list heads are kept in slots that live as long as the program: the
+// recording notes each kind's slot, so that the check of an array against
+// its list is one read instead of a look-up of the kind's list at every load.
 struct LoadOrder {
   unsigned handOut = 0;  // MatHandOutSerial at the recording; 0 none
   std::array<std::vector<DeviceRec*>, kDeviceKindCount> kinds;
+  std::array<void**, kDeviceKindCount> heads{};  // each kind's list-head slot (null: no list)
+  std::array<DeviceRec*, kDeviceKindCount> firsts{};  // each array's first device (null: empty)
+  std::vector<std::size_t> loaded;  // the kinds whose arrays are not empty, in kind order
 };
 LoadOrder gLoadOrder;
 
@@ -105,23 +111,35 @@ constexpr std::size_t kPrefetchAhead = 2;
 
 // The devices of kind k in load order: the recorded array while it holds,
 // else the list walked into scratch.
-const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, std::vector<DeviceRec*>& scratch) {
+const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, bool recorded, std::vector<DeviceRec*>& scratch) {
   const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+  if (recorded) {
+    void** slot = gLoadOrder.heads[k];
+    DeviceRec* head = slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr;
+    if (list.empty() ? head == nullptr : list.front() == head) return list;
+  }
   DeviceRec* head = GetHeads(gDeviceKinds[k].letter);
-  if (gLoadOrder.handOut != 0 && gLoadOrder.handOut == MatHandOutSerial() &&
-      (list.empty() ? head == nullptr : list.front() == head))
-    return list;
   scratch.clear();
   for (DeviceRec* d = head; d != nullptr; d = d->link) scratch.push_back(d);
   return scratch;
 }
 
+// Whether every kind's list still starts where its recorded array does.
+bool AllListsAsRecorded() {
+  for (std::size_t k = 0; k < kDeviceKindCount; ++k) {
+    void** slot = gLoadOrder.heads[k];
+    if ((slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr) != gLoadOrder.firsts[k]) return false;
+  }
+  return true;
+}
+
 // Loads one kind's devices; returns -1 when the user terminated the run.
-int LoadList(std::size_t k, int analysisType, int iterMode, int fullLoad, double circuitK) {
+int LoadList(std::size_t k, bool recorded, int analysisType, int iterMode, int fullLoad, double circuitK) {
   static std::vector<DeviceRec*> scratch;
   const DeviceKind& kind = gDeviceKinds[k];
-  const std::vector<DeviceRec*>& devices = DevicesToLoad(k, scratch);
+  const std::vector<DeviceRec*>& devices = DevicesToLoad(k, recorded, scratch);
   const std::size_t n = devices.size();
+  if (n == 0) return 0;
   int total = 0;
   for (std::size_t i = 0; i < n; ++i) {
     // The records lie scattered in memory: a later one is asked for now, so
@@ -206,7 +224,14 @@ int NoteLoadOrder() {
     for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
       std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
       list.clear();
+      gLoadOrder.heads[k] = DeviceListSlot(gDeviceKinds[k].letter);
       for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) list.push_back(d);
+    }
+    gLoadOrder.loaded.clear();
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+      gLoadOrder.firsts[k] = list.empty() ? nullptr : list.front();
+      if (!list.empty()) gLoadOrder.loaded.push_back(k);
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -256,11 +281,22 @@ int Load(int analysisType, int iterMode, int fullLoad) {
 
   int total = 0;
   const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;
-  for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
-    const int n = LoadList(k, analysisType, iterMode, fullLoad, circuitK);
-    if (n < 0) return 0;
-    total += n;
+  const bool recorded = gLoadOrder.handOut != 0 && gLoadOrder.handOut == MatHandOutSerial();
+  if (recorded && AllListsAsRecorded()) {
+    // Only the kinds with devices are visited; the others would load nothing.
+    for (std::size_t k : gLoadOrder.loaded) {
+      const int n = LoadList(k, true, analysisType, iterMode, fullLoad, circuitK);
+      if (n < 0) return 0;
+      total += n;
+    }
+  } else {
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      const int n = LoadList(k, recorded, analysisType, iterMode, fullLoad, circuitK);
+      if (n < 0) return 0;
+      total += n;
+    }
   }
+  CurrentDeviceName = nullptr;
 
   // Mutual fluxes, then the inductor branch equations, then the couplings.
   LoadInductorBranches(analysisType, iterMode);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "simulator/analyses/sequencing.h"
@@ -235,9 +236,20 @@ double DigCpuStart() {
   return now;
 }
 
-void DigCpuAccount(double started, bool settle) {
-  const double now = DigCpuNote();
-  gDigCpu.pending += now > started ? now - started : 0.0;
+namespace {
+
+// The job statistics: the run's counters.
+void NoteCounters() {
+  JobFigures& f = gJobFigures;
+  f.digitalTimePoints = gDigRun->slots;
+  f.digitalEvents = gDigRun->events;
+  f.digitalEvaluations = gDigRun->evaluations;
+  f.digitalNets = static_cast<int>(gDigRead.nodeCount);
+}
+
+// Adds `engine` monotonic seconds of the engine, read at `now`, to the account.
+void AccountAt(double now, double engine, bool settle) {
+  gDigCpu.pending += engine > 0.0 ? engine : 0.0;
   if (settle || gDigCpu.lastWall < 0.0 || now - gDigCpu.lastWall >= kCpuStride) {
     const double spent = SettlePending(now);
     gDigRun->cpuTime += spent;
@@ -245,12 +257,63 @@ void DigCpuAccount(double started, bool settle) {
     // analysis time that goes to the Monte Carlo total.
     if (gSequencing.runIndex == 0) gJobFigures.digitalSeconds += spent;
   }
-  // The job statistics: the run's counters.
-  JobFigures& f = gJobFigures;
-  f.digitalTimePoints = gDigRun->slots;
-  f.digitalEvents = gDigRun->events;
-  f.digitalEvaluations = gDigRun->evaluations;
-  f.digitalNets = static_cast<int>(gDigRead.nodeCount);
+  NoteCounters();
+}
+
+// The advances come once an analog step, a few microseconds each: only
+// about one in kMeanGap reads the clock, and it stands for itself and the
+// untimed advances up to the next timed one. The gaps are drawn at random
+// (a fixed sequence), so that a circuit whose work repeats every few steps
+// is not always timed at the same phase; a timed advance that takes longer
+// than kLongAdvance has every advance timed until one is short again.
+constexpr unsigned kMeanGap = 8;
+constexpr double kLongAdvance = 1e-4;
+struct AdvanceSampler {
+  unsigned untilTimed = 0;  // untimed advances before the next timed one
+  unsigned stands = 1;      // the advances the next timed one stands for
+  std::uint32_t draw = 2463534242u;
+  bool timed = false;
+  double started = 0.0;
+
+  unsigned NextGap() {
+    draw ^= draw << 13;
+    draw ^= draw >> 17;
+    draw ^= draw << 5;
+    return 1 + draw % (2 * kMeanGap - 1);
+  }
+} gAdvance;
+
+}  // namespace
+
+void DigCpuAccount(double started, bool settle) {
+  const double now = DigCpuNote();
+  AccountAt(now, now - started, settle);
+}
+
+void DigCpuAdvanceBegin() {
+  AdvanceSampler& a = gAdvance;
+  a.timed = a.untilTimed == 0;
+  if (a.timed) a.started = DigCpuNote();
+  else --a.untilTimed;
+}
+
+void DigCpuAdvanceEnd() {
+  AdvanceSampler& a = gAdvance;
+  if (!a.timed) {
+    NoteCounters();
+    return;
+  }
+  const double now = DigCpuNote();
+  const double seconds = now > a.started ? now - a.started : 0.0;
+  const double spent = seconds * a.stands;
+  if (seconds > kLongAdvance) {
+    a.stands = 1;
+    a.untilTimed = 0;
+  } else {
+    a.stands = a.NextGap();
+    a.untilTimed = a.stands - 1;
+  }
+  AccountAt(now, spent, false);
 }
 
 void DigSetSupplyNode(const char* name, std::uint32_t state) {

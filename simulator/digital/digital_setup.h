@@ -49,6 +49,11 @@ double DigCpuStart();
 // it is read only every few hundredths of a second, or at once with
 // `settle` (set-up and termination); until then the time is held back.
 void DigCpuAccount(double started, bool settle = false);
+// The same for one advance of the engine to an analog time: only some
+// advances are timed, each standing for the untimed ones after it, so that
+// the clock is not read twice at every analog step.
+void DigCpuAdvanceBegin();
+void DigCpuAdvanceEnd();
 
 // Fills the primitives' routine table (program start-up).
 void DigEngineInstall();

@@ -317,7 +317,7 @@ int DigBiasPoint(int mode, int* changed) {
 
 int DigAdvanceTo(DigInterfaceFile* file, double time) {
   DigRunStatus& run = *gDigRun;
-  const double started = DigCpuNote();
+  DigCpuAdvanceBegin();
 
   if (run.now == 0.0 && time > 0.0) {
     for (DigDevice* d = DigDeviceList(); d != nullptr; d = d->link) {
@@ -326,7 +326,7 @@ int DigAdvanceTo(DigInterfaceFile* file, double time) {
         templ.code = EV_EVALUATE;
         templ.subject = d;
         if (DigSchedule(0.0, &templ) == nullptr) {
-          DigCpuAccount(started);
+          DigCpuAdvanceEnd();
           return 1;
         }
         d->flags &= static_cast<std::uint8_t>(~kDigDevEvalOwed);
@@ -337,7 +337,7 @@ int DigAdvanceTo(DigInterfaceFile* file, double time) {
   const double target = std::floor(time * gOptions.digfreq);
 
   if (file != nullptr && file->runState != 0) {
-    DigCpuAccount(started);
+    DigCpuAdvanceEnd();
     return 0;
   }
 
@@ -348,7 +348,7 @@ int DigAdvanceTo(DigInterfaceFile* file, double time) {
     DigTimeSlot* slot = DigNextSlot();
     if (slot == nullptr) break;
     if (DigProcessSlot(slot) != 0) {
-      DigCpuAccount(started);
+      DigCpuAdvanceEnd();
       return 1;
     }
   }
@@ -360,6 +360,6 @@ int DigAdvanceTo(DigInterfaceFile* file, double time) {
       file->stepLimit = gDigAnalogStep.limit;
     }
   }
-  DigCpuAccount(started);
+  DigCpuAdvanceEnd();
   return run.stop;
 }

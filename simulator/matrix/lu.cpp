@@ -57,7 +57,9 @@ MatElement* FindTarget(MatElement* l, MatElement* u) {
 // leaves the queue before its counts change and comes back after.
 class PivotQueue {
  public:
-  PivotQueue(int n, const std::vector<MatElement*>& diag) : diag_(diag), key_(n + 1, 0), queued_(n + 1, 0) {}
+  // n 0: no queue (a factorisation in the kept order), nothing allocated.
+  PivotQueue(int n, const std::vector<MatElement*>& diag)
+      : diag_(diag), key_(n > 0 ? n + 1 : 0, 0), queued_(n > 0 ? n + 1 : 0, 0) {}
   void Add(int w, long long product) {
     Remove(w);
     if (diag_[w] == nullptr) return;

@@ -72,6 +72,9 @@ struct MessageArea {
   bool busyShown = false;
   // Texts of the status lines as last set (what the analyses read back).
   std::string statusLines[kStatusLineCount];
+  // How many times each line was set (a writer that puts its text off can
+  // tell whether anyone wrote the line since).
+  unsigned statusWrites[kStatusLineCount] = {};
 };
 
 MessageArea gArea;
@@ -607,7 +610,10 @@ void StatusPaint(HDC paintDc) {
 // --- what the run shows --------------------------------------------------------
 
 void SetStatusText(int line, const char* text, int repaint) {
-  if (line >= 0 && line < kStatusLineCount) gArea.statusLines[line] = text ? text : "";
+  if (line >= 0 && line < kStatusLineCount) {
+    gArea.statusLines[line] = text ? text : "";
+    ++gArea.statusWrites[line];
+  }
   ShowStatusField(line, 'C', StatusLinesRect(), "", text, 0, 2);
   if (repaint) {
     RepaintStatus(0);
@@ -620,12 +626,18 @@ const char* GetStatusText(int line) {
   return gArea.statusLines[line].c_str();
 }
 
+unsigned StatusTextWrites(int line) {
+  if (line < 0 || line >= kStatusLineCount) return 0;
+  return gArea.statusWrites[line];
+}
+
 void StatusFieldClear(int field) { SetStatusText(field, "", 0); }
 
 void ShowWarningsStatus() { SetStatusText(4, "Warning messages generated", 0); }
 
 void ClearWarningsStatus() {
   gArea.statusLines[4].clear();
+  ++gArea.statusWrites[4];
   ShowStatusField(4, 'C', StatusLinesRect(), "", std::string(69, ' ').c_str(), 0, 2);
 }
 

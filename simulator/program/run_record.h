@@ -261,6 +261,8 @@ void StatusFieldClear(int field);
 void MainWindowRepaint();
 // Text now shown in a status line ("" when none).
 const char* GetStatusText(int line);
+// How many times status line 0..4 has been set since the program started.
+unsigned StatusTextWrites(int line);
 
 // The simulator's modal message dialog. Headless: the text is written to
 // standard error and the default answer (1, OK) is given. 'button' replaces

@@ -294,13 +294,16 @@ bool EarlierKHolds(const STEntry* e, bool core) {
 
 // --- lists and lengths --------------------------------------------------------------
 
-DeviceRec* GetHeads(int letter) {
-  // The load asks for every kind's list at every iteration: the letter is
-  // folded by plain arithmetic (kind letters are ASCII), not by the locale's
-  // case table. The converters' list is kept under the code one case-bit
-  // above '['.
+void** DeviceListSlot(int letter) {
+  // The letter is folded by plain arithmetic (kind letters are ASCII), not
+  // by the locale's case table. The converters' list is kept under the code
+  // one case-bit above '['.
   const int code = letter == '[' ? '{' : (letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
-  void** head = DevListHead(code);
+  return DevListHead(code);
+}
+
+DeviceRec* GetHeads(int letter) {
+  void** head = DeviceListSlot(letter);
   return head ? static_cast<DeviceRec*>(*head) : nullptr;
 }
 

@@ -163,6 +163,9 @@ extern const int kIgbtPresetCells;  // 9
 // --- lists -------------------------------------------------------------------------
 // Newest record of a letter's list (letter in either case), null when none.
 DeviceRec* GetHeads(int letter);
+// The slot that holds that list's head (the same slot for the program's
+// life), null for a letter with no list.
+void** DeviceListSlot(int letter);
 
 // Block length of a letter's record. The device models may need working
 // fields behind the reader's (their module sets a larger length before the

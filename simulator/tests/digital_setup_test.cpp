@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "simulator/program/error_report.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/bias_point.h"
 #include "simulator/analyses/newton.h"
 #include "simulator/analyses/transient.h"
@@ -78,6 +79,27 @@ class DigSetupRun : public CircuitRunTest {
   DigEngineLinks savedLinks_{};
   bool linksSaved_ = false;
 };
+
+// Only some advances read the clock, but every one of them hands the run's
+// counters to the job statistics, and the time kept is never negative.
+TEST_F(DigSetupRun, EveryAdvanceHandsOnTheCounters) {
+  const JobFigures savedFigures = gJobFigures;
+  DigCpuStart();
+  const double cpuBefore = gDigRun->cpuTime;
+  for (int i = 1; i <= 3000; ++i) {
+    gDigRun->slots = i;
+    gDigRun->events = 2 * i;
+    gDigRun->evaluations = 3 * i;
+    DigCpuAdvanceBegin();
+    DigCpuAdvanceEnd();
+    ASSERT_EQ(gJobFigures.digitalTimePoints, i);
+    ASSERT_EQ(gJobFigures.digitalEvents, 2 * i);
+    ASSERT_EQ(gJobFigures.digitalEvaluations, 3 * i);
+  }
+  DigCpuAccount(DigCpuNote(), true);
+  EXPECT_GE(gDigRun->cpuTime, cpuBefore);
+  gJobFigures = savedFigures;
+}
 
 TEST_F(DigSetupRun, BucketWidthIsAFifthOfTheAverageDelay) {
   struct Case {

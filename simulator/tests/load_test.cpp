@@ -388,6 +388,28 @@ TEST_F(LoadTest, PartialLoadsKeepTheCells) {
   }
 }
 
+// The load walks the devices recorded at the set-up only while each kind's
+// list still starts where its record does: a list changed since is walked
+// as it stands (here the resistor taken off the list loads no more).
+TEST_F(LoadTest, AListChangedSinceTheSetUpIsWalkedAsItStands) {
+  ASSERT_TRUE(Prepare({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k"})) << listing_;
+  const int n2 = Node("2");
+  Solve(SOLVE_BIAS, LOAD_JUNCTION);  // the factorisation hands the cells out and records the order
+  Load(SOLVE_BIAS, LOAD_JUNCTION, 1);
+  EXPECT_NEAR(Assembled(n2, n2), 2e-3, 1e-15);
+  void** slot = DeviceListSlot('R');
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(*slot, GetHeads('R'));
+  DeviceRec* first = GetHeads('R');
+  ASSERT_NE(first, nullptr);
+  *slot = first->link;  // the list now holds one resistor
+  Load(SOLVE_BIAS, LOAD_JUNCTION, 1);
+  EXPECT_NEAR(Assembled(n2, n2), 1e-3, 1e-15);
+  *slot = first;
+  Load(SOLVE_BIAS, LOAD_JUNCTION, 1);
+  EXPECT_NEAR(Assembled(n2, n2), 2e-3, 1e-15);
+}
+
 TEST_F(LoadTest, TerminateDuringTheLoadStopsIt) {
   std::vector<std::string> lines = {"V1 1 0 10"};
   for (int i = 0; i < 60; ++i) lines.push_back("R" + std::to_string(i) + " 1 0 1k");

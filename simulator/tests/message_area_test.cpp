@@ -94,6 +94,23 @@ TEST_F(MsgAreaTest, RowsOutsideTheGridAreIgnored) {
   EXPECT_EQ(GridDump(), before);
 }
 
+// A writer that puts its text off (the transient's step line) tells by the
+// count whether someone set the line meanwhile: every way of setting a line
+// counts, on that line only.
+TEST_F(MsgAreaTest, EachSettingOfAStatusLineIsCounted) {
+  unsigned before[5];
+  for (int line = 0; line < 5; ++line) before[line] = StatusTextWrites(line);
+  SetStatusText(2, "Time step = 1.0000E-09", 0);
+  SetStatusText(2, "Time step = 1.0000E-09", 0);  // the same text counts again
+  StatusFieldClear(1);
+  ShowWarningsStatus();
+  ClearWarningsStatus();
+  const unsigned expected[5] = {0, 1, 2, 0, 2};
+  for (int line = 0; line < 5; ++line) EXPECT_EQ(StatusTextWrites(line) - before[line], expected[line]) << line;
+  EXPECT_EQ(StatusTextWrites(-1), 0u);
+  EXPECT_EQ(StatusTextWrites(5), 0u);
+}
+
 TEST_F(MsgAreaTest, ValuesAreRightAlignedAndLabelsGetABlank) {
   ShowStatusField(1, 'L', kLinesRect, "Count:", "42", 6, 1);
   EXPECT_EQ(Label(StatusFieldAt(16, 0)), "Count: ");

@@ -148,6 +148,11 @@ TEST_F(TranJob, RcChargeFollowsTheExponential) {
   char want[96];
   std::snprintf(want, sizeof want, "  Time = %-10s End = %-10s", last.c_str(), end.c_str());
   EXPECT_STREQ(GetStatusText(1), want);
+  // Nor is the step line (no window here), but it ends on the last step's
+  // text: the step that reached the last point from the one before.
+  const std::string step = NumToText(points_.back().t - points_[points_.size() - 2].t, 0, 4);
+  std::snprintf(want, sizeof want, "Time step = %-10s", step.c_str());
+  EXPECT_STREQ(GetStatusText(2), want);
 }
 
 TEST_F(TranJob, SeriesRlcRingsAsTheAnalyticSolution) {

@@ -67,7 +67,8 @@ void StrPoolFree();
 // List heads by letter code: 'A'..'Z' (models; subcircuit definitions on 'X')
 // and the codes above 'Z' up to 127 (device records by lower-case letter,
 // e.g. 'n', 'o', 'u', 'x'). Each record's first word links to the next.
-// Gives the address of the head slot, or null for a code outside both tables.
+// Gives the address of the head slot (the same address for the program's
+// life), or null for a code outside both tables.
 void** DevListHead(int code);
 // Allocates a counted, zeroed record (at least 1032 bytes for 'u') and pushes
 // it at the head of the list of the code. Null only when the allocation was
