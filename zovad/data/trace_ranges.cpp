@@ -21,20 +21,51 @@ struct MinMax {
   }
 };
 
+// The first present zero of values[0..n) (its sign is what Take in
+// order keeps of a range end that is zero); zero itself when none.
+double FirstZero(const double* values, int n) {
+  for (int i = 0; i < n; ++i)
+    if (values[i] == 0) return values[i];
+  return 0;
+}
+
 // The range of all present values: the same as Take on each, written
-// without branches so that the compiler can keep it in vector registers (a
-// zoom recomputes the ranges of every trace of its group).
+// without branches and over four interleaved runs, so that the compiler can
+// keep it in vector registers and no comparison waits for the one before
+// (a zoom recomputes the ranges of every trace of its group, and a trace
+// may have 10^8 points). Only the sign of an end that is zero could depend
+// on the order of the runs: it is taken from the first zero, as in order.
 MinMax FullRange(const double* values, int n) {
-  double low = kRangeStart, high = -kRangeStart;
-  for (int i = 0; i < n; ++i) {
+  constexpr int kRuns = 4;
+  double low[kRuns], high[kRuns];
+  for (int k = 0; k < kRuns; ++k) {
+    low[k] = kRangeStart;
+    high[k] = -kRangeStart;
+  }
+  int i = 0;
+  for (; i + kRuns <= n; i += kRuns) {
+    for (int k = 0; k < kRuns; ++k) {
+      const double v = values[i + k];
+      const bool present = v <= kMissingLimit;
+      low[k] = present && v < low[k] ? v : low[k];
+      high[k] = present && high[k] < v ? v : high[k];
+    }
+  }
+  for (; i < n; ++i) {
     const double v = values[i];
     const bool present = v <= kMissingLimit;
-    low = present && v < low ? v : low;
-    high = present && high < v ? v : high;
+    low[0] = present && v < low[0] ? v : low[0];
+    high[0] = present && high[0] < v ? v : high[0];
   }
   MinMax r;
-  r.min = low;
-  r.max = high;
+  r.min = low[0];
+  r.max = high[0];
+  for (int k = 1; k < kRuns; ++k) {
+    r.min = low[k] < r.min ? low[k] : r.min;
+    r.max = r.max < high[k] ? high[k] : r.max;
+  }
+  if (r.min == 0) r.min = FirstZero(values, n);
+  if (r.max == 0) r.max = FirstZero(values, n);
   return r;
 }
 
