@@ -29,41 +29,38 @@ double FirstZero(const double* values, int n) {
   return 0;
 }
 
-// The range of all present values: the same as Take on each, written
-// without branches and over four interleaved runs, so that the compiler can
-// keep it in vector registers and no comparison waits for the one before
-// (a zoom recomputes the ranges of every trace of its group, and a trace
-// may have 10^8 points). Only the sign of an end that is zero could depend
-// on the order of the runs: it is taken from the first zero, as in order.
+// One step of a range run: a missing value stands in as the run's start,
+// which never replaces an end. Written as selects, which the compiler
+// makes minimum and maximum instructions without branches.
+inline void RangeStep(double v, double* low, double* high) {
+  const bool present = v <= kMissingLimit;
+  const double forLow = present ? v : kRangeStart;
+  const double forHigh = present ? v : -kRangeStart;
+  *low = forLow < *low ? forLow : *low;
+  *high = *high < forHigh ? forHigh : *high;
+}
+
+// The range of all present values: the same as Take on each, taken over
+// four interleaved runs so that no comparison waits for the one before (a
+// zoom recomputes the ranges of every trace of its group, and a trace may
+// have 10^8 points). Only the sign of an end that is zero could depend on
+// the order of the runs: it is taken from the first zero, as in order.
 MinMax FullRange(const double* values, int n) {
-  constexpr int kRuns = 4;
-  double low[kRuns], high[kRuns];
-  for (int k = 0; k < kRuns; ++k) {
-    low[k] = kRangeStart;
-    high[k] = -kRangeStart;
-  }
+  double l0 = kRangeStart, l1 = kRangeStart, l2 = kRangeStart, l3 = kRangeStart;
+  double h0 = -kRangeStart, h1 = -kRangeStart, h2 = -kRangeStart, h3 = -kRangeStart;
   int i = 0;
-  for (; i + kRuns <= n; i += kRuns) {
-    for (int k = 0; k < kRuns; ++k) {
-      const double v = values[i + k];
-      const bool present = v <= kMissingLimit;
-      low[k] = present && v < low[k] ? v : low[k];
-      high[k] = present && high[k] < v ? v : high[k];
-    }
+  for (; i + 4 <= n; i += 4) {
+    RangeStep(values[i], &l0, &h0);
+    RangeStep(values[i + 1], &l1, &h1);
+    RangeStep(values[i + 2], &l2, &h2);
+    RangeStep(values[i + 3], &l3, &h3);
   }
-  for (; i < n; ++i) {
-    const double v = values[i];
-    const bool present = v <= kMissingLimit;
-    low[0] = present && v < low[0] ? v : low[0];
-    high[0] = present && high[0] < v ? v : high[0];
-  }
+  for (; i < n; ++i) RangeStep(values[i], &l0, &h0);
   MinMax r;
-  r.min = low[0];
-  r.max = high[0];
-  for (int k = 1; k < kRuns; ++k) {
-    r.min = low[k] < r.min ? low[k] : r.min;
-    r.max = r.max < high[k] ? high[k] : r.max;
-  }
+  r.min = l0;
+  r.max = h0;
+  for (double l : {l1, l2, l3}) r.min = l < r.min ? l : r.min;
+  for (double h : {h1, h2, h3}) r.max = r.max < h ? h : r.max;
   if (r.min == 0) r.min = FirstZero(values, n);
   if (r.max == 0) r.max = FirstZero(values, n);
   return r;
