@@ -6,6 +6,7 @@
 // does not walk every chain from its beginning; the loader can also put the
 // sweep cursor and that memo at a row of its choice.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -234,11 +235,16 @@ DatPos ChunkRun(DataFile* file, const Span& span, DatPos head, char tag, int ite
   return run;
 }
 
-// An f64 as ReadF64 gives it, from bytes in the section's byte order.
+// An f64 as ReadF64 gives it, from bytes in the section's byte order (on a
+// little-endian host the bytes of an unswapped section are the value).
 double F64At(const unsigned char* b, int swap) {
+  double v = 0;
+  if (std::endian::native == std::endian::little && !swap) {
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
   std::uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | b[swap ? i : 7 - i];
-  double v = 0;
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }
