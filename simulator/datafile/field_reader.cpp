@@ -118,11 +118,19 @@ int ReadTextField(DataFile* file, char* buffer, int mode, int limit) {
 int ReadChunkHeader(DataFile* file, const SectionEntry& section, DatPos pos, DatPos end,
                     ChunkHeader* chunk) {
   if (pos <= 0 || pos > end - kChunkFrame) return DATA_BAD;
+  // The frame in one read: walks over chains of small chunks read little else.
+  unsigned char frame[kChunkFrame];
   file->position = pos;
-  int status = DatRead(file, &chunk->tag, 1);
-  if (status == DAT_OK) status = ReadU32(file, section.swap, &chunk->next);
-  if (status == DAT_OK) status = ReadU32(file, section.swap, &chunk->last);
+  const int status = DatRead(file, frame, kChunkFrame);
   if (status != DAT_OK) return status;
+  auto word = [&](int at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | frame[at + (section.swap ? i : 3 - i)];
+    return static_cast<DatPos>(v);
+  };
+  chunk->tag = static_cast<char>(frame[0]);
+  chunk->next = word(1);
+  chunk->last = word(5);
   // "last" names the chunk's last byte (the writer's name and message
   // chunks give their length there): it must keep the chunk in the section.
   if (chunk->last < kChunkFrame || chunk->last > end - pos) return DATA_BAD;

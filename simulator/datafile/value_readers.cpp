@@ -6,6 +6,7 @@
 // does not walk every chain from its beginning; the loader can also put the
 // sweep cursor and that memo at a row of its choice.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -218,6 +219,77 @@ double F32At(const unsigned char* b, int swap) {
   return f;
 }
 
+// Reads of runs of values stop at this many bytes, so that the buffer of a
+// run stays small whatever the section's size.
+constexpr DatPos kRunBytes = DatPos{1} << 20;
+
+// The items from index on that follow it inside the chunk of a chain that
+// holds it, at most n of them and all inside the span: their number (0
+// when there is no such run; the caller then reads item by item, which
+// says why) and the position of the first.
+DatPos ChunkRun(DataFile* file, const Span& span, DatPos head, char tag, int itemBytes, DatPos index, DatPos n,
+                ChainMemo& memo, DatPos* pos) {
+  if (ChainItem(file, span, head, tag, itemBytes, index, memo, pos) != DATA_OK || memo.items <= 0) return 0;
+  const DatPos run = std::min(n, memo.base + memo.items - index);
+  if (run <= 0 || *pos + run * itemBytes > span.end) return 0;
+  return run;
+}
+
+// An f64 as ReadF64 gives it, from bytes in the section's byte order (on a
+// little-endian host the bytes of an unswapped section are the value).
+double F64At(const unsigned char* b, int swap) {
+  double v = 0;
+  if (std::endian::native == std::endian::little && !swap) {
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = bits << 8 | b[swap ? i : 7 - i];
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// The sweep values of rows [row, row + n) of a tagged span, as many as one
+// "S" chunk holds from row on, read in one piece: the number read, 0 when
+// they cannot be read so (then value by value).
+DatPos SweepRun(DataFile* file, const Span& span, DatPos row, DatPos n, double* values,
+                std::vector<unsigned char>* buffer) {
+  if (!span.tagged() || row < 0 || row >= span.analogRows) return 0;
+  const int bytes = span.sweepBytes();
+  n = std::min({n, span.analogRows - row, kRunBytes / bytes});
+  DatPos pos = 0;
+  const DatPos run = ChunkRun(file, span, span.sweep, 'S', bytes, row, n, ReadState(file)->sweepMemo, &pos);
+  if (run <= 0) return 0;
+  buffer->resize(static_cast<std::size_t>(run * bytes));
+  if (ReadAt(file, pos, buffer->data(), static_cast<int>(run * bytes)) != DATA_OK) return 0;
+  const unsigned char* b = buffer->data();
+  const int swap = span.e->swap;
+  for (DatPos k = 0; k < run; ++k, b += bytes) values[k] = bytes == 8 ? F64At(b, swap) : F32At(b, swap);
+  return run;
+}
+
+// Whole analog rows read ahead in one piece: rows [first, first + count)
+// from their first value on, span.rowBytes() bytes each.
+struct RowBlock {
+  DatPos first = 0, count = 0;
+  std::vector<unsigned char> bytes;
+};
+
+// The rows from row on (at most n) that lie one after the other in the
+// file: those of one "A" chunk in the tagged revisions, those up to the
+// section's end in the fixed ones but 6 (whose rows are tagged one by one:
+// none). Their number and the position of the first.
+DatPos RowRun(DataFile* file, const Span& span, DatPos row, DatPos n, DatPos* pos) {
+  const DatPos bytes = span.rowBytes();
+  if (row < 0 || row >= span.analogRows || bytes <= 0 || !span.analog) return 0;
+  n = std::min({n, span.analogRows - row, std::max<DatPos>(kRunBytes / bytes, 1)});
+  if (span.tagged()) return ChunkRun(file, span, span.analog, 'A', static_cast<int>(bytes), row, n,
+                                     ReadState(file)->analogMemo, pos);
+  if (span.e->revision == 6) return 0;
+  *pos = span.analog + row * bytes;
+  return std::max<DatPos>(std::min(n, (span.end - *pos) / bytes), 0);
+}
+
 // Rows whose sweep value lies in [min(x1, x2), max(x1, x2)]: the first of
 // them and their number (a sweep that turns back may leave rows outside the
 // range between them); *stop, when asked, is one past the last of them.
@@ -236,6 +308,32 @@ int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int
     if (stop) *stop = static_cast<std::int32_t>(row + 1);
   }
   return DATA_OK;
+}
+
+// The bytes of analog row `row` (see RowBytes): from the block when it
+// holds the row, else from a block of the rows from row to stop read
+// anew, else read alone into single. *bytes points at them.
+int BlockRowBytes(DataFile* file, const Span& span, DatPos row, DatPos stop, RowBlock* block,
+                  std::vector<unsigned char>* single, const unsigned char** bytes) {
+  const DatPos rowBytes = span.rowBytes();
+  if (row >= block->first && row < block->first + block->count) {
+    *bytes = block->bytes.data() + (row - block->first) * rowBytes;
+    return DATA_OK;
+  }
+  block->count = 0;
+  DatPos pos = 0;
+  const DatPos run = RowRun(file, span, row, stop - row, &pos);
+  if (run > 0) {
+    block->bytes.resize(static_cast<std::size_t>(run * rowBytes));
+    if (ReadAt(file, pos, block->bytes.data(), static_cast<int>(run * rowBytes)) == DATA_OK) {
+      block->first = row;
+      block->count = run;
+      *bytes = block->bytes.data();
+      return DATA_OK;
+    }
+  }
+  *bytes = single->data();
+  return RowBytes(file, span, row, single->data());
 }
 
 bool InRange(DataFile* file, const Span& span, DatPos row, double x1, double x2, int* status) {
@@ -275,10 +373,12 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
   const bool complex = span.e->valueWidth == 2;
   const int columns = std::max<int>(span.e->analogColumns, 1);
   const int tagged = span.tagged() ? 1 : 0;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<DatPos>(span.rowBytes(), 0)));
+  std::vector<unsigned char> single(static_cast<std::size_t>(std::max<DatPos>(span.rowBytes(), 0)));
+  RowBlock block;  // rows read ahead a chunk at a time
   for (DatPos row = lo; row < hi; ++row) {
     int rowStatus = DATA_BAD;
     bool rowRead = false;
+    const unsigned char* bytes = nullptr;
     int sweepStatus = DATA_OK;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       if (row < rows[k].first || row >= rows[k].stop) continue;
@@ -292,7 +392,7 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
       double* im = complex ? &c.im[at] : nullptr;
       const bool inRow = c.column >= tagged && c.column < columns;
       if (inRow && !rowRead) {
-        rowStatus = RowBytes(file, span, row, bytes.data());
+        rowStatus = BlockRowBytes(file, span, row, hi, &block, &single, &bytes);
         rowRead = true;
       }
       if (!inRow || rowStatus != DATA_OK) {
@@ -300,7 +400,7 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
         if (status != DATA_OK) return status;
         continue;
       }
-      const unsigned char* value = bytes.data() + (c.column - tagged) * span.e->valueWidth * 4;
+      const unsigned char* value = bytes + (c.column - tagged) * span.e->valueWidth * 4;
       c.re[at] = F32At(value, span.e->swap);
       if (im) *im = F32At(value + 4, span.e->swap);
     }
@@ -481,9 +581,18 @@ int SweepRequest(DataRequestBlock* request, DataFile* file) {
     return status;
   }
   if (request->sub != 2 || r->first < 0 || r->count < 0) return DATA_BAD;
-  for (DatPos k = 0; k < r->count; ++k) {
+  // A chunk of values at a time; a run that cannot be read so is read
+  // value by value, which gives the reason.
+  std::vector<unsigned char> buffer;
+  for (DatPos k = 0; k < r->count;) {
+    const DatPos run = SweepRun(file, span, r->first + k, r->count - k, &r->values[k], &buffer);
+    if (run > 0) {
+      k += run;
+      continue;
+    }
     status = SweepValue(file, span, r->first + k, &r->values[k]);
     if (status != DATA_OK) return status;
+    ++k;
   }
   return DATA_OK;
 }

@@ -39,7 +39,7 @@ Plot* CurrentGroupPlot() {
 
 // Index of the merged value nearest to v: scanning from the start, the
 // first value nearer to v than its successor; the last one when none is.
-std::size_t NearestIndex(const std::vector<double>& x, double v) {
+std::size_t NearestIndex(const XValues& x, double v) {
   for (std::size_t i = 0; i + 1 < x.size(); ++i)
     if (std::fabs(x[i] - v) < std::fabs(x[i + 1] - v)) return i;
   return x.size() - 1;
@@ -114,7 +114,8 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   DUzavuZer* doc = CurrentDocument();
   Plot* group = CurrentGroupPlot();
   XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;
-  const std::vector<double>& merged = doc ? doc->mergedX.values : std::vector<double>();
+  static const XValues kNoValues;
+  const XValues& merged = doc ? doc->mergedX.values : kNoValues;
   if (!doc || !xData || AnalogRows(*doc) == 0 || merged.empty()) return 1;
   const bool whole = low == -kWhole && high == kWhole;
   if (whole) {
@@ -129,7 +130,7 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   bool made = list != nullptr;
   if (made) {
     try {
-      list->values.reserve(AnalogRows(*doc) + 2);
+      list->values.Own().reserve(AnalogRows(*doc) + 2);
     } catch (const std::bad_alloc&) {
       made = false;
     }
@@ -184,7 +185,8 @@ void RestrictXData(double low, double high) {
   const MergedXValues& merged = doc->mergedX;
   XValueList& out = *xData->xInUse;
   out.direction = merged.direction;
-  out.values.clear();
+  std::vector<double>& values = out.values.Own();
+  values.clear();
   if (merged.Count() <= 1) {
     out.values = merged.values;
     return;
@@ -201,9 +203,9 @@ void RestrictXData(double low, double high) {
   for (double v : merged.values) {
     if (v >= kMissingLimit || !atOrPastStart(v)) continue;
     if (pastEnd(v)) break;
-    out.values.push_back(v);
+    values.push_back(v);
   }
   if (!XVariableIsSweep(*doc, *group->xVariable)) return;
-  if (out.values.empty() || out.values.front() != start) out.values.insert(out.values.begin(), start);
-  if (out.values.back() != end) out.values.push_back(end);
+  if (values.empty() || values.front() != start) values.insert(values.begin(), start);
+  if (values.back() != end) values.push_back(end);
 }

@@ -231,7 +231,7 @@ bool XDataInstall(Plot* p, const std::vector<SectionValue>& values, const Sectio
   PlotTrace* variable = nullptr;
   if (list && indexes) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      list->values.push_back(values[i].value);
+      list->values.Own().push_back(values[i].value);
       indexes[i] = values[i].section;
     }
     list->direction = values.size() > 1 && values.back().value > values.front().value ? 1 : -1;

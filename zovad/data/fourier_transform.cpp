@@ -94,7 +94,7 @@ double FourierSetup(double xFirst, double xLast, int n, int* count, double* dt) 
 
 int FourierResampleGrid(XAxisData* xData) {
   if (!xData || !xData->xInUse) return 0;
-  const std::vector<double>& x = xData->xInUse->values;
+  const XValues& x = xData->xInUse->values;
   const int n = static_cast<int>(x.size());
   if (n < 2 || !(x[n - 1] > x[0])) return 0;
   int count = 0;
@@ -102,8 +102,10 @@ int FourierResampleGrid(XAxisData* xData) {
   const double df = FourierSetup(x[0], x[n - 1], n, &count, &dt);
   auto* grid = new (std::nothrow) XValueList;
   if (!grid) return 0;
+  std::vector<double>* values = nullptr;
   try {
-    grid->values.resize(static_cast<std::size_t>(count));
+    values = &grid->values.Own();
+    values->resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
     delete grid;
     return 0;
@@ -118,7 +120,7 @@ int FourierResampleGrid(XAxisData* xData) {
     for (double t = x[0] + j * dt; j < count && t <= x[i]; t = x[0] + (++j) * dt) {
       double s = (t - x[i - 1]) / (x[i] - x[i - 1]);
       if (std::fabs(t - x[i - 1]) <= snap) s = 0;
-      grid->values[static_cast<std::size_t>(j)] = (1 - s) * x[i - 1] + s * x[i];
+      (*values)[static_cast<std::size_t>(j)] = (1 - s) * x[i - 1] + s * x[i];
     }
   }
   assert(j == count);  // the last grid time lies one step before the last x

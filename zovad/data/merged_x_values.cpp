@@ -268,9 +268,11 @@ int MergedXValuesBuild(DUzavuZer& doc) {
   if (analog.empty()) return 1;
   if (!LoadXColumns(doc, analog)) return 0;
   if (analog.size() == 1) {
+    // One section's merged values are its x column: the list refers to the
+    // column instead of holding a copy as large.
     const DataSection& s = *analog.front();
     const std::vector<double>& x = s.analogValues[0].re;
-    doc.mergedX.values.assign(x.begin(), x.begin() + s.analogRows);
+    doc.mergedX.values.Refer(&x, static_cast<size_t>(std::max(s.analogRows, 0)));
     doc.mergedX.direction = s.analogRows > 0 && x[static_cast<size_t>(s.analogRows) - 1] > x[0] ? 1 : -1;
     return 1;
   }
@@ -294,12 +296,17 @@ int MergedXValuesExtend(DUzavuZer& doc) {
     // One section's merged values are its x column: the rows it gained
     // follow the values already there.
     const DataSection& s = *analog.front();
-    std::vector<double>& merged = doc.mergedX.values;
+    XValues& merged = doc.mergedX.values;
     const auto rows = static_cast<size_t>(std::max<std::int32_t>(s.analogRows, 0));
     const AnalogColumnValues* x = s.analogValues.empty() ? nullptr : &s.analogValues[0];
     if (x && x->loaded && x->re.size() >= rows && !merged.empty() && merged.size() <= rows) {
-      merged.insert(merged.end(), x->re.begin() + static_cast<std::ptrdiff_t>(merged.size()),
-                    x->re.begin() + static_cast<std::ptrdiff_t>(rows));
+      if (merged.Kept() == &x->re) {
+        merged.Refer(&x->re, rows);  // the column holds the values before too
+      } else {
+        std::vector<double>& own = merged.Own();
+        own.insert(own.end(), x->re.begin() + static_cast<std::ptrdiff_t>(own.size()),
+                   x->re.begin() + static_cast<std::ptrdiff_t>(rows));
+      }
       doc.mergedX.direction = merged.back() > merged.front() ? 1 : -1;
       return 1;
     }

@@ -21,20 +21,48 @@ struct MinMax {
   }
 };
 
-// The range of all present values: the same as Take on each, written
-// without branches so that the compiler can keep it in vector registers (a
-// zoom recomputes the ranges of every trace of its group).
+// The first present zero of values[0..n) (its sign is what Take in
+// order keeps of a range end that is zero); zero itself when none.
+double FirstZero(const double* values, int n) {
+  for (int i = 0; i < n; ++i)
+    if (values[i] == 0) return values[i];
+  return 0;
+}
+
+// One step of a range run: a missing value stands in as the run's start,
+// which never replaces an end. Written as selects, which the compiler
+// makes minimum and maximum instructions without branches.
+inline void RangeStep(double v, double* low, double* high) {
+  const bool present = v <= kMissingLimit;
+  const double forLow = present ? v : kRangeStart;
+  const double forHigh = present ? v : -kRangeStart;
+  *low = forLow < *low ? forLow : *low;
+  *high = *high < forHigh ? forHigh : *high;
+}
+
+// The range of all present values: the same as Take on each, taken over
+// four interleaved runs so that no comparison waits for the one before (a
+// zoom recomputes the ranges of every trace of its group, and a trace may
+// have 10^8 points). Only the sign of an end that is zero could depend on
+// the order of the runs: it is taken from the first zero, as in order.
 MinMax FullRange(const double* values, int n) {
-  double low = kRangeStart, high = -kRangeStart;
-  for (int i = 0; i < n; ++i) {
-    const double v = values[i];
-    const bool present = v <= kMissingLimit;
-    low = present && v < low ? v : low;
-    high = present && high < v ? v : high;
+  double l0 = kRangeStart, l1 = kRangeStart, l2 = kRangeStart, l3 = kRangeStart;
+  double h0 = -kRangeStart, h1 = -kRangeStart, h2 = -kRangeStart, h3 = -kRangeStart;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    RangeStep(values[i], &l0, &h0);
+    RangeStep(values[i + 1], &l1, &h1);
+    RangeStep(values[i + 2], &l2, &h2);
+    RangeStep(values[i + 3], &l3, &h3);
   }
+  for (; i < n; ++i) RangeStep(values[i], &l0, &h0);
   MinMax r;
-  r.min = low;
-  r.max = high;
+  r.min = l0;
+  r.max = h0;
+  for (double l : {l1, l2, l3}) r.min = l < r.min ? l : r.min;
+  for (double h : {h1, h2, h3}) r.max = r.max < h ? h : r.max;
+  if (r.min == 0) r.min = FirstZero(values, n);
+  if (r.max == 0) r.max = FirstZero(values, n);
   return r;
 }
 

@@ -207,6 +207,41 @@ TEST_F(MergedXValuesTest, ColumnsLoadReadsOnlyWhatIsMissing) {
   for (int index : outside) EXPECT_EQ(d.doc.ColumnsLoad(1, &index), 0) << index;
 }
 
+// One section's merged values are its x column itself, not a copy: they
+// follow the column as it grows (a file being written), and a copy of the
+// list keeps the values it was made with.
+TEST_F(MergedXValuesTest, OneSectionsListIsItsXColumn) {
+  Doc d({{0, 1, 2}});
+  DataSection& s = *d.doc.sections[0];
+  ASSERT_EQ(MergedXValuesBuild(d.doc), 1);
+  EXPECT_EQ(d.doc.mergedX.values.Kept(), &s.analogValues[0].re);
+  EXPECT_EQ(d.doc.mergedX.values, (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(d.doc.mergedX.direction, 1);
+  const XValueList copy = d.doc.mergedX;
+  EXPECT_EQ(copy.values.Kept(), nullptr);
+
+  // Two rows more, the column moved in memory as it grew.
+  s.analogValues[0].re = {0, 1, 2, 3, 4};
+  s.analogValues[1].re = {100, 101, 102, 103, 104};
+  s.analogRows = 5;
+  ASSERT_EQ(MergedXValuesExtend(d.doc), 1);
+  EXPECT_EQ(d.doc.mergedX.values.Kept(), &s.analogValues[0].re);
+  EXPECT_EQ(d.doc.mergedX.values, (std::vector<double>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(copy.values, (std::vector<double>{0, 1, 2}));
+
+  // Written to, the list's values become its own; the column stays.
+  XValueList& merged = d.doc.mergedX;
+  merged.values.Own().push_back(5);
+  EXPECT_EQ(merged.values.Kept(), nullptr);
+  EXPECT_EQ(merged.values, (std::vector<double>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(s.analogValues[0].re, (std::vector<double>{0, 1, 2, 3, 4}));
+
+  // Several sections merge into a list of its own.
+  Doc two({{0, 1, 2}, {0, 2}});
+  ASSERT_EQ(MergedXValuesBuild(two.doc), 1);
+  EXPECT_EQ(two.doc.mergedX.values.Kept(), nullptr);
+}
+
 TEST_F(MergedXValuesTest, CountInAnInterval) {
   struct Case {
     std::vector<double> merged;

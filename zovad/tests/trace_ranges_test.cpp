@@ -54,6 +54,38 @@ TEST(TraceRanges, WholeTracesSkipMissingValuesAndCache) {
   EXPECT_EQ(TraceGetRange(none, 1, &lo, &hi, nullptr, nullptr), 0);
 }
 
+// The whole range is the one a walk in order with Take gives: present
+// values only, and an end that is zero keeps the sign of the first zero
+// (a later zero of the other sign compares equal and is not taken). The
+// cases put their ends at every place among runs of four and a rest.
+TEST(TraceRanges, WholeRangesAgreeWithAWalkInOrder) {
+  Owned make;
+  struct Case {
+    std::vector<double> values;
+    double lo, hi;  // worked out by hand
+    bool loNegative, hiNegative;  // the sign bits of the ends
+  };
+  const double minusZero = -0.0;
+  const Case cases[] = {
+      {{5, 4, 3, 2, 1, 0, 1e31}, 0, 5, false, false},
+      {{minusZero, 5, 0, 3, 3, 3}, 0, 5, true, false},
+      {{3, 3, 3, 0, minusZero}, 0, 3, false, false},
+      {{-1, -2, -3, 2e31, minusZero, 0, -4, -5, -6}, -6, 0, true, true},
+      {{1e31, 1e31, 1e31, 1e31, 7}, 7, 7, false, false},
+      {{9.5e30, 2, 8, 1, 1, 1, 1, 1, -3}, -3, 8, true, false},
+      {{1e31, std::nan(""), 1e31, 1e31}, 1e30, -1e30, false, true},  // none present
+  };
+  for (const Case& c : cases) {
+    PlotTrace* t = make(c.values);
+    double lo = 1, hi = 1;
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(lo, c.lo) << c.values.size();
+    EXPECT_EQ(hi, c.hi) << c.values.size();
+    EXPECT_EQ(std::signbit(lo), c.loNegative) << c.values.size();
+    EXPECT_EQ(std::signbit(hi), c.hiNegative) << c.values.size();
+  }
+}
+
 TEST(TraceRanges, AGrownTraceWidensItsRangeByItsNewPointsOnly) {
   Owned make;
   struct Case {

@@ -178,6 +178,16 @@ TEST_F(ValueReaders, SweepValuesStepByStepAndFromAnIndex) {
   s.values = from;
   ASSERT_EQ(DATA_OK, Req(f, DATA_SWEEP, 2, 0, 0, &s));
   for (int k = 0; k < 5; ++k) EXPECT_EQ(step[20 + k], from[k]);
+  // From inside the first "S" chunk across the ends of the next two in one
+  // request: the values the steps gave.
+  std::vector<double> across(kRows - 3, -1);
+  s.first = 3;
+  s.count = kRows - 3;
+  s.values = across.data();
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SWEEP, 2, 0, 0, &s));
+  EXPECT_EQ(std::vector<double>(step.begin() + 3, step.end()), across);
+  s.values = from;
+  s.count = 5;
   s.first = 21;
   EXPECT_EQ(DATA_BAD, Req(f, DATA_SWEEP, 2, 0, 0, &s));  // row 25 does not exist
   for (int k = 0; k < kRows; ++k) EXPECT_DOUBLE_EQ(k * 1e-6, step[k]);
@@ -343,6 +353,13 @@ std::string ReadAll(DataFile* f) {
         for (int r = 0; r < col.rowCount; ++r) out << " " << re[r] << "/" << (h.valueWidth == 2 ? im[r] : 0);
         out << "\n";
       }
+      std::vector<double> sweep(static_cast<size_t>(rows) + 1);
+      SweepRecord whole;
+      whole.count = rows;
+      whole.values = sweep.data();
+      out << "sweep " << Req(f, DATA_SWEEP, 2, s, u, &whole) << ":";
+      for (int r = 0; r < rows; ++r) out << " " << sweep[r];
+      out << "\n";
       for (int k = 0; k < events; ++k) {
         readtest::Event e(k);
         out << "event " << Req(f, DATA_DIGITAL, 2, s, u, &e.r) << " " << e.r.time;
