@@ -457,6 +457,59 @@ TEST_F(TranJob, RingOscillatorPeriodAgreesWithATightReference) {
   EXPECT_NEAR(ours, *span / 20, 0.01 * *span / 20);
 }
 
+std::vector<StepDecision>* gDecisions = nullptr;
+void WatchDecision(const StepDecision& d) { gDecisions->push_back(d); }
+
+TEST_F(TranJob, TheStepWatcherSeesEveryAttemptAndWhatFollowedIt) {
+  // The ring oscillator's first 10 ns reject steps by the estimate and
+  // repeat trapezoidal steps with Gear. Every pass of the time loop is one
+  // decision; an accepted one is the next output point, and the next
+  // attempt starts from the last accepted point with the step the decision
+  // named.
+  std::vector<StepDecision> decisions;
+  gDecisions = &decisions;
+  gStepDecisionObserver = WatchDecision;
+  const int result = Analyze(std::string("ring oscillator\n") + kRingOscillator + ".TRAN 0.1n 10n\n.END\n");
+  gStepDecisionObserver = nullptr;
+  gDecisions = nullptr;
+  ASSERT_EQ(result, 0) << listing_;
+  ASSERT_EQ(static_cast<int>(decisions.size()), gTransientReport.steps);
+  ASSERT_GE(points_.size(), 2u);
+  size_t point = 1;  // the point at time 0 is no decision
+  int rejected = 0, repeated = 0;
+  double accepted = 0.0;  // time of the last accepted point
+  for (size_t k = 0; k < decisions.size(); ++k) {
+    const StepDecision& d = decisions[k];
+    SCOPED_TRACE(k);
+    EXPECT_DOUBLE_EQ(d.time, accepted + d.step);
+    if (k + 1 < decisions.size()) {
+      EXPECT_EQ(decisions[k + 1].step, d.next);
+    }
+    switch (d.outcome) {
+      case STEP_ACCEPTED:
+        ASSERT_LT(point, points_.size());
+        EXPECT_EQ(points_[point++].t, d.time);
+        accepted = d.time;
+        break;
+      case STEP_REJECTED:
+        ++rejected;
+        EXPECT_LT(d.estimate, 0.9 * d.step);
+        EXPECT_EQ(d.next, d.estimate);
+        break;
+      case STEP_REPEATED_GEAR:
+        ++repeated;
+        EXPECT_EQ(d.method, INTEG_TRAPEZOIDAL);
+        EXPECT_EQ(decisions.at(k + 1).method, INTEG_GEAR);
+        break;
+      default:
+        ADD_FAILURE() << "outcome " << d.outcome;
+    }
+  }
+  EXPECT_EQ(point, points_.size());
+  EXPECT_GT(rejected, 0);
+  EXPECT_GT(repeated, 0);
+}
+
 // --- the step estimate alone --------------------------------------------------------
 
 class StepEstimate : public ::testing::Test {
