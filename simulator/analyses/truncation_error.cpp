@@ -110,7 +110,7 @@ namespace {
 // What every state of one estimate shares: the options, the steps and
 // their sums.
 struct StepTerms {
-  double reltol, trtol, absTol, chgtol, delta, h0, h1, h2, h01, h12, h0112;
+  double reltol, trtol, absTol, chgtol, h0, h1, h2, h01, h12, h0112;
 };
 
 StepTerms TermsOfThisStep() {
@@ -119,7 +119,6 @@ StepTerms TermsOfThisStep() {
   t.trtol = gOptions.trtol;
   t.absTol = gOptions.abstol;
   t.chgtol = gOptions.chgtol;
-  t.delta = gTran->DELTA;
   t.h0 = gTran->DELTAOLD[0];
   t.h1 = gTran->DELTAOLD[1];
   t.h2 = gTran->DELTAOLD[2];
@@ -135,13 +134,21 @@ StepTerms TermsOfThisStep() {
 // then left out where even the shortened limit would not be below it.
 inline double LimitOfState(const StepTerms& t, int order, const double q[4], const double d[4], double abstol,
                            int* ringing, bool ringingSettled, double bestSoFar) {
+  // The tolerance is the larger of the derivative's and the charge's; the
+  // charge's, RELTOL of the stored size, becomes a derivative over a step.
+  // Over the step just solved it would shrink the allowed step as that step
+  // grows: a step lengthened to what the estimate allowed would be refused
+  // at the very next point, on the same waveform. It is taken over the
+  // allowed step itself, so the estimate is the step its own tolerance
+  // keeps: with the error term e v^order of a step v, the larger of the
+  // solutions of e v^order = TRTOL tolD and e v^order = TRTOL RELTOL Q / v.
   const double tolD = 0.5 * t.reltol * std::max(std::fabs(d[0]), std::fabs(d[1])) + abstol;
-  const double tolQ = t.reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), t.chgtol}) / t.delta;
-  const double tol = std::max(tolD, tolQ);
+  const double charge = t.trtol * t.reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), t.chgtol});
 
   if (order <= 1) {
     const double dd2 = ((q[0] - q[1]) / t.h0 - (q[1] - q[2]) / t.h1) / t.h01;
-    return t.trtol * tol / std::max(t.absTol, 0.5 * std::fabs(dd2));
+    const double e = std::max(t.absTol, 0.5 * std::fabs(dd2));
+    return std::max(t.trtol * tolD / e, std::sqrt(charge / e));
   }
 
   const double c = (q[1] - q[2]) / t.h1;
@@ -149,7 +156,8 @@ inline double LimitOfState(const StepTerms& t, int order, const double q[4], con
   const double dd2old = (c - (q[2] - q[3]) / t.h2) / t.h12;
   // The third difference, with the middle step counted twice.
   const double dd3 = (dd2 - dd2old) / t.h0112;
-  double v = std::sqrt(t.trtol * tol / std::max(t.absTol, kSecondOrderError * std::fabs(dd3)));
+  const double e = std::max(t.absTol, kSecondOrderError * std::fabs(dd3));
+  double v = std::max(std::sqrt(t.trtol * tolD / e), std::cbrt(charge / e));
   if (ringingSettled && !(v * kRingingShrink < bestSoFar)) return v;
 
   // Ringing: two successive sign changes of the derivative, or a third

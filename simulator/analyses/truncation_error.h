@@ -21,7 +21,7 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting);
 // Allowed step of one state. q[k], d[k]: the state and its derivative k
 // points back (0 = the point just solved). abstol: the tolerance added to
 // the derivative's (VNTOL for inductor fluxes, ABSTOL otherwise). Reads
-// DELTA and DELTAOLD[0..2] of the transient record. Increments *ringing
+// DELTAOLD[0..2] of the transient record. Increments *ringing
 // when order 2 finds the trapezoidal rule ringing.
 double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing);
 

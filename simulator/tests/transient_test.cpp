@@ -436,9 +436,9 @@ TEST_F(TranJob, RingOscillatorPeriodAgreesWithATightReference) {
   KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   // Our run with the default tolerances against ngspice with tolerances a
   // thousand times tighter: the mean period over the 3rd to 23rd rising
-  // crossing of 2.5 V at node 1 agrees within 4 %. (The default TRTOL of 7
+  // crossing of 2.5 V at node 1 agrees within 3 %. (The default TRTOL of 7
   // lets every step carry seven times the error the tolerances name, and
-  // the lag adds up period after period: ours comes out 3.4 % long, and
+  // the lag adds up period after period: ours comes out 2.7 % long, and
   // ngspice at its own default tolerances 1.4 % long.)
   ASSERT_EQ(Analyze(std::string("ring oscillator\n") + kRingOscillator + ".TRAN 0.1n 40n\n.END\n"), 0) << listing_;
   std::vector<double> rises;  // node 1 is the first node named: index 2
@@ -457,7 +457,7 @@ TEST_F(TranJob, RingOscillatorPeriodAgreesWithATightReference) {
   ASSERT_TRUE(run.started);
   const std::optional<double> span = kstv::testing::NgspiceValue(run.output, "span");
   ASSERT_TRUE(span.has_value()) << run.output;
-  EXPECT_NEAR(ours, *span / 20, 0.04 * *span / 20);
+  EXPECT_NEAR(ours, *span / 20, 0.03 * *span / 20);
 }
 
 std::vector<StepDecision>* gDecisions = nullptr;
@@ -531,21 +531,71 @@ class StepEstimate : public ::testing::Test {
 
 TEST_F(StepEstimate, FirstOrderConstantSlopeGivesTheToleranceOverAbstol) {
   // dd2 = 0: the limit is TRTOL tol / ABSTOL with tol = max(tolD, tolQ):
-  // tolD = 0.5 RELTOL max|d| + ABSTOL = 5e-7 + 1e-12, tolQ = RELTOL
-  // max(|q0|, |q1|, CHGTOL) / DELTA = 1e-3 * 3e-9 / 1e-6 = 3e-6.
+  // tolD = 0.5 RELTOL max|d| + ABSTOL = 5e-7 + 1e-12; the charge's
+  // tolerance RELTOL max(|q0|, |q1|, CHGTOL) = 3e-12 C over that limit of
+  // 3.5e6 s is far below tolD. So TRTOL tolD / ABSTOL = 3500007.
   const double q[4] = {3e-9, 2e-9, 1e-9, 0.0};
   const double d[4] = {1e-3, 1e-3, 1e-3, 1e-3};
   int ringing = 0;
-  EXPECT_NEAR(StateStepLimit(1, q, d, gOptions.abstol, &ringing), 7.0 * 3e-6 / 1e-12, 1.0);
+  EXPECT_NEAR(StateStepLimit(1, q, d, gOptions.abstol, &ringing), 3500007.0, 1e-6);
   EXPECT_EQ(ringing, 0);
+}
+
+TEST_F(StepEstimate, AStepLengthenedToTheLimitIsAcceptedOnTheSameWaveform) {
+  // A 0.1 pC charge with a small smooth change on it (a quadratic for the
+  // first-order rule, a cubic for the second-order one, whose divided
+  // differences do not depend on the steps), so that its tolerance is the
+  // charge's, RELTOL 1e-13 C, not its derivative's; RELTOL = 1e-6 keeps the
+  // change, and so the charge, all but constant. Three steps of h = 10 ps
+  // end at time h; the limit v found there lengthens the step, and the point
+  // at h + v, on the same waveform, must allow at least 0.9 v, or the driver
+  // refuses the step it was just told to take. Worked out: with the charge's
+  // tolerance over the step just solved, TRTOL RELTOL 1e-13 / h / (0.5 c)
+  // for the quadratic gives v = 1.5 h and then h again (refused, and the same
+  // again at every point); sqrt(TRTOL RELTOL 1e-13 / h / (0.08333 dd3)) with
+  // dd3 = 0.75 c for the cubic (the middle step counted twice) gives v =
+  // 1.6 h and then 1.24 h (refused).
+  gOptions.reltol = 1e-6;
+  const double h = 1e-11;
+  struct Case {
+    int order;
+    double c;  // coefficient of t^2 (order 1) or t^3 (order 2)
+  } cases[] = {{1, 7 * 1e-6 * 1e-13 / (0.75 * h * h)}, {2, 7 * 1e-6 * 1e-13 / (0.0625 * 2.56 * h * h * h)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const int n = c.order + 1;  // the power of the change
+    auto q = [&](double t) { return 1e-13 + c.c * std::pow(t, n); };
+    auto d = [&](double t) { return n * c.c * std::pow(t, n - 1); };
+    // The state k points back from the point at `at`, the steps before it.
+    auto limit = [&](double at, const double steps[3]) {
+      gTran->DELTA = steps[0];
+      for (int k = 0; k < 3; ++k) gTran->DELTAOLD[k] = steps[k];
+      double qs[4], ds[4], t = at;
+      for (int k = 0; k < 4; ++k) {
+        qs[k] = q(t);
+        ds[k] = d(t);
+        if (k < 3) t -= steps[k];
+      }
+      int ringing = 0;
+      const double v = StateStepLimit(c.order, qs, ds, gOptions.abstol, &ringing);
+      EXPECT_EQ(ringing, 0);
+      return v;
+    };
+    const double equal[3] = {h, h, h};
+    const double v = limit(h, equal);
+    EXPECT_GT(v, 1.1 * h);  // the step is lengthened
+    const double lengthened[3] = {v, h, h};
+    EXPECT_GE(limit(h + v, lengthened), 0.9 * v);
+  }
 }
 
 TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
   // q = 4, 2, 1, 0 nC over 1 us steps: dd2 = 500, dd2old = 0, the third
   // difference with the middle step counted twice dd3 = 500 / 4e-6 =
-  // 1.25e8, the same for every case. With |d| <= 1e-3 the tolerance is tolQ =
-  // RELTOL * 4e-9 / 1e-6 = 4e-6 (tolD = 5e-7), so the limit differs from
-  // the steady case only by the ringing factor.
+  // 1.25e8, the same for every case. With |d| <= 1e-3 the charge's
+  // tolerance RELTOL * 4e-9 sets the limit (tolD = 5e-7 alone would allow
+  // less), so the limit differs from the steady case only by the ringing
+  // factor.
   // The last case has no sign change, but its derivative's second
   // difference |((1e-3 - 5e-2) - (5e-2 - 1e-3)) / 1e-6 / 2e-6| = 4.9e10 is
   // large next to the third difference: 30 * 1.25e8 < 0.25 * 4.9e10.
@@ -565,9 +615,11 @@ TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
   };
   int ringing = 0;
   const double steady = StateStepLimit(2, q, cases[0].d, gOptions.abstol, &ringing);
-  // sqrt(TRTOL tol / (0.08333 |dd3|)) = sqrt(7 * 4e-6 / (0.08333 * 1.25e8))
-  // = 1.6396e-6, whatever method solved the step.
-  EXPECT_NEAR(steady, 1.6396e-6, 1e-10);
+  // The step v whose charge tolerance keeps its error, TRTOL RELTOL 4e-9 / v
+  // = 0.08333 |dd3| v^2: v = cbrt(7 * 4e-12 / (0.08333 * 1.25e8)) =
+  // 1.3904e-6 (tolD would give sqrt(7 * 5e-7 / (0.08333 * 1.25e8)) =
+  // 5.80e-7), whatever method solved the step.
+  EXPECT_NEAR(steady, 1.3904e-6, 1e-10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int r = 0;
@@ -632,8 +684,8 @@ TEST_F(StepEstimateOverCapacitors, AgreesWithTheRuleAppliedStateByState) {
     const char* name;
     double q[4], d[4];
   };
-  // Limits (order 2): C2 1.64e-6; C3 rings but stays near 1.1e-5; C4 rings,
-  // 1.64e-6 shortened to 1.0e-6; C5 rings far above; C1 and C6 are zero.
+  // Limits (order 2): C2 1.39e-6; C3 rings but stays near 1.1e-5; C4 rings,
+  // 1.39e-6 shortened to 0.85e-6; C5 rings far above; C1 and C6 are zero.
   const History histories[] = {
       {"C1", {0, 0, 0, 0}, {0, 0, 0, 0}},
       {"C2", {4e-9, 2e-9, 1e-9, 0}, {1e-3, 1e-3, 1e-3, 1e-3}},
