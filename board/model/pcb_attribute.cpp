@@ -10,6 +10,7 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_messages.h"
+#include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "common/textops.h"
 
@@ -233,3 +234,176 @@ char* PCBAttribute::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
 }
 
 int PCBAttribute::WriteRecord(PCBItemContext* ctx, CManagedFile* file) { return WriteLine(ctx, file); }
+
+PCBAttribute* PCBAttribute::UnshareDisplays(bool shared) {
+  if (!shared || m_displays == nullptr) return this;
+  auto copy = std::make_unique<PCBAttribute>();
+  copy->m_key = m_key;
+  if (copy->SetName(GetName()) != 0) return nullptr;
+  if (m_value != nullptr && copy->SetValue(m_value) != 0) return nullptr;
+  copy->m_marks = m_marks;
+  copy->m_displays = m_displays->Copy();
+  if (copy->m_displays == nullptr && m_displays->Count() > 0) return nullptr;
+  return copy.release();
+}
+
+namespace {
+
+// Puts an attribute's value into the context for one forwarded call and
+// takes it out again afterwards.
+class ValueInContext {
+ public:
+  ValueInContext(PCBItemContext* ctx, const char* value) : m_ctx(ctx) {
+    if (m_ctx == nullptr) return;
+    m_previous = m_ctx->valueText;
+    m_ctx->valueText = value;
+  }
+  ~ValueInContext() {
+    if (m_ctx != nullptr) m_ctx->valueText = m_previous;
+  }
+  ValueInContext(const ValueInContext&) = delete;
+  ValueInContext& operator=(const ValueInContext&) = delete;
+
+ private:
+  PCBItemContext* m_ctx;
+  const char* m_previous = nullptr;
+};
+
+PCBItem* DisplayAt(CPtrDListNode* node) { return static_cast<PCBAttributeDisplay*>(node->data); }
+
+CPtrDListNode* FirstDisplay(PCBAttributeDisplayList* list) {
+  return list != nullptr ? list->Items().GetHead() : nullptr;
+}
+
+}  // namespace
+
+int PCBAttribute::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  ValueInContext value(ctx, GetValue());
+  int drawn = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->DrawLit(ctx, filter)) drawn = 1;
+  return drawn;
+}
+
+int PCBAttribute::Redraw(PCBItemContext* ctx) {
+  ValueInContext value(ctx, GetValue());
+  int drawn = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->Redraw(ctx)) drawn = 1;
+  return drawn;
+}
+
+void PCBAttribute::AddExtent(PCBItemContext* ctx) {
+  ValueInContext value(ctx, GetValue());
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    DisplayAt(node)->AddExtent(ctx);
+}
+
+double PCBAttribute::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
+  if (m_displays == nullptr || *GetValue() == '\0') return kPCBNoDistance;
+  ValueInContext value(ctx, GetValue());
+  double best = kPCBNoDistance;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    double distance = DisplayAt(node)->DistanceToPoint(ctx, point);
+    if (distance < best) best = distance;
+  }
+  return best;
+}
+
+int PCBAttribute::PickInRect(const PCBPickFilter* filter, const PCBRect* rect) {
+  int picked = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->PickInRect(filter, rect)) ++picked;
+  return picked;
+}
+
+void PCBAttribute::NearestPoint(int flag, PCBPoint* point) {
+  if (point == nullptr) return;
+  const PCBPoint asked = *point;
+  double best = -1.0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    PCBItem* display = DisplayAt(node);
+    if (!display->IsSelected()) continue;
+    PCBPoint candidate = asked;
+    display->NearestPoint(flag, &candidate);
+    double distance = Distance(asked.x, asked.y, candidate.x, candidate.y);
+    if (best < 0.0 || distance < best) {
+      best = distance;
+      *point = candidate;
+    }
+  }
+}
+
+void PCBAttribute::AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    DisplayAt(node)->AddShapes(unused, list, transform);
+}
+
+void PCBAttribute::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->IsSelected()) DisplayAt(node)->AddShapes(unused, list, transform);
+}
+
+int PCBAttribute::Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) {
+  if (transform == nullptr || out == nullptr) return -1;
+  auto copy = std::make_unique<PCBAttribute>();
+  if (CopyTo(copy.get()) != 0) return -1;
+  for (CPtrDListNode* node = FirstDisplay(copy->m_displays); node != nullptr; node = node->next) {
+    PCBItem* moved = nullptr;
+    if (DisplayAt(node)->Duplicate(flag, transform, &moved) < 0) return -1;
+  }
+  *out = copy.release();
+  return 0;
+}
+
+int PCBAttribute::IsSelected() { return m_displays != nullptr && m_displays->AnySelected() ? 1 : 0; }
+
+void PCBAttribute::SetSelected(int on) {
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    DisplayAt(node)->SetSelected(on);
+}
+
+void PCBAttribute::ClearPicked() {
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    DisplayAt(node)->ClearPicked();
+}
+
+int PCBAttribute::SelectPicked(PCBItemContext*) {
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    PCBItem* display = DisplayAt(node);
+    if (display->IsPickable() && display->IsPicked()) display->SetSelected(1);
+  }
+  return 0;
+}
+
+int PCBAttribute::DeselectIfCurrent(PCBItemContext* ctx) {
+  int selected = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->DeselectIfCurrent(ctx)) ++selected;
+  return selected;
+}
+
+int PCBAttribute::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  ValueInContext value(ctx, GetValue());
+  int passing = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    if (DisplayAt(node)->PassesFilterIn(ctx, filter)) ++passing;
+  return passing;
+}
+
+int PCBAttribute::FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) {
+  ValueInContext value(ctx, GetValue());
+  int filled = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    filled += DisplayAt(node)->FillRuleShape(shape, ctx);
+  return filled;
+}
+
+int PCBAttribute::CheckRulesIn(PCBItemContext* ctx) {
+  if (*GetValue() == '\0') return 0;
+  ValueInContext value(ctx, GetValue());
+  int sum = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    sum += DisplayAt(node)->CheckRulesIn(ctx);
+  return sum;
+}

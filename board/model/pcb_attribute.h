@@ -100,7 +100,40 @@ class PCBAttribute : public PCBItem {
   // failed.
   int WriteLine(PCBItemContext* ctx, CManagedFile* file);
 
-  // The item operations an attribute answers.
+  // The attribute itself when its display list is its own (shared is
+  // false); otherwise a new attribute with the same key, name, value and
+  // marks and a private copy of the displays, null on failure.
+  PCBAttribute* UnshareDisplays(bool shared);
+
+  // The item operations an attribute answers: each is forwarded to every
+  // display with the value put into the context for the call.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  int Redraw(PCBItemContext* ctx) override;
+  void AddExtent(PCBItemContext* ctx) override;
+  // kPCBNoDistance without displays or value; else the smallest display
+  // distance (the display itself becomes the context's hit item).
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  // The number of displays picked.
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  // The nearest of the selected displays' points.
+  void NearestPoint(int flag, PCBPoint* point) override;
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // A new copy whose displays are moved with the transform; -1 when an
+  // argument is missing or a copy fails.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  int IsSelected() override;
+  void SetSelected(int on) override;
+  void ClearPicked() override;
+  // Displays that are pickable and picked become selected; 0.
+  int SelectPicked(PCBItemContext* ctx) override;
+  // The number of displays still selected.
+  int DeselectIfCurrent(PCBItemContext* ctx) override;
+  // The number of displays the filter accepts.
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  int FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) override;
+  // Only with a non-empty value: the sum of the displays' answers.
+  int CheckRulesIn(PCBItemContext* ctx) override;
   PCBItem* Clone() override;
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;

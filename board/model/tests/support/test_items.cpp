@@ -37,6 +37,11 @@ int TestItem::Duplicate(int, const PCBPlacement*, PCBItem** out) {
   return *out != nullptr ? 0 : -1;
 }
 
+double TestItem::DistanceToPoint(PCBItemContext* ctx, const PCBPoint*) {
+  if (ctx != nullptr) ctx->OfferHit(this, distance);
+  return distance;
+}
+
 int TestItem::GetAttributeKeys(const int** table, int* count, PCBAttributeList** list) {
   if (table != nullptr) *table = keys.empty() ? nullptr : keys.data();
   if (count != nullptr) *count = static_cast<int>(keys.size());
@@ -52,6 +57,7 @@ int TestItem::GetProperty(PCBAttribute* attr) {
   if (found == properties.end()) return 0;
   attr->SetValue(found->second.c_str());
   attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+  if (differencesMatter) attr->Flag(PCB_MARK_SET, PCB_MARK_DIFFERENCES_MATTER);
   return 1;
 }
 
@@ -97,4 +103,19 @@ char* TestItem::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, int 
 
 int TestItem::WriteRecord(PCBItemContext*, CManagedFile* file) {
   return file->Printf("@test %s\n", label.c_str());
+}
+
+int TestDisplay::DrawLit(PCBItemContext* ctx, const PCBPickFilter*) {
+  seenValue = ctx != nullptr && ctx->valueText != nullptr ? ctx->valueText : "<none>";
+  return 1;
+}
+
+double TestDisplay::DistanceToPoint(PCBItemContext* ctx, const PCBPoint*) {
+  seenValue = ctx != nullptr && ctx->valueText != nullptr ? ctx->valueText : "<none>";
+  if (ctx != nullptr) ctx->OfferHit(this, distance);
+  return distance;
+}
+
+int TestDisplay::WriteRecord(PCBItemContext*, CManagedFile* file) {
+  return file->Printf("display  test %g %g\n", x, y);
 }

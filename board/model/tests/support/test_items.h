@@ -11,7 +11,22 @@
 
 #include "board/model/attribute_list.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/attribute_display.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+
+// A display that records the value text its owner put into the context,
+// and writes a line of its own.
+class TestDisplay : public PCBAttributeDisplay {
+ public:
+  TestDisplay() = default;
+  explicit TestDisplay(const TestDisplay& other) = default;
+  std::string seenValue = "<none>";
+  double distance = kPCBNoDistance;
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+};
 
 class TestItem : public PCBItem {
  public:
@@ -43,6 +58,10 @@ class TestItem : public PCBItem {
   // Lines ReadRecord takes ("@test <label>"), and the status it sets for a
   // label "bad".
   int readCount = 0;
+  // What DistanceToPoint answers (and offers to the context).
+  double distance = kPCBNoDistance;
+  // GetProperty marks its answers with mark 8 when set.
+  bool differencesMatter = false;
 
   std::uint32_t* GetFlagWord() override { return &flags; }
   void SetEditLevel(std::int32_t value) override { level = value; }
@@ -51,6 +70,7 @@ class TestItem : public PCBItem {
   PCBItem* GetLink() override { return link; }
   PCBItem* Clone() override;
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   int GetAttributeKeys(const int** table, int* count, PCBAttributeList** list) override;
   int GetProperty(PCBAttribute* attr) override;
   int SetProperty(PCBAttribute* attr) override;
