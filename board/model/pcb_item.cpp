@@ -333,7 +333,7 @@ int PCBItem::CollectPadstacks(PCBItemList*) { return 0; }
 PCBNet* PCBItem::GetNet() { return nullptr; }
 void PCBItem::SetNetId(std::int32_t) {}
 std::int32_t PCBItem::GetNetId() { return 0; }
-int PCBItem::AddConnectionsTo(PCBItemContext*, PCBItem*) { return 0; }
+int PCBItem::AddConnectionsTo(std::int32_t, PCBItemList*) { return 0; }
 int PCBItem::FindPinById(std::int32_t, PCBItem**, PCBItem**) { return -1; }
 std::int32_t PCBItem::GetComponentId() { return 0; }
 std::int32_t PCBItem::GetPinId() { return 0; }
