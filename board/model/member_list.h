@@ -370,6 +370,20 @@ class PCBMemberList {
     }
     return sum;
   }
+  // ApplyAttributesIn on each selected member, adding the accepted
+  // attributes to *count; -1 at the first failure, else 0. The list keeps
+  // its members: a copy a member answers with is only counted, then freed.
+  int ApplyAttributesToMembers(PCBItemContext* ctx, PCBAttributeList* attributes, int* count) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      if (!member->IsSelected()) continue;
+      PCBItem* copy = nullptr;
+      int result = member->ApplyAttributesIn(ctx, attributes, &copy, count);
+      if (copy != member) delete copy;
+      if (result < 0) return -1;
+    }
+    return 0;
+  }
   void TranslateMembers(double dx, double dy) {
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       MemberOf(node)->Translate(dx, dy);

@@ -146,6 +146,21 @@ TEST(MemberList, CopiesBorrowTheUnchangedAndOwnTheNew) {
     int count = 0;
     EXPECT_EQ(list.CopyWithAttributes(nullptr, nullptr, &out, &count), -1);  // b gives no copy
     EXPECT_EQ(out, nullptr);
+    TestItem* b = static_cast<TestItem*>(list.Items()->GetHead()->next->data);
+    b->applies = 1;
+    EXPECT_EQ(list.CopyWithAttributes(nullptr, nullptr, &out, &count), 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Labels(*out), "c,a|b");
+    EXPECT_EQ(count, 1);
+    delete out;
+    // Applied to the members in place: counted, the copies not kept.
+    const int live = TestItem::Live();
+    EXPECT_EQ(list.ApplyAttributesToMembers(nullptr, nullptr, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(TestItem::Live(), live);
+    b->applies = -1;
+    EXPECT_EQ(list.ApplyAttributesToMembers(nullptr, nullptr, &count), -1);
+    EXPECT_EQ(list.CopyWithAttributes(nullptr, nullptr, &out, &count), -1);
   }
   EXPECT_EQ(TestItem::Live(), before);
 }

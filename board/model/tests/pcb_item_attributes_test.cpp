@@ -45,8 +45,8 @@ TEST(PCBItemAttributes, GetAnswersPropertiesThenTheList) {
   PCBAttribute missing(PCBKey::REFDES);
   EXPECT_EQ(item->GetAttributeValue(&missing, &text), 0);
   EXPECT_STREQ(text, "");
+  delete item->attributes;  // and its entry
   item->attributes = nullptr;
-  delete note;  // the list is gone, so is its only entry's owner
   EXPECT_EQ(item->GetAttribute(&asked), 0);
 }
 

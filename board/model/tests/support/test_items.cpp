@@ -42,6 +42,14 @@ double TestItem::DistanceToPoint(PCBItemContext* ctx, const PCBPoint*) {
   return distance;
 }
 
+int TestItem::ApplyAttributesIn(PCBItemContext*, PCBAttributeList*, PCBItem** out, int* count) {
+  if (applies < 0) return -1;
+  if (applies == 0 || out == nullptr) return 0;
+  *out = Clone();
+  if (count != nullptr) ++*count;
+  return 0;
+}
+
 int TestItem::GetAttributeKeys(const int** table, int* count, PCBAttributeList** list) {
   if (table != nullptr) *table = keys.empty() ? nullptr : keys.data();
   if (count != nullptr) *count = static_cast<int>(keys.size());

@@ -60,6 +60,11 @@ class TestItem : public PCBItem {
   int readCount = 0;
   // What DistanceToPoint answers (and offers to the context).
   double distance = kPCBNoDistance;
+  // ApplyAttributesIn: -1 (fail), 0 (no copy, the default's answer) or 1
+  // (a clone, counted once).
+  int applies = 0;
+  // What AddObstacles answers.
+  int obstacles = 0;
   // GetProperty marks its answers with mark 8 when set.
   bool differencesMatter = false;
 
@@ -71,6 +76,8 @@ class TestItem : public PCBItem {
   PCBItem* Clone() override;
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  int ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) override;
+  int AddObstacles(PCBItemContext*, PCBLayer*, double, PCBShapeList*) override { return obstacles; }
   int GetAttributeKeys(const int** table, int* count, PCBAttributeList** list) override;
   int GetProperty(PCBAttribute* attr) override;
   int SetProperty(PCBAttribute* attr) override;
