@@ -1,6 +1,7 @@
 // The grid value list: owned doubles in a pointer list.
 #include "board/model/grid_value_list.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,8 @@ void GridValueList::Sort() {
   for (int gap = count / 2; gap > 0; gap /= 2) {
     for (int i = gap; i < count; ++i) {
       for (int j = i - gap; j >= 0; j -= gap) {
-        CPtrDListNode* a = nodes[static_cast<size_t>(j)];
-        CPtrDListNode* b = nodes[static_cast<size_t>(j + gap)];
+        CPtrDListNode* a = nodes[static_cast<std::size_t>(j)];
+        CPtrDListNode* b = nodes[static_cast<std::size_t>(j + gap)];
         if (!(*ValueOf(a) > *ValueOf(b))) break;
         std::swap(a->data, b->data);
       }
