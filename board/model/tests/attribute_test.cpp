@@ -319,6 +319,16 @@ TEST(AttributeList, AddOrReplaceTable) {
   }
 }
 
+TEST(AttributeList, AnEntryOfferedAgainStaysOnce) {
+  PCBAttributeList list;
+  auto* entry = new PCBAttribute(0);
+  entry->SetName("Note");
+  entry->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  EXPECT_EQ(list.AddOrReplace(entry), 1);
+  EXPECT_EQ(list.AddOrReplace(entry), 1);
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(AttributeList, CopiesAndWrites) {
   kstv::testing::TestDir dir;
   PCBAttributeList list;
