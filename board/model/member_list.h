@@ -291,8 +291,12 @@ class PCBMemberList {
     if (ctx == nullptr) return best;
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
       Member* member = MemberOf(node);
+      PCBItem* hitBefore = ctx->hitItem;
+      double bestBefore = ctx->bestDistance;
       double distance = member->DistanceToPoint(ctx, point);
-      if (ctx->hitItem == member) best = distance;
+      // Only a member that takes the hit now counts, not one that held it
+      // from an earlier pick.
+      if (ctx->hitItem == member && (hitBefore != member || ctx->bestDistance != bestBefore)) best = distance;
     }
     return best;
   }
