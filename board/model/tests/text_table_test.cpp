@@ -102,13 +102,15 @@ TEST(TextTable, Differs) {
   for (const Case& c : cases) {
     Values values;
     for (auto& e : c.entries) values.Add(e.first, e.second);
-    EXPECT_EQ(sub->Differs(values.list), c.expected) << c.entries.size();
+    EXPECT_EQ(TextTable::Differs(sub, values.list), c.expected) << c.entries.size();
+    // A missing subsection has none of the keys.
+    EXPECT_EQ(TextTable::Differs(nullptr, values.list), c.entries.empty() ? 0 : 1);
   }
-  EXPECT_EQ(sub->Differs(nullptr), 0);
+  EXPECT_EQ(TextTable::Differs(sub, nullptr), 0);
   // Keys of the subsection that the list lacks do not count.
   Values one;
   one.Add("TOL", "5%");
-  EXPECT_EQ(sub->Differs(one.list), 0);
+  EXPECT_EQ(TextTable::Differs(sub, one.list), 0);
 }
 
 }  // namespace
