@@ -27,7 +27,6 @@ int PCBDesign::AddToHistory(PCBItem* item) {
 }
 
 void PCBDesign::BeginEditStep() {
-  DiscardNewerSteps();
   m_history.SetLevel(m_history.GetLevel() + 1);
 }
 
