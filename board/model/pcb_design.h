@@ -21,7 +21,10 @@
 #include "board/model/pcb_item_list.h"
 
 class PCBItem;
+class PCBItemContext;
+class PCBLayer;
 class PCBLayerTable;
+class PCBShapeList;
 
 class PCBDesign {
  public:
@@ -62,6 +65,15 @@ class PCBDesign {
   // The counter as the board file's "*maxNameId" writes and reads it.
   std::int32_t GetItemIdCounter() const { return m_itemIdCounter; }
   void SetItemIdCounter(std::int32_t counter) { m_itemIdCounter = counter; }
+
+  // The obstacle walk of area fill generation: CollectObstacles(ctx, layer,
+  // clearance, out) of every live item that is not superseded. 0, or -1 as
+  // soon as the Shift key is found held down before an item (the user's
+  // abort; the rest is skipped).
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out);
+  // CollectByKind(list, kind) of every live item that is not superseded:
+  // the number of items that joined the list.
+  int CollectByKind(PCBItemList* list, int kind);
 
   PCBLayerTable* GetLayerTable() const { return m_layers; }
   void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }
