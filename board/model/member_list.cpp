@@ -1,0 +1,6 @@
+// What the member lists share outside their template.
+#include "board/model/member_list.h"
+
+#include "platform/window/window.h"
+
+int MemberWalkAborted() { return (GetAsyncKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0 ? 1 : 0; }
