@@ -28,6 +28,8 @@
 // 1 while the Shift key is held down: long walks stop early then (the
 // user's abort).
 int MemberWalkAborted();
+// Reports a member list's syntax message with the line it was met on.
+void ReportMemberLineError(int status, const char* line);
 
 // What ReadRecords does with a non-empty line that holds no token.
 enum PCBNoTokenLine : int {
@@ -236,6 +238,7 @@ class PCBMemberList {
       if (*token == '\0') {
         if (Traits::kNoTokenLine == PCB_NO_TOKEN_STOP || file == nullptr) return line;
         code = Traits::kNoTokenStatus;
+        if (Traits::kNoTokenLine == PCB_NO_TOKEN_SYNTAX_ERROR) ReportMemberLineError(code, line);
         int readCode = 0;
         return file->ReadLine(line, size, &readCode);
       }

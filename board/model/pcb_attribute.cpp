@@ -10,6 +10,7 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_messages.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "common/textops.h"
@@ -170,6 +171,7 @@ char* PCBAttribute::ReadLine(PCBItemContext* ctx, CManagedFile* file, char* line
   std::string name(nameStart, static_cast<std::size_t>(p - nameStart));
   if (!haveKeyword || name.empty()) {
     code = BOARD_MSG_ATTRIBUTE_SYNTAX;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_ATTRIBUTE_SYNTAX, line);
     int readCode = 0;
     return file->ReadLine(line, size, &readCode);
   }
@@ -199,13 +201,19 @@ char* PCBAttribute::ReadLine(PCBItemContext* ctx, CManagedFile* file, char* line
     SetValue(value.c_str());
   } else {
     code = BOARD_MSG_ATTRIBUTE_NO_VALUE;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_ATTRIBUTE_NO_VALUE, line);
   }
   Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
 
+  // The buffer takes the next line; a read error is told with this one.
+  const std::string read(line);
   int readCode = 0;
   char* next = file->ReadLine(line, size, &readCode);
   if (next == nullptr) {
-    if (readCode != 0) code = readCode;
+    if (readCode != 0) {
+      code = readCode;
+      BoardDiagReporter().ReportInContext(static_cast<UINT>(readCode), read.c_str());
+    }
     return nullptr;
   }
   auto displays = std::make_unique<PCBAttributeDisplayList>();

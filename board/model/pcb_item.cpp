@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/model/attribute_list.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
@@ -50,7 +51,7 @@ int MergeCollected(PCBAttributeList* list, const PCBAttribute& found, int merge)
 
 }  // namespace
 
-void PCBItem::SetReportContext() {}
+void PCBItem::SetReportContext() { BoardDiagReporter().SetContext(" "); }
 
 int PCBItem::Draw(PCBCanvas*, const PCBPickFilter*) { return 0; }
 int PCBItem::DrawLit(PCBItemContext*, const PCBPickFilter*) { return 0; }
