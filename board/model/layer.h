@@ -212,16 +212,16 @@ class PCBFixedLayer : public PCBLayer {
 };
 
 // One class per fixed kind (1 to 19).
-template <std::int32_t Kind>
+template <std::int32_t K>
 class PCBFixedKindLayer final : public PCBFixedLayer {
-  static_assert(Kind >= 1 && Kind <= 19, "fixed layer kinds are 1 to 19");
+  static_assert(K >= 1 && K <= 19, "fixed layer kinds are 1 to 19");
 
  public:
-  explicit PCBFixedKindLayer(std::int32_t id = 0, const char* name = nullptr) : PCBFixedLayer(Kind, id, name) {
+  explicit PCBFixedKindLayer(std::int32_t id = 0, const char* name = nullptr) : PCBFixedLayer(K, id, name) {
     ApplyKindBits();
   }
   PCBLayer* Clone() const override {
-    auto* copy = new PCBFixedKindLayer<Kind>(0, nullptr);
+    auto* copy = new PCBFixedKindLayer<K>(0, nullptr);
     CopyTo(copy);
     return copy;
   }
