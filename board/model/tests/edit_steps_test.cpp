@@ -96,6 +96,7 @@ TEST(EditSteps, UndoneRunsGoWithANewEdit) {
   // Undo into the middle of the second run, then start a new edit: only the
   // runs that begin above the current level go.
   design.SetEditLevel(3);
+  design.DiscardNewerSteps();
   design.BeginEditStep();
   EXPECT_EQ(design.GetEditLevel(), 4);
   EXPECT_EQ(Runs(group), Runs_({{1, 2}, {3, 4}}));

@@ -66,6 +66,7 @@ TEST(PCBDesign, WalkKeepsSupersededItems) {
   PCBDesign design;
   TestItem* old = Item("old", 0);
   design.AddToHistory(old);
+  design.DiscardNewerSteps();
   design.BeginEditStep();
   auto* changed = static_cast<TestItem*>(old->Clone());
   changed->label = "new";
@@ -91,11 +92,12 @@ TEST(PCBDesign, AddToHistoryKeepsLevelOrder) {
   EXPECT_EQ(design.GetItems().GetCount(), 6);
 }
 
-TEST(PCBDesign, BeginEditStepDiscardsUndoneSteps) {
+TEST(PCBDesign, ANewEditDiscardsUndoneSteps) {
   const int before = TestItem::Live();
   {
     PCBDesign design;
     for (int step = 1; step <= 4; ++step) {
+      design.DiscardNewerSteps();
       design.BeginEditStep();
       EXPECT_EQ(design.GetEditLevel(), step);
       TestItem* item = Item(("s" + std::to_string(step)).c_str(), 0);
@@ -107,19 +109,29 @@ TEST(PCBDesign, BeginEditStepDiscardsUndoneSteps) {
     design.SetEditLevel(2);
     EXPECT_EQ(Live(design), Labels({"s1", "s2"}));
     EXPECT_EQ(All(design).size(), 4u);
-    // A new edit frees the undone items, each once, and goes on at level 3.
+    // Redo steps up through BeginEditStep: the redo part stays.
     design.BeginEditStep();
     EXPECT_EQ(design.GetEditLevel(), 3);
+    EXPECT_EQ(Live(design), Labels({"s1", "s2", "s3"}));
+    EXPECT_EQ(TestItem::Live(), before + 4);
+    design.SetEditLevel(2);
+    // A new edit frees the undone items, each once, and goes on at level 3.
+    design.DiscardNewerSteps();
     EXPECT_EQ(All(design), Labels({"s1", "s2"}));
     EXPECT_EQ(TestItem::Live(), before + 2);
+    design.BeginEditStep();
+    EXPECT_EQ(design.GetEditLevel(), 3);
     TestItem* item = Item("t3", 0);
     design.StampItem(item);
     design.AddToHistory(item);
     EXPECT_EQ(Live(design), Labels({"s1", "s2", "t3"}));
-    // Discarding wherever the newer items stand.
+    // An item above the level goes wherever it stands, so that it cannot
+    // end the walks before the new edit's items.
     design.GetItems().AddHead(Item("early9", 9));
+    EXPECT_EQ(Live(design), Labels());
     design.DiscardNewerSteps();
     EXPECT_EQ(All(design), Labels({"s1", "s2", "t3"}));
+    EXPECT_EQ(Live(design), Labels({"s1", "s2", "t3"}));
   }
   EXPECT_EQ(TestItem::Live(), before);  // the design freed the rest
 }
