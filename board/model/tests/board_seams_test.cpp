@@ -36,9 +36,12 @@ TEST(BoardSeams, WithoutABoardWindow) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ReportNoBoardWindow(), kBoardMsgNoViewport);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
-  // No main window: the boxes show nothing.
+  // No main window: the boxes show nothing. That is no fault (a board is
+  // read and its current layer set without one), so nothing is said.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentLayer("TOP"), 0);
   EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentPair("TOP / BOTTOM"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Every drawing primitive needs the window as much as DrawItem does: each
