@@ -9,13 +9,36 @@ namespace {
 PCBCanvas* g_canvas = nullptr;
 }  // namespace
 
-int PCBCanvas::ShowsTextsAsPlaceholders(const PCBLayer*) { return 0; }
-int PCBCanvas::DrawPlaceholder(const PCBPlacement*, PCBItem*) { return 0; }
-int PCBCanvas::DrawLine(double, double, double, double) { return 0; }
-void PCBCanvas::BeginLines() {}
-int PCBCanvas::DrawArc(double, double, double, double, double) { return 0; }
-int PCBCanvas::DrawCircle(double, double, double) { return 0; }
-void PCBCanvas::CreatePen() {}
+// Without a board window nothing can be drawn: every primitive says so,
+// so that a drawing that lands here is seen rather than lost in silence.
+int PCBCanvas::ShowsTextsAsPlaceholders(const PCBLayer*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+int PCBCanvas::DrawPlaceholder(const PCBPlacement*, PCBItem*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+int PCBCanvas::DrawLine(double, double, double, double) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+void PCBCanvas::BeginLines() { ReportNoBoardWindow(); }
+
+int PCBCanvas::DrawArc(double, double, double, double, double) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+int PCBCanvas::DrawCircle(double, double, double) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+void PCBCanvas::CreatePen() { ReportNoBoardWindow(); }
 
 int PCBCanvas::DrawItem(PCBItem*) {
   ReportNoBoardWindow();

@@ -5,8 +5,9 @@
 //
 // The base class is what answers when no board window is there: nothing is
 // drawn (every primitive answers 0), no layer shows its texts as
-// placeholders, and DrawItem, which model code uses to show an item in "the"
-// window, says so in the system's words (ReportNoBoardWindow) and answers 0.
+// placeholders, and each of them, as DrawItem, which model code uses to show
+// an item in "the" window, says so in the system's words
+// (ReportNoBoardWindow).
 //
 // The edit-step operations belong to the canvas's design: they raise its
 // edit level, stamp items with it and discard undone steps (pcb_design.h).

@@ -1,6 +1,7 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
+#include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_item.h"
 
@@ -37,6 +38,9 @@ void PCBDesign::StampItem(PCBItem* item) {
 
 void PCBDesign::DiscardNewerSteps() {
   const std::int32_t level = GetEditLevel();
+  // The layer changes of the undone steps go with them; a kept snapshot
+  // would let redo bring back a layer state no edit leads to any more.
+  if (m_layers) m_layers->DiscardNewer(level);
   CPtrDListCursor cursor{m_items.GetHead()};
   while (cursor.node) {
     PCBItem* item = ItemOf(cursor.node);

@@ -55,8 +55,8 @@ class PCBDesign {
   // SetEditLevel of item with the current level.
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
-  // stands, and drops the compound runs that begin above it; the list stays
-  // in level order.
+  // stands, the layer table's snapshots above it and the compound runs that
+  // begin above it; the list stays in level order.
   void DiscardNewerSteps();
 
   // The item id counter plus one, stored back (a net or via read from the

@@ -3,6 +3,7 @@
 // and the one installed before comes back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "board/model/main_layer_boxes.h"
@@ -21,16 +22,6 @@ TEST(BoardSeams, WithoutABoardWindow) {
   PCBCanvas* canvas = GetBoardCanvas();
   ASSERT_NE(canvas, nullptr);
   TestItem item("x");
-  // The drawing primitives draw nothing and say nothing.
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(canvas->DrawLine(0, 0, 1, 1), 0);
-  EXPECT_EQ(canvas->DrawArc(0, 0, 1, 0, 90), 0);
-  EXPECT_EQ(canvas->DrawCircle(0, 0, 1), 0);
-  EXPECT_EQ(canvas->DrawPlaceholder(nullptr, &item), 0);
-  EXPECT_EQ(canvas->ShowsTextsAsPlaceholders(nullptr), 0);
-  canvas->BeginLines();
-  canvas->CreatePen();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // Showing an item in the window, and lengths in the window's unit, need
   // the window: the system's message for a missing one.
   testing::internal::CaptureStderr();
@@ -45,9 +36,37 @@ TEST(BoardSeams, WithoutABoardWindow) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ReportNoBoardWindow(), kBoardMsgNoViewport);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
-  // No main window: the boxes show nothing.
+  // No main window: the boxes show nothing. That is no fault (a board is
+  // read and its current layer set without one), so nothing is said.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentLayer("TOP"), 0);
   EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentPair("TOP / BOTTOM"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Every drawing primitive needs the window as much as DrawItem does: each
+// draws nothing, answers 0 and says once that there is no window.
+TEST(BoardSeams, EachPrimitiveSaysThereIsNoWindow) {
+  PCBCanvas* canvas = GetBoardCanvas();
+  TestItem item("x");
+  struct Case {
+    const char* primitive;
+    std::function<int()> call;
+  } cases[] = {
+      {"DrawLine", [&] { return canvas->DrawLine(0, 0, 1, 1); }},
+      {"DrawArc", [&] { return canvas->DrawArc(0, 0, 1, 0, 90); }},
+      {"DrawCircle", [&] { return canvas->DrawCircle(0, 0, 1); }},
+      {"DrawPlaceholder", [&] { return canvas->DrawPlaceholder(nullptr, &item); }},
+      {"ShowsTextsAsPlaceholders", [&] { return canvas->ShowsTextsAsPlaceholders(nullptr); }},
+      {"BeginLines", [&] { canvas->BeginLines(); return 0; }},
+      {"CreatePen", [&] { canvas->CreatePen(); return 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.primitive);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
+  }
 }
 
 TEST(BoardSeams, AnInstalledWindowAnswersUntilItGoes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/tests/support/test_items.h"
 
@@ -134,6 +135,42 @@ TEST(PCBDesign, ANewEditDiscardsUndoneSteps) {
     EXPECT_EQ(Live(design), Labels({"s1", "s2", "t3"}));
   }
   EXPECT_EQ(TestItem::Live(), before);  // the design freed the rest
+}
+
+// A layer change that was undone goes with the other undone steps when a
+// new edit begins: redo can no longer bring it back.
+TEST(PCBDesign, ANewEditDropsTheUndoneLayerChanges) {
+  PCBLayerTable layers(0, 1);
+  ASSERT_EQ(layers.GetSnapshotCount(), 1);  // the state the board starts in
+  PCBDesign design;
+  design.SetLayerTable(&layers);
+  // Two steps that each change the layers (the dialogs take a snapshot).
+  for (int step = 1; step <= 2; ++step) {
+    design.DiscardNewerSteps();
+    design.BeginEditStep();
+    layers.SetEditLevel(design.GetEditLevel());
+    layers.TakeSnapshot();
+  }
+  ASSERT_EQ(layers.GetSnapshotCount(), 3);
+  // Undo both: their snapshots wait for a redo.
+  design.SetEditLevel(0);
+  EXPECT_EQ(layers.CanRedo(0), 1);
+  // A redo of one step keeps them all.
+  design.BeginEditStep();
+  EXPECT_EQ(layers.GetSnapshotCount(), 3);
+  // Undo it again, then a new edit: the snapshots above the level go, the
+  // first one stays.
+  design.SetEditLevel(0);
+  design.DiscardNewerSteps();
+  EXPECT_EQ(layers.GetSnapshotCount(), 1);
+  EXPECT_EQ(layers.CanRedo(0), 0);
+  // Without a layer table only the items and runs are discarded.
+  PCBDesign bare;
+  bare.BeginEditStep();
+  bare.AddToHistory(Item("x", 1));
+  bare.SetEditLevel(0);
+  bare.DiscardNewerSteps();
+  EXPECT_EQ(bare.GetItems().GetCount(), 0);
 }
 
 TEST(PCBDesign, CanvasDrivesTheStepsOfItsDesign) {
