@@ -67,7 +67,10 @@ PCBAttribute* PCBAttributeList::FindLike(const PCBAttribute* attr) const {
 int PCBAttributeList::AddOrReplace(PCBAttribute* attr) {
   if (attr == nullptr) return 0;
   PCBAttribute* existing = FindLike(attr);
-  bool replaced = existing != nullptr && existing != attr;
+  // An entry offered again is already where it would go: a second node
+  // would free it twice.
+  if (existing == attr) return 1;
+  bool replaced = existing != nullptr;
   if (replaced) {
     Remove(existing);
     delete existing;

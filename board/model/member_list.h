@@ -38,23 +38,36 @@ enum PCBNoTokenLine : int {
   PCB_NO_TOKEN_SILENT_STATUS = 2,  // the same, but the status is not reported
 };
 
+// Which of the four lists a traits record is for (the operations of one
+// list only are kept to it).
+enum PCBMemberListKind : int {
+  PCB_LIST_CONNECTIONS,
+  PCB_LIST_SEGMENTS,
+  PCB_LIST_VIAS,
+  PCB_LIST_FILLS,
+};
+
 // The connections (rats) of a net: no record reader (the net reads them).
 struct PCBConnectionListTraits {
+  static constexpr int kKind = PCB_LIST_CONNECTIONS;
   static constexpr const char* kKeyword = nullptr;
   static constexpr int kNoTokenLine = PCB_NO_TOKEN_STOP;
   static constexpr int kNoTokenStatus = 0;
 };
 struct PCBSegmentListTraits {
+  static constexpr int kKind = PCB_LIST_SEGMENTS;
   static constexpr const char* kKeyword = "@seg";
   static constexpr int kNoTokenLine = PCB_NO_TOKEN_SYNTAX_ERROR;
   static constexpr int kNoTokenStatus = 10324;  // "@seg : syntax error: " and the line
 };
 struct PCBViaListTraits {
+  static constexpr int kKind = PCB_LIST_VIAS;
   static constexpr const char* kKeyword = "@via";
   static constexpr int kNoTokenLine = PCB_NO_TOKEN_STOP;
   static constexpr int kNoTokenStatus = 0;
 };
 struct PCBShapeListTraits {
+  static constexpr int kKind = PCB_LIST_FILLS;
   static constexpr const char* kKeyword = "@areaFill";
   static constexpr int kNoTokenLine = PCB_NO_TOKEN_SILENT_STATUS;
   static constexpr int kNoTokenStatus = 10258;
@@ -126,9 +139,18 @@ class PCBMemberList {
   }
 
   // Replaces every borrowed member by its Clone, appended as owned. A
-  // member whose clone fails is left out; -1 then, else 0.
+  // member whose clone fails is left out; -1 then, else 0. The fill list
+  // first lets every owned fill, from the tail back to the mark, replace
+  // the boundary segments it still borrows (UnshareOutline), and copies
+  // each borrowed fill with an outline of its own (CopyWithOwnOutline).
   int TakeOwnership() {
     if (m_frontMark == nullptr) return 0;
+    if constexpr (Traits::kKind == PCB_LIST_FILLS) {
+      for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
+        if (node->data == m_frontMark) break;
+        MemberOf(node)->UnshareOutline();
+      }
+    }
     int result = 0;
     bool last = false;
     while (!last && m_items->GetHead() != nullptr) {
@@ -137,7 +159,12 @@ class PCBMemberList {
       last = borrowed == m_frontMark;
       if (m_cursor == at.node) m_cursor = at.node->next;
       m_items->RemoveAt(at);
-      Member* copy = static_cast<Member*>(borrowed->Clone());
+      Member* copy = nullptr;
+      if constexpr (Traits::kKind == PCB_LIST_FILLS) {
+        if (borrowed->CopyWithOwnOutline(&copy) != 0) copy = nullptr;
+      } else {
+        copy = static_cast<Member*>(borrowed->Clone());
+      }
       if (copy == nullptr)
         result = -1;
       else
@@ -291,8 +318,12 @@ class PCBMemberList {
     if (ctx == nullptr) return best;
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
       Member* member = MemberOf(node);
+      PCBItem* hitBefore = ctx->hitItem;
+      double bestBefore = ctx->bestDistance;
       double distance = member->DistanceToPoint(ctx, point);
-      if (ctx->hitItem == member) best = distance;
+      // Only a member that takes the hit now counts, not one that held it
+      // from an earlier pick.
+      if (ctx->hitItem == member && (hitBefore != member || ctx->bestDistance != bestBefore)) best = distance;
     }
     return best;
   }
@@ -390,6 +421,53 @@ class PCBMemberList {
   void TranslateMembers(double dx, double dy) {
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       MemberOf(node)->Translate(dx, dy);
+  }
+
+  // --- the operations of one list ---
+
+  // Segments: PCBSegment::WriteDsnWire of each; the first non-zero result.
+  int WriteDsnWires(const char* netName, CManagedFile* file, int fixed) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      int result = MemberOf(node)->WriteDsnWire(netName, file, fixed);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
+  // Segments: the sum of their lengths (NET_SEG_LENGTH).
+  double TotalLength() {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    double total = 0.0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      total += MemberOf(node)->Length();
+    return total;
+  }
+  // Vias: the sum of AddConnectionShapes of the vias marked connected on
+  // layer (first set); stops early while Shift is held down.
+  int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBShapeList* fill) {
+    static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
+    int sum = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if (MemberWalkAborted()) break;
+      Member* via = MemberOf(node);
+      if (via->IsConnectedOn(layer, 0)) sum += via->AddConnectionShapes(ctx, layer, fill);
+    }
+    return sum;
+  }
+  // Vias: the design-file line of each; the first non-zero result.
+  int WriteDsnVias(const char* netName, CManagedFile* file, PCBItemContext* ctx, int fixed) {
+    static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      int result = MemberOf(node)->WriteDsnVia(netName, file, ctx, fixed);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
+  // Fills: FreeExtent on each.
+  void FreeMemberExtents() {
+    static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->FreeExtent();
   }
 
  private:

@@ -415,3 +415,23 @@ int PCBAttribute::CheckRulesIn(PCBItemContext* ctx) {
     sum += DisplayAt(node)->CheckRulesIn(ctx);
   return sum;
 }
+
+int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out) {
+  if (out == nullptr) return 0;
+  out->left = 1e6;
+  out->bottom = 1e6;
+  out->right = -1e6;
+  out->top = -1e6;
+  // A context of its own, so that the caller's extent and pick stay as
+  // they are; the owner's placement and the rest come from ctx.
+  PCBItemContext scratch;
+  if (ctx != nullptr) scratch = *ctx;
+  scratch.hasExtent = 0;
+  scratch.highlightOnly = 0;
+  scratch.valueText = GetValue();
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    DisplayAt(node)->AddExtent(&scratch);
+  if (!scratch.hasExtent) return 0;
+  *out = scratch.extent;
+  return 1;
+}

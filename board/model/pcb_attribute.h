@@ -86,6 +86,11 @@ class PCBAttribute : public PCBItem {
   // its layers when swap is set (a mirrored owner).
   void PlaceDisplays(const PCBPoint* point, int swap);
 
+  // The union of the displays' text boxes (each display's AddExtent, with
+  // ctx's placement and this value); 1 when a display contributed. out
+  // starts empty: left and bottom 1e6, right and top -1e6.
+  int GetDisplayBounds(PCBItemContext* ctx, PCBRect* out);
+
   // Set (1), clear (2) or test (3) the mark of kind 1..13; Flag(2, 14)
   // clears all thirteen. Test answers 0 or 1; other combinations do nothing
   // and answer 0.

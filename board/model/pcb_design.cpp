@@ -1,6 +1,7 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
+#include "board/model/member_list.h"
 #include "board/model/pcb_item.h"
 
 namespace {
@@ -27,7 +28,6 @@ int PCBDesign::AddToHistory(PCBItem* item) {
 }
 
 void PCBDesign::BeginEditStep() {
-  DiscardNewerSteps();
   m_history.SetLevel(m_history.GetLevel() + 1);
 }
 
@@ -48,6 +48,23 @@ void PCBDesign::DiscardNewerSteps() {
     }
   }
   m_history.DropNewer();
+}
+
+int PCBDesign::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item; item = walk.Next()) {
+    if (MemberWalkAborted()) return -1;
+    if (!item->IsFlagged()) item->CollectObstacles(ctx, layer, clearance, out);
+  }
+  return 0;
+}
+
+int PCBDesign::CollectByKind(PCBItemList* list, int kind) {
+  int count = 0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item; item = walk.Next())
+    if (!item->IsFlagged() && item->CollectByKind(list, kind)) ++count;
+  return count;
 }
 
 PCBItem* PCBLiveWalk::Stop(CPtrDListNode* node) {

@@ -6,8 +6,9 @@
 // it to the old one, marks the old one superseded and stamps the new one
 // with the new edit level, then appends it. Undo and redo only move the
 // current level; every walk of the list (PCBLiveWalk) stops at the first
-// item above it, even when later items have lower levels. Beginning a new
-// step first discards the undone steps (items above the current level).
+// item above it, even when later items have lower levels. A new edit first
+// discards the undone steps (items above the current level), then begins
+// its step.
 //
 // The design owns the items of its list. The layer table is the design's
 // too, kept here as a pointer that is not freed by the core (the layer
@@ -20,7 +21,10 @@
 #include "board/model/pcb_item_list.h"
 
 class PCBItem;
+class PCBItemContext;
+class PCBLayer;
 class PCBLayerTable;
+class PCBShapeList;
 
 class PCBDesign {
  public:
@@ -44,8 +48,9 @@ class PCBDesign {
   // level is not above the item's (at the tail for a new step's items and
   // for items read from a file). 0, or -1 for a null item.
   int AddToHistory(PCBItem* item);
-  // Discards the undone steps (DiscardNewerSteps), then raises the edit
-  // level by one; items made afterwards are stamped with the new level.
+  // Raises the edit level by one; items made afterwards are stamped with
+  // the new level. Items above the level stay: redo steps up through it
+  // too. A new edit calls DiscardNewerSteps first.
   void BeginEditStep();
   // SetEditLevel of item with the current level.
   void StampItem(PCBItem* item);
@@ -60,6 +65,15 @@ class PCBDesign {
   // The counter as the board file's "*maxNameId" writes and reads it.
   std::int32_t GetItemIdCounter() const { return m_itemIdCounter; }
   void SetItemIdCounter(std::int32_t counter) { m_itemIdCounter = counter; }
+
+  // The obstacle walk of area fill generation: CollectObstacles(ctx, layer,
+  // clearance, out) of every live item that is not superseded. 0, or -1 as
+  // soon as the Shift key is found held down before an item (the user's
+  // abort; the rest is skipped).
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out);
+  // CollectByKind(list, kind) of every live item that is not superseded:
+  // the number of items that joined the list.
+  int CollectByKind(PCBItemList* list, int kind);
 
   PCBLayerTable* GetLayerTable() const { return m_layers; }
   void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }

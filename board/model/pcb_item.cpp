@@ -197,10 +197,15 @@ int PCBItem::SetAttributeIn(PCBItemContext* ctx, PCBAttribute* attr) {
     GetAttributeIn(ctx, copy.get());
 
   int result = (ctx != nullptr ? SetPropertyIn(ctx, copy.get()) : SetProperty(copy.get())) != 0 ? 1 : 0;
+  // A request may be the very entry the list replaces: then the entry is
+  // gone afterwards and the change is told with the copy instead.
+  PCBAttribute* told = attr;
+  PCBAttribute* stored = nullptr;
   if (list != nullptr) {
+    if (list->FindLike(copy.get()) == attr) told = copy.get();
     int offered = list->AddOrReplace(copy.get());
     if (offered == 1) {
-      PCBAttribute* stored = copy.release();
+      stored = copy.release();
       ++result;
       PCBPoint origin;
       if (GetOrigin(&origin)) stored->PlaceDisplays(&origin, 0);
@@ -208,7 +213,7 @@ int PCBItem::SetAttributeIn(PCBItemContext* ctx, PCBAttribute* attr) {
       ++result;
     }
   }
-  if (result != 0) AttributeChanged(attr);
+  if (result != 0) AttributeChanged(told);
   return result;
 }
 

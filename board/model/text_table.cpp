@@ -87,9 +87,6 @@ int TextTableSubsection::Set(const char* c, const char* value) {
   return 0;
 }
 
-int TextTableSubsection::Differs(CPtrDList* entries) const {
-  return CompareNameValueLists(m_entries, entries);
-}
 
 // ---- section ----
 
@@ -133,4 +130,8 @@ int TextTable::Set(const char* a, const char* b, const char* c, const char* valu
 TextTableSubsection* TextTable::Find(const char* a, const char* b) {
   TextTableSection* section = FindSection(a);
   return section ? section->Find(b) : nullptr;
+}
+
+int TextTable::Differs(const TextTableSubsection* subsection, CPtrDList* entries) {
+  return CompareNameValueLists(subsection ? subsection->GetEntries() : nullptr, entries);
 }

@@ -33,10 +33,6 @@ class TextTableSubsection {
   // otherwise a new entry with copies of key and value goes at the end. 0,
   // or 1 when memory for the entry or its texts runs out.
   int Set(const char* c, const char* value);
-  // 1 when some entry of entries (CStringPair elements; may be null) has no
-  // key of its name here, or a value that differs without regard to case;
-  // else 0.
-  int Differs(CPtrDList* entries) const;
 
  private:
   char* m_name;
@@ -81,6 +77,11 @@ class TextTable {
   // value there (TextTableSubsection::Set). An empty key changes nothing,
   // not even the sections. 0, or 1 when memory runs out.
   int Set(const char* a, const char* b, const char* c, const char* value);
+  // 1 when some entry of entries (CStringPair elements; may be null) has no
+  // key of its name in subsection (null: one without keys), or a value
+  // there that differs without regard to case; else 0. An empty list never
+  // differs.
+  static int Differs(const TextTableSubsection* subsection, CPtrDList* entries);
   // Subsection b of section a, null when either is missing; nothing is made.
   TextTableSubsection* Find(const char* a, const char* b);
 

@@ -319,6 +319,16 @@ TEST(AttributeList, AddOrReplaceTable) {
   }
 }
 
+TEST(AttributeList, AnEntryOfferedAgainStaysOnce) {
+  PCBAttributeList list;
+  auto* entry = new PCBAttribute(0);
+  entry->SetName("Note");
+  entry->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  EXPECT_EQ(list.AddOrReplace(entry), 1);
+  EXPECT_EQ(list.AddOrReplace(entry), 1);
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(AttributeList, CopiesAndWrites) {
   kstv::testing::TestDir dir;
   PCBAttributeList list;
@@ -405,6 +415,39 @@ TEST(AttributeItem, ForwardsToDisplaysWithTheValueInTheContext) {
   EXPECT_STREQ(copy->GetValue(), "U7");
   EXPECT_EQ(copy->GetDisplays()->Count(), 2);
   EXPECT_EQ(attr.Duplicate(0, nullptr, nullptr), -1);
+}
+
+TEST(AttributeItem, DisplayBoundsAreTheUnionOfTheDisplays) {
+  PCBAttribute attr(PCBKey::REFDES);
+  attr.SetValue("U1");
+  PCBItemContext ctx;
+  ctx.originX = 10.0;
+  ctx.hasExtent = 1;
+  ctx.extent = PCBRect{-5.0, 5.0, 5.0, -5.0};
+  PCBRect box;
+  EXPECT_EQ(attr.GetDisplayBounds(&ctx, &box), 0);
+  EXPECT_EQ(box.left, 1e6);
+  EXPECT_EQ(box.right, -1e6);
+  EXPECT_EQ(box.top, -1e6);
+  EXPECT_EQ(box.bottom, 1e6);
+  auto* displays = new PCBAttributeDisplayList;
+  auto* a = new TestDisplay;
+  a->height = 0.1;
+  auto* b = new TestDisplay;
+  b->height = 0.1;
+  b->x = 1.0;
+  b->y = -2.0;
+  displays->Add(a);
+  displays->Add(b);
+  attr.SetDisplays(displays);
+  EXPECT_EQ(attr.GetDisplayBounds(&ctx, &box), 1);
+  // a: 9.9..10.3 x -0.1..0.1; b: 10.9..11.3 x -2.1..-1.9 (two characters).
+  EXPECT_DOUBLE_EQ(box.left, 9.9);
+  EXPECT_DOUBLE_EQ(box.right, 11.3);
+  EXPECT_DOUBLE_EQ(box.top, 0.1);
+  EXPECT_DOUBLE_EQ(box.bottom, -2.1);
+  // The caller's own extent is left alone.
+  EXPECT_EQ(ctx.extent.left, -5.0);
 }
 
 TEST(AttributeItem, UnshareDisplays) {

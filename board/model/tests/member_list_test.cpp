@@ -249,6 +249,10 @@ TEST(MemberList, BroadcastsCombineTheMembersAnswers) {
   ctx.bestDistance = 0.1;
   ctx.hitItem = nullptr;
   EXPECT_EQ(list.PickDistanceMembers(&ctx, &point), kPCBNoDistance);
+  // Even when that hit is one of the members, from an earlier pick.
+  ctx.hitItem = near;
+  EXPECT_EQ(list.PickDistanceMembers(&ctx, &point), kPCBNoDistance);
+  EXPECT_EQ(ctx.hitItem, near);
 
   EXPECT_EQ(list.AnyMemberSelected(), 0);
   list.SetMembersSelected(1);

@@ -93,6 +93,22 @@ TEST(PCBItemAttributes, SetRefusesKeysOutsideTheTableAndTakesUserAttributes) {
   EXPECT_EQ(item->attributes->HasKey(PCBKey::VALUE), 1);
 }
 
+TEST(PCBItemAttributes, SettingAnEntryOfTheItemsOwnList) {
+  // The request is the entry the list replaces (a caller walking the list):
+  // the entry is freed by the replacement, so the change must not be told
+  // with it (the address sanitizer build sees a use after free otherwise).
+  auto item = MakeSegment();
+  auto* note = new PCBAttribute(0);
+  note->SetName("Note");
+  note->SetValue("a");
+  note->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  item->attributes->Append(note);
+  EXPECT_EQ(item->SetAttribute(note), 1);
+  ASSERT_EQ(item->attributes->Count(), 1);
+  EXPECT_STREQ(item->attributes->First()->GetValue(), "a");
+  EXPECT_EQ(item->changed, (std::vector<int>{0}));
+}
+
 TEST(PCBItemAttributes, DerivedValuesAndDisplaysPlacedAtTheOrigin) {
   auto item = MakeSegment();
   item->hasOrigin = true;

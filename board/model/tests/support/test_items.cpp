@@ -127,3 +127,10 @@ double TestDisplay::DistanceToPoint(PCBItemContext* ctx, const PCBPoint*) {
 int TestDisplay::WriteRecord(PCBItemContext*, CManagedFile* file) {
   return file->Printf("display  test %g %g\n", x, y);
 }
+
+void TestDisplay::AddExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return;
+  double width = ctx->valueText != nullptr ? height * static_cast<double>(std::strlen(ctx->valueText)) : 0.0;
+  ctx->GrowExtentBy(PCBRect{ctx->originX + x - height, ctx->originY + y + height, ctx->originX + x + height + width,
+                            ctx->originY + y - height});
+}

@@ -25,6 +25,9 @@ class TestDisplay : public PCBAttributeDisplay {
   double distance = kPCBNoDistance;
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  // Grows the context by a box of half-size height about the position,
+  // one height wider per character of the value.
+  void AddExtent(PCBItemContext* ctx) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
 };
 

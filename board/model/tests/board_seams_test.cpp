@@ -1,0 +1,91 @@
+// The seams from the board model to the editor: without a board window
+// they say so in the system's words; an installed window answers instead,
+// and the one installed before comes back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/model/main_layer_boxes.h"
+#include "board/model/no_board_window.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_units.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/test_items.h"
+
+namespace board_seams_test {
+namespace {
+
+const std::string kNoViewport = "Internal error - no viewport\n";
+
+TEST(BoardSeams, WithoutABoardWindow) {
+  PCBCanvas* canvas = GetBoardCanvas();
+  ASSERT_NE(canvas, nullptr);
+  TestItem item("x");
+  // The drawing primitives draw nothing and say nothing.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(canvas->DrawLine(0, 0, 1, 1), 0);
+  EXPECT_EQ(canvas->DrawArc(0, 0, 1, 0, 90), 0);
+  EXPECT_EQ(canvas->DrawCircle(0, 0, 1), 0);
+  EXPECT_EQ(canvas->DrawPlaceholder(nullptr, &item), 0);
+  EXPECT_EQ(canvas->ShowsTextsAsPlaceholders(nullptr), 0);
+  canvas->BeginLines();
+  canvas->CreatePen();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // Showing an item in the window, and lengths in the window's unit, need
+  // the window: the system's message for a missing one.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(canvas->DrawItem(&item), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
+  char buffer[100] = "junk";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetBoardUnits()->FormatLength(0.01, buffer, sizeof buffer), buffer);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(GetBoardUnits()->ParseLength("10mil"), 0.0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport + kNoViewport);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReportNoBoardWindow(), kBoardMsgNoViewport);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
+  // No main window: the boxes show nothing.
+  EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentLayer("TOP"), 0);
+  EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentPair("TOP / BOTTOM"), 0);
+}
+
+TEST(BoardSeams, AnInstalledWindowAnswersUntilItGoes) {
+  PCBCanvas* noCanvas = GetBoardCanvas();
+  PCBUnits* noUnits = GetBoardUnits();
+  PCBMainLayerBoxes* noBoxes = GetMainLayerBoxes();
+  {
+    BoardSeams seams;
+    EXPECT_EQ(GetBoardCanvas(), &seams.canvas);
+    EXPECT_EQ(GetBoardUnits(), &seams.units);
+    EXPECT_EQ(GetMainLayerBoxes(), &seams.boxes);
+    TestItem item("x");
+    EXPECT_EQ(GetBoardCanvas()->DrawItem(&item), 1);
+    EXPECT_EQ(GetBoardCanvas()->DrawLine(0, 0, 1, 0.5), 1);
+    char buffer[100];
+    EXPECT_STREQ(GetBoardUnits()->FormatLength(0.0125, buffer, sizeof buffer), "12.5mil");
+    EXPECT_DOUBLE_EQ(GetBoardUnits()->ParseLength("25"), 0.025);
+    EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentLayer("BOTTOM"), 1);
+    EXPECT_EQ(seams.boxes.layer, "BOTTOM");
+    EXPECT_EQ(seams.canvas.log, std::vector<std::string>({"item", "line 0 0 1 0.5"}));
+    {
+      // A second window in front of the first; the first comes back.
+      RecordingCanvas other;
+      PCBCanvas* before = SetBoardCanvas(&other);
+      EXPECT_EQ(before, &seams.canvas);
+      EXPECT_EQ(GetBoardCanvas(), &other);
+      SetBoardCanvas(before);
+    }
+    EXPECT_EQ(GetBoardCanvas(), &seams.canvas);
+  }
+  EXPECT_EQ(GetBoardCanvas(), noCanvas);
+  EXPECT_EQ(GetBoardUnits(), noUnits);
+  EXPECT_EQ(GetMainLayerBoxes(), noBoxes);
+  // The answer of nothing installed is null, and installing null goes back
+  // to the no-window answers.
+  EXPECT_EQ(SetBoardCanvas(nullptr), nullptr);
+  EXPECT_EQ(GetBoardCanvas(), noCanvas);
+}
+
+}  // namespace
+}  // namespace board_seams_test

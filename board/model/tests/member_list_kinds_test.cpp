@@ -1,0 +1,108 @@
+// The operations only one of the member lists has: the segments' length
+// and wires, the vias' fill connections and lines, the fills' extents and
+// their way of taking ownership.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/model/member_list.h"
+#include "board/model/tests/support/test_items.h"
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+
+namespace member_list_kinds_test {
+
+struct Segment : TestItem {
+  explicit Segment(double l = 0.0, int fail = 0) : length(l), failure(fail) {}
+  double Length() const { return length; }
+  int WriteDsnWire(const char* net, CManagedFile* file, int fixed) {
+    if (failure != 0) return failure;
+    return file->Printf("wire %g %s %d\n", length, net, fixed);
+  }
+  double length;
+  int failure;
+};
+
+struct Via : TestItem {
+  explicit Via(bool on = false, int shapes = 0) : connected(on), shapeCount(shapes) {}
+  int IsConnectedOn(PCBLayer*, int second) { return second == 0 && connected ? 1 : 0; }
+  int AddConnectionShapes(PCBItemContext*, PCBLayer*, PCBShapeList*) { return shapeCount; }
+  int WriteDsnVia(const char* net, CManagedFile* file, PCBItemContext*, int fixed) {
+    return file->Printf("via %d %s %d\n", shapeCount, net, fixed);
+  }
+  bool connected;
+  int shapeCount;
+};
+
+// Each fill logs what happened to it.
+std::vector<std::string> g_fillLog;
+
+struct Fill : TestItem {
+  explicit Fill(std::string name = "", bool failCopy = false) : TestItem(std::move(name)), copyFails(failCopy) {}
+  void UnshareOutline() { g_fillLog.push_back("unshare " + label); }
+  int CopyWithOwnOutline(Fill** out) {
+    if (copyFails) return -1;
+    *out = new Fill(label + "'");
+    g_fillLog.push_back("copy " + label);
+    return 0;
+  }
+  void FreeExtent() override { g_fillLog.push_back("free " + label); }
+  bool copyFails;
+};
+
+TEST(MemberListKinds, SegmentsSumTheirLengthsAndWriteTheirWires) {
+  kstv::testing::TestDir dir;
+  PCBMemberList<Segment, PCBSegmentListTraits> segments;
+  segments.AddOwned(new Segment(0.5));
+  segments.AddOwned(new Segment(0.25));
+  EXPECT_DOUBLE_EQ(segments.TotalLength(), 0.75);
+  {
+    CManagedFile out(CPathName(dir.win("work/w.dsn").c_str()), "wb");
+    EXPECT_EQ(segments.WriteDsnWires("N1", &out, 1), 0);
+    segments.AddOwned(new Segment(1.0, 801));
+    segments.AddOwned(new Segment(2.0));
+    EXPECT_EQ(segments.WriteDsnWires("N2", &out, 0), 801);
+  }
+  EXPECT_EQ(dir.read("work/w.dsn"), "wire 0.5 N1 1\nwire 0.25 N1 1\nwire 0.5 N2 0\nwire 0.25 N2 0\n");
+}
+
+TEST(MemberListKinds, ViasAddTheConnectionsOfThoseConnectedOnTheLayer) {
+  kstv::testing::TestDir dir;
+  PCBMemberList<Via, PCBViaListTraits> vias;
+  vias.AddOwned(new Via(true, 8));
+  vias.AddOwned(new Via(false, 4));
+  vias.AddOwned(new Via(true, 2));
+  EXPECT_EQ(vias.AddFillConnections(nullptr, nullptr, nullptr), 10);
+  {
+    CManagedFile out(CPathName(dir.win("work/v.dsn").c_str()), "wb");
+    EXPECT_EQ(vias.WriteDsnVias("GND", &out, nullptr, 0), 0);
+  }
+  EXPECT_EQ(dir.read("work/v.dsn"), "via 8 GND 0\nvia 4 GND 0\nvia 2 GND 0\n");
+}
+
+TEST(MemberListKinds, FillsTakeOwnershipWithOutlinesOfTheirOwn) {
+  g_fillLog.clear();
+  const int before = TestItem::Live();
+  Fill a("a"), b("b", true), c("c");
+  {
+    PCBMemberList<Fill, PCBShapeListTraits> fills;
+    fills.AddBorrowed(&a);
+    fills.AddBorrowed(&b);
+    fills.AddBorrowed(&c);  // c, b, a: a carries the mark
+    fills.AddOwned(new Fill("o"));
+    fills.AddOwned(new Fill("p"));
+    EXPECT_EQ(fills.TakeOwnership(), -1);  // b's copy fails: left out
+    EXPECT_EQ(fills.GetFrontMark(), nullptr);
+    std::vector<std::string> labels;
+    for (Fill* f = fills.First(); f != nullptr; f = fills.Next()) labels.push_back(f->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"o", "p", "c'", "a'"}));
+    fills.FreeMemberExtents();
+  }
+  const std::vector<std::string> expected = {"unshare p", "unshare o", "copy c", "copy a",
+                                             "free o",    "free p",    "free c'", "free a'"};
+  EXPECT_EQ(g_fillLog, expected);
+  EXPECT_EQ(TestItem::Live(), before + 3);  // the borrowed three stay with their owner
+}
+
+}  // namespace member_list_kinds_test
