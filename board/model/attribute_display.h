@@ -1,17 +1,52 @@
 // The items that show an attribute's value on the board, and the list an
 // attribute keeps them in.
 //
-// This header holds what the attribute itself needs of its displays: the
-// display's fields, its copy, comparison and first placement, and the list
-// (owning its displays) with its copy, comparison, placement and the walks
-// over its "display" lines. The display's drawing, picking, text geometry
-// and its own record come with the display item's file.
+// A display shows its owner attribute's value as stroke text
+// (stroke_font.h): a position relative to the owner, a layer for each side
+// of the board, a height, line width, rotation, justification and the
+// mirror flag. The text is not kept here: the attribute puts its value into
+// the context (PCBItemContext::valueText) before it hands an operation on.
+// The owner's placement comes with the context too.
+//
+// PickInRect and NearestPoint are handed no context: they use the text box
+// and placed origin of the display's last operation with a context (the
+// pick filter, which every pick runs first, draws it anew).
 #pragma once
 
 #include <cstdint>
 
 #include "board/model/pcb_item.h"
 #include "common/ptrlist.h"
+
+class PCBLayer;
+
+// The reader's messages (texts in displays.kres).
+enum PCBDisplayMessage : int {
+  BOARD_MSG_DISPLAY_SYNTAX = 10308,     // "display : syntax error: " and the line
+  BOARD_MSG_DISPLAY_NO_LAYER = 10309,   // "Layer name does not match any current layer: " and the name
+};
+
+// The text box of a display, as Geometry works it out: the four corners
+// (origin corner, end of the bottom edge, top right, top left) after the
+// justification, the text frame, and the numbers the strokes are drawn
+// with.
+struct PCBDisplayBox {
+  PCBPoint corners[4];
+  PCBPoint placedOrigin;  // the display's position in board coordinates
+  double angle = 0.0;     // degrees, the owner's and the display's
+  double cosine = 1.0;
+  double sine = 0.0;
+  double mirror = 1.0;    // -1 for mirrored text
+  double unit = 0.0;      // one font unit: height / 21
+  double length = 0.0;    // the sum of the advances, in board units
+  double height = 0.0;    // the box height: 32 font units
+};
+
+// One stroke of a display's text, board coordinates.
+struct PCBStroke {
+  PCBPoint from;
+  PCBPoint to;
+};
 
 class PCBAttributeDisplay : public PCBItem {
  public:
@@ -28,6 +63,50 @@ class PCBAttributeDisplay : public PCBItem {
   // 1 when any length, the rotation, the justification, a layer, the side,
   // a flag bit, or the selected or picked state differ; else 0.
   static int Differs(PCBAttributeDisplay* a, PCBAttributeDisplay* b);
+
+  // The text box of text with ctx's owner placement (null: none); with grow
+  // each corner moves outwards by half the line width along both text
+  // axes. Also remembered for PickInRect and NearestPoint.
+  void Geometry(const PCBItemContext* ctx, const char* text, PCBDisplayBox* out, int grow);
+  // The strokes of text as DrawLit draws them, from a box of Geometry: the
+  // first room of them into out, the count of all.
+  static int StrokesOf(const PCBDisplayBox& box, const char* text, PCBStroke* out, int room);
+  // The same with the box of text worked out for ctx's owner placement.
+  int Strokes(const PCBItemContext* ctx, const char* text, PCBStroke* out, int room);
+
+  // The layer of the side the last drawing used.
+  PCBLayer* CurrentLayer() const { return layers[side != 0 ? 1 : 0]; }
+  // Writes the autorouter design file's keep-out of text on a signal
+  // layer: its text box as a closed polygon; nothing on another layer. 0,
+  // or the first failed write's error.
+  int WriteKeepout(PCBItemContext* ctx, CManagedFile* file, const char* text);
+  // The centre line of the text box (from the middle of its left edge to
+  // the middle of its right edge) with the box height as its width, and the
+  // box bounds: the thick line the rule check measures a text as. 1 on a
+  // signal layer, else 0 and nothing written.
+  int TextLine(const PCBItemContext* ctx, const char* text, PCBSegShape* line, PCBRect* bounds);
+  // The eight points of the area-fill obstacle about the grown text box,
+  // growth added to each half size: 1 when layer is the current side's
+  // layer and ctx has a design, else 0 and nothing written.
+  int ObstaclePoints(const PCBItemContext* ctx, const char* text, PCBLayer* layer, double growth,
+                     PCBPoint out[8]);
+
+  // Item operations (ctx carries the owner's placement and the text).
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  int SelectPen(PCBPen* pen, PCBBrush* brush) override;
+  void AddExtent(PCBItemContext* ctx) override;
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  void NearestPoint(int flag, PCBPoint* point) override;
+  // Moves, turns, mirrors and scales the display in place with its owner;
+  // out (when given) gets the display itself. 0, -1 without a transform.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  PCBItem* Clone() override;
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // Reads one "display" line; *status gets 10308 or 10309 for a line it
+  // cannot take. Answers the next line.
+  char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
 
   std::uint32_t* GetFlagWord() override { return &state; }
 
@@ -46,6 +125,14 @@ class PCBAttributeDisplay : public PCBItem {
   std::uint32_t flags = 0;
   // 0x10 placed, 0x800 selected, 0x1000 picked, 0x2000 pickable.
   std::uint32_t state = 0;
+
+ private:
+  // The box of the last operation with a context (PickInRect,
+  // NearestPoint).
+  PCBDisplayBox m_lastBox;
+  int m_hasLastBox = 0;
+  // The canvas of the drawing in progress (SelectPen's colour override).
+  PCBCanvas* m_drawing = nullptr;
 };
 
 // The displays' state bit that says the display has taken its first
@@ -76,6 +163,13 @@ class PCBAttributeDisplayList {
   void Place(const PCBPoint* point, int swap);
   // 1 when some display is selected.
   int AnySelected();
+  // 1 when some display's current-side layer is layer.
+  int UsesLayer(const PCBLayer* layer);
+  // With a display selected: a new list with a copy of each one that is
+  // not (null when a copy fails); with none selected: the list itself.
+  PCBAttributeDisplayList* CopyUnselected();
+  // Each display's keep-out until one fails; that error, else 0.
+  int WriteKeepouts(PCBItemContext* ctx, CManagedFile* file, const char* text);
 
   // Reads the "display" lines that begin at line: each line whose first
   // token is "display" (any case) becomes a display that reads its own

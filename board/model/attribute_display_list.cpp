@@ -8,6 +8,7 @@
 
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_messages.h"
+#include "board/model/board_diag_reporter.h"
 #include "common/managedfile.h"
 
 namespace {
@@ -103,6 +104,7 @@ char* PCBAttributeDisplayList::Read(PCBItemContext* ctx, CManagedFile* file, cha
   while (line != nullptr && code == 0) {
     if (IsEmptyLine(line)) {
       code = BOARD_MSG_DISPLAY_NO_TOKEN;
+      BoardDiagReporter().ReportInContext(BOARD_MSG_DISPLAY_NO_TOKEN, line);
       int readCode = 0;
       return file->ReadLine(line, size, &readCode);
     }

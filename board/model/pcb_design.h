@@ -78,11 +78,17 @@ class PCBDesign {
   PCBLayerTable* GetLayerTable() const { return m_layers; }
   void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }
 
+  // The design rules' default clearance (inches): what segments, texts and
+  // errors use when their own is smaller.
+  double GetDefaultClearance() const { return m_defaultClearance; }
+  void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
   std::int32_t m_itemIdCounter = 0;
   PCBLayerTable* m_layers = nullptr;
+  double m_defaultClearance = 0.0;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -86,6 +86,15 @@ TEST_F(ReaderReports, AttributeFaultsGoOutOnceWithTheContext) {
   EXPECT_EQ(client_.Texts(), expected);
 }
 
+TEST_F(ReaderReports, ADisplayLineWithoutATokenIsReported) {
+  int status = 0;
+  EXPECT_EQ(Read("@attribute Note=x\n \t \n*next\n", &status), "*next");
+  EXPECT_EQ(status, 10308);
+  ASSERT_EQ(client_.records.size(), 1u);
+  // The line and the context follow the message's own text.
+  EXPECT_NE(client_.Texts()[0].find(" \t  U1 "), std::string::npos) << client_.Texts()[0];
+}
+
 TEST_F(ReaderReports, TheBaseItemNamesNothingButABlank) {
   PCBItem item;
   item.SetReportContext();

@@ -1,0 +1,534 @@
+// The attribute display item: text boxes worked out by hand for every
+// justification, drawing on the layer of the owner's side, picking, moving
+// with the owner, the "display" line and the autorouter keep-out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/geometry/placement.h"
+#include "board/model/attribute_display.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pick_filter.h"
+#include "board/model/tests/support/board_seams.h"
+#include "common/managedfile.h"
+#include "common/mvrecord.h"
+#include "platform/testing/testdir.h"
+
+namespace attribute_display_test {
+
+class KeepingClient : public CMessageViewerClient {
+ public:
+  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
+    SetDesign("b.tza", nullptr, FALSE);
+    texts.clear();
+  }
+  int SendRecord(const char* record) override {
+    std::string text(record);
+    std::size_t at = text.find("TXT~=");
+    if (at != std::string::npos) {
+      std::size_t end = text.find('\n', at);
+      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
+    }
+    return 1;
+  }
+  std::vector<std::string> texts;
+};
+
+// "A" at height 21: one font unit per board unit, length 18, box 32 high.
+std::unique_ptr<PCBAttributeDisplay> LetterA(int justification, double x = 10.0, double y = 20.0) {
+  auto display = std::make_unique<PCBAttributeDisplay>();
+  display->x = x;
+  display->y = y;
+  display->height = 21.0;
+  display->justification = justification;
+  return display;
+}
+
+void ExpectCorners(const PCBDisplayBox& box, const double (&expected)[4][2], const std::string& what) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(box.corners[i].x, expected[i][0], 1e-9) << what << " corner " << i + 1;
+    EXPECT_NEAR(box.corners[i].y, expected[i][1], 1e-9) << what << " corner " << i + 1;
+  }
+}
+
+TEST(AttributeDisplayBox, EachJustificationPutsItsPointAtTheOrigin) {
+  // Origin (10, 20); corners in the order origin corner, end of the bottom
+  // edge, top right, top left. The baseline lies 7 above the box bottom.
+  struct Case {
+    int justification;
+    double corners[4][2];
+  } cases[] = {
+      {0, {{10, -12}, {28, -12}, {28, 20}, {10, 20}}},
+      {1, {{1, -12}, {19, -12}, {19, 20}, {1, 20}}},
+      {2, {{-8, -12}, {10, -12}, {10, 20}, {-8, 20}}},
+      {3, {{10, 13}, {28, 13}, {28, 45}, {10, 45}}},
+      {4, {{1, 13}, {19, 13}, {19, 45}, {1, 45}}},
+      {5, {{-8, 13}, {10, 13}, {10, 45}, {-8, 45}}},
+      {6, {{10, 20}, {28, 20}, {28, 52}, {10, 52}}},
+      {7, {{1, 20}, {19, 20}, {19, 52}, {1, 52}}},
+      {8, {{-8, 20}, {10, 20}, {10, 52}, {-8, 52}}},
+      {9, {{10, 20}, {28, 20}, {28, 52}, {10, 52}}},   // as 6
+      {-1, {{10, 20}, {28, 20}, {28, 52}, {10, 52}}},  // as 6
+  };
+  for (const Case& c : cases) {
+    auto display = LetterA(c.justification);
+    PCBDisplayBox box;
+    display->Geometry(nullptr, "A", &box, 0);
+    ExpectCorners(box, c.corners, "justification " + std::to_string(c.justification));
+  }
+}
+
+TEST(AttributeDisplayBox, TurnedMirroredGrownAndOwnedBoxes) {
+  {
+    // Turned a quarter: the text runs up, its top towards -x; the top left
+    // corner lies at the origin.
+    auto display = LetterA(0);
+    display->rotation = 90.0;
+    PCBDisplayBox box;
+    display->Geometry(nullptr, "A", &box, 0);
+    ExpectCorners(box, {{42, 20}, {42, 38}, {10, 38}, {10, 20}}, "turned");
+  }
+  {
+    // Mirrored text runs towards -x; its top right (corner 3) is at the
+    // origin.
+    auto display = LetterA(2);
+    display->flags = 0x1;
+    PCBDisplayBox box;
+    display->Geometry(nullptr, "A", &box, 0);
+    ExpectCorners(box, {{28, -12}, {10, -12}, {10, 20}, {28, 20}}, "mirrored");
+  }
+  {
+    // Grown by half the line width outwards along both axes.
+    auto display = LetterA(6);
+    display->lineWidth = 2.0;
+    PCBDisplayBox box;
+    display->Geometry(nullptr, "A", &box, 1);
+    ExpectCorners(box, {{9, 19}, {29, 19}, {29, 53}, {9, 53}}, "grown");
+  }
+  {
+    // An owner at (100, 0) turned a quarter: the position (10, 20) lands
+    // at (80, 10) and the text runs up.
+    auto display = LetterA(6);
+    PCBItemContext owner;
+    owner.originX = 100.0;
+    owner.sine = 1.0;
+    owner.cosine = 0.0;
+    PCBDisplayBox box;
+    display->Geometry(&owner, "A", &box, 0);
+    ExpectCorners(box, {{80, 10}, {80, 28}, {48, 28}, {48, 10}}, "owned");
+    EXPECT_NEAR(box.placedOrigin.x, 80.0, 1e-9);
+    EXPECT_NEAR(box.placedOrigin.y, 10.0, 1e-9);
+  }
+  {
+    // Codes of 128 and above advance 30 units.
+    auto display = LetterA(6);
+    PCBDisplayBox box;
+    display->Geometry(nullptr, "\xe9\xe9", &box, 0);
+    EXPECT_NEAR(box.corners[1].x - box.corners[0].x, 60.0, 1e-9);
+  }
+}
+
+class DisplayOnBoard : public ::testing::Test {
+ protected:
+  DisplayOnBoard() : table(0, 1) {
+    ctx.layers = &table;
+    ctx.canvas = &seams.canvas;
+    BoardDiagReporter().SetViewerClient(&client);
+  }
+  ~DisplayOnBoard() override { BoardDiagReporter().SetViewerClient(nullptr); }
+
+  std::unique_ptr<PCBAttributeDisplay> OnLayer(PCBLayer* layer, int justification = 6) {
+    auto display = LetterA(justification, 0.0, 0.0);
+    table.GetMirrorPair(layer, display->layers);
+    return display;
+  }
+
+  // Reads the first line of text as a display line.
+  int Read(const std::string& text, PCBAttributeDisplay* display, std::string* next = nullptr) {
+    dir.write("work/in.tza", text);
+    CManagedFile file(CPathName(dir.win("work/in.tza").c_str()), "rb");
+    char line[512];
+    int code = 0;
+    char* first = file.ReadLine(line, sizeof line, &code);
+    int status = 0;
+    char* after = display->ReadRecord(&ctx, &file, first, sizeof line, &status);
+    if (next != nullptr) *next = after != nullptr ? after : "<end>";
+    return status;
+  }
+
+  std::string Written(PCBAttributeDisplay* display, int* result) {
+    {
+      CManagedFile out(CPathName(dir.win("work/out.tza").c_str()), "wb");
+      *result = display->WriteRecord(&ctx, &out);
+      out.Close();
+    }
+    return dir.read("work/out.tza");
+  }
+
+  BoardSeams seams;
+  PCBLayerTable table;
+  PCBItemContext ctx;
+  KeepingClient client;
+  kstv::testing::TestDir dir;
+};
+
+TEST_F(DisplayOnBoard, AMirroredOwnerDrawsOnTheSecondLayerWithMirroredStrokes) {
+  auto display = OnLayer(table.GetSilkTop());
+  ASSERT_EQ(display->layers[1], table.GetSilkBottom());
+  ctx.mirror = 1;
+  ctx.valueText = "A";
+  EXPECT_EQ(display->DrawLit(&ctx, nullptr), 1);
+  EXPECT_EQ(display->side, 1);
+  // The bottom silk's colour is a change of pen; the strokes run to -x.
+  std::vector<std::string> expected = {"pen 0", "lines", "line -9 28 -1 7", "line -9 28 -17 7", "line -4 14 -14 14"};
+  EXPECT_EQ(seams.canvas.log, expected);
+
+  // The top side's layer hidden changes nothing for a mirrored owner; the
+  // bottom one hidden draws nothing.
+  seams.canvas.log.clear();
+  table.GetSilkTop()->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  EXPECT_EQ(display->DrawLit(&ctx, nullptr), 1);
+  table.GetSilkBottom()->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  seams.canvas.log.clear();
+  EXPECT_EQ(display->DrawLit(&ctx, nullptr), 0);
+  EXPECT_TRUE(seams.canvas.log.empty());
+
+  // Not mirrored: the first layer, which is hidden now.
+  ctx.mirror = 0;
+  EXPECT_EQ(display->DrawLit(&ctx, nullptr), 0);
+  EXPECT_EQ(display->side, 0);
+}
+
+TEST_F(DisplayOnBoard, PlaceholdersAndThePen) {
+  auto display = OnLayer(table.GetSilkTop());
+  display->lineWidth = 0.5;
+  ctx.valueText = "A";
+  seams.canvas.placeholderLayer = table.GetSilkTop();
+  EXPECT_EQ(display->DrawLit(&ctx, nullptr), 1);
+  EXPECT_EQ(seams.canvas.log, std::vector<std::string>{"placeholder"});
+  seams.canvas.placeholderLayer = nullptr;
+
+  // Width and colour both change: two changes, the layer's colour taken.
+  PCBPen pen;
+  PCBBrush brush;
+  EXPECT_EQ(display->SelectPen(&pen, &brush), 2);
+  EXPECT_EQ(pen.width, 0.5);
+  EXPECT_EQ(pen.red, 255);
+  EXPECT_EQ(pen.green, 0);
+  EXPECT_EQ(pen.blue, 255);
+  EXPECT_EQ(display->SelectPen(&pen, &brush), 0);
+  // Colours held by the canvas: only the width counts.
+  seams.canvas.fixedColours = 1;
+  pen.width = 0.0;
+  pen.red = 0;
+  EXPECT_EQ(display->SelectPen(&pen, &brush), 1);
+  EXPECT_EQ(pen.red, 0);
+}
+
+TEST_F(DisplayOnBoard, TheFilterDecidesPickability) {
+  auto display = OnLayer(table.GetSilkTop());
+  ctx.valueText = "A";
+  EXPECT_EQ(display->PassesFilterIn(&ctx, nullptr), 0);
+  struct Case {
+    std::uint32_t word;
+    bool currentIsOwn;
+    bool hidden;
+    int passes;
+  } cases[] = {
+      {0, false, false, 1},                          // no active filter
+      {PCB_PICK_ACTIVE, false, false, 0},            // active, no kind bit
+      {PCB_PICK_ACTIVE | PCB_PICK_DISPLAYS, false, false, 1},
+      {PCB_PICK_ACTIVE | PCB_PICK_ALL_KINDS, false, false, 1},
+      {PCB_PICK_ACTIVE | PCB_PICK_FILLS, false, false, 0},
+      {PCB_PICK_ACTIVE | PCB_PICK_DISPLAYS | PCB_PICK_CURRENT_LAYER_IF_ACTIVE, false, false, 0},
+      {PCB_PICK_ACTIVE | PCB_PICK_DISPLAYS | PCB_PICK_CURRENT_LAYER_IF_ACTIVE, true, false, 1},
+      {PCB_PICK_ACTIVE | PCB_PICK_DISPLAYS, false, true, 0},  // layer hidden
+      {PCB_PICK_CURRENT_LAYER, true, true, 1},       // the current layer, hidden or not
+      {PCB_PICK_CURRENT_LAYER, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    PCBPickFilter filter;
+    filter.word = c.word;
+    filter.currentLayer = c.currentIsOwn ? table.GetSilkTop() : table.GetTop();
+    table.GetSilkTop()->Flag(c.hidden ? PCB_LAYER_CLEAR : PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+    EXPECT_EQ(display->PassesFilterIn(&ctx, &filter), c.passes) << std::hex << c.word;
+    EXPECT_EQ(display->IsPickable(), c.passes) << std::hex << c.word;
+  }
+}
+
+TEST_F(DisplayOnBoard, PickingByPointAndRectangle) {
+  auto display = OnLayer(table.GetSilkTop());
+  display->x = 10.0;
+  display->y = 20.0;
+  ctx.valueText = "A";
+  PCBPoint inside = {15, 30};
+  EXPECT_EQ(display->DistanceToPoint(&ctx, &inside), kPCBNoDistance);  // not pickable yet
+  PCBPickFilter filter;
+  ASSERT_EQ(display->PassesFilterIn(&ctx, &filter), 1);
+  // The box is x 10..28, y 20..52.
+  struct Case {
+    PCBPoint point;
+    double distance;
+  } cases[] = {{{15, 30}, 0.0}, {{31, 24}, 3.0}, {{7, 56}, 5.0}, {{20, 10}, 10.0}};
+  for (const Case& c : cases) {
+    ctx.ResetPick();
+    EXPECT_NEAR(display->DistanceToPoint(&ctx, &c.point), c.distance, 1e-9);
+    EXPECT_EQ(ctx.hitItem, display.get());
+  }
+  // Asked for selected items only, an unselected display is not hit.
+  ctx.highlightOnly = 1;
+  EXPECT_EQ(display->DistanceToPoint(&ctx, &inside), kPCBNoDistance);
+  ctx.highlightOnly = 0;
+
+  PCBRect all = {9, 53, 29, 19};
+  PCBRect part = {9, 40, 29, 19};
+  EXPECT_EQ(display->PickInRect(nullptr, &all), 1);
+  EXPECT_EQ(display->IsPicked(), 1);
+  EXPECT_EQ(display->PickInRect(nullptr, &part), 0);
+  EXPECT_EQ(display->IsPicked(), 0);
+
+  PCBPoint near = {0, 0};
+  display->NearestPoint(1, &near);
+  EXPECT_EQ(near.x, 10.0);
+  EXPECT_EQ(near.y, 20.0);
+
+  ctx.hasExtent = 0;
+  display->AddExtent(&ctx);
+  ASSERT_EQ(ctx.hasExtent, 1);
+  EXPECT_NEAR(ctx.extent.left, 10, 1e-9);
+  EXPECT_NEAR(ctx.extent.right, 28, 1e-9);
+  EXPECT_NEAR(ctx.extent.bottom, 20, 1e-9);
+  EXPECT_NEAR(ctx.extent.top, 52, 1e-9);
+}
+
+TEST(AttributeDisplayMove, MovesTurnsMirrorsAndScalesWithItsOwner) {
+  struct Case {
+    const char* what;
+    PCBPlacement change;
+    double x, y, rotation, height;
+    std::uint32_t flags;
+  };
+  PCBPlacement shift;
+  shift.dx = -5.0;
+  shift.dy = -1.0;
+  PCBPlacement mirror;
+  mirror.m = 1;
+  PCBPlacement turn;
+  turn.a = 90.0;
+  PCBPlacement scale;
+  scale.s = 2.0;
+  const Case cases[] = {
+      {"shift", shift, 15, 21, 30, 21, 0},
+      {"mirror", mirror, -10, 20, 30, 21, 1},  // a mirrored text keeps its angle
+      {"turn", turn, -20, 10, 120, 21, 0},
+      {"scale", scale, 20, 40, 30, 42, 0},
+  };
+  for (const Case& c : cases) {
+    auto display = LetterA(6);
+    display->rotation = 30.0;
+    display->lineWidth = 1.0;
+    PCBItem* out = nullptr;
+    ASSERT_EQ(display->Duplicate(0, &c.change, &out), 0) << c.what;
+    EXPECT_EQ(out, display.get());
+    EXPECT_NEAR(display->x, c.x, 1e-9) << c.what;
+    EXPECT_NEAR(display->y, c.y, 1e-9) << c.what;
+    EXPECT_NEAR(display->rotation, c.rotation, 1e-9) << c.what;
+    EXPECT_NEAR(display->height, c.height, 1e-9) << c.what;
+    EXPECT_NEAR(display->lineWidth, c.height / 21.0, 1e-9) << c.what;
+    EXPECT_EQ(display->flags, c.flags) << c.what;
+  }
+  {
+    // A mirrored text turned by the change turns the other way.
+    auto display = LetterA(6);
+    display->flags = 0x1;
+    display->rotation = 30.0;
+    ASSERT_EQ(display->Duplicate(0, &turn, nullptr), 0);
+    EXPECT_NEAR(display->rotation, 300.0, 1e-9);
+  }
+  {
+    // Under an owner turned a quarter, the move of the placed origin is
+    // turned back into the owner's frame: placed (80, 10) goes to (85, 11).
+    auto display = LetterA(6);
+    PCBItemContext owner;
+    owner.originX = 100.0;
+    owner.sine = 1.0;
+    owner.cosine = 0.0;
+    PCBDisplayBox box;
+    display->Geometry(&owner, "A", &box, 0);
+    ASSERT_EQ(display->Duplicate(0, &shift, nullptr), 0);
+    display->Geometry(&owner, "A", &box, 0);
+    EXPECT_NEAR(box.placedOrigin.x, 85.0, 1e-9);
+    EXPECT_NEAR(box.placedOrigin.y, 11.0, 1e-9);
+  }
+  PCBAttributeDisplay plain;
+  EXPECT_EQ(plain.Duplicate(0, nullptr, nullptr), -1);
+}
+
+TEST_F(DisplayOnBoard, TheDisplayLineIsWrittenAndReadBack) {
+  auto display = OnLayer(table.GetSilkTop(), 3);
+  display->x = 1.0;
+  display->y = 2.0;
+  display->rotation = 405.0;
+  display->height = 0.1;
+  display->lineWidth = 0.01;
+  display->flags = 0x3;
+  display->size = 0.5;
+  int result = -1;
+  const std::string line = Written(display.get(), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(line, "display  [SilkTop] SilkTop 1 2 3 45 0.1 0.01 1 1 0.5\n");
+
+  PCBAttributeDisplay back;
+  std::string next;
+  EXPECT_EQ(Read(line + "@next\n", &back, &next), 0);
+  EXPECT_EQ(next, "@next");
+  EXPECT_EQ(back.layers[0], table.GetSilkTop());
+  EXPECT_EQ(back.layers[1], table.GetSilkBottom());
+  // The angle was written kept in one turn.
+  display->rotation = 45.0;
+  EXPECT_EQ(PCBAttributeDisplay::Differs(display.get(), &back), 0);
+  EXPECT_EQ(back.x, 1.0);
+  EXPECT_EQ(back.y, 2.0);
+  EXPECT_TRUE(client.texts.empty());
+
+  // Six numbers are enough: the flags and size keep their defaults.
+  PCBAttributeDisplay six;
+  EXPECT_EQ(Read("DISPLAY  [SilkTop] silktop -1 -2 4.9 -90 0.2 0.02\r\n", &six), 0);
+  EXPECT_EQ(six.layers[0], table.GetSilkTop());
+  EXPECT_EQ(six.x, -1.0);
+  EXPECT_EQ(six.justification, 4);
+  EXPECT_EQ(six.rotation, 270.0);
+  EXPECT_EQ(six.flags, 0u);
+  EXPECT_EQ(six.size, 0.0);
+}
+
+TEST_F(DisplayOnBoard, ARenamedLayerIsFoundByItsKind) {
+  auto display = OnLayer(table.GetSilkTop(), 3);
+  display->x = 1.5;
+  display->y = 2.5;
+  display->height = 0.1;
+  display->lineWidth = 0.01;
+  int result = -1;
+  const std::string line = Written(display.get(), &result);
+  ASSERT_EQ(line, "display  [SilkTop] SilkTop 1.5 2.5 3 0 0.1 0.01 0 0 0\n");
+  table.GetSilkTop()->SetName("Legend");
+
+  // The stale name is passed over: the numbers keep their places.
+  PCBAttributeDisplay back;
+  EXPECT_EQ(Read(line, &back), 0);
+  EXPECT_EQ(back.layers[0], table.GetSilkTop());
+  EXPECT_EQ(back.x, 1.5);
+  EXPECT_EQ(back.y, 2.5);
+  EXPECT_EQ(back.justification, 3);
+  EXPECT_EQ(back.height, 0.1);
+  EXPECT_EQ(back.lineWidth, 0.01);
+
+  // A line without a name has its first number in the name's place.
+  PCBAttributeDisplay unnamed;
+  EXPECT_EQ(Read("display  [SilkTop] 1.5 2.5 3 0 0.1 0.01\n", &unnamed), 0);
+  EXPECT_EQ(unnamed.layers[0], table.GetSilkTop());
+  EXPECT_EQ(unnamed.x, 1.5);
+  EXPECT_EQ(unnamed.lineWidth, 0.01);
+}
+
+TEST_F(DisplayOnBoard, LinesItCannotTakeAreReported) {
+  struct Case {
+    const char* line;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"display  [SilkTop] SilkTop 1 2 3 45 0.1\n", 10308, "display : syntax error: "},
+      {"display  [SilkTop] SilkTop 1 2 3 x 0.1 0.2\n", 10308, "display : syntax error: "},
+      {"display  [SilkTop]\n", 10308, "display : syntax error: "},
+      {"display  [Nowhere] Nowhere 1 2 3 4 5 6\n", 10309, "Layer name does not match any current layer: "},
+      {"display  [SilkTop] SilkTop 1 2 3 nan 5 6\n", 10308, "display : syntax error: "},
+  };
+  for (const Case& c : cases) {
+    client.texts.clear();
+    PCBAttributeDisplay display;
+    std::string next;
+    EXPECT_EQ(Read(std::string(c.line) + "after\n", &display, &next), c.status) << c.line;
+    EXPECT_EQ(next, "after") << c.line;
+    ASSERT_EQ(client.texts.size(), 1u) << c.line;
+    EXPECT_NE(client.texts[0].find(c.text), std::string::npos) << client.texts[0];
+    // The offending line, or the name for an unknown layer.
+    const std::string told = c.status == 10309 ? " Nowhere" : std::string(c.line, std::strlen(c.line) - 1);
+    EXPECT_NE(client.texts[0].find(told), std::string::npos) << client.texts[0];
+  }
+  // A huge justification is kept within the integers and draws as 6.
+  PCBAttributeDisplay huge;
+  EXPECT_EQ(Read("display  [SilkTop] SilkTop 1 2 1e300 0 0.1 0.01\n", &huge), 0);
+  EXPECT_EQ(huge.justification, 2147483647);
+}
+
+TEST_F(DisplayOnBoard, KeepoutOfATextOnASignalLayer) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 1.0;
+  display->y = 2.0;
+  display->height = 0.21;
+  {
+    CManagedFile out(CPathName(dir.win("work/k.dsn").c_str()), "wb");
+    EXPECT_EQ(display->WriteKeepout(&ctx, &out, "A"), 0);
+    out.Close();
+  }
+  // unit 0.01: length 0.18, box height 0.32; no newline after the brackets.
+  EXPECT_EQ(dir.read("work/k.dsn"),
+            "    (keepout (polygon Component 0\n"
+            "      1.000000 2.000000\n"
+            "      1.180000 2.000000\n"
+            "      1.180000 2.320000\n"
+            "      1.000000 2.320000\n"
+            "      1.000000 2.000000\n"
+            "    ))");
+  PCBSegShape line;
+  PCBRect bounds;
+  EXPECT_EQ(display->TextLine(&ctx, "A", &line, &bounds), 1);
+  EXPECT_NEAR(line.y1, 2.16, 1e-12);
+  EXPECT_NEAR(line.x2, 1.18, 1e-12);
+  EXPECT_NEAR(line.width, 0.32, 1e-12);
+}
+
+TEST_F(DisplayOnBoard, ANonSignalLayerHasNoKeepoutNorRuleLine) {
+  auto display = OnLayer(table.GetSilkTop());
+  display->height = 0.21;
+  {
+    CManagedFile out(CPathName(dir.win("work/k.dsn").c_str()), "wb");
+    EXPECT_EQ(display->WriteKeepout(&ctx, &out, "A"), 0);
+    out.Close();
+  }
+  EXPECT_EQ(dir.read("work/k.dsn"), "");
+  PCBSegShape line;
+  EXPECT_EQ(display->TextLine(&ctx, "A", &line, nullptr), 0);
+}
+
+TEST_F(DisplayOnBoard, TheListWalksThatNeedTheDisplay) {
+  PCBAttributeDisplayList list;
+  auto first = OnLayer(table.GetSilkTop());
+  auto second = OnLayer(table.GetTop());
+  PCBAttributeDisplay* kept = second.get();
+  list.Add(first.release());
+  list.Add(second.release());
+  EXPECT_EQ(list.UsesLayer(table.GetTop()), 1);
+  EXPECT_EQ(list.UsesLayer(table.GetBottom()), 0);
+  EXPECT_EQ(list.CopyUnselected(), &list);
+  static_cast<PCBAttributeDisplay*>(list.Items().GetHead()->data)->SetSelected(1);
+  std::unique_ptr<PCBAttributeDisplayList> copy(list.CopyUnselected());
+  ASSERT_NE(copy.get(), &list);
+  ASSERT_EQ(copy->Count(), 1);
+  EXPECT_EQ(PCBAttributeDisplay::Differs(static_cast<PCBAttributeDisplay*>(copy->Items().GetHead()->data), kept), 0);
+  {
+    CManagedFile out(CPathName(dir.win("work/k.dsn").c_str()), "wb");
+    EXPECT_EQ(list.WriteKeepouts(&ctx, &out, "A"), 0);
+    out.Close();
+  }
+  // Only the one on the signal layer writes.
+  EXPECT_EQ(dir.read("work/k.dsn").find("(keepout (polygon Component 0\n"), 4u);
+}
+
+}  // namespace attribute_display_test

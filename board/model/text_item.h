@@ -1,0 +1,141 @@
+// A free text of the board (or, in a footprint, the reference-designator
+// or type-name template text). The item holds no characters or geometry of
+// its own: its text is one attribute whose value is the string and whose
+// displays carry position, size, angle, justification and layer. The item
+// draws that attribute through a fixed identity placement, so the displays
+// land in board coordinates; it adds a clearance and the "*text" record.
+//
+// Versions share the text attribute (Clone) until one of them takes a new
+// one (a changed text, a move, a copy); the attribute lives as long as a
+// version uses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/model/attribute_list.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+
+class PCBDesign;
+class PCBUnits;
+struct TextStyle;
+
+// The "*text" reader's message (text in texts.kres).
+enum PCBTextMessage : int {
+  BOARD_MSG_TEXT_SYNTAX = 10327,  // "*text : syntax error: " and the line
+};
+
+class PCBTextItem : public PCBItem {
+ public:
+  // Everything empty: text key TEXT, clearance 0, no attribute.
+  PCBTextItem();
+  // A TEXT attribute with text as its value and one display at (x, y)
+  // with the style's height, line width, angle and justification, on layer
+  // and its mirror; the clearance starts as the design's default.
+  PCBTextItem(double x, double y, const char* text, const TextStyle* style, PCBLayer* layer, PCBDesign* design);
+  ~PCBTextItem() override;
+  PCBTextItem(const PCBTextItem&) = delete;
+  PCBTextItem& operator=(const PCBTextItem&) = delete;
+
+  // The attribute key the text answers: TEXT, CTN_TEMPLATE or
+  // REFDES_TEMPLATE.
+  std::int32_t GetTextKey() const { return m_textKey; }
+  void SetTextKey(std::int32_t key) { m_textKey = key; }
+  double GetClearance() const { return m_clearance; }
+  void SetClearance(double clearance) { m_clearance = clearance; }
+  // The text attribute (null when none) and its value ("" when none).
+  PCBAttribute* GetTextAttribute() const { return m_text.get(); }
+  const char* GetText() const;
+
+  std::uint32_t* GetFlagWord() override { return &m_state; }
+  PCBLayer* GetLayer() override { return m_layer; }
+  int IsLit() override { return (m_state & PCB_LIT) ? 1 : 0; }
+  int IsPicked() override { return (m_state & PCB_PICKED) ? 1 : 0; }
+  int IsPickable() override { return (m_state & PCB_PICKABLE) ? 1 : 0; }
+  int IsFlag4() override { return (m_state & PCB_FIXED) ? 1 : 0; }
+  int IsFlagged() override { return (m_state & PCB_FLAGGED) ? 1 : 0; }
+  int SetFlagged() override;
+  int ClearFlagged() override;
+  void SetEditLevel(std::int32_t level) override { m_level = level; }
+  std::int32_t GetEditLevel() override { return m_level; }
+  void SetLink(PCBItem* previous) override { m_link = previous; }
+  PCBItem* GetLink() override { return m_link; }
+  // Drops the link; 0.
+  int Unshare() override;
+  // The embedded placement (origin x first).
+  const double* GetPlacement() override { return &m_placement.originX; }
+  void AddToLists(PCBItemList* lists) override;
+  // "Text " and the text, within room characters of out (terminator
+  // included), after what out holds.
+  void AppendTypeName(char* out, int room, PCBItem* pin) override;
+  // The position of the first display; 0 when there is none.
+  int GetOrigin(PCBPoint* out) override;
+
+  // Forwarded to the text attribute through the placement.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* clip) override;
+  int DrawPlain(PCBCanvas* canvas) override;
+  void GrowExtent(PCBItemContext* ctx) override;
+  double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
+  int CountInRect(const PCBRect* rect) override;
+  void PickNearest(PCBPoint* point, PCBItemContext* ctx) override;
+  int CollectShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  int CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  // A pure offset of every display.
+  void Translate(double dx, double dy) override;
+  int PassesFilter(const PCBPickFilter* filter) override;
+  int IsSelected() override;
+  void SetSelected(int on) override;
+  void ClearPicked() override;
+  int SelectPickedAll() override;
+  int CountSelected() override;
+  // The autorouter keep-outs of the displays on signal layers.
+  int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) override;
+
+  // Copies.
+  PCBItem* Clone() override;
+  int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
+  // A clone whose attribute is the current one when it has a display;
+  // else an empty placeholder. 0, -1 without out or when memory runs out.
+  int MakeGroupCopy(PCBItem** out);
+  // A duplicate offered the list's TEXT, TEXT_CLEARANCE, CTN_TEMPLATE and
+  // REFDES_TEMPLATE attributes: handed out when one was taken, else the
+  // text itself. 0, -1 when the duplicate fails.
+  int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;
+
+  // Attributes.
+  int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
+  int GetProperty(PCBAttribute* attr) override;
+  int GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int SetProperty(PCBAttribute* attr) override;
+  int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int AttributeChanged(PCBAttribute* attr) override;
+
+  // The "*text" record.
+  char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+
+ private:
+  // The caller's canvas, design, tables and pick state in the placement,
+  // whose own position stays the identity; and the answers back.
+  void Enter(const PCBItemContext* ctx);
+  void Leave(PCBItemContext* ctx) const;
+  // The text's layer from its first display.
+  void TakeLayerFromDisplay();
+  // A private copy of a shared text attribute before it is changed.
+  int OwnText();
+  int GetPropertyWith(PCBUnits* units, PCBAttribute* attr);
+  int SetPropertyWith(PCBUnits* units, PCBAttribute* attr);
+
+  PCBLayer* m_layer = nullptr;
+  std::uint32_t m_state = 0;
+  std::shared_ptr<PCBAttribute> m_text;
+  double m_clearance = 0.0;
+  std::int32_t m_textKey = 0;
+  PCBItem* m_link = nullptr;
+  std::int32_t m_level = 0;
+  // Holds an attribute offered to the text for the attribute walks.
+  PCBAttributeList m_list;
+  PCBItemContext m_placement;
+};
