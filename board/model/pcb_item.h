@@ -212,7 +212,7 @@ class PCBItem {
   virtual PCBNet* GetNet();
   virtual void SetNetId(std::int32_t id);
   virtual std::int32_t GetNetId();
-  virtual int AddConnectionsTo(PCBItemContext* ctx, PCBItem* net);
+  virtual int AddConnectionsTo(std::int32_t componentId, PCBItemList* list);
   virtual int FindPinById(std::int32_t id, PCBItem** item, PCBItem** pin);
   virtual std::int32_t GetComponentId();
   virtual std::int32_t GetPinId();

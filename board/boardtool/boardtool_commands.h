@@ -1,0 +1,16 @@
+// The sub-commands of kstv-boardtool, one source file each; each answers
+// the program's exit code (0 done, 1 usage, 2 failure).
+#pragma once
+
+#include <string>
+#include <vector>
+
+using BoardToolArgs = std::vector<std::string>;
+
+// Prints "kstv-boardtool: " and the string-table text of code, then the
+// detail, on standard error; answers 2.
+int BoardToolFail(unsigned code, const std::string& detail);
+
+// layers [<board file>]: the "*Layers" and "*LayerPairs" sections of a new
+// board's layer table, after reading those of the file when one is given.
+int RunLayers(const BoardToolArgs& args);

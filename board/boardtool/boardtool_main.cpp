@@ -1,0 +1,74 @@
+// kstv-boardtool: the board model's work on the command line, one
+// sub-command per row of the table below.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/boardtool/boardtool_commands.h"
+#include "board/model/board_diag_reporter.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/mvrecord.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+// The readers' reports go to standard error: no message viewer runs for a
+// command-line tool. Each record's text is printed as it is sent.
+class StderrClient : public CMessageViewerClient {
+ public:
+  StderrClient() : CMessageViewerClient(nullptr, "boardtool.hlp", nullptr) {}
+  int SendRecord(const char* record) override {
+    const char* text = std::strstr(record, "TXT~=");
+    if (text == nullptr) return 1;
+    text += 5;
+    const char* end = std::strchr(text, '\n');
+    int length = end != nullptr ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
+    if (length > 0) std::fprintf(stderr, "kstv-boardtool: %.*s\n", length, text);
+    return 1;
+  }
+};
+
+struct SubCommand {
+  const char* name;
+  int (*run)(const BoardToolArgs& args);
+  const char* usage;
+};
+
+const SubCommand kSubCommands[] = {
+    {"layers", RunLayers, "layers [<board file>]"},
+};
+
+int Usage() {
+  std::fputs("usage: kstv-boardtool <command> [arguments]\ncommands:\n", stderr);
+  for (const SubCommand& c : kSubCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 1;
+}
+
+}  // namespace
+
+int BoardToolFail(unsigned code, const std::string& detail) {
+  char text[1024] = "";
+  LoadString(nullptr, code, text, sizeof text);
+  std::fprintf(stderr, "kstv-boardtool: %s%s%s\n", text, detail.empty() ? "" : " ", detail.c_str());
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  // The file layer's texts, for its codes in the errors printed.
+  RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
+  StderrClient client;
+  BoardDiagReporter().SetViewerClient(&client);
+  int result = -1;
+  for (const SubCommand& c : kSubCommands)
+    if (std::strcmp(argv[1], c.name) == 0) result = c.run(BoardToolArgs(argv + 2, argv + argc));
+  BoardDiagReporter().SetViewerClient(nullptr);
+  if (result < 0) return Usage();
+  // Output whose loss no writer was told of must not end in success.
+  if (CManagedFile::UnseenWriteFailures() > 0) {
+    BoardToolFail(FILE_ERR_DISK_FULL, CManagedFile::FirstUnseenWriteFailure());
+    if (result == 0) result = 2;
+  }
+  return result;
+}

@@ -1,0 +1,140 @@
+// An item's attribute list and the add-or-replace rule by which items take
+// attributes into it.
+#include "board/model/attribute_list.h"
+
+#include <strings.h>
+
+#include <memory>
+
+#include "board/model/attribute_display.h"
+#include "board/model/pcb_attribute.h"
+
+namespace {
+
+PCBAttribute* AttributeOf(CPtrDListNode* node) { return static_cast<PCBAttribute*>(node->data); }
+
+bool HasSelectedDisplay(const PCBAttribute* attr) {
+  PCBAttributeDisplayList* displays = attr->GetDisplays();
+  return displays != nullptr && displays->AnySelected();
+}
+
+}  // namespace
+
+PCBAttributeList::~PCBAttributeList() { DeleteAll(); }
+
+PCBAttribute* PCBAttributeList::First() {
+  m_cursor.node = m_items.GetHead();
+  return Current();
+}
+
+PCBAttribute* PCBAttributeList::Next() {
+  if (m_cursor.node != nullptr) m_cursor.node = m_cursor.node->next;
+  return Current();
+}
+
+PCBAttribute* PCBAttributeList::Current() const {
+  return m_cursor.node != nullptr ? AttributeOf(m_cursor.node) : nullptr;
+}
+
+void PCBAttributeList::Append(PCBAttribute* attr) {
+  if (attr != nullptr) m_items.AddTail(attr);
+}
+
+PCBAttribute* PCBAttributeList::FindByKey(int key) const {
+  if (key == 0) return nullptr;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->GetKey() == key) return AttributeOf(node);
+  return nullptr;
+}
+
+PCBAttribute* PCBAttributeList::FindByName(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    if (strcasecmp(AttributeOf(node)->GetName(), name) == 0) return AttributeOf(node);
+  return nullptr;
+}
+
+PCBAttribute* PCBAttributeList::FindLike(const PCBAttribute* attr) const {
+  if (attr == nullptr) return nullptr;
+  if (attr->GetKey() != 0) return FindByKey(attr->GetKey());
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) {
+    PCBAttribute* entry = AttributeOf(node);
+    if (entry->GetKey() == 0 && strcasecmp(entry->GetName(), attr->GetName()) == 0) return entry;
+  }
+  return nullptr;
+}
+
+int PCBAttributeList::AddOrReplace(PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  PCBAttribute* existing = FindLike(attr);
+  bool replaced = existing != nullptr && existing != attr;
+  if (replaced) {
+    Remove(existing);
+    delete existing;
+  }
+  if (!attr->Flag(PCB_MARK_TEST, PCB_MARK_ALWAYS_STORE)) {
+    bool fromFile = attr->Flag(PCB_MARK_TEST, PCB_MARK_FROM_FILE) != 0;
+    bool hasDisplays = attr->GetDisplays() != nullptr && attr->GetDisplays()->Count() > 0;
+    if (attr->GetKey() != 0 && !hasDisplays && !replaced && !fromFile) return 0;
+    if (attr->Flag(PCB_MARK_TEST, PCB_MARK_REMOVE)) return replaced ? 2 : 0;
+    if (!fromFile) {
+      bool keep = attr->Flag(PCB_MARK_TEST, PCB_MARK_KEEP_ON_REPLACE) ||
+                  attr->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE);
+      if (!(replaced && keep)) return replaced ? 2 : 0;
+    }
+  }
+  Append(attr);
+  return 1;
+}
+
+int PCBAttributeList::Remove(PCBAttribute* attr) {
+  for (CPtrDListCursor at{m_items.GetHead()}; at.node != nullptr; at.node = at.node->next) {
+    if (at.node->data != attr) continue;
+    if (m_cursor.node == at.node) m_cursor.node = at.node->next;
+    m_items.RemoveAt(at);
+    return 1;
+  }
+  return 0;
+}
+
+int PCBAttributeList::CopyAllTo(PCBAttributeList* target) const {
+  if (target == nullptr) return -1;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) {
+    auto copy = std::make_unique<PCBAttribute>();
+    if (AttributeOf(node)->CopyTo(copy.get()) != 0) return -1;
+    target->Append(copy.release());
+  }
+  return 0;
+}
+
+PCBAttributeList* PCBAttributeList::CopyUnselected() const {
+  auto list = std::make_unique<PCBAttributeList>();
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) {
+    if (HasSelectedDisplay(AttributeOf(node))) continue;
+    auto copy = std::make_unique<PCBAttribute>();
+    if (AttributeOf(node)->CopyTo(copy.get()) != 0) return nullptr;
+    list->Append(copy.release());
+  }
+  return list.release();
+}
+
+int PCBAttributeList::AnySelected() const {
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    if (HasSelectedDisplay(AttributeOf(node))) return 1;
+  return 0;
+}
+
+void PCBAttributeList::DeleteAll() {
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    delete AttributeOf(node);
+  m_items.RemoveAll();
+  m_cursor.node = nullptr;
+}
+
+int PCBAttributeList::WriteAll(PCBItemContext* ctx, CManagedFile* file) {
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) {
+    int result = AttributeOf(node)->WriteLine(ctx, file);
+    if (result != 0) return result;
+  }
+  return 0;
+}

@@ -1,0 +1,73 @@
+// Compound edit steps: the run record of a design and the scope guard.
+#include "board/model/edit_steps.h"
+
+#include "board/model/pcb_design.h"
+#include "common/ptrlist.h"
+
+EditStepGroup::~EditStepGroup() { Reset(); }
+
+void EditStepGroup::Enter() {
+  if (m_nesting == 0) {
+    delete m_open;
+    m_open = new EditStepRun{m_level + 1, 0};
+  }
+  ++m_nesting;
+}
+
+void EditStepGroup::Exit() {
+  if (m_nesting > 0) --m_nesting;
+  if (m_nesting != 0 || !m_open) return;
+  if (m_open->first < m_level) {
+    m_open->last = m_level;
+    if (!m_closed) m_closed = new CPtrDList;
+    m_closed->AddTail(m_open);
+  } else {
+    delete m_open;
+  }
+  m_open = nullptr;
+}
+
+int EditStepGroup::Contains(std::int32_t level) const {
+  if (!m_closed) return 0;
+  for (CPtrDListNode* n = m_closed->GetHead(); n; n = n->next) {
+    const auto* run = static_cast<const EditStepRun*>(n->data);
+    if (run->first <= level && level <= run->last) return 1;
+  }
+  return 0;
+}
+
+void EditStepGroup::DropNewer() {
+  if (!m_closed) return;
+  CPtrDListCursor cursor{m_closed->GetHead()};
+  while (cursor.node) {
+    auto* run = static_cast<EditStepRun*>(cursor.node->data);
+    if (run->first > m_level) {
+      delete run;
+      m_closed->RemoveAt(cursor);
+    } else {
+      cursor.node = cursor.node->next;
+    }
+  }
+}
+
+void EditStepGroup::Reset() {
+  m_level = 0;
+  m_nesting = 0;
+  delete m_open;
+  m_open = nullptr;
+  if (m_closed) {
+    for (CPtrDListNode* n = m_closed->GetHead(); n; n = n->next) delete static_cast<EditStepRun*>(n->data);
+    delete m_closed;
+    m_closed = nullptr;
+  }
+}
+
+EditStepScope::EditStepScope(PCBDesign* design) : m_group(design ? design->GetHistory() : nullptr) {
+  if (!m_group) return;
+  m_group->Enter();
+  m_active = 1;
+}
+
+EditStepScope::~EditStepScope() {
+  if (m_active) m_group->Exit();
+}

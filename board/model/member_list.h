@@ -1,0 +1,401 @@
+// The member lists of a container version (a net's connections, segments,
+// vias and area fills; a polygon's boundary segments): a pointer list of
+// items that forwards item operations to every member and records which
+// members it owns and which it borrows from an older version of the same
+// container.
+//
+// Invariant: the members from the head up to and including frontMark are
+// borrowed (another version frees them); those after it are owned and freed
+// here. So borrowed members go in at the head and owned ones at the tail,
+// and a list that borrows every member of another holds them reversed.
+//
+// One template serves the four lists; the traits give what differs: the
+// record keyword of ReadRecords and what a non-empty line without any token
+// does there.
+#pragma once
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+
+#include "board/geometry/shapes.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "common/managedfile.h"
+#include "common/ptrlist.h"
+
+// 1 while the Shift key is held down: long walks stop early then (the
+// user's abort).
+int MemberWalkAborted();
+// Reports a member list's syntax message with the line it was met on.
+void ReportMemberLineError(int status, const char* line);
+
+// What ReadRecords does with a non-empty line that holds no token.
+enum PCBNoTokenLine : int {
+  PCB_NO_TOKEN_STOP = 0,           // reading stops and the line is returned
+  PCB_NO_TOKEN_SYNTAX_ERROR = 1,   // the traits' status; the next line is returned
+  PCB_NO_TOKEN_SILENT_STATUS = 2,  // the same, but the status is not reported
+};
+
+// The connections (rats) of a net: no record reader (the net reads them).
+struct PCBConnectionListTraits {
+  static constexpr const char* kKeyword = nullptr;
+  static constexpr int kNoTokenLine = PCB_NO_TOKEN_STOP;
+  static constexpr int kNoTokenStatus = 0;
+};
+struct PCBSegmentListTraits {
+  static constexpr const char* kKeyword = "@seg";
+  static constexpr int kNoTokenLine = PCB_NO_TOKEN_SYNTAX_ERROR;
+  static constexpr int kNoTokenStatus = 10324;  // "@seg : syntax error: " and the line
+};
+struct PCBViaListTraits {
+  static constexpr const char* kKeyword = "@via";
+  static constexpr int kNoTokenLine = PCB_NO_TOKEN_STOP;
+  static constexpr int kNoTokenStatus = 0;
+};
+struct PCBShapeListTraits {
+  static constexpr const char* kKeyword = "@areaFill";
+  static constexpr int kNoTokenLine = PCB_NO_TOKEN_SILENT_STATUS;
+  static constexpr int kNoTokenStatus = 10258;
+};
+
+// Member is the kind of the members (ReadRecords makes new ones of it).
+template <class Member, class Traits>
+class PCBMemberList {
+ public:
+  // A list of its own, empty; cursor at the head, nothing borrowed.
+  PCBMemberList() : m_items(new CPtrDList) {}
+  // Binds to list and takes it over.
+  explicit PCBMemberList(CPtrDList* list) : m_items(list != nullptr ? list : new CPtrDList) {
+    m_cursor = m_items->GetHead();
+  }
+  // Deletes the owned members, then the pointer list.
+  ~PCBMemberList() {
+    DeleteOwned();
+    delete m_items;
+  }
+  PCBMemberList(const PCBMemberList&) = delete;
+  PCBMemberList& operator=(const PCBMemberList&) = delete;
+
+  CPtrDList* Items() const { return m_items; }
+  int Count() const { return m_items->GetCount(); }
+  PCBItem* GetFrontMark() const { return m_frontMark; }
+
+  // Walks from the head; null past the end.
+  Member* First() {
+    m_cursor = m_items->GetHead();
+    return Current();
+  }
+  Member* Next() {
+    if (m_cursor != nullptr) m_cursor = m_cursor->next;
+    return Current();
+  }
+  Member* Current() const { return m_cursor != nullptr ? static_cast<Member*>(m_cursor->data) : nullptr; }
+
+  // Inserts a borrowed member at the head; the first one borrowed carries
+  // the mark.
+  void AddBorrowed(Member* item) {
+    m_items->AddHead(item);
+    if (m_frontMark == nullptr) m_frontMark = item;
+  }
+  // Appends an owned member at the tail.
+  void AddOwned(Member* item) { m_items->AddTail(item); }
+
+  // Removes the cursor's node (the member is not deleted) and moves to the
+  // next; the mark moves to the member before a removed marked one.
+  void RemoveCurrent() {
+    if (m_cursor == nullptr) return;
+    if (m_cursor->data == m_frontMark)
+      m_frontMark = m_cursor->prev != nullptr ? static_cast<PCBItem*>(m_cursor->prev->data) : nullptr;
+    CPtrDListCursor at{m_cursor};
+    m_items->RemoveAt(at);
+    m_cursor = at.node;
+  }
+
+  // Deletes the owned members, from the tail back to the mark, then empties
+  // the list: afterwards nothing is borrowed or owned.
+  void DeleteOwned() {
+    for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
+      if (node->data == m_frontMark) break;
+      delete static_cast<Member*>(node->data);
+    }
+    m_items->RemoveAll();
+    m_cursor = nullptr;
+    m_frontMark = nullptr;
+  }
+
+  // Replaces every borrowed member by its Clone, appended as owned. A
+  // member whose clone fails is left out; -1 then, else 0.
+  int TakeOwnership() {
+    if (m_frontMark == nullptr) return 0;
+    int result = 0;
+    bool last = false;
+    while (!last && m_items->GetHead() != nullptr) {
+      CPtrDListCursor at{m_items->GetHead()};
+      Member* borrowed = static_cast<Member*>(at.node->data);
+      last = borrowed == m_frontMark;
+      if (m_cursor == at.node) m_cursor = at.node->next;
+      m_items->RemoveAt(at);
+      Member* copy = static_cast<Member*>(borrowed->Clone());
+      if (copy == nullptr)
+        result = -1;
+      else
+        AddOwned(copy);
+    }
+    m_frontMark = nullptr;
+    return result;
+  }
+
+  // Every member of this list borrowed, then every member of other owned
+  // (ownOther set) or borrowed; null when memory runs out.
+  PCBMemberList* CloneList(PCBMemberList* other, int ownOther) {
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      list->AddBorrowed(MemberOf(node));
+    if (other != nullptr) {
+      for (CPtrDListNode* node = other->m_items->GetHead(); node != nullptr; node = node->next) {
+        if (ownOther)
+          list->AddOwned(MemberOf(node));
+        else
+          list->AddBorrowed(MemberOf(node));
+      }
+    }
+    return list.release();
+  }
+
+  // The unselected members, borrowed.
+  PCBMemberList* CopyUnselected() {
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (!MemberOf(node)->IsSelected()) list->AddBorrowed(MemberOf(node));
+    return list.release();
+  }
+
+  // A Clone of every selected member, owned; null when a clone fails.
+  PCBMemberList* CopySelected() {
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if (!MemberOf(node)->IsSelected()) continue;
+      Member* copy = static_cast<Member*>(MemberOf(node)->Clone());
+      if (copy == nullptr) return nullptr;
+      list->AddOwned(copy);
+    }
+    return list.release();
+  }
+
+  // Selected members replaced by their Duplicate (flag, transform), owned;
+  // unselected ones borrowed. Stops with what was built when a Duplicate
+  // gives no copy.
+  PCBMemberList* CopyTransformed(const PCBPlacement* transform, int flag) {
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      if (!member->IsSelected()) {
+        list->AddBorrowed(member);
+        continue;
+      }
+      PCBItem* copy = nullptr;
+      member->Duplicate(flag, transform, &copy);
+      if (copy == nullptr) break;
+      list->AddOwned(static_cast<Member*>(copy));
+    }
+    return list.release();
+  }
+
+  // As CopyTransformed with ApplyAttributesIn (ctx, attributes, copy,
+  // count) for the selected members: 0 and the new list in *out, or -1
+  // when a selected member fails or gives no copy (nothing in *out).
+  int CopyWithAttributes(PCBItemContext* ctx, PCBAttributeList* attributes, PCBMemberList** out, int* count) {
+    if (out == nullptr) return -1;
+    *out = nullptr;
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      if (!member->IsSelected()) {
+        list->AddBorrowed(member);
+        continue;
+      }
+      PCBItem* copy = nullptr;
+      if (member->ApplyAttributesIn(ctx, attributes, &copy, count) < 0 || copy == nullptr) return -1;
+      list->AddOwned(static_cast<Member*>(copy));
+    }
+    *out = list.release();
+    return 0;
+  }
+
+  // Reads the members' records while the status is 0 and the line's first
+  // token is the keyword (any case); returns the first line that is not
+  // such a record. A member whose read sets a status is deleted and reading
+  // stops.
+  char* ReadRecords(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
+    static_assert(Traits::kKeyword != nullptr, "this list has no records of its own");
+    int ignored = 0;
+    int& code = status != nullptr ? *status : ignored;
+    while (line != nullptr && code == 0) {
+      if (line[0] == '\0') return line;
+      const char* token = line + std::strspn(line, " \t");
+      if (*token == '\0') {
+        if (Traits::kNoTokenLine == PCB_NO_TOKEN_STOP || file == nullptr) return line;
+        code = Traits::kNoTokenStatus;
+        if (Traits::kNoTokenLine == PCB_NO_TOKEN_SYNTAX_ERROR) ReportMemberLineError(code, line);
+        int readCode = 0;
+        return file->ReadLine(line, size, &readCode);
+      }
+      std::size_t length = std::strlen(Traits::kKeyword);
+      if (strncasecmp(token, Traits::kKeyword, length) != 0 || std::strchr(" \t", token[length]) == nullptr)
+        return line;
+      auto member = std::make_unique<Member>();
+      char* next = member->ReadRecord(ctx, file, line, size, &code);
+      if (code != 0) return next;
+      AddOwned(member.release());
+      line = next;
+    }
+    return line;
+  }
+
+  // WriteRecord of each member in order; the first non-zero result.
+  int WriteRecords(PCBItemContext* ctx, CManagedFile* file) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      int result = MemberOf(node)->WriteRecord(ctx, file);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
+
+  // --- broadcasts: each walks every member from the head ---
+
+  // With a filter, 0 at once when no member passes it; else DrawLit on
+  // each: 1 when any drew.
+  int DrawLitMembers(PCBItemContext* ctx, const PCBPickFilter* filter) {
+    if (filter != nullptr && CountPassingMembers(ctx, filter) == 0) return 0;
+    int drawn = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->DrawLit(ctx, filter)) drawn = 1;
+    return drawn;
+  }
+  int RedrawMembers(PCBItemContext* ctx) {
+    int drawn = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->Redraw(ctx)) drawn = 1;
+    return drawn;
+  }
+  void GrowExtentMembers(PCBItemContext* ctx) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->AddExtent(ctx);
+  }
+  // The distance of the last member that became the context's hit item,
+  // kPCBNoDistance when none did.
+  double PickDistanceMembers(PCBItemContext* ctx, const PCBPoint* point) {
+    double best = kPCBNoDistance;
+    if (ctx == nullptr) return best;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      double distance = member->DistanceToPoint(ctx, point);
+      if (ctx->hitItem == member) best = distance;
+    }
+    return best;
+  }
+  int CountPickedMembers(PCBItemContext*, const PCBRect* rect) {
+    int picked = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->PickInRect(nullptr, rect)) ++picked;
+    return picked;
+  }
+  // NearestPoint of each selected member; a candidate nearer to point than
+  // the context's best distance becomes its hit item and best distance,
+  // and point ends as the last such candidate.
+  void PickNearestMembers(PCBItemContext* ctx, PCBPoint* point) {
+    if (ctx == nullptr || point == nullptr) return;
+    const PCBPoint asked = *point;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      if (!member->IsSelected()) continue;
+      PCBPoint candidate = asked;
+      member->NearestPoint(1, &candidate);
+      double distance = Distance(asked.x, asked.y, candidate.x, candidate.y);
+      if (distance < ctx->bestDistance) {
+        ctx->hitItem = member;
+        ctx->bestDistance = distance;
+        *point = candidate;
+      }
+    }
+  }
+  void CollectMemberShapes(PCBItemContext*, PCBShapeList* list, const PCBPlacement* transform) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->AddShapes(0, list, transform);
+  }
+  void CollectSelectedMemberShapes(PCBItemContext*, PCBShapeList* list, const PCBPlacement* transform) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->AddSelectedShapes(0, list, transform);
+  }
+  int CountPassingMembers(PCBItemContext* ctx, const PCBPickFilter* filter) {
+    int passing = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->PassesFilterIn(ctx, filter)) ++passing;
+    return passing;
+  }
+  void SetMembersSelected(int on) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->SetSelected(on);
+  }
+  void ClearMembersPicked() {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->ClearPicked();
+  }
+  int SelectPickedMembers(PCBItemContext* ctx) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->SelectPicked(ctx);
+    return 0;
+  }
+  int CountSelectedMembers(PCBItemContext* ctx) {
+    int selected = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->DeselectIfCurrent(ctx)) ++selected;
+    return selected;
+  }
+  int AnyMemberSelected() {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->IsSelected()) return 1;
+    return 0;
+  }
+  void BindMembers(PCBItemContext* ctx) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->ResolvePadstack(ctx);
+  }
+  // The sum of the members' AddObstacles; the walk stops early while Shift
+  // is held down (the user's abort of a long fill).
+  int AddMemberObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* fill) {
+    int sum = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if (MemberWalkAborted()) break;
+      sum += MemberOf(node)->AddObstacles(ctx, layer, clearance, fill);
+    }
+    return sum;
+  }
+  // ApplyAttributesIn on each selected member, adding the accepted
+  // attributes to *count; -1 at the first failure, else 0. The list keeps
+  // its members: a copy a member answers with is only counted, then freed.
+  int ApplyAttributesToMembers(PCBItemContext* ctx, PCBAttributeList* attributes, int* count) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* member = MemberOf(node);
+      if (!member->IsSelected()) continue;
+      PCBItem* copy = nullptr;
+      int result = member->ApplyAttributesIn(ctx, attributes, &copy, count);
+      if (copy != member) delete copy;
+      if (result < 0) return -1;
+    }
+    return 0;
+  }
+  void TranslateMembers(double dx, double dy) {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->Translate(dx, dy);
+  }
+
+ private:
+  static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }
+
+  CPtrDList* m_items;
+  CPtrDListNode* m_cursor = nullptr;
+  PCBItem* m_frontMark = nullptr;
+};

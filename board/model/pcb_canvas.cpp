@@ -1,0 +1,46 @@
+// The canvas seam: what answers when no board window is there, and the
+// edit steps driven through the canvas's design.
+#include "board/model/pcb_canvas.h"
+
+#include "board/model/no_board_window.h"
+#include "board/model/pcb_design.h"
+
+namespace {
+PCBCanvas* g_canvas = nullptr;
+}  // namespace
+
+int PCBCanvas::ShowsTextsAsPlaceholders(const PCBLayer*) { return 0; }
+int PCBCanvas::DrawPlaceholder(const PCBPlacement*, PCBItem*) { return 0; }
+int PCBCanvas::DrawLine(double, double, double, double) { return 0; }
+void PCBCanvas::BeginLines() {}
+int PCBCanvas::DrawArc(double, double, double, double, double) { return 0; }
+int PCBCanvas::DrawCircle(double, double, double) { return 0; }
+void PCBCanvas::CreatePen() {}
+
+int PCBCanvas::DrawItem(PCBItem*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+void PCBCanvas::BeginEditStep() {
+  if (design) design->BeginEditStep();
+}
+
+void PCBCanvas::StampItem(PCBItem* item) {
+  if (design) design->StampItem(item);
+}
+
+void PCBCanvas::DiscardNewerSteps() {
+  if (design) design->DiscardNewerSteps();
+}
+
+PCBCanvas* SetBoardCanvas(PCBCanvas* canvas) {
+  PCBCanvas* previous = g_canvas;
+  g_canvas = canvas;
+  return previous;
+}
+
+PCBCanvas* GetBoardCanvas() {
+  static PCBCanvas noWindow;
+  return g_canvas ? g_canvas : &noWindow;
+}

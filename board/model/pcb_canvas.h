@@ -1,0 +1,92 @@
+// The drawing surface of a board window as the board items see it: the pen
+// state the items choose, the switches of the pass being drawn, and the
+// drawing primitives. The board window's canvas (editor layer) implements
+// it; the model only draws through it and never includes a window header.
+//
+// The base class is what answers when no board window is there: nothing is
+// drawn (every primitive answers 0), no layer shows its texts as
+// placeholders, and DrawItem, which model code uses to show an item in "the"
+// window, says so in the system's words (ReportNoBoardWindow) and answers 0.
+//
+// The edit-step operations belong to the canvas's design: they raise its
+// edit level, stamp items with it and discard undone steps (pcb_design.h).
+#pragma once
+
+#include <cstdint>
+
+class PCBDesign;
+class PCBItem;
+class PCBLayer;
+class PCBPlacement;
+
+// The pen the items choose through SelectPen: width (inches) and colour.
+class PCBPen {
+ public:
+  double width = 0.0;
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+// The brush the items choose through SelectPen: its colour.
+class PCBBrush {
+ public:
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+class PCBCanvas {
+ public:
+  PCBCanvas() = default;
+  virtual ~PCBCanvas() = default;
+  PCBCanvas(const PCBCanvas&) = delete;
+  PCBCanvas& operator=(const PCBCanvas&) = delete;
+
+  // The pen and brush pair that SelectPen edits; the canvas applies them
+  // (CreatePen) when an item reports a change.
+  PCBPen pen;
+  PCBBrush brush;
+  // Set: the colours stay as they are whatever the items choose.
+  int fixedColours = 0;
+  // Highlight mode: only selected items count for extent and picking.
+  int highlightOnly = 0;
+  // Set while printing and plotting: item bodies are not drawn.
+  int suppressBodies = 0;
+  // The design whose items are drawn and whose edit steps the canvas drives
+  // (not owned; null: no design).
+  PCBDesign* design = nullptr;
+
+  // 1 when texts on layer are shown as placeholders.
+  virtual int ShowsTextsAsPlaceholders(const PCBLayer* layer);
+  // Draws the placeholder of item at placement: nonzero when drawn.
+  virtual int DrawPlaceholder(const PCBPlacement* placement, PCBItem* item);
+  // A line from (x1, y1) to (x2, y2) in inches with the current pen:
+  // nonzero when drawn.
+  virtual int DrawLine(double x1, double y1, double x2, double y2);
+  // Begins a run of lines drawn one after the other.
+  virtual void BeginLines();
+  // An arc about (cx, cy) of radius from start to end (degrees,
+  // counter-clockwise): nonzero when drawn.
+  virtual int DrawArc(double cx, double cy, double radius, double start, double end);
+  // A circle (pad markers, drill holes): nonzero when drawn.
+  virtual int DrawCircle(double cx, double cy, double radius);
+  // Makes the pen anew after the pen state changed.
+  virtual void CreatePen();
+  // Draws one item into the window (erases it in the exclusive-or pass):
+  // nonzero when drawn.
+  virtual int DrawItem(PCBItem* item);
+
+  // The design's BeginEditStep, StampItem and DiscardNewerSteps; nothing
+  // without a design.
+  void BeginEditStep();
+  void StampItem(PCBItem* item);
+  void DiscardNewerSteps();
+};
+
+// The canvas of the current board window (not owned; null: none, and
+// GetBoardCanvas answers the no-window canvas again). Answers the one
+// installed before (null for the no-window canvas).
+PCBCanvas* SetBoardCanvas(PCBCanvas* canvas);
+// The installed canvas, else the no-window canvas: never null.
+PCBCanvas* GetBoardCanvas();

@@ -1,0 +1,93 @@
+// The board database's core: the one list of every item of a board, in
+// edit-level order, the current edit level, the compound-step record, the
+// item id counter and the layer table.
+//
+// An edit never changes an item in place: it clones a new version, links
+// it to the old one, marks the old one superseded and stamps the new one
+// with the new edit level, then appends it. Undo and redo only move the
+// current level; every walk of the list (PCBLiveWalk) stops at the first
+// item above it, even when later items have lower levels. Beginning a new
+// step first discards the undone steps (items above the current level).
+//
+// The design owns the items of its list. The layer table is the design's
+// too, kept here as a pointer that is not freed by the core (the layer
+// table's owner sets it).
+#pragma once
+
+#include <cstdint>
+
+#include "board/model/edit_steps.h"
+#include "board/model/pcb_item_list.h"
+
+class PCBItem;
+class PCBLayerTable;
+
+class PCBDesign {
+ public:
+  PCBDesign() = default;
+  // Deletes every item of the list.
+  ~PCBDesign();
+  PCBDesign(const PCBDesign&) = delete;
+  PCBDesign& operator=(const PCBDesign&) = delete;
+
+  // The item list, in edit-level order; walk it with PCBLiveWalk.
+  PCBItemList& GetItems() { return m_items; }
+
+  // The current edit level (kept by the compound-step record, which the
+  // undo and redo code reads and sets).
+  std::int32_t GetEditLevel() const { return m_history.GetLevel(); }
+  void SetEditLevel(std::int32_t level) { m_history.SetLevel(level); }
+  // The design's history data: the compound-step record. Never null.
+  EditStepGroup* GetHistory() { return &m_history; }
+
+  // Takes item into the list in level order: after the last item whose
+  // level is not above the item's (at the tail for a new step's items and
+  // for items read from a file). 0, or -1 for a null item.
+  int AddToHistory(PCBItem* item);
+  // Discards the undone steps (DiscardNewerSteps), then raises the edit
+  // level by one; items made afterwards are stamped with the new level.
+  void BeginEditStep();
+  // SetEditLevel of item with the current level.
+  void StampItem(PCBItem* item);
+  // Deletes every item whose level is above the current level, wherever it
+  // stands, and drops the compound runs that begin above it; the list stays
+  // in level order.
+  void DiscardNewerSteps();
+
+  // The item id counter plus one, stored back (a net or via read from the
+  // board file takes its id from it).
+  std::int32_t NewItemId() { return ++m_itemIdCounter; }
+  // The counter as the board file's "*maxNameId" writes and reads it.
+  std::int32_t GetItemIdCounter() const { return m_itemIdCounter; }
+  void SetItemIdCounter(std::int32_t counter) { m_itemIdCounter = counter; }
+
+  PCBLayerTable* GetLayerTable() const { return m_layers; }
+  void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }
+
+ private:
+  PCBItemList m_items;
+  EditStepGroup m_history;
+  std::int32_t m_itemIdCounter = 0;
+  PCBLayerTable* m_layers = nullptr;
+};
+
+// A walk of the design's live items from the head: it ends at the first
+// item whose edit level is above the design's current level. Superseded
+// items are not skipped here; writers and counters skip them themselves.
+// The walk is of the list as it stands; an item must not be taken out of
+// the list while a walk stands on it.
+class PCBLiveWalk {
+ public:
+  explicit PCBLiveWalk(PCBDesign& design) : m_design(&design) {}
+
+  // The first live item, null when there is none.
+  PCBItem* First();
+  // The following live item, null at the end of the walk (and after it).
+  PCBItem* Next();
+
+ private:
+  PCBItem* Stop(CPtrDListNode* node);
+
+  PCBDesign* m_design;
+  CPtrDListNode* m_node = nullptr;
+};

@@ -1,0 +1,73 @@
+// The record an operation hands to an item and that the item hands on to
+// its parts (attribute lists, displays, members): the owner's placement,
+// where drawing goes, what the design offers, and the running answers of a
+// pick (the nearest item so far and its distance) and of an extent walk.
+//
+// An operation fills it, passes it down and reads the answers back; nothing
+// in it is owned.
+#pragma once
+
+#include "board/geometry/shapes.h"
+#include "board/model/pcb_item.h"
+
+class PCBDesign;
+class PCBLayerTable;
+class PCBUnits;
+
+class PCBItemContext {
+ public:
+  // The owner's placement: parts drawn relative to it are rotated by the
+  // angle whose sine and cosine these are, mirrored about the y axis when
+  // mirror is set, then moved to the origin (inches).
+  double originX = 0.0;
+  double originY = 0.0;
+  double sine = 0.0;
+  double cosine = 1.0;
+  int mirror = 0;
+
+  PCBCanvas* canvas = nullptr;
+  PCBDesign* design = nullptr;
+  PCBLayerTable* layers = nullptr;
+  PCBUnits* units = nullptr;
+
+  // Picking: the nearest item so far and its distance (kPCBNoDistance when
+  // nothing was hit).
+  PCBItem* hitItem = nullptr;
+  double bestDistance = kPCBNoDistance;
+
+  // The value text an attribute shows while its displays draw, pick or
+  // write; null outside such a call.
+  const char* valueText = nullptr;
+
+  // The bounding box extent walks grow (empty until hasExtent is set) and
+  // whether only selected parts count (highlight passes).
+  PCBRect extent;
+  int hasExtent = 0;
+  int highlightOnly = 0;
+
+  // Starts a single-point pick: nothing hit yet.
+  void ResetPick() {
+    hitItem = nullptr;
+    bestDistance = kPCBNoDistance;
+  }
+  // Takes item and distance when it is nearer than the best so far; 1 when
+  // it was taken.
+  int OfferHit(PCBItem* item, double distance) {
+    if (distance >= bestDistance) return 0;
+    hitItem = item;
+    bestDistance = distance;
+    return 1;
+  }
+  // Grows the extent by a rectangle.
+  void GrowExtentBy(const PCBRect& box) {
+    if (!hasExtent) {
+      extent = box;
+      hasExtent = 1;
+      return;
+    }
+    if (box.left < extent.left) extent.left = box.left;
+    if (box.right > extent.right) extent.right = box.right;
+    if (box.top > extent.top) extent.top = box.top;
+    if (box.bottom < extent.bottom) extent.bottom = box.bottom;
+  }
+};

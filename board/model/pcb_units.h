@@ -1,0 +1,32 @@
+// Board lengths as the user reads and types them: formatted in the current
+// display unit (mils or millimetres) and parsed from a text that may name
+// its unit. The board design's environment implements it; the items reach
+// it through their context or GetBoardUnits.
+//
+// The base class is what answers when no board window (and so no current
+// unit) is there: it says so in the system's words (ReportNoBoardWindow);
+// FormatLength leaves an empty text and ParseLength answers 0, as for a text
+// that does not parse.
+#pragma once
+
+class PCBUnits {
+ public:
+  PCBUnits() = default;
+  virtual ~PCBUnits() = default;
+  PCBUnits(const PCBUnits&) = delete;
+  PCBUnits& operator=(const PCBUnits&) = delete;
+
+  // The length in inches as text in the current display unit, in buffer
+  // (size bytes, 100 by the callers); answers buffer.
+  virtual char* FormatLength(double inches, char* buffer, int size);
+  // Inches from a text: "IN" or a double quote means inches, "MM"
+  // millimetres, "MIL" mils, a bare number the current unit; 0 for a null
+  // or over-long text.
+  virtual double ParseLength(const char* text);
+};
+
+// Installs the current units (not owned; null: the no-window units again)
+// and answers the ones installed before (null for the no-window units).
+PCBUnits* SetBoardUnits(PCBUnits* units);
+// The installed units, else the no-window units: never null.
+PCBUnits* GetBoardUnits();

@@ -1,0 +1,430 @@
+// The attribute: marks, keys, names and values, copies, the "@attribute"
+// line read and written, and the add-or-replace rule of an item's list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/model/attribute_display.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/tests/support/test_items.h"
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+
+namespace attribute_test {
+
+// The marks an attribute carries, as kind numbers.
+std::vector<int> MarkKinds(PCBAttribute& attr) {
+  std::vector<int> kinds;
+  for (int kind = 1; kind <= 13; ++kind)
+    if (attr.Flag(PCB_MARK_TEST, kind)) kinds.push_back(kind);
+  return kinds;
+}
+
+TEST(Attribute, MarkBitsByKind) {
+  // kind -> bit, as the mark table gives them.
+  const std::uint32_t bits[14] = {0, 0x100, 0x200, 0x800, 0x400, 0x1000, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80};
+  for (int kind = 1; kind <= 13; ++kind) {
+    PCBAttribute attr(0);
+    EXPECT_EQ(attr.Flag(PCB_MARK_SET, kind), 0);
+    EXPECT_EQ(attr.GetMarks(), bits[kind]) << kind;
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, kind), 1);
+    EXPECT_EQ(attr.Flag(PCB_MARK_CLEAR, kind), 0);
+    EXPECT_EQ(attr.GetMarks(), 0u);
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, kind), 0);
+  }
+}
+
+TEST(Attribute, FlagKind14ClearsAllOnlyWithOp2) {
+  PCBAttribute attr(0);
+  for (int kind = 1; kind <= 13; ++kind) attr.Flag(PCB_MARK_SET, kind);
+  EXPECT_EQ(attr.GetMarks(), 0x1FFFu);
+  // Other combinations do nothing and answer 0.
+  EXPECT_EQ(attr.Flag(PCB_MARK_SET, 14), 0);
+  EXPECT_EQ(attr.Flag(PCB_MARK_TEST, 14), 0);
+  EXPECT_EQ(attr.Flag(4, 1), 0);
+  EXPECT_EQ(attr.Flag(PCB_MARK_CLEAR, 0), 0);
+  EXPECT_EQ(attr.Flag(PCB_MARK_CLEAR, 15), 0);
+  EXPECT_EQ(attr.GetMarks(), 0x1FFFu);
+  EXPECT_EQ(attr.Flag(PCB_MARK_CLEAR, 14), 0);
+  EXPECT_EQ(attr.GetMarks(), 0u);
+  attr.Flag(PCB_MARK_SET, 14);
+  EXPECT_EQ(attr.GetMarks(), 0u);
+}
+
+TEST(Attribute, SetKeyMarksBuiltInAndStoredKeys) {
+  struct Case {
+    int key;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {PCBKey::SEG_WIDTH, {11}},
+      {PCBKey::GRPH_LAYER, {11}},
+      {PCBKey::NET_CLEARANCE, {7, 12}},
+      {PCBKey::NET_TRACE_WIDTH, {7, 12}},
+      {PCBKey::PIN_ERC, {12}},
+      {PCBKey::VALUE, {12, 13}},
+      {PCBKey::TOLERANCE, {12, 13}},
+      {PCBKey::REFDES, {11}},
+  };
+  for (const Case& c : cases) {
+    PCBAttribute attr(c.key);
+    EXPECT_EQ(MarkKinds(attr), c.marks) << c.key;
+  }
+  // A new key clears 11 and 12 first; other marks stay.
+  PCBAttribute attr(PCBKey::VALUE);
+  attr.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  attr.SetKey(PCBKey::SEG_WIDTH);
+  EXPECT_EQ(MarkKinds(attr), (std::vector<int>{1, 11, 13}));
+}
+
+TEST(Attribute, NamesValuesAndCopies) {
+  PCBAttribute keyed(PCBKey::SEG_WIDTH);
+  EXPECT_EQ(keyed.SetName("MINE"), 0);
+  EXPECT_STREQ(keyed.GetName(), "SEG_WIDTH");
+  PCBAttribute user(0);
+  EXPECT_STREQ(user.GetName(), "");
+  EXPECT_EQ(user.SetName(nullptr), -1);
+  EXPECT_EQ(user.SetName("Part"), 0);
+  EXPECT_STREQ(user.GetName(), "Part");
+  EXPECT_EQ(user.SetName(user.GetName()), 0);  // its own name
+  EXPECT_STREQ(user.GetName(), "Part");
+  EXPECT_STREQ(user.GetValue(), "");
+  EXPECT_EQ(user.HasValue(), 0);
+  EXPECT_EQ(user.SetValue("a b"), 0);
+  EXPECT_STREQ(user.GetValue(), "a b");
+  EXPECT_EQ(user.SetValue(nullptr), 0);
+  EXPECT_EQ(user.HasValue(), 0);
+  user.SetValue("1k");
+  user.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+
+  PCBAttribute target(PCBKey::REFDES);
+  target.SetValue("old");
+  EXPECT_EQ(user.CopyTo(&target), 0);
+  EXPECT_EQ(target.GetKey(), 0);
+  EXPECT_STREQ(target.GetName(), "Part");
+  EXPECT_STREQ(target.GetValue(), "1k");
+  EXPECT_EQ(target.GetMarks(), user.GetMarks());
+  EXPECT_EQ(user.CopyTo(nullptr), -1);
+
+  // A keyed copy keeps no name; the displays are copied deeply.
+  auto* displays = new PCBAttributeDisplayList;
+  auto* display = new PCBAttributeDisplay;
+  display->x = 0.5;
+  displays->Add(display);
+  keyed.SetDisplays(displays);
+  PCBAttribute copy(0);
+  copy.SetName("stale");
+  EXPECT_EQ(keyed.CopyTo(&copy), 0);
+  EXPECT_STREQ(copy.GetName(), "SEG_WIDTH");
+  ASSERT_NE(copy.GetDisplays(), nullptr);
+  EXPECT_NE(copy.GetDisplays(), keyed.GetDisplays());
+  EXPECT_EQ(PCBAttribute::DisplayListsDiffer(copy.GetDisplays(), keyed.GetDisplays()), 0);
+  static_cast<PCBAttributeDisplay*>(copy.GetDisplays()->Items().GetHead()->data)->height = 0.1;
+  EXPECT_EQ(PCBAttribute::DisplayListsDiffer(copy.GetDisplays(), keyed.GetDisplays()), 1);
+  EXPECT_EQ(PCBAttribute::DisplayListsDiffer(nullptr, keyed.GetDisplays()), 1);
+  EXPECT_EQ(PCBAttribute::DisplayListsDiffer(nullptr, nullptr), 0);
+
+  copy.Clear();
+  EXPECT_EQ(copy.GetKey(), 0);
+  EXPECT_EQ(copy.GetDisplays(), nullptr);
+  EXPECT_EQ(copy.GetMarks(), 0u);
+  EXPECT_STREQ(copy.GetName(), "");
+}
+
+// Reads the attribute lines of text the way an item reader does: the first
+// line, then ReadLine; gathers what each attribute held and the status.
+struct ReadOne {
+  std::unique_ptr<PCBAttribute> attr = std::make_unique<PCBAttribute>();
+  int status = 0;
+  std::string next;  // the line returned, "<eof>" for none
+};
+
+ReadOne ReadAttribute(const kstv::testing::TestDir& dir, const std::string& text) {
+  dir.write("work/in.tza", text);
+  CManagedFile file(CPathName(dir.win("work/in.tza").c_str()), "rb");
+  char line[256];
+  int code = 0;
+  ReadOne r;
+  char* first = file.ReadLine(line, sizeof line, &code);
+  char* next = r.attr->ReadLine(nullptr, &file, first, sizeof line, &r.status);
+  r.next = next != nullptr ? next : "<eof>";
+  return r;
+}
+
+std::string WriteAttribute(const kstv::testing::TestDir& dir, PCBAttribute& attr, int* result) {
+  {
+    CManagedFile out(CPathName(dir.win("work/out.tza").c_str()), "wb");
+    *result = attr.WriteLine(nullptr, &out);
+  }
+  return dir.exists("work/out.tza") ? dir.read("work/out.tza") : "";
+}
+
+TEST(AttributeLine, ReadCases) {
+  kstv::testing::TestDir dir;
+  struct Case {
+    const char* text;
+    int key;
+    const char* name;
+    const char* value;
+    int status;
+    const char* next;
+  };
+  const Case cases[] = {
+      // The alias is read as the key it stands for.
+      {"@attribute LAYER=Top\n@seg 1\n", 1, "GRPH_LAYER", "Top", 0, "@seg 1"},
+      // VALUE keeps the whole rest of the line, blanks included.
+      {"@attribute VALUE=10k 5%  X7R \n", PCBKey::VALUE, "VALUE", "10k 5%  X7R ", 0, "<eof>"},
+      {"@attribute TEXT=two words\n", PCBKey::TEXT, "TEXT", "two words", 0, "<eof>"},
+      // Any other key takes one token.
+      {"@attribute NET_CLEARANCE=0.010 extra\n", PCBKey::NET_CLEARANCE, "NET_CLEARANCE", "0.010", 0, "<eof>"},
+      {"@attribute\tPIN_ERC\t=\tYES\n", PCBKey::PIN_ERC, "PIN_ERC", "YES", 0, "<eof>"},
+      // A user attribute keeps its name and may have an empty value.
+      {"@attribute Part Number=AB 12\n", 0, "Part", "Number=AB 12", 0, "<eof>"},
+      {"@attribute MyNote=\n", 0, "MyNote", "", 0, "<eof>"},
+      {"@attribute MyNote=x y\r\n", 0, "MyNote", "x y", 0, "<eof>"},
+      // A keyed attribute without a value is reported.
+      {"@attribute SEG_WIDTH=\n", PCBKey::SEG_WIDTH, "SEG_WIDTH", "", 10331, "<eof>"},
+      {"@attribute VALUE=\n*next\n", PCBKey::VALUE, "VALUE", "", 10331, "*next"},
+      // No name: a syntax error, and the reader has moved to the next line.
+      {"@attribute\n*next\n", 0, "", "", 10323, "*next"},
+      {"@attribute =value\n*next\n", 0, "", "", 10323, "*next"},
+  };
+  for (const Case& c : cases) {
+    ReadOne r = ReadAttribute(dir, c.text);
+    EXPECT_EQ(r.status, c.status) << c.text;
+    EXPECT_EQ(r.next, c.next) << c.text;
+    if (c.status == 10323) continue;
+    EXPECT_EQ(r.attr->GetKey(), c.key) << c.text;
+    EXPECT_STREQ(r.attr->GetName(), c.name) << c.text;
+    EXPECT_STREQ(r.attr->GetValue(), c.value) << c.text;
+    EXPECT_EQ(r.attr->Flag(PCB_MARK_TEST, PCB_MARK_FROM_FILE), 1) << c.text;
+    EXPECT_EQ(r.attr->GetDisplays(), nullptr) << c.text;
+  }
+  // A user attribute with an empty value has one, and no message.
+  ReadOne empty = ReadAttribute(dir, "@attribute MyNote=\n");
+  EXPECT_EQ(empty.attr->HasValue(), 1);
+  EXPECT_EQ(empty.status, 0);
+}
+
+TEST(AttributeLine, WrittenOnlyWithDisplaysOrStoredKeys) {
+  kstv::testing::TestDir dir;
+  int result = -1;
+
+  // Read as the alias, written back with the key's name (it needs a
+  // display to be written at all).
+  ReadOne layer = ReadAttribute(dir, "@attribute LAYER=Top\n");
+  EXPECT_EQ(WriteAttribute(dir, *layer.attr, &result), "");
+  EXPECT_EQ(result, 0);
+  auto* displays = new PCBAttributeDisplayList;
+  auto* display = new TestDisplay;
+  display->x = 1.5;
+  displays->Add(display);
+  layer.attr->SetDisplays(displays);
+  EXPECT_EQ(WriteAttribute(dir, *layer.attr, &result), "@attribute GRPH_LAYER=Top\ndisplay  test 1.5 0\n");
+  EXPECT_EQ(result, 0);
+
+  // A built-in key without displays writes nothing; with one it writes its
+  // line and the display's.
+  PCBAttribute width(PCBKey::SEG_WIDTH);
+  width.SetValue("0.01");
+  EXPECT_EQ(WriteAttribute(dir, width, &result), "");
+  auto* widthDisplays = new PCBAttributeDisplayList;
+  widthDisplays->Add(new TestDisplay);
+  width.SetDisplays(widthDisplays);
+  EXPECT_EQ(WriteAttribute(dir, width, &result), "@attribute SEG_WIDTH=0.01\ndisplay  test 0 0\n");
+
+  // A stored key and a user attribute are written without displays.
+  PCBAttribute clearance(PCBKey::NET_CLEARANCE);
+  clearance.SetValue("0.012");
+  EXPECT_EQ(WriteAttribute(dir, clearance, &result), "@attribute NET_CLEARANCE=0.012\n");
+  PCBAttribute user(0);
+  user.SetName("Note");
+  EXPECT_EQ(WriteAttribute(dir, user, &result), "@attribute Note=\n");
+  ReadOne value = ReadAttribute(dir, "@attribute VALUE=10k 5%\n");
+  EXPECT_EQ(WriteAttribute(dir, *value.attr, &result), "@attribute VALUE=10k 5%\n");
+
+  EXPECT_EQ(user.WriteLine(nullptr, nullptr), 1);
+}
+
+TEST(AttributeList, CaseDifferentUserNamesReplace) {
+  kstv::testing::TestDir dir;
+  PCBAttributeList list;
+  ReadOne first = ReadAttribute(dir, "@attribute Part=A\n");
+  ReadOne second = ReadAttribute(dir, "@attribute PART=B\n");
+  EXPECT_EQ(list.AddOrReplace(first.attr.release()), 1);
+  EXPECT_EQ(list.AddOrReplace(second.attr.release()), 1);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_STREQ(list.First()->GetName(), "PART");
+  EXPECT_STREQ(list.First()->GetValue(), "B");
+  EXPECT_EQ(list.FindByName("part"), list.First());
+}
+
+// The add-or-replace rule, one row per combination that decides.
+TEST(AttributeList, AddOrReplaceTable) {
+  struct Case {
+    const char* what;
+    int key;
+    bool displays;
+    std::vector<int> marks;
+    bool existing;
+    int result;
+    int count;  // entries afterwards
+  };
+  const Case cases[] = {
+      {"keyed, nothing replaced, not from file", PCBKey::VALUE, false, {}, false, 0, 0},
+      {"keyed from file", PCBKey::VALUE, false, {1}, false, 1, 1},
+      {"keyed with displays, not from file, nothing replaced", PCBKey::SEG_WIDTH, true, {}, false, 0, 0},
+      {"keyed replaces, not from file, no mark 2 or 3", PCBKey::VALUE, false, {}, true, 2, 0},
+      {"keyed replaces with mark 2", PCBKey::VALUE, false, {2}, true, 1, 1},
+      {"keyed replaces with mark 3", PCBKey::VALUE, false, {3}, true, 1, 1},
+      {"removal request removes", PCBKey::VALUE, false, {1, 4}, true, 2, 0},
+      {"removal request with nothing to remove", PCBKey::VALUE, false, {1, 4}, false, 0, 0},
+      {"always stored", PCBKey::VALUE, false, {10}, false, 1, 1},
+      {"always stored beats removal", PCBKey::VALUE, false, {4, 10}, true, 1, 1},
+      {"user, not from file, new", 0, false, {}, false, 0, 0},
+      {"user from file", 0, false, {1}, false, 1, 1},
+      {"user replaces with mark 2", 0, false, {2}, true, 1, 1},
+      {"user replaces, no mark", 0, false, {}, true, 2, 0},
+  };
+  for (const Case& c : cases) {
+    PCBAttributeList list;
+    PCBAttribute* existing = nullptr;
+    if (c.existing) {
+      existing = new PCBAttribute(c.key);
+      existing->SetName("User");
+      existing->SetValue("old");
+      list.Append(existing);
+    }
+    auto offered = std::make_unique<PCBAttribute>(c.key);
+    offered->SetName("USER");
+    offered->SetValue("new");
+    for (int kind : c.marks) offered->Flag(PCB_MARK_SET, kind);
+    if (c.displays) {
+      auto* displays = new PCBAttributeDisplayList;
+      displays->Add(new PCBAttributeDisplay);
+      offered->SetDisplays(displays);
+    }
+    int result = list.AddOrReplace(offered.get());
+    if (result == 1) offered.release();
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(list.Count(), c.count) << c.what;
+    if (c.count == 1) {
+      EXPECT_STREQ(list.First()->GetValue(), "new") << c.what;
+    }
+  }
+}
+
+TEST(AttributeList, CopiesAndWrites) {
+  kstv::testing::TestDir dir;
+  PCBAttributeList list;
+  for (const char* text : {"@attribute A=1\n", "@attribute SEG_WIDTH=2\n", "@attribute NET_PRIORITY=3\n"}) {
+    ReadOne r = ReadAttribute(dir, text);
+    list.Append(r.attr.release());
+  }
+  PCBAttributeList copy;
+  EXPECT_EQ(list.CopyAllTo(&copy), 0);
+  EXPECT_EQ(copy.Count(), 3);
+  EXPECT_NE(copy.First(), list.First());
+  EXPECT_EQ(copy.HasKey(PCBKey::SEG_WIDTH), 1);
+  EXPECT_EQ(copy.HasName("a"), 1);
+  {
+    CManagedFile out(CPathName(dir.win("work/list.tza").c_str()), "wb");
+    EXPECT_EQ(copy.WriteAll(nullptr, &out), 0);
+  }
+  // The built-in key without displays is left out.
+  EXPECT_EQ(dir.read("work/list.tza"), "@attribute A=1\n@attribute NET_PRIORITY=3\n");
+
+  EXPECT_EQ(list.AnySelected(), 0);
+  auto* displays = new PCBAttributeDisplayList;
+  auto* display = new PCBAttributeDisplay;
+  display->SetSelected(1);
+  displays->Add(display);
+  list.First()->SetDisplays(displays);
+  EXPECT_EQ(list.AnySelected(), 1);
+  std::unique_ptr<PCBAttributeList> unselected(list.CopyUnselected());
+  ASSERT_NE(unselected, nullptr);
+  EXPECT_EQ(unselected->Count(), 2);
+  EXPECT_EQ(unselected->HasName("A"), 0);
+
+  PCBAttribute* second = list.FindByKey(PCBKey::SEG_WIDTH);
+  EXPECT_EQ(list.Remove(second), 1);
+  EXPECT_EQ(list.Remove(second), 0);
+  delete second;
+  EXPECT_EQ(list.Count(), 2);
+  list.DeleteAll();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.First(), nullptr);
+}
+
+TEST(AttributeItem, ForwardsToDisplaysWithTheValueInTheContext) {
+  PCBAttribute attr(PCBKey::REFDES);
+  PCBItemContext ctx;
+  PCBPoint point{0.0, 0.0};
+  EXPECT_EQ(attr.DistanceToPoint(&ctx, &point), kPCBNoDistance);
+  auto* displays = new PCBAttributeDisplayList;
+  auto* near = new TestDisplay;
+  near->distance = 0.25;
+  auto* far = new TestDisplay;
+  far->distance = 0.5;
+  displays->Add(far);
+  displays->Add(near);
+  attr.SetDisplays(displays);
+  // Without a value nothing is picked.
+  EXPECT_EQ(attr.DistanceToPoint(&ctx, &point), kPCBNoDistance);
+  attr.SetValue("U7");
+  ctx.valueText = "outer";
+  EXPECT_EQ(attr.DrawLit(&ctx, nullptr), 1);
+  EXPECT_EQ(near->seenValue, "U7");
+  EXPECT_EQ(far->seenValue, "U7");
+  EXPECT_STREQ(ctx.valueText, "outer");
+  EXPECT_EQ(attr.DistanceToPoint(&ctx, &point), 0.25);
+  EXPECT_EQ(ctx.hitItem, near);
+  EXPECT_STREQ(ctx.valueText, "outer");
+
+  EXPECT_EQ(attr.IsSelected(), 0);
+  attr.SetSelected(1);
+  EXPECT_EQ(attr.IsSelected(), 1);
+  EXPECT_EQ(near->IsSelected(), 1);
+  attr.SetSelected(0);
+  near->state |= PCB_PICKED | PCB_PICKABLE;
+  far->state |= PCB_PICKED;  // picked but not pickable: stays unselected
+  EXPECT_EQ(attr.SelectPicked(&ctx), 0);
+  EXPECT_EQ(near->IsSelected(), 1);
+  EXPECT_EQ(far->IsSelected(), 0);
+  attr.ClearPicked();
+  EXPECT_EQ(near->IsPicked(), 0);
+  EXPECT_EQ(attr.PassesFilterIn(&ctx, nullptr), 2);
+
+  std::unique_ptr<PCBItem> clone(attr.Clone());
+  auto* copy = static_cast<PCBAttribute*>(clone.get());
+  EXPECT_STREQ(copy->GetValue(), "U7");
+  EXPECT_EQ(copy->GetDisplays()->Count(), 2);
+  EXPECT_EQ(attr.Duplicate(0, nullptr, nullptr), -1);
+}
+
+TEST(AttributeItem, UnshareDisplays) {
+  PCBAttribute attr(0);
+  attr.SetName("N");
+  attr.SetValue("v");
+  attr.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  EXPECT_EQ(attr.UnshareDisplays(true), &attr);  // no displays: nothing shared
+  auto* displays = new PCBAttributeDisplayList;
+  displays->Add(new PCBAttributeDisplay);
+  attr.SetDisplays(displays);
+  EXPECT_EQ(attr.UnshareDisplays(false), &attr);
+  std::unique_ptr<PCBAttribute> own(attr.UnshareDisplays(true));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own.get(), &attr);
+  EXPECT_NE(own->GetDisplays(), attr.GetDisplays());
+  EXPECT_EQ(own->GetDisplays()->Count(), 1);
+  EXPECT_STREQ(own->GetName(), "N");
+  EXPECT_STREQ(own->GetValue(), "v");
+  EXPECT_EQ(own->GetMarks(), attr.GetMarks());
+}
+
+}  // namespace attribute_test

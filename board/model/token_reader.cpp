@@ -1,0 +1,33 @@
+// The bounded token reader.
+#include "board/model/token_reader.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSeparator(char c, const char* separators) {
+  if (separators == nullptr) return c == ' ' || c == '\t';
+  return c != '\0' && std::strchr(separators, c) != nullptr;
+}
+
+bool EndsLine(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+int GetToken(char* buffer, int size, const char* line, int* position, const char* separators) {
+  if (buffer == nullptr || line == nullptr || position == nullptr || size <= 0 || *position < 0) return 0;
+  buffer[0] = '\0';
+  // A position past the terminator would read beyond the line.
+  std::size_t length = std::strlen(line);
+  if (static_cast<std::size_t>(*position) > length) return 0;
+  const char* p = line + *position;
+  while (!EndsLine(*p) && IsSeparator(*p, separators)) ++p;
+  int stored = 0;
+  while (!EndsLine(*p) && !IsSeparator(*p, separators)) {
+    if (stored < size - 1) buffer[stored++] = *p;
+    ++p;
+  }
+  buffer[stored] = '\0';
+  *position = static_cast<int>(p - line);
+  return stored;
+}

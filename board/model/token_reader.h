@@ -1,0 +1,15 @@
+// The token reader every record reader of the board file reads its words
+// with.
+#pragma once
+
+// Reads the next token of line from *position into buffer (size bytes, the
+// token cut to size - 1 characters and always terminated) and answers the
+// number of characters stored. Separator characters (separators, or blank
+// and tab when null) before the token are skipped; the token ends at the
+// next separator, at a carriage return or line feed, or at the end of the
+// text; a carriage return or line feed before any token character gives an
+// empty token. *position moves to the character that ended the token (past
+// the part of a long token that did not fit, so the next call reads the
+// next word). 0 and nothing read when buffer, line or position is missing,
+// size is not positive, or the position lies outside the line.
+int GetToken(char* buffer, int size, const char* line, int* position, const char* separators = nullptr);
