@@ -286,6 +286,14 @@ TEST(BoardSegSegOverlap, EdgeCases) {
       // over far pairs must leave the first to the steps.
       {"no width, 5e-4 apart", Round(0, 0, 1, 0, 0), Round(1.0005, 0, 2, 0, 0), 3, 1.0005, 0},
       {"no width, 3e-3 apart", Round(0, 0, 1, 0, 0), Round(1.003, 0, 2, 0, 0), 0, NAN, NAN},
+      // The same beside each other, slanted: 5e-4 apart across the slant;
+      // the ends' squares differ from 0 by 2.5e-7, so they touch.
+      {"no width, slanted, 5e-4 apart", Round(0, 0, 1, 1, 0),
+       Round(5e-4 / std::sqrt(2.0), -5e-4 / std::sqrt(2.0), 1 + 5e-4 / std::sqrt(2.0), 1 - 5e-4 / std::sqrt(2.0), 0), 3,
+       5e-4 / std::sqrt(2.0), -5e-4 / std::sqrt(2.0)},
+      {"no width, slanted, 3e-3 apart", Round(0, 0, 1, 1, 0),
+       Round(3e-3 / std::sqrt(2.0), -3e-3 / std::sqrt(2.0), 1 + 3e-3 / std::sqrt(2.0), 1 - 3e-3 / std::sqrt(2.0), 0), 0,
+       NAN, NAN},
       // A flat end cap crossing the other's end circle.
       {"flat cap into end circle", Flat(0, 0, 1, 0, 0.2), Round(1.2, 0, 3, 0, 0.5), 2, NAN, NAN},
   };
