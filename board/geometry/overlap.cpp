@@ -1,6 +1,7 @@
 // Overlap tests of circles, thin and thick segments and outlines. Each
 // stops at the first contact it finds, in a fixed order, so the contact
 // point it reports is the one of that first contact.
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -78,6 +79,63 @@ int EndsAgainstEnds(const PCBSegShape& a, const ThickParts& pa, const PCBSegShap
   return PCB_OVERLAP_APART;
 }
 
+// How far beyond the boxes of two segments' centre lines, grown by their
+// half widths, any of the tests below can still see a contact: the
+// squared-distance comparisons take 1e-6 on squares, which reaches 1e-3
+// for circles of no radius; the box and vertex tests reach 1e-5.
+constexpr double kContactReach = 2e-3;
+
+// A box that holds every part of a thick segment (edges, caps, end
+// circles): centre, unit axes u and v, half sizes along them. An oblique
+// segment's box lies along it, half a width beyond its ends and to each
+// side. A segment within the tolerance of an axis has its outline built as
+// if it lay exactly along the axis, so its box is the upright box of its
+// ends grown by half the width.
+struct PartsBox {
+  double cx, cy, ux, uy, vx, vy, along, across;
+
+  explicit PartsBox(const PCBSegShape& s) {
+    const double h = std::fabs(s.width) / 2.0;
+    cx = (s.x1 + s.x2) / 2.0;
+    cy = (s.y1 + s.y2) / 2.0;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    if (Diff(s.x2, s.x1) == 0.0 || Diff(s.y2, s.y1) == 0.0) {
+      ux = 1.0, uy = 0.0, vx = 0.0, vy = 1.0;
+      along = std::fabs(dx) / 2.0 + h;
+      across = std::fabs(dy) / 2.0 + h;
+      return;
+    }
+    const double length = std::sqrt(dx * dx + dy * dy);
+    ux = dx / length, uy = dy / length, vx = -uy, vy = ux;
+    along = length / 2.0 + h;
+    across = h;
+  }
+  // Half the extent of the box along the unit direction (nx, ny).
+  double Radius(double nx, double ny) const {
+    return std::fabs(nx * ux + ny * uy) * along + std::fabs(nx * vx + ny * vy) * across;
+  }
+};
+
+// True when the boxes of the parts of a and b lie farther apart than any
+// test below can see a contact, along one of the boxes' axes.
+bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
+  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + kContactReach;
+  const double aLeft = a.x1 < a.x2 ? a.x1 : a.x2, aRight = a.x1 < a.x2 ? a.x2 : a.x1;
+  const double bLeft = b.x1 < b.x2 ? b.x1 : b.x2, bRight = b.x1 < b.x2 ? b.x2 : b.x1;
+  if (aLeft - bRight > reach || bLeft - aRight > reach) return true;
+  const double aBottom = a.y1 < a.y2 ? a.y1 : a.y2, aTop = a.y1 < a.y2 ? a.y2 : a.y1;
+  const double bBottom = b.y1 < b.y2 ? b.y1 : b.y2, bTop = b.y1 < b.y2 ? b.y2 : b.y1;
+  if (aBottom - bTop > reach || bBottom - aTop > reach) return true;
+  const PartsBox boxA(a), boxB(b);
+  const double gx = boxB.cx - boxA.cx, gy = boxB.cy - boxA.cy;
+  const double axes[4][2] = {{boxA.ux, boxA.uy}, {boxA.vx, boxA.vy}, {boxB.ux, boxB.uy}, {boxB.vx, boxB.vy}};
+  for (const auto& n : axes) {
+    const double gap = std::fabs(n[0] * gx + n[1] * gy) - boxA.Radius(n[0], n[1]) - boxB.Radius(n[0], n[1]);
+    if (gap > kContactReach) return true;
+  }
+  return false;
+}
+
 // The first points of the records: the outline's polygon.
 std::vector<PCBPoint> OutlineRing(const PCBSegShape* outline, int count) {
   std::vector<PCBPoint> ring;
@@ -104,6 +162,14 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
   const PCBCircleShape& c = *circle;
   const PCBSegShape& s = *seg;
   if (c.r < 0.0) return PCB_OVERLAP_APART;
+  // Every contact below lies within sqrt(r^2 + 1e-6) <= r + 1e-3 of the
+  // centre, at a point of the segment's box grown by 1e-6: boxes apart by
+  // more answer 0 at once.
+  const double reach = c.r + 1e-3, grow = 1e-6;
+  if ((s.x1 < s.x2 ? s.x1 : s.x2) - grow > c.cx + reach || (s.x1 < s.x2 ? s.x2 : s.x1) + grow < c.cx - reach ||
+      (s.y1 < s.y2 ? s.y1 : s.y2) - grow > c.cy + reach || (s.y1 < s.y2 ? s.y2 : s.y1) + grow < c.cy - reach) {
+    return PCB_OVERLAP_APART;
+  }
   const double dx = Diff(s.x2, s.x1), dy = Diff(s.y2, s.y1);
   // The foot of the perpendicular from the centre onto the segment's line.
   PCBPoint foot;
@@ -173,6 +239,8 @@ int CircleThickSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, 
 
 int SegSegOverlap(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
   if (a == nullptr || b == nullptr || point == nullptr) return PCB_OVERLAP_APART;
+  // Every step below would answer 0 for shapes this far apart.
+  if (FarApart(*a, *b)) return PCB_OVERLAP_APART;
   const ThickParts pa(*a), pb(*b);
   // 1. The long edges crossing.
   for (const PCBSegShape* ea : {&pa.edge1, &pa.edge2}) {
@@ -188,11 +256,11 @@ int SegSegOverlap(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
     if (int r = EndsAgainstEnds(*a, pa, *b, pb, point)) return r;
   }
   // 5. One wholly inside the other.
-  if (SegInsideSeg(a, b)) {
+  if (EdgesInsideEdges(pa.edge1, pa.edge2, pb.edge1, pb.edge2)) {
     *point = End1(*a);
     return PCB_OVERLAP_CROSSING;
   }
-  if (SegInsideSeg(b, a)) {
+  if (EdgesInsideEdges(pb.edge1, pb.edge2, pa.edge1, pa.edge2)) {
     *point = End1(*b);
     return PCB_OVERLAP_CROSSING;
   }
