@@ -446,12 +446,16 @@ struct ValuePlan {
   // No source goes through a current routine that may report (and end
   // the run) at the row: a row's values can then be worked out in one pass.
   bool plain = false;
+  // The plan's first sources are the node voltages of nodes 2, 3, ... in
+  // turn: this many of them, read straight from the solution.
+  std::size_t leadingNodes = 0;
 };
 ValuePlan g_plan;
 
 void ForgetValuePlan() {
   g_plan.valid = false;
   g_plan.plain = false;
+  g_plan.leadingNodes = 0;
   g_plan.sources.clear();
 }
 
@@ -555,8 +559,12 @@ void QueueRealRow(int kind) {
     }
   } filled{base};
   double* out = g_pending.re.data() + base;
-  for (const ValueSource& s : sources) {
-    *out++ = Clamp(RealSourceValue(s, kind));
+  if (PrevSolution != nullptr) {
+    const double* v = PrevSolution + 2;
+    for (; filled.count < g_plan.leadingNodes; ++filled.count) *out++ = Clamp(*v++);
+  }
+  for (auto s = sources.begin() + static_cast<std::ptrdiff_t>(filled.count); s != sources.end(); ++s) {
+    *out++ = Clamp(RealSourceValue(*s, kind));
     ++filled.count;
   }
 }
@@ -893,6 +901,11 @@ void PrbioWriteAllValues(int kind) {
     g_plan.kind = kind;
     g_plan.valid = true;
     g_plan.plain = std::all_of(g_plan.sources.begin(), g_plan.sources.end(), PlainSource);
+    g_plan.leadingNodes = 0;
+    for (const ValueSource& s : g_plan.sources) {
+      if (s.from != ValueFrom::Node || s.node != 2 + static_cast<long>(g_plan.leadingNodes)) break;
+      ++g_plan.leadingNodes;
+    }
   }
   // The rows of the data file take their values without passing through
   // the target's checks value by value; any other target (or a data file
