@@ -229,8 +229,9 @@ TEST_F(DatBinaryTest, ComplexValuesTakeTwoSlotsAndAnalogFreeSectionsMakeNoA) {
 
 // A row's values given as runs (the whole row, or pieces of it) make the
 // same bytes as the values given one by one, over chunk pairs and over the
-// edges of small pages; a run longer than the row writes what fits and is
-// refused.
+// edges of small pages, for rows shorter and longer than the eight values
+// converted at a time (values that single precision rounds included); a
+// run longer than the row writes what fits and is refused.
 TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
   struct Case {
     const char* name;
@@ -242,16 +243,20 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
       {"real, pieces", 1, {1, 4, 2}},
       {"complex, whole rows", 2, {7}},
       {"complex, pieces", 2, {3, 3, 1}},
+      {"real, whole rows of 19", 1, {19}},
+      {"real, pieces of 19", 1, {9, 8, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    int columns = 0;
+    for (int piece : c.pieces) columns += piece;
     std::string files[2];
     for (int byRun = 0; byRun < 2; ++byRun) {
       DatSetPageOptions(0, 7);  // 256-byte pages: runs cross page edges
       const std::string name = byRun ? "runs.dat" : "single.dat";
       DatFile* f = DatOpen(name.c_str(), DAT_WRITE);
       ASSERT_NE(f, nullptr);
-      Header hd("AC Sweep", 7, c.complexSlots, "Frequency");
+      Header hd("AC Sweep", columns, c.complexSlots, "Frequency");
       ASSERT_EQ(BeginSection(f, hd), 0);
       for (int r = 0; r < 23; ++r) {
         double x = 10.0 * (r + 1);
@@ -259,8 +264,8 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
         sv.value = &x;
         ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
         std::vector<double> re, im;
-        for (int i = 0; i < 7; ++i) {
-          re.push_back(r * 100 + i + 0.5);
+        for (int i = 0; i < columns; ++i) {
+          re.push_back(i < 7 ? r * 100 + i + 0.5 : (r * 100 + i) / 3.0);
           im.push_back(-r - i * 0.25);
         }
         int first = 0;
@@ -285,9 +290,11 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
     EXPECT_EQ(files[0], files[1]);
     Section s = ReadSection(files[1], 0);
     const std::vector<Row> rows =
-        ReadRows(files[1], s.index, s.fileIndex['S'], s.fileIndex['A'], 7 * c.complexSlots, 23);
+        ReadRows(files[1], s.index, s.fileIndex['S'], s.fileIndex['A'], columns * c.complexSlots, 23);
     EXPECT_EQ(rows[22].slots[0], 2200.5f);
-    EXPECT_EQ(rows[22].slots.back(), c.complexSlots == 2 ? -23.5f : 2206.5f);
+    if (columns == 7) EXPECT_EQ(rows[22].slots.back(), c.complexSlots == 2 ? -23.5f : 2206.5f);
+    // 2218 / 3 = 739.333..., rounded to the nearest single: 739.33331298828125.
+    if (columns == 19) EXPECT_EQ(rows[22].slots.back(), 739.33331298828125f);
   }
   DatSetPageOptions(-1, -1);
 
