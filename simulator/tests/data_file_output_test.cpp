@@ -352,15 +352,17 @@ TEST_F(PrbioWrtJobTest, AllValuesRowsHoldTheirNamedValuesInEverySection) {
   }
 }
 
-// Every value of an all-values row is clamped as a single value is: V1's
-// 1e-35 V and its currents (below 1e-30) are written as 0, the others as
-// they are (V2 = 0.25 V into 1 + 3 ohms: V(3) = 0.1875 V, 0.0625 A), in the
-// order of the names; the text form numbers the row's values from 1.
+// Every value of an all-values row is clamped as a single value is: the
+// 1e-35 A that V1's 1e-20 V drives through 1e15 ohms (below 1e-30) is
+// written as 0 in every current, V(2) too; the others as they are (V2 =
+// 0.25 V into 1 + 3 ohms: V(4) = 0.1875 V, 0.0625 A), in the order of the
+// names; the text form numbers the row's values from 1 (in hexadecimal).
 TEST_F(PrbioWrtJobTest, AllValuesRowsAreClampedAndWholeInBothForms) {
   const std::string circuit =
-      "clamp\nV1 1 0 DC 1e-35\nR1 1 0 1\nV2 2 0 DC 0.25\nR2 2 3 1\nR3 3 0 3\n.TRAN 1u 3u\n";
-  const std::vector<std::string> names = {"V(1)", "V(2)", "V(3)", "I(R1)", "I(R2)", "I(R3)", "I(V1)", "I(V2)"};
-  const std::vector<double> expected = {0, 0.25, 0.1875, 0, 0.0625, 0.0625, 0, -0.0625};
+      "clamp\nV1 1 0 DC 1e-20\nR1 1 2 1e15\nR2 2 0 1\nV2 3 0 DC 0.25\nR3 3 4 1\nR4 4 0 3\n.TRAN 1u 3u\n";
+  const std::vector<std::string> names = {"V(1)",  "V(2)",  "V(3)",  "V(4)",  "I(R1)",
+                                          "I(R2)", "I(R3)", "I(R4)", "I(V1)", "I(V2)"};
+  const std::vector<double> expected = {1e-20, 0, 0.25, 0.1875, 0, 0, 0.0625, 0.0625, 0, -0.0625};
 
   const std::string bytes = RunWithData(circuit + ".ZOVAD\n.END\n");
   ASSERT_EQ(0, result_) << listing_;
@@ -384,13 +386,13 @@ TEST_F(PrbioWrtJobTest, AllValuesRowsAreClampedAndWholeInBothForms) {
     double sweep = 0;
     int count = 0;
     line >> sweep >> count;
-    ASSERT_EQ(8, count) << text.substr(at, 200);
+    ASSERT_EQ(10, count) << text.substr(at, 200);
     for (int c = 1; c <= count; ++c) {
       std::string entry;
       line >> entry;
       const size_t colon = entry.find(':');
       ASSERT_NE(std::string::npos, colon) << entry;
-      EXPECT_EQ(c, std::atoi(entry.c_str() + colon + 1)) << entry;
+      EXPECT_EQ(c, std::strtol(entry.c_str() + colon + 1, nullptr, 16)) << entry;
       EXPECT_NEAR(expected[static_cast<size_t>(c - 1)], std::strtod(entry.substr(0, colon).c_str(), nullptr), 1e-6)
           << names[static_cast<size_t>(c - 1)];
     }
