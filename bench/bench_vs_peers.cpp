@@ -19,6 +19,10 @@
 //   data-file run: an RC ladder of 200 sections for 40,000 print steps with
 //   every value in the data file (97 MB)              sorvanad / ngspice -b -r
 //                                                       (its raw file, 96 MB)
+//   its output path: the run and then its data file synced to the disk, less
+//   the same run without a data file                  output path / dd
+//                                                       conv=fdatasync of as
+//                                                       many bytes
 //   electrical rule check of a flat design of 100 pages x 100 resistors
 //   (10,000 parts)                                      kstv-schtool netlist erc /
 //                                                       kstv-schtool netlist (the
@@ -89,6 +93,15 @@ struct Case {
   int ladderSections = 0;  // the ladders: their size, for the slope
 };
 
+// A case with a base run measures ours less the base (the same work without
+// the part measured), run in turn with the other two; by case name.
+std::map<std::string, ChildJob> gBase;
+
+const ChildJob* BaseOf(const Case& c) {
+  const auto b = gBase.find(c.name);
+  return b == gBase.end() ? nullptr : &b->second;
+}
+
 // The files a case writes whose sizes the table shows: ours, the peer's.
 struct WrittenFiles {
   std::string ours, peer;
@@ -98,7 +111,7 @@ std::map<std::string, WrittenFiles> gWritten;  // by case name
 struct Result {
   const Case* c = nullptr;
   bool oursOk = true, peerOk = true;
-  ChildSample ours, peer;  // medians
+  ChildSample ours, peer, base;  // medians
 };
 
 std::string Path(const std::string& file) { return (gWork / file).string(); }
@@ -166,6 +179,19 @@ void WriteDataRunCircuits(bool quick, std::string* ours, std::string* theirs) {
                                           " 0 0.05u\n.ZOVAD\n.END\n");
   *theirs = WriteNetlist("datarun_ng.cir", "rc ladder, every value\n" + body.str() + ".TRAN 0.05u " + stop +
                                                " 0 0.034u\n.END\n");
+  WriteNetlist("datarun_none.cir", "rc ladder, no data file\n" + body.str() + ".TRAN 0.05u " + stop +
+                                       " 0 0.05u\n.END\n");
+}
+
+// The data-file run, then its data file synced to the disk (as dd syncs
+// its copy): the child's times cover its own child's.
+int DataRunAndSync() {
+  if (!RunChild(Sorvanad("datarun.cir")).ok) return 1;
+  const int fd = open(Path("datarun.dat").c_str(), O_RDONLY);
+  if (fd < 0) return 1;
+  const int synced = fdatasync(fd);
+  close(fd);
+  return synced == 0 ? 0 : 1;
 }
 
 // --- the digital case ---------------------------------------------------------
@@ -290,6 +316,19 @@ std::vector<Case> MakeCases() {
     gWritten[c.name] = {Path("datarun.dat"), Path("datarun.raw")};
     cases.push_back(c);
   }
+  if (Wanted("data-file output path")) {
+    std::string file, peerFile;
+    WriteDataRunCircuits(quick, &file, &peerFile);
+    // dd writes as many bytes as the run's data file holds.
+    std::error_code e;
+    const auto bytes = RunChild(Sorvanad(file)).ok ? fs::file_size(Path("datarun.dat"), e) : 0;
+    ChildJob dd{{"dd", "if=/dev/zero", "of=" + Path("dd.dat"), "bs=1M", "count=" + std::to_string(e ? 0 : bytes),
+                 "iflag=count_bytes", "conv=fdatasync", "status=none"},
+                {}};
+    Case c{quick ? "data-file output path, 0.2 ms" : "data-file output path, 2 ms", "dd", {{}, DataRunAndSync}, dd, 0};
+    gBase[c.name] = Sorvanad("datarun_none.cir");
+    cases.push_back(c);
+  }
   const int points = quick ? 10000 : 100000;
   const std::string data = "data file, " + std::to_string(points) + " rows";
   if (Wanted(data)) {
@@ -312,13 +351,17 @@ std::vector<Case> MakeCases() {
 // --- running and reporting ------------------------------------------------------
 
 Result RunCase(const Case& c) {
-  std::vector<double> t[2], cpu[2], mem[2];
   Result r;
   r.c = &c;
+  std::vector<double> t[3], cpu[3], mem[3];
+  const ChildJob* base = BaseOf(c);
+  const int sides = base ? 3 : 2;
   for (int run = 0; run < gOptions.runs; ++run) {
-    for (int side = 0; side < 2; ++side) {
-      const ChildSample s = RunChild(side == 0 ? c.ours : c.theirs, gOptions.cpu);
-      bool& ok = side == 0 ? r.oursOk : r.peerOk;
+    for (int side = 0; side < sides; ++side) {
+      const ChildJob& job = side == 0 ? c.ours : side == 1 ? c.theirs : *base;
+      const ChildSample s = RunChild(job, gOptions.cpu);
+      // The base run is part of ours.
+      bool& ok = side == 1 ? r.peerOk : r.oursOk;
       if (!s.ok) ok = false;
       t[side].push_back(s.seconds);
       cpu[side].push_back(s.cpu);
@@ -328,6 +371,7 @@ Result RunCase(const Case& c) {
   }
   r.ours = {r.oursOk, Median(t[0]), Median(cpu[0]), Median(mem[0])};
   r.peer = {r.peerOk, Median(t[1]), Median(cpu[1]), Median(mem[1])};
+  if (sides == 3) r.base = {r.oursOk, Median(t[2]), Median(cpu[2]), Median(mem[2])};
   std::fprintf(stderr, "  %s done\n", c.name.c_str());
   return r;
 }
@@ -355,6 +399,15 @@ void PrintTable(const std::vector<Result>& results) {
     std::printf("%-34s %-8s ", r.c->name.c_str(), r.c->peer.c_str());
     if (!r.oursOk || !r.peerOk) {
       std::printf("%s\n", !r.oursOk ? "ours failed (refused or crashed)" : "the peer failed or is missing");
+      continue;
+    }
+    if (BaseOf(*r.c)) {
+      // Ours less the base run; the memory is the whole run's.
+      const double seconds = r.ours.seconds - r.base.seconds, cpu = r.ours.cpu - r.base.cpu;
+      std::printf("%10.3f %10.3f %9.2f %9.2f %9s %9.1f %9.1f\n", seconds, r.peer.seconds, seconds / r.peer.seconds,
+                  cpu / std::max(r.peer.cpu, 1e-6), "-", r.ours.peakMb, r.peer.peakMb);
+      std::printf("%-34s (run and sync %.3f s, the run without a data file %.3f s)\n", "", r.ours.seconds,
+                  r.base.seconds);
       continue;
     }
     std::printf("%10.3f %10.3f %9.2f %9.2f %9.2f %9.1f %9.1f\n", r.ours.seconds, r.peer.seconds,

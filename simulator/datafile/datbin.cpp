@@ -68,6 +68,22 @@ void PutF32(unsigned char* out, double value) {
   PutLittleEndian(out, bits);
 }
 
+// n values as single-precision words; on a little-endian host eight at a
+// time through a float block (a loop the compiler turns into vector
+// conversions), the rest one by one.
+void PutF32Run(unsigned char* out, const double* values, int n) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr int kBlock = 8;
+    for (; i + kBlock <= n; i += kBlock) {
+      float block[kBlock];
+      for (int k = 0; k < kBlock; ++k) block[k] = static_cast<float>(values[i + k]);
+      std::memcpy(out + static_cast<size_t>(i) * 4, block, sizeof block);
+    }
+  }
+  for (; i < n; ++i) PutF32(out + static_cast<size_t>(i) * 4, values[i]);
+}
+
 std::string Frame(char letter, std::uint32_t size) {
   std::string out(1, letter);
   PutU32(out, 0);
@@ -372,7 +388,7 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
     const int n = std::min(fits - done, kPieceBytes / width);
     const double* re = v->re + done;
     if (v->type == 1) {
-      for (int i = 0; i < n; ++i) PutF32(&raw[static_cast<size_t>(i) * 4], re[i]);
+      PutF32Run(raw, re, n);
     } else {
       const double* im = v->im + done;
       for (int i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 // are in datbin.cpp, the line writers of the text form in dattext.cpp.
 #include "simulator/datafile/datfile.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,6 +85,21 @@ int WriteAll(int fd, DatPos pos, const unsigned char* bytes, DatPos count) {
   return DAT_OK;
 }
 
+// A large file's written bytes would otherwise all wait in memory for the
+// disk until the file is synced, or until any sync on the file system (the
+// settings file's at the program's end) has to wait for them: the part
+// behind the window, which is seldom written again, is handed to the
+// system's write-out in steps, without waiting for it. Only a hint: a file
+// system that does not take it writes the bytes later, as before.
+constexpr DatPos kWriteOutStep = 8 << 20;
+
+void StartWriteOut(DatFile* file) {
+  const DatPos settled = (file->physicalLength - static_cast<DatPos>(kWriteStreamBuffer)) & ~DatPos{4095};
+  if (settled - file->writeOutFrom < kWriteOutStep) return;
+  ::sync_file_range(file->descriptor, file->writeOutFrom, settled - file->writeOutFrom, SYNC_FILE_RANGE_WRITE);
+  file->writeOutFrom = settled;
+}
+
 int FlushPending(DatFile* file) {
   const int runs = file->pendingRunCount;
   file->pendingRunCount = 0;
@@ -93,6 +109,7 @@ int FlushPending(DatFile* file) {
     if (WriteAll(file->descriptor, start, buffer + (start - file->pendingOrigin), end - start) != DAT_OK)
       return Fail(file, DAT_IO_ERROR);
   }
+  if (runs > 0) StartWriteOut(file);
   return DAT_OK;
 }
 
@@ -411,6 +428,7 @@ void FreeFile(DatFile* file) {
 FILE* OpenStream(DatFile* file, const char* streamMode) {
   file->descriptor = -1;
   file->pendingRunCount = 0;
+  file->writeOutFrom = 0;
   FILE* stream = gDat.hooks.open(file->path, streamMode, kShareWithReaders);
   if (!stream || !(file->mode & DAT_WRITE)) return stream;
   if (!file->streamBuffer) file->streamBuffer = new (std::nothrow) char[kWriteStreamBuffer];

@@ -139,6 +139,10 @@ struct DatFile {
   DatPos pendingOrigin = 0;
   std::int16_t pendingRunCount = 0;
   DatPos pendingRuns[kDatPendingRuns][2] = {};
+  // Where the bytes not yet handed to the system's write-out begin: the
+  // written part of the file behind the window goes to the disk while the
+  // run goes on, in steps of several megabytes.
+  DatPos writeOutFrom = 0;
   // The buffer of a file opened for writing (null: the stream layer's
   // own); freed with the file, after the stream is closed.
   char* streamBuffer = nullptr;

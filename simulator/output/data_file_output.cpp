@@ -179,15 +179,27 @@ int WritePendingValues() {
   return status;
 }
 
-void QueueValue(std::int16_t type, double re, double im) {
-  if (!g_pending.re.empty() && g_pending.type != type) CheckDataStatus(WritePendingValues());
-  if (g_pending.re.empty()) {
-    g_pending.type = type;
+// A value joins the present run: a value of the other type (or one after
+// a request emptied the run) begins a new run at its own column. The
+// counter of the row's values moves with each value, so that a row cut
+// short keeps exactly the values it had.
+template <std::int16_t Type>
+void QueueTyped(double re, double im) {
+  if (g_pending.re.empty() || g_pending.type != Type) [[unlikely]] {
+    if (!g_pending.re.empty()) CheckDataStatus(WritePendingValues());
+    g_pending.type = Type;
     g_pending.firstColumn = gPrbOut.valueCounter + 1;
   }
   ++gPrbOut.valueCounter;
   g_pending.re.push_back(re);
-  if (type == 2) g_pending.im.push_back(im);
+  if constexpr (Type == 2) g_pending.im.push_back(im);
+}
+
+void QueueValue(std::int16_t type, double re, double im) {
+  if (type == 2)
+    QueueTyped<2>(re, im);
+  else
+    QueueTyped<1>(re, im);
 }
 
 void DropPendingValues() {
@@ -431,12 +443,24 @@ struct ValuePlan {
   bool valid = false;
   int kind = -1;
   std::vector<ValueSource> sources;
+  // No source goes through a current routine that may report (and end
+  // the run) at the row: a row's values can then be worked out in one pass.
+  bool plain = false;
+  // The plan's first sources are the node voltages of nodes 2, 3, ... in
+  // turn: this many of them, read straight from the solution.
+  std::size_t leadingNodes = 0;
 };
 ValuePlan g_plan;
 
 void ForgetValuePlan() {
   g_plan.valid = false;
+  g_plan.plain = false;
+  g_plan.leadingNodes = 0;
   g_plan.sources.clear();
+}
+
+bool PlainSource(const ValueSource& s) {
+  return s.from != ValueFrom::CheckedTwoTerminal && s.from != ValueFrom::CheckedTerminal;
 }
 
 struct PlanVisitor : AllValuesVisitor {
@@ -484,31 +508,65 @@ struct PlanVisitor : AllValuesVisitor {
   }
 };
 
-void WriteRealSource(const ValueSource& s, int kind) {
+double RealSourceValue(const ValueSource& s, int kind) {
   switch (s.from) {
-    case ValueFrom::Node: PrbioWrtReal(PrevSolution ? PrevSolution[s.node] : 0.0); break;
-    case ValueFrom::KindValue: PrbioWrtReal(s.kind->terminalValue(s.device, s.terminal, kind)); break;
-    case ValueFrom::TwoTerminal: PrbioWrtReal(s.kind->twoTerminalCurrent(s.device)); break;
-    case ValueFrom::Terminal: PrbioWrtReal(s.kind->terminalCurrent(s.device, s.terminal, kind)); break;
-    case ValueFrom::CheckedTwoTerminal: PrbioWrtReal(I2Term(s.letter, s.device)); break;
-    case ValueFrom::CheckedTerminal: PrbioWrtReal(ISemi(s.letter, s.device, s.terminal, kind)); break;
-    default: PrbioWrtReal(0.0); break;
+    case ValueFrom::Node: return PrevSolution ? PrevSolution[s.node] : 0.0;
+    case ValueFrom::KindValue: return s.kind->terminalValue(s.device, s.terminal, kind);
+    case ValueFrom::TwoTerminal: return s.kind->twoTerminalCurrent(s.device);
+    case ValueFrom::Terminal: return s.kind->terminalCurrent(s.device, s.terminal, kind);
+    case ValueFrom::CheckedTwoTerminal: return I2Term(s.letter, s.device);
+    case ValueFrom::CheckedTerminal: return ISemi(s.letter, s.device, s.terminal, kind);
+    default: return 0.0;
   }
 }
 
-void WriteAcSource(const ValueSource& s) {
-  double out[2] = {0.0, 0.0};
+void AcSourceValue(const ValueSource& s, double out[2]) {
+  out[0] = out[1] = 0.0;
   switch (s.from) {
     case ValueFrom::Node:
-      PrbioWrt(PrevSolution ? PrevSolution[s.node] : 0.0, PrevSolutionImag ? PrevSolutionImag[s.node] : 0.0);
-      return;
+      out[0] = PrevSolution ? PrevSolution[s.node] : 0.0;
+      out[1] = PrevSolutionImag ? PrevSolutionImag[s.node] : 0.0;
+      break;
     case ValueFrom::AcTwoTerminal:
       if (s.kind != nullptr) s.kind->acTwoTerminalCurrent(s.device, gPrbOut.omega, out);
       break;
     case ValueFrom::AcTerminal: AcISemi(out, s.letter, s.device, s.terminal, gPrbOut.omega); break;
     default: break;
   }
-  PrbioWrt(out[0], out[1]);
+}
+
+
+// The real values of a plain plan's row join the pending run in one pass,
+// clamped as PrbioWrtReal clamps them, as if queued one by one: the run
+// is ended first when it holds complex values, and begins at the row's
+// first value when empty. Should a value's routine end the run all the
+// same, the row keeps the values before it.
+void QueueRealRow(int kind) {
+  const std::vector<ValueSource>& sources = g_plan.sources;
+  if (sources.empty()) return;
+  if (!g_pending.re.empty() && g_pending.type != 1) CheckDataStatus(WritePendingValues());
+  if (g_pending.re.empty()) {
+    g_pending.type = 1;
+    g_pending.firstColumn = gPrbOut.valueCounter + 1;
+  }
+  const std::size_t base = g_pending.re.size();
+  g_pending.re.resize(base + sources.size());
+  struct Filled {
+    std::size_t base, count = 0;
+    ~Filled() {
+      g_pending.re.resize(base + count);
+      gPrbOut.valueCounter += static_cast<std::int32_t>(count);
+    }
+  } filled{base};
+  double* out = g_pending.re.data() + base;
+  if (PrevSolution != nullptr) {
+    const double* v = PrevSolution + 2;
+    for (; filled.count < g_plan.leadingNodes; ++filled.count) *out++ = Clamp(*v++);
+  }
+  for (auto s = sources.begin() + static_cast<std::ptrdiff_t>(filled.count); s != sources.end(); ++s) {
+    *out++ = Clamp(RealSourceValue(*s, kind));
+    ++filled.count;
+  }
 }
 
 // Writes the scratch buffer to its file; a short write ends the run.
@@ -842,13 +900,34 @@ void PrbioWriteAllValues(int kind) {
     WalkAllValues(kind, plan);
     g_plan.kind = kind;
     g_plan.valid = true;
+    g_plan.plain = std::all_of(g_plan.sources.begin(), g_plan.sources.end(), PlainSource);
+    g_plan.leadingNodes = 0;
+    for (const ValueSource& s : g_plan.sources) {
+      if (s.from != ValueFrom::Node || s.node != 2 + static_cast<long>(g_plan.leadingNodes)) break;
+      ++g_plan.leadingNodes;
+    }
   }
-  g_pending.re.reserve(g_plan.sources.size());
+  // The rows of the data file take their values without passing through
+  // the target's checks value by value; any other target (or a data file
+  // that is not open) takes them through the single-value calls.
+  const bool direct = gPrbOut.target == kPrbTargetData && g_w.data != nullptr;
+  g_pending.re.reserve(g_pending.re.size() + g_plan.sources.size());
   if (kind == OUTPUT_AC) {
-    g_pending.im.reserve(g_plan.sources.size());
-    for (const ValueSource& s : g_plan.sources) WriteAcSource(s);
+    g_pending.im.reserve(g_pending.im.size() + g_plan.sources.size());
+    double v[2];
+    for (const ValueSource& s : g_plan.sources) {
+      AcSourceValue(s, v);
+      if (direct)
+        QueueTyped<2>(Clamp(v[0]), Clamp(v[1]));
+      else
+        PrbioWrt(v[0], v[1]);
+    }
+  } else if (direct && g_plan.plain) {
+    QueueRealRow(kind);
+  } else if (direct) {
+    for (const ValueSource& s : g_plan.sources) QueueTyped<1>(Clamp(RealSourceValue(s, kind)), 0.0);
   } else {
-    for (const ValueSource& s : g_plan.sources) WriteRealSource(s, kind);
+    for (const ValueSource& s : g_plan.sources) PrbioWrtReal(RealSourceValue(s, kind));
   }
 }
 

@@ -352,6 +352,55 @@ TEST_F(PrbioWrtJobTest, AllValuesRowsHoldTheirNamedValuesInEverySection) {
   }
 }
 
+// Every value of an all-values row is clamped as a single value is: the
+// 1e-35 A that V1's 1e-20 V drives through 1e15 ohms (below 1e-30) is
+// written as 0 in every current, V(2) too; the others as they are (V2 =
+// 0.25 V into 1 + 3 ohms: V(4) = 0.1875 V, 0.0625 A), in the order of the
+// names; the text form numbers the row's values from 1 (in hexadecimal).
+TEST_F(PrbioWrtJobTest, AllValuesRowsAreClampedAndWholeInBothForms) {
+  const std::string circuit =
+      "clamp\nV1 1 0 DC 1e-20\nR1 1 2 1e15\nR2 2 0 1\nV2 3 0 DC 0.25\nR3 3 4 1\nR4 4 0 3\n.TRAN 1u 3u\n";
+  const std::vector<std::string> names = {"V(1)",  "V(2)",  "V(3)",  "V(4)",  "I(R1)",
+                                          "I(R2)", "I(R3)", "I(R4)", "I(V1)", "I(V2)"};
+  const std::vector<double> expected = {1e-20, 0, 0.25, 0.1875, 0, 0, 0.0625, 0.0625, 0, -0.0625};
+
+  const std::string bytes = RunWithData(circuit + ".ZOVAD\n.END\n");
+  ASSERT_EQ(0, result_) << listing_;
+  const auto sections = ReadSections(bytes);
+  ASSERT_EQ(1u, sections.size());
+  const Section& s = sections[0];
+  ASSERT_EQ(names.size() + 1, s.names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(0u, s.names[i + 1].rfind(names[i], 0)) << s.names[i + 1];
+  ASSERT_GT(s.rows.count, 10);  // more than one "A" chunk
+  for (const auto& row : s.rows.values) {
+    ASSERT_EQ(expected.size(), row.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(static_cast<float>(expected[i]), row[i]) << names[i];
+  }
+
+  const std::string text = RunWithData(circuit + ".ZOVAD/CSDF\n.END\n", "t.csd");
+  ASSERT_EQ(0, result_) << listing_;
+  size_t rows = 0;
+  for (size_t at = text.find("#C "); at != std::string::npos; at = text.find("#C ", at + 1)) {
+    std::istringstream line(text.substr(at + 3, text.find("#", at + 3) - at - 3));
+    double sweep = 0;
+    int count = 0;
+    line >> sweep >> count;
+    ASSERT_EQ(10, count) << text.substr(at, 200);
+    for (int c = 1; c <= count; ++c) {
+      std::string entry;
+      line >> entry;
+      const size_t colon = entry.find(':');
+      ASSERT_NE(std::string::npos, colon) << entry;
+      EXPECT_EQ(c, std::strtol(entry.c_str() + colon + 1, nullptr, 16)) << entry;
+      EXPECT_NEAR(expected[static_cast<size_t>(c - 1)], std::strtod(entry.substr(0, colon).c_str(), nullptr), 1e-6)
+          << names[static_cast<size_t>(c - 1)];
+    }
+    ++rows;
+  }
+  EXPECT_EQ(static_cast<size_t>(s.rows.count), rows);
+}
+
 // AC: two f32 slots per value, real part first. V(2) of a 1 kOhm / 1 kOhm
 // divider driven by AC 1 is 0.5 + 0j at every frequency.
 TEST_F(PrbioWrtJobTest, AcSectionWritesComplexSlots) {

@@ -123,6 +123,60 @@ TEST_F(DatBinaryTest, TenRowsFillOnePairTheEleventhLinksASecond) {
 // disk as zeros wherever no value went, also across a flush in the middle
 // of a chunk and at the end of a section that leaves its last chunk part
 // empty, and every value written must read back.
+// A file of many megabytes, whose written part goes to the disk in steps
+// while it is written, and across a save and reopen halfway: every row
+// reads back as written, by this reader and by the independent one.
+TEST_F(DatBinaryTest, AFileOfManyMegabytesReadsBackWhole) {
+  constexpr int kVars = 2000;
+  constexpr int kRows = 3000;  // 24 MB of values
+  auto value = [](int r, int k) { return r * 0.5 + k; };
+  DatFile* f = DatOpen("large.dat", DAT_WRITE);
+  ASSERT_NE(f, nullptr);
+  Header hd("Transient Analysis", kVars, 1, "Time");
+  ASSERT_EQ(BeginSection(f, hd), 0);
+  std::vector<std::vector<std::string>> names{{"Time"}};
+  for (int k = 1; k <= kVars; ++k) names.push_back({"V(" + std::to_string(k) + ")"});
+  ASSERT_EQ(WriteNames(f, DAT_ANALOG_NAMES, names), 0);
+  std::vector<double> values(kVars);
+  for (int r = 0; r < kRows; ++r) {
+    for (int k = 0; k < kVars; ++k) values[static_cast<size_t>(k)] = value(r, k);
+    double x = r * 1e-6;
+    DatSweepValue sv;
+    sv.value = &x;
+    ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
+    DatAnalogValue v;
+    v.column = 1;
+    v.re = values.data();
+    v.count = kVars;
+    ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+    if (r == kRows / 2) {
+      DatFile snapshot;
+      DatCopyState take{f, &snapshot}, back{&snapshot, f};
+      ASSERT_EQ(Req(f, DAT_COPY_STATE, 1, &take), 0);
+      ASSERT_EQ(DatReopen(0, f), 0);
+      ASSERT_EQ(Req(f, DAT_COPY_STATE, 1, &back), 0);
+    }
+  }
+  ASSERT_EQ(EndSection(f, hd, kRows, 0), 0);
+  ASSERT_EQ(DatClose(f), 0);
+
+  const std::string b = ReadFile("large.dat");
+  ASSERT_GT(b.size(), 24000000u);  // three steps of the write-out and more
+  Section s = ReadSection(b, 0);
+  const std::vector<Row> rows = ReadRows(b, s.index, s.fileIndex['S'], s.fileIndex['A'], kVars, kRows);
+  int wrong = 0;
+  for (int r = 0; r < kRows; ++r) {
+    if (rows[static_cast<size_t>(r)].x != r * 1e-6) ++wrong;
+    for (int k = 0; k < kVars; ++k)
+      if (rows[static_cast<size_t>(r)].slots[static_cast<size_t>(k)] != static_cast<float>(value(r, k))) ++wrong;
+  }
+  EXPECT_EQ(0, wrong);
+  std::string summary;
+  EXPECT_EQ(0, kstv::testing::RunCapture({"/usr/bin/python3", KSTV_DATREAD, "--summary", "large.dat"}, &summary, true))
+      << summary;
+  EXPECT_NE(std::string::npos, summary.find("3000 analog rows read")) << summary;
+}
+
 TEST_F(DatBinaryTest, ChunksLargerThanTheCacheKeepValuesAndZeros) {
   constexpr int kVars = 1000;
   constexpr int kRows = 13;  // the second pair of chunks holds 3 rows of 10
@@ -229,8 +283,9 @@ TEST_F(DatBinaryTest, ComplexValuesTakeTwoSlotsAndAnalogFreeSectionsMakeNoA) {
 
 // A row's values given as runs (the whole row, or pieces of it) make the
 // same bytes as the values given one by one, over chunk pairs and over the
-// edges of small pages; a run longer than the row writes what fits and is
-// refused.
+// edges of small pages, for rows shorter and longer than the eight values
+// converted at a time (values that single precision rounds included); a
+// run longer than the row writes what fits and is refused.
 TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
   struct Case {
     const char* name;
@@ -242,16 +297,20 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
       {"real, pieces", 1, {1, 4, 2}},
       {"complex, whole rows", 2, {7}},
       {"complex, pieces", 2, {3, 3, 1}},
+      {"real, whole rows of 19", 1, {19}},
+      {"real, pieces of 19", 1, {9, 8, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    int columns = 0;
+    for (int piece : c.pieces) columns += piece;
     std::string files[2];
     for (int byRun = 0; byRun < 2; ++byRun) {
       DatSetPageOptions(0, 7);  // 256-byte pages: runs cross page edges
       const std::string name = byRun ? "runs.dat" : "single.dat";
       DatFile* f = DatOpen(name.c_str(), DAT_WRITE);
       ASSERT_NE(f, nullptr);
-      Header hd("AC Sweep", 7, c.complexSlots, "Frequency");
+      Header hd("AC Sweep", columns, c.complexSlots, "Frequency");
       ASSERT_EQ(BeginSection(f, hd), 0);
       for (int r = 0; r < 23; ++r) {
         double x = 10.0 * (r + 1);
@@ -259,8 +318,8 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
         sv.value = &x;
         ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
         std::vector<double> re, im;
-        for (int i = 0; i < 7; ++i) {
-          re.push_back(r * 100 + i + 0.5);
+        for (int i = 0; i < columns; ++i) {
+          re.push_back(i < 7 ? r * 100 + i + 0.5 : (r * 100 + i) / 3.0);
           im.push_back(-r - i * 0.25);
         }
         int first = 0;
@@ -285,9 +344,15 @@ TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
     EXPECT_EQ(files[0], files[1]);
     Section s = ReadSection(files[1], 0);
     const std::vector<Row> rows =
-        ReadRows(files[1], s.index, s.fileIndex['S'], s.fileIndex['A'], 7 * c.complexSlots, 23);
+        ReadRows(files[1], s.index, s.fileIndex['S'], s.fileIndex['A'], columns * c.complexSlots, 23);
     EXPECT_EQ(rows[22].slots[0], 2200.5f);
-    EXPECT_EQ(rows[22].slots.back(), c.complexSlots == 2 ? -23.5f : 2206.5f);
+    if (columns == 7) {
+      EXPECT_EQ(rows[22].slots.back(), c.complexSlots == 2 ? -23.5f : 2206.5f);
+    }
+    // 2218 / 3 = 739.333..., rounded to the nearest single: 739.33331298828125.
+    if (columns == 19) {
+      EXPECT_EQ(rows[22].slots.back(), 739.33331298828125f);
+    }
   }
   DatSetPageOptions(-1, -1);
 
