@@ -129,7 +129,9 @@ int PCBItem::GetAttributeIn(PCBItemContext* ctx, PCBAttribute* attr) {
   int count = 0;
   PCBAttributeList* list = nullptr;
   if (GetAttributeKeys(&keys, &count, &list) < 0 || list == nullptr) return 0;
-  PCBAttribute* found = list->FindLike(attr);
+  // By name, any entry counts (a keyed one answers to its key's name), and
+  // the copy then tells the caller the key.
+  PCBAttribute* found = attr->GetKey() != 0 ? list->FindByKey(attr->GetKey()) : list->FindByName(attr->GetName());
   if (found == nullptr || found == attr) return found != nullptr ? 1 : 0;
   return found->CopyTo(attr) == 0 ? 1 : 0;
 }

@@ -165,6 +165,19 @@ TEST(PCBItemAttributes, ADerivedValueComesFromTheListAndTheRequestKeepsItsDispla
   EXPECT_EQ(stored->Flag(PCB_MARK_TEST, PCB_MARK_FROM_FILE), 0);
 }
 
+TEST(PCBItemAttributes, GetByNameFindsAKeyedEntryAndGivesItsKey) {
+  auto item = MakeSegment();
+  auto* entry = new PCBAttribute(PCBKey::VALUE);
+  entry->SetValue("4u7");
+  item->attributes->Append(entry);
+  PCBAttribute asked(0);
+  asked.SetName("value");
+  EXPECT_EQ(item->GetAttribute(&asked), 1);
+  EXPECT_EQ(asked.GetKey(), PCBKey::VALUE);
+  EXPECT_STREQ(asked.GetValue(), "4u7");
+  EXPECT_STREQ(asked.GetName(), "VALUE");
+}
+
 TEST(PCBItemAttributes, CollectWithMergeEmptiesDifferingValues) {
   auto first = MakeSegment();
   auto second = MakeSegment();
