@@ -231,6 +231,11 @@ int PCBAttribute::WriteLine(PCBItemContext* ctx, CManagedFile* file) {
   return 0;
 }
 
+int PCBAttribute::WriteDisplayOutputs(int, CManagedFile* file, PCBItemContext* ctx) {
+  if (m_displays == nullptr) return 0;
+  return m_displays->WriteKeepouts(ctx, file, GetValue());
+}
+
 PCBItem* PCBAttribute::Clone() {
   auto copy = std::make_unique<PCBAttribute>();
   if (CopyTo(copy.get()) != 0) return nullptr;
