@@ -390,9 +390,14 @@ int PCBAttribute::SelectPicked(PCBItemContext*) {
 }
 
 int PCBAttribute::DeselectIfCurrent(PCBItemContext* ctx) {
+  // The display a pick last hit is the context's hit item (the display
+  // itself records it there); it loses its selection, the rest are counted.
   int selected = 0;
-  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
-    if (DisplayAt(node)->DeselectIfCurrent(ctx)) ++selected;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    PCBItem* display = DisplayAt(node);
+    if (ctx != nullptr && ctx->hitItem == display) display->SetSelected(0);
+    if (display->IsSelected()) ++selected;
+  }
   return selected;
 }
 

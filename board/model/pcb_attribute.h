@@ -138,7 +138,8 @@ class PCBAttribute : public PCBItem {
   void ClearPicked() override;
   // Displays that are pickable and picked become selected; 0.
   int SelectPicked(PCBItemContext* ctx) override;
-  // The number of displays still selected.
+  // Deselects the display that is the context's hit item; the number of
+  // displays still selected.
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   // The number of displays the filter accepts.
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;

@@ -507,4 +507,29 @@ TEST(AttributeItem, DisplayOutputsAreTheKeepoutsOfTheValue) {
             "    ))");
 }
 
+TEST(AttributeItem, DeselectIfCurrentCountsTheDisplaysStillSelected) {
+  PCBAttribute attr(PCBKey::REFDES);
+  attr.SetValue("U1");
+  auto* displays = new PCBAttributeDisplayList;
+  auto* hit = new PCBAttributeDisplay;
+  auto* other = new PCBAttributeDisplay;
+  auto* plain = new PCBAttributeDisplay;
+  displays->Add(hit);
+  displays->Add(other);
+  displays->Add(plain);
+  attr.SetDisplays(displays);
+  hit->SetSelected(1);
+  other->SetSelected(1);
+  PCBItemContext ctx;
+  // No current hit: both selected ones stay.
+  EXPECT_EQ(attr.DeselectIfCurrent(&ctx), 2);
+  EXPECT_EQ(attr.DeselectIfCurrent(nullptr), 2);
+  // The context's current hit item loses its selection.
+  ctx.hitItem = hit;
+  EXPECT_EQ(attr.DeselectIfCurrent(&ctx), 1);
+  EXPECT_EQ(hit->IsSelected(), 0);
+  EXPECT_EQ(other->IsSelected(), 1);
+  EXPECT_EQ(plain->IsSelected(), 0);
+}
+
 }  // namespace attribute_test
