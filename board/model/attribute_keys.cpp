@@ -137,10 +137,11 @@ const int kStoredKeys[] = {PCBKey::VIA_TESTPOINT, PCBKey::PIN_ERC,       PCBKey:
                            PCBKey::NET_PRIORITY,  PCBKey::NET_ADDTESTPOINT, PCBKey::VALUE,
                            PCBKey::TOLERANCE};
 
-// The row of the first name equal to text ignoring case, -1 when none; the
-// empty rows never match.
+// The row of the first name equal to text ignoring case, -1 when none (or
+// for no text). The empty text is the name of the empty rows: row 0, so it
+// gives key 0.
 int RowByName(const char* text) {
-  if (text == nullptr || *text == '\0') return -1;
+  if (text == nullptr) return -1;
   for (int row = 0; row < kPCBAttributeKeyCount; ++row)
     if (strcasecmp(PCBAttributeKeys[row].name, text) == 0) return row;
   return -1;

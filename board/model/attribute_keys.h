@@ -145,7 +145,8 @@ extern const PCBAttributeKey PCBAttributeKeys[kPCBAttributeKeyCount];
 int KeyByName(const char* text);
 // The name of row key, "" outside 0..121.
 const char* KeyName(int key);
-// 1 when any row's name (aliases included) equals text ignoring case.
+// 1 when any row's name (aliases included) equals text ignoring case; the
+// empty text is the empty rows' name.
 int IsKeyName(const char* text);
 // 1 for the keys kept in an item's attribute list and always written.
 int IsStoredKey(int key);

@@ -463,6 +463,16 @@ class PCBMemberList {
     }
     return 0;
   }
+  // Fills: the plane record of each (PCBAreaFill::WriteDsnPlane, with the
+  // view it is written for and the net name); the first non-zero result.
+  int WriteDsnPlanes(const char* netName, CManagedFile* file, PCBItemContext* view) {
+    static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      int result = MemberOf(node)->WriteDsnPlane(view, netName, file);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
   // Fills: FreeExtent on each.
   void FreeMemberExtents() {
     static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");

@@ -231,6 +231,11 @@ int PCBAttribute::WriteLine(PCBItemContext* ctx, CManagedFile* file) {
   return 0;
 }
 
+int PCBAttribute::WriteDisplayOutputs(int, CManagedFile* file, PCBItemContext* ctx) {
+  if (m_displays == nullptr) return 0;
+  return m_displays->WriteKeepouts(ctx, file, GetValue());
+}
+
 PCBItem* PCBAttribute::Clone() {
   auto copy = std::make_unique<PCBAttribute>();
   if (CopyTo(copy.get()) != 0) return nullptr;
@@ -385,9 +390,14 @@ int PCBAttribute::SelectPicked(PCBItemContext*) {
 }
 
 int PCBAttribute::DeselectIfCurrent(PCBItemContext* ctx) {
+  // The display a pick last hit is the context's hit item (the display
+  // itself records it there); it loses its selection, the rest are counted.
   int selected = 0;
-  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
-    if (DisplayAt(node)->DeselectIfCurrent(ctx)) ++selected;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    PCBItem* display = DisplayAt(node);
+    if (ctx != nullptr && ctx->hitItem == display) display->SetSelected(0);
+    if (display->IsSelected()) ++selected;
+  }
   return selected;
 }
 

@@ -105,6 +105,12 @@ class PCBAttribute : public PCBItem {
   // failed.
   int WriteLine(PCBItemContext* ctx, CManagedFile* file);
 
+  // Each display's output for the value: the autorouter design file's
+  // keep-out of the text (written for displays on a signal layer), until one
+  // fails; that error, else 0 (also without displays). mode is the caller's
+  // kind of output; the keep-out is the only one a display has.
+  int WriteDisplayOutputs(int mode, CManagedFile* file, PCBItemContext* ctx);
+
   // The attribute itself when its display list is its own (shared is
   // false); otherwise a new attribute with the same key, name, value and
   // marks and a private copy of the displays, null on failure.
@@ -132,7 +138,8 @@ class PCBAttribute : public PCBItem {
   void ClearPicked() override;
   // Displays that are pickable and picked become selected; 0.
   int SelectPicked(PCBItemContext* ctx) override;
-  // The number of displays still selected.
+  // Deselects the display that is the context's hit item; the number of
+  // displays still selected.
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   // The number of displays the filter accepts.
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;

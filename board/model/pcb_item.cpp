@@ -129,7 +129,9 @@ int PCBItem::GetAttributeIn(PCBItemContext* ctx, PCBAttribute* attr) {
   int count = 0;
   PCBAttributeList* list = nullptr;
   if (GetAttributeKeys(&keys, &count, &list) < 0 || list == nullptr) return 0;
-  PCBAttribute* found = list->FindLike(attr);
+  // By name, any entry counts (a keyed one answers to its key's name), and
+  // the copy then tells the caller the key.
+  PCBAttribute* found = attr->GetKey() != 0 ? list->FindByKey(attr->GetKey()) : list->FindByName(attr->GetName());
   if (found == nullptr || found == attr) return found != nullptr ? 1 : 0;
   return found->CopyTo(attr) == 0 ? 1 : 0;
 }
@@ -193,8 +195,17 @@ int PCBItem::SetAttributeIn(PCBItemContext* ctx, PCBAttribute* attr) {
 
   auto copy = std::make_unique<PCBAttribute>();
   if (attr->CopyTo(copy.get()) != 0) return 0;
-  if (copy->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE) && *copy->GetValue() == '\0')
-    GetAttributeIn(ctx, copy.get());
+  // Only the value is derived: the request's displays and marks are what
+  // gets stored (asked on a scratch attribute, since a list entry found
+  // there would be copied over it whole).
+  if (copy->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE) && *copy->GetValue() == '\0') {
+    PCBAttribute derived(copy->GetKey());
+    if (copy->GetKey() == 0) derived.SetName(copy->GetName());
+    if (GetAttributeIn(ctx, &derived) != 0) {
+      if (copy->SetValue(derived.GetValue()) != 0) return 0;
+      if (derived.Flag(PCB_MARK_TEST, PCB_MARK_FROM_PROPERTY)) copy->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+    }
+  }
 
   int result = (ctx != nullptr ? SetPropertyIn(ctx, copy.get()) : SetProperty(copy.get())) != 0 ? 1 : 0;
   // A request may be the very entry the list replaces: then the entry is

@@ -49,7 +49,12 @@ TEST(AttributeKeys, RowsKeepTheirNumbersAndTheAliasesGiveAnother) {
 
   EXPECT_EQ(IsKeyName("Width"), 1);
   EXPECT_EQ(IsKeyName("TEXT_Y"), 1);
-  EXPECT_EQ(IsKeyName(""), 0);
+  // The empty text is the name of the empty rows (0, 117, 121); it still
+  // gives no key and no stored key.
+  EXPECT_EQ(IsKeyName(""), 1);
+  EXPECT_EQ(KeyByName(""), 0);
+  EXPECT_EQ(IsStoredKeyName(""), 0);
+  EXPECT_EQ(IsKeyName(nullptr), 0);
   EXPECT_EQ(IsKeyName("USER1"), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/tests/support/test_items.h"
 #include "common/managedfile.h"
@@ -468,6 +469,67 @@ TEST(AttributeItem, UnshareDisplays) {
   EXPECT_STREQ(own->GetName(), "N");
   EXPECT_STREQ(own->GetValue(), "v");
   EXPECT_EQ(own->GetMarks(), attr.GetMarks());
+}
+
+TEST(AttributeItem, DisplayOutputsAreTheKeepoutsOfTheValue) {
+  kstv::testing::TestDir dir;
+  PCBLayerTable table(0, 1);
+  PCBItemContext ctx;
+  ctx.layers = &table;
+  PCBAttribute value(PCBKey::VALUE);
+  value.SetValue("A");
+  // One display on the silk layer (no keep-out there), one on the top
+  // signal layer: the box of "A" at unit 0.01 is 0.18 long, 0.32 high.
+  auto* displays = new PCBAttributeDisplayList;
+  auto* silk = new PCBAttributeDisplay;
+  table.GetMirrorPair(table.GetSilkTop(), silk->layers);
+  displays->Add(silk);
+  auto* top = new PCBAttributeDisplay;
+  top->x = 1.0;
+  top->y = 2.0;
+  top->height = 0.21;
+  top->justification = 6;
+  table.GetMirrorPair(table.GetTop(), top->layers);
+  displays->Add(top);
+  {
+    CManagedFile out(CPathName(dir.win("work/k.dsn").c_str()), "wb");
+    EXPECT_EQ(value.WriteDisplayOutputs(0, &out, &ctx), 0);  // no displays: nothing
+    value.SetDisplays(displays);
+    EXPECT_EQ(value.WriteDisplayOutputs(0, &out, &ctx), 0);
+  }
+  EXPECT_EQ(dir.read("work/k.dsn"),
+            "    (keepout (polygon Component 0\n"
+            "      1.000000 2.000000\n"
+            "      1.180000 2.000000\n"
+            "      1.180000 2.320000\n"
+            "      1.000000 2.320000\n"
+            "      1.000000 2.000000\n"
+            "    ))");
+}
+
+TEST(AttributeItem, DeselectIfCurrentCountsTheDisplaysStillSelected) {
+  PCBAttribute attr(PCBKey::REFDES);
+  attr.SetValue("U1");
+  auto* displays = new PCBAttributeDisplayList;
+  auto* hit = new PCBAttributeDisplay;
+  auto* other = new PCBAttributeDisplay;
+  auto* plain = new PCBAttributeDisplay;
+  displays->Add(hit);
+  displays->Add(other);
+  displays->Add(plain);
+  attr.SetDisplays(displays);
+  hit->SetSelected(1);
+  other->SetSelected(1);
+  PCBItemContext ctx;
+  // No current hit: both selected ones stay.
+  EXPECT_EQ(attr.DeselectIfCurrent(&ctx), 2);
+  EXPECT_EQ(attr.DeselectIfCurrent(nullptr), 2);
+  // The context's current hit item loses its selection.
+  ctx.hitItem = hit;
+  EXPECT_EQ(attr.DeselectIfCurrent(&ctx), 1);
+  EXPECT_EQ(hit->IsSelected(), 0);
+  EXPECT_EQ(other->IsSelected(), 1);
+  EXPECT_EQ(plain->IsSelected(), 0);
 }
 
 }  // namespace attribute_test

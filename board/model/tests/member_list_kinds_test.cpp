@@ -48,7 +48,12 @@ struct Fill : TestItem {
     return 0;
   }
   void FreeExtent() override { g_fillLog.push_back("free " + label); }
+  int WriteDsnPlane(PCBItemContext* view, const char* net, CManagedFile* file) {
+    if (failure != 0) return failure;
+    return file->Printf("plane %s %s %s\n", net, label.c_str(), view != nullptr ? "view" : "none");
+  }
   bool copyFails;
+  int failure = 0;
 };
 
 TEST(MemberListKinds, SegmentsSumTheirLengthsAndWriteTheirWires) {
@@ -103,6 +108,24 @@ TEST(MemberListKinds, FillsTakeOwnershipWithOutlinesOfTheirOwn) {
                                              "free o",    "free p",    "free c'", "free a'"};
   EXPECT_EQ(g_fillLog, expected);
   EXPECT_EQ(TestItem::Live(), before + 3);  // the borrowed three stay with their owner
+}
+
+TEST(MemberListKinds, FillsWriteTheirPlanesUntilOneFails) {
+  kstv::testing::TestDir dir;
+  PCBItemContext view;
+  PCBMemberList<Fill, PCBShapeListTraits> fills;
+  fills.AddOwned(new Fill("f1"));
+  fills.AddOwned(new Fill("f2"));
+  {
+    CManagedFile out(CPathName(dir.win("work/p.dsn").c_str()), "wb");
+    EXPECT_EQ(fills.WriteDsnPlanes("VCC", &out, &view), 0);
+    auto* failing = new Fill("f3");
+    failing->failure = 801;
+    fills.AddOwned(failing);
+    fills.AddOwned(new Fill("f4"));
+    EXPECT_EQ(fills.WriteDsnPlanes("GND", &out, nullptr), 801);
+  }
+  EXPECT_EQ(dir.read("work/p.dsn"), "plane VCC f1 view\nplane VCC f2 view\nplane GND f1 none\nplane GND f2 none\n");
 }
 
 }  // namespace member_list_kinds_test

@@ -134,6 +134,50 @@ TEST(PCBItemAttributes, DerivedValuesAndDisplaysPlacedAtTheOrigin) {
   EXPECT_EQ(asked->x, 0.0);
 }
 
+TEST(PCBItemAttributes, ADerivedValueComesFromTheListAndTheRequestKeepsItsDisplays) {
+  // VALUE is no property of this item: the value to derive is the list
+  // entry's. Only the value is taken over; the request's displays and marks
+  // are what is stored in place of the entry.
+  auto item = MakeSegment();
+  item->hasOrigin = true;
+  item->origin = PCBPoint{1.0, -1.0};
+  auto* entry = new PCBAttribute(PCBKey::VALUE);
+  entry->SetValue("10k");
+  entry->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  item->attributes->Append(entry);
+
+  PCBAttribute show(PCBKey::VALUE);
+  show.Flag(PCB_MARK_SET, PCB_MARK_DERIVE_VALUE);
+  auto* displays = new PCBAttributeDisplayList;
+  displays->Add(new PCBAttributeDisplay);
+  show.SetDisplays(displays);
+  // No property (0); the entry replaced by a request carrying mark 3 (1).
+  EXPECT_EQ(item->SetAttribute(&show), 1);
+  ASSERT_EQ(item->attributes->Count(), 1);
+  PCBAttribute* stored = item->attributes->First();
+  EXPECT_STREQ(stored->GetValue(), "10k");
+  ASSERT_NE(stored->GetDisplays(), nullptr);
+  ASSERT_EQ(stored->GetDisplays()->Count(), 1);
+  auto* display = static_cast<PCBAttributeDisplay*>(stored->GetDisplays()->Items().GetHead()->data);
+  EXPECT_EQ(display->x, 1.0);
+  EXPECT_EQ(display->y, -1.0);
+  EXPECT_EQ(stored->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE), 1);
+  EXPECT_EQ(stored->Flag(PCB_MARK_TEST, PCB_MARK_FROM_FILE), 0);
+}
+
+TEST(PCBItemAttributes, GetByNameFindsAKeyedEntryAndGivesItsKey) {
+  auto item = MakeSegment();
+  auto* entry = new PCBAttribute(PCBKey::VALUE);
+  entry->SetValue("4u7");
+  item->attributes->Append(entry);
+  PCBAttribute asked(0);
+  asked.SetName("value");
+  EXPECT_EQ(item->GetAttribute(&asked), 1);
+  EXPECT_EQ(asked.GetKey(), PCBKey::VALUE);
+  EXPECT_STREQ(asked.GetValue(), "4u7");
+  EXPECT_STREQ(asked.GetName(), "VALUE");
+}
+
 TEST(PCBItemAttributes, CollectWithMergeEmptiesDifferingValues) {
   auto first = MakeSegment();
   auto second = MakeSegment();
