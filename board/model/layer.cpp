@@ -85,17 +85,21 @@ std::uint32_t StateBitOf(int kind) {
   }
 }
 
-// A "%u" field: the number at the start of the token (an optional sign,
-// then decimal digits; a minus wraps as unsigned arithmetic does). False
-// when the token does not start with a number.
-bool ParseUnsigned(const char* token, unsigned* out) {
-  const char* p = token;
+// A "%u" field read from the line at *position: blanks and tabs skipped,
+// an optional sign, then decimal digits (a minus wraps as unsigned
+// arithmetic does). *position moves past the digits only, so a field that
+// runs on into other characters ("12x") ends the fields there, as a
+// formatted scan does. False when no digit follows.
+bool ScanUnsigned(const char* line, int* position, unsigned* out) {
+  const char* p = line + *position;
+  while (*p == ' ' || *p == '\t') ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p < '0' || *p > '9') return false;
   unsigned value = 0;
   for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<unsigned>(*p - '0');
   *out = negative ? 0u - value : value;
+  *position = static_cast<int>(p - line);
   return true;
 }
 
@@ -271,7 +275,7 @@ int PCBLayer::ReadLine(const char* line) {
   if (fields == 2 && GetToken(flags, sizeof flags, line, &position) > 0) ++fields;
   unsigned colour[3] = {0, 0, 0};
   for (int i = 0; i < 3 && fields == 3 + i; ++i) {
-    if (GetToken(word, sizeof word, line, &position) > 0 && ParseUnsigned(word, &colour[i])) ++fields;
+    if (ScanUnsigned(line, &position, &colour[i])) ++fields;
   }
   if (fields < 5) return BOARD_MSG_END_OF_LINE;
 

@@ -307,6 +307,32 @@ TEST(LayerLine, ReadingTakesEachFieldOrChangesNothing) {
   }
 }
 
+// A colour field is a number as a formatted "%u" scan takes it: the digits
+// (after an optional sign) and no more. Characters that run on after them
+// end the fields there, so "12x 5 6" holds one colour field and "1 2x 3"
+// two. The expected fields were taken from the C library's sscanf with the
+// line's own format on the same lines.
+TEST(LayerLine, ColourFieldsEndWhereTheirDigitsEnd) {
+  const LineCase cases[] = {
+      {"@layer [UserLayer] Inner SD-v 12x 5 6", 10258, "Keep", 0, 1, 0, 1, 9, 9, 9},
+      {"@layer [UserLayer] Inner SD-v 1x2 3 4", 10258, "Keep", 0, 1, 0, 1, 9, 9, 9},
+      {"@layer [UserLayer] Inner SD-v 1 2x 3", 0, "Inner", 1, 1, 0, 3, 1, 2, 0},
+      {"@layer [UserLayer] Inner SD-v +7 8 9x", 0, "Inner", 1, 1, 0, 3, 7, 8, 9},
+  };
+  for (const LineCase& c : cases) {
+    PCBUserLayer layer("Keep", 1);
+    layer.Flag(2, 10);
+    layer.SetColour(9, 9, 9);
+    EXPECT_EQ(layer.ReadLine(c.line), c.status) << c.line;
+    EXPECT_STREQ(layer.GetName(), c.name) << c.line;
+    EXPECT_EQ(layer.IsSignal(), c.signal) << c.line;
+    EXPECT_EQ(layer.Direction().Get(), c.direction) << c.line;
+    EXPECT_EQ(layer.GetRed(), c.red) << c.line;
+    EXPECT_EQ(layer.GetGreen(), c.green) << c.line;
+    EXPECT_EQ(layer.GetBlue(), c.blue) << c.line;
+  }
+}
+
 TEST(LayerLine, AnUnknownKindKeywordMakesTheKindInvalid) {
   PCBUserLayer layer("Keep", 1);
   EXPECT_EQ(layer.ReadLine("@layer [Nothing] N SD-- 1 2 3"), 0);
