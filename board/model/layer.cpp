@@ -24,9 +24,9 @@ struct LayerKindRow {
   std::uint32_t state;       // state bits the class sets
 };
 
-// The twenty kinds in kind order (display texts and default names are the
-// string-table texts BOARD_TEXT_LAYER_DISPLAY_FIRST + kind - 1 and
-// BOARD_TEXT_LAYER_NAME_FIRST + kind - 1).
+// The twenty kinds in kind order (display texts are the string-table texts
+// BOARD_TEXT_LAYER_DISPLAY_FIRST + kind - 1, default names those of
+// PCBLayer::DefaultNameId).
 constexpr LayerKindRow kLayerKinds[20] = {
     {"[BoardOutline]", B(0) | B(1) | B(5) | B(7), PCB_LAYER_DISPLAYED},
     {"[BoardKeepin]", B(5), PCB_LAYER_DISPLAYED},
@@ -64,8 +64,7 @@ const KindNames kKindNames;
 const PCBEnumTable kKindTable = {1, 20, kKindNames.names, kKindNames.textIds, BOARD_TEXT_INVALID};
 
 const char* const kDirectionNames[3] = {"-", "h", "v"};
-const UINT kDirectionTexts[3] = {BOARD_TEXT_DIRECTION_FIRST, BOARD_TEXT_DIRECTION_FIRST + 1,
-                                 BOARD_TEXT_DIRECTION_FIRST + 2};
+const UINT kDirectionTexts[3] = {BOARD_TEXT_DIRECTION_NONE, BOARD_TEXT_DIRECTION_HORZ, BOARD_TEXT_DIRECTION_VERT};
 const PCBEnumTable kDirectionTable = {1, 3, kDirectionNames, kDirectionTexts, BOARD_TEXT_INVALID};
 
 constexpr std::uint32_t kMarkBits = 0x1F;
@@ -114,8 +113,16 @@ PCBLayer::PCBLayer(std::int32_t kind, std::int32_t id, const char* name) : m_kin
   if (name != nullptr) {
     SetName(name);
   } else if (m_kind.IsValid()) {
-    LoadString(nullptr, BOARD_TEXT_LAYER_NAME_FIRST + static_cast<UINT>(m_kind.Get() - 1), m_name, kNameSize);
+    LoadString(nullptr, DefaultNameId(m_kind.Get()), m_name, kNameSize);
   }
+}
+
+UINT PCBLayer::DefaultNameId(std::int32_t kind) {
+  // The three routing directions' texts sit between the names of kinds 15
+  // and 16.
+  if (kind >= 1 && kind <= 15) return BOARD_TEXT_LAYER_NAME_FIRST + static_cast<UINT>(kind - 1);
+  if (kind >= 16 && kind <= 20) return BOARD_TEXT_LAYER_NAME_16 + static_cast<UINT>(kind - 16);
+  return BOARD_TEXT_INVALID;
 }
 
 void PCBLayer::ApplyKindBits() {

@@ -143,6 +143,10 @@ class PCBLayer {
   // Writes the "@layer" line: 0 or the file's error.
   int WriteLine(CManagedFile* file) const;
 
+  // The string-table id of a kind's default name ("Invalid" for a kind
+  // outside 1..20).
+  static UINT DefaultNameId(std::int32_t kind);
+
   // Values.
   const char* GetName() const { return m_name; }
   // Copies name, cut to 99 characters (null gives an empty name).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "board/model/layer.h"
@@ -105,6 +106,32 @@ TEST(LayerKinds, OutOfRangeKindsAreInvalidAndDirectionsHaveTheirLetters) {
   direction.Set(0);
   EXPECT_STREQ(direction.Name(), "invalid");
   EXPECT_EQ(Text(direction.TextId()), "Invalid");
+}
+
+// The layer edit dialog loads the routing bias texts by their numbers:
+// "Horz" 26935, "Vert" 26936, "None" 26937; the kinds' display texts and
+// default names fill the rest of 26900 to 26942.
+TEST(LayerKinds, DirectionTextsHaveTheDialogsNumbers) {
+  PCBRouteDirection direction(1);
+  EXPECT_EQ(direction.TextId(), 26937u);
+  direction.Set(2);
+  EXPECT_EQ(direction.TextId(), 26935u);
+  direction.Set(3);
+  EXPECT_EQ(direction.TextId(), 26936u);
+  EXPECT_EQ(Text(26935), "Horz");
+  EXPECT_EQ(Text(26936), "Vert");
+  EXPECT_EQ(Text(26937), "None");
+  // Every number of the range holds one text, each of the 43 texts once.
+  std::set<std::string> texts;
+  for (UINT id = 26900; id <= 26942; ++id) {
+    std::string text = Text(id);
+    EXPECT_FALSE(text.empty()) << id;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 43u);
+  for (const KindRow& row : kKinds) EXPECT_EQ(Text(PCBLayer::DefaultNameId(row.kind)), row.name) << row.kind;
+  EXPECT_EQ(Text(PCBLayer::DefaultNameId(0)), "Invalid");
+  EXPECT_EQ(Text(PCBLayer::DefaultNameId(21)), "Invalid");
 }
 
 TEST(LayerFlags, EveryFlagKindSetsClearsAndTestsItsBit) {
