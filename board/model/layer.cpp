@@ -300,9 +300,15 @@ int PCBLayer::ReadLine(const char* line) {
   return 0;
 }
 
-int PCBLayer::WriteLine(CManagedFile* file) const {
+int PCBLayer::WriteLine(CManagedFile* file, const char* writtenName) const {
   if (file == nullptr) return 1;
-  return file->Printf("%s %s %s %c%c%c%s %u %u %u\n", "@layer", m_kind.Name(), m_name, IsSignal() ? 'S' : '-',
+  char defaultName[kNameSize] = {};
+  const char* name = writtenName != nullptr ? writtenName : m_name;
+  if (name[0] == '\0') {
+    LoadString(nullptr, DefaultNameId(m_kind.Get()), defaultName, kNameSize);
+    name = defaultName;
+  }
+  return file->Printf("%s %s %s %c%c%c%s %u %u %u\n", "@layer", m_kind.Name(), name, IsSignal() ? 'S' : '-',
                       IsDisplayed() ? 'D' : '-', IsProtected() ? 'P' : '-', m_direction.Name(), m_red, m_green,
                       m_blue);
 }
