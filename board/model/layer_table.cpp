@@ -393,10 +393,26 @@ char* PCBLayerTable::ReadPairs(CManagedFile* file, char* line, int size, int* st
     if (add || current) {
       char first[kWordSize];
       char second[kWordSize];
-      int a = GetToken(first, sizeof first, at, &position, " /");
-      int b = a > 0 ? GetToken(second, sizeof second, at, &position, " /") : 0;
-      int firstIndex = a > 0 ? IndexOfName(first) : -1;
-      int secondIndex = b > 0 ? IndexOfName(second) : -1;
+      int a = 0, b = 0, firstIndex = -1, secondIndex = -1;
+      // The pair is written as two names around a lone "/". A name may
+      // hold a "/" itself, so the written form (three words, the middle one
+      // "/", both names known) is taken first; any other line is split at
+      // every blank and "/".
+      char slash[kWordSize];
+      int words = position;
+      if (GetToken(first, sizeof first, at, &words) > 0 && GetToken(slash, sizeof slash, at, &words) > 0 &&
+          std::strcmp(slash, "/") == 0 && GetToken(second, sizeof second, at, &words) > 0) {
+        firstIndex = IndexOfName(first);
+        secondIndex = IndexOfName(second);
+      }
+      if (firstIndex >= 0 && secondIndex >= 0) {
+        a = b = 1;
+      } else {
+        a = GetToken(first, sizeof first, at, &position, " /");
+        b = a > 0 ? GetToken(second, sizeof second, at, &position, " /") : 0;
+        firstIndex = a > 0 ? IndexOfName(first) : -1;
+        secondIndex = b > 0 ? IndexOfName(second) : -1;
+      }
       if (a == 0 || b == 0) {
         BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, at);
         *status = BOARD_MSG_END_OF_LINE;

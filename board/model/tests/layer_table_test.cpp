@@ -288,6 +288,35 @@ TEST_F(LayerTableTest, ALayerWithoutANameIsWrittenUnderItsDefaultNameAndComesBac
   EXPECT_EQ(Write(again), written);
 }
 
+// A name read from a file may hold a "/". Its pair lines come back whole,
+// and the forms without blanks around the "/" read as they always did.
+TEST_F(LayerTableTest, PairsOfLayersWhoseNamesHoldASlashComeBack) {
+  PCBLayerTable table(0, 1);
+  std::string text = std::string(kDefaultSections);
+  std::string top = "@layer [Top] Component SD-- 255 0 0\n";
+  text.replace(text.find(top), top.size(),
+               top + "@layer [UserLayer] In/1 SD-- 1 2 3\n@layer [UserLayer] /A/B/ SD-- 4 5 6\n");
+  text.replace(text.find("@currentPair Component / Solder"), 31,
+               "@layerPair In/1 / Solder\n@layerPair component / /a/b/\n@layerPair SilkTop/SilkBot\n"
+               "@layerPair MaskTop /MaskBot\n@currentPair In/1 / Solder");
+  EXPECT_EQ(Read(table, text), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  ASSERT_EQ(table.Pairs().GetCount(), 5);
+  const std::int32_t ids[5][2] = {{108, 109}, {119, 109}, {108, 120}, {107, 110}, {106, 111}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(table.Pairs().GetAt(i)->FirstId(), ids[i][0]) << i;
+    EXPECT_EQ(table.Pairs().GetAt(i)->SecondId(), ids[i][1]) << i;
+  }
+  EXPECT_EQ(table.GetCurrentPair(), table.Pairs().GetAt(1));
+  std::string written = Write(table);
+  EXPECT_NE(written.find("@layerPair Component / /A/B/\n"), std::string::npos) << written;
+  PCBLayerTable again(0, 1);
+  EXPECT_EQ(Read(again, written), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  EXPECT_EQ(again.Pairs().GetCount(), 5);
+  EXPECT_EQ(Write(again), written);
+}
+
 // Two names of 99 characters make a pair text of 201: written whole, so
 // that the pair is found again (a text cut short names a layer that does
 // not exist).
