@@ -24,9 +24,9 @@ struct LayerKindRow {
   std::uint32_t state;       // state bits the class sets
 };
 
-// The twenty kinds in kind order (display texts and default names are the
-// string-table texts BOARD_TEXT_LAYER_DISPLAY_FIRST + kind - 1 and
-// BOARD_TEXT_LAYER_NAME_FIRST + kind - 1).
+// The twenty kinds in kind order (display texts are the string-table texts
+// BOARD_TEXT_LAYER_DISPLAY_FIRST + kind - 1, default names those of
+// PCBLayer::DefaultNameId).
 constexpr LayerKindRow kLayerKinds[20] = {
     {"[BoardOutline]", B(0) | B(1) | B(5) | B(7), PCB_LAYER_DISPLAYED},
     {"[BoardKeepin]", B(5), PCB_LAYER_DISPLAYED},
@@ -64,8 +64,7 @@ const KindNames kKindNames;
 const PCBEnumTable kKindTable = {1, 20, kKindNames.names, kKindNames.textIds, BOARD_TEXT_INVALID};
 
 const char* const kDirectionNames[3] = {"-", "h", "v"};
-const UINT kDirectionTexts[3] = {BOARD_TEXT_DIRECTION_FIRST, BOARD_TEXT_DIRECTION_FIRST + 1,
-                                 BOARD_TEXT_DIRECTION_FIRST + 2};
+const UINT kDirectionTexts[3] = {BOARD_TEXT_DIRECTION_NONE, BOARD_TEXT_DIRECTION_HORZ, BOARD_TEXT_DIRECTION_VERT};
 const PCBEnumTable kDirectionTable = {1, 3, kDirectionNames, kDirectionTexts, BOARD_TEXT_INVALID};
 
 constexpr std::uint32_t kMarkBits = 0x1F;
@@ -85,17 +84,21 @@ std::uint32_t StateBitOf(int kind) {
   }
 }
 
-// A "%u" field: the number at the start of the token (an optional sign,
-// then decimal digits; a minus wraps as unsigned arithmetic does). False
-// when the token does not start with a number.
-bool ParseUnsigned(const char* token, unsigned* out) {
-  const char* p = token;
+// A "%u" field read from the line at *position: blanks and tabs skipped,
+// an optional sign, then decimal digits (a minus wraps as unsigned
+// arithmetic does). *position moves past the digits only, so a field that
+// runs on into other characters ("12x") ends the fields there, as a
+// formatted scan does. False when no digit follows.
+bool ScanUnsigned(const char* line, int* position, unsigned* out) {
+  const char* p = line + *position;
+  while (*p == ' ' || *p == '\t') ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p < '0' || *p > '9') return false;
   unsigned value = 0;
   for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<unsigned>(*p - '0');
   *out = negative ? 0u - value : value;
+  *position = static_cast<int>(p - line);
   return true;
 }
 
@@ -110,8 +113,16 @@ PCBLayer::PCBLayer(std::int32_t kind, std::int32_t id, const char* name) : m_kin
   if (name != nullptr) {
     SetName(name);
   } else if (m_kind.IsValid()) {
-    LoadString(nullptr, BOARD_TEXT_LAYER_NAME_FIRST + static_cast<UINT>(m_kind.Get() - 1), m_name, kNameSize);
+    LoadString(nullptr, DefaultNameId(m_kind.Get()), m_name, kNameSize);
   }
+}
+
+UINT PCBLayer::DefaultNameId(std::int32_t kind) {
+  // The three routing directions' texts sit between the names of kinds 15
+  // and 16.
+  if (kind >= 1 && kind <= 15) return BOARD_TEXT_LAYER_NAME_FIRST + static_cast<UINT>(kind - 1);
+  if (kind >= 16 && kind <= 20) return BOARD_TEXT_LAYER_NAME_16 + static_cast<UINT>(kind - 16);
+  return BOARD_TEXT_INVALID;
 }
 
 void PCBLayer::ApplyKindBits() {
@@ -271,7 +282,7 @@ int PCBLayer::ReadLine(const char* line) {
   if (fields == 2 && GetToken(flags, sizeof flags, line, &position) > 0) ++fields;
   unsigned colour[3] = {0, 0, 0};
   for (int i = 0; i < 3 && fields == 3 + i; ++i) {
-    if (GetToken(word, sizeof word, line, &position) > 0 && ParseUnsigned(word, &colour[i])) ++fields;
+    if (ScanUnsigned(line, &position, &colour[i])) ++fields;
   }
   if (fields < 5) return BOARD_MSG_END_OF_LINE;
 
@@ -289,9 +300,15 @@ int PCBLayer::ReadLine(const char* line) {
   return 0;
 }
 
-int PCBLayer::WriteLine(CManagedFile* file) const {
+int PCBLayer::WriteLine(CManagedFile* file, const char* writtenName) const {
   if (file == nullptr) return 1;
-  return file->Printf("%s %s %s %c%c%c%s %u %u %u\n", "@layer", m_kind.Name(), m_name, IsSignal() ? 'S' : '-',
+  char defaultName[kNameSize] = {};
+  const char* name = writtenName != nullptr ? writtenName : m_name;
+  if (name[0] == '\0') {
+    LoadString(nullptr, DefaultNameId(m_kind.Get()), defaultName, kNameSize);
+    name = defaultName;
+  }
+  return file->Printf("%s %s %s %c%c%c%s %u %u %u\n", "@layer", m_kind.Name(), name, IsSignal() ? 'S' : '-',
                       IsDisplayed() ? 'D' : '-', IsProtected() ? 'P' : '-', m_direction.Name(), m_red, m_green,
                       m_blue);
 }

@@ -140,8 +140,15 @@ class PCBLayer {
   // fewer than five fields (kind, name, flag word, red, green), which
   // changes nothing.
   int ReadLine(const char* line);
-  // Writes the "@layer" line: 0 or the file's error.
-  int WriteLine(CManagedFile* file) const;
+  // Writes the "@layer" line: 0 or the file's error. The name written is
+  // writtenName when given (the layer table's name for a layer without
+  // one), else the layer's name; an empty name, which no line could carry
+  // back, is written as the kind's default name.
+  int WriteLine(CManagedFile* file, const char* writtenName = nullptr) const;
+
+  // The string-table id of a kind's default name ("Invalid" for a kind
+  // outside 1..20).
+  static UINT DefaultNameId(std::int32_t kind);
 
   // Values.
   const char* GetName() const { return m_name; }

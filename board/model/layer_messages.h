@@ -12,6 +12,9 @@ enum PCBLayerMessage : unsigned {
   BOARD_MSG_BAD_PAIR_LINE = 10265,             // "Invalid layerpair line: "
   BOARD_TEXT_INVALID = 26452,                  // "Invalid"
   BOARD_TEXT_LAYER_DISPLAY_FIRST = 26900,      // display texts of kinds 1-20
-  BOARD_TEXT_LAYER_NAME_FIRST = 26920,         // default names of kinds 1-20
-  BOARD_TEXT_DIRECTION_FIRST = 26940,          // "None", "Horz", "Vert"
+  BOARD_TEXT_LAYER_NAME_FIRST = 26920,         // default names of kinds 1-15
+  BOARD_TEXT_DIRECTION_HORZ = 26935,           // "Horz"
+  BOARD_TEXT_DIRECTION_VERT = 26936,           // "Vert"
+  BOARD_TEXT_DIRECTION_NONE = 26937,           // "None"
+  BOARD_TEXT_LAYER_NAME_16 = 26938,            // default names of kinds 16-20
 };

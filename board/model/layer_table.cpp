@@ -393,10 +393,26 @@ char* PCBLayerTable::ReadPairs(CManagedFile* file, char* line, int size, int* st
     if (add || current) {
       char first[kWordSize];
       char second[kWordSize];
-      int a = GetToken(first, sizeof first, at, &position, " /");
-      int b = a > 0 ? GetToken(second, sizeof second, at, &position, " /") : 0;
-      int firstIndex = a > 0 ? IndexOfName(first) : -1;
-      int secondIndex = b > 0 ? IndexOfName(second) : -1;
+      int a = 0, b = 0, firstIndex = -1, secondIndex = -1;
+      // The pair is written as two names around a lone "/". A name may
+      // hold a "/" itself, so the written form (three words, the middle one
+      // "/", both names known) is taken first; any other line is split at
+      // every blank and "/".
+      char slash[kWordSize];
+      int words = position;
+      if (GetToken(first, sizeof first, at, &words) > 0 && GetToken(slash, sizeof slash, at, &words) > 0 &&
+          std::strcmp(slash, "/") == 0 && GetToken(second, sizeof second, at, &words) > 0) {
+        firstIndex = IndexOfName(first);
+        secondIndex = IndexOfName(second);
+      }
+      if (firstIndex >= 0 && secondIndex >= 0) {
+        a = b = 1;
+      } else {
+        a = GetToken(first, sizeof first, at, &position, " /");
+        b = a > 0 ? GetToken(second, sizeof second, at, &position, " /") : 0;
+        firstIndex = a > 0 ? IndexOfName(first) : -1;
+        secondIndex = b > 0 ? IndexOfName(second) : -1;
+      }
       if (a == 0 || b == 0) {
         BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, at);
         *status = BOARD_MSG_END_OF_LINE;
@@ -418,22 +434,56 @@ char* PCBLayerTable::ReadPairs(CManagedFile* file, char* line, int size, int* st
   return at;
 }
 
+std::vector<std::string> PCBLayerTable::WrittenNames() const {
+  // A layer's own name; for an empty one, which no line could carry back,
+  // its kind's default name raised until no other layer bears it (without
+  // regard to case, as the pair lines are looked up), so that the pair and
+  // current-layer lines written by name find that layer again.
+  std::vector<std::string> names;
+  for (CPtrDListNode* node = m_layers.GetHead(); node != nullptr; node = node->next) {
+    const PCBLayer* layer = LayerOf(node);
+    if (layer->GetName()[0] != '\0') {
+      names.emplace_back(layer->GetName());
+      continue;
+    }
+    char name[PCBLayer::kNameSize] = {};
+    LoadString(nullptr, PCBLayer::DefaultNameId(layer->GetKind()), name, sizeof name);
+    auto taken = [&]() {
+      for (CPtrDListNode* other = m_layers.GetHead(); other != nullptr; other = other->next)
+        if (other != node && lstrcmpi(LayerOf(other)->GetName(), name) == 0) return true;
+      for (const std::string& earlier : names)
+        if (lstrcmpi(earlier.c_str(), name) == 0) return true;
+      return false;
+    };
+    while (taken())
+      if (IncrementNameIndex(name, sizeof name) != 0) break;
+    names.emplace_back(name);
+  }
+  return names;
+}
+
 int PCBLayerTable::WriteSection(CManagedFile* file) const {
   if (file == nullptr) return 1;
+  std::vector<std::string> names = WrittenNames();
+  auto nameOf = [&](std::int32_t id) -> std::string {
+    int position = IndexOfId(id);
+    return position >= 0 ? names[static_cast<std::size_t>(position)] : std::string();
+  };
+  // The whole text of a pair: two names of up to 99 characters each are
+  // written in full, so that both come back.
+  auto pairText = [&](const PCBLayerPair* pair) { return nameOf(pair->FirstId()) + " / " + nameOf(pair->SecondId()); };
+
   if (int code = file->Printf("%s\n", "*Layers")) return code;
-  for (CPtrDListNode* node = m_layers.GetHead(); node != nullptr; node = node->next)
-    if (int code = LayerOf(node)->WriteLine(file)) return code;
-  if (int code = file->Printf("%s %s\n", "@currentLayer", m_current != nullptr ? m_current->GetName() : ""))
-    return code;
+  int position = 0;
+  for (CPtrDListNode* node = m_layers.GetHead(); node != nullptr; node = node->next, ++position)
+    if (int code = LayerOf(node)->WriteLine(file, names[static_cast<std::size_t>(position)].c_str())) return code;
+  std::string current = m_current != nullptr ? nameOf(m_current->GetId()) : std::string();
+  if (int code = file->Printf("%s %s\n", "@currentLayer", current.c_str())) return code;
   if (int code = file->Printf("%s\n", "*LayerPairs")) return code;
-  char text[kPairTextSize];
-  for (int i = 0; i < m_pairs.GetCount(); ++i) {
-    m_pairs.GetAt(i)->GetName(text, sizeof text, this);
-    if (int code = file->Printf("%s %s\n", "@layerPair", text)) return code;
-  }
-  text[0] = '\0';
-  if (m_currentPair != nullptr) m_currentPair->GetName(text, sizeof text, this);
-  return file->Printf("%s %s\n", "@currentPair", text);
+  for (int i = 0; i < m_pairs.GetCount(); ++i)
+    if (int code = file->Printf("%s %s\n", "@layerPair", pairText(m_pairs.GetAt(i)).c_str())) return code;
+  std::string text = m_currentPair != nullptr ? pairText(m_currentPair) : std::string();
+  return file->Printf("%s %s\n", "@currentPair", text.c_str());
 }
 
 // --- history

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/model/layer.h"
@@ -202,6 +203,8 @@ class PCBLayerTable {
   // Replaces the layer at the node by another (the node keeps its place).
   static PCBLayer* SwapInto(PCBLayerTable* table, std::int32_t id, PCBLayer* replacement);
   char* ReadPairs(CManagedFile* file, char* line, int size, int* status);
+  // The name each layer is written under, in list order.
+  std::vector<std::string> WrittenNames() const;
 
   CPtrDList m_layers;
   PCBLayerPairList m_pairs;

@@ -247,6 +247,99 @@ TEST_F(LayerTableTest, TheSamePairLineTwiceMakesOnePair) {
   EXPECT_EQ(table.FindPairByText("silktop / silkbot", 1), table.Pairs().GetAt(1));
 }
 
+// A layer may be left without a name (a blank name field, a tool): no
+// "@layer" line could carry an empty name back, so it is written under its
+// kind's default name, raised past every name another layer bears, and the
+// pair and current-layer lines use the same name. Read back, every layer,
+// pair and the current layer are there again.
+TEST_F(LayerTableTest, ALayerWithoutANameIsWrittenUnderItsDefaultNameAndComesBack) {
+  PCBLayerTable table(0, 1);
+  table.InsertBefore(9, new PCBUserLayer("UserLayer1", 0));  // 119
+  table.InsertBefore(10, new PCBUserLayer("", 0));           // 120
+  table.InsertBefore(11, new PCBUserLayer("", 0));           // 121
+  table.GetBottom()->SetName("");
+  table.Pairs().Append(new PCBLayerPair(120, 121));
+  table.SetCurrentPair(table.Pairs().GetAt(1));
+  table.SetCurrent(table.FindById(121));
+  std::string written = Write(table);
+  std::string expected = kDefaultSections;
+  std::string top = "@layer [Top] Component SD-- 255 0 0\n";
+  expected.replace(expected.find(top), top.size(),
+                   top + "@layer [UserLayer] UserLayer1 SD-- 128 128 128\n"
+                         "@layer [UserLayer] UserLayer2 SD-- 128 128 128\n"
+                         "@layer [UserLayer] UserLayer3 SD-- 128 128 128\n");
+  expected.replace(expected.find("@currentLayer Component"), 23, "@currentLayer UserLayer3");
+  expected.replace(expected.find("@currentPair Component / Solder"), 31,
+                   "@layerPair UserLayer2 / UserLayer3\n@currentPair UserLayer2 / UserLayer3");
+  EXPECT_EQ(written, expected);
+
+  PCBLayerTable again(0, 1);
+  EXPECT_EQ(Read(again, written), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  ASSERT_EQ(again.GetCount(), 22);
+  EXPECT_STREQ(again.GetAt(10)->GetName(), "UserLayer2");
+  EXPECT_STREQ(again.GetAt(11)->GetName(), "UserLayer3");
+  EXPECT_STREQ(again.GetBottom()->GetName(), "Solder");
+  EXPECT_EQ(again.GetCurrent(), again.GetAt(11));
+  ASSERT_EQ(again.Pairs().GetCount(), 2);
+  EXPECT_EQ(again.GetCurrentPair(), again.Pairs().GetAt(1));
+  EXPECT_EQ(again.Pairs().GetAt(1)->FirstId(), again.GetAt(10)->GetId());
+  EXPECT_EQ(again.Pairs().GetAt(1)->SecondId(), again.GetAt(11)->GetId());
+  EXPECT_EQ(Write(again), written);
+}
+
+// A name read from a file may hold a "/". Its pair lines come back whole,
+// and the forms without blanks around the "/" read as they always did.
+TEST_F(LayerTableTest, PairsOfLayersWhoseNamesHoldASlashComeBack) {
+  PCBLayerTable table(0, 1);
+  std::string text = std::string(kDefaultSections);
+  std::string top = "@layer [Top] Component SD-- 255 0 0\n";
+  text.replace(text.find(top), top.size(),
+               top + "@layer [UserLayer] In/1 SD-- 1 2 3\n@layer [UserLayer] /A/B/ SD-- 4 5 6\n");
+  text.replace(text.find("@currentPair Component / Solder"), 31,
+               "@layerPair In/1 / Solder\n@layerPair component / /a/b/\n@layerPair SilkTop/SilkBot\n"
+               "@layerPair MaskTop /MaskBot\n@currentPair In/1 / Solder");
+  EXPECT_EQ(Read(table, text), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  ASSERT_EQ(table.Pairs().GetCount(), 5);
+  const std::int32_t ids[5][2] = {{108, 109}, {119, 109}, {108, 120}, {107, 110}, {106, 111}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(table.Pairs().GetAt(i)->FirstId(), ids[i][0]) << i;
+    EXPECT_EQ(table.Pairs().GetAt(i)->SecondId(), ids[i][1]) << i;
+  }
+  EXPECT_EQ(table.GetCurrentPair(), table.Pairs().GetAt(1));
+  std::string written = Write(table);
+  EXPECT_NE(written.find("@layerPair Component / /A/B/\n"), std::string::npos) << written;
+  PCBLayerTable again(0, 1);
+  EXPECT_EQ(Read(again, written), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  EXPECT_EQ(again.Pairs().GetCount(), 5);
+  EXPECT_EQ(Write(again), written);
+}
+
+// Two names of 99 characters make a pair text of 201: written whole, so
+// that the pair is found again (a text cut short names a layer that does
+// not exist).
+TEST_F(LayerTableTest, APairOfLongNamesIsWrittenWholeAndComesBack) {
+  const std::string a(99, 'a'), b(99, 'b');
+  PCBLayerTable table(0, 1);
+  std::string text = "*Layers\n@layer [Top] Component SD-- 255 0 0\n@layer [UserLayer] " + a +
+                     " SD-- 1 2 3\n@layer [UserLayer] " + b + " SD-- 4 5 6\n*LayerPairs\n@layerPair " + a +
+                     " / " + b + "\n@currentPair " + a + " / " + b + "\n";
+  EXPECT_EQ(Read(table, text), 0);
+  ASSERT_EQ(table.Pairs().GetCount(), 2);
+  std::string written = Write(table);
+  EXPECT_NE(written.find("@currentPair " + a + " / " + b + "\n"), std::string::npos);
+  PCBLayerTable again(0, 1);
+  EXPECT_EQ(Read(again, written), 0);
+  EXPECT_TRUE(client_.texts.empty()) << client_.texts[0];
+  ASSERT_EQ(again.Pairs().GetCount(), 2);
+  EXPECT_EQ(again.GetCurrentPair(), again.Pairs().GetAt(1));
+  EXPECT_EQ(again.Pairs().GetAt(1)->FirstId(), 119);
+  EXPECT_EQ(again.Pairs().GetAt(1)->SecondId(), 120);
+  EXPECT_EQ(Write(again), written);
+}
+
 TEST_F(LayerTableTest, BadLinesAreReportedOnceOrIgnoredAndReadingGoesOn) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "board/model/layer.h"
@@ -105,6 +106,32 @@ TEST(LayerKinds, OutOfRangeKindsAreInvalidAndDirectionsHaveTheirLetters) {
   direction.Set(0);
   EXPECT_STREQ(direction.Name(), "invalid");
   EXPECT_EQ(Text(direction.TextId()), "Invalid");
+}
+
+// The layer edit dialog loads the routing bias texts by their numbers:
+// "Horz" 26935, "Vert" 26936, "None" 26937; the kinds' display texts and
+// default names fill the rest of 26900 to 26942.
+TEST(LayerKinds, DirectionTextsHaveTheDialogsNumbers) {
+  PCBRouteDirection direction(1);
+  EXPECT_EQ(direction.TextId(), 26937u);
+  direction.Set(2);
+  EXPECT_EQ(direction.TextId(), 26935u);
+  direction.Set(3);
+  EXPECT_EQ(direction.TextId(), 26936u);
+  EXPECT_EQ(Text(26935), "Horz");
+  EXPECT_EQ(Text(26936), "Vert");
+  EXPECT_EQ(Text(26937), "None");
+  // Every number of the range holds one text, each of the 43 texts once.
+  std::set<std::string> texts;
+  for (UINT id = 26900; id <= 26942; ++id) {
+    std::string text = Text(id);
+    EXPECT_FALSE(text.empty()) << id;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 43u);
+  for (const KindRow& row : kKinds) EXPECT_EQ(Text(PCBLayer::DefaultNameId(row.kind)), row.name) << row.kind;
+  EXPECT_EQ(Text(PCBLayer::DefaultNameId(0)), "Invalid");
+  EXPECT_EQ(Text(PCBLayer::DefaultNameId(21)), "Invalid");
 }
 
 TEST(LayerFlags, EveryFlagKindSetsClearsAndTestsItsBit) {
@@ -300,6 +327,32 @@ TEST(LayerLine, ReadingTakesEachFieldOrChangesNothing) {
     EXPECT_EQ(layer.IsSignal(), c.signal) << c.line;
     EXPECT_EQ(layer.IsDisplayed(), c.displayed) << c.line;
     EXPECT_EQ(layer.IsProtected(), c.prot) << c.line;
+    EXPECT_EQ(layer.Direction().Get(), c.direction) << c.line;
+    EXPECT_EQ(layer.GetRed(), c.red) << c.line;
+    EXPECT_EQ(layer.GetGreen(), c.green) << c.line;
+    EXPECT_EQ(layer.GetBlue(), c.blue) << c.line;
+  }
+}
+
+// A colour field is a number as a formatted "%u" scan takes it: the digits
+// (after an optional sign) and no more. Characters that run on after them
+// end the fields there, so "12x 5 6" holds one colour field and "1 2x 3"
+// two. The expected fields were taken from the C library's sscanf with the
+// line's own format on the same lines.
+TEST(LayerLine, ColourFieldsEndWhereTheirDigitsEnd) {
+  const LineCase cases[] = {
+      {"@layer [UserLayer] Inner SD-v 12x 5 6", 10258, "Keep", 0, 1, 0, 1, 9, 9, 9},
+      {"@layer [UserLayer] Inner SD-v 1x2 3 4", 10258, "Keep", 0, 1, 0, 1, 9, 9, 9},
+      {"@layer [UserLayer] Inner SD-v 1 2x 3", 0, "Inner", 1, 1, 0, 3, 1, 2, 0},
+      {"@layer [UserLayer] Inner SD-v +7 8 9x", 0, "Inner", 1, 1, 0, 3, 7, 8, 9},
+  };
+  for (const LineCase& c : cases) {
+    PCBUserLayer layer("Keep", 1);
+    layer.Flag(2, 10);
+    layer.SetColour(9, 9, 9);
+    EXPECT_EQ(layer.ReadLine(c.line), c.status) << c.line;
+    EXPECT_STREQ(layer.GetName(), c.name) << c.line;
+    EXPECT_EQ(layer.IsSignal(), c.signal) << c.line;
     EXPECT_EQ(layer.Direction().Get(), c.direction) << c.line;
     EXPECT_EQ(layer.GetRed(), c.red) << c.line;
     EXPECT_EQ(layer.GetGreen(), c.green) << c.line;
