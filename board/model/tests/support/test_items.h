@@ -25,6 +25,8 @@ class TestDisplay : public PCBAttributeDisplay {
   double distance = kPCBNoDistance;
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  // Accepts every filter (the count the owner answers is what is looked at).
+  int PassesFilterIn(PCBItemContext*, const PCBPickFilter*) override { return 1; }
   // Grows the context by a box of half-size height about the position,
   // one height wider per character of the value.
   void AddExtent(PCBItemContext* ctx) override;
