@@ -10,7 +10,7 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 
-namespace {
+namespace layer_fuzz {
 
 // Every "*Layers" section of the file read into the table.
 void ReadAll(const std::string& path, int size, PCBLayerTable* table) {
@@ -62,14 +62,14 @@ int OneTable(const kstv::testing::TestDir& dir, int footprint) {
   return two == three ? 0 : 1;
 }
 
-}  // namespace
+}  // namespace layer_fuzz
 
 int LayerFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   kstv::testing::TestDir t;
   t.write("work/in.tza", std::string(reinterpret_cast<const char*>(data), size));
-  if (OneTable(t, 0) != 0) return 1;
-  return OneTable(t, 1);
+  if (layer_fuzz::OneTable(t, 0) != 0) return 1;
+  return layer_fuzz::OneTable(t, 1);
 }
 
 #ifdef KSTV_LIBFUZZER
