@@ -14,3 +14,8 @@ int BoardToolFail(unsigned code, const std::string& detail);
 // layers [<board file>]: the "*Layers" and "*LayerPairs" sections of a new
 // board's layer table, after reading those of the file when one is given.
 int RunLayers(const BoardToolArgs& args);
+
+// translation <line>: the line read as a board file's "translation" line
+// (its syntax errors reported on standard error), and the placement it
+// gives written back as that line; 2 when the line had an error.
+int RunTranslation(const BoardToolArgs& args);

@@ -37,6 +37,7 @@ struct SubCommand {
 
 const SubCommand kSubCommands[] = {
     {"layers", RunLayers, "layers [<board file>]"},
+    {"translation", RunTranslation, "translation <line>"},
 };
 
 int Usage() {

@@ -1,6 +1,7 @@
 // Clearances: the free distance between two pieces of copper, edge to
 // edge, as the rule check compares it with the required clearance.
 #include <cmath>
+#include <limits>
 
 #include "board/geometry/kernel.h"
 #include "board/geometry/tolerance.h"
@@ -9,19 +10,53 @@ using namespace pcb_geometry;
 
 namespace {
 
+double Least(double a, double b) { return b < a ? b : a; }
+
+// How far the kernel's point-to-segment distance can fall short of the
+// exact one: its foot may lie up to 1e-5 beyond the segment's box, and a
+// segment within 1e-6 of vertical or horizontal is taken as exactly so.
+constexpr double kDistanceSlack = 1e-4;
+
+// A segment made ready for many distance questions: its direction and the
+// inverse of its squared length.
+struct Target {
+  PCBSegShape seg;
+  double ux, uy, inverse;
+
+  explicit Target(const PCBSegShape& s) : seg(s), ux(s.x2 - s.x1), uy(s.y2 - s.y1) {
+    const double length2 = ux * ux + uy * uy;
+    inverse = length2 > 0.0 ? 1.0 / length2 : 0.0;
+  }
+};
+
+// The lesser of least and the point's distance to the segment. The exact
+// distance, less the slack, bounds the kernel's distance from below: a
+// segment that far away cannot give less than least, and its distance,
+// the costly part of the clearances, is not measured.
+double Nearer(double least, const PCBPoint& p, const Target& s) {
+  const double wx = p.x - s.seg.x1, wy = p.y - s.seg.y1;
+  double t = (wx * s.ux + wy * s.uy) * s.inverse;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  const double gx = wx - t * s.ux, gy = wy - t * s.uy;
+  const double bound = least + kDistanceSlack;
+  if (gx * gx + gy * gy >= bound * bound) return least;
+  return Least(least, PointSegDistance(&p, &s.seg));
+}
+
 // The corner ring of a flat-ended segment: minus and plus corners of end 1,
-// then plus and minus corners of end 2.
+// then plus and minus corners of end 2; edge k runs from corner k to the
+// next, the last back to the first.
 struct CornerRing {
   PCBPoint corner[4];
+  Target edge[4] = {Target(PCBSegShape()), Target(PCBSegShape()), Target(PCBSegShape()), Target(PCBSegShape())};
 
   explicit CornerRing(const PCBSegShape& s) {
     const PCBPoint e1 = End1(s), e2 = End2(s);
     const double h = s.width / 2.0;
     SegEndCorners(&s, &e1, h, &corner[0], &corner[1]);
     SegEndCorners(&s, &e2, h, &corner[3], &corner[2]);
+    for (int k = 0; k < 4; ++k) edge[k] = Target(Thin(corner[k], corner[(k + 1) % 4]));
   }
-  // Edge k runs from corner k to the next, the last back to the first.
-  PCBSegShape Edge(int k) const { return Thin(corner[k], corner[(k + 1) % 4]); }
 };
 
 bool Measurable(const PCBSegShape& s) { return s.width > 0.0 && s.endStyle != PCB_SEG_END_IGNORED; }
@@ -29,10 +64,7 @@ bool Measurable(const PCBSegShape& s) { return s.width > 0.0 && s.endStyle != PC
 // Least distance from the corners of `from` to the edges of `to`.
 double CornersToEdges(const CornerRing& from, const CornerRing& to, double least) {
   for (const PCBPoint& c : from.corner) {
-    for (int k = 0; k < 4; ++k) {
-      const PCBSegShape edge = to.Edge(k);
-      least = std::fmin(least, PointSegDistance(&c, &edge));
-    }
+    for (const Target& edge : to.edge) least = Nearer(least, c, edge);
   }
   return least;
 }
@@ -41,13 +73,13 @@ double CornersToEdges(const CornerRing& from, const CornerRing& to, double least
 // line and f's rectangle.
 double RoundToFlat(const PCBSegShape& r, const PCBSegShape& f) {
   const CornerRing ring(f);
+  const Target line(r);
   const PCBPoint r1 = End1(r), r2 = End2(r);
   double least = kPCBGeomNoDistance;
   for (int k = 0; k < 4; ++k) {
-    const PCBSegShape edge = ring.Edge(k);
-    least = std::fmin(least, PointSegDistance(&ring.corner[k], &r));
-    least = std::fmin(least, PointSegDistance(&r1, &edge));
-    least = std::fmin(least, PointSegDistance(&r2, &edge));
+    least = Nearer(least, ring.corner[k], line);
+    least = Nearer(least, r1, ring.edge[k]);
+    least = Nearer(least, r2, ring.edge[k]);
   }
   return least - r.width / 2.0;
 }
@@ -65,8 +97,12 @@ int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance
   const bool roundA = a->endStyle == PCB_SEG_END_ROUND, roundB = b->endStyle == PCB_SEG_END_ROUND;
   if (roundA && roundB) {
     const PCBPoint a1 = End1(*a), a2 = End2(*a), b1 = End1(*b), b2 = End2(*b);
-    const double m = std::fmin(std::fmin(PointSegDistance(&a1, b), PointSegDistance(&a2, b)),
-                               std::fmin(PointSegDistance(&b1, a), PointSegDistance(&b2, a)));
+    const Target ta(*a), tb(*b);
+    double m = std::numeric_limits<double>::infinity();
+    m = Nearer(m, a1, tb);
+    m = Nearer(m, a2, tb);
+    m = Nearer(m, b1, ta);
+    m = Nearer(m, b2, ta);
     *distance = m - b->width / 2.0 - a->width / 2.0;
   } else if (!roundA && !roundB) {
     const CornerRing ringA(*a), ringB(*b);
@@ -89,10 +125,7 @@ int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, dou
   } else {
     const CornerRing ring(*seg);
     double least = kPCBGeomNoDistance;
-    for (int k = 0; k < 4; ++k) {
-      const PCBSegShape edge = ring.Edge(k);
-      least = std::fmin(least, PointSegDistance(&centre, &edge));
-    }
+    for (const Target& edge : ring.edge) least = Nearer(least, centre, edge);
     v = least - circle->r;
   }
   *distance = v < 0.0 ? 0.0 : v;

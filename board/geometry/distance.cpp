@@ -1,4 +1,6 @@
-// Distances and directions between points, thin segments and arcs.
+// Distances and directions between points, thin segments and arcs, and
+// the crossing of two segments' lines by which a point's foot on a segment
+// is found (kept here, with the box test, so that the distance inlines them).
 #include <cmath>
 
 #include "board/geometry/kernel.h"
@@ -16,7 +18,10 @@ constexpr double kProbeLength = 2.0;
 }  // namespace
 
 double Distance(double x1, double y1, double x2, double y2) {
-  return std::hypot(x2 - x1, y2 - y1);
+  // Board coordinates are inches: the squares can neither overflow nor
+  // vanish, so the plain root does what hypot would, several times faster.
+  const double dx = x2 - x1, dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 double DirectionAngle(const PCBPoint* p, const PCBPoint* q) {
@@ -36,11 +41,37 @@ double DirectionAngle(const PCBPoint* p, const PCBPoint* q) {
 
 int PointInSegBox(const PCBPoint* point, const PCBSegShape* seg) {
   if (point == nullptr || seg == nullptr) return 0;
-  const double left = std::fmin(seg->x1, seg->x2) - kSegBoxMargin;
-  const double right = std::fmax(seg->x1, seg->x2) + kSegBoxMargin;
-  const double bottom = std::fmin(seg->y1, seg->y2) - kSegBoxMargin;
-  const double top = std::fmax(seg->y1, seg->y2) + kSegBoxMargin;
+  const double left = (seg->x1 < seg->x2 ? seg->x1 : seg->x2) - kSegBoxMargin;
+  const double right = (seg->x1 < seg->x2 ? seg->x2 : seg->x1) + kSegBoxMargin;
+  const double bottom = (seg->y1 < seg->y2 ? seg->y1 : seg->y2) - kSegBoxMargin;
+  const double top = (seg->y1 < seg->y2 ? seg->y2 : seg->y1) + kSegBoxMargin;
   return point->x >= left && point->x <= right && point->y >= bottom && point->y <= top ? 1 : 0;
+}
+
+int LineLineIntersect(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
+  if (a == nullptr || b == nullptr) return 0;
+  const double dxA = Diff(a->x2, a->x1), dyA = Diff(a->y2, a->y1);
+  const double dxB = Diff(b->x2, b->x1), dyB = Diff(b->y2, b->y1);
+  if ((dxA == 0.0 && dyA == 0.0) || (dxB == 0.0 && dyB == 0.0)) return -2;
+  const bool verticalA = dxA == 0.0, verticalB = dxB == 0.0;
+  const double mA = verticalA ? 0.0 : dyA / dxA, bA = verticalA ? 0.0 : a->y1 - a->x1 * mA;
+  const double mB = verticalB ? 0.0 : dyB / dxB, bB = verticalB ? 0.0 : b->y1 - b->x1 * mB;
+  PCBPoint p;
+  if (!verticalA && !verticalB) {
+    if (Equal(mA, mB)) return -1;
+    p.x = (bB - bA) / (mA - mB);
+    p.y = (bA * mB - bB * mA) / (mB - mA);
+  } else if (verticalA && verticalB) {
+    return -1;
+  } else if (verticalA) {
+    p.x = a->x1;
+    p.y = a->x1 * mB + bB;
+  } else {
+    p.x = b->x1;
+    p.y = b->x1 * mA + bA;
+  }
+  if (point != nullptr) *point = p;
+  return PointInSegBox(&p, a) && PointInSegBox(&p, b) ? 1 : 0;
 }
 
 double PointSegDistance(const PCBPoint* point, const PCBSegShape* seg) {
@@ -64,7 +95,9 @@ double PointSegDistance(const PCBPoint* point, const PCBSegShape* seg) {
   PCBPoint foot;
   LineLineIntersect(seg, &probe, &foot);
   if (PointInSegBox(&foot, seg)) return Distance(point->x, point->y, foot.x, foot.y);
-  return std::fmin(Distance(point->x, point->y, seg->x1, seg->y1), Distance(point->x, point->y, seg->x2, seg->y2));
+  const double d1 = Distance(point->x, point->y, seg->x1, seg->y1);
+  const double d2 = Distance(point->x, point->y, seg->x2, seg->y2);
+  return d1 < d2 ? d1 : d2;
 }
 
 double PointArcDistance(const PCBPoint* point, const PCBArcShape* arc) {

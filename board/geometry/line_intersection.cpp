@@ -36,32 +36,6 @@ bool RangesMeet(const Range& a, const Range& b) { return NotBelow(a.high, b.low)
 
 }  // namespace
 
-int LineLineIntersect(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
-  if (a == nullptr || b == nullptr) return 0;
-  const double dxA = Diff(a->x2, a->x1), dyA = Diff(a->y2, a->y1);
-  const double dxB = Diff(b->x2, b->x1), dyB = Diff(b->y2, b->y1);
-  if ((dxA == 0.0 && dyA == 0.0) || (dxB == 0.0 && dyB == 0.0)) return -2;
-  const bool verticalA = dxA == 0.0, verticalB = dxB == 0.0;
-  const double mA = verticalA ? 0.0 : dyA / dxA, bA = verticalA ? 0.0 : a->y1 - a->x1 * mA;
-  const double mB = verticalB ? 0.0 : dyB / dxB, bB = verticalB ? 0.0 : b->y1 - b->x1 * mB;
-  PCBPoint p;
-  if (!verticalA && !verticalB) {
-    if (Equal(mA, mB)) return -1;
-    p.x = (bB - bA) / (mA - mB);
-    p.y = (bA * mB - bB * mA) / (mB - mA);
-  } else if (verticalA && verticalB) {
-    return -1;
-  } else if (verticalA) {
-    p.x = a->x1;
-    p.y = a->x1 * mB + bB;
-  } else {
-    p.x = b->x1;
-    p.y = b->x1 * mA + bA;
-  }
-  if (point != nullptr) *point = p;
-  return PointInSegBox(&p, a) && PointInSegBox(&p, b) ? 1 : 0;
-}
-
 int LineSegIntersect(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
   if (a == nullptr || b == nullptr) return 0;
   // Boxes first, without tolerance.

@@ -1,6 +1,7 @@
 // Overlap tests of circles, thin and thick segments and outlines. Each
 // stops at the first contact it finds, in a fixed order, so the contact
 // point it reports is the one of that first contact.
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -78,6 +79,24 @@ int EndsAgainstEnds(const PCBSegShape& a, const ThickParts& pa, const PCBSegShap
   return PCB_OVERLAP_APART;
 }
 
+// How far beyond the boxes of two segments' centre lines, grown by their
+// half widths, any of the tests below can still see a contact: the
+// squared-distance comparisons take 1e-6 on squares, which reaches 1e-3
+// for circles of no radius; the box and vertex tests reach 1e-5.
+constexpr double kContactReach = 2e-3;
+
+// True when no part of a (edges, caps, end circles) comes within reach of
+// any part of b, by the boxes alone.
+bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
+  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + kContactReach;
+  const double aLeft = a.x1 < a.x2 ? a.x1 : a.x2, aRight = a.x1 < a.x2 ? a.x2 : a.x1;
+  const double bLeft = b.x1 < b.x2 ? b.x1 : b.x2, bRight = b.x1 < b.x2 ? b.x2 : b.x1;
+  if (aLeft - bRight > reach || bLeft - aRight > reach) return true;
+  const double aBottom = a.y1 < a.y2 ? a.y1 : a.y2, aTop = a.y1 < a.y2 ? a.y2 : a.y1;
+  const double bBottom = b.y1 < b.y2 ? b.y1 : b.y2, bTop = b.y1 < b.y2 ? b.y2 : b.y1;
+  return aBottom - bTop > reach || bBottom - aTop > reach;
+}
+
 // The first points of the records: the outline's polygon.
 std::vector<PCBPoint> OutlineRing(const PCBSegShape* outline, int count) {
   std::vector<PCBPoint> ring;
@@ -104,6 +123,14 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
   const PCBCircleShape& c = *circle;
   const PCBSegShape& s = *seg;
   if (c.r < 0.0) return PCB_OVERLAP_APART;
+  // Every contact below lies within sqrt(r^2 + 1e-6) <= r + 1e-3 of the
+  // centre, at a point of the segment's box grown by 1e-6: boxes apart by
+  // more answer 0 at once.
+  const double reach = c.r + 1e-3, grow = 1e-6;
+  if ((s.x1 < s.x2 ? s.x1 : s.x2) - grow > c.cx + reach || (s.x1 < s.x2 ? s.x2 : s.x1) + grow < c.cx - reach ||
+      (s.y1 < s.y2 ? s.y1 : s.y2) - grow > c.cy + reach || (s.y1 < s.y2 ? s.y2 : s.y1) + grow < c.cy - reach) {
+    return PCB_OVERLAP_APART;
+  }
   const double dx = Diff(s.x2, s.x1), dy = Diff(s.y2, s.y1);
   // The foot of the perpendicular from the centre onto the segment's line.
   PCBPoint foot;
@@ -173,6 +200,8 @@ int CircleThickSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, 
 
 int SegSegOverlap(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
   if (a == nullptr || b == nullptr || point == nullptr) return PCB_OVERLAP_APART;
+  // Every step below would answer 0 for shapes this far apart.
+  if (FarApart(*a, *b)) return PCB_OVERLAP_APART;
   const ThickParts pa(*a), pb(*b);
   // 1. The long edges crossing.
   for (const PCBSegShape* ea : {&pa.edge1, &pa.edge2}) {
@@ -188,11 +217,11 @@ int SegSegOverlap(const PCBSegShape* a, const PCBSegShape* b, PCBPoint* point) {
     if (int r = EndsAgainstEnds(*a, pa, *b, pb, point)) return r;
   }
   // 5. One wholly inside the other.
-  if (SegInsideSeg(a, b)) {
+  if (EdgesInsideEdges(pa.edge1, pa.edge2, pb.edge1, pb.edge2)) {
     *point = End1(*a);
     return PCB_OVERLAP_CROSSING;
   }
-  if (SegInsideSeg(b, a)) {
+  if (EdgesInsideEdges(pb.edge1, pb.edge2, pa.edge1, pa.edge2)) {
     *point = End1(*b);
     return PCB_OVERLAP_CROSSING;
   }

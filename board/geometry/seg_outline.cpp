@@ -75,16 +75,31 @@ int PointInSegOutline(const PCBPoint* point, const PCBSegShape* edge1, const PCB
   return PointInVertexRing(point, ring, 4);
 }
 
+bool pcb_geometry::EdgesInsideEdges(const PCBSegShape& a1, const PCBSegShape& a2, const PCBSegShape& b1,
+                                    const PCBSegShape& b2) {
+  // The box of b's outline, grown by the reach of the ring test's vertices:
+  // a corner beyond it can be neither inside nor on a vertex.
+  const double reach = 1e-5;
+  const double left = std::fmin(std::fmin(b1.x1, b1.x2), std::fmin(b2.x1, b2.x2)) - reach;
+  const double right = std::fmax(std::fmax(b1.x1, b1.x2), std::fmax(b2.x1, b2.x2)) + reach;
+  const double bottom = std::fmin(std::fmin(b1.y1, b1.y2), std::fmin(b2.y1, b2.y2)) - reach;
+  const double top = std::fmax(std::fmax(b1.y1, b1.y2), std::fmax(b2.y1, b2.y2)) + reach;
+  const PCBPoint corners[4] = {End1(a1), End2(a1), End1(a2), End2(a2)};
+  for (const PCBPoint& c : corners) {
+    if (c.x < left || c.x > right || c.y < bottom || c.y > top) return false;
+  }
+  for (const PCBPoint& c : corners) {
+    if (!PointInSegOutline(&c, &b1, &b2)) return false;
+  }
+  return true;
+}
+
 bool SegInsideSeg(const PCBSegShape* a, const PCBSegShape* b) {
   if (a == nullptr || b == nullptr) return false;
   PCBSegShape a1, a2, b1, b2;
   SegOutlineEdges(a, &a1, &a2);
   SegOutlineEdges(b, &b1, &b2);
-  const PCBPoint corners[4] = {End1(a1), End2(a1), End1(a2), End2(a2)};
-  for (const PCBPoint& c : corners) {
-    if (!PointInSegOutline(&c, &b1, &b2)) return false;
-  }
-  return true;
+  return EdgesInsideEdges(a1, a2, b1, b2);
 }
 
 void PCBSegShape::OffsetSideways(double d) {

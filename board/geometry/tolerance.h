@@ -1,4 +1,4 @@
-// The kernel's tolerant comparisons: every one goes through the suite's
+// The kernel's shared helpers. Its tolerant comparisons: every one goes through the suite's
 // DiffBeyondTolerance at the board's tolerance of one micro-inch, so that
 // "equal" means the same thing in every test.
 #pragma once
@@ -27,5 +27,9 @@ inline PCBSegShape Thin(const PCBPoint& p, const PCBPoint& q) {
   s.y2 = q.y;
   return s;
 }
+
+// SegInsideSeg over outline edges already made: all four corners of a's
+// outline (a1, a2) inside b's (b1, b2).
+bool EdgesInsideEdges(const PCBSegShape& a1, const PCBSegShape& a2, const PCBSegShape& b1, const PCBSegShape& b2);
 
 }  // namespace pcb_geometry

@@ -50,14 +50,14 @@ bool OddCrossings(const PCBPoint& p, const PCBPoint* ring, int count, double ux,
 int PointInVertexRing(const PCBPoint* point, const PCBPoint* ring, int count) {
   if (point == nullptr || ring == nullptr || count < 3) return 0;
   for (int i = 0; i < count; ++i) {
-    if (Distance(point->x, point->y, ring[i].x, ring[i].y) <= kVertexReach) return 1;
+    const double dx = ring[i].x - point->x, dy = ring[i].y - point->y;
+    if (dx * dx + dy * dy <= kVertexReach * kVertexReach) return 1;
   }
-  bool odd = false;
-  for (int attempt = 0; attempt < kRayTries; ++attempt) {
+  bool clean = true;
+  bool odd = OddCrossings(*point, ring, count, 1.0, 0.0, &clean);
+  for (int attempt = 1; !clean && attempt < kRayTries; ++attempt) {
     const double angle = attempt * kRayTurn;
-    bool clean = true;
     odd = OddCrossings(*point, ring, count, std::cos(angle), std::sin(angle), &clean);
-    if (clean) break;
   }
   return odd ? 1 : 0;
 }

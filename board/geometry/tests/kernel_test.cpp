@@ -1,0 +1,587 @@
+// The geometry kernel's edge cases, each family as one table. Expected
+// values are worked by hand from the shapes' coordinates (noted per row
+// where the reasoning is not plain).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/geometry/kernel.h"
+#include "board/geometry/shapes.h"
+
+namespace kernel_test {
+
+constexpr double kNear = 1e-9;
+
+PCBSegShape Seg(double x1, double y1, double x2, double y2, double width = 0.0, int style = PCB_SEG_END_IGNORED) {
+  PCBSegShape s;
+  s.x1 = x1;
+  s.y1 = y1;
+  s.x2 = x2;
+  s.y2 = y2;
+  s.width = width;
+  s.endStyle = style;
+  return s;
+}
+PCBSegShape Round(double x1, double y1, double x2, double y2, double w) {
+  return Seg(x1, y1, x2, y2, w, PCB_SEG_END_ROUND);
+}
+PCBSegShape Flat(double x1, double y1, double x2, double y2, double w) {
+  return Seg(x1, y1, x2, y2, w, PCB_SEG_END_FLAT);
+}
+
+TEST(BoardDirectionAngle, QuadrantsAndAxes) {
+  struct Row {
+    double x, y, angle;
+  };
+  const Row rows[] = {{-1, 0, 180}, {0, -1, 270}, {1, -1, 315}, {1, 1, 45},   {0, 1, 90},
+                      {-1, 1, 135}, {-1, -1, 225}, {1, 0, 0},   {0, 0, 0},    {2, 1, 26.565051177077990}};
+  const PCBPoint origin;
+  for (const Row& r : rows) {
+    const PCBPoint q = {r.x, r.y};
+    EXPECT_NEAR(r.angle, DirectionAngle(&origin, &q), 1e-8) << r.x << "," << r.y;
+  }
+}
+
+TEST(BoardLineLineIntersect, Codes) {
+  struct Row {
+    PCBSegShape a, b;
+    int code;
+    double x, y;  // the point written (codes 0 and 1)
+  };
+  const Row rows[] = {
+      {Seg(0, 0, 0, 0), Seg(0, 0, 1, 1), -2, 0, 0},   // no length
+      {Seg(0, 0, 1, 1), Seg(0, 1, 1, 2), -1, 0, 0},   // parallel
+      {Seg(0, 0, 0, 1), Seg(1, 0, 1, 1), -1, 0, 0},   // both vertical
+      {Seg(0, 0, 2, 2), Seg(0, 2, 2, 0), 1, 1, 1},    // crossing inside both
+      {Seg(0, 0, 1, 1), Seg(3, 0, 4, -1), 0, 1.5, 1.5},  // lines cross beyond both
+      {Seg(1, -1, 1, 1), Seg(0, 0, 2, 1), 1, 1, 0.5},  // only A vertical
+      {Seg(0, 0, 2, 1), Seg(1, -1, 1, 1), 1, 1, 0.5},  // only B vertical
+  };
+  for (const Row& r : rows) {
+    PCBPoint p = {-7, -7};
+    EXPECT_EQ(r.code, LineLineIntersect(&r.a, &r.b, &p));
+    if (r.code >= 0) {
+      EXPECT_NEAR(r.x, p.x, kNear);
+      EXPECT_NEAR(r.y, p.y, kNear);
+    } else {
+      EXPECT_EQ(-7, p.x);  // nothing written
+    }
+  }
+}
+
+TEST(BoardLineSegIntersect, CrossingsEndsAndParallels) {
+  struct Row {
+    const char* what;
+    PCBSegShape a, b;
+    int crosses;
+    double x, y;
+  };
+  const Row rows[] = {
+      {"overlap along one line is no crossing", Seg(0, 0, 2, 0), Seg(1, 0, 3, 0), 0, 0, 0},
+      {"end to end", Seg(0, 0, 1, 1), Seg(1, 1, 2, 0), 1, 1, 1},
+      // B crosses y = 0 at x = 1 + 2e-7: t = 1.0000002 snaps to 1.
+      {"within 1e-6 of an end snaps onto it", Seg(0, 0, 1, 0), Seg(1 + 7e-7, -1, 1 - 3e-7, 1), 1, 1, 0},
+      {"crossing", Seg(0, 0, 2, 2), Seg(0, 2, 2, 0), 1, 1, 1},
+      {"boxes apart", Seg(0, 0, 1, 1), Seg(2, 0, 3, 1), 0, 0, 0},
+      {"boxes meet, segments do not", Seg(0, 0, 2, 2), Seg(2, 0, 1.5, 0.4), 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    PCBPoint p;
+    EXPECT_EQ(r.crosses, LineSegIntersect(&r.a, &r.b, &p)) << r.what;
+    if (r.crosses) {
+      EXPECT_NEAR(r.x, p.x, kNear) << r.what;
+      EXPECT_NEAR(r.y, p.y, kNear) << r.what;
+    }
+  }
+}
+
+TEST(BoardSegSegCollinearOverlap, SharedStretchAndItsPoint) {
+  struct Row {
+    const char* what;
+    PCBSegShape a, b;
+    int result;
+    double x, y;
+  };
+  const Row rows[] = {
+      {"A's first end shared", Seg(0, 0, 2, 0), Seg(3, 0, 0, 0), 1, 0, 0},
+      {"A's second end shared", Seg(0, 0, 2, 0), Seg(2, 0, 3, 0), 1, 2, 0},
+      {"B inside A", Seg(0, 0, 4, 0), Seg(3, 0, 1, 0), 1, 3, 0},
+      {"A inside B", Seg(1, 1, 2, 2), Seg(0, 0, 3, 3), 1, 1, 1},
+      {"B's first end within A", Seg(0, 0, 2, 0), Seg(1, 0, 3, 0), 1, 1, 0},
+      {"B's second end within A", Seg(2, 0, 0, 0), Seg(3, 0, 1, 0), 1, 1, 0},
+      {"not on A's line", Seg(0, 0, 2, 0), Seg(1, 0.1, 3, 0.1), 0, 0, 0},
+      {"one line, apart", Seg(0, 0, 1, 0), Seg(2, 0, 3, 0), 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    PCBPoint p = {-7, -7};
+    EXPECT_EQ(r.result, SegSegCollinearOverlap(&r.a, &r.b, nullptr)) << r.what;
+    EXPECT_EQ(r.result, SegSegCollinearOverlap(&r.a, &r.b, &p)) << r.what;
+    if (r.result) {
+      EXPECT_EQ(r.x, p.x) << r.what;
+      EXPECT_EQ(r.y, p.y) << r.what;
+    }
+  }
+  // Two thin segments along one line: no crossing, but a shared stretch.
+  const PCBSegShape a = Seg(0, 0, 2, 2), b = Seg(1, 1, 3, 3);
+  EXPECT_EQ(0, LineSegIntersect(&a, &b, nullptr));
+  EXPECT_EQ(1, SegSegCollinearOverlap(&a, &b, nullptr));
+}
+
+TEST(BoardSegSegContact, CrossingAndCollinearCodes) {
+  struct Row {
+    const char* what;
+    PCBSegShape a, b;
+    int mode, code;
+  };
+  const Row rows[] = {
+      // A plus sign: the crossing (0, 0) is inside both, no end in the other's box.
+      {"plain crossing", Seg(-1, 0, 1, 0), Seg(0, -1, 0, 1), 0, 44},
+      // Every end lies in the other's box (both boxes are 0..2 by 0..2).
+      {"crossing diagonals", Seg(0, 0, 2, 2), Seg(0, 2, 2, 0), 0, 33},
+      {"lines cross outside", Seg(0, 0, 1, 1), Seg(3, 0, 4, -1), 0, 0},
+      // B's first end (1, 1) is in A's box; A's second end (2, 2) in B's box (1..3 by -1..1? no: 1..3, 1..-1).
+      {"T junction", Seg(0, 0, 2, 0), Seg(1, 0, 1, 2), 0, 1},
+      {"parallel in crossing mode", Seg(0, 0, 2, 0), Seg(1, 0, 3, 0), 0, 0},
+      // A (0,0)-(2,0), B (1,0)-(3,0): B's first end in A's box (1), A's second end in B's box (20).
+      {"collinear overlap", Seg(0, 0, 2, 0), Seg(1, 0, 3, 0), 1, 21},
+      {"collinear apart", Seg(0, 0, 1, 0), Seg(2, 0, 3, 0), 1, 0},
+      {"parallel apart", Seg(0, 0, 2, 0), Seg(0, 1, 2, 1), 1, 0},
+      {"crossing in collinear mode", Seg(0, 0, 2, 2), Seg(0, 2, 2, 0), 1, 0},
+  };
+  for (const Row& r : rows) {
+    PCBPoint p;
+    EXPECT_EQ(r.code, SegSegContact(&r.a, &r.b, r.mode, &p)) << r.what;
+  }
+  const PCBSegShape a = Seg(0, 0, 2, 2), b = Seg(0, 2, 2, 0);
+  EXPECT_EQ(0, SegSegContact(&a, &b, 0, nullptr));  // crossing mode needs the point
+}
+
+TEST(BoardPointSegDistance, FootOrNearerEnd) {
+  struct Row {
+    double px, py;
+    PCBSegShape s;
+    double distance;
+  };
+  const Row rows[] = {
+      {1, 1, Seg(0, 0, 2, 0), 1},                    // horizontal, foot inside
+      {3, 1, Seg(0, 0, 2, 0), std::sqrt(2.0)},       // beyond the end
+      {1, 5, Seg(-1, 0, -1, 4), std::sqrt(5.0)},     // vertical, beyond the top
+      {2, 0, Seg(-1, 0, -1, 4), 3},                  // vertical, foot inside
+      {0, 2, Seg(0, 0, 2, 2), std::sqrt(2.0)},       // slanted, foot (1, 1)
+      {-1, -1, Seg(0, 0, 2, 2), std::sqrt(2.0)},     // slanted, nearer end
+      {3, 4, Seg(0, 0, 0, 0), 5},                    // no length
+  };
+  for (const Row& r : rows) {
+    const PCBPoint p = {r.px, r.py};
+    EXPECT_NEAR(r.distance, PointSegDistance(&p, &r.s), kNear) << r.px << "," << r.py;
+  }
+}
+
+TEST(BoardPointArcDistance, WholeCircleCounts) {
+  PCBArcShape arc;
+  arc.r = 1;
+  arc.startAngle = 0;
+  arc.endAngle = 90;
+  struct Row {
+    double x, y, distance;
+  };
+  // (-1, 0) and (0, -1) lie on the missing three quarters of the circle.
+  const Row rows[] = {{-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {-2, 0, 1}, {0, 0, 1}, {0, 0.5, 0.5}};
+  for (const Row& r : rows) {
+    const PCBPoint p = {r.x, r.y};
+    EXPECT_NEAR(r.distance, PointArcDistance(&p, &arc), kNear) << r.x << "," << r.y;
+  }
+}
+
+TEST(BoardSegOutline, EdgesCornersAndInside) {
+  PCBSegShape e1, e2;
+  // Width 0: the centre line both ways.
+  const PCBSegShape thin = Seg(0, 0, 1, 2);
+  SegOutlineEdges(&thin, &e1, &e2);
+  EXPECT_EQ(0, e1.x1);
+  EXPECT_EQ(2, e1.y2);
+  EXPECT_EQ(1, e2.x1);
+  EXPECT_EQ(0, e2.y2);
+  struct Row {
+    PCBSegShape s;
+    double e1[4], e2[4];
+  };
+  const double k = 0.5 / std::sqrt(2.0);
+  const Row rows[] = {
+      {Flat(0, 0, 0, 2, 1), {-0.5, 0, -0.5, 2}, {0.5, 2, 0.5, 0}},  // vertical
+      {Flat(0, 0, 2, 0, 1), {0, -0.5, 2, -0.5}, {2, 0.5, 0, 0.5}},  // horizontal
+      // slope 1: perpendicular slope -1, offset (k, -k)
+      {Flat(0, 0, 1, 1, 1), {-k, k, 1 - k, 1 + k}, {1 + k, 1 - k, k, -k}},
+  };
+  for (const Row& r : rows) {
+    SegOutlineEdges(&r.s, &e1, &e2);
+    EXPECT_NEAR(r.e1[0], e1.x1, kNear);
+    EXPECT_NEAR(r.e1[1], e1.y1, kNear);
+    EXPECT_NEAR(r.e1[2], e1.x2, kNear);
+    EXPECT_NEAR(r.e1[3], e1.y2, kNear);
+    EXPECT_NEAR(r.e2[0], e2.x1, kNear);
+    EXPECT_NEAR(r.e2[1], e2.y1, kNear);
+    EXPECT_NEAR(r.e2[2], e2.x2, kNear);
+    EXPECT_NEAR(r.e2[3], e2.y2, kNear);
+  }
+  // End corners: vertical, horizontal, slanted.
+  PCBPoint minus, plus;
+  const PCBPoint end = {1, 1};
+  const PCBSegShape v = Seg(1, 0, 1, 1), h = Seg(0, 1, 1, 1), s = Seg(0, 0, 1, 1);
+  EXPECT_EQ(1, SegEndCorners(&v, &end, 0.5, &minus, &plus));
+  EXPECT_EQ(0.5, minus.x);
+  EXPECT_EQ(1.5, plus.x);
+  SegEndCorners(&h, &end, 0.5, &minus, &plus);
+  EXPECT_EQ(0.5, minus.y);
+  EXPECT_EQ(1.5, plus.y);
+  SegEndCorners(&s, &end, 0.5, &minus, &plus);
+  EXPECT_NEAR(1 - k, minus.x, kNear);
+  EXPECT_NEAR(1 + k, minus.y, kNear);
+  EXPECT_EQ(0, SegEndCorners(&s, &end, 0.5, nullptr, &plus));
+
+  const PCBSegShape body = Flat(0, 0, 4, 0, 2);
+  SegOutlineEdges(&body, &e1, &e2);
+  struct Inside {
+    double x, y;
+    int inside;
+  };
+  const Inside points[] = {{2, 0, 1}, {2, 0.99, 1}, {2, 1.01, 0}, {4, 1, 1} /* a corner */, {-0.1, 0, 0}, {5, 0, 0}};
+  for (const Inside& p : points) {
+    const PCBPoint q = {p.x, p.y};
+    EXPECT_EQ(p.inside, PointInSegOutline(&q, &e1, &e2)) << p.x << "," << p.y;
+  }
+  const PCBSegShape inner = Flat(1, 0, 3, 0, 1), across = Flat(2, -2, 2, 2, 0.5);
+  EXPECT_TRUE(SegInsideSeg(&inner, &body));
+  EXPECT_FALSE(SegInsideSeg(&body, &inner));
+  EXPECT_FALSE(SegInsideSeg(&across, &body));
+}
+
+TEST(BoardSegSegOverlap, EdgeCases) {
+  struct Row {
+    const char* what;
+    PCBSegShape a, b;
+    int result;
+    double x, y;  // the contact point; NAN: not checked
+  };
+  const Row rows[] = {
+      // End circles (1, 0) r 0.1 and (1.5, 0) r 0.4: centres 0.5 apart.
+      {"rounded ends exactly touching", Round(0, 0, 1, 0, 0.2), Round(1.5, 0, 2, 0, 0.8), 3, 1.25, 0},
+      // A's cap at x = 1 meets B's lower edge at its start (1, -0.1).
+      {"flat ends end to end", Flat(0, 0, 1, 0, 0.2), Flat(1, 0, 2, 0, 0.2), 2, 1, -0.1},
+      {"flat ends 5e-7 apart", Flat(0, 0, 1, 0, 0.2), Flat(1 + 5e-7, 0, 2, 0, 0.2), 0, NAN, NAN},
+      {"flat inside flat", Flat(2, 0, 5, 0, 1), Flat(0, 0, 10, 0, 2), 2, 2, 0},
+      {"flat around flat", Flat(0, 0, 10, 0, 2), Flat(2, 0, 5, 0, 1), 2, 2, 0},
+      // A's end circles (1.05, 0) r 0.1 reach B's (0, 0) r 1 (1.05 < 1.1)
+      // while A's edge ends (1.05, -0.1) lie outside it (1.1125 > 1).
+      {"rounded inside rounded, end circles meet", Round(1.05, 0, 8.95, 0, 0.2), Round(0, 0, 10, 0, 2), 2, 0.525, 0},
+      {"edges crossing", Flat(0, 0, 2, 2, 0.1), Flat(0, 2, 2, 0, 0.1), 2, NAN, NAN},
+      {"apart", Round(0, 0, 1, 0, 0.2), Round(0, 1, 1, 1, 0.2), 0, NAN, NAN},
+      // Style 0 ignores the ends: the round end circles would touch.
+      {"ignored ends", Seg(0, 0, 1, 0, 0.2, 0), Seg(1.5, 0, 2, 0, 0.8, 0), 0, NAN, NAN},
+      // A flat end cap crossing the other's end circle.
+      {"flat cap into end circle", Flat(0, 0, 1, 0, 0.2), Round(1.2, 0, 3, 0, 0.5), 2, NAN, NAN},
+  };
+  for (const Row& r : rows) {
+    PCBPoint p;
+    EXPECT_EQ(r.result, SegSegOverlap(&r.a, &r.b, &p)) << r.what;
+    if (!std::isnan(r.x)) {
+      EXPECT_NEAR(r.x, p.x, kNear) << r.what;
+      EXPECT_NEAR(r.y, p.y, kNear) << r.what;
+    }
+  }
+  const PCBSegShape a = Round(0, 0, 1, 0, 0.2);
+  EXPECT_EQ(0, SegSegOverlap(&a, &a, nullptr));  // the point is required
+}
+
+TEST(BoardCircleOverlap, CircleCircleSegAndThickSeg) {
+  struct CircleRow {
+    PCBCircleShape a, b;
+    int result;
+  };
+  const CircleRow circles[] = {{{0, 0, 1}, {2, 0, 1}, 3}, {{0, 0, 1}, {1.5, 0, 1}, 2},
+                               {{0, 0, 1}, {2.1, 0, 1}, 0}, {{0, 0, -1}, {0, 0, 1}, 0}};
+  for (const CircleRow& r : circles) {
+    PCBPoint p;
+    EXPECT_EQ(r.result, CircleCircleOverlap(&r.a, &r.b, &p)) << r.b.cx;
+    if (r.result) {
+      EXPECT_NEAR((r.a.cx + r.b.cx) / 2, p.x, kNear);
+    }
+  }
+  struct SegRow {
+    const char* what;
+    PCBCircleShape c;
+    PCBSegShape s;
+    int result;
+    double x, y;
+  };
+  const SegRow segs[] = {
+      {"end 1 on the circle", {0, 0, 1}, Seg(1, 0, 3, 0), 3, 1, 0},
+      {"end 2 on the circle", {0, 0, 1}, Seg(3, 0, 0, 1), 3, 0, 1},
+      {"end 1 inside", {0, 0, 1}, Seg(0.5, 0, 3, 0), 2, 0.5, 0},
+      {"end 2 inside", {0, 0, 1}, Seg(3, 0, 0, 0.5), 2, 0, 0.5},
+      {"through, both ends outside", {0, 0, 1}, Seg(-2, 0.5, 2, 0.5), 2, 0, 0.5},
+      {"tangent", {0, 0, 1}, Seg(-2, 1, 2, 1), 3, 0, 1},
+      {"vertical tangent", {0, 0, 1}, Seg(1, -2, 1, 2), 3, 1, 0},
+      // slope 1 line y = x - 2 sqrt(2)... at distance 2 from the centre
+      {"slanted, line outside", {0, 0, 1}, Seg(0, -3, 3, 0), 0, 0, 0},
+      // slope 1 through (0, 0): foot (0, 0)
+      {"slanted, through the centre", {0, 0, 1}, Seg(-2, -2, 2, 2), 2, 0, 0},
+      {"line meets, segment beside", {0, 0, 1}, Seg(2, 0.5, 4, 0.5), 0, 0, 0},
+      {"negative radius", {0, 0, -1}, Seg(0, 0, 1, 0), 0, 0, 0},
+  };
+  for (const SegRow& r : segs) {
+    PCBPoint p = {-7, -7};
+    EXPECT_EQ(r.result, CircleSegOverlap(&r.c, &r.s, &p)) << r.what;
+    if (r.result) {
+      EXPECT_NEAR(r.x, p.x, kNear) << r.what;
+      EXPECT_NEAR(r.y, p.y, kNear) << r.what;
+    }
+  }
+  struct ThickRow {
+    const char* what;
+    PCBCircleShape c;
+    PCBSegShape s;
+    int result;
+  };
+  const ThickRow thick[] = {
+      {"centre inside the body", {2, 0, 0.1}, Flat(0, 0, 4, 0, 1), 2},
+      {"crossing an edge", {2, 0.6, 0.2}, Flat(0, 0, 4, 0, 1), 2},
+      {"touching an edge", {2, 1, 0.5}, Flat(0, 0, 4, 0, 1), 3},
+      // Beyond end 2: the end circle (4, 0) r 0.5 reaches it, a flat cap at x = 4 does not.
+      {"rounded end reaches", {4.7, 0, 0.3}, Round(0, 0, 4, 0, 1), 2},
+      {"flat end does not", {4.7, 0, 0.3}, Flat(0, 0, 4, 0, 1), 0},
+      {"flat cap crossed", {4.2, 0, 0.3}, Flat(0, 0, 4, 0, 1), 2},
+      {"ignored ends", {4.7, 0, 0.3}, Seg(0, 0, 4, 0, 1, 0), 0},
+  };
+  for (const ThickRow& r : thick) {
+    PCBPoint p;
+    EXPECT_EQ(r.result, CircleThickSegOverlap(&r.c, &r.s, &p)) << r.what;
+  }
+}
+
+TEST(BoardOutlineOverlap, InsideCrossingApart) {
+  // A square outline 0..4 of thin edges; each record starts at a vertex.
+  const std::vector<PCBSegShape> square = {Round(0, 0, 4, 0, 0.02), Round(4, 0, 4, 4, 0.02),
+                                           Round(4, 4, 0, 4, 0.02), Round(0, 4, 0, 0, 0.02)};
+  const std::vector<PCBSegShape> small = {Round(1, 1, 2, 1, 0.02), Round(2, 1, 2, 2, 0.02),
+                                          Round(2, 2, 1, 2, 0.02), Round(1, 2, 1, 1, 0.02)};
+  const std::vector<PCBSegShape> far = {Round(10, 10, 11, 10, 0.02), Round(11, 10, 11, 11, 0.02),
+                                        Round(11, 11, 10, 10, 0.02)};
+  const int n = 4;
+  struct PointRow {
+    double x, y;
+    int inside;
+  };
+  const PointRow points[] = {{2, 2, 1}, {5, 2, 0}, {0, 0, 1} /* a vertex */, {2, 4.5, 0}};
+  for (const PointRow& r : points) {
+    const PCBPoint p = {r.x, r.y};
+    EXPECT_EQ(r.inside, PointInOutline(&p, square.data(), n)) << r.x << "," << r.y;
+  }
+  PCBPoint p;
+  const PCBSegShape inside = Round(1, 1, 3, 3, 0.1), crossing = Round(2, 2, 6, 2, 0.1), apart = Round(6, 0, 7, 0, 0.1);
+  EXPECT_EQ(1, SegOutlineOverlap(&inside, square.data(), n, &p));
+  EXPECT_EQ(2, SegOutlineOverlap(&crossing, square.data(), n, &p));
+  EXPECT_EQ(0, SegOutlineOverlap(&apart, square.data(), n, &p));
+  EXPECT_EQ(6, p.x);  // end 1 of the segment
+  // The outline's first vertex (0, 0) inside a wide segment's outline.
+  const PCBSegShape wide = Flat(-1, 0.01, 1, 0.01, 0.5);
+  EXPECT_EQ(2, SegOutlineOverlap(&wide, square.data(), n, &p));  // its edges cross first
+  // A small outline under a wide segment: its own edge records lie inside
+  // the segment, so the segment test of the records answers first.
+  const std::vector<PCBSegShape> dot = {Round(0, 0, 0.1, 0, 0.01), Round(0.1, 0, 0.1, 0.1, 0.01),
+                                        Round(0.1, 0.1, 0, 0, 0.01)};
+  const PCBSegShape cover = Flat(-1, 0.05, 1, 0.05, 1);
+  EXPECT_EQ(2, SegOutlineOverlap(&cover, dot.data(), 3, &p));
+  // The segment inside: its first outline corner is the contact.
+  EXPECT_EQ(1, SegOutlineOverlap(&inside, square.data(), n, &p));
+  PCBSegShape e1, e2;
+  SegOutlineEdges(&inside, &e1, &e2);
+  EXPECT_EQ(e1.x1, p.x);
+  EXPECT_EQ(e1.y1, p.y);
+
+  const PCBCircleShape in = {2, 2, 0.5}, across = {4, 2, 0.5}, out = {6, 6, 0.5};
+  EXPECT_EQ(1, CircleOutlineOverlap(&in, square.data(), n, &p));
+  EXPECT_EQ(2, CircleOutlineOverlap(&across, square.data(), n, &p));
+  EXPECT_EQ(0, CircleOutlineOverlap(&out, square.data(), n, &p));
+
+  EXPECT_EQ(1, OutlineOutlineOverlap(small.data(), 4, square.data(), n, &p));
+  EXPECT_EQ(0, OutlineOutlineOverlap(far.data(), 3, square.data(), n, &p));
+  const std::vector<PCBSegShape> straddle = {Round(3, 1, 5, 1, 0.02), Round(5, 1, 5, 2, 0.02),
+                                             Round(5, 2, 3, 2, 0.02), Round(3, 2, 3, 1, 0.02)};
+  EXPECT_EQ(2, OutlineOutlineOverlap(straddle.data(), 4, square.data(), n, &p));
+}
+
+TEST(BoardClearance, SegSegSegCircleCircleCircle) {
+  double d = -5;
+  const PCBSegShape a = Round(0, 0, 1, 0, 0.2), b = Round(0, 1, 1, 1, 0.4);
+  EXPECT_EQ(1, SegSegClearance(&a, &b, &d));
+  EXPECT_NEAR(0.7, d, kNear);  // 1 - 0.1 - 0.2
+  const PCBSegShape over = Round(0.5, -1, 0.5, 1, 0.2);
+  EXPECT_EQ(1, SegSegClearance(&a, &over, &d));
+  EXPECT_EQ(0, d);
+  // Flat against flat: the nearest corners (1, 0.1) and (1.5, 0.3).
+  const PCBSegShape f1 = Flat(0, 0, 1, 0, 0.2), f2 = Flat(1.5, 0.5, 3, 0.5, 0.4);
+  EXPECT_EQ(1, SegSegClearance(&f1, &f2, &d));
+  EXPECT_NEAR(std::hypot(0.5, 0.2), d, kNear);
+  // Rounded against flat: end (0, 1) of the rounded one to the flat body's top (y 0.1), less 0.05.
+  const PCBSegShape r1 = Round(0.5, 1, 0.5, 2, 0.1);
+  EXPECT_EQ(1, SegSegClearance(&r1, &f1, &d));
+  EXPECT_NEAR(0.85, d, kNear);
+  EXPECT_EQ(1, SegSegClearance(&f1, &r1, &d));
+  EXPECT_NEAR(0.85, d, kNear);
+  // Nothing computed: width 0, end style 0; the output stays.
+  d = 42;
+  const PCBSegShape zeroWidth = Round(0, 1, 1, 1, 0), noEnds = Seg(0, 1, 1, 1, 0.4, 0);
+  EXPECT_EQ(0, SegSegClearance(&a, &zeroWidth, &d));
+  EXPECT_EQ(0, SegSegClearance(&noEnds, &a, &d));
+  EXPECT_EQ(42, d);
+
+  const PCBCircleShape c = {0.5, 1, 0.2}, onIt = {0.5, 0, 0.2};
+  EXPECT_EQ(1, SegCircleClearance(&a, &c, &d));
+  EXPECT_NEAR(0.7, d, kNear);  // 1 - 0.2 - 0.1
+  EXPECT_EQ(1, SegCircleClearance(&f1, &c, &d));
+  EXPECT_NEAR(0.7, d, kNear);  // top edge at 0.1: 0.9 - 0.2
+  EXPECT_EQ(1, SegCircleClearance(&a, &onIt, &d));
+  EXPECT_EQ(0, d);  // never below 0
+  d = 42;
+  EXPECT_EQ(0, SegCircleClearance(&noEnds, &c, &d));
+  EXPECT_EQ(42, d);
+
+  const PCBCircleShape c1 = {0, 0, 1}, c2 = {1, 0, 1}, c3 = {3, 0, 0.5};
+  EXPECT_EQ(1, CircleCircleClearance(&c1, &c2, &d));
+  EXPECT_EQ(-1, d);  // overlapping circles: negative
+  EXPECT_EQ(1, CircleCircleClearance(&c1, &c3, &d));
+  EXPECT_EQ(1.5, d);
+}
+
+TEST(BoardRectAndArc, NearRectEndPointsInsideRect) {
+  const PCBRect r = {0, 1, 1, 0};
+  struct NearRow {
+    PCBRect o;
+    double margin;
+    int near;
+  };
+  const NearRow nears[] = {{{1.5, 1, 2, 0}, 0.5, 1}, {{1.5, 1, 2, 0}, 0.4, 0}, {{0.2, 0.8, 0.8, 0.2}, 0, 1},
+                           {{0, 3, 1, 2}, 1, 1},     {{0, 3, 1, 2}, 0.9, 0}};
+  for (const NearRow& n : nears) EXPECT_EQ(n.near, r.NearRect(&n.o, n.margin)) << n.o.left << " " << n.margin;
+
+  PCBArcShape arc;
+  arc.cx = 1;
+  arc.cy = 2;
+  arc.r = 3;
+  arc.startAngle = 0;
+  arc.endAngle = 360;
+  PCBPoint s, e;
+  arc.EndPoints(&s, &e);
+  EXPECT_EQ(4, e.x);  // exactly (cx + r, cy)
+  EXPECT_EQ(2, e.y);
+  EXPECT_EQ(4, s.x);
+  EXPECT_EQ(2, s.y);
+  arc.EndPoints(nullptr, nullptr);
+  arc.startAngle = 90;
+  arc.endAngle = 180;
+  arc.EndPoints(&s, &e);
+  EXPECT_NEAR(1, s.x, kNear);
+  EXPECT_NEAR(5, s.y, kNear);
+  EXPECT_NEAR(-2, e.x, kNear);
+  EXPECT_NEAR(2, e.y, kNear);
+  EXPECT_EQ(90, arc.Sweep());
+  arc.startAngle = 270;
+  arc.endAngle = 45;
+  EXPECT_EQ(135, arc.Sweep());
+  arc.endAngle = 270;
+  EXPECT_EQ(360, arc.Sweep());
+
+  // The upper half of the unit circle about the origin. Degrees become
+  // radians by the board's factor 0.01745329252, a little above pi / 180:
+  // the point at 180 degrees lies 1e-11 below the axis, so the boxes reach
+  // a little below it.
+  PCBArcShape half;
+  half.r = 1;
+  half.startAngle = 0;
+  half.endAngle = 180;
+  struct InsideRow {
+    PCBRect box;
+    int inside;
+  };
+  const InsideRow boxes[] = {
+      {{-1, 1, 1, -0.01}, 1},     // around it, the top and sides on the edges
+      {{-1, 0.99, 1, -0.01}, 0},  // the top (0, 1) sticks out
+      {{-1, 1, 0.99, -0.01}, 0},  // the start (1, 0) sticks out
+      {{-0.99, 1, 1, -0.01}, 0},  // the end (-1, 0) sticks out
+      // The points at 45 and 135 lie at 0.707 up; a box cut at 0.95 misses the
+      // middle point (0, 1) only.
+      {{-1, 0.95, 1, -1}, 0},
+  };
+  for (const InsideRow& b : boxes) EXPECT_EQ(b.inside, half.InsideRect(&b.box)) << b.box.top << " " << b.box.right;
+  // Only five points count: the arc's top between 45 and 90 degrees is not
+  // examined. A quarter arc from 0 to 90 tests 0, 90, 45, 22.5 and 67.5.
+  PCBArcShape quarter;
+  quarter.r = 1;
+  quarter.endAngle = 90;
+  const PCBRect box = {-0.01, 1, 1, 0};
+  EXPECT_EQ(1, quarter.InsideRect(&box));
+  // Only the five points count: an arc from 0 to 270 is sampled at 0, 270,
+  // 135, 67.5 and 202.5 degrees, whose leftmost x is cos 202.5 = -0.924; a
+  // box from x = -0.93 leaves out the arc's own point (-1, 0) at 180 and
+  // still holds the arc.
+  PCBArcShape wide;
+  wide.r = 1;
+  wide.endAngle = 270;
+  const PCBRect cut = {-0.93, 1.01, 1.01, -1.01};
+  EXPECT_EQ(1, wide.InsideRect(&cut));
+  const PCBRect tighter = {-0.92, 1.01, 1.01, -1.01};
+  EXPECT_EQ(0, wide.InsideRect(&tighter));
+}
+
+TEST(BoardOffsetSideways, VerticalLeftHorizontalUp) {
+  struct Row {
+    const char* what;
+    PCBSegShape s;
+    double d;
+    double x1, y1, x2, y2;
+  };
+  const double k = 1 / std::sqrt(2.0);
+  const Row rows[] = {
+      {"vertical up goes left", Seg(1, 0, 1, 2), 0.5, 0.5, 0, 0.5, 2},
+      {"vertical down goes left", Seg(1, 2, 1, 0), 0.5, 0.5, 2, 0.5, 0},
+      {"horizontal goes up", Seg(0, 1, 2, 1), 0.5, 0, 1.5, 2, 1.5},
+      {"right to left is put in order first", Seg(2, 1, 0, 1), 0.5, 0, 1.5, 2, 1.5},
+      // slope 1: q = -1, theta = -45: move (-k, k)
+      {"slope 1", Seg(0, 0, 1, 1), 1, -k, k, 1 - k, 1 + k},
+      // slope -1: q = 1, theta = 45: move (-k, -k)
+      {"slope -1", Seg(0, 1, 1, 0), 1, -k, 1 - k, 1 - k, -k},
+  };
+  for (const Row& r : rows) {
+    PCBSegShape s = r.s;
+    s.OffsetSideways(r.d);
+    EXPECT_NEAR(r.x1, s.x1, kNear) << r.what;
+    EXPECT_NEAR(r.y1, s.y1, kNear) << r.what;
+    EXPECT_NEAR(r.x2, s.x2, kNear) << r.what;
+    EXPECT_NEAR(r.y2, s.y2, kNear) << r.what;
+  }
+}
+
+TEST(BoardVertexRing, InsideOutsideVertexAndTurnedRay) {
+  // A concave ring: a square 0..4 with a notch down to (2, 2) from the top.
+  const PCBPoint ring[] = {{0, 0}, {4, 0}, {4, 4}, {3, 4}, {2, 2}, {1, 4}, {0, 4}};
+  struct Row {
+    double x, y;
+    int inside;
+  };
+  const Row rows[] = {
+      {1, 1, 1}, {2, 3, 0} /* in the notch */, {0.5, 3.5, 1}, {5, 1, 0},
+      {1, 2, 1} /* the ray along +x meets the vertex (2, 2) */,
+      {2, 2.000001, 1} /* within 1e-5 of a vertex */, {-1, 0, 0} /* the ray runs along an edge */,
+  };
+  for (const Row& r : rows) {
+    const PCBPoint p = {r.x, r.y};
+    EXPECT_EQ(r.inside, PointInVertexRing(&p, ring, 7)) << r.x << "," << r.y;
+  }
+  const PCBPoint p = {0.1, 0.1};
+  EXPECT_EQ(0, PointInVertexRing(&p, ring, 2));  // fewer than three vertices
+}
+
+}  // namespace kernel_test
