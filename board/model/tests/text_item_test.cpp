@@ -196,7 +196,11 @@ TEST_F(BoardText, DrawsItsStrokesInBoardCoordinates) {
   PCBPoint inside = {1.05, 2.1};
   PCBItemContext pick;
   EXPECT_EQ(text->PickDistance(&inside, &pick), 0.0);
-  EXPECT_NE(pick.hitItem, nullptr);
+  EXPECT_EQ(pick.hitItem, text.get());
+  PCBPoint far = {5.0, 2.1};
+  PCBItemContext miss;
+  EXPECT_NEAR(text->PickDistance(&far, &miss), 5.0 - 1.18, 1e-9);
+  EXPECT_EQ(miss.hitItem, text.get());
 }
 
 TEST_F(BoardText, CopiesKeepTheOlderVersionWhereItWas) {
