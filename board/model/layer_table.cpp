@@ -226,6 +226,8 @@ void PCBLayerTable::SetCurrent(PCBLayer* layer) {
     if (m_array[i] == layer) m_currentIndex = static_cast<int>(i);
   if (layer == nullptr) return;
   layer->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+  // Showing the layer may open a display pass.
+  RebuildDisplayOrder(1);
   GetMainLayerBoxes()->ShowCurrentLayer(layer->GetName());
 }
 

@@ -411,6 +411,11 @@ TEST_F(LayerTableTest, WalksLookUpsAndNames) {
   table.SetCurrentByName("SilkTop");
   EXPECT_EQ(table.GetCurrent(), table.GetSilkTop());
   EXPECT_EQ(table.GetSilkTop()->IsDisplayed(), 1);
+  EXPECT_EQ(table.FirstPaste(), -1);
+  table.SetCurrent(table.GetAt(5));  // a hidden paste layer made current opens the paste pass
+  EXPECT_EQ(table.FirstPaste(), 5);
+  EXPECT_EQ(table.GetCurrentIndex(), 5);
+  table.SetCurrentByName("SilkTop");
   EXPECT_EQ(table.CheckPlacement(1, 0), 1);
   EXPECT_EQ(table.CheckPlacement(4, 0), 0);
   EXPECT_EQ(table.IndexOfId(119), 9);
