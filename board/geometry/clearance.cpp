@@ -10,8 +10,6 @@ using namespace pcb_geometry;
 
 namespace {
 
-double Least(double a, double b) { return b < a ? b : a; }
-
 // How far the kernel's point-to-segment distance can fall short of the
 // exact one: its foot may lie up to 1e-5 beyond the segment's box, and a
 // segment within 1e-6 of vertical or horizontal is taken as exactly so.
@@ -29,19 +27,48 @@ struct Target {
   }
 };
 
-// The lesser of least and the point's distance to the segment. The exact
-// distance, less the slack, bounds the kernel's distance from below: a
-// segment that far away cannot give less than least, and its distance,
-// the costly part of the clearances, is not measured.
-double Nearer(double least, const PCBPoint& p, const Target& s) {
-  const double wx = p.x - s.seg.x1, wy = p.y - s.seg.y1;
-  double t = (wx * s.ux + wy * s.uy) * s.inverse;
-  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-  const double gx = wx - t * s.ux, gy = wy - t * s.uy;
-  const double bound = least + kDistanceSlack;
-  if (gx * gx + gy * gy >= bound * bound) return least;
-  return Least(least, PointSegDistance(&p, &s.seg));
-}
+// The point-to-segment distances a clearance takes the least of. The
+// exact distance of each, less the slack, bounds the kernel's distance from
+// below, so once the nearest by the exact distance is measured, a pair that
+// far away cannot give less and is not measured at all: those distances
+// are the costly part of the clearances.
+class Candidates {
+ public:
+  void Add(const PCBPoint& p, const Target& s) {
+    const double wx = p.x - s.seg.x1, wy = p.y - s.seg.y1;
+    double t = (wx * s.ux + wy * s.uy) * s.inverse;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    const double gx = wx - t * s.ux, gy = wy - t * s.uy;
+    m_pairs[m_count++] = {&p, &s, gx * gx + gy * gy};
+  }
+  // The least of least and every pair's distance by PointSegDistance.
+  double Least(double least) const {
+    int first = 0;
+    for (int i = 1; i < m_count; ++i) {
+      if (m_pairs[i].exact2 < m_pairs[first].exact2) first = i;
+    }
+    least = Measure(least, first);
+    for (int i = 0; i < m_count; ++i) {
+      const double bound = least + kDistanceSlack;
+      if (i != first && m_pairs[i].exact2 < bound * bound) least = Measure(least, i);
+    }
+    return least;
+  }
+
+ private:
+  struct Pair {
+    const PCBPoint* point;
+    const Target* target;
+    double exact2;  // the exact squared distance
+  };
+  double Measure(double least, int i) const {
+    const double d = PointSegDistance(m_pairs[i].point, &m_pairs[i].target->seg);
+    return d < least ? d : least;
+  }
+
+  Pair m_pairs[32];
+  int m_count = 0;
+};
 
 // The corner ring of a flat-ended segment: minus and plus corners of end 1,
 // then plus and minus corners of end 2; edge k runs from corner k to the
@@ -61,12 +88,11 @@ struct CornerRing {
 
 bool Measurable(const PCBSegShape& s) { return s.width > 0.0 && s.endStyle != PCB_SEG_END_IGNORED; }
 
-// Least distance from the corners of `from` to the edges of `to`.
-double CornersToEdges(const CornerRing& from, const CornerRing& to, double least) {
+// The distances from the corners of `from` to the edges of `to`.
+void CornersToEdges(const CornerRing& from, const CornerRing& to, Candidates* pairs) {
   for (const PCBPoint& c : from.corner) {
-    for (const Target& edge : to.edge) least = Nearer(least, c, edge);
+    for (const Target& edge : to.edge) pairs->Add(c, edge);
   }
-  return least;
 }
 
 // Rounded segment r against flat segment f: the gap between r's centre
@@ -75,13 +101,13 @@ double RoundToFlat(const PCBSegShape& r, const PCBSegShape& f) {
   const CornerRing ring(f);
   const Target line(r);
   const PCBPoint r1 = End1(r), r2 = End2(r);
-  double least = kPCBGeomNoDistance;
+  Candidates pairs;
   for (int k = 0; k < 4; ++k) {
-    least = Nearer(least, ring.corner[k], line);
-    least = Nearer(least, r1, ring.edge[k]);
-    least = Nearer(least, r2, ring.edge[k]);
+    pairs.Add(ring.corner[k], line);
+    pairs.Add(r1, ring.edge[k]);
+    pairs.Add(r2, ring.edge[k]);
   }
-  return least - r.width / 2.0;
+  return pairs.Least(kPCBGeomNoDistance) - r.width / 2.0;
 }
 
 }  // namespace
@@ -98,15 +124,18 @@ int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance
   if (roundA && roundB) {
     const PCBPoint a1 = End1(*a), a2 = End2(*a), b1 = End1(*b), b2 = End2(*b);
     const Target ta(*a), tb(*b);
-    double m = std::numeric_limits<double>::infinity();
-    m = Nearer(m, a1, tb);
-    m = Nearer(m, a2, tb);
-    m = Nearer(m, b1, ta);
-    m = Nearer(m, b2, ta);
-    *distance = m - b->width / 2.0 - a->width / 2.0;
+    Candidates pairs;
+    pairs.Add(a1, tb);
+    pairs.Add(a2, tb);
+    pairs.Add(b1, ta);
+    pairs.Add(b2, ta);
+    *distance = pairs.Least(std::numeric_limits<double>::infinity()) - b->width / 2.0 - a->width / 2.0;
   } else if (!roundA && !roundB) {
     const CornerRing ringA(*a), ringB(*b);
-    *distance = CornersToEdges(ringB, ringA, CornersToEdges(ringA, ringB, kPCBGeomNoDistance));
+    Candidates pairs;
+    CornersToEdges(ringA, ringB, &pairs);
+    CornersToEdges(ringB, ringA, &pairs);
+    *distance = pairs.Least(kPCBGeomNoDistance);
   } else if (roundA) {
     *distance = RoundToFlat(*a, *b);
   } else {
@@ -124,9 +153,9 @@ int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, dou
     v = PointSegDistance(&centre, seg) - circle->r - seg->width / 2.0;
   } else {
     const CornerRing ring(*seg);
-    double least = kPCBGeomNoDistance;
-    for (const Target& edge : ring.edge) least = Nearer(least, centre, edge);
-    v = least - circle->r;
+    Candidates pairs;
+    for (const Target& edge : ring.edge) pairs.Add(centre, edge);
+    v = pairs.Least(kPCBGeomNoDistance) - circle->r;
   }
   *distance = v < 0.0 ? 0.0 : v;
   return 1;

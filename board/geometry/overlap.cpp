@@ -85,8 +85,39 @@ int EndsAgainstEnds(const PCBSegShape& a, const ThickParts& pa, const PCBSegShap
 // for circles of no radius; the box and vertex tests reach 1e-5.
 constexpr double kContactReach = 2e-3;
 
-// True when no part of a (edges, caps, end circles) comes within reach of
-// any part of b, by the boxes alone.
+// A box that holds every part of a thick segment (edges, caps, end
+// circles): centre, unit axes u and v, half sizes along them. An oblique
+// segment's box lies along it, half a width beyond its ends and to each
+// side. A segment within the tolerance of an axis has its outline built as
+// if it lay exactly along the axis, so its box is the upright box of its
+// ends grown by half the width.
+struct PartsBox {
+  double cx, cy, ux, uy, vx, vy, along, across;
+
+  explicit PartsBox(const PCBSegShape& s) {
+    const double h = std::fabs(s.width) / 2.0;
+    cx = (s.x1 + s.x2) / 2.0;
+    cy = (s.y1 + s.y2) / 2.0;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    if (Diff(s.x2, s.x1) == 0.0 || Diff(s.y2, s.y1) == 0.0) {
+      ux = 1.0, uy = 0.0, vx = 0.0, vy = 1.0;
+      along = std::fabs(dx) / 2.0 + h;
+      across = std::fabs(dy) / 2.0 + h;
+      return;
+    }
+    const double length = std::sqrt(dx * dx + dy * dy);
+    ux = dx / length, uy = dy / length, vx = -uy, vy = ux;
+    along = length / 2.0 + h;
+    across = h;
+  }
+  // Half the extent of the box along the unit direction (nx, ny).
+  double Radius(double nx, double ny) const {
+    return std::fabs(nx * ux + ny * uy) * along + std::fabs(nx * vx + ny * vy) * across;
+  }
+};
+
+// True when the boxes of the parts of a and b lie farther apart than any
+// test below can see a contact, along one of the boxes' axes.
 bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
   const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + kContactReach;
   const double aLeft = a.x1 < a.x2 ? a.x1 : a.x2, aRight = a.x1 < a.x2 ? a.x2 : a.x1;
@@ -94,7 +125,15 @@ bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
   if (aLeft - bRight > reach || bLeft - aRight > reach) return true;
   const double aBottom = a.y1 < a.y2 ? a.y1 : a.y2, aTop = a.y1 < a.y2 ? a.y2 : a.y1;
   const double bBottom = b.y1 < b.y2 ? b.y1 : b.y2, bTop = b.y1 < b.y2 ? b.y2 : b.y1;
-  return aBottom - bTop > reach || bBottom - aTop > reach;
+  if (aBottom - bTop > reach || bBottom - aTop > reach) return true;
+  const PartsBox boxA(a), boxB(b);
+  const double gx = boxB.cx - boxA.cx, gy = boxB.cy - boxA.cy;
+  const double axes[4][2] = {{boxA.ux, boxA.uy}, {boxA.vx, boxA.vy}, {boxB.ux, boxB.uy}, {boxB.vx, boxB.vy}};
+  for (const auto& n : axes) {
+    const double gap = std::fabs(n[0] * gx + n[1] * gy) - boxA.Radius(n[0], n[1]) - boxB.Radius(n[0], n[1]);
+    if (gap > kContactReach) return true;
+  }
+  return false;
 }
 
 // The first points of the records: the outline's polygon.

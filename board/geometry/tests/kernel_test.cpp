@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,19 @@ TEST(BoardSegSegOverlap, EdgeCases) {
       {"apart", Round(0, 0, 1, 0, 0.2), Round(0, 1, 1, 1, 0.2), 0, NAN, NAN},
       // Style 0 ignores the ends: the round end circles would touch.
       {"ignored ends", Seg(0, 0, 1, 0, 0.2, 0), Seg(1.5, 0, 2, 0, 0.8, 0), 0, NAN, NAN},
+      // Squares compared to 1e-6: ends of no width 5e-4 apart (2.5e-7 on the
+      // square) touch, 3e-3 apart (9e-6) do not; the box test that passes
+      // over far pairs must leave the first to the steps.
+      {"no width, 5e-4 apart", Round(0, 0, 1, 0, 0), Round(1.0005, 0, 2, 0, 0), 3, 1.0005, 0},
+      {"no width, 3e-3 apart", Round(0, 0, 1, 0, 0), Round(1.003, 0, 2, 0, 0), 0, NAN, NAN},
+      // The same beside each other, slanted: 5e-4 apart across the slant;
+      // the ends' squares differ from 0 by 2.5e-7, so they touch.
+      {"no width, slanted, 5e-4 apart", Round(0, 0, 1, 1, 0),
+       Round(5e-4 / std::sqrt(2.0), -5e-4 / std::sqrt(2.0), 1 + 5e-4 / std::sqrt(2.0), 1 - 5e-4 / std::sqrt(2.0), 0), 3,
+       5e-4 / std::sqrt(2.0), -5e-4 / std::sqrt(2.0)},
+      {"no width, slanted, 3e-3 apart", Round(0, 0, 1, 1, 0),
+       Round(3e-3 / std::sqrt(2.0), -3e-3 / std::sqrt(2.0), 1 + 3e-3 / std::sqrt(2.0), 1 - 3e-3 / std::sqrt(2.0), 0), 0,
+       NAN, NAN},
       // A flat end cap crossing the other's end circle.
       {"flat cap into end circle", Flat(0, 0, 1, 0, 0.2), Round(1.2, 0, 3, 0, 0.5), 2, NAN, NAN},
   };
@@ -585,3 +599,115 @@ TEST(BoardVertexRing, InsideOutsideVertexAndTurnedRay) {
 }
 
 }  // namespace kernel_test
+
+namespace kernel_clearance_test {
+
+// The clearance as its steps read, every distance measured: the kernel
+// measures only those that can still be the least, and must give exactly
+// this.
+double EveryDistance(const PCBSegShape& a, const PCBSegShape& b) {
+  PCBPoint contact;
+  if (SegSegOverlap(&a, &b, &contact) != 0) return 0.0;
+  auto ring = [](const PCBSegShape& s, PCBPoint* c) {
+    const PCBPoint e1 = {s.x1, s.y1}, e2 = {s.x2, s.y2};
+    SegEndCorners(&s, &e1, s.width / 2, &c[0], &c[1]);
+    SegEndCorners(&s, &e2, s.width / 2, &c[3], &c[2]);
+  };
+  auto edge = [](const PCBPoint* c, int k) {
+    PCBSegShape e;
+    e.x1 = c[k].x;
+    e.y1 = c[k].y;
+    e.x2 = c[(k + 1) % 4].x;
+    e.y2 = c[(k + 1) % 4].y;
+    return e;
+  };
+  const PCBPoint a1 = {a.x1, a.y1}, a2 = {a.x2, a.y2}, b1 = {b.x1, b.y1}, b2 = {b.x2, b.y2};
+  if (a.endStyle == PCB_SEG_END_ROUND && b.endStyle == PCB_SEG_END_ROUND) {
+    const double m = std::fmin(std::fmin(PointSegDistance(&a1, &b), PointSegDistance(&a2, &b)),
+                               std::fmin(PointSegDistance(&b1, &a), PointSegDistance(&b2, &a)));
+    return m - b.width / 2 - a.width / 2;
+  }
+  if (a.endStyle == PCB_SEG_END_FLAT && b.endStyle == PCB_SEG_END_FLAT) {
+    PCBPoint ca[4], cb[4];
+    ring(a, ca);
+    ring(b, cb);
+    double m = 1e6;
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 4; ++k) {
+        const PCBSegShape eb = edge(cb, k), ea = edge(ca, k);
+        m = std::fmin(m, PointSegDistance(&ca[i], &eb));
+        m = std::fmin(m, PointSegDistance(&cb[i], &ea));
+      }
+    }
+    return m;
+  }
+  const PCBSegShape& r = a.endStyle == PCB_SEG_END_ROUND ? a : b;
+  const PCBSegShape& f = a.endStyle == PCB_SEG_END_ROUND ? b : a;
+  PCBPoint cf[4];
+  ring(f, cf);
+  const PCBPoint r1 = {r.x1, r.y1}, r2 = {r.x2, r.y2};
+  double m = 1e6;
+  for (int k = 0; k < 4; ++k) {
+    const PCBSegShape ek = edge(cf, k);
+    m = std::fmin(m, PointSegDistance(&cf[k], &r));
+    m = std::fmin(m, PointSegDistance(&r1, &ek));
+    m = std::fmin(m, PointSegDistance(&r2, &ek));
+  }
+  return m - r.width / 2;
+}
+
+TEST(BoardClearance, EqualsEveryDistanceMeasured) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> where(0.0, 2.0), width(0.001, 0.5);
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    PCBSegShape s[2];
+    for (PCBSegShape& x : s) {
+      x.x1 = where(rng);
+      x.y1 = where(rng);
+      x.x2 = where(rng);
+      x.y2 = where(rng);
+      // Now and then along an axis, or very short.
+      if (i % 7 == 0) x.x2 = x.x1;
+      if (i % 11 == 0) x.y2 = x.y1 + 1e-7;
+      if (i % 13 == 0) x.x2 = x.x1 + 3e-6;
+      x.width = width(rng);
+      x.endStyle = rng() % 2 ? PCB_SEG_END_ROUND : PCB_SEG_END_FLAT;
+    }
+    double d = -1;
+    ASSERT_EQ(1, SegSegClearance(&s[0], &s[1], &d));
+    EXPECT_EQ(EveryDistance(s[0], s[1]), d) << "pair " << i;
+    compared += d > 0;
+  }
+  EXPECT_GT(compared, 5000);
+  // The segment-to-circle clearance likewise: a flat segment's four edges.
+  for (int i = 0; i < 5000; ++i) {
+    PCBSegShape s;
+    s.x1 = where(rng);
+    s.y1 = where(rng);
+    s.x2 = where(rng);
+    s.y2 = where(rng);
+    s.width = width(rng);
+    s.endStyle = PCB_SEG_END_FLAT;
+    const PCBCircleShape c = {where(rng), where(rng), width(rng)};
+    PCBPoint ring[4];
+    const PCBPoint e1 = {s.x1, s.y1}, e2 = {s.x2, s.y2};
+    SegEndCorners(&s, &e1, s.width / 2, &ring[0], &ring[1]);
+    SegEndCorners(&s, &e2, s.width / 2, &ring[3], &ring[2]);
+    const PCBPoint centre = {c.cx, c.cy};
+    double m = 1e6;
+    for (int k = 0; k < 4; ++k) {
+      PCBSegShape e;
+      e.x1 = ring[k].x;
+      e.y1 = ring[k].y;
+      e.x2 = ring[(k + 1) % 4].x;
+      e.y2 = ring[(k + 1) % 4].y;
+      m = std::fmin(m, PointSegDistance(&centre, &e));
+    }
+    double d = -1;
+    ASSERT_EQ(1, SegCircleClearance(&s, &c, &d));
+    EXPECT_EQ(m - c.r < 0 ? 0.0 : m - c.r, d) << "circle " << i;
+  }
+}
+
+}  // namespace kernel_clearance_test
