@@ -493,6 +493,16 @@ TEST_F(DisplayOnBoard, KeepoutOfATextOnASignalLayer) {
   EXPECT_NEAR(line.y1, 2.16, 1e-12);
   EXPECT_NEAR(line.x2, 1.18, 1e-12);
   EXPECT_NEAR(line.width, 0.32, 1e-12);
+
+  // The rule line's grown box is not what a rectangle pick looks at.
+  display->lineWidth = 0.02;
+  ctx.valueText = "A";
+  PCBPickFilter filter;
+  ASSERT_EQ(display->PassesFilterIn(&ctx, &filter), 1);
+  EXPECT_EQ(display->TextLine(&ctx, "A", &line, &bounds), 1);
+  EXPECT_NEAR(bounds.left, 0.99, 1e-12);
+  PCBRect drawn = {1.0 - 1e-9, 2.32 + 1e-9, 1.18 + 1e-9, 2.0 - 1e-9};
+  EXPECT_EQ(display->PickInRect(nullptr, &drawn), 1);
 }
 
 TEST_F(DisplayOnBoard, ANonSignalLayerHasNoKeepoutNorRuleLine) {
