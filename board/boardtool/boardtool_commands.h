@@ -19,3 +19,9 @@ int RunLayers(const BoardToolArgs& args);
 // (its syntax errors reported on standard error), and the placement it
 // gives written back as that line; 2 when the line had an error.
 int RunTranslation(const BoardToolArgs& args);
+// attrs <in> <out>: the "@attribute" lines (with their "display" lines)
+// and "*text" records of a board file, written to out as read.
+int RunAttrs(const BoardToolArgs& args);
+// strokes <text> <height>: the strokes of text drawn at height from the
+// origin, one "x1 y1 x2 y2" line each.
+int RunStrokes(const BoardToolArgs& args);

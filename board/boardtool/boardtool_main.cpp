@@ -38,6 +38,8 @@ struct SubCommand {
 const SubCommand kSubCommands[] = {
     {"layers", RunLayers, "layers [<board file>]"},
     {"translation", RunTranslation, "translation <line>"},
+    {"attrs", RunAttrs, "attrs <in> <out>"},
+    {"strokes", RunStrokes, "strokes <text> <height>"},
 };
 
 int Usage() {

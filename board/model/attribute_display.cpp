@@ -139,8 +139,11 @@ void PCBAttributeDisplay::Geometry(const PCBItemContext* ctx, const char* text, 
     box.corners[i] = {origin.x + corner.x, origin.y + corner.y};
   }
   *out = box;
-  m_lastBox = box;
-  m_hasLastBox = 1;
+  // The rectangle pick looks at the box as drawn, not grown.
+  if (!grow) {
+    m_lastBox = box;
+    m_hasLastBox = 1;
+  }
 }
 
 int PCBAttributeDisplay::StrokesOf(const PCBDisplayBox& box, const char* text, PCBStroke* out, int room) {

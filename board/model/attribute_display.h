@@ -66,7 +66,7 @@ class PCBAttributeDisplay : public PCBItem {
 
   // The text box of text with ctx's owner placement (null: none); with grow
   // each corner moves outwards by half the line width along both text
-  // axes. Also remembered for PickInRect and NearestPoint.
+  // axes. An ungrown box is remembered for PickInRect and NearestPoint.
   void Geometry(const PCBItemContext* ctx, const char* text, PCBDisplayBox* out, int grow);
   // The strokes of text as DrawLit draws them, from a box of Geometry: the
   // first room of them into out, the count of all.

@@ -171,8 +171,10 @@ double PCBTextItem::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
   if (m_text == nullptr || point == nullptr) return kPCBNoDistance;
   Enter(ctx);
   m_placement.ResetPick();
+  // The placement keeps the display that was hit; the caller's pick sees
+  // the text, the item of the design's list.
   double distance = m_text->DistanceToPoint(&m_placement, point);
-  if (ctx != nullptr) ctx->OfferHit(m_placement.hitItem, m_placement.bestDistance);
+  if (ctx != nullptr && m_placement.hitItem != nullptr) ctx->OfferHit(this, m_placement.bestDistance);
   return distance;
 }
 

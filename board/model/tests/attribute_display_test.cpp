@@ -13,6 +13,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/tests/support/board_seams.h"
@@ -492,6 +493,16 @@ TEST_F(DisplayOnBoard, KeepoutOfATextOnASignalLayer) {
   EXPECT_NEAR(line.y1, 2.16, 1e-12);
   EXPECT_NEAR(line.x2, 1.18, 1e-12);
   EXPECT_NEAR(line.width, 0.32, 1e-12);
+
+  // The rule line's grown box is not what a rectangle pick looks at.
+  display->lineWidth = 0.02;
+  ctx.valueText = "A";
+  PCBPickFilter filter;
+  ASSERT_EQ(display->PassesFilterIn(&ctx, &filter), 1);
+  EXPECT_EQ(display->TextLine(&ctx, "A", &line, &bounds), 1);
+  EXPECT_NEAR(bounds.left, 0.99, 1e-12);
+  PCBRect drawn = {1.0 - 1e-9, 2.32 + 1e-9, 1.18 + 1e-9, 2.0 - 1e-9};
+  EXPECT_EQ(display->PickInRect(nullptr, &drawn), 1);
 }
 
 TEST_F(DisplayOnBoard, ANonSignalLayerHasNoKeepoutNorRuleLine) {
@@ -505,6 +516,31 @@ TEST_F(DisplayOnBoard, ANonSignalLayerHasNoKeepoutNorRuleLine) {
   EXPECT_EQ(dir.read("work/k.dsn"), "");
   PCBSegShape line;
   EXPECT_EQ(display->TextLine(&ctx, "A", &line, nullptr), 0);
+}
+
+TEST_F(DisplayOnBoard, TheAreaFillObstacleIsEightPointsAboutTheGrownBox) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 10.0;
+  display->y = 20.0;
+  display->lineWidth = 0.0;
+  PCBPoint points[8];
+  EXPECT_EQ(display->ObstaclePoints(&ctx, "A", table.GetTop(), 1.0, points), 0);  // no design
+  PCBDesign design;
+  ctx.design = &design;
+  EXPECT_EQ(display->ObstaclePoints(&ctx, "A", table.GetBottom(), 1.0, points), 0);  // another layer
+  ASSERT_EQ(display->ObstaclePoints(&ctx, "A", table.GetTop(), 1.0, points), 1);
+  // Box x 10..28, y 20..52: centre (19, 36), half sizes 9 + 1 and 16 + 1.
+  const double expected[8][2] = {{9, 19}, {19, 19}, {29, 19}, {29, 36}, {29, 53}, {19, 53}, {9, 53}, {9, 36}};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(points[i].x, expected[i][0], 1e-9) << i;
+    EXPECT_NEAR(points[i].y, expected[i][1], 1e-9) << i;
+  }
+  // A quarter turn turns the rectangle about the centre.
+  display->rotation = 90.0;
+  ASSERT_EQ(display->ObstaclePoints(&ctx, "A", table.GetTop(), 1.0, points), 1);
+  // Box corners (10, 20), (10, 38), (-22, 38), (-22, 20): centre (-6, 29).
+  EXPECT_NEAR(points[0].x, -6 + 17, 1e-9);
+  EXPECT_NEAR(points[0].y, 29 - 10, 1e-9);
 }
 
 TEST_F(DisplayOnBoard, TheListWalksThatNeedTheDisplay) {
