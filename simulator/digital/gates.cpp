@@ -44,7 +44,8 @@ struct InputScan {
 
 // `levels` may override the level of an input (three-state gates put the
 // resolved level of an input/enable pair there); null reads the nodes.
-InputScan ScanInputs(const DigInPin* pins, int count, const GateTable& table, const std::uint32_t* levels) {
+// Inlined: its result then stays in registers.
+[[gnu::always_inline]] inline InputScan ScanInputs(const DigInPin* pins, int count, const GateTable& table, const std::uint32_t* levels) {
   InputScan s;
   bool controlled = false;
   for (int i = 0; i < count; ++i) {

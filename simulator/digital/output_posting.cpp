@@ -121,13 +121,6 @@ void FreeEventData(DigEvent* e) {
 // transport output lets go of its first event, an inertial one reports the
 // internal error and queues the event without a back reference.
 DigEvent* Schedule(DigOutPin* pin, DigState value, CauseSet* data, double time, int inertial) {
-  DigEvent t{};
-  t.code = EV_OUTPUT;
-  t.subject = pin;
-  t.value = value;
-  t.data = data;
-  t.scheduled = time;
-  t.posted = Now();
   DigEvent** field = nullptr;
   if (!pin->pending1) {
     field = &pin->pending1;
@@ -152,8 +145,7 @@ DigEvent* Schedule(DigOutPin* pin, DigState value, CauseSet* data, double time, 
     line("Pending2", pin->pending2->value, pin->pending2->scheduled);
     line("New     ", value, time);
   }
-  t.backRef = field;
-  DigEvent* e = DigSchedule(time - Now(), &t);
+  DigEvent* e = DigScheduleOutput(time - Now(), pin, value, data, time, Now(), field);
   if (!e) {
     // No event: the pending field stays empty and the data is dropped.
     FreeData(data);
