@@ -40,6 +40,7 @@
 
 LineCeilingTable gLineCeilings;
 TransientReport gTransientReport;
+StepDecisionObserver gStepDecisionObserver = nullptr;
 
 namespace {
 
@@ -360,6 +361,14 @@ void Driver::StepTooSmall() {
 }
 
 void Driver::Loop() {
+  // What the watcher of the decisions is told about the present attempt.
+  StepDecision seen;
+  const auto tell = [&](int outcome, double next) {
+    if (gStepDecisionObserver == nullptr) return;
+    seen.outcome = outcome;
+    seen.next = next;
+    gStepDecisionObserver(seen);
+  };
   for (;;) {
     // The next attempt.
     ++steps_;
@@ -397,6 +406,14 @@ void Driver::Loop() {
     const int limit = mode_ == LOAD_TRAN_INIT ? gOptions.itl1 : gOptions.itl4;
     const int converged = NewtonIterate(SOLVE_TRAN_POINT, mode_, 0, limit, &iterations);
     if (!converged && Terminated()) return;
+    if (gStepDecisionObserver != nullptr) {
+      seen = StepDecision();
+      seen.time = t_.TIME;
+      seen.step = t_.DELTA;
+      seen.order = t_.order;
+      seen.method = method_;
+      seen.iterations = iterations;
+    }
     analysisIterations_ += iterations;
     if (NominalRun()) t_.iterations = static_cast<int>(analysisIterations_);
 
@@ -409,6 +426,7 @@ void Driver::Loop() {
       ++t_.rejectedPoints;
       lastFailed_ = true;
       RestoreSolution();
+      tell(STEP_NOT_CONVERGED, t_.DELTA);
       continue;
     }
     lastFailed_ = false;
@@ -419,6 +437,8 @@ void Driver::Loop() {
       const int usedMethod = method_;
       next = EstimateStep(t_.order, bound_, &method_, &limiting_);
       gTransientReport.limiting = limiting_;
+      seen.estimate = next;
+      seen.limiting = limiting_;
       const bool reject = next < 0.9 * t_.DELTA;
       const bool repeatAsGear = !reject && t_.order == 2 && usedMethod == INTEG_TRAPEZOIDAL && method_ == INTEG_GEAR;
       if (reject || repeatAsGear) {
@@ -427,6 +447,7 @@ void Driver::Loop() {
         bound_ = t_.DELTA;
         ++t_.rejectedPoints;
         RestoreSolution();
+        tell(reject ? STEP_REJECTED : STEP_REPEATED_GEAR, t_.DELTA);
         continue;
       }
     }
@@ -439,6 +460,7 @@ void Driver::Loop() {
       DeviceRec* limiting2 = nullptr;
       const double d2 = EstimateStep(2, bound_, &method_, &limiting2);
       const double h = t_.DELTAOLD[0];
+      seen.raised = d2;
       if (d2 / h > 1.05 && d2 >= next && d2 - delmin_ < 2.0 * h && 0.5 * h < d2) {
         t_.order = 2;
         next = d2;
@@ -494,6 +516,7 @@ void Driver::Loop() {
         t_.DELTA = nextTime - t_.TIME;
         ++t_.rejectedPoints;
         RestoreSolution();
+        tell(STEP_DIGITAL_REDO, t_.DELTA);
         continue;
       }
     }
@@ -504,6 +527,7 @@ void Driver::Loop() {
     const bool last = t_.finalTime - delmin_ <= t_.TIME;
     ShowTime(last);
     ++t_.acceptedPoints;
+    tell(STEP_ACCEPTED, t_.DELTA);
     if (t_.noPrintDelay <= t_.TIME) Record();
     SaveSolution();
 

@@ -55,3 +55,31 @@ struct TransientReport {
   DeviceRec* limiting = nullptr;  // a record of the circuit: read it before the circuit is freed
 };
 extern TransientReport gTransientReport;
+
+// One decision of the time loop on one attempted point, as a watcher of the
+// step control sees it: the point's time and step, what the truncation-error
+// estimate allowed (0 when none was made), how the attempt ended and the
+// step the next attempt takes.
+enum StepOutcome {
+  STEP_ACCEPTED = 0,
+  STEP_REJECTED = 1,       // the estimate is below 0.9 of the step
+  STEP_REPEATED_GEAR = 2,  // a trapezoidal step that rang, repeated with Gear
+  STEP_NOT_CONVERGED = 3,  // Newton failed: an eighth of the step
+  STEP_DIGITAL_REDO = 4,   // a digital event fell inside the step
+};
+struct StepDecision {
+  double time = 0.0;      // s: the point attempted
+  double step = 0.0;      // s: DELTA of the attempt
+  double estimate = 0.0;  // s: the estimate of the attempt's order (0: none)
+  double raised = 0.0;    // s: the second-order estimate of the order-raise test (0: none)
+  double next = 0.0;      // s: the step of the next attempt
+  int order = 1;          // of the attempt
+  int method = 0;         // of the attempt (INTEG_GEAR or INTEG_TRAPEZOIDAL)
+  int iterations = 0;     // Newton iterations of the attempt
+  int outcome = STEP_ACCEPTED;
+  const DeviceRec* limiting = nullptr;  // the device that set the estimate
+};
+// Called after every attempt when set (tests and the step-trace tool set
+// it; the program never does).
+using StepDecisionObserver = void (*)(const StepDecision&);
+extern StepDecisionObserver gStepDecisionObserver;

@@ -18,14 +18,9 @@ namespace {
 // The trapezoidal rule's limit is shortened by this factor (1 / 1.633) when
 // it rings.
 constexpr double kRingingShrink = 0.612369871402327;
-// The error terms of the second-order steps relative to the third divided
-// difference of the state: those of the trapezoidal rule (1/12) and of the
-// second-order backward difference (2/9), each doubled. A charge's
-// tolerance is measured against its whole stored size, so with the plain
-// constants an oscillator's period comes out several per cent long; the
-// doubled ones keep it within one per cent for a few per cent more steps.
-constexpr double kTrapezoidalError = 2.0 * 0.08333;
-constexpr double kGearError = 2.0 * 0.2222;
+// The error term of every second-order step relative to the third
+// difference of its state (the trapezoidal rule's, written to five places).
+constexpr double kSecondOrderError = 0.08333;
 // Devices of one letter between two polls of the window.
 constexpr int kPollEvery = 200;
 
@@ -113,25 +108,23 @@ double RoundStep(double m) {
 namespace {
 
 // What every state of one estimate shares: the options, the steps and
-// their sums, and the error term of the step just solved.
+// their sums.
 struct StepTerms {
-  double reltol, trtol, absTol, chgtol, delta, h0, h1, h2, h01, h12, h012, error;
+  double reltol, trtol, absTol, chgtol, h0, h1, h2, h01, h12, h0112;
 };
 
-StepTerms TermsOfThisStep(bool gearStep) {
+StepTerms TermsOfThisStep() {
   StepTerms t;
   t.reltol = gOptions.reltol;
   t.trtol = gOptions.trtol;
   t.absTol = gOptions.abstol;
   t.chgtol = gOptions.chgtol;
-  t.delta = gTran->DELTA;
   t.h0 = gTran->DELTAOLD[0];
   t.h1 = gTran->DELTAOLD[1];
   t.h2 = gTran->DELTAOLD[2];
   t.h01 = t.h0 + t.h1;
   t.h12 = t.h1 + t.h2;
-  t.h012 = t.h01 + t.h2;
-  t.error = gearStep ? kGearError : kTrapezoidalError;
+  t.h0112 = t.h01 + t.h12;
   return t;
 }
 
@@ -141,21 +134,30 @@ StepTerms TermsOfThisStep(bool gearStep) {
 // then left out where even the shortened limit would not be below it.
 inline double LimitOfState(const StepTerms& t, int order, const double q[4], const double d[4], double abstol,
                            int* ringing, bool ringingSettled, double bestSoFar) {
+  // The tolerance is the larger of the derivative's and the charge's; the
+  // charge's, RELTOL of the stored size, becomes a derivative over a step.
+  // Over the step just solved it would shrink the allowed step as that step
+  // grows: a step lengthened to what the estimate allowed would be refused
+  // at the very next point, on the same waveform. It is taken over the
+  // allowed step itself, so the estimate is the step its own tolerance
+  // keeps: with the error term e v^order of a step v, the larger of the
+  // solutions of e v^order = TRTOL tolD and e v^order = TRTOL RELTOL Q / v.
   const double tolD = 0.5 * t.reltol * std::max(std::fabs(d[0]), std::fabs(d[1])) + abstol;
-  const double tolQ = t.reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), t.chgtol}) / t.delta;
-  const double tol = std::max(tolD, tolQ);
+  const double charge = t.trtol * t.reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), t.chgtol});
 
   if (order <= 1) {
     const double dd2 = ((q[0] - q[1]) / t.h0 - (q[1] - q[2]) / t.h1) / t.h01;
-    return t.trtol * tol / std::max(t.absTol, 0.5 * std::fabs(dd2));
+    const double e = std::max(t.absTol, 0.5 * std::fabs(dd2));
+    return std::max(t.trtol * tolD / e, std::sqrt(charge / e));
   }
 
   const double c = (q[1] - q[2]) / t.h1;
   const double dd2 = ((q[0] - q[1]) / t.h0 - c) / t.h01;
   const double dd2old = (c - (q[2] - q[3]) / t.h2) / t.h12;
-  // The third divided difference spans the three steps.
-  const double dd3 = (dd2 - dd2old) / t.h012;
-  double v = std::sqrt(t.trtol * tol / std::max(t.absTol, t.error * std::fabs(dd3)));
+  // The third difference, with the middle step counted twice.
+  const double dd3 = (dd2 - dd2old) / t.h0112;
+  const double e = std::max(t.absTol, kSecondOrderError * std::fabs(dd3));
+  double v = std::max(std::sqrt(t.trtol * tolD / e), std::cbrt(charge / e));
   if (ringingSettled && !(v * kRingingShrink < bestSoFar)) return v;
 
   // Ringing: two successive sign changes of the derivative, or a third
@@ -182,18 +184,15 @@ inline double LimitOfState(const StepTerms& t, int order, const double q[4], con
 
 }  // namespace
 
-double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing, bool gearStep) {
-  return LimitOfState(TermsOfThisStep(gearStep), order, q, d, abstol, ringing, false, 0.0);
+double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing) {
+  return LimitOfState(TermsOfThisStep(), order, q, d, abstol, ringing, false, 0.0);
 }
 
 double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) {
   double m = bound;
   DeviceRec* limit = nullptr;
   int ringing = 0;
-  // The error term of the step just solved (the order-raise estimate after
-  // a first-order step asks about a trapezoidal one).
-  const bool gearStep = order == 2 && gTran->order == 2 && method != nullptr && *method == INTEG_GEAR;
-  const StepTerms terms = TermsOfThisStep(gearStep);
+  const StepTerms terms = TermsOfThisStep();
   // Only whether some state rang is asked for, and only by a second-order
   // estimate that reports its method.
   const bool methodWanted = order == 2 && method != nullptr;

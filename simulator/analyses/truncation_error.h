@@ -21,12 +21,9 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting);
 // Allowed step of one state. q[k], d[k]: the state and its derivative k
 // points back (0 = the point just solved). abstol: the tolerance added to
 // the derivative's (VNTOL for inductor fluxes, ABSTOL otherwise). Reads
-// DELTA and DELTAOLD[0..2] of the transient record. Increments *ringing
-// when order 2 finds the trapezoidal rule ringing. gearStep: the point was
-// solved by a second-order Gear step (whose error term is larger than the
-// trapezoidal rule's).
-double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing,
-                      bool gearStep = false);
+// DELTAOLD[0..2] of the transient record. Increments *ringing
+// when order 2 finds the trapezoidal rule ringing.
+double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing);
 
 // m rounded to four decimal places of its binary mantissa (m = f 2^e,
 // 0.5 <= f < 1: floor(f 10000 + 0.5) 0.0001 2^e).
