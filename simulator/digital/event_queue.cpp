@@ -135,7 +135,7 @@ namespace {
 
 // Links a taken event, whose fields are all set but `next`, into the slot
 // of its time. Null when no slot could be had; the event is given back.
-DigEvent* Place(double delay, DigEvent* e) {
+[[gnu::always_inline]] inline DigEvent* Place(double delay, DigEvent* e) {
   const int code = e->code;
   if (code == EV_OUTPUT || code == EV_EVALUATE || code == EV_EVALUATE_LATE) {
     if (gDigRun->phase == 1) {

@@ -478,7 +478,8 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
   if (post && DigMsgId(word) != 0) Post_Message(DigMsgId(word));
 
   int index = 0;
-  if (word != old && gDigRun->phase != kDigPhaseBias && IsRecorded(node, &index)) DigioNoteChange(index, word);
+  if (word != old && gDigRun->phase != kDigPhaseBias && DigioTakesChanges() && IsRecorded(node, &index))
+    DigioNoteChange(index, word);
 
   const bool quiet = !levelChanged && (old & 0xFFFF) != kDigUndriven && (word & 0xFFFF) != kDigUndriven &&
                      !dataChanged && DigMsgId(word) == 0 && !(node->flags & kDigNodeGlobal);
