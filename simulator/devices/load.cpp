@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -132,10 +133,12 @@ void* gNoListHead = nullptr;
 // compared, without an early way out: the loop runs at every load, and
 // straight through it costs less than its branches would.
 bool AllListsAsRecorded() {
-  bool same = true;
+  std::uintptr_t differs = 0;
+#pragma GCC unroll 22
   for (std::size_t k = 0; k < kDeviceKindCount; ++k)
-    same &= static_cast<DeviceRec*>(*gLoadOrder.heads[k]) == gLoadOrder.firsts[k];
-  return same;
+    differs |= reinterpret_cast<std::uintptr_t>(*gLoadOrder.heads[k]) ^
+               reinterpret_cast<std::uintptr_t>(gLoadOrder.firsts[k]);
+  return differs == 0;
 }
 
 // Loads one kind's devices; returns -1 when the user terminated the run.
