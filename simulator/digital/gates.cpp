@@ -417,7 +417,11 @@ void ThreeStateDelay(const ModelCell* triples, std::uint32_t enableLevel, std::u
 
 // --- evaluators -------------------------------------------------------------------------
 
-int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
+namespace {
+
+// The body of EvalGate, inlined where the gate's shape is a constant (the
+// one-input gates), so that its loops fold away there.
+[[gnu::always_inline]] inline int EvalGateBody(DigDevice* dev, int perGate, int gates, const GateTable& table) {
   const int sel = dev->delaySelect;
   for (int g = 0; g < gates; ++g) {
     const DigInPin* in = dev->inPins + g * perGate;
@@ -439,6 +443,12 @@ int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
     if (hazard) RecordXaxisPoints(hazard, o);
   }
   return 0;
+}
+
+}  // namespace
+
+int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
+  return EvalGateBody(dev, perGate, gates, table);
 }
 
 int EvalGate3(DigDevice* dev, int perGate, int gates, const GateTable& table) {
@@ -621,8 +631,8 @@ namespace {
 int P1(DigDevice* d) { return static_cast<int>(DigParams(d)[0]); }
 int P2(DigDevice* d) { return static_cast<int>(DigParams(d)[1]); }
 
-int EvBUF(DigDevice* d) { return EvalGate(d, 1, 1, kGateAND); }
-int EvINV(DigDevice* d) { return EvalGate(d, 1, 1, kGateNAND); }
+int EvBUF(DigDevice* d) { return EvalGateBody(d, 1, 1, kGateAND); }
+int EvINV(DigDevice* d) { return EvalGateBody(d, 1, 1, kGateNAND); }
 int EvAND(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateAND); }
 int EvNAND(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateNAND); }
 int EvOR(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateOR); }
