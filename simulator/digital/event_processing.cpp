@@ -153,6 +153,8 @@ int DigProcessSlot(DigTimeSlot* slot) {
   if (--gSlotsToPoll <= 0) {
     gSlotsToPoll = kSlotsPerPoll;
     PollUserAbort(1);  // lets the window run; a stop request is the analysis loop's business
+  } else {
+    ReportFpFault();  // a floating-point fault is still reported at the slot after it, as by the poll
   }
 
   bool onMain = true;
