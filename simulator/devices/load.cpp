@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -100,7 +101,7 @@ void AddNodeForce(double* m11, double* m12, double* m21, double* m22, double* rh
 struct LoadOrder {
   unsigned handOut = 0;  // MatHandOutSerial at the recording; 0 none
   std::array<std::vector<DeviceRec*>, kDeviceKindCount> kinds;
-  std::array<void**, kDeviceKindCount> heads{};  // each kind's list-head slot (null: no list)
+  std::array<void**, kDeviceKindCount> heads{};  // each kind's list-head slot (&gNoListHead: no list)
   std::array<DeviceRec*, kDeviceKindCount> firsts{};  // each array's first device (null: empty)
   std::vector<std::size_t> loaded;  // the kinds whose arrays are not empty, in kind order
 };
@@ -124,13 +125,20 @@ const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, bool recorded, std::
   return scratch;
 }
 
-// Whether every kind's list still starts where its recorded array does.
+// The head a kind without a list slot is recorded with: always empty.
+void* gNoListHead = nullptr;
+
+// Whether every kind's list still starts where its recorded array does
+// (only after a recording, which gives every kind a slot). Every kind is
+// compared, without an early way out: the loop runs at every load, and
+// straight through it costs less than its branches would.
 bool AllListsAsRecorded() {
-  for (std::size_t k = 0; k < kDeviceKindCount; ++k) {
-    void** slot = gLoadOrder.heads[k];
-    if ((slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr) != gLoadOrder.firsts[k]) return false;
-  }
-  return true;
+  std::uintptr_t differs = 0;
+#pragma GCC unroll 22
+  for (std::size_t k = 0; k < kDeviceKindCount; ++k)
+    differs |= reinterpret_cast<std::uintptr_t>(*gLoadOrder.heads[k]) ^
+               reinterpret_cast<std::uintptr_t>(gLoadOrder.firsts[k]);
+  return differs == 0;
 }
 
 // Loads one kind's devices; returns -1 when the user terminated the run.
@@ -220,11 +228,14 @@ int FetchForcingCells() {
 
 int NoteLoadOrder() {
   gLoadOrder.handOut = 0;
+  gLoadOrder.heads.fill(&gNoListHead);
+  gLoadOrder.firsts.fill(nullptr);
   try {
     for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
       std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
       list.clear();
-      gLoadOrder.heads[k] = DeviceListSlot(gDeviceKinds[k].letter);
+      void** slot = DeviceListSlot(gDeviceKinds[k].letter);
+      gLoadOrder.heads[k] = slot != nullptr ? slot : &gNoListHead;
       for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) list.push_back(d);
     }
     gLoadOrder.loaded.clear();

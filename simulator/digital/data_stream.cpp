@@ -306,8 +306,10 @@ void DigioClearChanges() {
   g.limitReported = false;
 }
 
+bool DigioTakesChanges() { return g.on && g.initialRow; }
+
 void DigioNoteChange(int nodeIndex, std::uint32_t state) {
-  if (!g.on || !g.initialRow) return;
+  if (!DigioTakesChanges()) return;
   const double now = gDigRun->now;
   if (now != g.changeTime) {
     if (!g.changes.empty()) DigioClearChanges();

@@ -16,6 +16,9 @@ int DigioOpen();
 // A recorded node's resolved state changed (node index: its place in the
 // data file's digital names, from 1). The last change of a time wins.
 void DigioNoteChange(int nodeIndex, std::uint32_t state);
+// Whether DigioNoteChange takes changes now (a data stream is open and its
+// first row written): a node change need not look up its index otherwise.
+bool DigioTakesChanges();
 // Empties the change list.
 void DigioClearChanges();
 // After a digital time: writes the collected changes as one row at the

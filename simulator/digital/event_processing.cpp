@@ -141,9 +141,21 @@ void DigReleaseEventMessage(DigEvent* event) {
   if (id != 0) gDigLinks.msgRelease(id);
 }
 
+namespace {
+// Slots between two polls of the window: a poll that is not yet due still
+// costs more than a slot of a few events.
+constexpr int kSlotsPerPoll = 16;
+int gSlotsToPoll = 0;
+}  // namespace
+
 int DigProcessSlot(DigTimeSlot* slot) {
   ++gDigRun->slots;
-  PollUserAbort(1);  // lets the window run; a stop request is the analysis loop's business
+  if (--gSlotsToPoll <= 0) {
+    gSlotsToPoll = kSlotsPerPoll;
+    PollUserAbort(1);  // lets the window run; a stop request is the analysis loop's business
+  } else {
+    ReportFpFault();  // a floating-point fault is still reported at the slot after it, as by the poll
+  }
 
   bool onMain = true;
   for (;;) {
@@ -235,16 +247,6 @@ int DigApplyOutputChange(DigEvent* event) {
   pin->driveMessage = event->data;
   event->data = nullptr;
   return gDigLinks.resolveNet(pin->node);
-}
-
-int DigQueueEvaluation(DigDevice* device) {
-  if (device == nullptr || (device->flags & kDigDevOnEvalList)) return 0;
-  device->flags |= kDigDevOnEvalList;
-  device->evalNext = nullptr;
-  if (gDigEvalList.tail != nullptr) gDigEvalList.tail->evalNext = device;
-  else gDigEvalList.head = device;
-  gDigEvalList.tail = device;
-  return 0;
 }
 
 void DigClearEvaluations() {

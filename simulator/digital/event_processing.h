@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "simulator/digital/digital_data.h"
+
 struct DigDevice;
 struct DigEvent;
 struct DigNode;
@@ -70,7 +72,16 @@ int DigProcessSlot(DigTimeSlot* slot);
 // Applies the new drive of an output event to its pin and net. 0 or 1.
 int DigApplyOutputChange(DigEvent* event);
 // Puts the device at the tail of the evaluation list unless it is on it. 0.
-int DigQueueEvaluation(DigDevice* device);
+// Inline: every change of a net queues its readers through it.
+inline int DigQueueEvaluation(DigDevice* device) {
+  if (device == nullptr || (device->flags & kDigDevOnEvalList)) return 0;
+  device->flags |= kDigDevOnEvalList;
+  device->evalNext = nullptr;
+  if (gDigEvalList.tail != nullptr) gDigEvalList.tail->evalNext = device;
+  else gDigEvalList.head = device;
+  gDigEvalList.tail = device;
+  return 0;
+}
 // Clears the membership of every listed device and empties the list.
 void DigClearEvaluations();
 // Evaluates the listed devices in order (devices added meanwhile included).

@@ -131,11 +131,11 @@ void ForgetEarliest() { gDigQueue.earliest = nullptr; }
 
 }  // namespace
 
-DigEvent* DigSchedule(double delay, const DigEvent* templ) {
-  DigEvent* e = TakeEvent();
-  if (e == nullptr) return nullptr;
-  *e = *templ;
+namespace {
 
+// Links a taken event, whose fields are all set but `next`, into the slot
+// of its time. Null when no slot could be had; the event is given back.
+[[gnu::always_inline]] inline DigEvent* Place(double delay, DigEvent* e) {
   const int code = e->code;
   if (code == EV_OUTPUT || code == EV_EVALUATE || code == EV_EVALUATE_LATE) {
     if (gDigRun->phase == 1) {
@@ -190,6 +190,31 @@ DigEvent* DigSchedule(double delay, const DigEvent* templ) {
   else slot->head = slot->tail = e;
   gDigQueue.slotCache = slot;
   return e;
+}
+
+}  // namespace
+
+DigEvent* DigSchedule(double delay, const DigEvent* templ) {
+  DigEvent* e = TakeEvent();
+  if (e == nullptr) return nullptr;
+  *e = *templ;
+  return Place(delay, e);
+}
+
+DigEvent* DigScheduleOutput(double delay, DigOutPin* pin, std::uint32_t value, void* data, double scheduled,
+                            double posted, DigEvent** backRef) {
+  DigEvent* e = TakeEvent();
+  if (e == nullptr) return nullptr;
+  // Field by field: the event is written where it lives, with no record
+  // built on the caller's stack first.
+  e->backRef = backRef;
+  e->code = EV_OUTPUT;
+  e->subject = pin;
+  e->value = value;
+  e->data = data;
+  e->scheduled = scheduled;
+  e->posted = posted;
+  return Place(delay, e);
 }
 
 void DigCancelEvent(DigEvent* event) {

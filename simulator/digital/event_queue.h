@@ -12,6 +12,7 @@
 
 struct DigEvent;
 struct DigTimeSlot;
+struct DigOutPin;
 
 inline constexpr int kDigWheelBuckets = 500;
 inline constexpr int kDigEventBlock = 100;   // events per allocated block
@@ -39,6 +40,10 @@ extern DigQueueState gDigQueue;
 // of EV_OUTPUT, EV_EVALUATE and EV_EVALUATE_LATE is 0 during the bias
 // point and 1 in unit-delay runs). Null when memory ran out.
 DigEvent* DigSchedule(double delay, const DigEvent* templ);
+// The same for an EV_OUTPUT event of `pin` carrying `value` and `data`,
+// given as fields.
+DigEvent* DigScheduleOutput(double delay, DigOutPin* pin, std::uint32_t value, void* data, double scheduled,
+                            double posted, DigEvent** backRef);
 // Cancels an event in place: clears its back-referenced place, frees what
 // an output event carries and turns it into EV_CANCELLED.
 void DigCancelEvent(DigEvent* event);

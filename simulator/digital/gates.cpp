@@ -44,7 +44,8 @@ struct InputScan {
 
 // `levels` may override the level of an input (three-state gates put the
 // resolved level of an input/enable pair there); null reads the nodes.
-InputScan ScanInputs(const DigInPin* pins, int count, const GateTable& table, const std::uint32_t* levels) {
+// Inlined: its result then stays in registers.
+[[gnu::always_inline]] inline InputScan ScanInputs(const DigInPin* pins, int count, const GateTable& table, const std::uint32_t* levels) {
   InputScan s;
   bool controlled = false;
   for (int i = 0; i < count; ++i) {
@@ -68,7 +69,7 @@ InputScan ScanInputs(const DigInPin* pins, int count, const GateTable& table, co
 // device has none.
 const ModelCell* GateTriple(const DigDevice* dev, std::uint32_t current, std::uint32_t next) {
   static const ModelCell kZero[3] = {};
-  const ModelCell* t = DigPrimTriple(dev, DigTransitionTriple(current, next));
+  const ModelCell* t = DigPrimTripleRemembered(dev, DigTransitionTriple(current, next));
   return t ? t : kZero;
 }
 
@@ -416,7 +417,11 @@ void ThreeStateDelay(const ModelCell* triples, std::uint32_t enableLevel, std::u
 
 // --- evaluators -------------------------------------------------------------------------
 
-int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
+namespace {
+
+// The body of EvalGate, inlined where the gate's shape is a constant (the
+// one-input gates), so that its loops fold away there.
+[[gnu::always_inline]] inline int EvalGateBody(DigDevice* dev, int perGate, int gates, const GateTable& table) {
   const int sel = dev->delaySelect;
   for (int g = 0; g < gates; ++g) {
     const DigInPin* in = dev->inPins + g * perGate;
@@ -438,6 +443,12 @@ int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
     if (hazard) RecordXaxisPoints(hazard, o);
   }
   return 0;
+}
+
+}  // namespace
+
+int EvalGate(DigDevice* dev, int perGate, int gates, const GateTable& table) {
+  return EvalGateBody(dev, perGate, gates, table);
 }
 
 int EvalGate3(DigDevice* dev, int perGate, int gates, const GateTable& table) {
@@ -620,8 +631,8 @@ namespace {
 int P1(DigDevice* d) { return static_cast<int>(DigParams(d)[0]); }
 int P2(DigDevice* d) { return static_cast<int>(DigParams(d)[1]); }
 
-int EvBUF(DigDevice* d) { return EvalGate(d, 1, 1, kGateAND); }
-int EvINV(DigDevice* d) { return EvalGate(d, 1, 1, kGateNAND); }
+int EvBUF(DigDevice* d) { return EvalGateBody(d, 1, 1, kGateAND); }
+int EvINV(DigDevice* d) { return EvalGateBody(d, 1, 1, kGateNAND); }
 int EvAND(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateAND); }
 int EvNAND(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateNAND); }
 int EvOR(DigDevice* d) { return EvalGate(d, P1(d), 1, kGateOR); }

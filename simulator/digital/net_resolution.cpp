@@ -370,6 +370,12 @@ int DigResolveDrivers(DigNode* node, int* reportId) {
   return 0;
 }
 
+namespace {
+
+int ResolveNets(DigNode* node);
+
+}  // namespace
+
 int DigResolveNet(DigNode* node) {
   if (!node) return 0;
   if (node->charge && gDigRun->now > 0) return DigChargeUpdate(node);
@@ -379,6 +385,14 @@ int DigResolveNet(DigNode* node) {
                            DigLowStrength(out->drive), static_cast<CauseSet*>(out->driveMessage),
                            out->drive & 0xFFFF0000u, (out->drive & kDigMsgPending) ? 1 : 0);
   }
+  return ResolveNets(node);
+}
+
+namespace {
+
+// The resolution of a net with several drivers or switches, apart from the
+// single driver's short way, which then needs no frame of its own.
+[[gnu::noinline]] int ResolveNets(DigNode* node) {
   ReleaseList();
   int report = 0;
   DigResolveDrivers(node, &report);
@@ -413,6 +427,8 @@ int DigResolveNet(DigNode* node) {
   ReleaseList();
   return rc;
 }
+
+}  // namespace
 
 int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data, std::uint32_t upper, int post) {
   const double now = gDigRun->now;
@@ -478,7 +494,8 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
   if (post && DigMsgId(word) != 0) Post_Message(DigMsgId(word));
 
   int index = 0;
-  if (word != old && gDigRun->phase != kDigPhaseBias && IsRecorded(node, &index)) DigioNoteChange(index, word);
+  if (word != old && gDigRun->phase != kDigPhaseBias && DigioTakesChanges() && IsRecorded(node, &index))
+    DigioNoteChange(index, word);
 
   const bool quiet = !levelChanged && (old & 0xFFFF) != kDigUndriven && (word & 0xFFFF) != kDigUndriven &&
                      !dataChanged && DigMsgId(word) == 0 && !(node->flags & kDigNodeGlobal);

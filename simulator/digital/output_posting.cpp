@@ -116,18 +116,29 @@ void FreeEventData(DigEvent* e) {
   e->data = nullptr;
 }
 
+// The internal error of an inertial output whose two pending fields are
+// both taken.
+[[gnu::noinline]] void ReportBothPending(const DigOutPin* pin, DigState value, double time) {
+  const int digits = gOptions.numdgt - 1;
+  SendMessageHelpID(__FILE__, __LINE__, kHelpBothPending);
+  SimError(SE_INTERNAL, "Post_Output_Change: both pending events full\n");
+  auto line = [&](const char* label, DigState s, double at) {
+    ToOutFile("  %s level: %c at %s MsgID=%d\n", label, DigStateChar(s),
+              NumToText(DigTicksToSeconds(at), 0, digits), DigMsgId(s));
+  };
+  line("Current ", pin->drive, pin->lastChange);
+  line("Pending1", pin->pending1->value, pin->pending1->scheduled);
+  line("Pending2", pin->pending2->value, pin->pending2->scheduled);
+  line("New     ", value, time);
+}
+
 // Queues an EV_OUTPUT of `pin` at `time`. The event goes into `field` when
 // given, else into the first free pending field; with both occupied a
 // transport output lets go of its first event, an inertial one reports the
 // internal error and queues the event without a back reference.
-DigEvent* Schedule(DigOutPin* pin, DigState value, CauseSet* data, double time, int inertial) {
-  DigEvent t{};
-  t.code = EV_OUTPUT;
-  t.subject = pin;
-  t.value = value;
-  t.data = data;
-  t.scheduled = time;
-  t.posted = Now();
+// Inlined where it is used: it runs for nearly every output change.
+[[gnu::always_inline]] inline DigEvent* Schedule(DigOutPin* pin, DigState value, CauseSet* data, double time,
+                                                 int inertial) {
   DigEvent** field = nullptr;
   if (!pin->pending1) {
     field = &pin->pending1;
@@ -140,20 +151,9 @@ DigEvent* Schedule(DigOutPin* pin, DigState value, CauseSet* data, double time, 
     pin->pending2 = nullptr;
     field = &pin->pending2;
   } else {
-    const int digits = gOptions.numdgt - 1;
-    SendMessageHelpID(__FILE__, __LINE__, kHelpBothPending);
-    SimError(SE_INTERNAL, "Post_Output_Change: both pending events full\n");
-    auto line = [&](const char* label, DigState s, double at) {
-      ToOutFile("  %s level: %c at %s MsgID=%d\n", label, DigStateChar(s),
-                NumToText(DigTicksToSeconds(at), 0, digits), DigMsgId(s));
-    };
-    line("Current ", pin->drive, pin->lastChange);
-    line("Pending1", pin->pending1->value, pin->pending1->scheduled);
-    line("Pending2", pin->pending2->value, pin->pending2->scheduled);
-    line("New     ", value, time);
+    ReportBothPending(pin, value, time);
   }
-  t.backRef = field;
-  DigEvent* e = DigSchedule(time - Now(), &t);
+  DigEvent* e = DigScheduleOutput(time - Now(), pin, value, data, time, Now(), field);
   if (!e) {
     // No event: the pending field stays empty and the data is dropped.
     FreeData(data);
@@ -212,7 +212,8 @@ int ReportPulse(DigOutPin* pin, DigEvent* p1, std::uint16_t q, DigState value, C
   return id;
 }
 
-int NormalPath(DigOutPin* pin, DigState value, CauseSet* data, int inertial, double d, double u) {
+// The pulse threshold, min(TPWRT, d), is looked up only for a pulse test.
+[[gnu::always_inline]] inline int NormalPath(DigOutPin* pin, DigState value, CauseSet* data, int inertial, double d) {
   const double now = Now();
   const double tNew = now + d;
   const DigState cur = pin->drive;
@@ -230,6 +231,7 @@ int NormalPath(DigOutPin* pin, DigState value, CauseSet* data, int inertial, dou
                              : 0;
   if (q & kPulseTest) {
     const double w = now - p1->posted;
+    const double u = std::min(DigDriveTpwrt(pin->driveRecord), d);
     if (w >= u && u < d) return ReportPulse(pin, p1, q, value, data, w, u, d, tNew);
     // Filtered pulse.
     if ((IsRF(curLevel) || IsRF(newLevel)) && curLevel != newLevel) {
@@ -505,16 +507,15 @@ int Post_Output_Change(DigOutPin* pin, std::uint32_t value, CauseSet* data, int 
   }
   const double load = LoadDelay(pin, DigLevel(value), pin->drive);
   auto slot = [&](int i) { return triple ? static_cast<double>(triple[i].value) : 0.0; };
-  const double tpwrt = DigDriveTpwrt(pin->driveRecord);
   if (selection == 3) {
     double dMin = SlotDelay(slot(0), load), dMax = SlotDelay(slot(2), load);
     if (dMax < dMin) std::swap(dMin, dMax);
     if (dMin != dMax) return WorstCasePath(pin, value, data, inertial, dMin, dMax);
-    return NormalPath(pin, value, data, inertial, dMin, std::min(tpwrt, dMin));
+    return NormalPath(pin, value, data, inertial, dMin);
   }
   const int s = selection < 0 || selection > 2 ? 1 : selection;
   const double d = SlotDelay(slot(s), load);
-  return NormalPath(pin, value, data, inertial, d, std::min(tpwrt, d));
+  return NormalPath(pin, value, data, inertial, d);
 }
 
 int PostChgPulseReport(DigOutPin* pin, double width, double threshold, double delay) {

@@ -217,30 +217,20 @@ const std::uint8_t kDigTransitionSelect[5][5] = {
     {1, 0, 2, 2, 2},  // from F
 };
 
+DigTripleMemo gDigTripleMemo[2];
+
 namespace {
 
-// The triples of the last two timing models asked for: a run asks for the
-// same few models at every evaluation. What DigModelTriples answers follows
-// from the record (its cells are part of it), its type and its cell count.
-struct TripleMemo {
-  const ModelRec* model = nullptr;
-  const ModelTypeDesc* type = nullptr;
-  int cellCount = 0;
-  ModelCell* first = nullptr;
-  int count = 0;
-};
-TripleMemo gTripleMemo[2];
-
 int ModelTriples(ModelRec* model, ModelCell** first) {
-  for (const TripleMemo& m : gTripleMemo) {
+  for (const DigTripleMemo& m : gDigTripleMemo) {
     if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
       *first = m.first;
       return m.count;
     }
   }
   const int count = DigModelTriples(model, first);
-  gTripleMemo[1] = gTripleMemo[0];
-  gTripleMemo[0] = TripleMemo{model, model->type, model->cellCount, *first, count};
+  gDigTripleMemo[1] = gDigTripleMemo[0];
+  gDigTripleMemo[0] = DigTripleMemo{model, model->type, model->cellCount, *first, count};
   return count;
 }
 

@@ -27,6 +27,7 @@
 
 #include "simulator/digital/digital_data.h"
 #include "simulator/reader/digital_device_lines.h"
+#include "simulator/reader/models.h"
 
 struct ModelCell;
 
@@ -97,6 +98,36 @@ inline int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLeve
 // present values at each request. Only for devices whose models the
 // fix-ups have bound (every device of a digital run).
 const ModelCell* DigPrimTriple(const DigDevice* device, int which);
+// The triples of the last two timing models DigPrimTriple looked up: a run
+// asks for the same few models at every evaluation. What the model check's
+// triple look-up answers follows from the record (its cells are part of
+// it), its type and its cell count.
+struct DigTripleMemo {
+  const ModelRec* model = nullptr;
+  const ModelTypeDesc* type = nullptr;
+  int cellCount = 0;
+  ModelCell* first = nullptr;
+  int count = 0;
+};
+extern DigTripleMemo gDigTripleMemo[2];
+// DigPrimTriple answered inline while the device's model is one of the two
+// looked up last and the triple is one of the model's own; the call
+// otherwise. For the gates, which ask at every evaluation.
+inline const ModelCell* DigPrimTripleRemembered(const DigDevice* device, int which) {
+  if (device != nullptr && which >= 0 && device->type < kDigPrimRows &&
+      kDigPrimTable[device->type].timingModelType > 0) {
+    const ModelRec* model = device->timingModel;
+    if (model != nullptr && model->type != nullptr) {
+      for (const DigTripleMemo& m : gDigTripleMemo) {
+        if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
+          if (m.first != nullptr && which < m.count) return m.first + 3 * which;
+          break;
+        }
+      }
+    }
+  }
+  return DigPrimTriple(device, which);
+}
 // The one delay a triple gives for a delay selection: minimum, typical or
 // maximum; the minimum for the worst case (3); 0 for a null triple.
 double DigPrimDelay(const ModelCell* triple, int selection);

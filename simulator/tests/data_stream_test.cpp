@@ -119,12 +119,15 @@ TEST_F(DigioRun, CompleteRowsAndChangeRows) {
   Node("A")->state = kDigStrong1;
   Node("C")->state = kDigUndriven;
   gDigRun->now = 0;
+  EXPECT_FALSE(DigioTakesChanges());
   ASSERT_EQ(DigioOpen(), 0);
   EXPECT_EQ(DigioRecordedCount(), static_cast<unsigned>(count));
+  EXPECT_FALSE(DigioTakesChanges()) << "no change before the first complete row";
   DigioNoteChange(1, kDigStrongX);
   DigioFlushChanges();
   EXPECT_EQ(DigioRowCount(), 0);
   DigioWriteStates(0);
+  EXPECT_TRUE(DigioTakesChanges());
   gDigRun->now = 5;
   const int a = Node("A")->number;
   const int b = Node("B")->number;
@@ -138,6 +141,7 @@ TEST_F(DigioRun, CompleteRowsAndChangeRows) {
   DigioNoteChange(b, kDigStrong1);
   DigioFlushChanges();
   DigioFinish(0);
+  EXPECT_FALSE(DigioTakesChanges());
   EXPECT_EQ(DigioRowCount(), 3);
   const std::vector<Row> rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
@@ -159,6 +163,7 @@ TEST_F(DigioRun, NoRecordedNodesOpensNoFile) {
   ASSERT_EQ(DigioOpen(), 0);
   EXPECT_EQ(DigioRecordedCount(), 0u);
   DigioWriteStates(0);
+  EXPECT_FALSE(DigioTakesChanges());
   DigioFlushChanges();
   DigioFinish(0);
   EXPECT_EQ(DigioRowCount(), 0);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "simulator/program/error_report.h"
+#include "simulator/program/interrupts.h"
+#include "simulator/program/run_record.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/event_processing.h"
@@ -235,6 +237,43 @@ TEST_F(DigEventRun, AdvanceStopsAtTheTickOfTheRequestedTime) {
   EXPECT_EQ(DigNextEventTime(), 11.0);
   EXPECT_EQ(DigAdvanceTo(nullptr, 11e-9), 0);
   EXPECT_EQ(pin->drive, kDigStrong0);
+}
+
+int gPauses = 0;
+void CountPause() { ++gPauses; }
+void NoPump() {}
+
+// The window is polled while slots are processed, though not at every slot:
+// a pause asked for in a long run of slots is taken before sixteen more
+// have gone, and the run goes on after it.
+TEST_F(DigEventRun, APauseAskedForDuringManySlotsIsTakenWithinSixteen) {
+  ReadLines({"U1 BUF VP VG I A TM IO", kModels});
+  ASSERT_NE(g_job, nullptr);
+  DigOutPin* pin = &Device("U1")->outPins[0];
+  const PollShellSeams saved = gPollShell;
+  gPollShell.runPauseLoop = CountPause;
+  gPollShell.pumpWindowMessages = NoPump;
+  gPauses = 0;
+  PollStateReset();
+  for (int t = 1; t <= 40; ++t) {
+    DigEvent e{};
+    e.code = EV_OUTPUT;
+    e.subject = pin;
+    e.value = t % 2 != 0 ? kDigStrong1 : kDigStrong0;
+    ASSERT_NE(DigSchedule(t, &e), nullptr);
+  }
+  EXPECT_EQ(DigAdvanceTo(nullptr, 2e-9), 0);  // two slots
+  g_job->runControl = kRunPause;
+  EXPECT_EQ(DigAdvanceTo(nullptr, 18e-9), 0);  // sixteen more
+  const int pausesAfterSixteen = gPauses;
+  const int controlAfterSixteen = g_job->runControl;
+  EXPECT_EQ(DigAdvanceTo(nullptr, 40e-9), 0);
+  gPollShell = saved;
+  PollStateReset();
+  EXPECT_EQ(pausesAfterSixteen, 1);
+  EXPECT_EQ(controlAfterSixteen, kRunGoing);
+  EXPECT_EQ(gPauses, 1);
+  EXPECT_EQ(pin->drive, kDigStrong0);  // the fortieth change
 }
 
 TEST_F(DigEventRun, AnalogStepDefersTheRestOfItsTick) {

@@ -155,6 +155,66 @@ TEST_F(EventQueue, DelayRulesByCodeAndPhase) {
   }
 }
 
+// An output event given as fields is the event a record would have made:
+// the same fields, the same delay rules, the same place in its slot.
+TEST_F(EventQueue, AnOutputGivenAsFieldsIsQueuedAsItsRecordWouldBe) {
+  struct Case {
+    int phase;
+    int mntymx;
+    double delay;
+    double expected;
+  };
+  const Case cases[] = {
+      {kDigPhaseTransient, 2, 30, 30},
+      {kDigPhaseTransient, -1, 30, 1},  // unit delay
+      {kDigPhaseBias, 2, 30, 0},        // bias point: at once
+  };
+  for (const Case& c : cases) {
+    DigQueueReset();
+    gDigRun->phase = c.phase;
+    gOptions.digmntymx = c.mntymx;
+    gDigRun->now = 100.0;
+    DigOutPin pin{};
+    DigEvent* place = nullptr;
+    int cause = 0;
+    Put(c.expected, 1);  // a stimulus event of the same tick comes first
+    DigEvent* e = DigScheduleOutput(c.delay, &pin, 0x1F9u, &cause, 130.0, 99.0, &place);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->code, EV_OUTPUT);
+    EXPECT_EQ(e->subject, &pin);
+    EXPECT_EQ(e->value, 0x1F9u);
+    EXPECT_EQ(e->data, &cause);
+    EXPECT_EQ(e->scheduled, 130.0);
+    EXPECT_EQ(e->posted, 99.0);
+    EXPECT_EQ(e->backRef, &place);
+    EXPECT_EQ(place, nullptr);  // the caller sets its pending field
+    EXPECT_EQ(e->next, nullptr);
+
+    DigEvent templ{};
+    templ.code = EV_OUTPUT;
+    templ.subject = &pin;
+    templ.value = 0x1F9u;
+    templ.data = &cause;
+    templ.scheduled = 130.0;
+    templ.posted = 99.0;
+    templ.backRef = &place;
+    DigEvent* byRecord = DigSchedule(c.delay, &templ);
+    ASSERT_NE(byRecord, nullptr);
+    EXPECT_EQ(e->next, byRecord);
+
+    DigTimeSlot* s = DigNextSlot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->time, 100.0 + c.expected) << "phase " << c.phase << " mntymx " << c.mntymx;
+    EXPECT_EQ(Tags(s->head).size(), 3u);
+    EXPECT_EQ(s->head->next, e);
+    EXPECT_EQ(s->tail, byRecord);
+    DigFreeEventList(s->head, s->tail);
+    s->head = s->tail = nullptr;
+    DigRetireSlot(s);
+    EXPECT_EQ(DigNextSlot(), nullptr);  // the one slot held all three
+  }
+}
+
 int gReleasedId = 0;
 void* gFreedData = nullptr;
 void RecordRelease(int id) { gReleasedId = id; }
