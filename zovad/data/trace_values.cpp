@@ -212,8 +212,6 @@ void HistogramRebuild(Plot& plot, PlotTrace* trace, const double* values, int n)
   PlotComputeAxisLayout(plot.xAxis, &plot.xVariable, x, 0);
 }
 
-}  // namespace
-
 // Moves the count of trace value changes when made and again when it goes:
 // the routine writes values in between, and ranges found before or while
 // it runs must not serve after.
@@ -223,6 +221,8 @@ struct ValuesWritten {
   ValuesWritten(const ValuesWritten&) = delete;
   ValuesWritten& operator=(const ValuesWritten&) = delete;
 };
+
+}  // namespace
 
 int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
   const ValuesWritten written;
