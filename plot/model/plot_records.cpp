@@ -236,8 +236,27 @@ bool CopyParts(const PlotTrace& s, PlotTrace* t) {
 
 }  // namespace
 
+namespace {
+std::uint64_t g_traceValuesEpoch = 0;
+int g_rangesOnceDepth = 0;
+}  // namespace
+
+void TraceValuesChanged() { ++g_traceValuesEpoch; }
+std::uint64_t TraceValuesEpoch() { return g_traceValuesEpoch; }
+
+TraceRangesOnce::TraceRangesOnce() {
+  if (g_rangesOnceDepth++ == 0) TraceValuesChanged();
+}
+
+TraceRangesOnce::~TraceRangesOnce() {
+  if (--g_rangesOnceDepth == 0) TraceValuesChanged();
+}
+
+bool TraceRangesOnceActive() { return g_rangesOnceDepth > 0; }
+
 PlotTrace* TraceCopy(const PlotTrace* trace) {
   if (!trace) return nullptr;
+  TraceValuesChanged();
   PlotTrace* t = TraceNew();
   if (!t) return nullptr;
   *t = *trace;
@@ -260,6 +279,7 @@ PlotTrace* TraceCopy(const PlotTrace* trace) {
 
 void TraceFree(PlotTrace* trace) {
   if (!trace) return;
+  TraceValuesChanged();
   std::free(trace->values);
   if (trace->codeLists) {
     for (int i = 0; i < trace->codeListCount; ++i) std::free(trace->codeLists[i]);

@@ -182,6 +182,27 @@ PlotTrace* TraceNew();
 // Deep copy, or null (nothing half-made is left).
 PlotTrace* TraceCopy(const PlotTrace* trace);
 void TraceFree(PlotTrace* trace);
+// A count that moves whenever trace values may have been written or
+// replaced: TraceCopy and TraceFree move it, and so does every routine
+// outside that writes a trace's values or gives it others. A result found
+// from values while the count stays the same still holds for them.
+void TraceValuesChanged();
+std::uint64_t TraceValuesEpoch();
+
+// While one lives (they nest), the host may keep the range of all values of
+// an array it scanned and answer it again for the same values, until trace
+// values are written or replaced (TraceValuesEpoch): laying a window out
+// asks the x variable's range and each trace's several times over. The
+// count moves when the outermost one is made and when it goes, so nothing
+// kept serves outside it.
+class TraceRangesOnce {
+ public:
+  TraceRangesOnce();
+  ~TraceRangesOnce();
+  TraceRangesOnce(const TraceRangesOnce&) = delete;
+  TraceRangesOnce& operator=(const TraceRangesOnce&) = delete;
+};
+bool TraceRangesOnceActive();
 
 // Earlier views of a plot: eight f64 each (x min, x max, three y minima,
 // three y maxima), grown in blocks of 20.

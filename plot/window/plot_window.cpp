@@ -259,6 +259,8 @@ void PlotWindow::Relayout() {
   d.originX = d.originY = 0;
   layoutDone = 0;
   TakeDeviceFromCanvas();
+  // The layout and the group's relayout ask each trace's range more than once.
+  const TraceRangesOnce rangesOnce;
   PlotWindowLayout();
   if (windowData->plotCount > 0) {
     int first = 0, last = 0;

@@ -66,6 +66,8 @@ int PlotKind(const DUzavuZer& document) {
 Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWindow) {
   PlotWindowData* w = CurrentPlotData();
   if (!w) return nullptr;
+  // The window's layout asks the x variable's range more than once.
+  const TraceRangesOnce rangesOnce;
   const int sections = static_cast<int>(document.sections.size());
   w->maxTracesPerAxis = static_cast<std::int16_t>(std::max(kMinTracesPerAxis, 2 * sections));
   w->maxDigitalTraces = static_cast<std::int16_t>(std::max(kMinDigitalTraces, 2 * sections));

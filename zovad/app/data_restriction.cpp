@@ -89,6 +89,7 @@ void XVariableFollow(Plot& group, const XValueList& list) {
   }
   std::free(x.values);
   x.values = nullptr;
+  TraceValuesChanged();
   x.pointCount = list.Count();
 }
 

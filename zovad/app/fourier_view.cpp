@@ -84,6 +84,7 @@ void RestoreYAxis(PlotAxis& y) {
 void XVariableFollow(PlotTrace& xVariable, const XValueList& list) {
   std::free(xVariable.values);
   xVariable.values = nullptr;
+  TraceValuesChanged();
   xVariable.pointCount = list.Count();
 }
 
@@ -99,6 +100,7 @@ bool PlotGroupTracesRecompute(int plotIndex) {
       double lo, hi;
       std::free(trace->values);
       trace->values = nullptr;
+      TraceValuesChanged();
       all = all && TraceComputeValues(trace, nullptr, 0, 1) != nullptr &&
             TraceGetRange(trace, 1, &lo, &hi, group->xAxis, group->xVariable) != 0;
     }

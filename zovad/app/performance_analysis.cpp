@@ -330,6 +330,7 @@ void Restore(Plot* p) {
   p->xVariable->kind = 1;
   std::free(p->xVariable->values);
   p->xVariable->values = nullptr;
+  TraceValuesChanged();
   p->xVariable->pointCount = x->xInUse ? x->xInUse->Count() : 0;
   p->xVariable->dataWord = static_cast<std::int16_t>(x->xInUse ? x->xInUse->direction : 1);
   PlotFree(saved);

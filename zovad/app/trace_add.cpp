@@ -285,6 +285,9 @@ void MarkSelectionOnCanvas(const Plot& p, int plotIndex, int on) {
 }  // namespace
 
 int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) {
+  // The layout and the drawing below ask the range of the x variable and
+  // of each trace several times; each array is scanned once.
+  const TraceRangesOnce rangesOnce;
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
   int selPlot = 0, selAxis = 0, selFirst = 0, digitalIndex = -1, selCount = 0;

@@ -86,6 +86,7 @@ double* GrownValues(PlotTrace* trace, int count) {
     std::fill(grown + old, grown + room, kMissingValue);
   }
   trace->values = grown;
+  TraceValuesChanged();
   for (int i = old; i < count; ++i) grown[i] = kMissingValue;
   // A trace whose points depend on their own data alone computes the new
   // points only: the step stays as quick however long the file grows.

@@ -55,6 +55,7 @@ bool RebuildGroup(PlotWindowData& w, const DUzavuZer& doc, int g) {
   }
   std::free(group.xVariable->values);
   group.xVariable->values = nullptr;
+  TraceValuesChanged();
   group.xVariable->pointCount = xData && xData->xInUse ? xData->xInUse->Count() : doc.mergedX.Count();
   group.xVariable->dataWord =
       static_cast<std::int16_t>(xData && xData->xInUse ? xData->xInUse->direction : doc.mergedX.direction);

@@ -179,6 +179,7 @@ void ArgumentValuesKeep(const GoalEvalFrame& frame) {
     if (values == frame.argumentValues.end()) break;
     t->values = static_cast<double*>(PlotAlloc(sizeof(double) * values->size()));
     if (t->values) std::memcpy(t->values, values->data(), sizeof(double) * values->size());
+    TraceValuesChanged();
     ++values;
   }
 }

@@ -2,6 +2,9 @@
 #include "zovad/data/trace_ranges.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "plot/model/histogram.h"
 #include "plot/model/labels.h"
@@ -66,6 +69,32 @@ MinMax FullRange(const double* values, int n) {
   return r;
 }
 
+// The whole ranges found while a TraceRangesOnce lives, each for the values
+// it was found from; they serve while no trace values have been written or
+// replaced (TraceValuesEpoch), so each array is scanned once however often
+// the layout asks.
+struct FoundRange {
+  const double* values;
+  int n;
+  MinMax range;
+};
+constexpr std::size_t kFoundRangesKept = 64;
+std::uint64_t g_foundEpoch = 0;
+std::vector<FoundRange> g_found;
+
+MinMax WholeRange(const double* values, int n) {
+  if (!TraceRangesOnceActive()) return FullRange(values, n);
+  if (g_foundEpoch != TraceValuesEpoch()) {
+    g_found.clear();
+    g_foundEpoch = TraceValuesEpoch();
+  }
+  for (const FoundRange& f : g_found)
+    if (f.values == values && f.n == n) return f.range;
+  const MinMax r = FullRange(values, n);
+  if (g_found.size() < kFoundRangesKept) g_found.push_back({values, n, r});
+  return r;
+}
+
 // Whether xs[0..n) are all present and never fall: then the points inside
 // an x interval are one run of indices. Written without branches.
 bool RisingAndPresent(const double* xs, int n) {
@@ -102,7 +131,7 @@ MinMax RangeFromFound(const double* ys, int n, const MinMax& in, int inside, int
                       int right) {
   if (inside >= 2) return in;
   // Too few points inside: only now the range of all values is needed.
-  const MinMax all = FullRange(ys, n);
+  const MinMax all = WholeRange(ys, n);
   auto limited = [&](double v) { return std::clamp(v, all.min, all.max); };
   int sides = (left >= 0) + (inside > 0) + (right >= 0);
   if (sides < 2) return all;
@@ -183,7 +212,7 @@ int TraceRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAx
   }
   const bool restricted = xAxis && (xAxis->rangeMode == kRangeManual || xAxis->xMode == kXModeFourier);
   if (!restricted || !xVariable || !xVariable->values || trace == xVariable) {
-    r = FullRange(trace->values, trace->pointCount);
+    r = WholeRange(trace->values, trace->pointCount);
   } else {
     double lo = std::min(xAxis->userMin, xAxis->userMax), hi = std::max(xAxis->userMin, xAxis->userMax);
     int n = std::min(trace->pointCount, xVariable->pointCount);

@@ -212,9 +212,20 @@ void HistogramRebuild(Plot& plot, PlotTrace* trace, const double* values, int n)
   PlotComputeAxisLayout(plot.xAxis, &plot.xVariable, x, 0);
 }
 
+// Moves the count of trace value changes when made and again when it goes:
+// the routine writes values in between, and ranges found before or while
+// it runs must not serve after.
+struct ValuesWritten {
+  ValuesWritten() { TraceValuesChanged(); }
+  ~ValuesWritten() { TraceValuesChanged(); }
+  ValuesWritten(const ValuesWritten&) = delete;
+  ValuesWritten& operator=(const ValuesWritten&) = delete;
+};
+
 }  // namespace
 
 int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
+  const ValuesWritten written;
   DUzavuZer* doc = CurrentDocument();
   Plot* plot = CurrentPlot();
   const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;
@@ -254,6 +265,7 @@ int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
 }
 
 double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
+  const ValuesWritten written;
   DUzavuZer* doc = CurrentDocument();
   Plot* plot = CurrentPlot();
   const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;

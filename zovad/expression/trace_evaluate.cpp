@@ -343,6 +343,89 @@ int WholeTraceArgPrecompute(const EvalContext& context, EvalProgram* program, bo
   return 1;
 }
 
+namespace {
+
+// The interpolation of one column at the points of an evaluation: what
+// does not change from point to point is looked up once, so that a trace
+// of one column runs through its points without the lookups of each.
+class ColumnInterpolation {
+ public:
+  ColumnInterpolation(const EvalContext& context, int column) : context_(context) {
+    auto& table = context.document->analogTable;
+    if (column < 0 || column >= static_cast<int>(table.size())) return;
+    AnalogVariable& variable = table[column];
+    const auto& sections = context.document->sections;
+    if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
+        sections[variable.section]->analogValues.empty())
+      return;
+    const std::vector<double>& xs = sections[variable.section]->analogValues[0].re;
+    const AnalogColumnValues* values = variable.values;
+    if (!values || xs.empty() || values->re.size() < xs.size()) return;
+    variable_ = &variable;
+    xs_ = &xs;
+    values_ = values;
+    last_ = static_cast<int>(xs.size()) - 1;
+    rising_ = xs[last_] >= xs[0];
+    complex_ = !values->im.empty();
+  }
+
+  // 1 with the column's value at point p, 0 (re and im 0) when p or its x
+  // lies outside the column.
+  int At(int p, double* re, double* im) const {
+    *re = *im = 0;
+    if (!variable_ || p < 0 || p >= context_.count) return 0;
+    const std::vector<double>& xs = *xs_;
+    const AnalogColumnValues* values = values_;
+    const int last = last_;
+    const double x = context_.x[p];
+    if (rising_ ? (x < xs[0] || x > xs[last]) : (x > xs[0] || x < xs[last])) return 0;
+    const bool complex = complex_;
+    if (x == xs[0]) {
+      *re = values->re[0];
+      *im = complex ? values->im[0] : 0;
+      return 1;
+    }
+    auto between = [&](int i) {
+      return (xs[i - 1] <= x && x <= xs[i]) || (xs[i] <= x && x <= xs[i - 1]);
+    };
+    int found = -1;
+    const int start = std::max(variable_->interpolationRow, 1);
+    for (int i = start; i <= last && found < 0; ++i)
+      if (between(i)) found = i;
+    for (int i = 1; i < start && i <= last && found < 0; ++i)
+      if (between(i)) found = i;
+    if (found < 0) return 0;
+    variable_->interpolationRow = found;
+    const double span = xs[found] - xs[found - 1];
+    auto at = [&](const std::vector<double>& v) {
+      if (span == 0) return v[found];
+      const double g = x - xs[found - 1];
+      return ((span - g) * v[found - 1] + g * v[found]) / span;
+    };
+    *re = at(values->re);
+    *im = complex ? at(values->im) : 0;
+    return 1;
+  }
+
+ private:
+  const EvalContext& context_;
+  AnalogVariable* variable_ = nullptr;  // null when the column has no values to give
+  const std::vector<double>* xs_ = nullptr;
+  const AnalogColumnValues* values_ = nullptr;
+  int last_ = 0;
+  bool rising_ = false;
+  bool complex_ = false;
+};
+
+// Whether the program is one column and nothing else, evaluated as the
+// column's own values at every point (no performance-trace placeholder).
+bool PlainColumn(const EvalContext& context, const EvalProgram& program, bool complex) {
+  const std::vector<std::int32_t>& code = program.code;
+  return !complex && !context.performanceTrace && code.size() >= 2 && code[0] >= 0 && code[1] == kCodeEnd;
+}
+
+}  // namespace
+
 int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double* outRe, double* outIm, int mode) {
   ColumnCursorsReset(*context.document, program->code.data());
   const bool complex = AcData(context.document) && (mode == 1 || context.oneValuePerSection);
@@ -350,6 +433,23 @@ int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double
   const int points = mode == 1 ? context.count : (context.count > 0 ? 1 : 0);
   const double none = context.fourier ? 0 : kMissingValue;
   int overall = kEvalValue;
+  if (PlainColumn(context, *program, complex)) {
+    // What the stack machine gives for one column word, point by point:
+    // the interpolated value limited, or none where there is no value.
+    const ColumnInterpolation column(context, program->code[0]);
+    for (int p = 0; p < points; ++p) {
+      double re = 0, im = 0;
+      if (column.At(p, &re, &im)) {
+        re = Limit(re);
+      } else {
+        re = none;
+        if (mode == 2) overall = kEvalNoValue;
+      }
+      outRe[p] = re;
+      if (outIm) outIm[p] = 0;
+    }
+    return overall;
+  }
   for (int p = 0; p < points; ++p) {
     double re = 0, im = 0;
     const int result = complex ? EvalPointComplex(context, 0, *program, p, &re, &im)
@@ -368,47 +468,7 @@ int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double
 }
 
 int VariableInterpolate(const EvalContext& context, int column, int p, double* re, double* im) {
-  *re = *im = 0;
-  auto& table = context.document->analogTable;
-  if (column < 0 || column >= static_cast<int>(table.size()) || p < 0 || p >= context.count) return 0;
-  AnalogVariable& variable = table[column];
-  const auto& sections = context.document->sections;
-  if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
-      sections[variable.section]->analogValues.empty())
-    return 0;
-  const std::vector<double>& xs = sections[variable.section]->analogValues[0].re;
-  const AnalogColumnValues* values = variable.values;
-  if (!values || xs.empty() || values->re.size() < xs.size()) return 0;
-  const int last = static_cast<int>(xs.size()) - 1;
-  const double x = context.x[p];
-  const bool rising = xs[last] >= xs[0];
-  if (rising ? (x < xs[0] || x > xs[last]) : (x > xs[0] || x < xs[last])) return 0;
-  const bool complex = !values->im.empty();
-  if (x == xs[0]) {
-    *re = values->re[0];
-    *im = complex ? values->im[0] : 0;
-    return 1;
-  }
-  auto between = [&](int i) {
-    return (xs[i - 1] <= x && x <= xs[i]) || (xs[i] <= x && x <= xs[i - 1]);
-  };
-  int found = -1;
-  const int start = std::max(variable.interpolationRow, 1);
-  for (int i = start; i <= last && found < 0; ++i)
-    if (between(i)) found = i;
-  for (int i = 1; i < start && i <= last && found < 0; ++i)
-    if (between(i)) found = i;
-  if (found < 0) return 0;
-  variable.interpolationRow = found;
-  const double span = xs[found] - xs[found - 1];
-  auto at = [&](const std::vector<double>& v) {
-    if (span == 0) return v[found];
-    const double g = x - xs[found - 1];
-    return ((span - g) * v[found - 1] + g * v[found]) / span;
-  };
-  *re = at(values->re);
-  *im = complex ? at(values->im) : 0;
-  return 1;
+  return ColumnInterpolation(context, column).At(p, re, im);
 }
 
 void ColumnCursorsReset(DUzavuZer& document, const std::int32_t* code) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,49 @@ TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
   // The x variable gives the merged values themselves.
   ASSERT_TRUE(TraceComputeValues(plot.plot->xVariable, nullptr, 0, 0));
   EXPECT_EQ(Values(plot.plot->xVariable->values, plot.plot->xVariable->values + 6), (Values{0, 0.5, 1, 2, 3, 4}));
+}
+
+// A trace of one column runs through its points without the expression
+// machine; it must give what the machine gives for the same column, bit
+// for bit (the product with 1 is exact, so "V(1)*1" takes the machine's
+// road to the same values): points on rows and between them, on both
+// sides of a repeated x, outside the section, a falling x, values beyond
+// the limits, tiny ones and the missing marker.
+TEST(TraceEvaluate, OneColumnGivesWhatTheExpressionMachineGives) {
+  RecordingHost host;
+  struct Case {
+    const char* what;
+    std::vector<HandSection> sections;
+    Values merged;
+  } cases[] = {
+      {"rows and between", {Series({0, 0.1, 0.3, 0.7, 1.3}, {1.0 / 3, -2.0 / 7, 5e-31, 1e31, 3e30})},
+       {0, 0.05, 0.1, 0.2, 0.3, 0.31, 0.7, 1, 1.3}},
+      {"repeated x", {Series({0, 1, 1, 2}, {0.1, 0.7, -0.9, 0.3})}, {0, 0.5, 1, 1.5, 2}},
+      {"falling x", {Series({2, 1.5, 0.25, 0}, {0.1, 0.37, -1.1, 9.9e30})}, {2, 1.75, 1.5, 0.25, 0.125, 0}},
+      {"two sections", {Series({0, 1, 3}, {0.1, 1.7, 4.3}), Series({0, 4}, {1.0 / 7, 5.0 / 9})},
+       {0, 0.5, 1, 2, 3, 3.5, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandDocument hand(c.sections, 1, c.merged);
+    TracePlot plot(hand.doc);
+    std::vector<PlotTrace*> plain = plot.Parse("V(1)"), machine = plot.Parse("V(1)*1");
+    ASSERT_EQ(plain.size(), c.sections.size());
+    ASSERT_EQ(machine.size(), c.sections.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+      ASSERT_TRUE(TraceComputeValues(plain[k], nullptr, 0, 0));
+      ASSERT_TRUE(TraceComputeValues(machine[k], nullptr, 0, 0));
+      ASSERT_EQ(plain[k]->pointCount, static_cast<int>(c.merged.size()));
+      ASSERT_EQ(machine[k]->pointCount, plain[k]->pointCount);
+      EXPECT_EQ(std::memcmp(plain[k]->values, machine[k]->values, sizeof(double) * c.merged.size()), 0);
+    }
+  }
+  // The first case worked by hand: the tiny value reads 0, the marker and
+  // what lies beyond the last row are missing, 3e30 is held to 1e30.
+  HandDocument hand({cases[0].sections[0]}, 1, {0, 0.05, 0.1, 0.3, 0.7, 1.3, 2});
+  TracePlot plot(hand.doc);
+  EXPECT_EQ(plot.Values("V(1)"), (Values{1.0 / 3, (0.05 * (1.0 / 3) + 0.05 * (-2.0 / 7)) / 0.1, -2.0 / 7, 0, 1e31,
+                                         1e30, 1e31}));
 }
 
 TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {

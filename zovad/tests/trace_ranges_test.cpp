@@ -54,6 +54,53 @@ TEST(TraceRanges, WholeTracesSkipMissingValuesAndCache) {
   EXPECT_EQ(TraceGetRange(none, 1, &lo, &hi, nullptr, nullptr), 0);
 }
 
+// While a TraceRangesOnce lives, the whole range of an array is scanned
+// once: a value written in place without telling is not seen then (which
+// shows the second ask did not scan), but is after TraceValuesChanged,
+// after any trace is freed or copied, and once the last scope has gone.
+// Another point count is other values.
+TEST(TraceRanges, AWholeRangeIsScannedOnceWhileTheValuesStayTheSame) {
+  Owned make;
+  PlotTrace* t = make({3, 1, 4, 1, 5});
+  double lo = 0, hi = 0;
+  {
+    const TraceRangesOnce once;
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 5);
+    t->values[0] = -7;
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(t->cachedMin, 1);
+    {
+      const TraceRangesOnce inner;  // a nested scope keeps what was found
+      ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+      EXPECT_EQ(lo, 1);
+    }
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(lo, 1);
+    TraceValuesChanged();
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(lo, -7);
+    t->values[4] = 8;
+    t->pointCount = 4;  // {-7, 1, 4, 1}: other values
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(hi, 4);
+    t->pointCount = 5;
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(hi, 5);  // the range found for five points before
+    TraceFree(TraceCopy(t));
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    EXPECT_EQ(hi, 8);
+    t->values[1] = -9;
+  }
+  ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+  EXPECT_EQ(lo, -9);
+  t->values[1] = -10;
+  ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+  EXPECT_EQ(lo, -10);
+}
+
 // The whole range is the one a walk in order with Take gives: present
 // values only, and an end that is zero keeps the sign of the first zero
 // (a later zero of the other sign compares equal and is not taken). The

@@ -156,6 +156,7 @@ PlotTrace* NewTrace(const std::string& name, const std::vector<double>& values) 
     return nullptr;
   }
   std::copy(values.begin(), values.end(), t->values);
+  TraceValuesChanged();
   return t;
 }
 
