@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -113,7 +114,9 @@ const char* const TextStyle::kKeyword = "textStyle";
 const char* const TextStyle::kCurrentKeyword = "currentTextStyle";
 const int TextStyle::kSyntaxMessage = BOARD_MSG_TEXT_STYLES_SYNTAX;
 
-void TextStyle::SetAngle(double degrees) { angle = NormalizeAngle(degrees); }
+// An angle that is no number ("nan", "inf" in a file) cannot be brought
+// into one turn; it is taken as 0.
+void TextStyle::SetAngle(double degrees) { angle = std::isfinite(degrees) ? NormalizeAngle(degrees) : 0.0; }
 void TextStyle::SetHeight(double value) { height = NotNegative(value); }
 void TextStyle::SetWidth(double value) { width = NotNegative(value); }
 void TextStyle::SetLineWidth(double value) { lineWidth = NotNegative(value); }

@@ -217,6 +217,9 @@ TEST(StyleLists, TextStyleValuesAsRead) {
       {"textStyle S 0.1 0.02 -90 8 0.02", 8, 270.0, 0.1, 0.02, 0.02},
       {"textStyle S -1 -2 0 3 -1", 3, 0.0, 0.0, 0.0, 0.0},
       {"textStyle S 0.1 0.02 0 -1", 3, 0.0, 0.1, 0.02, 0.01},
+      // An angle that is no number is kept in one turn as 0.
+      {"textStyle S 0.1 0.02 nan 4", 4, 0.0, 0.1, 0.02, 0.01},
+      {"textStyle S 0.1 0.02 -inf 4", 4, 0.0, 0.1, 0.02, 0.01},
   };
   for (const Case& c : cases) {
     TextStyleList list;
