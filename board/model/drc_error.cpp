@@ -15,6 +15,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
 #include "platform/kernel/strings.h"
@@ -267,6 +268,16 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
 int PCBDrcError::Recheck(PCBDesign* design) {
   if (type == PCB_DRC_TRACE_WIDTH) return ObjectWidth(first.object) < TraceMinimum(design) - kRuleTolerance ? 1 : 0;
   return 1;
+}
+
+void PCBDrcError::SelectObjects(PCBItemList* selection) {
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->owner != nullptr) which->owner->SetSelected(0);
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->object != nullptr) which->object->SetSelected(1);
+  if (selection == nullptr) return;
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->owner != nullptr && !selection->Contains(which->owner)) selection->AddTail(which->owner);
 }
 
 // --- the error list

@@ -13,6 +13,7 @@
 #include "common/ptrlist.h"
 
 class PCBDesign;
+class PCBItemList;
 
 // The kinds of violation (the rule check sets one).
 enum PCBDrcErrorType : std::int32_t {
@@ -97,6 +98,9 @@ class PCBDrcError : public PCBItem {
   // 1 while the violation holds under design's current minimums, 0 when it
   // has gone.
   int Recheck(PCBDesign* design);
+  // Deselects both owners, selects both objects and adds each owner to
+  // selection (the view's selection list) unless it is there already.
+  void SelectObjects(PCBItemList* selection);
 
   // The name an object goes by in the texts: "Text %s" for a text, the
   // reference designator or type name of its owner, else its owner's type

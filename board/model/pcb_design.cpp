@@ -49,6 +49,9 @@ void PCBDesign::DiscardNewerSteps() {
     PCBItem* item = ItemOf(cursor.node);
     if (item && item->GetEditLevel() > level) {
       m_items.RemoveAt(cursor);
+      // The rule-check errors of the undone steps go too: none may name an
+      // item that is no more.
+      DRCErrorIter(&m_errors).RemoveNaming(item, nullptr);
       delete item;
     } else {
       cursor.node = cursor.node->next;

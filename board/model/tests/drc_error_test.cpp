@@ -15,6 +15,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_owners.h"
@@ -347,6 +348,47 @@ TEST_F(DrcErrors, DeletingANetDeletesTheErrorsThatNameIt) {
   EXPECT_EQ(errors.First()->second.owner, &newer);
   EXPECT_EQ(errors.RemoveNaming(&newer, nullptr), 1);
   EXPECT_EQ(errors.Count(), 0);
+}
+
+TEST_F(DrcErrors, SelectingTheObjectsOfAnError) {
+  PCBDrcError error;
+  error.first = {&seg_, &net1_, nullptr, "", 0};
+  error.second = {&via_, &net2_, nullptr, "", 0};
+  net1_.SetSelected(1);
+  PCBItemList selection;
+  selection.AddTail(&net2_);
+  error.SelectObjects(&selection);
+  EXPECT_EQ(net1_.IsSelected(), 0);
+  EXPECT_EQ(net2_.IsSelected(), 0);
+  EXPECT_EQ(seg_.IsSelected(), 1);
+  EXPECT_EQ(via_.IsSelected(), 1);
+  // Net 2 was listed already: only net 1 joins, once.
+  ASSERT_EQ(selection.GetCount(), 2);
+  EXPECT_EQ(selection.GetTail()->data, &net1_);
+  error.SelectObjects(&selection);
+  EXPECT_EQ(selection.GetCount(), 2);
+}
+
+TEST_F(DrcErrors, DiscardingUndoneStepsDeletesTheirErrors) {
+  // A net made in step 2, an error naming it, then undo to step 1 and a new
+  // edit: the net is deleted, and so is its error; the other one stays.
+  auto* undone = new TestNet("N9", 19);
+  undone->level = 2;
+  auto* kept = new TestNet("N1", 11);
+  kept->level = 1;
+  design_.AddToHistory(kept);
+  design_.AddToHistory(undone);
+  PCBDrcError onUndone;
+  onUndone.first = {nullptr, undone, nullptr, "", 0};
+  PCBDrcError onKept;
+  onKept.first = {nullptr, kept, nullptr, "", 0};
+  design_.GetRuleCheck().AddError(&seams_.canvas, &design_.GetErrors(), &onUndone);
+  design_.GetRuleCheck().AddError(&seams_.canvas, &design_.GetErrors(), &onKept);
+  design_.SetEditLevel(1);
+  design_.DiscardNewerSteps();
+  DRCErrorIter errors(&design_.GetErrors());
+  ASSERT_EQ(errors.Count(), 1);
+  EXPECT_EQ(errors.First()->first.owner, kept);
 }
 
 TEST_F(DrcErrors, TheDesignFreesItsErrors) {
