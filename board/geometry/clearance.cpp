@@ -153,9 +153,15 @@ int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, dou
     v = PointSegDistance(&centre, seg) - circle->r - seg->width / 2.0;
   } else {
     const CornerRing ring(*seg);
-    Candidates pairs;
-    for (const Target& edge : ring.edge) pairs.Add(centre, edge);
-    v = pairs.Least(kPCBGeomNoDistance) - circle->r;
+    if (PointInVertexRing(&centre, ring.corner, 4)) {
+      // The centre on the copper: the ring edges' distance would measure
+      // into the segment and report a gap where the two overlap.
+      v = 0.0;
+    } else {
+      Candidates pairs;
+      for (const Target& edge : ring.edge) pairs.Add(centre, edge);
+      v = pairs.Least(kPCBGeomNoDistance) - circle->r;
+    }
   }
   *distance = v < 0.0 ? 0.0 : v;
   return 1;

@@ -459,6 +459,27 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_NEAR(0.7, d, kNear);  // top edge at 0.1: 0.9 - 0.2
   EXPECT_EQ(1, SegCircleClearance(&a, &onIt, &d));
   EXPECT_EQ(0, d);  // never below 0
+  // A small pad wholly on a flat-ended trace overlaps it: no gap, although
+  // its centre lies 0.1 from the long edges (0.1 - 0.02 would be a gap).
+  struct OnFlat {
+    const char* what;
+    PCBSegShape s;
+    PCBCircleShape c;
+    double d;
+  };
+  const OnFlat onFlat[] = {
+      {"centre on the centre line", f1, {0.5, 0, 0.02}, 0},
+      {"centre near a corner, inside", f1, {0.99, 0.09, 0.005}, 0},
+      {"slanted trace", Flat(0, 0, 1, 1, 0.3), {0.5, 0.5, 0.01}, 0},
+      {"vertical trace", Flat(2, 0, 2, 1, 0.4), {2.1, 0.5, 0.05}, 0},
+      // Just beyond the cap at x = 1: 0.01 - 0.005 apart.
+      {"beyond the cap", f1, {1.01, 0, 0.005}, 0.005},
+  };
+  for (const OnFlat& r : onFlat) {
+    d = -5;
+    EXPECT_EQ(1, SegCircleClearance(&r.s, &r.c, &d)) << r.what;
+    EXPECT_NEAR(r.d, d, kNear) << r.what;
+  }
   d = 42;
   EXPECT_EQ(0, SegCircleClearance(&noEnds, &c, &d));
   EXPECT_EQ(42, d);
@@ -681,6 +702,7 @@ TEST(BoardClearance, EqualsEveryDistanceMeasured) {
   }
   EXPECT_GT(compared, 5000);
   // The segment-to-circle clearance likewise: a flat segment's four edges.
+  int inside = 0;
   for (int i = 0; i < 5000; ++i) {
     PCBSegShape s;
     s.x1 = where(rng);
@@ -704,10 +726,19 @@ TEST(BoardClearance, EqualsEveryDistanceMeasured) {
       e.y2 = ring[(k + 1) % 4].y;
       m = std::fmin(m, PointSegDistance(&centre, &e));
     }
+    // A centre on the copper (by its place along and across the centre
+    // line) is no gap at all.
+    const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    const double ux = (s.x2 - s.x1) / length, uy = (s.y2 - s.y1) / length;
+    const double along = (c.cx - s.x1) * ux + (c.cy - s.y1) * uy;
+    const double across = (c.cx - s.x1) * -uy + (c.cy - s.y1) * ux;
+    const bool onCopper = along > 1e-9 && along < length - 1e-9 && std::fabs(across) < s.width / 2 - 1e-9;
+    inside += onCopper;
     double d = -1;
     ASSERT_EQ(1, SegCircleClearance(&s, &c, &d));
-    EXPECT_EQ(m - c.r < 0 ? 0.0 : m - c.r, d) << "circle " << i;
+    EXPECT_EQ(onCopper || m - c.r < 0 ? 0.0 : m - c.r, d) << "circle " << i;
   }
+  EXPECT_GT(inside, 100);
 }
 
 }  // namespace kernel_clearance_test
