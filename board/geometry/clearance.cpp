@@ -86,7 +86,8 @@ struct CornerRing {
   }
 };
 
-bool Measurable(const PCBSegShape& s) { return s.width > 0.0 && s.endStyle != PCB_SEG_END_IGNORED; }
+// A width within the tolerance of 0 is no width.
+bool Measurable(const PCBSegShape& s) { return Above(s.width, 0.0) && s.endStyle != PCB_SEG_END_IGNORED; }
 
 // The distances from the corners of `from` to the edges of `to`.
 void CornersToEdges(const CornerRing& from, const CornerRing& to, Candidates* pairs) {
@@ -163,7 +164,7 @@ int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, dou
       v = pairs.Least(kPCBGeomNoDistance) - circle->r;
     }
   }
-  *distance = v < 0.0 ? 0.0 : v;
+  *distance = Below(v, 0.0) ? 0.0 : v;
   return 1;
 }
 

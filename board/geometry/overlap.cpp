@@ -161,11 +161,12 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
   if (circle == nullptr || seg == nullptr) return PCB_OVERLAP_APART;
   const PCBCircleShape& c = *circle;
   const PCBSegShape& s = *seg;
-  if (c.r < 0.0) return PCB_OVERLAP_APART;
-  // Every contact below lies within sqrt(r^2 + 1e-6) <= r + 1e-3 of the
+  // A radius within the tolerance below 0 is taken as a point.
+  if (Below(c.r, 0.0)) return PCB_OVERLAP_APART;
+  // Every contact below lies within sqrt(r^2 + 1e-6) <= |r| + 1e-3 of the
   // centre, at a point of the segment's box grown by 1e-6: boxes apart by
   // more answer 0 at once.
-  const double reach = c.r + 1e-3, grow = 1e-6;
+  const double reach = std::fabs(c.r) + 1e-3, grow = 1e-6;
   if ((s.x1 < s.x2 ? s.x1 : s.x2) - grow > c.cx + reach || (s.x1 < s.x2 ? s.x2 : s.x1) + grow < c.cx - reach ||
       (s.y1 < s.y2 ? s.y1 : s.y2) - grow > c.cy + reach || (s.y1 < s.y2 ? s.y2 : s.y1) + grow < c.cy - reach) {
     return PCB_OVERLAP_APART;
@@ -217,7 +218,7 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
 
 int CircleThickSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPoint* point) {
   if (circle == nullptr || seg == nullptr) return PCB_OVERLAP_APART;
-  if (circle->r < 0.0) return PCB_OVERLAP_APART;
+  if (Below(circle->r, 0.0)) return PCB_OVERLAP_APART;
   const PCBPoint centre = {circle->cx, circle->cy};
   const ThickParts parts(*seg);
   if (PointInSegOutline(&centre, &parts.edge1, &parts.edge2)) {

@@ -344,6 +344,10 @@ TEST(BoardCircleOverlap, CircleCircleSegAndThickSeg) {
       {"slanted, through the centre", {0, 0, 1}, Seg(-2, -2, 2, 2), 2, 0, 0},
       {"line meets, segment beside", {0, 0, 1}, Seg(2, 0.5, 4, 0.5), 0, 0, 0},
       {"negative radius", {0, 0, -1}, Seg(0, 0, 1, 0), 0, 0, 0},
+      // -5e-7 is not below 0 within the tolerance: a point on the segment,
+      // its squared radius equal to the foot's squared distance 0.
+      {"radius within the tolerance below 0", {0.5, 0, -5e-7}, Seg(0, 0, 1, 0), 3, 0.5, 0},
+      {"radius 2e-6 below 0", {0.5, 0, -2e-6}, Seg(0, 0, 1, 0), 0, 0, 0},
   };
   for (const SegRow& r : segs) {
     PCBPoint p = {-7, -7};
@@ -368,6 +372,8 @@ TEST(BoardCircleOverlap, CircleCircleSegAndThickSeg) {
       {"flat end does not", {4.7, 0, 0.3}, Flat(0, 0, 4, 0, 1), 0},
       {"flat cap crossed", {4.2, 0, 0.3}, Flat(0, 0, 4, 0, 1), 2},
       {"ignored ends", {4.7, 0, 0.3}, Seg(0, 0, 4, 0, 1, 0), 0},
+      {"radius within the tolerance below 0", {2, 0, -5e-7}, Flat(0, 0, 4, 0, 1), 2},
+      {"radius 2e-6 below 0", {2, 0, -2e-6}, Flat(0, 0, 4, 0, 1), 0},
   };
   for (const ThickRow& r : thick) {
     PCBPoint p;
@@ -451,6 +457,14 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_EQ(0, SegSegClearance(&a, &zeroWidth, &d));
   EXPECT_EQ(0, SegSegClearance(&noEnds, &a, &d));
   EXPECT_EQ(42, d);
+  // A width within the tolerance of 0 is not above 0: nothing either.
+  const PCBSegShape hairline = Round(0, 1, 1, 1, 5e-7), thin = Round(0, 1, 1, 1, 2e-6);
+  EXPECT_EQ(0, SegSegClearance(&a, &hairline, &d));
+  const PCBCircleShape pad = {0.5, 0, 0.2};
+  EXPECT_EQ(0, SegCircleClearance(&hairline, &pad, &d));
+  EXPECT_EQ(42, d);
+  EXPECT_EQ(1, SegSegClearance(&a, &thin, &d));
+  EXPECT_NEAR(0.9 - 1e-6, d, kNear);
 
   const PCBCircleShape c = {0.5, 1, 0.2}, onIt = {0.5, 0, 0.2};
   EXPECT_EQ(1, SegCircleClearance(&a, &c, &d));
@@ -459,6 +473,13 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_NEAR(0.7, d, kNear);  // top edge at 0.1: 0.9 - 0.2
   EXPECT_EQ(1, SegCircleClearance(&a, &onIt, &d));
   EXPECT_EQ(0, d);  // never below 0
+  // ... by the tolerance: 5e-7 into the copper is not below 0 and stays,
+  // 2e-6 into it is 0. The circle (0.5, 0.3) reaches y = 0.1 + 5e-7.
+  const PCBCircleShape grazing = {0.5, 0.3, 0.2 + 5e-7}, into = {0.5, 0.3, 0.2 + 2e-6};
+  EXPECT_EQ(1, SegCircleClearance(&a, &grazing, &d));
+  EXPECT_NEAR(-5e-7, d, 1e-12);
+  EXPECT_EQ(1, SegCircleClearance(&a, &into, &d));
+  EXPECT_EQ(0, d);
   // A small pad wholly on a flat-ended trace overlaps it: no gap, although
   // its centre lies 0.1 from the long edges (0.1 - 0.02 would be a gap).
   struct OnFlat {
@@ -528,6 +549,23 @@ TEST(BoardRectAndArc, NearRectEndPointsInsideRect) {
   EXPECT_EQ(135, arc.Sweep());
   arc.endAngle = 270;
   EXPECT_EQ(360, arc.Sweep());
+  // Angles 5e-7 apart are equal within the tolerance: a whole circle too,
+  // whichever is the larger; 2e-6 apart they are not.
+  arc.endAngle = 270 + 5e-7;
+  EXPECT_NEAR(360, arc.Sweep(), 1e-6);
+  arc.endAngle = 270 - 5e-7;
+  EXPECT_NEAR(360, arc.Sweep(), 1e-6);
+  arc.endAngle = 270 + 2e-6;
+  EXPECT_NEAR(2e-6, arc.Sweep(), 1e-9);
+  // So the whole circle must lie in the box, not only the start.
+  PCBArcShape dot;
+  dot.r = 1;
+  dot.startAngle = 10;
+  dot.endAngle = 10 + 5e-7;
+  const PCBRect nearStart = {0.9, 0.2, 1.0, 0.1};
+  EXPECT_EQ(0, dot.InsideRect(&nearStart));
+  dot.endAngle = 10 + 2e-6;
+  EXPECT_EQ(1, dot.InsideRect(&nearStart));
 
   // The upper half of the unit circle about the origin. Degrees become
   // radians by the board's factor 0.01745329252, a little above pi / 180:
