@@ -116,10 +116,18 @@ struct PartsBox {
   }
 };
 
+// A crossing of two thin segments takes a parameter within 1e-6 of an end
+// as the end itself, so it is seen up to 1e-6 of either's length beyond
+// its end: long edges and wide caps reach that much farther.
+double SnapReach(const PCBSegShape& s) {
+  return 1e-6 * (std::fabs(s.x2 - s.x1) + std::fabs(s.y2 - s.y1) + std::fabs(s.width));
+}
+
 // True when the boxes of the parts of a and b lie farther apart than any
 // test below can see a contact, along one of the boxes' axes.
 bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
-  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + kContactReach;
+  const double beyond = kContactReach + SnapReach(a) + SnapReach(b);
+  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + beyond;
   const double aLeft = a.x1 < a.x2 ? a.x1 : a.x2, aRight = a.x1 < a.x2 ? a.x2 : a.x1;
   const double bLeft = b.x1 < b.x2 ? b.x1 : b.x2, bRight = b.x1 < b.x2 ? b.x2 : b.x1;
   if (aLeft - bRight > reach || bLeft - aRight > reach) return true;
@@ -131,7 +139,7 @@ bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
   const double axes[4][2] = {{boxA.ux, boxA.uy}, {boxA.vx, boxA.vy}, {boxB.ux, boxB.uy}, {boxB.vx, boxB.vy}};
   for (const auto& n : axes) {
     const double gap = std::fabs(n[0] * gx + n[1] * gy) - boxA.Radius(n[0], n[1]) - boxB.Radius(n[0], n[1]);
-    if (gap > kContactReach) return true;
+    if (gap > beyond) return true;
   }
   return false;
 }
