@@ -744,6 +744,67 @@ TEST(BoardClearance, EqualsEveryDistanceMeasured) {
     compared += d > 0;
   }
   EXPECT_GT(compared, 5000);
+  // Near ties, which random pairs hardly ever give: a corner or end of a
+  // just beyond a corner k of b's flat ring, off the edge k-(k+1) by gap
+  // along its outward normal and up to 1e-5 beyond k along it. The exact
+  // distances to both edges at k, and from k to a, are all |c - k|, while
+  // the kernel's distance to the edge is the gap (its foot lies within the
+  // box grown by 1e-5): the least must not be passed over.
+  int ties = 0;
+  for (int i = 0; i < 20000; ++i) {
+    PCBSegShape b;
+    b.x1 = where(rng);
+    b.y1 = where(rng);
+    b.x2 = where(rng);
+    b.y2 = where(rng);
+    b.width = width(rng);
+    b.endStyle = PCB_SEG_END_FLAT;
+    PCBPoint ring[4];
+    const PCBPoint e1 = {b.x1, b.y1}, e2 = {b.x2, b.y2};
+    SegEndCorners(&b, &e1, b.width / 2, &ring[0], &ring[1]);
+    SegEndCorners(&b, &e2, b.width / 2, &ring[3], &ring[2]);
+    const int k = static_cast<int>(rng() % 4);
+    const PCBPoint corner = ring[k], next = ring[(k + 1) % 4];
+    const double len = std::hypot(corner.x - next.x, corner.y - next.y);
+    if (len < 1e-3) continue;
+    const double ux = (corner.x - next.x) / len, uy = (corner.y - next.y) / len;  // beyond k
+    // The outward normal: away from the ring's middle.
+    const double mx = (ring[0].x + ring[2].x) / 2, my = (ring[0].y + ring[2].y) / 2;
+    double nx = -uy, ny = ux;
+    if ((corner.x - mx) * nx + (corner.y - my) * ny < 0) nx = -nx, ny = -ny;
+    // Gaps down to 1e-5, where the kernel's distance falls short of the
+    // exact one by up to a third of it.
+    const double gap = i % 2 ? std::uniform_real_distribution<double>(0.001, 0.3)(rng)
+                             : std::pow(10.0, std::uniform_real_distribution<double>(-5, -3)(rng));
+    const double beyond = std::uniform_real_distribution<double>(0.0, 9e-6)(rng);
+    const double cx = corner.x + nx * gap + ux * beyond, cy = corner.y + ny * gap + uy * beyond;
+    const double length = std::uniform_real_distribution<double>(0.01, 1.0)(rng);
+    PCBSegShape a;
+    if (rng() % 2) {
+      // Rounded, its end 1 at c, running away along the normal; no wider
+      // than the gap keeps its end circle off b (and above 1e-6, a width).
+      a.width = std::fmax(2e-6, std::uniform_real_distribution<double>(0.0, gap)(rng));
+      a.endStyle = PCB_SEG_END_ROUND;
+      a.x1 = cx;
+      a.y1 = cy;
+    } else {
+      // Flat, running along the normal with its corner at c.
+      a.width = std::uniform_real_distribution<double>(0.001, 0.3)(rng);
+      a.endStyle = PCB_SEG_END_FLAT;
+      a.x1 = cx + ux * a.width / 2;
+      a.y1 = cy + uy * a.width / 2;
+    }
+    a.x2 = a.x1 + nx * length;
+    a.y2 = a.y1 + ny * length;
+    double d = -1;
+    ASSERT_EQ(1, SegSegClearance(&a, &b, &d));
+    EXPECT_EQ(EveryDistance(a, b), d) << "tie " << i;
+    double back = -1;
+    ASSERT_EQ(1, SegSegClearance(&b, &a, &back));
+    EXPECT_EQ(EveryDistance(b, a), back) << "tie " << i;
+    ties += d > 0;
+  }
+  EXPECT_GT(ties, 15000);
   // The segment-to-circle clearance likewise: a flat segment's four edges.
   int inside = 0;
   for (int i = 0; i < 5000; ++i) {
