@@ -114,8 +114,11 @@ double RoundToFlat(const PCBSegShape& r, const PCBSegShape& f) {
 }  // namespace
 
 int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance) {
-  if (a == nullptr || b == nullptr || distance == nullptr) return 0;
+  if (a == nullptr || b == nullptr) return 0;
   if (!Measurable(*a) || !Measurable(*b)) return 0;
+  // The output is optional: the answer still says whether it is measurable.
+  double unused = 0.0;
+  if (distance == nullptr) distance = &unused;
   PCBPoint contact;
   if (SegSegOverlap(a, b, &contact) != PCB_OVERLAP_APART) {
     *distance = 0.0;
@@ -146,8 +149,10 @@ int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance
 }
 
 int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, double* distance) {
-  if (seg == nullptr || circle == nullptr || distance == nullptr) return 0;
+  if (seg == nullptr || circle == nullptr) return 0;
   if (!Measurable(*seg)) return 0;
+  double unused = 0.0;
+  if (distance == nullptr) distance = &unused;
   const PCBPoint centre = {circle->cx, circle->cy};
   double v = 0.0;
   if (seg->endStyle == PCB_SEG_END_ROUND) {
@@ -169,7 +174,7 @@ int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, dou
 }
 
 int CircleCircleClearance(const PCBCircleShape* a, const PCBCircleShape* b, double* distance) {
-  if (a == nullptr || b == nullptr || distance == nullptr) return 0;
-  *distance = Distance(a->cx, a->cy, b->cx, b->cy) - b->r - a->r;
+  if (a == nullptr || b == nullptr) return 0;
+  if (distance != nullptr) *distance = Distance(a->cx, a->cy, b->cx, b->cy) - b->r - a->r;
   return 1;
 }

@@ -515,6 +515,14 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_EQ(-1, d);  // overlapping circles: negative
   EXPECT_EQ(1, CircleCircleClearance(&c1, &c3, &d));
   EXPECT_EQ(1.5, d);
+  // The output is optional: without it the answer still tells whether a
+  // distance can be measured.
+  EXPECT_EQ(1, SegSegClearance(&a, &b, nullptr));
+  EXPECT_EQ(1, SegSegClearance(&f1, &r1, nullptr));
+  EXPECT_EQ(0, SegSegClearance(&a, &zeroWidth, nullptr));
+  EXPECT_EQ(1, SegCircleClearance(&f1, &c, nullptr));
+  EXPECT_EQ(0, SegCircleClearance(&noEnds, &c, nullptr));
+  EXPECT_EQ(1, CircleCircleClearance(&c1, &c2, nullptr));
 }
 
 TEST(BoardRectAndArc, NearRectEndPointsInsideRect) {
