@@ -174,7 +174,6 @@ class PCBSegment : public PCBItem {
   int SharesTagWith(const PCBSegment* other) const;
 
  private:
-  PCBSegment(const PCBSegment&) = default;
   int ChoosePen(PCBPen* pen, int coloursOverridden);
   PCBRect Bounds() const;
   int GetPropertyWith(PCBUnits* units, PCBAttribute* attr);

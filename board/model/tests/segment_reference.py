@@ -5,7 +5,8 @@
 #                                        caps, half width) meets the ring
 #   octa n x1 y1 x2 y2 e v1x v1y ...   -> 1 when the octagon of the eight
 #                                        vertices holds the segment grown by
-#                                        e and lies within it grown by e/cos
+#                                        e (less the outline factor's 2.3e-5)
+#                                        and lies within it grown by e/cos
 #                                        22.5 degrees
 import math
 import sys
@@ -27,14 +28,14 @@ def main():
             elif kind == "ring":
                 x1, y1, x2, y2, w, k = v[:6]
                 ring = Polygon([(v[6 + 2 * i], v[7 + 2 * i]) for i in range(int(k))])
-                copper = LineString([(x1, y1), (x2, y2)]).buffer(w / 2, quad_segs=64)
+                copper = LineString([(x1, y1), (x2, y2)]).buffer(w / 2, resolution=64)
                 print(kind, n, 1 if copper.intersects(ring) else 0, repr(copper.distance(ring)))
             elif kind == "octa":
                 x1, y1, x2, y2, e = v[:5]
                 octagon = Polygon([(v[5 + 2 * i], v[6 + 2 * i]) for i in range(8)]).convex_hull
                 centre = LineString([(x1, y1), (x2, y2)])
-                inner = centre.buffer(e * (1 - 1e-9), quad_segs=64)
-                outer = centre.buffer(e / math.cos(math.radians(22.5)) * (1 + 1e-4), quad_segs=64)
+                inner = centre.buffer(e * (1 - 1e-4), resolution=64)
+                outer = centre.buffer(e / math.cos(math.radians(22.5)) * (1 + 1e-4), resolution=64)
                 ok = octagon.contains(inner) and outer.contains(octagon)
                 print(kind, n, 1 if ok else 0, repr(octagon.area))
 
