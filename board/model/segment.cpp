@@ -652,6 +652,15 @@ int PCBSegment::IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* on, PC
   return 0;
 }
 
+int PCBSegment::CheckClearanceWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule) {
+  if (other == nullptr) return 0;
+  const PCBPoint ends[2] = {{x1, y1}, {x2, y2}};
+  if (!other->SegmentTouches(ends, layer, ctx)) return 0;
+  if (list != nullptr) list->push_back(PCBOverlapRecord{this, other, rule});
+  other->Invalidate();
+  return 1;
+}
+
 // --- geometry ----------------------------------------------------------------
 
 double PCBSegment::Length() const { return Distance(x1, y1, x2, y2); }

@@ -15,9 +15,9 @@
 #include "board/geometry/shapes.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_item.h"
+#include "board/model/shape_records.h"
 
 class PCBDesign;
-class PCBShapeList;
 class PCBUnits;
 
 // Message numbers of the segment (the text of 10324 is in
@@ -172,6 +172,11 @@ class PCBSegment : public PCBItem {
   int DuplicateSelected(const PCBPlacement* transform, PCBSegment** out,
                         PCBMemberList<PCBSegment, PCBSegmentListTraits>* list);
   int SharesTagWith(const PCBSegment* other) const;
+  // Asks other whether the segment's centre line touches it on the
+  // segment's layer (its SegmentTouches); when it does, the conflict (this
+  // segment, other, rule) goes to list and other's computed copper is
+  // discarded (Invalidate): 1, else 0.
+  int CheckClearanceWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule);
 
  private:
   int ChoosePen(PCBPen* pen, int coloursOverridden);

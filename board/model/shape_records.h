@@ -1,7 +1,8 @@
 // The plain records items fill for others: the shape list of a move's
 // ghost figures and of an obstacle outline, the clearance box of the rule
-// check's first look, and the rule-check shape (the probe two items are
-// measured with). Values only: nothing here owns an item or a layer.
+// check's first look, the rule-check shape (the probe two items are
+// measured with) and the overlap record. Values only: nothing here owns an
+// item or a layer.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,15 @@ class PCBClearanceBox {
   PCBLayer* endLayer = nullptr;
   std::int32_t kind = 0;
 };
+
+// A found overlap or clearance conflict: the item that found it, the other
+// item, and the owner (or rule) it was found for.
+struct PCBOverlapRecord {
+  PCBItem* first = nullptr;
+  PCBItem* second = nullptr;
+  PCBItem* owner = nullptr;
+};
+using PCBOverlapList = std::vector<PCBOverlapRecord>;
 
 // Shape kinds of a rule-check shape.
 enum PCBRuleShapeKind : std::int32_t {

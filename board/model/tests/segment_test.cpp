@@ -727,6 +727,29 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
   EXPECT_EQ(elsewhere.item, nullptr);
 }
 
+TEST_F(Segment, AClearanceConflictIsRecordedAndTheOtherCopperDiscarded) {
+  PCBSegment s(0.1, 0.2, 0.3, 0.4, 0.01, 0, bottom_);
+  TestNet net;
+  TestObstacle apart;
+  PCBOverlapList list;
+  EXPECT_EQ(s.CheckClearanceWith(&ctx_, &apart, &list, &net), 0);
+  ASSERT_EQ(apart.asked.size(), 2u);
+  EXPECT_EQ(apart.asked[0].x, 0.1);
+  EXPECT_EQ(apart.asked[1].y, 0.4);
+  EXPECT_EQ(apart.layers[0], bottom_);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(apart.invalidated, 0);
+  TestObstacle touching;
+  touching.touches = 1;
+  EXPECT_EQ(s.CheckClearanceWith(&ctx_, &touching, &list, &net), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].first, &s);
+  EXPECT_EQ(list[0].second, &touching);
+  EXPECT_EQ(list[0].owner, &net);
+  EXPECT_EQ(touching.invalidated, 1);
+  EXPECT_EQ(s.CheckClearanceWith(&ctx_, nullptr, &list, &net), 0);
+}
+
 // --- the obstacle outline ------------------------------------------------------
 
 TEST_F(Segment, TheObstacleOctagonOfALeftwardSegmentIsTheRightwardOnes) {
