@@ -676,7 +676,7 @@ TEST_F(Segment, NamesItsKindAndAsksItsNetForTheDisplayName) {
   char small[8] = "net ";
   s.AppendTypeName(small, sizeof small, nullptr);
   EXPECT_STREQ(small, "net seg");
-  TestNet net;
+  TestCopperNet net;
   s.GetDisplayName(&ctx_, &net);
   ASSERT_EQ(net.nameShownFor.size(), 1u);
   EXPECT_EQ(net.nameShownFor[0], &ctx_);
@@ -702,7 +702,7 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
   s.GetClearanceBox(&ctx_, &box);
   EXPECT_DOUBLE_EQ(box.clearance, 0.007);
 
-  TestNet net;
+  TestCopperNet net;
   net.netId = 42;
   PCBRuleShape probe;
   probe.fromLayer = top_;
@@ -729,7 +729,7 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
 
 TEST_F(Segment, AClearanceConflictIsRecordedAndTheOtherCopperDiscarded) {
   PCBSegment s(0.1, 0.2, 0.3, 0.4, 0.01, 0, bottom_);
-  TestNet net;
+  TestCopperNet net;
   TestObstacle apart;
   PCBOverlapList list;
   EXPECT_EQ(s.CheckClearanceWith(&ctx_, &apart, &list, &net), 0);

@@ -11,7 +11,7 @@
 
 #include "board/model/pcb_item.h"
 
-class TestNet : public PCBItem {
+class TestCopperNet : public PCBItem {
  public:
   std::int32_t netId = 0;
   // The contexts GetDisplayName was called with, in order.
