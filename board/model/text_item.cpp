@@ -18,7 +18,7 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/placeholder_item.h"
-#include "board/model/text_style.h"
+#include "board/model/style_lists.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 

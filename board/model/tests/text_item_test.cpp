@@ -17,7 +17,7 @@
 #include "board/model/placeholder_item.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/text_item.h"
-#include "board/model/text_style.h"
+#include "board/model/style_lists.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
