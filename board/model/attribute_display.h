@@ -150,6 +150,18 @@ class PCBAttributeDisplayList {
   // Appends display; the list owns it from now on.
   void Add(PCBAttributeDisplay* display);
   int Count() const { return m_items.GetCount(); }
+  // The cursor: First and Last move it to an end, Next one display on;
+  // each answers the display it then stands on (null past the end or on an
+  // empty list, and Next keeps answering null there). Current answers it
+  // without moving.
+  PCBAttributeDisplay* First();
+  PCBAttributeDisplay* Next();
+  PCBAttributeDisplay* Last();
+  PCBAttributeDisplay* Current() const;
+  // Empties the list and leaves the displays to whoever holds them.
+  void RemoveAll();
+  // Deletes every display, then empties the list.
+  void DeleteAll();
   // The underlying list (walks forward their operations through it).
   CPtrDList& Items() { return m_items; }
 
@@ -182,4 +194,5 @@ class PCBAttributeDisplayList {
 
  private:
   CPtrDList m_items;
+  CPtrDListNode* m_cursor = nullptr;
 };

@@ -567,4 +567,51 @@ TEST_F(DisplayOnBoard, TheListWalksThatNeedTheDisplay) {
   EXPECT_EQ(dir.read("work/k.dsn").find("(keepout (polygon Component 0\n"), 4u);
 }
 
+// A display that counts its deletions.
+struct CountedDisplay : PCBAttributeDisplay {
+  explicit CountedDisplay(int* deleted) : deleted(deleted) {}
+  ~CountedDisplay() override { ++*deleted; }
+  int* deleted;
+};
+
+TEST(AttributeDisplayListCursor, WalksRemovesAndDeletes) {
+  int deleted = 0;
+  CountedDisplay a(&deleted), b(&deleted), c(&deleted);
+  {
+    PCBAttributeDisplayList list;
+    EXPECT_EQ(list.First(), nullptr);
+    EXPECT_EQ(list.Last(), nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
+    list.Add(&a);
+    list.Add(&b);
+    list.Add(&c);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.First(), &a);
+    EXPECT_EQ(list.Next(), &b);
+    EXPECT_EQ(list.Current(), &b);
+    EXPECT_EQ(list.Next(), &c);
+    EXPECT_EQ(list.Next(), nullptr);
+    EXPECT_EQ(list.Next(), nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
+    EXPECT_EQ(list.Last(), &c);
+    // Removing leaves the displays alone: they live on the stack here, so
+    // deleting any of them would be caught.
+    list.RemoveAll();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Current(), nullptr);
+    EXPECT_EQ(list.First(), nullptr);
+  }
+  EXPECT_EQ(deleted, 0);
+
+  PCBAttributeDisplayList owned;
+  for (int i = 0; i < 3; ++i) owned.Add(new CountedDisplay(&deleted));
+  owned.First();
+  owned.DeleteAll();
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(owned.Count(), 0);
+  EXPECT_EQ(owned.Current(), nullptr);
+  owned.Add(new CountedDisplay(&deleted));
+  EXPECT_NE(owned.First(), nullptr);
+}
+
 }  // namespace attribute_display_test
