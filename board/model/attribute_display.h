@@ -18,6 +18,7 @@
 #include "board/model/pcb_item.h"
 #include "common/ptrlist.h"
 
+class PCBClearanceBox;
 class PCBLayer;
 
 // The reader's messages (texts in displays.kres).
@@ -90,6 +91,15 @@ class PCBAttributeDisplay : public PCBItem {
   // layer and ctx has a design, else 0 and nothing written.
   int ObstaclePoints(const PCBItemContext* ctx, const char* text, PCBLayer* layer, double growth,
                      PCBPoint out[8]);
+
+  // On a signal layer: the grown text box of text as a clearance box,
+  // both layers the current side's, kind 0; 1. Else 0, out untouched.
+  int GetSignalBox(const PCBItemContext* ctx, const char* text, PCBClearanceBox* out);
+  // The area-fill obstacle of ObstaclePoints appended to vertices as one
+  // group of eight new points (the list's owner frees them): 1, or 0 and
+  // nothing appended.
+  using PCBItem::AddObstacles;
+  int AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer, CPtrDList* vertices, double growth);
 
   // Item operations (ctx carries the owner's placement and the text).
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
