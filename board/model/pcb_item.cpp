@@ -327,7 +327,7 @@ int PCBItem::IsInDesign(PCBItemContext*) { return 0; }
 int PCBItem::SelectAtPins(PCBItemList*) { return 0; }
 int PCBItem::UpdateEndMarks() { return 0; }
 int PCBItem::Invalidate() { return 0; }
-int PCBItem::MakeGroup(PCBItemContext*) { return 0; }
+int PCBItem::MakeGroup(PCBItem**, int) { return 0; }
 int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem*) { return 0; }
 int PCBItem::SplitOff(PCBItemContext*) { return 0; }
 int PCBItem::SplitOffIn(PCBItemContext*, PCBItem*) { return 0; }

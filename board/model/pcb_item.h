@@ -190,7 +190,9 @@ class PCBItem {
   virtual int SelectAtPins(PCBItemList* pins);
   virtual int UpdateEndMarks();
   virtual int Invalidate();
-  virtual int MakeGroup(PCBItemContext* ctx);
+  // A copy of the item for a group of the edit; out gets it (untouched
+  // by kinds that make none).
+  virtual int MakeGroup(PCBItem** out, int flag);
   virtual int MakeGroupIn(PCBItemContext* ctx, PCBItem* group);
   virtual int SplitOff(PCBItemContext* ctx);
   virtual int SplitOffIn(PCBItemContext* ctx, PCBItem* part);

@@ -272,7 +272,7 @@ int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCB
   return 0;
 }
 
-int PCBTextItem::MakeGroupCopy(PCBItem** out) {
+int PCBTextItem::MakeGroup(PCBItem** out, int) {
   if (out == nullptr) return -1;
   if (FirstDisplay(m_text.get()) == nullptr) {
     *out = new PCBPlaceholderItem(nullptr);
