@@ -16,7 +16,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
-#include "board/model/clearance_box.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -268,7 +268,7 @@ int PCBAttributeDisplay::GetSignalBox(const PCBItemContext* ctx, const char* tex
   out->top = bounds.top;
   out->right = bounds.right;
   out->bottom = bounds.bottom;
-  out->layers[0] = out->layers[1] = layer;
+  out->startLayer = out->endLayer = layer;
   out->kind = 0;
   return 1;
 }

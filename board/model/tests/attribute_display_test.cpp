@@ -11,7 +11,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
-#include "board/model/clearance_box.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -582,8 +582,8 @@ TEST_F(DisplayOnBoard, TheSignalBoxIsTheGrownTextBoxOnASignalLayer) {
   EXPECT_NEAR(box.right, 1.19, 1e-12);
   EXPECT_NEAR(box.bottom, 1.99, 1e-12);
   EXPECT_NEAR(box.top, 2.33, 1e-12);
-  EXPECT_EQ(box.layers[0], table.GetTop());
-  EXPECT_EQ(box.layers[1], table.GetTop());
+  EXPECT_EQ(box.startLayer, table.GetTop());
+  EXPECT_EQ(box.endLayer, table.GetTop());
   EXPECT_EQ(box.kind, 0);
   EXPECT_EQ(box.clearance, 0.5);
 
@@ -592,7 +592,7 @@ TEST_F(DisplayOnBoard, TheSignalBoxIsTheGrownTextBoxOnASignalLayer) {
   untouched.left = 7.0;
   EXPECT_EQ(silk->GetSignalBox(&ctx, "A", &untouched), 0);
   EXPECT_EQ(untouched.left, 7.0);
-  EXPECT_EQ(untouched.layers[0], nullptr);
+  EXPECT_EQ(untouched.startLayer, nullptr);
 }
 
 TEST_F(DisplayOnBoard, TheAreaFillObstacleIsAppendedAsOneGroupOfEight) {
