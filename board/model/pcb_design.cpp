@@ -1,6 +1,7 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
+#include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_item.h"
@@ -10,6 +11,8 @@ PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node-
 }  // namespace
 
 PCBDesign::~PCBDesign() {
+  // The errors first: they point at items of the list.
+  DRCErrorIter(&m_errors).DeleteAll();
   for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) delete ItemOf(n);
   m_items.RemoveAll();
 }
