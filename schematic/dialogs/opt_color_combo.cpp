@@ -91,14 +91,6 @@ int COptColorCombo::FindNone() const {
   return -1;
 }
 
-int COptColorCombo::LineOf(const Item* item) const {
-  if (item == nullptr) return -1;
-  const int count = static_cast<int>(SendMessage(CB_GETCOUNT));
-  for (int line = 0; line < count; ++line)
-    if (LineItem(line) == item) return line;
-  return -1;
-}
-
 int COptColorCombo::AddColor(COLORREF color) {
   if (FindColor(color) >= 0) return 1;
   AddColorItem(color);
@@ -126,7 +118,6 @@ int COptColorCombo::Select(int kind, COLORREF color) {
     if (line < 0) return 0;
   }
   SendMessage(CB_SETCURSEL, static_cast<WPARAM>(line));
-  m_chosen = LineItem(line);
   return 1;
 }
 
@@ -135,7 +126,6 @@ int COptColorCombo::RemoveNone() {
   if (line < 0) return 1;
   const Item* item = LineItem(line);
   SendMessage(CB_DELETESTRING, static_cast<WPARAM>(line));
-  if (m_chosen == item) m_chosen = nullptr;
   for (auto it = m_items.begin(); it != m_items.end(); ++it)
     if (it->get() == item) {
       m_items.erase(it);
@@ -186,10 +176,7 @@ int COptColorCombo::CompareItem(COMPAREITEMSTRUCT* compare) {
 
 void COptColorCombo::OnSelChange() {
   const Item* item = LineItem(static_cast<int>(SendMessage(CB_GETCURSEL)));
-  if (item == nullptr || !item->isText || strcasecmp(item->text.c_str(), g_customText.c_str()) != 0) {
-    m_chosen = item;
-    return;
-  }
+  if (item == nullptr || !item->isText || strcasecmp(item->text.c_str(), g_customText.c_str()) != 0) return;
   static COLORREF customColors[16] = {};
   CHOOSECOLOR cc{};
   cc.lStructSize = sizeof cc;
@@ -197,16 +184,12 @@ void COptColorCombo::OnSelChange() {
   cc.rgbResult = RGB(0, 0, 0);
   cc.lpCustColors = customColors;
   cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColor(&cc)) {
-    // The user changed their mind: the earlier choice stands.
-    SendMessage(CB_SETCURSEL, static_cast<WPARAM>(LineOf(m_chosen)));
-    return;
+  if (ChooseColor(&cc)) {
+    auto swatch = std::make_unique<Item>();
+    swatch->color = cc.rgbResult;
+    AddLine(std::move(swatch), 0);
   }
-  auto swatch = std::make_unique<Item>();
-  swatch->color = cc.rgbResult;
-  AddLine(std::move(swatch), 0);
   SendMessage(CB_SETCURSEL, 0);
-  m_chosen = LineItem(0);
 }
 
 BOOL COptColorCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

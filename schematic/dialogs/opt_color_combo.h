@@ -50,8 +50,7 @@ class COptColorCombo : public COwnerDrawnCombo {
   void DrawItem(DRAWITEMSTRUCT* draw) override;
   // 1 when the two lines' items are equal, else 0.
   int CompareItem(COMPAREITEMSTRUCT* compare) override;
-  // The box's own selection change: "Custom Color..." asks for a colour; a
-  // cancelled colour dialog gives the line chosen before back.
+  // The box's own selection change: "Custom Color..." asks for a colour.
   void OnSelChange();
 
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -61,12 +60,7 @@ class COptColorCombo : public COwnerDrawnCombo {
   // The first line of a swatch of color / the first "None" line; -1.
   int FindColor(COLORREF color) const;
   int FindNone() const;
-  // The line of item, -1 when none shows it.
-  int LineOf(const Item* item) const;
   void AddLine(std::unique_ptr<Item> item, int at);
 
   std::vector<std::unique_ptr<Item>> m_items;
-  // The item of the line chosen last, by the user or by Select; null for
-  // no line.
-  const Item* m_chosen = nullptr;
 };

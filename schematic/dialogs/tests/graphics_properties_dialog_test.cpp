@@ -89,8 +89,7 @@ TEST_F(GraphicsPropertiesTest, AColourOutsideTheStandardListIsShownAndOkChangesN
 }
 
 // Both colour boxes end in "Custom Color...", which runs the colour dialog:
-// the colour chosen is answered; a cancelled choice keeps the fill as it
-// was.
+// the colour chosen is answered; a cancelled choice leaves "None".
 TEST_F(GraphicsPropertiesTest, CustomColorRunsTheColourDialogForOutlineAndFill) {
   CGraphicsPropertiesRecord record = Lines();
   record.fillable = 1;
@@ -113,9 +112,8 @@ TEST_F(GraphicsPropertiesTest, CustomColorRunsTheColourDialogForOutlineAndFill) 
   EXPECT_EQ(last, "Custom Color...");
   EXPECT_NE(record.mask & kAttrLineColor, 0u);
   EXPECT_EQ(record.attrs.m_lineColor, 0x030201u);
-  EXPECT_EQ(record.attrs.m_fill, 1) << "the cancelled choice keeps the red fill";
-  EXPECT_EQ(record.attrs.m_fillColor, kRed);
-  EXPECT_EQ(record.mask & kAttrFillColor, 0u);
+  EXPECT_NE(record.mask & kAttrFill, 0u);
+  EXPECT_EQ(record.attrs.m_fill, 0) << "the cancelled choice leaves None";
 }
 
 TEST_F(GraphicsPropertiesTest, AThickWidthForcesTheSolidStyleAndAColourChangeIsAnswered) {

@@ -105,43 +105,21 @@ TEST_F(OptColorComboTest, SelectingAColourNotInTheBoxAppendsItOnce) {
   });
 }
 
-// A cancelled colour dialog gives back the line chosen before "Custom
-// Color...", whether the dialog or the user chose it, or no line at all.
-TEST_F(OptColorComboTest, ACancelledCustomColourKeepsTheEarlierChoice) {
-  const struct {
-    const char* what;
-    std::function<void(HWND, COptColorCombo&)> before;
-    int line;
-  } cases[] = {
-      {"selected by the dialog", [](HWND, COptColorCombo& box) { box.Select(COptColorCombo::kSelectColor, RGB(255, 0, 0)); }, 3},
-      {"chosen by the user", [](HWND h, COptColorCombo&) { Choose(h, 5); }, 5},
-      {"None chosen", [](HWND h, COptColorCombo&) { Choose(h, 0); }, 0},
-      {"nothing selected", [](HWND, COptColorCombo& box) { box.Select(COptColorCombo::kSelectNothing, 0); }, -1},
-  };
-  for (const auto& c : cases) {
-    td::CommonDialogAnswer cancel;
-    cancel.ok = false;
-    td::QueueCommonDialogAnswer(cancel);
-    Run([&](HWND h, COptColorCombo& box) {
-      c.before(h, box);
-      Choose(h, 17);
-      EXPECT_EQ(Selected(h), c.line) << c.what;
-      EXPECT_EQ(Count(h), 18) << c.what;
-    });
-  }
-}
-
-TEST_F(OptColorComboTest, CustomColoursGoInFrontAndAreSelected) {
+TEST_F(OptColorComboTest, CustomColoursGoInFrontAndACancelSelectsTheFirstLine) {
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
   td::CommonDialogAnswer first;
   first.color = RGB(1, 2, 3);
   td::QueueCommonDialogAnswer(first);
   td::CommonDialogAnswer second;
   second.color = RGB(4, 5, 6);
   td::QueueCommonDialogAnswer(second);
-  td::CommonDialogAnswer cancel;
-  cancel.ok = false;
-  td::QueueCommonDialogAnswer(cancel);
   Run([](HWND h, COptColorCombo& box) {
+    Choose(h, 17);
+    EXPECT_EQ(Selected(h), 0);
+    EXPECT_EQ(box.GetSelection(nullptr), COptColorCombo::kTextSelected) << "None, after the cancel";
+    EXPECT_EQ(Count(h), 18);
     Choose(h, 17);
     // The first custom colour moved Custom Color... down by one.
     Choose(h, 18);
@@ -150,9 +128,6 @@ TEST_F(OptColorComboTest, CustomColoursGoInFrontAndAreSelected) {
     EXPECT_EQ(Selected(h), 0);
     EXPECT_EQ(box.GetSelection(&color), COptColorCombo::kColorSelected);
     EXPECT_EQ(color, RGB(4, 5, 6)) << "the newest first";
-    // A cancel now goes back to the newest custom colour.
-    Choose(h, 19);
-    EXPECT_EQ(Selected(h), 0);
     SendDlgItemMessage(h, kBox, CB_SETCURSEL, 1, 0);
     box.GetSelection(&color);
     EXPECT_EQ(color, RGB(1, 2, 3));
