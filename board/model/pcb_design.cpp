@@ -1,6 +1,7 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
+#include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_item.h"
@@ -10,6 +11,8 @@ PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node-
 }  // namespace
 
 PCBDesign::~PCBDesign() {
+  // The errors first: they point at items of the list.
+  DRCErrorIter(&m_errors).DeleteAll();
   for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) delete ItemOf(n);
   m_items.RemoveAll();
 }
@@ -46,6 +49,9 @@ void PCBDesign::DiscardNewerSteps() {
     PCBItem* item = ItemOf(cursor.node);
     if (item && item->GetEditLevel() > level) {
       m_items.RemoveAt(cursor);
+      // The rule-check errors of the undone steps go too: none may name an
+      // item that is no more.
+      DRCErrorIter(&m_errors).RemoveNaming(item, nullptr);
       delete item;
     } else {
       cursor.node = cursor.node->next;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
 #include "board/model/pcb_item_list.h"
 
@@ -83,12 +84,19 @@ class PCBDesign {
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
 
+  // The rule check's error list (PCBDrcError, owned; walk it with
+  // DRCErrorIter) and the check with its six minimums.
+  CPtrDList& GetErrors() { return m_errors; }
+  PCBRuleCheck& GetRuleCheck() { return m_ruleCheck; }
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
   std::int32_t m_itemIdCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
+  CPtrDList m_errors;
+  PCBRuleCheck m_ruleCheck;
 };
 
 // A walk of the design's live items from the head: it ends at the first

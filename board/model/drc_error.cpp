@@ -1,0 +1,369 @@
+// The rule-check error item: its marker, its texts, its re-check, and the
+// error list's operations.
+#include "board/model/drc_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "board/geometry/kernel.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/drc_rules.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/pcb_units.h"
+#include "board/model/pick_filter.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+// The texts (drc_errors.kres).
+enum : UINT {
+  kShortText = 26802,
+  kClearanceText = 26803,
+  kAreaText = 26804,  // keep-in and keep-out
+  kTraceWidthText = 26805,
+  kDrillText = 26806,
+  kAnnularRingText = 26807,
+  kSpokeText = 26808,
+  kZeroDrillText = 26809,
+  kTextOverPinText = 26810,
+  kPinNoPadstackText = 26811,
+  kNoPadstackText = 26812,
+  kTextsTooCloseText = 26813,
+  kTextNameText = 26817,
+  kUnknownTextText = 26836,
+  kTextPinRowText = 26837,
+};
+
+// The short names of types 1-17, in type order.
+constexpr UINT kShortNames[PCB_DRC_TYPE_COUNT] = {26818, 26819, 26820, 26821, 26822, 26822, 26822, 26823, 26824,
+                                                  26825, 26826, 26827, 26827, 26827, 26828, 26828, 26819};
+
+// A width counts as below its minimum by more than this.
+constexpr double kRuleTolerance = 1e-6;
+// The room of one name or one formatted length.
+constexpr int kNameRoom = 1024;
+constexpr int kLengthRoom = 100;
+
+std::string Text(UINT id) {
+  char text[kNameRoom];
+  LoadString(nullptr, id, text, sizeof text);
+  return text;
+}
+
+// The text of id with each "%s" replaced by the next field, in order.
+std::string Fill(UINT id, std::initializer_list<std::string> fields) {
+  const std::string format = Text(id);
+  std::string out;
+  auto field = fields.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+      if (field != fields.end()) out += *field++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+std::string Length(double inches) {
+  char text[kLengthRoom] = {};
+  GetBoardUnits()->FormatLength(inches, text, sizeof text);
+  return text;
+}
+
+// Copies text into out (size bytes), cut to fit.
+void Put(char* out, int size, const std::string& text) {
+  if (out == nullptr || size <= 0) return;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+// The value of owner's attribute of key, "" when it has none.
+std::string OwnerValue(PCBItem* owner, int key) {
+  if (owner == nullptr) return "";
+  PCBAttribute attr(key);
+  if (owner->GetAttribute(&attr) == 0) return "";
+  return attr.GetValue();
+}
+
+// The first object's width (inches) as its SEG_WIDTH property gives it.
+double ObjectWidth(PCBItem* object) {
+  if (object == nullptr) return 0.0;
+  PCBAttribute attr(PCBKey::SEG_WIDTH);
+  if (object->GetAttribute(&attr) == 0) return 0.0;
+  return GetBoardUnits()->ParseLength(attr.GetValue());
+}
+
+double TraceMinimum(PCBDesign* design) {
+  if (design != nullptr) return design->GetRuleCheck().rules.Get(PCB_MIN_TRACE_WIDTH);
+  return PCBDrcRules().Get(PCB_MIN_TRACE_WIDTH);
+}
+
+bool NamesLayer(std::int32_t type) {
+  return (type >= 1 && type <= 5) || type == 9 || type == 10 || (type >= 12 && type <= 14) || type == 17;
+}
+
+}  // namespace
+
+// --- the marker
+
+int PCBDrcError::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
+  if (!PassesFilter(clip)) return 0;
+  if (canvas == nullptr) canvas = GetBoardCanvas();
+  PCBLayerTable* layers = canvas->design != nullptr ? canvas->design->GetLayerTable() : nullptr;
+  PCBLayer* drc = layers != nullptr ? layers->GetDrcLayer() : nullptr;
+  if (drc == nullptr || drc->IsDeleted() || !drc->IsDisplayed()) return 0;
+  int changes = 0;
+  if (canvas->pen.width != kPenWidth) {
+    canvas->pen.width = kPenWidth;
+    ++changes;
+  }
+  PCBLayerPenState state;
+  state.coloursOverridden = canvas->fixedColours;
+  state.colour = static_cast<std::uint32_t>(canvas->pen.red) | (static_cast<std::uint32_t>(canvas->pen.green) << 8) |
+                 (static_cast<std::uint32_t>(canvas->pen.blue) << 16);
+  std::uint32_t colour = 0;
+  if (drc->GetDrawStyle(&state, &colour) > 0) {
+    canvas->pen.red = static_cast<std::uint8_t>(colour & 0xFF);
+    canvas->pen.green = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
+    canvas->pen.blue = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
+    ++changes;
+  }
+  if (changes > 0) canvas->CreatePen();
+  const double h = halfSize;
+  return canvas->DrawLine(x - h, y - h, x + h, y + h) + canvas->DrawLine(x - h, y + h, x + h, y - h);
+}
+
+double PCBDrcError::PickDistance(const PCBPoint* point, PCBItemContext*) {
+  if (point == nullptr) return kPCBNoDistance;
+  const double h = halfSize;
+  PCBSegShape rising;
+  rising.x1 = x - h;
+  rising.y1 = y - h;
+  rising.x2 = x + h;
+  rising.y2 = y + h;
+  PCBSegShape falling;
+  falling.x1 = x - h;
+  falling.y1 = y + h;
+  falling.x2 = x + h;
+  falling.y2 = y - h;
+  return std::min(PointSegDistance(point, &rising), PointSegDistance(point, &falling));
+}
+
+int PCBDrcError::CountInRect(const PCBRect* rect) {
+  if (rect == nullptr) return 0;
+  const double low = std::min(rect->bottom, rect->top), high = std::max(rect->bottom, rect->top);
+  return x >= rect->left && x <= rect->right && y >= low && y <= high ? 1 : 0;
+}
+
+int PCBDrcError::PassesFilter(const PCBPickFilter* filter) {
+  if (filter == nullptr) return 1;
+  return (filter->word & kFilterBit) ? 1 : 0;
+}
+
+// --- the texts
+
+std::string PCBDrcError::ObjectName(const PCBDrcObject& which) const {
+  switch (which.textKind) {
+    case PCB_DRC_TEXT_PLAIN:
+      return Fill(kTextNameText, {which.text != nullptr ? std::string(which.text->GetValue()) : Text(kUnknownTextText)});
+    case PCB_DRC_TEXT_REFDES:
+      return OwnerValue(which.owner, PCBKey::REFDES);
+    case PCB_DRC_TEXT_TYPE_NAME:
+      return OwnerValue(which.owner, PCBKey::TYPE_NAME);
+    default:
+      break;
+  }
+  if (which.owner == nullptr) return "";
+  char name[kNameRoom] = {};
+  which.owner->AppendTypeName(name, sizeof name, which.object);
+  return name;
+}
+
+namespace {
+
+// The text that stands for the first object in the pin overlap texts.
+std::string OverlapText(const PCBDrcError& error) {
+  switch (error.type) {
+    case PCB_DRC_TEXT_OVER_PIN:
+      return error.first.text != nullptr ? std::string(error.first.text->GetValue()) : Text(kUnknownTextText);
+    case PCB_DRC_REFDES_OVER_PIN:
+      return OwnerValue(error.first.owner, PCBKey::REFDES);
+    default:
+      return OwnerValue(error.first.owner, PCBKey::TYPE_NAME);
+  }
+}
+
+}  // namespace
+
+void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return;
+  const std::string layerName = layer != nullptr ? layer->GetName() : "";
+  std::string text;
+  switch (type) {
+    case PCB_DRC_SHORT:
+      text = Fill(kShortText, {ObjectName(first), ObjectName(second), layerName});
+      break;
+    case PCB_DRC_KEEPIN:
+    case PCB_DRC_KEEPOUT:
+      text = Fill(kAreaText, {ObjectName(first), ObjectName(second), layerName});
+      break;
+    case PCB_DRC_TRACE_WIDTH:
+      text = Fill(kTraceWidthText, {ObjectName(first), Length(ObjectWidth(first.object)), Length(TraceMinimum(design))});
+      break;
+    case PCB_DRC_ZERO_DRILL:
+      text = Fill(kZeroDrillText, {ObjectName(first)});
+      break;
+    case PCB_DRC_TEXT_OVER_PIN:
+    case PCB_DRC_REFDES_OVER_PIN:
+    case PCB_DRC_TYPE_NAME_OVER_PIN:
+      text = Fill(kTextOverPinText, {OverlapText(*this), ObjectName(second), layerName});
+      break;
+    case PCB_DRC_PIN_NO_PADSTACK:
+      text = Fill(kPinNoPadstackText, {ObjectName(first)});
+      break;
+    case PCB_DRC_NO_PADSTACK:
+      text = Fill(kNoPadstackText, {ObjectName(first)});
+      break;
+    case PCB_DRC_TEXTS_TOO_CLOSE:
+      text = Fill(kTextsTooCloseText, {ObjectName(first), ObjectName(second), layerName});
+      break;
+    default:
+      // Types 5 and 6 have no description. The clearance, drill, annular
+      // ring and spoke texts measure the objects' rule shapes and
+      // padstacks, which the rule check supplies with them.
+      break;
+  }
+  const std::size_t used = std::strlen(buffer);
+  if (used + 1 >= static_cast<std::size_t>(size)) return;
+  Put(buffer + used, size - static_cast<int>(used), text);
+}
+
+void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yText, char* objectsText, int size) {
+  if (type >= 1 && type <= PCB_DRC_TYPE_COUNT) Put(errorName, size, Text(kShortNames[type - 1]));
+  else Put(errorName, size, "");
+  if (NamesLayer(type)) Put(layerName, size, layer != nullptr ? layer->GetName() : "");
+  Put(xText, size, Length(x));
+  Put(yText, size, Length(y));
+  std::string objects;
+  if ((type >= 1 && type <= 4) || type == PCB_DRC_TEXTS_TOO_CLOSE) {
+    objects = ObjectName(first) + ", " + ObjectName(second);
+  } else if (type >= PCB_DRC_TEXT_OVER_PIN && type <= PCB_DRC_TYPE_NAME_OVER_PIN) {
+    objects = Fill(kTextPinRowText, {OverlapText(*this)}) + ObjectName(second);
+  } else {
+    objects = ObjectName(first);
+  }
+  Put(objectsText, size, objects);
+}
+
+int PCBDrcError::Recheck(PCBDesign* design) {
+  if (type == PCB_DRC_TRACE_WIDTH) return ObjectWidth(first.object) < TraceMinimum(design) - kRuleTolerance ? 1 : 0;
+  return 1;
+}
+
+void PCBDrcError::SelectObjects(PCBItemList* selection) {
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->owner != nullptr) which->owner->SetSelected(0);
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->object != nullptr) which->object->SetSelected(1);
+  if (selection == nullptr) return;
+  for (PCBDrcObject* which : {&first, &second})
+    if (which->owner != nullptr && !selection->Contains(which->owner)) selection->AddTail(which->owner);
+}
+
+// --- the error list
+
+DRCErrorIter& DRCErrorIter::Attach(CPtrDList* list) {
+  m_list = list;
+  m_at = list != nullptr ? list->GetHead() : nullptr;
+  return *this;
+}
+
+PCBDrcError* DRCErrorIter::First() {
+  m_at = m_list != nullptr ? m_list->GetHead() : nullptr;
+  return Current();
+}
+
+PCBDrcError* DRCErrorIter::Next() {
+  if (m_at != nullptr) m_at = m_at->next;
+  return Current();
+}
+
+PCBDrcError* DRCErrorIter::Prev() {
+  if (m_at != nullptr) m_at = m_at->prev;
+  return Current();
+}
+
+PCBDrcError* DRCErrorIter::Last() {
+  m_at = m_list != nullptr ? m_list->GetTail() : nullptr;
+  return Current();
+}
+
+PCBDrcError* DRCErrorIter::Current() const { return m_at != nullptr ? static_cast<PCBDrcError*>(m_at->data) : nullptr; }
+
+void DRCErrorIter::Append(PCBDrcError* error) {
+  if (m_list == nullptr || error == nullptr) return;
+  m_at = m_list->AddTail(error);
+}
+
+int DRCErrorIter::Count() const { return m_list != nullptr ? m_list->GetCount() : 0; }
+
+void DRCErrorIter::DeleteAll() {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next)
+    delete static_cast<PCBDrcError*>(node->data);
+  m_list->RemoveAll();
+  m_at = nullptr;
+}
+
+int DRCErrorIter::DrawAll(PCBCanvas* canvas) {
+  int drawn = 0;
+  if (m_list == nullptr) return 0;
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next)
+    if (static_cast<PCBDrcError*>(node->data)->Draw(canvas, nullptr) != 0) ++drawn;
+  return drawn;
+}
+
+int DRCErrorIter::Contains(const PCBDrcError* error) const {
+  if (m_list == nullptr) return 0;
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next)
+    if (node->data == error) return 1;
+  return 0;
+}
+
+void DRCErrorIter::ReplaceOwner(PCBItem* from, PCBItem* to) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next) {
+    auto* error = static_cast<PCBDrcError*>(node->data);
+    if (error->first.owner == from) error->first.owner = to;
+    if (error->second.owner == from) error->second.owner = to;
+  }
+}
+
+int DRCErrorIter::RemoveNaming(PCBItem* object, PCBCanvas* view) {
+  if (m_list == nullptr || object == nullptr) return 0;
+  int removed = 0;
+  CPtrDListCursor cursor{m_list->GetHead()};
+  while (cursor.node != nullptr) {
+    auto* error = static_cast<PCBDrcError*>(cursor.node->data);
+    if (error->first.owner != object && error->second.owner != object && error->first.object != object) {
+      cursor.node = cursor.node->next;
+      continue;
+    }
+    if (view != nullptr) view->DrawItem(error);
+    if (m_at == cursor.node) m_at = nullptr;
+    m_list->RemoveAt(cursor);
+    delete error;
+    ++removed;
+  }
+  return removed;
+}
