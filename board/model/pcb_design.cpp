@@ -17,6 +17,18 @@ PCBDesign::~PCBDesign() {
   m_items.RemoveAll();
 }
 
+std::int32_t PCBDesign::PadstackIdByName(const char* name) {
+  const char* wanted = name != nullptr ? name : "";
+  int at = m_padstackNames.IndexOfName(wanted);
+  if (at >= 0) return m_padstackNames.At(at)->id;
+  auto entry = std::make_unique<PCBPadstack>(wanted);
+  std::int32_t id = m_padstackNames.GetCounter() + 1;
+  m_padstackNames.SetCounter(id);
+  entry->id = id;
+  m_padstackNames.Append(std::move(entry));
+  return id;
+}
+
 int PCBDesign::AddToHistory(PCBItem* item) {
   if (!item) return -1;
   const std::int32_t level = item->GetEditLevel();

@@ -19,6 +19,7 @@
 
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_item_list.h"
 
 class PCBItem;
@@ -89,6 +90,17 @@ class PCBDesign {
   CPtrDList& GetErrors() { return m_errors; }
   PCBRuleCheck& GetRuleCheck() { return m_ruleCheck; }
 
+  // The padstack name registry: the (name, id) entries pins and vias name
+  // their padstack by; the other fields of an entry keep the defaults.
+  PCBPadstackTable& GetPadstackTable() { return m_padstackNames; }
+  // The padstack definitions (the board file's "*padStacks"), found by id.
+  PCBPadstackTable& GetPadstackDefinitions() { return m_padstacks; }
+  // The id of the registry entry named name (without regard to case). A
+  // name the registry lacks (a null name is the empty one) becomes a new
+  // entry with the default values under the registry's counter plus one,
+  // which is its id; so every name has an entry.
+  std::int32_t PadstackIdByName(const char* name);
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
@@ -97,6 +109,8 @@ class PCBDesign {
   double m_defaultClearance = 0.0;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
+  PCBPadstackTable m_padstackNames;
+  PCBPadstackTable m_padstacks;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -1,0 +1,480 @@
+// The padstack definition: its record, its autorouter padstacks, the copper
+// it gives a pad item on a layer and the manufacturing checks of a pad.
+#include "board/model/padstack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/geometry/angles.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "common/managedfile.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+// Sizes and angles closer than this are the same.
+constexpr double kSizeTolerance = 1e-6;
+// Clearances closer than this are one clearance for the whole padstack.
+constexpr double kClearanceTolerance = 1e-5;
+// tan(22.5 degrees): the cut of the corners of an elongated octagon.
+constexpr double kOctagonCut = 0.41421356;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Cut(const std::string& text, int size) { return text.substr(0, static_cast<size_t>(size - 1)); }
+
+// Turns (x, y) about (cx, cy) by degrees, counter-clockwise.
+void Rotate(double cx, double cy, double degrees, double* x, double* y) {
+  double a = degrees * kPi / 180.0;
+  double c = std::cos(a);
+  double s = std::sin(a);
+  double dx = *x - cx;
+  double dy = *y - cy;
+  *x = cx + c * dx - s * dy;
+  *y = cy + s * dx + c * dy;
+}
+
+// The box of the rectangle centre +- (halfWidth, halfHeight), turned by
+// degrees about the centre when they are not 0.
+PCBRect TurnedBox(double cx, double cy, double halfWidth, double halfHeight, double degrees) {
+  PCBRect box{cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight};
+  if (std::fabs(degrees) <= kSizeTolerance) return box;
+  double xs[4] = {box.left, box.right, box.right, box.left};
+  double ys[4] = {box.top, box.top, box.bottom, box.bottom};
+  for (int i = 0; i < 4; ++i) Rotate(cx, cy, degrees, &xs[i], &ys[i]);
+  box.left = *std::min_element(xs, xs + 4);
+  box.right = *std::max_element(xs, xs + 4);
+  box.top = *std::min_element(ys, ys + 4);
+  box.bottom = *std::max_element(ys, ys + 4);
+  return box;
+}
+
+double Minimum(PCBDesign* design, int which) {
+  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
+}
+
+// The layers of the table's list from start to end (inclusive), in stack
+// order; empty when either is not in the list.
+std::vector<PCBLayer*> Span(const PCBLayerTable* table, const PCBLayer* start, const PCBLayer* end) {
+  std::vector<PCBLayer*> span;
+  if (table == nullptr || start == nullptr || end == nullptr) return span;
+  bool inside = false;
+  for (int i = 0; i < table->GetListCount(); ++i) {
+    PCBLayer* layer = table->GetListAt(i);
+    if (layer == start) inside = true;
+    if (inside) span.push_back(layer);
+    if (inside && layer == end) return span;
+  }
+  span.clear();
+  return span;
+}
+
+}  // namespace
+
+int PCBPadPlace::IsConnectedOn(const PCBLayer* layer, int second) const {
+  if (layer == nullptr) return 0;
+  std::int32_t order = layer->GetOrder();
+  if (order < 0 || order >= 64) return 0;
+  return (connected[second ? 1 : 0] >> order) & 1U ? 1 : 0;
+}
+
+// --- the definition
+
+PCBPadstack::PCBPadstack() {
+  padTemplate.layerKind.Set(PCB_KIND_USER);
+  padTemplate.shape.Set(PCB_PAD_ROUND);
+  padTemplate.width = 0.04;
+  padTemplate.height = 0.04;
+  padTemplate.clearance = 0.015;
+  padTemplate.spokeWidth = 0.01;
+  padTemplate.orientation = 45.0;
+}
+
+PCBPadstack::PCBPadstack(const std::string& name) : PCBPadstack() { SetName(name); }
+
+std::unique_ptr<PCBPadstack> PCBPadstack::Clone() const {
+  auto copy = std::make_unique<PCBPadstack>(m_name);
+  copy->SetDescription(m_description);
+  copy->id = id;
+  copy->drillDiameter = drillDiameter;
+  copy->drillSecond = drillSecond;
+  copy->drillThird = drillThird;
+  copy->drillClearance = drillClearance;
+  copy->alwaysThrough = alwaysThrough;
+  copy->solderSwell = solderSwell;
+  copy->pasteShrink = pasteShrink;
+  copy->removeUnusedInnerPads = removeUnusedInnerPads;
+  padTemplate.CopyTo(&copy->padTemplate);
+  if (m_pads != nullptr) {
+    copy->m_pads = std::make_unique<PCBPadShapeList>();
+    m_pads->CopyAllTo(copy->m_pads.get());
+  }
+  if (m_sparePads != nullptr) {
+    copy->m_sparePads = std::make_unique<PCBPadShapeList>();
+    m_sparePads->CopyAllTo(copy->m_sparePads.get());
+  }
+  return copy;
+}
+
+void PCBPadstack::SetName(const std::string& name) { m_name = Cut(name, kNameSize); }
+
+void PCBPadstack::SetDescription(const std::string& description) { m_description = Cut(description, kNameSize); }
+
+void PCBPadstack::AddPad(std::unique_ptr<PCBPadShape> pad) {
+  if (pad == nullptr) return;
+  if (m_pads == nullptr) m_pads = std::make_unique<PCBPadShapeList>();
+  m_pads->Append(std::move(pad));
+}
+
+int PCBPadstack::WriteRecord(PCBItemContext*, CManagedFile* file) const {
+  if (file == nullptr) return -1;
+  int rc = file->Printf("%s %s %g %g %g %g %d %g %g %d\n%s %s\n", "@padStack", m_name.c_str(), drillDiameter,
+                        drillSecond, drillThird, drillClearance, alwaysThrough ? 1 : 0, solderSwell, pasteShrink,
+                        removeUnusedInnerPads ? 1 : 0, "description:", m_description.c_str());
+  if (rc != 0) return rc;
+  rc = file->Printf("%s %s %g %g %g %g %g\n", "template:", padTemplate.shape.Name(), padTemplate.width,
+                    padTemplate.height, padTemplate.clearance, padTemplate.orientation, padTemplate.spokeWidth);
+  if (rc != 0) return rc;
+  if (m_pads == nullptr) return 0;
+  for (int i = 0; i < m_pads->Count(); ++i) {
+    const PCBPadShape* pad = m_pads->At(i);
+    rc = file->Printf("%s %s %s %s %g %g %g %g %g\n", "onLayer:", pad->GetLayerName().c_str(), pad->layerKind.Name(),
+                      pad->shape.Name(), pad->width, pad->height, pad->clearance, pad->orientation, pad->spokeWidth);
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
+void PCBPadstack::SetReportContext() const { BoardDiagReporter().SetContext(("@padStack, " + m_name).c_str()); }
+
+double PCBPadstack::MaxPadClearance() const {
+  double most = 0.0;
+  if (m_pads == nullptr) return most;
+  for (int i = 0; i < m_pads->Count(); ++i) most = std::max(most, m_pads->At(i)->clearance);
+  return most;
+}
+
+double PCBPadstack::MaxClearance(PCBDesign* design) const {
+  double most = MaxPadClearance();
+  if (design == nullptr) return most;
+  most = std::max(most, Minimum(design, PCB_MIN_COPPER_CLEARANCE));
+  return std::max(most, Minimum(design, PCB_MIN_DRILL_CLEARANCE));
+}
+
+int PCBPadstack::HasUniformClearance() const {
+  if (m_pads == nullptr) return -1;
+  double value = 0.0;
+  for (int i = 0; i < m_pads->Count(); ++i) {
+    double clearance = m_pads->At(i)->clearance;
+    if (value <= 0.0) {
+      value = clearance;
+    } else if (std::fabs(clearance - value) > kClearanceTolerance) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void PCBPadstack::ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) const {
+  if (out == nullptr) return;
+  double width = 0.0;
+  double height = 0.0;
+  bool turns = false;
+  if (m_pads != nullptr) {
+    for (int i = 0; i < m_pads->Count(); ++i) {
+      const PCBPadShape* pad = m_pads->At(i);
+      width = std::max(width, pad->width);
+      height = std::max(height, pad->height);
+      if (pad->shape.Get() != PCB_PAD_ROUND) turns = true;
+    }
+  }
+  *out = TurnedBox(centre.x, centre.y, width / 2.0, height / 2.0, turns ? angle : 0.0);
+}
+
+int PCBPadstack::PadShapeOnLayer(PCBPadShapeRequest* request) const {
+  if (request == nullptr) return 0;
+  request->kind = PCBPadShapeRequest::NONE;
+  const PCBPadPlace* pad = request->pad;
+  PCBLayer* layer = request->layer;
+  if (layer == nullptr || pad == nullptr || pad->item == nullptr || request->design == nullptr) return 0;
+  const PCBPadShape* shape = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+  if (shape == nullptr) return 0;
+
+  double x = pad->x;
+  double y = pad->y;
+  std::int32_t kind = layer->GetKind();
+  bool present = pad->IsConnectedOn(layer, 0) || pad->IsConnectedOn(layer, 1) || kind == PCB_KIND_TOP ||
+                 kind == PCB_KIND_BOTTOM || !removeUnusedInnerPads;
+  if (!present) {
+    // An unused inner layer keeps only the hole.
+    request->clearance = std::max(drillClearance, Minimum(request->design, PCB_MIN_DRILL_CLEARANCE));
+    double r = drillDiameter / 2.0;
+    request->kind = PCBPadShapeRequest::CIRCLE;
+    request->circle = PCBCircleShape{x, y, r};
+    request->box = PCBRect{x - r, y - r, x + r, y + r};
+    return 1;
+  }
+
+  request->clearance = std::max(shape->clearance, Minimum(request->design, PCB_MIN_COPPER_CLEARANCE));
+  double w = shape->width;
+  double h = shape->height;
+  PCBSegShape track;
+  switch (shape->shape.Get()) {
+    case PCB_PAD_ROUND:
+      request->kind = PCBPadShapeRequest::CIRCLE;
+      request->circle = PCBCircleShape{x, y, h / 2.0};
+      break;
+    case PCB_PAD_OVAL:
+      if (std::fabs(w - h) <= kSizeTolerance) {
+        request->kind = PCBPadShapeRequest::CIRCLE;
+        request->circle = PCBCircleShape{x, y, h / 2.0};
+      } else if (w > h) {
+        double reach = w / 2.0 - h / 2.0;
+        track = PCBSegShape{x - reach, y, x + reach, y, h, PCB_SEG_END_ROUND};
+        request->kind = PCBPadShapeRequest::TRACK;
+      } else {
+        double reach = h / 2.0 - w / 2.0;
+        track = PCBSegShape{x, y - reach, x, y + reach, w, PCB_SEG_END_ROUND};
+        request->kind = PCBPadShapeRequest::TRACK;
+      }
+      break;
+    case PCB_PAD_SQUARE:
+    case PCB_PAD_RECTANGULAR:
+      if (w >= h) {
+        track = PCBSegShape{x, y - h / 2.0, x, y + h / 2.0, w, PCB_SEG_END_FLAT};
+      } else {
+        track = PCBSegShape{x - w / 2.0, y, x + w / 2.0, y, h, PCB_SEG_END_FLAT};
+      }
+      request->kind = PCBPadShapeRequest::TRACK;
+      break;
+    default:
+      return 0;
+  }
+
+  double angle = pad->mirrored ? 180.0 - pad->angle : pad->angle;
+  angle = NormalizeAngle(angle);
+  if (std::fabs(angle) <= kSizeTolerance) angle = 0.0;
+  if (request->kind == PCBPadShapeRequest::TRACK && angle != 0.0) {
+    Rotate(x, y, angle, &track.x1, &track.y1);
+    Rotate(x, y, angle, &track.x2, &track.y2);
+  }
+  request->track = track;
+  request->box = TurnedBox(x, y, w / 2.0, h / 2.0, angle);
+  return 1;
+}
+
+int PCBPadstack::CheckPadItem(const PCBPadPlace& pad, PCBDesign* design, CPtrDList* errors, PCBItem* owner) const {
+  if (design == nullptr || errors == nullptr) return 0;
+  PCBRuleCheck& check = design->GetRuleCheck();
+  int added = 0;
+  auto add = [&](std::int32_t type, PCBLayer* layer) {
+    PCBDrcError error;
+    error.type = type;
+    error.first.object = pad.item;
+    error.first.owner = owner;
+    error.layer = layer;
+    error.x = pad.x;
+    error.y = pad.y;
+    if (check.AddError(GetBoardCanvas(), errors, &error) != nullptr) ++added;
+  };
+
+  bool drilled = drillDiameter != 0.0;
+  if (pad.startLayer != pad.endLayer && !drilled) add(PCB_DRC_ZERO_DRILL, pad.startLayer);
+  if (drilled && drillDiameter < check.rules.Get(PCB_MIN_DRILL_DIAMETER) - kSizeTolerance) {
+    add(PCB_DRC_DRILL_DIAMETER, pad.startLayer);
+  }
+
+  const PCBLayerTable* table = design->GetLayerTable();
+  std::vector<PCBLayer*> span = Span(table, pad.startLayer, pad.endLayer);
+  if (span.empty() || m_pads == nullptr) return added;
+  bool through = table->GetTop() == pad.startLayer && table->GetBottom() == pad.endLayer;
+  double minRing = check.rules.Get(PCB_MIN_ANNULAR_RING);
+  double minSpoke = check.rules.Get(PCB_MIN_SPOKE_WIDTH);
+  for (size_t i = 0; i < span.size(); ++i) {
+    PCBLayer* layer = span[i];
+    bool end = i == 0 || i + 1 == span.size();
+    bool used = pad.IsConnectedOn(layer, 0) || pad.IsConnectedOn(layer, 1);
+    if (!end && !used && removeUnusedInnerPads) continue;
+    const PCBPadShape* shape = m_pads->FindForLayer(layer);
+    if (shape == nullptr) continue;
+    if (drilled) {
+      double ring = (std::min(shape->width, shape->height) - drillDiameter) / 2.0;
+      if (ring < minRing - kSizeTolerance) add(PCB_DRC_ANNULAR_RING, layer);
+    }
+    if (pad.IsConnectedOn(layer, 0) && (i == 0 || through) && shape->spokeWidth < minSpoke - kSizeTolerance) {
+      add(PCB_DRC_SPOKE_WIDTH, layer);
+    }
+  }
+  return added;
+}
+
+int PCBPadstack::CheckLayers(const PCBLayerTable* table, int startOrder, int endOrder, int* flags) const {
+  int found = 0;
+  if (table != nullptr) {
+    const PCBLayer* ends[2] = {table->GetTop(), table->GetBottom()};
+    for (const PCBLayer* layer : ends) {
+      const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+      if (pad == nullptr || std::fabs(pad->width) <= kSizeTolerance || std::fabs(pad->height) <= kSizeTolerance) {
+        found |= 2;
+      }
+    }
+  }
+  if (startOrder != endOrder && std::fabs(drillDiameter) <= kSizeTolerance) found |= 1;
+  if (flags != nullptr) *flags |= found;
+  return (found & 3) == 0 ? 1 : 0;
+}
+
+// --- the autorouter's padstacks
+
+int PCBPadstack::WriteRouteBlock(PCBDesign* design, CManagedFile* file, const char* name, PCBLayer* start,
+                                 PCBLayer* end) const {
+  PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : nullptr;
+  if (table == nullptr || file == nullptr) return -1;
+  int rc = file->Printf("    (padstack %s\n", name);
+  if (rc != 0) return rc;
+  PCBLayer* layer = start;
+  if (layer != nullptr && !layer->IsSignal()) layer = table->NextRoutable(layer, 1, 1);
+  for (; layer != nullptr; layer = table->NextRoutable(layer, 1, 1)) {
+    const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+    if (pad != nullptr) {
+      rc = file->Printf("      (shape\n");
+      if (rc != 0) return rc;
+      const char* layerName = layer->GetName();
+      double w = pad->width / 2.0;
+      double h = pad->height / 2.0;
+      std::int32_t shape = pad->shape.Get();
+      if (shape == PCB_PAD_SQUARE || shape == PCB_PAD_RECTANGULAR) {
+        rc = file->Printf("        (rect %s %.6f %.6f %.6f %.6f)\n", layerName, -w, -h, w, h);
+      } else if ((shape == PCB_PAD_ROUND || shape == PCB_PAD_OVAL) &&
+                 std::fabs(pad->width - pad->height) <= kSizeTolerance) {
+        rc = file->Printf("        (circle %s %.6f)\n", layerName, pad->width);
+      } else if (shape == PCB_PAD_ROUND || shape == PCB_PAD_OVAL) {
+        // An elongated octagon, the corners cut at 22.5 degrees.
+        double p[9][2];
+        if (pad->height > pad->width) {
+          double kw = kOctagonCut * w;
+          double e = h - w + kw;
+          double points[9][2] = {{-w, e}, {-kw, h}, {kw, h}, {w, e}, {w, -e}, {kw, -h}, {-kw, -h}, {-w, -e}, {-w, e}};
+          std::copy(&points[0][0], &points[0][0] + 18, &p[0][0]);
+        } else {
+          double kh = kOctagonCut * h;
+          double e = w - h + kh;
+          double points[9][2] = {{-e, -h}, {-w, -kh}, {-w, kh}, {-e, h}, {e, h}, {w, kh}, {w, -kh}, {e, -h}, {-e, -h}};
+          std::copy(&points[0][0], &points[0][0] + 18, &p[0][0]);
+        }
+        rc = file->Printf("        (polygon %s 0 \n", layerName);
+        for (int row = 0; rc == 0 && row < 2; ++row) {
+          const double(*q)[2] = &p[row * 4];
+          rc = file->Printf("          %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", q[0][0], q[0][1], q[1][0], q[1][1],
+                            q[2][0], q[2][1], q[3][0], q[3][1]);
+        }
+        if (rc == 0) rc = file->Printf("          %.6f %.6f)\n", p[8][0], p[8][1]);
+      }
+      if (rc != 0) return rc;
+      rc = file->Printf("      )\n");
+      if (rc != 0) return rc;
+    }
+    if (layer == end) break;
+  }
+  rc = file->Printf("      (attach off)\n");
+  if (rc == 0 && start != end) rc = file->Printf("      (absolute on)\n");
+  if (rc == 0) rc = file->Printf("    )\n");
+  return rc;
+}
+
+int PCBPadstack::WriteRoutePadstack(PCBDesign* design, CManagedFile* file, int variant) const {
+  PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : nullptr;
+  if (table == nullptr) return -1;
+  if (variant == 1) return WriteRouteBlock(design, file, (m_name + "-smttop").c_str(), table->GetTop(), table->GetTop());
+  if (variant == -1) {
+    return WriteRouteBlock(design, file, (m_name + "-smtbot").c_str(), table->GetBottom(), table->GetBottom());
+  }
+  return WriteRouteBlock(design, file, m_name.c_str(), table->GetTop(), table->GetBottom());
+}
+
+int PCBPadstack::WriteViaPairs(PCBDesign* design, CManagedFile* file) const {
+  PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : nullptr;
+  if (table == nullptr) return -1;
+  PCBLayer* upper = table->GetTop();
+  if (upper != nullptr && !upper->IsSignal()) upper = table->NextRoutable(upper, 1, 1);
+  for (; upper != nullptr; upper = table->NextRoutable(upper, 1, 1)) {
+    for (PCBLayer* lower = table->NextRoutable(upper, 1, 1); lower != nullptr;
+         lower = table->NextRoutable(lower, 1, 1)) {
+      std::string name = m_name + "_$$_" + upper->GetName() + "_$$_" + lower->GetName();
+      int rc = WriteRouteBlock(design, file, name.c_str(), upper, lower);
+      if (rc != 0) return rc;
+    }
+  }
+  return 0;
+}
+
+// --- the table
+
+PCBPadstack* PCBPadstackTable::First() {
+  m_at = m_items.empty() ? -1 : 0;
+  return Current();
+}
+
+PCBPadstack* PCBPadstackTable::Next() {
+  if (m_at < 0) return nullptr;
+  ++m_at;
+  if (m_at >= Count()) m_at = -1;
+  return Current();
+}
+
+PCBPadstack* PCBPadstackTable::Last() {
+  m_at = Count() - 1;
+  return Current();
+}
+
+PCBPadstack* PCBPadstackTable::Current() const { return At(m_at); }
+
+PCBPadstack* PCBPadstackTable::At(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return m_items[static_cast<size_t>(index)].get();
+}
+
+PCBPadstack* PCBPadstackTable::Append(std::unique_ptr<PCBPadstack> definition) {
+  if (definition == nullptr) return nullptr;
+  m_items.push_back(std::move(definition));
+  return m_items.back().get();
+}
+
+void PCBPadstackTable::Clear() {
+  m_items.clear();
+  m_at = -1;
+}
+
+int PCBPadstackTable::IndexOfName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < Count(); ++i) {
+    if (lstrcmpi(m_items[static_cast<size_t>(i)]->GetName().c_str(), name) == 0) {
+      m_at = i;
+      return i;
+    }
+  }
+  return -1;
+}
+
+std::string PCBPadstackTable::NameOfId(std::int32_t id) const {
+  const PCBPadstack* found = FindById(id);
+  return found != nullptr ? found->GetName() : std::string();
+}
+
+PCBPadstack* PCBPadstackTable::FindById(std::int32_t id) const {
+  for (const auto& item : m_items) {
+    if (item->id == id) return item.get();
+  }
+  return nullptr;
+}
+
+void PCBPadstackTable::CopyAllTo(PCBPadstackTable* other) const {
+  if (other == nullptr || other == this) return;
+  for (const auto& item : m_items) other->Append(item->Clone());
+}

@@ -1,0 +1,184 @@
+// A padstack: the named, reusable description of the copper and hole of a
+// pin or via (drill, the pad on each layer, clearances, thermal spokes,
+// mask adjustments), with its "@padStack" record, its padstacks of the
+// autorouter's design file, and the questions pads, vias, the rule check
+// and copper pours ask of it. Pins and vias name their padstack by id; the
+// design keeps the definitions and the name registry in PCBPadstackTable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/geometry/shapes.h"
+#include "board/model/pad_shape.h"
+
+class CManagedFile;
+class CPtrDList;
+class PCBDesign;
+class PCBItem;
+class PCBItemContext;
+class PCBLayer;
+class PCBLayerTable;
+
+// What a padstack reads of a pad item (a via or a component's pin) to give
+// its copper or to check it: the pad item fills it from its own fields.
+struct PCBPadPlace {
+  PCBItem* item = nullptr;  // the pad item the answer is about
+  double x = 0.0;           // centre (board coordinates, inches)
+  double y = 0.0;
+  double angle = 0.0;  // the pad's angle (degrees)
+  int mirrored = 0;    // 1 when the owner's placement is mirrored
+  PCBLayer* startLayer = nullptr;
+  PCBLayer* endLayer = nullptr;
+  // The two per-layer connection sets: bit n stands for the layer of order n.
+  std::uint64_t connected[2] = {0, 0};
+
+  // 1 when the layer's bit is set in the first (second 0) or second set;
+  // 0 for a null layer or an order outside 0..63.
+  int IsConnectedOn(const PCBLayer* layer, int second) const;
+};
+
+// The question of a copper pour or clearance test: the copper of a pad item
+// on one layer, with its clearance.
+struct PCBPadShapeRequest {
+  PCBDesign* design = nullptr;
+  PCBLayer* layer = nullptr;
+  const PCBPadPlace* pad = nullptr;  // the pad item with its placement
+
+  enum Kind : int { NONE = 0, CIRCLE = 1, TRACK = 2 };
+  // Answers.
+  double clearance = 0.0;
+  int kind = NONE;
+  PCBCircleShape circle;  // for CIRCLE
+  PCBSegShape track;      // for TRACK: round ends (oval) or flat ends (square, rectangular)
+  PCBRect box;
+};
+
+class PCBPadstack {
+ public:
+  // 199 characters and the terminator.
+  static constexpr int kNameSize = 200;
+
+  // A new definition: drill 0.005 with clearance 0.005, always through,
+  // inner pads removed where unused, no swell or shrink, and the template
+  // round 0.04 by 0.04 with clearance 0.015, spokes 0.01 wide at 45 degrees.
+  PCBPadstack();
+  // The definition named name (cut to 199 characters) with those defaults.
+  explicit PCBPadstack(const std::string& name);
+  PCBPadstack(const PCBPadstack&) = delete;
+  PCBPadstack& operator=(const PCBPadstack&) = delete;
+
+  // A new definition with every field, the template and copies of both pad
+  // lists.
+  std::unique_ptr<PCBPadstack> Clone() const;
+
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name);
+  const std::string& GetDescription() const { return m_description; }
+  void SetDescription(const std::string& description);
+
+  // The pad list, null until the first pad is added.
+  PCBPadShapeList* GetPads() const { return m_pads.get(); }
+  // Takes pad into the pad list (made when first needed).
+  void AddPad(std::unique_ptr<PCBPadShape> pad);
+  // The user-layer pads that have no layer of that name on the board; null
+  // when there are none.
+  PCBPadShapeList* GetSparePads() const { return m_sparePads.get(); }
+
+  // The "@padStack" record: the header and description lines, the template
+  // line, an "onLayer:" line per pad. 0, or the error of the first write
+  // that failed (the rest is not written).
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) const;
+  // Names the definition in the board reporter's context ("@padStack, "
+  // and the name), so that later messages of a reader name it.
+  void SetReportContext() const;
+
+  // The largest pad clearance (0 without pads).
+  double MaxPadClearance() const;
+  // The larger of MaxPadClearance and the design's minimum pad and hole
+  // clearances; without a design, MaxPadClearance.
+  double MaxClearance(PCBDesign* design) const;
+  // 1 when every pad has the same clearance (within 1e-5), 0 when they
+  // differ, -1 without a pad list.
+  int HasUniformClearance() const;
+  // The box of the largest pad about centre; turned by angle when a pad is
+  // not round.
+  void ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) const;
+  // The copper of the pad item on the request's layer with its clearance: 1
+  // when a shape was made, 0 otherwise.
+  int PadShapeOnLayer(PCBPadShapeRequest* request) const;
+  // The manufacturing checks of a pad or via against design's minimums,
+  // each failure appended to errors (a rule-check error list) with owner as
+  // the item that names the pad. The number of errors added.
+  int CheckPadItem(const PCBPadPlace& pad, PCBDesign* design, CPtrDList* errors, PCBItem* owner) const;
+  // The footprint pin checks over the table's layers: flags |= 2 when the
+  // first or last layer has no pad or a pad without size, flags |= 1 when
+  // startOrder and endOrder differ and there is no drill. 1 when neither
+  // flag is set.
+  int CheckLayers(const PCBLayerTable* table, int startOrder, int endOrder, int* flags) const;
+
+  // The padstack of the autorouter design file: variant 0 from the top to
+  // the bottom layer under the name, 1 on the top layer only as
+  // "<name>-smttop", -1 on the bottom layer only as "<name>-smtbot". 0, or
+  // the first write error; -1 without a layer table.
+  int WriteRoutePadstack(PCBDesign* design, CManagedFile* file, int variant) const;
+  // A padstack "<name>_$$_<upper>_$$_<lower>" for every signal layer and
+  // every signal layer below it. 0, or the first write error; -1 without a
+  // layer table.
+  int WriteViaPairs(PCBDesign* design, CManagedFile* file) const;
+  // One "(padstack" block under name over the signal layers from start to
+  // end.
+  int WriteRouteBlock(PCBDesign* design, CManagedFile* file, const char* name, PCBLayer* start,
+                      PCBLayer* end) const;
+
+  std::int32_t id = 0;
+  double drillDiameter = 0.005;  // inches; 0: no drill
+  double drillSecond = 0.0;      // the two values kept, read and written as they are
+  double drillThird = 0.0;
+  double drillClearance = 0.005;  // around the hole where a layer has no pad
+  int alwaysThrough = 1;
+  double solderSwell = 0.0;  // a solder-mask pad grows by twice this each way
+  double pasteShrink = 0.0;  // a paste-mask pad shrinks by twice this each way
+  int removeUnusedInnerPads = 1;
+  PCBPadShape padTemplate;
+
+ private:
+  std::string m_name;
+  std::string m_description;
+  std::unique_ptr<PCBPadShapeList> m_pads;
+  std::unique_ptr<PCBPadShapeList> m_sparePads;
+};
+
+// An ordered list of owned definitions with a cursor and an id counter
+// (the design's definitions, and its name registry of names and ids).
+class PCBPadstackTable {
+ public:
+  int Count() const { return static_cast<int>(m_items.size()); }
+  PCBPadstack* First();
+  PCBPadstack* Next();
+  PCBPadstack* Last();
+  PCBPadstack* Current() const;
+  // Null for a negative index or one past the end.
+  PCBPadstack* At(int index) const;
+  // Takes definition after the last one.
+  PCBPadstack* Append(std::unique_ptr<PCBPadstack> definition);
+  void Clear();
+  // The index of the first definition named name without regard to case
+  // (the cursor is left on it); -1 when none or for a null name.
+  int IndexOfName(const char* name);
+  // The name of the first definition with the id; empty when none has it.
+  std::string NameOfId(std::int32_t id) const;
+  PCBPadstack* FindById(std::int32_t id) const;
+  // Appends a clone of every definition to other.
+  void CopyAllTo(PCBPadstackTable* other) const;
+
+  std::int32_t GetCounter() const { return m_counter; }
+  void SetCounter(std::int32_t counter) { m_counter = counter; }
+
+ private:
+  std::vector<std::unique_ptr<PCBPadstack>> m_items;
+  int m_at = -1;
+  std::int32_t m_counter = 0;
+};
