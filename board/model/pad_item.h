@@ -121,6 +121,5 @@ class PCBPadItem : public PCBItem {
   std::uint64_t m_connected1 = 0;
   std::uint64_t m_connected2 = 0;
   std::uint8_t m_fill[kLayerSlots] = {};
-  PCBAttributeList* m_attributes = nullptr;
   const double* m_owner = nullptr;
 };
