@@ -86,7 +86,8 @@ struct CornerRing {
   }
 };
 
-bool Measurable(const PCBSegShape& s) { return s.width > 0.0 && s.endStyle != PCB_SEG_END_IGNORED; }
+// A width within the tolerance of 0 is no width.
+bool Measurable(const PCBSegShape& s) { return Above(s.width, 0.0) && s.endStyle != PCB_SEG_END_IGNORED; }
 
 // The distances from the corners of `from` to the edges of `to`.
 void CornersToEdges(const CornerRing& from, const CornerRing& to, Candidates* pairs) {
@@ -113,8 +114,11 @@ double RoundToFlat(const PCBSegShape& r, const PCBSegShape& f) {
 }  // namespace
 
 int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance) {
-  if (a == nullptr || b == nullptr || distance == nullptr) return 0;
+  if (a == nullptr || b == nullptr) return 0;
   if (!Measurable(*a) || !Measurable(*b)) return 0;
+  // The output is optional: the answer still says whether it is measurable.
+  double unused = 0.0;
+  if (distance == nullptr) distance = &unused;
   PCBPoint contact;
   if (SegSegOverlap(a, b, &contact) != PCB_OVERLAP_APART) {
     *distance = 0.0;
@@ -145,24 +149,32 @@ int SegSegClearance(const PCBSegShape* a, const PCBSegShape* b, double* distance
 }
 
 int SegCircleClearance(const PCBSegShape* seg, const PCBCircleShape* circle, double* distance) {
-  if (seg == nullptr || circle == nullptr || distance == nullptr) return 0;
+  if (seg == nullptr || circle == nullptr) return 0;
   if (!Measurable(*seg)) return 0;
+  double unused = 0.0;
+  if (distance == nullptr) distance = &unused;
   const PCBPoint centre = {circle->cx, circle->cy};
   double v = 0.0;
   if (seg->endStyle == PCB_SEG_END_ROUND) {
     v = PointSegDistance(&centre, seg) - circle->r - seg->width / 2.0;
   } else {
     const CornerRing ring(*seg);
-    Candidates pairs;
-    for (const Target& edge : ring.edge) pairs.Add(centre, edge);
-    v = pairs.Least(kPCBGeomNoDistance) - circle->r;
+    if (PointInVertexRing(&centre, ring.corner, 4)) {
+      // The centre on the copper: the ring edges' distance would measure
+      // into the segment and report a gap where the two overlap.
+      v = 0.0;
+    } else {
+      Candidates pairs;
+      for (const Target& edge : ring.edge) pairs.Add(centre, edge);
+      v = pairs.Least(kPCBGeomNoDistance) - circle->r;
+    }
   }
-  *distance = v < 0.0 ? 0.0 : v;
+  *distance = Below(v, 0.0) ? 0.0 : v;
   return 1;
 }
 
 int CircleCircleClearance(const PCBCircleShape* a, const PCBCircleShape* b, double* distance) {
-  if (a == nullptr || b == nullptr || distance == nullptr) return 0;
-  *distance = Distance(a->cx, a->cy, b->cx, b->cy) - b->r - a->r;
+  if (a == nullptr || b == nullptr) return 0;
+  if (distance != nullptr) *distance = Distance(a->cx, a->cy, b->cx, b->cy) - b->r - a->r;
   return 1;
 }

@@ -96,8 +96,9 @@ int SegOutlineOverlap(const PCBSegShape* seg, const PCBSegShape* outline, int co
 int CircleOutlineOverlap(const PCBCircleShape* circle, const PCBSegShape* outline, int count, PCBPoint* point);
 int OutlineOutlineOverlap(const PCBSegShape* a, int countA, const PCBSegShape* b, int countB, PCBPoint* point);
 
-// Clearance measures: 1 when a distance was computed into *distance, 0 when
-// none was (the output then stays as it was).
+// Clearance measures: 1 when a distance was computed into *distance (the
+// output is optional: null still answers whether one can be), 0 when none
+// was (the output then stays as it was).
 
 // Edge to edge; 0 when the segments overlap or touch. Nothing is computed
 // for a width not above 0 or an end style of 0.

@@ -116,10 +116,18 @@ struct PartsBox {
   }
 };
 
+// A crossing of two thin segments takes a parameter within 1e-6 of an end
+// as the end itself, so it is seen up to 1e-6 of either's length beyond
+// its end: long edges and wide caps reach that much farther.
+double SnapReach(const PCBSegShape& s) {
+  return 1e-6 * (std::fabs(s.x2 - s.x1) + std::fabs(s.y2 - s.y1) + std::fabs(s.width));
+}
+
 // True when the boxes of the parts of a and b lie farther apart than any
 // test below can see a contact, along one of the boxes' axes.
 bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
-  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + kContactReach;
+  const double beyond = kContactReach + SnapReach(a) + SnapReach(b);
+  const double reach = std::fabs(a.width) / 2.0 + std::fabs(b.width) / 2.0 + beyond;
   const double aLeft = a.x1 < a.x2 ? a.x1 : a.x2, aRight = a.x1 < a.x2 ? a.x2 : a.x1;
   const double bLeft = b.x1 < b.x2 ? b.x1 : b.x2, bRight = b.x1 < b.x2 ? b.x2 : b.x1;
   if (aLeft - bRight > reach || bLeft - aRight > reach) return true;
@@ -131,7 +139,7 @@ bool FarApart(const PCBSegShape& a, const PCBSegShape& b) {
   const double axes[4][2] = {{boxA.ux, boxA.uy}, {boxA.vx, boxA.vy}, {boxB.ux, boxB.uy}, {boxB.vx, boxB.vy}};
   for (const auto& n : axes) {
     const double gap = std::fabs(n[0] * gx + n[1] * gy) - boxA.Radius(n[0], n[1]) - boxB.Radius(n[0], n[1]);
-    if (gap > kContactReach) return true;
+    if (gap > beyond) return true;
   }
   return false;
 }
@@ -161,11 +169,12 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
   if (circle == nullptr || seg == nullptr) return PCB_OVERLAP_APART;
   const PCBCircleShape& c = *circle;
   const PCBSegShape& s = *seg;
-  if (c.r < 0.0) return PCB_OVERLAP_APART;
-  // Every contact below lies within sqrt(r^2 + 1e-6) <= r + 1e-3 of the
+  // A radius within the tolerance below 0 is taken as a point.
+  if (Below(c.r, 0.0)) return PCB_OVERLAP_APART;
+  // Every contact below lies within sqrt(r^2 + 1e-6) <= |r| + 1e-3 of the
   // centre, at a point of the segment's box grown by 1e-6: boxes apart by
   // more answer 0 at once.
-  const double reach = c.r + 1e-3, grow = 1e-6;
+  const double reach = std::fabs(c.r) + 1e-3, grow = 1e-6;
   if ((s.x1 < s.x2 ? s.x1 : s.x2) - grow > c.cx + reach || (s.x1 < s.x2 ? s.x2 : s.x1) + grow < c.cx - reach ||
       (s.y1 < s.y2 ? s.y1 : s.y2) - grow > c.cy + reach || (s.y1 < s.y2 ? s.y2 : s.y1) + grow < c.cy - reach) {
     return PCB_OVERLAP_APART;
@@ -217,7 +226,7 @@ int CircleSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPo
 
 int CircleThickSegOverlap(const PCBCircleShape* circle, const PCBSegShape* seg, PCBPoint* point) {
   if (circle == nullptr || seg == nullptr) return PCB_OVERLAP_APART;
-  if (circle->r < 0.0) return PCB_OVERLAP_APART;
+  if (Below(circle->r, 0.0)) return PCB_OVERLAP_APART;
   const PCBPoint centre = {circle->cx, circle->cy};
   const ThickParts parts(*seg);
   if (PointInSegOutline(&centre, &parts.edge1, &parts.edge2)) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "board/geometry/kernel.h"
+#include "board/geometry/tolerance.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ int PCBRect::NearRect(const PCBRect* other, double margin) const {
 }
 
 double PCBArcShape::Sweep() const {
-  return startAngle >= endAngle ? 360.0 - (startAngle - endAngle) : endAngle - startAngle;
+  // Angles within the tolerance of each other are equal: a whole circle.
+  return pcb_geometry::NotBelow(startAngle, endAngle) ? 360.0 - (startAngle - endAngle) : endAngle - startAngle;
 }
 
 void PCBArcShape::EndPoints(PCBPoint* start, PCBPoint* end) const {

@@ -73,7 +73,8 @@ struct PCBArcShape {
   double width = 0.0;
 
   // The swept angle in degrees: 360 - (start - end) when the start is not
-  // below the end (so equal angles sweep the whole circle), else end - start.
+  // below the end by the tolerance of 1e-6 (so equal angles sweep the whole
+  // circle), else end - start.
   double Sweep() const;
   // The points at the start and end angles; either may be null. An angle
   // of exactly 0 (and an end angle of exactly 360) gives exactly (cx + r, cy).

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/geometry/placement.h"
 #include "board/geometry/record_reporter.h"
@@ -75,11 +76,9 @@ char* PCBPlacement::Read(CManagedFile* file, char* line, int size, int* error, P
   while (end < size && line[end] != '\0' && line[end] != '\r' && line[end] != '\n') ++end;
   auto report = [&](UINT id) {
     if (reporter == nullptr) return;
-    char text[1024];
-    const int n = end < static_cast<int>(sizeof text) - 1 ? end : static_cast<int>(sizeof text) - 1;
-    std::memcpy(text, line, static_cast<std::size_t>(n));
-    text[n] = '\0';
-    reporter->ReportInContext(id, text);
+    // The whole line, however long its buffer is.
+    const std::string text(line, static_cast<std::size_t>(end));
+    reporter->ReportInContext(id, text.c_str());
   };
 
   char token[kTokenSize];

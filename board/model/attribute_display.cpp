@@ -16,6 +16,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -255,6 +256,32 @@ int PCBAttributeDisplay::ObstaclePoints(const PCBItemContext* ctx, const char* t
     out[i] = {u[i], v[i]};
     out[i].Transform(&turn);
   }
+  return 1;
+}
+
+int PCBAttributeDisplay::GetSignalBox(const PCBItemContext* ctx, const char* text, PCBClearanceBox* out) {
+  PCBLayer* layer = CurrentLayer();
+  if (out == nullptr || !IsSignal(layer)) return 0;
+  PCBRect bounds;
+  if (TextLine(ctx, text, nullptr, &bounds) == 0) return 0;
+  out->left = bounds.left;
+  out->top = bounds.top;
+  out->right = bounds.right;
+  out->bottom = bounds.bottom;
+  out->startLayer = out->endLayer = layer;
+  out->kind = 0;
+  return 1;
+}
+
+int PCBAttributeDisplay::AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer,
+                                      CPtrDList* vertices, double growth) {
+  PCBPoint points[8];
+  if (vertices == nullptr || ObstaclePoints(ctx, text, layer, growth, points) == 0) return 0;
+  // The whole group is made before any of it is appended, so that a group
+  // is never left short.
+  std::unique_ptr<PCBPoint> made[8];
+  for (int i = 0; i < 8; ++i) made[i] = std::make_unique<PCBPoint>(points[i]);
+  for (auto& point : made) vertices->AddTail(point.release());
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "board/model/pcb_item.h"
 #include "common/ptrlist.h"
 
+class PCBClearanceBox;
 class PCBLayer;
 
 // The reader's messages (texts in displays.kres).
@@ -91,6 +92,15 @@ class PCBAttributeDisplay : public PCBItem {
   int ObstaclePoints(const PCBItemContext* ctx, const char* text, PCBLayer* layer, double growth,
                      PCBPoint out[8]);
 
+  // On a signal layer: the grown text box of text as a clearance box,
+  // both layers the current side's, kind 0; 1. Else 0, out untouched.
+  int GetSignalBox(const PCBItemContext* ctx, const char* text, PCBClearanceBox* out);
+  // The area-fill obstacle of ObstaclePoints appended to vertices as one
+  // group of eight new points (the list's owner frees them): 1, or 0 and
+  // nothing appended.
+  using PCBItem::AddObstacles;
+  int AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer, CPtrDList* vertices, double growth);
+
   // Item operations (ctx carries the owner's placement and the text).
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;
@@ -150,6 +160,18 @@ class PCBAttributeDisplayList {
   // Appends display; the list owns it from now on.
   void Add(PCBAttributeDisplay* display);
   int Count() const { return m_items.GetCount(); }
+  // The cursor: First and Last move it to an end, Next one display on;
+  // each answers the display it then stands on (null past the end or on an
+  // empty list, and Next keeps answering null there). Current answers it
+  // without moving.
+  PCBAttributeDisplay* First();
+  PCBAttributeDisplay* Next();
+  PCBAttributeDisplay* Last();
+  PCBAttributeDisplay* Current() const;
+  // Empties the list and leaves the displays to whoever holds them.
+  void RemoveAll();
+  // Deletes every display, then empties the list.
+  void DeleteAll();
   // The underlying list (walks forward their operations through it).
   CPtrDList& Items() { return m_items; }
 
@@ -182,4 +204,5 @@ class PCBAttributeDisplayList {
 
  private:
   CPtrDList m_items;
+  CPtrDListNode* m_cursor = nullptr;
 };

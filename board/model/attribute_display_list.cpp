@@ -59,9 +59,35 @@ int PCBAttributeDisplay::Differs(PCBAttributeDisplay* a, PCBAttributeDisplay* b)
   return 0;
 }
 
-PCBAttributeDisplayList::~PCBAttributeDisplayList() {
-  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) delete DisplayOf(node);
+PCBAttributeDisplayList::~PCBAttributeDisplayList() { DeleteAll(); }
+
+PCBAttributeDisplay* PCBAttributeDisplayList::First() {
+  m_cursor = m_items.GetHead();
+  return Current();
+}
+
+PCBAttributeDisplay* PCBAttributeDisplayList::Next() {
+  if (m_cursor != nullptr) m_cursor = m_cursor->next;
+  return Current();
+}
+
+PCBAttributeDisplay* PCBAttributeDisplayList::Last() {
+  m_cursor = m_items.GetTail();
+  return Current();
+}
+
+PCBAttributeDisplay* PCBAttributeDisplayList::Current() const {
+  return m_cursor != nullptr ? DisplayOf(m_cursor) : nullptr;
+}
+
+void PCBAttributeDisplayList::RemoveAll() {
   m_items.RemoveAll();
+  m_cursor = nullptr;
+}
+
+void PCBAttributeDisplayList::DeleteAll() {
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) delete DisplayOf(node);
+  RemoveAll();
 }
 
 void PCBAttributeDisplayList::Add(PCBAttributeDisplay* display) {

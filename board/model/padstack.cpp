@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "board/geometry/angles.h"
@@ -11,13 +12,25 @@
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
+#include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
 
 namespace {
+
+enum PCBPadstackMessage : unsigned {
+  BOARD_MSG_NO_TOP_PAD = 10305,       // "Padstack definition has no Top layer values: "
+  BOARD_MSG_NO_BOTTOM_PAD = 10306,    // "Padstack definition has no Bottom layer values: "
+  BOARD_MSG_NO_TEMPLATE = 10307,      // "Padstack definition has no Template values: "
+  BOARD_MSG_PADSTACK_SYNTAX = 10322,  // "@padstack : syntax error: "
+};
+
+// A number or keyword of a record line.
+constexpr int kWordSize = 64;
 
 // Sizes and angles closer than this are the same.
 constexpr double kSizeTolerance = 1e-6;
@@ -130,6 +143,141 @@ void PCBPadstack::AddPad(std::unique_ptr<PCBPadShape> pad) {
   if (pad == nullptr) return;
   if (m_pads == nullptr) m_pads = std::make_unique<PCBPadShapeList>();
   m_pads->Append(std::move(pad));
+}
+
+namespace {
+
+// The words of a record line after its keyword, read one by one; a missing
+// one fails the line.
+class RecordWords {
+ public:
+  explicit RecordWords(const char* line) : m_line(line) {
+    char keyword[kWordSize];
+    GetToken(keyword, sizeof keyword, m_line, &m_position);
+  }
+  bool Word(char* buffer, int size) { return GetToken(buffer, size, m_line, &m_position) > 0; }
+  bool Number(double* out) {
+    char word[kWordSize];
+    if (!Word(word, sizeof word)) return false;
+    *out = std::atof(word);
+    return true;
+  }
+  bool Integer(int* out) {
+    char word[kWordSize];
+    if (!Word(word, sizeof word)) return false;
+    *out = std::atoi(word);
+    return true;
+  }
+  // The shape name and the five values of a "template:" or "onLayer:" line
+  // into pad: width, height, clearance, spokes' angle (45 when the file's
+  // number is above 0, else 0), spoke width.
+  bool Pad(PCBPadShape* pad) {
+    char shape[kWordSize];
+    double width = 0, height = 0, clearance = 0, orientation = 0, spoke = 0;
+    if (!Word(shape, sizeof shape) || !Number(&width) || !Number(&height) || !Number(&clearance) ||
+        !Number(&orientation) || !Number(&spoke)) {
+      return false;
+    }
+    pad->shape.SetFromName(shape);
+    pad->width = width;
+    pad->height = height;
+    pad->clearance = clearance;
+    pad->orientation = orientation > 0 ? 45.0 : 0.0;
+    pad->spokeWidth = spoke;
+    return true;
+  }
+
+ private:
+  const char* m_line;
+  int m_position = 0;
+};
+
+}  // namespace
+
+char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int size, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (file == nullptr || line == nullptr) return line;
+  int readCode = 0;
+  auto syntax = [&](const char* at) {
+    BoardDiagReporter().ReportInContext(BOARD_MSG_PADSTACK_SYNTAX, at);
+    code = BOARD_MSG_PADSTACK_SYNTAX;
+    return file->ReadLine(line, size, &readCode);
+  };
+
+  RecordWords header(line);
+  char name[kNameSize];
+  if (!header.Word(name, sizeof name)) return syntax(line);
+  SetName(name);
+  SetReportContext();
+  int through = 0;
+  if (!header.Number(&drillDiameter) || !header.Number(&drillSecond) || !header.Number(&drillThird) ||
+      !header.Number(&drillClearance) || !header.Integer(&through) || !header.Number(&solderSwell) ||
+      !header.Number(&pasteShrink)) {
+    return syntax(line);
+  }
+  alwaysThrough = through != 0 ? 1 : 0;
+  int removeUnused = 1;
+  removeUnusedInnerPads = header.Integer(&removeUnused) && removeUnused == 0 ? 0 : 1;
+
+  bool sawTemplate = false;
+  char* at = file->ReadLine(line, size, &readCode);
+  while (at != nullptr) {
+    char keyword[kWordSize];
+    int position = 0;
+    GetToken(keyword, sizeof keyword, at, &position);
+    if (lstrcmpi(keyword, "description:") == 0) {
+      // The rest of the line; the writer leaves a lone blank for an empty
+      // description, which reads back as empty.
+      const char* rest = at + position;
+      while (*rest == ' ' || *rest == '\t') ++rest;
+      std::string text(rest);
+      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+      SetDescription(text);
+    } else if (lstrcmpi(keyword, "template:") == 0) {
+      RecordWords words(at);
+      PCBPadShape pad;
+      if (!words.Pad(&pad)) return syntax(at);
+      padTemplate.shape = pad.shape;
+      padTemplate.width = pad.width;
+      padTemplate.height = pad.height;
+      padTemplate.clearance = pad.clearance;
+      padTemplate.orientation = pad.orientation;
+      padTemplate.spokeWidth = pad.spokeWidth;
+      sawTemplate = true;
+    } else if (lstrcmpi(keyword, "onLayer:") == 0) {
+      RecordWords words(at);
+      char layerName[PCBPadShape::kLayerNameSize];
+      char kindName[kWordSize];
+      auto pad = std::make_unique<PCBPadShape>();
+      if (!words.Word(layerName, sizeof layerName) || !words.Word(kindName, sizeof kindName) || !words.Pad(pad.get())) {
+        return syntax(at);
+      }
+      pad->SetLayerName(layerName);
+      pad->layerKind.SetFromName(kindName);
+      std::int32_t kind = pad->layerKind.Get();
+      if (kind == PCB_KIND_TOP || kind == PCB_KIND_BOTTOM || kind == PCB_KIND_USER) AddPad(std::move(pad));
+    } else {
+      break;
+    }
+    at = file->ReadLine(line, size, &readCode);
+  }
+  if (at == nullptr && readCode != 0) {
+    BoardDiagReporter().ReportInContext(BOARD_MSG_READ_ERROR, "");
+    code = readCode;
+    return nullptr;
+  }
+
+  PCBPadShapeList* pads = GetPads();
+  if (pads == nullptr || pads->IndexOfLayerKind(PCB_KIND_TOP) < 0) {
+    BoardDiagReporter().ReportWarning(BOARD_MSG_NO_TOP_PAD, m_name.c_str());
+  }
+  if (pads == nullptr || pads->IndexOfLayerKind(PCB_KIND_BOTTOM) < 0) {
+    BoardDiagReporter().ReportWarning(BOARD_MSG_NO_BOTTOM_PAD, m_name.c_str());
+  }
+  if (!sawTemplate) BoardDiagReporter().ReportWarning(BOARD_MSG_NO_TEMPLATE, m_name.c_str());
+  return at;
 }
 
 int PCBPadstack::WriteRecord(PCBItemContext*, CManagedFile* file) const {

@@ -87,6 +87,15 @@ class PCBPadstack {
   // when there are none.
   PCBPadShapeList* GetSparePads() const { return m_sparePads.get(); }
 
+  // Reads the "@padStack" record whose header line is in line (a buffer of
+  // size bytes) and the "description:", "template:" and "onLayer:" lines
+  // after it, into this definition (a new one). Only pads of [Top],
+  // [Bottom] and [UserLayer] layers are kept. Answers the line that ended
+  // the record (null at the end of the file). *status is 0, or the message
+  // number (syntax error) or read code that ended the record early; a record
+  // without a Top pad, a Bottom pad or a template is only warned about.
+  char* Read(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);
+
   // The "@padStack" record: the header and description lines, the template
   // line, an "onLayer:" line per pad. 0, or the error of the first write
   // that failed (the rest is not written).

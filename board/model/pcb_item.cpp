@@ -68,7 +68,7 @@ int PCBItem::CountInRect(const PCBRect*) { return 0; }
 int PCBItem::PickInRect(const PCBPickFilter*, const PCBRect*) { return 0; }
 void PCBItem::PickNearest(PCBPoint*, PCBItemContext*) {}
 void PCBItem::NearestPoint(int, PCBPoint*) {}
-int PCBItem::SplitAt(const PCBPoint*, PCBItemContext*) { return 0; }
+std::unique_ptr<PCBPoint> PCBItem::SplitAt(const PCBPoint*, PCBItemContext*) { return nullptr; }
 int PCBItem::ContainsPoint(double, double) { return 0; }
 int PCBItem::IsEditable(PCBItemContext*) { return 1; }
 
@@ -327,7 +327,7 @@ int PCBItem::IsInDesign(PCBItemContext*) { return 0; }
 int PCBItem::SelectAtPins(PCBItemList*) { return 0; }
 int PCBItem::UpdateEndMarks() { return 0; }
 int PCBItem::Invalidate() { return 0; }
-int PCBItem::MakeGroup(PCBItemContext*) { return 0; }
+int PCBItem::MakeGroup(PCBItem**, int) { return 0; }
 int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem*) { return 0; }
 int PCBItem::SplitOff(PCBItemContext*) { return 0; }
 int PCBItem::SplitOffIn(PCBItemContext*, PCBItem*) { return 0; }
@@ -373,7 +373,7 @@ char* PCBItem::ReadRecord(PCBItemContext*, CManagedFile*, char*, int, int*) { re
 int PCBItem::WriteRecord(PCBItemContext*, CManagedFile*) { return 0; }
 int PCBItem::WriteDsnImage(PCBItemContext*, CManagedFile*) { return 0; }
 int PCBItem::WriteDsnShape(PCBItemContext*, CManagedFile*) { return 0; }
-void PCBItem::GetDisplayName(PCBItemContext*, int) {}
+void PCBItem::GetDisplayName(PCBItemContext*, PCBItem*) {}
 
 int PCBItem::GetExtent() { return 0; }
 int PCBItem::ComputeExtent() { return 0; }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "board/geometry/shapes.h"
 
@@ -85,7 +86,9 @@ class PCBItem {
   virtual int PickInRect(const PCBPickFilter* filter, const PCBRect* rect);
   virtual void PickNearest(PCBPoint* point, PCBItemContext* ctx);
   virtual void NearestPoint(int flag, PCBPoint* point);
-  virtual int SplitAt(const PCBPoint* point, PCBItemContext* ctx);
+  // The point of the item where a split at point would fall, as a new
+  // record the caller owns; null where the item cannot be split.
+  virtual std::unique_ptr<PCBPoint> SplitAt(const PCBPoint* point, PCBItemContext* ctx);
   virtual int ContainsPoint(double x, double y);
   virtual int IsEditable(PCBItemContext* ctx);
 
@@ -187,7 +190,9 @@ class PCBItem {
   virtual int SelectAtPins(PCBItemList* pins);
   virtual int UpdateEndMarks();
   virtual int Invalidate();
-  virtual int MakeGroup(PCBItemContext* ctx);
+  // A copy of the item for a group of the edit; out gets it (untouched
+  // by kinds that make none).
+  virtual int MakeGroup(PCBItem** out, int flag);
   virtual int MakeGroupIn(PCBItemContext* ctx, PCBItem* group);
   virtual int SplitOff(PCBItemContext* ctx);
   virtual int SplitOffIn(PCBItemContext* ctx, PCBItem* part);
@@ -239,7 +244,9 @@ class PCBItem {
   virtual int WriteRecord(PCBItemContext* ctx, CManagedFile* file);
   virtual int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file);
   virtual int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file);
-  virtual void GetDisplayName(PCBItemContext* ctx, int unused);
+  // Shows the item's name in the status line; a member asks owner (the
+  // container it belongs to, or null) for the name.
+  virtual void GetDisplayName(PCBItemContext* ctx, PCBItem* owner);
 
   // Extents and the rule check.
   virtual int GetExtent();

@@ -18,7 +18,7 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/placeholder_item.h"
-#include "board/model/text_style.h"
+#include "board/model/style_lists.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 
@@ -272,7 +272,7 @@ int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCB
   return 0;
 }
 
-int PCBTextItem::MakeGroupCopy(PCBItem** out) {
+int PCBTextItem::MakeGroup(PCBItem** out, int) {
   if (out == nullptr) return -1;
   if (FirstDisplay(m_text.get()) == nullptr) {
     *out = new PCBPlaceholderItem(nullptr);

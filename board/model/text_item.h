@@ -98,7 +98,7 @@ class PCBTextItem : public PCBItem {
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   // A clone whose attribute is the current one when it has a display;
   // else an empty placeholder. 0, -1 without out or when memory runs out.
-  int MakeGroupCopy(PCBItem** out);
+  int MakeGroup(PCBItem** out, int flag) override;
   // A duplicate offered the list's TEXT, TEXT_CLEARANCE, CTN_TEMPLATE and
   // REFDES_TEMPLATE attributes: handed out when one was taken, else the
   // text itself. 0, -1 when the duplicate fails.

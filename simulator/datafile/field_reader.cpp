@@ -45,10 +45,7 @@ int ReadWord(DataFile* file, int swap, int width, std::uint64_t* value) {
   unsigned char bytes[8];
   int status = DatRead(file, bytes, width);
   if (status != DAT_OK) return status;
-  if (swap) DatSwapBytes(bytes, width, 1);
-  std::uint64_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | bytes[i];
-  *value = v;
+  *value = WordAt(bytes, swap, width);
   return DATA_OK;
 }
 
@@ -123,14 +120,9 @@ int ReadChunkHeader(DataFile* file, const SectionEntry& section, DatPos pos, Dat
   file->position = pos;
   const int status = DatRead(file, frame, kChunkFrame);
   if (status != DAT_OK) return status;
-  auto word = [&](int at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | frame[at + (section.swap ? i : 3 - i)];
-    return static_cast<DatPos>(v);
-  };
   chunk->tag = static_cast<char>(frame[0]);
-  chunk->next = word(1);
-  chunk->last = word(5);
+  chunk->next = static_cast<DatPos>(WordAt(frame + 1, section.swap, 4));
+  chunk->last = static_cast<DatPos>(WordAt(frame + 5, section.swap, 4));
   // "last" names the chunk's last byte (the writer's name and message
   // chunks give their length there): it must keep the chunk in the section.
   if (chunk->last < kChunkFrame || chunk->last > end - pos) return DATA_BAD;

@@ -92,6 +92,15 @@ struct DataReadState {
 DataReadState* ReadState(DataFile* file);
 SectionEntry* Entry(DataFile* file, int section);
 
+// The unsigned word of `width` bytes (at most 8) at b, in the byte order of
+// a section: least significant byte first, or the other order with swap 1.
+// (The row readers' own f32 decoding is written out for speed.)
+inline std::uint64_t WordAt(const unsigned char* b, int swap, int width) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < width; ++i) v = v << 8 | b[swap ? i : width - 1 - i];
+  return v;
+}
+
 // Field readers at the file position, in the byte order of a section
 // (swap 1: the file holds the other order). Answer 0, -1 (past the end) or
 // -3.

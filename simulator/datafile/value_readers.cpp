@@ -243,8 +243,7 @@ double F64At(const unsigned char* b, int swap) {
     std::memcpy(&v, b, sizeof v);
     return v;
   }
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits = bits << 8 | b[swap ? i : 7 - i];
+  const std::uint64_t bits = WordAt(b, swap, 8);
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }

@@ -110,28 +110,26 @@ LoadOrder gLoadOrder;
 // How far ahead of the device being loaded the next record is asked for.
 constexpr std::size_t kPrefetchAhead = 2;
 
-// The devices of kind k in load order: the recorded array while it holds,
-// else the list walked into scratch.
-const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, bool recorded, std::vector<DeviceRec*>& scratch) {
-  const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
-  if (recorded) {
-    void** slot = gLoadOrder.heads[k];
-    DeviceRec* head = slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr;
-    if (list.empty() ? head == nullptr : list.front() == head) return list;
-  }
-  DeviceRec* head = GetHeads(gDeviceKinds[k].letter);
-  scratch.clear();
-  for (DeviceRec* d = head; d != nullptr; d = d->link) scratch.push_back(d);
-  return scratch;
-}
-
 // The head a kind without a list slot is recorded with: always empty.
 void* gNoListHead = nullptr;
 
+// Whether kind k's list still starts where its recorded array does (only
+// after a recording, which gives every kind a slot).
+bool ListAsRecorded(std::size_t k) { return *gLoadOrder.heads[k] == gLoadOrder.firsts[k]; }
+
+// The devices of kind k in load order: the recorded array while it holds,
+// else the list walked into scratch.
+const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, bool recorded, std::vector<DeviceRec*>& scratch) {
+  if (recorded && ListAsRecorded(k)) return gLoadOrder.kinds[k];
+  scratch.clear();
+  for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) scratch.push_back(d);
+  return scratch;
+}
+
 // Whether every kind's list still starts where its recorded array does
-// (only after a recording, which gives every kind a slot). Every kind is
-// compared, without an early way out: the loop runs at every load, and
-// straight through it costs less than its branches would.
+// (only after a recording). Every kind is compared, without an early way
+// out: the loop runs at every load, and straight through it costs less
+// than its branches would.
 bool AllListsAsRecorded() {
   std::uintptr_t differs = 0;
 #pragma GCC unroll 22
@@ -141,11 +139,11 @@ bool AllListsAsRecorded() {
   return differs == 0;
 }
 
-// Loads one kind's devices; returns -1 when the user terminated the run.
-int LoadList(std::size_t k, bool recorded, int analysisType, int iterMode, int fullLoad, double circuitK) {
-  static std::vector<DeviceRec*> scratch;
+// Loads kind k's devices, in load order; returns -1 when the user
+// terminated the run.
+int LoadList(std::size_t k, const std::vector<DeviceRec*>& devices, int analysisType, int iterMode, int fullLoad,
+             double circuitK) {
   const DeviceKind& kind = gDeviceKinds[k];
-  const std::vector<DeviceRec*>& devices = DevicesToLoad(k, recorded, scratch);
   const std::size_t n = devices.size();
   if (n == 0) return 0;
   int total = 0;
@@ -296,13 +294,14 @@ int Load(int analysisType, int iterMode, int fullLoad) {
   if (recorded && AllListsAsRecorded()) {
     // Only the kinds with devices are visited; the others would load nothing.
     for (std::size_t k : gLoadOrder.loaded) {
-      const int n = LoadList(k, true, analysisType, iterMode, fullLoad, circuitK);
+      const int n = LoadList(k, gLoadOrder.kinds[k], analysisType, iterMode, fullLoad, circuitK);
       if (n < 0) return 0;
       total += n;
     }
   } else {
+    static std::vector<DeviceRec*> scratch;
     for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
-      const int n = LoadList(k, recorded, analysisType, iterMode, fullLoad, circuitK);
+      const int n = LoadList(k, DevicesToLoad(k, recorded, scratch), analysisType, iterMode, fullLoad, circuitK);
       if (n < 0) return 0;
       total += n;
     }

@@ -69,7 +69,7 @@ struct InputScan {
 // device has none.
 const ModelCell* GateTriple(const DigDevice* dev, std::uint32_t current, std::uint32_t next) {
   static const ModelCell kZero[3] = {};
-  const ModelCell* t = DigPrimTripleRemembered(dev, DigTransitionTriple(current, next));
+  const ModelCell* t = DigPrimTriple(dev, DigTransitionTriple(current, next));
   return t ? t : kZero;
 }
 

@@ -223,7 +223,7 @@ namespace {
 
 int ModelTriples(ModelRec* model, ModelCell** first) {
   for (const DigTripleMemo& m : gDigTripleMemo) {
-    if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
+    if (m.Holds(model)) {
       *first = m.first;
       return m.count;
     }
@@ -236,13 +236,7 @@ int ModelTriples(ModelRec* model, ModelCell** first) {
 
 }  // namespace
 
-const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
-  if (!device || which < 0 || device->type >= kDigPrimRows) return nullptr;
-  // Rows without a timing model leave the model field empty or use it for
-  // something else; only a row that reads a timing model has triples.
-  if (kDigPrimTable[device->type].timingModelType <= 0) return nullptr;
-  ModelRec* model = device->timingModel;
-  if (!model || !model->type) return nullptr;
+const ModelCell* DigPrimTripleOfModel(ModelRec* model, int which) {
   ModelCell* first = nullptr;
   const int count = ModelTriples(model, &first);
   if (!first) return nullptr;

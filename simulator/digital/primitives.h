@@ -90,6 +90,23 @@ inline int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLeve
   return kDigTransitionSelect[currentLevel][newLevel];
 }
 
+// The triples of the last two timing models looked up: a run asks for the
+// same few models at every evaluation. What the model check's triple
+// look-up answers follows from the record (its cells are part of it), its
+// type and its cell count.
+struct DigTripleMemo {
+  const ModelRec* model = nullptr;
+  const ModelTypeDesc* type = nullptr;
+  int cellCount = 0;
+  ModelCell* first = nullptr;
+  int count = 0;
+
+  bool Holds(const ModelRec* m) const { return model == m && type == m->type && cellCount == m->cellCount; }
+};
+extern DigTripleMemo gDigTripleMemo[2];
+// Triple `which` of a bound timing model with a type, looked up (and
+// remembered) when the memo does not answer it.
+const ModelCell* DigPrimTripleOfModel(ModelRec* model, int which);
 // Triple `which` (0 the first) of the device's timing model: three cells
 // (minimum, typical, maximum), values in ticks during a digital run; null
 // when the device has no timing model or the model has fewer triples. A
@@ -97,36 +114,20 @@ inline int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLeve
 // smaller of its rise and fall delays slot by slot, made from the model's
 // present values at each request. Only for devices whose models the
 // fix-ups have bound (every device of a digital run).
-const ModelCell* DigPrimTriple(const DigDevice* device, int which);
-// The triples of the last two timing models DigPrimTriple looked up: a run
-// asks for the same few models at every evaluation. What the model check's
-// triple look-up answers follows from the record (its cells are part of
-// it), its type and its cell count.
-struct DigTripleMemo {
-  const ModelRec* model = nullptr;
-  const ModelTypeDesc* type = nullptr;
-  int cellCount = 0;
-  ModelCell* first = nullptr;
-  int count = 0;
-};
-extern DigTripleMemo gDigTripleMemo[2];
-// DigPrimTriple answered inline while the device's model is one of the two
-// looked up last and the triple is one of the model's own; the call
-// otherwise. For the gates, which ask at every evaluation.
-inline const ModelCell* DigPrimTripleRemembered(const DigDevice* device, int which) {
-  if (device != nullptr && which >= 0 && device->type < kDigPrimRows &&
-      kDigPrimTable[device->type].timingModelType > 0) {
-    const ModelRec* model = device->timingModel;
-    if (model != nullptr && model->type != nullptr) {
-      for (const DigTripleMemo& m : gDigTripleMemo) {
-        if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
-          if (m.first != nullptr && which < m.count) return m.first + 3 * which;
-          break;
-        }
-      }
-    }
+// Inline: the gates ask at every evaluation, and the memo mostly answers.
+inline const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
+  if (!device || which < 0 || device->type >= kDigPrimRows) return nullptr;
+  // Rows without a timing model leave the model field empty or use it for
+  // something else; only a row that reads a timing model has triples.
+  if (kDigPrimTable[device->type].timingModelType <= 0) return nullptr;
+  ModelRec* model = device->timingModel;
+  if (!model || !model->type) return nullptr;
+  for (const DigTripleMemo& m : gDigTripleMemo) {
+    if (!m.Holds(model)) continue;
+    if (m.first != nullptr && which < m.count) return m.first + 3 * which;
+    break;
   }
-  return DigPrimTriple(device, which);
+  return DigPrimTripleOfModel(model, which);
 }
 // The one delay a triple gives for a delay selection: minimum, typical or
 // maximum; the minimum for the worst case (3); 0 for a null triple.

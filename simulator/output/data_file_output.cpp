@@ -179,17 +179,22 @@ int WritePendingValues() {
   return status;
 }
 
-// A value joins the present run: a value of the other type (or one after
-// a request emptied the run) begins a new run at its own column. The
-// counter of the row's values moves with each value, so that a row cut
-// short keeps exactly the values it had.
+// Values of Type join the present run: a value of the other type (or one
+// after a request emptied the run) begins a new run at its own column.
 template <std::int16_t Type>
-void QueueTyped(double re, double im) {
+void JoinRun() {
   if (g_pending.re.empty() || g_pending.type != Type) [[unlikely]] {
     if (!g_pending.re.empty()) CheckDataStatus(WritePendingValues());
     g_pending.type = Type;
     g_pending.firstColumn = gPrbOut.valueCounter + 1;
   }
+}
+
+// A value joins the present run. The counter of the row's values moves
+// with each value, so that a row cut short keeps exactly the values it had.
+template <std::int16_t Type>
+void QueueTyped(double re, double im) {
+  JoinRun<Type>();
   ++gPrbOut.valueCounter;
   g_pending.re.push_back(re);
   if constexpr (Type == 2) g_pending.im.push_back(im);
@@ -535,7 +540,6 @@ void AcSourceValue(const ValueSource& s, double out[2]) {
   }
 }
 
-
 // The real values of a plain plan's row join the pending run in one pass,
 // clamped as PrbioWrtReal clamps them, as if queued one by one: the run
 // is ended first when it holds complex values, and begins at the row's
@@ -544,11 +548,7 @@ void AcSourceValue(const ValueSource& s, double out[2]) {
 void QueueRealRow(int kind) {
   const std::vector<ValueSource>& sources = g_plan.sources;
   if (sources.empty()) return;
-  if (!g_pending.re.empty() && g_pending.type != 1) CheckDataStatus(WritePendingValues());
-  if (g_pending.re.empty()) {
-    g_pending.type = 1;
-    g_pending.firstColumn = gPrbOut.valueCounter + 1;
-  }
+  JoinRun<1>();
   const std::size_t base = g_pending.re.size();
   g_pending.re.resize(base + sources.size());
   struct Filled {

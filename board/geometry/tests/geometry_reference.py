@@ -15,6 +15,11 @@ same kind letter and case number:
       Polygon (the rectangle) distance when both are flat, LineString to
       Polygon less the round one's half width otherwise; negative when
       they overlap.
+  K n x1 y1 x2 y2 w style cx cy r
+      a thick segment and a circle -> "K n <exact clearance>": the centre's
+      distance to the segment's centre line (round ends) or to its
+      rectangle (flat ends; 0 when inside it), less the half width (round)
+      and the radius; negative when they overlap.
   D n px py x1 y1 x2 y2
       -> "D n <Point-LineString distance> <direction of (x1, y1) from the
       point, degrees 0 <= a < 360 (numpy arctan2)>"
@@ -98,6 +103,14 @@ def main():
                 a[5], b[5] = int(a[5]), int(b[5])
                 inter = thick(*a).intersects(thick(*b))
                 out.append(f"O {n} {1 if inter else 0} {clearance(a, b)!r}")
+            elif kind == "K":
+                x1, y1, x2, y2, w, style, cx, cy, r = v
+                centre = Point(cx, cy)
+                if int(style) == 1:
+                    d = LineString([(x1, y1), (x2, y2)]).distance(centre) - w / 2 - r
+                else:
+                    d = rectangle(x1, y1, x2, y2, w).distance(centre) - r
+                out.append(f"K {n} {d!r}")
             elif kind == "D":
                 px, py, x1, y1, x2, y2 = v
                 d = Point(px, py).distance(LineString([(x1, y1), (x2, y2)]))

@@ -10,6 +10,7 @@
 
 #include "board/geometry/kernel.h"
 #include "board/geometry/shapes.h"
+#include "common/numbers.h"
 
 namespace kernel_test {
 
@@ -294,6 +295,10 @@ TEST(BoardSegSegOverlap, EdgeCases) {
       {"no width, slanted, 3e-3 apart", Round(0, 0, 1, 1, 0),
        Round(3e-3 / std::sqrt(2.0), -3e-3 / std::sqrt(2.0), 1 + 3e-3 / std::sqrt(2.0), 1 - 3e-3 / std::sqrt(2.0), 0), 0,
        NAN, NAN},
+      // A crossing 9e-7 of A's length beyond its end is taken at the end
+      // (t within 1e-6 of 1): 2.5e-3 beyond for a segment 2828 long.
+      {"long segment, crossed just beyond its end", Seg(0, 0, 2000, 2000),
+       Seg(2000.0018 - 1, 2000.0018 + 1, 2000.0018 + 1, 2000.0018 - 1), 2, 2000, 2000},
       // A flat end cap crossing the other's end circle.
       {"flat cap into end circle", Flat(0, 0, 1, 0, 0.2), Round(1.2, 0, 3, 0, 0.5), 2, NAN, NAN},
   };
@@ -344,6 +349,10 @@ TEST(BoardCircleOverlap, CircleCircleSegAndThickSeg) {
       {"slanted, through the centre", {0, 0, 1}, Seg(-2, -2, 2, 2), 2, 0, 0},
       {"line meets, segment beside", {0, 0, 1}, Seg(2, 0.5, 4, 0.5), 0, 0, 0},
       {"negative radius", {0, 0, -1}, Seg(0, 0, 1, 0), 0, 0, 0},
+      // -5e-7 is not below 0 within the tolerance: a point on the segment,
+      // its squared radius equal to the foot's squared distance 0.
+      {"radius within the tolerance below 0", {0.5, 0, -5e-7}, Seg(0, 0, 1, 0), 3, 0.5, 0},
+      {"radius 2e-6 below 0", {0.5, 0, -2e-6}, Seg(0, 0, 1, 0), 0, 0, 0},
   };
   for (const SegRow& r : segs) {
     PCBPoint p = {-7, -7};
@@ -368,6 +377,8 @@ TEST(BoardCircleOverlap, CircleCircleSegAndThickSeg) {
       {"flat end does not", {4.7, 0, 0.3}, Flat(0, 0, 4, 0, 1), 0},
       {"flat cap crossed", {4.2, 0, 0.3}, Flat(0, 0, 4, 0, 1), 2},
       {"ignored ends", {4.7, 0, 0.3}, Seg(0, 0, 4, 0, 1, 0), 0},
+      {"radius within the tolerance below 0", {2, 0, -5e-7}, Flat(0, 0, 4, 0, 1), 2},
+      {"radius 2e-6 below 0", {2, 0, -2e-6}, Flat(0, 0, 4, 0, 1), 0},
   };
   for (const ThickRow& r : thick) {
     PCBPoint p;
@@ -451,6 +462,14 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_EQ(0, SegSegClearance(&a, &zeroWidth, &d));
   EXPECT_EQ(0, SegSegClearance(&noEnds, &a, &d));
   EXPECT_EQ(42, d);
+  // A width within the tolerance of 0 is not above 0: nothing either.
+  const PCBSegShape hairline = Round(0, 1, 1, 1, 5e-7), thin = Round(0, 1, 1, 1, 2e-6);
+  EXPECT_EQ(0, SegSegClearance(&a, &hairline, &d));
+  const PCBCircleShape pad = {0.5, 0, 0.2};
+  EXPECT_EQ(0, SegCircleClearance(&hairline, &pad, &d));
+  EXPECT_EQ(42, d);
+  EXPECT_EQ(1, SegSegClearance(&a, &thin, &d));
+  EXPECT_NEAR(0.9 - 1e-6, d, kNear);
 
   const PCBCircleShape c = {0.5, 1, 0.2}, onIt = {0.5, 0, 0.2};
   EXPECT_EQ(1, SegCircleClearance(&a, &c, &d));
@@ -459,6 +478,34 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_NEAR(0.7, d, kNear);  // top edge at 0.1: 0.9 - 0.2
   EXPECT_EQ(1, SegCircleClearance(&a, &onIt, &d));
   EXPECT_EQ(0, d);  // never below 0
+  // ... by the tolerance: 5e-7 into the copper is not below 0 and stays,
+  // 2e-6 into it is 0. The circle (0.5, 0.3) reaches y = 0.1 + 5e-7.
+  const PCBCircleShape grazing = {0.5, 0.3, 0.2 + 5e-7}, into = {0.5, 0.3, 0.2 + 2e-6};
+  EXPECT_EQ(1, SegCircleClearance(&a, &grazing, &d));
+  EXPECT_NEAR(-5e-7, d, 1e-12);
+  EXPECT_EQ(1, SegCircleClearance(&a, &into, &d));
+  EXPECT_EQ(0, d);
+  // A small pad wholly on a flat-ended trace overlaps it: no gap, although
+  // its centre lies 0.1 from the long edges (0.1 - 0.02 would be a gap).
+  struct OnFlat {
+    const char* what;
+    PCBSegShape s;
+    PCBCircleShape c;
+    double d;
+  };
+  const OnFlat onFlat[] = {
+      {"centre on the centre line", f1, {0.5, 0, 0.02}, 0},
+      {"centre near a corner, inside", f1, {0.99, 0.09, 0.005}, 0},
+      {"slanted trace", Flat(0, 0, 1, 1, 0.3), {0.5, 0.5, 0.01}, 0},
+      {"vertical trace", Flat(2, 0, 2, 1, 0.4), {2.1, 0.5, 0.05}, 0},
+      // Just beyond the cap at x = 1: 0.01 - 0.005 apart.
+      {"beyond the cap", f1, {1.01, 0, 0.005}, 0.005},
+  };
+  for (const OnFlat& r : onFlat) {
+    d = -5;
+    EXPECT_EQ(1, SegCircleClearance(&r.s, &r.c, &d)) << r.what;
+    EXPECT_NEAR(r.d, d, kNear) << r.what;
+  }
   d = 42;
   EXPECT_EQ(0, SegCircleClearance(&noEnds, &c, &d));
   EXPECT_EQ(42, d);
@@ -468,6 +515,14 @@ TEST(BoardClearance, SegSegSegCircleCircleCircle) {
   EXPECT_EQ(-1, d);  // overlapping circles: negative
   EXPECT_EQ(1, CircleCircleClearance(&c1, &c3, &d));
   EXPECT_EQ(1.5, d);
+  // The output is optional: without it the answer still tells whether a
+  // distance can be measured.
+  EXPECT_EQ(1, SegSegClearance(&a, &b, nullptr));
+  EXPECT_EQ(1, SegSegClearance(&f1, &r1, nullptr));
+  EXPECT_EQ(0, SegSegClearance(&a, &zeroWidth, nullptr));
+  EXPECT_EQ(1, SegCircleClearance(&f1, &c, nullptr));
+  EXPECT_EQ(0, SegCircleClearance(&noEnds, &c, nullptr));
+  EXPECT_EQ(1, CircleCircleClearance(&c1, &c2, nullptr));
 }
 
 TEST(BoardRectAndArc, NearRectEndPointsInsideRect) {
@@ -507,6 +562,23 @@ TEST(BoardRectAndArc, NearRectEndPointsInsideRect) {
   EXPECT_EQ(135, arc.Sweep());
   arc.endAngle = 270;
   EXPECT_EQ(360, arc.Sweep());
+  // Angles 5e-7 apart are equal within the tolerance: a whole circle too,
+  // whichever is the larger; 2e-6 apart they are not.
+  arc.endAngle = 270 + 5e-7;
+  EXPECT_NEAR(360, arc.Sweep(), 1e-6);
+  arc.endAngle = 270 - 5e-7;
+  EXPECT_NEAR(360, arc.Sweep(), 1e-6);
+  arc.endAngle = 270 + 2e-6;
+  EXPECT_NEAR(2e-6, arc.Sweep(), 1e-9);
+  // So the whole circle must lie in the box, not only the start.
+  PCBArcShape dot;
+  dot.r = 1;
+  dot.startAngle = 10;
+  dot.endAngle = 10 + 5e-7;
+  const PCBRect nearStart = {0.9, 0.2, 1.0, 0.1};
+  EXPECT_EQ(0, dot.InsideRect(&nearStart));
+  dot.endAngle = 10 + 2e-6;
+  EXPECT_EQ(1, dot.InsideRect(&nearStart));
 
   // The upper half of the unit circle about the origin. Degrees become
   // radians by the board's factor 0.01745329252, a little above pi / 180:
@@ -680,7 +752,69 @@ TEST(BoardClearance, EqualsEveryDistanceMeasured) {
     compared += d > 0;
   }
   EXPECT_GT(compared, 5000);
+  // Near ties, which random pairs hardly ever give: a corner or end of a
+  // just beyond a corner k of b's flat ring, off the edge k-(k+1) by gap
+  // along its outward normal and up to 1e-5 beyond k along it. The exact
+  // distances to both edges at k, and from k to a, are all |c - k|, while
+  // the kernel's distance to the edge is the gap (its foot lies within the
+  // box grown by 1e-5): the least must not be passed over.
+  int ties = 0;
+  for (int i = 0; i < 20000; ++i) {
+    PCBSegShape b;
+    b.x1 = where(rng);
+    b.y1 = where(rng);
+    b.x2 = where(rng);
+    b.y2 = where(rng);
+    b.width = width(rng);
+    b.endStyle = PCB_SEG_END_FLAT;
+    PCBPoint ring[4];
+    const PCBPoint e1 = {b.x1, b.y1}, e2 = {b.x2, b.y2};
+    SegEndCorners(&b, &e1, b.width / 2, &ring[0], &ring[1]);
+    SegEndCorners(&b, &e2, b.width / 2, &ring[3], &ring[2]);
+    const int k = static_cast<int>(rng() % 4);
+    const PCBPoint corner = ring[k], next = ring[(k + 1) % 4];
+    const double len = std::hypot(corner.x - next.x, corner.y - next.y);
+    if (len < 1e-3) continue;
+    const double ux = (corner.x - next.x) / len, uy = (corner.y - next.y) / len;  // beyond k
+    // The outward normal: away from the ring's middle.
+    const double mx = (ring[0].x + ring[2].x) / 2, my = (ring[0].y + ring[2].y) / 2;
+    double nx = -uy, ny = ux;
+    if ((corner.x - mx) * nx + (corner.y - my) * ny < 0) nx = -nx, ny = -ny;
+    // Gaps down to 1e-5, where the kernel's distance falls short of the
+    // exact one by up to a third of it.
+    const double gap = i % 2 ? std::uniform_real_distribution<double>(0.001, 0.3)(rng)
+                             : std::pow(10.0, std::uniform_real_distribution<double>(-5, -3)(rng));
+    const double beyond = std::uniform_real_distribution<double>(0.0, 9e-6)(rng);
+    const double cx = corner.x + nx * gap + ux * beyond, cy = corner.y + ny * gap + uy * beyond;
+    const double length = std::uniform_real_distribution<double>(0.01, 1.0)(rng);
+    PCBSegShape a;
+    if (rng() % 2) {
+      // Rounded, its end 1 at c, running away along the normal; no wider
+      // than the gap keeps its end circle off b (and above 1e-6, a width).
+      a.width = std::fmax(2e-6, std::uniform_real_distribution<double>(0.0, gap)(rng));
+      a.endStyle = PCB_SEG_END_ROUND;
+      a.x1 = cx;
+      a.y1 = cy;
+    } else {
+      // Flat, running along the normal with its corner at c.
+      a.width = std::uniform_real_distribution<double>(0.001, 0.3)(rng);
+      a.endStyle = PCB_SEG_END_FLAT;
+      a.x1 = cx + ux * a.width / 2;
+      a.y1 = cy + uy * a.width / 2;
+    }
+    a.x2 = a.x1 + nx * length;
+    a.y2 = a.y1 + ny * length;
+    double d = -1;
+    ASSERT_EQ(1, SegSegClearance(&a, &b, &d));
+    EXPECT_EQ(EveryDistance(a, b), d) << "tie " << i;
+    double back = -1;
+    ASSERT_EQ(1, SegSegClearance(&b, &a, &back));
+    EXPECT_EQ(EveryDistance(b, a), back) << "tie " << i;
+    ties += d > 0;
+  }
+  EXPECT_GT(ties, 15000);
   // The segment-to-circle clearance likewise: a flat segment's four edges.
+  int inside = 0;
   for (int i = 0; i < 5000; ++i) {
     PCBSegShape s;
     s.x1 = where(rng);
@@ -704,10 +838,262 @@ TEST(BoardClearance, EqualsEveryDistanceMeasured) {
       e.y2 = ring[(k + 1) % 4].y;
       m = std::fmin(m, PointSegDistance(&centre, &e));
     }
+    // A centre on the copper (by its place along and across the centre
+    // line) is no gap at all.
+    const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    const double ux = (s.x2 - s.x1) / length, uy = (s.y2 - s.y1) / length;
+    const double along = (c.cx - s.x1) * ux + (c.cy - s.y1) * uy;
+    const double across = (c.cx - s.x1) * -uy + (c.cy - s.y1) * ux;
+    const bool onCopper = along > 1e-9 && along < length - 1e-9 && std::fabs(across) < s.width / 2 - 1e-9;
+    inside += onCopper;
     double d = -1;
     ASSERT_EQ(1, SegCircleClearance(&s, &c, &d));
-    EXPECT_EQ(m - c.r < 0 ? 0.0 : m - c.r, d) << "circle " << i;
+    EXPECT_EQ(onCopper || m - c.r < 0 ? 0.0 : m - c.r, d) << "circle " << i;
   }
+  EXPECT_GT(inside, 100);
 }
 
 }  // namespace kernel_clearance_test
+
+namespace kernel_overlap_steps_test {
+
+// The overlap tests as their steps read, without the box tests by which
+// the kernel passes over far shapes: the kernel must answer exactly this,
+// code and contact point, for every pair.
+double Diff(double a, double b) { return DiffBeyondTolerance(a, b, 1e-6); }
+
+PCBSegShape Thin(double x1, double y1, double x2, double y2) {
+  PCBSegShape s;
+  s.x1 = x1;
+  s.y1 = y1;
+  s.x2 = x2;
+  s.y2 = y2;
+  return s;
+}
+
+int StepsCircleSeg(const PCBCircleShape& c, const PCBSegShape& s, PCBPoint* p) {
+  if (Diff(c.r, 0) < 0) return 0;
+  const double dx = Diff(s.x2, s.x1), dy = Diff(s.y2, s.y1);
+  PCBPoint f;
+  if (dx == 0) {
+    f = {s.x1, c.cy};
+  } else if (dy == 0) {
+    f = {c.cx, s.y1};
+  } else {
+    const double m = dy / dx, b = s.y1 - s.x1 * m;
+    f.x = ((c.cy + c.cx / m) - b) / (m + 1.0 / m);
+    f.y = m * f.x + b;
+  }
+  const double d2 = (f.x - c.cx) * (f.x - c.cx) + (f.y - c.cy) * (f.y - c.cy);
+  const double r2 = c.r * c.r;
+  if (Diff(d2, r2) > 0) return 0;
+  const double e1 = (s.x1 - c.cx) * (s.x1 - c.cx) + (s.y1 - c.cy) * (s.y1 - c.cy);
+  const double e2 = (s.x2 - c.cx) * (s.x2 - c.cx) + (s.y2 - c.cy) * (s.y2 - c.cy);
+  if (Diff(r2, e1) == 0) return *p = {s.x1, s.y1}, 3;
+  if (Diff(r2, e2) == 0) return *p = {s.x2, s.y2}, 3;
+  if (Diff(e1, r2) < 0) return *p = {s.x1, s.y1}, 2;
+  if (Diff(e2, r2) < 0) return *p = {s.x2, s.y2}, 2;
+  if (Diff(f.x, std::fmin(s.x1, s.x2)) < 0 || Diff(f.x, std::fmax(s.x1, s.x2)) > 0 ||
+      Diff(f.y, std::fmin(s.y1, s.y2)) < 0 || Diff(f.y, std::fmax(s.y1, s.y2)) > 0) {
+    return 0;
+  }
+  *p = f;
+  return Diff(r2, d2) == 0 ? 3 : 2;
+}
+
+struct Parts {
+  PCBSegShape e1, e2, cap1, cap2;
+  PCBCircleShape c1, c2;
+  explicit Parts(const PCBSegShape& s) {
+    SegOutlineEdges(&s, &e1, &e2);
+    cap2 = Thin(e1.x2, e1.y2, e2.x1, e2.y1);
+    cap1 = Thin(e1.x1, e1.y1, e2.x2, e2.y2);
+    c1 = {s.x1, s.y1, s.width / 2};
+    c2 = {s.x2, s.y2, s.width / 2};
+  }
+};
+
+bool StepsInside(const Parts& a, const Parts& b) {
+  const PCBPoint corners[4] = {{a.e1.x1, a.e1.y1}, {a.e1.x2, a.e1.y2}, {a.e2.x1, a.e2.y1}, {a.e2.x2, a.e2.y2}};
+  for (const PCBPoint& c : corners) {
+    if (!PointInSegOutline(&c, &b.e1, &b.e2)) return false;
+  }
+  return true;
+}
+
+int StepsEndsToEdges(int style, const Parts& ends, const Parts& edges, PCBPoint* p) {
+  const PCBSegShape* targets[2] = {&edges.e1, &edges.e2};
+  if (style == 1) {
+    for (const PCBCircleShape* c : {&ends.c1, &ends.c2}) {
+      for (const PCBSegShape* e : targets) {
+        if (int r = StepsCircleSeg(*c, *e, p)) return r;
+      }
+    }
+  } else if (style == 2) {
+    for (const PCBSegShape* cap : {&ends.cap2, &ends.cap1}) {
+      for (const PCBSegShape* e : targets) {
+        if (LineSegIntersect(cap, e, p)) return 2;
+      }
+    }
+  }
+  return 0;
+}
+
+int StepsSegSeg(const PCBSegShape& a, const PCBSegShape& b, PCBPoint* p) {
+  const Parts pa(a), pb(b);
+  for (const PCBSegShape* ea : {&pa.e1, &pa.e2}) {
+    for (const PCBSegShape* eb : {&pb.e1, &pb.e2}) {
+      if (LineSegIntersect(ea, eb, p)) return 2;
+    }
+  }
+  if (int r = StepsEndsToEdges(a.endStyle, pa, pb, p)) return r;
+  if (int r = StepsEndsToEdges(b.endStyle, pb, pa, p)) return r;
+  if (a.endStyle != 0 && b.endStyle != 0) {
+    if (a.endStyle == 1 && b.endStyle == 1) {
+      for (const PCBCircleShape* ca : {&pa.c1, &pa.c2}) {
+        for (const PCBCircleShape* cb : {&pb.c1, &pb.c2}) {
+          if (int r = CircleCircleOverlap(ca, cb, p)) return r;
+        }
+      }
+    } else if (a.endStyle == 1 || b.endStyle == 1) {
+      const Parts& round = a.endStyle == 1 ? pa : pb;
+      const Parts& flat = a.endStyle == 1 ? pb : pa;
+      for (const PCBCircleShape* c : {&round.c1, &round.c2}) {
+        for (const PCBSegShape* cap : {&flat.cap2, &flat.cap1}) {
+          if (int r = StepsCircleSeg(*c, *cap, p)) return r;
+        }
+      }
+    } else {
+      for (const PCBSegShape* ca : {&pa.cap2, &pa.cap1}) {
+        for (const PCBSegShape* cb : {&pb.cap2, &pb.cap1}) {
+          if (LineSegIntersect(ca, cb, p)) return 2;
+        }
+      }
+    }
+  }
+  if (StepsInside(pa, pb)) return *p = {a.x1, a.y1}, 2;
+  if (StepsInside(pb, pa)) return *p = {b.x1, b.y1}, 2;
+  return 0;
+}
+
+// Pairs placed at the edge of what the tolerant steps can see: side by
+// side, end to end and across, a gap drawn from values about the reach of
+// the tolerance (squares compared to 1e-6 see 1e-3 for ends of no width),
+// widths down to none, along an axis or within the tolerance of one, and
+// long segments crossing just beyond an end.
+class NearPairs {
+ public:
+  explicit NearPairs(unsigned seed) : rng_(seed) {}
+  double U(double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng_); }
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  double Gap() {
+    static const double gaps[] = {0,      1e-7,   -1e-7,    5e-7,    9.9e-7, 1.1e-6, 1e-5,   5e-4,   9.99e-4,
+                                  1e-3,   1.001e-3, 1.5e-3, 1.99e-3, 2e-3,   2.01e-3, 2.5e-3, 3e-3, -1e-3};
+    return Pick(3) == 0 ? U(-3e-3, 4e-3) : gaps[Pick(static_cast<int>(std::size(gaps)))];
+  }
+  double Width() {
+    static const double widths[] = {0, 0, 1e-7, 2e-6, 0.001, 0.01, 0.2};
+    return Pick(2) ? widths[Pick(static_cast<int>(std::size(widths)))] : U(0, 0.3);
+  }
+  PCBSegShape Segment(double x, double y, double length, double angle, double width) {
+    PCBSegShape s = Thin(x, y, x + length * std::cos(angle), y + length * std::sin(angle));
+    switch (Pick(6)) {
+      case 0: s.x2 = s.x1; break;         // vertical
+      case 1: s.y2 = s.y1; break;         // horizontal
+      case 2: s.x2 = s.x1 + 5e-7; break;  // vertical within the tolerance
+      case 3: s.y2 = s.y1 + 2e-6; break;  // just beyond it
+      default: break;
+    }
+    s.width = width;
+    s.endStyle = Pick(5) == 0 ? 0 : 1 + Pick(2);
+    return s;
+  }
+  void Pair(PCBSegShape* a, PCBSegShape* b) {
+    const double angle = U(0, 6.3);
+    *a = Segment(U(-1, 1), U(-1, 1), Pick(8) == 0 ? 0 : U(0, 2), angle, Width());
+    const double ha = std::fabs(a->width) / 2, wb = Width(), g = Gap();
+    const double ux = a->x2 - a->x1, uy = a->y2 - a->y1, len = std::hypot(ux, uy);
+    const double nx = len > 0 ? -uy / len : 0, ny = len > 0 ? ux / len : 1;
+    switch (Pick(4)) {
+      case 0: {  // side by side, parallel or nearly so
+        const double off = ha + wb / 2 + g, t = U(-0.5, 1.5);
+        *b = Segment(a->x1 + t * ux + off * nx, a->y1 + t * uy + off * ny, U(0, 2), angle + U(-1e-3, 1e-3), wb);
+        break;
+      }
+      case 1: {  // beyond end 2, in any direction
+        const double dir = U(0, 6.3), off = ha + wb / 2 + g;
+        *b = Segment(a->x2 + off * std::cos(dir), a->y2 + off * std::sin(dir), U(0, 2), dir + U(-1.5, 1.5), wb);
+        break;
+      }
+      case 2: {  // across the line just beyond end 2, long ones included
+        const double scale = Pick(3) == 0 ? 1500 : 1;
+        *a = Segment(a->x1 * scale, a->y1 * scale, U(0.5, 2) * scale, angle, a->width);
+        a->endStyle = Pick(2) ? 0 : 2;
+        const double ax = a->x2 - a->x1, ay = a->y2 - a->y1;
+        const double t = 1 + U(-2e-6, 2e-6), half = U(0.01, 1);
+        const double cx = a->x1 + t * ax, cy = a->y1 + t * ay, k = half / std::hypot(ax, ay);
+        *b = Thin(cx + k * ay, cy - k * ax, cx - k * ay, cy + k * ax);
+        b->width = Pick(2) ? 0 : wb;
+        b->endStyle = Pick(3);
+        break;
+      }
+      default:  // anywhere in a small square
+        *b = Segment(a->x1 + U(-0.02, 0.02), a->y1 + U(-0.02, 0.02), U(0, 0.02), U(0, 6.3), wb);
+        break;
+    }
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(BoardSegSegOverlap, EqualsTheStepsWithoutBoxTests) {
+  NearPairs gen(104);
+  int touching = 0, crossing = 0, apart = 0;
+  for (int i = 0; i < 200000; ++i) {
+    PCBSegShape a, b;
+    gen.Pair(&a, &b);
+    PCBPoint p = {-7, -7}, q = {-7, -7};
+    const int steps = StepsSegSeg(a, b, &p);
+    ASSERT_EQ(steps, SegSegOverlap(&a, &b, &q)) << "pair " << i << " a " << a.x1 << " " << a.y1 << " " << a.x2
+                                                 << " " << a.y2 << " w " << a.width << " style " << a.endStyle
+                                                 << " b " << b.x1 << " " << b.y1 << " " << b.x2 << " " << b.y2
+                                                 << " w " << b.width << " style " << b.endStyle;
+    ASSERT_EQ(p.x, q.x) << "pair " << i;
+    ASSERT_EQ(p.y, q.y) << "pair " << i;
+    touching += steps == 3;
+    crossing += steps == 2;
+    apart += steps == 0;
+  }
+  // Both sides of the reach are exercised.
+  EXPECT_GT(touching, 1000);
+  EXPECT_GT(crossing, 20000);
+  EXPECT_GT(apart, 20000);
+}
+
+TEST(BoardCircleOverlap, SegmentEqualsTheStepsWithoutBoxTests) {
+  NearPairs gen(1041);
+  int met = 0;
+  for (int i = 0; i < 100000; ++i) {
+    PCBSegShape a, b;
+    gen.Pair(&a, &b);
+    // A circle about b's first end, its radius reaching about to a (by the
+    // exact distance), or of no radius or one within the tolerance of 0.
+    const double ux = a.x2 - a.x1, uy = a.y2 - a.y1, l2 = ux * ux + uy * uy;
+    double t = l2 > 0 ? ((b.x1 - a.x1) * ux + (b.y1 - a.y1) * uy) / l2 : 0;
+    t = std::fmin(1, std::fmax(0, t));
+    const double exact = std::hypot(b.x1 - a.x1 - t * ux, b.y1 - a.y1 - t * uy);
+    const double r = gen.Pick(4) == 0 ? gen.U(-2e-6, 2e-6) : std::fmax(0, exact - gen.Gap());
+    const PCBCircleShape c = {b.x1, b.y1, r};
+    PCBPoint p = {-7, -7}, q = {-7, -7};
+    const int steps = StepsCircleSeg(c, a, &p);
+    ASSERT_EQ(steps, CircleSegOverlap(&c, &a, &q)) << "case " << i;
+    ASSERT_EQ(p.x, q.x) << "case " << i;
+    ASSERT_EQ(p.y, q.y) << "case " << i;
+    met += steps != 0;
+  }
+  EXPECT_GT(met, 5000);
+}
+
+}  // namespace kernel_overlap_steps_test

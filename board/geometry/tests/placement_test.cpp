@@ -277,6 +277,16 @@ TEST(BoardTranslationRecord, ReadsWithinItsBuffer) {
   p = ReadOne("translation dx 1\n", &error, &reporter, &next);
   EXPECT_EQ(1, p.dx);
   EXPECT_EQ("<null>", next);
+  // A long line with a key missing its value is reported whole.
+  std::string longLine = "translation";
+  for (int i = 0; i < 400; ++i) longLine += " a 1";
+  longLine += " dx";
+  reporter.reports.clear();
+  p = ReadOne(longLine + "\nafter\n", &error, &reporter, &next, 4096);
+  EXPECT_EQ(10320, error);
+  ASSERT_EQ(1u, reporter.reports.size());
+  EXPECT_EQ(longLine, reporter.reports[0].second);
+  EXPECT_EQ("after", next);
 
   // A buffer with no terminator in it: only its bytes are read.
   char line[16];

@@ -161,6 +161,46 @@ TEST_F(BoardGeometryReference, ThickSegmentPairsAgainstShapely) {
   EXPECT_LT(skipped, kSegmentPairs / 50);
 }
 
+TEST_F(BoardGeometryReference, SegmentCircleClearanceAgainstShapely) {
+  Cases gen(104);
+  std::vector<std::pair<PCBSegShape, PCBCircleShape>> cases;
+  std::string text;
+  for (int i = 0; i < kPoints; ++i) {
+    const PCBSegShape s = gen.Segment();
+    PCBCircleShape c = {gen.Uniform(-0.5, 2.5), gen.Uniform(-0.5, 2.5), gen.Uniform(0.001, 0.3)};
+    if (i % 2 == 0) {
+      // Half of the circles near or on the segment: a point along it, moved
+      // sideways by up to the width.
+      const double t = gen.Uniform(-0.2, 1.2), side = gen.Uniform(-s.width, s.width);
+      const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+      c.cx = s.x1 + t * (s.x2 - s.x1) - side * (s.y2 - s.y1) / length;
+      c.cy = s.y1 + t * (s.y2 - s.y1) + side * (s.x2 - s.x1) / length;
+      c.r = gen.Uniform(0.001, s.width / 4);
+    }
+    cases.emplace_back(s, c);
+    text += "K " + std::to_string(i) + " " + Fields(s) + " " + Num(c.cx) + " " + Num(c.cy) + " " + Num(c.r) + "\n";
+  }
+  const auto answers = Answers(text);
+  int onCopper = 0, apart = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    const auto it = answers.find("K " + std::to_string(i));
+    ASSERT_NE(answers.end(), it);
+    ASSERT_EQ(1u, it->second.size());
+    const double exact = it->second[0];
+    const double expected = exact < 0 ? 0.0 : exact;
+    double d = -1;
+    ASSERT_EQ(1, SegCircleClearance(&cases[i].first, &cases[i].second, &d));
+    EXPECT_NEAR(expected, d, 1e-8) << "case " << i << ": " << Fields(cases[i].first) << " circle "
+                                   << Num(cases[i].second.cx) << " " << Num(cases[i].second.cy) << " "
+                                   << Num(cases[i].second.r);
+    // A circle whose centre lies on the flat copper, by shapely's distance.
+    onCopper += cases[i].first.endStyle == PCB_SEG_END_FLAT && exact + cases[i].second.r == 0.0;
+    apart += exact > 0;
+  }
+  EXPECT_GT(onCopper, kPoints / 20);
+  EXPECT_GT(apart, kPoints / 5);
+}
+
 TEST_F(BoardGeometryReference, PointsAgainstShapelyAndNumpy) {
   Cases gen(7);
   std::vector<std::pair<PCBPoint, PCBSegShape>> cases;

@@ -11,6 +11,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -565,6 +566,110 @@ TEST_F(DisplayOnBoard, TheListWalksThatNeedTheDisplay) {
   }
   // Only the one on the signal layer writes.
   EXPECT_EQ(dir.read("work/k.dsn").find("(keepout (polygon Component 0\n"), 4u);
+}
+
+TEST_F(DisplayOnBoard, TheSignalBoxIsTheGrownTextBoxOnASignalLayer) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 1.0;
+  display->y = 2.0;
+  display->height = 0.21;
+  display->lineWidth = 0.02;
+  // unit 0.01: box x 1..1.18, y 2..2.32, grown by 0.01 on every side.
+  PCBClearanceBox box;
+  box.clearance = 0.5;
+  ASSERT_EQ(display->GetSignalBox(&ctx, "A", &box), 1);
+  EXPECT_NEAR(box.left, 0.99, 1e-12);
+  EXPECT_NEAR(box.right, 1.19, 1e-12);
+  EXPECT_NEAR(box.bottom, 1.99, 1e-12);
+  EXPECT_NEAR(box.top, 2.33, 1e-12);
+  EXPECT_EQ(box.startLayer, table.GetTop());
+  EXPECT_EQ(box.endLayer, table.GetTop());
+  EXPECT_EQ(box.kind, 0);
+  EXPECT_EQ(box.clearance, 0.5);
+
+  auto silk = OnLayer(table.GetSilkTop());
+  PCBClearanceBox untouched;
+  untouched.left = 7.0;
+  EXPECT_EQ(silk->GetSignalBox(&ctx, "A", &untouched), 0);
+  EXPECT_EQ(untouched.left, 7.0);
+  EXPECT_EQ(untouched.startLayer, nullptr);
+}
+
+TEST_F(DisplayOnBoard, TheAreaFillObstacleIsAppendedAsOneGroupOfEight) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 10.0;
+  display->y = 20.0;
+  CPtrDList vertices;
+  auto freeAll = [&vertices] {
+    for (CPtrDListNode* node = vertices.GetHead(); node != nullptr; node = node->next)
+      delete static_cast<PCBPoint*>(node->data);
+    vertices.RemoveAll();
+  };
+  EXPECT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 0);  // no design
+  PCBDesign design;
+  ctx.design = &design;
+  EXPECT_EQ(display->AddObstacles(&ctx, "A", table.GetBottom(), &vertices, 1.0), 0);  // another layer
+  EXPECT_EQ(vertices.GetCount(), 0);
+  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 1);
+  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 1);
+  ASSERT_EQ(vertices.GetCount(), 16);
+  // Box x 10..28, y 20..52: centre (19, 36), half sizes 9 + 1 and 16 + 1;
+  // the second group repeats the first.
+  const double expected[8][2] = {{9, 19}, {19, 19}, {29, 19}, {29, 36}, {29, 53}, {19, 53}, {9, 53}, {9, 36}};
+  int i = 0;
+  for (CPtrDListNode* node = vertices.GetHead(); node != nullptr; node = node->next, ++i) {
+    const auto* point = static_cast<PCBPoint*>(node->data);
+    EXPECT_NEAR(point->x, expected[i % 8][0], 1e-9) << i;
+    EXPECT_NEAR(point->y, expected[i % 8][1], 1e-9) << i;
+  }
+  freeAll();
+}
+
+// A display that counts its deletions.
+struct CountedDisplay : PCBAttributeDisplay {
+  explicit CountedDisplay(int* deleted) : deleted(deleted) {}
+  ~CountedDisplay() override { ++*deleted; }
+  int* deleted;
+};
+
+TEST(AttributeDisplayListCursor, WalksRemovesAndDeletes) {
+  int deleted = 0;
+  CountedDisplay a(&deleted), b(&deleted), c(&deleted);
+  {
+    PCBAttributeDisplayList list;
+    EXPECT_EQ(list.First(), nullptr);
+    EXPECT_EQ(list.Last(), nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
+    list.Add(&a);
+    list.Add(&b);
+    list.Add(&c);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.First(), &a);
+    EXPECT_EQ(list.Next(), &b);
+    EXPECT_EQ(list.Current(), &b);
+    EXPECT_EQ(list.Next(), &c);
+    EXPECT_EQ(list.Next(), nullptr);
+    EXPECT_EQ(list.Next(), nullptr);
+    EXPECT_EQ(list.Current(), nullptr);
+    EXPECT_EQ(list.Last(), &c);
+    // Removing leaves the displays alone: they live on the stack here, so
+    // deleting any of them would be caught.
+    list.RemoveAll();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Current(), nullptr);
+    EXPECT_EQ(list.First(), nullptr);
+  }
+  EXPECT_EQ(deleted, 0);
+
+  PCBAttributeDisplayList owned;
+  for (int i = 0; i < 3; ++i) owned.Add(new CountedDisplay(&deleted));
+  owned.First();
+  owned.DeleteAll();
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(owned.Count(), 0);
+  EXPECT_EQ(owned.Current(), nullptr);
+  owned.Add(new CountedDisplay(&deleted));
+  EXPECT_NE(owned.First(), nullptr);
 }
 
 }  // namespace attribute_display_test

@@ -32,7 +32,7 @@ TEST(PCBItemDefaults, DrawsNothingAndIsNeverPicked) {
   EXPECT_EQ(point.x, 1.0);
   EXPECT_EQ(point.y, 2.0);
   EXPECT_EQ(item.ContainsPoint(1.0, 2.0), 0);
-  EXPECT_EQ(item.SplitAt(&point, &ctx), 0);
+  EXPECT_EQ(item.SplitAt(&point, &ctx), nullptr);
 }
 
 TEST(PCBItemDefaults, AnswersTheTableDefaults) {

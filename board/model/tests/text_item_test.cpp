@@ -17,7 +17,7 @@
 #include "board/model/placeholder_item.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/text_item.h"
-#include "board/model/text_style.h"
+#include "board/model/style_lists.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
@@ -232,14 +232,37 @@ TEST_F(BoardText, CopiesKeepTheOlderVersionWhereItWas) {
   EXPECT_NE(static_cast<PCBTextItem*>(moved)->GetTextAttribute(), text->GetTextAttribute());
 }
 
+TEST_F(BoardText, AGroupCopyIsMadeThroughTheItemInterface) {
+  // A caller that holds only the item asks it for its group copy: a text
+  // with a display hands out a clone of itself on the same text; one
+  // without a display hands out an empty placeholder.
+  auto text = Text("Hello");
+  PCBItem* item = text.get();
+  PCBItem* out = nullptr;
+  ASSERT_EQ(item->MakeGroup(&out, 0), 0);
+  std::unique_ptr<PCBItem> group(out);
+  auto* copy = dynamic_cast<PCBTextItem*>(out);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, text.get());
+  EXPECT_EQ(copy->GetTextAttribute(), text->GetTextAttribute());
+  EXPECT_EQ(copy->GetLink(), nullptr);
+
+  PCBTextItem bare;
+  PCBItem* bareItem = &bare;
+  out = nullptr;
+  ASSERT_EQ(bareItem->MakeGroup(&out, 0), 0);
+  std::unique_ptr<PCBItem> placeholder(out);
+  EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(out), nullptr);
+}
+
 TEST_F(BoardText, GroupCopiesAndAppliedAttributes) {
   auto text = Text("Hello");
   PCBItem* out = nullptr;
-  ASSERT_EQ(text->MakeGroupCopy(&out), 0);
+  ASSERT_EQ(text->MakeGroup(&out, 0), 0);
   std::unique_ptr<PCBItem> group(out);
   EXPECT_NE(dynamic_cast<PCBTextItem*>(out), nullptr);
   PCBTextItem bare;
-  ASSERT_EQ(bare.MakeGroupCopy(&out), 0);
+  ASSERT_EQ(bare.MakeGroup(&out, 0), 0);
   std::unique_ptr<PCBItem> placeholder(out);
   EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(out), nullptr);
 

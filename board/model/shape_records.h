@@ -1,0 +1,99 @@
+// The plain records items fill for others: the shape list of a move's
+// ghost figures and of an obstacle outline, the clearance box of the rule
+// check's first look, the rule-check shape (the probe two items are
+// measured with) and the overlap record. Values only: nothing here owns an
+// item or a layer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/geometry/placement.h"
+#include "board/geometry/shapes.h"
+
+class PCBDesign;
+class PCBItem;
+class PCBLayer;
+class PCBAttribute;
+
+// What a figure of a shape list does while a move is shown.
+enum PCBFigureKind : int {
+  PCB_FIGURE_LINE = 1,         // a plain line (outputs, a still picture)
+  PCB_FIGURE_RUBBER_LINE = 2,  // first end follows the cursor, second stays
+  PCB_FIGURE_MOVING_LINE = 3,  // the whole line follows the cursor
+};
+
+// One figure: a line from first to second, kept with the reference point
+// the cursor's offset is measured from (the placement's origin).
+struct PCBShapeFigure {
+  int kind = PCB_FIGURE_LINE;
+  PCBPoint first;
+  PCBPoint second;
+  PCBPoint reference;
+  // The placement a plain line is drawn through (identity when none).
+  PCBPlacement placement;
+};
+
+// A shape list: figures for moves and outputs, and the vertices an
+// obstacle outline or a fill boundary is made of, in the order appended.
+class PCBShapeList {
+ public:
+  std::vector<PCBShapeFigure> figures;
+  std::vector<PCBPoint> vertices;
+};
+
+// The rule check's first look at an item: its bounds, the clearance in
+// force (inches), the layers it spans and a kind word.
+class PCBClearanceBox {
+ public:
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+  double clearance = 0.0;
+  PCBLayer* startLayer = nullptr;
+  PCBLayer* endLayer = nullptr;
+  std::int32_t kind = 0;
+};
+
+// A found overlap or clearance conflict: the item that found it, the other
+// item, and the owner (or rule) it was found for.
+struct PCBOverlapRecord {
+  PCBItem* first = nullptr;
+  PCBItem* second = nullptr;
+  PCBItem* owner = nullptr;
+};
+using PCBOverlapList = std::vector<PCBOverlapRecord>;
+
+// Shape kinds of a rule-check shape.
+enum PCBRuleShapeKind : std::int32_t {
+  PCB_RULE_AREA_FILL = 1,
+  PCB_RULE_TEXT = 2,
+  PCB_RULE_KEEPIN = 3,
+  PCB_RULE_KEEPOUT = 4,
+};
+
+// A rule-check shape: the request gives the design, the layer range (from
+// and to layer, compared by array index) and the owner; the item fills the
+// rest: its layers, itself, its clearance in force, its bounds and its
+// shape, either an edge list or one thick line.
+class PCBRuleShape {
+ public:
+  PCBDesign* design = nullptr;
+  PCBLayer* fromLayer = nullptr;
+  PCBLayer* toLayer = nullptr;
+  PCBItem* item = nullptr;
+  PCBAttribute* attribute = nullptr;
+  PCBItem* owner = nullptr;
+  // The net the shape belongs to (the owner's GetNetId).
+  std::int32_t netId = 0;
+  PCBRect bounds;
+  double clearance = 0.0;
+  std::int32_t kind = 0;
+  std::int32_t extra[3] = {0, 0, 0};
+  // The edges of an outline (start and end points; width 0).
+  std::vector<PCBSegShape> edges;
+  // The thick line of a track or a text (hasLine set).
+  int hasLine = 0;
+  PCBSegShape line;
+};
