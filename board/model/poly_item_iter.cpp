@@ -30,6 +30,10 @@ const char* TestPointText(std::uint32_t state) {
 // first when none was written yet.
 int WriteForPin(PCBAttribute* attr, const char* pin, const char* value, bool* header, PCBItemContext* ctx,
                 CManagedFile* file) {
+  // The attribute record writer leaves out built-in keys without displays
+  // (the pin number among them); no header goes out for them alone.
+  const bool hasDisplays = attr->GetDisplays() != nullptr && attr->GetDisplays()->Count() > 0;
+  if (!hasDisplays && attr->GetKey() != 0 && !attr->Flag(PCB_MARK_TEST, PCB_MARK_STORED_KEY)) return 0;
   if (!*header) {
     if (file->Printf("@pinAttributes\n") != 0) return 1;
     *header = true;

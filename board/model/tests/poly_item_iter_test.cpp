@@ -193,8 +193,9 @@ TEST_F(PinList, PinAttributeLinesGiveEachPinItsWord) {
       {"@pinAttributes\n@attribute PIN_ERC=3,\nafter\n", "after", 0},
       {"@pinAttributes\n@attribute PIN_ERC=9,source\nafter\n", "after", 0},
       {"@component U1\n", "@component U1", 0},
-      {"\nafter\n", "after", 10258},
-      {"@pinAttributes\n\nafter\n", "after", 10258},
+      // Empty lines never reach the reader; lines of blanks do.
+      {"   \nafter\n", "after", 10258},
+      {"@pinAttributes\n \t \nafter\n", "after", 10258},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.text, &next), c.status) << c.text;
