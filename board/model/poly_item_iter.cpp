@@ -17,6 +17,7 @@
 #include "board/model/pin.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "common/textops.h"
 
 namespace {
 
@@ -207,6 +208,87 @@ int PolyItemIter::ReassignNet(std::int32_t newNet, std::int32_t net1, std::int32
     delete copy;
   }
   return 0;
+}
+
+PolyItemIter* PolyItemIter::DisconnectPins(const std::function<void(PCBNetTerminal*)>& notify, PCBItemList* pins) {
+  if (pins == nullptr) return nullptr;
+  PolyItemIter* copy = nullptr;
+  if (Copy(&copy) != 0) return nullptr;
+  bool matched = false;
+  for (PCBNetTerminal* pin = copy->First(); pin != nullptr; pin = copy->Next()) {
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+      auto* entry = static_cast<PCBItem*>(node->data);
+      if (entry == nullptr || entry->GetPinId() != pin->GetId()) continue;
+      if (notify) notify(pin);
+      node->data = static_cast<PCBItem*>(pin);
+      pin->Disconnect();
+      matched = true;
+      break;
+    }
+  }
+  if (!matched) {
+    copy->DeleteAll();
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+int PolyItemIter::CollectSelectedAttributes(PCBItemContext* ctx, PCBAttributeList* list, int merge) {
+  FOR_EACH_PIN(pin) {
+    if (pin->IsSelected() && pin->CollectAttributesIn(ctx, list, merge) < 0) return -1;
+  }
+  return 0;
+}
+
+int PolyItemIter::ApplyAttributesToPins(PCBItemContext* ctx, PCBAttributeList* list, PolyItemIter** out,
+                                        int* count) {
+  if (out == nullptr) return -1;
+  auto copy = std::make_unique<PolyItemIter>();
+  FOR_EACH_PIN(pin) {
+    PCBItem* made = nullptr;
+    if (pin->IsSelected()) {
+      if (pin->ApplyAttributesIn(ctx, list, &made, count) != 0 || made == nullptr) {
+        copy->DeleteAll();
+        return -1;
+      }
+    } else {
+      auto same = std::make_unique<PCBNetTerminal>();
+      if (pin->CopyInto(same.get()) != 0) {
+        copy->DeleteAll();
+        return -1;
+      }
+      made = same.release();
+    }
+    copy->Append(static_cast<PCBNetTerminal*>(made));
+  }
+  *out = copy.release();
+  return 0;
+}
+
+int PolyItemIter::MarkMatching(PCBAttributeList* list, PCBItemContext* ctx) {
+  if (list == nullptr) return 0;
+  int selected = 0;
+  FOR_EACH_PIN(pin) {
+    bool all = true;
+    for (PCBAttribute* wanted = list->First(); wanted != nullptr && all; wanted = list->Next()) {
+      PCBAttribute found(wanted->GetKey());
+      if (wanted->GetKey() == 0) found.SetName(wanted->GetName());
+      all = pin->GetAttributeIn(ctx, &found) == 1 && WildcardMatch(wanted->GetValue(), found.GetValue()) != 0;
+    }
+    if (!all) continue;
+    pin->SetSelected(1);
+    ++selected;
+  }
+  return selected;
+}
+
+PCBNetTerminal* PolyItemIter::MatchDescription(const char* text) {
+  FOR_EACH_PIN(pin) {
+    PCBItem* out = nullptr;
+    if (pin->MatchDescription(text, 0, &out) != 0) return pin;
+  }
+  return nullptr;
 }
 
 void PolyItemIter::ResetAll() { FOR_EACH_PIN(pin) pin->ResetAll(); }

@@ -17,6 +17,7 @@
 
 class CManagedFile;
 class CPtrDList;
+class PCBAttributeList;
 class PCBDesign;
 class PCBItem;
 class PCBItemContext;
@@ -82,6 +83,23 @@ class PolyItemIter {
   // when the copy fails.
   int ReassignNet(std::int32_t newNet, std::int32_t net1, std::int32_t net2, PolyItemIter** out,
                   const std::function<void(PCBNetTerminal*)>& notify, int silent);
+  // A Copy in which every pin whose id is in pins takes that entry's
+  // place in pins (the old pin stays with this list), leaves its net and
+  // loses its connection data, told to notify first; null (no copy) when
+  // no pin matched.
+  PolyItemIter* DisconnectPins(const std::function<void(PCBNetTerminal*)>& notify, PCBItemList* pins);
+  // Every selected pin's attributes into list (CollectAttributesIn); -1
+  // when one fails, else 0.
+  int CollectSelectedAttributes(PCBItemContext* ctx, PCBAttributeList* list, int merge);
+  // A new list: the selected pins cloned with the attributes applied
+  // (ApplyAttributesIn, *count accumulated), the others copied. -1 on
+  // failure (nothing handed out).
+  int ApplyAttributesToPins(PCBItemContext* ctx, PCBAttributeList* list, PolyItemIter** out, int* count);
+  // Selects every pin whose attributes all match list (each value of list
+  // a wildcard pattern); the number selected.
+  int MarkMatching(PCBAttributeList* list, PCBItemContext* ctx);
+  // The first pin whose MatchDescription takes text.
+  PCBNetTerminal* MatchDescription(const char* text);
   // Item id, net id, node and work word 0 and connection data cleared.
   void ResetAll();
   // A new item id for every pin; -1 without a design.

@@ -245,3 +245,63 @@ TEST_F(PinList, PinAttributeLinesAreWrittenUnderOneHeader) {
 }
 
 }  // namespace poly_item_iter_test
+
+namespace poly_item_iter_test {
+
+TEST_F(PinList, DisconnectingPinsHandsBackTheCopiesInTheirPlace) {
+  Add("1", 1, 3);
+  Add("2", 2, 3);
+  PCBNetTerminal other(0, 0, 0, "9", nullptr, nullptr, 77, 0);
+  PCBItemList wanted;
+  wanted.AddTail(static_cast<PCBItem*>(&other));
+  EXPECT_EQ(pins.DisconnectPins(nullptr, &wanted), nullptr);
+  PCBNetTerminal probe(0, 0, 0, "x", nullptr, nullptr, 2, 0);
+  wanted.AddTail(static_cast<PCBItem*>(&probe));
+  std::vector<std::string> told;
+  PolyItemIter* copy = pins.DisconnectPins([&](PCBNetTerminal* pin) { told.push_back(pin->GetPinNumber()); }, &wanted);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"2"}));
+  auto* taken = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(wanted.GetTail()->data));
+  EXPECT_EQ(taken, copy->FindByNumber("2"));
+  EXPECT_EQ(taken->GetNetId(), 0);
+  EXPECT_EQ(copy->FindByNumber("1")->GetNetId(), 3);
+  EXPECT_EQ(pins.FindByNumber("2")->GetNetId(), 3);
+  copy->DeleteAll();
+  delete copy;
+}
+
+TEST_F(PinList, SelectedPinsTakeAppliedAttributesAndMatchPatterns) {
+  PCBNetTerminal* one = Add("1", 1);
+  Add("2", 2);
+  one->SetSelected(1);
+  PCBAttributeList apply;
+  auto* side = new PCBAttribute(PCBKey::PIN_TESTPOINT);
+  side->SetValue("top");
+  apply.Append(side);
+  PolyItemIter* out = nullptr;
+  int count = 0;
+  ASSERT_EQ(pins.ApplyAttributesToPins(&ctx, &apply, &out, &count), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(*out->FindByNumber("1")->GetFlagWord() & 0xC0, 0x40u);
+  EXPECT_EQ(*out->FindByNumber("2")->GetFlagWord() & 0xC0, 0u);
+  EXPECT_EQ(*one->GetFlagWord() & 0xC0, 0u);
+  out->DeleteAll();
+  delete out;
+
+  pins.SetSelected(0);
+  PCBAttributeList pattern;
+  auto* number = new PCBAttribute(PCBKey::PINNUMBER);
+  number->SetValue("?");
+  pattern.Append(number);
+  EXPECT_EQ(pins.MarkMatching(&pattern, &ctx), 2);
+  pins.SetSelected(0);
+  number->SetValue("2*");
+  EXPECT_EQ(pins.MarkMatching(&pattern, &ctx), 1);
+  EXPECT_EQ(pins.FindByNumber("2")->IsSelected(), 1);
+  EXPECT_EQ(pins.FindByNumber("1")->IsSelected(), 0);
+  EXPECT_EQ(pins.MatchDescription("PIN 0.000000 0.000000   more"), pins.FindByNumber("1"));
+  EXPECT_EQ(pins.MatchDescription("PIN 1"), nullptr);
+}
+
+}  // namespace poly_item_iter_test
