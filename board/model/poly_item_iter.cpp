@@ -77,7 +77,11 @@ PCBNetTerminal* PolyItemIter::Next() {
 #define FOR_EACH_PIN(pin) for (PCBNetTerminal* pin = First(); pin != nullptr; pin = Next())
 
 void PolyItemIter::DeleteAll() {
-  FOR_EACH_PIN(pin) delete pin;
+  // Through the item interface: the lists of an item set hold other kinds
+  // too.
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next) {
+    delete static_cast<PCBItem*>(node->data);
+  }
   m_list->RemoveAll();
   m_cursor.node = nullptr;
 }

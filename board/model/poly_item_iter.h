@@ -45,7 +45,8 @@ class PolyItemIter {
   PCBNetTerminal* First();
   PCBNetTerminal* Next();
 
-  // Deletes every pin and empties the list.
+  // Deletes every item of the list (pins, or the items an item set keeps)
+  // and empties it.
   void DeleteAll();
   // A new list with a CopyInto copy of every pin; 0, or -1 (nothing
   // handed out) when a copy fails.

@@ -1,6 +1,6 @@
 // The pin index over a design's components: the sort by "REFDES.PIN"
 // without regard to case, the look-up, what the walk leaves out, and keys
-// of long names compared whole.
+// of long names compared whole; the item set's three lists.
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -12,6 +12,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pcb_item_set.h"
 #include "board/model/pin.h"
 #include "board/model/pin_index.h"
 #include "board/model/tests/support/test_items.h"
@@ -161,6 +162,34 @@ TEST(PinIndex, TheShellSortOrdersManyKeys) {
   EXPECT_EQ(index.KeyAt(5), "C.1");
   EXPECT_EQ(index.KeyAt(6), "C.10");
   for (int i = 1; i <= 40; ++i) EXPECT_EQ(index.Find("c", std::to_string(i).c_str(), nullptr, nullptr), 1) << i;
+}
+
+}  // namespace pin_index_test
+
+namespace pin_index_test {
+
+TEST(ItemSet, OnlyTheThirdListsItemsGoWithTheSet) {
+  const int before = TestItem::Live();
+  auto* borrowed1 = new TestItem("first");
+  auto* borrowed2 = new TestItem("second");
+  {
+    PCBItemSet set;
+    ASSERT_NE(set.List(0), nullptr);
+    ASSERT_NE(set.List(2), nullptr);
+    EXPECT_EQ(set.List(3), nullptr);
+    EXPECT_EQ(set.List(-1), nullptr);
+    EXPECT_NE(set.List(0), set.List(1));
+    set.List(0)->GetList()->AddTail(static_cast<PCBItem*>(borrowed1));
+    set.List(1)->GetList()->AddTail(static_cast<PCBItem*>(borrowed2));
+    set.List(2)->GetList()->AddTail(static_cast<PCBItem*>(new TestItem("owned")));
+    set.List(2)->GetList()->AddTail(static_cast<PCBItem*>(new TestItem("owned too")));
+    set.Array()->Add(borrowed1, borrowed2);
+    EXPECT_EQ(TestItem::Live(), before + 4);
+  }
+  EXPECT_EQ(TestItem::Live(), before + 2);
+  delete borrowed1;
+  delete borrowed2;
+  EXPECT_EQ(TestItem::Live(), before);
 }
 
 }  // namespace pin_index_test
