@@ -1,0 +1,80 @@
+#include "board/model/pad_item.h"
+
+#include "board/model/layer.h"
+#include "board/model/layer_messages.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/ptrlist.h"
+
+namespace {
+
+const char* const kTestPointNames[3] = {"top", "bottom", "both"};
+const UINT kTestPointTexts[3] = {BOARD_TEXT_TESTPOINT_TOP, BOARD_TEXT_TESTPOINT_BOTTOM, BOARD_TEXT_TESTPOINT_BOTH};
+
+// The bit of a layer's order in a 64-bit set; 0 for no layer or an order
+// the set cannot hold.
+std::uint64_t OrderBit(const PCBLayer* layer) {
+  if (layer == nullptr) return 0;
+  const std::int32_t order = layer->GetOrder();
+  if (order < 0 || order >= PCBPadItem::kLayerSlots) return 0;
+  return std::uint64_t{1} << order;
+}
+
+PCBLayerTable* TableOf(PCBItemContext* ctx) {
+  if (ctx == nullptr) return nullptr;
+  if (ctx->layers != nullptr) return ctx->layers;
+  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
+}
+
+}  // namespace
+
+const PCBEnumTable PCBTestPointSide::kTable = {1, 3, kTestPointNames, kTestPointTexts, BOARD_TEXT_INVALID};
+
+PCBTestPointSide::PCBTestPointSide(std::int32_t value) : PCBEnumValue(kTable, value) {}
+
+PCBPadItem::PCBPadItem(double x, double y, std::int32_t padstack, PCBLayer* start, PCBLayer* end, double angle)
+    : m_x(x), m_y(y), m_angle(angle), m_padstack(padstack), m_startLayer(start), m_endLayer(end) {}
+
+std::uint8_t PCBPadItem::GetFillEntry(int order) const {
+  return order >= 0 && order < kLayerSlots ? m_fill[order] : 0;
+}
+
+void PCBPadItem::SetFillEntry(int order, std::uint8_t value) {
+  if (order >= 0 && order < kLayerSlots) m_fill[order] = value;
+}
+
+PCBLayer* PCBPadItem::FlipToOtherSide(PCBItemContext* ctx) {
+  PCBLayerTable* table = TableOf(ctx);
+  if (table == nullptr) return nullptr;
+  if (!IsSurfacePad()) return m_startLayer;
+  PCBLayer* other = m_startLayer == table->GetTop() ? table->GetBottom() : table->GetTop();
+  m_startLayer = other;
+  m_endLayer = other;
+  return other;
+}
+
+void PCBPadItem::MarkConnected(const PCBLayer* layer, int second) { (second ? m_connected2 : m_connected1) |= OrderBit(layer); }
+
+int PCBPadItem::IsConnectedOn(const PCBLayer* layer, int second) const {
+  const std::uint64_t bit = OrderBit(layer);
+  return bit != 0 && ((second ? m_connected2 : m_connected1) & bit) != 0 ? 1 : 0;
+}
+
+int PCBPadItem::AddPadstackTo(CPtrDList* list) {
+  if (m_padstackDef == nullptr) return BOARD_MSG_PADSTACK_NOT_FOUND;
+  if (list != nullptr) list->AddTail(m_padstackDef);
+  return 0;
+}
+
+void PCBPadItem::Disconnect() {
+  m_netId = 0;
+  m_connected1 = 0;
+  m_connected2 = 0;
+  for (auto& entry : m_fill) entry = 0;
+}
+
+void PCBPadItem::ResetPad() {
+  Disconnect();
+  m_node = 0;
+}

@@ -1,0 +1,307 @@
+// A component's pin list: copies with private attribute lists, the loops
+// over the pins, the net reassignment, and the "@pinAttributes" block read
+// and written through real files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
+#include "board/model/tests/support/board_seams.h"
+#include "common/managedfile.h"
+#include "common/ptrlist.h"
+#include "platform/testing/testdir.h"
+
+namespace poly_item_iter_test {
+
+class PinList : public ::testing::Test {
+ protected:
+  PinList() : table(0, 1) {
+    design.SetLayerTable(&table);
+    ctx.design = &design;
+    ctx.layers = &table;
+  }
+  ~PinList() override {
+    pins.DeleteAll();
+    DeleteAllPins(&footprint);
+  }
+
+  PCBNetTerminal* Add(const char* number, std::int32_t id, std::int32_t net = 0, PCBLayer* start = nullptr,
+                      PCBLayer* end = nullptr) {
+    auto* pin = new PCBNetTerminal(0, 0, design.PadstackIdByName("RND60"), number, start, end, id, 0);
+    pin->SetNetId(net);
+    pins.Append(pin);
+    return pin;
+  }
+
+  // Reads text from its first line as a "@pinAttributes" block; the status
+  // and the line handed back.
+  int Read(const std::string& text, std::string* next) {
+    dir.write("work/in.tza", text);
+    CManagedFile file(CPathName(dir.win("work/in.tza").c_str()), "rb");
+    char line[512];
+    int code = 0;
+    char* first = file.ReadLine(line, sizeof line, &code);
+    int status = 0;
+    char* after = pins.ReadPinAttributes(&ctx, &file, first, sizeof line, &status);
+    *next = after != nullptr ? after : "<end>";
+    return status;
+  }
+
+  std::string Written() {
+    {
+      CManagedFile out(CPathName(dir.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(pins.WritePinAttributes(&ctx, &out, &footprint), 0);
+      out.Close();
+    }
+    return dir.read("work/out.tza");
+  }
+
+  BoardSeams seams;
+  PCBLayerTable table;
+  PCBDesign design;
+  PCBItemContext ctx;
+  PolyItemIter pins;
+  CPtrDList footprint;
+  kstv::testing::TestDir dir;
+};
+
+TEST_F(PinList, AnEmptyListAnswersNothing) {
+  EXPECT_EQ(pins.Count(), 0);
+  EXPECT_EQ(pins.GetList()->GetCount() - 1, -1);
+  EXPECT_EQ(pins.AnySelected(), 0);
+  PCBPoint point{1, 1};
+  EXPECT_EQ(pins.Distance(&ctx, &point), kPCBNoDistance);
+  EXPECT_EQ(pins.FindByNumber("1"), nullptr);
+}
+
+TEST_F(PinList, LookupsFindTheFirstMatchingPin) {
+  PCBNetTerminal* a1 = Add("a1", 10, 3);
+  PCBNetTerminal* b = Add("B", 11, 4);
+  Add("A1", 12, 3);
+  EXPECT_EQ(pins.FindByNumber("A1"), a1);
+  EXPECT_EQ(pins.FindByNumber("b"), b);
+  EXPECT_EQ(pins.FindByNumber("C"), nullptr);
+  EXPECT_EQ(pins.FindById(11), b);
+  EXPECT_EQ(pins.FindById(99), nullptr);
+  EXPECT_EQ(pins.FindByNetId(3), a1);
+  b->SetSelected(1);
+  EXPECT_EQ(pins.AnySelected(), 1);
+}
+
+TEST_F(PinList, CopiesHaveTheirOwnPinsAndAttributeLists) {
+  PCBNetTerminal* first = Add("1", 1, 5);
+  Add("2", 2, 5);
+  PolyItemIter* copy = nullptr;
+  ASSERT_EQ(pins.Copy(&copy), 0);
+  std::unique_ptr<PolyItemIter> held(copy);
+  ASSERT_EQ(copy->Count(), 2);
+  PCBNetTerminal* copied = copy->First();
+  EXPECT_NE(copied, first);
+  EXPECT_NE(copied->GetAttributes(), first->GetAttributes());
+  EXPECT_STREQ(copied->GetPinNumber(), "1");
+  EXPECT_EQ(copied->GetNetId(), 5);
+  // Nothing shared: this list itself.
+  EXPECT_EQ(pins.UnsharePins(), &pins);
+  // A clone sharing a list makes the copy needed.
+  std::unique_ptr<PCBItem> sharing(first->Clone());
+  PolyItemIter* unshared = pins.UnsharePins();
+  ASSERT_NE(unshared, nullptr);
+  ASSERT_NE(unshared, &pins);
+  EXPECT_NE(unshared->First()->GetAttributes(), first->GetAttributes());
+  unshared->DeleteAll();
+  delete unshared;
+  copy->DeleteAll();
+}
+
+TEST_F(PinList, ReassigningANetCopiesOnlyWhenAPinIsOnIt) {
+  Add("1", 1, 3);
+  Add("2", 2, 4);
+  Add("3", 3, 5);
+  PolyItemIter* out = nullptr;
+  std::vector<std::string> told;
+  auto notify = [&](PCBNetTerminal* pin) { told.push_back(pin->GetPinNumber()); };
+  EXPECT_EQ(pins.ReassignNet(9, 7, 8, &out, notify, 0), 0);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(pins.ReassignNet(9, 3, 4, &out, notify, 0), 0);
+  ASSERT_NE(out, nullptr);
+  std::vector<int> nets;
+  for (PCBNetTerminal* pin = out->First(); pin != nullptr; pin = out->Next()) nets.push_back(pin->GetNetId());
+  EXPECT_EQ(nets, (std::vector<int>{9, 9, 5}));
+  EXPECT_EQ(told, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(pins.FindByNumber("1")->GetNetId(), 3);  // the list itself is kept
+  out->DeleteAll();
+  delete out;
+}
+
+TEST_F(PinList, SurfacePadsFlipInACopyAndIdsRenumber) {
+  Add("1", 1, 0, table.GetTop(), table.GetBottom());
+  EXPECT_EQ(pins.FlipSurfacePads(&ctx), &pins);
+  Add("2", 2, 0, table.GetTop(), table.GetTop());
+  PolyItemIter* flipped = pins.FlipSurfacePads(&ctx);
+  ASSERT_NE(flipped, &pins);
+  ASSERT_NE(flipped, nullptr);
+  EXPECT_EQ(flipped->FindByNumber("2")->GetStartLayer(), table.GetBottom());
+  EXPECT_EQ(flipped->FindByNumber("1")->GetEndLayer(), table.GetBottom());
+  EXPECT_EQ(pins.FindByNumber("2")->GetStartLayer(), table.GetTop());
+  flipped->DeleteAll();
+  delete flipped;
+  design.SetItemIdCounter(40);
+  EXPECT_EQ(pins.RenumberIds(&design), 0);
+  EXPECT_EQ(pins.FindByNumber("1")->GetId(), 41);
+  EXPECT_EQ(pins.FindByNumber("2")->GetId(), 42);
+  EXPECT_EQ(pins.RenumberIds(nullptr), -1);
+  pins.ResetAll();
+  EXPECT_EQ(pins.FindById(0), pins.First());
+}
+
+TEST_F(PinList, PinAttributeLinesGiveEachPinItsWord) {
+  Add("1", 1);
+  Add("3", 3);
+  std::string next;
+  EXPECT_EQ(Read("@pinAttributes\n"
+                 "@attribute PIN_ERC=3,source\n"
+                 "@attribute PIN_TESTPOINT=1,both extra\n"
+                 "@attribute PIN_PADSTACK=3,SQ40\n"
+                 "*end\n",
+                 &next),
+            0);
+  EXPECT_EQ(next.substr(0, 4), "*end");
+  PCBNetTerminal* three = pins.FindByNumber("3");
+  PCBAttribute erc(PCBKey::PIN_ERC);
+  EXPECT_EQ(three->GetAttribute(&erc), 1);
+  EXPECT_STREQ(erc.GetValue(), "source");
+  EXPECT_EQ(*pins.FindByNumber("1")->GetFlagWord() & 0xC0, 0xC0u);
+  EXPECT_EQ(three->GetPadstack(), design.PadstackIdByName("SQ40"));
+
+  // Faulty entries end the block at the line after them.
+  struct {
+    const char* text;
+    const char* next;
+    int status;
+  } cases[] = {
+      {"@pinAttributes\n@attribute PIN_ERC=source\nafter\n", "after", 0},
+      {"@pinAttributes\n@attribute PIN_ERC=3,\nafter\n", "after", 0},
+      {"@pinAttributes\n@attribute PIN_ERC=9,source\nafter\n", "after", 0},
+      {"@component U1\n", "@component U1", 0},
+      // Empty lines never reach the reader; lines of blanks do.
+      {"   \nafter\n", "after", 10258},
+      {"@pinAttributes\n \t \nafter\n", "after", 10258},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(c.text, &next), c.status) << c.text;
+    EXPECT_EQ(next.substr(0, std::string(c.next).size()), c.next) << c.text;
+  }
+}
+
+TEST_F(PinList, PinAttributeLinesAreWrittenUnderOneHeader) {
+  footprint.AddTail(new PCBPin(0, 0, "1", design.PadstackIdByName("RND60"), 0, 0));
+  footprint.AddTail(new PCBPin(0, 0, "3", design.PadstackIdByName("OTHER"), 0, 0));
+  PCBNetTerminal* one = Add("1", 1);
+  Add("2", 2);
+  EXPECT_EQ(Written(), "");
+  Add("3", 3);
+  PCBAttribute erc(PCBKey::PIN_ERC);
+  erc.SetValue("source");
+  erc.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  one->SetAttribute(&erc);
+  PCBAttribute user(0);
+  user.SetName("NOTE");
+  user.SetValue("x");
+  user.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  one->SetAttribute(&user);
+  *one->GetFlagWord() |= PCB_PAD_TESTPOINT_BOTTOM;
+  EXPECT_EQ(Written(),
+            "@pinAttributes\n"
+            "@attribute PIN_TESTPOINT=1,bottom\n"
+            "@attribute PIN_ERC=1,source\n"
+            "@attribute NOTE=1,x\n"
+            "@attribute PIN_PADSTACK=3,RND60\n");
+  // What is written reads back to the same lines.
+  PolyItemIter* copy = nullptr;
+  ASSERT_EQ(pins.Copy(&copy), 0);
+  const std::string first = Written();
+  for (PCBNetTerminal* pin = pins.First(); pin != nullptr; pin = pins.Next()) {
+    *pin->GetFlagWord() &= ~0xC0u;
+  }
+  pins.DeleteAll();
+  Add("1", 1);
+  Add("2", 2);
+  Add("3", 3);
+  std::string next;
+  EXPECT_EQ(Read(first + "*end\n", &next), 0);
+  EXPECT_EQ(Written(), first);
+  copy->DeleteAll();
+  delete copy;
+}
+
+}  // namespace poly_item_iter_test
+
+namespace poly_item_iter_test {
+
+TEST_F(PinList, DisconnectingPinsHandsBackTheCopiesInTheirPlace) {
+  Add("1", 1, 3);
+  Add("2", 2, 3);
+  PCBNetTerminal other(0, 0, 0, "9", nullptr, nullptr, 77, 0);
+  PCBItemList wanted;
+  wanted.AddTail(static_cast<PCBItem*>(&other));
+  EXPECT_EQ(pins.DisconnectPins(nullptr, &wanted), nullptr);
+  PCBNetTerminal probe(0, 0, 0, "x", nullptr, nullptr, 2, 0);
+  wanted.AddTail(static_cast<PCBItem*>(&probe));
+  std::vector<std::string> told;
+  PolyItemIter* copy = pins.DisconnectPins([&](PCBNetTerminal* pin) { told.push_back(pin->GetPinNumber()); }, &wanted);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"2"}));
+  auto* taken = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(wanted.GetTail()->data));
+  EXPECT_EQ(taken, copy->FindByNumber("2"));
+  EXPECT_EQ(taken->GetNetId(), 0);
+  EXPECT_EQ(copy->FindByNumber("1")->GetNetId(), 3);
+  EXPECT_EQ(pins.FindByNumber("2")->GetNetId(), 3);
+  copy->DeleteAll();
+  delete copy;
+}
+
+TEST_F(PinList, SelectedPinsTakeAppliedAttributesAndMatchPatterns) {
+  PCBNetTerminal* one = Add("1", 1);
+  Add("2", 2);
+  one->SetSelected(1);
+  PCBAttributeList apply;
+  auto* side = new PCBAttribute(PCBKey::PIN_TESTPOINT);
+  side->SetValue("top");
+  apply.Append(side);
+  PolyItemIter* out = nullptr;
+  int count = 0;
+  ASSERT_EQ(pins.ApplyAttributesToPins(&ctx, &apply, &out, &count), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(*out->FindByNumber("1")->GetFlagWord() & 0xC0, 0x40u);
+  EXPECT_EQ(*out->FindByNumber("2")->GetFlagWord() & 0xC0, 0u);
+  EXPECT_EQ(*one->GetFlagWord() & 0xC0, 0u);
+  out->DeleteAll();
+  delete out;
+
+  pins.SetSelected(0);
+  PCBAttributeList pattern;
+  auto* number = new PCBAttribute(PCBKey::PINNUMBER);
+  number->SetValue("?");
+  pattern.Append(number);
+  EXPECT_EQ(pins.MarkMatching(&pattern, &ctx), 2);
+  pins.SetSelected(0);
+  number->SetValue("2*");
+  EXPECT_EQ(pins.MarkMatching(&pattern, &ctx), 1);
+  EXPECT_EQ(pins.FindByNumber("2")->IsSelected(), 1);
+  EXPECT_EQ(pins.FindByNumber("1")->IsSelected(), 0);
+  EXPECT_EQ(pins.MatchDescription("PIN 0.000000 0.000000   more"), pins.FindByNumber("1"));
+  EXPECT_EQ(pins.MatchDescription("PIN 1"), nullptr);
+}
+
+}  // namespace poly_item_iter_test
