@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
@@ -23,24 +24,6 @@
 #include "platform/testing/testdir.h"
 
 namespace attribute_display_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    SetDesign("b.tza", nullptr, FALSE);
-    texts.clear();
-  }
-  int SendRecord(const char* record) override {
-    std::string text(record);
-    std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  std::vector<std::string> texts;
-};
 
 // "A" at height 21: one font unit per board unit, length 18, box 32 high.
 std::unique_ptr<PCBAttributeDisplay> LetterA(int justification, double x = 10.0, double y = 20.0) {
@@ -176,7 +159,7 @@ class DisplayOnBoard : public ::testing::Test {
   BoardSeams seams;
   PCBLayerTable table;
   PCBItemContext ctx;
-  KeepingClient client;
+  KeepingViewerClient client;
   kstv::testing::TestDir dir;
 };
 
@@ -452,7 +435,7 @@ TEST_F(DisplayOnBoard, LinesItCannotTakeAreReported) {
       {"display  [SilkTop] SilkTop 1 2 3 nan 5 6\n", 10308, "display : syntax error: "},
   };
   for (const Case& c : cases) {
-    client.texts.clear();
+    client.Clear();
     PCBAttributeDisplay display;
     std::string next;
     EXPECT_EQ(Read(std::string(c.line) + "after\n", &display, &next), c.status) << c.line;

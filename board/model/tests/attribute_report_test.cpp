@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_attribute.h"
@@ -16,30 +17,6 @@
 #include "platform/testing/testdir.h"
 
 namespace attribute_report_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    SetDesign("b.tza", nullptr, FALSE);
-    records.clear();
-  }
-  int SendRecord(const char* record) override {
-    records.push_back(record);
-    return 1;
-  }
-  // The TXT field of each record.
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const std::string& record : records) {
-      std::size_t at = record.find("TXT~=");
-      if (at == std::string::npos) continue;
-      std::size_t end = record.find('\n', at);
-      texts.push_back(record.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return texts;
-  }
-  std::vector<std::string> records;
-};
 
 class ReaderReports : public ::testing::Test {
  protected:
@@ -63,7 +40,7 @@ class ReaderReports : public ::testing::Test {
     return next != nullptr ? next : "<eof>";
   }
   kstv::testing::TestDir dir_;
-  KeepingClient client_;
+  KeepingViewerClient client_;
   CMessageViewerClient* previous_ = nullptr;
 };
 
@@ -113,7 +90,7 @@ TEST_F(ReaderReports, ASegmentLineWithoutATokenIsReported) {
   EXPECT_EQ(status, 10324);
   EXPECT_EQ(client_.Texts(), (std::vector<std::string>{"@seg : syntax error:     U1 "}));
   // The fill list's status is not reported.
-  client_.records.clear();
+  client_.Clear();
   dir_.write("work/in.tza", "@areaFill 1\n \n");
   CManagedFile fills(CPathName(dir_.win("work/in.tza").c_str()), "rb");
   first = fills.ReadLine(line, sizeof line, &code);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/layer_table.h"
 #include "board/model/main_layer_boxes.h"
@@ -44,26 +45,6 @@ const char kDefaultSections[] =
     "*LayerPairs\n"
     "@layerPair Component / Solder\n"
     "@currentPair Component / Solder\n";
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) { 
-    SetDesign("b.tza", nullptr, FALSE);
-    texts.clear();
-  }
-  int SendRecord(const char* record) override {
-    std::string text(record);
-    records.push_back(text);
-    std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  std::vector<std::string> texts;
-  std::vector<std::string> records;
-};
 
 class LayerTableTest : public ::testing::Test {
  protected:
@@ -102,7 +83,7 @@ class LayerTableTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  KeepingClient client_;
+  KeepingViewerClient client_;
   CMessageViewerClient* previous_ = nullptr;
 };
 
@@ -368,7 +349,7 @@ TEST_F(LayerTableTest, BadLinesAreReportedOnceOrIgnoredAndReadingGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client_.texts.clear();
+    client_.Clear();
     PCBLayerTable table(c.footprint, 1);
     std::string rest;
     EXPECT_EQ(Read(table, std::string("*Layers\n") + c.body + "*next\n", &rest), c.status);

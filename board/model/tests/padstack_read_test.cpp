@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/padstack.h"
 #include "common/managedfile.h"
@@ -14,24 +15,6 @@
 #include "platform/testing/testdir.h"
 
 namespace padstack_read_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    SetDesign("b.tza", nullptr, FALSE);
-    texts.clear();
-  }
-  int SendRecord(const char* record) override {
-    std::string text(record);
-    std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  std::vector<std::string> texts;
-};
 
 class PadstackReadTest : public ::testing::Test {
  protected:
@@ -68,7 +51,7 @@ class PadstackReadTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  KeepingClient client_;
+  KeepingViewerClient client_;
   CMessageViewerClient* previous_ = nullptr;
 };
 
@@ -93,7 +76,7 @@ TEST_F(PadstackReadTest, AWrittenRecordReadsBackAsItWas) {
   };
   const Case cases[] = {{written, freshWarnings}, {kFullRecord, {}}};
   for (const Case& c : cases) {
-    client_.texts.clear();
+    client_.Clear();
     PCBPadstack padstack;
     std::string rest;
     EXPECT_EQ(Read(&padstack, c.text + "*next\n", &rest), 0) << c.text;
@@ -189,7 +172,7 @@ TEST_F(PadstackReadTest, FaultsAreReportedWithTheLineAndMissingPartsWarned) {
        {"@padstack : syntax error:  onLayer: C @padStack, P "}},
   };
   for (const Case& c : cases) {
-    client_.texts.clear();
+    client_.Clear();
     BoardDiagReporter().SetContext(nullptr);
     PCBPadstack padstack;
     std::string rest;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
@@ -31,21 +32,6 @@
 #include "platform/testing/testdir.h"
 
 namespace pin_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) { SetDesign("b.tza", nullptr, FALSE); }
-  int SendRecord(const char* record) override {
-    std::string text(record);
-    std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  std::vector<std::string> texts;
-};
 
 // Lengths as plain inches with nine decimals, so report rows see the
 // values themselves.
@@ -96,7 +82,7 @@ class Pins : public ::testing::Test {
   PCBLayerTable table;
   PCBDesign design;
   PCBItemContext ctx;
-  KeepingClient client;
+  KeepingViewerClient client;
   kstv::testing::TestDir dir;
 };
 
@@ -140,7 +126,7 @@ TEST_F(Pins, PinLinesReadInBothFormsAndFaultyOnesKeepThePin) {
   const std::int32_t old = design.PadstackIdByName("OLD");
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.line);
-    client.texts.clear();
+    client.Clear();
     PCBPin pin(7, 8, "old", old, 2, 9);
     std::string next;
     EXPECT_EQ(Read(std::string(c.line) + "next line\n", &pin, &next), c.status);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -16,29 +17,6 @@
 #include "platform/testing/testdir.h"
 
 namespace segment_record_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    SetDesign("b.tza", nullptr, FALSE);
-    records.clear();
-  }
-  int SendRecord(const char* record) override {
-    records.push_back(record);
-    return 1;
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const std::string& record : records) {
-      std::size_t at = record.find("TXT~=");
-      if (at == std::string::npos) continue;
-      std::size_t end = record.find('\n', at);
-      texts.push_back(record.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return texts;
-  }
-  std::vector<std::string> records;
-};
 
 class SegmentRecord : public ::testing::Test {
  protected:
@@ -75,7 +53,7 @@ class SegmentRecord : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  KeepingClient client_;
+  KeepingViewerClient client_;
   CMessageViewerClient* previous_ = nullptr;
   PCBLayerTable table_{0, 1};
   PCBItemContext ctx_;
@@ -133,7 +111,7 @@ TEST_F(SegmentRecord, AShortLineOrAnUnknownLayerIsReportedOnceAndNotKept) {
   };
   for (const char* text : lines) {
     SCOPED_TRACE(text);
-    client_.records.clear();
+    client_.Clear();
     SegmentIter list;
     int status = 0;
     // The list stops at the fault; the line after the faulty one comes back.

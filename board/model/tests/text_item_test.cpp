@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/tests/support/keeping_client.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
@@ -23,24 +24,6 @@
 #include "platform/testing/testdir.h"
 
 namespace text_item_test {
-
-class KeepingClient : public CMessageViewerClient {
- public:
-  KeepingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    SetDesign("b.tza", nullptr, FALSE);
-    texts.clear();
-  }
-  int SendRecord(const char* record) override {
-    std::string text(record);
-    std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  std::vector<std::string> texts;
-};
 
 class BoardText : public ::testing::Test {
  protected:
@@ -89,7 +72,7 @@ class BoardText : public ::testing::Test {
   PCBDesign design;
   PCBItemContext ctx;
   TextStyle style;
-  KeepingClient client;
+  KeepingViewerClient client;
   kstv::testing::TestDir dir;
 };
 
@@ -331,7 +314,7 @@ TEST_F(BoardText, FaultsOfTheRecord) {
       {"no display", "*text 0.5\n@attribute TEXT=A\n*next\n", 10327, "*next", 0.5, "A", 1},
   };
   for (const Case& c : cases) {
-    client.texts.clear();
+    client.Clear();
     PCBTextItem item;
     std::string next;
     EXPECT_EQ(Read(c.text, &item, &next), c.status) << c.what;
@@ -344,7 +327,7 @@ TEST_F(BoardText, FaultsOfTheRecord) {
   }
 
   // Without a layer table no display finds its layer: the attribute goes.
-  client.texts.clear();
+  client.Clear();
   PCBItemContext bare;
   PCBTextItem item;
   std::string next;

@@ -1,26 +1,28 @@
 #include "board/model/tests/support/keeping_client.h"
 
+#include <utility>
+
 #include "board/model/board_diag_reporter.h"
 
 KeepingViewerClient::KeepingViewerClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
   SetDesign("b.tza", nullptr, FALSE);
-  records.clear();
+  Clear();
 }
 
 int KeepingViewerClient::SendRecord(const char* record) {
-  records.push_back(record);
+  std::string text(record);
+  std::size_t at = text.find("TXT~=");
+  if (at != std::string::npos) {
+    std::size_t end = text.find('\n', at);
+    texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
+  }
+  records.push_back(std::move(text));
   return 1;
 }
 
-std::vector<std::string> KeepingViewerClient::Texts() const {
-  std::vector<std::string> texts;
-  for (const std::string& record : records) {
-    std::size_t at = record.find("TXT~=");
-    if (at == std::string::npos) continue;
-    std::size_t end = record.find('\n', at);
-    texts.push_back(record.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-  }
-  return texts;
+void KeepingViewerClient::Clear() {
+  records.clear();
+  texts.clear();
 }
 
 KeptBoardReports::KeptBoardReports() {

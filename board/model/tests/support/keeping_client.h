@@ -12,8 +12,12 @@ class KeepingViewerClient : public CMessageViewerClient {
   KeepingViewerClient();
   int SendRecord(const char* record) override;
   // The TXT field of each record, in order.
-  std::vector<std::string> Texts() const;
+  const std::vector<std::string>& Texts() const { return texts; }
+  // Forgets what was kept.
+  void Clear();
+  // Every record sent, and the TXT field of each that has one, in order.
   std::vector<std::string> records;
+  std::vector<std::string> texts;
 };
 
 // Installs a keeping client in the board reporter with the context text
