@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/model/connection.h"
@@ -481,6 +482,113 @@ TEST_F(Connectivity, StrayCopperTouchesNoConnectionEnd) {
   EXPECT_EQ(sets.TouchesNone(canvas, End(stray), nullptr), 0);
   ConnectionIter none;
   EXPECT_EQ(sets.TouchesNone(canvas, End(routed), &none), 1);
+}
+
+// --- the walk as written, for exact numbers -------------------------------------
+
+// The segment-end numbering step by step as the walk over the lists reads
+// (pads then earlier segments, first match wins, a pad may overwrite a start
+// already taken while the end is open), over copies of the items' points;
+// the numbering's answers must equal it number for number.
+struct WalkPad {
+  double x, y;
+  int low, high;  // orders; low -1: no layers
+  std::uint32_t xMask, yMask, node;
+};
+struct WalkSegment {
+  double x1, y1, x2, y2;
+  int order;
+  std::uint32_t xMask, yMask, start = 0, end = 0;
+};
+
+void WalkNumbers(const std::vector<WalkPad>& terminals, const std::vector<WalkPad>& vias,
+                 std::vector<WalkSegment>* segments, std::uint32_t next) {
+  auto meets = [](const WalkSegment& s, const WalkPad& p) { return (s.xMask & p.xMask) && (s.yMask & p.yMask); };
+  auto pads = [&](WalkSegment& s, const std::vector<WalkPad>& list) {
+    for (const WalkPad& p : list) {
+      if (s.start != 0 && s.end != 0) break;
+      if (p.low < 0) break;
+      if (!(p.low <= s.order && s.order <= p.high) || !meets(s, p)) continue;
+      if (PointsCoincide(p.x, p.y, s.x1, s.y1))
+        s.start = p.node;
+      else if (PointsCoincide(p.x, p.y, s.x2, s.y2))
+        s.end = p.node;
+    }
+  };
+  for (std::size_t i = 0; i < segments->size(); ++i) {
+    WalkSegment& s = (*segments)[i];
+    pads(s, terminals);
+    pads(s, vias);
+    for (std::size_t j = 0; j < segments->size() && (s.start == 0 || s.end == 0); ++j) {
+      const WalkSegment& o = (*segments)[j];
+      if (j == i || o.order != s.order || !((s.xMask & o.xMask) && (s.yMask & o.yMask))) continue;
+      for (auto [open, x, y] : {std::tuple<std::uint32_t*, double, double>{&s.start, s.x1, s.y1},
+                                std::tuple<std::uint32_t*, double, double>{&s.end, s.x2, s.y2}}) {
+        if (*open != 0) continue;
+        if (o.start != 0 && PointsCoincide(x, y, o.x1, o.y1))
+          *open = o.start;
+        else if (o.end != 0 && PointsCoincide(x, y, o.x2, o.y2))
+          *open = o.end;
+      }
+    }
+    if (s.start == 0) s.start = next++;
+    if (s.end == 0) s.end = next++;
+  }
+}
+
+TEST_F(Connectivity, NumbersEqualTheWalkOverTheListsOnCrowdedNets) {
+  std::mt19937 rng(27115);
+  auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto jitter = [&rng]() { return std::uniform_real_distribution<double>(-0.000008, 0.000008)(rng); };
+  // Few grid points, so pads share spots, ends pile up and the jitter
+  // makes some copies of one point coincide and others not.
+  auto coordinate = [&]() { return 0.1 * pick(3) + jitter(); };
+  auto mask = [&]() { return pick(4) == 0 ? 0x0Fu : 0xF0u | (pick(2) ? 0x0Fu : 0u); };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TestOwner owner;
+    std::vector<WalkPad> terminals, vias;
+    std::vector<WalkSegment> segments;
+    const int pads = 2 + pick(8);
+    for (int i = 0; i < pads; ++i) {
+      WalkPad p{coordinate(), coordinate(), pick(3), 0, mask(), mask(), 0};
+      p.high = p.low + pick(3 - p.low);
+      const bool layerless = pick(10) == 0;
+      PCBLayer* start = layerless ? nullptr : layers[p.low];
+      PCBPadItem* pad = nullptr;
+      if (i % 2 == 0) {
+        pad = owner.Terminal(p.x, p.y, start, layers[p.high], i + 1);
+      } else {
+        pad = owner.Via(p.x, p.y, start, layers[p.high]);
+      }
+      pad->SetStripMask(0, p.xMask);
+      pad->SetStripMask(1, p.yMask);
+      if (layerless) p.low = -1;
+      (i % 2 == 0 ? terminals : vias).push_back(p);
+    }
+    const int count = 5 + pick(30);
+    for (int i = 0; i < count; ++i) {
+      WalkSegment w{coordinate(), coordinate(), coordinate(), coordinate(), pick(3), mask(), mask()};
+      PCBSegment* s = owner.Segment(w.x1, w.y1, w.x2, w.y2, layers[w.order]);
+      s->xBandMask = w.xMask;
+      s->yBandMask = w.yMask;
+      segments.push_back(w);
+    }
+    Number(&owner);
+    // Pads took 1.. in the order terminals, vias.
+    std::uint32_t next = 1;
+    for (WalkPad& p : terminals) p.node = next++;
+    for (WalkPad& p : vias) p.node = next++;
+    for (WalkPad& p : terminals) p.low += p.low >= 0 ? 1 : 0, p.high += 1;
+    for (WalkPad& p : vias) p.low += p.low >= 0 ? 1 : 0, p.high += 1;
+    for (WalkSegment& w : segments) w.order += 1;
+    WalkNumbers(terminals, vias, &segments, next);
+    std::size_t i = 0;
+    for (PCBSegment* s = owner.segments.First(); s != nullptr; s = owner.segments.Next(), ++i) {
+      EXPECT_EQ(Start(s), segments[i].start) << i;
+      EXPECT_EQ(End(s), segments[i].end) << i;
+    }
+  }
 }
 
 // --- against networkx ------------------------------------------------------------
