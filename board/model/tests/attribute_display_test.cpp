@@ -392,6 +392,11 @@ TEST_F(DisplayOnBoard, TheDisplayLineIsWrittenAndReadBack) {
   EXPECT_EQ(six.rotation, 270.0);
   EXPECT_EQ(six.flags, 0u);
   EXPECT_EQ(six.size, 0.0);
+
+  // A display without a layer could not be read back: it writes no line.
+  PCBAttributeDisplay bare;
+  EXPECT_EQ(Written(&bare, &result), "");
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(DisplayOnBoard, ARenamedLayerIsFoundByItsKind) {
