@@ -321,12 +321,15 @@ PCBPin* FindPinByName(CPtrDList* pins, const char* name) {
 
 namespace {
 
-// The placement a terminal's operation goes through: the caller's, else the
-// owner's (the component's embedded placement, handed out from its first
-// field), else none.
+// The placement a terminal's operation goes through: the owner's (the
+// component's embedded placement, handed out from its first field) once the
+// pin was handed over with its component, since whoever walks it then (a
+// net, a member list) passes its own document context, not the component's
+// placement; else the caller's, which is the component's own for a pin in
+// its component's list; else none.
 const PCBItemContext* PlacementOf(const PCBItemContext* ctx, const double* owner) {
-  if (ctx != nullptr) return ctx;
-  return owner != nullptr ? reinterpret_cast<const PCBItemContext*>(owner) : nullptr;
+  if (owner != nullptr) return reinterpret_cast<const PCBItemContext*>(owner);
+  return ctx;
 }
 
 double ComponentAngle(const PCBItemContext* placement) {
@@ -473,10 +476,12 @@ double PCBNetTerminal::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* poin
   return distance;
 }
 
-int PCBNetTerminal::PickInRect(const PCBPickFilter*, const PCBRect* rect) {
+int PCBNetTerminal::PickInRect(const PCBPickFilter*, const PCBRect* rect) { return PickInRectIn(nullptr, rect); }
+
+int PCBNetTerminal::PickInRectIn(const PCBItemContext* ctx, const PCBRect* rect) {
   m_state &= ~static_cast<std::uint32_t>(PCB_PICKED);
   if (rect != nullptr && IsPickable()) {
-    const PCBPoint at = PositionIn(nullptr);
+    const PCBPoint at = PositionIn(ctx);
     if (at.x >= rect->left && at.x <= rect->right && at.y >= rect->bottom && at.y <= rect->top) {
       m_state |= PCB_PICKED;
       return 1;

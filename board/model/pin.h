@@ -140,7 +140,8 @@ class PCBNetTerminal : public PCBPadItem {
   // Item id, net id, node and work word 0, connection data cleared.
   void ResetAll();
 
-  // The local point through the placement (ctx's, else the owner's):
+  // The local point through the placement (the owner's once the pin was
+  // handed over with its component, else ctx's):
   // rotated, mirrored about the y axis when mirrored, moved to the origin.
   PCBPoint PositionIn(const PCBItemContext* ctx) const;
   // The angle the pad is drawn at: component angle + pin angle; on a
@@ -153,6 +154,10 @@ class PCBNetTerminal : public PCBPadItem {
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   // Through the owner's placement.
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  // Clears the picked bit; when pickable and the position (through ctx's
+  // placement, see PositionIn) lies in rect, edges included, sets it and
+  // answers 1; else the picked bit.
+  int PickInRectIn(const PCBItemContext* ctx, const PCBRect* rect);
   int SetHighlighted(PCBItemContext* ctx, int on) override;
   int SelectPicked(PCBItemContext* ctx) override;
   int DeselectIfCurrent(PCBItemContext* ctx) override;

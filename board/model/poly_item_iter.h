@@ -52,8 +52,9 @@ class PolyItemIter {
   // handed out) when a copy fails.
   int Copy(PolyItemIter** out) const;
   // A copy in which every pin whose attribute list is shared is replaced by
-  // its unshared clone; this list itself when no pin needed one; null on
-  // failure.
+  // its unshared clone; the other pins are the same objects, still held by
+  // this list's holder (the copy's holder deletes only the clones). This
+  // list itself when no pin needed one; null on failure.
   PolyItemIter* UnsharePins();
   // This list when no pin is a surface pad; else a Copy whose surface pads
   // moved to the other outer layer. Null on failure.
@@ -63,7 +64,9 @@ class PolyItemIter {
   // Every pin measures; the hit distance after the last pin that became
   // ctx's hit item, kPCBNoDistance when none did.
   double Distance(PCBItemContext* ctx, const PCBPoint* point);
-  int CountPickedInRect(const PCBPickFilter* filter, const PCBRect* rect);
+  // The number of pins picked by rect through ctx's placement (the
+  // component's).
+  int CountPickedInRect(PCBItemContext* ctx, const PCBRect* rect);
   int CountPassingFilter(PCBItemContext* ctx, const PCBPickFilter* filter);
   void SetSelected(int on);
   void ClearPicked();

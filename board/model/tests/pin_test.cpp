@@ -522,6 +522,37 @@ TEST_F(Pins, APlacedPinIsPositionedThroughItsComponentIncludingTheMirror) {
   EXPECT_DOUBLE_EQ(at.y, 1.1);
 }
 
+TEST_F(Pins, AHandedOverPinIsMeasuredThroughItsOwnerWhateverContextAWalkPasses) {
+  // Local (0.1, 0.2) on a component turned by 90 degrees at (1, 1): on the
+  // board at (0.8, 1.1).
+  PCBNetTerminal pin(0.1, 0.2, 0, "1", table.GetTop(), table.GetTop(), 1, 0);
+  *pin.GetFlagWord() |= PCB_PICKABLE;
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.originY = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  pin.SetOwner(&placed.originX);
+  // A net's walk passes its document context, whose placement is the
+  // board's own.
+  ctx.units = &seams.units;
+  int result = 0;
+  EXPECT_EQ(Property(&pin, PCBKey::PIN_X, &result, &ctx), "800mil");
+  EXPECT_EQ(Property(&pin, PCBKey::PIN_Y, &result, &ctx), "1100mil");
+  const PCBPoint onPad{0.8, 1.1};
+  EXPECT_NEAR(pin.DistanceToPoint(&ctx, &onPad), 0.0, 1e-12);
+  EXPECT_EQ(ctx.hitItem, &pin);
+  ctx.hasExtent = 0;
+  pin.AddExtent(&ctx);
+  ASSERT_EQ(ctx.hasExtent, 1);
+  EXPECT_DOUBLE_EQ(ctx.extent.left, 0.8);
+  EXPECT_DOUBLE_EQ(ctx.extent.top, 1.1);
+  PCBRect around{0.75, 1.15, 0.85, 1.05};
+  EXPECT_EQ(pin.PickInRectIn(&ctx, &around), 1);
+  // The pad turns with the owner too: 90 + 0.
+  EXPECT_NEAR(pin.PadAngleIn(&ctx), 90.0, 1e-9);
+}
+
 TEST(Terminal, APadOnAMirroredComponentTurnsTheOtherWay) {
   struct {
     double component, pin;

@@ -118,9 +118,69 @@ TEST_F(PinList, CopiesHaveTheirOwnPinsAndAttributeLists) {
   ASSERT_NE(unshared, nullptr);
   ASSERT_NE(unshared, &pins);
   EXPECT_NE(unshared->First()->GetAttributes(), first->GetAttributes());
-  unshared->DeleteAll();
+  // The second pin needed nothing: the same object, still this list's.
+  unshared->First();
+  PCBNetTerminal* keptSecond = unshared->Next();
+  pins.First();
+  EXPECT_EQ(keptSecond, pins.Next());
+  delete unshared->First();
   delete unshared;
   copy->DeleteAll();
+}
+
+TEST_F(PinList, UnsharingKeepsEveryPinThatNeedsNoPrivateListAsTheSameObject) {
+  PCBNetTerminal* a = Add("1", 1, 5);
+  PCBNetTerminal* b = Add("2", 2, 5);
+  PCBNetTerminal* c = Add("3", 3, 6);
+  std::unique_ptr<PCBItem> sharing(b->Clone());
+  PolyItemIter* unshared = pins.UnsharePins();
+  ASSERT_NE(unshared, nullptr);
+  ASSERT_NE(unshared, &pins);
+  std::vector<PCBNetTerminal*> held;
+  for (PCBNetTerminal* pin = unshared->First(); pin != nullptr; pin = unshared->Next()) held.push_back(pin);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0], a);
+  EXPECT_NE(held[1], b);
+  EXPECT_EQ(held[2], c);
+  EXPECT_STREQ(held[1]->GetPinNumber(), "2");
+  EXPECT_NE(held[1]->GetAttributes(), b->GetAttributes());
+  delete held[1];
+  delete unshared;
+}
+
+TEST_F(PinList, ASecondMeasureThatTakesNoHitAnswersNoDistance) {
+  auto* pin = Add("1", 1);
+  *pin->GetFlagWord() |= PCB_PICKABLE;
+  const PCBPoint point{0.25, 0};
+  EXPECT_NEAR(pins.Distance(&ctx, &point), 0.2495, 1e-12);
+  EXPECT_EQ(ctx.hitItem, pin);
+  // The same pick measures again: the pin still holds the hit but did not
+  // take it now.
+  EXPECT_EQ(pins.Distance(&ctx, &point), kPCBNoDistance);
+  EXPECT_EQ(ctx.hitItem, pin);
+}
+
+TEST_F(PinList, ARectanglePickTestsThePinsThroughTheComponentsPlacement) {
+  // Pins of a component's own list have no owner: the component passes
+  // its placement, here moved to (1, 0) and turned by 90 degrees.
+  auto* a = new PCBNetTerminal(0.25, 0.5, 0, "1", nullptr, nullptr, 1, 0);
+  auto* b = new PCBNetTerminal(0.5, 0.25, 0, "2", nullptr, nullptr, 2, 0);
+  pins.Append(a);
+  pins.Append(b);
+  *a->GetFlagWord() |= PCB_PICKABLE;
+  *b->GetFlagWord() |= PCB_PICKABLE;
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  // a lands at (0.5, 0.25), b at (0.75, 0.5); locally a would be at
+  // (0.25, 0.5) and b at (0.5, 0.25), inside the first rectangle.
+  const PCBRect aOnly{0.45, 0.3, 0.55, 0.2};
+  EXPECT_EQ(pins.CountPickedInRect(&placed, &aOnly), 1);
+  EXPECT_EQ(a->IsPicked(), 1);
+  EXPECT_EQ(b->IsPicked(), 0);
+  const PCBRect both{0.5, 0.5, 0.75, 0.25};  // edges count
+  EXPECT_EQ(pins.CountPickedInRect(&placed, &both), 2);
 }
 
 TEST_F(PinList, ReassigningANetCopiesOnlyWhenAPinIsOnIt) {
