@@ -19,6 +19,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The radius of the small circle a pin is shown by when nothing larger is
+// known of it (inches).
+constexpr double kPinMarkRadius = 0.01;
 
 // Reads the fields of a "pin" line in the manner of a scan with a literal
 // "pin", words and numbers: a word runs to the next blank, a number is the
@@ -282,6 +286,22 @@ int PCBPin::PickInRectAt(const PCBItemContext* ctx, const PCBRect* rect) const {
   return at.x >= rect->left && at.x <= rect->right && at.y >= rect->bottom && at.y <= rect->top ? 1 : 0;
 }
 
+int PCBPin::PickInRect(const PCBPickFilter*, const PCBRect* rect) { return PickInRectAt(nullptr, rect); }
+
+void PCBPin::NearestPoint(int, PCBPoint* point) {
+  if (point != nullptr) *point = PlacedAt(nullptr);
+}
+
+void PCBPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  if (transform == nullptr) {
+    AddCircleShape(list, PlacedAt(nullptr), kPinMarkRadius, nullptr);
+    return;
+  }
+  PCBPlacement unmirrored = *transform;
+  unmirrored.m = 0;
+  AddCircleShape(list, PlacedAt(nullptr), kPinMarkRadius, &unmirrored);
+}
+
 void DeleteAllPins(CPtrDList* pins) {
   if (pins == nullptr) return;
   for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
@@ -488,6 +508,19 @@ int PCBNetTerminal::PickInRectIn(const PCBItemContext* ctx, const PCBRect* rect)
     }
   }
   return IsPicked();
+}
+
+void PCBNetTerminal::NearestPoint(int, PCBPoint* point) {
+  if (point != nullptr) *point = PositionIn(nullptr);
+}
+
+void PCBNetTerminal::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  AddShapesIn(nullptr, list, transform);
+}
+
+void PCBNetTerminal::AddShapesIn(const PCBItemContext* ctx, PCBShapeList* list,
+                                 const PCBPlacement* transform) const {
+  AddCircleShape(list, PositionIn(ctx), kPinMarkRadius, transform);
 }
 
 int PCBNetTerminal::SetHighlighted(PCBItemContext*, int on) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -133,6 +134,24 @@ PolyItemIter* PolyItemIter::FlipSurfacePads(PCBItemContext* ctx) {
 }
 
 void PolyItemIter::AddExtent(PCBItemContext* ctx) { FOR_EACH_PIN(pin) pin->AddExtent(ctx); }
+
+void PolyItemIter::NearestSelectedPoint(PCBItemContext* ctx, PCBPoint* point) {
+  if (ctx == nullptr || point == nullptr) return;
+  const PCBPoint from = *point;
+  FOR_EACH_PIN(pin) {
+    if (!pin->IsSelected()) continue;
+    const PCBPoint at = pin->PositionIn(ctx);
+    if (ctx->OfferHit(pin, std::hypot(at.x - from.x, at.y - from.y))) *point = at;
+  }
+}
+
+void PolyItemIter::AddShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) {
+  FOR_EACH_PIN(pin) pin->AddShapesIn(ctx, list, transform);
+}
+
+void PolyItemIter::AddSelectedShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) {
+  FOR_EACH_PIN(pin) if (pin->IsSelected()) pin->AddShapesIn(ctx, list, transform);
+}
 
 double PolyItemIter::Distance(PCBItemContext* ctx, const PCBPoint* point) {
   double distance = kPCBNoDistance;

@@ -23,6 +23,8 @@ class PCBItem;
 class PCBItemContext;
 class PCBNetTerminal;
 class PCBPickFilter;
+class PCBPlacement;
+class PCBShapeList;
 
 class PolyItemIter {
  public:
@@ -61,6 +63,13 @@ class PolyItemIter {
   PolyItemIter* FlipSurfacePads(PCBItemContext* ctx);
 
   void AddExtent(PCBItemContext* ctx);
+  // Among the selected pins, the position nearest to *point (through
+  // ctx's placement) when nearer than ctx's hit distance: it replaces
+  // *point and becomes ctx's hit item and distance.
+  void NearestSelectedPoint(PCBItemContext* ctx, PCBPoint* point);
+  // Every pin's / every selected pin's shapes (through ctx's placement).
+  void AddShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform);
+  void AddSelectedShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform);
   // Every pin measures; the hit distance after the last pin that became
   // ctx's hit item, kPCBNoDistance when none did.
   double Distance(PCBItemContext* ctx, const PCBPoint* point);

@@ -23,6 +23,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
@@ -551,6 +552,50 @@ TEST_F(Pins, AHandedOverPinIsMeasuredThroughItsOwnerWhateverContextAWalkPasses) 
   EXPECT_EQ(pin.PickInRectIn(&ctx, &around), 1);
   // The pad turns with the owner too: 90 + 0.
   EXPECT_NEAR(pin.PadAngleIn(&ctx), 90.0, 1e-9);
+}
+
+TEST_F(Pins, PinsAnswerPicksPointsAndShapesThroughTheItemInterface) {
+  PCBPin footprintPin(0.25, 0.5, "1", 0, PCB_PIN_THRU, 0);
+  PCBItem* item = &footprintPin;
+  const PCBRect around{0.2, 0.55, 0.3, 0.45};
+  const PCBRect beside{0.3, 0.55, 0.4, 0.45};
+  EXPECT_EQ(item->PickInRect(nullptr, &around), 1);
+  EXPECT_EQ(item->PickInRect(nullptr, &beside), 0);
+  PCBPoint point{9, 9};
+  item->NearestPoint(0, &point);
+  EXPECT_EQ(point.x, 0.25);
+  EXPECT_EQ(point.y, 0.5);
+  PCBShapeList shapes;
+  PCBPlacement mirrored;
+  mirrored.a = 90;
+  mirrored.m = 1;
+  item->AddShapes(0, &shapes, &mirrored);
+  ASSERT_EQ(shapes.figures.size(), 1u);
+  const PCBShapeFigure& circle = shapes.figures[0];
+  EXPECT_EQ(circle.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_EQ(circle.first.x, 0.25);
+  EXPECT_EQ(circle.first.y, 0.5);
+  EXPECT_EQ(circle.radius, 0.01);
+  EXPECT_EQ(circle.startAngle, 0.0);
+  EXPECT_EQ(circle.endAngle, 360.0);
+  EXPECT_EQ(circle.placement.a, 90.0);
+  EXPECT_EQ(circle.placement.m, 0);  // a footprint pin is placed without a mirror
+
+  // A terminal handed over with its component at (1, 0): the board point.
+  PCBNetTerminal terminal(0.25, 0.5, 0, "1", nullptr, nullptr, 1, 0);
+  PCBItemContext placed;
+  placed.originX = 1;
+  terminal.SetOwner(&placed.originX);
+  PCBItem* placedItem = &terminal;
+  placedItem->NearestPoint(0, &point);
+  EXPECT_EQ(point.x, 1.25);
+  EXPECT_EQ(point.y, 0.5);
+  placedItem->AddShapes(0, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 2u);
+  EXPECT_EQ(shapes.figures[1].kind, PCB_FIGURE_CIRCLE);
+  EXPECT_EQ(shapes.figures[1].first.x, 1.25);
+  EXPECT_EQ(shapes.figures[1].first.y, 0.5);
+  EXPECT_EQ(shapes.figures[1].radius, 0.01);
 }
 
 TEST(Terminal, APadOnAMirroredComponentTurnsTheOtherWay) {

@@ -16,6 +16,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -181,6 +182,49 @@ TEST_F(PinList, ARectanglePickTestsThePinsThroughTheComponentsPlacement) {
   EXPECT_EQ(b->IsPicked(), 0);
   const PCBRect both{0.5, 0.5, 0.75, 0.25};  // edges count
   EXPECT_EQ(pins.CountPickedInRect(&placed, &both), 2);
+}
+
+TEST_F(PinList, SelectedPinsOfferTheirPositionsAndShapesThroughThePlacement) {
+  // Placement: moved to (1, 0), turned by 90 degrees; (x, y) lands at
+  // (1 - y, x).
+  auto* a = new PCBNetTerminal(0.0, 0.5, 0, "1", nullptr, nullptr, 1, 0);   // at (0.5, 0)
+  auto* b = new PCBNetTerminal(0.0, 0.25, 0, "2", nullptr, nullptr, 2, 0);  // at (0.75, 0)
+  auto* c = new PCBNetTerminal(0.0, 0.0, 0, "3", nullptr, nullptr, 3, 0);   // at (1, 0)
+  pins.Append(a);
+  pins.Append(b);
+  pins.Append(c);
+  a->SetSelected(1);
+  c->SetSelected(1);
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  // From (0.8, 0): b is nearest but not selected; c (0.2 away) beats a
+  // (0.3 away).
+  PCBPoint point{0.8, 0};
+  pins.NearestSelectedPoint(&placed, &point);
+  EXPECT_EQ(placed.hitItem, c);
+  EXPECT_NEAR(placed.bestDistance, 0.2, 1e-12);
+  EXPECT_EQ(point.x, 1.0);
+  EXPECT_EQ(point.y, 0.0);
+  // Nothing nearer than the hit so far: the point stays.
+  placed.bestDistance = 0.1;
+  point = PCBPoint{0.8, 0};
+  pins.NearestSelectedPoint(&placed, &point);
+  EXPECT_EQ(point.x, 0.8);
+  EXPECT_EQ(placed.hitItem, c);
+
+  PCBShapeList shapes;
+  pins.AddSelectedShapes(&placed, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 2u);
+  EXPECT_EQ(shapes.figures[0].kind, PCB_FIGURE_CIRCLE);
+  EXPECT_NEAR(shapes.figures[0].first.x, 0.5, 1e-12);
+  EXPECT_NEAR(shapes.figures[0].first.y, 0.0, 1e-12);
+  EXPECT_NEAR(shapes.figures[1].first.x, 1.0, 1e-12);
+  pins.AddShapes(&placed, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 5u);
+  EXPECT_NEAR(shapes.figures[3].first.x, 0.75, 1e-12);
+  EXPECT_EQ(shapes.figures[3].radius, 0.01);
 }
 
 TEST_F(PinList, ReassigningANetCopiesOnlyWhenAPinIsOnIt) {
