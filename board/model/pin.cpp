@@ -478,12 +478,29 @@ double PCBNetTerminal::PadAngleIn(const PCBItemContext* ctx) const {
 
 void PCBNetTerminal::AddExtent(PCBItemContext* ctx) {
   if (ctx == nullptr) return;
-  if (!IsSelected() && ctx->highlightOnly) return;
-  const PCBPoint at = PositionIn(ctx);
-  PCBRect box;
-  box.left = box.right = at.x;
-  box.top = box.bottom = at.y;
-  ctx->GrowExtentBy(box);
+  if (IsSelected() || !ctx->highlightOnly) {
+    const PCBPoint at = PositionIn(ctx);
+    PCBRect box;
+    box.left = box.right = at.x;
+    box.top = box.bottom = at.y;
+    ctx->GrowExtentBy(box);
+  }
+  // The pin number and attribute labels belong to the redraw and zoom area
+  // too, except while a highlight pass shows the selected pin alone.
+  if ((IsSelected() && ctx->highlightOnly) || m_attributes == nullptr) return;
+  PCBItemContext labels = *ctx;
+  if (const PCBItemContext* placement = PlacementOf(ctx, m_owner); placement != ctx) {
+    labels.originX = placement->originX;
+    labels.originY = placement->originY;
+    labels.sine = placement->sine;
+    labels.cosine = placement->cosine;
+    labels.mirror = placement->mirror;
+  }
+  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    attr->AddExtent(&labels);
+  }
+  ctx->extent = labels.extent;
+  ctx->hasExtent = labels.hasExtent;
 }
 
 double PCBNetTerminal::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {

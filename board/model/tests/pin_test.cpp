@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/model/tests/support/keeping_client.h"
+#include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
@@ -596,6 +597,40 @@ TEST_F(Pins, PinsAnswerPicksPointsAndShapesThroughTheItemInterface) {
   EXPECT_EQ(shapes.figures[1].first.x, 1.25);
   EXPECT_EQ(shapes.figures[1].first.y, 0.5);
   EXPECT_EQ(shapes.figures[1].radius, 0.01);
+}
+
+TEST_F(Pins, TheExtentTakesThePinNumberLabelUnlessASelectedPinIsHighlighted) {
+  // Pin "A" at the origin; its label "A" of height 21 at (10, 20), left
+  // justified at the bottom, covers x 10..28 and y 20..52.
+  PCBNetTerminal pin(0, 0, 0, "A", nullptr, nullptr, 1, 0);
+  auto* display = new PCBAttributeDisplay();
+  display->x = 10.0;
+  display->y = 20.0;
+  display->height = 21.0;
+  display->justification = 6;
+  auto* displays = new PCBAttributeDisplayList();
+  displays->Add(display);
+  pin.GetPinNumberAttr()->SetDisplays(displays);
+  struct {
+    int pinSelected, labelSelected, highlight;
+    double left, bottom, right, top;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 28, 52},   // the pad point and the label
+      {1, 1, 1, 0, 0, 0, 0},     // a selected pin in a highlight pass: the point alone
+      {0, 1, 1, 10, 20, 28, 52}, // an unselected pin's selected label
+  };
+  for (const auto& c : cases) {
+    pin.SetSelected(c.pinSelected);
+    display->SetSelected(c.labelSelected);
+    PCBItemContext walk;
+    walk.highlightOnly = c.highlight;
+    pin.AddExtent(&walk);
+    ASSERT_EQ(walk.hasExtent, 1) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.left, c.left, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.bottom, c.bottom, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.right, c.right, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.top, c.top, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+  }
 }
 
 TEST(Terminal, APadOnAMirroredComponentTurnsTheOtherWay) {
