@@ -18,6 +18,7 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/segment.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -95,9 +96,12 @@ std::string OwnerValue(PCBItem* owner, int key) {
   return attr.GetValue();
 }
 
-// The first object's width (inches) as its SEG_WIDTH property gives it.
+// The first object's width (inches): a segment's own width, which neither
+// needs a board window nor goes through the display units' rounding; any
+// other kind as its SEG_WIDTH property gives it.
 double ObjectWidth(PCBItem* object) {
   if (object == nullptr) return 0.0;
+  if (auto* segment = dynamic_cast<PCBSegment*>(object)) return segment->width;
   PCBAttribute attr(PCBKey::SEG_WIDTH);
   if (object->GetAttribute(&attr) == 0) return 0.0;
   return GetBoardUnits()->ParseLength(attr.GetValue());

@@ -17,6 +17,8 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
+#include "board/model/pcb_units.h"
+#include "board/model/segment.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_owners.h"
 
@@ -193,6 +195,27 @@ TEST_F(DrcErrors, TraceWidthIsDescribedAndRecheckedAgainstTheMinimum) {
     design_.GetRuleCheck().rules.SetMinimums(values);
     EXPECT_EQ(error.Recheck(&design_), c.holds) << c.minimum;
   }
+}
+
+TEST_F(DrcErrors, ASegmentsTraceWidthIsItsOwnWidthWithOrWithoutABoardWindow) {
+  PCBSegment thin(0, 0, 1, 0, 0.005, 0.006, top_);
+  PCBDrcError error;
+  error.type = PCB_DRC_TRACE_WIDTH;
+  error.first = {&thin, &net1_, nullptr, "", 0};
+  double values[PCB_MIN_COUNT];
+  design_.GetRuleCheck().rules.GetMinimums(values);
+  values[PCB_MIN_TRACE_WIDTH] = 0.004;
+  design_.GetRuleCheck().rules.SetMinimums(values);
+  // 5 mil against 4 mil: gone, in a batch run as under a window.
+  EXPECT_EQ(error.Recheck(&design_), 0);
+  PCBUnits* window = SetBoardUnits(nullptr);
+  EXPECT_EQ(error.Recheck(&design_), 0);
+  values[PCB_MIN_TRACE_WIDTH] = 0.006;
+  design_.GetRuleCheck().rules.SetMinimums(values);
+  EXPECT_EQ(error.Recheck(&design_), 1);
+  SetBoardUnits(window);
+  // (The test net names a segment by the net alone.)
+  EXPECT_EQ(Describe(error), "N1 is 5mil thick; needs to be at least 6mil thick");
 }
 
 TEST_F(DrcErrors, RowsOfTheErrorList) {
