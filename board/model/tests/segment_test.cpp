@@ -763,6 +763,9 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
   EXPECT_EQ(probe.line.x2, 1);
   EXPECT_EQ(probe.line.y2, 2);
   EXPECT_EQ(probe.line.width, 0.02);
+  // A track's copper ends in half circles; a probe cut square at the end
+  // points would leave the end caps out of every clearance measured.
+  EXPECT_EQ(probe.line.endStyle, PCB_SEG_END_ROUND);
   EXPECT_DOUBLE_EQ(probe.bounds.top, 2.01);
   PCBRuleShape elsewhere;
   elsewhere.fromLayer = bottom_;
