@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -222,12 +223,14 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
   removeUnusedInnerPads = header.Integer(&removeUnused) && removeUnused == 0 ? 0 : 1;
 
   bool sawTemplate = false;
+  // The record's keywords are taken exactly as written; any other first
+  // word, even one differing only in case, ends the record.
   char* at = file->ReadLine(line, size, &readCode);
   while (at != nullptr) {
     char keyword[kWordSize];
     int position = 0;
     GetToken(keyword, sizeof keyword, at, &position);
-    if (lstrcmpi(keyword, "description:") == 0) {
+    if (std::strcmp(keyword, "description:") == 0) {
       // The rest of the line; the writer leaves a lone blank for an empty
       // description, which reads back as empty.
       const char* rest = at + position;
@@ -235,7 +238,7 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
       std::string text(rest);
       while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
       SetDescription(text);
-    } else if (lstrcmpi(keyword, "template:") == 0) {
+    } else if (std::strcmp(keyword, "template:") == 0) {
       RecordWords words(at);
       PCBPadShape pad;
       if (!words.Pad(&pad)) return syntax(at);
@@ -246,7 +249,7 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
       padTemplate.orientation = pad.orientation;
       padTemplate.spokeWidth = pad.spokeWidth;
       sawTemplate = true;
-    } else if (lstrcmpi(keyword, "onLayer:") == 0) {
+    } else if (std::strcmp(keyword, "onLayer:") == 0) {
       RecordWords words(at);
       char layerName[PCBPadShape::kLayerNameSize];
       char kindName[kWordSize];
@@ -339,7 +342,10 @@ void PCBPadstack::ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) c
       const PCBPadShape* pad = m_pads->At(i);
       width = std::max(width, pad->width);
       height = std::max(height, pad->height);
-      if (pad->shape.Get() != PCB_PAD_ROUND) turns = true;
+      // Only an oval, square or rectangular pad turns with the pad; a
+      // round one, or one whose shape name was unknown, does not.
+      const std::int32_t shape = pad->shape.Get();
+      if (shape == PCB_PAD_OVAL || shape == PCB_PAD_SQUARE || shape == PCB_PAD_RECTANGULAR) turns = true;
     }
   }
   *out = TurnedBox(centre.x, centre.y, width / 2.0, height / 2.0, turns ? angle : 0.0);

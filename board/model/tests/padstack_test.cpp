@@ -549,6 +549,16 @@ TEST_F(PadstackTest, TheExtentIsTheLargestPadTurnedOnlyWhenAPadIsNotRound) {
   rect.ExtentAt(&box, centre, 0);
   EXPECT_DOUBLE_EQ(box.left, 0.96);
   EXPECT_DOUBLE_EQ(box.top, 0.98);
+
+  // A pad whose shape name was unknown (shape 0) does not turn the box.
+  PCBPadstack unknown("U");
+  unknown.AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_ROUND, 0.06, 0.02));
+  unknown.AddPad(Pad("Solder", PCB_KIND_BOTTOM, 0, 0.02, 0.04));
+  unknown.ExtentAt(&box, centre, 30);
+  EXPECT_DOUBLE_EQ(box.left, 0.97);
+  EXPECT_DOUBLE_EQ(box.right, 1.03);
+  EXPECT_DOUBLE_EQ(box.top, 0.98);
+  EXPECT_DOUBLE_EQ(box.bottom, 1.02);
 }
 
 TEST_F(PadstackTest, ClearancesAreTheLargestAndUniformWithinTenMicroInches) {
@@ -595,6 +605,14 @@ TEST_F(PadstackTest, AnUnknownNameGetsADefaultDefinitionUnderTheNextId) {
   EXPECT_EQ(design_.PadstackIdByName(nullptr), 42);
   EXPECT_EQ(design_.PadstackIdByName(""), 42);
   EXPECT_EQ(names.Count(), 4);
+  // A name longer than an entry keeps finds its entry again.
+  const std::string longName(250, 'p');
+  const std::int32_t longId = design_.PadstackIdByName(longName.c_str());
+  EXPECT_EQ(longId, 43);
+  EXPECT_EQ(design_.PadstackIdByName(longName.c_str()), longId);
+  EXPECT_EQ(design_.PadstackIdByName(longName.substr(0, 199).c_str()), longId);
+  EXPECT_EQ(names.Count(), 5);
+  EXPECT_EQ(names.NameOfId(longId), longName.substr(0, 199));
 
   PCBPadstack* entry = names.FindById(2);
   ASSERT_NE(entry, nullptr);
