@@ -12,6 +12,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/pad_item.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
@@ -354,7 +355,12 @@ void PCBPadstack::ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) c
 int PCBPadstack::PadShapeOnLayer(PCBPadShapeRequest* request) const {
   if (request == nullptr) return 0;
   request->kind = PCBPadShapeRequest::NONE;
+  PCBPadPlace read;
   const PCBPadPlace* pad = request->pad;
+  if (pad == nullptr && request->item != nullptr && request->placement != nullptr) {
+    request->item->FillPadPlace(request->placement, &read);
+    pad = &read;
+  }
   PCBLayer* layer = request->layer;
   if (layer == nullptr || pad == nullptr || pad->item == nullptr || request->design == nullptr) return 0;
   const PCBPadShape* shape = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
@@ -466,6 +472,14 @@ int PCBPadstack::CheckPadItem(const PCBPadPlace& pad, PCBDesign* design, CPtrDLi
     }
   }
   return added;
+}
+
+int PCBPadstack::CheckPadItem(PCBPadItem* pad, const PCBItemContext* placement, PCBDesign* design, CPtrDList* errors,
+                              PCBItem* owner) const {
+  if (pad == nullptr || placement == nullptr) return 0;
+  PCBPadPlace read;
+  pad->FillPadPlace(placement, &read);
+  return CheckPadItem(read, design, errors, owner);
 }
 
 int PCBPadstack::CheckLayers(const PCBLayerTable* table, int startOrder, int endOrder, int* flags) const {

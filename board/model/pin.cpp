@@ -476,6 +476,17 @@ double PCBNetTerminal::PadAngleIn(const PCBItemContext* ctx) const {
   return angle;
 }
 
+void PCBNetTerminal::FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out) {
+  if (out == nullptr) return;
+  PCBPadItem::FillPadPlace(placement, out);
+  const PCBItemContext* through = PlacementOf(placement, m_owner);
+  const PCBPoint at = PositionIn(placement);
+  out->x = at.x;
+  out->y = at.y;
+  out->angle = ComponentAngle(through) + m_angle;
+  out->mirrored = through != nullptr && through->mirror != 0 ? 1 : 0;
+}
+
 void PCBNetTerminal::AddExtent(PCBItemContext* ctx) {
   if (ctx == nullptr) return;
   if (IsSelected() || !ctx->highlightOnly) {

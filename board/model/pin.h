@@ -157,6 +157,11 @@ class PCBNetTerminal : public PCBPadItem {
   // when above 360.
   double PadAngleIn(const PCBItemContext* ctx) const;
 
+  // The position and the component angle + pin angle through the
+  // placement (the owner's once handed over, see PositionIn), with the
+  // placement's mirror.
+  void FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out) override;
+
   PCBItem* Clone() override;
   void AddExtent(PCBItemContext* ctx) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
