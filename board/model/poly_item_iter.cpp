@@ -135,6 +135,16 @@ PolyItemIter* PolyItemIter::FlipSurfacePads(PCBItemContext* ctx) {
 
 void PolyItemIter::AddExtent(PCBItemContext* ctx) { FOR_EACH_PIN(pin) pin->AddExtent(ctx); }
 
+int PolyItemIter::GrowExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return 0;
+  int count = 0;
+  FOR_EACH_PIN(pin) {
+    pin->AddExtent(ctx);
+    if (pin->IsSelected() || !ctx->highlightOnly) ++count;
+  }
+  return count;
+}
+
 void PolyItemIter::NearestSelectedPoint(PCBItemContext* ctx, PCBPoint* point) {
   if (ctx == nullptr || point == nullptr) return;
   const PCBPoint from = *point;

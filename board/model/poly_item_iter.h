@@ -63,6 +63,10 @@ class PolyItemIter {
   PolyItemIter* FlipSurfacePads(PCBItemContext* ctx);
 
   void AddExtent(PCBItemContext* ctx);
+  // Every pin grows the component's extent in ctx (AddExtent); the number
+  // of pins whose position went into it (selected ones only while ctx
+  // asks for highlighted parts).
+  int GrowExtent(PCBItemContext* ctx);
   // Among the selected pins, the position nearest to *point (through
   // ctx's placement) when nearer than ctx's hit distance: it replaces
   // *point and becomes ctx's hit item and distance.

@@ -227,6 +227,29 @@ TEST_F(PinList, SelectedPinsOfferTheirPositionsAndShapesThroughThePlacement) {
   EXPECT_EQ(shapes.figures[3].radius, 0.01);
 }
 
+TEST_F(PinList, GrowingTheExtentCountsThePinsThatWentIntoIt) {
+  auto* a = new PCBNetTerminal(0.5, 0.25, 0, "1", nullptr, nullptr, 1, 0);
+  auto* b = new PCBNetTerminal(-0.5, 1.0, 0, "2", nullptr, nullptr, 2, 0);
+  pins.Append(a);
+  pins.Append(b);
+  PCBItemContext placed;
+  placed.originX = 1;  // moved to (1, 0)
+  EXPECT_EQ(pins.GrowExtent(&placed), 2);
+  ASSERT_EQ(placed.hasExtent, 1);
+  EXPECT_EQ(placed.extent.left, 0.5);
+  EXPECT_EQ(placed.extent.right, 1.5);
+  EXPECT_EQ(placed.extent.bottom, 0.25);
+  EXPECT_EQ(placed.extent.top, 1.0);
+  // A highlight pass takes the selected pin alone.
+  b->SetSelected(1);
+  PCBItemContext lit = placed;
+  lit.hasExtent = 0;
+  lit.highlightOnly = 1;
+  EXPECT_EQ(pins.GrowExtent(&lit), 1);
+  EXPECT_EQ(lit.extent.left, 0.5);
+  EXPECT_EQ(lit.extent.right, 0.5);
+}
+
 TEST_F(PinList, ReassigningANetCopiesOnlyWhenAPinIsOnIt) {
   Add("1", 1, 3);
   Add("2", 2, 4);
