@@ -100,6 +100,9 @@ class PCBPadItem : public PCBItem {
   // Appends the padstack definition to list (of PCBPadstack pointers): 0;
   // without a definition BOARD_MSG_PADSTACK_NOT_FOUND.
   int AddPadstackTo(CPtrDList* list);
+  // Both connection sets and the fill block cleared (a new numbering of
+  // the net's nodes starts from no contact).
+  void ClearConnectionMarks();
   // What the padstack reads of the pad to give its copper or check it: the
   // item, its centre, its angle and whether it lies mirrored, through
   // placement (a pad of the base kind sits in board coordinates and
