@@ -101,6 +101,12 @@ class PCBDesign {
   // which is its id; so every name has an entry.
   std::int32_t PadstackIdByName(const char* name);
 
+  // Pins (pcb_design_pins.cpp). The component items are the live, not
+  // superseded items with a pin list; their pins answer GetPinId.
+  // The component and pin whose pin id is id: 1, else 0 (the outputs
+  // untouched). Id 0 is no pin.
+  int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
