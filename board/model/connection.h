@@ -59,6 +59,10 @@ class PCBConnection : public PCBItem {
   PCBItem* pin2 = nullptr;
   std::int32_t componentId2 = 0;
   std::int32_t pinId2 = 0;
+  // The node number of each end in the net's connectivity (0: none); the
+  // numbering ties an end to the node of the pin it names.
+  std::int32_t node1 = 0;
+  std::int32_t node2 = 0;
   std::uint32_t flags = 0;
   std::uint32_t end1Flags = 0;
   std::uint32_t end2Flags = 0;

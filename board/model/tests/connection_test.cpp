@@ -335,6 +335,7 @@ TEST_F(Connection, DuplicateClonesEveryFieldAndMovesTheSelectedEnds) {
   EXPECT_EQ(copy->pinId2, 23);
   EXPECT_EQ(copy->layer, top_);
   EXPECT_EQ(copy->end1Flags, c.end1Flags);
+  EXPECT_EQ(copy->node2, 0);
   EXPECT_DOUBLE_EQ(c.y1, 0.0);  // the original stays
   delete out;
 }
