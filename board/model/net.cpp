@@ -943,15 +943,9 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       break;
     case PCBKey::NET_CLEARANCE:
     case PCBKey::NET_TRACE_WIDTH: {
-      const char* value = attr->GetValue() != nullptr ? attr->GetValue() : "";
-      const std::size_t length = std::strlen(value);
-      double inches;
-      if (length > 0 && value[length - 1] >= '0' && value[length - 1] <= '9') {
-        // A bare number is in the unit shown.
-        inches = units->ParseLength(value);
-      } else {
-        inches = units->ParseLength(value);
-      }
+      // A bare number is in the unit shown, a text with a unit in that
+      // unit; either way the value is kept as the unit shown writes it.
+      const double inches = units->ParseLength(attr->GetValue() != nullptr ? attr->GetValue() : "");
       attr->SetValue(FormatLengthWith(units, inches).c_str());
       break;
     }

@@ -325,7 +325,9 @@ TEST_F(Net, Properties) {
   for (const auto& c : cases) {
     PCBAttribute attr(c.key);
     EXPECT_EQ(net.GetPropertyIn(&ctx_, &attr), c.result) << c.key;
-    if (c.result == 1) EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+    if (c.result == 1) {
+      EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+    }
   }
   PCBAttribute fixed(PCBKey::NET_FIXED);
   fixed.SetValue("yes");
@@ -414,6 +416,49 @@ TEST_F(Net, VersionsShareTheirMembersAndFreeEachOnce) {
     EXPECT_STREQ(net.GetNameText(), "A");
   }
   EXPECT_EQ(TestItem::Live(), before);
+}
+
+TEST_F(Net, AbsorbTakesTheChosenListsOwnedBorrowedOrAsTheyAre) {
+  // other's segment list: s1 borrowed (front mark), s2 owned.
+  PCBSegment s1(0, 0, 1, 0, 0.01, 0, nullptr);
+  auto* s2 = new PCBSegment(1, 0, 2, 0, 0.01, 0, nullptr);
+  PCBNet other;
+  other.SetName("OTHER");
+  other.Segments()->AddBorrowed(&s1);
+  other.Segments()->AddOwned(s2);
+  other.AddConnection(new PCBConnection(0, 0, 1, 11, 1, 0, 2, 23, &ctx_));
+  // Borrowed members go in at the head, the first one borrowed carrying
+  // the mark; owned ones at the tail.
+  struct {
+    int mask;
+    int connections;
+    PCBSegment* head;
+    PCBSegment* mark;
+  } cases[] = {
+      {0x2 | 0x40, 0, &s1, nullptr},  // both owned
+      {0x2, 0, s2, &s1},              // both borrowed: [s2, s1]
+      {0x2 | 0x80, 0, &s1, &s1},      // as other holds them: [s1 | s2]
+      {0x1 | 0x2 | 0x80, 1, &s1, &s1},
+  };
+  for (const auto& c : cases) {
+    PCBNet net;
+    net.SetName("MINE");
+    net.Absorb(&other, c.mask);
+    EXPECT_EQ(net.Segments()->Count(), 2) << c.mask;
+    EXPECT_EQ(net.Connections()->Count(), c.connections) << c.mask;
+    EXPECT_EQ(net.Segments()->First(), c.head) << c.mask;
+    EXPECT_EQ(net.Segments()->GetFrontMark(), c.mark) << c.mask;
+    EXPECT_STREQ(net.GetNameText(), "MINE");
+    net.ClearMembers();  // the members stay other's
+  }
+  PCBNet renamed;
+  renamed.SetName("MINE");
+  renamed.Absorb(&other, 0x20);
+  EXPECT_STREQ(renamed.GetNameText(), "MINE");  // other's attributes, own name
+  renamed.Absorb(&other, 0x10);
+  EXPECT_STREQ(renamed.GetNameText(), "OTHER");
+  other.Segments()->First();
+  other.Segments()->RemoveCurrent();  // s1 lives on the stack
 }
 
 }  // namespace net_test
