@@ -274,15 +274,13 @@ int PCBAttributeDisplay::GetSignalBox(const PCBItemContext* ctx, const char* tex
 }
 
 int PCBAttributeDisplay::AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer,
-                                      CPtrDList* vertices, double growth) {
+                                      PCBShapeList* out, double growth) {
   PCBPoint points[8];
-  if (vertices == nullptr || ObstaclePoints(ctx, text, layer, growth, points) == 0) return 0;
-  // The whole group is made before any of it is appended, so that a group
-  // is never left short.
-  std::unique_ptr<PCBPoint> made[8];
-  for (int i = 0; i < 8; ++i) made[i] = std::make_unique<PCBPoint>(points[i]);
-  for (auto& point : made) vertices->AddTail(point.release());
-  return 1;
+  if (out == nullptr || ObstaclePoints(ctx, text, layer, growth, points) == 0) return 0;
+  // Room for the whole group first, so that a group is never left short.
+  out->vertices.reserve(out->vertices.size() + 8);
+  out->vertices.insert(out->vertices.end(), points, points + 8);
+  return 8;
 }
 
 int PCBAttributeDisplay::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
@@ -394,6 +392,21 @@ int PCBAttributeDisplay::PickInRect(const PCBPickFilter*, const PCBRect* rect) {
 void PCBAttributeDisplay::NearestPoint(int, PCBPoint* point) {
   if (point == nullptr) return;
   *point = m_hasLastBox ? m_lastBox.placedOrigin : PCBPoint{x, y};
+}
+
+void PCBAttributeDisplay::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  if (list == nullptr || !m_hasLastBox) return;
+  for (int i = 0; i < 4; ++i) {
+    PCBShapeFigure figure;
+    figure.kind = PCB_FIGURE_LINE;
+    figure.first = m_lastBox.corners[i];
+    figure.second = m_lastBox.corners[(i + 1) % 4];
+    if (transform != nullptr) {
+      figure.placement = *transform;
+      figure.reference = PCBPoint{transform->orgx, transform->orgy};
+    }
+    list->figures.push_back(figure);
+  }
 }
 
 int PCBAttributeDisplay::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {

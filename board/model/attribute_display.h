@@ -95,11 +95,10 @@ class PCBAttributeDisplay : public PCBItem {
   // On a signal layer: the grown text box of text as a clearance box,
   // both layers the current side's, kind 0; 1. Else 0, out untouched.
   int GetSignalBox(const PCBItemContext* ctx, const char* text, PCBClearanceBox* out);
-  // The area-fill obstacle of ObstaclePoints appended to vertices as one
-  // group of eight new points (the list's owner frees them): 1, or 0 and
-  // nothing appended.
+  // The area-fill obstacle of ObstaclePoints appended to out's vertices as
+  // one group: 8 (the vertices appended), or 0 and nothing appended.
   using PCBItem::AddObstacles;
-  int AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer, CPtrDList* vertices, double growth);
+  int AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer, PCBShapeList* out, double growth);
 
   // Item operations (ctx carries the owner's placement and the text).
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
@@ -108,6 +107,10 @@ class PCBAttributeDisplay : public PCBItem {
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
   void NearestPoint(int flag, PCBPoint* point) override;
+  // The four edges of the text box (as the last operation with a context
+  // placed it) as plain lines drawn through transform; nothing before such
+  // an operation.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
   // Moves, turns, mirrors and scales the display in place with its owner;
   // out (when given) gets the display itself. 0, -1 without a transform.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;

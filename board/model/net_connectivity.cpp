@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "board/model/connection.h"
 #include "board/model/layer.h"
@@ -59,22 +61,12 @@ PCBPoint PositionOf(PCBPadItem* pad, const PCBNetTerminal* terminal) {
 // eight points of its circle from angle 0 counter-clockwise, for a track
 // (oval or rectangular) pad the four corners of its outline. Nothing
 // without a padstack definition or a pad on that layer.
-std::vector<PCBPoint> OutlinePoints(PCBPadItem* pad, const PCBNetTerminal* terminal, PCBLayer* layer,
-                                    PCBDesign* design) {
+std::vector<PCBPoint> OutlinePoints(PCBPadItem* pad, PCBLayer* layer, PCBDesign* design) {
   std::vector<PCBPoint> points;
   const PCBPadstack* definition = pad->GetPadstackDef();
   if (definition == nullptr || design == nullptr) return points;
   PCBPadPlace place;
-  place.item = pad;
-  const PCBPoint at = PositionOf(pad, terminal);
-  place.x = at.x;
-  place.y = at.y;
-  place.angle = terminal != nullptr ? terminal->PadAngleIn(nullptr) : pad->GetAngle();
-  place.startLayer = pad->GetStartLayer();
-  place.endLayer = pad->GetEndLayer();
-  // PadShapeOnLayer asks only about the layer it is given.
-  for (int second = 0; second < 2; ++second)
-    if (pad->IsConnectedOn(layer, second)) place.connected[second] |= std::uint64_t{1} << layer->GetOrder();
+  pad->FillPadPlace(nullptr, &place);
   PCBPadShapeRequest request;
   request.design = design;
   request.layer = layer;
@@ -114,6 +106,77 @@ std::vector<PCBPoint> OutlinePoints(PCBPadItem* pad, const PCBNetTerminal* termi
 
 }  // namespace
 
+// The points numbering compares, found by position: a hash of cells a
+// little larger than the coincidence tolerance, so that every point that
+// can coincide with a query lies in the query's cell or a neighbour. Each
+// entry names the item by its list position and which of its points it is
+// (0: the start or centre, 1: the end). Answers keep list order, so the
+// first match is the one a walk of the list would meet first.
+class NetPointIndex {
+ public:
+  struct Entry {
+    int index;
+    int which;
+    double x;
+    double y;
+  };
+
+  void Add(int index, int which, double x, double y) {
+    const Entry entry{index, which, x, y};
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    if (CellOf(x, y, &cx, &cy))
+      m_cells[Key(cx, cy)].push_back(entry);
+    else if (std::isfinite(x) && std::isfinite(y))
+      m_far.push_back(entry);
+  }
+
+  // The entries that coincide with (x, y), sorted by (index, which).
+  std::vector<Entry> Find(double x, double y) const {
+    std::vector<Entry> found;
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    if (CellOf(x, y, &cx, &cy)) {
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+          auto cell = m_cells.find(Key(cx + dx, cy + dy));
+          if (cell == m_cells.end()) continue;
+          for (const Entry& e : cell->second)
+            if (PointsCoincide(e.x, e.y, x, y)) found.push_back(e);
+        }
+    }
+    for (const Entry& e : m_far)
+      if (PointsCoincide(e.x, e.y, x, y)) found.push_back(e);
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return a.index != b.index ? a.index < b.index : a.which < b.which; });
+    return found;
+  }
+
+ private:
+  static constexpr double kCell = 1e-4;
+  // Coordinates whose cell number would not fit go to a list searched
+  // whole (points that far out are never many).
+  static constexpr double kCellLimit = 1e15;
+
+  static bool CellOf(double x, double y, std::int64_t* cx, std::int64_t* cy) {
+    const double fx = std::floor(x / kCell);
+    const double fy = std::floor(y / kCell);
+    if (!(std::fabs(fx) < kCellLimit) || !(std::fabs(fy) < kCellLimit)) return false;
+    *cx = static_cast<std::int64_t>(fx);
+    *cy = static_cast<std::int64_t>(fy);
+    return true;
+  }
+  static std::pair<std::int64_t, std::int64_t> Key(std::int64_t cx, std::int64_t cy) { return {cx, cy}; }
+
+  struct KeyHash {
+    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& k) const {
+      return std::hash<std::int64_t>()(k.first * 1000003 + k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::vector<Entry>, KeyHash> m_cells;
+  std::vector<Entry> m_far;
+};
+
 int PointsCoincide(double ax, double ay, double bx, double by) {
   return std::fabs(ax - bx) < kNetPointTolerance && std::fabs(ay - by) < kNetPointTolerance ? 1 : 0;
 }
@@ -139,20 +202,48 @@ void NetConnectivity::NumberNodes(PCBCanvas* canvas, NetConnectivityOwner* net) 
   NumberVias(net);
   SegmentIter* segments = net->GetSegments();
   if (segments == nullptr) return;
-  for (PCBSegment* segment = segments->First(); segment != nullptr; segment = segments->Next()) {
+  for (CPtrDListNode* node = segments->Items()->GetHead(); node != nullptr; node = node->next) {
+    PCBSegment* segment = static_cast<PCBSegment*>(node->data);
     StartNode(segment) = 0;
     EndNode(segment) = 0;
   }
-  // The walks below move the list's cursor, so the outer walk goes by node.
+  // The pads a segment end can take a number from, up to the first one
+  // without its layers (the walks end there), indexed by position.
+  NetPointIndex terminalPoints;
+  for (std::size_t i = 0; i < terminals.size(); ++i) {
+    PCBNetTerminal* terminal = terminals[i];
+    if (terminal->GetStartLayer() == nullptr || terminal->GetEndLayer() == nullptr) break;
+    const PCBPoint at = terminal->PositionIn(nullptr);
+    terminalPoints.Add(static_cast<int>(i), 0, at.x, at.y);
+  }
+  std::vector<PCBVia*> viaList;
+  NetPointIndex viaPoints;
+  if (ViaIter* vias = net->GetVias()) {
+    bool open = true;
+    for (CPtrDListNode* node = vias->Items()->GetHead(); node != nullptr; node = node->next) {
+      PCBVia* via = static_cast<PCBVia*>(node->data);
+      if (via->GetStartLayer() == nullptr || via->GetEndLayer() == nullptr) open = false;
+      if (open) viaPoints.Add(static_cast<int>(viaList.size()), 0, via->GetX(), via->GetY());
+      viaList.push_back(via);
+    }
+  }
+  // Segment ends enter the index once their segment is numbered: a
+  // segment takes numbers only from those before it.
+  std::vector<PCBSegment*> segmentList;
+  NetPointIndex endPoints;
   for (CPtrDListNode* node = segments->Items()->GetHead(); node != nullptr; node = node->next) {
     PCBSegment* segment = static_cast<PCBSegment*>(node->data);
     if (segment->layer != nullptr) {
-      MatchTerminals(segment, terminals);
-      MatchVias(segment, net);
+      MatchTerminals(segment, terminals, terminalPoints);
+      MatchVias(segment, viaList, viaPoints);
     }
-    MatchSegments(segment, net);
+    MatchSegments(segment, segmentList, endPoints);
     if (StartNode(segment) == 0) StartNode(segment) = m_nextNode++;
     if (EndNode(segment) == 0) EndNode(segment) = m_nextNode++;
+    const int index = static_cast<int>(segmentList.size());
+    segmentList.push_back(segment);
+    endPoints.Add(index, 0, segment->x1, segment->y1);
+    endPoints.Add(index, 1, segment->x2, segment->y2);
   }
 }
 
@@ -219,49 +310,63 @@ int HasOpenEnd(PCBSegment* segment) { return StartNode(segment) == 0 || EndNode(
 
 }  // namespace
 
-void NetConnectivity::MatchTerminals(PCBSegment* segment, const std::vector<PCBNetTerminal*>& terminals) {
+namespace {
+
+// The positions (in list order, without repeats) of the items whose points
+// coincide with the segment's start or end.
+std::vector<int> PadsAtEnds(const PCBSegment* segment, const NetPointIndex& where) {
+  std::vector<int> found;
+  for (const NetPointIndex::Entry& e : where.Find(segment->x1, segment->y1)) found.push_back(e.index);
+  for (const NetPointIndex::Entry& e : where.Find(segment->x2, segment->y2)) found.push_back(e.index);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+}  // namespace
+
+// A walk of the pads in list order changes only the segment's ends at the
+// pads that lie on one of them, so only those are visited, in list order.
+void NetConnectivity::MatchTerminals(PCBSegment* segment, const std::vector<PCBNetTerminal*>& terminals,
+                                     const NetPointIndex& where) {
   const int order = OrderOf(segment->layer);
-  for (PCBNetTerminal* terminal : terminals) {
+  for (int i : PadsAtEnds(segment, where)) {
     if (!HasOpenEnd(segment)) break;
-    // A terminal without its layers ends the walk: the ones after it were
-    // never placed on the board.
-    if (terminal->GetStartLayer() == nullptr || terminal->GetEndLayer() == nullptr) break;
+    PCBNetTerminal* terminal = terminals[static_cast<std::size_t>(i)];
     if (!SpanCovers(terminal, order) || !MasksMeet(segment, terminal)) continue;
     MatchPad(segment, terminal, terminal->PositionIn(nullptr));
   }
 }
 
-void NetConnectivity::MatchVias(PCBSegment* segment, NetConnectivityOwner* net) {
-  ViaIter* vias = net->GetVias();
-  if (vias == nullptr) return;
+void NetConnectivity::MatchVias(PCBSegment* segment, const std::vector<PCBVia*>& vias, const NetPointIndex& where) {
   const int order = OrderOf(segment->layer);
-  for (CPtrDListNode* node = vias->Items()->GetHead(); node != nullptr && HasOpenEnd(segment); node = node->next) {
-    PCBVia* via = static_cast<PCBVia*>(node->data);
-    if (via->GetStartLayer() == nullptr || via->GetEndLayer() == nullptr) break;
+  for (int i : PadsAtEnds(segment, where)) {
+    if (!HasOpenEnd(segment)) break;
+    PCBVia* via = vias[static_cast<std::size_t>(i)];
     if (!SpanCovers(via, order) || !MasksMeet(segment, via)) continue;
     MatchPad(segment, via, PCBPoint{via->GetX(), via->GetY()});
   }
 }
 
-void NetConnectivity::MatchSegments(PCBSegment* segment, NetConnectivityOwner* net) {
-  SegmentIter* segments = net->GetSegments();
-  if (segments == nullptr) return;
+// Each open end takes the number of the first earlier segment, in list
+// order (its start before its end), on the same layer with meeting masks
+// whose point coincides with it.
+void NetConnectivity::MatchSegments(PCBSegment* segment, const std::vector<PCBSegment*>& segments,
+                                    const NetPointIndex& where) {
   const int order = OrderOf(segment->layer);
-  for (CPtrDListNode* node = segments->Items()->GetHead(); node != nullptr && HasOpenEnd(segment);
-       node = node->next) {
-    PCBSegment* other = static_cast<PCBSegment*>(node->data);
-    if (other == segment || OrderOf(other->layer) != order || !MasksMeet(segment, other)) continue;
-    // Only segments numbered before this one have numbers yet.
-    auto take = [other](std::uint32_t& open, double x, double y) {
-      if (open != 0) return;
-      if (StartNode(other) != 0 && PointsCoincide(x, y, other->x1, other->y1))
-        open = StartNode(other);
-      else if (EndNode(other) != 0 && PointsCoincide(x, y, other->x2, other->y2))
-        open = EndNode(other);
-    };
-    take(StartNode(segment), segment->x1, segment->y1);
-    take(EndNode(segment), segment->x2, segment->y2);
-  }
+  auto take = [&](std::uint32_t& open, double x, double y) {
+    if (open != 0) return;
+    for (const NetPointIndex::Entry& e : where.Find(x, y)) {
+      PCBSegment* other = segments[static_cast<std::size_t>(e.index)];
+      if (other == segment || OrderOf(other->layer) != order || !MasksMeet(segment, other)) continue;
+      const std::uint32_t node = e.which == 0 ? StartNode(other) : EndNode(other);
+      if (node == 0) continue;
+      open = node;
+      return;
+    }
+  };
+  take(StartNode(segment), segment->x1, segment->y1);
+  take(EndNode(segment), segment->x2, segment->y2);
 }
 
 // --- the sets ------------------------------------------------------------------
@@ -329,7 +434,7 @@ void NetConnectivity::JoinFillContacts(int excludeSelected, const std::vector<PC
       if (!SpanCovers(pad, order)) return;
       bool inside = fill->FillContainsPoint(PositionOf(pad, terminal)) != 0;
       if (!inside) {
-        for (const PCBPoint& point : OutlinePoints(pad, terminal, layer, design)) {
+        for (const PCBPoint& point : OutlinePoints(pad, layer, design)) {
           if (fill->FillContainsPoint(point)) {
             inside = true;
             break;

@@ -11,6 +11,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_messages.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "common/textops.h"
@@ -424,6 +425,17 @@ int PCBAttribute::CheckRulesIn(PCBItemContext* ctx) {
   for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
     sum += DisplayAt(node)->CheckRulesIn(ctx);
   return sum;
+}
+
+int PCBAttribute::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (ctx == nullptr || ctx->design == nullptr || out == nullptr) return 0;
+  const double rule = ctx->design->GetDefaultClearance();
+  const double growth = (rule > 0.0 ? rule : 0.0) + clearance;
+  ValueInContext value(ctx, GetValue());
+  int added = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
+    added += static_cast<PCBAttributeDisplay*>(node->data)->AddObstacles(ctx, GetValue(), layer, out, growth);
+  return added;
 }
 
 int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out) {

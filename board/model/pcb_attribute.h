@@ -146,6 +146,11 @@ class PCBAttribute : public PCBItem {
   int FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) override;
   // Only with a non-empty value: the sum of the displays' answers.
   int CheckRulesIn(PCBItemContext* ctx) override;
+  // The area-fill obstacles of the displays on layer (an outline of eight
+  // vertices each), grown by the design's default clearance (none when it
+  // is not positive) plus clearance, the asking item's; the number of
+  // vertices appended. Nothing without a design.
+  int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
   PCBItem* Clone() override;
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;

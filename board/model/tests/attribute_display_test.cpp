@@ -15,6 +15,7 @@
 #include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
@@ -391,6 +392,11 @@ TEST_F(DisplayOnBoard, TheDisplayLineIsWrittenAndReadBack) {
   EXPECT_EQ(six.rotation, 270.0);
   EXPECT_EQ(six.flags, 0u);
   EXPECT_EQ(six.size, 0.0);
+
+  // A display without a layer could not be read back: it writes no line.
+  PCBAttributeDisplay bare;
+  EXPECT_EQ(Written(&bare, &result), "");
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(DisplayOnBoard, ARenamedLayerIsFoundByItsKind) {
@@ -582,30 +588,100 @@ TEST_F(DisplayOnBoard, TheAreaFillObstacleIsAppendedAsOneGroupOfEight) {
   auto display = OnLayer(table.GetTop());
   display->x = 10.0;
   display->y = 20.0;
-  CPtrDList vertices;
-  auto freeAll = [&vertices] {
-    for (CPtrDListNode* node = vertices.GetHead(); node != nullptr; node = node->next)
-      delete static_cast<PCBPoint*>(node->data);
-    vertices.RemoveAll();
-  };
+  PCBShapeList vertices;
   EXPECT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 0);  // no design
   PCBDesign design;
   ctx.design = &design;
   EXPECT_EQ(display->AddObstacles(&ctx, "A", table.GetBottom(), &vertices, 1.0), 0);  // another layer
-  EXPECT_EQ(vertices.GetCount(), 0);
-  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 1);
-  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 1);
-  ASSERT_EQ(vertices.GetCount(), 16);
+  EXPECT_TRUE(vertices.vertices.empty());
+  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 8);
+  ASSERT_EQ(display->AddObstacles(&ctx, "A", table.GetTop(), &vertices, 1.0), 8);
+  ASSERT_EQ(vertices.vertices.size(), 16u);
   // Box x 10..28, y 20..52: centre (19, 36), half sizes 9 + 1 and 16 + 1;
   // the second group repeats the first.
   const double expected[8][2] = {{9, 19}, {19, 19}, {29, 19}, {29, 36}, {29, 53}, {19, 53}, {9, 53}, {9, 36}};
-  int i = 0;
-  for (CPtrDListNode* node = vertices.GetHead(); node != nullptr; node = node->next, ++i) {
-    const auto* point = static_cast<PCBPoint*>(node->data);
-    EXPECT_NEAR(point->x, expected[i % 8][0], 1e-9) << i;
-    EXPECT_NEAR(point->y, expected[i % 8][1], 1e-9) << i;
+  for (std::size_t i = 0; i < vertices.vertices.size(); ++i) {
+    EXPECT_NEAR(vertices.vertices[i].x, expected[i % 8][0], 1e-9) << i;
+    EXPECT_NEAR(vertices.vertices[i].y, expected[i % 8][1], 1e-9) << i;
   }
-  freeAll();
+  EXPECT_TRUE(vertices.figures.empty());
+}
+
+TEST_F(DisplayOnBoard, TheShapesAreTheFourEdgesOfTheTextBox) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 10.0;
+  display->y = 20.0;
+  PCBShapeList shapes;
+  display->AddShapes(0, &shapes, nullptr);  // no box worked out yet
+  EXPECT_TRUE(shapes.figures.empty());
+  // Drawn once for an owner at (1, 2): box x 11..29, y 22..54.
+  ctx.originX = 1.0;
+  ctx.originY = 2.0;
+  PCBDisplayBox box;
+  display->Geometry(&ctx, "A", &box, 0);
+  PCBPlacement move;
+  move.orgx = 3.0;
+  move.orgy = 4.0;
+  display->AddShapes(0, &shapes, &move);
+  ASSERT_EQ(shapes.figures.size(), 4u);
+  const double corners[5][2] = {{11, 22}, {29, 22}, {29, 54}, {11, 54}, {11, 22}};
+  for (int i = 0; i < 4; ++i) {
+    const PCBShapeFigure& edge = shapes.figures[static_cast<std::size_t>(i)];
+    EXPECT_EQ(edge.kind, PCB_FIGURE_LINE) << i;
+    EXPECT_NEAR(edge.first.x, corners[i][0], 1e-9) << i;
+    EXPECT_NEAR(edge.first.y, corners[i][1], 1e-9) << i;
+    EXPECT_NEAR(edge.second.x, corners[i + 1][0], 1e-9) << i;
+    EXPECT_NEAR(edge.second.y, corners[i + 1][1], 1e-9) << i;
+    EXPECT_EQ(edge.reference.x, 3.0) << i;
+    EXPECT_EQ(edge.reference.y, 4.0) << i;
+    EXPECT_EQ(edge.placement.orgx, 3.0) << i;
+  }
+  EXPECT_TRUE(shapes.vertices.empty());
+}
+
+TEST_F(DisplayOnBoard, AnAttributesObstaclesAreItsDisplaysGrownByTheRuleAndTheAskersClearance) {
+  PCBAttribute attr(0);
+  attr.SetName("LABEL");
+  attr.SetValue("A");
+  auto* displays = new PCBAttributeDisplayList;
+  for (PCBLayer* layer : {table.GetTop(), table.GetBottom()}) {
+    auto display = OnLayer(layer);
+    display->x = 10.0;
+    display->y = 20.0;
+    displays->Add(display.release());
+  }
+  attr.SetDisplays(displays);
+  PCBShapeList out;
+  EXPECT_EQ(attr.AddObstacles(&ctx, table.GetTop(), 0.5, &out), 0);  // no design
+  PCBDesign design;
+  ctx.design = &design;
+  // The rule's clearance (2) and the asker's (0.5) grow the box; only the
+  // display on the asked layer adds its outline.
+  design.SetDefaultClearance(2.0);
+  ASSERT_EQ(attr.AddObstacles(&ctx, table.GetTop(), 0.5, &out), 8);
+  ASSERT_EQ(out.vertices.size(), 8u);
+  // Box x 10..28, y 20..52: centre (19, 36), half sizes 9 + 2.5, 16 + 2.5.
+  EXPECT_NEAR(out.vertices[0].x, 19 - 11.5, 1e-9);
+  EXPECT_NEAR(out.vertices[0].y, 36 - 18.5, 1e-9);
+  EXPECT_NEAR(out.vertices[4].x, 19 + 11.5, 1e-9);
+  EXPECT_NEAR(out.vertices[4].y, 36 + 18.5, 1e-9);
+  // A rule that is not positive counts as 0.
+  design.SetDefaultClearance(-3.0);
+  out.vertices.clear();
+  ASSERT_EQ(attr.AddObstacles(&ctx, table.GetTop(), 0.5, &out), 8);
+  EXPECT_NEAR(out.vertices[0].x, 19 - 9.5, 1e-9);
+  EXPECT_NEAR(out.vertices[0].y, 36 - 16.5, 1e-9);
+  // The value is the one drawn: an empty one has no length.
+  attr.SetValue("");
+  out.vertices.clear();
+  ASSERT_EQ(attr.AddObstacles(&ctx, table.GetTop(), 0.0, &out), 8);
+  EXPECT_NEAR(out.vertices[0].x, 10.0, 1e-9);
+  EXPECT_NEAR(out.vertices[2].x, 10.0, 1e-9);
+  // As an item of the design's walk: through the item interface.
+  PCBItem* item = &attr;
+  out.vertices.clear();
+  EXPECT_EQ(item->AddObstacles(&ctx, table.GetBottom(), 0.0, &out), 8);
+  EXPECT_EQ(ctx.valueText, nullptr);
 }
 
 // A display that counts its deletions.
