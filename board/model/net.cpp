@@ -14,6 +14,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -1127,6 +1128,18 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
 }
 
 void PCBNet::FreePadShapes() { m_padShapes.reset(); }
+
+int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  if (design == nullptr) return 0;
+  CPtrDList* errors = &design->GetErrors();
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (PCBDrcError* error = s->CheckMinWidth(ctx, errors, nullptr)) error->first.owner = this;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) v->CheckRules(ctx, errors, this);
+  return 0;
+}
 
 // --- the "*net" record -------------------------------------------------------------
 

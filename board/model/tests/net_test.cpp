@@ -11,8 +11,10 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/connection.h"
+#include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_connectivity.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -459,6 +461,42 @@ TEST_F(Net, AbsorbTakesTheChosenListsOwnedBorrowedOrAsTheyAre) {
   EXPECT_STREQ(renamed.GetNameText(), "OTHER");
   other.Segments()->First();
   other.Segments()->RemoveCurrent();  // s1 lives on the stack
+}
+
+TEST_F(Net, TheNetIsTheOwnerItsConnectivityNumbersAndJoins) {
+  PCBNet net;
+  int status = -1;
+  Read("*net A\n+ U1.1 U2.3\n+ U3.2\n", &net, &status);
+  ASSERT_EQ(status, 0);
+  NetConnectivity numbering;
+  numbering.NumberNodes(&seams_.canvas, &net);
+  EXPECT_EQ(net.GetConnectivityCanvas(), &seams_.canvas);
+  // The terminals in the design's order: U1.1 1, U2.3 2, U3.2 3; each
+  // connection end takes the node of its pin.
+  PCBConnection* first = net.Connections()->First();
+  PCBConnection* second = net.Connections()->Next();
+  EXPECT_EQ(u1_->Pin("1")->GetNode(), 1);
+  EXPECT_EQ(first->node1, 1);
+  EXPECT_EQ(first->node2, 2);
+  EXPECT_EQ(second->node1, 1);
+  EXPECT_EQ(second->node2, 3);
+  NetConnectivity rats(&net, NET_CONNECTIVITY_CONNECTIONS);
+  EXPECT_EQ(rats.AreConnected(&seams_.canvas, 2, 3, 0), 1);  // both through U1.1
+  EXPECT_EQ(net.CountAreaFills(), 0);
+}
+
+TEST_F(Net, RuleMarksOfTheCopperNameTheNet) {
+  PCBNet net;
+  net.SetName("A");
+  PCBLayer* top = table_.FindByName("Component", 0);
+  auto* thin = new PCBSegment(0, 0, 1, 0, 0.004, 0, top);  // below the 0.008 minimum
+  net.AddSegment(thin);
+  net.AddSegment(new PCBSegment(1, 0, 2, 0, 0.01, 0, top));
+  EXPECT_EQ(net.DrawRuleMarks(&ctx_), 0);
+  ASSERT_EQ(design_.GetErrors().GetCount(), 1);
+  auto* error = static_cast<PCBDrcError*>(design_.GetErrors().GetHead()->data);
+  EXPECT_EQ(error->first.object, thin);
+  EXPECT_EQ(error->first.owner, &net);
 }
 
 }  // namespace net_test
