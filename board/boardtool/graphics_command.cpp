@@ -3,6 +3,8 @@
 // file reader reads them into a new board (whose layers the file's layer
 // sections replace) and written to another file in their order. A record
 // the reader refuses is reported and left out; the others are written.
+#include <strings.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +17,6 @@
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
-
-#include <strings.h>
 
 namespace {
 
