@@ -22,6 +22,7 @@
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/pick_filter.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
@@ -334,6 +335,12 @@ int PCBGraphicItem::Unshare() {
     m_attributes = own;
   }
   m_source = nullptr;
+  return 0;
+}
+
+int PCBGraphicItem::MakeGroup(PCBItem** out, int) {
+  if (out == nullptr) return -1;
+  *out = new PCBPlaceholderItem();
   return 0;
 }
 

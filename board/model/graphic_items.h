@@ -98,6 +98,9 @@ class PCBGraphicItem : public PCBItem {
   // Ends the sharing of the attribute list with the source (the item takes
   // copies of all attributes); the source becomes none. 0.
   int Unshare() override;
+  // The deletion of the item: out gets a new empty placeholder. 0, -1
+  // without out.
+  int MakeGroup(PCBItem** out, int flag) override;
 
   // --- attributes
   int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;

@@ -17,6 +17,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
@@ -121,6 +122,11 @@ TEST_F(GraphicItems, RecordsReadAndWriteBackInTheirNormalForms) {
       {"*rect Component 0 0 0.2 0.1 135 1 0.01 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 -30 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 60 0 0 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 30\n*end\n", 10258, nullptr, "Unexpected end of line"},
+      // A number beyond a double's range would be written as a word no
+      // reader takes back: it reads as 0, as do words that are no number.
+      {"*rect Component 1e999 -1e999 0.1 0.2 45 1 0.01\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n",
+       nullptr},
+      {"*line Component nan inf 0x10 1 0.01\n*end\n", 0, "*line Component 0 0 0 1 0.01 0\n", nullptr},
       // A word longer than the record's token buffer is its syntax error.
       {longLine.c_str(), 10258, nullptr, "Unexpected end of line"},
   };
@@ -397,6 +403,11 @@ TEST_F(GraphicItems, VersionsShareTheAttributeListUntilOneTakesItsOwn) {
   ASSERT_EQ(line.ApplyAttributes(&nothing, &out, &ctx_), 0);
   EXPECT_EQ(out, &line);
   EXPECT_EQ(line.ApplyAttributes(&offer, nullptr, &ctx_), -1);
+  // The deletion of a graphic is an empty placeholder.
+  PCBItem* deletion = nullptr;
+  ASSERT_EQ(line.MakeGroup(&deletion, 0), 0);
+  std::unique_ptr<PCBItem> held(deletion);
+  EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(deletion), nullptr);
 
   // Properties: the arc's diameter is twice its radius, read-only.
   PCBGraphicArc arc(0, 0, 0.05, 0, 90, 0.01, top_);
