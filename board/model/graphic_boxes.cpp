@@ -69,7 +69,7 @@ int PCBGraphicBox::GetOrigin(PCBPoint* out) {
 int PCBGraphicBox::SelectPen(PCBPen* pen, PCBBrush* brush) {
   if (!filled) return PCBGraphicItem::SelectPen(pen, brush);
   if (pen == nullptr) return 0;
-  return LayerColourChanges(layer, pen, GetBoardCanvas()->fixedColours);
+  return LayerColourChanges(layer, pen, CanvasOf(nullptr)->fixedColours);
 }
 
 PCBPoint PCBGraphicBox::Corner(double sx, double sy) const {

@@ -162,7 +162,7 @@ int PCBGraphicItem::SelectPen(PCBPen* pen, PCBBrush*) {
     pen->width = width;
     ++changes;
   }
-  return changes + LayerColourChanges(layer, pen, GetBoardCanvas()->fixedColours);
+  return changes + LayerColourChanges(layer, pen, CanvasOf(nullptr)->fixedColours);
 }
 
 int PCBGraphicItem::Draw(PCBCanvas* canvas, const PCBPickFilter* filter) {
