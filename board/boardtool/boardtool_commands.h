@@ -25,3 +25,7 @@ int RunAttrs(const BoardToolArgs& args);
 // strokes <text> <height>: the strokes of text drawn at height from the
 // origin, one "x1 y1 x2 y2" line each.
 int RunStrokes(const BoardToolArgs& args);
+// graphics <in> <out>: the free graphics ("*line", "*arc", "*oblong",
+// "*rect" with their attribute lines) of a board file, written to out as
+// read; a record the reader refuses is reported and left out (2).
+int RunGraphics(const BoardToolArgs& args);

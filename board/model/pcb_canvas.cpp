@@ -38,6 +38,11 @@ int PCBCanvas::DrawCircle(double, double, double) {
   return 0;
 }
 
+int PCBCanvas::DrawPad(const char*, double, double, double, double, double, const PCBLayer*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
 void PCBCanvas::CreatePen() { ReportNoBoardWindow(); }
 
 int PCBCanvas::DrawItem(PCBItem*) {

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "board/geometry/shapes.h"
+
 class PCBDesign;
 class PCBItem;
 class PCBLayer;
@@ -57,6 +59,18 @@ class PCBCanvas {
   // The design whose items are drawn and whose edit steps the canvas drives
   // (not owned; null: no design).
   PCBDesign* design = nullptr;
+  // The drawing mode: 2 is solid drawing, in which shapes that can be
+  // filled are drawn filled.
+  int drawMode = 0;
+  // Pixels per inch of the surface.
+  double scale = 0.0;
+  // The cursor in world units, exactly and snapped to the grid, and the
+  // snap grid's step (inches).
+  PCBPoint cursor;
+  PCBPoint snappedCursor;
+  double snapStep = 0.0;
+  // The layer new items go on and tools draw with (not owned; null: none).
+  PCBLayer* currentLayer = nullptr;
 
   // 1 when texts on layer are shown as placeholders.
   virtual int ShowsTextsAsPlaceholders(const PCBLayer* layer);
@@ -72,6 +86,12 @@ class PCBCanvas {
   virtual int DrawArc(double cx, double cy, double radius, double start, double end);
   // A circle (pad markers, drill holes): nonzero when drawn.
   virtual int DrawCircle(double cx, double cy, double radius);
+  // A pad of a shape ("round", "oval", "square", "rectangular") centred at
+  // (x, y), width along x and height along y before the rotation by angle
+  // (degrees), on layer (whose kind is the pad's layer kind): nonzero when
+  // drawn.
+  virtual int DrawPad(const char* shape, double x, double y, double width, double height, double angle,
+                      const PCBLayer* layer);
   // Makes the pen anew after the pen state changed.
   virtual void CreatePen();
   // Draws one item into the window (erases it in the exclusive-or pass):

@@ -1,15 +1,18 @@
 // The plain records items fill for others: the shape list of a move's
 // ghost figures and of an obstacle outline, the clearance box of the rule
 // check's first look, the rule-check shape (the probe two items are
-// measured with) and the overlap record. Values only: nothing here owns an
-// item or a layer.
+// measured with) and the overlap record. Values only,
+// apart from a shape list's drag outlines: nothing else here owns an item
+// or a layer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board/geometry/placement.h"
 #include "board/geometry/shapes.h"
+#include "board/model/pcb_item.h"
 
 class PCBDesign;
 class PCBItem;
@@ -40,11 +43,14 @@ struct PCBShapeFigure {
 };
 
 // A shape list: figures for moves and outputs, and the vertices an
-// obstacle outline or a fill boundary is made of, in the order appended.
+// obstacle outline or a fill boundary is made of, in the order appended;
+// and the drag outlines items add for a move (drag_outlines.h), which the
+// list owns: they follow the cursor and are drawn in exclusive-or.
 class PCBShapeList {
  public:
   std::vector<PCBShapeFigure> figures;
   std::vector<PCBPoint> vertices;
+  std::vector<std::unique_ptr<PCBItem>> outlines;
 };
 
 // Appends a whole circle (0 to 360 degrees) of radius about centre, drawn
