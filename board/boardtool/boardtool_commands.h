@@ -25,3 +25,7 @@ int RunAttrs(const BoardToolArgs& args);
 // strokes <text> <height>: the strokes of text drawn at height from the
 // origin, one "x1 y1 x2 y2" line each.
 int RunStrokes(const BoardToolArgs& args);
+// statements <in>: the autorouter statement of every "@rule" record of a
+// file, one line each; a rule the reader refuses is reported and left out
+// (2).
+int RunStatements(const BoardToolArgs& args);

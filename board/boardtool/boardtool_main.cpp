@@ -40,6 +40,7 @@ const SubCommand kSubCommands[] = {
     {"translation", RunTranslation, "translation <line>"},
     {"attrs", RunAttrs, "attrs <in> <out>"},
     {"strokes", RunStrokes, "strokes <text> <height>"},
+    {"statements", RunStatements, "statements <in>"},
 };
 
 int Usage() {
