@@ -235,18 +235,18 @@ TEST(RuleStatements, CutToTheBuffer) {
 
 // --- the board file ---------------------------------------------------------------
 
-struct ReadResult {
+struct RulesRead {
   std::vector<std::unique_ptr<PCBRule>> rules;
   std::vector<int> statuses;
   std::vector<std::string> rest;  // the lines that ended each read
 };
 
 // Reads every "@rule" record of text as the rule set's reader hands them.
-ReadResult ReadAll(const std::string& text) {
+RulesRead ReadAll(const std::string& text) {
   kstv::testing::TestDir t;
   t.write("work/rules.tza", text);
   CManagedFile file(CPathName(t.win("work/rules.tza").c_str()), "rb");
-  ReadResult result;
+  RulesRead result;
   char line[kLineSize];
   int code = 0;
   char* at = file.ReadLine(line, sizeof line, &code);
@@ -295,7 +295,7 @@ TEST(RuleRecord, LinesWithChildrenAsTheWriterPutsThem) {
             "++ child ADV testPointCCDist - - - - 0.125000 -1.000000\n"
             "+ child ADV testPointPadstack - - - TP40 0.000000 0.000000\n");
   // Read back: the same rules, and written again the same text.
-  ReadResult back = ReadAll(written + "*end\n");
+  RulesRead back = ReadAll(written + "*end\n");
   ASSERT_EQ(back.rules.size(), 2u);
   EXPECT_TRUE(back.rules[0]->Matches(*rules[0]));
   EXPECT_TRUE(back.rules[1]->Matches(*rules[1]));
@@ -311,7 +311,7 @@ TEST(RuleRecord, AnyCaseKeywordsAndTheDepthOfChildren) {
   // "@RULE" at depth 0 and keywords in any case; the chain of five levels
   // ends with a line of five marks, which the fifth level offers at depth 6
   // and hands back, so that it becomes the fourth level's second child.
-  ReadResult r = ReadAll(
+  RulesRead r = ReadAll(
       "@RULE NET basicnet NET_FIXED CLK - - - 0 0\n"
       "@rule general ADV miter - - - - 0 0\n"
       "+ child ADV miterBends - - - - 1 2\n"
@@ -345,7 +345,7 @@ TEST(RuleRecord, AnyCaseKeywordsAndTheDepthOfChildren) {
 
 TEST(RuleRecord, UnknownKeywordsAreReportedAndTheRuleStays) {
   KeptBoardReports reports;
-  ReadResult r = ReadAll("@rule cloud ADV traceGrid - - - - 1 0\n"
+  RulesRead r = ReadAll("@rule cloud ADV traceGrid - - - - 1 0\n"
                          "@rule net SOFT traceGrid - - - - 1 0\n"
                          "@rule net ADV wideness - - - - 1 0\n");
   ASSERT_EQ(r.rules.size(), 3u);
@@ -365,7 +365,7 @@ TEST(RuleRecord, UnknownKeywordsAreReportedAndTheRuleStays) {
             "@rule NONE ADV traceGrid - - - - 1.000000 0.000000\n"
             "@rule net NONE traceGrid - - - - 1.000000 0.000000\n"
             "@rule net ADV - - - - - 1.000000 0.000000\n");
-  ReadResult again = ReadAll(written);
+  RulesRead again = ReadAll(written);
   ASSERT_EQ(again.rules.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(again.rules[i]->Matches(*r.rules[i])) << i;
   EXPECT_EQ(WriteAll(again.rules), written);
@@ -374,7 +374,7 @@ TEST(RuleRecord, UnknownKeywordsAreReportedAndTheRuleStays) {
 TEST(RuleRecord, MalformedLinesAreSyntaxErrorsAndReadingGoesOn) {
   KeptBoardReports reports;
   const std::string longName(100, 'n');
-  ReadResult r = ReadAll("@rule net ADV traceGrid N - - - 1\n"          // value2 missing
+  RulesRead r = ReadAll("@rule net ADV traceGrid N - - - 1\n"          // value2 missing
                          "@rule net ADV traceGrid N - - - 1x 0\n"       // not a whole number
                          "@rule net ADV traceGrid " + longName + " - - - 1 0\n"  // a name too long to keep
                          "@rule net ADV traceGrid N - - - 1 0\n"
@@ -389,7 +389,7 @@ TEST(RuleRecord, MalformedLinesAreSyntaxErrorsAndReadingGoesOn) {
   EXPECT_TRUE(Reported(reports.client.Texts()[3], "@rule : syntax error: ", "+ child ADV daisyMid - - -"))
       << reports.client.Texts()[3];
   // A name of 99 characters is kept whole.
-  ReadResult kept = ReadAll("@rule net ADV traceGrid " + std::string(99, 'n') + " - - - 1 0\n");
+  RulesRead kept = ReadAll("@rule net ADV traceGrid " + std::string(99, 'n') + " - - - 1 0\n");
   ASSERT_EQ(kept.rules.size(), 1u);
   EXPECT_EQ(kept.rules[0]->name.size(), 99u);
 }
