@@ -29,3 +29,7 @@ int RunStrokes(const BoardToolArgs& args);
 // "*rect" with their attribute lines) of a board file, written to out as
 // read; a record the reader refuses is reported and left out (2).
 int RunGraphics(const BoardToolArgs& args);
+// statements <in>: the autorouter statement of every "@rule" record of a
+// file, one line each; a rule the reader refuses is reported and left out
+// (2).
+int RunStatements(const BoardToolArgs& args);

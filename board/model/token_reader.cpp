@@ -22,12 +22,14 @@ int GetToken(char* buffer, int size, const char* line, int* position, const char
   if (static_cast<std::size_t>(*position) > length) return 0;
   const char* p = line + *position;
   while (!EndsLine(*p) && IsSeparator(*p, separators)) ++p;
-  int stored = 0;
+  // The whole token's length is the answer, so a caller sees a cut one.
+  int tokenLength = 0;
   while (!EndsLine(*p) && !IsSeparator(*p, separators)) {
-    if (stored < size - 1) buffer[stored++] = *p;
+    if (tokenLength < size - 1) buffer[tokenLength] = *p;
+    ++tokenLength;
     ++p;
   }
-  buffer[stored] = '\0';
+  buffer[tokenLength < size - 1 ? tokenLength : size - 1] = '\0';
   *position = static_cast<int>(p - line);
-  return stored;
+  return tokenLength;
 }

@@ -4,7 +4,9 @@
 
 // Reads the next token of line from *position into buffer (size bytes, the
 // token cut to size - 1 characters and always terminated) and answers the
-// number of characters stored. Separator characters (separators, or blank
+// token's length in the line: a length of size or more tells the caller
+// the token did not fit, which a record reader takes as its record's
+// syntax error. Separator characters (separators, or blank
 // and tab when null) before the token are skipped; the token ends at the
 // next separator, at a carriage return or line feed, or at the end of the
 // text; a carriage return or line feed before any token character gives an

@@ -85,10 +85,11 @@ TEST(Tokens, WordsPositionsAndBounds) {
   EXPECT_EQ(GetToken(token, sizeof token, pair, &position, " /"), 6);
   EXPECT_STREQ(token, "Bottom");
 
-  // A token longer than the buffer is cut; the position passes it whole.
+  // A token longer than the buffer is cut; the answer is its whole length,
+  // so the caller sees it did not fit; the position passes it whole.
   char small[4];
   position = 0;
-  EXPECT_EQ(GetToken(small, sizeof small, "abcdefg hi", &position), 3);
+  EXPECT_EQ(GetToken(small, sizeof small, "abcdefg hi", &position), 7);
   EXPECT_STREQ(small, "abc");
   EXPECT_EQ(position, 7);
   EXPECT_EQ(GetToken(small, sizeof small, "abcdefg hi", &position), 2);

@@ -1,0 +1,79 @@
+// The rule-check shape's geometry setters and its shape list.
+#include "board/model/check_shape.h"
+
+void PCBCheckShape::SetSegment(double x1, double y1, double x2, double y2, double width, int endStyle) {
+  if (segment == nullptr) return;
+  segment->x1 = x1;
+  segment->y1 = y1;
+  segment->x2 = x2;
+  segment->y2 = y2;
+  segment->width = width;
+  segment->endStyle = endStyle;
+  circle = nullptr;
+  pad = nullptr;
+  FreePolygon();
+}
+
+void PCBCheckShape::SetCircle(double x, double y, double radius) {
+  if (circle == nullptr) return;
+  circle->x = x;
+  circle->y = y;
+  circle->radius = radius;
+  segment = nullptr;
+  pad = nullptr;
+  FreePolygon();
+}
+
+void PCBCheckShape::SetPad(const PCBPadShape* shapePad) {
+  if (shapePad == nullptr) return;
+  pad = shapePad;
+  segment = nullptr;
+  circle = nullptr;
+  FreePolygon();
+}
+
+void PCBCheckShape::SetPolygon(PCBCheckPolygon* vertices) {
+  if (vertices == nullptr) return;
+  if (vertices != polygon) FreePolygon();
+  polygon = vertices;
+  segment = nullptr;
+  circle = nullptr;
+  pad = nullptr;
+}
+
+void PCBCheckShape::FreePolygon() {
+  delete polygon;
+  polygon = nullptr;
+}
+
+void CheckShapeIter::Attach(CPtrDList* list) {
+  m_list = list;
+  m_cursor.node = list != nullptr ? list->GetHead() : nullptr;
+}
+
+PCBCheckShape* CheckShapeIter::First() {
+  if (m_list == nullptr) return nullptr;
+  m_cursor.node = m_list->GetHead();
+  return m_cursor.node != nullptr ? static_cast<PCBCheckShape*>(m_cursor.node->data) : nullptr;
+}
+
+PCBCheckShape* CheckShapeIter::Next() {
+  if (m_list == nullptr || m_cursor.node == nullptr) return nullptr;
+  m_cursor.node = m_cursor.node->next;
+  return m_cursor.node != nullptr ? static_cast<PCBCheckShape*>(m_cursor.node->data) : nullptr;
+}
+
+void CheckShapeIter::InsertFront(PCBCheckShape* shape) {
+  if (m_list == nullptr || shape == nullptr) return;
+  m_cursor.node = m_list->AddHead(shape);
+}
+
+int CheckShapeIter::Count() const { return m_list != nullptr ? m_list->GetLastIndex() + 1 : 0; }
+
+void CheckShapeIter::DeleteAll() {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->GetHead(); node != nullptr; node = node->next)
+    delete static_cast<PCBCheckShape*>(node->data);
+  m_list->RemoveAll();
+  m_cursor.node = nullptr;
+}

@@ -1,0 +1,104 @@
+// The rule-check shape: the uniform description of an item's geometry the
+// design-rule check and the area fill compare items through (a layer span,
+// a box, a clearance, how the check treats it and at most one outline:
+// a thick segment, a circle, a pad or a polygon), and the shape list
+// checkable items keep them in.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "board/geometry/shapes.h"
+#include "common/ptrlist.h"
+
+class PCBCanvas;
+class PCBItem;
+class PCBLayer;
+class PCBPadShape;
+
+// How the rule check treats a shape.
+enum PCBCheckShapeKind : int {
+  PCB_CHECK_UNSET = 0,
+  PCB_CHECK_PLAIN_FIRST = 1,   // pins and area fills
+  PCB_CHECK_PLAIN_SECOND = 2,  // segments, holes and outline items
+  PCB_CHECK_KEEPIN = 3,        // others must lie inside
+  PCB_CHECK_KEEPOUT = 4,       // others must not touch
+};
+
+// A shape's thick segment, kept by whoever made the shape.
+struct PCBCheckSegment {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  double width = 0.0;
+  int endStyle = 0;
+};
+
+// A shape's circle, kept by whoever made the shape.
+struct PCBCheckCircle {
+  double x = 0.0, y = 0.0;
+  double radius = 0.0;
+};
+
+// An outline polygon's vertices in order.
+using PCBCheckPolygon = std::vector<PCBPoint>;
+
+class PCBCheckShape {
+ public:
+  // A new shape spans everything (its box is ±1e6 inches both ways).
+  static constexpr double kUnbounded = 1e6;
+
+  PCBCheckShape() = default;
+  PCBCheckShape(const PCBCheckShape&) = delete;
+  PCBCheckShape& operator=(const PCBCheckShape&) = delete;
+  ~PCBCheckShape() { FreePolygon(); }
+
+  PCBCanvas* canvas = nullptr;
+  PCBLayer* startLayer = nullptr;
+  PCBLayer* endLayer = nullptr;
+  PCBItem* owner = nullptr;
+  PCBItem* item = nullptr;
+  PCBItem* link = nullptr;
+  double xMin = -kUnbounded;
+  double xMax = kUnbounded;
+  double yMin = -kUnbounded;
+  double yMax = kUnbounded;
+  double clearance = 0.0;
+  int kind = PCB_CHECK_UNSET;
+  int active = 0;
+  int subKind = 0;  // 0 plain, 1 area fill, 4 display item
+  PCBCheckSegment* segment = nullptr;
+  PCBCheckCircle* circle = nullptr;
+  const PCBPadShape* pad = nullptr;
+  PCBCheckPolygon* polygon = nullptr;  // owned
+
+  // Each writes its geometry only when the shape has a record (or is given
+  // one) for it, and then clears the other three.
+  void SetSegment(double x1, double y1, double x2, double y2, double width, int endStyle);
+  void SetCircle(double x, double y, double radius);
+  void SetPad(const PCBPadShape* pad);
+  // Takes the list over (the old polygon is freed).
+  void SetPolygon(PCBCheckPolygon* vertices);
+  void FreePolygon();
+};
+
+// A walk over a list of shapes that the list owns.
+class CheckShapeIter {
+ public:
+  CheckShapeIter() = default;
+  explicit CheckShapeIter(CPtrDList* list) { Attach(list); }
+
+  // Stands at the head of list.
+  void Attach(CPtrDList* list);
+  // Goes to the head: its shape, or null.
+  PCBCheckShape* First();
+  // Steps on: the next shape, or null.
+  PCBCheckShape* Next();
+  // Puts shape before the first one; it becomes the current one.
+  void InsertFront(PCBCheckShape* shape);
+  int Count() const;
+  // Destroys every shape and empties the list.
+  void DeleteAll();
+
+ private:
+  CPtrDList* m_list = nullptr;
+  CPtrDListCursor m_cursor;
+};
