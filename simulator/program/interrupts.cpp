@@ -23,6 +23,11 @@
 int TerminateRequest = 0;
 int LiveRefreshMark = 0;
 
+namespace poll_gate {
+int callsToClockRead = 0;
+volatile std::sig_atomic_t pendingFpSignal = 0;
+}  // namespace poll_gate
+
 namespace {
 
 int WaveformDataWritten() { return PrbioDataWritten() ? 1 : 0; }
@@ -55,7 +60,6 @@ struct PollState {
   int throttle = 0;      // live waveform output is being throttled
   DWORD lastClockReadMs = 0;  // tick count at the last in-run clock read
   int clockStride = 1;        // in-run calls between clock reads
-  int callsToClockRead = 0;   // in-run calls left before the next clock read
 };
 PollState gPoll;
 
@@ -125,8 +129,8 @@ int ExceptionCode(const siginfo_t* info) {
 }
 
 // A floating-point fault, noted by the handler and reported by the engine at
-// its next safe point. gPendingFpSignal is 0 when none is pending.
-volatile std::sig_atomic_t gPendingFpSignal = 0;
+// its next safe point: the signal in poll_gate::pendingFpSignal (0 when none
+// is pending), its exception code here.
 volatile std::sig_atomic_t gPendingFpCode = 0;
 
 #if defined(__x86_64__)
@@ -193,7 +197,7 @@ bool ResumePastFault(const siginfo_t*, void*) { return false; }
 // that cannot be ends the program at once (the signal's default action).
 void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
   gPendingFpCode = ExceptionCode(info);
-  gPendingFpSignal = signal;
+  poll_gate::pendingFpSignal = signal;
   if (info != nullptr && info->si_code > 0 && !ResumePastFault(info, context)) {
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -205,7 +209,7 @@ void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
 // True when an in-run poll is due: kInRunPollIntervalMs since the last real
 // poll, as seen by a clock read that the call counter allows.
 bool InRunPollDue() {
-  if (--gPoll.callsToClockRead > 0) return false;
+  if (--poll_gate::callsToClockRead > 0) return false;
   const DWORD now = GetTickCount();
   const DWORD sinceRead = now - gPoll.lastClockReadMs;
   gPoll.lastClockReadMs = now;
@@ -213,29 +217,30 @@ bool InRunPollDue() {
     gPoll.clockStride = std::min(gPoll.clockStride * 2, kMaxClockStride);
   else if (sinceRead > kInRunPollIntervalMs)
     gPoll.clockStride = 1;
-  gPoll.callsToClockRead = gPoll.clockStride;
+  poll_gate::callsToClockRead = gPoll.clockStride;
   return !gPoll.polledOnce || static_cast<DWORD>(now - gPoll.lastPollMs) >= kInRunPollIntervalMs;
 }
 
 }  // namespace
 
-bool FpFaultPending() { return gPendingFpSignal != 0; }
+bool FpFaultPending() { return poll_gate::pendingFpSignal != 0; }
 
 void ReportFpFault() {
-  if (gPendingFpSignal == 0) return;
-  gPendingFpSignal = 0;
+  if (poll_gate::pendingFpSignal == 0) return;
+  poll_gate::pendingFpSignal = 0;
   ReportFpException(gPendingFpCode);
 }
 
 void PollStateReset() {
-  gPendingFpSignal = 0;
+  poll_gate::pendingFpSignal = 0;
   gPendingFpCode = 0;
   TerminateRequest = 0;
   LiveRefreshMark = 0;
   gPoll = PollState();
+  poll_gate::callsToClockRead = 0;
 }
 
-int PollUserAbort(int inRun) {
+int PollUserAbortFully(int inRun) {
   ReportFpFault();
   if (RunState() == kRunTerminate) return kRunTerminate;
   // A terminate request already made, or a pause asked for, is taken up at

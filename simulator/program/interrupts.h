@@ -10,9 +10,39 @@
 // the device being evaluated (CurrentDeviceName, set by the loads).
 #pragma once
 
+#include <csignal>
+
+#include "simulator/program/run_record.h"
+
+// What the in-run poll's inline road reads. A poll that cannot be answered
+// there (a fault noted, a terminate or pause asked for, the clock read due)
+// takes PollUserAbortFully.
+// Set by the window's terminate command; cleared at job start.
+extern int TerminateRequest;
+
+namespace poll_gate {
+// In-run calls left before the next clock read.
+extern int callsToClockRead;
+// The signal of a floating-point fault the handler noted; 0 when none.
+extern volatile std::sig_atomic_t pendingFpSignal;
+}  // namespace poll_gate
+
+// The poll's whole road (the window served when due); PollUserAbort is the
+// entry every caller uses.
+int PollUserAbortFully(int inRun);
+
 // Run state after the poll: 0 running, 1 paused, 2 terminated. inRun is 1
-// inside analysis loops, 0 between stages. (Also declared in program/run_record.h.)
-int PollUserAbort(int inRun);
+// inside analysis loops, 0 between stages. An in-run call whose clock read
+// is not yet due, with nothing to report and nothing asked for, is answered
+// inline: the run goes on.
+inline int PollUserAbort(int inRun) {
+  if (inRun == 1 && poll_gate::callsToClockRead > 1 && poll_gate::pendingFpSignal == 0 && TerminateRequest == 0 &&
+      (g_job == nullptr || g_job->runControl == kRunGoing)) {
+    --poll_gate::callsToClockRead;
+    return kRunGoing;
+  }
+  return PollUserAbortFully(inRun);
+}
 
 // Resets the floating-point unit (flags cleared, traps masked) and installs
 // the handler of the floating-point signal. Called by the set-up of every
@@ -33,8 +63,6 @@ void ReportFpFault();
 // sub-code (0x81 invalid ... 0x8c generated; others: generic).
 [[noreturn]] void ReportFpException(int code);
 
-// Set by the window's terminate command; cleared at job start.
-extern int TerminateRequest;
 // Set by an in-run poll while live waveform output is throttled: the
 // waveform output then saves its data file for the viewer.
 extern int LiveRefreshMark;

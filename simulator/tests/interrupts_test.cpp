@@ -113,6 +113,32 @@ TEST_F(PollTest, InRunPollsServeTheWindowByTimeNotByCall) {
   EXPECT_LE(slowCalls, 65) << "at most the calls between two clock reads";
 }
 
+// Between two clock reads an in-run poll is answered without the window,
+// but a pause or terminate asked for meanwhile is still taken by the very
+// next call.
+TEST_F(PollTest, InRunPollsBetweenClockReadsTakeARequestAtOnce) {
+  struct Case {
+    const char* what;
+    bool pause;
+    int state;   // the next call's answer
+    int pauses;  // pause loops run by it
+  } const cases[] = {
+      {"pause", true, kRunGoing, 1},
+      {"terminate", false, kRunTerminate, 0},
+  };
+  for (const Case& c : cases) {
+    PollStateReset();
+    ShellProbe::Install();
+    g_job->runControl = kRunGoing;
+    for (int i = 0; i < 1000; ++i) PollUserAbort(1);  // a fixed clock: the stride is at its widest
+    PollUserAbort(1);
+    if (c.pause) g_job->runControl = kRunPause;
+    else TerminateRequest = 1;
+    EXPECT_EQ(PollUserAbort(1), c.state) << c.what;
+    EXPECT_EQ(ShellProbe::pauses, c.pauses) << c.what;
+  }
+}
+
 TEST_F(PollTest, ThrottledInRunPollsWaitAndMarkTheLiveRefresh) {
   ShellProbe::throttled = 1;
   EXPECT_EQ(PollUserAbort(1), kRunGoing);
@@ -225,6 +251,9 @@ TEST_F(FpReportTest, EveryCodeHasItsTextAndHelpId) {
 
 TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   OpenRun("fp\n.END\n");
+  // Calls in quick succession first, so the next one falls between two
+  // clock reads: the noted fault is reported all the same.
+  for (int i = 0; i < 1000; ++i) PollUserAbort(1);
   std::raise(SIGFPE);
   EXPECT_EQ(listing_.find("Floating Point Error"), std::string::npos) << "not inside the handler";
   CurrentDeviceName = "Q7";
