@@ -91,18 +91,6 @@ void PrefetchStates(const IntegratedStates& s) {
   }
 }
 
-// The device list slot of every letter 'A'..'Z', found once: a slot stays
-// at its address for the program's life, so an estimate at every step only
-// reads the heads.
-void** const* ListSlots() {
-  static void** const* const slots = [] {
-    static void** found[26];
-    for (int k = 0; k < 26; ++k) found[k] = DeviceListSlot('A' + k);
-    return found;
-  }();
-  return slots;
-}
-
 }  // namespace
 
 IntegratedStatesFn* IntegratedStatesRow(int letter) {
@@ -214,7 +202,6 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   // the same tolerance: it is worked out once, by the same rule.
   double zeroLimit[2] = {0.0, 0.0};
   bool zeroKnown[2] = {false, false};
-  void** const* slots = ListSlots();
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
     const IntegratedStatesFn row = *IntegratedStatesRow(letter);
     if (row == nullptr) continue;
@@ -222,8 +209,7 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
     // The states of the next device are asked for from memory while this
     // device's are examined.
     IntegratedStates nextStates;
-    void** const head = slots[letter - 'A'];
-    DeviceRec* dev = head != nullptr ? static_cast<DeviceRec*>(*head) : nullptr;
+    DeviceRec* dev = GetHeads(letter);
     int nextHas = dev != nullptr ? row(dev, &nextStates) : 0;
     if (nextHas) PrefetchStates(nextStates);
     for (; dev != nullptr; dev = dev->link) {
