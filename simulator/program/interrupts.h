@@ -4,10 +4,11 @@
 // PollUserAbort, which the analyses call between stages and the load loop
 // every 50 devices. Stage polls serve the window at most every 150 ms,
 // in-run polls at most every 5 ms (for both, a call counter gates even the
-// clock read), so a poll in a tight loop costs a few compares inline. The floating-point signal handler only notes the fault;
-// the engine reports it at its next safe point (the load loop after each
-// device, the Newton iteration, every poll) as an aborting error that names
-// the device being evaluated (CurrentDeviceName, set by the loads).
+// clock read), so a poll in a tight loop costs a few compares inline. The
+// floating-point signal handler only notes the fault; the engine reports it
+// at its next safe point (the load loop after each device, the Newton
+// iteration, every poll) as an aborting error that names the device being
+// evaluated (CurrentDeviceName, set by the loads).
 #pragma once
 
 #include <csignal>
