@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/devices/diode.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/linear_work.h"

@@ -13,6 +13,7 @@
 
 #include "simulator/devices/device_kind.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/util/memory.h"

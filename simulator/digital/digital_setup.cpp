@@ -8,6 +8,7 @@
 
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/job_statistics.h"
+#include "simulator/program/sampled_timer.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/read_and_check.h"
@@ -220,6 +221,13 @@ double SettlePending(double wallNow) {
   return spent;
 }
 
+// The advances come once an analog step, a few microseconds each: only
+// about one in eight reads the clock, and it stands for itself and the
+// untimed advances since the timed one before it. The gaps are drawn at
+// random (a fixed sequence), so that a circuit whose work repeats every few
+// steps is not always timed at the same phase.
+SampledTimerWith<RandomGaps> gAdvance;
+
 }  // namespace
 
 double DigCpuNote() {
@@ -233,6 +241,9 @@ double DigCpuStart() {
   const double now = DigCpuNote();
   gDigCpu.lastWall = now;
   gDigCpu.lastCpu = ProcessorSeconds();
+  // Nor does the last run's gap: this run's first advance is timed and
+  // stands for itself.
+  gAdvance = SampledTimerWith<RandomGaps>();
   return now;
 }
 
@@ -260,29 +271,6 @@ void AccountAt(double now, double engine, bool settle) {
   NoteCounters();
 }
 
-// The advances come once an analog step, a few microseconds each: only
-// about one in kMeanGap reads the clock, and it stands for itself and the
-// untimed advances up to the next timed one. The gaps are drawn at random
-// (a fixed sequence), so that a circuit whose work repeats every few steps
-// is not always timed at the same phase; a timed advance that takes longer
-// than kLongAdvance has every advance timed until one is short again.
-constexpr unsigned kMeanGap = 8;
-constexpr double kLongAdvance = 1e-4;
-struct AdvanceSampler {
-  unsigned untilTimed = 0;  // untimed advances before the next timed one
-  unsigned stands = 1;      // the advances the next timed one stands for
-  std::uint32_t draw = 2463534242u;
-  bool timed = false;
-  double started = 0.0;
-
-  unsigned NextGap() {
-    draw ^= draw << 13;
-    draw ^= draw >> 17;
-    draw ^= draw << 5;
-    return 1 + draw % (2 * kMeanGap - 1);
-  }
-} gAdvance;
-
 }  // namespace
 
 void DigCpuAccount(double started, bool settle) {
@@ -290,30 +278,15 @@ void DigCpuAccount(double started, bool settle) {
   AccountAt(now, now - started, settle);
 }
 
-void DigCpuAdvanceBegin() {
-  AdvanceSampler& a = gAdvance;
-  a.timed = a.untilTimed == 0;
-  if (a.timed) a.started = DigCpuNote();
-  else --a.untilTimed;
-}
+bool DigCpuAdvanceBegin() { return gAdvance.Begin(); }
 
 void DigCpuAdvanceEnd() {
-  AdvanceSampler& a = gAdvance;
-  if (!a.timed) {
+  const double spent = gAdvance.End();
+  if (!gAdvance.Timed()) {
     NoteCounters();
     return;
   }
-  const double now = DigCpuNote();
-  const double seconds = now > a.started ? now - a.started : 0.0;
-  const double spent = seconds * a.stands;
-  if (seconds > kLongAdvance) {
-    a.stands = 1;
-    a.untilTimed = 0;
-  } else {
-    a.stands = a.NextGap();
-    a.untilTimed = a.stands - 1;
-  }
-  AccountAt(now, spent, false);
+  AccountAt(gAdvance.EndReading(), spent, false);
 }
 
 void DigSetSupplyNode(const char* name, std::uint32_t state) {

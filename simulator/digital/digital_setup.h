@@ -51,8 +51,9 @@ double DigCpuStart();
 void DigCpuAccount(double started, bool settle = false);
 // The same for one advance of the engine to an analog time: only some
 // advances are timed, each standing for the untimed ones after it, so that
-// the clock is not read twice at every analog step.
-void DigCpuAdvanceBegin();
+// the clock is not read twice at every analog step. Begin tells whether
+// this advance is timed; a run's first advance (after DigCpuStart) is.
+bool DigCpuAdvanceBegin();
 void DigCpuAdvanceEnd();
 
 // Fills the primitives' routine table (program start-up).

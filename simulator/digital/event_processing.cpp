@@ -141,21 +141,9 @@ void DigReleaseEventMessage(DigEvent* event) {
   if (id != 0) gDigLinks.msgRelease(id);
 }
 
-namespace {
-// Slots between two polls of the window: a poll that is not yet due still
-// costs more than a slot of a few events.
-constexpr int kSlotsPerPoll = 16;
-int gSlotsToPoll = 0;
-}  // namespace
-
 int DigProcessSlot(DigTimeSlot* slot) {
   ++gDigRun->slots;
-  if (--gSlotsToPoll <= 0) {
-    gSlotsToPoll = kSlotsPerPoll;
-    PollUserAbort(1);  // lets the window run; a stop request is the analysis loop's business
-  } else {
-    ReportFpFault();  // a floating-point fault is still reported at the slot after it, as by the poll
-  }
+  PollUserAbort(1);  // lets the window run; a stop request is the analysis loop's business
 
   bool onMain = true;
   for (;;) {

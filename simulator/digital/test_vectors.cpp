@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/output/output_points.h"

@@ -23,6 +23,13 @@
 int TerminateRequest = 0;
 int LiveRefreshMark = 0;
 
+namespace poll_gate {
+int callsToClockRead = 0;
+int stageCallsToClockRead = 0;
+int throttle = 0;
+volatile std::sig_atomic_t pendingFpSignal = 0;
+}  // namespace poll_gate
+
 namespace {
 
 int WaveformDataWritten() { return PrbioDataWritten() ? 1 : 0; }
@@ -38,24 +45,43 @@ namespace {
 
 constexpr unsigned kPollIntervalMs = 150;  // polls between stages: at most one per interval
 // In-run polls come from tight loops (every few devices of a load, every
-// time point): the window gets its turn at most once per kInRunPollIntervalMs,
-// and the clock itself is read only every `clockStride` calls. The stride
+// digital slot): the window gets its turn at most once per
+// kInRunPollIntervalMs. Stage polls come once a time point as well. For
+// both, the clock itself is read only every `stride` calls: the stride
 // doubles (up to kMaxClockStride) while the calls come faster than a quarter
-// of the interval apart, and drops back to 1 as soon as a read finds more
-// than the interval gone, so an abort request waits at most
-// kMaxClockStride calls (or one interval) before the window is served.
+// of their interval apart, and drops back to 1 as soon as a read finds more
+// than the interval gone, so the window waits at most kMaxClockStride calls
+// (or one interval) past its time.
 constexpr unsigned kInRunPollIntervalMs = 5;
 constexpr int kMaxClockStride = 64;
 constexpr unsigned kFatalInternal = SE_ABORT | SE_INTERNAL;  // 5
+
+// The clock reads of one kind of poll, `callsLeft` counting down to the next.
+struct ClockGate {
+  DWORD lastReadMs = 0;  // tick count at the last read
+  int stride = 1;        // calls between reads
+
+  // False while the count allows no read; else reads the clock into *now.
+  bool Read(int& callsLeft, unsigned intervalMs, DWORD* now) {
+    if (--callsLeft > 0) return false;
+    *now = GetTickCount();
+    const DWORD sinceRead = *now - lastReadMs;
+    lastReadMs = *now;
+    if (sinceRead < intervalMs / 4 + 1)
+      stride = std::min(stride * 2, kMaxClockStride);
+    else if (sinceRead > intervalMs)
+      stride = 1;
+    callsLeft = stride;
+    return true;
+  }
+};
 
 // Poll state of the job.
 struct PollState {
   DWORD lastPollMs = 0;  // tick count of the last real poll
   bool polledOnce = false;
-  int throttle = 0;      // live waveform output is being throttled
-  DWORD lastClockReadMs = 0;  // tick count at the last in-run clock read
-  int clockStride = 1;        // in-run calls between clock reads
-  int callsToClockRead = 0;   // in-run calls left before the next clock read
+  ClockGate inRun;  // the in-run polls' clock reads
+  ClockGate stage;  // the stage polls' clock reads
 };
 PollState gPoll;
 
@@ -125,8 +151,8 @@ int ExceptionCode(const siginfo_t* info) {
 }
 
 // A floating-point fault, noted by the handler and reported by the engine at
-// its next safe point. gPendingFpSignal is 0 when none is pending.
-volatile std::sig_atomic_t gPendingFpSignal = 0;
+// its next safe point: the signal in poll_gate::pendingFpSignal (0 when none
+// is pending), its exception code here.
 volatile std::sig_atomic_t gPendingFpCode = 0;
 
 #if defined(__x86_64__)
@@ -193,7 +219,7 @@ bool ResumePastFault(const siginfo_t*, void*) { return false; }
 // that cannot be ends the program at once (the signal's default action).
 void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
   gPendingFpCode = ExceptionCode(info);
-  gPendingFpSignal = signal;
+  poll_gate::pendingFpSignal = signal;
   if (info != nullptr && info->si_code > 0 && !ResumePastFault(info, context)) {
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -205,50 +231,56 @@ void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
 // True when an in-run poll is due: kInRunPollIntervalMs since the last real
 // poll, as seen by a clock read that the call counter allows.
 bool InRunPollDue() {
-  if (--gPoll.callsToClockRead > 0) return false;
-  const DWORD now = GetTickCount();
-  const DWORD sinceRead = now - gPoll.lastClockReadMs;
-  gPoll.lastClockReadMs = now;
-  if (sinceRead < kInRunPollIntervalMs / 4 + 1)
-    gPoll.clockStride = std::min(gPoll.clockStride * 2, kMaxClockStride);
-  else if (sinceRead > kInRunPollIntervalMs)
-    gPoll.clockStride = 1;
-  gPoll.callsToClockRead = gPoll.clockStride;
+  DWORD now = 0;
+  if (!gPoll.inRun.Read(poll_gate::callsToClockRead, kInRunPollIntervalMs, &now)) return false;
   return !gPoll.polledOnce || static_cast<DWORD>(now - gPoll.lastPollMs) >= kInRunPollIntervalMs;
+}
+
+// The same for a stage poll; the interval itself is checked by the poll.
+bool StageClockRead() {
+  DWORD now = 0;
+  return gPoll.stage.Read(poll_gate::stageCallsToClockRead, kPollIntervalMs, &now);
 }
 
 }  // namespace
 
-bool FpFaultPending() { return gPendingFpSignal != 0; }
+bool FpFaultPending() { return poll_gate::pendingFpSignal != 0; }
 
 void ReportFpFault() {
-  if (gPendingFpSignal == 0) return;
-  gPendingFpSignal = 0;
+  if (poll_gate::pendingFpSignal == 0) return;
+  poll_gate::pendingFpSignal = 0;
   ReportFpException(gPendingFpCode);
 }
 
 void PollStateReset() {
-  gPendingFpSignal = 0;
+  poll_gate::pendingFpSignal = 0;
   gPendingFpCode = 0;
   TerminateRequest = 0;
   LiveRefreshMark = 0;
   gPoll = PollState();
+  poll_gate::callsToClockRead = 0;
+  poll_gate::stageCallsToClockRead = 0;
+  poll_gate::throttle = 0;
 }
 
-int PollUserAbort(int inRun) {
+int PollUserAbortFully(int inRun) {
   ReportFpFault();
   if (RunState() == kRunTerminate) return kRunTerminate;
   // A terminate request already made, or a pause asked for, is taken up at
   // once; otherwise the window waits for its interval.
-  if (inRun == 1 && !TerminateRequest && RunState() != kRunPause && !InRunPollDue()) return RunState();
-  if (inRun == 0) gPoll.throttle = 0;
+  const bool asked = TerminateRequest || RunState() == kRunPause;
+  if (inRun == 1 && !asked && !InRunPollDue()) return RunState();
+  if (inRun == 0) {
+    poll_gate::throttle = 0;
+    if (!asked && !StageClockRead()) return RunState();
+  }
   const DWORD now = GetTickCount();
-  if ((gPoll.throttle || inRun == 0) && gPoll.polledOnce &&
+  if ((poll_gate::throttle || inRun == 0) && gPoll.polledOnce &&
       static_cast<DWORD>(now - gPoll.lastPollMs) < kPollIntervalMs)
     return RunState();
   if (inRun == 1) {
-    gPoll.throttle = gPollShell.liveOutputThrottled();
-    if (gPoll.throttle) LiveRefreshMark = 1;
+    poll_gate::throttle = gPollShell.liveOutputThrottled();
+    if (poll_gate::throttle) LiveRefreshMark = 1;
   }
   MarkDataReady(gPollShell.waveformDataWritten());
   if (RunState() == kRunPause) {

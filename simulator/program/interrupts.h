@@ -3,16 +3,54 @@
 // The run has no second thread: the window serves its messages only inside
 // PollUserAbort, which the analyses call between stages and the load loop
 // every 50 devices. Stage polls serve the window at most every 150 ms,
-// in-run polls at most every 5 ms (a call counter gates even the clock read),
-// so a poll in a tight loop costs a decrement. The floating-point signal handler only notes the fault;
-// the engine reports it at its next safe point (the load loop after each
-// device, the Newton iteration, every poll) as an aborting error that names
-// the device being evaluated (CurrentDeviceName, set by the loads).
+// in-run polls at most every 5 ms (for both, a call counter gates even the
+// clock read), so a poll in a tight loop costs a few compares inline. The
+// floating-point signal handler only notes the fault; the engine reports it
+// at its next safe point (the load loop after each device, the Newton
+// iteration, every poll) as an aborting error that names the device being
+// evaluated (CurrentDeviceName, set by the loads).
 #pragma once
 
+#include <csignal>
+
+#include "simulator/program/run_record.h"
+
+// Set by the window's terminate command; cleared at job start.
+extern int TerminateRequest;
+
+// What the poll's inline road reads. A poll that cannot be answered there (a
+// fault noted, a terminate or pause asked for, the clock read due) takes
+// PollUserAbortFully.
+namespace poll_gate {
+// In-run and stage calls left before the next clock read of their kind.
+extern int callsToClockRead;
+extern int stageCallsToClockRead;
+// Live waveform output is being throttled (in-run polls wait as stage polls
+// do); every stage poll clears it.
+extern int throttle;
+// The signal of a floating-point fault the handler noted; 0 when none.
+extern volatile std::sig_atomic_t pendingFpSignal;
+}  // namespace poll_gate
+
+// The poll's whole road (the window served when due); PollUserAbort is the
+// entry every caller uses.
+int PollUserAbortFully(int inRun);
+
 // Run state after the poll: 0 running, 1 paused, 2 terminated. inRun is 1
-// inside analysis loops, 0 between stages. (Also declared in program/run_record.h.)
-int PollUserAbort(int inRun);
+// inside analysis loops, 0 between stages. A call whose clock read is not
+// yet due, with nothing to report and nothing asked for, is answered inline:
+// the run goes on.
+inline int PollUserAbort(int inRun) {
+  if (inRun != 0 && inRun != 1) return PollUserAbortFully(inRun);
+  int& calls = inRun == 1 ? poll_gate::callsToClockRead : poll_gate::stageCallsToClockRead;
+  if (calls > 1 && poll_gate::pendingFpSignal == 0 && TerminateRequest == 0 &&
+      (g_job == nullptr || g_job->runControl == kRunGoing)) {
+    --calls;
+    if (inRun == 0) poll_gate::throttle = 0;
+    return kRunGoing;
+  }
+  return PollUserAbortFully(inRun);
+}
 
 // Resets the floating-point unit (flags cleared, traps masked) and installs
 // the handler of the floating-point signal. Called by the set-up of every
@@ -33,8 +71,6 @@ void ReportFpFault();
 // sub-code (0x81 invalid ... 0x8c generated; others: generic).
 [[noreturn]] void ReportFpException(int code);
 
-// Set by the window's terminate command; cleared at job start.
-extern int TerminateRequest;
 // Set by an in-run poll while live waveform output is throttled: the
 // waveform output then saves its data file for the viewer.
 extern int LiveRefreshMark;

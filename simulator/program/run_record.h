@@ -280,10 +280,8 @@ struct ShownDialog {
 const std::vector<ShownDialog>& ShownDialogs();
 void ShownDialogsClear();
 
-// Lets the window process pending messages (between stages at most every
-// 150 ms) and gives the run control: 0 running, 1 paused, 2 terminate.
-// inRun: 1 inside analysis loops, 0 between stages. Module CHINTR.
-int PollUserAbort(int inRun);
+// PollUserAbort (lets the window process pending messages and gives the
+// run control): program/interrupts.h.
 
 bool IsWin32s();       // false: never the 16-bit-hosted platform
 bool IsPlugInInUse();  // false: no device-equations plug-in in this program

@@ -294,17 +294,16 @@ bool EarlierKHolds(const STEntry* e, bool core) {
 
 // --- lists and lengths --------------------------------------------------------------
 
-void** DeviceListSlot(int letter) {
-  // The letter is folded by plain arithmetic (kind letters are ASCII), not
-  // by the locale's case table. The converters' list is kept under the code
-  // one case-bit above '['.
-  const int code = letter == '[' ? '{' : (letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
-  return DevListHead(code);
-}
-
-DeviceRec* GetHeads(int letter) {
-  void** head = DeviceListSlot(letter);
-  return head ? static_cast<DeviceRec*>(*head) : nullptr;
+DeviceListSlotTable FindDeviceListSlots() {
+  DeviceListSlotTable slots{};
+  for (int letter = 0; letter < 128; ++letter) {
+    // The letter is folded by plain arithmetic (kind letters are ASCII), not
+    // by the locale's case table. The converters' list is kept under the
+    // code one case-bit above '['.
+    const int code = letter == '[' ? '{' : (letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    slots[static_cast<std::size_t>(letter)] = DevListHead(code);
+  }
+  return slots;
 }
 
 double* CouplingPairs(CouplingRec* k) { return reinterpret_cast<double*>(k + 1); }

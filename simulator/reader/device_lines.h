@@ -8,6 +8,7 @@
 // record: the circuit teardown frees them all.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -161,11 +162,23 @@ extern const int kMosPresetCells;   // 14
 extern const int kIgbtPresetCells;  // 9
 
 // --- lists -------------------------------------------------------------------------
-// Newest record of a letter's list (letter in either case), null when none.
-DeviceRec* GetHeads(int letter);
+// Every letter code's list slot, null for a code with no list. A slot holds
+// its list's head at the same address for the program's life, so the table
+// is made once and the loops of every step only read the heads.
+using DeviceListSlotTable = std::array<void**, 128>;
+DeviceListSlotTable FindDeviceListSlots();
+
 // The slot that holds that list's head (the same slot for the program's
 // life), null for a letter with no list.
-void** DeviceListSlot(int letter);
+inline void** DeviceListSlot(int letter) {
+  static const DeviceListSlotTable slots = FindDeviceListSlots();
+  return letter >= 0 && letter < 128 ? slots[static_cast<std::size_t>(letter)] : nullptr;
+}
+// Newest record of a letter's list (letter in either case), null when none.
+inline DeviceRec* GetHeads(int letter) {
+  void** head = DeviceListSlot(letter);
+  return head != nullptr ? static_cast<DeviceRec*>(*head) : nullptr;
+}
 
 // Block length of a letter's record. The device models may need working
 // fields behind the reader's (their module sets a larger length before the

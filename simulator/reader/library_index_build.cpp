@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/libraries.h"

@@ -15,6 +15,7 @@
 
 #include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/dot_commands.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "simulator/program/run_record.h"
+#include "simulator/program/interrupts.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/dot_commands.h"

@@ -101,6 +101,26 @@ TEST_F(DigSetupRun, EveryAdvanceHandsOnTheCounters) {
   gJobFigures = savedFigures;
 }
 
+// A run's first advance is timed whatever gap the last run was in: the
+// gap before the next timed advance does not carry over from run to run.
+TEST_F(DigSetupRun, ARunsFirstAdvanceIsTimed) {
+  const JobFigures savedFigures = gJobFigures;
+  for (int trial = 0; trial < 20; ++trial) {
+    // Into a gap: a timed advance, then one more (untimed unless the gap
+    // drawn is a single advance or the timed one was long).
+    int tries = 0;
+    while (!DigCpuAdvanceBegin() && ++tries < 100) DigCpuAdvanceEnd();
+    DigCpuAdvanceEnd();
+    DigCpuAdvanceBegin();
+    DigCpuAdvanceEnd();
+    DigCpuStart();
+    EXPECT_TRUE(DigCpuAdvanceBegin()) << "trial " << trial;
+    DigCpuAdvanceEnd();
+  }
+  DigCpuAccount(DigCpuNote(), true);
+  gJobFigures = savedFigures;
+}
+
 TEST_F(DigSetupRun, BucketWidthIsAFifthOfTheAverageDelay) {
   struct Case {
     const char* rise;

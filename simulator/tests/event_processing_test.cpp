@@ -243,10 +243,9 @@ int gPauses = 0;
 void CountPause() { ++gPauses; }
 void NoPump() {}
 
-// The window is polled while slots are processed, though not at every slot:
-// a pause asked for in a long run of slots is taken before sixteen more
-// have gone, and the run goes on after it.
-TEST_F(DigEventRun, APauseAskedForDuringManySlotsIsTakenWithinSixteen) {
+// The window is polled at every slot: a pause asked for between two slots
+// of a long run is taken at the next one, once, and the run goes on after it.
+TEST_F(DigEventRun, APauseAskedForBetweenSlotsIsTakenAtTheNextSlot) {
   ReadLines({"U1 BUF VP VG I A TM IO", kModels});
   ASSERT_NE(g_job, nullptr);
   DigOutPin* pin = &Device("U1")->outPins[0];
@@ -264,14 +263,14 @@ TEST_F(DigEventRun, APauseAskedForDuringManySlotsIsTakenWithinSixteen) {
   }
   EXPECT_EQ(DigAdvanceTo(nullptr, 2e-9), 0);  // two slots
   g_job->runControl = kRunPause;
-  EXPECT_EQ(DigAdvanceTo(nullptr, 18e-9), 0);  // sixteen more
-  const int pausesAfterSixteen = gPauses;
-  const int controlAfterSixteen = g_job->runControl;
+  EXPECT_EQ(DigAdvanceTo(nullptr, 3e-9), 0);  // the next one
+  const int pausesAtTheNextSlot = gPauses;
+  const int controlAtTheNextSlot = g_job->runControl;
   EXPECT_EQ(DigAdvanceTo(nullptr, 40e-9), 0);
   gPollShell = saved;
   PollStateReset();
-  EXPECT_EQ(pausesAfterSixteen, 1);
-  EXPECT_EQ(controlAfterSixteen, kRunGoing);
+  EXPECT_EQ(pausesAtTheNextSlot, 1);
+  EXPECT_EQ(controlAtTheNextSlot, kRunGoing);
   EXPECT_EQ(gPauses, 1);
   EXPECT_EQ(pin->drive, kDigStrong0);  // the fortieth change
 }

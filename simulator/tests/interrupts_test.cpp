@@ -113,6 +113,77 @@ TEST_F(PollTest, InRunPollsServeTheWindowByTimeNotByCall) {
   EXPECT_LE(slowCalls, 65) << "at most the calls between two clock reads";
 }
 
+// A stage poll comes at every time point as well: in a tight loop it reads
+// the clock only every few calls, so the window is served within 64 calls
+// once the 150 ms have gone, and never before them.
+TEST_F(PollTest, StagePollsInATightLoopServeTheWindowByTime) {
+  EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 1);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  KernelAdvanceFakeTime(149);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 1) << "within 150 ms a stage poll must not pump";
+  KernelAdvanceFakeTime(1);
+  int calls = 0;
+  while (ShellProbe::pumps == 1 && calls < 1000) {
+    EXPECT_EQ(PollUserAbort(0), kRunGoing);
+    ++calls;
+  }
+  EXPECT_EQ(ShellProbe::pumps, 2);
+  EXPECT_LE(calls, 64);
+}
+
+// Every stage poll ends the throttling of in-run polls, also one answered
+// between two clock reads: the next in-run poll waits 5 ms, not 150.
+TEST_F(PollTest, AStagePollBetweenClockReadsEndsTheThrottle) {
+  // On a fixed clock the stage polls read it at calls 1, 2 and 4, the
+  // stride doubling each time: the three calls after the fourth are
+  // answered without a read.
+  for (int i = 0; i < 4; ++i) PollUserAbort(0);
+  EXPECT_EQ(ShellProbe::pumps, 1);
+  KernelAdvanceFakeTime(150);
+  ShellProbe::throttled = 1;
+  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 2) << "the in-run poll that starts the throttle";
+  ShellProbe::throttled = 0;
+  EXPECT_EQ(PollUserAbort(0), kRunGoing);  // the fifth stage call
+  EXPECT_EQ(ShellProbe::pumps, 2);
+  KernelAdvanceFakeTime(10);
+  int calls = 0;
+  while (ShellProbe::pumps == 2 && calls < 1000) {
+    PollUserAbort(1);
+    ++calls;
+  }
+  EXPECT_EQ(ShellProbe::pumps, 3);
+  EXPECT_LE(calls, 64);
+}
+
+// Between two clock reads an in-run poll is answered without the window,
+// but a pause or terminate asked for meanwhile is still taken by the very
+// next call.
+TEST_F(PollTest, InRunPollsBetweenClockReadsTakeARequestAtOnce) {
+  struct Case {
+    const char* what;
+    bool pause;
+    int state;   // the next call's answer
+    int pauses;  // pause loops run by it
+  } const cases[] = {
+      {"pause", true, kRunGoing, 1},
+      {"terminate", false, kRunTerminate, 0},
+  };
+  for (const Case& c : cases) {
+    PollStateReset();
+    ShellProbe::Install();
+    g_job->runControl = kRunGoing;
+    for (int i = 0; i < 1000; ++i) PollUserAbort(1);  // a fixed clock: the stride is at its widest
+    PollUserAbort(1);
+    if (c.pause) g_job->runControl = kRunPause;
+    else TerminateRequest = 1;
+    EXPECT_EQ(PollUserAbort(1), c.state) << c.what;
+    EXPECT_EQ(ShellProbe::pauses, c.pauses) << c.what;
+  }
+}
+
 TEST_F(PollTest, ThrottledInRunPollsWaitAndMarkTheLiveRefresh) {
   ShellProbe::throttled = 1;
   EXPECT_EQ(PollUserAbort(1), kRunGoing);
@@ -225,6 +296,9 @@ TEST_F(FpReportTest, EveryCodeHasItsTextAndHelpId) {
 
 TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   OpenRun("fp\n.END\n");
+  // Calls in quick succession first, so the next one falls between two
+  // clock reads: the noted fault is reported all the same.
+  for (int i = 0; i < 1000; ++i) PollUserAbort(1);
   std::raise(SIGFPE);
   EXPECT_EQ(listing_.find("Floating Point Error"), std::string::npos) << "not inside the handler";
   CurrentDeviceName = "Q7";
