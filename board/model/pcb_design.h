@@ -25,6 +25,7 @@
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
+class PCBBackAnnotationLog;
 class PCBLayerTable;
 class PCBShapeList;
 
@@ -85,6 +86,11 @@ class PCBDesign {
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
 
+  // The backward-annotation log the board's changes for the schematic go
+  // to (not owned; null: none, nothing is recorded).
+  PCBBackAnnotationLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
+  void SetBackAnnotationLog(PCBBackAnnotationLog* log) { m_backAnnotationLog = log; }
+
   // The rule check's error list (PCBDrcError, owned; walk it with
   // DRCErrorIter) and the check with its six minimums.
   CPtrDList& GetErrors() { return m_errors; }
@@ -113,6 +119,7 @@ class PCBDesign {
   std::int32_t m_itemIdCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
+  PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
   PCBPadstackTable m_padstackNames;
