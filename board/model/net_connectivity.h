@@ -20,6 +20,7 @@
 
 class PCBCanvas;
 class PCBConnection;
+class PCBDesign;
 class PCBLayer;
 class PCBNetTerminal;
 class PCBSegment;
@@ -147,4 +148,7 @@ class NetConnectivity {
   int m_built = 0;
   std::uint32_t m_nextNode = 1;
   int m_mode = 0;
+  // The design of the canvas the sets are built for (pad outlines on a
+  // fill's layer need its minimums); not owned.
+  PCBDesign* m_design = nullptr;
 };
