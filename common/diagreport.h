@@ -74,6 +74,8 @@ class CDiagReporter {
   void Clear(CMessageViewerClient* client);
   // Makes client the default; answers the previous default.
   CMessageViewerClient* SetViewerClient(CMessageViewerClient* client);
+  // The default client (null: none).
+  CMessageViewerClient* GetViewerClient() const { return m_client; }
 
   int EntryCapacity() const { return static_cast<int>(m_entries.size()); }
   int EntryCount() const { return m_count; }

@@ -18,12 +18,16 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
+
+struct PCBConnectionEnd;
+class PolyItemIter;
 
 // 1 while the Shift key is held down: long walks stop early then (the
 // user's abort).
@@ -479,6 +483,16 @@ class PCBMemberList {
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       MemberOf(node)->FreeExtent();
   }
+
+  // Connections (connection_list.h: defined for the connection list only).
+  // A new list chaining the pins of the connections that do not leave the
+  // net; a lone pin left over leaves as well.
+  PCBMemberList* Rebuild(PCBCanvas* canvas, PCBItem* net, std::vector<PCBConnectionEnd>* leaving);
+  // A new list of the shortest links joining the pins of the connections;
+  // this list itself when it holds fewer than two.
+  PCBMemberList* Optimise(PCBCanvas* canvas, PCBItem* net);
+  // The connection ends on the given pins move to those pins' positions.
+  int Retarget(PolyItemIter* pins);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

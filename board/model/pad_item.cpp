@@ -67,11 +67,15 @@ int PCBPadItem::AddPadstackTo(CPtrDList* list) {
   return 0;
 }
 
-void PCBPadItem::Disconnect() {
-  m_netId = 0;
+void PCBPadItem::ClearConnectionMarks() {
   m_connected1 = 0;
   m_connected2 = 0;
   for (auto& entry : m_fill) entry = 0;
+}
+
+void PCBPadItem::Disconnect() {
+  m_netId = 0;
+  ClearConnectionMarks();
 }
 
 void PCBPadItem::ResetPad() {

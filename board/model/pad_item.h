@@ -99,6 +99,9 @@ class PCBPadItem : public PCBItem {
   // Appends the padstack definition to list (of PCBPadstack pointers): 0;
   // without a definition BOARD_MSG_PADSTACK_NOT_FOUND.
   int AddPadstackTo(CPtrDList* list);
+  // Both connection sets and the fill block cleared (a new numbering of
+  // the net's nodes starts from no contact).
+  void ClearConnectionMarks();
   // A pad taken off its net: net id, both connection sets and the fill
   // block cleared.
   void Disconnect();

@@ -25,6 +25,7 @@
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
+class PCBBackAnnotationLog;
 class PCBLayerTable;
 class PCBShapeList;
 
@@ -85,6 +86,11 @@ class PCBDesign {
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
 
+  // The backward-annotation log the board's changes for the schematic go
+  // to (not owned; null: none, nothing is recorded).
+  PCBBackAnnotationLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
+  void SetBackAnnotationLog(PCBBackAnnotationLog* log) { m_backAnnotationLog = log; }
+
   // The rule check's error list (PCBDrcError, owned; walk it with
   // DRCErrorIter) and the check with its six minimums.
   CPtrDList& GetErrors() { return m_errors; }
@@ -101,12 +107,19 @@ class PCBDesign {
   // which is its id; so every name has an entry.
   std::int32_t PadstackIdByName(const char* name);
 
+  // Pins (pcb_design_pins.cpp). The component items are the live, not
+  // superseded items with a pin list; their pins answer GetPinId.
+  // The component and pin whose pin id is id: 1, else 0 (the outputs
+  // untouched). Id 0 is no pin.
+  int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
   std::int32_t m_itemIdCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
+  PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
   PCBPadstackTable m_padstackNames;

@@ -1,0 +1,19 @@
+// The design's backward-annotation log as the board model sees it: it
+// gathers the changes made on the board that the schematic has to take
+// over. The change-order side of the board editor implements it and hands
+// it to the design; a design without one records nothing.
+#pragma once
+
+#include <cstdint>
+
+class PCBItem;
+
+class PCBBackAnnotationLog {
+ public:
+  virtual ~PCBBackAnnotationLog() = default;
+  // Whether backward changes are being recorded now.
+  virtual int IsRecording() = 0;
+  // A pin leaves its net: the pin's component (by id) and the pin (its id,
+  // and the pin item when known). 0, or 1 when it could not be kept.
+  virtual int RecordPinLeavingNet(std::int32_t componentId, std::int32_t pinId, PCBItem* pin) = 0;
+};

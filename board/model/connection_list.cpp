@@ -1,0 +1,258 @@
+#include "board/model/connection_list.h"
+
+#include <memory>
+#include <new>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/back_annotation_log.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/net_connectivity.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
+#include "common/mvrecord.h"
+
+namespace {
+
+// Squared distances at or above this never count as near.
+constexpr double kFarAway = 1000000.0;
+
+PCBConnectionEnd FirstEnd(const PCBConnection& c) { return {c.x1, c.y1, c.componentId1, c.pinId1, c.pin1}; }
+PCBConnectionEnd SecondEnd(const PCBConnection& c) { return {c.x2, c.y2, c.componentId2, c.pinId2, c.pin2}; }
+
+bool HoldsPin(const std::vector<PCBConnectionEnd>& ends, std::int32_t pinId) {
+  for (const PCBConnectionEnd& end : ends)
+    if (end.pinId == pinId) return true;
+  return false;
+}
+
+// The distinct pins of the connections of list: both ends of each, the
+// first end first.
+std::vector<PCBConnectionEnd> DistinctPins(ConnectionIter& list) {
+  std::vector<PCBConnectionEnd> pins;
+  for (CPtrDListNode* node = list.Items()->GetHead(); node != nullptr; node = node->next) {
+    const PCBConnection& c = *static_cast<PCBConnection*>(node->data);
+    for (const PCBConnectionEnd& end : {FirstEnd(c), SecondEnd(c)})
+      if (!HoldsPin(pins, end.pinId)) pins.push_back(end);
+  }
+  return pins;
+}
+
+double SquaredDistance(const PCBConnectionEnd& a, const PCBConnectionEnd& b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// The context new connections are made in: the canvas's design gives their
+// layer.
+PCBItemContext ContextOf(PCBCanvas* canvas) {
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = canvas != nullptr ? canvas->design : nullptr;
+  ctx.layers = ctx.design != nullptr ? ctx.design->GetLayerTable() : nullptr;
+  return ctx;
+}
+
+// A connection from a to b appended to list: false when memory runs out.
+bool AppendLink(ConnectionIter& list, const PCBConnectionEnd& a, const PCBConnectionEnd& b, PCBItemContext* ctx,
+                std::int32_t nodeA = 0, std::int32_t nodeB = 0) {
+  auto* link = new (std::nothrow) PCBConnection(&a, &b, ctx);
+  if (link == nullptr) return false;
+  link->node1 = nodeA;
+  link->node2 = nodeB;
+  list.AddOwned(link);
+  return true;
+}
+
+// The net's name for the messages ("" when it has none).
+std::string NetNameOf(PCBItem* net) {
+  if (net == nullptr) return "";
+  PCBAttribute name(PCBKey::NETNAME);
+  if (!net->GetAttributeIn(nullptr, &name) || name.GetValue() == nullptr) return "";
+  return name.GetValue();
+}
+
+// The owner the grouping asks: a net whose only list is the connection
+// list being built.
+class LinkOnlyOwner : public NetConnectivityOwner {
+ public:
+  explicit LinkOnlyOwner(ConnectionIter* links) : m_links(links) {}
+  ConnectionIter* GetConnections() override { return m_links; }
+  SegmentIter* GetSegments() override { return nullptr; }
+  ViaIter* GetVias() override { return nullptr; }
+  int CountAreaFills() override { return 0; }
+  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
+  // Only the connections join here: no canvas is kept and no terminal
+  // takes part.
+  void SetConnectivityCanvas(PCBCanvas*) override {}
+  int CollectTerminals(PCBCanvas*, std::vector<PCBNetTerminal*>*) override { return 0; }
+
+ private:
+  ConnectionIter* m_links;
+};
+
+}  // namespace
+
+template <>
+ConnectionIter* ConnectionIter::Rebuild(PCBCanvas* canvas, PCBItem*, std::vector<PCBConnectionEnd>* leaving) {
+  std::unique_ptr<ConnectionIter> rebuilt(new (std::nothrow) ConnectionIter);
+  if (rebuilt == nullptr) return nullptr;
+  PCBDesign* design = canvas != nullptr ? canvas->design : nullptr;
+  PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
+  std::vector<PCBConnectionEnd> kept;
+  std::vector<PCBConnectionEnd> logged;
+  for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+    const PCBConnection& c = *MemberOf(node);
+    for (const PCBConnectionEnd& end : {FirstEnd(c), SecondEnd(c)}) {
+      if (leaving != nullptr && HoldsPin(*leaving, end.pinId)) {
+        // The schematic learns once of each pin that leaves.
+        if (log != nullptr && log->IsRecording() && !HoldsPin(logged, end.pinId)) {
+          log->RecordPinLeavingNet(end.componentId, end.pinId, end.pin);
+          logged.push_back(end);
+        }
+        continue;
+      }
+      if (!HoldsPin(kept, end.pinId)) kept.push_back(end);
+    }
+  }
+  // A pin alone is no net: it leaves with the others.
+  if (kept.size() == 1 && leaving != nullptr) leaving->push_back(kept[0]);
+  PCBItemContext ctx = ContextOf(canvas);
+  for (std::size_t i = 1; i < kept.size(); ++i)
+    if (!AppendLink(*rebuilt, kept[i - 1], kept[i], &ctx)) return nullptr;
+  return rebuilt.release();
+}
+
+template <>
+ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net) {
+  const int connections = Count();
+  if (connections < 2) return this;
+  std::vector<PCBConnectionEnd> nodes = DistinctPins(*this);
+  const int n = static_cast<int>(nodes.size());
+  if (connections >= n) {
+    // A tree over n pins has n - 1 links: more mean the list was not kept
+    // as it should have been.
+    const std::string name = NetNameOf(net);
+    BoardDiagReporter().ReportWarning(BOARD_MSG_EXCESS_RATS, name.c_str());
+    if (connections > n) BoardDiagReporter().ReportWarning(BOARD_MSG_RATS_CHECKSUM, name.c_str());
+    if (CMessageViewerClient* viewer = BoardDiagReporter().GetViewerClient()) viewer->BringToTop();
+  }
+
+  std::unique_ptr<ConnectionIter> links(new (std::nothrow) ConnectionIter);
+  if (links == nullptr) return nullptr;
+  PCBItemContext ctx = ContextOf(canvas);
+  // Each link carries the node numbers (index + 1) of its two pins, which
+  // the grouping below joins.
+  struct Link {
+    int from;
+    int to;
+  };
+  std::vector<Link> made;
+  for (int i = 0; i < n; ++i) {
+    double best = kFarAway;
+    int nearest = -1;
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double d = SquaredDistance(nodes[i], nodes[j]);
+      if (d < best) {
+        best = d;
+        nearest = j;
+      }
+    }
+    if (nearest < 0) continue;
+    bool reverse = false;
+    for (const Link& link : made)
+      if (link.from == nearest && link.to == i) reverse = true;
+    if (reverse) continue;
+    if (!AppendLink(*links, nodes[i], nodes[nearest], &ctx, i + 1, nearest + 1)) return nullptr;
+    made.push_back({i, nearest});
+  }
+
+  // The nearest-neighbour links form a forest of n - links trees.
+  const int groups = n - links->Count();
+  if (groups > 1) {
+    std::vector<int> group(static_cast<std::size_t>(n), 0);
+    LinkOnlyOwner owner(links.get());
+    NetConnectivity sets(&owner, NET_CONNECTIVITY_CONNECTIONS);
+    for (int g = 1; g <= groups; ++g) {
+      int first = 0;
+      while (first < n && group[first] != 0) ++first;
+      if (first == n) break;
+      group[first] = g;
+      for (int v = 0; v < n; ++v) {
+        if (group[v] != 0) continue;
+        if (sets.AreConnected(canvas, static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(v + 1), 0))
+          group[v] = g;
+      }
+    }
+    for (int join = 1; join < groups; ++join) {
+      double best = kFarAway;
+      int bestU = -1;
+      int bestV = -1;
+      for (int u = 0; u < n; ++u) {
+        if (group[u] != 1) continue;
+        for (int v = 0; v < n; ++v) {
+          if (group[v] == 1) continue;
+          const double d = SquaredDistance(nodes[u], nodes[v]);
+          if (d < best) {
+            best = d;
+            bestU = u;
+            bestV = v;
+          }
+        }
+      }
+      // What is left lies too far away to be joined.
+      if (bestU < 0) break;
+      const int joined = group[bestV];
+      for (int& g : group)
+        if (g == joined) g = 1;
+      if (!AppendLink(*links, nodes[bestU], nodes[bestV], &ctx, bestU + 1, bestV + 1)) return nullptr;
+    }
+  }
+  return links.release();
+}
+
+template <>
+int ConnectionIter::Retarget(PolyItemIter* pins) {
+  for (CPtrDListNode* node = m_items->GetHead(); node != nullptr && m_frontMark != nullptr; node = node->next) {
+    MemberOf(node)->flags |= kPCBConnectionShared;
+    if (node->data == m_frontMark) break;
+  }
+  if (pins == nullptr) return 0;
+  for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
+    const std::int32_t id = pin->GetId();
+    const PCBPoint at = pin->PositionIn(nullptr);
+    PCBConnection* c = First();
+    while (c != nullptr) {
+      if (c->pinId1 != id && c->pinId2 != id) {
+        c = Next();
+        continue;
+      }
+      if (c->flags & kPCBConnectionShared) {
+        // The older version keeps its connection; this list goes on with
+        // a copy of its own, which the walk meets again at the tail.
+        auto* copy = static_cast<PCBConnection*>(c->Clone());
+        if (copy == nullptr) return -1;
+        copy->flags &= ~kPCBConnectionShared;
+        RemoveCurrent();
+        AddOwned(copy);
+        c = Current();
+        continue;
+      }
+      if (c->pinId1 == id) {
+        c->x1 = at.x;
+        c->y1 = at.y;
+      }
+      if (c->pinId2 == id) {
+        c->x2 = at.x;
+        c->y2 = at.y;
+      }
+      c = Next();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+// What a net's connection list (ConnectionIter) does beyond the member
+// list: rebuilding it when pins leave the net, optimising it into the
+// shortest links that join the net's pins, and moving its ends to pins
+// that moved.
+//
+// The connections from the head up to the front mark belong to the net's
+// previous version as well: a connection of that part that is to change is
+// copied first (it carries kPCBConnectionShared while that is pending).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/model/connection.h"
+#include "board/model/member_list.h"
+
+class PCBCanvas;
+class PolyItemIter;
+
+// Bit 16 of a connection's item word: it is shared with an older version of
+// the list and must be copied before it changes.
+constexpr std::uint32_t kPCBConnectionShared = 0x10000;
+
+// The messages of the optimisation (rat_optimisation.kres), each followed
+// by the net's name.
+enum PCBRatOptimisationText : int {
+  BOARD_MSG_EXCESS_RATS = 10303,      // "Excess rats detected during optimization"
+  BOARD_MSG_RATS_CHECKSUM = 10304,    // "Checksum failure during optimization"
+};
+
+// Rebuild (canvas, net, leaving): a new list (the caller owns it; null when
+// memory runs out). The distinct pins of the connections (both ends of
+// each, the first end first), those of leaving set aside, are chained in
+// that order: pin 1 to pin 2, pin 2 to pin 3, ... Each pin of leaving met
+// is recorded once in the design's backward-annotation log while that
+// records; when a single pin remains it joins leaving. Pins are told apart
+// by their pin id; leaving may be null (no pin leaves).
+template <>
+ConnectionIter* ConnectionIter::Rebuild(PCBCanvas* canvas, PCBItem* net, std::vector<PCBConnectionEnd>* leaving);
+
+// Optimise (canvas, net): this list when it holds fewer than two
+// connections; else a new list (the caller owns it and replaces the net's;
+// null when memory runs out) over the distinct pins of the connections:
+// each pin linked to its nearest neighbour (no link twice), then the groups
+// that leaves joined to the first group, each by its pair of pins nearest
+// to it. More connections than pins are reported with the net's name
+// (NETNAME) and the message list is brought up; the optimisation goes on.
+template <>
+ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net);
+
+// Retarget (pins): every connection up to the front mark is marked shared;
+// then for each pin (in list order), every connection end with that pin's
+// id takes the pin's board position. A shared connection is first replaced
+// by its copy, appended at the tail without the mark, which the walk
+// reaches later. 0, or -1 when a copy could not be made (the walk stops).
+template <>
+int ConnectionIter::Retarget(PolyItemIter* pins);

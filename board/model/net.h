@@ -1,0 +1,254 @@
+// A signal net of a board: a name (its NETNAME attribute), a net id, the
+// net's attributes and four member lists: the connections still to be
+// routed, the copper segments, the vias and the area fills. Pins are no
+// members: a pin belongs to its component and carries the id of its net,
+// and the net finds its pins through the design.
+//
+// A net lives in versions: an edit makes a new net whose lists borrow the
+// unchanged members of the previous version and own the new ones; the
+// previous version stays in the design's history for undo. A version frees
+// only what none of its linked versions holds.
+//
+// The net is also the owner whose connectivity NetConnectivity answers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/model/connection.h"
+#include "board/model/member_list.h"
+#include "board/model/net_connectivity.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/segment.h"
+#include "board/model/via.h"
+
+class PCBAttribute;
+class PCBAttributeList;
+class PCBDesign;
+class PCBItemList;
+class PCBRuleShape;
+
+// Message numbers of the net record (nets.kres).
+enum PCBNetMessage : int {
+  BOARD_MSG_NET_SINGLE_PIN = 10284,    // "Single pin net found during file readin: "
+  BOARD_MSG_NET_NO_DATA = 10298,       // "Database error: No data for net (no pins, segs, vias): "
+  BOARD_MSG_NET_SYNTAX = 10316,        // "*net : syntax error: "
+  BOARD_MSG_CONNECTION_SYNTAX = 10328, // "+ : syntax error: "
+  BOARD_MSG_NET_SHORTED = 10357,       // "Net is shorted:"
+  BOARD_MSG_NET_PIN_GONE = 10359,      // a connection's pin no longer resolves: not written
+};
+
+// Bits of the net's state word beyond the shared ones of pcb_item.h.
+enum PCBNetFlag : std::uint32_t {
+  PCB_NET_RATS_HIDDEN = 0x8,        // connections neither drawn nor collected
+  PCB_NET_RATS_PENDING = 0x20000,   // connections to be re-optimised after the edit
+  PCB_NET_FILLS_PENDING = 0x40000,  // area fills to be regenerated
+};
+
+// The net's area fills. The fill kind is an item of its own; the net keeps
+// and forwards to its fills through the item interface.
+using PCBNetFillList = PCBMemberList<PCBItem, PCBShapeListTraits>;
+
+// The cached extent of a net's copper.
+struct PCBNetExtent {
+  double left = 1e6;
+  double top = -1e6;
+  double right = -1e6;
+  double bottom = 1e6;
+  double cached = 0.0;
+  PCBLayer* lowest = nullptr;
+  PCBLayer* highest = nullptr;
+  // 2 once complete.
+  std::int32_t state = 0;
+};
+
+class PCBNet : public PCBItem, public NetConnectivityOwner {
+ public:
+  // An empty net: four empty lists, an empty attribute list holding a
+  // NETNAME of the empty value.
+  PCBNet();
+  // The bare form Clone fills: no lists, no attribute list.
+  struct Bare {};
+  explicit PCBNet(Bare);
+  ~PCBNet() override;
+  PCBNet(const PCBNet&) = delete;
+  PCBNet& operator=(const PCBNet&) = delete;
+
+  // --- name and id
+  // Stores a NETNAME attribute of text (null: empty).
+  void SetName(const char* text);
+  // The name's value, null without a name.
+  const char* GetNameText() const;
+  // The name into buffer (room bytes, cut to fit, terminated); nothing
+  // when either is missing.
+  void CopyName(char* buffer, int room) const;
+  // The design's next automatic name ("NET_0001", ...) and a new item id
+  // of the design as the net id, so that no two nets share an id. -1
+  // without a design.
+  int AssignAutoName(PCBItemContext* ctx);
+
+  // --- members
+  void AddConnection(PCBConnection* connection);
+  void AddSegment(PCBSegment* segment);
+  void AddVia(PCBVia* via);
+  void AddFill(PCBItem* fill);
+  // Empties the four lists without deleting a member; frees the extent and
+  // the pad shapes.
+  void ClearMembers();
+  ConnectionIter* Connections() const { return m_connections; }
+  SegmentIter* Segments() const { return m_segments; }
+  ViaIter* Vias() const { return m_vias; }
+  PCBNetFillList* Fills() const { return m_fills; }
+  PCBAttributeList* Attributes() const { return m_attributes; }
+  PCBAttribute* NameAttribute() const { return m_name; }
+  const PCBItemList* Links() const { return m_links; }
+
+  // The pins of the design that carry this net's id, appended to list:
+  // 0, or -1 without a context's design or a list.
+  int CollectPins(PCBItemContext* ctx, PCBItemList* list);
+  // The first such pin, null when none.
+  PCBNetTerminal* FirstPin(PCBItemContext* ctx);
+  // Takes other's members into this net: mask bits 0x1 connections, 0x2
+  // segments, 0x4 vias, 0x8 fills; bits 0xC0: 0x40 all owned, 0 all
+  // borrowed, else other's split kept. 0x10 or 0x20 replaces the
+  // attributes by copies of other's (unless 0x10 the name stays this net's).
+  void Absorb(PCBNet* other, int mask);
+  // A new version whose lists borrow this net's members and then hold
+  // other's (owned when ownOther), with a private copy of the attributes
+  // and other's highlight; null when a copy fails.
+  PCBNet* MergeWith(PCBNet* other, int ownOther);
+  // "*net NAME" and the connection lines, only when there are connections.
+  int WriteNetlistRecord(PCBItemContext* ctx, CManagedFile* file);
+  int HasNoConnections() const;
+  // For the rule keys NET_CLEARANCE .. NET_ADDTESTPOINT: whether the net
+  // has that rule (NET_FIXED: the fixed flag); other keys 0.
+  int HasRuleAttribute(const PCBAttribute* attr) const;
+  // The sum of ComputeArea of the fills on layer.
+  double FillAreaOnLayer(PCBLayer* layer, PCBItemContext* ctx);
+  void SelectConnections();
+  // The extent of the copper (see ComputeExtent); null without a context
+  // or without segments, vias and fills.
+  PCBNetExtent* GetExtentRecord(PCBItemContext* ctx);
+  PCBNetExtent* ComputeExtentRecord(PCBItemContext* ctx);
+  // The copper-shape records of the rule check, one per via, fill and
+  // segment that filled one.
+  const std::vector<std::unique_ptr<PCBRuleShape>>* GetPadShapes() const { return m_padShapes.get(); }
+  // The name, and with a member a blank and the member's find-list line.
+  // With *text null a new malloc block is handed out; else the line goes
+  // into the caller's buffer of room bytes (cut to fit).
+  int DescribeMember(PCBItem* member, int room, char** text);
+  int IsHighlighted() const { return (m_flags & PCB_HIGHLIGHTED) ? 1 : 0; }
+
+  // --- the item interface
+  void SetReportContext() override;
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* clip) override;
+  int DrawPlain(PCBCanvas* canvas) override;
+  void GrowExtent(PCBItemContext* ctx) override;
+  int IsLit() override { return (m_flags & PCB_LIT) ? 1 : 0; }
+  double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
+  int CountInRect(const PCBRect* rect) override;
+  void PickNearest(PCBPoint* point, PCBItemContext* ctx) override;
+  int CollectShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  int CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
+  PCBItem* Clone() override;
+  void Translate(double dx, double dy) override;
+  void SetEditLevel(std::int32_t level) override { m_editLevel = level; }
+  std::int32_t GetEditLevel() override { return m_editLevel; }
+  void SetLink(PCBItem* previous) override;
+  int Unshare() override;
+  int MergeIntoLink(int flag) override;
+  int CollectAttributes(PCBAttributeList* list, int merge) override;
+  int MarkMatching(PCBAttributeList* list) override;
+  int GetProperty(PCBAttribute* attr) override { return GetPropertyIn(nullptr, attr); }
+  int GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int SetProperty(PCBAttribute* attr) override { return SetPropertyIn(nullptr, attr); }
+  int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int GetOrigin(PCBPoint* out) override;
+  int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
+  int AttributeChanged(PCBAttribute* attr) override;
+  const double* GetPlacement() override { return &m_block.originX; }
+  int Describe(int room, char** text) override { return DescribeMember(nullptr, room, text); }
+  int MatchDescription(const char* text, int unused, PCBItem** out) override;
+  std::uint32_t* GetFlagWord() override { return &m_flags; }
+  int IsSelected() override;
+  int IsPicked() override { return (m_flags & PCB_PICKED) ? 1 : 0; }
+  int IsPickable() override { return (m_flags & PCB_PICKABLE) ? 1 : 0; }
+  void SetSelected(int on) override;
+  void ClearPicked() override;
+  int SetHighlighted(PCBItemContext* ctx, int on) override;
+  int SelectPickedAll() override;
+  int CountSelected() override;
+  int ReportInfo(PCBItemContext* ctx) override;
+  int IsNet() override { return 1; }
+  int SelectAtPins(PCBItemList* pins) override;
+  int IsInDesign(PCBItemContext* ctx) override;
+  int Invalidate() override;
+  int PassesFilter(const PCBPickFilter* filter) override;
+  void BindToDesign(PCBItemContext* ctx) override;
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
+  int CollectPadstacks(PCBItemList* list) override;
+  PCBNet* GetNet() override { return this; }
+  void SetNetId(std::int32_t id) override { m_netId = id; }
+  std::int32_t GetNetId() override { return m_netId; }
+  int AddConnectionsTo(std::int32_t componentId, PCBItemList* list) override;
+  int CollectByKind(PCBItemList* list, int kind) override;
+  int GetVertices(PCBLayer* layer, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) override;
+  char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) override;
+  void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
+  int GetExtent() override;
+  int ComputeExtent() override;
+  void FreeExtent() override;
+  void AppendTypeName(char* out, int room, PCBItem* member) override;
+  int BuildPadShapes(PCBItemContext* ctx) override;
+  void FreePadShapes() override;
+  int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
+  int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
+  int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;
+  void AddToLists(PCBItemList* lists) override;
+  void CollectDrills(PCBDrillList* drills) override;
+
+  // --- the connectivity owner
+  ConnectionIter* GetConnections() override { return m_connections; }
+  SegmentIter* GetSegments() override { return m_segments; }
+  ViaIter* GetVias() override { return m_vias; }
+  // The fill kind answers the connectivity itself once it is there; until
+  // then the net offers no fill to it.
+  int CountAreaFills() override { return 0; }
+  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
+  void SetConnectivityCanvas(PCBCanvas* canvas) override { m_connectivityCanvas = canvas; }
+  PCBCanvas* GetConnectivityCanvas() const { return m_connectivityCanvas; }
+  int CollectTerminals(PCBCanvas* canvas, std::vector<PCBNetTerminal*>* out) override;
+
+ private:
+  // Reads the "+" block starting at line; the line after it.
+  char* ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);
+  // Whether another version in m_links holds the pointer.
+  bool LinkedHolds(const void* pointer) const;
+  void FreeOwnParts();
+  PCBDesign* DesignOf(PCBItemContext* ctx) const;
+  // The NET_FIXED line written for the fixed flag when the list has none.
+  int WriteFixedAttribute(PCBItemContext* ctx, CManagedFile* file);
+
+  // The drawing block: a unit placement, the pick's hit and best distance.
+  PCBItemContext m_block;
+  // The context the net was last bound to or filtered in (not owned).
+  PCBItemContext* m_boundContext = nullptr;
+  PCBAttributeList* m_attributes = nullptr;
+  PCBAttribute* m_name = nullptr;
+  std::int32_t m_netId = 0;
+  ConnectionIter* m_connections = nullptr;
+  SegmentIter* m_segments = nullptr;
+  ViaIter* m_vias = nullptr;
+  PCBNetFillList* m_fills = nullptr;
+  std::uint32_t m_flags = 0;
+  std::int32_t m_editLevel = 0;
+  PCBItemList* m_links = nullptr;
+  std::unique_ptr<PCBNetExtent> m_extent;
+  std::unique_ptr<std::vector<std::unique_ptr<PCBRuleShape>>> m_padShapes;
+  PCBCanvas* m_connectivityCanvas = nullptr;
+};
