@@ -7,6 +7,7 @@ PCBMainLayerBoxes* g_boxes = nullptr;
 
 int PCBMainLayerBoxes::ShowCurrentLayer(const char*) { return 0; }
 int PCBMainLayerBoxes::ShowCurrentPair(const char*) { return 0; }
+int PCBMainLayerBoxes::ShowStatusText(const char*) { return 0; }
 
 PCBMainLayerBoxes* SetMainLayerBoxes(PCBMainLayerBoxes* boxes) {
   PCBMainLayerBoxes* previous = g_boxes;

@@ -1,5 +1,5 @@
 // The main window's layer box and layer-pair box as the layer table sees
-// them: when the current layer or pair changes, the box's content is
+// them, and its status line as the items see it: when the current layer or pair changes, the box's content is
 // replaced by one text, which is selected. The board editor's main window
 // implements it; without a main window nothing is shown and both answer 0.
 #pragma once
@@ -16,6 +16,9 @@ class PCBMainLayerBoxes {
   virtual int ShowCurrentLayer(const char* name);
   // The same for the layer-pair box and the current pair's text.
   virtual int ShowCurrentPair(const char* text);
+  // Shows text in the main window's status line: 1 when shown, 0 when
+  // there is no main window.
+  virtual int ShowStatusText(const char* text);
 };
 
 // Installs the main window's boxes (not owned; null: none again) and

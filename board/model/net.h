@@ -37,6 +37,7 @@ enum PCBNetMessage : int {
   BOARD_MSG_NET_SYNTAX = 10316,        // "*net : syntax error: "
   BOARD_MSG_CONNECTION_SYNTAX = 10328, // "+ : syntax error: "
   BOARD_MSG_NET_SHORTED = 10357,       // "Net is shorted:"
+  BOARD_MSG_NET_PIN_MISSING = 10257,   // "Error during file readin" and the pin a "+" line names
   BOARD_MSG_NET_PIN_GONE = 10359,      // a connection's pin no longer resolves: not written
 };
 

@@ -18,6 +18,7 @@
 #include "board/geometry/shapes.h"
 #include "board/model/member_list.h"
 
+class NetPointIndex;
 class PCBCanvas;
 class PCBConnection;
 class PCBDesign;
@@ -136,9 +137,12 @@ class NetConnectivity {
   void NumberTerminals(const std::vector<PCBNetTerminal*>& terminals);
   void TieConnections(NetConnectivityOwner* net, const std::vector<PCBNetTerminal*>& terminals);
   void NumberVias(NetConnectivityOwner* net);
-  void MatchTerminals(PCBSegment* segment, const std::vector<PCBNetTerminal*>& terminals);
-  void MatchVias(PCBSegment* segment, NetConnectivityOwner* net);
-  void MatchSegments(PCBSegment* segment, NetConnectivityOwner* net);
+  // Each takes the items of its list, in list order, and the index of
+  // their points by position.
+  void MatchTerminals(PCBSegment* segment, const std::vector<PCBNetTerminal*>& terminals,
+                      const NetPointIndex& where);
+  void MatchVias(PCBSegment* segment, const std::vector<PCBVia*>& vias, const NetPointIndex& where);
+  void MatchSegments(PCBSegment* segment, const std::vector<PCBSegment*>& segments, const NetPointIndex& where);
   void JoinFillContacts(int excludeSelected, const std::vector<PCBNetTerminal*>& terminals);
   std::uint32_t RootOf(std::uint32_t node) const;
 

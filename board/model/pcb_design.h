@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
@@ -27,6 +28,8 @@ class PCBItemContext;
 class PCBLayer;
 class PCBBackAnnotationLog;
 class PCBLayerTable;
+class PCBNet;
+class PCBNetTerminal;
 class PCBShapeList;
 
 class PCBDesign {
@@ -112,11 +115,35 @@ class PCBDesign {
   // The component and pin whose pin id is id: 1, else 0 (the outputs
   // untouched). Id 0 is no pin.
   int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
+  // The pin of the component whose REFDES is refdes with the pin number
+  // pinNumber (both compared whole, without regard to case); its component
+  // into *component when given. Null when none.
+  PCBNetTerminal* FindPin(const char* refdes, const char* pinNumber, PCBItem** component);
+  // Appends to list every component pin that carries net's id: 0, or -1
+  // when the net has no id (or an argument is missing).
+  int CollectNetPins(PCBItem* net, PCBItemList* list);
+  // The live, not superseded net whose id the pin carries; null when none.
+  PCBNet* FindOwnerNet(PCBItem* pin);
+  // Reports the pin "refdes.pinNumber" of a connection line that the
+  // design does not hold, with the message status, and answers status.
+  static int ReportMissingPin(int status, const char* refdes, const char* pinNumber);
+  // The text under which the design shows net (its name): 1 and the text,
+  // or 0 when the net has no name.
+  int NetDisplayText(PCBItem* net, std::string* text);
+
+  // Automatic net names: the counter plus one, stored back, and "NET_"
+  // with the counter, at least four digits ("NET_0001").
+  std::string NewNetName();
+  std::int32_t GetNetNameCounter() const { return m_netNameCounter; }
+  void SetNetNameCounter(std::int32_t counter) { m_netNameCounter = counter; }
+  // Shows text in the main window's status line.
+  void ShowStatusText(const char* text);
 
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
   std::int32_t m_itemIdCounter = 0;
+  std::int32_t m_netNameCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
   PCBBackAnnotationLog* m_backAnnotationLog = nullptr;

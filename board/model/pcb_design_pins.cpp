@@ -1,9 +1,34 @@
-// The design's pin look-ups: from a pin id, the component and pin it names.
-#include <cstdint>
+// The design's pin and net look-ups: a pin from its id or from its
+// component's reference and its pin number, the pins of a net, the net a
+// pin is on, and the automatic net names.
+#include <strings.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/main_layer_boxes.h"
+#include "board/model/net.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pin.h"
+
+namespace {
+
+// The component's REFDES value ("" when it has none).
+std::string RefdesOf(PCBItem* component) {
+  PCBAttribute refdes(PCBKey::REFDES);
+  if (component->GetAttribute(&refdes) == 0 || refdes.GetValue() == nullptr) return std::string();
+  return refdes.GetValue();
+}
+
+PCBItem* PinAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
+
+}  // namespace
 
 int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) {
   if (id == 0) return 0;
@@ -13,7 +38,7 @@ int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) 
     PCBItemList* pins = item->GetPinList();
     if (pins == nullptr) continue;
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
-      auto* candidate = static_cast<PCBItem*>(node->data);
+      PCBItem* candidate = PinAt(node);
       if (candidate == nullptr || candidate->GetPinId() != id) continue;
       if (component != nullptr) *component = item;
       if (pin != nullptr) *pin = candidate;
@@ -22,3 +47,70 @@ int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) 
   }
   return 0;
 }
+
+PCBNetTerminal* PCBDesign::FindPin(const char* refdes, const char* pinNumber, PCBItem** component) {
+  if (refdes == nullptr || pinNumber == nullptr) return nullptr;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBItemList* pins = item->GetPinList();
+    if (pins == nullptr || strcasecmp(RefdesOf(item).c_str(), refdes) != 0) continue;
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+      auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
+      if (pin == nullptr || strcasecmp(pin->GetPinNumber(), pinNumber) != 0) continue;
+      if (component != nullptr) *component = item;
+      return pin;
+    }
+  }
+  return nullptr;
+}
+
+int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
+  if (net == nullptr || list == nullptr) return -1;
+  const std::int32_t id = net->GetNetId();
+  if (id == 0) return -1;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBItemList* pins = item->GetPinList();
+    if (pins == nullptr) continue;
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+      PCBItem* pin = PinAt(node);
+      if (pin != nullptr && pin->GetNetId() == id) list->AddTail(pin);
+    }
+  }
+  return 0;
+}
+
+PCBNet* PCBDesign::FindOwnerNet(PCBItem* pin) {
+  if (pin == nullptr || pin->GetNetId() == 0) return nullptr;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged() || !item->IsNet() || item->GetNetId() != pin->GetNetId()) continue;
+    return item->GetNet();
+  }
+  return nullptr;
+}
+
+int PCBDesign::ReportMissingPin(int status, const char* refdes, const char* pinNumber) {
+  const std::string text = std::string(refdes != nullptr ? refdes : "") + "." + (pinNumber != nullptr ? pinNumber : "");
+  BoardDiagReporter().ReportInContext(static_cast<UINT>(status), text.c_str());
+  return status;
+}
+
+int PCBDesign::NetDisplayText(PCBItem* net, std::string* text) {
+  PCBNet* asNet = net != nullptr ? net->GetNet() : nullptr;
+  const char* name = asNet != nullptr ? asNet->GetNameText() : nullptr;
+  if (name == nullptr || *name == '\0') return 0;
+  if (text != nullptr) *text = name;
+  return 1;
+}
+
+std::string PCBDesign::NewNetName() {
+  ++m_netNameCounter;
+  char name[32];
+  std::snprintf(name, sizeof name, "NET_%04d", static_cast<int>(m_netNameCounter));
+  return name;
+}
+
+void PCBDesign::ShowStatusText(const char* text) { GetMainLayerBoxes()->ShowStatusText(text); }

@@ -249,7 +249,9 @@ TEST_F(Vias, PropertiesAnswerAndSetAsTheirKeysAllow) {
     attr.SetValue(s.set);
     EXPECT_EQ(via.SetPropertyIn(&ctx, &attr), 1);
     EXPECT_EQ(get(PCBKey::VIA_TESTPOINT, &value), s.shown != nullptr ? 1 : 2);
-    if (s.shown != nullptr) EXPECT_EQ(value, s.shown);
+    if (s.shown != nullptr) {
+      EXPECT_EQ(value, s.shown);
+    }
   }
   EXPECT_EQ(get(PCBKey::VIA_PROTECTED, &value), 1);
   EXPECT_EQ(value, "NO");

@@ -52,6 +52,11 @@ int RecordingLayerBoxes::ShowCurrentPair(const char* text) {
   return 1;
 }
 
+int RecordingLayerBoxes::ShowStatusText(const char* text) {
+  status.push_back(text ? text : "");
+  return 1;
+}
+
 BoardSeams::BoardSeams()
     : m_canvas(SetBoardCanvas(&canvas)), m_units(SetBoardUnits(&units)), m_boxes(SetMainLayerBoxes(&boxes)) {}
 

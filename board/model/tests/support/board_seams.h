@@ -42,6 +42,9 @@ class RecordingLayerBoxes : public PCBMainLayerBoxes {
   std::string pair = "<none>";
   int ShowCurrentLayer(const char* name) override;
   int ShowCurrentPair(const char* text) override;
+  // Every status-line text, in order.
+  std::vector<std::string> status;
+  int ShowStatusText(const char* text) override;
 };
 
 class BoardSeams {

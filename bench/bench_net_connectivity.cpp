@@ -1,0 +1,120 @@
+// bench-libs: kstv_board_model
+// The node numbering and connection sets of one routed net: 1,000
+// connections, each routed from its first pin over five segments on the
+// top layer to a via and five on the bottom layer to its second pin, so
+// 10,000 segments, 1,000 vias and 2,000 pins laid out in a 40 by 25 grid of
+// routes, with the band masks the net's pass gives them over its extent.
+// Timed once each: the numbering (target under 1 s), and then the routed
+// state of every connection from a fresh set of queries (target under
+// 0.1 s).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "board/model/connection.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net_connectivity.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pin.h"
+#include "board/model/segment.h"
+#include "board/model/via.h"
+
+namespace {
+
+constexpr int kRoutes = 1000;
+constexpr int kColumns = 25;
+constexpr int kStepsPerSide = 5;
+constexpr double kStep = 0.06;
+constexpr double kRowPitch = 0.05;
+
+class RoutedNet : public NetConnectivityOwner {
+ public:
+  RoutedNet() : m_table(0, 1) {
+    PCBLayer* top = m_table.FindByName("Component", 0);
+    PCBLayer* bottom = m_table.FindByName("Solder", 0);
+    top->SetOrder(1);
+    bottom->SetOrder(2);
+    for (int route = 0; route < kRoutes; ++route) {
+      const double x0 = (route % kColumns) * (2 * kStepsPerSide + 1) * kStep;
+      const double y = (route / kColumns) * kRowPitch;
+      const double middle = x0 + kStepsPerSide * kStep;
+      const double x1 = x0 + 2 * kStepsPerSide * kStep;
+      m_terminals.push_back(std::make_unique<PCBNetTerminal>(x0, y, 0, "1", top, top, 2 * route + 1, 0.0));
+      m_terminals.push_back(std::make_unique<PCBNetTerminal>(x1, y, 0, "2", bottom, bottom, 2 * route + 2, 0.0));
+      for (int i = 0; i < kStepsPerSide; ++i)
+        segments.AddOwned(new PCBSegment(x0 + i * kStep, y, x0 + (i + 1) * kStep, y, 0.01, 0, top));
+      vias.AddOwned(new PCBVia(middle, y, 0, top, bottom, route + 1));
+      for (int i = 0; i < kStepsPerSide; ++i)
+        segments.AddOwned(new PCBSegment(middle + i * kStep, y, middle + (i + 1) * kStep, y, 0.01, 0, bottom));
+      connections.AddOwned(new PCBConnection(x0, y, 1, 2 * route + 1, x1, y, 2, 2 * route + 2, nullptr));
+    }
+    // The net's extent and the band masks over it; a pad is measured as a
+    // segment 0.01 long on its centre.
+    const int rows = (kRoutes + kColumns - 1) / kColumns;
+    PCBRect extent{-0.01, rows * kRowPitch, kColumns * (2 * kStepsPerSide + 1) * kStep, -0.01};
+    for (PCBSegment* s = segments.First(); s != nullptr; s = segments.Next()) s->ComputeBandMasks(&extent, nullptr);
+    auto maskPad = [&extent](PCBPadItem* pad) {
+      PCBSegment probe(pad->GetX() + 0.005, pad->GetY(), pad->GetX() - 0.005, pad->GetY(), 0.01, 0, nullptr);
+      probe.ComputeBandMasks(&extent, nullptr);
+      pad->SetStripMask(0, probe.xBandMask);
+      pad->SetStripMask(1, probe.yBandMask);
+    };
+    for (PCBVia* via = vias.First(); via != nullptr; via = vias.Next()) maskPad(via);
+    for (auto& terminal : m_terminals) maskPad(terminal.get());
+  }
+
+  ConnectionIter* GetConnections() override { return &connections; }
+  SegmentIter* GetSegments() override { return &segments; }
+  ViaIter* GetVias() override { return &vias; }
+  int CountAreaFills() override { return 0; }
+  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
+  void SetConnectivityCanvas(PCBCanvas*) override {}
+  int CollectTerminals(PCBCanvas*, std::vector<PCBNetTerminal*>* out) override {
+    for (auto& terminal : m_terminals) out->push_back(terminal.get());
+    return 0;
+  }
+
+  ConnectionIter connections;
+  SegmentIter segments;
+  ViaIter vias;
+
+ private:
+  PCBLayerTable m_table;
+  std::vector<std::unique_ptr<PCBNetTerminal>> m_terminals;
+};
+
+void BM_NumberNodes(benchmark::State& state) {
+  RoutedNet net;
+  PCBCanvas canvas;
+  for (auto _ : state) {
+    NetConnectivity numbering;
+    numbering.NumberNodes(&canvas, &net);
+    benchmark::DoNotOptimize(numbering.GetNextNode());
+  }
+  state.counters["segments"] = net.segments.Count();
+}
+BENCHMARK(BM_NumberNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RoutedStates(benchmark::State& state) {
+  RoutedNet net;
+  PCBCanvas canvas;
+  NetConnectivity numbering;
+  numbering.NumberNodes(&canvas, &net);
+  int routed = 0;
+  for (auto _ : state) {
+    routed = 0;
+    NetConnectivity sets(&net, NET_CONNECTIVITY_COPPER);
+    for (PCBConnection* c = net.connections.First(); c != nullptr; c = net.connections.Next())
+      routed += sets.AreConnected(&canvas, static_cast<std::uint32_t>(c->node1), static_cast<std::uint32_t>(c->node2), 0);
+    benchmark::DoNotOptimize(routed);
+  }
+  // Every connection is routed.
+  state.counters["routed"] = routed;
+}
+BENCHMARK(BM_RoutedStates)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

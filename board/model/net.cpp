@@ -1,0 +1,1366 @@
+// The net: its versions and what each version frees, its name and id, the
+// member operations forwarded to the four lists and the attributes, its
+// properties, extent and rule shapes, and the "*net" record with its "+"
+// connection lines.
+#include "board/model/net.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/pcb_units.h"
+#include "board/model/pick_filter.h"
+#include "board/model/pin.h"
+#include "board/model/shape_records.h"
+#include "board/model/token_reader.h"
+#include "common/managedfile.h"
+#include "common/textops.h"
+
+namespace net_parts {
+
+// Absorb's mask bits.
+constexpr int kAbsorbConnections = 0x1;
+constexpr int kAbsorbSegments = 0x2;
+constexpr int kAbsorbVias = 0x4;
+constexpr int kAbsorbFills = 0x8;
+constexpr int kAbsorbAttributesWithName = 0x10;
+constexpr int kAbsorbAttributes = 0x20;
+constexpr int kAbsorbHowMask = 0xC0;
+constexpr int kAbsorbAllOwned = 0x40;
+
+// The room AppendTypeName of a member gets.
+constexpr int kTypeNameRoom = 256;
+
+void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
+  if (on)
+    *word |= bits;
+  else
+    *word &= ~bits;
+}
+
+// Copies the members of from into to: all owned, all borrowed, or as from
+// holds them.
+template <class List>
+void TakeMembers(List* to, List* from, int how) {
+  if (to == nullptr || from == nullptr) return;
+  bool borrowedPart = from->GetFrontMark() != nullptr;
+  for (CPtrDListNode* node = from->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* member = static_cast<decltype(from->Current())>(node->data);
+    bool owned;
+    if (how == kAbsorbAllOwned)
+      owned = true;
+    else if (how == 0)
+      owned = false;
+    else
+      owned = !borrowedPart;
+    if (owned)
+      to->AddOwned(member);
+    else
+      to->AddBorrowed(member);
+    if (member == from->GetFrontMark()) borrowedPart = false;
+  }
+}
+
+// Takes every member out of list; none is deleted.
+template <class List>
+void EmptyList(List* list) {
+  if (list == nullptr) return;
+  while (list->First() != nullptr) list->RemoveCurrent();
+}
+
+// The first token of line (after blanks) and where it starts.
+const char* FirstToken(const char* line) {
+  if (line == nullptr) return nullptr;
+  const char* token = line + std::strspn(line, " \t");
+  return *token == '\0' || *token == '\r' || *token == '\n' ? nullptr : token;
+}
+
+bool TokenIs(const char* token, const char* keyword) {
+  const std::size_t length = std::strlen(keyword);
+  return strncasecmp(token, keyword, length) == 0 &&
+         (token[length] == '\0' || std::strchr(" \t\r\n", token[length]) != nullptr);
+}
+
+// One "REFDES.PIN" of a "+" line from position: the reference before the
+// first "." and the pin name after it up to a blank or tab. 1 when both
+// are there.
+int ReadPinName(const char* line, int* position, std::string* refdes, std::string* pin) {
+  const int length = static_cast<int>(std::strlen(line));
+  while (*position < length && (line[*position] == ' ' || line[*position] == '\t')) ++*position;
+  if (*position >= length) return 0;
+  // Buffers as long as the line: no name is cut, so a cut name can never
+  // find another pin.
+  std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+  const int size = length + 1;
+  GetToken(buffer.data(), size, line, position, ". \t");
+  *refdes = buffer.data();
+  if (line[*position] != '.') return 0;
+  ++*position;
+  if (line[*position] == ' ' || line[*position] == '\t' || line[*position] == '\0') return 0;
+  GetToken(buffer.data(), size, line, position, nullptr);
+  *pin = buffer.data();
+  return !refdes->empty() && !pin->empty() ? 1 : 0;
+}
+
+std::string FormatLengthWith(PCBUnits* units, double inches) {
+  char text[100] = "";
+  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
+  return text;
+}
+
+// The copy of text within room bytes at the end of what out holds.
+void AppendWithin(char* out, int room, const std::string& text) {
+  if (out == nullptr || room <= 0) return;
+  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
+  if (used + 1 >= static_cast<std::size_t>(room)) return;
+  const std::size_t take = std::min(text.size(), static_cast<std::size_t>(room) - 1 - used);
+  std::memcpy(out + used, text.data(), take);
+  out[used + take] = '\0';
+}
+
+}  // namespace net_parts
+
+using namespace net_parts;
+
+// --- construction and versions ----------------------------------------------
+
+PCBNet::PCBNet()
+    : m_attributes(new PCBAttributeList),
+      m_connections(new ConnectionIter),
+      m_segments(new SegmentIter),
+      m_vias(new ViaIter),
+      m_fills(new PCBNetFillList) {
+  PCBAttribute name(PCBKey::NETNAME);
+  name.SetValue("");
+  SetAttribute(&name);
+}
+
+PCBNet::PCBNet(Bare) {}
+
+bool PCBNet::LinkedHolds(const void* pointer) const {
+  if (m_links == nullptr || pointer == nullptr) return false;
+  for (CPtrDListNode* node = m_links->GetHead(); node != nullptr; node = node->next) {
+    auto* other = static_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
+    if (other == nullptr) continue;
+    if (other->m_connections == pointer || other->m_segments == pointer || other->m_vias == pointer ||
+        other->m_fills == pointer || other->m_attributes == pointer || other->m_name == pointer)
+      return true;
+  }
+  return false;
+}
+
+void PCBNet::FreeOwnParts() {
+  if (!LinkedHolds(m_connections)) delete m_connections;
+  if (!LinkedHolds(m_segments)) delete m_segments;
+  if (!LinkedHolds(m_vias)) delete m_vias;
+  if (!LinkedHolds(m_fills)) delete m_fills;
+  m_connections = nullptr;
+  m_segments = nullptr;
+  m_vias = nullptr;
+  m_fills = nullptr;
+  const bool nameShared = LinkedHolds(m_name);
+  if (m_attributes != nullptr && !LinkedHolds(m_attributes)) {
+    // The name is freed on its own below (or stays with the version that
+    // shares it).
+    if (m_name != nullptr) m_attributes->Remove(m_name);
+    m_attributes->DeleteAll();
+    delete m_attributes;
+  }
+  m_attributes = nullptr;
+  if (!nameShared) delete m_name;
+  m_name = nullptr;
+}
+
+PCBNet::~PCBNet() {
+  FreeOwnParts();
+  delete m_links;
+  m_links = nullptr;
+}
+
+PCBItem* PCBNet::Clone() {
+  auto* copy = new PCBNet(Bare{});
+  copy->m_block = m_block;
+  copy->m_boundContext = m_boundContext;
+  copy->m_attributes = m_attributes;
+  copy->m_name = m_name;
+  copy->m_netId = m_netId;
+  copy->m_flags = m_flags & ~PCB_FLAGGED;
+  copy->m_editLevel = 0;
+  copy->m_connectivityCanvas = m_connectivityCanvas;
+  return copy;
+}
+
+void PCBNet::SetLink(PCBItem* previous) {
+  if (previous == nullptr) {
+    delete m_links;
+    m_links = nullptr;
+    return;
+  }
+  if (m_links == nullptr) m_links = new PCBItemList;
+  m_links->AddTail(previous);
+}
+
+int PCBNet::Unshare() {
+  if (m_attributes != nullptr && LinkedHolds(m_attributes)) {
+    auto* own = new PCBAttributeList;
+    if (m_attributes->CopyAllTo(own) != 0) {
+      own->DeleteAll();
+      delete own;
+      return -1;
+    }
+    // The name is the list's entry: the copy's entry takes its place.
+    m_attributes = own;
+    m_name = nullptr;
+    RefreshAttributes();
+  }
+  if (m_connections != nullptr) m_connections->TakeOwnership();
+  if (m_segments != nullptr) m_segments->TakeOwnership();
+  if (m_vias != nullptr) m_vias->TakeOwnership();
+  delete m_links;
+  m_links = nullptr;
+  FreePadShapes();
+  return 0;
+}
+
+int PCBNet::MergeIntoLink(int flag) {
+  if (flag == 0) return 1;
+  if (m_links == nullptr) return 0;
+  std::vector<PCBNet*> merged;
+  for (CPtrDListNode* node = m_links->GetHead(); node != nullptr; node = node->next) {
+    auto* other = static_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
+    if (other != nullptr && other->m_editLevel == m_editLevel) merged.push_back(other);
+  }
+  for (PCBNet* other : merged) {
+    auto settle = [](auto*& mine, auto*& theirs) {
+      if (mine == nullptr) return;
+      if (mine == theirs)
+        theirs = nullptr;
+      else
+        mine->TakeOwnership();
+    };
+    settle(m_connections, other->m_connections);
+    settle(m_segments, other->m_segments);
+    settle(m_vias, other->m_vias);
+    if (m_fills != nullptr && m_fills == other->m_fills) other->m_fills = nullptr;
+    if (m_name != nullptr && m_name == other->m_name) other->m_name = nullptr;
+    if (m_attributes != nullptr && m_attributes == other->m_attributes) {
+      other->m_attributes = nullptr;
+      RefreshAttributes();
+    }
+    // The merged version's own older links, at any depth, become this
+    // net's.
+    std::vector<PCBNet*> pending{other};
+    while (!pending.empty()) {
+      PCBNet* at = pending.back();
+      pending.pop_back();
+      if (at->m_links == nullptr) continue;
+      for (CPtrDListNode* node = at->m_links->GetHead(); node != nullptr; node = node->next) {
+        auto* deeper = static_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
+        if (deeper == nullptr || deeper == this) continue;
+        if (deeper->m_editLevel < m_editLevel) {
+          if (!m_links->Contains(deeper)) m_links->AddTail(deeper);
+        } else {
+          pending.push_back(deeper);
+        }
+      }
+    }
+    CPtrDListNode* found = nullptr;
+    if (m_links->Find(other, found)) {
+      CPtrDListCursor at{found};
+      m_links->RemoveAt(at);
+    }
+  }
+  return 0;
+}
+
+// --- name and id -------------------------------------------------------------
+
+void PCBNet::SetName(const char* text) {
+  PCBAttribute name(PCBKey::NETNAME);
+  name.SetValue(text != nullptr ? text : "");
+  SetAttribute(&name);
+}
+
+const char* PCBNet::GetNameText() const { return m_name != nullptr ? m_name->GetValue() : nullptr; }
+
+void PCBNet::CopyName(char* buffer, int room) const {
+  if (buffer == nullptr || room <= 0 || m_name == nullptr) return;
+  std::snprintf(buffer, static_cast<std::size_t>(room), "%s", m_name->GetValue());
+}
+
+PCBDesign* PCBNet::DesignOf(PCBItemContext* ctx) const {
+  if (ctx != nullptr && ctx->design != nullptr) return ctx->design;
+  if (ctx != nullptr && ctx->canvas != nullptr && ctx->canvas->design != nullptr) return ctx->canvas->design;
+  if (m_boundContext != nullptr && m_boundContext->design != nullptr) return m_boundContext->design;
+  return nullptr;
+}
+
+int PCBNet::AssignAutoName(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  if (design == nullptr) return -1;
+  // The name has a counter of its own; the id comes from the item ids, as
+  // every net read from a file takes it, so that no two nets share one.
+  std::string name = design->NewNetName();
+  m_netId = design->NewItemId();
+  SetName(name.c_str());
+  return 0;
+}
+
+void PCBNet::SetReportContext() {
+  std::string text = "*net, ";
+  const char* name = GetNameText();
+  text += name != nullptr ? name : "";
+  BoardDiagReporter().SetContext(text.c_str());
+}
+
+// --- members -----------------------------------------------------------------
+
+void PCBNet::AddConnection(PCBConnection* connection) {
+  if (connection != nullptr && m_connections != nullptr) m_connections->AddOwned(connection);
+}
+void PCBNet::AddSegment(PCBSegment* segment) {
+  if (segment != nullptr && m_segments != nullptr) m_segments->AddOwned(segment);
+}
+void PCBNet::AddVia(PCBVia* via) {
+  if (via != nullptr && m_vias != nullptr) m_vias->AddOwned(via);
+}
+void PCBNet::AddFill(PCBItem* fill) {
+  if (fill != nullptr && m_fills != nullptr) m_fills->AddOwned(fill);
+}
+
+void PCBNet::ClearMembers() {
+  EmptyList(m_connections);
+  EmptyList(m_segments);
+  EmptyList(m_vias);
+  EmptyList(m_fills);
+  m_extent.reset();
+  FreePadShapes();
+}
+
+int PCBNet::CollectPins(PCBItemContext* ctx, PCBItemList* list) {
+  PCBDesign* design = ctx != nullptr ? ctx->design : nullptr;
+  if (design == nullptr || list == nullptr) return -1;
+  return design->CollectNetPins(this, list);
+}
+
+PCBNetTerminal* PCBNet::FirstPin(PCBItemContext* ctx) {
+  PCBItemList pins;
+  if (CollectPins(ctx, &pins) != 0 || pins.GetHead() == nullptr) return nullptr;
+  return static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(pins.GetHead()->data));
+}
+
+int PCBNet::CollectTerminals(PCBCanvas* canvas, std::vector<PCBNetTerminal*>* out) {
+  if (out == nullptr) return -1;
+  PCBCanvas* from = canvas != nullptr ? canvas : m_connectivityCanvas;
+  PCBDesign* design = from != nullptr ? from->design : DesignOf(nullptr);
+  if (design == nullptr) return -1;
+  PCBItemList pins;
+  if (design->CollectNetPins(this, &pins) != 0) return -1;
+  for (CPtrDListNode* node = pins.GetHead(); node != nullptr; node = node->next)
+    out->push_back(static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(node->data)));
+  return 0;
+}
+
+void PCBNet::Absorb(PCBNet* other, int mask) {
+  if (other == nullptr) return;
+  const int how = mask & kAbsorbHowMask;
+  if (mask & kAbsorbConnections) TakeMembers(m_connections, other->m_connections, how);
+  if (mask & kAbsorbSegments) TakeMembers(m_segments, other->m_segments, how);
+  if (mask & kAbsorbVias) TakeMembers(m_vias, other->m_vias, how);
+  if (mask & kAbsorbFills) TakeMembers(m_fills, other->m_fills, how);
+  if ((mask & (kAbsorbAttributesWithName | kAbsorbAttributes)) && other->m_attributes != nullptr) {
+    const std::string keep = GetNameText() != nullptr ? GetNameText() : "";
+    auto* copies = new PCBAttributeList;
+    other->m_attributes->CopyAllTo(copies);
+    if (m_attributes != nullptr && !LinkedHolds(m_attributes)) {
+      if (m_name != nullptr) m_attributes->Remove(m_name);
+      m_attributes->DeleteAll();
+      delete m_attributes;
+      if (!LinkedHolds(m_name)) delete m_name;
+    }
+    m_attributes = copies;
+    m_name = nullptr;
+    RefreshAttributes();
+    if (!(mask & kAbsorbAttributesWithName)) SetName(keep.c_str());
+  }
+  RefreshAttributes();
+}
+
+PCBNet* PCBNet::MergeWith(PCBNet* other, int ownOther) {
+  std::unique_ptr<PCBNet> merged(static_cast<PCBNet*>(Clone()));
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return nullptr;
+  merged->m_connections = m_connections->CloneList(other != nullptr ? other->m_connections : nullptr, ownOther);
+  merged->m_segments = m_segments->CloneList(other != nullptr ? other->m_segments : nullptr, ownOther);
+  merged->m_vias = m_vias->CloneList(other != nullptr ? other->m_vias : nullptr, ownOther);
+  merged->m_fills = m_fills->CloneList(other != nullptr ? other->m_fills : nullptr, ownOther);
+  auto* own = new PCBAttributeList;
+  if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
+    own->DeleteAll();
+    delete own;
+    merged->m_attributes = nullptr;
+    merged->m_name = nullptr;
+    return nullptr;
+  }
+  merged->m_attributes = own;
+  merged->m_name = nullptr;
+  merged->RefreshAttributes();
+  if (other != nullptr) SetBits(&merged->m_flags, PCB_HIGHLIGHTED, (other->m_flags & PCB_HIGHLIGHTED) != 0);
+  return merged.release();
+}
+
+int PCBNet::HasNoConnections() const {
+  return m_connections == nullptr || m_connections->Count() == 0 ? 1 : 0;
+}
+
+int PCBNet::HasRuleAttribute(const PCBAttribute* attr) const {
+  if (attr == nullptr) return 0;
+  const int key = attr->GetKey();
+  if (key < PCBKey::NET_CLEARANCE || key > PCBKey::NET_ADDTESTPOINT) return 0;
+  if (key == PCBKey::NET_FIXED) return (m_flags & PCB_FIXED) ? 1 : 0;
+  return m_attributes != nullptr && m_attributes->HasKey(key) ? 1 : 0;
+}
+
+double PCBNet::FillAreaOnLayer(PCBLayer* layer, PCBItemContext*) {
+  double area = 0.0;
+  if (m_fills == nullptr) return area;
+  for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* fill = static_cast<PCBItem*>(node->data);
+    if (fill->GetLayer() == layer) area += fill->ComputeArea();
+  }
+  return area;
+}
+
+void PCBNet::SelectConnections() {
+  if (m_connections != nullptr) m_connections->SetMembersSelected(1);
+}
+
+// --- drawing and picking -----------------------------------------------------
+
+int PCBNet::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
+  if (clip != nullptr && !PassesFilter(clip)) return 0;
+  m_flags &= ~PCB_LIT;
+  PCBItemContext ctx = m_block;
+  ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  if (m_boundContext != nullptr) ctx.design = m_boundContext->design;
+  int drawn = 0;
+  if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr && m_connections->DrawLitMembers(&ctx, clip))
+    drawn = 1;
+  if (m_segments != nullptr && m_segments->DrawLitMembers(&ctx, clip)) drawn = 1;
+  if (m_vias != nullptr && m_vias->DrawLitMembers(&ctx, clip)) drawn = 1;
+  if (m_fills != nullptr && m_fills->DrawLitMembers(&ctx, clip)) drawn = 1;
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      if (attr->DrawLit(&ctx, clip)) drawn = 1;
+  SetBits(&m_flags, PCB_LIT, drawn);
+  return drawn;
+}
+
+int PCBNet::DrawPlain(PCBCanvas* canvas) {
+  PCBItemContext ctx = m_block;
+  ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr) m_connections->RedrawMembers(&ctx);
+  if (m_segments != nullptr) m_segments->RedrawMembers(&ctx);
+  if (m_vias != nullptr) m_vias->RedrawMembers(&ctx);
+  if (m_fills != nullptr) m_fills->RedrawMembers(&ctx);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->Redraw(&ctx);
+  return 0;
+}
+
+void PCBNet::GrowExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return;
+  if (m_connections != nullptr) m_connections->GrowExtentMembers(ctx);
+  if (m_segments != nullptr) m_segments->GrowExtentMembers(ctx);
+  if (m_vias != nullptr) m_vias->GrowExtentMembers(ctx);
+  if (m_fills != nullptr) m_fills->GrowExtentMembers(ctx);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->AddExtent(ctx);
+}
+
+double PCBNet::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
+  PCBItemContext* at = ctx != nullptr ? ctx : &m_block;
+  at->ResetPick();
+  if (m_connections != nullptr) m_connections->PickDistanceMembers(at, point);
+  if (m_segments != nullptr) m_segments->PickDistanceMembers(at, point);
+  if (m_vias != nullptr) m_vias->PickDistanceMembers(at, point);
+  if (m_fills != nullptr) m_fills->PickDistanceMembers(at, point);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->DistanceToPoint(at, point);
+  return at->bestDistance;
+}
+
+int PCBNet::CountInRect(const PCBRect* rect) {
+  int count = 0;
+  if (m_connections != nullptr) count += m_connections->CountPickedMembers(nullptr, rect);
+  if (m_segments != nullptr) count += m_segments->CountPickedMembers(nullptr, rect);
+  if (m_vias != nullptr) count += m_vias->CountPickedMembers(nullptr, rect);
+  if (m_fills != nullptr) count += m_fills->CountPickedMembers(nullptr, rect);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      if (attr->PickInRect(nullptr, rect)) ++count;
+  return count;
+}
+
+void PCBNet::PickNearest(PCBPoint* point, PCBItemContext* ctx) {
+  PCBItemContext* at = ctx != nullptr ? ctx : &m_block;
+  if (m_connections != nullptr) m_connections->PickNearestMembers(at, point);
+  if (m_segments != nullptr) m_segments->PickNearestMembers(at, point);
+  if (m_vias != nullptr) m_vias->PickNearestMembers(at, point);
+  if (m_fills != nullptr) m_fills->PickNearestMembers(at, point);
+}
+
+int PCBNet::CollectShapes(PCBShapeList* list, const PCBPlacement* transform) {
+  if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr)
+    m_connections->CollectMemberShapes(nullptr, list, transform);
+  if (m_segments != nullptr) m_segments->CollectMemberShapes(nullptr, list, transform);
+  if (m_vias != nullptr) m_vias->CollectMemberShapes(nullptr, list, transform);
+  if (m_fills != nullptr) m_fills->CollectMemberShapes(nullptr, list, transform);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->AddShapes(0, list, transform);
+  return 0;
+}
+
+int PCBNet::CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) {
+  if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr)
+    m_connections->CollectSelectedMemberShapes(nullptr, list, transform);
+  if (m_segments != nullptr) m_segments->CollectSelectedMemberShapes(nullptr, list, transform);
+  if (m_vias != nullptr) m_vias->CollectSelectedMemberShapes(nullptr, list, transform);
+  if (m_fills != nullptr) m_fills->CollectSelectedMemberShapes(nullptr, list, transform);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      if (attr->IsSelected()) attr->AddSelectedShapes(0, list, transform);
+  return 0;
+}
+
+int PCBNet::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext*) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
+  std::unique_ptr<PCBNet> copy(static_cast<PCBNet*>(Clone()));
+  copy->m_connections = m_connections->CopyTransformed(transform, 0);
+  copy->m_segments = m_segments->CopyTransformed(transform, 0);
+  copy->m_vias = m_vias->CopyTransformed(transform, 0);
+  copy->m_fills = m_fills->CopyTransformed(transform, 0);
+  if (m_attributes != nullptr && m_attributes->AnySelected()) {
+    auto* own = new PCBAttributeList;
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+      PCBItem* moved = nullptr;
+      if (attr->IsSelected()) {
+        attr->Duplicate(0, transform, &moved);
+      } else {
+        auto* same = new PCBAttribute;
+        if (attr->CopyTo(same) == 0) moved = same; else delete same;
+      }
+      if (moved == nullptr) {
+        own->DeleteAll();
+        delete own;
+        copy->m_attributes = nullptr;
+        copy->m_name = nullptr;
+        return -1;
+      }
+      own->Append(static_cast<PCBAttribute*>(moved));
+    }
+    copy->m_attributes = own;
+    copy->m_name = nullptr;
+    copy->RefreshAttributes();
+  }
+  *out = copy.release();
+  return 0;
+}
+
+void PCBNet::Translate(double dx, double dy) {
+  if (m_segments != nullptr) m_segments->TranslateMembers(dx, dy);
+  if (m_vias != nullptr) m_vias->TranslateMembers(dx, dy);
+  if (m_fills != nullptr) m_fills->TranslateMembers(dx, dy);
+}
+
+// --- selection -----------------------------------------------------------------
+
+int PCBNet::IsSelected() {
+  if (m_connections != nullptr && m_connections->AnyMemberSelected()) return 1;
+  if (m_segments != nullptr && m_segments->AnyMemberSelected()) return 1;
+  if (m_vias != nullptr && m_vias->AnyMemberSelected()) return 1;
+  if (m_fills != nullptr && m_fills->AnyMemberSelected()) return 1;
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      if (attr->IsSelected()) return 1;
+  return 0;
+}
+
+void PCBNet::SetSelected(int on) {
+  SetBits(&m_flags, PCB_NET_RATS_PENDING, on);
+  if (m_connections != nullptr) m_connections->SetMembersSelected(on);
+  if (m_segments != nullptr) m_segments->SetMembersSelected(on);
+  if (m_vias != nullptr) m_vias->SetMembersSelected(on);
+  if (m_fills != nullptr) m_fills->SetMembersSelected(on);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->SetSelected(on);
+}
+
+void PCBNet::ClearPicked() {
+  if (m_connections != nullptr) m_connections->ClearMembersPicked();
+  if (m_segments != nullptr) m_segments->ClearMembersPicked();
+  if (m_vias != nullptr) m_vias->ClearMembersPicked();
+  if (m_fills != nullptr) m_fills->ClearMembersPicked();
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->ClearPicked();
+}
+
+int PCBNet::SelectPickedAll() {
+  PCBItemContext* ctx = &m_block;
+  if (m_connections != nullptr) m_connections->SelectPickedMembers(ctx);
+  if (m_segments != nullptr) m_segments->SelectPickedMembers(ctx);
+  if (m_vias != nullptr) m_vias->SelectPickedMembers(ctx);
+  if (m_fills != nullptr) m_fills->SelectPickedMembers(ctx);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->SelectPicked(ctx);
+  ClearPicked();
+  return 0;
+}
+
+int PCBNet::CountSelected() {
+  PCBItemContext* ctx = &m_block;
+  int count = 0;
+  if (m_connections != nullptr) count += m_connections->CountSelectedMembers(ctx);
+  if (m_segments != nullptr) count += m_segments->CountSelectedMembers(ctx);
+  if (m_vias != nullptr) count += m_vias->CountSelectedMembers(ctx);
+  if (m_fills != nullptr) count += m_fills->CountSelectedMembers(ctx);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      if (attr->DeselectIfCurrent(ctx)) ++count;
+  return count;
+}
+
+int PCBNet::SetHighlighted(PCBItemContext* ctx, int on) {
+  const std::uint32_t before = m_flags;
+  SetBits(&m_flags, PCB_HIGHLIGHTED, on);
+  int changed = before != m_flags ? 1 : 0;
+  if (m_netId != 0) {
+    PCBItemList pins;
+    if (CollectPins(ctx, &pins) == 0)
+      for (CPtrDListNode* node = pins.GetHead(); node != nullptr; node = node->next)
+        if (static_cast<PCBItem*>(node->data)->SetHighlighted(ctx, on)) changed = 1;
+  }
+  return changed;
+}
+
+int PCBNet::SelectAtPins(PCBItemList* pins) {
+  int any = 0;
+  if (m_connections != nullptr)
+    for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
+      if (c->SelectAtPins(pins) != 0) any = 1;
+  SetBits(&m_flags, PCB_NET_RATS_PENDING, any);
+  return any;
+}
+
+int PCBNet::ReportInfo(PCBItemContext* ctx) {
+  AssignAutoName(ctx);
+  return 1;
+}
+
+int PCBNet::IsInDesign(PCBItemContext* ctx) {
+  PCBItemList pins;
+  if (m_netId == 0 || CollectPins(ctx, &pins) != 0) return 0;
+  return pins.GetHead() != nullptr ? 1 : 0;
+}
+
+int PCBNet::Invalidate() {
+  int any = 0;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->Invalidate()) any = 1;
+  return any;
+}
+
+int PCBNet::PassesFilter(const PCBPickFilter* filter) {
+  PCBItemContext* ctx = m_boundContext != nullptr ? m_boundContext : &m_block;
+  int count = 0;
+  if (m_connections != nullptr) {
+    int passing = 0;
+    for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
+      if (c->PassesFilterIn(ctx, filter, (m_flags & PCB_NET_RATS_HIDDEN) ? 1 : 0)) passing = 1;
+    count += passing;
+  }
+  if (m_segments != nullptr && m_segments->CountPassingMembers(ctx, filter) > 0) ++count;
+  if (m_vias != nullptr && m_vias->CountPassingMembers(ctx, filter) > 0) ++count;
+  if (m_fills != nullptr && m_fills->CountPassingMembers(ctx, filter) > 0) ++count;
+  if (m_attributes != nullptr) {
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+      if (attr->PassesFilterIn(ctx, filter)) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+void PCBNet::BindToDesign(PCBItemContext* ctx) {
+  m_extent.reset();
+  FreePadShapes();
+  m_boundContext = ctx;
+  if (m_vias != nullptr) m_vias->BindMembers(ctx);
+}
+
+int PCBNet::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  int count = 0;
+  if (m_segments != nullptr) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
+  if (m_vias != nullptr) count += m_vias->AddMemberObstacles(ctx, layer, clearance, out);
+  return count;
+}
+
+int PCBNet::CollectPadstacks(PCBItemList* list) {
+  int result = 0;
+  if (m_vias != nullptr)
+    for (PCBVia* via = m_vias->First(); via != nullptr; via = m_vias->Next()) result |= via->CollectPadstacks(list);
+  return result;
+}
+
+int PCBNet::AddConnectionsTo(std::int32_t componentId, PCBItemList* list) {
+  if (list == nullptr || m_connections == nullptr) return 0;
+  for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next()) {
+    if (c->componentId1 == componentId || c->componentId2 == componentId) {
+      list->AddTail(static_cast<PCBItem*>(this));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int PCBNet::CollectByKind(PCBItemList* list, int kind) {
+  int count = 0;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      count += static_cast<PCBItem*>(node->data)->CollectByKind(list, kind);
+  return count;
+}
+
+int PCBNet::GetVertices(PCBLayer* layer, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) {
+  if (m_fills == nullptr || m_fills->Items()->GetHead() == nullptr) return 0;
+  (void)layer;
+  return static_cast<PCBItem*>(m_fills->Items()->GetHead()->data)->GetVertices(nullptr, bounds, vertices, ctx);
+}
+
+void PCBNet::AddToLists(PCBItemList* lists) {
+  if (lists == nullptr) return;
+  lists[0].AddTail(static_cast<PCBItem*>(this));
+  lists[1].AddTail(static_cast<PCBItem*>(this));
+}
+
+void PCBNet::CollectDrills(PCBDrillList* drills) {
+  if (m_vias != nullptr)
+    for (PCBVia* via = m_vias->First(); via != nullptr; via = m_vias->Next()) via->CollectDrills(drills);
+}
+
+int PCBNet::IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) {
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (s->IntersectsPolygon(vertices, layer, ctx) == 1) return 1;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (v->IntersectsPolygon(vertices, layer, ctx) == 1) return 1;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->IntersectsPolygon(vertices, layer, ctx) == 1) return 1;
+  return 0;
+}
+
+int PCBNet::SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) {
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (s->SegmentTouches(points, layer, ctx) == 1) return 1;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (v->SegmentTouches(points, layer, ctx) == 1) return 1;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->SegmentTouches(points, layer, ctx) == 1) return 1;
+  return 0;
+}
+
+int PCBNet::ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) {
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (s->ContainsPointOn(point, layer, ctx) == 1) return 1;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (v->ContainsPointOn(point, layer, ctx) == 1) return 1;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->ContainsPointOn(point, layer, ctx) == 1) return 1;
+  return 0;
+}
+
+// --- attributes and properties -------------------------------------------------
+
+int PCBNet::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
+  const PCBKindKeys& row = KindKeys(PCB_KEYS_NET);
+  if (keys != nullptr) *keys = row.keys;
+  if (count != nullptr) *count = row.count;
+  if (list != nullptr) *list = m_attributes;
+  return m_attributes != nullptr ? 0 : -1;
+}
+
+int PCBNet::AttributeChanged(PCBAttribute* attr) {
+  if (attr == nullptr || m_attributes == nullptr) return -1;
+  if (attr->GetKey() == PCBKey::NETNAME) {
+    PCBAttribute* entry = m_attributes->FindByKey(PCBKey::NETNAME);
+    if (entry != nullptr) m_name = entry;
+  }
+  return 0;
+}
+
+int PCBNet::CollectAttributes(PCBAttributeList* list, int merge) {
+  int result = CollectAttributesIn(nullptr, list, merge);
+  if (result != 0) return result;
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (s->IsSelected() && s->CollectAttributesIn(nullptr, list, 1) != 0) return -1;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (v->IsSelected() && v->CollectAttributesIn(nullptr, list, 1) != 0) return -1;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next) {
+      auto* fill = static_cast<PCBItem*>(node->data);
+      if (fill->IsSelected() && fill->CollectAttributesIn(nullptr, list, 1) != 0) return -1;
+    }
+  return 0;
+}
+
+int PCBNet::MarkMatching(PCBAttributeList* list) {
+  if (list == nullptr) return 0;
+  auto matches = [list](PCBItem* member) {
+    for (PCBAttribute* wanted = list->First(); wanted != nullptr; wanted = list->Next()) {
+      PCBAttribute found(wanted->GetKey());
+      if (wanted->GetKey() == 0) found.SetName(wanted->GetName());
+      if (member->GetAttributeIn(nullptr, &found) == 0) return false;
+      if (!WildcardMatch(wanted->GetValue(), found.GetValue())) return false;
+    }
+    return true;
+  };
+  int count = 0;
+  auto mark = [&](PCBItem* member) {
+    if (!matches(member)) return;
+    member->SetSelected(1);
+    ++count;
+  };
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next()) mark(s);
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) mark(v);
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      mark(static_cast<PCBItem*>(node->data));
+  return count;
+}
+
+int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  attr->Flag(PCB_MARK_CLEAR, PCB_MARK_ALL);
+  const int key = attr->GetKey();
+  if (key < PCBKey::NETNAME || key > PCBKey::NET_FLOATING) return 0;
+  PCBUnits* units = ctx != nullptr ? ctx->units : nullptr;
+  auto fromList = [&](bool length) {
+    PCBAttribute* entry = m_attributes != nullptr ? m_attributes->FindByKey(key) : nullptr;
+    if (entry == nullptr) return false;
+    attr->SetValue(entry->GetValue());
+    if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+    return true;
+  };
+  char number[32];
+  const int connections = m_connections != nullptr ? m_connections->Count() : 0;
+  switch (key) {
+    case PCBKey::NETNAME:
+      attr->SetValue(GetNameText() != nullptr ? GetNameText() : "");
+      attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+      attr->Flag(PCB_MARK_SET, PCB_MARK_DIFFERENCES_MATTER);
+      break;
+    case PCBKey::NET_CLEARANCE:
+    case PCBKey::NET_TRACE_WIDTH:
+      if (!fromList(true)) return 2;
+      break;
+    case PCBKey::NET_FIXED:
+      attr->SetValue((m_flags & PCB_FIXED) ? "YES" : "NO");
+      break;
+    case PCBKey::NET_SEG_LENGTH:
+      attr->SetValue(FormatLengthWith(units, m_segments != nullptr ? m_segments->TotalLength() : 0.0).c_str());
+      attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+      attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+      break;
+    case PCBKey::NET_PIN_COUNT:
+      std::snprintf(number, sizeof number, "%d", connections > 0 ? connections + 1 : 0);
+      attr->SetValue(number);
+      attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+      break;
+    case PCBKey::NET_VIA_COUNT:
+      std::snprintf(number, sizeof number, "%d", m_vias != nullptr ? m_vias->Count() : 0);
+      attr->SetValue(number);
+      attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+      break;
+    case PCBKey::NET_UNROUTED: {
+      bool unrouted = false;
+      if (m_connections != nullptr)
+        for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
+          if (c->shown == 1) unrouted = true;
+      attr->SetValue(unrouted ? "YES" : "NO");
+      attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+      break;
+    }
+    case PCBKey::NET_FLOATING:
+      attr->SetValue(connections == 0 ? "YES" : "NO");
+      attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+      break;
+    default:  // NET_PADSTACK, NET_ROUTING_STYLE, NET_PRIORITY, NET_ADDTESTPOINT
+      if (!fromList(false)) return 2;
+      break;
+  }
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+  return 1;
+}
+
+int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  const int key = attr->GetKey();
+  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  switch (key) {
+    case PCBKey::NETNAME:
+      attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+      break;
+    case PCBKey::NET_CLEARANCE:
+    case PCBKey::NET_TRACE_WIDTH: {
+      const char* value = attr->GetValue() != nullptr ? attr->GetValue() : "";
+      const std::size_t length = std::strlen(value);
+      double inches;
+      if (length > 0 && value[length - 1] >= '0' && value[length - 1] <= '9') {
+        // A bare number is in the unit shown.
+        inches = units->ParseLength(value);
+      } else {
+        inches = units->ParseLength(value);
+      }
+      attr->SetValue(FormatLengthWith(units, inches).c_str());
+      break;
+    }
+    case PCBKey::NET_PADSTACK:
+    case PCBKey::NET_ROUTING_STYLE:
+    case PCBKey::NET_PRIORITY:
+    case PCBKey::NET_ADDTESTPOINT:
+      break;
+    case PCBKey::NET_FIXED:
+      SetBits(&m_flags, PCB_FIXED, strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0);
+      break;
+    case PCBKey::NET_SEG_LENGTH:
+    case PCBKey::NET_PIN_COUNT:
+    case PCBKey::NET_VIA_COUNT:
+    case PCBKey::NET_UNROUTED:
+    case PCBKey::NET_FLOATING:
+      attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+      return 0;
+    default:
+      attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_PROPERTY);
+      return 0;
+  }
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+  return 1;
+}
+
+int PCBNet::GetOrigin(PCBPoint* out) {
+  if (m_connections == nullptr || m_connections->Count() == 0) return 0;
+  PCBConnection* first = m_connections->First();
+  if (out != nullptr) {
+    out->x = (first->x1 + first->x2) / 2.0;
+    out->y = (first->y1 + first->y2) / 2.0;
+  }
+  return 1;
+}
+
+// --- find list and names -------------------------------------------------------
+
+int PCBNet::DescribeMember(PCBItem* member, int room, char** text) {
+  if (text == nullptr) return 0;
+  std::string line = GetNameText() != nullptr ? GetNameText() : "";
+  if (member != nullptr) {
+    char* own = nullptr;
+    if (member->Describe(0, &own) && own != nullptr) {
+      line += ' ';
+      line += own;
+    }
+    std::free(own);
+  }
+  if (*text == nullptr) {
+    *text = static_cast<char*>(std::malloc(line.size() + 1));
+    if (*text == nullptr) return 0;
+    std::memcpy(*text, line.c_str(), line.size() + 1);
+    return 1;
+  }
+  if (room <= 0) return 0;
+  std::snprintf(*text, static_cast<std::size_t>(room), "%s", line.c_str());
+  return 1;
+}
+
+int PCBNet::MatchDescription(const char* text, int unused, PCBItem** out) {
+  if (text == nullptr) return 0;
+  const char* name = GetNameText() != nullptr ? GetNameText() : "";
+  const std::size_t length = std::strlen(name);
+  if (std::strncmp(text, name, length) != 0 || text[length] != ' ') return 0;
+  if (out != nullptr) *out = this;
+  const char* rest = text + length + 1;
+  auto tryList = [&](auto* list) {
+    if (list == nullptr) return 0;
+    for (CPtrDListNode* node = list->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->MatchDescription(rest, unused, out)) return 1;
+    return 0;
+  };
+  if (std::strncmp(rest, "SEGMENT ", 8) == 0) return tryList(m_segments);
+  if (std::strncmp(rest, "VIA ", 4) == 0) return tryList(m_vias);
+  if (std::strncmp(rest, "AREAFILL ", 9) == 0) return tryList(m_fills);
+  return 0;
+}
+
+void PCBNet::GetDisplayName(PCBItemContext* ctx, PCBItem*) {
+  PCBDesign* design = DesignOf(ctx);
+  if (design == nullptr) return;
+  std::string text;
+  if (!design->NetDisplayText(this, &text)) return;
+  design->ShowStatusText(("net " + text).c_str());
+}
+
+void PCBNet::AppendTypeName(char* out, int room, PCBItem* member) {
+  std::string text = GetNameText() != nullptr ? GetNameText() : "";
+  if (member != nullptr) {
+    // The member's own name, however long, in a buffer of the room it asks.
+    std::vector<char> own(kTypeNameRoom, '\0');
+    member->AppendTypeName(own.data(), static_cast<int>(own.size()), nullptr);
+    text += '.';
+    text += own.data();
+  }
+  AppendWithin(out, room, text);
+}
+
+// --- extent and rule shapes ------------------------------------------------------
+
+PCBNetExtent* PCBNet::ComputeExtentRecord(PCBItemContext* ctx) {
+  auto extent = std::make_unique<PCBNetExtent>();
+  auto grow = [&](PCBItem* member) {
+    PCBClearanceBox box;
+    if (!member->GetClearanceBox(ctx, &box)) return;
+    extent->left = std::min(extent->left, box.left);
+    extent->right = std::max(extent->right, box.right);
+    extent->top = std::max(extent->top, box.top);
+    extent->bottom = std::min(extent->bottom, box.bottom);
+    for (PCBLayer* layer : {box.startLayer, box.endLayer}) {
+      if (layer == nullptr) continue;
+      if (extent->lowest == nullptr || layer->GetIndex() < extent->lowest->GetIndex()) extent->lowest = layer;
+      if (extent->highest == nullptr || layer->GetIndex() > extent->highest->GetIndex()) extent->highest = layer;
+    }
+  };
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next()) grow(s);
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) grow(v);
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      grow(static_cast<PCBItem*>(node->data));
+  extent->state = 2;
+  m_extent = std::move(extent);
+  return m_extent.get();
+}
+
+PCBNetExtent* PCBNet::GetExtentRecord(PCBItemContext* ctx) {
+  if (ctx == nullptr) return nullptr;
+  const int members = (m_segments != nullptr ? m_segments->Count() : 0) + (m_vias != nullptr ? m_vias->Count() : 0) +
+                      (m_fills != nullptr ? m_fills->Count() : 0);
+  if (members == 0) return nullptr;
+  if (m_extent == nullptr) ComputeExtentRecord(ctx);
+  return m_extent.get();
+}
+
+int PCBNet::GetExtent() { return GetExtentRecord(m_boundContext != nullptr ? m_boundContext : &m_block) != nullptr; }
+int PCBNet::ComputeExtent() { return ComputeExtentRecord(m_boundContext != nullptr ? m_boundContext : &m_block) != nullptr; }
+
+void PCBNet::FreeExtent() {
+  m_extent.reset();
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      static_cast<PCBItem*>(node->data)->FreeExtent();
+}
+
+int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
+  FreePadShapes();
+  auto shapes = std::make_unique<std::vector<std::unique_ptr<PCBRuleShape>>>();
+  PCBDesign* design = DesignOf(ctx);
+  PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : (ctx != nullptr ? ctx->layers : nullptr);
+  auto fresh = [&]() {
+    auto shape = std::make_unique<PCBRuleShape>();
+    shape->design = design;
+    if (table != nullptr && table->GetCount() > 0) {
+      shape->fromLayer = table->GetAt(0);
+      shape->toLayer = table->GetAt(table->GetCount() - 1);
+    }
+    return shape;
+  };
+  std::unique_ptr<PCBRuleShape> next = fresh();
+  auto offer = [&](PCBItem* member) {
+    // A record the member did not fill is handed to the next one.
+    if (!member->FillRuleShape(next.get(), ctx)) return;
+    shapes->push_back(std::move(next));
+    next = fresh();
+  };
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) offer(v);
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      offer(static_cast<PCBItem*>(node->data));
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next()) offer(s);
+  const int count = static_cast<int>(shapes->size());
+  m_padShapes = std::move(shapes);
+  return count;
+}
+
+void PCBNet::FreePadShapes() { m_padShapes.reset(); }
+
+// --- the "*net" record -------------------------------------------------------------
+
+int PCBNet::WriteFixedAttribute(PCBItemContext* ctx, CManagedFile* file) {
+  if (!(m_flags & PCB_FIXED)) return 0;
+  if (m_attributes != nullptr && m_attributes->HasKey(PCBKey::NET_FIXED)) return 0;
+  PCBAttribute fixed(PCBKey::NET_FIXED);
+  if (GetAttribute(&fixed) == 0) return 1;
+  fixed.Flag(PCB_MARK_SET, PCB_MARK_STORED_KEY);
+  return fixed.WriteLine(ctx, file) != 0 ? 1 : 0;
+}
+
+int PCBNet::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
+  if (file == nullptr) return 1;
+  const char* name = GetNameText() != nullptr ? GetNameText() : "";
+  if (file->Printf("*net %s%s\n", name, (m_flags & PCB_NET_RATS_HIDDEN) ? " s" : "") != 0) return 1;
+  if (m_connections != nullptr) {
+    for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next()) {
+      const int result = c->WriteRecord(ctx, file);
+      if (result == kPCBConnectionPinMissing) {
+        // A connection to a pin that is gone is left out and said; the
+        // rest of the board is still written.
+        char text[160];
+        std::snprintf(text, sizeof text, "%s (net %d, pins %d and %d)", name, m_netId, c->pinId1, c->pinId2);
+        BoardDiagReporter().ReportError(BOARD_MSG_NET_PIN_GONE, text);
+        continue;
+      }
+      if (result != 0) return 1;
+    }
+  }
+  if (m_segments != nullptr && m_segments->WriteRecords(ctx, file) != 0) return 1;
+  if (m_vias != nullptr && m_vias->WriteRecords(ctx, file) != 0) return 1;
+  if (m_fills != nullptr && m_fills->WriteRecords(ctx, file) != 0) return 1;
+  if (m_attributes != nullptr && m_attributes->WriteAll(ctx, file) != 0) return 1;
+  return WriteFixedAttribute(ctx, file);
+}
+
+int PCBNet::WriteNetlistRecord(PCBItemContext* ctx, CManagedFile* file) {
+  if (HasNoConnections()) return 0;
+  if (file == nullptr) return 1;
+  if (int r = file->Printf("*net %s\n", GetNameText() != nullptr ? GetNameText() : "")) return r;
+  for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
+    if (int r = c->WriteRecord(ctx, file)) return r;
+  return 0;
+}
+
+int PCBNet::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
+  if (m_attributes == nullptr) return 0;
+  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    if (int r = attr->WriteDisplayOutputs(0, file, ctx)) return r;
+  return 0;
+}
+
+char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
+  PCBDesign* design = DesignOf(ctx);
+  PCBNetTerminal* chain = nullptr;
+  PCBItem* chainComponent = nullptr;
+  int pinsRead = 0;
+  *status = 0;
+  while (line != nullptr) {
+    const char* token = FirstToken(line);
+    if (token == nullptr) {
+      *status = 10258;
+      ReportMemberLineError(*status, line);
+      return line;
+    }
+    if (token[0] != '+') break;
+    const int length = static_cast<int>(std::strlen(token));
+    int position = 2;
+    std::string refdes[2];
+    std::string pin[2];
+    int pins = 0;
+    if (length >= 3 && token[1] == ' ' && ReadPinName(token, &position, &refdes[0], &pin[0])) {
+      pins = 1;
+      // A second name, when there is one, must be a pin name too.
+      while (token[position] == ' ' || token[position] == '\t') ++position;
+      if (token[position] != '\0' && token[position] != '\r' && token[position] != '\n') {
+        pins = ReadPinName(token, &position, &refdes[1], &pin[1]) ? 2 : -1;
+      }
+    }
+    if (pins <= 0) {
+      *status = BOARD_MSG_CONNECTION_SYNTAX;
+      ReportMemberLineError(*status, line);
+      return line;
+    }
+    PCBNetTerminal* found[2] = {nullptr, nullptr};
+    PCBItem* component[2] = {nullptr, nullptr};
+    for (int i = 0; i < pins; ++i) {
+      found[i] = design != nullptr ? design->FindPin(refdes[i].c_str(), pin[i].c_str(), &component[i]) : nullptr;
+      if (found[i] == nullptr) {
+        *status = PCBDesign::ReportMissingPin(BOARD_MSG_NET_PIN_MISSING, refdes[i].c_str(), pin[i].c_str());
+        return line;
+      }
+    }
+    // Every pin read, of a single-pin line too, must not be on another net.
+    for (int i = 0; i < pins; ++i) {
+      const std::int32_t other = found[i]->GetNetId();
+      if (other != 0 && other != m_netId) {
+        const std::string text = refdes[i] + "." + pin[i];
+        BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SHORTED, text.c_str());
+        *status = BOARD_MSG_CONNECTION_SYNTAX;
+        return line;
+      }
+    }
+    for (int i = 0; i < pins; ++i) found[i]->SetNetId(m_netId);
+    auto end = [](PCBNetTerminal* terminal, PCBItem* owner) {
+      PCBConnectionEnd record;
+      const PCBPoint at = terminal->PositionIn(nullptr);
+      record.x = at.x;
+      record.y = at.y;
+      record.componentId = owner != nullptr ? owner->GetComponentId() : 0;
+      record.pinId = terminal->GetPinId();
+      record.pin = terminal;
+      return record;
+    };
+    if (pins == 2) {
+      const PCBConnectionEnd a = end(found[0], component[0]);
+      const PCBConnectionEnd b = end(found[1], component[1]);
+      AddConnection(new PCBConnection(&a, &b, ctx));
+      chain = found[0];
+      chainComponent = component[0];
+    } else {
+      if (chain != nullptr) {
+        const PCBConnectionEnd a = end(chain, chainComponent);
+        const PCBConnectionEnd b = end(found[0], component[0]);
+        AddConnection(new PCBConnection(&a, &b, ctx));
+      }
+      chain = found[0];
+      chainComponent = component[0];
+    }
+    pinsRead += pins;
+    int code = 0;
+    line = file->ReadLine(line, size, &code);
+  }
+  if (pinsRead < 2) {
+    *status = BOARD_MSG_NET_SINGLE_PIN;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SINGLE_PIN, GetNameText() != nullptr ? GetNameText() : "");
+  }
+  return line;
+}
+
+char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (line == nullptr || file == nullptr || size <= 0) return line;
+  PCBDesign* design = DesignOf(ctx);
+  if (design != nullptr) m_netId = design->NewItemId();
+  if (m_attributes == nullptr) m_attributes = new PCBAttributeList;
+
+  const int length = static_cast<int>(std::strlen(line));
+  std::vector<char> word(static_cast<std::size_t>(length) + 1);
+  std::vector<char> name(static_cast<std::size_t>(length) + 1);
+  std::vector<char> third(static_cast<std::size_t>(length) + 1);
+  int position = 0;
+  GetToken(word.data(), length + 1, line, &position);
+  const int named = GetToken(name.data(), length + 1, line, &position);
+  if (strcasecmp(word.data(), "*net") != 0 || named == 0) {
+    code = BOARD_MSG_NET_SYNTAX;
+    ReportMemberLineError(code, line);
+    int readCode = 0;
+    return file->ReadLine(line, size, &readCode);
+  }
+  SetName(name.data());
+  SetReportContext();
+  if (design != nullptr) design->ShowStatusText(name.data());
+  if (GetToken(third.data(), length + 1, line, &position) > 0) m_flags |= PCB_NET_RATS_HIDDEN;
+
+  int readCode = 0;
+  line = file->ReadLine(line, size, &readCode);
+  if (line == nullptr && readCode != 0) {
+    code = 10257;
+    BoardDiagReporter().ReportInContext(static_cast<UINT>(code), name.data());
+    return nullptr;
+  }
+  if (line == nullptr || line[0] == '*') {
+    code = BOARD_MSG_NET_NO_DATA;
+    BoardDiagReporter().ReportInContext(static_cast<UINT>(code), name.data());
+    return line;
+  }
+  bool singlePin = false;
+  while (line != nullptr && code == 0) {
+    const char* token = FirstToken(line);
+    if (token == nullptr) {
+      code = BOARD_MSG_NET_SYNTAX;
+      ReportMemberLineError(code, line);
+      line = file->ReadLine(line, size, &readCode);
+      break;
+    }
+    if (TokenIs(token, "+")) {
+      int block = 0;
+      line = ReadConnectionLines(ctx, file, line, size, &block);
+      if (block == BOARD_MSG_NET_SINGLE_PIN) {
+        singlePin = true;
+      } else if (block != 0) {
+        code = BOARD_MSG_NET_SYNTAX;
+        break;
+      }
+    } else if (TokenIs(token, "@seg")) {
+      line = m_segments->ReadRecords(ctx, file, line, size, &code);
+    } else if (TokenIs(token, "@via")) {
+      line = m_vias->ReadRecords(ctx, file, line, size, &code);
+    } else if (TokenIs(token, "@attribute")) {
+      auto attr = std::make_unique<PCBAttribute>(0);
+      line = attr->ReadLine(ctx, file, line, size, &code);
+      if (code != 0) break;
+      attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+      if (attr->GetKey() == PCBKey::NET_FIXED) {
+        if (strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0) m_flags |= PCB_FIXED;
+      } else if (SetAttributeIn(ctx, attr.get()) == 0) {
+        break;
+      }
+    } else if (token[0] == '+') {
+      code = BOARD_MSG_NET_SYNTAX;
+      ReportMemberLineError(code, line);
+      line = file->ReadLine(line, size, &readCode);
+      break;
+    } else {
+      // The line belongs to the next record (area fills too: their kind
+      // reads them once it is there).
+      break;
+    }
+  }
+  if (singlePin) {
+    if (code == 0) code = BOARD_MSG_NET_SINGLE_PIN;
+  } else if (code == 0) {
+    BindToDesign(ctx);
+    Reconnect(ctx, 0);
+  }
+  return line;
+}

@@ -1,0 +1,419 @@
+// The net: its "*net" record with the "+" connection lines read over a test
+// design's pins and written back, net ids and automatic names, properties,
+// versions and what each frees, and the names it hands out. Expected texts
+// and connections are worked by hand from the records at each case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/connection.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/segment.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "board/model/tests/support/test_components.h"
+#include "board/model/tests/support/test_items.h"
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+
+namespace net_test {
+
+class Net : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    design_.SetLayerTable(&table_);
+    ctx_.design = &design_;
+    ctx_.layers = &table_;
+    ctx_.canvas = &seams_.canvas;
+    ctx_.units = &seams_.units;
+    seams_.canvas.design = &design_;
+    u1_ = AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}, {"2", 12, 0, 0.1}});
+    u2_ = AddTestComponent(design_, "U2", 2, {{"3", 23, 1, 0}});
+    u3_ = AddTestComponent(design_, "U3", 3, {{"2", 32, 2, 0}});
+  }
+  // Reads the net record that begins the text into net; the line that
+  // ended it ("<eof>" at the end of the file).
+  std::string Read(const std::string& text, PCBNet* net, int* status, const char* file = "work/in.tza") {
+    dir_.write(file, text);
+    CManagedFile in(CPathName(dir_.win(file).c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    char* next = net->ReadRecord(&ctx_, &in, first, sizeof line, status);
+    return next != nullptr ? next : "<eof>";
+  }
+  std::string Write(PCBNet* net, int* result) {
+    {
+      CManagedFile out(CPathName(dir_.win("work/out.tza").c_str()), "wb");
+      *result = net->WriteRecord(&ctx_, &out);
+      EXPECT_EQ(out.Close(), 0);
+    }
+    return dir_.read("work/out.tza");
+  }
+  // Each connection as "pinId1-pinId2".
+  static std::vector<std::string> Rats(PCBNet* net) {
+    std::vector<std::string> out;
+    for (PCBConnection* c = net->Connections()->First(); c != nullptr; c = net->Connections()->Next())
+      out.push_back(std::to_string(c->pinId1) + "-" + std::to_string(c->pinId2));
+    return out;
+  }
+
+  kstv::testing::TestDir dir_;
+  KeptBoardReports reports_;
+  BoardSeams seams_;
+  PCBLayerTable table_{0, 1};
+  PCBDesign design_;
+  PCBItemContext ctx_;
+  TestBoardComponent* u1_ = nullptr;
+  TestBoardComponent* u2_ = nullptr;
+  TestBoardComponent* u3_ = nullptr;
+};
+
+TEST_F(Net, ConnectionLinesJoinTwoPinLinesAndChainSinglePins) {
+  struct {
+    const char* record;
+    std::vector<std::string> rats;
+  } cases[] = {
+      // Single pins after a two-pin line hang from its first pin.
+      {"*net A\n+ U1.1 U2.3\n+ U3.2\n*end\n", {"11-23", "11-32"}},
+      // A run of single pins joins them one after another.
+      {"*net A\n+ U1.1\n+ U2.3\n+ U3.2\n*end\n", {"11-23", "23-32"}},
+      // Reference and pin number compared without regard to case.
+      {"*net A\n+ u1.1 u3.2\n*end\n", {"11-32"}},
+  };
+  for (const auto& c : cases) {
+    PCBDesign design;
+    for (TestBoardComponent* u : {u1_, u2_, u3_})
+      for (CPtrDListNode* n = u->GetPinList()->GetHead(); n != nullptr; n = n->next)
+        static_cast<PCBItem*>(n->data)->SetNetId(0);
+    PCBNet net;
+    int status = -1;
+    EXPECT_EQ(Read(c.record, &net, &status), "*end") << c.record;
+    EXPECT_EQ(status, 0) << c.record;
+    EXPECT_EQ(Rats(&net), c.rats) << c.record;
+    EXPECT_STREQ(net.GetNameText(), "A");
+  }
+  EXPECT_TRUE(reports_.client.Texts().empty());
+}
+
+TEST_F(Net, AConnectionTakesThePositionsAndComponentsOfItsPins) {
+  PCBNet net;
+  int status = -1;
+  Read("*net GND\n+ U1.2 U2.3\n", &net, &status);
+  ASSERT_EQ(status, 0);
+  PCBConnection* c = net.Connections()->First();
+  ASSERT_NE(c, nullptr);
+  EXPECT_DOUBLE_EQ(c->x1, 0.0);
+  EXPECT_DOUBLE_EQ(c->y1, 0.1);
+  EXPECT_DOUBLE_EQ(c->x2, 1.0);
+  EXPECT_EQ(c->componentId1, 1);
+  EXPECT_EQ(c->componentId2, 2);
+  EXPECT_EQ(c->pin1, u1_->Pin("2"));
+  EXPECT_EQ(c->pin2, u2_->Pin("3"));
+  EXPECT_EQ(u1_->Pin("2")->GetNetId(), net.GetNetId());
+  EXPECT_EQ(u2_->Pin("3")->GetNetId(), net.GetNetId());
+  EXPECT_NE(net.GetNetId(), 0);
+}
+
+TEST_F(Net, ASinglePinBlockIsReportedAndThePinKeepsTheNetId) {
+  PCBNet net;
+  int status = 0;
+  EXPECT_EQ(Read("*net A\n+ U3.2\n*end\n", &net, &status), "*end");
+  EXPECT_EQ(status, BOARD_MSG_NET_SINGLE_PIN);
+  EXPECT_TRUE(net.Connections()->Count() == 0);
+  EXPECT_EQ(u3_->Pin("2")->GetNetId(), net.GetNetId());
+  EXPECT_EQ(reports_.client.Texts(),
+            (std::vector<std::string>{"Single pin net found during file readin:  A *net, A "}));
+}
+
+TEST_F(Net, TheHeadLine) {
+  PCBNet hidden;
+  int status = -1;
+  Read("*net A s\n+ U1.1 U2.3\n", &hidden, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(hidden.IsFlag8(), 1);
+  PCBShapeList shapes;
+  hidden.CollectShapes(&shapes, nullptr);
+  EXPECT_TRUE(shapes.figures.empty());  // the rats are hidden
+
+  PCBNet empty;
+  EXPECT_EQ(Read("*net B\n*net C\n", &empty, &status), "*net C");
+  EXPECT_EQ(status, BOARD_MSG_NET_NO_DATA);
+
+  PCBNet nameless;
+  EXPECT_EQ(Read("*net\n*end\n", &nameless, &status), "*end");
+  EXPECT_EQ(status, BOARD_MSG_NET_SYNTAX);
+  ASSERT_EQ(reports_.client.Texts().size(), 2u);
+  EXPECT_EQ(reports_.client.Texts()[0], "Database error: No data for net (no pins, segs, vias):  B *net, B ");
+  EXPECT_EQ(reports_.client.Texts()[1].rfind("*net : syntax error:  *net ", 0), 0u);
+}
+
+TEST_F(Net, BadConnectionLinesEndTheRecord) {
+  struct {
+    const char* line;
+    const char* report;  // the text reported, before the context
+  } cases[] = {
+      {"+U1.1 U2.3", "*net : syntax error:  +U1.1 U2.3"},  // a token "+..." other than "+"
+      {"+ U1", "+ : syntax error:  + U1"},                 // no "."
+      {"+ U1.", "+ : syntax error:  + U1."},               // no pin name
+      {"+ .1", "+ : syntax error:  + .1"},                 // no reference
+      {"+ U1.1 U2", "+ : syntax error:  + U1.1 U2"},       // the second is no pin name
+      {"+ U9.1 U2.3", "Error during file readin U9.1"},    // not in the design
+  };
+  for (const auto& c : cases) {
+    reports_.client.Clear();
+    PCBNet net;
+    int status = 0;
+    Read(std::string("*net A\n") + c.line + "\n*end\n", &net, &status);
+    EXPECT_EQ(status, BOARD_MSG_NET_SYNTAX) << c.line;
+    EXPECT_EQ(reports_.client.Texts(), (std::vector<std::string>{std::string(c.report) + " *net, A "})) << c.line;
+    EXPECT_EQ(net.Connections()->Count(), 0) << c.line;
+  }
+}
+
+TEST_F(Net, EveryPinReadMustNotBeOnAnotherNet) {
+  // U3.2 is on net 77 already: a two-pin line and a single-pin line alike
+  // end the block with the short.
+  for (const char* record : {"*net B\n+ U1.1 U3.2\n*end\n", "*net B\n+ U1.1 U2.3\n+ U3.2\n*end\n"}) {
+    reports_.client.Clear();
+    u3_->Pin("2")->SetNetId(77);
+    PCBNet net;
+    int status = 0;
+    Read(record, &net, &status);
+    EXPECT_EQ(status, BOARD_MSG_NET_SYNTAX) << record;
+    EXPECT_EQ(u3_->Pin("2")->GetNetId(), 77) << record;
+    EXPECT_EQ(reports_.client.Texts(), (std::vector<std::string>{"Net is shorted: U3.2 *net, B "})) << record;
+  }
+}
+
+TEST_F(Net, NetFixedIsAFlagWrittenLastAndTheRecordReadsBackTheSame) {
+  PCBNet net;
+  int status = -1;
+  const std::string record =
+      "*net CLK\n"
+      "+ U1.1 U2.3\n"
+      "+ U3.2\n"
+      "@seg Component 0 0 1 0 0.01 0 -\n"
+      "@attribute NET_FIXED=yes\n"
+      "@attribute NET_TRACE_WIDTH=12\n"
+      "*end\n";
+  EXPECT_EQ(Read(record, &net, &status), "*end");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(net.IsFlag4(), 1);
+  EXPECT_EQ(net.Attributes()->HasKey(PCBKey::NET_FIXED), 0);
+  int result = -1;
+  const std::string written = Write(&net, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(written,
+            "*net CLK\n"
+            "+ U1.1 U2.3\n"
+            "+ U1.1 U3.2\n"
+            "@seg Component 0 0 1 0 0.01 0 -\n"
+            "@attribute NET_TRACE_WIDTH=12mil\n"  // a bare number is in the unit shown
+            "@attribute NET_FIXED=YES\n");
+  // The written record reads back to the same record.
+  for (TestBoardComponent* u : {u1_, u2_, u3_})
+    for (CPtrDListNode* n = u->GetPinList()->GetHead(); n != nullptr; n = n->next)
+      static_cast<PCBItem*>(n->data)->SetNetId(0);
+  PCBNet again;
+  Read(written, &again, &status, "work/again.tza");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Write(&again, &result), written);
+}
+
+TEST_F(Net, AConnectionToAPinThatIsGoneIsLeftOutAndTheRestWritten) {
+  PCBNet net;
+  net.SetName("GND");
+  net.SetNetId(5);
+  net.AddConnection(new PCBConnection(0, 0, 1, 11, 1, 0, 9, 99, &ctx_));  // pin 99 is on no component
+  net.AddConnection(new PCBConnection(0, 0, 1, 11, 1, 0, 2, 23, &ctx_));
+  int result = -1;
+  EXPECT_EQ(Write(&net, &result), "*net GND\n+ U1.1 U2.3\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(reports_.client.Texts(),
+            (std::vector<std::string>{
+                "Connection to a pin that is no longer on the board left out:  GND (net 5, pins 11 and 99)"}));
+}
+
+TEST_F(Net, AnAutomaticNameTakesANewIdSharedWithNoNetReadBefore) {
+  // Two nets read from the file take the item ids 1 and 2; the automatic
+  // name's counter is at 0, so NET_0001 must not take id 1.
+  auto* a = new PCBNet;
+  auto* b = new PCBNet;
+  int status = -1;
+  Read("*net A\n+ U1.1 U2.3\n", a, &status);
+  ASSERT_EQ(status, 0);
+  Read("*net B\n+ U1.2 U3.2\n", b, &status, "work/b.tza");
+  ASSERT_EQ(status, 0);
+  design_.AddToHistory(a);
+  design_.AddToHistory(b);
+  auto* c = new PCBNet;
+  ASSERT_EQ(c->AssignAutoName(&ctx_), 0);
+  design_.AddToHistory(c);
+  EXPECT_STREQ(c->GetNameText(), "NET_0001");
+  EXPECT_NE(c->GetNetId(), a->GetNetId());
+  EXPECT_NE(c->GetNetId(), b->GetNetId());
+  EXPECT_NE(a->GetNetId(), b->GetNetId());
+
+  // Each net collects only its own pins.
+  PCBItemList pinsA, pinsB, pinsC;
+  EXPECT_EQ(a->CollectPins(&ctx_, &pinsA), 0);
+  EXPECT_EQ(b->CollectPins(&ctx_, &pinsB), 0);
+  EXPECT_EQ(c->CollectPins(&ctx_, &pinsC), 0);
+  EXPECT_EQ(pinsA.GetCount(), 2);
+  EXPECT_TRUE(pinsA.Contains(u1_->Pin("1")));
+  EXPECT_TRUE(pinsA.Contains(u2_->Pin("3")));
+  EXPECT_EQ(pinsB.GetCount(), 2);
+  EXPECT_TRUE(pinsB.Contains(u1_->Pin("2")));
+  EXPECT_TRUE(pinsB.Contains(u3_->Pin("2")));
+  EXPECT_EQ(pinsC.GetCount(), 0);
+  EXPECT_EQ(design_.FindOwnerNet(u3_->Pin("2")), b);
+  EXPECT_EQ(a->FirstPin(&ctx_), u1_->Pin("1"));
+  EXPECT_EQ(a->IsInDesign(&ctx_), 1);
+  EXPECT_EQ(c->IsInDesign(&ctx_), 0);
+
+  std::vector<PCBNetTerminal*> terminals;
+  EXPECT_EQ(b->CollectTerminals(&seams_.canvas, &terminals), 0);
+  EXPECT_EQ(terminals, (std::vector<PCBNetTerminal*>{u1_->Pin("2"), u3_->Pin("2")}));
+
+  PCBNet second;
+  second.AssignAutoName(&ctx_);
+  EXPECT_STREQ(second.GetNameText(), "NET_0002");
+}
+
+TEST_F(Net, NewNetNamesHaveAtLeastFourDigits) {
+  EXPECT_EQ(design_.NewNetName(), "NET_0001");
+  design_.SetNetNameCounter(998);
+  EXPECT_EQ(design_.NewNetName(), "NET_0999");
+  design_.SetNetNameCounter(12344);
+  EXPECT_EQ(design_.NewNetName(), "NET_12345");
+  EXPECT_EQ(design_.GetNetNameCounter(), 12345);
+}
+
+TEST_F(Net, Properties) {
+  PCBNet net;
+  net.SetName("A");
+  net.AddConnection(new PCBConnection(0, 0, 1, 11, 1, 0, 2, 23, &ctx_));
+  net.AddConnection(new PCBConnection(0, 0, 1, 11, 2, 0, 3, 32, &ctx_));
+  net.Connections()->First()->shown = 0;  // routed
+  net.AddSegment(new PCBSegment(0, 0, 3, 4, 0.01, 0, nullptr));
+  struct {
+    int key;
+    int result;
+    const char* value;
+  } cases[] = {
+      {PCBKey::NETNAME, 1, "A"},
+      {PCBKey::NET_PIN_COUNT, 1, "3"},       // two connections: three pins
+      {PCBKey::NET_VIA_COUNT, 1, "0"},
+      {PCBKey::NET_UNROUTED, 1, "YES"},      // the second is not routed
+      {PCBKey::NET_FLOATING, 1, "NO"},
+      {PCBKey::NET_FIXED, 1, "NO"},
+      {PCBKey::NET_SEG_LENGTH, 1, "5000mil"},  // the 3-4-5 segment, in mils
+      {PCBKey::NET_CLEARANCE, 2, ""},        // no such attribute
+      {PCBKey::NET_PRIORITY, 2, ""},
+      {PCBKey::REFDES, 0, ""},               // not a net key
+  };
+  for (const auto& c : cases) {
+    PCBAttribute attr(c.key);
+    EXPECT_EQ(net.GetPropertyIn(&ctx_, &attr), c.result) << c.key;
+    if (c.result == 1) EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+  }
+  PCBAttribute fixed(PCBKey::NET_FIXED);
+  fixed.SetValue("yes");
+  EXPECT_EQ(net.SetAttributeIn(&ctx_, &fixed), 1);
+  EXPECT_EQ(net.IsFlag4(), 1);
+  PCBAttribute count(PCBKey::NET_PIN_COUNT);
+  count.SetValue("9");
+  EXPECT_EQ(net.SetPropertyIn(&ctx_, &count), 0);  // read-only
+
+  PCBAttribute width(PCBKey::NET_TRACE_WIDTH);
+  width.SetValue("12");
+  width.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  net.SetAttributeIn(&ctx_, &width);
+  PCBAttribute read(PCBKey::NET_TRACE_WIDTH);
+  EXPECT_EQ(net.GetPropertyIn(&ctx_, &read), 1);
+  EXPECT_STREQ(read.GetValue(), "12mil");
+  EXPECT_EQ(net.HasRuleAttribute(&read), 1);
+  PCBAttribute clearance(PCBKey::NET_CLEARANCE);
+  EXPECT_EQ(net.HasRuleAttribute(&clearance), 0);
+  EXPECT_EQ(net.HasRuleAttribute(&fixed), 1);
+
+  PCBPoint origin;
+  EXPECT_EQ(net.GetOrigin(&origin), 1);  // the first connection's midpoint
+  EXPECT_DOUBLE_EQ(origin.x, 0.5);
+}
+
+TEST_F(Net, NamesWholeHoweverLong) {
+  PCBNet net;
+  const std::string longName(150, 'N');
+  net.SetName(longName.c_str());
+  PCBSegment segment(0, 0, 1, 0, 0.01, 0, nullptr);
+  char out[400] = "";
+  net.AppendTypeName(out, sizeof out, &segment);
+  EXPECT_EQ(std::string(out), longName + ".segment");
+  char small[10] = "x";
+  net.AppendTypeName(small, sizeof small, nullptr);
+  EXPECT_EQ(std::string(small), "xNNNNNNNN");
+
+  net.SetName("GND");
+  PCBVia via(0.5, 0.25, 0, table_.FindByName("Component", 0), table_.FindByName("Solder", 0), 1);
+  char* text = nullptr;
+  ASSERT_EQ(net.DescribeMember(&via, 0, &text), 1);
+  char* own = nullptr;
+  via.Describe(0, &own);
+  EXPECT_EQ(std::string(text), std::string("GND ") + own);
+  EXPECT_EQ(std::string(own).rfind("VIA ", 0), 0u);
+  char buffer[100];
+  char* into = buffer;
+  ASSERT_EQ(net.DescribeMember(&via, sizeof buffer, &into), 1);
+  EXPECT_STREQ(buffer, text);
+  std::free(text);
+  std::free(own);
+
+  net.GetDisplayName(&ctx_, nullptr);
+  EXPECT_EQ(seams_.boxes.status, (std::vector<std::string>{"net GND"}));
+}
+
+TEST_F(Net, VersionsShareTheirMembersAndFreeEachOnce) {
+  const int before = TestItem::Live();
+  {
+    PCBNet net;
+    net.SetName("A");
+    net.AddFill(new TestItem("one"));
+    PCBNet other;
+    other.AddFill(new TestItem("two"));
+    other.SetSelected(0);
+    std::unique_ptr<PCBNet> merged(net.MergeWith(&other, 1));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->Fills()->Count(), 2);
+    EXPECT_STREQ(merged->GetNameText(), "A");
+    EXPECT_NE(merged->Attributes(), net.Attributes());  // a private copy
+    other.ClearMembers();  // its fill now belongs to the merged version
+    EXPECT_EQ(TestItem::Live(), before + 2);
+    merged.reset();  // frees "two", borrows "one"
+    EXPECT_EQ(TestItem::Live(), before + 1);
+
+    // A clone shares the attributes and the name until it takes its own.
+    auto* version = static_cast<PCBNet*>(net.Clone());
+    EXPECT_EQ(version->Attributes(), net.Attributes());
+    EXPECT_EQ(version->NameAttribute(), net.NameAttribute());
+    version->SetLink(&net);
+    EXPECT_EQ(version->Unshare(), 0);
+    EXPECT_NE(version->Attributes(), net.Attributes());
+    EXPECT_STREQ(version->GetNameText(), "A");
+    delete version;
+    EXPECT_STREQ(net.GetNameText(), "A");
+  }
+  EXPECT_EQ(TestItem::Live(), before);
+}
+
+}  // namespace net_test
