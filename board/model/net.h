@@ -225,6 +225,46 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   PCBCanvas* GetConnectivityCanvas() const { return m_connectivityCanvas; }
   int CollectTerminals(PCBCanvas* canvas, std::vector<PCBNetTerminal*>* out) override;
 
+  // --- connectivity and repair (net_repair.cpp)
+  // After every change to the copper the net brings its members into
+  // their canonical form and works out what is connected to what.
+  //
+  // The strip masks of every segment, via and pin over the net's extent
+  // (with collectOwned refined over the extent of the owned copper alone,
+  // the region of the edit), then, unless masksOnly, the repair: redundant
+  // vias dropped, segments split at pads, vias and crossings, collinear
+  // overlaps merged. 0, or -1 without a context, without copper or when a
+  // repair step fails.
+  int UpdateMasksAndRepair(PCBItemContext* ctx, int masksOnly, int collectOwned);
+  // The masks, the node numbers of pins, vias, segment ends and
+  // connection ends, then, unless keepRats, UpdateRatsState; nothing
+  // without a context's canvas.
+  void Reconnect(PCBItemContext* ctx, int keepRats) override;
+  // Each connection routed (not shown) when the net has copper and the
+  // copper joins its two nodes, else unrouted (shown). 0, or -1 without a
+  // context or canvas.
+  int UpdateRatsState(PCBItemContext* ctx);
+  // The connection list replaced by its optimised form, unless the rats
+  // are hidden or (without force) the design's automatic optimisation is
+  // off. 1 when the list was replaced, else 0.
+  int RebuildRats(PCBItemContext* ctx, int force);
+  // Copper without a path to any of the net's connections moves into nets
+  // of nets (a list of PCBNet pointers) with this net's id and name, one
+  // per group of copper joined together; a net that keeps no member at all
+  // takes the last group back. Only for a new version (one with linked
+  // versions). The number of nets added to the list.
+  int SplitFloating(PCBItemContext* ctx, CPtrDList* nets);
+  // The net as it enters the design after an edit: repaired, floating
+  // copper split off into nets, renumbered and its rats brought up to
+  // date. 1, or 0 without a context or list.
+  using PCBItem::AddToDesign;
+  int AddToDesign(PCBItemContext* ctx, CPtrDList* nets);
+  // The same for the version an edit leaves behind: the selected
+  // connections are deselected and counted (the count is answered), the
+  // rats re-optimised when that is pending.
+  using PCBItem::RemoveFromDesign;
+  int RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets);
+
  private:
   // Reads the "+" block starting at line; the line after it.
   char* ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);

@@ -1,0 +1,553 @@
+// A net's repair and connectivity: the canonical form of its copper after
+// an edit (redundant vias, splits at pads, vias and crossings, collinear
+// overlaps), the routed state of its connections and the splitting of
+// floating copper. The small cases are worked by hand at each row; the
+// random nets are checked by shapely and networkx (net_repair_reference.py)
+// from the geometry alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/model/connection.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/net_copper.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/segment.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/test_components.h"
+#include "board/model/via.h"
+#include "common/ptrlist.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+
+namespace net_repair_test {
+
+struct Seg {
+  double x1, y1, x2, y2, width;
+  int layer;  // 0 top, 1 inner, 2 bottom
+};
+struct Via {
+  double x, y;
+  int start, end;
+};
+struct Pin {
+  double x, y;
+};
+
+class NetRepair : public ::testing::Test {
+ protected:
+  NetRepair() : table(0, 1) {
+    layers[0] = table.FindByName("Component", 0);
+    layers[1] = table.FindByName("SilkTop", 0);
+    layers[2] = table.FindByName("Solder", 0);
+    for (int i = 0; i < 3; ++i) layers[i]->SetOrder(i + 1);
+    design.SetLayerTable(&table);
+    ctx.design = &design;
+    ctx.layers = &table;
+    ctx.canvas = &seams.canvas;
+    seams.canvas.design = &design;
+  }
+
+  // Through pins of net 1 on a component of the design: pin ids 101, 102, ...
+  std::vector<PCBNetTerminal*> AddPins(const std::vector<Pin>& pins) {
+    std::vector<TestBoardComponent::PinSpec> specs;
+    for (std::size_t i = 0; i < pins.size(); ++i)
+      specs.push_back({std::to_string(i + 1), static_cast<std::int32_t>(101 + i), pins[i].x, pins[i].y});
+    TestBoardComponent* u = AddTestComponent(design, "U" + std::to_string(++components), components, specs);
+    std::vector<PCBNetTerminal*> out;
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      PCBNetTerminal* pin = u->Pin(std::to_string(i + 1));
+      pin->SetLayers(layers[0], layers[2]);
+      pin->SetNetId(1);
+      out.push_back(pin);
+    }
+    return out;
+  }
+  // Deletes the components of the design.
+  void ClearDesign() {
+    for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
+      delete static_cast<PCBItem*>(n->data);
+    design.GetItems().RemoveAll();
+  }
+  void Fill(PCBNet* net, const std::vector<Seg>& segs, const std::vector<Via>& vias) {
+    net->SetNetId(1);
+    for (const Seg& s : segs) net->AddSegment(new PCBSegment(s.x1, s.y1, s.x2, s.y2, s.width, 0, layers[s.layer]));
+    int id = 0;
+    for (const Via& v : vias) net->AddVia(new PCBVia(v.x, v.y, 0, layers[v.start], layers[v.end], ++id));
+  }
+  void Connect(PCBNet* net, PCBNetTerminal* a, PCBNetTerminal* b) {
+    net->AddConnection(new PCBConnection(a->GetX(), a->GetY(), 1, a->GetId(), b->GetX(), b->GetY(), 1, b->GetId(),
+                                         &ctx));
+  }
+  int LayerIndex(const PCBLayer* layer) const {
+    for (int i = 0; i < 3; ++i)
+      if (layers[i] == layer) return i;
+    return -1;
+  }
+  // Each segment as "L<layer> (x,y)-(x,y) w<width>", the lesser end first,
+  // sorted.
+  std::vector<std::string> Pieces(PCBNet* net) const {
+    std::vector<std::string> out;
+    for (CPtrDListNode* n = net->Segments()->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* s = static_cast<PCBSegment*>(n->data);
+      std::pair<double, double> a{s->x1, s->y1}, b{s->x2, s->y2};
+      if (b < a) std::swap(a, b);
+      char text[128];
+      std::snprintf(text, sizeof text, "L%d (%g,%g)-(%g,%g) w%g", LayerIndex(s->layer), a.first, a.second,
+                    b.first, b.second, s->width);
+      out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::string> ViaPlaces(PCBNet* net) const {
+    std::vector<std::string> out;
+    for (CPtrDListNode* n = net->Vias()->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* v = static_cast<PCBVia*>(n->data);
+      char text[96];
+      std::snprintf(text, sizeof text, "(%g,%g) %d-%d", v->GetX(), v->GetY(), LayerIndex(v->GetStartLayer()),
+                    LayerIndex(v->GetEndLayer()));
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  BoardSeams seams;
+  PCBLayerTable table;
+  PCBDesign design;
+  PCBItemContext ctx;
+  PCBLayer* layers[3] = {};
+  int components = 0;
+};
+
+TEST_F(NetRepair, TheEdgeCasesOfRepair) {
+  struct Case {
+    const char* what;
+    std::vector<Seg> segs;
+    std::vector<Via> vias;
+    std::vector<Pin> pins;
+    std::vector<std::string> pieces;
+    std::vector<std::string> viasLeft;
+  } cases[] = {
+      {"two vias at one place on overlapping spans: the later goes",
+       {{0, 0, 1, 0, 0.01, 0}},
+       {{1, 0, 0, 2}, {1, 0, 0, 1}},
+       {},
+       {"L0 (0,0)-(1,0) w0.01"},
+       {"(1,0) 0-2"}},
+      {"on disjoint spans both stay",
+       {{0, 0, 1, 0, 0.01, 0}},
+       {{1, 0, 0, 0}, {1, 0, 1, 2}},
+       {},
+       {"L0 (0,0)-(1,0) w0.01"},
+       {"(1,0) 0-0", "(1,0) 1-2"}},
+      {"a via on a pin of the net goes",
+       {{0, 0, 1, 0, 0.01, 0}},
+       {{1, 0, 0, 2}},
+       {{1, 0}},
+       {"L0 (0,0)-(1,0) w0.01"},
+       {}},
+      {"a via inside a segment splits it",
+       {{0, 0, 2, 0, 0.01, 0}},
+       {{0.5, 0, 0, 2}},
+       {},
+       {"L0 (0,0)-(0.5,0) w0.01", "L0 (0.5,0)-(2,0) w0.01"},
+       {"(0.5,0) 0-2"}},
+      {"a via at a segment's end only marks it",
+       {{0, 0, 2, 0, 0.01, 0}},
+       {{2, 0, 0, 2}},
+       {},
+       {"L0 (0,0)-(2,0) w0.01"},
+       {"(2,0) 0-2"}},
+      {"a via whose span misses the layer splits nothing",
+       {{0, 0, 2, 0, 0.01, 2}},
+       {{0.5, 0, 0, 1}},
+       {},
+       {"L2 (0,0)-(2,0) w0.01"},
+       {"(0.5,0) 0-1"}},
+      {"a pin inside a segment splits it",
+       {{0, 0, 2, 0, 0.01, 0}, {5, 5, 6, 5, 0.01, 0}},
+       {},
+       {{1.5, 0}},
+       {"L0 (0,0)-(1.5,0) w0.01", "L0 (1.5,0)-(2,0) w0.01", "L0 (5,5)-(6,5) w0.01"},
+       {}},
+      {"two crossing segments on one layer become four pieces",
+       {{0, 0, 2, 2, 0.01, 0}, {0, 2, 2, 0, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,1) w0.01", "L0 (0,2)-(1,1) w0.01", "L0 (1,1)-(2,0) w0.01", "L0 (1,1)-(2,2) w0.01"},
+       {}},
+      {"on different layers nothing happens",
+       {{0, 0, 2, 2, 0.01, 0}, {0, 2, 2, 0, 0.01, 2}},
+       {},
+       {},
+       {"L0 (0,0)-(2,2) w0.01", "L2 (0,2)-(2,0) w0.01"},
+       {}},
+      {"a segment ending on another's interior splits that one only",
+       {{0, 0, 2, 0, 0.01, 0}, {1, 0, 1, 1, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(1,1) w0.01", "L0 (1,0)-(2,0) w0.01"},
+       {}},
+      {"collinear, equal widths, overlapping by half: one segment",
+       {{0, 0, 2, 0, 0.01, 0}, {1, 0, 3, 0, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(3,0) w0.01"},
+       {}},
+      {"collinear, different widths: the earlier is cut back outside the later",
+       {{0, 0, 2, 0, 0.01, 0}, {1, 0, 3, 0, 0.02, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(3,0) w0.02"},
+       {}},
+      {"a narrow segment inside a wider one splits the wider (wider first)",
+       {{0, 0, 3, 0, 0.02, 0}, {1, 0, 2, 0, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.02", "L0 (1,0)-(2,0) w0.01", "L0 (2,0)-(3,0) w0.02"},
+       {}},
+      {"a narrow segment inside a wider one splits the wider (narrow first)",
+       {{1, 0, 2, 0, 0.01, 0}, {0, 0, 3, 0, 0.02, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.02", "L0 (1,0)-(2,0) w0.01", "L0 (2,0)-(3,0) w0.02"},
+       {}},
+      {"an equal segment inside another goes",
+       {{0, 0, 3, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(3,0) w0.01"},
+       {}},
+      {"collinear segments meeting end to end merge",
+       {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(2,0) w0.01"},
+       {}},
+      {"not when a via at the meeting point joins both ends",
+       {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 0}},
+       {{1, 0, 0, 2}},
+       {},
+       {"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(2,0) w0.01"},
+       {"(1,0) 0-2"}},
+      {"nor when a third segment meets there",
+       {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 0}, {1, 0, 1, 1, 0.01, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(1,1) w0.01", "L0 (1,0)-(2,0) w0.01"},
+       {}},
+      {"of different widths meeting end to end both stay",
+       {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.02, 0}},
+       {},
+       {},
+       {"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(2,0) w0.02"},
+       {}},
+      {"collinear on different layers stay",
+       {{0, 0, 2, 0, 0.01, 0}, {1, 0, 3, 0, 0.01, 2}},
+       {},
+       {},
+       {"L0 (0,0)-(2,0) w0.01", "L2 (1,0)-(3,0) w0.01"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    PCBDesign caseDesign;
+    ClearDesign();
+    std::vector<PCBNetTerminal*> pins = AddPins(c.pins);
+    PCBNet net;
+    Fill(&net, c.segs, c.vias);
+    EXPECT_EQ(net.UpdateMasksAndRepair(&ctx, 0, 0), 0) << c.what;
+    EXPECT_EQ(Pieces(&net), c.pieces) << c.what;
+    EXPECT_EQ(ViaPlaces(&net), c.viasLeft) << c.what;
+    // The joined marks are working marks only.
+    for (PCBSegment* s = net.Segments()->First(); s != nullptr; s = net.Segments()->Next())
+      EXPECT_EQ((s->startState | s->endState) & PCB_END_ANCHORED, 0u) << c.what;
+    // Repair of the canonical form changes nothing.
+    std::vector<std::string> once = Pieces(&net);
+    EXPECT_EQ(net.UpdateMasksAndRepair(&ctx, 0, 0), 0) << c.what;
+    EXPECT_EQ(Pieces(&net), once) << c.what;
+  }
+}
+
+TEST_F(NetRepair, WithoutContextOrCopperTheRepairFails) {
+  PCBNet net;
+  Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1, 0, 1, 1, 0.01, 0}}, {});
+  EXPECT_EQ(net.UpdateMasksAndRepair(nullptr, 0, 0), -1);
+  // Two connections and no copper: no extent.
+  PCBNet bare;
+  bare.SetNetId(1);
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {2, 0}});
+  Connect(&bare, pins[0], pins[1]);
+  Connect(&bare, pins[1], pins[2]);
+  EXPECT_EQ(bare.UpdateMasksAndRepair(&ctx, 0, 0), -1);
+  // Fewer than two members: nothing to do.
+  PCBNet single;
+  Fill(&single, {{0, 0, 1, 0, 0.01, 0}}, {});
+  EXPECT_EQ(single.UpdateMasksAndRepair(&ctx, 0, 0), 0);
+}
+
+TEST_F(NetRepair, BorrowedCopperIsLeftOutNotFreedAndPiecesAreOwned) {
+  // The older version owns a segment that a via now splits; the new
+  // version borrows it. The older version frees it, the new its pieces.
+  auto older = std::make_unique<PCBNet>();
+  Fill(older.get(), {{0, 0, 2, 0, 0.01, 0}}, {});
+  auto* net = new PCBNet;
+  net->SetNetId(1);
+  net->SetLink(older.get());
+  auto* borrowed = older->Segments()->First();
+  PCBMemberList<PCBSegment, PCBSegmentListTraits>* list = net->Segments();
+  list->AddBorrowed(borrowed);
+  net->AddVia(new PCBVia(1, 0, 0, layers[0], layers[2], 1));
+  ASSERT_EQ(net->UpdateMasksAndRepair(&ctx, 0, 0), 0);
+  EXPECT_EQ(Pieces(net), (std::vector<std::string>{"L0 (0,0)-(1,0) w0.01", "L0 (1,0)-(2,0) w0.01"}));
+  EXPECT_EQ(net->Segments()->GetFrontMark(), nullptr);
+  // The older version still holds its segment, unchanged.
+  EXPECT_EQ(older->Segments()->First(), borrowed);
+  EXPECT_EQ(borrowed->x2, 2.0);
+  delete net;
+}
+
+TEST_F(NetRepair, PinsJoinedThroughCopperAreRoutedWithoutCopperNot) {
+  struct Case {
+    const char* what;
+    std::vector<Seg> segs;
+    std::vector<Via> vias;
+    int shown;
+  } cases[] = {
+      {"through a via and two segments", {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 2}}, {{1, 0, 0, 2}}, 0},
+      {"without the via the layers do not meet", {{0, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.01, 2}}, {}, 1},
+      {"half the way", {{0, 0, 1, 0, 0.01, 0}}, {{1, 0, 0, 2}}, 1},
+      {"a segment passing over a pin's centre is split there and joins it",
+       {{-1, 0, 1, 0, 0.01, 0}, {1, 0, 2, 0, 0.02, 0}},
+       {},
+       0},
+      {"without copper", {}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    ClearDesign();
+    std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+    PCBNet net;
+    Fill(&net, c.segs, c.vias);
+    Connect(&net, pins[0], pins[1]);
+    net.UpdateMasksAndRepair(&ctx, 0, 0);
+    net.Reconnect(&ctx, 0);
+    EXPECT_EQ(net.Connections()->First()->shown, c.shown) << c.what;
+    // The connection's ends carry the pins' nodes.
+    EXPECT_EQ(net.Connections()->First()->node1, pins[0]->GetNode()) << c.what;
+    EXPECT_EQ(net.Connections()->First()->node2, pins[1]->GetNode()) << c.what;
+  }
+}
+
+TEST_F(NetRepair, EndsJoinWithinTheToleranceOnly) {
+  // Perpendicular segments, so that nothing merges: the second starts
+  // dx from the first's end.
+  struct Case {
+    double dx;
+    bool joined;
+  } cases[] = {{0.000005, true}, {0.00002, false}, {0, true}};
+  for (const Case& c : cases) {
+    ClearDesign();
+    PCBNet net;
+    Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1 + c.dx, 0, 1 + c.dx, 1, 0.01, 0}}, {});
+    net.UpdateMasksAndRepair(&ctx, 0, 0);
+    net.Reconnect(&ctx, 1);
+    PCBSegment* a = net.Segments()->First();
+    PCBSegment* b = net.Segments()->Next();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->tags[1] == b->tags[0], c.joined) << c.dx;
+  }
+}
+
+TEST_F(NetRepair, AddToDesignWantsAContextAndAList) {
+  PCBNet net;
+  CPtrDList nets;
+  EXPECT_EQ(net.AddToDesign(nullptr, &nets), 0);
+  EXPECT_EQ(net.AddToDesign(&ctx, nullptr), 0);
+  EXPECT_EQ(net.AddToDesign(&ctx, &nets), 1);
+}
+
+// A new version of older (no member yet), linked to it.
+PCBNet* NewVersion(PCBNet* older) {
+  auto* net = new PCBNet;
+  net->SetName(older->GetNameText());
+  net->SetNetId(older->GetNetId());
+  net->SetLink(older);
+  return net;
+}
+
+// A net, its newer version and the list split nets go to.
+struct Versions {
+  PCBNet older;
+  PCBNet* net = nullptr;
+  CPtrDList nets;
+  ~Versions() {
+    for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBNet*>(n->data);
+    delete net;
+  }
+};
+
+TEST_F(NetRepair, FloatingCopperBecomesNetsOfItsOwnWithTheSameIdAndName) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  Versions v;
+  v.older.SetName("GND");
+  v.older.SetNetId(1);
+  v.net = NewVersion(&v.older);
+  // Routed copper between the pins, an island of two segments and a via,
+  // and a lone segment.
+  Fill(v.net,
+       {{0, 0, 2, 0, 0.01, 0}, {5, 5, 6, 5, 0.01, 0}, {9, 9, 9, 8, 0.01, 0}, {6, 5, 6, 6, 0.01, 0}},
+       {{6, 6, 0, 2}});
+  Connect(v.net, pins[0], pins[1]);
+  ASSERT_EQ(v.net->AddToDesign(&ctx, &v.nets), 1);
+  EXPECT_EQ(Pieces(v.net), (std::vector<std::string>{"L0 (0,0)-(2,0) w0.01"}));
+  EXPECT_EQ(v.net->Vias()->Count(), 0);
+  EXPECT_EQ(v.net->Connections()->First()->shown, 0);
+  ASSERT_EQ(v.nets.GetCount(), 2);
+  auto* first = static_cast<PCBNet*>(v.nets.GetHead()->data);
+  auto* second = static_cast<PCBNet*>(v.nets.GetTail()->data);
+  EXPECT_EQ(Pieces(first), (std::vector<std::string>{"L0 (5,5)-(6,5) w0.01", "L0 (6,5)-(6,6) w0.01"}));
+  EXPECT_EQ(ViaPlaces(first), (std::vector<std::string>{"(6,6) 0-2"}));
+  EXPECT_EQ(Pieces(second), (std::vector<std::string>{"L0 (9,8)-(9,9) w0.01"}));
+  for (PCBNet* split : {first, second}) {
+    EXPECT_EQ(split->GetNetId(), 1);
+    EXPECT_STREQ(split->GetNameText(), "GND");
+  }
+}
+
+TEST_F(NetRepair, ANetWhoseCopperReachesNoPinKeepsOneIsland) {
+  Versions v;
+  v.older.SetName("N1");
+  v.older.SetNetId(1);
+  v.net = NewVersion(&v.older);
+  Fill(v.net, {{5, 5, 6, 5, 0.01, 0}, {9, 9, 9, 8, 0.01, 0}}, {});
+  ASSERT_EQ(v.net->AddToDesign(&ctx, &v.nets), 1);
+  // Every segment floats: the first island became a net, the net took the
+  // last one back.
+  EXPECT_EQ(Pieces(v.net), (std::vector<std::string>{"L0 (9,8)-(9,9) w0.01"}));
+  ASSERT_EQ(v.nets.GetCount(), 1);
+  EXPECT_EQ(Pieces(static_cast<PCBNet*>(v.nets.GetHead()->data)),
+            (std::vector<std::string>{"L0 (5,5)-(6,5) w0.01"}));
+}
+
+TEST_F(NetRepair, ANetWithoutOlderVersionsSplitsNothing) {
+  PCBNet net;
+  CPtrDList nets;
+  Fill(&net, {{5, 5, 6, 5, 0.01, 0}, {9, 9, 9, 8, 0.01, 0}}, {});
+  EXPECT_EQ(net.SplitFloating(&ctx, &nets), 0);
+  EXPECT_EQ(nets.GetCount(), 0);
+  EXPECT_EQ(net.Segments()->Count(), 2);
+}
+
+TEST_F(NetRepair, RemoveFromDesignCountsTheSelectedConnections) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}, {4, 0}});
+  PCBNet net;
+  Fill(&net, {{0, 0, 2, 0, 0.01, 0}}, {});
+  Connect(&net, pins[0], pins[1]);
+  Connect(&net, pins[1], pins[2]);
+  net.Connections()->First()->SetSelected(1);
+  net.Connections()->First()->flags |= PCB_RUBBER_BAND;
+  CPtrDList nets;
+  EXPECT_EQ(net.RemoveFromDesign(&ctx, &nets), 1);
+  PCBConnection* a = net.Connections()->First();
+  PCBConnection* b = net.Connections()->Next();
+  EXPECT_EQ(a->IsSelected(), 0);
+  EXPECT_EQ(a->flags & PCB_RUBBER_BAND, 0u);
+  EXPECT_EQ(a->shown, 0);
+  EXPECT_EQ(b->shown, 1);
+}
+
+// --- random nets against shapely and networkx ---------------------------
+
+std::string Num(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+TEST_F(NetRepair, RandomNetsKeepTheirCopperAndAgreeWithAGraphOfTheGeometry) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("networkx")) << "python3-networkx is not installed";
+  ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
+  std::mt19937 random(105122);
+  auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  std::ostringstream before, after;
+  // Points of a coarse grid, so that ends meet, segments overlap
+  // collinearly and cross; two layers, through vias and through pins.
+  const int grid = 7;
+  auto coordinate = [&pick]() { return 0.025 * pick(grid); };
+  for (int n = 0; n < 500; ++n) {
+    ClearDesign();
+    // Segments first; half of them along grid lines, so that collinear
+    // ones overlap and meet end to end.
+    std::vector<Seg> segs;
+    const int segments = 1 + pick(9);
+    for (int i = 0; i < segments; ++i) {
+      double x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
+      const int shape = pick(4);
+      if (shape == 0) y2 = y1;
+      if (shape == 1) x2 = x1;
+      if (x1 == x2 && y1 == y2) x2 += 0.025;
+      segs.push_back({x1, y1, x2, y2, pick(3) == 0 ? 0.02 : 0.01, pick(2) * 2});
+    }
+    // Pins at distinct points, most of them at segment ends.
+    std::vector<Pin> pinSpots;
+    const int pinCount = 2 + pick(2);
+    while (static_cast<int>(pinSpots.size()) < pinCount) {
+      Pin spot{coordinate(), coordinate()};
+      if (pick(4) != 0) {
+        const Seg& at = segs[static_cast<std::size_t>(pick(segments))];
+        spot = pick(2) ? Pin{at.x1, at.y1} : Pin{at.x2, at.y2};
+      }
+      bool taken = false;
+      for (const Pin& other : pinSpots) taken = taken || (other.x == spot.x && other.y == spot.y);
+      if (!taken) pinSpots.push_back(spot);
+    }
+    std::vector<PCBNetTerminal*> pins = AddPins(pinSpots);
+    PCBNet net;
+    net.SetNetId(1);
+    for (std::size_t i = 0; i + 1 < pins.size(); ++i) Connect(&net, pins[i], pins[i + 1]);
+    before << "net " << n << "\n";
+    for (const Seg& g : segs) {
+      net.AddSegment(new PCBSegment(g.x1, g.y1, g.x2, g.y2, g.width, 0, layers[g.layer]));
+      before << "seg " << g.layer << " " << Num(g.x1) << " " << Num(g.y1) << " " << Num(g.x2) << " " << Num(g.y2)
+             << "\n";
+    }
+    const int vias = pick(4);
+    for (int i = 0; i < vias; ++i) net.AddVia(new PCBVia(coordinate(), coordinate(), 0, layers[0], layers[2], i + 1));
+    CPtrDList nets;
+    ASSERT_EQ(net.AddToDesign(&ctx, &nets), 1) << n;
+    ASSERT_EQ(nets.GetCount(), 0);
+    after << "net " << n << "\n";
+    for (PCBNetTerminal* pin : pins)
+      after << "pin " << pin->GetId() << " " << Num(pin->GetX()) << " " << Num(pin->GetY()) << " "
+            << pin->GetNode() << "\n";
+    for (PCBVia* v = net.Vias()->First(); v != nullptr; v = net.Vias()->Next())
+      after << "via " << Num(v->GetX()) << " " << Num(v->GetY()) << " " << v->GetNode() << "\n";
+    for (PCBSegment* s = net.Segments()->First(); s != nullptr; s = net.Segments()->Next())
+      after << "seg " << LayerIndex(s->layer) << " " << Num(s->x1) << " " << Num(s->y1) << " " << Num(s->x2) << " "
+            << Num(s->y2) << " " << s->tags[0] << " " << s->tags[1] << "\n";
+    for (PCBConnection* c = net.Connections()->First(); c != nullptr; c = net.Connections()->Next())
+      after << "rat " << c->pinId1 << " " << c->pinId2 << " " << c->shown << "\n";
+  }
+  kstv::testing::TestDir dir;
+  dir.write("work/before.txt", before.str());
+  dir.write("work/after.txt", after.str());
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_repair_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {"/usr/bin/python3", script, dir.host("work/before.txt"), dir.host("work/after.txt")}, &out, true),
+            0)
+      << out.substr(0, 3000);
+  EXPECT_EQ(out, "ok 500\n");
+}
+
+}  // namespace net_repair_test
