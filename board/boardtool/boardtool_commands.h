@@ -25,3 +25,7 @@ int RunAttrs(const BoardToolArgs& args);
 // strokes <text> <height>: the strokes of text drawn at height from the
 // origin, one "x1 y1 x2 y2" line each.
 int RunStrokes(const BoardToolArgs& args);
+// net-repair <in> <out>: the "*net" records of a board file (segments and
+// vias) repaired as after an edit and written to out; the node numbers of
+// their segment ends and vias on standard output, one line per member.
+int RunNetRepair(const BoardToolArgs& args);

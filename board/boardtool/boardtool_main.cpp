@@ -40,6 +40,7 @@ const SubCommand kSubCommands[] = {
     {"translation", RunTranslation, "translation <line>"},
     {"attrs", RunAttrs, "attrs <in> <out>"},
     {"strokes", RunStrokes, "strokes <text> <height>"},
+    {"net-repair", RunNetRepair, "net-repair <in> <out>"},
 };
 
 int Usage() {
