@@ -29,6 +29,8 @@ class PCBAttributeList;
 class PCBDesign;
 class PCBItemList;
 class PCBRuleShape;
+class PCBDsnRules;
+class PolyItemIter;
 
 // Message numbers of the net record (nets.kres).
 enum PCBNetMessage : int {
@@ -264,6 +266,54 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // rats re-optimised when that is pending.
   using PCBItem::RemoveFromDesign;
   int RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets);
+
+  // The versions editing operations make (net_versions.cpp): each answers
+  // 0 and the new version in out, or -1 on failure; this net stays as it
+  // is. A version that borrows from this net comes linked to it.
+  //
+  // Delete: a version without the selected members and attributes, its
+  // connections rebuilt without the given pins (null: none leaves), with
+  // the back-annotation log set aside meanwhile. When nothing is left out
+  // is a new empty placeholder item instead.
+  int CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
+  int CloneInto(PCBItemContext* ctx, PCBItem** out) override;
+  // Lift: a new anonymous net ("(null)", id 0) owning copies of the
+  // selected segments, vias and fills and a copy of the attributes.
+  int CloneWithMembers(PCBItemContext* ctx, PCBItem** out) override;
+  // The connection ends on the pins take the pins' positions (shared
+  // connections are copied first). 0, or -1 when a copy fails.
+  int MoveConnectionEnds(PolyItemIter* pins);
+  // When a pin of the list is an end of a connection: the connection list
+  // rebuilt over the pins as they are now and re-optimised as the design
+  // asks. 1 when rebuilt, 0 when no pin applies, -1 on failure.
+  int RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
+  // When both lists hold a pin at an end of a connection: out is a new
+  // version borrowing every member whose connection ends moved to the
+  // pins of after. 0, or 1 when nothing applies or a copy fails.
+  int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext* ctx);
+  // For the trace tool: the connection ends and segment ends whose copper
+  // is not joined to node, each point once, entered after points[0] (the
+  // reference): appended while fewer than count - 1 are there, else in
+  // place of the one farthest from the reference when the new one is
+  // nearer (distances |dx| + |dy|, 1e-5 slack). The index of the last
+  // entry (0: none).
+  int NearestUnconnectedPoints(PCBItemContext* ctx, PCBPoint* points, int count, std::uint32_t node);
+
+  // The autorouter design file (net_dsn.cpp). The entry of the network
+  // section: name (and "(type fix)" for a fixed net), the writer's pins
+  // block, the width, clearance and via rules of the net's attributes
+  // (raised to the minimums when the rules ask) and the rule lines kept
+  // for it; nothing for a net without connections. 0 or the first failing
+  // write's result.
+  int WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* rules);
+  // The segments as wires, then the vias (all "fix" for a fixed net).
+  int WriteDsnWiring(PCBItemContext* ctx, CManagedFile* file);
+
+ private:
+  // A Clone holding nothing of this net yet (no attribute list).
+  PCBNet* NewVersionShell();
+
+ public:
 
  private:
   // Reads the "+" block starting at line; the line after it.

@@ -22,6 +22,8 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/poly_item_iter.h"
 #include "board/model/segment.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_components.h"
@@ -62,7 +64,8 @@ class NetRepair : public ::testing::Test {
   std::vector<PCBNetTerminal*> AddPins(const std::vector<Pin>& pins) {
     std::vector<TestBoardComponent::PinSpec> specs;
     for (std::size_t i = 0; i < pins.size(); ++i)
-      specs.push_back({std::to_string(i + 1), static_cast<std::int32_t>(101 + i), pins[i].x, pins[i].y});
+      specs.push_back(
+          {std::to_string(i + 1), static_cast<std::int32_t>(100 * (components + 1) + 1 + i), pins[i].x, pins[i].y});
     TestBoardComponent* u = AddTestComponent(design, "U" + std::to_string(++components), components, specs);
     std::vector<PCBNetTerminal*> out;
     for (std::size_t i = 0; i < pins.size(); ++i) {
@@ -464,6 +467,130 @@ TEST_F(NetRepair, RemoveFromDesignCountsTheSelectedConnections) {
   EXPECT_EQ(a->flags & PCB_RUBBER_BAND, 0u);
   EXPECT_EQ(a->shown, 0);
   EXPECT_EQ(b->shown, 1);
+}
+
+
+// --- versions -------------------------------------------------------------
+
+std::vector<std::string> RatsOf(PCBNet* net) {
+  std::vector<std::string> out;
+  for (PCBConnection* c = net->Connections()->First(); c != nullptr; c = net->Connections()->Next())
+    out.push_back(std::to_string(c->pinId1) + "-" + std::to_string(c->pinId2));
+  return out;
+}
+
+TEST_F(NetRepair, DeleteMakesAVersionWithoutTheSelectedMembersAndLeavingPins) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {3, 0}});
+  PCBNet net;
+  net.SetName("GND");
+  Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1, 0, 3, 0, 0.01, 0}}, {{1, 0, 0, 2}});
+  Connect(&net, pins[0], pins[1]);
+  Connect(&net, pins[1], pins[2]);
+  net.Segments()->First()->SetSelected(1);
+  net.Vias()->First()->SetSelected(1);
+  PolyItemIter leaving;
+  leaving.Append(pins[1]);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net.CloneInto(&out, &ctx, &leaving), 0);
+  std::unique_ptr<PCBItem> keep(out);
+  auto* version = static_cast<PCBNet*>(out);
+  ASSERT_EQ(version->IsNet(), 1);
+  EXPECT_EQ(Pieces(version), (std::vector<std::string>{"L0 (1,0)-(3,0) w0.01"}));
+  EXPECT_EQ(version->Vias()->Count(), 0);
+  // The pins left in the net's connections, chained: 101 and 103.
+  EXPECT_EQ(RatsOf(version), (std::vector<std::string>{"101-103"}));
+  EXPECT_STREQ(version->GetNameText(), "GND");
+  // The net itself is unchanged.
+  EXPECT_EQ(net.Segments()->Count(), 2);
+  EXPECT_EQ(net.Vias()->Count(), 1);
+  EXPECT_EQ(RatsOf(&net), (std::vector<std::string>{"101-102", "102-103"}));
+}
+
+TEST_F(NetRepair, DeletingEverythingGivesAPlaceholder) {
+  PCBNet net;
+  Fill(&net, {{0, 0, 1, 0, 0.01, 0}}, {});
+  net.Segments()->First()->SetSelected(1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net.CloneInto(&ctx, &out), 0);
+  std::unique_ptr<PCBItem> keep(out);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->IsNet(), 0);
+  EXPECT_EQ(net.Segments()->Count(), 1);
+}
+
+TEST_F(NetRepair, LiftCopiesTheSelectedCopperIntoAnAnonymousNet) {
+  PCBNet net;
+  net.SetName("GND");
+  Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1, 0, 3, 0, 0.01, 0}}, {{1, 0, 0, 2}});
+  PCBSegment* chosen = net.Segments()->First();
+  net.Segments()->Next()->SetSelected(1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net.CloneWithMembers(&ctx, &out), 0);
+  std::unique_ptr<PCBItem> keep(out);
+  auto* lifted = static_cast<PCBNet*>(out);
+  EXPECT_EQ(Pieces(lifted), (std::vector<std::string>{"L0 (1,0)-(3,0) w0.01"}));
+  EXPECT_NE(lifted->Segments()->First(), net.Segments()->Next());
+  EXPECT_EQ(lifted->Vias()->Count(), 0);
+  EXPECT_EQ(lifted->Connections()->Count(), 0);
+  EXPECT_STREQ(lifted->GetNameText(), "(null)");
+  EXPECT_EQ(lifted->GetNetId(), 0);
+  EXPECT_STREQ(net.GetNameText(), "GND");
+  EXPECT_EQ(net.Segments()->First(), chosen);
+}
+
+TEST_F(NetRepair, MovedPinsMakeAVersionWhoseConnectionEndsFollow) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}});
+  PCBNet net;
+  Fill(&net, {}, {});
+  Connect(&net, pins[0], pins[1]);
+  PolyItemIter moved;
+  moved.Append(pins[1]);
+  pins[1]->SetPosition(2, 0.5);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net.CopyForMovedPins(&moved, &moved, &out, &ctx), 0);
+  std::unique_ptr<PCBItem> keep(out);
+  PCBConnection* end = static_cast<PCBNet*>(out)->Connections()->First();
+  EXPECT_EQ(end->x2, 2.0);
+  EXPECT_EQ(end->y2, 0.5);
+  EXPECT_EQ(net.Connections()->First()->x2, 1.0);
+  // A pin that is no connection's end: nothing applies.
+  std::vector<PCBNetTerminal*> stranger = AddPins({{9, 9}});
+  PolyItemIter none;
+  none.Append(stranger[0]);
+  EXPECT_EQ(net.CopyForMovedPins(&none, &moved, &out, &ctx), 1);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(NetRepair, NearestUnconnectedPointsForTheTraceTool) {
+  struct Case {
+    const char* what;
+    std::vector<Seg> extra;
+    int count;
+    std::vector<std::pair<double, double>> expected;
+  } cases[] = {
+      {"the one pin not reached", {}, 3, {{3, 0}}},
+      {"a farther end does not push it out", {{5, 0, 6, 0, 0.01, 0}}, 2, {{3, 0}}},
+      {"a nearer end takes the farthest place", {{2, 0, 2, 1, 0.01, 0}}, 2, {{2, 0}}},
+      {"with room every point once", {{2, 0, 2, 1, 0.01, 0}}, 9, {{3, 0}, {2, 0}, {2, 1}}},
+      {"a count of one has no room", {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    ClearDesign();
+    std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {3, 0}});
+    PCBNet net;
+    std::vector<Seg> segs{{0, 0, 1, 0, 0.01, 0}};
+    segs.insert(segs.end(), c.extra.begin(), c.extra.end());
+    Fill(&net, segs, {});
+    Connect(&net, pins[0], pins[1]);
+    Connect(&net, pins[1], pins[2]);
+    net.Reconnect(&ctx, 0);
+    PCBPoint points[10] = {};
+    const int last =
+        net.NearestUnconnectedPoints(&ctx, points, c.count, static_cast<std::uint32_t>(pins[0]->GetNode()));
+    std::vector<std::pair<double, double>> got;
+    for (int i = 1; i <= last; ++i) got.emplace_back(points[i].x, points[i].y);
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
 }
 
 // --- random nets against shapely and networkx ---------------------------
