@@ -18,12 +18,12 @@ constexpr const char* kNetRuleSet = "NONE";
 // The longest rule line the rules format.
 constexpr int kRuleLineRoom = 1024;
 
-// The attribute's value, null when the net has none or it is empty.
-const char* ValueOf(PCBAttributeList* attributes, int key) {
-  if (attributes == nullptr) return nullptr;
-  PCBAttribute* attr = attributes->FindByKey(key);
-  if (attr == nullptr || attr->GetValue() == nullptr || attr->GetValue()[0] == '\0') return nullptr;
-  return attr->GetValue();
+// The value of the net's attribute of key as the net answers it, empty
+// when it has none.
+std::string ValueOf(PCBItem* net, PCBItemContext* ctx, int key) {
+  PCBAttribute probe(key);
+  if (net->GetAttributeIn(ctx, &probe) == 0 || probe.GetValue() == nullptr) return std::string();
+  return probe.GetValue();
 }
 
 }  // namespace
@@ -37,19 +37,19 @@ int PCBNet::WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* ru
   if (int rc = file->Printf("    (net %s%s\n", name, fixed ? "(type fix)" : "")) return rc;
   if (int rc = rules->WritePins(file, this)) return rc;
   PCBUnits* units = ctx->units != nullptr ? ctx->units : GetBoardUnits();
-  if (const char* text = ValueOf(m_attributes, PCBKey::NET_TRACE_WIDTH)) {
-    double width = units->ParseLength(text);
+  if (const std::string text = ValueOf(this, ctx, PCBKey::NET_TRACE_WIDTH); !text.empty()) {
+    double width = units->ParseLength(text.c_str());
     if (rules->UsesMinimums() && width < rules->MinimumWidth()) width = rules->MinimumWidth();
     if (int rc = file->Printf("      (rule (width %.6f))\n", width)) return rc;
   }
-  if (const char* text = ValueOf(m_attributes, PCBKey::NET_CLEARANCE)) {
-    double clearance = units->ParseLength(text);
+  if (const std::string text = ValueOf(this, ctx, PCBKey::NET_CLEARANCE); !text.empty()) {
+    double clearance = units->ParseLength(text.c_str());
     if (rules->UsesMinimums() && clearance < rules->MinimumClearance()) clearance = rules->MinimumClearance();
     if (int rc = file->Printf("      (rule (clearance %.6f))\n", clearance)) return rc;
   }
-  if (const char* padstack = ValueOf(m_attributes, PCBKey::NET_PADSTACK)) {
+  if (const std::string padstack = ValueOf(this, ctx, PCBKey::NET_PADSTACK); !padstack.empty()) {
     if (int rc = file->Printf("      (circuit (use_via \n")) return rc;
-    for (const std::string& via : rules->ViaPadstacksFor(padstack))
+    for (const std::string& via : rules->ViaPadstacksFor(padstack.c_str()))
       if (int rc = file->Printf("        %s\n", via.c_str())) return rc;
     if (int rc = file->Printf("      ))\n")) return rc;
   }
