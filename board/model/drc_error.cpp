@@ -17,7 +17,11 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
+#include "board/model/pad_item.h"
+#include "board/model/pad_shape.h"
+#include "board/model/padstack.h"
 #include "board/model/pick_filter.h"
+#include "board/model/segment.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -95,9 +99,12 @@ std::string OwnerValue(PCBItem* owner, int key) {
   return attr.GetValue();
 }
 
-// The first object's width (inches) as its SEG_WIDTH property gives it.
+// The first object's width (inches): a segment's own width, which neither
+// needs a board window nor goes through the display units' rounding; any
+// other kind as its SEG_WIDTH property gives it.
 double ObjectWidth(PCBItem* object) {
   if (object == nullptr) return 0.0;
+  if (auto* segment = dynamic_cast<PCBSegment*>(object)) return segment->width;
   PCBAttribute attr(PCBKey::SEG_WIDTH);
   if (object->GetAttribute(&attr) == 0) return 0.0;
   return GetBoardUnits()->ParseLength(attr.GetValue());
@@ -106,6 +113,44 @@ double ObjectWidth(PCBItem* object) {
 double TraceMinimum(PCBDesign* design) {
   if (design != nullptr) return design->GetRuleCheck().rules.Get(PCB_MIN_TRACE_WIDTH);
   return PCBDrcRules().Get(PCB_MIN_TRACE_WIDTH);
+}
+
+double Minimum(PCBDesign* design, int which) {
+  if (design != nullptr) return design->GetRuleCheck().rules.Get(which);
+  return PCBDrcRules().Get(which);
+}
+
+// The padstack of a pad item (a pin or a via): the one it resolved, else
+// the design's of its id; null for another kind or none.
+const PCBPadstack* PadstackOf(PCBItem* object, PCBDesign* design) {
+  auto* pad = dynamic_cast<PCBPadItem*>(object);
+  if (pad == nullptr) return nullptr;
+  if (pad->GetPadstackDef() != nullptr) return pad->GetPadstackDef();
+  return design != nullptr ? design->GetPadstackDefinitions().FindById(pad->GetPadstack()) : nullptr;
+}
+
+// What a drill, annular ring or spoke error measures of its first object
+// and the minimum it is held against; false when the object has no
+// padstack or no pad on the error's layer to measure.
+bool PadMeasure(std::int32_t type, PCBItem* object, PCBLayer* layer, PCBDesign* design, double* value,
+                double* minimum) {
+  const PCBPadstack* padstack = PadstackOf(object, design);
+  if (padstack == nullptr) return false;
+  if (type == PCB_DRC_DRILL_DIAMETER) {
+    *value = padstack->drillDiameter;
+    *minimum = Minimum(design, PCB_MIN_DRILL_DIAMETER);
+    return true;
+  }
+  const PCBPadShape* pad = padstack->GetPads() != nullptr ? padstack->GetPads()->FindForLayer(layer) : nullptr;
+  if (pad == nullptr) return false;
+  if (type == PCB_DRC_ANNULAR_RING) {
+    *value = std::min(pad->width, pad->height) / 2.0 - padstack->drillDiameter / 2.0;
+    *minimum = Minimum(design, PCB_MIN_ANNULAR_RING);
+  } else {
+    *value = pad->spokeWidth;
+    *minimum = Minimum(design, PCB_MIN_SPOKE_WIDTH);
+  }
+  return true;
 }
 
 bool NamesLayer(std::int32_t type) {
@@ -220,6 +265,22 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
     case PCB_DRC_TRACE_WIDTH:
       text = Fill(kTraceWidthText, {ObjectName(first), Length(ObjectWidth(first.object)), Length(TraceMinimum(design))});
       break;
+    case PCB_DRC_DRILL_DIAMETER:
+    case PCB_DRC_ANNULAR_RING:
+    case PCB_DRC_SPOKE_WIDTH: {
+      double value = 0.0;
+      double minimum = Minimum(design, type == PCB_DRC_DRILL_DIAMETER ? PCB_MIN_DRILL_DIAMETER
+                                       : type == PCB_DRC_ANNULAR_RING ? PCB_MIN_ANNULAR_RING
+                                                                      : PCB_MIN_SPOKE_WIDTH);
+      const std::string measured =
+          PadMeasure(type, first.object, layer, design, &value, &minimum) ? Length(value) : std::string();
+      if (type == PCB_DRC_DRILL_DIAMETER)
+        text = Fill(kDrillText, {ObjectName(first), measured, Length(minimum)});
+      else
+        text = Fill(type == PCB_DRC_ANNULAR_RING ? kAnnularRingText : kSpokeText,
+                    {ObjectName(first), layerName, measured, Length(minimum)});
+      break;
+    }
     case PCB_DRC_ZERO_DRILL:
       text = Fill(kZeroDrillText, {ObjectName(first)});
       break;
@@ -238,9 +299,8 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kTextsTooCloseText, {ObjectName(first), ObjectName(second), layerName});
       break;
     default:
-      // Types 5 and 6 have no description. The clearance, drill, annular
-      // ring and spoke texts measure the objects' rule shapes and
-      // padstacks, which the rule check supplies with them.
+      // Types 5 and 6 have no description. The clearance text measures the
+      // objects' rule shapes, which the rule check supplies with them.
       break;
   }
   const std::size_t used = std::strlen(buffer);
@@ -267,6 +327,13 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
 
 int PCBDrcError::Recheck(PCBDesign* design) {
   if (type == PCB_DRC_TRACE_WIDTH) return ObjectWidth(first.object) < TraceMinimum(design) - kRuleTolerance ? 1 : 0;
+  if (type == PCB_DRC_DRILL_DIAMETER || type == PCB_DRC_ANNULAR_RING || type == PCB_DRC_SPOKE_WIDTH) {
+    double value = 0.0;
+    double minimum = 0.0;
+    // What cannot be measured any more stays listed for the user to see.
+    if (!PadMeasure(type, first.object, layer, design, &value, &minimum)) return 1;
+    return value < minimum - kRuleTolerance ? 1 : 0;
+  }
   return 1;
 }
 

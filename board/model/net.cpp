@@ -14,6 +14,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -943,15 +944,9 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       break;
     case PCBKey::NET_CLEARANCE:
     case PCBKey::NET_TRACE_WIDTH: {
-      const char* value = attr->GetValue() != nullptr ? attr->GetValue() : "";
-      const std::size_t length = std::strlen(value);
-      double inches;
-      if (length > 0 && value[length - 1] >= '0' && value[length - 1] <= '9') {
-        // A bare number is in the unit shown.
-        inches = units->ParseLength(value);
-      } else {
-        inches = units->ParseLength(value);
-      }
+      // A bare number is in the unit shown, a text with a unit in that
+      // unit; either way the value is kept as the unit shown writes it.
+      const double inches = units->ParseLength(attr->GetValue() != nullptr ? attr->GetValue() : "");
       attr->SetValue(FormatLengthWith(units, inches).c_str());
       break;
     }
@@ -1133,6 +1128,18 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
 }
 
 void PCBNet::FreePadShapes() { m_padShapes.reset(); }
+
+int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  if (design == nullptr) return 0;
+  CPtrDList* errors = &design->GetErrors();
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (PCBDrcError* error = s->CheckMinWidth(ctx, errors, nullptr)) error->first.owner = this;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) v->CheckRules(ctx, errors, this);
+  return 0;
+}
 
 // --- the "*net" record -------------------------------------------------------------
 

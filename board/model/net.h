@@ -207,6 +207,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int ComputeExtent() override;
   void FreeExtent() override;
   void AppendTypeName(char* out, int room, PCBItem* member) override;
+  // The copper's own checks: each segment's minimum width, then each via's
+  // rules, into the design's error list with the net as the owner; 0.
+  int DrawRuleMarks(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
   int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;

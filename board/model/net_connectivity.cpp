@@ -61,22 +61,12 @@ PCBPoint PositionOf(PCBPadItem* pad, const PCBNetTerminal* terminal) {
 // eight points of its circle from angle 0 counter-clockwise, for a track
 // (oval or rectangular) pad the four corners of its outline. Nothing
 // without a padstack definition or a pad on that layer.
-std::vector<PCBPoint> OutlinePoints(PCBPadItem* pad, const PCBNetTerminal* terminal, PCBLayer* layer,
-                                    PCBDesign* design) {
+std::vector<PCBPoint> OutlinePoints(PCBPadItem* pad, PCBLayer* layer, PCBDesign* design) {
   std::vector<PCBPoint> points;
   const PCBPadstack* definition = pad->GetPadstackDef();
   if (definition == nullptr || design == nullptr) return points;
   PCBPadPlace place;
-  place.item = pad;
-  const PCBPoint at = PositionOf(pad, terminal);
-  place.x = at.x;
-  place.y = at.y;
-  place.angle = terminal != nullptr ? terminal->PadAngleIn(nullptr) : pad->GetAngle();
-  place.startLayer = pad->GetStartLayer();
-  place.endLayer = pad->GetEndLayer();
-  // PadShapeOnLayer asks only about the layer it is given.
-  for (int second = 0; second < 2; ++second)
-    if (pad->IsConnectedOn(layer, second)) place.connected[second] |= std::uint64_t{1} << layer->GetOrder();
+  pad->FillPadPlace(nullptr, &place);
   PCBPadShapeRequest request;
   request.design = design;
   request.layer = layer;
@@ -444,7 +434,7 @@ void NetConnectivity::JoinFillContacts(int excludeSelected, const std::vector<PC
       if (!SpanCovers(pad, order)) return;
       bool inside = fill->FillContainsPoint(PositionOf(pad, terminal)) != 0;
       if (!inside) {
-        for (const PCBPoint& point : OutlinePoints(pad, terminal, layer, design)) {
+        for (const PCBPoint& point : OutlinePoints(pad, layer, design)) {
           if (fill->FillContainsPoint(point)) {
             inside = true;
             break;

@@ -3,6 +3,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/ptrlist.h"
@@ -81,4 +82,17 @@ void PCBPadItem::Disconnect() {
 void PCBPadItem::ResetPad() {
   Disconnect();
   m_node = 0;
+}
+
+void PCBPadItem::FillPadPlace(const PCBItemContext*, PCBPadPlace* out) {
+  if (out == nullptr) return;
+  out->item = this;
+  out->x = m_x;
+  out->y = m_y;
+  out->angle = m_angle;
+  out->mirrored = 0;
+  out->startLayer = m_startLayer;
+  out->endLayer = m_endLayer;
+  out->connected[0] = m_connected1;
+  out->connected[1] = m_connected2;
 }

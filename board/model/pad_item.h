@@ -15,6 +15,7 @@
 
 class CPtrDList;
 class PCBPadstack;
+struct PCBPadPlace;
 
 // The pad's message and the test-point side's texts (pads.kres).
 enum PCBPadMessage : unsigned {
@@ -102,6 +103,12 @@ class PCBPadItem : public PCBItem {
   // Both connection sets and the fill block cleared (a new numbering of
   // the net's nodes starts from no contact).
   void ClearConnectionMarks();
+  // What the padstack reads of the pad to give its copper or check it: the
+  // item, its centre, its angle and whether it lies mirrored, through
+  // placement (a pad of the base kind sits in board coordinates and
+  // ignores it), its layers and both connection sets. The pad's angle is
+  // handed over unmirrored; the padstack turns a mirrored pad itself.
+  virtual void FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out);
   // A pad taken off its net: net id, both connection sets and the fill
   // block cleared.
   void Disconnect();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/pad_item.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
@@ -222,12 +224,14 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
   removeUnusedInnerPads = header.Integer(&removeUnused) && removeUnused == 0 ? 0 : 1;
 
   bool sawTemplate = false;
+  // The record's keywords are taken exactly as written; any other first
+  // word, even one differing only in case, ends the record.
   char* at = file->ReadLine(line, size, &readCode);
   while (at != nullptr) {
     char keyword[kWordSize];
     int position = 0;
     GetToken(keyword, sizeof keyword, at, &position);
-    if (lstrcmpi(keyword, "description:") == 0) {
+    if (std::strcmp(keyword, "description:") == 0) {
       // The rest of the line; the writer leaves a lone blank for an empty
       // description, which reads back as empty.
       const char* rest = at + position;
@@ -235,7 +239,7 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
       std::string text(rest);
       while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
       SetDescription(text);
-    } else if (lstrcmpi(keyword, "template:") == 0) {
+    } else if (std::strcmp(keyword, "template:") == 0) {
       RecordWords words(at);
       PCBPadShape pad;
       if (!words.Pad(&pad)) return syntax(at);
@@ -246,7 +250,7 @@ char* PCBPadstack::Read(PCBItemContext*, CManagedFile* file, char* line, int siz
       padTemplate.orientation = pad.orientation;
       padTemplate.spokeWidth = pad.spokeWidth;
       sawTemplate = true;
-    } else if (lstrcmpi(keyword, "onLayer:") == 0) {
+    } else if (std::strcmp(keyword, "onLayer:") == 0) {
       RecordWords words(at);
       char layerName[PCBPadShape::kLayerNameSize];
       char kindName[kWordSize];
@@ -339,7 +343,10 @@ void PCBPadstack::ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) c
       const PCBPadShape* pad = m_pads->At(i);
       width = std::max(width, pad->width);
       height = std::max(height, pad->height);
-      if (pad->shape.Get() != PCB_PAD_ROUND) turns = true;
+      // Only an oval, square or rectangular pad turns with the pad; a
+      // round one, or one whose shape name was unknown, does not.
+      const std::int32_t shape = pad->shape.Get();
+      if (shape == PCB_PAD_OVAL || shape == PCB_PAD_SQUARE || shape == PCB_PAD_RECTANGULAR) turns = true;
     }
   }
   *out = TurnedBox(centre.x, centre.y, width / 2.0, height / 2.0, turns ? angle : 0.0);
@@ -348,7 +355,12 @@ void PCBPadstack::ExtentAt(PCBRect* out, const PCBPoint& centre, double angle) c
 int PCBPadstack::PadShapeOnLayer(PCBPadShapeRequest* request) const {
   if (request == nullptr) return 0;
   request->kind = PCBPadShapeRequest::NONE;
+  PCBPadPlace read;
   const PCBPadPlace* pad = request->pad;
+  if (pad == nullptr && request->item != nullptr && request->placement != nullptr) {
+    request->item->FillPadPlace(request->placement, &read);
+    pad = &read;
+  }
   PCBLayer* layer = request->layer;
   if (layer == nullptr || pad == nullptr || pad->item == nullptr || request->design == nullptr) return 0;
   const PCBPadShape* shape = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
@@ -460,6 +472,14 @@ int PCBPadstack::CheckPadItem(const PCBPadPlace& pad, PCBDesign* design, CPtrDLi
     }
   }
   return added;
+}
+
+int PCBPadstack::CheckPadItem(PCBPadItem* pad, const PCBItemContext* placement, PCBDesign* design, CPtrDList* errors,
+                              PCBItem* owner) const {
+  if (pad == nullptr || placement == nullptr) return 0;
+  PCBPadPlace read;
+  pad->FillPadPlace(placement, &read);
+  return CheckPadItem(read, design, errors, owner);
 }
 
 int PCBPadstack::CheckLayers(const PCBLayerTable* table, int startOrder, int endOrder, int* flags) const {

@@ -21,6 +21,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBLayer;
 class PCBLayerTable;
+class PCBPadItem;
 
 // What a padstack reads of a pad item (a via or a component's pin) to give
 // its copper or to check it: the pad item fills it from its own fields.
@@ -45,7 +46,11 @@ struct PCBPadPlace {
 struct PCBPadShapeRequest {
   PCBDesign* design = nullptr;
   PCBLayer* layer = nullptr;
-  const PCBPadPlace* pad = nullptr;  // the pad item with its placement
+  // The pad item with its placement: either item and placement (the pad
+  // item reads itself, FillPadPlace) or pad, filled by the caller.
+  PCBPadItem* item = nullptr;
+  const PCBItemContext* placement = nullptr;
+  const PCBPadPlace* pad = nullptr;
 
   enum Kind : int { NONE = 0, CIRCLE = 1, TRACK = 2 };
   // Answers.
@@ -122,6 +127,10 @@ class PCBPadstack {
   // each failure appended to errors (a rule-check error list) with owner as
   // the item that names the pad. The number of errors added.
   int CheckPadItem(const PCBPadPlace& pad, PCBDesign* design, CPtrDList* errors, PCBItem* owner) const;
+  // The same for a pad item read through placement (FillPadPlace); 0
+  // without the item or the placement.
+  int CheckPadItem(PCBPadItem* pad, const PCBItemContext* placement, PCBDesign* design, CPtrDList* errors,
+                   PCBItem* owner) const;
   // The footprint pin checks over the table's layers: flags |= 2 when the
   // first or last layer has no pad or a pad without size, flags |= 1 when
   // startOrder and endOrder differ and there is no drill. 1 when neither

@@ -1,6 +1,8 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
+#include <string>
+
 #include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
@@ -18,8 +20,11 @@ PCBDesign::~PCBDesign() {
 }
 
 std::int32_t PCBDesign::PadstackIdByName(const char* name) {
-  const char* wanted = name != nullptr ? name : "";
-  int at = m_padstackNames.IndexOfName(wanted);
+  // An entry keeps at most the name's first 199 characters; a longer name
+  // is looked up by what its entry keeps, so it finds that entry again.
+  std::string wanted = name != nullptr ? name : "";
+  if (wanted.size() > static_cast<std::size_t>(PCBPadstack::kNameSize - 1)) wanted.resize(PCBPadstack::kNameSize - 1);
+  int at = m_padstackNames.IndexOfName(wanted.c_str());
   if (at >= 0) return m_padstackNames.At(at)->id;
   auto entry = std::make_unique<PCBPadstack>(wanted);
   std::int32_t id = m_padstackNames.GetCounter() + 1;

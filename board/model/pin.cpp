@@ -19,6 +19,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The radius of the small circle a pin is shown by when nothing larger is
+// known of it (inches).
+constexpr double kPinMarkRadius = 0.01;
 
 // Reads the fields of a "pin" line in the manner of a scan with a literal
 // "pin", words and numbers: a word runs to the next blank, a number is the
@@ -282,6 +286,22 @@ int PCBPin::PickInRectAt(const PCBItemContext* ctx, const PCBRect* rect) const {
   return at.x >= rect->left && at.x <= rect->right && at.y >= rect->bottom && at.y <= rect->top ? 1 : 0;
 }
 
+int PCBPin::PickInRect(const PCBPickFilter*, const PCBRect* rect) { return PickInRectAt(nullptr, rect); }
+
+void PCBPin::NearestPoint(int, PCBPoint* point) {
+  if (point != nullptr) *point = PlacedAt(nullptr);
+}
+
+void PCBPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  if (transform == nullptr) {
+    AddCircleShape(list, PlacedAt(nullptr), kPinMarkRadius, nullptr);
+    return;
+  }
+  PCBPlacement unmirrored = *transform;
+  unmirrored.m = 0;
+  AddCircleShape(list, PlacedAt(nullptr), kPinMarkRadius, &unmirrored);
+}
+
 void DeleteAllPins(CPtrDList* pins) {
   if (pins == nullptr) return;
   for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
@@ -321,12 +341,15 @@ PCBPin* FindPinByName(CPtrDList* pins, const char* name) {
 
 namespace {
 
-// The placement a terminal's operation goes through: the caller's, else the
-// owner's (the component's embedded placement, handed out from its first
-// field), else none.
+// The placement a terminal's operation goes through: the owner's (the
+// component's embedded placement, handed out from its first field) once the
+// pin was handed over with its component, since whoever walks it then (a
+// net, a member list) passes its own document context, not the component's
+// placement; else the caller's, which is the component's own for a pin in
+// its component's list; else none.
 const PCBItemContext* PlacementOf(const PCBItemContext* ctx, const double* owner) {
-  if (ctx != nullptr) return ctx;
-  return owner != nullptr ? reinterpret_cast<const PCBItemContext*>(owner) : nullptr;
+  if (owner != nullptr) return reinterpret_cast<const PCBItemContext*>(owner);
+  return ctx;
 }
 
 double ComponentAngle(const PCBItemContext* placement) {
@@ -453,14 +476,42 @@ double PCBNetTerminal::PadAngleIn(const PCBItemContext* ctx) const {
   return angle;
 }
 
+void PCBNetTerminal::FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out) {
+  if (out == nullptr) return;
+  PCBPadItem::FillPadPlace(placement, out);
+  const PCBItemContext* through = PlacementOf(placement, m_owner);
+  const PCBPoint at = PositionIn(placement);
+  out->x = at.x;
+  out->y = at.y;
+  out->angle = ComponentAngle(through) + m_angle;
+  out->mirrored = through != nullptr && through->mirror != 0 ? 1 : 0;
+}
+
 void PCBNetTerminal::AddExtent(PCBItemContext* ctx) {
   if (ctx == nullptr) return;
-  if (!IsSelected() && ctx->highlightOnly) return;
-  const PCBPoint at = PositionIn(ctx);
-  PCBRect box;
-  box.left = box.right = at.x;
-  box.top = box.bottom = at.y;
-  ctx->GrowExtentBy(box);
+  if (IsSelected() || !ctx->highlightOnly) {
+    const PCBPoint at = PositionIn(ctx);
+    PCBRect box;
+    box.left = box.right = at.x;
+    box.top = box.bottom = at.y;
+    ctx->GrowExtentBy(box);
+  }
+  // The pin number and attribute labels belong to the redraw and zoom area
+  // too, except while a highlight pass shows the selected pin alone.
+  if ((IsSelected() && ctx->highlightOnly) || m_attributes == nullptr) return;
+  PCBItemContext labels = *ctx;
+  if (const PCBItemContext* placement = PlacementOf(ctx, m_owner); placement != ctx) {
+    labels.originX = placement->originX;
+    labels.originY = placement->originY;
+    labels.sine = placement->sine;
+    labels.cosine = placement->cosine;
+    labels.mirror = placement->mirror;
+  }
+  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    attr->AddExtent(&labels);
+  }
+  ctx->extent = labels.extent;
+  ctx->hasExtent = labels.hasExtent;
 }
 
 double PCBNetTerminal::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
@@ -473,16 +524,31 @@ double PCBNetTerminal::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* poin
   return distance;
 }
 
-int PCBNetTerminal::PickInRect(const PCBPickFilter*, const PCBRect* rect) {
+int PCBNetTerminal::PickInRect(const PCBPickFilter*, const PCBRect* rect) { return PickInRectIn(nullptr, rect); }
+
+int PCBNetTerminal::PickInRectIn(const PCBItemContext* ctx, const PCBRect* rect) {
   m_state &= ~static_cast<std::uint32_t>(PCB_PICKED);
   if (rect != nullptr && IsPickable()) {
-    const PCBPoint at = PositionIn(nullptr);
+    const PCBPoint at = PositionIn(ctx);
     if (at.x >= rect->left && at.x <= rect->right && at.y >= rect->bottom && at.y <= rect->top) {
       m_state |= PCB_PICKED;
       return 1;
     }
   }
   return IsPicked();
+}
+
+void PCBNetTerminal::NearestPoint(int, PCBPoint* point) {
+  if (point != nullptr) *point = PositionIn(nullptr);
+}
+
+void PCBNetTerminal::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  AddShapesIn(nullptr, list, transform);
+}
+
+void PCBNetTerminal::AddShapesIn(const PCBItemContext* ctx, PCBShapeList* list,
+                                 const PCBPlacement* transform) const {
+  AddCircleShape(list, PositionIn(ctx), kPinMarkRadius, transform);
 }
 
 int PCBNetTerminal::SetHighlighted(PCBItemContext*, int on) {

@@ -83,6 +83,14 @@ class PCBPin : public PCBItem {
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   // 1 when the placed point lies in rect, edges included; no flag is set.
   int PickInRectAt(const PCBItemContext* ctx, const PCBRect* rect) const;
+  // The item interface carries no placement: these place the pin in its
+  // footprint's own coordinates. PickInRect is PickInRectAt; NearestPoint
+  // the pin's point; AddShapes a circle of radius 0.01 at the point, drawn
+  // through transform without its mirror (a footprint pin is placed
+  // without one).
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  void NearestPoint(int flag, PCBPoint* point) override;
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
 
  private:
   std::int32_t m_side = PCB_PIN_THRU;
@@ -140,7 +148,8 @@ class PCBNetTerminal : public PCBPadItem {
   // Item id, net id, node and work word 0, connection data cleared.
   void ResetAll();
 
-  // The local point through the placement (ctx's, else the owner's):
+  // The local point through the placement (the owner's once the pin was
+  // handed over with its component, else ctx's):
   // rotated, mirrored about the y axis when mirrored, moved to the origin.
   PCBPoint PositionIn(const PCBItemContext* ctx) const;
   // The angle the pad is drawn at: component angle + pin angle; on a
@@ -148,11 +157,26 @@ class PCBNetTerminal : public PCBPadItem {
   // when above 360.
   double PadAngleIn(const PCBItemContext* ctx) const;
 
+  // The position and the component angle + pin angle through the
+  // placement (the owner's once handed over, see PositionIn), with the
+  // placement's mirror.
+  void FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out) override;
+
   PCBItem* Clone() override;
   void AddExtent(PCBItemContext* ctx) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   // Through the owner's placement.
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  // Clears the picked bit; when pickable and the position (through ctx's
+  // placement, see PositionIn) lies in rect, edges included, sets it and
+  // answers 1; else the picked bit.
+  int PickInRectIn(const PCBItemContext* ctx, const PCBRect* rect);
+  // The position (through the owner's placement, else none).
+  void NearestPoint(int flag, PCBPoint* point) override;
+  // A circle of radius 0.01 at the position, drawn through transform.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // The same through ctx's placement when the pin has no owner.
+  void AddShapesIn(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const;
   int SetHighlighted(PCBItemContext* ctx, int on) override;
   int SelectPicked(PCBItemContext* ctx) override;
   int DeselectIfCurrent(PCBItemContext* ctx) override;

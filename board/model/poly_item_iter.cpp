@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
@@ -103,29 +105,19 @@ int PolyItemIter::Copy(PolyItemIter** out) const {
 
 PolyItemIter* PolyItemIter::UnsharePins() {
   auto copy = std::make_unique<PolyItemIter>();
-  bool needed = false;
+  std::vector<PCBNetTerminal*> clones;
   FOR_EACH_PIN(pin) {
     PCBNetTerminal* own = pin->UnshareAttributes();
     if (own == nullptr) {
-      copy->DeleteAll();
+      for (PCBNetTerminal* clone : clones) delete clone;
       return nullptr;
     }
-    if (own != pin) {
-      needed = true;
-      copy->Append(own);
-      continue;
-    }
-    auto same = std::make_unique<PCBNetTerminal>();
-    if (pin->CopyInto(same.get()) != 0) {
-      copy->DeleteAll();
-      return nullptr;
-    }
-    copy->Append(same.release());
+    // A pin that needs no private list stays the same object, so that the
+    // nets holding it keep pointing at the pin the component has.
+    if (own != pin) clones.push_back(own);
+    copy->Append(own);
   }
-  if (!needed) {
-    copy->DeleteAll();
-    return this;
-  }
+  if (clones.empty()) return this;
   return copy.release();
 }
 
@@ -143,18 +135,50 @@ PolyItemIter* PolyItemIter::FlipSurfacePads(PCBItemContext* ctx) {
 
 void PolyItemIter::AddExtent(PCBItemContext* ctx) { FOR_EACH_PIN(pin) pin->AddExtent(ctx); }
 
+int PolyItemIter::GrowExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return 0;
+  int count = 0;
+  FOR_EACH_PIN(pin) {
+    pin->AddExtent(ctx);
+    if (pin->IsSelected() || !ctx->highlightOnly) ++count;
+  }
+  return count;
+}
+
+void PolyItemIter::NearestSelectedPoint(PCBItemContext* ctx, PCBPoint* point) {
+  if (ctx == nullptr || point == nullptr) return;
+  const PCBPoint from = *point;
+  FOR_EACH_PIN(pin) {
+    if (!pin->IsSelected()) continue;
+    const PCBPoint at = pin->PositionIn(ctx);
+    if (ctx->OfferHit(pin, std::hypot(at.x - from.x, at.y - from.y))) *point = at;
+  }
+}
+
+void PolyItemIter::AddShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) {
+  FOR_EACH_PIN(pin) pin->AddShapesIn(ctx, list, transform);
+}
+
+void PolyItemIter::AddSelectedShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) {
+  FOR_EACH_PIN(pin) if (pin->IsSelected()) pin->AddShapesIn(ctx, list, transform);
+}
+
 double PolyItemIter::Distance(PCBItemContext* ctx, const PCBPoint* point) {
   double distance = kPCBNoDistance;
   FOR_EACH_PIN(pin) {
+    const double before = ctx != nullptr ? ctx->bestDistance : kPCBNoDistance;
     pin->DistanceToPoint(ctx, point);
-    if (ctx != nullptr && ctx->hitItem == pin) distance = ctx->bestDistance;
+    // Only a pin that takes the hit now counts: one that already held it
+    // from an earlier pass of the same pick must not answer that old
+    // distance again.
+    if (ctx != nullptr && ctx->hitItem == pin && ctx->bestDistance < before) distance = ctx->bestDistance;
   }
   return distance;
 }
 
-int PolyItemIter::CountPickedInRect(const PCBPickFilter* filter, const PCBRect* rect) {
+int PolyItemIter::CountPickedInRect(PCBItemContext* ctx, const PCBRect* rect) {
   int count = 0;
-  FOR_EACH_PIN(pin) count += pin->PickInRect(filter, rect) != 0 ? 1 : 0;
+  FOR_EACH_PIN(pin) count += pin->PickInRectIn(ctx, rect) != 0 ? 1 : 0;
   return count;
 }
 

@@ -23,6 +23,8 @@ class PCBItem;
 class PCBItemContext;
 class PCBNetTerminal;
 class PCBPickFilter;
+class PCBPlacement;
+class PCBShapeList;
 
 class PolyItemIter {
  public:
@@ -52,18 +54,32 @@ class PolyItemIter {
   // handed out) when a copy fails.
   int Copy(PolyItemIter** out) const;
   // A copy in which every pin whose attribute list is shared is replaced by
-  // its unshared clone; this list itself when no pin needed one; null on
-  // failure.
+  // its unshared clone; the other pins are the same objects, still held by
+  // this list's holder (the copy's holder deletes only the clones). This
+  // list itself when no pin needed one; null on failure.
   PolyItemIter* UnsharePins();
   // This list when no pin is a surface pad; else a Copy whose surface pads
   // moved to the other outer layer. Null on failure.
   PolyItemIter* FlipSurfacePads(PCBItemContext* ctx);
 
   void AddExtent(PCBItemContext* ctx);
+  // Every pin grows the component's extent in ctx (AddExtent); the number
+  // of pins whose position went into it (selected ones only while ctx
+  // asks for highlighted parts).
+  int GrowExtent(PCBItemContext* ctx);
+  // Among the selected pins, the position nearest to *point (through
+  // ctx's placement) when nearer than ctx's hit distance: it replaces
+  // *point and becomes ctx's hit item and distance.
+  void NearestSelectedPoint(PCBItemContext* ctx, PCBPoint* point);
+  // Every pin's / every selected pin's shapes (through ctx's placement).
+  void AddShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform);
+  void AddSelectedShapes(PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform);
   // Every pin measures; the hit distance after the last pin that became
   // ctx's hit item, kPCBNoDistance when none did.
   double Distance(PCBItemContext* ctx, const PCBPoint* point);
-  int CountPickedInRect(const PCBPickFilter* filter, const PCBRect* rect);
+  // The number of pins picked by rect through ctx's placement (the
+  // component's).
+  int CountPickedInRect(PCBItemContext* ctx, const PCBRect* rect);
   int CountPassingFilter(PCBItemContext* ctx, const PCBPickFilter* filter);
   void SetSelected(int on);
   void ClearPicked();

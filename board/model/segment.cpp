@@ -16,6 +16,8 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -400,15 +402,19 @@ int PCBSegment::DuplicateSelected(const PCBPlacement* transform, PCBSegment** ou
   }
   if (out == nullptr) return 0;
   PCBSegment* copy = Copy();
-  const bool startFree = !(startState & PCB_END_ANCHORED);
+  // The same reading of the end marks as the rubber band shown during the
+  // move, so that the finished move is what the user saw: a start moving
+  // with the whole segment is not free.
+  const bool startAnchored = (startState & PCB_END_ANCHORED) != 0;
+  const bool startWhole = (startState & PCB_END_WHOLE_MOVE) != 0;
   const bool endAnchored = (endState & PCB_END_ANCHORED) != 0;
   const bool endWhole = (endState & PCB_END_WHOLE_MOVE) != 0;
   copy->state |= PCB_SELECTED;
   copy->startState &= ~PCB_END_SELECTED;
   copy->endState &= ~PCB_END_SELECTED;
-  if (startFree && endAnchored) {
+  if (!startAnchored && !startWhole && endAnchored) {
     copy->startState |= PCB_END_SELECTED;
-  } else if (!startFree && !endAnchored && !endWhole) {
+  } else if (startAnchored && !endAnchored && !endWhole) {
     copy->endState |= PCB_END_SELECTED;
   } else {
     copy->startState |= PCB_END_SELECTED;
@@ -650,6 +656,23 @@ int PCBSegment::IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* on, PC
     if (nearest <= half) return 1;
   }
   return 0;
+}
+
+PCBDrcError* PCBSegment::CheckMinWidth(PCBItemContext* ctx, CPtrDList* errors, const PCBDrcRules* rules) {
+  if (errors == nullptr) return nullptr;
+  PCBDesign* design = ctx != nullptr ? ctx->design : nullptr;
+  PCBRuleCheck standalone;
+  PCBRuleCheck& check = design != nullptr ? design->GetRuleCheck() : standalone;
+  const PCBDrcRules& limits = rules != nullptr ? *rules : check.rules;
+  if (!(width < limits.Get(PCB_MIN_TRACE_WIDTH) - 1e-6)) return nullptr;
+  PCBDrcError error;
+  error.type = PCB_DRC_TRACE_WIDTH;
+  error.first.object = this;
+  error.layer = layer;
+  error.x = (x1 + x2) / 2.0;
+  error.y = (y1 + y2) / 2.0;
+  PCBCanvas* canvas = ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+  return check.AddError(canvas, errors, &error);
 }
 
 int PCBSegment::CheckClearanceWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule) {

@@ -17,7 +17,10 @@
 #include "board/model/pcb_item.h"
 #include "board/model/shape_records.h"
 
+class CPtrDList;
 class PCBDesign;
+class PCBDrcError;
+class PCBDrcRules;
 class PCBUnits;
 
 // Message numbers of the segment (the text of 10324 is in
@@ -177,6 +180,12 @@ class PCBSegment : public PCBItem {
   // segment, other, rule) goes to list and other's computed copper is
   // discarded (Invalidate): 1, else 0.
   int CheckClearanceWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule);
+  // The trace width rule: when the width is below the minimum trace width
+  // of rules (null: the design's, from ctx) by more than 1e-6, a trace
+  // width error at the segment's midpoint on its layer goes to errors (a
+  // list of PCBDrcError, through the design's rule check). Answers the
+  // error added, for the caller to name the segment's owner in, else null.
+  PCBDrcError* CheckMinWidth(PCBItemContext* ctx, CPtrDList* errors, const PCBDrcRules* rules);
 
  private:
   int ChoosePen(PCBPen* pen, int coloursOverridden);

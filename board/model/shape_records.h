@@ -21,6 +21,7 @@ enum PCBFigureKind : int {
   PCB_FIGURE_LINE = 1,         // a plain line (outputs, a still picture)
   PCB_FIGURE_RUBBER_LINE = 2,  // first end follows the cursor, second stays
   PCB_FIGURE_MOVING_LINE = 3,  // the whole line follows the cursor
+  PCB_FIGURE_CIRCLE = 4,       // an arc about first of radius, startAngle to endAngle
 };
 
 // One figure: a line from first to second, kept with the reference point
@@ -32,6 +33,10 @@ struct PCBShapeFigure {
   PCBPoint reference;
   // The placement a plain line is drawn through (identity when none).
   PCBPlacement placement;
+  // A circle's radius and its angles (degrees).
+  double radius = 0.0;
+  double startAngle = 0.0;
+  double endAngle = 0.0;
 };
 
 // A shape list: figures for moves and outputs, and the vertices an
@@ -41,6 +46,24 @@ class PCBShapeList {
   std::vector<PCBShapeFigure> figures;
   std::vector<PCBPoint> vertices;
 };
+
+// Appends a whole circle (0 to 360 degrees) of radius about centre, drawn
+// through transform (identity when null).
+inline void AddCircleShape(PCBShapeList* list, const PCBPoint& centre, double radius, const PCBPlacement* transform) {
+  if (list == nullptr) return;
+  PCBShapeFigure figure;
+  figure.kind = PCB_FIGURE_CIRCLE;
+  figure.first = centre;
+  figure.second = centre;
+  figure.radius = radius;
+  figure.startAngle = 0.0;
+  figure.endAngle = 360.0;
+  if (transform != nullptr) {
+    figure.placement = *transform;
+    figure.reference = PCBPoint{transform->orgx, transform->orgy};
+  }
+  list->figures.push_back(figure);
+}
 
 // The rule check's first look at an item: its bounds, the clearance in
 // force (inches), the layers it spans and a kind word.

@@ -101,8 +101,10 @@ char* SnapGridSettings::ReadBlock(PCBItemContext*, CManagedFile* file, char* lin
     if (!whole) {
       code = BOARD_MSG_SNAP_GRIDS_SYNTAX;
       BoardDiagReporter().ReportInContext(BOARD_MSG_SNAP_GRIDS_SYNTAX, at);
+      // Only another keyword ends the block: the spacings after a bad line
+      // are still the board's.
       at = file->ReadLine(line, size, &readCode);
-      break;
+      continue;
     }
     if (first) m_grids.Clear();
     first = false;

@@ -167,20 +167,7 @@ int PCBVia::CheckRules(PCBItemContext* ctx, CPtrDList* errors, PCBItem* net) {
   CPtrDList* list = errors != nullptr ? errors : &design->GetErrors();
   if (m_padstackDef != nullptr) {
     PCBPadPlace place;
-    place.item = this;
-    place.x = m_x;
-    place.y = m_y;
-    place.angle = m_angle;
-    place.startLayer = m_startLayer;
-    place.endLayer = m_endLayer;
-    for (int second = 0; second < 2; ++second) {
-      place.connected[second] = 0;
-      PCBLayerTable* table = TableOf(ctx);
-      for (int i = 0; table != nullptr && i < table->GetListCount(); ++i) {
-        PCBLayer* layer = table->GetListAt(i);
-        if (IsConnectedOn(layer, second)) place.connected[second] |= std::uint64_t{1} << layer->GetOrder();
-      }
-    }
+    FillPadPlace(ctx, &place);
     return m_padstackDef->CheckPadItem(place, design, list, net);
   }
   PCBDrcError error;

@@ -13,6 +13,7 @@
 #include "board/geometry/placement.h"
 #include "board/geometry/record_reporter.h"
 #include "board/geometry/shapes.h"
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 
@@ -297,6 +298,16 @@ TEST(BoardTranslationRecord, ReadsWithinItsBuffer) {
   EXPECT_EQ(0, error);
   EXPECT_EQ(97, q.a);
   EXPECT_EQ(nullptr, q.Read(nullptr, nullptr, 16, &error, nullptr));
+
+  // A file that cannot give the next line: its code is the reader's, so a
+  // failed read does not pass for the end of the file.
+  kstv::testing::TestDir t;
+  CManagedFile unreadable(CPathName(t.win("work/out.tza").c_str()), "wt");
+  char held[32] = "translation dy 3";
+  PCBPlacement r;
+  EXPECT_EQ(nullptr, r.Read(&unreadable, held, sizeof held, &error, nullptr));
+  EXPECT_EQ(FILE_ERR_READ_MODE, error);
+  EXPECT_EQ(3, r.dy);
 }
 
 std::string Written(const PCBPlacement& p) {

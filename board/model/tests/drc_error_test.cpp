@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
+#include "board/model/pad_shape.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_units.h"
+#include "board/model/pin.h"
+#include "board/model/segment.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_owners.h"
 
@@ -193,6 +199,82 @@ TEST_F(DrcErrors, TraceWidthIsDescribedAndRecheckedAgainstTheMinimum) {
     design_.GetRuleCheck().rules.SetMinimums(values);
     EXPECT_EQ(error.Recheck(&design_), c.holds) << c.minimum;
   }
+}
+
+TEST_F(DrcErrors, ASegmentsTraceWidthIsItsOwnWidthWithOrWithoutABoardWindow) {
+  PCBSegment thin(0, 0, 1, 0, 0.005, 0.006, top_);
+  PCBDrcError error;
+  error.type = PCB_DRC_TRACE_WIDTH;
+  error.first = {&thin, &net1_, nullptr, "", 0};
+  double values[PCB_MIN_COUNT];
+  design_.GetRuleCheck().rules.GetMinimums(values);
+  values[PCB_MIN_TRACE_WIDTH] = 0.004;
+  design_.GetRuleCheck().rules.SetMinimums(values);
+  // 5 mil against 4 mil: gone, in a batch run as under a window.
+  EXPECT_EQ(error.Recheck(&design_), 0);
+  PCBUnits* window = SetBoardUnits(nullptr);
+  EXPECT_EQ(error.Recheck(&design_), 0);
+  values[PCB_MIN_TRACE_WIDTH] = 0.006;
+  design_.GetRuleCheck().rules.SetMinimums(values);
+  EXPECT_EQ(error.Recheck(&design_), 1);
+  SetBoardUnits(window);
+  // (The test net names a segment by the net alone.)
+  EXPECT_EQ(Describe(error), "N1 is 5mil thick; needs to be at least 6mil thick");
+}
+
+TEST_F(DrcErrors, DrillRingAndSpokeErrorsMeasureTheFirstObjectsPadstack) {
+  // Drill 12 mil; on the top layer a pad 30 by 25 mil with 4 mil spokes:
+  // the ring is 25 / 2 - 12 / 2 = 6.5 mil.
+  PCBPadstack padstack("P");
+  padstack.drillDiameter = 0.012;
+  auto pad = std::make_unique<PCBPadShape>();
+  pad->layerKind.Set(PCB_KIND_TOP);
+  pad->width = 0.03;
+  pad->height = 0.025;
+  pad->spokeWidth = 0.004;
+  padstack.AddPad(std::move(pad));
+  PCBNetTerminal pin(0, 0, 0, "1", top_, top_, 1, 0);
+  pin.SetPadstackDef(&padstack);
+  TestOwner component{"U1"};
+  const std::string top = top_->GetName();
+  struct Case {
+    std::int32_t type;
+    int minimum;
+    std::string text;
+    double tighter, looser;  // minimums under which it holds / has gone
+  } cases[] = {
+      {PCB_DRC_DRILL_DIAMETER, PCB_MIN_DRILL_DIAMETER, "drill dia. of U1 is 12mil; needs to be at least 10mil", 0.0120011,
+       0.0120009},
+      {PCB_DRC_ANNULAR_RING, PCB_MIN_ANNULAR_RING,
+       "annular ring around U1 on " + top + " layer is 6.5mil; needs to be at least 10mil", 0.0065011, 0.0065009},
+      {PCB_DRC_SPOKE_WIDTH, PCB_MIN_SPOKE_WIDTH,
+       "spoke width on U1 on " + top + " layer is 4mil; needs to be at least 10mil", 0.0040011, 0.004},
+  };
+  for (const Case& c : cases) {
+    PCBDrcError error;
+    error.type = c.type;
+    error.first = {&pin, &component, nullptr, "", 0};
+    error.layer = top_;
+    EXPECT_EQ(Describe(error), c.text) << c.type;
+    double values[PCB_MIN_COUNT];
+    PCBDrcRules defaults;
+    defaults.GetMinimums(values);
+    values[c.minimum] = c.tighter;
+    design_.GetRuleCheck().rules.SetMinimums(values);
+    EXPECT_EQ(error.Recheck(&design_), 1) << c.type;
+    values[c.minimum] = c.looser;
+    design_.GetRuleCheck().rules.SetMinimums(values);
+    EXPECT_EQ(error.Recheck(&design_), 0) << c.type;
+    defaults.GetMinimums(values);
+    design_.GetRuleCheck().rules.SetMinimums(values);
+  }
+  // Without a padstack there is nothing to measure: the error stays.
+  pin.SetPadstackDef(nullptr);
+  PCBDrcError lost;
+  lost.type = PCB_DRC_DRILL_DIAMETER;
+  lost.first = {&pin, &component, nullptr, "", 0};
+  EXPECT_EQ(lost.Recheck(&design_), 1);
+  EXPECT_EQ(Describe(lost), "drill dia. of U1 is ; needs to be at least 10mil");
 }
 
 TEST_F(DrcErrors, RowsOfTheErrorList) {

@@ -167,6 +167,19 @@ TEST(SnapGrids, MissingValuesAreReported) {
   }
 }
 
+TEST(SnapGrids, ALineWithAMissingValueIsReportedAndTheSpacingsAfterItStillRead) {
+  KeptBoardReports reports;
+  SnapGridSettings grids;
+  ReadResult r = ReadWith("@snapGrids\nsnapGrid 0.01\nsnapGrid\ncurrentSnapGrid 0.02 1 0\ncurrentSnapGrid 0.5\nsnapGrid 0.1\n*next\n",
+                          [&](CManagedFile* f, char* l, int n, int* s) { return grids.ReadBlock(nullptr, f, l, n, s); });
+  EXPECT_EQ(r.status, 10312);
+  EXPECT_EQ(r.next, "*next");
+  EXPECT_EQ(reports.client.records.size(), 2u);
+  EXPECT_EQ(Values(grids), (std::vector<double>{0.01, 0.02, 0.1}));
+  EXPECT_EQ(grids.current, 0.02);
+  EXPECT_EQ(grids.flags, PCB_SNAP_ON);
+}
+
 TEST(SnapGrids, SetGridsDropsTinySpacingsAndAddsTheCurrentOne) {
   CPtrDList list;
   GridValueList given(&list);

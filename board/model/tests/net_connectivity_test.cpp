@@ -19,6 +19,8 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net_connectivity.h"
+#include "board/model/pad_shape.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -445,6 +447,46 @@ TEST_F(Connectivity, FillsJoinThroughTheirPiecesTouchListsOrDirectly) {
   EXPECT_EQ(direct.AreConnected(canvas, 1, Node(through), 0), 1);
   EXPECT_EQ(direct.AreConnected(canvas, 2, Node(through), 0), 0);
   EXPECT_EQ(direct.AreConnected(canvas, Node(through), Node(outside), 0), 0);
+}
+
+TEST_F(Connectivity, AFillReachesAPadThroughItsOutlineOnTheFillsLayer) {
+  // The fill's copper begins right of each via's centre; the pad's outline
+  // on the top layer reaches it or not.
+  PCBDesign design;
+  seams.canvas.design = &design;
+  struct {
+    int shape;
+    double width, height;
+    int reached;
+  } cases[] = {
+      {PCB_PAD_ROUND, 0.06, 0.06, 1},   // its circle's point at 0 degrees: (0.03, 0)
+      {PCB_PAD_ROUND, 0.03, 0.03, 0},   // (0.015, 0) stays outside
+      {PCB_PAD_OVAL, 0.08, 0.02, 1},    // the outline's corners at x 0.04
+      {PCB_PAD_OVAL, 0.05, 0.02, 0},    // at x 0.025
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    PCBPadstack padstack("P");
+    auto pad = std::make_unique<PCBPadShape>();
+    pad->SetLayerName("Component");
+    pad->layerKind.Set(PCB_KIND_TOP);
+    pad->shape.Set(c.shape);
+    pad->width = c.width;
+    pad->height = c.height;
+    padstack.AddPad(std::move(pad));
+    TestOwner owner;
+    TestFill fill;
+    fill.layer = layers[0];
+    fill.copper = PCBRect{0.028, 1, 1, -1};
+    owner.fills.push_back(&fill);
+    PCBVia* via = owner.Via(0, 0, layers[0], layers[2]);
+    via->SetPadstackDef(&padstack);
+    Number(&owner);
+    NetConnectivity sets(&owner, NET_CONNECTIVITY_FILL_DIRECT);
+    EXPECT_EQ(sets.AreConnected(canvas, fill.node, Node(via), 0), c.reached);
+    EXPECT_EQ(via->IsConnectedOn(layers[0], 0), c.reached);
+  }
+  seams.canvas.design = nullptr;
 }
 
 TEST_F(Connectivity, CountingNumbersFillsAndPiecesStillWithoutOne) {

@@ -11,8 +11,10 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/connection.h"
+#include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_connectivity.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -325,7 +327,9 @@ TEST_F(Net, Properties) {
   for (const auto& c : cases) {
     PCBAttribute attr(c.key);
     EXPECT_EQ(net.GetPropertyIn(&ctx_, &attr), c.result) << c.key;
-    if (c.result == 1) EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+    if (c.result == 1) {
+      EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+    }
   }
   PCBAttribute fixed(PCBKey::NET_FIXED);
   fixed.SetValue("yes");
@@ -414,6 +418,85 @@ TEST_F(Net, VersionsShareTheirMembersAndFreeEachOnce) {
     EXPECT_STREQ(net.GetNameText(), "A");
   }
   EXPECT_EQ(TestItem::Live(), before);
+}
+
+TEST_F(Net, AbsorbTakesTheChosenListsOwnedBorrowedOrAsTheyAre) {
+  // other's segment list: s1 borrowed (front mark), s2 owned.
+  PCBSegment s1(0, 0, 1, 0, 0.01, 0, nullptr);
+  auto* s2 = new PCBSegment(1, 0, 2, 0, 0.01, 0, nullptr);
+  PCBNet other;
+  other.SetName("OTHER");
+  other.Segments()->AddBorrowed(&s1);
+  other.Segments()->AddOwned(s2);
+  other.AddConnection(new PCBConnection(0, 0, 1, 11, 1, 0, 2, 23, &ctx_));
+  // Borrowed members go in at the head, the first one borrowed carrying
+  // the mark; owned ones at the tail.
+  struct {
+    int mask;
+    int connections;
+    PCBSegment* head;
+    PCBSegment* mark;
+  } cases[] = {
+      {0x2 | 0x40, 0, &s1, nullptr},  // both owned
+      {0x2, 0, s2, &s1},              // both borrowed: [s2, s1]
+      {0x2 | 0x80, 0, &s1, &s1},      // as other holds them: [s1 | s2]
+      {0x1 | 0x2 | 0x80, 1, &s1, &s1},
+  };
+  for (const auto& c : cases) {
+    PCBNet net;
+    net.SetName("MINE");
+    net.Absorb(&other, c.mask);
+    EXPECT_EQ(net.Segments()->Count(), 2) << c.mask;
+    EXPECT_EQ(net.Connections()->Count(), c.connections) << c.mask;
+    EXPECT_EQ(net.Segments()->First(), c.head) << c.mask;
+    EXPECT_EQ(net.Segments()->GetFrontMark(), c.mark) << c.mask;
+    EXPECT_STREQ(net.GetNameText(), "MINE");
+    net.ClearMembers();  // the members stay other's
+  }
+  PCBNet renamed;
+  renamed.SetName("MINE");
+  renamed.Absorb(&other, 0x20);
+  EXPECT_STREQ(renamed.GetNameText(), "MINE");  // other's attributes, own name
+  renamed.Absorb(&other, 0x10);
+  EXPECT_STREQ(renamed.GetNameText(), "OTHER");
+  other.Segments()->First();
+  other.Segments()->RemoveCurrent();  // s1 lives on the stack
+}
+
+TEST_F(Net, TheNetIsTheOwnerItsConnectivityNumbersAndJoins) {
+  PCBNet net;
+  int status = -1;
+  Read("*net A\n+ U1.1 U2.3\n+ U3.2\n", &net, &status);
+  ASSERT_EQ(status, 0);
+  NetConnectivity numbering;
+  numbering.NumberNodes(&seams_.canvas, &net);
+  EXPECT_EQ(net.GetConnectivityCanvas(), &seams_.canvas);
+  // The terminals in the design's order: U1.1 1, U2.3 2, U3.2 3; each
+  // connection end takes the node of its pin.
+  PCBConnection* first = net.Connections()->First();
+  PCBConnection* second = net.Connections()->Next();
+  EXPECT_EQ(u1_->Pin("1")->GetNode(), 1);
+  EXPECT_EQ(first->node1, 1);
+  EXPECT_EQ(first->node2, 2);
+  EXPECT_EQ(second->node1, 1);
+  EXPECT_EQ(second->node2, 3);
+  NetConnectivity rats(&net, NET_CONNECTIVITY_CONNECTIONS);
+  EXPECT_EQ(rats.AreConnected(&seams_.canvas, 2, 3, 0), 1);  // both through U1.1
+  EXPECT_EQ(net.CountAreaFills(), 0);
+}
+
+TEST_F(Net, RuleMarksOfTheCopperNameTheNet) {
+  PCBNet net;
+  net.SetName("A");
+  PCBLayer* top = table_.FindByName("Component", 0);
+  auto* thin = new PCBSegment(0, 0, 1, 0, 0.004, 0, top);  // below the 0.008 minimum
+  net.AddSegment(thin);
+  net.AddSegment(new PCBSegment(1, 0, 2, 0, 0.01, 0, top));
+  EXPECT_EQ(net.DrawRuleMarks(&ctx_), 0);
+  ASSERT_EQ(design_.GetErrors().GetCount(), 1);
+  auto* error = static_cast<PCBDrcError*>(design_.GetErrors().GetHead()->data);
+  EXPECT_EQ(error->first.object, thin);
+  EXPECT_EQ(error->first.owner, &net);
 }
 
 }  // namespace net_test

@@ -168,6 +168,11 @@ TEST_F(PadstackReadTest, FaultsAreReportedWithTheLineAndMissingPartsWarned) {
        (std::string("@padStack P 0.02 0 0 0.01 1 0 0\ntemplate: round 0.04 0.04 0.015 45\n") + kTopBottom),
        10322, "onLayer: C [Top] round 0.04 0.04 0.015 45 0.01",
        {"@padstack : syntax error:  template: round 0.04 0.04 0.015 45 @padStack, P "}},
+      // The record's keywords are exact: another spelling ends the record.
+      {"a keyword in capitals", "@padStack P 0.02 0 0 0.01 1 0 0\nTemplate: round 0.04 0.04 0.015 45 0.01\n", 0,
+       "Template: round 0.04 0.04 0.015 45 0.01",
+       {"Padstack definition has no Top layer values:  P", "Padstack definition has no Bottom layer values:  P",
+        "Padstack definition has no Template values:  P"}},
       {"onLayer without its kind", "@padStack P 0.02 0 0 0.01 1 0 0\nonLayer: C\n", 10322, "<eof>",
        {"@padstack : syntax error:  onLayer: C @padStack, P "}},
   };

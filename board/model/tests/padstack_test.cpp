@@ -17,12 +17,17 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
 #include "board/model/pcb_design.h"
 #include "common/managedfile.h"
+#include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "board/model/tests/support/test_items.h"
 
 namespace padstack_test {
+
+constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<PCBPadShape> Pad(const char* layer, std::int32_t kind, std::int32_t shape, double width,
                                  double height, double clearance = 0.015, double spoke = 0.01) {
@@ -372,6 +377,50 @@ TEST_F(PadstackTest, OvalAndRectangularPadsBecomeTracksTurnedByTheirAngle) {
   }
 }
 
+TEST_F(PadstackTest, APlacedPinOnAMirroredComponentIsTurnedByTheMirrorOnce) {
+  // Component at (1, 2), turned by 30 degrees and mirrored; the pin at its
+  // origin turned by 20. The pad angle is 50 before the mirror, so the
+  // oval's track turns by 180 - 50 = 130.
+  PCBPadstack padstack("P");
+  padstack.drillDiameter = 0.008;  // below the 10 mil minimum
+  padstack.AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_OVAL, 0.06, 0.03));
+  PCBNetTerminal pin(0, 0, 0, "1", Layer("Component"), Layer("Solder"), 1, 20);
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.originY = 2;
+  placed.sine = std::sin(30 * kPi / 180);
+  placed.cosine = std::cos(30 * kPi / 180);
+  placed.mirror = 1;
+  PCBPadShapeRequest request;
+  request.design = &design_;
+  request.layer = Layer("Component");
+  request.item = &pin;
+  request.placement = &placed;
+  ASSERT_EQ(padstack.PadShapeOnLayer(&request), 1);
+  ASSERT_EQ(request.kind, PCBPadShapeRequest::TRACK);
+  // The track's ends (-0.015, 0) and (0.015, 0) turned counter-clockwise.
+  const double c = std::cos(130 * kPi / 180), n = std::sin(130 * kPi / 180);
+  EXPECT_NEAR(request.track.x1, 1 - 0.015 * c, 1e-9);
+  EXPECT_NEAR(request.track.y1, 2 - 0.015 * n, 1e-9);
+  EXPECT_NEAR(request.track.x2, 1 + 0.015 * c, 1e-9);
+  EXPECT_NEAR(request.track.y2, 2 + 0.015 * n, 1e-9);
+  // Without the placement nothing is made.
+  request.placement = nullptr;
+  EXPECT_EQ(padstack.PadShapeOnLayer(&request), 0);
+
+  // The checks read the pad the same way: the marker at the pin.
+  CPtrDList errors;
+  TestItem owner;
+  EXPECT_EQ(padstack.CheckPadItem(&pin, nullptr, &design_, &errors, &owner), 0);
+  ASSERT_EQ(padstack.CheckPadItem(&pin, &placed, &design_, &errors, &owner), 1);
+  auto* error = static_cast<PCBDrcError*>(errors.GetHead()->data);
+  EXPECT_EQ(error->type, PCB_DRC_DRILL_DIAMETER);
+  EXPECT_EQ(error->first.object, &pin);
+  EXPECT_EQ(error->x, 1.0);
+  EXPECT_EQ(error->y, 2.0);
+  delete error;
+}
+
 TEST_F(PadstackTest, NothingIsMadeWithoutAPadLayerItemOrDesign) {
   TestItem item;
   PCBPadstack padstack("P");
@@ -549,6 +598,16 @@ TEST_F(PadstackTest, TheExtentIsTheLargestPadTurnedOnlyWhenAPadIsNotRound) {
   rect.ExtentAt(&box, centre, 0);
   EXPECT_DOUBLE_EQ(box.left, 0.96);
   EXPECT_DOUBLE_EQ(box.top, 0.98);
+
+  // A pad whose shape name was unknown (shape 0) does not turn the box.
+  PCBPadstack unknown("U");
+  unknown.AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_ROUND, 0.06, 0.02));
+  unknown.AddPad(Pad("Solder", PCB_KIND_BOTTOM, 0, 0.02, 0.04));
+  unknown.ExtentAt(&box, centre, 30);
+  EXPECT_DOUBLE_EQ(box.left, 0.97);
+  EXPECT_DOUBLE_EQ(box.right, 1.03);
+  EXPECT_DOUBLE_EQ(box.top, 0.98);
+  EXPECT_DOUBLE_EQ(box.bottom, 1.02);
 }
 
 TEST_F(PadstackTest, ClearancesAreTheLargestAndUniformWithinTenMicroInches) {
@@ -595,6 +654,14 @@ TEST_F(PadstackTest, AnUnknownNameGetsADefaultDefinitionUnderTheNextId) {
   EXPECT_EQ(design_.PadstackIdByName(nullptr), 42);
   EXPECT_EQ(design_.PadstackIdByName(""), 42);
   EXPECT_EQ(names.Count(), 4);
+  // A name longer than an entry keeps finds its entry again.
+  const std::string longName(250, 'p');
+  const std::int32_t longId = design_.PadstackIdByName(longName.c_str());
+  EXPECT_EQ(longId, 43);
+  EXPECT_EQ(design_.PadstackIdByName(longName.c_str()), longId);
+  EXPECT_EQ(design_.PadstackIdByName(longName.substr(0, 199).c_str()), longId);
+  EXPECT_EQ(names.Count(), 5);
+  EXPECT_EQ(names.NameOfId(longId), longName.substr(0, 199));
 
   PCBPadstack* entry = names.FindById(2);
   ASSERT_NE(entry, nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/model/tests/support/keeping_client.h"
+#include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
@@ -23,6 +24,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
@@ -520,6 +522,115 @@ TEST_F(Pins, APlacedPinIsPositionedThroughItsComponentIncludingTheMirror) {
   const PCBPoint at = pin.PositionIn(nullptr);
   EXPECT_DOUBLE_EQ(at.x, 1.2);
   EXPECT_DOUBLE_EQ(at.y, 1.1);
+}
+
+TEST_F(Pins, AHandedOverPinIsMeasuredThroughItsOwnerWhateverContextAWalkPasses) {
+  // Local (0.1, 0.2) on a component turned by 90 degrees at (1, 1): on the
+  // board at (0.8, 1.1).
+  PCBNetTerminal pin(0.1, 0.2, 0, "1", table.GetTop(), table.GetTop(), 1, 0);
+  *pin.GetFlagWord() |= PCB_PICKABLE;
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.originY = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  pin.SetOwner(&placed.originX);
+  // A net's walk passes its document context, whose placement is the
+  // board's own.
+  ctx.units = &seams.units;
+  int result = 0;
+  EXPECT_EQ(Property(&pin, PCBKey::PIN_X, &result, &ctx), "800mil");
+  EXPECT_EQ(Property(&pin, PCBKey::PIN_Y, &result, &ctx), "1100mil");
+  const PCBPoint onPad{0.8, 1.1};
+  EXPECT_NEAR(pin.DistanceToPoint(&ctx, &onPad), 0.0, 1e-12);
+  EXPECT_EQ(ctx.hitItem, &pin);
+  ctx.hasExtent = 0;
+  pin.AddExtent(&ctx);
+  ASSERT_EQ(ctx.hasExtent, 1);
+  EXPECT_DOUBLE_EQ(ctx.extent.left, 0.8);
+  EXPECT_DOUBLE_EQ(ctx.extent.top, 1.1);
+  PCBRect around{0.75, 1.15, 0.85, 1.05};
+  EXPECT_EQ(pin.PickInRectIn(&ctx, &around), 1);
+  // The pad turns with the owner too: 90 + 0.
+  EXPECT_NEAR(pin.PadAngleIn(&ctx), 90.0, 1e-9);
+}
+
+TEST_F(Pins, PinsAnswerPicksPointsAndShapesThroughTheItemInterface) {
+  PCBPin footprintPin(0.25, 0.5, "1", 0, PCB_PIN_THRU, 0);
+  PCBItem* item = &footprintPin;
+  const PCBRect around{0.2, 0.55, 0.3, 0.45};
+  const PCBRect beside{0.3, 0.55, 0.4, 0.45};
+  EXPECT_EQ(item->PickInRect(nullptr, &around), 1);
+  EXPECT_EQ(item->PickInRect(nullptr, &beside), 0);
+  PCBPoint point{9, 9};
+  item->NearestPoint(0, &point);
+  EXPECT_EQ(point.x, 0.25);
+  EXPECT_EQ(point.y, 0.5);
+  PCBShapeList shapes;
+  PCBPlacement mirrored;
+  mirrored.a = 90;
+  mirrored.m = 1;
+  item->AddShapes(0, &shapes, &mirrored);
+  ASSERT_EQ(shapes.figures.size(), 1u);
+  const PCBShapeFigure& circle = shapes.figures[0];
+  EXPECT_EQ(circle.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_EQ(circle.first.x, 0.25);
+  EXPECT_EQ(circle.first.y, 0.5);
+  EXPECT_EQ(circle.radius, 0.01);
+  EXPECT_EQ(circle.startAngle, 0.0);
+  EXPECT_EQ(circle.endAngle, 360.0);
+  EXPECT_EQ(circle.placement.a, 90.0);
+  EXPECT_EQ(circle.placement.m, 0);  // a footprint pin is placed without a mirror
+
+  // A terminal handed over with its component at (1, 0): the board point.
+  PCBNetTerminal terminal(0.25, 0.5, 0, "1", nullptr, nullptr, 1, 0);
+  PCBItemContext placed;
+  placed.originX = 1;
+  terminal.SetOwner(&placed.originX);
+  PCBItem* placedItem = &terminal;
+  placedItem->NearestPoint(0, &point);
+  EXPECT_EQ(point.x, 1.25);
+  EXPECT_EQ(point.y, 0.5);
+  placedItem->AddShapes(0, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 2u);
+  EXPECT_EQ(shapes.figures[1].kind, PCB_FIGURE_CIRCLE);
+  EXPECT_EQ(shapes.figures[1].first.x, 1.25);
+  EXPECT_EQ(shapes.figures[1].first.y, 0.5);
+  EXPECT_EQ(shapes.figures[1].radius, 0.01);
+}
+
+TEST_F(Pins, TheExtentTakesThePinNumberLabelUnlessASelectedPinIsHighlighted) {
+  // Pin "A" at the origin; its label "A" of height 21 at (10, 20), left
+  // justified at the bottom, covers x 10..28 and y 20..52.
+  PCBNetTerminal pin(0, 0, 0, "A", nullptr, nullptr, 1, 0);
+  auto* display = new PCBAttributeDisplay();
+  display->x = 10.0;
+  display->y = 20.0;
+  display->height = 21.0;
+  display->justification = 6;
+  auto* displays = new PCBAttributeDisplayList();
+  displays->Add(display);
+  pin.GetPinNumberAttr()->SetDisplays(displays);
+  struct {
+    int pinSelected, labelSelected, highlight;
+    double left, bottom, right, top;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 28, 52},   // the pad point and the label
+      {1, 1, 1, 0, 0, 0, 0},     // a selected pin in a highlight pass: the point alone
+      {0, 1, 1, 10, 20, 28, 52}, // an unselected pin's selected label
+  };
+  for (const auto& c : cases) {
+    pin.SetSelected(c.pinSelected);
+    display->SetSelected(c.labelSelected);
+    PCBItemContext walk;
+    walk.highlightOnly = c.highlight;
+    pin.AddExtent(&walk);
+    ASSERT_EQ(walk.hasExtent, 1) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.left, c.left, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.bottom, c.bottom, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.right, c.right, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+    EXPECT_NEAR(walk.extent.top, c.top, 1e-9) << c.pinSelected << c.labelSelected << c.highlight;
+  }
 }
 
 TEST(Terminal, APadOnAMirroredComponentTurnsTheOtherWay) {

@@ -16,6 +16,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -118,9 +119,135 @@ TEST_F(PinList, CopiesHaveTheirOwnPinsAndAttributeLists) {
   ASSERT_NE(unshared, nullptr);
   ASSERT_NE(unshared, &pins);
   EXPECT_NE(unshared->First()->GetAttributes(), first->GetAttributes());
-  unshared->DeleteAll();
+  // The second pin needed nothing: the same object, still this list's.
+  unshared->First();
+  PCBNetTerminal* keptSecond = unshared->Next();
+  pins.First();
+  EXPECT_EQ(keptSecond, pins.Next());
+  delete unshared->First();
   delete unshared;
   copy->DeleteAll();
+}
+
+TEST_F(PinList, UnsharingKeepsEveryPinThatNeedsNoPrivateListAsTheSameObject) {
+  PCBNetTerminal* a = Add("1", 1, 5);
+  PCBNetTerminal* b = Add("2", 2, 5);
+  PCBNetTerminal* c = Add("3", 3, 6);
+  std::unique_ptr<PCBItem> sharing(b->Clone());
+  PolyItemIter* unshared = pins.UnsharePins();
+  ASSERT_NE(unshared, nullptr);
+  ASSERT_NE(unshared, &pins);
+  std::vector<PCBNetTerminal*> held;
+  for (PCBNetTerminal* pin = unshared->First(); pin != nullptr; pin = unshared->Next()) held.push_back(pin);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0], a);
+  EXPECT_NE(held[1], b);
+  EXPECT_EQ(held[2], c);
+  EXPECT_STREQ(held[1]->GetPinNumber(), "2");
+  EXPECT_NE(held[1]->GetAttributes(), b->GetAttributes());
+  delete held[1];
+  delete unshared;
+}
+
+TEST_F(PinList, ASecondMeasureThatTakesNoHitAnswersNoDistance) {
+  auto* pin = Add("1", 1);
+  *pin->GetFlagWord() |= PCB_PICKABLE;
+  const PCBPoint point{0.25, 0};
+  EXPECT_NEAR(pins.Distance(&ctx, &point), 0.2495, 1e-12);
+  EXPECT_EQ(ctx.hitItem, pin);
+  // The same pick measures again: the pin still holds the hit but did not
+  // take it now.
+  EXPECT_EQ(pins.Distance(&ctx, &point), kPCBNoDistance);
+  EXPECT_EQ(ctx.hitItem, pin);
+}
+
+TEST_F(PinList, ARectanglePickTestsThePinsThroughTheComponentsPlacement) {
+  // Pins of a component's own list have no owner: the component passes
+  // its placement, here moved to (1, 0) and turned by 90 degrees.
+  auto* a = new PCBNetTerminal(0.25, 0.5, 0, "1", nullptr, nullptr, 1, 0);
+  auto* b = new PCBNetTerminal(0.5, 0.25, 0, "2", nullptr, nullptr, 2, 0);
+  pins.Append(a);
+  pins.Append(b);
+  *a->GetFlagWord() |= PCB_PICKABLE;
+  *b->GetFlagWord() |= PCB_PICKABLE;
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  // a lands at (0.5, 0.25), b at (0.75, 0.5); locally a would be at
+  // (0.25, 0.5) and b at (0.5, 0.25), inside the first rectangle.
+  const PCBRect aOnly{0.45, 0.3, 0.55, 0.2};
+  EXPECT_EQ(pins.CountPickedInRect(&placed, &aOnly), 1);
+  EXPECT_EQ(a->IsPicked(), 1);
+  EXPECT_EQ(b->IsPicked(), 0);
+  const PCBRect both{0.5, 0.5, 0.75, 0.25};  // edges count
+  EXPECT_EQ(pins.CountPickedInRect(&placed, &both), 2);
+}
+
+TEST_F(PinList, SelectedPinsOfferTheirPositionsAndShapesThroughThePlacement) {
+  // Placement: moved to (1, 0), turned by 90 degrees; (x, y) lands at
+  // (1 - y, x).
+  auto* a = new PCBNetTerminal(0.0, 0.5, 0, "1", nullptr, nullptr, 1, 0);   // at (0.5, 0)
+  auto* b = new PCBNetTerminal(0.0, 0.25, 0, "2", nullptr, nullptr, 2, 0);  // at (0.75, 0)
+  auto* c = new PCBNetTerminal(0.0, 0.0, 0, "3", nullptr, nullptr, 3, 0);   // at (1, 0)
+  pins.Append(a);
+  pins.Append(b);
+  pins.Append(c);
+  a->SetSelected(1);
+  c->SetSelected(1);
+  PCBItemContext placed;
+  placed.originX = 1;
+  placed.sine = 1;
+  placed.cosine = 0;
+  // From (0.8, 0): b is nearest but not selected; c (0.2 away) beats a
+  // (0.3 away).
+  PCBPoint point{0.8, 0};
+  pins.NearestSelectedPoint(&placed, &point);
+  EXPECT_EQ(placed.hitItem, c);
+  EXPECT_NEAR(placed.bestDistance, 0.2, 1e-12);
+  EXPECT_EQ(point.x, 1.0);
+  EXPECT_EQ(point.y, 0.0);
+  // Nothing nearer than the hit so far: the point stays.
+  placed.bestDistance = 0.1;
+  point = PCBPoint{0.8, 0};
+  pins.NearestSelectedPoint(&placed, &point);
+  EXPECT_EQ(point.x, 0.8);
+  EXPECT_EQ(placed.hitItem, c);
+
+  PCBShapeList shapes;
+  pins.AddSelectedShapes(&placed, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 2u);
+  EXPECT_EQ(shapes.figures[0].kind, PCB_FIGURE_CIRCLE);
+  EXPECT_NEAR(shapes.figures[0].first.x, 0.5, 1e-12);
+  EXPECT_NEAR(shapes.figures[0].first.y, 0.0, 1e-12);
+  EXPECT_NEAR(shapes.figures[1].first.x, 1.0, 1e-12);
+  pins.AddShapes(&placed, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 5u);
+  EXPECT_NEAR(shapes.figures[3].first.x, 0.75, 1e-12);
+  EXPECT_EQ(shapes.figures[3].radius, 0.01);
+}
+
+TEST_F(PinList, GrowingTheExtentCountsThePinsThatWentIntoIt) {
+  auto* a = new PCBNetTerminal(0.5, 0.25, 0, "1", nullptr, nullptr, 1, 0);
+  auto* b = new PCBNetTerminal(-0.5, 1.0, 0, "2", nullptr, nullptr, 2, 0);
+  pins.Append(a);
+  pins.Append(b);
+  PCBItemContext placed;
+  placed.originX = 1;  // moved to (1, 0)
+  EXPECT_EQ(pins.GrowExtent(&placed), 2);
+  ASSERT_EQ(placed.hasExtent, 1);
+  EXPECT_EQ(placed.extent.left, 0.5);
+  EXPECT_EQ(placed.extent.right, 1.5);
+  EXPECT_EQ(placed.extent.bottom, 0.25);
+  EXPECT_EQ(placed.extent.top, 1.0);
+  // A highlight pass takes the selected pin alone.
+  b->SetSelected(1);
+  PCBItemContext lit = placed;
+  lit.hasExtent = 0;
+  lit.highlightOnly = 1;
+  EXPECT_EQ(pins.GrowExtent(&lit), 1);
+  EXPECT_EQ(lit.extent.left, 0.5);
+  EXPECT_EQ(lit.extent.right, 0.5);
 }
 
 TEST_F(PinList, ReassigningANetCopiesOnlyWhenAPinIsOnIt) {

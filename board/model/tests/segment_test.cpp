@@ -18,6 +18,8 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -28,6 +30,7 @@
 #include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_net.h"
+#include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -300,6 +303,9 @@ TEST_F(Segment, DuplicateSelectedMovesTheFreeEndAndStubsADraggedOne) {
       {PCB_END_SELECTED | PCB_END_WHOLE_MOVE, PCB_END_SELECTED | PCB_END_WHOLE_MOVE, {0, 1}, {1, 1}},
       // Start anchored, end moving with the whole: the whole clone.
       {PCB_END_SELECTED | PCB_END_ANCHORED, PCB_END_SELECTED | PCB_END_WHOLE_MOVE, {0, 1}, {1, 1}},
+      // Start moving with the whole, end anchored: the ghost showed the
+      // whole line moving, and so the whole clone moves.
+      {PCB_END_SELECTED | PCB_END_WHOLE_MOVE, PCB_END_SELECTED | PCB_END_ANCHORED, {0, 1}, {1, 1}},
   };
   for (const auto& c : cases) {
     PCBSegment s(0, 0, 1, 0, 0.01, 0.002, top_);
@@ -338,6 +344,44 @@ TEST_F(Segment, DuplicateSelectedMovesTheFreeEndAndStubsADraggedOne) {
   EXPECT_EQ(stub->layer, bottom_);
   EXPECT_EQ(stub->IsPickable(), 1);
   EXPECT_EQ(stub->IsSelected(), 1);
+}
+
+TEST_F(Segment, ATooNarrowSegmentGetsATraceWidthErrorAtItsMidpoint) {
+  // The design's minimum trace width is 8 mil.
+  struct {
+    double width;
+    int errors;
+  } cases[] = {{0.005, 1}, {0.0079989, 1}, {0.0079991, 0}, {0.008, 0}, {0.01, 0}};
+  for (const auto& c : cases) {
+    PCBSegment s(0, 2, 1, 0, c.width, 0, top_);
+    CPtrDList errors;
+    PCBDrcError* added = s.CheckMinWidth(&ctx_, &errors, nullptr);
+    ASSERT_EQ(errors.GetCount(), c.errors) << c.width;
+    if (c.errors != 0) {
+      ASSERT_EQ(added, static_cast<PCBDrcError*>(errors.GetHead()->data));
+      EXPECT_EQ(added->type, PCB_DRC_TRACE_WIDTH);
+      EXPECT_EQ(added->first.object, &s);
+      EXPECT_EQ(added->layer, top_);
+      EXPECT_EQ(added->x, 0.5);
+      EXPECT_EQ(added->y, 1.0);
+      // The re-check agrees with the rule.
+      EXPECT_EQ(added->Recheck(&design_), 1);
+    } else {
+      EXPECT_EQ(added, nullptr);
+    }
+    for (CPtrDListNode* node = errors.GetHead(); node != nullptr; node = node->next)
+      delete static_cast<PCBDrcError*>(node->data);
+  }
+  // Rules given by the caller hold over the design's.
+  PCBDrcRules loose;
+  double values[PCB_MIN_COUNT];
+  loose.GetMinimums(values);
+  values[PCB_MIN_TRACE_WIDTH] = 0.004;
+  loose.SetMinimums(values);
+  PCBSegment s(0, 0, 1, 0, 0.005, 0, top_);
+  CPtrDList errors;
+  EXPECT_EQ(s.CheckMinWidth(&ctx_, &errors, &loose), nullptr);
+  EXPECT_EQ(errors.GetCount(), 0);
 }
 
 TEST_F(Segment, RubberBandFiguresFollowTheEndMarks) {
@@ -719,6 +763,9 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
   EXPECT_EQ(probe.line.x2, 1);
   EXPECT_EQ(probe.line.y2, 2);
   EXPECT_EQ(probe.line.width, 0.02);
+  // A track's copper ends in half circles; a probe cut square at the end
+  // points would leave the end caps out of every clearance measured.
+  EXPECT_EQ(probe.line.endStyle, PCB_SEG_END_ROUND);
   EXPECT_DOUBLE_EQ(probe.bounds.top, 2.01);
   PCBRuleShape elsewhere;
   elsewhere.fromLayer = bottom_;
