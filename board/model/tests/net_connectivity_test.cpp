@@ -68,7 +68,7 @@ class TestFill : public NetConnectivityFill {
 
 // A net as the numbering sees it: its four lists and the terminals the
 // design would give it.
-class TestOwner : public NetConnectivityOwner {
+class NetOwnerDouble : public NetConnectivityOwner {
  public:
   ConnectionIter connections;
   SegmentIter segments;
@@ -133,7 +133,7 @@ class Connectivity : public ::testing::Test {
     for (int i = 0; i < 3; ++i) layers[i]->SetOrder(i + 1);
     canvas = &seams.canvas;
   }
-  void Number(TestOwner* owner) {
+  void Number(NetOwnerDouble* owner) {
     NetConnectivity numbering;
     numbering.NumberNodes(canvas, owner);
   }
@@ -178,7 +178,7 @@ TEST_F(Connectivity, SegmentEndsShareANodeOnlyWhenTheyCoincideOnOneLayerWithMeet
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dx);
-    TestOwner owner;
+    NetOwnerDouble owner;
     PCBSegment* a = owner.Segment(0, 0, 1, 1, layers[0]);
     PCBSegment* b = owner.Segment(1 + c.dx, 1 + c.dy, 2, 0, layers[0]);
     b->xBandMask = c.otherXMask;
@@ -193,7 +193,7 @@ TEST_F(Connectivity, SegmentEndsShareANodeOnlyWhenTheyCoincideOnOneLayerWithMeet
 }
 
 TEST_F(Connectivity, NumbersFillsTerminalsViasThenSegmentEndsInOrder) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   TestFill fill;
   fill.layer = layers[0];
   fill.pieces.resize(2);
@@ -268,7 +268,7 @@ TEST_F(Connectivity, LayersJoinOnlyThroughAPadWhoseSpanCoversBoth) {
   } cases[] = {{-1, -1, 0}, {0, 2, 1}, {0, 1, 0}, {1, 2, 0}, {2, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
-    TestOwner owner;
+    NetOwnerDouble owner;
     PCBSegment* up = owner.Segment(0, 0, 1, 1, layers[0]);
     PCBSegment* down = owner.Segment(1, 1, 2, 0, layers[2]);
     if (c.start >= 0) owner.Via(1, 1, layers[c.start], layers[c.end]);
@@ -277,7 +277,7 @@ TEST_F(Connectivity, LayersJoinOnlyThroughAPadWhoseSpanCoversBoth) {
     EXPECT_EQ(sets.AreConnected(canvas, Start(up), End(down), 0), c.joined);
   }
   // A terminal spanning both layers joins them as a via does.
-  TestOwner owner;
+  NetOwnerDouble owner;
   PCBSegment* up = owner.Segment(0, 0, 1, 1, layers[0]);
   PCBSegment* down = owner.Segment(1, 1, 2, 0, layers[2]);
   owner.Terminal(1, 1, layers[0], layers[2], 5);
@@ -287,7 +287,7 @@ TEST_F(Connectivity, LayersJoinOnlyThroughAPadWhoseSpanCoversBoth) {
 }
 
 TEST_F(Connectivity, AConnectionIsRoutedWhenSegmentsAndViasChainItsPins) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   owner.Terminal(0, 0, layers[0], layers[0], 1);
   owner.Terminal(4, 0, layers[2], layers[2], 2);
   PCBConnection* connection = owner.Connection(1, 2);
@@ -311,7 +311,7 @@ TEST_F(Connectivity, AConnectionIsRoutedWhenSegmentsAndViasChainItsPins) {
 }
 
 TEST_F(Connectivity, InConnectionModeOnlyConnectionsJoin) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   auto link = [&owner](std::int32_t a, std::int32_t b) {
     PCBConnection* c = owner.Connection(0, 0);
     c->node1 = a;
@@ -339,7 +339,7 @@ TEST_F(Connectivity, InConnectionModeOnlyConnectionsJoin) {
 }
 
 TEST_F(Connectivity, TheSetsJoinLikeADisjointSetWithoutBalancing) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   PCBConnection* c = owner.Connection(0, 0);
   c->node1 = 8;
   NetConnectivity sets(&owner, NET_CONNECTIVITY_CONNECTIONS);
@@ -366,14 +366,14 @@ TEST_F(Connectivity, TheSetsJoinLikeADisjointSetWithoutBalancing) {
   lone.Build(canvas, 0);
   EXPECT_EQ(lone.IsBuilt(), 0);
   // An empty net still builds once (count 1).
-  TestOwner empty;
+  NetOwnerDouble empty;
   NetConnectivity none(&empty, NET_CONNECTIVITY_COPPER);
   EXPECT_EQ(none.AreConnected(canvas, 0, 0, 0), 1);
   EXPECT_EQ(none.GetCount(), 1u);
 }
 
 TEST_F(Connectivity, SelectedCopperIsLeftOutWhenTheFirstQueryAsks) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   TestFill fill;
   fill.layer = layers[0];
   fill.copper = PCBRect{-1, 1, 1, -1};
@@ -406,7 +406,7 @@ TEST_F(Connectivity, SelectedCopperIsLeftOutWhenTheFirstQueryAsks) {
 }
 
 TEST_F(Connectivity, FillsJoinThroughTheirPiecesTouchListsOrDirectly) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   TestFill fill;
   fill.layer = layers[1];
   fill.copper = PCBRect{-1, 1, 1, -1};
@@ -474,7 +474,7 @@ TEST_F(Connectivity, AFillReachesAPadThroughItsOutlineOnTheFillsLayer) {
     pad->width = c.width;
     pad->height = c.height;
     padstack.AddPad(std::move(pad));
-    TestOwner owner;
+    NetOwnerDouble owner;
     TestFill fill;
     fill.layer = layers[0];
     fill.copper = PCBRect{0.028, 1, 1, -1};
@@ -490,7 +490,7 @@ TEST_F(Connectivity, AFillReachesAPadThroughItsOutlineOnTheFillsLayer) {
 }
 
 TEST_F(Connectivity, CountingNumbersFillsAndPiecesStillWithoutOne) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   TestFill fill;
   fill.layer = layers[0];
   fill.pieces.resize(2);
@@ -510,7 +510,7 @@ TEST_F(Connectivity, CountingNumbersFillsAndPiecesStillWithoutOne) {
 }
 
 TEST_F(Connectivity, StrayCopperTouchesNoConnectionEnd) {
-  TestOwner owner;
+  NetOwnerDouble owner;
   owner.Terminal(0, 0, layers[0], layers[0], 1);
   owner.Terminal(2, 0, layers[0], layers[0], 2);
   owner.Connection(1, 2);
@@ -588,7 +588,7 @@ TEST_F(Connectivity, NumbersEqualTheWalkOverTheListsOnCrowdedNets) {
   auto mask = [&]() { return pick(4) == 0 ? 0x0Fu : 0xF0u | (pick(2) ? 0x0Fu : 0u); };
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    TestOwner owner;
+    NetOwnerDouble owner;
     std::vector<WalkPad> terminals, vias;
     std::vector<WalkSegment> segments;
     const int pads = 2 + pick(8);
@@ -650,7 +650,7 @@ TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
   auto jitter = [&rng]() { return std::uniform_real_distribution<double>(-0.000004, 0.000004)(rng); };
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
-    TestOwner owner;
+    NetOwnerDouble owner;
     std::ostringstream cases;
     // The names of the graph's nodes and the node numbers they get.
     std::vector<std::pair<std::string, std::function<std::uint32_t()>>> names;
