@@ -312,9 +312,22 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // The segments as wires, then the vias (all "fix" for a fixed net).
   int WriteDsnWiring(PCBItemContext* ctx, CManagedFile* file);
 
+  // The selection at a junction (the numbers of the last Reconnect). With
+  // a point: the end of the one selected segment, or the one selected via,
+  // at the point (within 1e-5) gives a node; every segment is deselected,
+  // and the segment ends and the via at that node are selected. Without a
+  // point: a selected via selects the segment ends at its node; a selected
+  // segment none of whose end nodes is a connection end (a pin) is selected
+  // whole with the other segments' ends and the vias at its end nodes.
+  // 1 when a selection was made; 0 when a connection or fill is selected,
+  // more than one segment or via is, or nothing applies.
+  int RebuildConnections(const PCBPoint* point) override;
+
  private:
   // A Clone holding nothing of this net yet (no attribute list).
   PCBNet* NewVersionShell();
+  // Selects every segment end whose node is a or b.
+  void SelectAtNodes(std::uint32_t a, std::uint32_t b);
 
  public:
 

@@ -235,3 +235,71 @@ int PCBNet::NearestUnconnectedPoints(PCBItemContext* ctx, PCBPoint* points, int 
     }
   return last;
 }
+
+namespace {
+
+void SelectEnd(PCBSegment* segment, int end) {
+  (end == 0 ? segment->startState : segment->endState) |= PCB_END_SELECTED;
+  segment->state |= PCB_SELECTED | PCB_PICKABLE;
+}
+
+}  // namespace
+
+void PCBNet::SelectAtNodes(std::uint32_t a, std::uint32_t b) {
+  for (CPtrDListNode* n = m_segments->Items()->GetHead(); n != nullptr; n = n->next) {
+    auto* s = static_cast<PCBSegment*>(n->data);
+    for (int end = 0; end < 2; ++end)
+      if (s->tags[end] != 0 && (s->tags[end] == a || s->tags[end] == b)) SelectEnd(s, end);
+  }
+}
+
+int PCBNet::RebuildConnections(const PCBPoint* point) {
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr) return 0;
+  if (m_connections->AnyMemberSelected() || (m_fills != nullptr && m_fills->AnyMemberSelected())) return 0;
+  PCBSegment* segment = nullptr;
+  PCBVia* via = nullptr;
+  int segments = 0;
+  int vias = 0;
+  for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+    if (s->IsSelected()) segment = s, ++segments;
+  for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+    if (v->IsSelected()) via = v, ++vias;
+  if (segments > 1 || vias > 1 || segments + vias > 1) return 0;
+  if (point != nullptr) {
+    std::uint32_t node = 0;
+    if (segment != nullptr) {
+      if (RepairPointsEqual(*point, PCBPoint{segment->x1, segment->y1}))
+        node = segment->tags[0];
+      else if (RepairPointsEqual(*point, PCBPoint{segment->x2, segment->y2}))
+        node = segment->tags[1];
+    } else if (via != nullptr && RepairPointsEqual(*point, PCBPoint{via->GetX(), via->GetY()})) {
+      node = static_cast<std::uint32_t>(via->GetNode());
+    }
+    if (node == 0) return 0;
+    m_segments->SetMembersSelected(0);
+    SelectAtNodes(node, node);
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (static_cast<std::uint32_t>(v->GetNode()) == node) v->SetSelected(1);
+    return 1;
+  }
+  if (via != nullptr) {
+    m_segments->SetMembersSelected(0);
+    SelectAtNodes(static_cast<std::uint32_t>(via->GetNode()), static_cast<std::uint32_t>(via->GetNode()));
+    return 1;
+  }
+  if (segment == nullptr) return 0;
+  const std::uint32_t a = segment->tags[0];
+  const std::uint32_t b = segment->tags[1];
+  for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next()) {
+    const auto n1 = static_cast<std::uint32_t>(c->node1);
+    const auto n2 = static_cast<std::uint32_t>(c->node2);
+    if (n1 == a || n1 == b || n2 == a || n2 == b) return 0;
+  }
+  segment->SetSelected(1);
+  SelectAtNodes(a, b);
+  for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) {
+    const auto node = static_cast<std::uint32_t>(v->GetNode());
+    if (node == a || node == b) v->SetSelected(1);
+  }
+  return 1;
+}

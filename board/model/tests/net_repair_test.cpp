@@ -593,6 +593,84 @@ TEST_F(NetRepair, NearestUnconnectedPointsForTheTraceTool) {
   }
 }
 
+
+TEST_F(NetRepair, JunctionSelection) {
+  // Pins at (0,0) and (3,0); s1 from the first pin to a junction at (1,0),
+  // s2 up from it to a via at (1,1), s3 down and right from it.
+  enum Pick { kNone, kS1, kS2, kVia, kS1S2, kRat };
+  struct Case {
+    const char* what;
+    Pick pick;
+    bool point;
+    PCBPoint at;
+    int result;
+    // Selected ends after: s1 start, s1 end, s2 start, s2 end, s3 start, s3 end; the via.
+    std::vector<int> ends;
+    int via;
+  } cases[] = {
+      {"a point at the selected segment's end selects the junction", kS2, true, {1, 0}, 1, {0, 1, 1, 0, 1, 0}, 0},
+      {"a point at no end of it: nothing", kS2, true, {5, 5}, 0, {}, 0},
+      {"the selected via's node", kVia, true, {1, 1}, 1, {0, 0, 0, 1, 0, 0}, 1},
+      {"without a point a via selects the ends at it", kVia, false, {}, 1, {0, 0, 0, 1, 0, 0}, 1},
+      {"a segment between junctions is taken whole with what meets it", kS2, false, {}, 1, {0, 1, 1, 1, 1, 0}, 1},
+      {"not a segment that ends on a pin", kS1, false, {}, 0, {}, 0},
+      {"not with two segments selected", kS1S2, false, {}, 0, {}, 0},
+      {"not with a connection selected", kRat, true, {1, 0}, 0, {}, 0},
+      {"nothing selected", kNone, true, {1, 0}, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ClearDesign();
+    std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {3, 0}});
+    PCBNet net;
+    Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1, 0, 1, 1, 0.01, 0}, {1, 0, 2, -1, 0.01, 0}}, {{1, 1, 0, 2}});
+    Connect(&net, pins[0], pins[1]);
+    net.UpdateMasksAndRepair(&ctx, 0, 0);
+    net.Reconnect(&ctx, 0);
+    std::vector<PCBSegment*> s;
+    for (PCBSegment* g = net.Segments()->First(); g != nullptr; g = net.Segments()->Next()) s.push_back(g);
+    ASSERT_EQ(s.size(), 3u) << c.what;
+    PCBVia* via = net.Vias()->First();
+    if (c.pick == kS1 || c.pick == kS1S2) s[0]->SetSelected(1);
+    if (c.pick == kS2 || c.pick == kS1S2) s[1]->SetSelected(1);
+    if (c.pick == kVia) via->SetSelected(1);
+    if (c.pick == kRat) net.Connections()->First()->SetSelected(1);
+    EXPECT_EQ(net.RebuildConnections(c.point ? &c.at : nullptr), c.result) << c.what;
+    if (c.result == 0) continue;
+    std::vector<int> ends;
+    for (PCBSegment* g : s) {
+      ends.push_back((g->startState & PCB_END_SELECTED) ? 1 : 0);
+      ends.push_back((g->endState & PCB_END_SELECTED) ? 1 : 0);
+    }
+    EXPECT_EQ(ends, c.ends) << c.what;
+    EXPECT_EQ(via->IsSelected() ? 1 : 0, c.via) << c.what;
+  }
+}
+
+TEST_F(NetRepair, TheOwnedCopperOfAnEditGetsFinerMasks) {
+  // An older version owns a long segment far to the left; the edit owns
+  // two short ones. With collectOwned the masks are laid over the owned
+  // copper alone: the borrowed segment falls outside (no bits), the owned
+  // ones spread over many columns.
+  auto older = std::make_unique<PCBNet>();
+  Fill(older.get(), {{-10, 0, -9, 0, 0.01, 0}}, {});
+  PCBNet net;
+  net.SetNetId(1);
+  net.SetLink(older.get());
+  net.Segments()->AddBorrowed(older->Segments()->First());
+  net.AddSegment(new PCBSegment(0, 0, 0.5, 0, 0.01, 0, layers[0]));
+  net.AddSegment(new PCBSegment(0.5, 0, 1, 0.5, 0.01, 0, layers[0]));
+  ASSERT_EQ(net.UpdateMasksAndRepair(&ctx, 1, 0), 0);
+  PCBSegment* borrowed = net.Segments()->First();
+  PCBSegment* owned = net.Segments()->Next();
+  EXPECT_NE(borrowed->xBandMask, 0u);
+  const std::uint32_t coarse = owned->xBandMask;
+  ASSERT_EQ(net.UpdateMasksAndRepair(&ctx, 1, 1), 0);
+  EXPECT_EQ(borrowed->xBandMask, 0u);
+  EXPECT_EQ(borrowed->state & kPCBMemberBorrowed, kPCBMemberBorrowed);
+  EXPECT_EQ(owned->state & kPCBMemberBorrowed, 0u);
+  EXPECT_GT(__builtin_popcount(owned->xBandMask), __builtin_popcount(coarse));
+}
+
 // --- random nets against shapely and networkx ---------------------------
 
 std::string Num(double v) {
