@@ -280,6 +280,14 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // is a new empty placeholder item instead.
   int CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
   int CloneInto(PCBItemContext* ctx, PCBItem** out) override;
+  // Pins changed: a version whose connections are rebuilt without the
+  // given pins (the back-annotation log records each leaving pin) and
+  // re-optimised as the design asks, borrowing all copper. It shares the
+  // attributes and name unless an attribute is selected or no connection
+  // is left; without connections it also takes a new automatic name and
+  // net id. With no member at all out is a new empty placeholder item.
+  using PCBItem::MergeInto;
+  int MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
   // Lift: a new anonymous net ("(null)", id 0) owning copies of the
   // selected segments, vias and fills and a copy of the attributes.
   int CloneWithMembers(PCBItemContext* ctx, PCBItem** out) override;

@@ -303,3 +303,56 @@ int PCBNet::RebuildConnections(const PCBPoint* point) {
   }
   return 1;
 }
+
+int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
+  std::unique_ptr<PCBNet> version(NewVersionShell());
+  std::vector<PCBConnectionEnd> leaving;
+  if (pins != nullptr)
+    for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
+      PCBConnectionEnd end;
+      const PCBPoint at = pin->PositionIn(nullptr);
+      end.x = at.x;
+      end.y = at.y;
+      end.pinId = pin->GetId();
+      end.pin = pin;
+      leaving.push_back(end);
+    }
+  version->m_connections = m_connections->Rebuild(ctx != nullptr ? ctx->canvas : nullptr, this, &leaving);
+  version->m_segments = m_segments->CloneList(nullptr, 0);
+  version->m_vias = m_vias->CloneList(nullptr, 0);
+  version->m_fills = m_fills->CloneList(nullptr, 0);
+  if (version->m_connections == nullptr) return -1;
+  version->m_attributes = m_attributes;
+  version->m_name = m_name;
+  version->SetLink(this);
+  version->RebuildRats(ctx, 0);
+  const int connections = version->m_connections->Count();
+  const int copper = version->m_segments->Count() + version->m_vias->Count() + version->m_fills->Count();
+  if (connections + copper == 0) {
+    version.reset();
+    *out = new PCBPlaceholderItem;
+    return 0;
+  }
+  if ((m_attributes != nullptr && m_attributes->AnySelected()) || connections == 0) {
+    auto* own = new PCBAttributeList;
+    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
+      own->DeleteAll();
+      delete own;
+      return -1;
+    }
+    version->m_attributes = own;
+    version->m_name = nullptr;
+    version->RefreshAttributes();
+    if (connections == 0) {
+      // Copper that no longer joins pins is a net of its own.
+      SuspendedLog suspended(DesignOf(ctx));
+      if (version->AssignAutoName(ctx) < 0) return -1;
+    }
+  }
+  version->RefreshAttributes();
+  *out = version.release();
+  return 0;
+}

@@ -671,6 +671,53 @@ TEST_F(NetRepair, TheOwnedCopperOfAnEditGetsFinerMasks) {
   EXPECT_GT(__builtin_popcount(owned->xBandMask), __builtin_popcount(coarse));
 }
 
+TEST_F(NetRepair, PinsLeavingMakeAVersionThatKeepsItsNameOrTakesANewOne) {
+  struct Case {
+    const char* what;
+    std::vector<int> leaving;  // indexes of the pins
+    bool copper;
+    std::vector<std::string> rats;
+    bool sameName;
+    bool placeholder;
+  } cases[] = {
+      {"one pin leaves: the others stay chained, the name stays", {2}, true, {"101-102"}, true, false},
+      {"all but one leave: no connection, copper kept under a new name", {1, 2}, true, {}, false, false},
+      {"nothing left at all", {1, 2}, false, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    ClearDesign();
+    components = 0;
+    std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {3, 0}});
+    PCBNet net;
+    net.SetName("CLK");
+    design.SetItemIdCounter(40);
+    Fill(&net, c.copper ? std::vector<Seg>{{0, 0, 1, 0, 0.01, 0}} : std::vector<Seg>{}, {});
+    Connect(&net, pins[0], pins[1]);
+    Connect(&net, pins[1], pins[2]);
+    PolyItemIter leaving;
+    for (int i : c.leaving) leaving.Append(pins[static_cast<std::size_t>(i)]);
+    PCBItem* out = nullptr;
+    ASSERT_EQ(net.MergeInto(&out, &ctx, &leaving), 0) << c.what;
+    std::unique_ptr<PCBItem> keep(out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->IsNet(), c.placeholder ? 0 : 1) << c.what;
+    if (c.placeholder) continue;
+    auto* version = static_cast<PCBNet*>(out);
+    EXPECT_EQ(RatsOf(version), c.rats) << c.what;
+    EXPECT_EQ(version->Segments()->Count(), 1) << c.what;
+    EXPECT_EQ(version->Segments()->First(), net.Segments()->First()) << c.what;  // borrowed
+    if (c.sameName) {
+      EXPECT_STREQ(version->GetNameText(), "CLK") << c.what;
+      EXPECT_EQ(version->GetNetId(), 1) << c.what;
+    } else {
+      EXPECT_STRNE(version->GetNameText(), "CLK") << c.what;
+      EXPECT_EQ(version->GetNetId(), 41) << c.what;
+    }
+    EXPECT_STREQ(net.GetNameText(), "CLK");
+    EXPECT_EQ(RatsOf(&net).size(), 2u);
+  }
+}
+
 // --- random nets against shapely and networkx ---------------------------
 
 std::string Num(double v) {
