@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/item_iter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -716,6 +717,30 @@ TEST_F(NetRepair, PinsLeavingMakeAVersionThatKeepsItsNameOrTakesANewOne) {
     EXPECT_STREQ(net.GetNameText(), "CLK");
     EXPECT_EQ(RatsOf(&net).size(), 2u);
   }
+}
+
+TEST_F(NetRepair, AListOfNetsMovesTheEndsOfEveryNet) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {2, 0}});
+  PCBNet a, b;
+  a.SetNetId(1);
+  b.SetNetId(1);
+  Connect(&a, pins[0], pins[1]);
+  Connect(&b, pins[2], pins[1]);
+  CPtrDList nets;
+  nets.AddTail(static_cast<PCBItem*>(&a));
+  nets.AddTail(static_cast<PCBItem*>(&b));
+  pins[1]->SetPosition(1, 2);
+  PolyItemIter moved;
+  moved.Append(pins[1]);
+  ItemIter(&nets).MoveConnectionEnds(&moved);
+  EXPECT_EQ(a.Connections()->First()->y2, 2.0);
+  EXPECT_EQ(b.Connections()->First()->y2, 2.0);
+  EXPECT_EQ(b.Connections()->First()->y1, 0.0);
+  // Rebuilt over the pins: the connection stays between the same pins.
+  ItemIter(&nets).RebuildRatsForPins(&ctx, &moved);
+  EXPECT_EQ(RatsOf(&a), (std::vector<std::string>{"101-102"}));
+  EXPECT_EQ(RatsOf(&b), (std::vector<std::string>{"103-102"}));
+  nets.RemoveAll();
 }
 
 // --- random nets against shapely and networkx ---------------------------
