@@ -288,6 +288,14 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // net id. With no member at all out is a new empty placeholder item.
   using PCBItem::MergeInto;
   int MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
+  // Attributes given to the net and its selected members: out starts as
+  // this net. A version borrowing every member takes a private copy of the
+  // attributes when one of the list is a user attribute or a key of the
+  // net, and each is set on it; the selected segments, vias and fills are
+  // replaced by copies with the attributes (changed fills marked pending).
+  // When any attribute was accepted (added to *count) out is the version,
+  // else it is given up. -1 when an argument is missing or a copy fails.
+  int ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) override;
   // Lift: a new anonymous net ("(null)", id 0) owning copies of the
   // selected segments, vias and fills and a copy of the attributes.
   int CloneWithMembers(PCBItemContext* ctx, PCBItem** out) override;

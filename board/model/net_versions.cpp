@@ -4,6 +4,7 @@
 // copies; the source stays unchanged.
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "board/model/attribute_list.h"
@@ -354,5 +355,54 @@ int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   }
   version->RefreshAttributes();
   *out = version.release();
+  return 0;
+}
+
+int PCBNet::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) {
+  if (list == nullptr || out == nullptr) return -1;
+  *out = this;
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
+  std::unique_ptr<PCBNet> version(NewVersionShell());
+  version->m_attributes = m_attributes;
+  version->m_name = m_name;
+  // Linked from the start: a version given up frees nothing of this net.
+  version->SetLink(this);
+  version->m_connections = m_connections->CloneList(nullptr, 0);
+  int accepted = 0;
+  bool forTheNet = false;
+  for (PCBAttribute* attr = list->First(); attr != nullptr && !forTheNet; attr = list->Next()) {
+    PCBAttribute probe(attr->GetKey());
+    forTheNet = attr->GetKey() == 0 || GetPropertyIn(ctx, &probe) != 0;
+  }
+  if (forTheNet) {
+    auto* own = new PCBAttributeList;
+    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
+      own->DeleteAll();
+      delete own;
+      return -1;
+    }
+    version->m_attributes = own;
+    version->m_name = nullptr;
+    version->RefreshAttributes();
+    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+      if (version->SetAttributeIn(ctx, attr) > 0) ++accepted;
+  }
+  auto members = [&](auto* source, auto** target) {
+    using List = std::remove_pointer_t<decltype(source)>;
+    if (!source->AnyMemberSelected()) {
+      *target = source->CloneList(nullptr, 0);
+      return 0;
+    }
+    List* replaced = nullptr;
+    if (source->CopyWithAttributes(ctx, list, &replaced, &accepted) != 0) return -1;
+    *target = replaced;
+    return 1;
+  };
+  if (members(m_segments, &version->m_segments) < 0 || members(m_vias, &version->m_vias) < 0) return -1;
+  const int fills = members(m_fills, &version->m_fills);
+  if (fills < 0) return -1;
+  if (fills > 0) version->m_flags |= PCB_NET_FILLS_PENDING;
+  if (count != nullptr) *count += accepted;
+  if (accepted > 0) *out = version.release();
   return 0;
 }

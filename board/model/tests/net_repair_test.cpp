@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/item_iter.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -741,6 +744,59 @@ TEST_F(NetRepair, AListOfNetsMovesTheEndsOfEveryNet) {
   EXPECT_EQ(RatsOf(&a), (std::vector<std::string>{"101-102"}));
   EXPECT_EQ(RatsOf(&b), (std::vector<std::string>{"103-102"}));
   nets.RemoveAll();
+}
+
+TEST_F(NetRepair, AttributesMakeAVersionOnlyWhenOneIsAccepted) {
+  ctx.units = &seams.units;  // bare numbers are mils
+  PCBNet net;
+  net.SetName("CLK");
+  Fill(&net, {{0, 0, 1, 0, 0.01, 0}, {1, 0, 1, 1, 0.01, 0}}, {});
+  PCBSegment* kept = net.Segments()->First();
+  PCBSegment* chosen = net.Segments()->Next();
+  auto given = [](int key, const char* name, const char* value) {
+    auto* list = new PCBAttributeList;
+    auto* attr = new PCBAttribute(key);
+    if (name != nullptr) attr->SetName(name);
+    attr->SetValue(value);
+    attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+    list->Append(attr);
+    return std::unique_ptr<PCBAttributeList>(list);
+  };
+  // A segment width with no segment selected: nothing accepted, no version.
+  auto width = given(PCBKey::SEG_WIDTH, nullptr, "30");
+  PCBItem* out = nullptr;
+  int count = 0;
+  ASSERT_EQ(net.ApplyAttributesIn(&ctx, width.get(), &out, &count), 0);
+  EXPECT_EQ(out, &net);
+  EXPECT_EQ(count, 0);
+  // With the second segment selected: a version holding a copy of it.
+  chosen->SetSelected(1);
+  ASSERT_EQ(net.ApplyAttributesIn(&ctx, width.get(), &out, &count), 0);
+  ASSERT_NE(out, &net);
+  std::unique_ptr<PCBItem> keep(out);
+  auto* version = static_cast<PCBNet*>(out);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(version->Segments()->Count(), 2);
+  PCBSegment* first = version->Segments()->First();
+  PCBSegment* copy = version->Segments()->Next();
+  EXPECT_EQ(first, kept);
+  EXPECT_NE(copy, chosen);
+  EXPECT_DOUBLE_EQ(copy->width, 0.03);
+  EXPECT_DOUBLE_EQ(chosen->width, 0.01);
+  EXPECT_STREQ(version->GetNameText(), "CLK");
+  // A user attribute goes to a private copy of the version's attributes.
+  chosen->SetSelected(0);
+  auto user = given(0, "COLOUR", "red");
+  out = nullptr;
+  count = 0;
+  ASSERT_EQ(net.ApplyAttributesIn(&ctx, user.get(), &out, &count), 0);
+  ASSERT_NE(out, &net);
+  std::unique_ptr<PCBItem> keepUser(out);
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(static_cast<PCBNet*>(out)->Attributes(), net.Attributes());
+  EXPECT_NE(static_cast<PCBNet*>(out)->Attributes()->FindByName("COLOUR"), nullptr);
+  EXPECT_EQ(net.Attributes()->FindByName("COLOUR"), nullptr);
+  EXPECT_EQ(net.ApplyAttributesIn(&ctx, nullptr, &out, &count), -1);
 }
 
 // --- random nets against shapely and networkx ---------------------------
