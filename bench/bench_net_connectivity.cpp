@@ -15,6 +15,10 @@
 #include "board/model/connection.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/net_connectivity.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pin.h"
@@ -116,5 +120,97 @@ void BM_RoutedStates(benchmark::State& state) {
 BENCHMARK(BM_RoutedStates)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// The same routed net as a board net of a design through AddToDesign: the
+// pins belong to components of the design, the net repairs its copper,
+// numbers its nodes and marks its connections (target under 1 s); then
+// the routed state of every connection on its own (target under 0.1 s).
+// The routes zigzag, so that the copper is already in its canonical form
+// and every segment, via and pin stays.
+namespace board_net {
+
+class Component : public PCBItem {
+ public:
+  ~Component() override {
+    for (CPtrDListNode* n = pins.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
+  }
+  PCBItemList* GetPinList() override { return &pins; }
+  PCBItemList pins;
+};
+
+struct Board {
+  Board() : table(0, 1) {
+    PCBLayer* top = table.FindByName("Component", 0);
+    PCBLayer* bottom = table.FindByName("Solder", 0);
+    top->SetOrder(1);
+    bottom->SetOrder(2);
+    design.SetLayerTable(&table);
+    canvas.design = &design;
+    ctx.design = &design;
+    ctx.layers = &table;
+    ctx.canvas = &canvas;
+    auto* parts = new Component;
+    design.AddToHistory(parts);
+    net = new PCBNet;
+    net->SetNetId(1);
+    auto zig = [](int i, double y) { return (i % 2) ? y + 0.01 : y; };
+    for (int route = 0; route < kRoutes; ++route) {
+      const double x0 = (route % kColumns) * (2 * kStepsPerSide + 1) * kStep;
+      const double y = (route / kColumns) * kRowPitch;
+      const double middle = x0 + kStepsPerSide * kStep;
+      const double x1 = x0 + 2 * kStepsPerSide * kStep;
+      auto* a = new PCBNetTerminal(x0, y, 0, "1", top, top, 2 * route + 1, 0.0);
+      auto* b = new PCBNetTerminal(x1, zig(2 * kStepsPerSide, y), 0, "2", bottom, bottom, 2 * route + 2, 0.0);
+      for (PCBNetTerminal* pin : {a, b}) {
+        pin->SetNetId(1);
+        parts->pins.AddTail(pin);
+      }
+      for (int i = 0; i < kStepsPerSide; ++i)
+        net->AddSegment(
+            new PCBSegment(x0 + i * kStep, zig(i, y), x0 + (i + 1) * kStep, zig(i + 1, y), 0.01, 0, top));
+      net->AddVia(new PCBVia(middle, zig(kStepsPerSide, y), 0, top, bottom, route + 1));
+      for (int i = kStepsPerSide; i < 2 * kStepsPerSide; ++i)
+        net->AddSegment(new PCBSegment(x0 + i * kStep, zig(i, y), x0 + (i + 1) * kStep, zig(i + 1, y), 0.01, 0,
+                                       bottom));
+      net->AddConnection(new PCBConnection(a->GetX(), a->GetY(), 1, a->GetId(), b->GetX(), b->GetY(), 1,
+                                           b->GetId(), nullptr));
+    }
+  }
+  ~Board() { delete net; }
+
+  PCBLayerTable table;
+  PCBDesign design;
+  PCBCanvas canvas;
+  PCBItemContext ctx;
+  PCBNet* net = nullptr;
+};
+
+int CountRouted(PCBNet* net) {
+  int routed = 0;
+  for (PCBConnection* c = net->Connections()->First(); c != nullptr; c = net->Connections()->Next())
+    routed += c->shown == 0;
+  return routed;
+}
+
+void BM_AddToDesign(benchmark::State& state) {
+  Board board;
+  CPtrDList nets;
+  for (auto _ : state) benchmark::DoNotOptimize(board.net->AddToDesign(&board.ctx, &nets));
+  state.counters["segments"] = board.net->Segments()->Count();
+  state.counters["vias"] = board.net->Vias()->Count();
+  state.counters["routed"] = CountRouted(board.net);
+}
+BENCHMARK(BM_AddToDesign)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UpdateRatsState(benchmark::State& state) {
+  Board board;
+  CPtrDList nets;
+  board.net->AddToDesign(&board.ctx, &nets);
+  for (auto _ : state) benchmark::DoNotOptimize(board.net->UpdateRatsState(&board.ctx));
+  state.counters["routed"] = CountRouted(board.net);
+}
+BENCHMARK(BM_UpdateRatsState)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace board_net
 
 BENCHMARK_MAIN();

@@ -33,3 +33,7 @@ int RunGraphics(const BoardToolArgs& args);
 // file, one line each; a rule the reader refuses is reported and left out
 // (2).
 int RunStatements(const BoardToolArgs& args);
+// net-repair <in> <out>: the "*net" records of a board file (segments and
+// vias) repaired as after an edit and written to out; the node numbers of
+// their segment ends and vias on standard output, one line per member.
+int RunNetRepair(const BoardToolArgs& args);

@@ -42,6 +42,7 @@ const SubCommand kSubCommands[] = {
     {"strokes", RunStrokes, "strokes <text> <height>"},
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"statements", RunStatements, "statements <in>"},
+    {"net-repair", RunNetRepair, "net-repair <in> <out>"},
 };
 
 int Usage() {

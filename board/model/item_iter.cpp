@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_list.h"
@@ -87,6 +88,18 @@ int ItemIter::AddConnectionsTo(std::int32_t componentId, PCBItemList* list) {
   for (CPtrDListNode* n = m_list ? m_list->GetHead() : nullptr; n; n = n->next)
     if (PCBItem* item = ItemOf(n)) added += item->AddConnectionsTo(componentId, list);
   return added;
+}
+
+void ItemIter::MoveConnectionEnds(PolyItemIter* pins) {
+  for (CPtrDListNode* n = m_list ? m_list->GetHead() : nullptr; n; n = n->next)
+    if (PCBItem* item = ItemOf(n))
+      if (PCBNet* net = item->GetNet()) net->MoveConnectionEnds(pins);
+}
+
+void ItemIter::RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins) {
+  for (CPtrDListNode* n = m_list ? m_list->GetHead() : nullptr; n; n = n->next)
+    if (PCBItem* item = ItemOf(n))
+      if (PCBNet* net = item->GetNet()) net->RebuildRatsForPins(ctx, pins);
 }
 
 // ---- GraphicIter ----

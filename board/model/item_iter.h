@@ -23,6 +23,7 @@ class CPtrDList;
 class PCBItem;
 class PCBItemContext;
 class PCBItemList;
+class PolyItemIter;
 struct CPtrDListNode;
 
 class ItemIter {
@@ -52,6 +53,11 @@ class ItemIter {
   // AddConnectionsTo(componentId, list) of every element, summed: the
   // number of nets that added themselves.
   int AddConnectionsTo(std::int32_t componentId, PCBItemList* list);
+  // The nets' connection ends on the pins take the pins' positions, and
+  // the nets whose connections end on the pins rebuild them: each element
+  // that is a net, in list order.
+  void MoveConnectionEnds(PolyItemIter* pins);
+  void RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
 
  private:
   CPtrDList* m_list = nullptr;

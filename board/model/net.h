@@ -29,6 +29,8 @@ class PCBAttributeList;
 class PCBDesign;
 class PCBItemList;
 class PCBRuleShape;
+class PCBDsnRules;
+class PolyItemIter;
 
 // Message numbers of the net record (nets.kres).
 enum PCBNetMessage : int {
@@ -227,6 +229,123 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   void SetConnectivityCanvas(PCBCanvas* canvas) override { m_connectivityCanvas = canvas; }
   PCBCanvas* GetConnectivityCanvas() const { return m_connectivityCanvas; }
   int CollectTerminals(PCBCanvas* canvas, std::vector<PCBNetTerminal*>* out) override;
+
+  // --- connectivity and repair (net_repair.cpp)
+  // After every change to the copper the net brings its members into
+  // their canonical form and works out what is connected to what.
+  //
+  // The strip masks of every segment, via and pin over the net's extent
+  // (with collectOwned refined over the extent of the owned copper alone,
+  // the region of the edit), then, unless masksOnly, the repair: redundant
+  // vias dropped, segments split at pads, vias and crossings, collinear
+  // overlaps merged. 0, or -1 without a context, without copper or when a
+  // repair step fails.
+  int UpdateMasksAndRepair(PCBItemContext* ctx, int masksOnly, int collectOwned);
+  // The masks, the node numbers of pins, vias, segment ends and
+  // connection ends, then, unless keepRats, UpdateRatsState; nothing
+  // without a context's canvas.
+  void Reconnect(PCBItemContext* ctx, int keepRats) override;
+  // Each connection routed (not shown) when the net has copper and the
+  // copper joins its two nodes, else unrouted (shown). 0, or -1 without a
+  // context or canvas.
+  int UpdateRatsState(PCBItemContext* ctx);
+  // The connection list replaced by its optimised form, unless the rats
+  // are hidden or (without force) the design's automatic optimisation is
+  // off. 1 when the list was replaced, else 0.
+  int RebuildRats(PCBItemContext* ctx, int force);
+  // Copper without a path to any of the net's connections moves into nets
+  // of nets (a list of PCBNet pointers) with this net's id and name, one
+  // per group of copper joined together; a net that keeps no member at all
+  // takes the last group back. Only for a new version (one with linked
+  // versions). The number of nets added to the list.
+  int SplitFloating(PCBItemContext* ctx, CPtrDList* nets);
+  // The net as it enters the design after an edit: repaired, floating
+  // copper split off into nets, renumbered and its rats brought up to
+  // date. 1, or 0 without a context or list.
+  using PCBItem::AddToDesign;
+  int AddToDesign(PCBItemContext* ctx, CPtrDList* nets);
+  // The same for the version an edit leaves behind: the selected
+  // connections are deselected and counted (the count is answered), the
+  // rats re-optimised when that is pending.
+  using PCBItem::RemoveFromDesign;
+  int RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets);
+
+  // The versions editing operations make (net_versions.cpp): each answers
+  // 0 and the new version in out, or -1 on failure; this net stays as it
+  // is. A version that borrows from this net comes linked to it.
+  //
+  // Delete: a version without the selected members and attributes, its
+  // connections rebuilt without the given pins (null: none leaves), with
+  // the back-annotation log set aside meanwhile. When nothing is left out
+  // is a new empty placeholder item instead.
+  int CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
+  int CloneInto(PCBItemContext* ctx, PCBItem** out) override;
+  // Pins changed: a version whose connections are rebuilt without the
+  // given pins (the back-annotation log records each leaving pin) and
+  // re-optimised as the design asks, borrowing all copper. It shares the
+  // attributes and name unless an attribute is selected or no connection
+  // is left; without connections it also takes a new automatic name and
+  // net id. With no member at all out is a new empty placeholder item.
+  using PCBItem::MergeInto;
+  int MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins);
+  // Attributes given to the net and its selected members: out starts as
+  // this net. A version borrowing every member takes a private copy of the
+  // attributes when one of the list is a user attribute or a key of the
+  // net, and each is set on it; the selected segments, vias and fills are
+  // replaced by copies with the attributes (changed fills marked pending).
+  // When any attribute was accepted (added to *count) out is the version,
+  // else it is given up. -1 when an argument is missing or a copy fails.
+  int ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) override;
+  // Lift: a new anonymous net ("(null)", id 0) owning copies of the
+  // selected segments, vias and fills and a copy of the attributes.
+  int CloneWithMembers(PCBItemContext* ctx, PCBItem** out) override;
+  // The connection ends on the pins take the pins' positions (shared
+  // connections are copied first). 0, or -1 when a copy fails.
+  int MoveConnectionEnds(PolyItemIter* pins);
+  // When a pin of the list is an end of a connection: the connection list
+  // rebuilt over the pins as they are now and re-optimised as the design
+  // asks. 1 when rebuilt, 0 when no pin applies, -1 on failure.
+  int RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
+  // When both lists hold a pin at an end of a connection: out is a new
+  // version borrowing every member whose connection ends moved to the
+  // pins of after. 0, or 1 when nothing applies or a copy fails.
+  int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext* ctx);
+  // For the trace tool: the connection ends and segment ends whose copper
+  // is not joined to node, each point once, entered after points[0] (the
+  // reference): appended while fewer than count - 1 are there, else in
+  // place of the one farthest from the reference when the new one is
+  // nearer (distances |dx| + |dy|, 1e-5 slack). The index of the last
+  // entry (0: none).
+  int NearestUnconnectedPoints(PCBItemContext* ctx, PCBPoint* points, int count, std::uint32_t node);
+
+  // The autorouter design file (net_dsn.cpp). The entry of the network
+  // section: name (and "(type fix)" for a fixed net), the writer's pins
+  // block, the width, clearance and via rules of the net's attributes
+  // (raised to the minimums when the rules ask) and the rule lines kept
+  // for it; nothing for a net without connections. 0 or the first failing
+  // write's result.
+  int WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* rules);
+  // The segments as wires, then the vias (all "fix" for a fixed net).
+  int WriteDsnWiring(PCBItemContext* ctx, CManagedFile* file);
+
+  // The selection at a junction (the numbers of the last Reconnect). With
+  // a point: the end of the one selected segment, or the one selected via,
+  // at the point (within 1e-5) gives a node; every segment is deselected,
+  // and the segment ends and the via at that node are selected. Without a
+  // point: a selected via selects the segment ends at its node; a selected
+  // segment none of whose end nodes is a connection end (a pin) is selected
+  // whole with the other segments' ends and the vias at its end nodes.
+  // 1 when a selection was made; 0 when a connection or fill is selected,
+  // more than one segment or via is, or nothing applies.
+  int RebuildConnections(const PCBPoint* point) override;
+
+ private:
+  // A Clone holding nothing of this net yet (no attribute list).
+  PCBNet* NewVersionShell();
+  // Selects every segment end whose node is a or b.
+  void SelectAtNodes(std::uint32_t a, std::uint32_t b);
+
+ public:
 
  private:
   // Reads the "+" block starting at line; the line after it.

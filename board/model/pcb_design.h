@@ -89,6 +89,11 @@ class PCBDesign {
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
 
+  // The environment options word of the board file (bit 0x400, the letter
+  // "o": the connections of a net are re-optimised after each edit).
+  std::uint32_t GetEnvironmentOptions() const { return m_environmentOptions; }
+  void SetEnvironmentOptions(std::uint32_t options) { m_environmentOptions = options; }
+
   // The backward-annotation log the board's changes for the schematic go
   // to (not owned; null: none, nothing is recorded).
   PCBBackAnnotationLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
@@ -146,6 +151,7 @@ class PCBDesign {
   std::int32_t m_netNameCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
+  std::uint32_t m_environmentOptions = 0;
   PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;

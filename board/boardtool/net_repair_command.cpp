@@ -1,0 +1,121 @@
+// kstv-boardtool net-repair: the "*net" records of a board file (copper
+// only: segments and vias) read into a new board (whose layers the file's
+// layer sections replace), each net brought into its canonical form as it
+// is after an edit and numbered, the repaired nets written to another file
+// and the node numbers printed.
+#include <strings.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/boardtool/boardtool_commands.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/token_reader.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/tempfile.h"
+
+namespace {
+
+// The board file reader's line buffer.
+constexpr int kLineSize = 1024;
+
+bool FirstWordIs(const char* line, const char* word) {
+  char first[32] = "";
+  int position = 0;
+  GetToken(first, sizeof first, line, &position);
+  return strcasecmp(first, word) == 0;
+}
+
+// The node lines of a net: "<net> seg <n> <start node> <end node>" per
+// segment and "<net> via <n> <node>" per via, in the order written.
+std::string NodeLines(PCBNet* net) {
+  std::string out;
+  const char* name = net->GetNameText() != nullptr ? net->GetNameText() : "";
+  char line[256];
+  int index = 0;
+  for (PCBSegment* s = net->Segments()->First(); s != nullptr; s = net->Segments()->Next()) {
+    std::snprintf(line, sizeof line, " seg %d %u %u\n", ++index, s->tags[0], s->tags[1]);
+    out += name;
+    out += line;
+  }
+  index = 0;
+  for (PCBVia* v = net->Vias()->First(); v != nullptr; v = net->Vias()->Next()) {
+    std::snprintf(line, sizeof line, " via %d %d\n", ++index, v->GetNode());
+    out += name;
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunNetRepair(const BoardToolArgs& args) {
+  if (args.size() != 2) return -1;
+  const std::string& inPath = args[0];
+  const std::string& outPath = args[1];
+  CManagedFile in(CPathName(inPath.c_str()), "rb");
+  if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
+
+  PCBLayerTable table(0, 1);
+  PCBDesign design;
+  design.SetLayerTable(&table);
+  PCBCanvas canvas;
+  canvas.design = &design;
+  PCBItemContext ctx;
+  ctx.layers = &table;
+  ctx.design = &design;
+  ctx.canvas = &canvas;
+  std::vector<std::unique_ptr<PCBNet>> nets;
+  char line[kLineSize];
+  int code = 0;
+  int first = 0;
+  char* at = in.ReadLine(line, sizeof line, &code);
+  while (at != nullptr) {
+    int status = 0;
+    if (strncasecmp(at, "*Layers", 7) == 0) {
+      at = table.ReadSection(&ctx, &in, at, sizeof line, &status);
+    } else if (FirstWordIs(at, "*net")) {
+      auto net = std::make_unique<PCBNet>();
+      at = net->ReadRecord(&ctx, &in, at, sizeof line, &status);
+      if (status == 0) nets.push_back(std::move(net));
+    } else {
+      at = in.ReadLine(line, sizeof line, &code);
+    }
+    if (first == 0) first = status;
+  }
+  if (first == 0 && code != 0) first = code;
+  // The readers told each fault on standard error; nothing is written.
+  if (first != 0) return BoardToolFail(static_cast<unsigned>(first), "(" + inPath + ")");
+
+  // As after a board is read: the layers numbered in their table's order,
+  // which is how spans and "same layer" are told.
+  table.ResetHistory();
+  std::string nodes;
+  for (const auto& net : nets) {
+    CPtrDList split;
+    net->AddToDesign(&ctx, &split);
+    nodes += NodeLines(net.get());
+  }
+
+  std::unique_ptr<CManagedFile> out;
+  if (int rc = OpenReplacementFile(outPath.c_str(), "wb", &out, "net", true))
+    return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  int failed = 0;
+  for (const auto& net : nets)
+    if ((failed = net->WriteRecord(&ctx, out.get())) != 0) break;
+  if (failed != 0) {
+    DiscardReplacementFile(&out);
+    return BoardToolFail(FILE_ERR_DISK_FULL, outPath);
+  }
+  if (int rc = CommitReplacementFile(&out, outPath.c_str())) return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  if (std::fwrite(nodes.data(), 1, nodes.size(), stdout) != nodes.size() || std::fflush(stdout) != 0)
+    return BoardToolFail(FILE_ERR_DISK_FULL, "standard output");
+  return 0;
+}
