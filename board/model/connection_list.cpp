@@ -241,6 +241,9 @@ int ConnectionIter::Retarget(PolyItemIter* pins) {
         RemoveCurrent();
         AddOwned(copy);
         c = Current();
+        // The shared one was last: the walk goes on with its copy, the new
+        // last one, at once.
+        if (c == nullptr) c = copy;
         continue;
       }
       if (c->pinId1 == id) {

@@ -330,4 +330,25 @@ TEST_F(ConnectionList, RetargetMovesEndsAndCopiesSharedConnections) {
   EXPECT_EQ(list.GetFrontMark(), nullptr);
 }
 
+TEST_F(ConnectionList, RetargetMovesTheCopyOfASharedLastConnection) {
+  const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}};
+  // The only connection is borrowed: its copy is the list's last as well.
+  std::unique_ptr<PCBConnection> older(Link(Find(pins, 1), Find(pins, 2)));
+  ConnectionIter list;
+  list.AddBorrowed(older.get());
+  PCBNetTerminal moved(3, 4, 0, "2", nullptr, nullptr, 2, 0);
+  PolyItemIter newPins;
+  newPins.Append(&moved);
+  EXPECT_EQ(list.Retarget(&newPins), 0);
+
+  EXPECT_DOUBLE_EQ(older->x2, 1.0);
+  ASSERT_EQ(list.Count(), 1);
+  PCBConnection* copy = list.First();
+  ASSERT_NE(copy, older.get());
+  EXPECT_DOUBLE_EQ(copy->x1, 0.0);
+  EXPECT_DOUBLE_EQ(copy->x2, 3.0);
+  EXPECT_DOUBLE_EQ(copy->y2, 4.0);
+  EXPECT_EQ(list.GetFrontMark(), nullptr);
+}
+
 }  // namespace connection_list_test
