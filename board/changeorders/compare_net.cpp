@@ -166,8 +166,9 @@ void CompareNetList::TakeGeneratedNames(int* counter, CompareNameGenerator gener
       // One made-up name is as good as another: no rename for it.
       net->name = target;
       net->flags &= ~CompareNet::kNameDiffers;
-    } else {
-      // The rename record that follows carries the new name.
+    } else if (counter != nullptr && *counter != 0) {
+      // The rename record that follows carries the new name; a counter of
+      // 0 leaves the name for the record to carry as it is.
       GenerateName(counter, generator, &net->name);
     }
   }

@@ -102,8 +102,8 @@ class CompareNetList {
 
   // Nets with generated names that differ from their counterpart's take the
   // name decided on when it is generated too, else a new one from the
-  // generator (when there is a counter), which a rename record then
-  // carries.
+  // generator (when there is a counter and it is not 0), which a rename
+  // record then carries.
   void TakeGeneratedNames(int* counter, CompareNameGenerator generator);
   // Each step below answers 0, or 1 at once when an argument is missing or
   // as soon as the list could not take a record.

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "board/model/attribute_keys.h"
 #include "board/model/back_annotation_log.h"
@@ -74,6 +76,21 @@ std::string NetNameOf(PCBItem* net) {
   PCBAttribute name(PCBKey::NETNAME);
   if (!net->GetAttributeIn(nullptr, &name) || name.GetValue() == nullptr) return "";
   return name.GetValue();
+}
+
+// The report name of the pin with id pinId ("REFDES.PIN"): false when the
+// design does not resolve the id or the name is too long for the report.
+bool EndName(PCBDesign* design, std::int32_t pinId, std::string* name) {
+  PCBItem* component = nullptr;
+  PCBItem* pin = nullptr;
+  if (!design->FindPinById(pinId, &component, &pin)) return false;
+  PCBItemContext unit;
+  unit.design = design;
+  PCBAttribute refdes(PCBKey::REFDES);
+  PCBAttribute number(PCBKey::PINNUMBER);
+  if (!component->GetAttributeIn(&unit, &refdes) || !pin->GetAttributeIn(&unit, &number)) return false;
+  *name = std::string(refdes.GetValue() ? refdes.GetValue() : "") + "." + (number.GetValue() ? number.GetValue() : "");
+  return name->size() <= kPCBUnroutedNameMax;
 }
 
 // The owner the grouping asks: a net whose only list is the connection
@@ -241,6 +258,9 @@ int ConnectionIter::Retarget(PolyItemIter* pins) {
         RemoveCurrent();
         AddOwned(copy);
         c = Current();
+        // The shared one was last: the walk goes on with its copy, the new
+        // last one, at once.
+        if (c == nullptr) c = copy;
         continue;
       }
       if (c->pinId1 == id) {
@@ -255,4 +275,26 @@ int ConnectionIter::Retarget(PolyItemIter* pins) {
     }
   }
   return 0;
+}
+
+template <>
+int ConnectionIter::AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design) {
+  if (entries == nullptr || design == nullptr) return 0;
+  const std::string netName = NetNameOf(net);
+  int added = 0;
+  for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+    const PCBConnection& c = *MemberOf(node);
+    // A routed connection is no longer shown.
+    if (!c.shown) continue;
+    PCBUnroutedEntry entry;
+    if (!EndName(design, c.pinId1, &entry.end1) || !EndName(design, c.pinId2, &entry.end2)) continue;
+    entry.net = netName;
+    try {
+      entries->push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+      return added;
+    }
+    added = 1;
+  }
+  return added;
 }

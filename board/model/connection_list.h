@@ -8,13 +8,16 @@
 // copied first (it carries kPCBConnectionShared while that is pending).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/model/connection.h"
 #include "board/model/member_list.h"
 
 class PCBCanvas;
+class PCBDesign;
 class PolyItemIter;
 
 // Bit 16 of a connection's item word: it is shared with an older version of
@@ -55,3 +58,23 @@ ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net);
 // reaches later. 0, or -1 when a copy could not be made (the walk stops).
 template <>
 int ConnectionIter::Retarget(PolyItemIter* pins);
+
+// One line of the unrouted-connections report: the net's name and the
+// names of the connection's two ends, each its component's reference
+// designator and the pin number joined by "." and at most
+// kPCBUnroutedNameMax characters long.
+struct PCBUnroutedEntry {
+  std::string net;
+  std::string end1;
+  std::string end2;
+};
+constexpr std::size_t kPCBUnroutedNameMax = 12;
+
+// AddUnroutedEntries (entries, net, design): for each connection still to
+// be routed (shown), in list order, an entry with the net's name (NETNAME)
+// and the names of its two end pins as the design resolves their ids. A
+// connection with an end the design does not resolve, or whose name is
+// longer than the report's column, is left out. 1 when any entry was
+// added, else 0 (also without entries or design).
+template <>
+int ConnectionIter::AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design);

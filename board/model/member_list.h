@@ -27,6 +27,8 @@
 #include "common/ptrlist.h"
 
 struct PCBConnectionEnd;
+struct PCBUnroutedEntry;
+class PCBDesign;
 class PolyItemIter;
 
 // 1 while the Shift key is held down: long walks stop early then (the
@@ -493,6 +495,9 @@ class PCBMemberList {
   PCBMemberList* Optimise(PCBCanvas* canvas, PCBItem* net);
   // The connection ends on the given pins move to those pins' positions.
   int Retarget(PolyItemIter* pins);
+  // An entry of the unrouted-connections report for each connection still
+  // to be routed; 1 when any was added.
+  int AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

@@ -105,14 +105,16 @@ TEST(CompareNet, AGeneratedNameDecidedOnIsTakenWithoutRename) {
 TEST(CompareNet, AUserNameDecidedOnGivesOneRename) {
   struct Case {
     bool counter;
+    int start;
     const char* name;
     const char* written;
   };
   const Case cases[] = {
-      // Without a counter the net keeps its name.
-      {false, "NET_12", "*netrename 0\nCLK NET_12\nU1.1\nU2.3\n"},
-      // With one it takes the next automatic name.
-      {true, "NN_8", "*netrename 0\nCLK NN_8\nU1.1\nU2.3\n"},
+      // Without a counter, or with a counter of 0, the net keeps its name.
+      {false, 7, "NET_12", "*netrename 0\nCLK NET_12\nU1.1\nU2.3\n"},
+      {true, 0, "NET_12", "*netrename 0\nCLK NET_12\nU1.1\nU2.3\n"},
+      // With a running one it takes the next automatic name.
+      {true, 7, "NN_8", "*netrename 0\nCLK NN_8\nU1.1\nU2.3\n"},
   };
   for (const Case& c : cases) {
     CompareNetList ours, theirs;
@@ -120,7 +122,7 @@ TEST(CompareNet, AUserNameDecidedOnGivesOneRename) {
     Pair(net, AddNet(theirs, "CLK", {"U1.1", "U2.3"}));
     net->flags = CompareNet::kNameDiffers;
     net->assignedName = "CLK";
-    int counter = 7;
+    int counter = c.start;
     ours.TakeGeneratedNames(c.counter ? &counter : nullptr, NextName);
     EXPECT_EQ(net->name, c.name);
     EXPECT_EQ(net->flags, CompareNet::kNameDiffers);

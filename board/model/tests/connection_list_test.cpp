@@ -27,6 +27,7 @@
 #include "board/model/poly_item_iter.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
+#include "board/model/tests/support/test_components.h"
 #include "board/model/tests/support/test_items.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -328,6 +329,57 @@ TEST_F(ConnectionList, RetargetMovesEndsAndCopiesSharedConnections) {
   EXPECT_EQ(copy->flags & kPCBConnectionShared, 0u);
   // Nothing is borrowed any more: the list frees both.
   EXPECT_EQ(list.GetFrontMark(), nullptr);
+}
+
+TEST_F(ConnectionList, RetargetMovesTheCopyOfASharedLastConnection) {
+  const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}};
+  // The only connection is borrowed: its copy is the list's last as well.
+  std::unique_ptr<PCBConnection> older(Link(Find(pins, 1), Find(pins, 2)));
+  ConnectionIter list;
+  list.AddBorrowed(older.get());
+  PCBNetTerminal moved(3, 4, 0, "2", nullptr, nullptr, 2, 0);
+  PolyItemIter newPins;
+  newPins.Append(&moved);
+  EXPECT_EQ(list.Retarget(&newPins), 0);
+
+  EXPECT_DOUBLE_EQ(older->x2, 1.0);
+  ASSERT_EQ(list.Count(), 1);
+  PCBConnection* copy = list.First();
+  ASSERT_NE(copy, older.get());
+  EXPECT_DOUBLE_EQ(copy->x1, 0.0);
+  EXPECT_DOUBLE_EQ(copy->x2, 3.0);
+  EXPECT_DOUBLE_EQ(copy->y2, 4.0);
+  EXPECT_EQ(list.GetFrontMark(), nullptr);
+}
+
+// --- Unrouted entries ------------------------------------------------------------
+
+TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
+  AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}, {"2", 12, 1, 0}});
+  AddTestComponent(design_, "U2", 2, {{"3", 23, 2, 0}});
+  // "CONNECTOR1.2" is the longest name the report takes (12 characters).
+  AddTestComponent(design_, "CONNECTOR1", 3, {{"2", 32, 3, 0}, {"12", 312, 4, 0}});
+  const std::vector<Pin> pins = {{11, 0, 0}, {12, 1, 0}, {23, 2, 0}, {32, 3, 0}, {312, 4, 0}, {99, 5, 0}};
+  std::unique_ptr<ConnectionIter> list(ListOf(pins, {{11, 23}, {12, 23}, {23, 32}, {23, 312}, {11, 99}, {32, 12}}));
+  // The second is routed; 23-312 names "CONNECTOR1.12" (13 characters);
+  // pin 99 is no pin of the design.
+  list->First();
+  list->Next()->shown = 0;
+  std::vector<PCBUnroutedEntry> entries;
+  EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, &design_), 1);
+  std::vector<std::vector<std::string>> got;
+  for (const PCBUnroutedEntry& e : entries) got.push_back({e.net, e.end1, e.end2});
+  const std::vector<std::vector<std::string>> want = {
+      {"GND", "U1.1", "U2.3"}, {"GND", "U2.3", "CONNECTOR1.2"}, {"GND", "CONNECTOR1.2", "U1.2"}};
+  EXPECT_EQ(got, want);
+
+  // Nothing to add: 0, and the list is left as it was.
+  std::unique_ptr<ConnectionIter> routed(ListOf(pins, {{11, 12}}));
+  routed->First()->shown = 0;
+  EXPECT_EQ(routed->AddUnroutedEntries(&entries, &net_, &design_), 0);
+  EXPECT_EQ(entries.size(), 3u);
+  EXPECT_EQ(list->AddUnroutedEntries(nullptr, &net_, &design_), 0);
+  EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, nullptr), 0);
 }
 
 }  // namespace connection_list_test
