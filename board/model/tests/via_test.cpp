@@ -372,4 +372,34 @@ TEST_F(Vias, AViaWithoutADefinitionIsANoPadstackError) {
     delete static_cast<PCBDrcError*>(node->data);
 }
 
+TEST_F(Vias, MovesAndOutputsSeeACircleOfRadiusPointZeroOneAboutTheCentre) {
+  PCBVia via(1.5, -0.25, 0, top, bottom, 1);
+  PCBPlacement turn;
+  turn.orgx = 0.5;
+  turn.orgy = 0.75;
+  turn.a = 90.0;
+  PCBShapeList list;
+  via.AddSelectedShapes(0, &list, &turn);
+  EXPECT_TRUE(list.figures.empty());  // not selected
+  via.AddShapes(0, &list, &turn);
+  via.SetSelected(1);
+  via.AddSelectedShapes(0, &list, nullptr);
+  ASSERT_EQ(list.figures.size(), 2u);
+  const PCBShapeFigure& moved = list.figures[0];
+  EXPECT_EQ(moved.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_DOUBLE_EQ(moved.first.x, 1.5);
+  EXPECT_DOUBLE_EQ(moved.first.y, -0.25);
+  EXPECT_DOUBLE_EQ(moved.radius, 0.01);
+  EXPECT_DOUBLE_EQ(moved.startAngle, 0.0);
+  EXPECT_DOUBLE_EQ(moved.endAngle, 360.0);
+  EXPECT_DOUBLE_EQ(moved.placement.a, 90.0);
+  EXPECT_DOUBLE_EQ(moved.reference.x, 0.5);
+  EXPECT_DOUBLE_EQ(moved.reference.y, 0.75);
+  const PCBShapeFigure& still = list.figures[1];
+  EXPECT_EQ(still.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_DOUBLE_EQ(still.radius, 0.01);
+  EXPECT_DOUBLE_EQ(still.placement.a, 0.0);
+  EXPECT_DOUBLE_EQ(still.reference.x, 0.0);
+}
+
 }  // namespace via_test
