@@ -38,6 +38,8 @@ namespace {
 constexpr double kPickReach = 0.005;
 // How close the centre must lie to a point or a line.
 constexpr double kTouchTolerance = 1e-5;
+// The radius of the circle that stands for a via in moves and outputs.
+constexpr double kMarkRadius = 0.01;
 // The token buffers of the "@via" reader.
 constexpr int kTokenSize = 100;
 // The selection filter's kind bits a via answers to while the filter is
@@ -244,6 +246,14 @@ int PCBVia::PickInRect(const PCBPickFilter*, const PCBRect* rect) {
 }
 
 void PCBVia::NearestPoint(int, PCBPoint* point) { GetCentre(point); }
+
+void PCBVia::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  AddCircleShape(list, PCBPoint{m_x, m_y}, kMarkRadius, transform);
+}
+
+void PCBVia::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  if (IsSelected()) AddShapes(unused, list, transform);
+}
 
 void PCBVia::SetSelected(int on) {
   if (on)

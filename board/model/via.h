@@ -72,6 +72,10 @@ class PCBVia : public PCBPadItem {
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
   void NearestPoint(int flag, PCBPoint* point) override;
+  // A whole circle of the via's mark radius about the centre, through
+  // transform; the selected one only for AddSelectedShapes.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
   void Transform(const PCBPlacement* transform) override;
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   void Translate(double dx, double dy) override;

@@ -372,4 +372,80 @@ TEST_F(Vias, AViaWithoutADefinitionIsANoPadstackError) {
     delete static_cast<PCBDrcError*>(node->data);
 }
 
+TEST_F(Vias, MovesAndOutputsSeeACircleOfRadiusPointZeroOneAboutTheCentre) {
+  PCBVia via(1.5, -0.25, 0, top, bottom, 1);
+  PCBPlacement turn;
+  turn.orgx = 0.5;
+  turn.orgy = 0.75;
+  turn.a = 90.0;
+  PCBShapeList list;
+  via.AddSelectedShapes(0, &list, &turn);
+  EXPECT_TRUE(list.figures.empty());  // not selected
+  via.AddShapes(0, &list, &turn);
+  via.SetSelected(1);
+  via.AddSelectedShapes(0, &list, nullptr);
+  ASSERT_EQ(list.figures.size(), 2u);
+  const PCBShapeFigure& moved = list.figures[0];
+  EXPECT_EQ(moved.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_DOUBLE_EQ(moved.first.x, 1.5);
+  EXPECT_DOUBLE_EQ(moved.first.y, -0.25);
+  EXPECT_DOUBLE_EQ(moved.radius, 0.01);
+  EXPECT_DOUBLE_EQ(moved.startAngle, 0.0);
+  EXPECT_DOUBLE_EQ(moved.endAngle, 360.0);
+  EXPECT_DOUBLE_EQ(moved.placement.a, 90.0);
+  EXPECT_DOUBLE_EQ(moved.reference.x, 0.5);
+  EXPECT_DOUBLE_EQ(moved.reference.y, 0.75);
+  const PCBShapeFigure& still = list.figures[1];
+  EXPECT_EQ(still.kind, PCB_FIGURE_CIRCLE);
+  EXPECT_DOUBLE_EQ(still.radius, 0.01);
+  EXPECT_DOUBLE_EQ(still.placement.a, 0.0);
+  EXPECT_DOUBLE_EQ(still.reference.x, 0.0);
+}
+
+TEST_F(Vias, ThePickFilterWeighsTheSpanTheKindAndTheCurrentLayer) {
+  // Orders 1..19 in stack order: Component 9, Solder 10, SilkTop 8.
+  table.ResetHistory();
+  PCBLayer* silk = table.FindByName("SilkTop", 0);
+  ASSERT_EQ(top->GetOrder(), 9);
+  ASSERT_EQ(bottom->GetOrder(), 10);
+  PCBVia via(1, 1, 0, top, bottom, 1);
+  auto passes = [&](std::uint32_t word, PCBLayer* current) {
+    PCBPickFilter filter;
+    filter.word = word;
+    filter.currentLayer = current;
+    const int result = via.PassesFilterIn(&ctx, &filter);
+    EXPECT_EQ(via.IsPickable(), result);
+    return result;
+  };
+  struct {
+    std::uint32_t word;
+    PCBLayer* current;
+    int expected;
+  } shown[] = {
+      {0x10000, nullptr, 0},      // current layer only: the span's ends
+      {0x10000, top, 1},
+      {0x10000, bottom, 1},
+      {0x10000, silk, 0},
+      {0, silk, 1},                // filter inactive: every via on shown layers
+      {0x1000, top, 0},            // active, neither vias nor every kind
+      {0x1000 | 0x4, silk, 1},
+      {0x1000 | 0x2000, silk, 1},
+      {0x1000 | 0x4 | 0x400, top, 1},  // the current layer within the span
+      {0x1000 | 0x4 | 0x400, silk, 0},
+      {0x400 | 0x4, silk, 1},      // 0x400 counts only while the filter is active
+  };
+  for (const auto& c : shown) EXPECT_EQ(passes(c.word, c.current), c.expected) << std::hex << c.word;
+  // Only layers above the via shown: its span lies outside the displayed
+  // range, unless the active filter takes hidden layers too (0x8000).
+  for (int i = 0; i < table.GetListCount(); ++i) {
+    PCBLayer* layer = table.GetListAt(i);
+    if (layer->GetOrder() >= top->GetOrder()) layer->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  }
+  table.RebuildDisplayOrder(0);
+  EXPECT_EQ(passes(0, silk), 0);
+  EXPECT_EQ(passes(0x1000 | 0x4, silk), 0);
+  EXPECT_EQ(passes(0x1000 | 0x8000 | 0x4, silk), 1);
+  EXPECT_EQ(passes(0x8000 | 0x4, silk), 0);  // 0x8000 alone does not
+}
+
 }  // namespace via_test
