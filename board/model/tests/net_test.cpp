@@ -141,6 +141,15 @@ TEST_F(Net, ASinglePinBlockIsReportedAndThePinKeepsTheNetId) {
             (std::vector<std::string>{"Single pin net found during file readin:  A *net, A "}));
 }
 
+TEST_F(Net, AnErrorAfterASinglePinBlockKeepsItsOwnStatus) {
+  // Answering "single pin" here would let the board reader take the rest
+  // of a broken record as the next record instead of skipping it.
+  PCBNet net;
+  int status = 0;
+  Read("*net A\n+ U3.2\n@seg Component x\n*end\n", &net, &status);
+  EXPECT_EQ(status, BOARD_MSG_SEG_SYNTAX);
+}
+
 TEST_F(Net, TheHeadLine) {
   PCBNet hidden;
   int status = -1;
