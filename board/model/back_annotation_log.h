@@ -16,4 +16,10 @@ class PCBBackAnnotationLog {
   // A pin leaves its net: the pin's component (by id) and the pin (its id,
   // and the pin item when known). 0, or 1 when it could not be kept.
   virtual int RecordPinLeavingNet(std::int32_t componentId, std::int32_t pinId, PCBItem* pin) = 0;
+  // A net was edited (its copper or its connections). 0, or 1 when it
+  // could not be kept.
+  virtual int RecordNetEdit(PCBItem* net) = 0;
+  // A net that joins pins takes a new name. 0, or 1 when it could not be
+  // kept.
+  virtual int RecordNetRename(PCBItem* net, const char* newName) = 0;
 };

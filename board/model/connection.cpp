@@ -350,7 +350,7 @@ int PCBConnection::SelectAtPins(PCBItemList* pins) {
 // --- files -----------------------------------------------------------------
 
 int PCBConnection::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
-  if (file == nullptr) return 803;
+  if (file == nullptr) return 1;
   PCBDesign* design = ctx != nullptr ? ctx->design : nullptr;
   if (design == nullptr) return kPCBConnectionPinMissing;
   PCBItem* component1 = nullptr;
@@ -363,7 +363,8 @@ int PCBConnection::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   const std::string number1 = AttributeText(terminal1, PCBKey::PINNUMBER, design);
   const std::string refdes2 = AttributeText(component2, PCBKey::REFDES, design);
   const std::string number2 = AttributeText(terminal2, PCBKey::PINNUMBER, design);
-  return file->Printf("+ %s.%s %s.%s\n", refdes1.c_str(), number1.c_str(), refdes2.c_str(), number2.c_str());
+  return file->Printf("+ %s.%s %s.%s\n", refdes1.c_str(), number1.c_str(), refdes2.c_str(), number2.c_str()) != 0 ? 1
+                                                                                                               : 0;
 }
 
 void PCBConnection::GetDisplayName(PCBItemContext* ctx, PCBItem* owner) {

@@ -119,7 +119,7 @@ class PCBConnection : public PCBItem {
   }
   int PassesFilter(const PCBPickFilter* filter) override { return PassesFilterIn(nullptr, filter, 0); }
   // "+ REFDES.PIN REFDES.PIN" from the pins the ids resolve to in ctx's
-  // design: 0, the file's error code, or kPCBConnectionPinMissing (nothing
+  // design: 0, 1 when the write fails, or kPCBConnectionPinMissing (nothing
   // written) when either id resolves to no pin.
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;

@@ -13,6 +13,7 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
@@ -939,9 +940,15 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   const int key = attr->GetKey();
   PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
   switch (key) {
-    case PCBKey::NETNAME:
+    case PCBKey::NETNAME: {
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+      // The schematic takes over the rename of a net that joins pins.
+      PCBDesign* design = DesignOf(ctx);
+      PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
+      if (log != nullptr && log->IsRecording() && !HasNoConnections())
+        log->RecordNetRename(this, attr->GetValue() != nullptr ? attr->GetValue() : "");
       break;
+    }
     case PCBKey::NET_CLEARANCE:
     case PCBKey::NET_TRACE_WIDTH: {
       // A bare number is in the unit shown, a text with a unit in that
@@ -1138,6 +1145,58 @@ int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
       if (PCBDrcError* error = s->CheckMinWidth(ctx, errors, nullptr)) error->first.owner = this;
   if (m_vias != nullptr)
     for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) v->CheckRules(ctx, errors, this);
+  return 0;
+}
+
+namespace net_parts {
+
+// Bounds as the clearance question compares them.
+struct Bounds {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+
+// Bounds that touch count as meeting: copper on the edge is still near.
+bool BoundsMeet(const Bounds& a, const Bounds& b) {
+  return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+}  // namespace net_parts
+
+int PCBNet::ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* conflicts, PCBItem* rule) {
+  if (other == nullptr) return 0;
+  const PCBNetExtent* own = GetExtentRecord(ctx);
+  if (own == nullptr) return 0;
+  Bounds theirs{};
+  PCBNet* otherNet = other->IsNet() ? other->GetNet() : nullptr;
+  if (otherNet != nullptr) {
+    const PCBNetExtent* extent = otherNet->GetExtentRecord(ctx);
+    if (extent == nullptr) return 0;
+    theirs = Bounds{extent->left, extent->top, extent->right, extent->bottom};
+  } else {
+    PCBClearanceBox box;
+    if (!other->GetClearanceBox(ctx, &box)) return 0;
+    theirs = Bounds{box.left, box.top, box.right, box.bottom};
+  }
+  if (!BoundsMeet(Bounds{own->left, own->top, own->right, own->bottom}, theirs)) return 0;
+  if (m_vias != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+      if (v->ConflictWith(ctx, other, conflicts, rule)) return 1;
+  if (m_segments != nullptr)
+    for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+      if (s->CheckClearanceWith(ctx, other, conflicts, rule)) return 1;
+  if (m_fills != nullptr)
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->ClosestApproach(ctx, other, conflicts, rule) > 0) return 1;
+  return 0;
+}
+
+int PCBNet::NotifyEdit(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
+  if (log != nullptr && log->IsRecording()) log->RecordNetEdit(this);
   return 0;
 }
 

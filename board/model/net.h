@@ -22,6 +22,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/segment.h"
+#include "board/model/shape_records.h"
 #include "board/model/via.h"
 
 class PCBAttribute;
@@ -210,6 +211,13 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // The copper's own checks: each segment's minimum width, then each via's
   // rules, into the design's error list with the net as the owner; 0.
   int DrawRuleMarks(PCBItemContext* ctx) override;
+  // Whether the net's copper conflicts with other: nothing unless the two
+  // extents meet; then the vias, the segments and the fills ask in that
+  // order, and the first conflict found is recorded and ends with 1.
+  int ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* conflicts, PCBItem* rule) override;
+  // Records the edit of the net in the design's back-annotation log while
+  // it records; 0.
+  int NotifyEdit(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
   int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;

@@ -388,7 +388,7 @@ int PCBItem::BuildPadShapes(PCBItemContext*) { return 0; }
 void PCBItem::FreePadShapes() {}
 int PCBItem::AddToTextList(PCBTextList*) { return 0; }
 void PCBItem::CollectDrills(PCBDrillList*) {}
-int PCBItem::ClosestApproach(PCBItemContext*, PCBItem*, double*) { return 0; }
+int PCBItem::ClosestApproach(PCBItemContext*, PCBItem*, std::vector<PCBOverlapRecord>*, PCBItem*) { return 0; }
 int PCBItem::IntersectsPolygon(const PCBShapeList*, PCBLayer*, PCBItemContext*) { return 0; }
 int PCBItem::SegmentTouches(const PCBPoint*, PCBLayer*, PCBItemContext*) { return 0; }
 int PCBItem::ContainsPointOn(const PCBPoint*, PCBLayer*, PCBItemContext*) { return 0; }

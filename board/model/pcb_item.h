@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "board/geometry/shapes.h"
 
@@ -38,6 +39,7 @@ class PCBReportList;
 class PCBRuleShape;
 class PCBShapeList;
 class PCBTextList;
+struct PCBOverlapRecord;
 
 // Bits of the flag word every kind keeps (two-ended kinds keep one more word
 // per end, with the same meanings for that end).
@@ -262,7 +264,11 @@ class PCBItem {
   virtual void FreePadShapes();
   virtual int AddToTextList(PCBTextList* list);
   virtual void CollectDrills(PCBDrillList* drills);
-  virtual int ClosestApproach(PCBItemContext* ctx, PCBItem* other, double* distance);
+  // The rule check's clearance question: whether this item's copper comes
+  // too near other; each conflict found goes into conflicts as (the member
+  // that found it, other, rule). How many were found.
+  virtual int ClosestApproach(PCBItemContext* ctx, PCBItem* other, std::vector<PCBOverlapRecord>* conflicts,
+                              PCBItem* rule);
   virtual int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx);
   virtual int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx);
   virtual int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx);

@@ -50,6 +50,8 @@ class TestLog : public PCBBackAnnotationLog {
     left.emplace_back(componentId, pinId);
     return 0;
   }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
 };
 
 class ConnectionList : public ::testing::Test {

@@ -383,6 +383,16 @@ TEST_F(ConnectionRecord, APinThatNoLongerResolvesWritesNothingAndSaysSo) {
   EXPECT_EQ(result, kPCBConnectionPinMissing);
 }
 
+TEST_F(ConnectionRecord, AWriteThatFailsAnswersOne) {
+  AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}});
+  AddTestComponent(design_, "U2", 2, {{"3", 23, 1, 0}});
+  dir_.write("work/in.tza", "");
+  CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");  // refuses writes
+  PCBConnection c = Line();
+  EXPECT_EQ(c.WriteRecord(&ctx_, &in), 1);
+  EXPECT_EQ(c.WriteRecord(&ctx_, nullptr), 1);
+}
+
 TEST_F(ConnectionRecord, ASupersededComponentNoLongerResolvesItsPins) {
   TestBoardComponent* u1 = AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}});
   AddTestComponent(design_, "U2", 2, {{"3", 23, 1, 0}});

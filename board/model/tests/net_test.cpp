@@ -4,12 +4,14 @@
 // and connections are worked by hand from the records at each case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/connection.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
@@ -20,6 +22,8 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/segment.h"
+#include "board/model/shape_records.h"
+#include "board/model/via.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "board/model/tests/support/test_components.h"
@@ -135,6 +139,15 @@ TEST_F(Net, ASinglePinBlockIsReportedAndThePinKeepsTheNetId) {
   EXPECT_EQ(u3_->Pin("2")->GetNetId(), net.GetNetId());
   EXPECT_EQ(reports_.client.Texts(),
             (std::vector<std::string>{"Single pin net found during file readin:  A *net, A "}));
+}
+
+TEST_F(Net, AnErrorAfterASinglePinBlockKeepsItsOwnStatus) {
+  // Answering "single pin" here would let the board reader take the rest
+  // of a broken record as the next record instead of skipping it.
+  PCBNet net;
+  int status = 0;
+  Read("*net A\n+ U3.2\n@seg Component x\n*end\n", &net, &status);
+  EXPECT_EQ(status, BOARD_MSG_SEG_SYNTAX);
 }
 
 TEST_F(Net, TheHeadLine) {
@@ -497,6 +510,160 @@ TEST_F(Net, RuleMarksOfTheCopperNameTheNet) {
   auto* error = static_cast<PCBDrcError*>(design_.GetErrors().GetHead()->data);
   EXPECT_EQ(error->first.object, thin);
   EXPECT_EQ(error->first.owner, &net);
+}
+
+// Copper of another item over a box on one layer: it covers a point or a
+// segment that reaches into the box, and counts what it is asked.
+class BoxObstacle : public PCBItem {
+ public:
+  BoxObstacle(double left, double bottom, double right, double top, PCBLayer* on)
+      : box_{left, top, right, bottom}, layer_(on) {}
+  int GetClearanceBox(PCBItemContext*, PCBClearanceBox* out) override {
+    out->left = box_.left;
+    out->top = box_.top;
+    out->right = box_.right;
+    out->bottom = box_.bottom;
+    out->startLayer = out->endLayer = layer_;
+    return 1;
+  }
+  int ContainsPointOn(const PCBPoint* p, PCBLayer* layer, PCBItemContext*) override {
+    ++asked;
+    return layer == layer_ && Inside(p->x, p->y) ? 1 : 0;
+  }
+  int SegmentTouches(const PCBPoint* ends, PCBLayer* layer, PCBItemContext*) override {
+    ++asked;
+    // The test's segments run along x: they reach the box when their y is
+    // inside it and their x range meets it.
+    const double low = std::min(ends[0].x, ends[1].x);
+    const double high = std::max(ends[0].x, ends[1].x);
+    return layer == layer_ && ends[0].y >= box_.bottom && ends[0].y <= box_.top && low <= box_.right &&
+                   high >= box_.left
+               ? 1
+               : 0;
+  }
+  int Invalidate() override {
+    ++invalidated;
+    return 0;
+  }
+  int asked = 0;
+  int invalidated = 0;
+
+ private:
+  bool Inside(double x, double y) const {
+    return x >= box_.left && x <= box_.right && y >= box_.bottom && y <= box_.top;
+  }
+  PCBRect box_;
+  PCBLayer* layer_;
+};
+
+TEST_F(Net, ClosestApproachAsksOnlyWhereTheExtentsMeetAndStopsAtTheFirstConflict) {
+  PCBLayer* top = table_.FindByName("Component", 0);
+  PCBLayer* bottom = table_.FindByName("Solder", 0);
+  PCBNet net;
+  auto* segment = new PCBSegment(0, 0, 1, 0, 0.01, 0, top);
+  auto* via = new PCBVia(0.5, 0.25, 0, top, bottom, 1);
+  net.AddSegment(segment);
+  net.AddVia(via);
+  PCBItem rule;
+  struct {
+    const char* what;
+    double left, bottom, right, top;
+    PCBLayer* layer;
+    int answer;
+    PCBItem* found;  // the member of the one record, null: none
+    bool asked;
+  } cases[] = {
+      // Far off the net's copper: nothing is asked.
+      {"far away", 5, 5, 6, 6, top, 0, nullptr, false},
+      // Over the via's centre and the segment: the via asks first, and
+      // the first conflict ends the question.
+      {"via and segment", -0.1, -0.1, 1.1, 0.3, top, 1, via, true},
+      // On the via's lower layer only.
+      {"via below", 0.4, 0.2, 0.6, 0.3, bottom, 1, via, true},
+      // Only the segment reaches in.
+      {"segment", 0.1, -0.05, 0.2, 0.05, top, 1, segment, true},
+      // Inside the extents but clear of both.
+      {"between", 0.1, 0.1, 0.2, 0.2, top, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    BoxObstacle other(c.left, c.bottom, c.right, c.top, c.layer);
+    PCBOverlapList conflicts;
+    EXPECT_EQ(net.ClosestApproach(&ctx_, &other, &conflicts, &rule), c.answer) << c.what;
+    EXPECT_EQ(other.asked > 0, c.asked) << c.what;
+    if (c.found == nullptr) {
+      EXPECT_TRUE(conflicts.empty()) << c.what;
+      EXPECT_EQ(other.invalidated, 0) << c.what;
+      continue;
+    }
+    ASSERT_EQ(conflicts.size(), 1u) << c.what;
+    EXPECT_EQ(conflicts[0].first, c.found) << c.what;
+    EXPECT_EQ(conflicts[0].second, &other) << c.what;
+    EXPECT_EQ(conflicts[0].owner, &rule) << c.what;
+    EXPECT_EQ(other.invalidated, 1) << c.what;
+  }
+  // Against another net, that net's extent decides.
+  PCBNet far;
+  far.AddSegment(new PCBSegment(5, 5, 6, 5, 0.01, 0, top));
+  PCBOverlapList conflicts;
+  EXPECT_EQ(net.ClosestApproach(&ctx_, &far, &conflicts, &rule), 0);
+  // A net without copper, or without a context, has nothing to approach.
+  PCBNet empty;
+  BoxObstacle everywhere(-10, -10, 10, 10, top);
+  EXPECT_EQ(empty.ClosestApproach(&ctx_, &everywhere, &conflicts, &rule), 0);
+  EXPECT_EQ(net.ClosestApproach(nullptr, &everywhere, &conflicts, &rule), 0);
+  EXPECT_TRUE(conflicts.empty());
+}
+
+// Keeps the net edits and renames it is told while it records.
+class NetLog : public PCBBackAnnotationLog {
+ public:
+  int recording = 1;
+  std::vector<PCBItem*> edited;
+  std::vector<std::pair<PCBItem*, std::string>> renamed;
+  int IsRecording() override { return recording; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem* net) override {
+    edited.push_back(net);
+    return 0;
+  }
+  int RecordNetRename(PCBItem* net, const char* name) override {
+    renamed.emplace_back(net, name);
+    return 0;
+  }
+};
+
+TEST_F(Net, EditsAndRenamesOfANetWithConnectionsGoToTheBackAnnotationLog) {
+  NetLog log;
+  design_.SetBackAnnotationLog(&log);
+  PCBNet net;  // a new net records nothing
+  int status = -1;
+  Read("*net A\n+ U1.1 U2.3\n*end\n", &net, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(log.edited.empty());
+  EXPECT_TRUE(log.renamed.empty());  // the name read came before the connections
+
+  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
+  PCBAttribute rename(PCBKey::NETNAME);
+  rename.SetValue("CLK");
+  net.SetAttributeIn(&ctx_, &rename);
+  EXPECT_STREQ(net.GetNameText(), "CLK");
+  EXPECT_EQ(log.edited, (std::vector<PCBItem*>{&net}));
+  EXPECT_EQ(log.renamed, (std::vector<std::pair<PCBItem*, std::string>>{{&net, "CLK"}}));
+
+  // A net without connections is renamed silently.
+  PCBNet bare;
+  bare.SetAttributeIn(&ctx_, &rename);
+  EXPECT_EQ(log.renamed.size(), 1u);
+
+  // While the log is not recording, nothing.
+  log.recording = 0;
+  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
+  rename.SetValue("D");
+  net.SetAttributeIn(&ctx_, &rename);
+  EXPECT_EQ(log.edited.size(), 1u);
+  EXPECT_EQ(log.renamed.size(), 1u);
+  design_.SetBackAnnotationLog(nullptr);
+  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
 }
 
 }  // namespace net_test
