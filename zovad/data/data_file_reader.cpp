@@ -120,7 +120,7 @@ class RequestReader final : public DataFileReader {
         SweepRecord sweep;
         sweep.first = 0;
         sweep.count = rows;
-        sweep.values = v.re.data() + at;
+        sweep.values = v.re.Mine().data() + at;
         if (!Request(DATA_SWEEP, 2, s.sectionNumber, u, &sweep)) return false;
         continue;
       }
@@ -128,7 +128,7 @@ class RequestReader final : public DataFileReader {
       r.column = static_cast<std::int16_t>(c);
       r.firstRow = 0;
       r.rowCount = rows;
-      r.re = v.re.data() + at;
+      r.re = v.re.Mine().data() + at;
       r.im = v.im.empty() ? nullptr : v.im.data() + at;
       list.push_back(r);
     }

@@ -90,6 +90,36 @@ TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
   EXPECT_EQ(Values(plot.plot->xVariable->values, plot.plot->xVariable->values + 6), (Values{0, 0.5, 1, 2, 3, 4}));
 }
 
+// The x variable of a document with one section shows the section's x
+// column itself, and keeps showing those values when the column is read
+// again or released; a merged list of its own gives the x variable a copy.
+TEST(TraceEvaluate, TheXVariableShowsOneSectionsXColumnWithoutACopy) {
+  RecordingHost host;
+  HandDocument hand({Series({0, 1, 3}, {0, 10, 40})});
+  ColumnValues& column = hand.doc.sections[0]->analogValues[0].re;
+  hand.doc.mergedX.values.Refer(&column, 3);
+  {
+    TracePlot plot(hand.doc);
+    PlotTrace* x = plot.plot->xVariable;
+    ASSERT_TRUE(TraceComputeValues(x, nullptr, 0, 0));
+    EXPECT_EQ(x->values, column.data());
+    EXPECT_EQ(x->pointCount, 3);
+    EXPECT_TRUE(TraceValuesAreLent(x->values));
+    EXPECT_EQ(plot.Values("V(1)"), (Values{0, 10, 40}));
+    const double* shown = x->values;
+    column = {5, 6, 7};
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    column.clear();
+    hand.doc.mergedX.values = Values{0, 1, 3};
+    EXPECT_EQ(x->values, shown);
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    // Computed again over a list of its own: a copy.
+    ASSERT_TRUE(TraceComputeValues(x, nullptr, 0, 0));
+    EXPECT_FALSE(TraceValuesAreLent(x->values));
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+  }
+}
+
 // A trace of one column runs through its points without the expression
 // machine; it must give what the machine gives for the same column, bit
 // for bit (the product with 1 is exact, so "V(1)*1" takes the machine's
