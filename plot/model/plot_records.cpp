@@ -197,6 +197,8 @@ std::size_t ListLength(const std::int32_t* list, std::int32_t end) {
 struct LentValues {
   std::shared_ptr<const void> keeper;
   int holders = 0;
+  std::int32_t rangeCount = -1;  // the range below is that of this many values; -1 none
+  double rangeMin = 0, rangeMax = 0;
 };
 std::unordered_map<const double*, LentValues>& Lent() {
   static std::unordered_map<const double*, LentValues> lent;
@@ -295,6 +297,22 @@ PlotTrace* TraceCopy(const PlotTrace* trace) {
 }
 
 bool TraceValuesAreLent(const double* values) { return values && Lent().count(values) != 0; }
+
+bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max) {
+  const auto it = values ? Lent().find(values) : Lent().end();
+  if (it == Lent().end() || it->second.rangeCount < 0 || it->second.rangeCount != n) return false;
+  *min = it->second.rangeMin;
+  *max = it->second.rangeMax;
+  return true;
+}
+
+void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max) {
+  const auto it = values ? Lent().find(values) : Lent().end();
+  if (it == Lent().end()) return;
+  it->second.rangeCount = n;
+  it->second.rangeMin = min;
+  it->second.rangeMax = max;
+}
 
 void TraceValuesRelease(double* values) {
   auto it = values ? Lent().find(values) : Lent().end();

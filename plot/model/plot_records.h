@@ -193,6 +193,11 @@ void TraceFree(PlotTrace* trace);
 // The trace's values before are released; its point count becomes count.
 void TraceValuesLend(PlotTrace* trace, const double* values, std::int32_t count, std::shared_ptr<const void> keeper);
 bool TraceValuesAreLent(const double* values);
+// A lent block never changes while it is lent: the range of its first n
+// values found once (TraceValuesLentRangeKeep) serves every later ask for
+// the same n, by any trace that shows it, until the last one lets go.
+bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max);
+void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max);
 // Frees values of a trace's own, or lets go of lent ones.
 void TraceValuesRelease(double* values);
 // The trace's values as its own (a copy of lent ones): the values, or null

@@ -228,9 +228,18 @@ TEST_F(Records, LentTraceValuesLiveAsLongAsATraceShowsThem) {
   EXPECT_TRUE(TraceValuesAreLent(t->values));
   EXPECT_FALSE(watch.expired());
 
+  double low = 0, high = 0;
+  EXPECT_FALSE(TraceValuesLentRange(shown, 3, &low, &high));
+  TraceValuesLentRangeKeep(shown, 3, 1, 3);
+  EXPECT_FALSE(TraceValuesLentRange(shown, 2, &low, &high));  // kept for three values only
+  ASSERT_TRUE(TraceValuesLentRange(shown, 3, &low, &high));
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 3);
+
   PlotTrace* copy = TraceCopy(t);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->values, shown);
+  EXPECT_TRUE(TraceValuesLentRange(shown, 3, &low, &high));  // the copy shows the same block
   TraceFree(t);
   EXPECT_FALSE(watch.expired());
   EXPECT_TRUE(TraceValuesAreLent(shown));
@@ -243,6 +252,9 @@ TEST_F(Records, LentTraceValuesLiveAsLongAsATraceShowsThem) {
   EXPECT_FALSE(TraceValuesAreLent(own));
   EXPECT_FALSE(TraceValuesAreLent(shown));
   EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(TraceValuesLentRange(shown, 3, &low, &high));  // gone with the block
+  TraceValuesLentRangeKeep(own, 3, 1, 3);
+  EXPECT_FALSE(TraceValuesLentRange(own, 3, &low, &high));  // values of its own are not kept
   EXPECT_EQ(TraceValuesOwn(copy), own);  // its own already
   TraceFree(copy);
 }
