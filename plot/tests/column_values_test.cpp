@@ -3,6 +3,10 @@
 // it was lent, and a column nobody borrows from writes in place.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -87,6 +91,56 @@ TEST(ColumnValues, ANotLentColumnWritesInPlaceAndACopyIsItsOwn) {
   ColumnValues moved = std::move(c);
   EXPECT_EQ(moved.data(), at);
   EXPECT_EQ(ColumnValues().data(), nullptr);
+}
+
+// A column whose values are all floats' is held as floats and reads back
+// bit for bit; one value that is not (a NaN among them, when a float does
+// not keep its payload) leaves the column as doubles.
+TEST(ColumnValues, AColumnOfFloatValuesIsHeldAsFloatsAndReadsBackTheSame) {
+  const double tiny = std::numeric_limits<float>::denorm_min();
+  const Values exact = {0, -0.0, 0.5, -2.75, 7e-9f, std::numeric_limits<float>::max(), tiny, 1e30f};
+  ColumnValues c(exact);
+  ASSERT_TRUE(c.MakeNarrow());
+  EXPECT_TRUE(c.Narrow());
+  EXPECT_EQ(c.data(), nullptr);
+  EXPECT_EQ(c.Lend(), nullptr);  // floats are not lent as doubles
+  ASSERT_EQ(c.size(), exact.size());
+  for (std::size_t i = 0; i < exact.size(); ++i) {
+    const double got = c[i];
+    EXPECT_EQ(std::memcmp(&got, &exact[i], sizeof got), 0) << i;
+  }
+  EXPECT_EQ(Values(c.begin(), c.end()), exact);
+  EXPECT_EQ(c.back(), exact.back());
+  const ColumnValues copy = c;
+  EXPECT_TRUE(copy.Narrow());
+  EXPECT_EQ(copy, exact);
+
+  // A write makes it doubles again, with the same values.
+  c.Mine()[2] = 0.1;
+  EXPECT_FALSE(c.Narrow());
+  EXPECT_EQ(c[2], 0.1);
+  EXPECT_EQ(c[3], -2.75);
+  EXPECT_FALSE(c.MakeNarrow());  // 0.1 is no float's
+  EXPECT_FALSE(c.Narrow());
+  EXPECT_EQ(c[2], 0.1);
+
+  Values many(10000, 1.5);
+  many[9000] = 1.0 / 3;  // far into a later run
+  ColumnValues late(many);
+  EXPECT_FALSE(late.MakeNarrow());
+  EXPECT_EQ(late, many);
+  // A NaN is held as a float only where the float keeps its bits.
+  ColumnValues plainNaN = {1, std::nan("")};
+  EXPECT_TRUE(plainNaN.MakeNarrow());
+  const double plain = plainNaN[1], quiet = std::nan("");
+  EXPECT_EQ(std::memcmp(&plain, &quiet, sizeof plain), 0);
+  const std::uint64_t payloadBits = 0x7ff8000000000001u;
+  double payload = 0;
+  std::memcpy(&payload, &payloadBits, sizeof payload);
+  ColumnValues notANumber = {1, payload};
+  EXPECT_FALSE(notANumber.MakeNarrow());
+  ColumnValues none;
+  EXPECT_FALSE(none.MakeNarrow());
 }
 
 }  // namespace column_values_test

@@ -297,7 +297,8 @@ void GrowColumn(std::vector<double>& values, size_t rows) {
 // values they show where they are, and a block grown elsewhere stays with
 // them.
 void GrowColumn(ColumnValues& values, size_t rows) {
-  if (rows > values.capacity()) values.Replace(GrownCopy(values, rows));
+  if (values.Narrow()) values.Mine();  // the rows a step adds are written as doubles
+  if (rows > values.capacity()) values.Replace(GrownCopy(values.Vector(), rows));
   else if (rows >= values.size()) values.Tail().resize(rows, 0.0);
   else values.Mine().resize(rows, 0.0);
 }

@@ -365,7 +365,8 @@ class ColumnInterpolation {
     variable_ = &variable;
     xs_ = &xs;
     values_ = values;
-    re_ = &values->re.Vector();
+    re_ = values->re.data();
+    narrowRe_ = values->re.NarrowData();
     last_ = static_cast<int>(xs.size()) - 1;
     rising_ = xs[last_] >= xs[0];
     complex_ = !values->im.empty();
@@ -399,12 +400,13 @@ class ColumnInterpolation {
     if (found < 0) return 0;
     variable_->interpolationRow = found;
     const double span = xs[found] - xs[found - 1];
-    auto at = [&](const std::vector<double>& v) {
+    // A column held as floats gives each value as the same double.
+    auto at = [&](const auto& v) -> double {
       if (span == 0) return v[found];
       const double g = x - xs[found - 1];
-      return ((span - g) * v[found - 1] + g * v[found]) / span;
+      return ((span - g) * static_cast<double>(v[found - 1]) + g * static_cast<double>(v[found])) / span;
     };
-    *re = at(*re_);
+    *re = narrowRe_ ? at(narrowRe_) : at(re_);
     *im = complex ? at(values->im) : 0;
     return 1;
   }
@@ -414,7 +416,8 @@ class ColumnInterpolation {
   AnalogVariable* variable_ = nullptr;  // null when the column has no values to give
   const std::vector<double>* xs_ = nullptr;
   const AnalogColumnValues* values_ = nullptr;
-  const std::vector<double>* re_ = nullptr;
+  const double* re_ = nullptr;        // the real values as doubles, or null
+  const float* narrowRe_ = nullptr;  // or as floats
   int last_ = 0;
   bool rising_ = false;
   bool complex_ = false;

@@ -120,6 +120,33 @@ TEST(TraceEvaluate, TheXVariableShowsOneSectionsXColumnWithoutACopy) {
   }
 }
 
+// A column held as floats evaluates to the same doubles, bit for bit, as
+// the same values held as doubles: on rows, between them and past the end,
+// alone and in an expression.
+TEST(TraceEvaluate, AColumnHeldAsFloatsGivesTheSameValues) {
+  RecordingHost host;
+  const Values x = {0, 0.1, 0.3, 0.7, 1.5};
+  const Values v = {0.5, -2.75, 7e-9f, 1e30f, 3};
+  const Values merged = {0, 0.05, 0.1, 0.2, 0.3, 0.65, 0.7, 1.1, 1.5, 2};
+  Values wide[2], narrow[2];
+  for (int held = 0; held < 2; ++held) {
+    HandDocument hand({Series(x, v)}, 1, merged);
+    if (held == 1) {
+      ASSERT_TRUE(hand.doc.sections[0]->analogValues[1].re.MakeNarrow());
+    }
+    TracePlot plot(hand.doc);
+    (held ? narrow : wide)[0] = plot.Values("V(1)");
+    (held ? narrow : wide)[1] = plot.Values("V(1)*3+D(V(1))");
+  }
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(wide[k].size(), merged.size());
+    ASSERT_EQ(narrow[k].size(), merged.size());
+    EXPECT_EQ(std::memcmp(wide[k].data(), narrow[k].data(), sizeof(double) * merged.size()), 0) << k;
+  }
+  EXPECT_EQ(wide[0][2], -2.75);
+  EXPECT_EQ(wide[0][9], 1e31);  // past the end
+}
+
 // A trace of one column runs through its points without the expression
 // machine; it must give what the machine gives for the same column, bit
 // for bit (the product with 1 is exact, so "V(1)*1" takes the machine's
