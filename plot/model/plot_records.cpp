@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "plot/model/digital_trace.h"
 #include "plot/model/labels.h"
@@ -192,6 +193,23 @@ std::size_t ListLength(const std::int32_t* list, std::int32_t end) {
   return n + 1;
 }
 
+// Each lent block shown by traces: what keeps it, and how many traces show it.
+struct LentValues {
+  std::shared_ptr<const void> keeper;
+  int holders = 0;
+  std::int32_t rangeCount = -1;  // the range below is that of this many values; -1 none
+  double rangeMin = 0, rangeMax = 0;
+};
+std::unordered_map<const double*, LentValues>& Lent() {
+  static std::unordered_map<const double*, LentValues> lent;
+  return lent;
+}
+
+double* ShareLent(double* values) {
+  ++Lent()[values].holders;
+  return values;
+}
+
 bool CopyParts(const PlotTrace& s, PlotTrace* t) {
   if (!CopyText(s.text, &t->text) || !CopyText(s.label, &t->label) ||
       !CopyText(s.evalExpression, &t->evalExpression))
@@ -217,7 +235,8 @@ bool CopyParts(const PlotTrace& s, PlotTrace* t) {
       if (!CopyText(s.goalArgs[i].expression, &t->goalArgs[i].expression)) return false;
     }
   }
-  if (s.values && !(t->values = CopyArray(s.values, static_cast<std::size_t>(s.pointCount)))) return false;
+  if (s.values && TraceValuesAreLent(s.values)) t->values = ShareLent(s.values);
+  else if (s.values && !(t->values = CopyArray(s.values, static_cast<std::size_t>(s.pointCount)))) return false;
   if (s.marks) {
     t->marks = static_cast<TraceMark*>(PlotAlloc(sizeof(TraceMark) * kMaxTraceMarks));
     if (!t->marks) return false;
@@ -277,10 +296,60 @@ PlotTrace* TraceCopy(const PlotTrace* trace) {
   return t;
 }
 
+bool TraceValuesAreLent(const double* values) { return values && Lent().count(values) != 0; }
+
+bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max) {
+  const auto it = values ? Lent().find(values) : Lent().end();
+  if (it == Lent().end() || it->second.rangeCount < 0 || it->second.rangeCount != n) return false;
+  *min = it->second.rangeMin;
+  *max = it->second.rangeMax;
+  return true;
+}
+
+void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max) {
+  const auto it = values ? Lent().find(values) : Lent().end();
+  if (it == Lent().end()) return;
+  it->second.rangeCount = n;
+  it->second.rangeMin = min;
+  it->second.rangeMax = max;
+}
+
+void TraceValuesRelease(double* values) {
+  auto it = values ? Lent().find(values) : Lent().end();
+  if (it == Lent().end()) {
+    std::free(values);
+    return;
+  }
+  if (--it->second.holders <= 0) Lent().erase(it);
+}
+
+void TraceValuesLend(PlotTrace* trace, const double* values, std::int32_t count, std::shared_ptr<const void> keeper) {
+  TraceValuesChanged();
+  auto* shown = const_cast<double*>(values);  // never written through a trace while lent
+  if (shown != trace->values) {
+    LentValues& entry = Lent()[shown];
+    if (!entry.keeper) entry.keeper = std::move(keeper);
+    ++entry.holders;
+    TraceValuesRelease(trace->values);
+    trace->values = shown;
+  }
+  trace->pointCount = count;
+}
+
+double* TraceValuesOwn(PlotTrace* trace) {
+  if (!trace || !TraceValuesAreLent(trace->values)) return trace ? trace->values : nullptr;
+  double* own = CopyArray(trace->values, static_cast<std::size_t>(std::max(trace->pointCount, 0)));
+  if (!own) return nullptr;
+  TraceValuesChanged();
+  TraceValuesRelease(trace->values);
+  trace->values = own;
+  return own;
+}
+
 void TraceFree(PlotTrace* trace) {
   if (!trace) return;
   TraceValuesChanged();
-  std::free(trace->values);
+  TraceValuesRelease(trace->values);
   if (trace->codeLists) {
     for (int i = 0; i < trace->codeListCount; ++i) std::free(trace->codeLists[i]);
     std::free(trace->codeLists);

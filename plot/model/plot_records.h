@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/ptrlist.h"
 
@@ -142,7 +143,8 @@ struct TraceMark {
   double y;
 };
 
-// An analog trace or an x variable. Everything it points to is its own.
+// An analog trace or an x variable. Everything it points to is its own,
+// but for lent values (TraceValuesLend).
 struct PlotTrace {
   std::int16_t kind;        // 1 trace from an expression (also the x variable), 3 performance trace
   std::int16_t selected;
@@ -182,6 +184,25 @@ PlotTrace* TraceNew();
 // Deep copy, or null (nothing half-made is left).
 PlotTrace* TraceCopy(const PlotTrace* trace);
 void TraceFree(PlotTrace* trace);
+
+// A trace's values may be lent instead of its own: the first values of a
+// block that another record keeps (a data column's), which keeper holds
+// alive while any trace shows it. Lent values are never written through a
+// trace: whatever writes or regrows a trace's values in place makes them
+// its own first (TraceValuesOwn). A copy of a trace shares what it was lent.
+// The trace's values before are released; its point count becomes count.
+void TraceValuesLend(PlotTrace* trace, const double* values, std::int32_t count, std::shared_ptr<const void> keeper);
+bool TraceValuesAreLent(const double* values);
+// A lent block never changes while it is lent: the range of its first n
+// values found once (TraceValuesLentRangeKeep) serves every later ask for
+// the same n, by any trace that shows it, until the last one lets go.
+bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max);
+void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max);
+// Frees values of a trace's own, or lets go of lent ones.
+void TraceValuesRelease(double* values);
+// The trace's values as its own (a copy of lent ones): the values, or null
+// when no storage is left (the trace as it was).
+double* TraceValuesOwn(PlotTrace* trace);
 // A count that moves whenever trace values may have been written or
 // replaced: TraceCopy and TraceFree move it, and so does every routine
 // outside that writes a trace's values or gives it others. A result found

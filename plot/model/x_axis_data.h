@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/model/column_values.h"
 #include "plot/model/plot_records.h"
 
 // The values of an x value list: a vector of its own, or the first values
@@ -47,7 +48,7 @@ class XValues {
 
   // The first count values of *kept stand for the list (count at most its
   // size, and kept outlives the list's use of it).
-  void Refer(const std::vector<double>* kept, std::size_t count) {
+  void Refer(const ColumnValues* kept, std::size_t count) {
     own_.clear();
     own_.shrink_to_fit();
     kept_ = kept;
@@ -56,7 +57,7 @@ class XValues {
   // No values, of its own.
   void clear() { *this = std::vector<double>(); }
   // The vector the list refers to, or null when its values are its own.
-  const std::vector<double>* Kept() const { return kept_; }
+  const ColumnValues* Kept() const { return kept_; }
   // The values as a vector of the list's own (copied first from the kept
   // vector when it refers to one), for writing.
   std::vector<double>& Own() {
@@ -83,7 +84,7 @@ class XValues {
 
  private:
   std::vector<double> own_;
-  const std::vector<double>* kept_ = nullptr;
+  const ColumnValues* kept_ = nullptr;
   std::size_t count_ = 0;
 };
 

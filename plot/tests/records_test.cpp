@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_memory.h"
@@ -208,6 +210,53 @@ TEST_F(Records, TraceCopyIsDeepAndNeverHalfMade) {
   PlotFailAllocationAfter(-1);
   EXPECT_EQ(needed, 11);  // record, text, label, code lists (3), constants, values, marks (2), toggles
   TraceFree(t);
+}
+
+// Lent values stay with the traces that show them after the lender let
+// go; a copy shows the same block, and values made a trace's own are a
+// copy that lets the block go with its last borrower.
+TEST_F(Records, LentTraceValuesLiveAsLongAsATraceShowsThem) {
+  auto block = std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, 4});
+  const std::weak_ptr<std::vector<double>> watch = block;
+  const double* shown = block->data();
+  PlotTrace* t = TraceNew();
+  ASSERT_NE(t, nullptr);
+  t->values = static_cast<double*>(PlotAlloc(sizeof(double)));  // its own values before are freed
+  TraceValuesLend(t, shown, 3, std::move(block));
+  EXPECT_EQ(t->values, shown);
+  EXPECT_EQ(t->pointCount, 3);
+  EXPECT_TRUE(TraceValuesAreLent(t->values));
+  EXPECT_FALSE(watch.expired());
+
+  double low = 0, high = 0;
+  EXPECT_FALSE(TraceValuesLentRange(shown, 3, &low, &high));
+  TraceValuesLentRangeKeep(shown, 3, 1, 3);
+  EXPECT_FALSE(TraceValuesLentRange(shown, 2, &low, &high));  // kept for three values only
+  ASSERT_TRUE(TraceValuesLentRange(shown, 3, &low, &high));
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 3);
+
+  PlotTrace* copy = TraceCopy(t);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->values, shown);
+  EXPECT_TRUE(TraceValuesLentRange(shown, 3, &low, &high));  // the copy shows the same block
+  TraceFree(t);
+  EXPECT_FALSE(watch.expired());
+  EXPECT_TRUE(TraceValuesAreLent(shown));
+
+  double* own = TraceValuesOwn(copy);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shown);
+  EXPECT_EQ(copy->values, own);
+  EXPECT_EQ(std::vector<double>(own, own + 3), (std::vector<double>{1, 2, 3}));
+  EXPECT_FALSE(TraceValuesAreLent(own));
+  EXPECT_FALSE(TraceValuesAreLent(shown));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(TraceValuesLentRange(shown, 3, &low, &high));  // gone with the block
+  TraceValuesLentRangeKeep(own, 3, 1, 3);
+  EXPECT_FALSE(TraceValuesLentRange(own, 3, &low, &high));  // values of its own are not kept
+  EXPECT_EQ(TraceValuesOwn(copy), own);  // its own already
+  TraceFree(copy);
 }
 
 TEST_F(Records, ResetLeavesPlotZeroWithOneEmptyYAxis) {

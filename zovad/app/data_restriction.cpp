@@ -87,7 +87,7 @@ void XVariableFollow(Plot& group, const XValueList& list) {
       std::free(code);
     }
   }
-  std::free(x.values);
+  TraceValuesRelease(x.values);
   x.values = nullptr;
   TraceValuesChanged();
   x.pointCount = list.Count();

@@ -82,7 +82,7 @@ void RestoreYAxis(PlotAxis& y) {
 // The x variable follows the x data in use: its count, no values until
 // they are asked for again.
 void XVariableFollow(PlotTrace& xVariable, const XValueList& list) {
-  std::free(xVariable.values);
+  TraceValuesRelease(xVariable.values);
   xVariable.values = nullptr;
   TraceValuesChanged();
   xVariable.pointCount = list.Count();
@@ -98,7 +98,7 @@ bool PlotGroupTracesRecompute(int plotIndex) {
     for (int t = 0; t < y.traceCount; ++t) {
       PlotTrace* trace = y.traces[t];
       double lo, hi;
-      std::free(trace->values);
+      TraceValuesRelease(trace->values);
       trace->values = nullptr;
       TraceValuesChanged();
       all = all && TraceComputeValues(trace, nullptr, 0, 1) != nullptr &&

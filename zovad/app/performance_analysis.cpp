@@ -328,7 +328,7 @@ void Restore(Plot* p) {
     p->xVariable = variable;
   }
   p->xVariable->kind = 1;
-  std::free(p->xVariable->values);
+  TraceValuesRelease(p->xVariable->values);
   p->xVariable->values = nullptr;
   TraceValuesChanged();
   p->xVariable->pointCount = x->xInUse ? x->xInUse->Count() : 0;

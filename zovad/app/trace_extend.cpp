@@ -72,6 +72,8 @@ int ExtendFailed() {
 // The trace keeps its old point count until every trace has grown. Null
 // when no storage is left; the trace is then as it was.
 double* GrownValues(PlotTrace* trace, int count) {
+  // Lent values are not grown where they lie: the block is another's.
+  if (trace->values && !TraceValuesOwn(trace)) return nullptr;
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
   double* grown = trace->values;
   // The block grows with room for three more steps of this size (twice

@@ -53,7 +53,7 @@ bool RebuildGroup(PlotWindowData& w, const DUzavuZer& doc, int g) {
     const std::string text = group.xVariable->text;
     return XAxisSetVariable(text.c_str(), kAxisRequestUnchecked) != 0;
   }
-  std::free(group.xVariable->values);
+  TraceValuesRelease(group.xVariable->values);
   group.xVariable->values = nullptr;
   TraceValuesChanged();
   group.xVariable->pointCount = xData && xData->xInUse ? xData->xInUse->Count() : doc.mergedX.Count();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/model/column_values.h"
 #include "simulator/datafile/datfile.h"
 #include "zovad/data/signal_events.h"
 
@@ -34,11 +35,12 @@ struct DataSubsection {
   std::int32_t digitalRows = 0;
 };
 
-// The values of one analog column in memory, one per row: the real part,
-// and the imaginary part for a complex (value width 2) section.
+// The values of one analog column in memory, one per row: the real part
+// (which traces may show without a copy), and the imaginary part for a
+// complex (value width 2) section.
 struct AnalogColumnValues {
   bool loaded = false;
-  std::vector<double> re;
+  ColumnValues re;
   std::vector<double> im;
 };
 

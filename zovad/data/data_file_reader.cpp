@@ -78,7 +78,14 @@ class RequestReader final : public DataFileReader {
       if (parts[u] > 0 && !ReadPart(section, static_cast<int>(u), at, parts[u], columns)) return 0;
       at += parts[u];
     }
-    for (int c : columns) section.analogValues[static_cast<size_t>(c)].loaded = true;
+    for (int c : columns) {
+      AnalogColumnValues& v = section.analogValues[static_cast<size_t>(c)];
+      // The file keeps most values as 4-byte floats: such a column takes
+      // half the memory held as they are (the x values stay doubles, which
+      // the merged list and the x variable share).
+      if (c != 0 && v.im.empty()) v.re.MakeNarrow();
+      v.loaded = true;
+    }
     return 1;
   }
 
@@ -120,7 +127,7 @@ class RequestReader final : public DataFileReader {
         SweepRecord sweep;
         sweep.first = 0;
         sweep.count = rows;
-        sweep.values = v.re.data() + at;
+        sweep.values = v.re.Mine().data() + at;
         if (!Request(DATA_SWEEP, 2, s.sectionNumber, u, &sweep)) return false;
         continue;
       }
@@ -128,7 +135,7 @@ class RequestReader final : public DataFileReader {
       r.column = static_cast<std::int16_t>(c);
       r.firstRow = 0;
       r.rowCount = rows;
-      r.re = v.re.data() + at;
+      r.re = v.re.Mine().data() + at;
       r.im = v.im.empty() ? nullptr : v.im.data() + at;
       list.push_back(r);
     }

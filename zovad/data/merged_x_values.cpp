@@ -29,7 +29,8 @@ struct MergeSection {
 
 void ReverseColumns(DataSection& s) {
   for (AnalogColumnValues& c : s.analogValues) {
-    std::reverse(c.re.begin(), c.re.end());
+    std::vector<double>& re = c.re.Mine();
+    std::reverse(re.begin(), re.end());
     std::reverse(c.im.begin(), c.im.end());
   }
 }
@@ -271,7 +272,7 @@ int MergedXValuesBuild(DUzavuZer& doc) {
     // One section's merged values are its x column: the list refers to the
     // column instead of holding a copy as large.
     const DataSection& s = *analog.front();
-    const std::vector<double>& x = s.analogValues[0].re;
+    const ColumnValues& x = s.analogValues[0].re;
     doc.mergedX.values.Refer(&x, static_cast<size_t>(std::max(s.analogRows, 0)));
     doc.mergedX.direction = s.analogRows > 0 && x[static_cast<size_t>(s.analogRows) - 1] > x[0] ? 1 : -1;
     return 1;
@@ -281,7 +282,7 @@ int MergedXValuesBuild(DUzavuZer& doc) {
     if (s->analogRows <= 0) continue;
     MergeSection m;
     m.section = s;
-    m.x = &s->analogValues[0].re;
+    m.x = &s->analogValues[0].re.Vector();
     m.rows = s->analogRows;
     work.push_back(m);
   }

@@ -83,6 +83,14 @@ std::uint64_t g_foundEpoch = 0;
 std::vector<FoundRange> g_found;
 
 MinMax WholeRange(const double* values, int n) {
+  if (TraceValuesAreLent(values)) {
+    // Values kept by another record (an x column) do not change while lent.
+    MinMax r;
+    if (TraceValuesLentRange(values, n, &r.min, &r.max)) return r;
+    r = FullRange(values, n);
+    TraceValuesLentRangeKeep(values, n, r.min, r.max);
+    return r;
+  }
   if (!TraceRangesOnceActive()) return FullRange(values, n);
   if (g_foundEpoch != TraceValuesEpoch()) {
     g_found.clear();

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <set>
 #include <vector>
 
 #include "plot/model/axis_layout.h"
+#include "plot/model/column_values.h"
 #include "plot/model/histogram.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
@@ -222,6 +224,19 @@ struct ValuesWritten {
   ValuesWritten& operator=(const ValuesWritten&) = delete;
 };
 
+// The x variable's values when they are values kept already: the x values
+// themselves when those are a section's x column, shown without a copy as
+// large. Null when they are a list of their own, or the trace is another.
+double* XValuesAsKept(PlotTrace* trace, const XValues& xs, int n) {
+  if (!IsSweepOnly(trace)) return nullptr;
+  const ColumnValues* kept = xs.Kept();
+  std::shared_ptr<const std::vector<double>> block = kept ? kept->Lend() : nullptr;
+  if (!block || block->data() != xs.data() || block->size() < static_cast<std::size_t>(n)) return nullptr;
+  const double* shown = block->data();
+  TraceValuesLend(trace, shown, n, std::move(block));
+  return trace->values;
+}
+
 }  // namespace
 
 int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
@@ -273,13 +288,16 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   const XValueList& xs = *xData->xInUse;
   if (n == 0) n = xs.Count();
   if (n > xs.Count() || n < 1) return nullptr;
+  const bool fourier = plot->xAxis->xMode == kXModeFourier;
+  if (!target && !fourier) {
+    if (double* shown = XValuesAsKept(trace, xs.values, n)) return shown;
+  }
   double* values = target ? target : static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(n)));
   if (!values) return nullptr;
   auto fail = [&]() -> double* {
     if (!target) std::free(values);
     return nullptr;
   };
-  const bool fourier = plot->xAxis->xMode == kXModeFourier;
   if (IsSweepOnly(trace)) {
     for (int i = 0; i < n; ++i) values[i] = fourier ? i * xData->frequencyStep : xs.values[i];
   } else if (plot->xAxis->performance) {
@@ -308,7 +326,7 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
     }
   }
   if (!target) {
-    std::free(trace->values);
+    TraceValuesRelease(trace->values);
     trace->values = values;
     trace->pointCount = n;
   }

@@ -277,17 +277,30 @@ bool PagesHandOver(const void* begin, const void* end) {
 // cost a step more than reading its rows. The room is asked for in one
 // request, which costs the first step far less than writing it through
 // (the way taken where the system has no such request).
+std::vector<double> GrownCopy(const std::vector<double>& values, size_t rows) {
+  const size_t step = rows - std::min(rows, values.size());
+  std::vector<double> bigger;
+  bigger.reserve(std::max(rows + 3 * step, 2 * values.capacity()));
+  const bool handedOver = PagesHandOver(bigger.data(), bigger.data() + bigger.capacity());
+  bigger.assign(values.begin(), values.end());
+  if (!handedOver) bigger.resize(bigger.capacity(), 0.0);
+  bigger.resize(rows, 0.0);
+  return bigger;
+}
+
 void GrowColumn(std::vector<double>& values, size_t rows) {
-  if (rows > values.capacity()) {
-    const size_t step = rows - std::min(rows, values.size());
-    std::vector<double> bigger;
-    bigger.reserve(std::max(rows + 3 * step, 2 * values.capacity()));
-    const bool handedOver = PagesHandOver(bigger.data(), bigger.data() + bigger.capacity());
-    bigger.assign(values.begin(), values.end());
-    values.swap(bigger);
-    if (!handedOver) values.resize(values.capacity(), 0.0);
-  }
-  values.resize(rows, 0.0);
+  if (rows > values.capacity()) values = GrownCopy(values, rows);
+  else values.resize(rows, 0.0);
+}
+
+// The real part may be lent to traces: growing within its room leaves the
+// values they show where they are, and a block grown elsewhere stays with
+// them.
+void GrowColumn(ColumnValues& values, size_t rows) {
+  if (values.Narrow()) values.Mine();  // the rows a step adds are written as doubles
+  if (rows > values.capacity()) values.Replace(GrownCopy(values.Vector(), rows));
+  else if (rows >= values.size()) values.Tail().resize(rows, 0.0);
+  else values.Mine().resize(rows, 0.0);
 }
 
 bool Grow(AnalogColumnValues& v, std::int32_t rows, bool complex) {
@@ -310,7 +323,7 @@ int AnalogGrow(DUzavuZer& doc, DataSection& s, std::int32_t old, std::int32_t ro
   SweepRecord sweep;
   sweep.first = old;
   sweep.count = rows - old;
-  sweep.values = x.re.data() + old;
+  sweep.values = x.re.WriteFrom(static_cast<size_t>(old));
   if (Request(FileOf(s), DATA_SWEEP, 2, s.sectionNumber, 0, &sweep) != DATA_OK) return -2;
   x.loaded = true;
   AutoUpdateProgressRaise(doc, x.re[static_cast<size_t>(rows - 1)]);
@@ -323,7 +336,7 @@ int AnalogGrow(DUzavuZer& doc, DataSection& s, std::int32_t old, std::int32_t ro
     r.column = static_cast<std::int16_t>(c);
     r.firstRow = old;
     r.rowCount = rows - old;
-    r.re = v.re.data() + old;
+    r.re = v.re.WriteFrom(static_cast<size_t>(old));
     r.im = v.im.empty() ? nullptr : v.im.data() + old;
     list.push_back(r);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 
+#include "plot/model/column_values.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/expression/function_table.h"
@@ -36,7 +37,7 @@ bool AcData(const DUzavuZer* document) {
          !document->sections[0]->analysisName.empty() && document->sections[0]->analysisName[0] == 'A';
 }
 
-const AnalogColumnValues* ColumnValues(const EvalContext& context, int column) {
+const AnalogColumnValues* ColumnOf(const EvalContext& context, int column) {
   const auto& table = context.document->analogTable;
   if (column < 0 || column >= static_cast<int>(table.size())) return nullptr;
   return table[column].values;
@@ -55,7 +56,7 @@ int ColumnAt(const EvalContext& context, bool complex, int column, int p, double
       *re = 1;
       return kEvalValue;
     }
-    const AnalogColumnValues* v = ColumnValues(context, column);
+    const AnalogColumnValues* v = ColumnOf(context, column);
     if (!v || v->re.empty()) return kEvalNoValue;
     *re = v->re[0];
     *im = v->im.empty() ? 0 : v->im[0];
@@ -358,12 +359,14 @@ class ColumnInterpolation {
     if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
         sections[variable.section]->analogValues.empty())
       return;
-    const std::vector<double>& xs = sections[variable.section]->analogValues[0].re;
+    const std::vector<double>& xs = sections[variable.section]->analogValues[0].re.Vector();
     const AnalogColumnValues* values = variable.values;
     if (!values || xs.empty() || values->re.size() < xs.size()) return;
     variable_ = &variable;
     xs_ = &xs;
     values_ = values;
+    re_ = values->re.data();
+    narrowRe_ = values->re.NarrowData();
     last_ = static_cast<int>(xs.size()) - 1;
     rising_ = xs[last_] >= xs[0];
     complex_ = !values->im.empty();
@@ -397,12 +400,13 @@ class ColumnInterpolation {
     if (found < 0) return 0;
     variable_->interpolationRow = found;
     const double span = xs[found] - xs[found - 1];
-    auto at = [&](const std::vector<double>& v) {
+    // A column held as floats gives each value as the same double.
+    auto at = [&](const auto& v) -> double {
       if (span == 0) return v[found];
       const double g = x - xs[found - 1];
-      return ((span - g) * v[found - 1] + g * v[found]) / span;
+      return ((span - g) * static_cast<double>(v[found - 1]) + g * static_cast<double>(v[found])) / span;
     };
-    *re = at(values->re);
+    *re = narrowRe_ ? at(narrowRe_) : at(re_);
     *im = complex ? at(values->im) : 0;
     return 1;
   }
@@ -412,6 +416,8 @@ class ColumnInterpolation {
   AnalogVariable* variable_ = nullptr;  // null when the column has no values to give
   const std::vector<double>* xs_ = nullptr;
   const AnalogColumnValues* values_ = nullptr;
+  const double* re_ = nullptr;        // the real values as doubles, or null
+  const float* narrowRe_ = nullptr;  // or as floats
   int last_ = 0;
   bool rising_ = false;
   bool complex_ = false;

@@ -72,7 +72,7 @@ void RampDocument(DUzavuZer* doc, DataFileEntry* entry, DataSection* section) {
     doc->analogTable.push_back(variable);
   }
   doc->analysisLetter = 'T';
-  doc->mergedX.values = x.re;
+  doc->mergedX.values = x.re.Vector();
 }
 
 // Every goal function evaluated on V(1) for each trace parameter and 0.5

@@ -29,7 +29,7 @@ class CountingReader : public DataFileReader {
     for (int c : columns) {
       AnalogColumnValues& v = s.analogValues[static_cast<size_t>(c)];
       v.re.resize(static_cast<size_t>(s.analogRows));
-      for (int i = 0; i < s.analogRows; ++i) v.re[static_cast<size_t>(i)] = i * 10.0 + c;
+      for (int i = 0; i < s.analogRows; ++i) v.re.Mine()[static_cast<size_t>(i)] = i * 10.0 + c;
       v.loaded = true;
     }
     return 1;

@@ -90,6 +90,63 @@ TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
   EXPECT_EQ(Values(plot.plot->xVariable->values, plot.plot->xVariable->values + 6), (Values{0, 0.5, 1, 2, 3, 4}));
 }
 
+// The x variable of a document with one section shows the section's x
+// column itself, and keeps showing those values when the column is read
+// again or released; a merged list of its own gives the x variable a copy.
+TEST(TraceEvaluate, TheXVariableShowsOneSectionsXColumnWithoutACopy) {
+  RecordingHost host;
+  HandDocument hand({Series({0, 1, 3}, {0, 10, 40})});
+  ColumnValues& column = hand.doc.sections[0]->analogValues[0].re;
+  hand.doc.mergedX.values.Refer(&column, 3);
+  {
+    TracePlot plot(hand.doc);
+    PlotTrace* x = plot.plot->xVariable;
+    ASSERT_TRUE(TraceComputeValues(x, nullptr, 0, 0));
+    EXPECT_EQ(x->values, column.data());
+    EXPECT_EQ(x->pointCount, 3);
+    EXPECT_TRUE(TraceValuesAreLent(x->values));
+    EXPECT_EQ(plot.Values("V(1)"), (Values{0, 10, 40}));
+    const double* shown = x->values;
+    column = {5, 6, 7};
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    column.clear();
+    hand.doc.mergedX.values = Values{0, 1, 3};
+    EXPECT_EQ(x->values, shown);
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    // Computed again over a list of its own: a copy.
+    ASSERT_TRUE(TraceComputeValues(x, nullptr, 0, 0));
+    EXPECT_FALSE(TraceValuesAreLent(x->values));
+    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+  }
+}
+
+// A column held as floats evaluates to the same doubles, bit for bit, as
+// the same values held as doubles: on rows, between them and past the end,
+// alone and in an expression.
+TEST(TraceEvaluate, AColumnHeldAsFloatsGivesTheSameValues) {
+  RecordingHost host;
+  const Values x = {0, 0.1, 0.3, 0.7, 1.5};
+  const Values v = {0.5, -2.75, 7e-9f, 1e30f, 3};
+  const Values merged = {0, 0.05, 0.1, 0.2, 0.3, 0.65, 0.7, 1.1, 1.5, 2};
+  Values wide[2], narrow[2];
+  for (int held = 0; held < 2; ++held) {
+    HandDocument hand({Series(x, v)}, 1, merged);
+    if (held == 1) {
+      ASSERT_TRUE(hand.doc.sections[0]->analogValues[1].re.MakeNarrow());
+    }
+    TracePlot plot(hand.doc);
+    (held ? narrow : wide)[0] = plot.Values("V(1)");
+    (held ? narrow : wide)[1] = plot.Values("V(1)*3+D(V(1))");
+  }
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(wide[k].size(), merged.size());
+    ASSERT_EQ(narrow[k].size(), merged.size());
+    EXPECT_EQ(std::memcmp(wide[k].data(), narrow[k].data(), sizeof(double) * merged.size()), 0) << k;
+  }
+  EXPECT_EQ(wide[0][2], -2.75);
+  EXPECT_EQ(wide[0][9], 1e31);  // past the end
+}
+
 // A trace of one column runs through its points without the expression
 // machine; it must give what the machine gives for the same column, bit
 // for bit (the product with 1 is exact, so "V(1)*1" takes the machine's
