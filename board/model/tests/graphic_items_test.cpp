@@ -122,10 +122,15 @@ TEST_F(GraphicItems, RecordsReadAndWriteBackInTheirNormalForms) {
       {"*rect Component 0 0 0.2 0.1 135 1 0.01 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 -30 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 60 0 0 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 30\n*end\n", 10258, nullptr, "Unexpected end of line"},
-      // A number beyond a double's range would be written as a word no
-      // reader takes back: it reads as 0, as do words that are no number.
-      {"*rect Component 1e999 -1e999 0.1 0.2 45 1 0.01\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n",
-       nullptr},
+      // A number beyond a double's range can be neither kept nor written
+      // back: the record is refused, whichever number it is; words that
+      // are no number read as 0.
+      {"*rect Component 1e999 0 0.1 0.2 45 1 0.01\n*end\n", 10258, nullptr, "*rect Component 1e999"},
+      {"*line Component 0 0 1 1 -1e999\n*end\n", 10258, nullptr, "*line Component 0 0 1 1 -1e999"},
+      {"*rect Component 0 0 0.1 0.2 45 1 1e400\n*end\n", 10258, nullptr, "Unexpected end of line"},
+      // The trailing integer is dropped whatever it holds.
+      {"*arc Component 0 0 1 0 90 0.01 1e400\n*end\n", 0, "*arc Component 0 0 1 0 90 0.01 0\n", nullptr},
+      {"*line Component 1e308 0 1 1 0.01\n*end\n", 0, "*line Component 1e+308 0 1 1 0.01 0\n", nullptr},
       {"*line Component nan inf 0x10 1 0.01\n*end\n", 0, "*line Component 0 0 0 1 0.01 0\n", nullptr},
       // A word longer than the record's token buffer is its syntax error.
       {longLine.c_str(), 10258, nullptr, "Unexpected end of line"},
