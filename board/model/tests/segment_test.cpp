@@ -757,9 +757,9 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
   // Without a thick-line record the shape cannot hold the track.
   EXPECT_EQ(s.FillRuleShape(&probe, &ctx_), 0);
   EXPECT_EQ(probe.item, nullptr);
+  // An outline set before goes when the track is filled in.
+  probe.SetPolygon(new PCBCheckPolygon{{0, 0}, {1, 0}, {1, 1}});
   probe.segment = &line;
-  auto* vertices = new PCBCheckPolygon{{0, 0}, {1, 0}, {1, 1}};
-  probe.SetPolygon(vertices);
   EXPECT_EQ(s.FillRuleShape(&probe, &ctx_), 1);
   EXPECT_EQ(probe.startLayer, top_);
   EXPECT_EQ(probe.endLayer, top_);
