@@ -169,6 +169,22 @@ TEST_F(GraphicItems, AnAttributeLineSetsTheWidthAndTravelsWithTheLine) {
   EXPECT_NE(written.find("@attribute NOTE=edge\n"), std::string::npos) << written;
 }
 
+TEST_F(GraphicItems, AnAngleAttributeTurnsTheShapeUnlessItCannotBeKept) {
+  // The angle an attribute sets is taken as it is (not brought into the
+  // normal form).
+  int status = -1;
+  std::string next;
+  auto turned = Read("*rect Component 0 0 0.2 0.1 30 1 0.01 0\n@attribute GRPH_ANGLE=200.5\n*end\n", &status, &next);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(Write(turned.get()), "*rect Component 0 0 0.2 0.1 200.5 1 0.01 0\n");
+  // One beyond the range of a double would be written as "inf", which
+  // reads back as 0: the attribute is not taken and the angle stays.
+  auto kept = Read("*rect Component 0 0 0.2 0.1 30 1 0.01 0\n@attribute GRPH_ANGLE=1e999\n*end\n", &status, &next);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(next, "*end");
+  EXPECT_EQ(Write(kept.get()), "*rect Component 0 0 0.2 0.1 30 1 0.01 0\n");
+}
+
 TEST_F(GraphicItems, ArcBoxesAndSnaps) {
   // 300 to 60 degrees holds 0 (the right extreme) but not 90, 180 or 270:
   // the box is the end points' (cos 60 = 0.5, sin 60 = 0.866...) widened
