@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -117,12 +118,14 @@ const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-// A number that takes the whole word.
+// A number that takes the whole word. One beyond the range of a double
+// (or no number at all, as "nan") could be neither compared nor put in an
+// autorouter statement: the line is malformed.
 bool WholeNumber(const char* word, double* out) {
   if (*word == '\0') return false;
   char* end = nullptr;
   double value = std::strtod(word, &end);
-  if (end == word || *end != '\0') return false;
+  if (end == word || *end != '\0' || !std::isfinite(value)) return false;
   *out = value;
   return true;
 }

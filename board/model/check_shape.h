@@ -5,6 +5,7 @@
 // checkable items keep them in.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,8 @@ class PCBCheckShape {
   int kind = PCB_CHECK_UNSET;
   int active = 0;
   int subKind = 0;  // 0 plain, 1 area fill, 4 display item
+  // The net of the shape's owner, as the item that filled it found it.
+  std::int32_t netId = 0;
   PCBCheckSegment* segment = nullptr;
   PCBCheckCircle* circle = nullptr;
   const PCBPadShape* pad = nullptr;

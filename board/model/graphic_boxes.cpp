@@ -167,10 +167,18 @@ int PCBGraphicBox::SetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       filled = strcasecmp(attr->GetValue(), "YES") == 0 ? 1 : 0;
       TookProperty(attr);
       return 1;
-    case PCBKey::GRPH_ANGLE:
-      angle = std::atof(attr->GetValue());
+    case PCBKey::GRPH_ANGLE: {
+      // An angle beyond the range of a double could not be written back:
+      // the attribute is not taken and the angle stays.
+      double degrees = 0.0;
+      if (!ParseNumber(attr->GetValue(), &degrees)) {
+        attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_PROPERTY);
+        return 0;
+      }
+      angle = degrees;
       TookProperty(attr);
       return 1;
+    }
     case PCBKey::GRPH_LINE_WIDTH: length = &width; break;
     case PCBKey::GRPH_CENTER_X: length = &cx; break;
     case PCBKey::GRPH_CENTER_Y: length = &cy; break;

@@ -102,9 +102,10 @@ PCBRect BoxOf(double ax, double ay, double bx, double by) {
   return box;
 }
 
-double ParseNumber(const char* text) {
+bool ParseNumber(const char* text, double* out) {
   // Only the leading decimal part counts: sign, digits, a point and digits,
   // an exponent; what does not start so reads as 0.
+  *out = 0.0;
   const char* p = text;
   std::string prefix;
   if (*p == '+' || *p == '-') prefix += *p++;
@@ -114,7 +115,7 @@ double ParseNumber(const char* text) {
     prefix += *p++;
     while (*p >= '0' && *p <= '9') prefix += *p++, ++digits;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return true;
   if (*p == 'e' || *p == 'E') {
     const char* q = p + 1;
     std::string exponent = "e";
@@ -125,9 +126,11 @@ double ParseNumber(const char* text) {
     }
   }
   const double value = std::strtod(prefix.c_str(), nullptr);
-  // A number beyond the range of a double would be written as a word the
-  // reader cannot take back.
-  return std::isfinite(value) ? value : 0.0;
+  // A number beyond the range of a double can be neither kept nor written
+  // back: the caller refuses the record rather than change the value.
+  if (!std::isfinite(value)) return false;
+  *out = value;
+  return true;
 }
 
 }  // namespace graphic_parts
@@ -479,7 +482,12 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
     const int got = token();
     if (got < 0) ok = 0;
     if (got <= 0) break;
-    numbers[count++] = ParseNumber(word.c_str());
+    // The last number allowed is the trailing integer, which is dropped.
+    if (!ParseNumber(word.c_str(), &numbers[count]) && count < AllowedNumbers() - 1) {
+      ok = 0;
+      break;
+    }
+    ++count;
   }
   if (!ok || count < RequiredNumbers()) {
     code = BOARD_MSG_GRAPHIC_END_OF_LINE;

@@ -42,7 +42,8 @@ int SetWidthOrLayer(PCBGraphicItem* item, PCBUnits* units, PCBAttribute* attr);
 int LayerColourChanges(const PCBLayer* layer, PCBPen* pen, int coloursOverridden);
 int InRect(const PCBRect& rect, double x, double y);
 PCBRect BoxOf(double ax, double ay, double bx, double by);
-// The leading decimal part of a word, 0 when there is none.
-double ParseNumber(const char* text);
+// The leading decimal part of a word into *out, 0 when there is none;
+// false when that number lies beyond the range of a double.
+bool ParseNumber(const char* text, double* out);
 
 }  // namespace graphic_parts

@@ -15,6 +15,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -1103,22 +1104,33 @@ void PCBNet::FreeExtent() {
 
 int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
   FreePadShapes();
-  auto shapes = std::make_unique<std::vector<std::unique_ptr<PCBRuleShape>>>();
+  auto shapes = std::make_unique<std::vector<std::unique_ptr<PCBCheckShape>>>();
   PCBDesign* design = DesignOf(ctx);
   PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : (ctx != nullptr ? ctx->layers : nullptr);
   auto fresh = [&]() {
-    auto shape = std::make_unique<PCBRuleShape>();
-    shape->design = design;
+    auto shape = std::make_unique<PCBCheckShape>();
+    shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
     if (table != nullptr && table->GetCount() > 0) {
-      shape->fromLayer = table->GetAt(0);
-      shape->toLayer = table->GetAt(table->GetCount() - 1);
+      shape->startLayer = table->GetAt(0);
+      shape->endLayer = table->GetAt(table->GetCount() - 1);
     }
+    m_padSegments.push_back(std::make_unique<PCBCheckSegment>());
+    shape->segment = m_padSegments.back().get();
     return shape;
   };
-  std::unique_ptr<PCBRuleShape> next = fresh();
+  std::unique_ptr<PCBCheckShape> next = fresh();
+  // The members find the design through the context; a net bound to a
+  // design lends them its own when the caller's context has none.
+  PCBItemContext lent;
+  PCBItemContext* memberCtx = ctx;
+  if (design != nullptr && (ctx == nullptr || ctx->design == nullptr)) {
+    if (ctx != nullptr) lent = *ctx;
+    lent.design = design;
+    memberCtx = &lent;
+  }
   auto offer = [&](PCBItem* member) {
     // A record the member did not fill is handed to the next one.
-    if (!member->FillRuleShape(next.get(), ctx)) return;
+    if (!member->FillRuleShape(next.get(), memberCtx)) return;
     shapes->push_back(std::move(next));
     next = fresh();
   };
@@ -1134,7 +1146,10 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
   return count;
 }
 
-void PCBNet::FreePadShapes() { m_padShapes.reset(); }
+void PCBNet::FreePadShapes() {
+  m_padShapes.reset();
+  m_padSegments.clear();
+}
 
 int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
   PCBDesign* design = DesignOf(ctx);

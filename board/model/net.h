@@ -29,7 +29,8 @@ class PCBAttribute;
 class PCBAttributeList;
 class PCBDesign;
 class PCBItemList;
-class PCBRuleShape;
+class PCBCheckShape;
+struct PCBCheckSegment;
 class PCBDsnRules;
 class PolyItemIter;
 
@@ -138,7 +139,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   PCBNetExtent* ComputeExtentRecord(PCBItemContext* ctx);
   // The copper-shape records of the rule check, one per via, fill and
   // segment that filled one.
-  const std::vector<std::unique_ptr<PCBRuleShape>>* GetPadShapes() const { return m_padShapes.get(); }
+  const std::vector<std::unique_ptr<PCBCheckShape>>* GetPadShapes() const { return m_padShapes.get(); }
   // The name, and with a member a blank and the member's find-list line.
   // With *text null a new malloc block is handed out; else the line goes
   // into the caller's buffer of room bytes (cut to fit).
@@ -380,6 +381,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   std::int32_t m_editLevel = 0;
   PCBItemList* m_links = nullptr;
   std::unique_ptr<PCBNetExtent> m_extent;
-  std::unique_ptr<std::vector<std::unique_ptr<PCBRuleShape>>> m_padShapes;
+  std::unique_ptr<std::vector<std::unique_ptr<PCBCheckShape>>> m_padShapes;
+  // The thick-line records the pad shapes' tracks are filled into; the net
+  // made them with the shapes and frees them with them.
+  std::vector<std::unique_ptr<PCBCheckSegment>> m_padSegments;
   PCBCanvas* m_connectivityCanvas = nullptr;
 };

@@ -410,7 +410,7 @@ int PCBAttribute::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filte
   return passing;
 }
 
-int PCBAttribute::FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) {
+int PCBAttribute::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
   ValueInContext value(ctx, GetValue());
   int filled = 0;
   for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)

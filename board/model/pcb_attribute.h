@@ -143,7 +143,7 @@ class PCBAttribute : public PCBItem {
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   // The number of displays the filter accepts.
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
-  int FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) override;
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // Only with a non-empty value: the sum of the displays' answers.
   int CheckRulesIn(PCBItemContext* ctx) override;
   // The area-fill obstacles of the displays on layer (an outline of eight

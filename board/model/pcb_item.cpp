@@ -379,7 +379,7 @@ int PCBItem::GetExtent() { return 0; }
 int PCBItem::ComputeExtent() { return 0; }
 void PCBItem::FreeExtent() {}
 int PCBItem::GetClearanceBox(PCBItemContext*, PCBClearanceBox*) { return 0; }
-int PCBItem::FillRuleShape(PCBRuleShape*, PCBItemContext*) { return 0; }
+int PCBItem::FillRuleShape(PCBCheckShape*, PCBItemContext*) { return 0; }
 int PCBItem::CheckRulesIn(PCBItemContext*) { return 0; }
 int PCBItem::CountRuleErrors(PCBItemContext*) { return 0; }
 int PCBItem::DrawRuleMarks(PCBItemContext*) { return 0; }

@@ -36,7 +36,7 @@ class PCBPen;
 class PCBPickFilter;
 class PCBPlacement;
 class PCBReportList;
-class PCBRuleShape;
+class PCBCheckShape;
 class PCBShapeList;
 class PCBTextList;
 struct PCBOverlapRecord;
@@ -255,7 +255,7 @@ class PCBItem {
   virtual int ComputeExtent();
   virtual void FreeExtent();
   virtual int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out);
-  virtual int FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx);
+  virtual int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx);
   virtual int CheckRulesIn(PCBItemContext* ctx);
   virtual int CountRuleErrors(PCBItemContext* ctx);
   virtual int DrawRuleMarks(PCBItemContext* ctx);

@@ -16,6 +16,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
@@ -572,26 +573,29 @@ int PCBSegment::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   return 1;
 }
 
-int PCBSegment::FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) {
-  if (shape == nullptr || layer == nullptr || shape->fromLayer == nullptr || shape->toLayer == nullptr) return 0;
-  const int from = std::min(shape->fromLayer->GetIndex(), shape->toLayer->GetIndex());
-  const int to = std::max(shape->fromLayer->GetIndex(), shape->toLayer->GetIndex());
+int PCBSegment::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  // The thick line goes into the segment record the shape's maker attached;
+  // without one the shape could not hold the track.
+  if (shape == nullptr || shape->segment == nullptr || layer == nullptr || shape->startLayer == nullptr ||
+      shape->endLayer == nullptr)
+    return 0;
+  const int from = std::min(shape->startLayer->GetIndex(), shape->endLayer->GetIndex());
+  const int to = std::max(shape->startLayer->GetIndex(), shape->endLayer->GetIndex());
   if (layer->GetIndex() < from || layer->GetIndex() > to) return 0;
-  PCBDesign* design = shape->design != nullptr ? shape->design : (ctx != nullptr ? ctx->design : nullptr);
-  shape->fromLayer = layer;
-  shape->toLayer = layer;
-  shape->hasLine = 1;
-  shape->line.x1 = x1;
-  shape->line.y1 = y1;
-  shape->line.x2 = x2;
-  shape->line.y2 = y2;
-  shape->line.width = width;
-  shape->line.endStyle = PCB_SEG_END_ROUND;
+  PCBDesign* design = ctx != nullptr && ctx->design != nullptr
+                          ? ctx->design
+                          : (shape->canvas != nullptr ? shape->canvas->design : nullptr);
+  shape->startLayer = layer;
+  shape->endLayer = layer;
+  shape->SetSegment(x1, y1, x2, y2, width, PCB_SEG_END_ROUND);
   shape->item = this;
   shape->clearance = ClearanceInForce(design);
   const PCBRect box = Bounds();
   const double half = width / 2.0;
-  shape->bounds = PCBRect{box.left - half, box.top + half, box.right + half, box.bottom - half};
+  shape->xMin = box.left - half;
+  shape->xMax = box.right + half;
+  shape->yMin = box.bottom - half;
+  shape->yMax = box.top + half;
   shape->netId = shape->owner != nullptr ? shape->owner->GetNetId() : 0;
   return 1;
 }

@@ -143,7 +143,7 @@ class PCBSegment : public PCBItem {
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
   int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
-  int FillRuleShape(PCBRuleShape* shape, PCBItemContext* ctx) override;
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // "segment", after what out holds (room bytes, terminator included).
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
   // 1 when the segment's copper (its width about the centre line, round

@@ -1,7 +1,7 @@
 // The plain records items fill for others: the shape list of a move's
 // ghost figures and of an obstacle outline, the clearance box of the rule
-// check's first look, the rule-check shape (the probe two items are
-// measured with) and the overlap record. Values only,
+// check's first look and the overlap record (the rule-check shape is in
+// check_shape.h). Values only,
 // apart from a shape list's drag outlines: nothing else here owns an item
 // or a layer.
 #pragma once
@@ -93,36 +93,3 @@ struct PCBOverlapRecord {
   PCBItem* owner = nullptr;
 };
 using PCBOverlapList = std::vector<PCBOverlapRecord>;
-
-// Shape kinds of a rule-check shape.
-enum PCBRuleShapeKind : std::int32_t {
-  PCB_RULE_AREA_FILL = 1,
-  PCB_RULE_TEXT = 2,
-  PCB_RULE_KEEPIN = 3,
-  PCB_RULE_KEEPOUT = 4,
-};
-
-// A rule-check shape: the request gives the design, the layer range (from
-// and to layer, compared by array index) and the owner; the item fills the
-// rest: its layers, itself, its clearance in force, its bounds and its
-// shape, either an edge list or one thick line.
-class PCBRuleShape {
- public:
-  PCBDesign* design = nullptr;
-  PCBLayer* fromLayer = nullptr;
-  PCBLayer* toLayer = nullptr;
-  PCBItem* item = nullptr;
-  PCBAttribute* attribute = nullptr;
-  PCBItem* owner = nullptr;
-  // The net the shape belongs to (the owner's GetNetId).
-  std::int32_t netId = 0;
-  PCBRect bounds;
-  double clearance = 0.0;
-  std::int32_t kind = 0;
-  std::int32_t extra[3] = {0, 0, 0};
-  // The edges of an outline (start and end points; width 0).
-  std::vector<PCBSegShape> edges;
-  // The thick line of a track or a text (hasLine set).
-  int hasLine = 0;
-  PCBSegShape line;
-};

@@ -376,18 +376,22 @@ TEST(RuleRecord, MalformedLinesAreSyntaxErrorsAndReadingGoesOn) {
   const std::string longName(100, 'n');
   RulesRead r = ReadAll("@rule net ADV traceGrid N - - - 1\n"          // value2 missing
                          "@rule net ADV traceGrid N - - - 1x 0\n"       // not a whole number
+                         "@rule net ADV traceGrid N - - - 1e999 0\n"    // beyond a double's range
+                         "@rule net ADV traceGrid N - - - 1 nan\n"      // no number
                          "@rule net ADV traceGrid " + longName + " - - - 1 0\n"  // a name too long to keep
                          "@rule net ADV traceGrid N - - - 1 0\n"
                          "+ child ADV daisyMid - - -\n"                 // a bad child: the whole rule goes
                          "@rule net ADV traceGrid GOOD - - - 1 0\n");
   ASSERT_EQ(r.rules.size(), 1u);
   EXPECT_EQ(r.rules[0]->name, "GOOD");
-  EXPECT_EQ(r.statuses, (std::vector<int>{10314, 10314, 10314, 10314, 0}));
-  ASSERT_EQ(reports.client.Texts().size(), 4u);
+  EXPECT_EQ(r.statuses, (std::vector<int>{10314, 10314, 10314, 10314, 10314, 10314, 0}));
+  ASSERT_EQ(reports.client.Texts().size(), 6u);
   EXPECT_TRUE(Reported(reports.client.Texts()[0], "@rule : syntax error: ", "@rule net ADV traceGrid N - - - 1"))
       << reports.client.Texts()[0];
-  EXPECT_TRUE(Reported(reports.client.Texts()[3], "@rule : syntax error: ", "+ child ADV daisyMid - - -"))
-      << reports.client.Texts()[3];
+  EXPECT_TRUE(Reported(reports.client.Texts()[2], "@rule : syntax error: ", "@rule net ADV traceGrid N - - - 1e999 0"))
+      << reports.client.Texts()[2];
+  EXPECT_TRUE(Reported(reports.client.Texts()[5], "@rule : syntax error: ", "+ child ADV daisyMid - - -"))
+      << reports.client.Texts()[5];
   // A name of 99 characters is kept whole.
   RulesRead kept = ReadAll("@rule net ADV traceGrid " + std::string(99, 'n') + " - - - 1 0\n");
   ASSERT_EQ(kept.rules.size(), 1u);

@@ -122,10 +122,15 @@ TEST_F(GraphicItems, RecordsReadAndWriteBackInTheirNormalForms) {
       {"*rect Component 0 0 0.2 0.1 135 1 0.01 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 -30 0\n*end\n", 0, "*rect Component 0 0 0.1 0.2 60 0 0 0\n", nullptr},
       {"*rect Component 0 0 0.2 0.1 30\n*end\n", 10258, nullptr, "Unexpected end of line"},
-      // A number beyond a double's range would be written as a word no
-      // reader takes back: it reads as 0, as do words that are no number.
-      {"*rect Component 1e999 -1e999 0.1 0.2 45 1 0.01\n*end\n", 0, "*rect Component 0 0 0.1 0.2 45 1 0.01 0\n",
-       nullptr},
+      // A number beyond a double's range can be neither kept nor written
+      // back: the record is refused, whichever number it is; words that
+      // are no number read as 0.
+      {"*rect Component 1e999 0 0.1 0.2 45 1 0.01\n*end\n", 10258, nullptr, "*rect Component 1e999"},
+      {"*line Component 0 0 1 1 -1e999\n*end\n", 10258, nullptr, "*line Component 0 0 1 1 -1e999"},
+      {"*rect Component 0 0 0.1 0.2 45 1 1e400\n*end\n", 10258, nullptr, "Unexpected end of line"},
+      // The trailing integer is dropped whatever it holds.
+      {"*arc Component 0 0 1 0 90 0.01 1e400\n*end\n", 0, "*arc Component 0 0 1 0 90 0.01 0\n", nullptr},
+      {"*line Component 1e308 0 1 1 0.01\n*end\n", 0, "*line Component 1e+308 0 1 1 0.01 0\n", nullptr},
       {"*line Component nan inf 0x10 1 0.01\n*end\n", 0, "*line Component 0 0 0 1 0.01 0\n", nullptr},
       // A word longer than the record's token buffer is its syntax error.
       {longLine.c_str(), 10258, nullptr, "Unexpected end of line"},
@@ -162,6 +167,22 @@ TEST_F(GraphicItems, AnAttributeLineSetsTheWidthAndTravelsWithTheLine) {
   const std::string written = Write(item.get());
   EXPECT_EQ(written.rfind("*line Component 0 0 1 0 0.025 0\n", 0), 0u) << written;
   EXPECT_NE(written.find("@attribute NOTE=edge\n"), std::string::npos) << written;
+}
+
+TEST_F(GraphicItems, AnAngleAttributeTurnsTheShapeUnlessItCannotBeKept) {
+  // The angle an attribute sets is taken as it is (not brought into the
+  // normal form).
+  int status = -1;
+  std::string next;
+  auto turned = Read("*rect Component 0 0 0.2 0.1 30 1 0.01 0\n@attribute GRPH_ANGLE=200.5\n*end\n", &status, &next);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(Write(turned.get()), "*rect Component 0 0 0.2 0.1 200.5 1 0.01 0\n");
+  // One beyond the range of a double would be written as "inf", which
+  // reads back as 0: the attribute is not taken and the angle stays.
+  auto kept = Read("*rect Component 0 0 0.2 0.1 30 1 0.01 0\n@attribute GRPH_ANGLE=1e999\n*end\n", &status, &next);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(next, "*end");
+  EXPECT_EQ(Write(kept.get()), "*rect Component 0 0 0.2 0.1 30 1 0.01 0\n");
 }
 
 TEST_F(GraphicItems, ArcBoxesAndSnaps) {

@@ -12,6 +12,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
+#include "board/model/check_shape.h"
 #include "board/model/connection.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
@@ -664,6 +665,37 @@ TEST_F(Net, EditsAndRenamesOfANetWithConnectionsGoToTheBackAnnotationLog) {
   EXPECT_EQ(log.renamed.size(), 1u);
   design_.SetBackAnnotationLog(nullptr);
   EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
+}
+
+TEST_F(Net, ItsPadShapesHoldEachTracksLineInARecordOfItsOwn) {
+  PCBNet net;
+  PCBLayer* top = table_.FindByName("Component", 0);
+  auto* first = new PCBSegment(0, 0, 1, 0, 0.01, 0, top);
+  auto* second = new PCBSegment(1, 0, 1, 2, 0.02, 0, top);
+  net.AddSegment(first);
+  net.AddSegment(second);
+  ASSERT_EQ(net.BuildPadShapes(&ctx_), 2);
+  const auto* shapes = net.GetPadShapes();
+  ASSERT_NE(shapes, nullptr);
+  ASSERT_EQ(shapes->size(), 2u);
+  const PCBCheckShape& a = *(*shapes)[0];
+  const PCBCheckShape& b = *(*shapes)[1];
+  ASSERT_NE(a.segment, nullptr);
+  ASSERT_NE(b.segment, nullptr);
+  EXPECT_NE(a.segment, b.segment);
+  EXPECT_EQ(a.item, first);
+  EXPECT_EQ(b.item, second);
+  EXPECT_EQ(a.startLayer, top);
+  EXPECT_EQ(a.endLayer, top);
+  EXPECT_EQ(a.segment->x2, 1);
+  EXPECT_EQ(a.segment->width, 0.01);
+  EXPECT_EQ(b.segment->y2, 2);
+  EXPECT_EQ(b.segment->width, 0.02);
+  // Box of (1,0)-(1,2) grown by half the width.
+  EXPECT_DOUBLE_EQ(b.xMin, 0.99);
+  EXPECT_DOUBLE_EQ(b.yMax, 2.01);
+  net.FreePadShapes();
+  EXPECT_EQ(net.GetPadShapes(), nullptr);
 }
 
 }  // namespace net_test

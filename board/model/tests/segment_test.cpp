@@ -18,6 +18,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
@@ -748,28 +749,38 @@ TEST_F(Segment, TheClearanceBoxAndTheRuleShape) {
 
   TestCopperNet net;
   net.netId = 42;
-  PCBRuleShape probe;
-  probe.fromLayer = top_;
-  probe.toLayer = bottom_;
+  PCBCheckShape probe;
+  PCBCheckSegment line;
+  probe.startLayer = top_;
+  probe.endLayer = bottom_;
   probe.owner = &net;
-  probe.design = &design_;
+  // Without a thick-line record the shape cannot hold the track.
+  EXPECT_EQ(s.FillRuleShape(&probe, &ctx_), 0);
+  EXPECT_EQ(probe.item, nullptr);
+  // An outline set before goes when the track is filled in.
+  probe.SetPolygon(new PCBCheckPolygon{{0, 0}, {1, 0}, {1, 1}});
+  probe.segment = &line;
   EXPECT_EQ(s.FillRuleShape(&probe, &ctx_), 1);
-  EXPECT_EQ(probe.fromLayer, top_);
-  EXPECT_EQ(probe.toLayer, top_);
+  EXPECT_EQ(probe.startLayer, top_);
+  EXPECT_EQ(probe.endLayer, top_);
   EXPECT_EQ(probe.item, &s);
   EXPECT_EQ(probe.netId, 42);
   EXPECT_DOUBLE_EQ(probe.clearance, 0.007);
-  EXPECT_EQ(probe.hasLine, 1);
-  EXPECT_EQ(probe.line.x2, 1);
-  EXPECT_EQ(probe.line.y2, 2);
-  EXPECT_EQ(probe.line.width, 0.02);
+  // The track is the shape's one geometry.
+  EXPECT_EQ(probe.segment, &line);
+  EXPECT_EQ(probe.polygon, nullptr);
+  EXPECT_EQ(line.x2, 1);
+  EXPECT_EQ(line.y2, 2);
+  EXPECT_EQ(line.width, 0.02);
   // A track's copper ends in half circles; a probe cut square at the end
   // points would leave the end caps out of every clearance measured.
-  EXPECT_EQ(probe.line.endStyle, PCB_SEG_END_ROUND);
-  EXPECT_DOUBLE_EQ(probe.bounds.top, 2.01);
-  PCBRuleShape elsewhere;
-  elsewhere.fromLayer = bottom_;
-  elsewhere.toLayer = bottom_;
+  EXPECT_EQ(line.endStyle, PCB_SEG_END_ROUND);
+  EXPECT_DOUBLE_EQ(probe.yMax, 2.01);
+  PCBCheckShape elsewhere;
+  PCBCheckSegment unused;
+  elsewhere.segment = &unused;
+  elsewhere.startLayer = bottom_;
+  elsewhere.endLayer = bottom_;
   EXPECT_EQ(s.FillRuleShape(&elsewhere, &ctx_), 0);
   EXPECT_EQ(elsewhere.item, nullptr);
 }
