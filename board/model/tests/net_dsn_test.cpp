@@ -162,7 +162,9 @@ TEST_F(NetDsn, TheEntryInOrderWithViasAndRuleLines) {
 
 TEST_F(NetDsn, AFixedNetIsTypeFixAndSoIsEveryVia) {
   Rat();
-  *net.GetFlagWord() |= PCB_FIXED;
+  // "yes" in any case fixes the net.
+  Set(PCBKey::NET_FIXED, "yes");
+  ASSERT_NE(*net.GetFlagWord() & PCB_FIXED, 0u);
   net.AddSegment(new PCBSegment(0, 0, 1, 0, 0.01, 0, top));
   auto* normal = new PCBVia(1, 0, 0, top, bottom, 1);
   auto* guarded = new PCBVia(2, 0, 0, top, bottom, 2);

@@ -746,6 +746,48 @@ TEST_F(NetRepair, AListOfNetsMovesTheEndsOfEveryNet) {
   nets.RemoveAll();
 }
 
+// The connections as "low-high" pin id pairs, sorted.
+std::vector<std::string> SortedRats(PCBNet* net) {
+  std::vector<std::string> out;
+  for (PCBConnection* c = net->Connections()->First(); c != nullptr; c = net->Connections()->Next())
+    out.push_back(std::to_string(std::min(c->pinId1, c->pinId2)) + "-" +
+                  std::to_string(std::max(c->pinId1, c->pinId2)));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(NetRepair, RatsAreOptimisedOnlyWhenShownAndAskedFor) {
+  // Three pins in a row joined 101-103 and 101-102 (3 inches of rats);
+  // the shortest joining is the chain 101-102, 102-103 (2 inches).
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}, {2, 0}});
+  const std::vector<std::string> given = {"101-102", "101-103"};
+  const std::vector<std::string> chain = {"101-102", "102-103"};
+  struct Case {
+    const char* what;
+    std::uint32_t options;
+    std::uint32_t netFlags;
+    int force;
+    int result;
+    const std::vector<std::string>& rats;
+  } cases[] = {
+      {"automatic optimisation off", 0, 0, 0, 0, given},
+      {"automatic optimisation on", 0x400, 0, 0, 1, chain},
+      {"forced with the option off", 0, 0, 1, 1, chain},
+      {"hidden rats, even forced", 0x400, PCB_NET_RATS_HIDDEN, 1, 0, given},
+  };
+  for (const Case& c : cases) {
+    design.SetEnvironmentOptions(c.options);
+    PCBNet net;
+    net.SetNetId(1);
+    Connect(&net, pins[0], pins[2]);
+    Connect(&net, pins[0], pins[1]);
+    *net.GetFlagWord() |= c.netFlags;
+    EXPECT_EQ(net.RebuildRats(&ctx, c.force), c.result) << c.what;
+    EXPECT_EQ(SortedRats(&net), c.rats) << c.what;
+  }
+  design.SetEnvironmentOptions(0);
+}
+
 TEST_F(NetRepair, AttributesMakeAVersionOnlyWhenOneIsAccepted) {
   ctx.units = &seams.units;  // bare numbers are mils
   PCBNet net;
