@@ -33,3 +33,4 @@ int RunGraphics(const BoardToolArgs& args);
 // file, one line each; a rule the reader refuses is reported and left out
 // (2).
 int RunStatements(const BoardToolArgs& args);
+int RunNetRules(const BoardToolArgs& args);

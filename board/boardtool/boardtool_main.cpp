@@ -42,6 +42,7 @@ const SubCommand kSubCommands[] = {
     {"strokes", RunStrokes, "strokes <text> <height>"},
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"statements", RunStatements, "statements <in>"},
+    {"netrules", RunNetRules, "netrules <in> <out>"},
 };
 
 int Usage() {
