@@ -37,3 +37,7 @@ int RunStatements(const BoardToolArgs& args);
 // vias) repaired as after an edit and written to out; the node numbers of
 // their segment ends and vias on standard output, one line per member.
 int RunNetRepair(const BoardToolArgs& args);
+// netrules <in> <out>: the "*netrules" record of a board file (classes and
+// rules) written to out as read; what the reader refuses is reported and
+// left out (2).
+int RunNetRules(const BoardToolArgs& args);

@@ -43,6 +43,7 @@ const SubCommand kSubCommands[] = {
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
+    {"netrules", RunNetRules, "netrules <in> <out>"},
 };
 
 int Usage() {

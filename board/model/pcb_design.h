@@ -20,6 +20,7 @@
 
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
+#include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_item_list.h"
 
@@ -103,6 +104,8 @@ class PCBDesign {
   // DRCErrorIter) and the check with its six minimums.
   CPtrDList& GetErrors() { return m_errors; }
   PCBRuleCheck& GetRuleCheck() { return m_ruleCheck; }
+  // The autorouter rule set, made with the design and gone with it.
+  PCBNetRules& GetNetRules() { return m_netRules; }
 
   // The padstack name registry: the (name, id) entries pins and vias name
   // their padstack by; the other fields of an entry keep the defaults.
@@ -155,6 +158,7 @@ class PCBDesign {
   PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
+  PCBNetRules m_netRules{this};
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
 };
