@@ -16,6 +16,7 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -460,6 +461,13 @@ class PCBMemberList {
     }
     return sum;
   }
+  // Vias: every via's area-fill block cleared, so that fill generation
+  // marks the vias it joins from nothing.
+  void ClearPlaneMarks() {
+    static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      for (int order = 0; order < Member::kLayerSlots; ++order) MemberOf(node)->SetFillEntry(order, 0);
+  }
   // Vias: the design-file line of each; the first non-zero result.
   int WriteDsnVias(const char* netName, CManagedFile* file, PCBItemContext* ctx, int fixed) {
     static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
@@ -484,6 +492,31 @@ class PCBMemberList {
     static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       MemberOf(node)->FreeExtent();
+  }
+
+  // Connections: 1 when an end of a connection is the pin with pinId.
+  int AnyEndOnPin(std::int32_t pinId) const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->HasPin(pinId)) return 1;
+    return 0;
+  }
+  // Connections: the number still to be routed (shown as rats).
+  int CountUnrouted() const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    int unrouted = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->shown == 1) ++unrouted;
+    return unrouted;
+  }
+  // Connections: every selected one deselected, its move mark and picks
+  // cleared with it (PrepareForEdit); the number deselected.
+  int DeselectSelected(PCBItemContext* ctx) {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    int deselected = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      deselected += MemberOf(node)->PrepareForEdit(ctx);
+    return deselected;
   }
 
   // Connections (connection_list.h: defined for the connection list only).

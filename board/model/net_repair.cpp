@@ -211,10 +211,7 @@ int PCBNet::AddToDesign(PCBItemContext* ctx, CPtrDList* nets) {
 }
 
 int PCBNet::RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets) {
-  int deselected = 0;
-  if (m_connections != nullptr)
-    for (CPtrDListNode* node = m_connections->Items()->GetHead(); node != nullptr; node = node->next)
-      deselected += static_cast<PCBConnection*>(node->data)->PrepareForEdit(ctx);
+  const int deselected = m_connections != nullptr ? m_connections->DeselectSelected(ctx) : 0;
   UpdateMasksAndRepair(ctx, 0, 0);
   SplitFloating(ctx, nets);
   Reconnect(ctx, 1);

@@ -25,8 +25,7 @@ namespace {
 bool EndsOnPins(ConnectionIter* connections, PolyItemIter* pins) {
   if (connections == nullptr || pins == nullptr) return false;
   for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next())
-    for (CPtrDListNode* node = connections->Items()->GetHead(); node != nullptr; node = node->next)
-      if (static_cast<PCBConnection*>(node->data)->HasPin(pin->GetId())) return true;
+    if (connections->AnyEndOnPin(pin->GetId())) return true;
   return false;
 }
 

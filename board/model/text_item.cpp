@@ -246,6 +246,15 @@ int PCBTextItem::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
   return m_text->GetDisplays()->WriteKeepouts(&m_placement, file, m_text->GetValue());
 }
 
+int PCBTextItem::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (m_text == nullptr || out == nullptr) return 0;
+  Enter(ctx);
+  if (m_placement.design == nullptr) return 0;
+  const double rule = m_placement.design->GetDefaultClearance();
+  const double inForce = m_clearance > rule ? m_clearance : rule;
+  return m_text->AddObstacles(&m_placement, layer, clearance + inForce, out);
+}
+
 PCBItem* PCBTextItem::Clone() {
   auto* copy = new PCBTextItem;
   copy->m_layer = m_layer;

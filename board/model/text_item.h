@@ -92,6 +92,11 @@ class PCBTextItem : public PCBItem {
   int CountSelected() override;
   // The autorouter keep-outs of the displays on signal layers.
   int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) override;
+  // For plane clearing: the displays' outlines on layer (the attribute's
+  // obstacles), grown by the caller's clearance plus the clearance in
+  // force, the larger of the text's own and the design's default. The
+  // number of vertices appended to out.
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
 
   // Copies.
   PCBItem* Clone() override;

@@ -384,4 +384,43 @@ TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
   EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, nullptr), 0);
 }
 
+// --- pin ends, unrouted count, deselection -----------------------------------
+
+TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
+  const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 3, 0}};
+  std::unique_ptr<ConnectionIter> list(ListOf(pins, {{1, 2}, {2, 3}, {3, 1}}));
+  // Either end counts; pin 4 ends no connection.
+  const std::vector<std::pair<int, int>> ends = {{1, 1}, {2, 1}, {3, 1}, {4, 0}, {0, 0}};
+  for (const auto& [pin, want] : ends) EXPECT_EQ(list->AnyEndOnPin(pin), want) << pin;
+
+  // New connections are shown (still to route); the second is routed.
+  EXPECT_EQ(list->CountUnrouted(), 3);
+  list->First();
+  list->Next()->shown = 0;
+  EXPECT_EQ(list->CountUnrouted(), 2);
+
+  // The first and the last selected, all three picked and the first in a
+  // move: the two selected are deselected and counted, and every mark of
+  // the move and the pick goes.
+  int i = 0;
+  for (PCBConnection* c = list->First(); c != nullptr; c = list->Next(), ++i) {
+    if (i != 1) c->SetSelected(1);
+    c->flags |= PCB_PICKED;
+    c->end1Flags |= PCB_PICKED;
+    c->end2Flags |= PCB_PICKED;
+  }
+  list->First()->flags |= PCB_RUBBER_BAND;
+  EXPECT_EQ(list->DeselectSelected(&ctx_), 2);
+  for (PCBConnection* c = list->First(); c != nullptr; c = list->Next()) {
+    EXPECT_EQ(c->IsSelected(), 0);
+    EXPECT_EQ(c->flags & (PCB_PICKED | PCB_RUBBER_BAND), 0u);
+    EXPECT_EQ((c->end1Flags | c->end2Flags) & PCB_PICKED, 0u);
+  }
+  EXPECT_EQ(list->DeselectSelected(&ctx_), 0);
+  ConnectionIter empty;
+  EXPECT_EQ(empty.AnyEndOnPin(1), 0);
+  EXPECT_EQ(empty.CountUnrouted(), 0);
+  EXPECT_EQ(empty.DeselectSelected(&ctx_), 0);
+}
+
 }  // namespace connection_list_test

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "board/model/layer_table.h"
 #include "board/model/member_list.h"
+#include "board/model/via.h"
 #include "board/model/tests/support/test_items.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
@@ -84,6 +86,30 @@ TEST(MemberListKinds, ViasAddTheConnectionsOfThoseConnectedOnTheLayer) {
     EXPECT_EQ(vias.WriteDsnVias("GND", &out, nullptr, 0), 0);
   }
   EXPECT_EQ(dir.read("work/v.dsn"), "via 8 GND 0\nvia 4 GND 0\nvia 2 GND 0\n");
+}
+
+TEST(MemberListKinds, ViasLoseTheirFillBlocksAndKeepTheirOtherMarks) {
+  PCBLayerTable table(0, 1);
+  PCBLayer* top = table.GetTop();
+  ViaIter vias;
+  for (int i = 0; i < 2; ++i) {
+    auto* via = new PCBVia(i, 0.0, 1, table.GetTop(), table.GetBottom(), 10 + i);
+    via->SetNode(5 + i);
+    via->MarkConnected(top, 0);
+    via->MarkConnected(top, 1);
+    for (int order : {0, 1, 17, PCBPadItem::kLayerSlots - 1}) via->SetFillEntry(order, static_cast<std::uint8_t>(order + 1));
+    vias.AddOwned(via);
+  }
+  vias.ClearPlaneMarks();
+  int i = 0;
+  for (PCBVia* via = vias.First(); via != nullptr; via = vias.Next(), ++i) {
+    for (int order = 0; order < PCBPadItem::kLayerSlots; ++order) EXPECT_EQ(via->GetFillEntry(order), 0) << order;
+    // Only the block the fills fill in: the contact sets and the node stay.
+    EXPECT_EQ(via->IsConnectedOn(top, 0), 1);
+    EXPECT_EQ(via->IsConnectedOn(top, 1), 1);
+    EXPECT_EQ(via->GetNode(), 5 + i);
+  }
+  EXPECT_EQ(i, 2);
 }
 
 TEST(MemberListKinds, FillsTakeOwnershipWithOutlinesOfTheirOwn) {

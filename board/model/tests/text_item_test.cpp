@@ -16,6 +16,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pick_filter.h"
 #include "board/model/placeholder_item.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/text_item.h"
 #include "board/model/style_lists.h"
@@ -143,6 +144,47 @@ TEST_F(BoardText, PropertiesOfTextAndTemplateItems) {
   PCBAttribute other(PCBKey::REFDES_TEMPLATE);
   other.SetValue("R1");
   EXPECT_EQ(text->SetProperty(&other), 0);
+}
+
+// The outline the attribute gives on its layer grows by the asker's
+// clearance, the design's default (the attribute's rule) and the clearance
+// in force (the larger of the text's and the default).
+TEST_F(BoardText, ItsObstaclesAreTheDisplaysGrownByTheClearanceInForce) {
+  auto text = Text("AB", table.GetTop());
+  PCBItem* item = text.get();
+  design.SetDefaultClearance(0.0);
+  text->SetClearance(0.0);
+  PCBShapeList bare;
+  ASSERT_EQ(item->CollectObstacles(&ctx, table.GetTop(), 0.0, &bare), 8);
+  ASSERT_EQ(bare.vertices.size(), 8u);
+  ASSERT_LT(bare.vertices[0].x, bare.vertices[4].x);
+  ASSERT_LT(bare.vertices[0].y, bare.vertices[4].y);
+  struct Case {
+    double rule, own, extra, growth;
+  };
+  const Case cases[] = {
+      {0.012, 0.0, 0.0, 0.012 + 0.012},          // the default is in force
+      {0.012, 0.05, 0.1, 0.012 + 0.1 + 0.05},    // the text's own is larger
+      {0.02, 0.005, 0.0, 0.02 + 0.02},           // the default is larger
+      {-0.01, 0.0, 0.03, 0.03},                  // a rule below 0 grows nothing
+  };
+  for (const Case& c : cases) {
+    design.SetDefaultClearance(c.rule);
+    text->SetClearance(c.own);
+    PCBShapeList out;
+    ASSERT_EQ(item->CollectObstacles(&ctx, table.GetTop(), c.extra, &out), 8) << c.growth;
+    EXPECT_NEAR(out.vertices[0].x, bare.vertices[0].x - c.growth, 1e-9) << c.growth;
+    EXPECT_NEAR(out.vertices[0].y, bare.vertices[0].y - c.growth, 1e-9) << c.growth;
+    EXPECT_NEAR(out.vertices[4].x, bare.vertices[4].x + c.growth, 1e-9) << c.growth;
+    EXPECT_NEAR(out.vertices[4].y, bare.vertices[4].y + c.growth, 1e-9) << c.growth;
+    EXPECT_EQ(ctx.valueText, nullptr);
+  }
+  // Another layer has no outline of the text; nor has an empty item.
+  PCBShapeList none;
+  EXPECT_EQ(item->CollectObstacles(&ctx, table.GetSilkTop(), 0.0, &none), 0);
+  PCBTextItem empty;
+  EXPECT_EQ(empty.CollectObstacles(&ctx, table.GetTop(), 0.0, &none), 0);
+  EXPECT_TRUE(none.vertices.empty());
 }
 
 TEST_F(BoardText, TypeNameWithinTheBuffer) {
