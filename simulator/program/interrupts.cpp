@@ -48,16 +48,21 @@ constexpr unsigned kPollIntervalMs = 150;  // polls between stages: at most one 
 // digital slot): the window gets its turn at most once per
 // kInRunPollIntervalMs. Stage polls come once a time point as well. For
 // both, the clock itself is read only every `stride` calls: the stride
-// doubles (up to kMaxClockStride) while the calls come faster than a quarter
-// of their interval apart, and drops back to 1 as soon as a read finds more
-// than the interval gone, so the window waits at most kMaxClockStride calls
-// (or one interval) past its time.
+// doubles (up to its kind's maximum) while the calls come faster than a
+// quarter of their interval apart, and drops back to 1 as soon as a read
+// finds more than the interval gone, so the window waits at most that many
+// calls (or one interval) past its time. A stage call can be a whole time
+// point of a large circuit, so its stride stays short: when the points turn
+// slow the window is late by a few of them, not by dozens.
 constexpr unsigned kInRunPollIntervalMs = 5;
-constexpr int kMaxClockStride = 64;
+constexpr int kMaxInRunClockStride = 64;
+constexpr int kMaxStageClockStride = 8;
 constexpr unsigned kFatalInternal = SE_ABORT | SE_INTERNAL;  // 5
 
 // The clock reads of one kind of poll, `callsLeft` counting down to the next.
 struct ClockGate {
+  explicit ClockGate(int maxStride) : maxStride(maxStride) {}
+  int maxStride;         // the longest stride of this kind of poll
   DWORD lastReadMs = 0;  // tick count at the last read
   int stride = 1;        // calls between reads
 
@@ -68,7 +73,7 @@ struct ClockGate {
     const DWORD sinceRead = *now - lastReadMs;
     lastReadMs = *now;
     if (sinceRead < intervalMs / 4 + 1)
-      stride = std::min(stride * 2, kMaxClockStride);
+      stride = std::min(stride * 2, maxStride);
     else if (sinceRead > intervalMs)
       stride = 1;
     callsLeft = stride;
@@ -80,8 +85,8 @@ struct ClockGate {
 struct PollState {
   DWORD lastPollMs = 0;  // tick count of the last real poll
   bool polledOnce = false;
-  ClockGate inRun;  // the in-run polls' clock reads
-  ClockGate stage;  // the stage polls' clock reads
+  ClockGate inRun{kMaxInRunClockStride};  // the in-run polls' clock reads
+  ClockGate stage{kMaxStageClockStride};  // the stage polls' clock reads
 };
 PollState gPoll;
 

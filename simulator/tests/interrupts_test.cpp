@@ -114,7 +114,7 @@ TEST_F(PollTest, InRunPollsServeTheWindowByTimeNotByCall) {
 }
 
 // A stage poll comes at every time point as well: in a tight loop it reads
-// the clock only every few calls, so the window is served within 64 calls
+// the clock only every few calls, so the window is served within 8 calls
 // once the 150 ms have gone, and never before them.
 TEST_F(PollTest, StagePollsInATightLoopServeTheWindowByTime) {
   EXPECT_EQ(PollUserAbort(0), kRunGoing);
@@ -131,6 +131,20 @@ TEST_F(PollTest, StagePollsInATightLoopServeTheWindowByTime) {
   }
   EXPECT_EQ(ShellProbe::pumps, 2);
   EXPECT_LE(calls, 64);
+}
+
+// Stage calls that come fast and then turn slow (the points of a large
+// circuit after a quick stretch): a terminate asked for at the window is seen
+// within a few of the slow calls, not after dozens of them.
+TEST_F(PollTest, StagePollsThatTurnSlowServeTheWindowWithinAFewCalls) {
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  ShellProbe::terminateOnPump = true;
+  int slowCalls = 0;
+  while (PollUserAbort(0) != kRunTerminate) {
+    KernelAdvanceFakeTime(50);
+    ASSERT_LT(++slowCalls, 100) << "the terminate request was never seen";
+  }
+  EXPECT_LE(slowCalls, 8) << "at most the stage calls between two clock reads";
 }
 
 // Every stage poll ends the throttling of in-run polls, also one answered
