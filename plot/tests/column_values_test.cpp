@@ -143,5 +143,39 @@ TEST(ColumnValues, AColumnOfFloatValuesIsHeldAsFloatsAndReadsBackTheSame) {
   EXPECT_FALSE(none.MakeNarrow());
 }
 
+// Every value whose bits a float keeps is held as a float and read back bit
+// for bit (the infinities, a negative NaN, the largest float denormal); a
+// value a float changes at all keeps the whole column as doubles: a double
+// denormal (a float makes it 0), a double past the float range (a float
+// makes it infinite), a signalling NaN (a float quiets it).
+TEST(ColumnValues, OnlyValuesAFloatKeepsBitForBitAreHeldAsFloats) {
+  auto bits = [](std::uint64_t b) {
+    double d = 0;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double kept[] = {
+      inf, -inf, bits(0xfff8000000000000u), bits(0x7ffc000000000000u),
+      static_cast<double>(std::nextafter(std::numeric_limits<float>::min(), 0.0f)),
+      -static_cast<double>(std::numeric_limits<float>::denorm_min()), -std::numeric_limits<float>::max()};
+  for (const double v : kept) {
+    ColumnValues c = {1, v, 2};
+    ASSERT_TRUE(c.MakeNarrow()) << v;
+    const double got = c[1];
+    EXPECT_EQ(std::memcmp(&got, &v, sizeof got), 0) << v;
+  }
+  const double changed[] = {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                            1e39, -1e39, bits(0x7ff0000000000001u), bits(0x7ff4000000000000u),
+                            1.0 + std::numeric_limits<double>::epsilon()};
+  for (const double v : changed) {
+    ColumnValues c = {1, v, 2};
+    EXPECT_FALSE(c.MakeNarrow()) << v;
+    EXPECT_FALSE(c.Narrow());
+    const double got = c[1];
+    EXPECT_EQ(std::memcmp(&got, &v, sizeof got), 0) << v;
+  }
+}
+
 }  // namespace column_values_test
 }  // namespace

@@ -1,7 +1,6 @@
 // Digital set-up, delay conversion and termination.
 #include "simulator/digital/digital_setup.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -230,10 +229,9 @@ SampledTimerWith<RandomGaps> gAdvance;
 
 }  // namespace
 
-double DigCpuNote() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+// The advances' timer reads the same clock: its end readings go into the
+// same account as these notes.
+double DigCpuNote() { return RandomGaps::Now(); }
 
 double DigCpuStart() {
   // Whatever the program did since the last reading (waiting for the next
