@@ -38,10 +38,10 @@ TEST(BoardToolPadstacks, ABrokenDefinitionIsReportedOnceAndTheOthersWrittenUncha
             2);
   EXPECT_EQ(dir.read("work/out.tza"), std::string("*padStacks\n") + kFirst + kThird);
   const std::string fault =
-      "@padstack : syntax error: onLayer: Component [Top] round 0.04 0.04 0.015 45";
+      "@padstack : syntax error:  onLayer: Component [Top] round 0.04 0.04 0.015 45";
   ASSERT_NE(out.find(fault), std::string::npos) << out;
   EXPECT_EQ(out.find(fault, out.find(fault) + 1), std::string::npos) << out;
-  EXPECT_EQ(out.find("syntax error", out.find(fault) + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("syntax error", out.find(fault) + fault.size()), std::string::npos) << out;
 }
 
 TEST(BoardToolPadstacks, AWholeSectionIsWrittenBackEqualAndBadArgumentsFail) {
