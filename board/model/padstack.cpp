@@ -865,3 +865,98 @@ int PCBPadstackTable::WriteDsnAll(PCBItemContext* view, CManagedFile* file) cons
   }
   return 0;
 }
+
+// --- pour geometry
+
+namespace {
+
+// 1 / cos 22.5 degrees: the corner radius of the octagon whose edges touch
+// a circle of radius 1. (The slightly smaller 1.08236822 would leave the
+// edges a few millionths of an inch inside the clearance.)
+constexpr double kOctagonCorner = 1.082392200292394;
+// The spoke test points lie this far beyond the clearance.
+constexpr double kSpokeReach = 0.002;
+
+void AppendOctagon(std::vector<PCBPoint>* out, double x, double y, double radius, double rotation) {
+  for (int i = 0; i < 8; ++i) {
+    double a = (rotation + 22.5 + 45.0 * i) * kPi / 180.0;
+    out->push_back(PCBPoint{x + radius * std::cos(a), y + radius * std::sin(a)});
+  }
+}
+
+bool InsideOutline(const std::vector<PCBPoint>& outline, double x, double y) {
+  bool inside = false;
+  const std::size_t n = outline.size();
+  for (std::size_t i = 0, j = n - 1; n >= 3 && i < n; j = i++) {
+    const PCBPoint& a = outline[i];
+    const PCBPoint& b = outline[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+int PCBPadstack::ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, double x, double y, double rotation,
+                                  const PCBLayer* layer, std::vector<PCBPoint>* out, double margin,
+                                  double padClearance, double holeClearance) const {
+  if (item == nullptr || layer == nullptr || out == nullptr || item->GetStartLayer() == nullptr ||
+      item->GetEndLayer() == nullptr) {
+    return 0;
+  }
+  const int at = layer->GetOrder();
+  const int first = item->GetStartLayer()->GetOrder();
+  const int last = item->GetEndLayer()->GetOrder();
+  if (at < std::min(first, last) || at > std::max(first, last)) return 0;
+  const PCBLayer* top = table != nullptr ? table->GetTop() : nullptr;
+  const PCBLayer* bottom = table != nullptr ? table->GetBottom() : nullptr;
+  if (removeUnusedInnerPads && top != nullptr && bottom != nullptr && top->GetOrder() < at &&
+      at < bottom->GetOrder() && !item->IsConnectedOn(layer, 0)) {
+    AppendOctagon(out, x, y,
+                  (margin + drillDiameter / 2.0 + std::max(drillClearance, holeClearance)) * kOctagonCorner, rotation);
+    return 8;
+  }
+  const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+  if (pad == nullptr) return 0;
+  const double c = std::max(padClearance, pad->clearance);
+  const std::int32_t shape = pad->shape.Get();
+  if ((shape == PCB_PAD_ROUND || shape == PCB_PAD_OVAL) && std::fabs(pad->width - pad->height) <= kClearanceTolerance) {
+    AppendOctagon(out, x, y, (margin + pad->width / 2.0 + c) * kOctagonCorner, rotation);
+    return 8;
+  }
+  const double hx = margin + pad->width / 2.0 + c;
+  const double hy = margin + pad->height / 2.0 + c;
+  const double corners[4][2] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+  for (const auto& corner : corners) {
+    double px = x + corner[0];
+    double py = y + corner[1];
+    Rotate(x, y, rotation, &px, &py);
+    out->push_back(PCBPoint{px, py});
+  }
+  return 4;
+}
+
+int PCBPadstack::ThermalSpokes(PCBPadItem* item, double x, double y, double rotation, const PCBLayer* layer,
+                               double margin, double padClearance, const std::vector<PCBPoint>& outline,
+                               std::uint8_t* spokeMask) const {
+  if (item == nullptr || layer == nullptr || !item->IsConnectedOn(layer, 0)) return 0;
+  const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+  if (pad == nullptr) return 0;
+  const double l = std::max(pad->clearance, padClearance);
+  const bool round = pad->shape.Get() == PCB_PAD_ROUND;
+  double reachX = pad->width / 2.0 + margin + l + kSpokeReach;
+  const double reachY = pad->height / 2.0 + margin + l + kSpokeReach;
+  if (round) reachX *= kOctagonCorner;
+  // Round pads with spokes at 45 degrees take the diagonals (odd
+  // directions), every other pad the axes (even ones).
+  const int picked = round && pad->orientation > 0 ? 1 : 0;
+  const int order = layer->GetOrder();
+  for (int i = 0; i < 8; ++i) {
+    const double reach = !round && (i == 2 || i == 6) ? reachY : reachX;
+    const double a = (rotation + 45.0 * i) * kPi / 180.0;
+    if (i % 2 != picked) continue;
+    if (!InsideOutline(outline, x + reach * std::cos(a), y + reach * std::sin(a))) continue;
+    if (spokeMask != nullptr && order >= 0 && order < 64) spokeMask[order] |= static_cast<std::uint8_t>(1u << i);
+  }
+  return 8;
+}

@@ -163,6 +163,27 @@ class PCBPadstack {
   int WriteRouteBlock(PCBDesign* design, CManagedFile* file, const char* name, PCBLayer* start,
                       PCBLayer* end) const;
 
+  // The outline a copper pour leaves around item (a pin or via at (x, y),
+  // turned by rotation degrees) on layer, grown by the pour's margin:
+  // an octagon (corners from rotation + 22.5 degrees in steps of 45) around
+  // the drill of an unconnected inner pad the definition removes, or
+  // around a round pad, or an even oval; the turned rectangle of any other
+  // pad. The clearance is never below padClearance (holeClearance for the
+  // drill). The points appended to out: 8, 4, or 0 when layer is outside
+  // the item's span or has no pad.
+  int ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, double x, double y, double rotation,
+                       const PCBLayer* layer, std::vector<PCBPoint>* out, double margin, double padClearance,
+                       double holeClearance) const;
+  // Which thermal spokes of item's pad on layer reach into the pour
+  // outline: round pads with spokes at 45 degrees are tried on the
+  // diagonals, other pads on the axes, at the pad's reach plus the margin,
+  // the clearance (not below padClearance) and 0.002. The bit of each
+  // direction that reaches in (0 at rotation, then every 45 degrees) is
+  // set in spokeMask[the layer's order] (orders below 64). 8 when tested,
+  // 0 when the item is not connected on layer or the layer has no pad.
+  int ThermalSpokes(PCBPadItem* item, double x, double y, double rotation, const PCBLayer* layer, double margin,
+                    double padClearance, const std::vector<PCBPoint>& outline, std::uint8_t* spokeMask) const;
+
   std::int32_t id = 0;
   double drillDiameter = 0.005;  // inches; 0: no drill
   double drillSecond = 0.0;      // the two values kept, read and written as they are
