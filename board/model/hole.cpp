@@ -15,6 +15,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -193,6 +194,26 @@ int PCBHole::PickInRectIn(PCBItemContext* ctx, const PCBRect* rect) {
 void PCBHole::NearestPoint(int, PCBPoint* point) {
   if (point == nullptr) return;
   *point = PositionIn(&m_context);
+}
+
+void PCBHole::GrowExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return;
+  const bool selectedOnly = ctx->highlightOnly || (ctx->canvas != nullptr && ctx->canvas->highlightOnly);
+  if (selectedOnly && !IsSelected()) return;
+  const PCBPoint at = PositionIn(ctx);
+  const double r = diameter / 2.0;
+  PCBRect box;
+  box.left = at.x - r;
+  box.right = at.x + r;
+  box.bottom = at.y - r;
+  box.top = at.y + r;
+  ctx->GrowExtentBy(box);
+}
+
+int PCBHole::Duplicate(int, const PCBPlacement*, PCBItem** out) {
+  if (out == nullptr) return -1;
+  *out = Clone();
+  return 0;
 }
 
 void PCBHole::Transform(const PCBPlacement* transform) {

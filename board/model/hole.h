@@ -68,6 +68,11 @@ class PCBHole : public PCBPadItem {
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
   int PickInRectIn(PCBItemContext* ctx, const PCBRect* rect);
   void NearestPoint(int flag, PCBPoint* point) override;
+  // The box position +- diameter/2 through ctx, when the hole is selected
+  // or the walk takes every item.
+  void GrowExtent(PCBItemContext* ctx) override;
+  // A clone into out; -1 without out.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   void Transform(const PCBPlacement* transform) override;
   // Moves the hole by (-dx, -dy), the placement's convention.
   void Translate(double dx, double dy) override;

@@ -158,6 +158,37 @@ TEST_F(Holes, APointInsideIsAtDistanceZeroAndOutsideAtItsDistanceFromTheEdge) {
   std::free(text);
 }
 
+TEST_F(Holes, TheExtentIsTheDrilledCircleAndACopyIsAHoleOfItsOwn) {
+  PCBHole hole(1, 2, 0, 0.2, 0.01, Layer("Top"), Layer("Bottom"));
+  PCBItemContext walk;
+  hole.GrowExtent(&walk);
+  ASSERT_EQ(walk.hasExtent, 1);
+  EXPECT_DOUBLE_EQ(walk.extent.left, 0.9);
+  EXPECT_DOUBLE_EQ(walk.extent.right, 1.1);
+  EXPECT_DOUBLE_EQ(walk.extent.bottom, 1.9);
+  EXPECT_DOUBLE_EQ(walk.extent.top, 2.1);
+  PCBItemContext highlight;
+  highlight.highlightOnly = 1;
+  hole.GrowExtent(&highlight);
+  EXPECT_EQ(highlight.hasExtent, 0);  // not selected
+  hole.SetSelected(1);
+  hole.GrowExtent(&highlight);
+  EXPECT_EQ(highlight.hasExtent, 1);
+
+  hole.inFootprint = 1;
+  PCBItem* copy = nullptr;
+  EXPECT_EQ(hole.Duplicate(0, nullptr, nullptr), -1);
+  ASSERT_EQ(hole.Duplicate(0, nullptr, &copy), 0);
+  auto* h = dynamic_cast<PCBHole*>(copy);
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(h, &hole);
+  EXPECT_EQ(h->inFootprint, 1);
+  EXPECT_DOUBLE_EQ(h->diameter, 0.2);
+  EXPECT_DOUBLE_EQ(h->clearance, 0.01);
+  EXPECT_EQ(h->GetEndLayer(), Layer("Bottom"));
+  delete copy;
+}
+
 TEST_F(Holes, TheClearanceOctagonHoldsTheClearanceCircle) {
   ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
   struct Case {

@@ -19,9 +19,9 @@
 namespace padstack_table_test {
 
 // A board whose layers are read from a "*Layers" section text.
-class Board {
+class LayeredBoard {
  public:
-  explicit Board(const std::string& layers) : table(0, 1) {
+  explicit LayeredBoard(const std::string& layers) : table(0, 1) {
     ctx.layers = &table;
     dir.write("work/layers.tza", layers);
     CManagedFile file(CPathName(dir.win("work/layers.tza").c_str()), "rb");
@@ -88,7 +88,7 @@ void ExpectPads(const PCBPadShapeList* list, const std::vector<PadView>& want) {
 }
 
 TEST(PadstackTable, ResolvingGivesEveryCopperLayerAPadAndKeepsAsideUserPadsTheBoardLacks) {
-  Board board(kThreeLayers);
+  LayeredBoard board(kThreeLayers);
   ASSERT_EQ(board.CopperNames(), (std::vector<std::string>{"Front", "Inner1", "Back"}));
   PCBPadstack ps("P1");
   ps.AddPad(Pad(PCB_KIND_USER, "Ghost", PCB_PAD_SQUARE, 0.07, 0.07));
@@ -107,7 +107,7 @@ TEST(PadstackTable, ResolvingGivesEveryCopperLayerAPadAndKeepsAsideUserPadsTheBo
 
   // The board gets the layer: the spare pad comes back and the spare list
   // goes.
-  Board wider(
+  LayeredBoard wider(
       "*Layers\n@layer [Top] Front SD-- 1 2 3\n@layer [UserLayer] Inner1 SD-- 4 5 6\n"
       "@layer [UserLayer] Ghost SD-- 4 5 6\n@layer [Bottom] Back SD-- 7 8 9\n");
   ASSERT_EQ(wider.CopperNames(), (std::vector<std::string>{"Front", "Inner1", "Ghost", "Back"}));
@@ -129,7 +129,7 @@ TEST(PadstackTable, ResolvingGivesEveryCopperLayerAPadAndKeepsAsideUserPadsTheBo
 }
 
 TEST(PadstackTable, OnlyADrilledPadstackWithRoundEvenPadsServesAsVia) {
-  Board board(kThreeLayers);
+  LayeredBoard board(kThreeLayers);
   struct Case {
     const char* what;
     double drill;
@@ -154,7 +154,7 @@ TEST(PadstackTable, OnlyADrilledPadstackWithRoundEvenPadsServesAsVia) {
 }
 
 TEST(PadstackTable, MergingReplacesADefinitionOfTheSameNameWhateverItsCase) {
-  Board board(kThreeLayers);
+  LayeredBoard board(kThreeLayers);
   PCBPadstackTable mine;
   mine.Append(std::make_unique<PCBPadstack>("VIA20"))->drillDiameter = 0.02;
   mine.Append(std::make_unique<PCBPadstack>("P1"));
