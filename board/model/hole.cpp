@@ -12,11 +12,14 @@
 #include <string>
 
 #include "board/geometry/placement.h"
+#include "board/model/attribute_keys.h"
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_units.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -319,6 +322,84 @@ int PCBHole::InsidePolygon(int flag, const PCBLayer* layer, const std::vector<PC
     if ((a.y > at.y) != (b.y > at.y) && at.x < (b.x - a.x) * (at.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
   }
   return inside ? 1 : 0;
+}
+
+// --- properties ----------------------------------------------------------------------------
+
+namespace {
+
+const int kHoleKeys[] = {PCBKey::HOLE_DIAMETER, PCBKey::HOLE_CLEARANCE,   PCBKey::HOLE_X,
+                         PCBKey::HOLE_Y,        PCBKey::HOLE_START_LAYER, PCBKey::HOLE_END_LAYER};
+
+std::string Length(PCBUnits* units, double inches) {
+  char text[101] = "";
+  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
+  return text;
+}
+
+void Fill(PCBAttribute* attr, const char* value, int length, int readOnly) {
+  attr->SetValue(value);
+  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+  attr->SetName("");
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+}
+
+}  // namespace
+
+int PCBHole::GetProperty(PCBAttribute* attr) { return GetPropertyIn(nullptr, attr); }
+
+int PCBHole::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  PCBUnits* units = ctx != nullptr ? ctx->units : nullptr;
+  attr->Flag(PCB_MARK_CLEAR, PCB_MARK_ALL);
+  // The coordinates are the board's, through the hole's own context.
+  PCBItemContext own = m_context;
+  own.canvas = nullptr;
+  const PCBPoint at = PositionIn(&own);
+  switch (attr->GetKey()) {
+    case PCBKey::HOLE_DIAMETER: Fill(attr, Length(units, diameter).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_CLEARANCE: Fill(attr, Length(units, clearance).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_X: Fill(attr, Length(units, at.x).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_Y: Fill(attr, Length(units, at.y).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_START_LAYER:
+      Fill(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
+      return 1;
+    case PCBKey::HOLE_END_LAYER:
+      Fill(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
+      return 1;
+    default: return 0;
+  }
+}
+
+int PCBHole::SetProperty(PCBAttribute* attr) { return SetPropertyIn(nullptr, attr); }
+
+int PCBHole::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  PCBUnits* units = ctx != nullptr ? ctx->units : nullptr;
+  const int key = attr->GetKey();
+  double* length = key == PCBKey::HOLE_DIAMETER ? &diameter : key == PCBKey::HOLE_CLEARANCE ? &clearance : nullptr;
+  const bool holeKey = length != nullptr || key == PCBKey::HOLE_X || key == PCBKey::HOLE_Y ||
+                       key == PCBKey::HOLE_START_LAYER || key == PCBKey::HOLE_END_LAYER;
+  if (!holeKey) {
+    attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_PROPERTY);
+    return 0;
+  }
+  attr->SetName("");
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+  // The layers and the position are not changed through properties.
+  if (length == nullptr) return 0;
+  const char* text = attr->GetValue();
+  *length = (units != nullptr ? units : GetBoardUnits())->ParseLength(text != nullptr ? text : "");
+  attr->SetValue("");
+  return 1;
+}
+
+int PCBHole::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
+  if (keys != nullptr) *keys = kHoleKeys;
+  if (count != nullptr) *count = static_cast<int>(sizeof kHoleKeys / sizeof kHoleKeys[0]);
+  if (list != nullptr) *list = nullptr;
+  return 0;
 }
 
 // --- find list -------------------------------------------------------------------------------

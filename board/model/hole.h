@@ -99,6 +99,16 @@ class PCBHole : public PCBPadItem {
   // 1 when layer lies within the span and the position inside polygon.
   int InsidePolygon(int flag, const PCBLayer* layer, const std::vector<PCBPoint>* polygon);
 
+  // --- properties: "HOLE_DIAMETER", "HOLE_CLEARANCE" (lengths that can be
+  // set), "HOLE_X", "HOLE_Y" (on the board, read-only lengths),
+  // "HOLE_START_LAYER", "HOLE_END_LAYER" (read-only names).
+  int GetProperty(PCBAttribute* attr) override;
+  int GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int SetProperty(PCBAttribute* attr) override;
+  int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  // The six keys in that order; no attribute list.
+  int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
+
   // --- find list
   // "HOLE x y diameter clearance".
   int Describe(int room, char** text) override;

@@ -12,7 +12,10 @@
 
 #include "board/model/check_shape.h"
 #include "board/model/hole.h"
+#include "board/model/attribute_keys.h"
 #include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
@@ -187,6 +190,51 @@ TEST_F(Holes, TheExtentIsTheDrilledCircleAndACopyIsAHoleOfItsOwn) {
   EXPECT_DOUBLE_EQ(h->clearance, 0.01);
   EXPECT_EQ(h->GetEndLayer(), Layer("Bottom"));
   delete copy;
+}
+
+TEST_F(Holes, PropertiesGiveSizesAsLengthsAndOnlyTheSizesCanBeSet) {
+  MilUnits mils;
+  PCBItemContext ctx;
+  ctx.units = &mils;
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Top"), Layer("Bottom"));
+  struct Case {
+    const char* key;
+    const char* value;
+    bool length, readOnly;
+  } cases[] = {
+      {"HOLE_DIAMETER", "125mil", true, false},   {"HOLE_CLEARANCE", "20mil", true, false},
+      {"HOLE_X", "1000mil", true, true},          {"HOLE_Y", "2000mil", true, true},
+      {"HOLE_START_LAYER", "Top", false, true},   {"HOLE_END_LAYER", "Bottom", false, true},
+  };
+  for (const Case& c : cases) {
+    PCBAttribute attr(KeyByName(c.key));
+    ASSERT_EQ(hole.GetPropertyIn(&ctx, &attr), 1) << c.key;
+    EXPECT_STREQ(attr.GetValue(), c.value) << c.key;
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, PCB_MARK_LENGTH) != 0, c.length) << c.key;
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, PCB_MARK_VALUES_DIFFER) != 0, c.readOnly) << c.key;
+    EXPECT_NE(attr.Flag(PCB_MARK_TEST, PCB_MARK_FROM_PROPERTY), 0) << c.key;
+  }
+  PCBAttribute padstack(KeyByName("HOLE_PADSTACK"));
+  EXPECT_EQ(hole.GetPropertyIn(&ctx, &padstack), 0);
+  EXPECT_EQ(hole.SetPropertyIn(&ctx, &padstack), 0);
+
+  PCBAttribute diameter(KeyByName("HOLE_DIAMETER"));
+  diameter.SetValue("250");
+  EXPECT_EQ(hole.SetPropertyIn(&ctx, &diameter), 1);
+  EXPECT_DOUBLE_EQ(hole.diameter, 0.25);
+  EXPECT_STREQ(diameter.GetValue(), "");
+  PCBAttribute x(KeyByName("HOLE_X"));
+  x.SetValue("5000");
+  EXPECT_EQ(hole.SetPropertyIn(&ctx, &x), 0);
+  EXPECT_DOUBLE_EQ(hole.GetX(), 1.0);
+  const int* keys = nullptr;
+  int count = 0;
+  PCBAttributeList* list = reinterpret_cast<PCBAttributeList*>(1);
+  hole.GetAttributeKeys(&keys, &count, &list);
+  ASSERT_EQ(count, 6);
+  EXPECT_EQ(keys[0], KeyByName("HOLE_DIAMETER"));
+  EXPECT_EQ(keys[5], KeyByName("HOLE_END_LAYER"));
+  EXPECT_EQ(list, nullptr);
 }
 
 TEST_F(Holes, TheClearanceOctagonHoldsTheClearanceCircle) {
