@@ -20,6 +20,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
+#include "board/model/pick_filter.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -197,6 +198,44 @@ int PCBHole::PickInRectIn(PCBItemContext* ctx, const PCBRect* rect) {
 void PCBHole::NearestPoint(int, PCBPoint* point) {
   if (point == nullptr) return;
   *point = PositionIn(&m_context);
+}
+
+namespace {
+
+// Filter bits only holes read: holes are admitted, and layers that are not
+// displayed count as shown.
+constexpr std::uint32_t kPickHoles = 0x80;
+constexpr std::uint32_t kPickHiddenLayers = 0x8000;
+
+}  // namespace
+
+int PCBHole::PassesFilter(const PCBPickFilter* filter) { return PassesFilterIn(&m_context, filter); }
+
+int PCBHole::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  const std::uint32_t word = filter != nullptr ? filter->word : 0;
+  const PCBLayer* current = filter != nullptr ? filter->currentLayer : nullptr;
+  if (current == nullptr && ctx != nullptr && ctx->canvas != nullptr) current = ctx->canvas->currentLayer;
+  const int a = current != nullptr ? current->GetIndex() : -1;
+  const int b = m_startLayer != nullptr ? m_startLayer->GetIndex() : -1;
+  const int c = m_endLayer != nullptr ? m_endLayer->GetIndex() : -1;
+  bool pickable = false;
+  if (word & PCB_PICK_CURRENT_LAYER) {
+    pickable = a >= 0 && (a == b || a == c);
+  } else {
+    const PCBLayerTable* table = LayersOf(ctx != nullptr ? ctx : &m_context);
+    const bool shows = table != nullptr && table->FirstDisplayed() >= 0 && b <= table->LastDisplayed() &&
+                       c >= table->FirstDisplayed();
+    const bool byKind = (word & PCB_PICK_ACTIVE) != 0;
+    const bool seen = (byKind && (word & kPickHiddenLayers)) || shows;
+    const bool admitted = !byKind || ((word & (PCB_PICK_ALL_KINDS | kPickHoles)) &&
+                                      (!(word & PCB_PICK_CURRENT_LAYER_IF_ACTIVE) || (b <= a && a <= c)));
+    pickable = seen && admitted;
+  }
+  if (pickable)
+    m_state |= PCB_PICKABLE;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_PICKABLE);
+  return pickable ? 1 : 0;
 }
 
 void PCBHole::GrowExtent(PCBItemContext* ctx) {

@@ -68,6 +68,13 @@ class PCBHole : public PCBPadItem {
   int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
   int PickInRectIn(PCBItemContext* ctx, const PCBRect* rect);
   void NearestPoint(int flag, PCBPoint* point) override;
+  // Whether the filter lets the hole be picked (the pickable flag, also
+  // answered): on the current layer only, the current layer must be an end
+  // of the span; otherwise the span must show and, under an active filter,
+  // holes must be admitted, within the span when the filter keeps to the
+  // current layer.
+  int PassesFilter(const PCBPickFilter* filter) override;
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   // The box position +- diameter/2 through ctx, when the hole is selected
   // or the walk takes every item.
   void GrowExtent(PCBItemContext* ctx) override;

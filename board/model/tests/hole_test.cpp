@@ -15,6 +15,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pick_filter.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -235,6 +236,39 @@ TEST_F(Holes, PropertiesGiveSizesAsLengthsAndOnlyTheSizesCanBeSet) {
   EXPECT_EQ(keys[0], KeyByName("HOLE_DIAMETER"));
   EXPECT_EQ(keys[5], KeyByName("HOLE_END_LAYER"));
   EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(Holes, TheFilterLetsAHolePickedOnItsSpan) {
+  table_.RebuildDisplayOrder(0);
+  ASSERT_GE(table_.FirstDisplayed(), 0);
+  // Indexes in display order: Top, Inner1, Bottom in that order.
+  ASSERT_LT(Layer("Top")->GetIndex(), Layer("Inner1")->GetIndex());
+  ASSERT_LT(Layer("Inner1")->GetIndex(), Layer("Bottom")->GetIndex());
+  PCBHole upper(0, 0, 0, 0.1, 0, Layer("Top"), Layer("Inner1"));
+  struct Case {
+    const char* what;
+    std::uint32_t word;
+    const char* current;
+    int pickable;
+  } cases[] = {
+      {"current layer only, an end of the span", PCB_PICK_CURRENT_LAYER, "Inner1", 1},
+      {"current layer only, outside the span", PCB_PICK_CURRENT_LAYER, "Bottom", 0},
+      {"no filter: the span shows", 0, "Bottom", 1},
+      {"active filter without holes", PCB_PICK_ACTIVE, "Top", 0},
+      {"active filter admitting holes", PCB_PICK_ACTIVE | 0x80, "Bottom", 1},
+      {"active filter admitting every kind", PCB_PICK_ACTIVE | PCB_PICK_ALL_KINDS, "Bottom", 1},
+      {"kept to the current layer, within the span", PCB_PICK_ACTIVE | 0x80 | PCB_PICK_CURRENT_LAYER_IF_ACTIVE,
+       "Inner1", 1},
+      {"kept to the current layer, outside the span", PCB_PICK_ACTIVE | 0x80 | PCB_PICK_CURRENT_LAYER_IF_ACTIVE,
+       "Bottom", 0},
+  };
+  for (const Case& c : cases) {
+    PCBPickFilter filter;
+    filter.word = c.word;
+    filter.currentLayer = Layer(c.current);
+    EXPECT_EQ(upper.PassesFilterIn(&ctx_, &filter), c.pickable) << c.what;
+    EXPECT_EQ(upper.IsPickable(), c.pickable) << c.what;
+  }
 }
 
 TEST_F(Holes, TheClearanceOctagonHoldsTheClearanceCircle) {
