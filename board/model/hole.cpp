@@ -13,6 +13,7 @@
 
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -21,6 +22,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -256,6 +258,24 @@ int PCBHole::Duplicate(int, const PCBPlacement*, PCBItem** out) {
   if (out == nullptr) return -1;
   *out = Clone();
   return 0;
+}
+
+void PCBHole::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  if (list == nullptr) return;
+  PCBPoint origin;
+  if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
+  PCBArcShape circle;
+  const PCBPoint at = PositionIn(&m_context);
+  circle.cx = at.x;
+  circle.cy = at.y;
+  circle.r = diameter / 2.0;
+  circle.startAngle = 0.0;
+  circle.endAngle = 360.0;
+  list->outlines.push_back(std::make_unique<PCBDragArc>(circle, transform != nullptr ? &origin : nullptr, 1));
+}
+
+void PCBHole::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  if (IsSelected()) AddShapes(unused, list, transform);
 }
 
 void PCBHole::Transform(const PCBPlacement* transform) {

@@ -80,6 +80,11 @@ class PCBHole : public PCBPadItem {
   void GrowExtent(PCBItemContext* ctx) override;
   // A clone into out; -1 without out.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // A full circle of the drill at the position, following the snapped
+  // cursor, into list->outlines (the drag origin is the placement's); the
+  // selected form only for a selected hole.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
   void Transform(const PCBPlacement* transform) override;
   // Moves the hole by (-dx, -dy), the placement's convention.
   void Translate(double dx, double dy) override;

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "board/model/check_shape.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/hole.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pick_filter.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -178,6 +180,22 @@ TEST_F(Holes, TheExtentIsTheDrilledCircleAndACopyIsAHoleOfItsOwn) {
   hole.SetSelected(1);
   hole.GrowExtent(&highlight);
   EXPECT_EQ(highlight.hasExtent, 1);
+
+  // Dragged, it is a full circle of its drill.
+  PCBShapeList drag;
+  PCBHole unselected(0, 0, 0, 0.1, 0, Layer("Top"), Layer("Top"));
+  unselected.AddSelectedShapes(0, &drag, nullptr);
+  EXPECT_TRUE(drag.outlines.empty());
+  hole.AddSelectedShapes(0, &drag, nullptr);
+  ASSERT_EQ(drag.outlines.size(), 1u);
+  auto* arc = dynamic_cast<PCBDragArc*>(drag.outlines[0].get());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_DOUBLE_EQ(arc->arc.cx, 1.0);
+  EXPECT_DOUBLE_EQ(arc->arc.cy, 2.0);
+  EXPECT_DOUBLE_EQ(arc->arc.r, 0.1);
+  EXPECT_DOUBLE_EQ(arc->arc.startAngle, 0.0);
+  EXPECT_DOUBLE_EQ(arc->arc.endAngle, 360.0);
+  EXPECT_EQ(arc->followSnapped, 1);
 
   hole.inFootprint = 1;
   PCBItem* copy = nullptr;
