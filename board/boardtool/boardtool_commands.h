@@ -29,6 +29,10 @@ int RunStrokes(const BoardToolArgs& args);
 // "*rect" with their attribute lines) of a board file, written to out as
 // read; a record the reader refuses is reported and left out (2).
 int RunGraphics(const BoardToolArgs& args);
+// padstacks <in> <out>: the "*padStacks" section of a board file written
+// to out as read; a definition the reader refuses is reported and left out
+// (2), the ones after it still read.
+int RunPadstacks(const BoardToolArgs& args);
 // statements <in>: the autorouter statement of every "@rule" record of a
 // file, one line each; a rule the reader refuses is reported and left out
 // (2).

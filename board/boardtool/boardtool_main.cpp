@@ -41,6 +41,7 @@ const SubCommand kSubCommands[] = {
     {"attrs", RunAttrs, "attrs <in> <out>"},
     {"strokes", RunStrokes, "strokes <text> <height>"},
     {"graphics", RunGraphics, "graphics <in> <out>"},
+    {"padstacks", RunPadstacks, "padstacks <in> <out>"},
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},

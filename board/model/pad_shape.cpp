@@ -70,6 +70,14 @@ void PCBPadShapeList::Append(std::unique_ptr<PCBPadShape> pad) {
   if (pad != nullptr) m_pads.push_back(std::move(pad));
 }
 
+std::unique_ptr<PCBPadShape> PCBPadShapeList::Remove(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  std::unique_ptr<PCBPadShape> pad = std::move(m_pads[static_cast<size_t>(index)]);
+  m_pads.erase(m_pads.begin() + index);
+  m_at = -1;
+  return pad;
+}
+
 void PCBPadShapeList::DeleteAll() {
   m_pads.clear();
   m_at = -1;

@@ -81,6 +81,9 @@ class PCBPadShapeList {
   PCBPadShape* At(int index) const;
   // Takes pad after the last one (the list owns it from now on).
   void Append(std::unique_ptr<PCBPadShape> pad);
+  // Takes the pad at a position out of the list (null outside it); the
+  // cursor is left off the list.
+  std::unique_ptr<PCBPadShape> Remove(int index);
   void DeleteAll();
   // The position of the first pad whose layer name equals name exactly
   // (case counts); -1 when none or for a null name.

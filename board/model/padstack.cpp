@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "board/geometry/angles.h"
@@ -18,6 +19,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
@@ -29,6 +31,7 @@ enum PCBPadstackMessage : unsigned {
   BOARD_MSG_NO_BOTTOM_PAD = 10306,    // "Padstack definition has no Bottom layer values: "
   BOARD_MSG_NO_TEMPLATE = 10307,      // "Padstack definition has no Template values: "
   BOARD_MSG_PADSTACK_SYNTAX = 10322,  // "@padstack : syntax error: "
+  BOARD_MSG_PADSTACK_NO_MEMORY = 51,  // "Out of memory"
 };
 
 // A number or keyword of a record line.
@@ -645,4 +648,315 @@ PCBPadstack* PCBPadstackTable::FindById(std::int32_t id) const {
 void PCBPadstackTable::CopyAllTo(PCBPadstackTable* other) const {
   if (other == nullptr || other == this) return;
   for (const auto& item : m_items) other->Append(item->Clone());
+}
+
+// --- resolving against a board's layers
+
+namespace {
+
+PCBLayerTable* LayersOf(PCBItemContext* view) {
+  if (view == nullptr) return nullptr;
+  if (view->layers != nullptr) return view->layers;
+  return view->design != nullptr ? view->design->GetLayerTable() : nullptr;
+}
+
+// A copy of the template standing for one layer.
+std::unique_ptr<PCBPadShape> FromTemplate(const PCBPadShape& padTemplate) {
+  return std::make_unique<PCBPadShape>(&padTemplate);
+}
+
+}  // namespace
+
+int PCBPadstack::ResolveLayers(PCBItemContext* view) {
+  PCBLayerTable* table = LayersOf(view);
+  if (table == nullptr) return -1;
+  if (m_pads == nullptr) m_pads = std::make_unique<PCBPadShapeList>();
+
+  // User-layer pads of layers the board has no signal layer for are kept
+  // aside, so that they are not lost while the board lacks the layer.
+  for (int i = 0; i < m_pads->Count();) {
+    const PCBPadShape* pad = m_pads->At(i);
+    const PCBLayer* layer = pad->layerKind.Get() == PCB_KIND_USER ? table->FindByName(pad->GetLayerName().c_str(), 0)
+                                                                  : nullptr;
+    if (pad->layerKind.Get() == PCB_KIND_USER && (layer == nullptr || !layer->IsSignal())) {
+      if (m_sparePads == nullptr) m_sparePads = std::make_unique<PCBPadShapeList>();
+      m_sparePads->Append(m_pads->Remove(i));
+    } else {
+      ++i;
+    }
+  }
+
+  auto resolved = std::make_unique<PCBPadShapeList>();
+  for (int i = 0; i < table->GetListCount(); ++i) {
+    const PCBLayer* layer = table->GetListAt(i);
+    std::int32_t kind = layer->GetKind();
+    std::unique_ptr<PCBPadShape> pad;
+    if (kind == PCB_KIND_TOP || kind == PCB_KIND_BOTTOM) {
+      int at = m_pads->IndexOfLayerKind(kind);
+      if (at >= 0) {
+        pad = m_pads->At(at)->Clone();
+      } else {
+        pad = FromTemplate(padTemplate);
+        pad->layerKind.Set(kind);
+      }
+    } else if (layer->IsSignal()) {
+      int at = m_pads->IndexOfLayerName(layer->GetName());
+      pad = at >= 0 ? m_pads->At(at)->Clone() : FromTemplate(padTemplate);
+    } else {
+      continue;
+    }
+    pad->SetLayerName(layer->GetName());
+    resolved->Append(std::move(pad));
+  }
+  m_pads = std::move(resolved);
+
+  if (m_sparePads != nullptr) {
+    for (int i = 0; i < m_pads->Count(); ++i) {
+      PCBPadShape* pad = m_pads->At(i);
+      int at = m_sparePads->IndexOfLayerName(pad->GetLayerName().c_str());
+      if (at < 0) continue;
+      pad->Assign(m_sparePads->At(at));
+      m_sparePads->Remove(at);
+    }
+    if (m_sparePads->Count() == 0) m_sparePads.reset();
+  }
+  return 1;
+}
+
+int PCBPadstack::IsUnfitForVia(PCBItemContext* view) const {
+  if (std::fabs(drillDiameter) <= kSizeTolerance) return 1;
+  PCBLayerTable* table = LayersOf(view);
+  if (table == nullptr || m_pads == nullptr) return 0;
+  for (int i = 0; i < table->GetListCount(); ++i) {
+    const PCBPadShape* pad = m_pads->FindForLayer(table->GetListAt(i));
+    if (pad == nullptr) continue;
+    if (pad->shape.Get() != PCB_PAD_ROUND || pad->width != pad->height) return 1;
+  }
+  return 0;
+}
+
+// --- the table's merging, order and section
+
+int PCBPadstackTable::Merge(PCBPadstackTable* other, PCBItemContext* view) {
+  if (other == nullptr || view == nullptr || other == this) return -1;
+  for (int i = 0; i < other->Count(); ++i) {
+    const PCBPadstack* incoming = other->At(i);
+    int at = IndexOfName(incoming->GetName().c_str());
+    if (at >= 0) {
+      m_items.erase(m_items.begin() + at);
+      m_at = -1;
+    }
+    PCBPadstack* added = Append(incoming->Clone());
+    if (added->ResolveLayers(view) < 0) return -1;
+  }
+  return 0;
+}
+
+int PCBPadstackTable::ResolveAll(PCBItemContext* view) {
+  int resolved = 0;
+  for (auto& item : m_items)
+    if (item->ResolveLayers(view) != 0) ++resolved;
+  return resolved;
+}
+
+void PCBPadstackTable::SortByName() {
+  const int n = Count();
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    for (int i = gap; i < n; ++i) {
+      std::unique_ptr<PCBPadstack> moving = std::move(m_items[static_cast<size_t>(i)]);
+      int j = i;
+      while (j >= gap && lstrcmpi(m_items[static_cast<size_t>(j - gap)]->GetName().c_str(),
+                                  moving->GetName().c_str()) > 0) {
+        m_items[static_cast<size_t>(j)] = std::move(m_items[static_cast<size_t>(j - gap)]);
+        j -= gap;
+      }
+      m_items[static_cast<size_t>(j)] = std::move(moving);
+    }
+  }
+  m_at = -1;
+}
+
+namespace {
+
+// The first word of a line (empty when it has none).
+std::string FirstWord(const char* line) {
+  char word[kWordSize];
+  int position = 0;
+  if (GetToken(word, sizeof word, line, &position) <= 0) return std::string();
+  return word;
+}
+
+// A line that belongs to a padstack record after its header.
+bool IsRecordLine(const std::string& word) {
+  return word == "description:" || word == "template:" || word == "onLayer:";
+}
+
+}  // namespace
+
+char* PCBPadstackTable::ReadSection(PCBItemContext* view, CManagedFile* file, char* line, int size, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (file == nullptr || line == nullptr) return line;
+  int readCode = 0;
+  if (FirstWord(line).empty()) {
+    BoardDiagReporter().ReportInContext(BOARD_MSG_PADSTACK_SYNTAX, line);
+    code = BOARD_MSG_PADSTACK_SYNTAX;
+    return file->ReadLine(line, size, &readCode);
+  }
+  const std::string section = Cut(line, size);
+  BoardDiagReporter().SetContext(section.c_str());
+  auto readError = [&]() {
+    BoardDiagReporter().ReportInContext(BOARD_MSG_READ_ERROR, "");
+    code = readCode;
+    return static_cast<char*>(nullptr);
+  };
+
+  char* at = file->ReadLine(line, size, &readCode);
+  if (at == nullptr && readCode != 0) return readError();
+  while (at != nullptr) {
+    std::string word = FirstWord(at);
+    if (word.empty()) {
+      BoardDiagReporter().SetContext(section.c_str());
+      BoardDiagReporter().ReportInContext(BOARD_MSG_PADSTACK_SYNTAX, at);
+      if (code == 0) code = BOARD_MSG_PADSTACK_SYNTAX;
+      at = file->ReadLine(line, size, &readCode);
+      return at == nullptr && readCode != 0 ? readError() : at;
+    }
+    if (lstrcmpi(word.c_str(), "@padStack") != 0) return at;
+    std::unique_ptr<PCBPadstack> definition(new (std::nothrow) PCBPadstack());
+    if (definition == nullptr) {
+      BoardDiagReporter().SetContext(section.c_str());
+      BoardDiagReporter().ReportInContext(BOARD_MSG_PADSTACK_NO_MEMORY, at);
+      code = BOARD_MSG_PADSTACK_NO_MEMORY;
+      at = file->ReadLine(line, size, &readCode);
+      return at == nullptr && readCode != 0 ? readError() : at;
+    }
+    int recordStatus = 0;
+    at = definition->Read(view, file, at, size, &recordStatus);
+    if (recordStatus == 0) {
+      Append(std::move(definition));
+      continue;
+    }
+    // The record told its fault. A read error leaves nothing to go on
+    // with; a syntax error costs only this definition: the rest of its
+    // lines are passed over and the next record is read.
+    if (code == 0) code = recordStatus;
+    if (at == nullptr) return nullptr;
+    while (at != nullptr && IsRecordLine(FirstWord(at))) at = file->ReadLine(line, size, &readCode);
+    if (at == nullptr && readCode != 0) return readError();
+  }
+  return at;
+}
+
+int PCBPadstackTable::WriteSection(PCBItemContext* view, CManagedFile* file) const {
+  if (view == nullptr || file == nullptr) return -1;
+  if (int rc = file->Printf("%s\n", "*padStacks")) return rc;
+  for (const auto& item : m_items)
+    if (int rc = item->WriteRecord(view, file)) return rc;
+  return 0;
+}
+
+int PCBPadstackTable::WriteDsnAll(PCBItemContext* view, CManagedFile* file) const {
+  if (view == nullptr || file == nullptr) return -1;
+  for (const auto& item : m_items) {
+    for (int variant : {0, 1, -1})
+      if (int rc = item->WriteRoutePadstack(view->design, file, variant)) return rc;
+  }
+  return 0;
+}
+
+// --- pour geometry
+
+namespace {
+
+// 1 / cos 22.5 degrees: the corner radius of the octagon whose edges touch
+// a circle of radius 1. (The slightly smaller 1.08236822 would leave the
+// edges a few millionths of an inch inside the clearance.)
+constexpr double kOctagonCorner = 1.082392200292394;
+// The spoke test points lie this far beyond the clearance.
+constexpr double kSpokeReach = 0.002;
+
+void AppendOctagon(std::vector<PCBPoint>* out, double x, double y, double radius, double rotation) {
+  for (int i = 0; i < 8; ++i) {
+    double a = (rotation + 22.5 + 45.0 * i) * kPi / 180.0;
+    out->push_back(PCBPoint{x + radius * std::cos(a), y + radius * std::sin(a)});
+  }
+}
+
+bool InsideOutline(const std::vector<PCBPoint>& outline, double x, double y) {
+  bool inside = false;
+  const std::size_t n = outline.size();
+  for (std::size_t i = 0, j = n - 1; n >= 3 && i < n; j = i++) {
+    const PCBPoint& a = outline[i];
+    const PCBPoint& b = outline[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+int PCBPadstack::ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, double x, double y, double rotation,
+                                  const PCBLayer* layer, std::vector<PCBPoint>* out, double margin,
+                                  double padClearance, double holeClearance) const {
+  if (item == nullptr || layer == nullptr || out == nullptr || item->GetStartLayer() == nullptr ||
+      item->GetEndLayer() == nullptr) {
+    return 0;
+  }
+  const int at = layer->GetOrder();
+  const int first = item->GetStartLayer()->GetOrder();
+  const int last = item->GetEndLayer()->GetOrder();
+  if (at < std::min(first, last) || at > std::max(first, last)) return 0;
+  const PCBLayer* top = table != nullptr ? table->GetTop() : nullptr;
+  const PCBLayer* bottom = table != nullptr ? table->GetBottom() : nullptr;
+  if (removeUnusedInnerPads && top != nullptr && bottom != nullptr && top->GetOrder() < at &&
+      at < bottom->GetOrder() && !item->IsConnectedOn(layer, 0)) {
+    AppendOctagon(out, x, y,
+                  (margin + drillDiameter / 2.0 + std::max(drillClearance, holeClearance)) * kOctagonCorner, rotation);
+    return 8;
+  }
+  const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+  if (pad == nullptr) return 0;
+  const double c = std::max(padClearance, pad->clearance);
+  const std::int32_t shape = pad->shape.Get();
+  if ((shape == PCB_PAD_ROUND || shape == PCB_PAD_OVAL) && std::fabs(pad->width - pad->height) <= kClearanceTolerance) {
+    AppendOctagon(out, x, y, (margin + pad->width / 2.0 + c) * kOctagonCorner, rotation);
+    return 8;
+  }
+  const double hx = margin + pad->width / 2.0 + c;
+  const double hy = margin + pad->height / 2.0 + c;
+  const double corners[4][2] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+  for (const auto& corner : corners) {
+    double px = x + corner[0];
+    double py = y + corner[1];
+    Rotate(x, y, rotation, &px, &py);
+    out->push_back(PCBPoint{px, py});
+  }
+  return 4;
+}
+
+int PCBPadstack::ThermalSpokes(PCBPadItem* item, double x, double y, double rotation, const PCBLayer* layer,
+                               double margin, double padClearance, const std::vector<PCBPoint>& outline,
+                               std::uint8_t* spokeMask) const {
+  if (item == nullptr || layer == nullptr || !item->IsConnectedOn(layer, 0)) return 0;
+  const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
+  if (pad == nullptr) return 0;
+  const double l = std::max(pad->clearance, padClearance);
+  const bool round = pad->shape.Get() == PCB_PAD_ROUND;
+  double reachX = pad->width / 2.0 + margin + l + kSpokeReach;
+  const double reachY = pad->height / 2.0 + margin + l + kSpokeReach;
+  if (round) reachX *= kOctagonCorner;
+  // Round pads with spokes at 45 degrees take the diagonals (odd
+  // directions), every other pad the axes (even ones).
+  const int picked = round && pad->orientation > 0 ? 1 : 0;
+  const int order = layer->GetOrder();
+  for (int i = 0; i < 8; ++i) {
+    const double reach = !round && (i == 2 || i == 6) ? reachY : reachX;
+    const double a = (rotation + 45.0 * i) * kPi / 180.0;
+    if (i % 2 != picked) continue;
+    if (!InsideOutline(outline, x + reach * std::cos(a), y + reach * std::sin(a))) continue;
+    if (spokeMask != nullptr && order >= 0 && order < 64) spokeMask[order] |= static_cast<std::uint8_t>(1u << i);
+  }
+  return 8;
 }

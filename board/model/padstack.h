@@ -92,6 +92,18 @@ class PCBPadstack {
   // when there are none.
   PCBPadShapeList* GetSparePads() const { return m_sparePads.get(); }
 
+  // Gives the definition one pad per layer of the view's board, in the
+  // board's layer order: the [Top] and [Bottom] layers their own pad or
+  // the template's, every other signal layer the pad of its name or the
+  // template's. User-layer pads whose layer the board lacks are kept aside
+  // (GetSparePads) and come back when the board has that layer again. 1,
+  // or -1 without a view or layer table.
+  int ResolveLayers(PCBItemContext* view);
+  // 1 when a via cannot use the definition: no drill, or a pad on some
+  // layer of the view's board that is not round or not as high as wide;
+  // else 0.
+  int IsUnfitForVia(PCBItemContext* view) const;
+
   // Reads the "@padStack" record whose header line is in line (a buffer of
   // size bytes) and the "description:", "template:" and "onLayer:" lines
   // after it, into this definition (a new one). Only pads of [Top],
@@ -151,6 +163,27 @@ class PCBPadstack {
   int WriteRouteBlock(PCBDesign* design, CManagedFile* file, const char* name, PCBLayer* start,
                       PCBLayer* end) const;
 
+  // The outline a copper pour leaves around item (a pin or via at (x, y),
+  // turned by rotation degrees) on layer, grown by the pour's margin:
+  // an octagon (corners from rotation + 22.5 degrees in steps of 45) around
+  // the drill of an unconnected inner pad the definition removes, or
+  // around a round pad, or an even oval; the turned rectangle of any other
+  // pad. The clearance is never below padClearance (holeClearance for the
+  // drill). The points appended to out: 8, 4, or 0 when layer is outside
+  // the item's span or has no pad.
+  int ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, double x, double y, double rotation,
+                       const PCBLayer* layer, std::vector<PCBPoint>* out, double margin, double padClearance,
+                       double holeClearance) const;
+  // Which thermal spokes of item's pad on layer reach into the pour
+  // outline: round pads with spokes at 45 degrees are tried on the
+  // diagonals, other pads on the axes, at the pad's reach plus the margin,
+  // the clearance (not below padClearance) and 0.002. The bit of each
+  // direction that reaches in (0 at rotation, then every 45 degrees) is
+  // set in spokeMask[the layer's order] (orders below 64). 8 when tested,
+  // 0 when the item is not connected on layer or the layer has no pad.
+  int ThermalSpokes(PCBPadItem* item, double x, double y, double rotation, const PCBLayer* layer, double margin,
+                    double padClearance, const std::vector<PCBPoint>& outline, std::uint8_t* spokeMask) const;
+
   std::int32_t id = 0;
   double drillDiameter = 0.005;  // inches; 0: no drill
   double drillSecond = 0.0;      // the two values kept, read and written as they are
@@ -191,6 +224,33 @@ class PCBPadstackTable {
   PCBPadstack* FindById(std::int32_t id) const;
   // Appends a clone of every definition to other.
   void CopyAllTo(PCBPadstackTable* other) const;
+  // Takes a clone of every definition of other, in its order, resolved
+  // against the view's board; a definition of the same name (case aside)
+  // is replaced. 0, or -1 without other or view or when resolving fails.
+  int Merge(PCBPadstackTable* other, PCBItemContext* view);
+  // Resolves every definition (ResolveLayers): the number that answered
+  // non-zero.
+  int ResolveAll(PCBItemContext* view);
+  // Orders the definitions by name, case aside.
+  void SortByName();
+
+  // Reads the "*padStacks" section whose line is in line (a buffer of size
+  // bytes): every "@padStack" record after it is read (PCBPadstack::Read)
+  // and appended. A record that fails is reported, left out with the rest
+  // of its lines, and the section goes on with the next record; so a
+  // broken definition never turns the ones after it into defaults. Answers
+  // the line that ended the section (null at the end of the file); *status
+  // is 0, or the code of the first record left out or of the fault that
+  // ended the section.
+  char* ReadSection(PCBItemContext* view, CManagedFile* file, char* line, int size, int* status);
+  // The "*padStacks" line and every definition's record in table order. 0,
+  // or the first write error (nothing more is written); -1 without a view
+  // or file.
+  int WriteSection(PCBItemContext* view, CManagedFile* file) const;
+  // Every definition's padstacks of the autorouter's design file: the
+  // through one, the top-side and the bottom-side one. 0, or the first
+  // write error.
+  int WriteDsnAll(PCBItemContext* view, CManagedFile* file) const;
 
   std::int32_t GetCounter() const { return m_counter; }
   void SetCounter(std::int32_t counter) { m_counter = counter; }

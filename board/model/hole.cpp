@@ -1,0 +1,492 @@
+// The hole: its record in both forms, its autorouter keepouts, its pick and
+// move answers, its clearance octagon and its rule-check shapes.
+#include "board/model/hole.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/geometry/placement.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/drag_outlines.h"
+#include "board/model/drc_rules.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_units.h"
+#include "board/model/pick_filter.h"
+#include "board/model/shape_records.h"
+#include "board/model/token_reader.h"
+#include "common/managedfile.h"
+#include "common/ptrlist.h"
+
+namespace {
+
+// A record word: a layer name or a number.
+constexpr int kWordSize = 128;
+// 1 / cos 22.5 degrees: the octagon's edges touch the circle it is drawn
+// around. (The slightly smaller 1.08236822 leaves the edges inside the
+// circle, a few millionths of an inch short of the clearance.)
+constexpr double kOctagonFactor = 1.082392200292394;
+constexpr double kPi = 3.14159265358979323846;
+
+PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
+  if (ctx == nullptr) return nullptr;
+  if (ctx->layers != nullptr) return ctx->layers;
+  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
+}
+
+double Minimum(PCBDesign* design, int which) {
+  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
+}
+
+PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
+
+// A footprint names a layer by its kind's bracketed name ("[Top]").
+PCBLayer* FindByFootprintName(const PCBLayerTable* table, const char* name) {
+  for (int i = 0; i < table->GetListCount(); ++i) {
+    PCBLayer* layer = table->GetListAt(i);
+    if (strcasecmp(layer->KindKeyword(), name) == 0) return layer;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+PCBHole::PCBHole(double x, double y, double angle, double diameter, double clearance, PCBLayer* start,
+                 PCBLayer* end)
+    : PCBPadItem(x, y, 0, start, end, angle), diameter(diameter), clearance(clearance) {}
+
+PCBHole::~PCBHole() { FreeCheckShapes(); }
+
+PCBPoint PCBHole::PositionIn(const PCBItemContext* ctx) const {
+  if (ctx == nullptr) return PCBPoint{m_x, m_y};
+  const double c = ctx->cosine;
+  const double s = ctx->sine;
+  return PCBPoint{(c * m_x - s * m_y) * (ctx->mirror ? -1.0 : 1.0) + ctx->originX, c * m_y + s * m_x + ctx->originY};
+}
+
+int PCBHole::OrderOf(const PCBLayerTable* table, const PCBLayer* layer) {
+  if (table == nullptr || layer == nullptr) return -1;
+  for (int i = 0; i < table->GetListCount(); ++i)
+    if (table->GetListAt(i) == layer) return i;
+  return -1;
+}
+
+int PCBHole::WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const {
+  const int at = OrderOf(table, layer);
+  const int first = OrderOf(table, m_startLayer);
+  const int last = OrderOf(table, m_endLayer);
+  return at >= 0 && first >= 0 && last >= 0 && std::min(first, last) <= at && at <= std::max(first, last);
+}
+
+// --- the record ------------------------------------------------------------------------------
+
+char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (line == nullptr || size <= 0) return nullptr;
+  char word[kWordSize];
+  int position = 0;
+  // A word too long for its buffer is the record's fault like a missing one.
+  auto token = [&]() -> bool {
+    int got = GetToken(word, sizeof word, line, &position);
+    return got > 0 && got < kWordSize;
+  };
+  if (token()) inFootprint = strcasecmp(word, "*hole") == 0 ? 0 : 1;
+  std::string names[2];
+  for (std::string& name : names) {
+    if (code == 0 && token())
+      name = word;
+    else
+      code = BOARD_MSG_HOLE_END_OF_LINE;
+  }
+  double numbers[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && code == 0; ++i) {
+    if (token())
+      numbers[i] = std::atof(word);
+    else if (i < 3)
+      code = BOARD_MSG_HOLE_END_OF_LINE;
+    else
+      break;
+  }
+  if (code == 0) {
+    m_x = numbers[0];
+    m_y = numbers[1];
+    diameter = numbers[2];
+    clearance = numbers[3];
+    PCBLayerTable* table = LayersOf(ctx);
+    PCBLayer* found[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2 && table != nullptr; ++i)
+      found[i] = inFootprint ? FindByFootprintName(table, names[i].c_str()) : table->FindByName(names[i].c_str(), 1);
+    if (found[0] == nullptr || found[1] == nullptr)
+      code = BOARD_MSG_HOLE_NO_LAYERS;
+    else
+      SetLayers(found[0], found[1]);
+  }
+  if (file == nullptr) return nullptr;
+  int readCode = 0;
+  return file->ReadLine(line, size, &readCode);
+}
+
+int PCBHole::WriteRecord(PCBItemContext*, CManagedFile* file) {
+  if (file == nullptr || m_startLayer == nullptr || m_endLayer == nullptr) return -1;
+  auto name = [this](const PCBLayer* layer) { return inFootprint ? layer->KindKeyword() : layer->GetName(); };
+  return file->Printf("%shole %s %s %g %g %g %g\n", inFootprint ? "" : "*", name(m_startLayer), name(m_endLayer), m_x,
+                      m_y, diameter, clearance);
+}
+
+int PCBHole::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
+  PCBLayerTable* table = LayersOf(ctx);
+  if (table == nullptr || file == nullptr) return 0;
+  const char* prefix = inFootprint ? "      " : "    ";
+  PCBLayer* first = m_startLayer;
+  if (first != nullptr && !first->IsSignal()) first = table->NextRoutable(first, 1, 1);
+  PCBLayer* last = m_endLayer;
+  if (last != nullptr && !last->IsSignal()) last = table->PrevRoutable(last, 1, 1);
+  if (first == nullptr) return 0;
+  const double size = diameter + 2.0 * std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
+  int rc = 0;
+  for (PCBLayer* layer = first; layer != nullptr; layer = table->NextRoutable(layer, 1, 1)) {
+    rc = file->Printf("%s(keepout (circle %s %.6f  %.6f %.6f))\n", prefix, layer->GetName(), size, m_x, m_y);
+    if (rc != 0 || layer == last) break;
+  }
+  return rc;
+}
+
+// --- geometry --------------------------------------------------------------------------------
+
+double PCBHole::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
+  if (point == nullptr || ctx == nullptr) return kPCBNoDistance;
+  m_context.ResetPick();
+  m_context.hitItem = this;
+  return PickDistanceIn(&m_context, point);
+}
+
+double PCBHole::PickDistanceIn(PCBItemContext* ctx, const PCBPoint* point) {
+  if (point == nullptr) return kPCBNoDistance;
+  const PCBPoint at = PositionIn(ctx);
+  const double d = std::max(0.0, std::hypot(point->x - at.x, point->y - at.y) - diameter / 2.0);
+  if (ctx != nullptr) ctx->OfferHit(this, d);
+  return d;
+}
+
+int PCBHole::PickInRect(const PCBPickFilter*, const PCBRect* rect) {
+  ClearPicked();
+  if (!IsPickable()) return 0;
+  return PickInRectIn(&m_context, rect);
+}
+
+int PCBHole::PickInRectIn(PCBItemContext* ctx, const PCBRect* rect) {
+  if (rect == nullptr) return 0;
+  const PCBPoint at = PositionIn(ctx);
+  const double r = diameter / 2.0;
+  const double lo = std::min(rect->bottom, rect->top);
+  const double hi = std::max(rect->bottom, rect->top);
+  const bool inside = at.x + r <= rect->right && at.x - r >= rect->left && at.y + r <= hi && at.y - r >= lo;
+  if (!inside) return 0;
+  *GetFlagWord() |= PCB_PICKED;
+  return 1;
+}
+
+void PCBHole::NearestPoint(int, PCBPoint* point) {
+  if (point == nullptr) return;
+  *point = PositionIn(&m_context);
+}
+
+namespace {
+
+// Filter bits only holes read: holes are admitted, and layers that are not
+// displayed count as shown.
+constexpr std::uint32_t kPickHoles = 0x80;
+constexpr std::uint32_t kPickHiddenLayers = 0x8000;
+
+}  // namespace
+
+int PCBHole::PassesFilter(const PCBPickFilter* filter) { return PassesFilterIn(&m_context, filter); }
+
+int PCBHole::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  const std::uint32_t word = filter != nullptr ? filter->word : 0;
+  const PCBLayer* current = filter != nullptr ? filter->currentLayer : nullptr;
+  if (current == nullptr && ctx != nullptr && ctx->canvas != nullptr) current = ctx->canvas->currentLayer;
+  const int a = current != nullptr ? current->GetIndex() : -1;
+  const int b = m_startLayer != nullptr ? m_startLayer->GetIndex() : -1;
+  const int c = m_endLayer != nullptr ? m_endLayer->GetIndex() : -1;
+  bool pickable = false;
+  if (word & PCB_PICK_CURRENT_LAYER) {
+    pickable = a >= 0 && (a == b || a == c);
+  } else {
+    const PCBLayerTable* table = LayersOf(ctx != nullptr ? ctx : &m_context);
+    const bool shows = table != nullptr && table->FirstDisplayed() >= 0 && b <= table->LastDisplayed() &&
+                       c >= table->FirstDisplayed();
+    const bool byKind = (word & PCB_PICK_ACTIVE) != 0;
+    const bool seen = (byKind && (word & kPickHiddenLayers)) || shows;
+    const bool admitted = !byKind || ((word & (PCB_PICK_ALL_KINDS | kPickHoles)) &&
+                                      (!(word & PCB_PICK_CURRENT_LAYER_IF_ACTIVE) || (b <= a && a <= c)));
+    pickable = seen && admitted;
+  }
+  if (pickable)
+    m_state |= PCB_PICKABLE;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_PICKABLE);
+  return pickable ? 1 : 0;
+}
+
+void PCBHole::GrowExtent(PCBItemContext* ctx) {
+  if (ctx == nullptr) return;
+  const bool selectedOnly = ctx->highlightOnly || (ctx->canvas != nullptr && ctx->canvas->highlightOnly);
+  if (selectedOnly && !IsSelected()) return;
+  const PCBPoint at = PositionIn(ctx);
+  const double r = diameter / 2.0;
+  PCBRect box;
+  box.left = at.x - r;
+  box.right = at.x + r;
+  box.bottom = at.y - r;
+  box.top = at.y + r;
+  ctx->GrowExtentBy(box);
+}
+
+int PCBHole::Duplicate(int, const PCBPlacement*, PCBItem** out) {
+  if (out == nullptr) return -1;
+  *out = Clone();
+  return 0;
+}
+
+void PCBHole::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  if (list == nullptr) return;
+  PCBPoint origin;
+  if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
+  PCBArcShape circle;
+  const PCBPoint at = PositionIn(&m_context);
+  circle.cx = at.x;
+  circle.cy = at.y;
+  circle.r = diameter / 2.0;
+  circle.startAngle = 0.0;
+  circle.endAngle = 360.0;
+  list->outlines.push_back(std::make_unique<PCBDragArc>(circle, transform != nullptr ? &origin : nullptr, 1));
+}
+
+void PCBHole::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  if (IsSelected()) AddShapes(unused, list, transform);
+}
+
+void PCBHole::Transform(const PCBPlacement* transform) {
+  if (transform == nullptr) return;
+  PCBPoint at{m_x, m_y};
+  at.Transform(transform);
+  m_x = at.x;
+  m_y = at.y;
+}
+
+void PCBHole::Translate(double dx, double dy) {
+  PCBPlacement shift;
+  shift.dx = dx;
+  shift.dy = dy;
+  Transform(&shift);
+}
+
+PCBItem* PCBHole::Clone() {
+  auto* copy = new PCBHole(m_x, m_y, m_angle, diameter, clearance, m_startLayer, m_endLayer);
+  copy->m_state = m_state & ~static_cast<std::uint32_t>(PCB_FLAGGED);
+  copy->inFootprint = inFootprint;
+  copy->m_context = m_context;
+  copy->m_owner = m_owner;
+  return copy;
+}
+
+int PCBHole::IsMarked() { return (m_state & PCB_FIXED) ? 1 : 0; }
+
+int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std::vector<PCBPoint>* polygon,
+                                 double extra) {
+  if (polygon == nullptr || !WithinSpan(LayersOf(ctx), layer)) return 0;
+  const PCBPoint at = PositionIn(ctx);
+  const double r =
+      (diameter / 2.0 + std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kOctagonFactor;
+  const std::size_t firstCorner = polygon->size();
+  for (int i = 0; i < 8; ++i) {
+    const double a = (22.5 + 45.0 * i) * kPi / 180.0;
+    polygon->push_back(PCBPoint{at.x + r * std::cos(a), at.y + r * std::sin(a)});
+  }
+  polygon->push_back((*polygon)[firstCorner]);
+  return 1;
+}
+
+// --- rule check ------------------------------------------------------------------------------
+
+PCBCheckShape* PCBHole::NewCircleShape(PCBDesign*, const PCBPoint& at, double shapeClearance) {
+  auto* shape = new PCBCheckShape();
+  m_circles.push_back(std::make_unique<PCBCheckCircle>());
+  shape->circle = m_circles.back().get();
+  const double r = diameter / 2.0;
+  shape->SetCircle(at.x, at.y, r);
+  shape->xMin = at.x - r;
+  shape->xMax = at.x + r;
+  shape->yMin = at.y - r;
+  shape->yMax = at.y + r;
+  shape->kind = PCB_CHECK_PLAIN_SECOND;
+  shape->active = 1;
+  shape->subKind = 0;
+  shape->startLayer = m_startLayer;
+  shape->endLayer = m_endLayer;
+  shape->owner = this;
+  shape->clearance = shapeClearance;
+  return shape;
+}
+
+CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
+  if (m_checkShapes != nullptr) return m_checkShapes.get();
+  PCBDesign* design = DesignOf(ctx);
+  m_checkShapes = std::make_unique<CPtrDList>();
+  const double c = std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE),
+                             Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  PCBCheckShape* shape = NewCircleShape(design, PositionIn(&m_context), c);
+  shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
+  shape->item = this;
+  m_checkShapes->AddTail(shape);
+  return m_checkShapes.get();
+}
+
+void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner) {
+  if (list == nullptr) return;
+  const double c = std::max(clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE));
+  PCBCheckShape* shape = NewCircleShape(design, PositionIn(owner), c);
+  shape->canvas = owner != nullptr ? owner->canvas : nullptr;
+  shape->item = this;
+  list->AddTail(shape);
+}
+
+void PCBHole::FreeCheckShapes() {
+  if (m_checkShapes == nullptr) return;
+  CheckShapeIter(m_checkShapes.get()).DeleteAll();
+  m_checkShapes.reset();
+}
+
+int PCBHole::InsidePolygon(int flag, const PCBLayer* layer, const std::vector<PCBPoint>* polygon) {
+  if (!flag || layer == nullptr || polygon == nullptr || polygon->size() < 3) return 0;
+  if (!WithinSpan(LayersOf(&m_context), layer)) return 0;
+  const PCBPoint at = PositionIn(&m_context);
+  bool inside = false;
+  const std::size_t n = polygon->size();
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const PCBPoint& a = (*polygon)[i];
+    const PCBPoint& b = (*polygon)[j];
+    if ((a.y > at.y) != (b.y > at.y) && at.x < (b.x - a.x) * (at.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside ? 1 : 0;
+}
+
+// --- properties ----------------------------------------------------------------------------
+
+namespace {
+
+const int kHoleKeys[] = {PCBKey::HOLE_DIAMETER, PCBKey::HOLE_CLEARANCE,   PCBKey::HOLE_X,
+                         PCBKey::HOLE_Y,        PCBKey::HOLE_START_LAYER, PCBKey::HOLE_END_LAYER};
+
+std::string Length(PCBUnits* units, double inches) {
+  char text[101] = "";
+  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
+  return text;
+}
+
+void Fill(PCBAttribute* attr, const char* value, int length, int readOnly) {
+  attr->SetValue(value);
+  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+  attr->SetName("");
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+}
+
+}  // namespace
+
+int PCBHole::GetProperty(PCBAttribute* attr) { return GetPropertyIn(nullptr, attr); }
+
+int PCBHole::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  PCBUnits* units = ctx != nullptr ? ctx->units : nullptr;
+  attr->Flag(PCB_MARK_CLEAR, PCB_MARK_ALL);
+  // The coordinates are the board's, through the hole's own context.
+  PCBItemContext own = m_context;
+  own.canvas = nullptr;
+  const PCBPoint at = PositionIn(&own);
+  switch (attr->GetKey()) {
+    case PCBKey::HOLE_DIAMETER: Fill(attr, Length(units, diameter).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_CLEARANCE: Fill(attr, Length(units, clearance).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_X: Fill(attr, Length(units, at.x).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_Y: Fill(attr, Length(units, at.y).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_START_LAYER:
+      Fill(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
+      return 1;
+    case PCBKey::HOLE_END_LAYER:
+      Fill(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
+      return 1;
+    default: return 0;
+  }
+}
+
+int PCBHole::SetProperty(PCBAttribute* attr) { return SetPropertyIn(nullptr, attr); }
+
+int PCBHole::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
+  if (attr == nullptr) return 0;
+  PCBUnits* units = ctx != nullptr ? ctx->units : nullptr;
+  const int key = attr->GetKey();
+  double* length = key == PCBKey::HOLE_DIAMETER ? &diameter : key == PCBKey::HOLE_CLEARANCE ? &clearance : nullptr;
+  const bool holeKey = length != nullptr || key == PCBKey::HOLE_X || key == PCBKey::HOLE_Y ||
+                       key == PCBKey::HOLE_START_LAYER || key == PCBKey::HOLE_END_LAYER;
+  if (!holeKey) {
+    attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_PROPERTY);
+    return 0;
+  }
+  attr->SetName("");
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+  // The layers and the position are not changed through properties.
+  if (length == nullptr) return 0;
+  const char* text = attr->GetValue();
+  *length = (units != nullptr ? units : GetBoardUnits())->ParseLength(text != nullptr ? text : "");
+  attr->SetValue("");
+  return 1;
+}
+
+int PCBHole::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
+  if (keys != nullptr) *keys = kHoleKeys;
+  if (count != nullptr) *count = static_cast<int>(sizeof kHoleKeys / sizeof kHoleKeys[0]);
+  if (list != nullptr) *list = nullptr;
+  return 0;
+}
+
+// --- find list -------------------------------------------------------------------------------
+
+int PCBHole::Describe(int room, char** text) {
+  if (text == nullptr) return 0;
+  const char* format = "%s %f %f %f %f";
+  int needed = std::snprintf(nullptr, 0, format, "HOLE", m_x, m_y, diameter, clearance);
+  if (needed < 0) return 0;
+  if (*text == nullptr) {
+    char* line = static_cast<char*>(std::malloc(static_cast<std::size_t>(needed) + 1));
+    if (line == nullptr) return 0;
+    std::snprintf(line, static_cast<std::size_t>(needed) + 1, format, "HOLE", m_x, m_y, diameter, clearance);
+    *text = line;
+    return 1;
+  }
+  if (room <= 0) return 0;
+  std::snprintf(*text, static_cast<std::size_t>(room), format, "HOLE", m_x, m_y, diameter, clearance);
+  return 1;
+}
+
+int PCBHole::MatchDescription(const char* text, int, PCBItem** out) {
+  if (text == nullptr) return 0;
+  char* line = nullptr;
+  if (!Describe(0, &line)) return 0;
+  const bool matches = std::strcmp(text, line) == 0;
+  std::free(line);
+  if (!matches) return 0;
+  if (out != nullptr) *out = this;
+  return 1;
+}

@@ -1,0 +1,146 @@
+// A drilled hole without copper and without net: a mounting or tooling
+// hole. One class serves both places a hole lives: a top-level item of a
+// board ("*hole" record, layers named by their own names) and a graphic of
+// a footprint ("hole" record, layers named by their kind's bracketed
+// name). A hole spans a range of layers and keeps copper at its clearance;
+// the autorouter sees it as a keepout circle on every routing layer of its
+// span, the rule check and area fills as a circle check shape or an
+// octagon around it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/model/check_shape.h"
+#include "board/model/pad_item.h"
+#include "board/model/pcb_item_context.h"
+
+class CPtrDList;
+
+// The hole record's reading faults (texts in holes.kres; 10258 is the
+// board reader's, layers.kres).
+enum PCBHoleMessage : int {
+  BOARD_MSG_HOLE_NO_LAYERS = 10256,   // "Layers could not be found for hole"
+  BOARD_MSG_HOLE_END_OF_LINE = 10258, // "Unexpected end of line during file readin"
+};
+
+class PCBHole : public PCBPadItem {
+ public:
+  // Everything zero: the reader fills it in.
+  PCBHole() = default;
+  PCBHole(double x, double y, double angle, double diameter, double clearance, PCBLayer* start, PCBLayer* end);
+  ~PCBHole() override;
+  PCBHole& operator=(const PCBHole&) = delete;
+
+  double diameter = 0.0;
+  // Distance copper keeps from the hole's edge.
+  double clearance = 0.0;
+  // 1 for a hole of a footprint: its record keyword and layer names.
+  int inFootprint = 0;
+
+  PCBItemContext* GetContext() { return &m_context; }
+
+  // The position through ctx (a component's placement for a footprint
+  // hole; the identity for a board hole or a null ctx).
+  PCBPoint PositionIn(const PCBItemContext* ctx) const;
+
+  // --- the record
+  // Reads "*hole" (a board hole) or "hole" (a footprint's): start and end
+  // layer, x, y, diameter and an optional clearance. *status: 0, 10258 for
+  // a missing field, 10256 when a layer is not in the design's table; the
+  // hole tells no fault itself, its reader reports and discards it.
+  // Answers the next line.
+  char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // One keepout circle per routing layer of the span, sized by the larger
+  // of the clearance and the design's drill minimum. The last write's
+  // result (0 when nothing was written).
+  int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) override;
+
+  // --- geometry
+  // Distance from the point to the hole's edge (0 inside); the pick
+  // context's best is lowered to it.
+  double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
+  double PickDistanceIn(PCBItemContext* ctx, const PCBPoint* point);
+  // The whole circle inside rect marks the hole picked; only a pickable
+  // hole is tested.
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  int PickInRectIn(PCBItemContext* ctx, const PCBRect* rect);
+  void NearestPoint(int flag, PCBPoint* point) override;
+  // Whether the filter lets the hole be picked (the pickable flag, also
+  // answered): on the current layer only, the current layer must be an end
+  // of the span; otherwise the span must show and, under an active filter,
+  // holes must be admitted, within the span when the filter keeps to the
+  // current layer.
+  int PassesFilter(const PCBPickFilter* filter) override;
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // The box position +- diameter/2 through ctx, when the hole is selected
+  // or the walk takes every item.
+  void GrowExtent(PCBItemContext* ctx) override;
+  // A clone into out; -1 without out.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // A full circle of the drill at the position, following the snapped
+  // cursor, into list->outlines (the drag origin is the placement's); the
+  // selected form only for a selected hole.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  void Transform(const PCBPlacement* transform) override;
+  // Moves the hole by (-dx, -dy), the placement's convention.
+  void Translate(double dx, double dy) override;
+  PCBItem* Clone() override;
+  int IsHole() override { return 1; }
+  int IsMarked() override;
+
+  // The clearance octagon appended to polygon (closed: the first corner
+  // again at the end) when layer lies within the span: corner radius
+  // (diameter/2 + max(clearance, design's copper minimum) + extra) over
+  // cos 22.5 degrees, corners from 22.5 degrees in steps of 45. 1 when
+  // added.
+  int AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std::vector<PCBPoint>* polygon, double extra);
+
+  // --- rule check
+  // The cached list of the hole's check shapes (one circle), made on first
+  // use: clearance the largest of the hole's and the design's copper and
+  // drill minimums.
+  CPtrDList* GetCheckShapes(PCBItemContext* ctx);
+  // Appends a circle check shape at the position through owner's context,
+  // clearance the larger of the hole's and the design's copper minimum.
+  void AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner);
+  void FreeCheckShapes();
+  // 1 when layer lies within the span and the position inside polygon.
+  int InsidePolygon(int flag, const PCBLayer* layer, const std::vector<PCBPoint>* polygon);
+
+  // --- properties: "HOLE_DIAMETER", "HOLE_CLEARANCE" (lengths that can be
+  // set), "HOLE_X", "HOLE_Y" (on the board, read-only lengths),
+  // "HOLE_START_LAYER", "HOLE_END_LAYER" (read-only names).
+  int GetProperty(PCBAttribute* attr) override;
+  int GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int SetProperty(PCBAttribute* attr) override;
+  int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  // The six keys in that order; no attribute list.
+  int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
+
+  // --- find list
+  // "HOLE x y diameter clearance".
+  int Describe(int room, char** text) override;
+  int MatchDescription(const char* text, int unused, PCBItem** out) override;
+
+  void SetEditLevel(std::int32_t level) override { m_level = level; }
+  std::int32_t GetEditLevel() override { return m_level; }
+  void SetLink(PCBItem* previous) override { m_source = previous; }
+  PCBItem* GetLink() override { return m_source; }
+
+ private:
+  PCBCheckShape* NewCircleShape(PCBDesign* design, const PCBPoint& at, double clearance);
+  // Index of a layer in the table's list (-1 when not there).
+  static int OrderOf(const PCBLayerTable* table, const PCBLayer* layer);
+  int WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const;
+
+  PCBItemContext m_context;
+  PCBItem* m_source = nullptr;
+  std::int32_t m_level = 0;
+  std::unique_ptr<CPtrDList> m_checkShapes;
+  // The circles the hole's check shapes refer to.
+  std::vector<std::unique_ptr<PCBCheckCircle>> m_circles;
+};
