@@ -69,6 +69,18 @@ std::vector<PCBConnectionEnd> EndsAtPins(PolyItemIter* pins) {
   return ends;
 }
 
+// A list of the version's own with a copy of every attribute of list
+// (empty for none); null when the copy failed, nothing left over.
+PCBAttributeList* CopyOfAttributes(PCBAttributeList* list) {
+  auto* own = new PCBAttributeList;
+  if (list != nullptr && list->CopyAllTo(own) != 0) {
+    own->DeleteAll();
+    delete own;
+    return nullptr;
+  }
+  return own;
+}
+
 }  // namespace
 
 PCBNet* PCBNet::NewVersionShell() {
@@ -334,12 +346,8 @@ int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
     return 0;
   }
   if ((m_attributes != nullptr && m_attributes->AnySelected()) || connections == 0) {
-    auto* own = new PCBAttributeList;
-    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
-      own->DeleteAll();
-      delete own;
-      return -1;
-    }
+    PCBAttributeList* own = CopyOfAttributes(m_attributes);
+    if (own == nullptr) return -1;
     version->m_attributes = own;
     version->m_name = nullptr;
     version->RefreshAttributes();
@@ -371,12 +379,8 @@ int PCBNet::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBIt
     forTheNet = attr->GetKey() == 0 || GetPropertyIn(ctx, &probe) != 0;
   }
   if (forTheNet) {
-    auto* own = new PCBAttributeList;
-    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
-      own->DeleteAll();
-      delete own;
-      return -1;
-    }
+    PCBAttributeList* own = CopyOfAttributes(m_attributes);
+    if (own == nullptr) return -1;
     version->m_attributes = own;
     version->m_name = nullptr;
     version->RefreshAttributes();
