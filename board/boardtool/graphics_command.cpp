@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-#include "common/tempfile.h"
-
-namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
-
-}  // namespace
 
 int RunGraphics(const BoardToolArgs& args) {
   if (args.size() != 2) return -1;
@@ -36,7 +29,7 @@ int RunGraphics(const BoardToolArgs& args) {
   PCBItemContext ctx;
   ctx.layers = &table;
   std::vector<std::unique_ptr<PCBItem>> items;
-  char line[kLineSize];
+  char line[kBoardToolLineSize];
   int code = 0;
   int refused = 0;
   char* at = in.ReadLine(line, sizeof line, &code);
@@ -62,16 +55,12 @@ int RunGraphics(const BoardToolArgs& args) {
   }
   if (code != 0) return BoardToolFail(static_cast<unsigned>(code), inPath);
 
-  std::unique_ptr<CManagedFile> out;
-  if (int rc = OpenReplacementFile(outPath.c_str(), "wb", &out, "grf", true))
-    return BoardToolFail(static_cast<unsigned>(rc), outPath);
-  int failed = 0;
-  for (const auto& item : items)
-    if ((failed = item->WriteRecord(&ctx, out.get())) != 0) break;
-  if (failed != 0) {
-    DiscardReplacementFile(&out);
-    return BoardToolFail(FILE_ERR_DISK_FULL, outPath);
-  }
-  if (int rc = CommitReplacementFile(&out, outPath.c_str())) return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  if (int rc = WriteBoardToolFile(outPath, "grf", [&](CManagedFile* out) {
+        int failed = 0;
+        for (const auto& item : items)
+          if ((failed = item->WriteRecord(&ctx, out)) != 0) break;
+        return failed;
+      }))
+    return rc;
   return refused != 0 ? 2 : 0;
 }

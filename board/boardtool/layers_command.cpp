@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/layer_table.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
@@ -14,30 +15,15 @@
 
 namespace {
 
-constexpr int kLineSize = 1024;
-
 // Every "*Layers" section of the file into the table: 0, or the first
 // status a section gave (its reports are already on standard error).
 int ReadBoard(const std::string& path, PCBLayerTable* table) {
-  CManagedFile file(CPathName(path.c_str()), "rb");
-  if (file.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, path);
-  char line[kLineSize];
-  int code = 0;
-  int first = 0;
-  char* at = file.ReadLine(line, sizeof line, &code);
-  while (at != nullptr) {
+  return ReadBoardToolFile(path, [&](CManagedFile* file, char** at, int size, int* status) {
     // A line that starts no section is passed over.
-    if (strncasecmp(at, "*Layers", 7) != 0) {
-      at = file.ReadLine(line, sizeof line, &code);
-      continue;
-    }
-    int status = 0;
-    at = table->ReadSection(nullptr, &file, at, sizeof line, &status);
-    if (first == 0) first = status;
-  }
-  if (first == 0 && code != 0) first = code;
-  if (first != 0) return BoardToolFail(static_cast<unsigned>(first), "(" + path + ")");
-  return 0;
+    if (strncasecmp(*at, "*Layers", 7) != 0) return false;
+    *at = table->ReadSection(nullptr, file, *at, size, status);
+    return true;
+  });
 }
 
 // The sections written to a fresh temporary file, then copied to standard

@@ -11,27 +11,16 @@
 #include <vector>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
-#include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-#include "common/tempfile.h"
 
 namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
-
-bool FirstWordIs(const char* line, const char* word) {
-  char first[32] = "";
-  int position = 0;
-  GetToken(first, sizeof first, line, &position);
-  return strcasecmp(first, word) == 0;
-}
 
 // The node lines of a net: "<net> seg <n> <start node> <end node>" per
 // segment and "<net> via <n> <node>" per via, in the order written.
@@ -60,8 +49,6 @@ int RunNetRepair(const BoardToolArgs& args) {
   if (args.size() != 2) return -1;
   const std::string& inPath = args[0];
   const std::string& outPath = args[1];
-  CManagedFile in(CPathName(inPath.c_str()), "rb");
-  if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
 
   PCBLayerTable table(0, 1);
   PCBDesign design;
@@ -73,26 +60,20 @@ int RunNetRepair(const BoardToolArgs& args) {
   ctx.design = &design;
   ctx.canvas = &canvas;
   std::vector<std::unique_ptr<PCBNet>> nets;
-  char line[kLineSize];
-  int code = 0;
-  int first = 0;
-  char* at = in.ReadLine(line, sizeof line, &code);
-  while (at != nullptr) {
-    int status = 0;
-    if (strncasecmp(at, "*Layers", 7) == 0) {
-      at = table.ReadSection(&ctx, &in, at, sizeof line, &status);
-    } else if (FirstWordIs(at, "*net")) {
-      auto net = std::make_unique<PCBNet>();
-      at = net->ReadRecord(&ctx, &in, at, sizeof line, &status);
-      if (status == 0) nets.push_back(std::move(net));
-    } else {
-      at = in.ReadLine(line, sizeof line, &code);
-    }
-    if (first == 0) first = status;
-  }
-  if (first == 0 && code != 0) first = code;
   // The readers told each fault on standard error; nothing is written.
-  if (first != 0) return BoardToolFail(static_cast<unsigned>(first), "(" + inPath + ")");
+  if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {
+        if (strncasecmp(*at, "*Layers", 7) == 0) {
+          *at = table.ReadSection(&ctx, in, *at, size, status);
+        } else if (FirstWordIs(*at, "*net")) {
+          auto net = std::make_unique<PCBNet>();
+          *at = net->ReadRecord(&ctx, in, *at, size, status);
+          if (*status == 0) nets.push_back(std::move(net));
+        } else {
+          return false;
+        }
+        return true;
+      }))
+    return rc;
 
   // As after a board is read: the layers numbered in their table's order,
   // which is how spans and "same layer" are told.
@@ -104,17 +85,13 @@ int RunNetRepair(const BoardToolArgs& args) {
     nodes += NodeLines(net.get());
   }
 
-  std::unique_ptr<CManagedFile> out;
-  if (int rc = OpenReplacementFile(outPath.c_str(), "wb", &out, "net", true))
-    return BoardToolFail(static_cast<unsigned>(rc), outPath);
-  int failed = 0;
-  for (const auto& net : nets)
-    if ((failed = net->WriteRecord(&ctx, out.get())) != 0) break;
-  if (failed != 0) {
-    DiscardReplacementFile(&out);
-    return BoardToolFail(FILE_ERR_DISK_FULL, outPath);
-  }
-  if (int rc = CommitReplacementFile(&out, outPath.c_str())) return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  if (int rc = WriteBoardToolFile(outPath, "net", [&](CManagedFile* out) {
+        int failed = 0;
+        for (const auto& net : nets)
+          if ((failed = net->WriteRecord(&ctx, out)) != 0) break;
+        return failed;
+      }))
+    return rc;
   if (std::fwrite(nodes.data(), 1, nodes.size(), stdout) != nodes.size() || std::fflush(stdout) != 0)
     return BoardToolFail(FILE_ERR_DISK_FULL, "standard output");
   return 0;

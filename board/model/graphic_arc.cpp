@@ -30,6 +30,18 @@ double IntoTurn(double a) {
   return a;
 }
 
+// The arc as a shape of the geometry kernel, to drag or transform.
+PCBArcShape ShapeOf(const PCBGraphicArc& arc) {
+  PCBArcShape shape;
+  shape.cx = arc.cx;
+  shape.cy = arc.cy;
+  shape.r = arc.radius;
+  shape.startAngle = arc.startAngle;
+  shape.endAngle = arc.endAngle;
+  shape.width = arc.width;
+  return shape;
+}
+
 }  // namespace
 
 PCBGraphicArc::PCBGraphicArc(double x, double y, double r, double start, double end, double w, PCBLayer* on)
@@ -95,25 +107,13 @@ PCBRect PCBGraphicArc::OwnBox() const {
 }
 
 int PCBGraphicArc::AddOwnOutlines(PCBShapeList* list, const PCBPoint* origin) {
-  PCBArcShape shape;
-  shape.cx = cx;
-  shape.cy = cy;
-  shape.r = radius;
-  shape.startAngle = startAngle;
-  shape.endAngle = endAngle;
-  shape.width = width;
+  PCBArcShape shape = ShapeOf(*this);
   list->outlines.push_back(std::make_unique<PCBDragArc>(shape, origin, 1));
   return 0;
 }
 
 void PCBGraphicArc::TransformOwn(const PCBPlacement* transform) {
-  PCBArcShape shape;
-  shape.cx = cx;
-  shape.cy = cy;
-  shape.r = radius;
-  shape.startAngle = startAngle;
-  shape.endAngle = endAngle;
-  shape.width = width;
+  PCBArcShape shape = ShapeOf(*this);
   shape.Transform(transform);
   cx = shape.cx;
   cy = shape.cy;

@@ -75,20 +75,6 @@ int SetWidthOrLayer(PCBGraphicItem* item, PCBUnits* units, PCBAttribute* attr) {
   }
 }
 
-int LayerColourChanges(const PCBLayer* layer, PCBPen* pen, int coloursOverridden) {
-  if (layer == nullptr) return 0;
-  PCBLayerPenState current;
-  current.coloursOverridden = coloursOverridden;
-  current.colour = static_cast<std::uint32_t>(pen->red) | (static_cast<std::uint32_t>(pen->green) << 8) |
-                   (static_cast<std::uint32_t>(pen->blue) << 16);
-  std::uint32_t colour = 0;
-  if (!layer->GetDrawStyle(&current, &colour)) return 0;
-  pen->red = static_cast<std::uint8_t>(colour & 0xFF);
-  pen->green = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
-  pen->blue = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
-  return 1;
-}
-
 int InRect(const PCBRect& rect, double x, double y) {
   return x >= rect.left && x <= rect.right && y >= rect.bottom && y <= rect.top ? 1 : 0;
 }

@@ -38,8 +38,6 @@ void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnl
 void TookProperty(PCBAttribute* attr);
 // GRPH_LINE_WIDTH and GRPH_LAYER as every graphic answers them.
 int SetWidthOrLayer(PCBGraphicItem* item, PCBUnits* units, PCBAttribute* attr);
-// The layer's colour into the pen: 1 when it changed.
-int LayerColourChanges(const PCBLayer* layer, PCBPen* pen, int coloursOverridden);
 int InRect(const PCBRect& rect, double x, double y);
 PCBRect BoxOf(double ax, double ay, double bx, double by);
 // The leading decimal part of a word into *out, 0 when there is none;

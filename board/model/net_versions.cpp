@@ -52,6 +52,35 @@ class SuspendedLog {
 
 double Manhattan(const PCBPoint& a, const PCBPoint& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y); }
 
+// The connection ends at the pins for a rebuilt connection list (none
+// without a list): each pin's id and where it stands.
+std::vector<PCBConnectionEnd> EndsAtPins(PolyItemIter* pins) {
+  std::vector<PCBConnectionEnd> ends;
+  if (pins != nullptr)
+    for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
+      PCBConnectionEnd end;
+      const PCBPoint at = pin->PositionIn(nullptr);
+      end.x = at.x;
+      end.y = at.y;
+      end.pinId = pin->GetId();
+      end.pin = pin;
+      ends.push_back(end);
+    }
+  return ends;
+}
+
+// A list of the version's own with a copy of every attribute of list
+// (empty for none); null when the copy failed, nothing left over.
+PCBAttributeList* CopyOfAttributes(PCBAttributeList* list) {
+  auto* own = new PCBAttributeList;
+  if (list != nullptr && list->CopyAllTo(own) != 0) {
+    own->DeleteAll();
+    delete own;
+    return nullptr;
+  }
+  return own;
+}
+
 }  // namespace
 
 PCBNet* PCBNet::NewVersionShell() {
@@ -70,17 +99,7 @@ int PCBNet::CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   *out = nullptr;
   if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
   std::unique_ptr<PCBNet> version(NewVersionShell());
-  std::vector<PCBConnectionEnd> leaving;
-  if (pins != nullptr)
-    for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
-      PCBConnectionEnd end;
-      const PCBPoint at = pin->PositionIn(nullptr);
-      end.x = at.x;
-      end.y = at.y;
-      end.pinId = pin->GetId();
-      end.pin = pin;
-      leaving.push_back(end);
-    }
+  std::vector<PCBConnectionEnd> leaving = EndsAtPins(pins);
   {
     SuspendedLog suspended(DesignOf(ctx));
     version->m_connections = m_connections->Rebuild(ctx != nullptr ? ctx->canvas : nullptr, this, &leaving);
@@ -309,17 +328,7 @@ int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   *out = nullptr;
   if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
   std::unique_ptr<PCBNet> version(NewVersionShell());
-  std::vector<PCBConnectionEnd> leaving;
-  if (pins != nullptr)
-    for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
-      PCBConnectionEnd end;
-      const PCBPoint at = pin->PositionIn(nullptr);
-      end.x = at.x;
-      end.y = at.y;
-      end.pinId = pin->GetId();
-      end.pin = pin;
-      leaving.push_back(end);
-    }
+  std::vector<PCBConnectionEnd> leaving = EndsAtPins(pins);
   version->m_connections = m_connections->Rebuild(ctx != nullptr ? ctx->canvas : nullptr, this, &leaving);
   version->m_segments = m_segments->CloneList(nullptr, 0);
   version->m_vias = m_vias->CloneList(nullptr, 0);
@@ -337,12 +346,8 @@ int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
     return 0;
   }
   if ((m_attributes != nullptr && m_attributes->AnySelected()) || connections == 0) {
-    auto* own = new PCBAttributeList;
-    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
-      own->DeleteAll();
-      delete own;
-      return -1;
-    }
+    PCBAttributeList* own = CopyOfAttributes(m_attributes);
+    if (own == nullptr) return -1;
     version->m_attributes = own;
     version->m_name = nullptr;
     version->RefreshAttributes();
@@ -374,12 +379,8 @@ int PCBNet::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBIt
     forTheNet = attr->GetKey() == 0 || GetPropertyIn(ctx, &probe) != 0;
   }
   if (forTheNet) {
-    auto* own = new PCBAttributeList;
-    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
-      own->DeleteAll();
-      delete own;
-      return -1;
-    }
+    PCBAttributeList* own = CopyOfAttributes(m_attributes);
+    if (own == nullptr) return -1;
     version->m_attributes = own;
     version->m_name = nullptr;
     version->RefreshAttributes();

@@ -2,6 +2,7 @@
 // edit steps driven through the canvas's design.
 #include "board/model/pcb_canvas.h"
 
+#include "board/model/layer.h"
 #include "board/model/no_board_window.h"
 #include "board/model/pcb_design.h"
 
@@ -71,4 +72,18 @@ PCBCanvas* SetBoardCanvas(PCBCanvas* canvas) {
 PCBCanvas* GetBoardCanvas() {
   static PCBCanvas noWindow;
   return g_canvas ? g_canvas : &noWindow;
+}
+
+int LayerColourChanges(const PCBLayer* layer, PCBPen* pen, int coloursOverridden) {
+  if (layer == nullptr) return 0;
+  PCBLayerPenState current;
+  current.coloursOverridden = coloursOverridden;
+  current.colour = static_cast<std::uint32_t>(pen->red) | (static_cast<std::uint32_t>(pen->green) << 8) |
+                   (static_cast<std::uint32_t>(pen->blue) << 16);
+  std::uint32_t colour = 0;
+  if (!layer->GetDrawStyle(&current, &colour)) return 0;
+  pen->red = static_cast<std::uint8_t>(colour & 0xFF);
+  pen->green = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
+  pen->blue = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
+  return 1;
 }

@@ -111,3 +111,7 @@ class PCBCanvas {
 PCBCanvas* SetBoardCanvas(PCBCanvas* canvas);
 // The installed canvas, else the no-window canvas: never null.
 PCBCanvas* GetBoardCanvas();
+
+// The layer's colour for what the pen draws, put into the pen (null layer:
+// none): 1 when the layer gave one, else 0.
+int LayerColourChanges(const PCBLayer* layer, PCBPen* pen, int coloursOverridden);

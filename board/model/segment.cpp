@@ -53,11 +53,6 @@ int InHighlight(const PCBItemContext* ctx) {
   return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
 }
 
-std::uint32_t PenColour(const PCBPen* pen) {
-  return static_cast<std::uint32_t>(pen->red) | (static_cast<std::uint32_t>(pen->green) << 8) |
-         (static_cast<std::uint32_t>(pen->blue) << 16);
-}
-
 void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
   if (on)
     *word |= bits;
@@ -132,19 +127,7 @@ int PCBSegment::ChoosePen(PCBPen* pen, int coloursOverridden) {
     pen->width = width;
     ++changes;
   }
-  if (layer != nullptr) {
-    PCBLayerPenState current;
-    current.coloursOverridden = coloursOverridden;
-    current.colour = PenColour(pen);
-    std::uint32_t colour = 0;
-    if (layer->GetDrawStyle(&current, &colour)) {
-      pen->red = static_cast<std::uint8_t>(colour & 0xFF);
-      pen->green = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
-      pen->blue = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
-      ++changes;
-    }
-  }
-  return changes;
+  return changes + LayerColourChanges(layer, pen, coloursOverridden);
 }
 
 int PCBSegment::SelectPen(PCBPen* pen, PCBBrush*) { return ChoosePen(pen, 0); }

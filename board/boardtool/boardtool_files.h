@@ -1,0 +1,35 @@
+// The reading and writing of board files that the kstv-boardtool commands
+// share: a file read line by line as the board file reader reads it, and
+// records written to a replacement that takes the target's place only once
+// every record is written.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CManagedFile;
+
+// The board file reader's line buffer.
+constexpr int kBoardToolLineSize = 1024;
+
+// Whether the first word of line is word (in any case).
+bool FirstWordIs(const char* line, const char* word);
+
+// Takes the record that starts at *at when it is one the command reads:
+// reads it from in (lineSize: the buffer *at points into), leaves the line
+// after it in *at, sets *status (0: read) and answers true; answers false
+// for a line that starts no such record.
+using BoardToolRecordReader = std::function<bool(CManagedFile* in, char** at, int lineSize, int* status)>;
+
+// Every line of the file at path offered to take; the others passed over.
+// 0, or (through BoardToolFail) 2 when the file does not open, a record
+// gave a status (the readers reported it on standard error) or a line
+// failed to read.
+int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take);
+
+// write's records put in place of the file at path (backup: the extension
+// the replacement keeps the old file under); write answers 0, else the
+// write failed and the file is left as it was. 0, or (through
+// BoardToolFail) 2.
+int WriteBoardToolFile(const std::string& path, const char* backup, const std::function<int(CManagedFile* out)>& write);
