@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "board/model/board_diag_reporter.h"
-#include "board/model/net.h"
+#include "board/model/item_iter.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -127,13 +127,9 @@ int PCBNetClass::AddReportLines(std::vector<std::string>* lines) const {
 
 int PCBNetClass::AllNetsExist(const PCBItemList* nets) const {
   if (nets == nullptr) return 0;
-  for (const std::string& name : m_nets) {
-    bool found = false;
-    for (CPtrDListNode* node = nets->GetHead(); node != nullptr && !found; node = node->next) {
-      const auto* net = dynamic_cast<const PCBNet*>(static_cast<PCBItem*>(node->data));
-      found = net != nullptr && net->GetNameText() != nullptr && std::strcmp(net->GetNameText(), name.c_str()) == 0;
-    }
-    if (!found) return 0;
-  }
+  // The board's own search of its net list by name, case ignored.
+  ItemIter search(const_cast<PCBItemList*>(nets));
+  for (const std::string& name : m_nets)
+    if (search.FindByName(name.c_str()) == nullptr) return 0;
   return 1;
 }

@@ -48,7 +48,7 @@ class PCBNetClass {
   // "(class NAME\n" at the head and ")\n\n" at the end. 0.
   int AddReportLines(std::vector<std::string>* lines) const;
   // 1 when every member names a net of nets (an item list of nets,
-  // searched by name), else 0; 0 also without a list.
+  // searched by name with case ignored), else 0; 0 also without a list.
   int AllNetsExist(const PCBItemList* nets) const;
 
  private:

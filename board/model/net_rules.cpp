@@ -10,6 +10,8 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_rules.h"
+#include "board/model/item_iter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -205,18 +207,18 @@ int PCBNetRules::CollectNetRules(const char* net, std::vector<PCBRule*>* list, i
 
 int PCBNetRules::CollectUsedVias(std::vector<std::string>* list) const {
   if (list == nullptr) return 0;
+  // The design file's via grid and the setup dialog's list take these as
+  // one sorted run: the default via sorts in among the useVia padstacks.
   std::vector<std::string> vias;
   for (const auto& rule : m_rules)
-    if (rule->ParamId() == PCB_RULE_USE_VIA && std::find(vias.begin(), vias.end(), rule->padstack) == vias.end())
-      vias.push_back(rule->padstack);
+    if (rule->ParamId() == PCB_RULE_USE_VIA) vias.push_back(rule->padstack);
+  if (m_hasVia) vias.push_back(m_viaPadstack);
   std::sort(vias.begin(), vias.end());
+  vias.erase(std::unique(vias.begin(), vias.end()), vias.end());
   int added = 0;
   for (std::string& via : vias) {
+    if (std::find(list->begin(), list->end(), via) != list->end()) continue;
     list->push_back(std::move(via));
-    ++added;
-  }
-  if (m_hasVia && std::find(list->begin(), list->end(), m_viaPadstack) == list->end()) {
-    list->push_back(m_viaPadstack);
     ++added;
   }
   return added;
@@ -245,17 +247,16 @@ int PCBNetRules::HasNetClass(const char* name) const {
 
 PCBItem* PCBNetRules::FindExportNet(const char* name) const {
   if (name == nullptr) return nullptr;
-  for (CPtrDListNode* node = m_exportNets.GetHead(); node != nullptr; node = node->next) {
-    auto* item = static_cast<PCBItem*>(node->data);
-    const auto* net = dynamic_cast<const PCBNet*>(item);
-    if (net != nullptr && net->GetNameText() != nullptr && std::strcmp(net->GetNameText(), name) == 0) return item;
-  }
-  return nullptr;
+  // The board's own search of a net list by name: without regard to case.
+  ItemIter nets(const_cast<PCBItemList*>(&m_exportNets));
+  return nets.FindByName(name);
 }
 
 // --- maintenance -------------------------------------------------------------------
 
-void PCBNetRules::FillDefaults(const TraceStyle& style, double minimumClearance) {
+void PCBNetRules::FillDefaults(const TraceStyle& style) {
+  const double minimumClearance =
+      m_design != nullptr ? m_design->GetRuleCheck().rules.Get(PCB_MIN_COPPER_CLEARANCE) : 0.0;
   if (defaultWidth == 0.0) defaultWidth = style.width;
   if (defaultClearance == 0.0) defaultClearance = std::max(style.clearance, minimumClearance);
   if (!m_hasVia) SetViaPadstack(style.viaPadstack.c_str());

@@ -83,8 +83,8 @@ class PCBNetRules {
   int CollectRulesByCategory(int category, std::vector<PCBRule*>* list) const;
   // The net rules naming net, of the category (all when it is NONE).
   int CollectNetRules(const char* net, std::vector<PCBRule*>* list, int category) const;
-  // The padstacks of the useVia rules, then the default via, each without
-  // duplicates and sorted case-sensitively: the number of names added.
+  // The padstacks of the useVia rules and the default via, without
+  // duplicates, sorted case-sensitively: the number of names added.
   int CollectUsedVias(std::vector<std::string>* list) const;
 
   // --- net classes (names without case)
@@ -100,14 +100,15 @@ class PCBNetRules {
   PCBItemList& ExportShapes() { return m_exportShapes; }
   std::vector<PCBPadstack*>& PinPadstacks() { return m_pinPadstacks; }
   std::vector<PCBPadstack*>& ViaPadstacks() { return m_viaPadstacks; }
-  // The exported net of that name (compared exactly), null when none.
+  // The exported net of that name (case ignored, as the board searches
+  // its nets), null when none.
   PCBItem* FindExportNet(const char* name) const;
 
   // --- maintenance
   // Zero width and clearance and an absent via from the default trace
-  // style (the clearance at least the manufacturing minimum), and the
-  // trace and via grid rules when missing.
-  void FillDefaults(const TraceStyle& style, double minimumClearance);
+  // style (the clearance at least the design's copper-to-copper minimum),
+  // and the trace and via grid rules when missing.
+  void FillDefaults(const TraceStyle& style);
   // Drops every rule whose layer the design's layer table does not fit:
   // the number dropped.
   int DropInvalidRules();

@@ -12,6 +12,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -168,6 +169,9 @@ TEST(NetClassMembers, AllNetsExistAsksTheBoardsNets) {
   netClass.AddNet("B");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 1);
   EXPECT_EQ(netClass.AllNetsExist(nullptr), 0);
+  // The board finds its nets by name with case ignored.
+  netClass.AddNet("a");
+  EXPECT_EQ(netClass.AllNetsExist(&nets), 1);
   netClass.AddNet("C");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 0);
   nets.RemoveAll();
@@ -337,6 +341,16 @@ TEST(NetRulesLists, FindRemoveAndCollect) {
   std::vector<std::string> vias{"X"};
   EXPECT_EQ(rules.CollectUsedVias(&vias), 3);
   EXPECT_EQ(vias, (std::vector<std::string>{"X", "VA", "VB", "Va"}));
+  // The default via sorts in among the useVia padstacks, once.
+  rules.SetViaPadstack("A");
+  vias.clear();
+  EXPECT_EQ(rules.CollectUsedVias(&vias), 3);
+  EXPECT_EQ(vias, (std::vector<std::string>{"A", "VA", "VB"}));
+  rules.SetViaPadstack("VB");
+  vias.clear();
+  EXPECT_EQ(rules.CollectUsedVias(&vias), 2);
+  EXPECT_EQ(vias, (std::vector<std::string>{"VA", "VB"}));
+  rules.SetViaPadstack("Va");
 
   const PCBRule replacement(PCB_RULE_NET, PCB_RULE_ADV, PCB_RULE_USE_VIA, "N3", nullptr, "VC", nullptr, 0, 0);
   EXPECT_EQ(rules.ReplaceRule(*rules.Rules()[3], replacement), 1);
@@ -391,10 +405,16 @@ TEST(NetRulesCopies, TheWorkingCopyIsDeepAndCopiesBack) {
 }
 
 TEST(NetRulesDefaults, FromTheTraceStyleAndTheGridRulesOnce) {
-  PCBNetRules rules(nullptr);
+  // The design's copper-to-copper minimum is 0.008 inch here.
+  PCBDesign design;
+  double minimums[PCB_MIN_COUNT];
+  design.GetRuleCheck().rules.GetMinimums(minimums);
+  minimums[PCB_MIN_COPPER_CLEARANCE] = 0.008;
+  design.GetRuleCheck().rules.SetMinimums(minimums);
+  PCBNetRules& rules = design.GetNetRules();
   rules.defaultClearance = 0.004;
   const TraceStyle style("default", 0.012, 0.006, "VSTYLE");
-  rules.FillDefaults(style, 0.008);
+  rules.FillDefaults(style);
   EXPECT_DOUBLE_EQ(rules.defaultWidth, 0.012);
   EXPECT_DOUBLE_EQ(rules.defaultClearance, 0.004);
   EXPECT_STREQ(rules.GetViaPadstack(), "VSTYLE");
@@ -403,14 +423,15 @@ TEST(NetRulesDefaults, FromTheTraceStyleAndTheGridRulesOnce) {
   EXPECT_EQ(rules.Rules()[1]->ParamId(), PCB_RULE_VIA_GRID);
   EXPECT_EQ(rules.Rules()[1]->category, PCB_RULE_BASIC);
   EXPECT_DOUBLE_EQ(rules.Rules()[1]->value, 0.001);
-  PCBNetRules fresh(nullptr);
-  fresh.FillDefaults(style, 0.008);
-  EXPECT_DOUBLE_EQ(fresh.defaultClearance, 0.008);  // the larger of the two
-  rules.FillDefaults(style, 0.008);
+  PCBNetRules fresh(&design);
+  fresh.FillDefaults(style);
+  EXPECT_DOUBLE_EQ(fresh.defaultClearance, 0.008);  // the design's minimum, above the style's 0.006
+  PCBNetRules loose(nullptr);
+  loose.FillDefaults(style);
+  EXPECT_DOUBLE_EQ(loose.defaultClearance, 0.006);  // no design, no minimum
+  rules.FillDefaults(style);
   EXPECT_EQ(rules.Rules().size(), 2u);
 }
-
-// --- pruning and attributes ---------------------------------------------------------------
 
 TEST(NetRulesPruning, AClassWhoseNetsAreGoneGoesWithItsRules) {
   PCBNetRules rules(nullptr);
@@ -437,15 +458,18 @@ TEST(NetRulesPruning, AClassWhoseNetsAreGoneGoesWithItsRules) {
   rules.AddRule(Rule(PCB_RULE_NET, PCB_RULE_BASICNET, PCB_RULE_NET_FIXED, "a"));
   rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_TRACE_GRID, nullptr, nullptr, nullptr, 0.001));
 
-  // Two classes, and five rules: DEAD's, both pairs naming DEAD or EMPTY,
-  // and the net rules of GONE1 and of "a" (net names compared exactly).
-  EXPECT_EQ(rules.DropStaleRules(), 2 + 5);
+  // Two classes, and four rules: DEAD's, both pairs naming DEAD or EMPTY,
+  // and the net rule of GONE1; "a" names net A, as the board finds nets
+  // with case ignored.
+  EXPECT_EQ(rules.DropStaleRules(), 2 + 4);
   ASSERT_EQ(rules.NetClasses().size(), 1u);
   EXPECT_EQ(rules.NetClasses()[0]->GetName(), "LIVE");
   std::vector<std::string> left;
   for (const auto& r : rules.Rules()) left.push_back(r->name);
   // Class names are compared with their case: "dead" names no class that went.
-  EXPECT_EQ(left, (std::vector<std::string>{"dead", "LIVE", "A", ""}));
+  EXPECT_EQ(left, (std::vector<std::string>{"dead", "LIVE", "A", "a", ""}));
+  EXPECT_EQ(rules.FindExportNet("a"), &a);
+  EXPECT_EQ(rules.FindExportNet("B"), nullptr);
   rules.ExportNets().RemoveAll();
 }
 
