@@ -81,7 +81,6 @@ TEST(LayerPairList, PurgeDropsPairsOfADeletedLayerInEitherPlaceThenSorts) {
   list.AddPair(0, silk, top);
   list.AddPair(0, bottom, silk);
   list.AddPair(0, silk, bottom);
-  std::string silkName = silk->GetName();
   std::unique_ptr<PCBLayer> gone(table.RemoveAt(table.IndexOfId(silk->GetId())));
   ASSERT_EQ(gone.get(), silk);
   list.Purge(&table, 0);
