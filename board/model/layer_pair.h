@@ -23,6 +23,10 @@ class PCBLayerPair {
   // The same, the two swapped when the second layer is the table's current
   // layer.
   void GetNameCurrentFirst(char* buffer, int length, const PCBLayerTable* table) const;
+  // The first layer's name into one buffer, the second's into the other,
+  // each cut to its buffer and terminated ("" for a layer the table lacks).
+  void GetLayerNames(char* first, int firstLength, char* second, int secondLength,
+                     const PCBLayerTable* table) const;
 
   std::int32_t FirstId() const { return m_first; }
   std::int32_t SecondId() const { return m_second; }
@@ -56,11 +60,27 @@ class PCBLayerPairList {
   PCBLayerPair* FindPairOfLayers(const PCBLayer* first, const PCBLayer* second) const;
   // Appends pair (owned from now on).
   void Append(PCBLayerPair* pair);
+  // Registers a use of the two layers: their pair (found in this order, or
+  // appended) counts one more use, and one more flagged use when flag is
+  // set. The pair, or null when a layer is missing.
+  PCBLayerPair* AddPair(int flag, const PCBLayer* first, const PCBLayer* second);
   // The n-th pair from 0, or null.
   PCBLayerPair* GetAt(int n) const;
   int GetCount() const { return m_list.GetCount(); }
+  // Takes the n-th pair out of the list and hands it to the caller (not
+  // freed); null and nothing changed for a position outside the list.
+  PCBLayerPair* RemoveAt(int n);
+  // Appends a copy of every pair, counts included, to other.
+  void CopyTo(PCBLayerPairList* other) const;
   // Frees every pair and empties the list.
   void FreeAll();
+  // Frees the pairs one of whose layers the table no longer holds, then
+  // sorts (as Sort).
+  void Purge(const PCBLayerTable* table, int currentFirst);
+  // Orders the pairs by name without regard to case: GetNameCurrentFirst
+  // when currentFirst is set, else GetName, names cut to 100 characters.
+  // Pairs of equal names keep no defined order.
+  void Sort(const PCBLayerTable* table, int currentFirst);
 
  private:
   CPtrDList m_list;

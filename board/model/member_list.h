@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "board/geometry/shapes.h"
+#include "board/model/interaction_options.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
@@ -140,6 +141,16 @@ class PCBMemberList {
       if (node->data == m_frontMark) break;
       delete static_cast<Member*>(node->data);
     }
+    m_items->RemoveAll();
+    m_cursor = nullptr;
+    m_frontMark = nullptr;
+  }
+
+  // Deletes every member, borrowed ones too, and empties the list: for a
+  // list that holds the only reference to all its members.
+  void DeleteAll() {
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      delete static_cast<Member*>(node->data);
     m_items->RemoveAll();
     m_cursor = nullptr;
     m_frontMark = nullptr;
@@ -449,6 +460,92 @@ class PCBMemberList {
       total += MemberOf(node)->Length();
     return total;
   }
+  // Segments: when item is in the list, every segment folds its direction
+  // against item into one accumulator (Orientation); a plain vertical (2)
+  // or horizontal (3) run goes to *result, which is otherwise left. The
+  // accumulator, or 0 when item is not in the list.
+  int RelationTo(const Member* item, int* result) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    if (item == nullptr || !PtrListHolds(m_items, item)) return 0;
+    int direction = 1;  // nothing folded yet
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->Orientation(item, &direction);
+    if (result != nullptr && (direction == 2 || direction == 3)) *result = direction;
+    return direction;
+  }
+
+  // Segments, the marks a move reads off the ends that meet at an end
+  // point id (tags[0] is the start's, tags[1] the end's): "anchored" (bit
+  // 2) stays put, "whole move" (bit 20) goes with its segment, "dragged"
+  // (bit 21) is pulled alone and gets a stub. Only while rubber-banding
+  // (the environment options' "r") are ends marked at all.
+  static constexpr std::uint32_t kEndAnchored = 0x4;
+  static constexpr std::uint32_t kEndWholeMove = 0x100000;
+  static constexpr std::uint32_t kEndDragged = 0x200000;
+
+  // 1 when a segment on layer has an end at endId marked dragged.
+  int HasAttachedEnd(std::uint32_t endId, const PCBLayer* layer) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* other = MemberOf(node);
+      if (other->layer != layer) continue;
+      if ((other->tags[0] == endId && (other->startState & kEndDragged)) ||
+          (other->tags[1] == endId && (other->endState & kEndDragged)))
+        return 1;
+    }
+    return 0;
+  }
+  // For every segment other than segment on segment's layer (every
+  // segment when none is given) with an end at endId: that end (the start
+  // when both are) loses the whole-move mark; a selected segment's end is
+  // anchored when flag is 0; an unselected one's is dragged when flag is
+  // set, no segment is given and no end at endId on the layer is dragged
+  // yet. Nothing unless options holds rubber-banding.
+  void MarkEnds(std::uint32_t options, std::uint32_t endId, int flag, const Member* segment) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    if (!(options & PCB_OPT_RUBBERBANDING)) return;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* other = MemberOf(node);
+      if (other == segment) continue;
+      if (segment != nullptr && other->layer != segment->layer) continue;
+      std::uint32_t* end = nullptr;
+      if (other->tags[0] == endId)
+        end = &other->startState;
+      else if (other->tags[1] == endId)
+        end = &other->endState;
+      if (end == nullptr) continue;
+      *end &= ~kEndWholeMove;
+      if (other->IsSelected()) {
+        if (flag == 0) *end |= kEndAnchored;
+      } else if (flag != 0 && segment == nullptr && !HasAttachedEnd(endId, other->layer)) {
+        *end |= kEndDragged;
+      }
+    }
+  }
+  // MarkEnds for both ends of every segment (flag: whether it is
+  // selected); then each selected segment's end that is anchored while the
+  // other end is anchored or moves whole is dragged instead of moving
+  // whole, unless an end at its id on the layer is dragged already.
+  void UpdateEnds(std::uint32_t options) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* segment = MemberOf(node);
+      const int selected = segment->IsSelected() ? 1 : 0;
+      MarkEnds(options, segment->tags[0], selected, segment);
+      MarkEnds(options, segment->tags[1], selected, segment);
+    }
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* segment = MemberOf(node);
+      if (!segment->IsSelected()) continue;
+      if ((segment->startState & kEndAnchored) && (segment->endState & (kEndAnchored | kEndWholeMove)) &&
+          !HasAttachedEnd(segment->tags[0], segment->layer))
+        segment->startState = (segment->startState & ~kEndWholeMove) | kEndDragged;
+      if ((segment->endState & kEndAnchored) && (segment->startState & (kEndAnchored | kEndWholeMove)) &&
+          !HasAttachedEnd(segment->tags[1], segment->layer))
+        segment->endState = (segment->endState & ~kEndWholeMove) | kEndDragged;
+    }
+  }
+
   // Vias: the sum of AddConnectionShapes of the vias marked connected on
   // layer (first set); stops early while Shift is held down.
   int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBShapeList* fill) {

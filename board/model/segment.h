@@ -196,3 +196,6 @@ class PCBSegment : public PCBItem {
 
 // The segment list of a net.
 using SegmentIter = PCBMemberList<PCBSegment, PCBSegmentListTraits>;
+static_assert(SegmentIter::kEndAnchored == PCB_END_ANCHORED && SegmentIter::kEndWholeMove == PCB_END_WHOLE_MOVE &&
+                  SegmentIter::kEndDragged == PCB_END_DRAGGED,
+              "the list marks the ends with the segment's own bits");

@@ -74,6 +74,48 @@ TEST(MemberList, DeleteOwnedFreesExactlyTheOwned) {
   EXPECT_EQ(TestItem::Live(), before + 2);
 }
 
+TEST(MemberList, DeleteAllFreesBorrowedAndOwnedAlike) {
+  const int before = TestItem::Live();
+  SegList list;
+  list.AddBorrowed(new TestItem("x"));
+  list.AddBorrowed(new TestItem("y"));
+  list.AddOwned(new TestItem("p"));
+  EXPECT_EQ(Labels(list), "y,x|p");
+  list.DeleteAll();
+  EXPECT_EQ(TestItem::Live(), before);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.GetFrontMark(), nullptr);
+  EXPECT_EQ(list.First(), nullptr);
+}
+
+// A fill list made from a version's three fills and one fill of its own
+// deletes only its own one; an empty one answers no pick distance.
+TEST(MemberList, AFillListCopiedFromAVersionDeletesOnlyItsOwnFill) {
+  const int before = TestItem::Live();
+  {
+    FillList older;
+    older.AddOwned(new TestItem("f1"));
+    older.AddOwned(new TestItem("f2"));
+    older.AddOwned(new TestItem("f3"));
+    FillList own;
+    own.AddBorrowed(new TestItem("n"));  // handed over below, freed by the copy
+    std::unique_ptr<FillList> copy(older.CloneList(&own, 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Labels(*copy), "f3,f2,f1|n");
+    own.First();
+    own.RemoveCurrent();  // own lets n go: the copy owns it now
+    EXPECT_EQ(own.Count(), 0);
+    copy->DeleteOwned();
+    EXPECT_EQ(TestItem::Live(), before + 3);
+    EXPECT_EQ(older.Count(), 3);
+    FillList empty;
+    PCBItemContext ctx;
+    PCBPoint point{0.0, 0.0};
+    EXPECT_EQ(empty.PickDistanceMembers(&ctx, &point), kPCBNoDistance);
+  }
+  EXPECT_EQ(TestItem::Live(), before);
+}
+
 TEST(MemberList, RemovingTheMarkMovesItBack) {
   TestItem a("a"), b("b"), c("c");
   ViaList list;

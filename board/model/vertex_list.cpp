@@ -1,0 +1,40 @@
+// The vertex list of a polygon.
+#include "board/model/vertex_list.h"
+
+#include <cmath>
+
+namespace {
+
+int CompareByX(const void* a, const void* b) {
+  const auto* p = *static_cast<const PCBPoint* const*>(a);
+  const auto* q = *static_cast<const PCBPoint* const*>(b);
+  return p->x < q->x ? -1 : (p->x > q->x ? 1 : 0);
+}
+
+}  // namespace
+
+int PCBVertexList::AddUnique(PCBPoint* point) {
+  if (point == nullptr) return -1;
+  for (CPtrDListNode* node = m_list.GetHead(); node != nullptr; node = node->next) {
+    const auto* vertex = static_cast<const PCBPoint*>(node->data);
+    if (std::fabs(vertex->x - point->x) <= kPCBVertexTolerance && std::fabs(vertex->y - point->y) <= kPCBVertexTolerance)
+      return -1;
+  }
+  m_list.AddTail(point);
+  return 0;
+}
+
+void PCBVertexList::DeleteAll() {
+  for (CPtrDListNode* node = m_list.GetHead(); node != nullptr; node = node->next)
+    delete static_cast<PCBPoint*>(node->data);
+  m_list.RemoveAll();
+}
+
+void PCBVertexList::SortByX() { m_list.Sort(CompareByX); }
+
+const PCBPoint* PCBVertexList::GetAt(int n) const {
+  if (n < 0) return nullptr;
+  CPtrDListNode* node = m_list.GetHead();
+  for (int i = 0; node != nullptr && i < n; ++i) node = node->next;
+  return node != nullptr ? static_cast<const PCBPoint*>(node->data) : nullptr;
+}

@@ -1,0 +1,34 @@
+// The points of a polygon being drawn, or of a polygon item: an owning
+// list of points in inches. Two points are the same vertex when they agree
+// in x and in y within kPCBVertexTolerance.
+#pragma once
+
+#include "board/geometry/shapes.h"
+#include "common/ptrlist.h"
+
+inline constexpr double kPCBVertexTolerance = 0.000001;
+
+class PCBVertexList {
+ public:
+  PCBVertexList() = default;
+  ~PCBVertexList() { DeleteAll(); }
+  PCBVertexList(const PCBVertexList&) = delete;
+  PCBVertexList& operator=(const PCBVertexList&) = delete;
+
+  // Appends point (owned from now on) and answers 0, unless some vertex of
+  // the list is the same point: then -1, and the caller keeps (and frees)
+  // point. -1 for no point.
+  int AddUnique(PCBPoint* point);
+  // Frees every point and empties the list.
+  void DeleteAll();
+  // Orders the points by ascending x; points of equal x keep no defined
+  // order.
+  void SortByX();
+
+  int GetCount() const { return m_list.GetCount(); }
+  // The n-th point from 0, or null.
+  const PCBPoint* GetAt(int n) const;
+
+ private:
+  CPtrDList m_list;
+};
