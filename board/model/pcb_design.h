@@ -173,9 +173,13 @@ class PCBDesign {
 
   // Pins (pcb_design_pins.cpp). The component items are the live, not
   // superseded items with a pin list; their pins answer GetPinId.
-  // The component and pin whose pin id is id: 1, else 0 (the outputs
+  // The component and pin whose pin id is id: 0, else -1 (the outputs
   // untouched). Id 0 is no pin.
   int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
+  // Appends to text the "refdes.pin" name of the pin whose pin id is id,
+  // within length bytes of text in all (terminated): 1, or 0 when there is
+  // no such pin (text untouched).
+  int PinName(std::int32_t id, char* text, int length);
   // The pin of the component whose REFDES is refdes with the pin number
   // pinNumber (both compared whole, without regard to case); its component
   // into *component when given. Null when none.

@@ -4,6 +4,7 @@
 // footprint list. Expected values are worked by hand at each case.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +149,26 @@ TEST_F(NetServices, PinListJoinsThePiecesWithCommasAndNetsAreFoundByName) {
   EXPECT_EQ(design_.NetPinList(&loose, &pins), 1);
   EXPECT_EQ(design_.NetPinList(nullptr, &pins), 1);
   EXPECT_EQ(pins, "untouched");
+}
+
+TEST_F(NetServices, PinNamesByIdWithinTheRoomLeft) {
+  struct Case {
+    const char* before;
+    std::int32_t id;
+    int length;
+    int result;
+    const char* after;
+  } cases[] = {
+      {"", 12, 32, 1, "U1.2"},         {"pins: ", 23, 32, 1, "pins: U2.3"},
+      {"ab", 23, 5, 1, "abU2"},        {"abcd", 23, 5, 1, "abcd"},
+      {"x", 99, 32, 0, "x"},           {"x", 0, 32, 0, "x"},
+  };
+  for (const Case& c : cases) {
+    char text[32];
+    std::strcpy(text, c.before);
+    EXPECT_EQ(design_.PinName(c.id, text, c.length), c.result) << c.id << " " << c.length;
+    EXPECT_STREQ(text, c.after) << c.id << " " << c.length;
+  }
 }
 
 // Keeps how often it was cleared.
