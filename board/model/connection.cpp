@@ -340,7 +340,8 @@ int PCBConnection::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   PCBItem* terminal1 = nullptr;
   PCBItem* component2 = nullptr;
   PCBItem* terminal2 = nullptr;
-  if (!design->FindPinById(pinId1, &component1, &terminal1) || !design->FindPinById(pinId2, &component2, &terminal2))
+  if (design->FindPinById(pinId1, &component1, &terminal1) != 0 ||
+      design->FindPinById(pinId2, &component2, &terminal2) != 0)
     return kPCBConnectionPinMissing;
   const std::string refdes1 = AttributeText(component1, PCBKey::REFDES, design);
   const std::string number1 = AttributeText(terminal1, PCBKey::PINNUMBER, design);

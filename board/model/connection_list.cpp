@@ -83,7 +83,7 @@ std::string NetNameOf(PCBItem* net) {
 bool EndName(PCBDesign* design, std::int32_t pinId, std::string* name) {
   PCBItem* component = nullptr;
   PCBItem* pin = nullptr;
-  if (!design->FindPinById(pinId, &component, &pin)) return false;
+  if (design->FindPinById(pinId, &component, &pin) != 0) return false;
   PCBItemContext unit;
   unit.design = design;
   PCBAttribute refdes(PCBKey::REFDES);

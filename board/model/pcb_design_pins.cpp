@@ -3,7 +3,9 @@
 // pin is on, and the automatic net names.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -31,7 +33,7 @@ PCBItem* PinAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); 
 }  // namespace
 
 int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) {
-  if (id == 0) return 0;
+  if (id == 0) return -1;
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -42,10 +44,26 @@ int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) 
       if (candidate == nullptr || candidate->GetPinId() != id) continue;
       if (component != nullptr) *component = item;
       if (pin != nullptr) *pin = candidate;
-      return 1;
+      return 0;
     }
   }
-  return 0;
+  return -1;
+}
+
+int PCBDesign::PinName(std::int32_t id, char* text, int length) {
+  PCBItem* component = nullptr;
+  PCBItem* pin = nullptr;
+  if (FindPinById(id, &component, &pin) != 0) return 0;
+  if (text == nullptr || length <= 0) return 1;
+  const std::string name = RefdesOf(component) + "." + static_cast<PCBNetTerminal*>(pin)->GetPinNumber();
+  // Each piece goes in as far as the room left allows.
+  std::size_t used = std::strlen(text);
+  const std::size_t room = static_cast<std::size_t>(length);
+  if (used >= room) return 1;
+  const std::size_t take = std::min(name.size(), room - 1 - used);
+  std::memcpy(text + used, name.data(), take);
+  text[used + take] = '\0';
+  return 1;
 }
 
 PCBNetTerminal* PCBDesign::FindPin(const char* refdes, const char* pinNumber, PCBItem** component) {
@@ -79,6 +97,28 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
       if (pin != nullptr && pin->GetNetId() == id) list->AddTail(pin);
     }
   }
+  return 0;
+}
+
+int PCBDesign::NetPinList(PCBItem* net, std::string* out) {
+  if (net == nullptr || out == nullptr) return 1;
+  const std::int32_t id = net->GetNetId();
+  if (id == 0) return 1;
+  std::string text;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBItemList* pins = item->GetPinList();
+    if (pins == nullptr) continue;
+    const std::string refdes = RefdesOf(item);
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+      auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
+      if (pin == nullptr || pin->GetNetId() != id) continue;
+      if (!text.empty()) text += ',';
+      text += refdes + "." + pin->GetPinNumber();
+    }
+  }
+  *out = text;
   return 0;
 }
 

@@ -398,13 +398,13 @@ TEST_F(ConnectionRecord, ASupersededComponentNoLongerResolvesItsPins) {
   AddTestComponent(design_, "U2", 2, {{"3", 23, 1, 0}});
   PCBItem* component = nullptr;
   PCBItem* pin = nullptr;
-  EXPECT_EQ(design_.FindPinById(11, &component, &pin), 1);
+  EXPECT_EQ(design_.FindPinById(11, &component, &pin), 0);
   EXPECT_EQ(component, u1);
   EXPECT_EQ(pin, u1->Pin("1"));
-  EXPECT_EQ(design_.FindPinById(0, &component, &pin), 0);
+  EXPECT_EQ(design_.FindPinById(0, &component, &pin), -1);
   u1->SetFlagged();
   component = nullptr;
-  EXPECT_EQ(design_.FindPinById(11, &component, &pin), 0);
+  EXPECT_EQ(design_.FindPinById(11, &component, &pin), -1);
   EXPECT_EQ(component, nullptr);
 }
 

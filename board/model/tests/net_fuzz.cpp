@@ -60,8 +60,8 @@ void ReadAll(const std::string& path, int size, Board* board, std::vector<std::u
 bool EveryEndResolves(const std::vector<std::unique_ptr<PCBNet>>& nets, Board* board) {
   for (const auto& net : nets)
     for (PCBConnection* c = net->Connections()->First(); c != nullptr; c = net->Connections()->Next())
-      if (!board->design.FindPinById(c->pinId1, nullptr, nullptr) ||
-          !board->design.FindPinById(c->pinId2, nullptr, nullptr))
+      if (board->design.FindPinById(c->pinId1, nullptr, nullptr) != 0 ||
+          board->design.FindPinById(c->pinId2, nullptr, nullptr) != 0)
         return false;
   return true;
 }
