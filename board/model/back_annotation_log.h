@@ -22,4 +22,7 @@ class PCBBackAnnotationLog {
   // A net that joins pins takes a new name. 0, or 1 when it could not be
   // kept.
   virtual int RecordNetRename(PCBItem* net, const char* newName) = 0;
+  // Forgets every change kept: after a save the board file holds them and
+  // the schematic is brought up to date from it.
+  virtual void Clear() = 0;
 };

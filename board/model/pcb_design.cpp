@@ -1,16 +1,35 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
-#include <string>
+#include <strings.h>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "board/model/attribute_keys.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }
 }  // namespace
+
+PCBDesign::PCBDesign(const char* path, int layerMode)
+    : m_ownLayers(std::make_unique<PCBLayerTable>(layerMode, 1)), m_path(path != nullptr ? path : "") {
+  // A fresh table's layers all stand at order 0; the history starts here,
+  // which numbers them, so that layers tell apart by order (copper on two
+  // layers must never share a node).
+  m_ownLayers->ResetHistory();
+  m_layers = m_ownLayers.get();
+  std::vector<char> directory(4096);
+  if (getcwd(directory.data(), directory.size()) != nullptr) m_workingDirectory = directory.data();
+}
 
 PCBDesign::~PCBDesign() {
   // The errors first: they point at items of the list.
@@ -75,6 +94,76 @@ void PCBDesign::DiscardNewerSteps() {
     }
   }
   m_history.DropNewer();
+}
+
+void PCBDesign::CompactHistory() {
+  DiscardNewerSteps();
+  const std::int32_t level = GetEditLevel();
+  CPtrDListCursor cursor{m_items.GetTail()};
+  while (cursor.node) {
+    CPtrDListNode* previous = cursor.node->prev;
+    PCBItem* item = ItemOf(cursor.node);
+    if (item && item->IsFlagged()) {
+      m_items.RemoveAt(cursor);
+      DRCErrorIter(&m_errors).RemoveNaming(item, nullptr);
+      delete item;
+    } else if (item) {
+      item->SetEditLevel(level);
+    }
+    cursor.node = previous;
+  }
+  BeginEditStep();
+  // The board and the schematic agree again once the board is saved.
+  if (m_backAnnotationLog) m_backAnnotationLog->Clear();
+}
+
+namespace {
+PCBItem* FindByAttribute(PCBDesign& design, int key, const char* text) {
+  if (text == nullptr) return nullptr;
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBAttribute probe(key);
+    if (item->GetAttribute(&probe) != 0 && probe.GetValue() != nullptr && strcasecmp(probe.GetValue(), text) == 0)
+      return item;
+  }
+  return nullptr;
+}
+}  // namespace
+
+PCBItem* PCBDesign::FindComponentByRefdes(const char* text) { return FindByAttribute(*this, PCBKey::REFDES, text); }
+
+PCBItem* PCBDesign::FindNetByName(const char* text) { return FindByAttribute(*this, PCBKey::NETNAME, text); }
+
+int PCBDesign::CheckAllItems(PCBItemContext* ctx) {
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item; item = walk.Next()) {
+    if (MemberWalkAborted()) return -1;
+    if (!item->IsFlagged()) item->CheckRulesIn(ctx);
+  }
+  return 0;
+}
+
+void PCBDesign::GetExtents(const PCBItemContext* ctx, double* width, double* height) {
+  PCBItemContext empty;
+  empty.design = this;
+  empty.layers = m_layers;
+  const PCBItemContext& base = ctx != nullptr ? *ctx : empty;
+  double left = 1e6, bottom = 1e6, right = -1e6, top = -1e6;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBItemContext probe = base;
+    probe.hasExtent = 0;
+    item->GrowExtent(&probe);
+    if (!probe.hasExtent) continue;
+    if (probe.extent.left < left) left = probe.extent.left;
+    if (probe.extent.right > right) right = probe.extent.right;
+    if (probe.extent.top > top) top = probe.extent.top;
+    if (probe.extent.bottom < bottom) bottom = probe.extent.bottom;
+  }
+  if (width != nullptr) *width = right - left;
+  if (height != nullptr) *height = top - bottom;
 }
 
 int PCBDesign::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {

@@ -10,18 +10,20 @@
 // discards the undone steps (items above the current level), then begins
 // its step.
 //
-// The design owns the items of its list. The layer table is the design's
-// too, kept here as a pointer that is not freed by the core (the layer
-// table's owner sets it).
+// The design owns the items of its list and its own layer table (with
+// history), made with it; SetLayerTable lets a caller put a table of its
+// own in its place, which the design then does not free.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
+#include "board/model/pending_footprints.h"
 #include "board/model/pcb_item_list.h"
 
 class PCBItem;
@@ -35,7 +37,12 @@ class PCBShapeList;
 
 class PCBDesign {
  public:
-  PCBDesign() = default;
+  // A design of the board file path (null: none yet), empty: its own layer
+  // table with the default layers (layerMode 1: a footprint library's)
+  // whose history starts afresh, so the layers' orders run 1..n; both
+  // padstack tables empty; the working directory of the process when it
+  // can be read.
+  explicit PCBDesign(const char* path = nullptr, int layerMode = 0);
   // Deletes every item of the list.
   ~PCBDesign();
   PCBDesign(const PCBDesign&) = delete;
@@ -55,6 +62,52 @@ class PCBDesign {
   // level is not above the item's (at the tail for a new step's items and
   // for items read from a file). 0, or -1 for a null item.
   int AddToHistory(PCBItem* item);
+  // Flattens the history after a save: the undone steps are discarded,
+  // the superseded versions deleted (newest first), every other item
+  // stamped with the current level; then a new step begins and the
+  // backward-annotation log is emptied.
+  void CompactHistory();
+  // 1 when the item list holds no item at all.
+  int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
+
+  // The first live, not superseded item whose REFDES (FindComponentByRefdes)
+  // or NETNAME (FindNetByName) value equals text without regard to case;
+  // null when none or for a null text.
+  PCBItem* FindComponentByRefdes(const char* text);
+  PCBItem* FindNetByName(const char* text);
+  // The pins of net as "refdes.pin" pieces joined by commas, in item and
+  // pin order, into *out: 0; 1 (out untouched) for a missing net or out or
+  // a net without an id. A net without pins gives "" and 0.
+  int NetPinList(PCBItem* net, std::string* out);
+  // The rule check of every live, not superseded item (CheckRulesIn): 0
+  // after the last one; -1 as soon as the Shift key is found held down
+  // before an item (the user's abort; the rest is not checked).
+  int CheckAllItems(PCBItemContext* ctx);
+
+  // The span of the live, not superseded items' extents (GrowExtent on a
+  // scratch copy of ctx, or of an empty context for the design when ctx is
+  // null): width := largest right - smallest left, height := largest top -
+  // smallest bottom, from left and bottom 1e6 and right and top -1e6 (so a
+  // design without extents gives -2e6 for both).
+  void GetExtents(const PCBItemContext* ctx, double* width, double* height);
+
+  // The modified state: 0 unchanged, 1 changed, 2 changed for good (a
+  // later MarkModified leaves it at 2). IsModified is 1 for state 1 only.
+  void MarkModified() {
+    if (m_modified != 2) m_modified = 1;
+  }
+  void MarkModifiedSticky() { m_modified = 2; }
+  void ClearModified() { m_modified = 0; }
+  int IsModified() const { return m_modified == 1 ? 1 : 0; }
+  int GetModifiedState() const { return m_modified; }
+
+  // The board file the design was made for ("" when none) and the
+  // process's working directory when the design was made ("" when it could
+  // not be read).
+  const std::string& GetPath() const { return m_path; }
+  const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
+  // The footprints to be replaced (the board file's "*pendingNewFPs").
+  PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
   // Raises the edit level by one; items made afterwards are stamped with
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
@@ -150,6 +203,8 @@ class PCBDesign {
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
+  int m_modified = 0;
+  std::unique_ptr<PCBLayerTable> m_ownLayers;
   std::int32_t m_itemIdCounter = 0;
   std::int32_t m_netNameCounter = 0;
   PCBLayerTable* m_layers = nullptr;
@@ -161,6 +216,9 @@ class PCBDesign {
   PCBNetRules m_netRules{this};
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
+  PendingFootprintList m_pendingFootprints;
+  std::string m_path;
+  std::string m_workingDirectory;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -82,6 +82,28 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
   return 0;
 }
 
+int PCBDesign::NetPinList(PCBItem* net, std::string* out) {
+  if (net == nullptr || out == nullptr) return 1;
+  const std::int32_t id = net->GetNetId();
+  if (id == 0) return 1;
+  std::string text;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    PCBItemList* pins = item->GetPinList();
+    if (pins == nullptr) continue;
+    const std::string refdes = RefdesOf(item);
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+      auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
+      if (pin == nullptr || pin->GetNetId() != id) continue;
+      if (!text.empty()) text += ',';
+      text += refdes + "." + pin->GetPinNumber();
+    }
+  }
+  *out = text;
+  return 0;
+}
+
 PCBNet* PCBDesign::FindOwnerNet(PCBItem* pin) {
   if (pin == nullptr || pin->GetNetId() == 0) return nullptr;
   PCBLiveWalk walk(*this);

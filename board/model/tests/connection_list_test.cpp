@@ -52,6 +52,7 @@ class TestLog : public PCBBackAnnotationLog {
   }
   int RecordNetEdit(PCBItem*) override { return 0; }
   int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void Clear() override { left.clear(); }
 };
 
 class ConnectionList : public ::testing::Test {

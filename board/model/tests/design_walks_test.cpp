@@ -1,6 +1,6 @@
 // The design's walks over its live items: superseded items and undone
 // steps are left out, and the obstacle walk stops while the user holds
-// Shift down.
+// Shift down, as does the rule check of all items.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +30,10 @@ class WalkedItem : public TestItem {
     return 8;
   }
   std::function<void()> whenAsked;
+  int CheckRulesIn(PCBItemContext*) override {
+    log_->push_back("check " + label);
+    return 0;
+  }
   int CollectByKind(PCBItemList* list, int kind) override {
     if (kind != 2) return 0;
     list->AddTail(this);
@@ -98,6 +102,18 @@ TEST_F(DesignWalks, ShiftHeldStopsTheObstacleWalk) {
   kstv::testdriver::RunUntilIdle();
   EXPECT_EQ(design_.CollectObstacles(nullptr, nullptr, 0.01, nullptr), 0);
   EXPECT_EQ(log_, std::vector<std::string>({"a", "c"}));
+}
+
+TEST_F(DesignWalks, TheRuleCheckOfAllItemsStopsWhileShiftIsHeld) {
+  EXPECT_EQ(design_.CheckAllItems(nullptr), 0);
+  EXPECT_EQ(log_, std::vector<std::string>({"check a", "check c"}));
+  log_.clear();
+  kstv::window::PostKeyInput(top_, WM_KEYDOWN, VK_SHIFT, 0, 1);
+  ASSERT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(design_.CheckAllItems(nullptr), -1);
+  EXPECT_EQ(log_, std::vector<std::string>());
+  kstv::window::PostKeyInput(top_, WM_KEYUP, VK_SHIFT, 0, 1);
+  kstv::testdriver::RunUntilIdle();
 }
 
 TEST_F(DesignWalks, ShiftPressedDuringTheWalkStopsTheRest) {

@@ -631,6 +631,10 @@ class NetLog : public PCBBackAnnotationLog {
     renamed.emplace_back(net, name);
     return 0;
   }
+  void Clear() override {
+    edited.clear();
+    renamed.clear();
+  }
 };
 
 TEST_F(Net, EditsAndRenamesOfANetWithConnectionsGoToTheBackAnnotationLog) {

@@ -204,7 +204,9 @@ TEST_F(PadstackTest, ThePlainAndOneSidedVariantsSpanTheirLayers) {
   PCBPadstack topOnly("T");
   topOnly.AddPad(Pad("x", PCB_KIND_TOP, PCB_PAD_ROUND, 0.06, 0.06));
   EXPECT_EQ(Route(topOnly, -1), "    (padstack T-smtbot\n      (attach off)\n    )\n");
+  // A design always makes its own layer table; this one has it taken away.
   PCBDesign bare;
+  bare.SetLayerTable(nullptr);
   CManagedFile out(CPathName(dir_.win("work/bare.txt").c_str()), "wb");
   EXPECT_EQ(topOnly.WriteRoutePadstack(&bare, &out, 0), -1);
   EXPECT_EQ(topOnly.WriteViaPairs(&bare, &out), -1);
