@@ -17,6 +17,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
+#include "board/model/net_rules.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -862,6 +863,17 @@ int PCBPadstackTable::WriteDsnAll(PCBItemContext* view, CManagedFile* file) cons
   for (const auto& item : m_items) {
     for (int variant : {0, 1, -1})
       if (int rc = item->WriteRoutePadstack(view->design, file, variant)) return rc;
+  }
+  return 0;
+}
+
+int PCBPadstackTable::WriteDsn(PCBItemContext* view, CManagedFile* file, const PCBNetRules* rules) const {
+  if (view == nullptr || file == nullptr) return -1;
+  for (const auto& item : m_items) {
+    const bool blindBuried = rules != nullptr && rules->IsBlindBuriedVia(item->GetName().c_str());
+    const int rc = blindBuried ? item->WriteViaPairs(view->design, file)
+                               : item->WriteRoutePadstack(view->design, file, 0);
+    if (rc != 0) return rc;
   }
   return 0;
 }

@@ -21,6 +21,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBLayer;
 class PCBLayerTable;
+class PCBNetRules;
 class PCBPadItem;
 
 // What a padstack reads of a pad item (a via or a component's pin) to give
@@ -251,6 +252,11 @@ class PCBPadstackTable {
   // through one, the top-side and the bottom-side one. 0, or the first
   // write error.
   int WriteDsnAll(PCBItemContext* view, CManagedFile* file) const;
+  // Every definition's padstack of the autorouter's design file: the via
+  // pairs of one that rules names as a blind and buried via, the through
+  // padstack of the others (also of all when rules is null). 0, or the
+  // first write error; -1 without a view or file.
+  int WriteDsn(PCBItemContext* view, CManagedFile* file, const PCBNetRules* rules) const;
 
   std::int32_t GetCounter() const { return m_counter; }
   void SetCounter(std::int32_t counter) { m_counter = counter; }

@@ -16,6 +16,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -246,6 +247,53 @@ TEST_F(PadstackTest, FourSignalLayersGiveSixViaPairs) {
   std::string one = Written([&](CManagedFile* f) { return padstack.WriteViaPairs(&small, f); });
   EXPECT_EQ(one.rfind("    (padstack V_$$_Component_$$_Solder\n", 0), 0u) << one;
   EXPECT_EQ(one.find("(padstack", 5), std::string::npos);
+}
+
+// The names of the "(padstack" records of a design file's text, in order.
+std::vector<std::string> PadstackNames(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t at = text.find("(padstack "); at != std::string::npos; at = text.find("(padstack ", at + 1)) {
+    size_t start = at + 10;
+    names.push_back(text.substr(start, text.find('\n', start) - start));
+  }
+  return names;
+}
+
+TEST_F(PadstackTest, TheTableWritesViaPairsForABlindBuriedViaAndBothSidesForEveryDefinition) {
+  AddInnerLayers();
+  PCBPadstackTable table;
+  for (const char* name : {"V", "P", "W"}) {
+    auto padstack = std::make_unique<PCBPadstack>(name);
+    padstack->AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_ROUND, 0.04, 0.04));
+    padstack->AddPad(Pad("Solder", PCB_KIND_BOTTOM, PCB_PAD_ROUND, 0.04, 0.04));
+    table.Append(std::move(padstack));
+  }
+  // "v" names V (names are compared without case); W's rule has value 0,
+  // so W stays a through via.
+  PCBNetRules rules(nullptr);
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "v", nullptr, 1.0, 0.0));
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "W", nullptr, 0.0, 0.0));
+  PCBItemContext view;
+  view.design = &design_;
+  const std::vector<std::string> blind = {
+      "V_$$_Component_$$_Inner1", "V_$$_Component_$$_Inner2", "V_$$_Component_$$_Solder",
+      "V_$$_Inner1_$$_Inner2",    "V_$$_Inner1_$$_Solder",    "V_$$_Inner2_$$_Solder",
+      "P",                        "W",
+  };
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsn(&view, f, &rules); })), blind);
+  // Without a rule set no definition is a blind and buried via.
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsn(&view, f, nullptr); })),
+            (std::vector<std::string>{"V", "P", "W"}));
+  const std::vector<std::string> all = {"V", "V-smttop", "V-smtbot", "P", "P-smttop",
+                                        "P-smtbot", "W", "W-smttop", "W-smtbot"};
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsnAll(&view, f); })), all);
+
+  CManagedFile out(CPathName(dir_.win("work/none.txt").c_str()), "wb");
+  EXPECT_EQ(table.WriteDsn(nullptr, &out, &rules), -1);
+  EXPECT_EQ(table.WriteDsn(&view, nullptr, &rules), -1);
+  EXPECT_EQ(out.Close(), 0);
 }
 
 // --- the copper of a pad item on a layer
