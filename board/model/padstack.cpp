@@ -161,7 +161,11 @@ class RecordWords {
     char keyword[kWordSize];
     GetToken(keyword, sizeof keyword, m_line, &m_position);
   }
-  bool Word(char* buffer, int size) { return GetToken(buffer, size, m_line, &m_position) > 0; }
+  // A word too long for its buffer fails the line like a missing one.
+  bool Word(char* buffer, int size) {
+    const int got = GetToken(buffer, size, m_line, &m_position);
+    return got > 0 && got < size;
+  }
   bool Number(double* out) {
     char word[kWordSize];
     if (!Word(word, sizeof word)) return false;
