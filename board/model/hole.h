@@ -126,6 +126,25 @@ class PCBHole : public PCBPadItem {
   int Describe(int room, char** text) override;
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
 
+  // Width 0 whenever the pen has a width, and the current layer's colour:
+  // the number of changes.
+  int SelectPen(PCBPen* pen, PCBBrush* brush) override;
+  // Drawn by the last drawing (flag 0x1).
+  int IsLit() override;
+  // The source becomes none; 0.
+  int Unshare() override;
+  // A box-caught hole becomes selected; 0.
+  int SelectPicked(PCBItemContext* ctx) override;
+  // Always deselects; 0.
+  int DeselectIfCurrent(PCBItemContext* ctx) override;
+  // The rule check's box: the position +- diameter / 2, the largest of the
+  // clearance and the design's copper and drill minimums, the span. 1, or
+  // 0 without out.
+  int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // out receives the hole, or a clone that took one of the attributes
+  // (offered through the hole's own context); -1 without out.
+  int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;
+
   void SetEditLevel(std::int32_t level) override { m_level = level; }
   std::int32_t GetEditLevel() override { return m_level; }
   void SetLink(PCBItem* previous) override { m_source = previous; }
