@@ -351,6 +351,23 @@ int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   return 1;
 }
 
+void PCBHole::AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box) const {
+  if (box == nullptr) return;
+  const PCBPoint at = PositionIn(&m_context);
+  const double r = diameter / 2.0;
+  box->left = std::min(box->left, at.x - r);
+  box->right = std::max(box->right, at.x + r);
+  box->bottom = std::min(box->bottom, at.y - r);
+  box->top = std::max(box->top, at.y + r);
+  const double c = std::max(clearance, rules != nullptr ? rules->Get(PCB_MIN_COPPER_CLEARANCE) : 0.0);
+  if (c > box->clearance) box->clearance = c;
+  if (m_startLayer != nullptr &&
+      (box->startLayer == nullptr || m_startLayer->GetIndex() < box->startLayer->GetIndex()))
+    box->startLayer = m_startLayer;
+  if (m_endLayer != nullptr && (box->endLayer == nullptr || m_endLayer->GetIndex() > box->endLayer->GetIndex()))
+    box->endLayer = m_endLayer;
+}
+
 int PCBHole::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext*) {
   if (out == nullptr) return -1;
   *out = this;

@@ -17,6 +17,7 @@
 #include "board/model/pcb_item_context.h"
 
 class CPtrDList;
+class PCBDrcRules;
 
 // The hole record's reading faults (texts in holes.kres; 10258 is the
 // board reader's, layers.kres).
@@ -141,6 +142,10 @@ class PCBHole : public PCBPadItem {
   // clearance and the design's copper and drill minimums, the span. 1, or
   // 0 without out.
   int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // Widens box by the hole's circle, raises its clearance to the larger of
+  // the hole's and rules' copper minimum, and widens its layer range to the
+  // hole's span (by layer index).
+  void AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box) const;
   // out receives the hole, or a clone that took one of the attributes
   // (offered through the hole's own context); -1 without out.
   int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;

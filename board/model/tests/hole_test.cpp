@@ -379,6 +379,36 @@ TEST_F(Holes, TheRuleChecksBoxIsTheDrilledCircleWithTheLargestClearance) {
   EXPECT_EQ(hole.GetClearanceBox(&view, nullptr), 0);
 }
 
+TEST_F(Holes, CheckExtentsGrowByTheCircleTheClearanceAndTheSpan) {
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Inner1"), Layer("Bottom"));
+  PCBClearanceBox box;
+  box.left = 0.95;
+  box.right = 1.5;
+  box.bottom = 1.0;
+  box.top = 2.0;
+  box.clearance = 0.01;
+  box.startLayer = Layer("Top");
+  box.endLayer = Layer("Inner1");
+  PCBDrcRules rules;  // copper minimum 0.006
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.left, 0.9375);
+  EXPECT_DOUBLE_EQ(box.right, 1.5);
+  EXPECT_DOUBLE_EQ(box.bottom, 1.0);
+  EXPECT_DOUBLE_EQ(box.top, 2.0625);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.02);
+  EXPECT_EQ(box.startLayer, Layer("Top"));
+  EXPECT_EQ(box.endLayer, Layer("Bottom"));
+  // A larger clearance already in the box stays; so does the copper
+  // minimum when it is the larger.
+  box.clearance = 0.05;
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.05);
+  const double minimums[PCB_MIN_COUNT] = {0.08, 0.012, 0.008, 0.01, 0.01, 0.01};
+  rules.SetMinimums(minimums);
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.08);
+}
+
 TEST_F(Holes, SelectionSourceAndPenAnswers) {
   PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Top"), Layer("Bottom"));
   EXPECT_EQ(hole.IsLit(), 0);
