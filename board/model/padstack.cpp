@@ -117,6 +117,63 @@ PCBPadstack::PCBPadstack() {
 
 PCBPadstack::PCBPadstack(const std::string& name) : PCBPadstack() { SetName(name); }
 
+PCBPadstack::PCBPadstack(const PCBPadstackRecord* record) : PCBPadstack() {
+  if (record != nullptr) SetFromRecord(*record);
+}
+
+void PCBPadstack::GetRecord(PCBPadstackRecord* out) const {
+  if (out == nullptr) return;
+  out->name = m_name;
+  out->description = m_description;
+  out->id = id;
+  out->drillDiameter = drillDiameter;
+  out->drillSecond = drillSecond;
+  out->drillThird = drillThird;
+  out->drillClearance = drillClearance;
+  out->alwaysThrough = alwaysThrough;
+  out->solderSwell = solderSwell;
+  out->pasteShrink = pasteShrink;
+  out->removeUnusedInnerPads = removeUnusedInnerPads;
+  out->templateShape = padTemplate.shape.Get();
+  out->templateWidth = padTemplate.width;
+  out->templateHeight = padTemplate.height;
+  out->templateClearance = padTemplate.clearance;
+  out->templateOrientation = padTemplate.orientation;
+  out->templateSpokeWidth = padTemplate.spokeWidth;
+}
+
+int PCBPadstack::SetFromRecord(const PCBPadstackRecord& record) {
+  if (record.name.empty()) return 1;
+  SetName(record.name);
+  SetDescription(record.description);
+  id = record.id;
+  drillDiameter = record.drillDiameter;
+  drillSecond = record.drillSecond;
+  drillThird = record.drillThird;
+  drillClearance = record.drillClearance;
+  alwaysThrough = record.alwaysThrough;
+  solderSwell = record.solderSwell;
+  pasteShrink = record.pasteShrink;
+  removeUnusedInnerPads = record.removeUnusedInnerPads;
+  padTemplate.shape.Set(record.templateShape);
+  padTemplate.width = record.templateWidth;
+  padTemplate.height = record.templateHeight;
+  padTemplate.clearance = record.templateClearance;
+  padTemplate.orientation = record.templateOrientation;
+  padTemplate.spokeWidth = record.templateSpokeWidth;
+  return 0;
+}
+
+void PCBPadstack::CopyTemplateTo(PCBPadShape* pad) const {
+  if (pad == nullptr) return;
+  pad->shape = padTemplate.shape;
+  pad->width = padTemplate.width;
+  pad->height = padTemplate.height;
+  pad->clearance = padTemplate.clearance;
+  pad->orientation = padTemplate.orientation;
+  pad->spokeWidth = padTemplate.spokeWidth;
+}
+
 std::unique_ptr<PCBPadstack> PCBPadstack::Clone() const {
   auto copy = std::make_unique<PCBPadstack>(m_name);
   copy->SetDescription(m_description);
