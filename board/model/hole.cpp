@@ -13,8 +13,10 @@
 
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
+#include "board/model/graphic_parts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -303,6 +305,81 @@ PCBItem* PCBHole::Clone() {
 }
 
 int PCBHole::IsMarked() { return (m_state & PCB_FIXED) ? 1 : 0; }
+
+int PCBHole::SelectPen(PCBPen* pen, PCBBrush*) {
+  if (pen == nullptr) return 0;
+  int changes = 0;
+  if (pen->width != 0.0) {
+    pen->width = 0.0;
+    ++changes;
+  }
+  PCBCanvas* canvas = m_context.canvas != nullptr ? m_context.canvas : GetBoardCanvas();
+  return changes + graphic_parts::LayerColourChanges(canvas->currentLayer, pen, canvas->fixedColours);
+}
+
+int PCBHole::IsLit() { return (m_state & PCB_LIT) ? 1 : 0; }
+
+int PCBHole::Unshare() {
+  m_source = nullptr;
+  return 0;
+}
+
+int PCBHole::SelectPicked(PCBItemContext*) {
+  if (m_state & PCB_PICKED) m_state |= PCB_SELECTED;
+  return 0;
+}
+
+int PCBHole::DeselectIfCurrent(PCBItemContext*) {
+  m_state &= ~static_cast<std::uint32_t>(PCB_SELECTED);
+  return 0;
+}
+
+int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
+  if (out == nullptr) return 0;
+  PCBDesign* design = DesignOf(ctx);
+  const PCBPoint at = PositionIn(&m_context);
+  const double r = diameter / 2.0;
+  out->left = at.x - r;
+  out->right = at.x + r;
+  out->top = at.y + r;
+  out->bottom = at.y - r;
+  out->clearance =
+      std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE), Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  out->startLayer = m_startLayer;
+  out->endLayer = m_endLayer;
+  out->kind = 0;
+  return 1;
+}
+
+void PCBHole::AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box) const {
+  if (box == nullptr) return;
+  const PCBPoint at = PositionIn(&m_context);
+  const double r = diameter / 2.0;
+  box->left = std::min(box->left, at.x - r);
+  box->right = std::max(box->right, at.x + r);
+  box->bottom = std::min(box->bottom, at.y - r);
+  box->top = std::max(box->top, at.y + r);
+  const double c = std::max(clearance, rules != nullptr ? rules->Get(PCB_MIN_COPPER_CLEARANCE) : 0.0);
+  if (c > box->clearance) box->clearance = c;
+  if (m_startLayer != nullptr &&
+      (box->startLayer == nullptr || m_startLayer->GetIndex() < box->startLayer->GetIndex()))
+    box->startLayer = m_startLayer;
+  if (m_endLayer != nullptr && (box->endLayer == nullptr || m_endLayer->GetIndex() > box->endLayer->GetIndex()))
+    box->endLayer = m_endLayer;
+}
+
+int PCBHole::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext*) {
+  if (out == nullptr) return -1;
+  *out = this;
+  if (list == nullptr) return 0;
+  std::unique_ptr<PCBItem> copy(Clone());
+  PCBItemContext* own = static_cast<PCBHole*>(copy.get())->GetContext();
+  int taken = 0;
+  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+    taken += copy->SetAttributeIn(own, attr) != 0 ? 1 : 0;
+  if (taken != 0) *out = copy.release();
+  return 0;
+}
 
 int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std::vector<PCBPoint>* polygon,
                                  double extra) {

@@ -17,6 +17,7 @@
 #include "board/model/pcb_item_context.h"
 
 class CPtrDList;
+class PCBDrcRules;
 
 // The hole record's reading faults (texts in holes.kres; 10258 is the
 // board reader's, layers.kres).
@@ -125,6 +126,29 @@ class PCBHole : public PCBPadItem {
   // "HOLE x y diameter clearance".
   int Describe(int room, char** text) override;
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
+
+  // Width 0 whenever the pen has a width, and the current layer's colour:
+  // the number of changes.
+  int SelectPen(PCBPen* pen, PCBBrush* brush) override;
+  // Drawn by the last drawing (flag 0x1).
+  int IsLit() override;
+  // The source becomes none; 0.
+  int Unshare() override;
+  // A box-caught hole becomes selected; 0.
+  int SelectPicked(PCBItemContext* ctx) override;
+  // Always deselects; 0.
+  int DeselectIfCurrent(PCBItemContext* ctx) override;
+  // The rule check's box: the position +- diameter / 2, the largest of the
+  // clearance and the design's copper and drill minimums, the span. 1, or
+  // 0 without out.
+  int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // Widens box by the hole's circle, raises its clearance to the larger of
+  // the hole's and rules' copper minimum, and widens its layer range to the
+  // hole's span (by layer index).
+  void AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box) const;
+  // out receives the hole, or a clone that took one of the attributes
+  // (offered through the hole's own context); -1 without out.
+  int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;
 
   void SetEditLevel(std::int32_t level) override { m_level = level; }
   std::int32_t GetEditLevel() override { return m_level; }

@@ -17,6 +17,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
+#include "board/model/net_rules.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -116,6 +117,63 @@ PCBPadstack::PCBPadstack() {
 
 PCBPadstack::PCBPadstack(const std::string& name) : PCBPadstack() { SetName(name); }
 
+PCBPadstack::PCBPadstack(const PCBPadstackRecord* record) : PCBPadstack() {
+  if (record != nullptr) SetFromRecord(*record);
+}
+
+void PCBPadstack::GetRecord(PCBPadstackRecord* out) const {
+  if (out == nullptr) return;
+  out->name = m_name;
+  out->description = m_description;
+  out->id = id;
+  out->drillDiameter = drillDiameter;
+  out->drillSecond = drillSecond;
+  out->drillThird = drillThird;
+  out->drillClearance = drillClearance;
+  out->alwaysThrough = alwaysThrough;
+  out->solderSwell = solderSwell;
+  out->pasteShrink = pasteShrink;
+  out->removeUnusedInnerPads = removeUnusedInnerPads;
+  out->templateShape = padTemplate.shape.Get();
+  out->templateWidth = padTemplate.width;
+  out->templateHeight = padTemplate.height;
+  out->templateClearance = padTemplate.clearance;
+  out->templateOrientation = padTemplate.orientation;
+  out->templateSpokeWidth = padTemplate.spokeWidth;
+}
+
+int PCBPadstack::SetFromRecord(const PCBPadstackRecord& record) {
+  if (record.name.empty()) return 1;
+  SetName(record.name);
+  SetDescription(record.description);
+  id = record.id;
+  drillDiameter = record.drillDiameter;
+  drillSecond = record.drillSecond;
+  drillThird = record.drillThird;
+  drillClearance = record.drillClearance;
+  alwaysThrough = record.alwaysThrough;
+  solderSwell = record.solderSwell;
+  pasteShrink = record.pasteShrink;
+  removeUnusedInnerPads = record.removeUnusedInnerPads;
+  padTemplate.shape.Set(record.templateShape);
+  padTemplate.width = record.templateWidth;
+  padTemplate.height = record.templateHeight;
+  padTemplate.clearance = record.templateClearance;
+  padTemplate.orientation = record.templateOrientation;
+  padTemplate.spokeWidth = record.templateSpokeWidth;
+  return 0;
+}
+
+void PCBPadstack::CopyTemplateTo(PCBPadShape* pad) const {
+  if (pad == nullptr) return;
+  pad->shape = padTemplate.shape;
+  pad->width = padTemplate.width;
+  pad->height = padTemplate.height;
+  pad->clearance = padTemplate.clearance;
+  pad->orientation = padTemplate.orientation;
+  pad->spokeWidth = padTemplate.spokeWidth;
+}
+
 std::unique_ptr<PCBPadstack> PCBPadstack::Clone() const {
   auto copy = std::make_unique<PCBPadstack>(m_name);
   copy->SetDescription(m_description);
@@ -160,7 +218,11 @@ class RecordWords {
     char keyword[kWordSize];
     GetToken(keyword, sizeof keyword, m_line, &m_position);
   }
-  bool Word(char* buffer, int size) { return GetToken(buffer, size, m_line, &m_position) > 0; }
+  // A word too long for its buffer fails the line like a missing one.
+  bool Word(char* buffer, int size) {
+    const int got = GetToken(buffer, size, m_line, &m_position);
+    return got > 0 && got < size;
+  }
   bool Number(double* out) {
     char word[kWordSize];
     if (!Word(word, sizeof word)) return false;
@@ -862,6 +924,17 @@ int PCBPadstackTable::WriteDsnAll(PCBItemContext* view, CManagedFile* file) cons
   for (const auto& item : m_items) {
     for (int variant : {0, 1, -1})
       if (int rc = item->WriteRoutePadstack(view->design, file, variant)) return rc;
+  }
+  return 0;
+}
+
+int PCBPadstackTable::WriteDsn(PCBItemContext* view, CManagedFile* file, const PCBNetRules* rules) const {
+  if (view == nullptr || file == nullptr) return -1;
+  for (const auto& item : m_items) {
+    const bool blindBuried = rules != nullptr && rules->IsBlindBuriedVia(item->GetName().c_str());
+    const int rc = blindBuried ? item->WriteViaPairs(view->design, file)
+                               : item->WriteRoutePadstack(view->design, file, 0);
+    if (rc != 0) return rc;
   }
   return 0;
 }

@@ -21,6 +21,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBLayer;
 class PCBLayerTable;
+class PCBNetRules;
 class PCBPadItem;
 
 // What a padstack reads of a pad item (a via or a component's pin) to give
@@ -61,6 +62,29 @@ struct PCBPadShapeRequest {
   PCBRect box;
 };
 
+// A definition's fields without its pad lists, as the padstack dialogs
+// and the board database carry a definition to and from it.
+struct PCBPadstackRecord {
+  std::string name;
+  std::string description;
+  std::int32_t id = 0;
+  double drillDiameter = 0.005;
+  double drillSecond = 0.0;
+  double drillThird = 0.0;
+  double drillClearance = 0.005;
+  int alwaysThrough = 1;
+  double solderSwell = 0.0;
+  double pasteShrink = 0.0;
+  int removeUnusedInnerPads = 1;
+  // The template's shape and sizes.
+  std::int32_t templateShape = 1;
+  double templateWidth = 0.04;
+  double templateHeight = 0.04;
+  double templateClearance = 0.015;
+  double templateOrientation = 45.0;
+  double templateSpokeWidth = 0.01;
+};
+
 class PCBPadstack {
  public:
   // 199 characters and the terminator.
@@ -72,6 +96,9 @@ class PCBPadstack {
   PCBPadstack();
   // The definition named name (cut to 199 characters) with those defaults.
   explicit PCBPadstack(const std::string& name);
+  // The record's values (its name and description cut to 199 characters);
+  // the defaults when record is null.
+  explicit PCBPadstack(const PCBPadstackRecord* record);
   PCBPadstack(const PCBPadstack&) = delete;
   PCBPadstack& operator=(const PCBPadstack&) = delete;
 
@@ -83,6 +110,14 @@ class PCBPadstack {
   void SetName(const std::string& name);
   const std::string& GetDescription() const { return m_description; }
   void SetDescription(const std::string& description);
+
+  // The definition's fields into out (nothing for a null out).
+  void GetRecord(PCBPadstackRecord* out) const;
+  // The record's fields into the definition (the pad lists stay): 0; 1 and
+  // nothing copied when the record's name is empty.
+  int SetFromRecord(const PCBPadstackRecord& record);
+  // The template's shape and sizes into pad (its layer stays).
+  void CopyTemplateTo(PCBPadShape* pad) const;
 
   // The pad list, null until the first pad is added.
   PCBPadShapeList* GetPads() const { return m_pads.get(); }
@@ -251,6 +286,11 @@ class PCBPadstackTable {
   // through one, the top-side and the bottom-side one. 0, or the first
   // write error.
   int WriteDsnAll(PCBItemContext* view, CManagedFile* file) const;
+  // Every definition's padstack of the autorouter's design file: the via
+  // pairs of one that rules names as a blind and buried via, the through
+  // padstack of the others (also of all when rules is null). 0, or the
+  // first write error; -1 without a view or file.
+  int WriteDsn(PCBItemContext* view, CManagedFile* file, const PCBNetRules* rules) const;
 
   std::int32_t GetCounter() const { return m_counter; }
   void SetCounter(std::int32_t counter) { m_counter = counter; }

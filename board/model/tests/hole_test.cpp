@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "board/model/attribute_list.h"
 #include "board/model/check_shape.h"
+#include "board/model/drc_rules.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/hole.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pick_filter.h"
 #include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
@@ -346,6 +350,121 @@ TEST_F(Holes, TheCheckShapeIsTheDrilledCircleWithTheHolesClearance) {
   ASSERT_EQ(added.Count(), 1);
   EXPECT_DOUBLE_EQ(added.First()->circle->x, 6.0);
   added.DeleteAll();
+}
+
+TEST_F(Holes, TheRuleChecksBoxIsTheDrilledCircleWithTheLargestClearance) {
+  PCBDesign design;
+  PCBItemContext view;
+  view.design = &design;
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Top"), Layer("Bottom"));
+  PCBClearanceBox box;
+  ASSERT_EQ(hole.GetClearanceBox(&view, &box), 1);
+  EXPECT_DOUBLE_EQ(box.left, 0.9375);
+  EXPECT_DOUBLE_EQ(box.right, 1.0625);
+  EXPECT_DOUBLE_EQ(box.bottom, 1.9375);
+  EXPECT_DOUBLE_EQ(box.top, 2.0625);
+  EXPECT_EQ(box.startLayer, Layer("Top"));
+  EXPECT_EQ(box.endLayer, Layer("Bottom"));
+  // The design's minimums are 0.006 (copper) and 0.012 (drill) inch.
+  const struct {
+    double own, copper, drill, expected;
+  } cases[] = {{0.02, 0.006, 0.012, 0.02}, {0.005, 0.006, 0.012, 0.012}, {0.005, 0.03, 0.012, 0.03}};
+  for (const auto& c : cases) {
+    const double minimums[PCB_MIN_COUNT] = {c.copper, c.drill, 0.008, 0.01, 0.01, 0.01};
+    design.GetRuleCheck().rules.SetMinimums(minimums);
+    hole.clearance = c.own;
+    ASSERT_EQ(hole.GetClearanceBox(&view, &box), 1);
+    EXPECT_DOUBLE_EQ(box.clearance, c.expected) << c.own << " " << c.copper << " " << c.drill;
+  }
+  EXPECT_EQ(hole.GetClearanceBox(&view, nullptr), 0);
+}
+
+TEST_F(Holes, CheckExtentsGrowByTheCircleTheClearanceAndTheSpan) {
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Inner1"), Layer("Bottom"));
+  PCBClearanceBox box;
+  box.left = 0.95;
+  box.right = 1.5;
+  box.bottom = 1.0;
+  box.top = 2.0;
+  box.clearance = 0.01;
+  box.startLayer = Layer("Top");
+  box.endLayer = Layer("Inner1");
+  PCBDrcRules rules;  // copper minimum 0.006
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.left, 0.9375);
+  EXPECT_DOUBLE_EQ(box.right, 1.5);
+  EXPECT_DOUBLE_EQ(box.bottom, 1.0);
+  EXPECT_DOUBLE_EQ(box.top, 2.0625);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.02);
+  EXPECT_EQ(box.startLayer, Layer("Top"));
+  EXPECT_EQ(box.endLayer, Layer("Bottom"));
+  // A larger clearance already in the box stays; so does the copper
+  // minimum when it is the larger.
+  box.clearance = 0.05;
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.05);
+  const double minimums[PCB_MIN_COUNT] = {0.08, 0.012, 0.008, 0.01, 0.01, 0.01};
+  rules.SetMinimums(minimums);
+  hole.AddCheckExtents(&rules, &box);
+  EXPECT_DOUBLE_EQ(box.clearance, 0.08);
+}
+
+TEST_F(Holes, SelectionSourceAndPenAnswers) {
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Top"), Layer("Bottom"));
+  EXPECT_EQ(hole.IsLit(), 0);
+  *hole.GetFlagWord() |= PCB_LIT;
+  EXPECT_EQ(hole.IsLit(), 1);
+
+  // Only a box-caught hole becomes selected; deselecting always works.
+  EXPECT_EQ(hole.SelectPicked(nullptr), 0);
+  EXPECT_EQ(hole.IsSelected(), 0);
+  *hole.GetFlagWord() |= PCB_PICKED;
+  EXPECT_EQ(hole.SelectPicked(nullptr), 0);
+  EXPECT_EQ(hole.IsSelected(), 1);
+  EXPECT_EQ(hole.DeselectIfCurrent(nullptr), 0);
+  EXPECT_EQ(hole.IsSelected(), 0);
+
+  PCBHole other;
+  hole.SetLink(&other);
+  EXPECT_EQ(hole.Unshare(), 0);
+  EXPECT_EQ(hole.GetLink(), nullptr);
+
+  PCBPen pen;
+  pen.width = 0.01;
+  GetBoardCanvas()->currentLayer = nullptr;
+  EXPECT_EQ(hole.SelectPen(&pen, nullptr), 1);
+  EXPECT_EQ(pen.width, 0.0);
+  EXPECT_EQ(hole.SelectPen(&pen, nullptr), 0);
+  EXPECT_EQ(hole.SelectPen(nullptr, nullptr), 0);
+}
+
+TEST_F(Holes, AttributesLeaveTheHoleItselfWhenNoneIsTaken) {
+  PCBHole hole(1, 2, 0, 0.125, 0.02, Layer("Top"), Layer("Bottom"));
+  PCBItem* out = nullptr;
+  EXPECT_EQ(hole.ApplyAttributes(nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(hole.ApplyAttributes(nullptr, &out, nullptr), 0);
+  EXPECT_EQ(out, &hole);
+  // A hole keeps no attributes: a named attribute is not taken.
+  PCBAttributeList list;
+  auto* attr = new PCBAttribute();
+  attr->SetName("NOTE");
+  attr->SetValue("x");
+  list.Append(attr);
+  out = nullptr;
+  EXPECT_EQ(hole.ApplyAttributes(&list, &out, nullptr), 0);
+  EXPECT_EQ(out, &hole);
+  // The diameter is taken by a clone; the hole itself stays as it was.
+  PCBAttributeList sizes;
+  auto* size = new PCBAttribute(PCBKey::HOLE_DIAMETER);
+  size->SetValue("200");
+  sizes.Append(size);
+  EXPECT_EQ(hole.ApplyAttributes(&sizes, &out, nullptr), 0);
+  ASSERT_NE(out, &hole);
+  auto* changed = dynamic_cast<PCBHole*>(out);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed->diameter, 0.125);
+  EXPECT_EQ(hole.diameter, 0.125);
+  delete out;
 }
 
 }  // namespace hole_test

@@ -187,4 +187,27 @@ TEST_F(PadstackReadTest, FaultsAreReportedWithTheLineAndMissingPartsWarned) {
   }
 }
 
+TEST_F(PadstackReadTest, AWordTooLongForItsFieldIsTheRecordsSyntaxError) {
+  const std::string digits(80, '1');
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a name of 210 characters", "@padStack " + std::string(210, 'n') + " 0.02 0 0 0.01 1 0 0\nnext line\n"},
+      {"a drill of 80 digits", "@padStack P " + digits + " 0 0 0.01 1 0 0\nnext line\n"},
+      {"a pad width of 80 digits",
+       "@padStack P 0.02 0 0 0.01 1 0 0\nonLayer: C [Top] round " + digits + " 0.04 0.015 45 0.01\nnext line\n"},
+  };
+  for (const auto& c : cases) {
+    client_.Clear();
+    BoardDiagReporter().SetContext(nullptr);
+    PCBPadstack padstack;
+    std::string rest;
+    EXPECT_EQ(Read(&padstack, c.text, &rest), 10322) << c.what;
+    EXPECT_EQ(rest, "next line") << c.what;
+    ASSERT_EQ(client_.texts.size(), 1u) << c.what;
+    EXPECT_EQ(client_.texts[0].rfind("@padstack : syntax error:  ", 0), 0u) << c.what;
+  }
+}
+
 }  // namespace padstack_read_test

@@ -16,6 +16,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -118,6 +119,77 @@ TEST_F(PadstackTest, NamesAndDescriptionsKeepOneHundredNinetyNineCharacters) {
   padstack.SetDescription(std::string(250, 'd'));
   EXPECT_EQ(padstack.GetName(), std::string(199, 'n'));
   EXPECT_EQ(padstack.GetDescription(), std::string(199, 'd'));
+}
+
+TEST_F(PadstackTest, ARecordCarriesEveryFieldButThePads) {
+  PCBPadstack padstack("VIA20");
+  padstack.SetDescription("small via");
+  padstack.id = 7;
+  padstack.drillDiameter = 0.02;
+  padstack.drillSecond = 1.5;
+  padstack.drillThird = 2.5;
+  padstack.drillClearance = 0.011;
+  padstack.alwaysThrough = 0;
+  padstack.solderSwell = 0.003;
+  padstack.pasteShrink = 0.002;
+  padstack.removeUnusedInnerPads = 0;
+  padstack.padTemplate.shape.Set(PCB_PAD_SQUARE);
+  padstack.padTemplate.width = 0.05;
+  padstack.padTemplate.height = 0.06;
+  padstack.padTemplate.clearance = 0.012;
+  padstack.padTemplate.orientation = 0.0;
+  padstack.padTemplate.spokeWidth = 0.007;
+  padstack.AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_ROUND, 0.06, 0.06));
+  PCBPadstackRecord record;
+  padstack.GetRecord(&record);
+  EXPECT_EQ(record.name, "VIA20");
+  EXPECT_EQ(record.id, 7);
+
+  PCBPadstack copy(&record);
+  EXPECT_EQ(copy.id, 7);
+  EXPECT_EQ(copy.GetPads(), nullptr);
+  // Written, the two differ only in the pad line the record does not carry.
+  const std::string pad = "onLayer: Component [Top] round 0.06 0.06 0.015 45 0.01\n";
+  const std::string whole = Written([&](CManagedFile* f) { return padstack.WriteRecord(nullptr, f); });
+  EXPECT_EQ(Written([&](CManagedFile* f) { return copy.WriteRecord(nullptr, f); }) + pad, whole);
+  EXPECT_NE(whole.find("@padStack VIA20 0.02 1.5 2.5 0.011 0 0.003 0.002 0\ndescription: small via\n"
+                       "template: square 0.05 0.06 0.012 0 0.007\n"),
+            std::string::npos)
+      << whole;
+
+  // An empty name changes nothing; a long one is cut.
+  PCBPadstackRecord empty;
+  EXPECT_EQ(copy.SetFromRecord(empty), 1);
+  EXPECT_EQ(copy.GetName(), "VIA20");
+  EXPECT_EQ(copy.drillDiameter, 0.02);
+  record.name = std::string(250, 'n');
+  EXPECT_EQ(copy.SetFromRecord(record), 0);
+  EXPECT_EQ(copy.GetName(), std::string(199, 'n'));
+  // No record: the defaults of a new definition.
+  PCBPadstack fresh(static_cast<const PCBPadstackRecord*>(nullptr));
+  PCBPadstack plain;
+  EXPECT_EQ(Written([&](CManagedFile* f) { return fresh.WriteRecord(nullptr, f); }),
+            Written([&](CManagedFile* f) { return plain.WriteRecord(nullptr, f); }));
+  // The record's own defaults are a new definition's too.
+  PCBPadstackRecord defaults;
+  defaults.name = "D";
+  PCBPadstack fromDefaults(&defaults);
+  PCBPadstack named("D");
+  EXPECT_EQ(Written([&](CManagedFile* f) { return fromDefaults.WriteRecord(nullptr, f); }),
+            Written([&](CManagedFile* f) { return named.WriteRecord(nullptr, f); }));
+
+  PCBPadShape target;
+  target.SetLayerName("Inner1");
+  target.layerKind.Set(PCB_KIND_USER);
+  padstack.CopyTemplateTo(&target);
+  EXPECT_EQ(target.shape.Get(), PCB_PAD_SQUARE);
+  EXPECT_EQ(target.width, 0.05);
+  EXPECT_EQ(target.height, 0.06);
+  EXPECT_EQ(target.clearance, 0.012);
+  EXPECT_EQ(target.orientation, 0.0);
+  EXPECT_EQ(target.spokeWidth, 0.007);
+  EXPECT_EQ(target.GetLayerName(), "Inner1");
+  padstack.CopyTemplateTo(nullptr);
 }
 
 TEST_F(PadstackTest, TheReportContextNamesTheDefinition) {
@@ -248,6 +320,53 @@ TEST_F(PadstackTest, FourSignalLayersGiveSixViaPairs) {
   std::string one = Written([&](CManagedFile* f) { return padstack.WriteViaPairs(&small, f); });
   EXPECT_EQ(one.rfind("    (padstack V_$$_Component_$$_Solder\n", 0), 0u) << one;
   EXPECT_EQ(one.find("(padstack", 5), std::string::npos);
+}
+
+// The names of the "(padstack" records of a design file's text, in order.
+std::vector<std::string> PadstackNames(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t at = text.find("(padstack "); at != std::string::npos; at = text.find("(padstack ", at + 1)) {
+    size_t start = at + 10;
+    names.push_back(text.substr(start, text.find('\n', start) - start));
+  }
+  return names;
+}
+
+TEST_F(PadstackTest, TheTableWritesViaPairsForABlindBuriedViaAndBothSidesForEveryDefinition) {
+  AddInnerLayers();
+  PCBPadstackTable table;
+  for (const char* name : {"V", "P", "W"}) {
+    auto padstack = std::make_unique<PCBPadstack>(name);
+    padstack->AddPad(Pad("Component", PCB_KIND_TOP, PCB_PAD_ROUND, 0.04, 0.04));
+    padstack->AddPad(Pad("Solder", PCB_KIND_BOTTOM, PCB_PAD_ROUND, 0.04, 0.04));
+    table.Append(std::move(padstack));
+  }
+  // "v" names V (names are compared without case); W's rule has value 0,
+  // so W stays a through via.
+  PCBNetRules rules(nullptr);
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "v", nullptr, 1.0, 0.0));
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "W", nullptr, 0.0, 0.0));
+  PCBItemContext view;
+  view.design = &design_;
+  const std::vector<std::string> blind = {
+      "V_$$_Component_$$_Inner1", "V_$$_Component_$$_Inner2", "V_$$_Component_$$_Solder",
+      "V_$$_Inner1_$$_Inner2",    "V_$$_Inner1_$$_Solder",    "V_$$_Inner2_$$_Solder",
+      "P",                        "W",
+  };
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsn(&view, f, &rules); })), blind);
+  // Without a rule set no definition is a blind and buried via.
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsn(&view, f, nullptr); })),
+            (std::vector<std::string>{"V", "P", "W"}));
+  const std::vector<std::string> all = {"V", "V-smttop", "V-smtbot", "P", "P-smttop",
+                                        "P-smtbot", "W", "W-smttop", "W-smtbot"};
+  EXPECT_EQ(PadstackNames(Written([&](CManagedFile* f) { return table.WriteDsnAll(&view, f); })), all);
+
+  CManagedFile out(CPathName(dir_.win("work/none.txt").c_str()), "wb");
+  EXPECT_EQ(table.WriteDsn(nullptr, &out, &rules), -1);
+  EXPECT_EQ(table.WriteDsn(&view, nullptr, &rules), -1);
+  EXPECT_EQ(out.Close(), 0);
 }
 
 // --- the copper of a pad item on a layer
