@@ -25,6 +25,10 @@ inline constexpr double kPCBGeomTolerance = 1e-6;
 inline constexpr double kPCBGeomNoDistance = 1e6;
 // Degrees to radians, as every angle of the board is turned.
 inline constexpr double kPCBDegreesToRadians = 0.01745329252;
+// The corner radius of the octagon whose sides touch a circle of radius 1
+// (1 / cos 22.5 degrees): an obstacle or clearance octagon around a circle
+// then keeps at least the circle's distance everywhere.
+inline constexpr double kPCBOctagonOverCircle = 1.082392200292394;
 
 // Results of the overlap tests.
 enum PCBOverlap : int {

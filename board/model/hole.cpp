@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/geometry/kernel.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
@@ -33,10 +34,6 @@ namespace {
 
 // A record word: a layer name or a number.
 constexpr int kWordSize = 128;
-// 1 / cos 22.5 degrees: the octagon's edges touch the circle it is drawn
-// around. (The slightly smaller 1.08236822 leaves the edges inside the
-// circle, a few millionths of an inch short of the clearance.)
-constexpr double kOctagonFactor = 1.082392200292394;
 constexpr double kPi = 3.14159265358979323846;
 
 PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
@@ -314,7 +311,7 @@ int PCBHole::SelectPen(PCBPen* pen, PCBBrush*) {
     ++changes;
   }
   PCBCanvas* canvas = m_context.canvas != nullptr ? m_context.canvas : GetBoardCanvas();
-  return changes + graphic_parts::LayerColourChanges(canvas->currentLayer, pen, canvas->fixedColours);
+  return changes + LayerColourChanges(canvas->currentLayer, pen, canvas->fixedColours);
 }
 
 int PCBHole::IsLit() { return (m_state & PCB_LIT) ? 1 : 0; }
@@ -386,7 +383,7 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
   if (polygon == nullptr || !WithinSpan(LayersOf(ctx), layer)) return 0;
   const PCBPoint at = PositionIn(ctx);
   const double r =
-      (diameter / 2.0 + std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kOctagonFactor;
+      (diameter / 2.0 + std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kPCBOctagonOverCircle;
   const std::size_t firstCorner = polygon->size();
   for (int i = 0; i < 8; ++i) {
     const double a = (22.5 + 45.0 * i) * kPi / 180.0;

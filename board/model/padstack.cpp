@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/geometry/angles.h"
+#include "board/geometry/kernel.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
@@ -943,10 +944,6 @@ int PCBPadstackTable::WriteDsn(PCBItemContext* view, CManagedFile* file, const P
 
 namespace {
 
-// 1 / cos 22.5 degrees: the corner radius of the octagon whose edges touch
-// a circle of radius 1. (The slightly smaller 1.08236822 would leave the
-// edges a few millionths of an inch inside the clearance.)
-constexpr double kOctagonCorner = 1.082392200292394;
 // The spoke test points lie this far beyond the clearance.
 constexpr double kSpokeReach = 0.002;
 
@@ -986,7 +983,7 @@ int PCBPadstack::ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, 
   if (removeUnusedInnerPads && top != nullptr && bottom != nullptr && top->GetOrder() < at &&
       at < bottom->GetOrder() && !item->IsConnectedOn(layer, 0)) {
     AppendOctagon(out, x, y,
-                  (margin + drillDiameter / 2.0 + std::max(drillClearance, holeClearance)) * kOctagonCorner, rotation);
+                  (margin + drillDiameter / 2.0 + std::max(drillClearance, holeClearance)) * kPCBOctagonOverCircle, rotation);
     return 8;
   }
   const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
@@ -994,7 +991,7 @@ int PCBPadstack::ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, 
   const double c = std::max(padClearance, pad->clearance);
   const std::int32_t shape = pad->shape.Get();
   if ((shape == PCB_PAD_ROUND || shape == PCB_PAD_OVAL) && std::fabs(pad->width - pad->height) <= kClearanceTolerance) {
-    AppendOctagon(out, x, y, (margin + pad->width / 2.0 + c) * kOctagonCorner, rotation);
+    AppendOctagon(out, x, y, (margin + pad->width / 2.0 + c) * kPCBOctagonOverCircle, rotation);
     return 8;
   }
   const double hx = margin + pad->width / 2.0 + c;
@@ -1019,7 +1016,7 @@ int PCBPadstack::ThermalSpokes(PCBPadItem* item, double x, double y, double rota
   const bool round = pad->shape.Get() == PCB_PAD_ROUND;
   double reachX = pad->width / 2.0 + margin + l + kSpokeReach;
   const double reachY = pad->height / 2.0 + margin + l + kSpokeReach;
-  if (round) reachX *= kOctagonCorner;
+  if (round) reachX *= kPCBOctagonOverCircle;
   // Round pads with spokes at 45 degrees take the diagonals (odd
   // directions), every other pad the axes (even ones).
   const int picked = round && pad->orientation > 0 ? 1 : 0;

@@ -38,9 +38,6 @@ constexpr double kLineTolerance = 1e-5;
 // The selection filter's kind bits a segment answers to while the filter
 // is active: trace segments, or every kind.
 constexpr std::uint32_t kFilterSegments = 0x2;
-// 1 / cos 22.5 degrees: the radius of the octagon whose sides touch the
-// circle of the obstacle distance.
-constexpr double kOctagonRadius = 1.0823682216690118;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
@@ -601,7 +598,7 @@ int PCBSegment::AddObstacles(PCBItemContext* ctx, PCBLayer* on, double extra, PC
   } else {
     direction = std::atan2(dy, dx) * kDegrees;
   }
-  const double radius = e * kOctagonRadius;
+  const double radius = e * kPCBOctagonOverCircle;
   auto cap = [&](double cx, double cy, double turn) {
     for (int k = 0; k < 4; ++k) {
       const double angle = (direction + turn + 22.5 + 45.0 * k) / kDegrees;

@@ -812,11 +812,11 @@ TEST_F(Segment, AClearanceConflictIsRecordedAndTheOtherCopperDiscarded) {
 
 TEST_F(Segment, TheObstacleOctagonOfALeftwardSegmentIsTheRightwardOnes) {
   // e = 0.02 / 2 + 0.01 (its own, above the default 0.005) = 0.02. The
-  // vertices lie at R = e * 1.0823682216690118 from the ends (the outline's
-  // own factor, within 2.3e-5 of 1 / cos 22.5), at 112.5 + 45k degrees about
-  // the start and -67.5 + 45k about the end: by hand (+-R cos 22.5,
+  // vertices lie at R = e / cos 22.5 from the ends, so that the octagon's
+  // sides touch the circle of radius e, at 112.5 + 45k degrees about the
+  // start and -67.5 + 45k about the end: by hand (+-R cos 22.5,
   // +-R sin 22.5) and (+-R sin 22.5, +-R cos 22.5) about each end.
-  const double R = 0.02 * 1.0823682216690118;
+  const double R = 0.02 / std::cos(22.5 / 180 * 3.14159265358979323846);
   const double e = R * std::cos(22.5 / 180 * 3.14159265358979323846);
   const double t = R * std::sin(22.5 / 180 * 3.14159265358979323846);
   const std::vector<PCBPoint> startCap = {{-t, e}, {-e, t}, {-e, -t}, {-t, -e}};
@@ -841,7 +841,7 @@ TEST_F(Segment, TheObstacleOctagonOfALeftwardSegmentIsTheRightwardOnes) {
   // The extra clearance widens it; another layer or no distance: nothing.
   PCBShapeList wider;
   right.AddObstacles(&ctx_, top_, 0.01, &wider);
-  EXPECT_NEAR(wider.vertices[0].y, 0.03 * 1.0823682216690118 * std::cos(22.5 / 180 * 3.14159265358979323846), 1e-12);
+  EXPECT_NEAR(wider.vertices[0].y, 0.03, 1e-12);
   PCBShapeList none;
   EXPECT_EQ(right.AddObstacles(&ctx_, bottom_, 0.0, &none), 0);
   PCBSegment bare(0, 0, 1, 0, 0, 0, top_);
