@@ -180,6 +180,7 @@ int DataFileRefresh(DataFile* file) {
           &DataReadState::digitalMemo}) {
       file->reading->*memo = old->*memo;
       (file->reading->*memo).items = 0;
+      (file->reading->*memo).next = 0;
     }
   }
   delete old;

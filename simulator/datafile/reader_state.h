@@ -35,6 +35,7 @@ struct ChainMemo {
   DatPos pos = 0;
   DatPos base = 0;
   DatPos items = 0;  // items the chunk at pos holds (0: not known)
+  DatPos next = 0;   // that chunk's link to the next one (0: read it again)
 };
 
 struct SectionEntry {

@@ -78,6 +78,14 @@ int ChainItem(DataFile* file, const Span& span, DatPos head, char tag, int itemB
     }
     pos = memo.pos;
     base = memo.base;
+    // Past the chunk last checked: its link was read with it, so the walk
+    // goes straight on to the next chunk instead of reading the old header
+    // again (in a long chain that header is often on a page already given
+    // up, and reading it back costs a read of the file).
+    if (memo.items && memo.next > 0 && index >= memo.base + memo.items) {
+      pos = memo.pos + memo.next;
+      base = memo.base + memo.items;
+    }
   }
   for (;;) {
     ChunkHeader c;
@@ -88,7 +96,7 @@ int ChainItem(DataFile* file, const Span& span, DatPos head, char tag, int itemB
     const DatPos perChunk = itemBytes ? (c.last - 8) / itemBytes : 1;
     if (perChunk <= 0) return DATA_BAD;
     if (index < base + perChunk) {
-      memo = ChainMemo{head, pos, base, perChunk};
+      memo = ChainMemo{head, pos, base, perChunk, c.next};
       *itemPos = pos + kChunkFrame + (index - base) * itemBytes;
       if (chunk) *chunk = c;
       return DATA_OK;

@@ -5,6 +5,7 @@
 // reading identically. Expected values are the ones the test writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -445,6 +446,71 @@ TEST(ValueReadersRange, RowsInASweepRangeAreTheRowsWhoseValueLiesInIt) {
     EXPECT_EQ((std::vector<double>{1, 11, 21, 31}), std::vector<double>(all, all + 4));
   }
   DatClose(f);
+}
+
+
+// The bytes a reader's stream hands over, counted (the stream unbuffered,
+// so each page the reader loads is one read of its own).
+std::size_t gBytesRead = 0;
+ssize_t CountedRead(void* c, char* buf, size_t size) {
+  const size_t n = std::fread(buf, 1, size, static_cast<FILE*>(c));
+  gBytesRead += n;
+  return static_cast<ssize_t>(n);
+}
+ssize_t CountedWrite(void* c, const char* buf, size_t size) {
+  return static_cast<ssize_t>(std::fwrite(buf, 1, size, static_cast<FILE*>(c)));
+}
+int CountedSeek(void* c, off64_t* offset, int whence) {
+  FILE* real = static_cast<FILE*>(c);
+  if (fseeko(real, *offset, whence) != 0) return -1;
+  *offset = ftello(real);
+  return 0;
+}
+int CountedClose(void* c) { return std::fclose(static_cast<FILE*>(c)); }
+FILE* CountedOpen(const char* path, const char* mode, int) {
+  FILE* real = std::fopen(path, mode);
+  if (!real) return nullptr;
+  FILE* f = fopencookie(real, mode, cookie_io_functions_t{CountedRead, CountedWrite, CountedSeek, CountedClose});
+  if (f) setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
+// A column of a long section read whole after its sweep values (the pages
+// the sweep read last, at the section's end, stay in the reader's table):
+// the walk along the "A" chunks loads each page of the file once, and the
+// values are the ones written.
+TEST(ValueReadersWalk, AColumnReadAfterItsSweepLoadsEachPageOnce) {
+  kstv::testing::TestDir dir;
+  const std::string path = dir.host("work/long.dat");
+  constexpr int kLongRows = 3000;  // 300 "A" chunks between their "S" chunks
+  {
+    DatSetPageOptions(-1, -1);
+    DatFile* w = DatOpen(path.c_str(), DAT_WRITE);
+    ASSERT_NE(w, nullptr);
+    dattest::Header tran("Transient Analysis", 1, 1, "Time");
+    ASSERT_EQ(0, dattest::BeginSection(w, tran));
+    ASSERT_EQ(0, dattest::WriteNames(w, DAT_ANALOG_NAMES, {{"Time"}, {"V(1)"}}));
+    for (int r = 0; r < kLongRows; ++r) ASSERT_EQ(0, dattest::WriteRow(w, r * 1e-6, {Value(r, 1)}));
+    ASSERT_EQ(0, dattest::EndSection(w, tran, kLongRows, 0));
+    ASSERT_EQ(0, DatClose(w));
+  }
+  DatSetStreamHooks(DatStreamHooks{CountedOpen, nullptr});
+  DataFile* r = DatOpen(path.c_str(), DAT_READ);
+  ASSERT_NE(r, nullptr);
+  const std::size_t fileBytes = static_cast<std::size_t>(r->logicalLength);
+  ASSERT_GT(fileBytes, 10u * r->pageSize);
+  std::vector<double> x(kLongRows), v(kLongRows, -1);
+  SweepRecord s;
+  s.count = kLongRows;
+  s.values = x.data();
+  EXPECT_EQ(DATA_OK, Req(r, DATA_SWEEP, 2, 0, 0, &s));
+  gBytesRead = 0;
+  ColumnRecord c = readtest::Column(1, 0, kLongRows, v.data());
+  EXPECT_EQ(DATA_OK, Req(r, DATA_ANALOG, 3, 0, 0, &c));
+  EXPECT_LE(gBytesRead, fileBytes);
+  for (int k = 0; k < kLongRows; ++k) ASSERT_EQ(Value(k, 1), v[k]) << k;
+  DatClose(r);
+  DatSetStreamHooks(DatStreamHooks{});
 }
 
 }  // namespace value_readers_test
