@@ -231,11 +231,23 @@ class PCBMemberList {
 
   // Selected members replaced by their Duplicate (flag, transform), owned;
   // unselected ones borrowed. Stops with what was built when a Duplicate
-  // gives no copy.
+  // gives no copy. A fill list asks every fill instead (a fill decides
+  // itself whether it moves): a copy is owned, a fill that gives none is
+  // borrowed, and a non-zero answer ends the walk with what was built.
   PCBMemberList* CopyTransformed(const PCBPlacement* transform, int flag) {
     auto list = std::make_unique<PCBMemberList>();
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
       Member* member = MemberOf(node);
+      if constexpr (Traits::kKind == PCB_LIST_FILLS) {
+        PCBItem* copy = nullptr;
+        const int answer = member->Duplicate(flag, transform, &copy);
+        if (copy != nullptr)
+          list->AddOwned(static_cast<Member*>(copy));
+        else
+          list->AddBorrowed(member);
+        if (answer != 0) break;
+        continue;
+      }
       if (!member->IsSelected()) {
         list->AddBorrowed(member);
         continue;

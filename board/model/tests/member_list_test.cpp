@@ -159,6 +159,26 @@ TEST(MemberList, TakeOwnershipClonesTheBorrowed) {
   EXPECT_EQ(TestItem::Live(), before + 2);
 }
 
+// A fill list's moved copy asks every fill, selected or not, and owns each
+// copy a fill gives (these test fills copy themselves whenever asked).
+TEST(MemberList, AFillListMovesEveryFillThatGivesACopy) {
+  const int before = TestItem::Live();
+  {
+    FillList list;
+    for (const char* label : {"a", "b", "c"}) list.AddOwned(new TestItem(label));
+    list.First();
+    list.Next()->SetSelected(1);  // b
+    std::unique_ptr<FillList> moved(list.CopyTransformed(nullptr, 0));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(Labels(*moved), "a,b,c");
+    EXPECT_EQ(moved->GetFrontMark(), nullptr);
+    EXPECT_EQ(TestItem::Live(), before + 6);
+    for (TestItem* copy = moved->First(); copy != nullptr; copy = moved->Next())
+      EXPECT_FALSE(PtrListHolds(list.Items(), copy));
+  }
+  EXPECT_EQ(TestItem::Live(), before);
+}
+
 TEST(MemberList, CopiesBorrowTheUnchangedAndOwnTheNew) {
   const int before = TestItem::Live();
   {
