@@ -28,8 +28,6 @@ constexpr std::uint32_t kFilterConnections = 0x8;
 // What a constructor clears in each word: bits 0 to 21 and 23.
 constexpr std::uint32_t kClearedAtConstruction = 0x003FFFFFu | 0x00800000u;
 
-int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
-
 PCBLayer* CurrentLayerOf(const PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
   PCBLayerTable* table = ctx->layers;

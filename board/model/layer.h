@@ -212,6 +212,12 @@ class PCBLayer {
   std::int32_t m_index = 0;
 };
 
+// 1 when the layer is there to be drawn on: not deleted and displayed
+// (a null layer shows nothing).
+inline int LayerShows(const PCBLayer* layer) {
+  return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed() ? 1 : 0;
+}
+
 // The base of the nineteen fixed kinds.
 class PCBFixedLayer : public PCBLayer {
  protected:

@@ -40,8 +40,6 @@ constexpr double kLineTolerance = 1e-5;
 constexpr std::uint32_t kFilterSegments = 0x2;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
-
 PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
   return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
 }
