@@ -41,13 +41,6 @@ int InHighlight(const PCBItemContext* ctx) {
   return ctx->canvas != nullptr && ctx->canvas->highlightOnly ? 1 : 0;
 }
 
-void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
-  if (on)
-    *word |= bits;
-  else
-    *word &= ~bits;
-}
-
 // The value of key on item seen through a unit placement ("" when none).
 std::string AttributeText(PCBItem* item, int key, PCBDesign* design) {
   PCBItemContext unit;

@@ -48,13 +48,6 @@ int InHighlight(const PCBItemContext* ctx) {
   return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
 }
 
-void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
-  if (on)
-    *word |= bits;
-  else
-    *word &= ~bits;
-}
-
 // Bits lo..hi (0..31) set.
 std::uint32_t BitRange(int lo, int hi) {
   lo = std::max(lo, 0);
