@@ -71,3 +71,6 @@ class PCBItemContext {
     if (box.bottom < extent.bottom) extent.bottom = box.bottom;
   }
 };
+
+// The design an operation works in (null: no context or no design).
+inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
