@@ -8,6 +8,7 @@
 #pragma once
 
 #include "board/geometry/shapes.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item.h"
 
 class PCBDesign;
@@ -74,3 +75,9 @@ class PCBItemContext {
 
 // The design an operation works in (null: no context or no design).
 inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
+
+// Where an operation draws: the context's canvas, else the board canvas;
+// never null.
+inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
+  return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+}

@@ -40,10 +40,6 @@ constexpr double kLineTolerance = 1e-5;
 constexpr std::uint32_t kFilterSegments = 0x2;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
-  return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
-}
-
 int InHighlight(const PCBItemContext* ctx) {
   return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
 }
