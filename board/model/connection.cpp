@@ -35,7 +35,9 @@ PCBLayer* CurrentLayerOf(const PCBItemContext* ctx) {
   return table != nullptr ? table->GetCurrent() : nullptr;
 }
 
-int InHighlight(const PCBItemContext* ctx) {
+// Unlike the shared InHighlight, a missing context or canvas is no
+// highlight pass: the board canvas is not asked.
+int InOwnHighlight(const PCBItemContext* ctx) {
   if (ctx == nullptr) return 0;
   if (ctx->highlightOnly) return 1;
   return ctx->canvas != nullptr && ctx->canvas->highlightOnly ? 1 : 0;
@@ -164,7 +166,7 @@ int PCBConnection::PassesFilterIn(PCBItemContext*, const PCBPickFilter* filter, 
 
 double PCBConnection::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
   if (point == nullptr || !IsPickable()) return kPCBNoDistance;
-  if (InHighlight(ctx) && !IsSelected()) return kPCBNoDistance;
+  if (InOwnHighlight(ctx) && !IsSelected()) return kPCBNoDistance;
   PCBSegShape line;
   line.x1 = x1;
   line.y1 = y1;

@@ -81,3 +81,9 @@ inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? 
 inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
   return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
 }
+
+// 1 when only selected parts count in this pass: the context asks for a
+// highlight pass, or the canvas it draws on (else the board's) is in one.
+inline int InHighlight(const PCBItemContext* ctx) {
+  return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
+}

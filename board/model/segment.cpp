@@ -40,10 +40,6 @@ constexpr double kLineTolerance = 1e-5;
 constexpr std::uint32_t kFilterSegments = 0x2;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-int InHighlight(const PCBItemContext* ctx) {
-  return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
-}
-
 // Bits lo..hi (0..31) set.
 std::uint32_t BitRange(int lo, int hi) {
   lo = std::max(lo, 0);
