@@ -54,8 +54,6 @@ PCBLayerTable* TableOf(const PCBItemContext* ctx) {
   return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
 }
 
-int OrderOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetOrder() : -1; }
-
 const char* NameOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
 std::string Text(UINT id) {
