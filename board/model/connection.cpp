@@ -28,8 +28,6 @@ constexpr std::uint32_t kFilterConnections = 0x8;
 // What a constructor clears in each word: bits 0 to 21 and 23.
 constexpr std::uint32_t kClearedAtConstruction = 0x003FFFFFu | 0x00800000u;
 
-int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
-
 PCBLayer* CurrentLayerOf(const PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
   PCBLayerTable* table = ctx->layers;
@@ -37,17 +35,12 @@ PCBLayer* CurrentLayerOf(const PCBItemContext* ctx) {
   return table != nullptr ? table->GetCurrent() : nullptr;
 }
 
-int InHighlight(const PCBItemContext* ctx) {
+// Unlike the shared InHighlight, a missing context or canvas is no
+// highlight pass: the board canvas is not asked.
+int InOwnHighlight(const PCBItemContext* ctx) {
   if (ctx == nullptr) return 0;
   if (ctx->highlightOnly) return 1;
   return ctx->canvas != nullptr && ctx->canvas->highlightOnly ? 1 : 0;
-}
-
-void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
-  if (on)
-    *word |= bits;
-  else
-    *word &= ~bits;
 }
 
 // The value of key on item seen through a unit placement ("" when none).
@@ -173,7 +166,7 @@ int PCBConnection::PassesFilterIn(PCBItemContext*, const PCBPickFilter* filter, 
 
 double PCBConnection::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
   if (point == nullptr || !IsPickable()) return kPCBNoDistance;
-  if (InHighlight(ctx) && !IsSelected()) return kPCBNoDistance;
+  if (InOwnHighlight(ctx) && !IsSelected()) return kPCBNoDistance;
   PCBSegShape line;
   line.x1 = x1;
   line.y1 = y1;

@@ -32,8 +32,6 @@ using namespace graphic_parts;
 
 namespace graphic_parts {
 
-int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
-
 std::string FormatWith(PCBUnits* units, double inches) {
   char text[101] = "";
   (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);

@@ -46,8 +46,6 @@ double Minimum(PCBDesign* design, int which) {
   return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
 }
 
-PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
-
 // A footprint names a layer by its kind's bracketed name ("[Top]").
 PCBLayer* FindByFootprintName(const PCBLayerTable* table, const char* name) {
   for (int i = 0; i < table->GetListCount(); ++i) {

@@ -212,6 +212,15 @@ class PCBLayer {
   std::int32_t m_index = 0;
 };
 
+// 1 when the layer is there to be drawn on: not deleted and displayed
+// (a null layer shows nothing).
+inline int LayerShows(const PCBLayer* layer) {
+  return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed() ? 1 : 0;
+}
+
+// The layer's place in the stack (-1 for a null layer).
+inline int OrderOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetOrder() : -1; }
+
 // The base of the nineteen fixed kinds.
 class PCBFixedLayer : public PCBLayer {
  protected:

@@ -46,13 +46,6 @@ constexpr int kAbsorbAllOwned = 0x40;
 // The room AppendTypeName of a member gets.
 constexpr int kTypeNameRoom = 256;
 
-void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
-  if (on)
-    *word |= bits;
-  else
-    *word &= ~bits;
-}
-
 // Copies the members of from into to: all owned, all borrowed, or as from
 // holds them.
 template <class List>

@@ -9,8 +9,6 @@
 
 namespace {
 
-int OrderOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetOrder() : -1; }
-
 PCBPoint StartOf(const PCBSegment& s) { return {s.x1, s.y1}; }
 PCBPoint EndOf(const PCBSegment& s) { return {s.x2, s.y2}; }
 

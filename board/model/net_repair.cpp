@@ -31,7 +31,9 @@ PCBRect RectOf(const PCBNetExtent& extent) {
   return rect;
 }
 
-PCBCanvas* CanvasOf(PCBItemContext* ctx) { return ctx != nullptr ? ctx->canvas : nullptr; }
+// The context's own canvas, null when it has none: unlike the shared
+// CanvasOf, no board canvas stands in for a missing one.
+PCBCanvas* GivenCanvasOf(PCBItemContext* ctx) { return ctx != nullptr ? ctx->canvas : nullptr; }
 
 // The node a member of another net of the list is found by: its first
 // segment's start, else its first via's.
@@ -82,7 +84,7 @@ int PCBNet::UpdateMasksAndRepair(PCBItemContext* ctx, int masksOnly, int collect
 }
 
 void PCBNet::Reconnect(PCBItemContext* ctx, int keepRats) {
-  PCBCanvas* canvas = CanvasOf(ctx);
+  PCBCanvas* canvas = GivenCanvasOf(ctx);
   if (canvas == nullptr) return;
   UpdateMasksAndRepair(ctx, 1, 0);
   NetConnectivity numbering;
@@ -91,7 +93,7 @@ void PCBNet::Reconnect(PCBItemContext* ctx, int keepRats) {
 }
 
 int PCBNet::UpdateRatsState(PCBItemContext* ctx) {
-  PCBCanvas* canvas = CanvasOf(ctx);
+  PCBCanvas* canvas = GivenCanvasOf(ctx);
   if (canvas == nullptr) return -1;
   NetConnectivity graph(this, NET_CONNECTIVITY_COPPER);
   if (CountOf(m_connections) == 0) {
@@ -110,7 +112,7 @@ int PCBNet::UpdateRatsState(PCBItemContext* ctx) {
 
 int PCBNet::RebuildRats(PCBItemContext* ctx, int force) {
   if (m_flags & PCB_NET_RATS_HIDDEN) return 0;
-  PCBCanvas* canvas = CanvasOf(ctx);
+  PCBCanvas* canvas = GivenCanvasOf(ctx);
   PCBDesign* design = DesignOf(ctx);
   if (!force && (design == nullptr || !(design->GetEnvironmentOptions() & kAutoOptimiseRats))) return 0;
   if (m_connections == nullptr) return 0;
@@ -122,7 +124,7 @@ int PCBNet::RebuildRats(PCBItemContext* ctx, int force) {
 }
 
 int PCBNet::SplitFloating(PCBItemContext* ctx, CPtrDList* nets) {
-  PCBCanvas* canvas = CanvasOf(ctx);
+  PCBCanvas* canvas = GivenCanvasOf(ctx);
   if (canvas == nullptr || nets == nullptr || m_links == nullptr || m_links->GetHead() == nullptr) return 0;
   if (CountOf(m_connections) + CountOf(m_segments) + CountOf(m_vias) + CountOf(m_fills) < 2) return 0;
   Reconnect(ctx, 1);

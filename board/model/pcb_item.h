@@ -56,6 +56,15 @@ enum PCBItemFlag : std::uint32_t {
   PCB_RUBBER_BAND = 0x8000,   // drawn as rubber band during a move
 };
 
+// Sets bits in a flag word when on is non-zero, else clears them; other
+// bits keep their values.
+inline void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
+  if (on)
+    *word |= bits;
+  else
+    *word &= ~bits;
+}
+
 // The distance an item that cannot be picked reports.
 constexpr double kPCBNoDistance = 1e6;
 

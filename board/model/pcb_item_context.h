@@ -8,6 +8,7 @@
 #pragma once
 
 #include "board/geometry/shapes.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item.h"
 
 class PCBDesign;
@@ -71,3 +72,18 @@ class PCBItemContext {
     if (box.bottom < extent.bottom) extent.bottom = box.bottom;
   }
 };
+
+// The design an operation works in (null: no context or no design).
+inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
+
+// Where an operation draws: the context's canvas, else the board canvas;
+// never null.
+inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
+  return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+}
+
+// 1 when only selected parts count in this pass: the context asks for a
+// highlight pass, or the canvas it draws on (else the board's) is in one.
+inline int InHighlight(const PCBItemContext* ctx) {
+  return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
+}

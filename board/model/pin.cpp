@@ -95,8 +95,6 @@ bool ScanWithoutAngle(const char* line, PinFields* f) {
          s.Word(&f->padstack, PCBPin::kPadstackNameLength) && s.Word(&f->side, PCBPin::kPadstackNameLength);
 }
 
-PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
-
 std::string PadstackName(const PCBItemContext* ctx, std::int32_t padstack) {
   PCBDesign* design = DesignOf(ctx);
   return design != nullptr ? design->GetPadstackTable().NameOfId(padstack) : std::string();

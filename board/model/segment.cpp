@@ -40,23 +40,6 @@ constexpr double kLineTolerance = 1e-5;
 constexpr std::uint32_t kFilterSegments = 0x2;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-int LayerShows(const PCBLayer* layer) { return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed(); }
-
-PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
-  return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
-}
-
-int InHighlight(const PCBItemContext* ctx) {
-  return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
-}
-
-void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
-  if (on)
-    *word |= bits;
-  else
-    *word &= ~bits;
-}
-
 // Bits lo..hi (0..31) set.
 std::uint32_t BitRange(int lo, int hi) {
   lo = std::max(lo, 0);

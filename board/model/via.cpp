@@ -54,16 +54,6 @@ PCBLayerTable* TableOf(const PCBItemContext* ctx) {
   return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
 }
 
-PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
-  return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
-}
-
-int InHighlight(const PCBItemContext* ctx) {
-  return (ctx != nullptr && ctx->highlightOnly) || CanvasOf(ctx)->highlightOnly ? 1 : 0;
-}
-
-int OrderOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetOrder() : -1; }
-
 const char* NameOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
 std::string Text(UINT id) {
