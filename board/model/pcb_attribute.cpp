@@ -55,7 +55,20 @@ void PCBAttribute::Clear() {
   m_name = nullptr;
   std::free(m_value);
   m_value = nullptr;
+  m_valueRoom = 0;
+  m_hasValue = false;
   m_marks = 0;
+}
+
+void PCBAttribute::Reset(int key) {
+  delete m_displays;
+  m_displays = nullptr;
+  m_key = 0;
+  std::free(m_name);
+  m_name = nullptr;
+  m_hasValue = false;
+  m_marks = 0;
+  SetKey(key);
 }
 
 void PCBAttribute::SetKey(int key) {
@@ -94,18 +107,27 @@ int PCBAttribute::SetName(const char* text) {
   return result;
 }
 
-const char* PCBAttribute::GetValue() const { return m_value != nullptr ? m_value : ""; }
+const char* PCBAttribute::GetValue() const { return m_hasValue ? m_value : ""; }
 
 int PCBAttribute::SetValue(const char* text) {
-  char* old = m_value;
-  m_value = nullptr;
-  int result = 0;
-  if (text != nullptr) {
-    m_value = StrDup(text);
-    if (m_value == nullptr) result = -1;
+  if (text == nullptr) {
+    m_hasValue = false;
+    return 0;
   }
-  std::free(old);
-  return result;
+  const std::size_t size = std::strlen(text) + 1;
+  if (size <= m_valueRoom) {
+    // The text may be the value itself or a part of it.
+    std::memmove(m_value, text, size);
+    m_hasValue = true;
+    return 0;
+  }
+  char* fresh = static_cast<char*>(std::malloc(size));
+  if (fresh != nullptr) std::memcpy(fresh, text, size);
+  std::free(m_value);
+  m_value = fresh;
+  m_valueRoom = fresh != nullptr ? size : 0;
+  m_hasValue = fresh != nullptr;
+  return fresh != nullptr ? 0 : -1;
 }
 
 int PCBAttribute::CopyTo(PCBAttribute* target) const {
@@ -114,7 +136,7 @@ int PCBAttribute::CopyTo(PCBAttribute* target) const {
   target->Clear();
   target->m_key = m_key;
   if (target->SetName(GetName()) != 0) return -1;
-  if (m_value != nullptr && target->SetValue(m_value) != 0) return -1;
+  if (m_hasValue && target->SetValue(m_value) != 0) return -1;
   if (m_displays != nullptr && m_displays->Count() > 0) {
     target->m_displays = m_displays->Copy();
     if (target->m_displays == nullptr) return -1;
@@ -254,7 +276,7 @@ PCBAttribute* PCBAttribute::UnshareDisplays(bool shared) {
   auto copy = std::make_unique<PCBAttribute>();
   copy->m_key = m_key;
   if (copy->SetName(GetName()) != 0) return nullptr;
-  if (m_value != nullptr && copy->SetValue(m_value) != 0) return nullptr;
+  if (m_hasValue && copy->SetValue(m_value) != 0) return nullptr;
   copy->m_marks = m_marks;
   copy->m_displays = m_displays->Copy();
   if (copy->m_displays == nullptr && m_displays->Count() > 0) return nullptr;

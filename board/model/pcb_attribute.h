@@ -10,6 +10,7 @@
 // each display with the value text put into the context for the call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/model/pcb_item.h"
@@ -68,7 +69,11 @@ class PCBAttribute : public PCBItem {
   // or -1 when memory runs out.
   int SetValue(const char* text);
   // 1 when a value is present (possibly empty).
-  int HasValue() const { return m_value != nullptr; }
+  int HasValue() const { return m_hasValue ? 1 : 0; }
+  // Makes the attribute what PCBAttribute(key) makes, but keeps the value's
+  // storage for the next value: an attribute asked of item after item then
+  // needs no allocation per item.
+  void Reset(int key);
 
   // Clears target, then copies key, name, value, a deep copy of the displays
   // and the marks; 0, or -1 without a target or when a copy fails.
@@ -158,7 +163,11 @@ class PCBAttribute : public PCBItem {
  private:
   std::int32_t m_key = 0;
   char* m_name = nullptr;
+  // The value's storage, kept while the value is absent and reused by a
+  // value that fits.
   char* m_value = nullptr;
+  std::size_t m_valueRoom = 0;
+  bool m_hasValue = false;
   PCBAttributeDisplayList* m_displays = nullptr;
   std::uint32_t m_marks = 0;
 };

@@ -1,7 +1,7 @@
 // The board database's core: the item list in level order and its steps.
 #include "board/model/pcb_design.h"
 
-#include <strings.h>
+#include <cctype>
 #include <unistd.h>
 
 #include <string>
@@ -118,14 +118,38 @@ void PCBDesign::CompactHistory() {
 }
 
 namespace {
+// Case-blind equality by the same character folding as strcasecmp, with the
+// folding looked up in a table made once per search rather than asked of
+// the locale for every character of every item.
+struct CaseFold {
+  unsigned char to[256];
+  CaseFold() {
+    for (int c = 0; c < 256; ++c) to[c] = static_cast<unsigned char>(std::tolower(c));
+  }
+  bool Same(const char* a, const char* b) const {
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+      if (*x != *y && to[*x] != to[*y]) return false;
+      if (*x == 0) return true;
+    }
+  }
+};
+
 PCBItem* FindByAttribute(PCBDesign& design, int key, const char* text) {
   if (text == nullptr) return nullptr;
+  // One probe serves the whole walk: each item is asked with it put back to
+  // a fresh attribute of the key, and its storage is reused from item to
+  // item.
+  const CaseFold fold;
+  PCBAttribute probe(key);
+  bool asked = false;
   PCBLiveWalk walk(design);
   for (PCBItem* item = walk.First(); item; item = walk.Next()) {
     if (item->IsFlagged()) continue;
-    PCBAttribute probe(key);
-    if (item->GetAttribute(&probe) != 0 && probe.GetValue() != nullptr && strcasecmp(probe.GetValue(), text) == 0)
-      return item;
+    if (asked) probe.Reset(key);
+    asked = true;
+    if (item->GetAttribute(&probe) != 0 && fold.Same(probe.GetValue(), text)) return item;
   }
   return nullptr;
 }

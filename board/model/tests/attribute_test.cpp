@@ -532,4 +532,58 @@ TEST(AttributeItem, DeselectIfCurrentCountsTheDisplaysStillSelected) {
   EXPECT_EQ(plain->IsSelected(), 0);
 }
 
+TEST(Attribute, ValueStorageReusedWithoutLeakingOldText) {
+  PCBAttribute attr(PCBKey::REFDES);
+  EXPECT_EQ(attr.HasValue(), 0);
+  EXPECT_STREQ(attr.GetValue(), "");
+  struct Step {
+    const char* text;
+    int has;
+    const char* seen;
+  };
+  const Step steps[] = {{"LONGER_VALUE", 1, "LONGER_VALUE"}, {"ab", 1, "ab"}, {"", 1, ""},
+                        {nullptr, 0, ""}, {"xyz", 1, "xyz"}, {"a much longer value than before", 1, "a much longer value than before"}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(attr.SetValue(s.text), 0);
+    EXPECT_EQ(attr.HasValue(), s.has) << (s.text ? s.text : "(null)");
+    EXPECT_STREQ(attr.GetValue(), s.seen);
+  }
+  // The value's own text, or its tail, as the new value.
+  EXPECT_EQ(attr.SetValue(attr.GetValue()), 0);
+  EXPECT_STREQ(attr.GetValue(), "a much longer value than before");
+  EXPECT_EQ(attr.SetValue(attr.GetValue() + 2), 0);
+  EXPECT_STREQ(attr.GetValue(), "much longer value than before");
+  PCBAttribute copy;
+  EXPECT_EQ(attr.CopyTo(&copy), 0);
+  EXPECT_STREQ(copy.GetValue(), "much longer value than before");
+  attr.SetValue(nullptr);
+  EXPECT_EQ(attr.CopyTo(&copy), 0);
+  EXPECT_EQ(copy.HasValue(), 0);
+}
+
+TEST(Attribute, ResetMakesAFreshAttributeOfTheKey) {
+  const int keys[] = {PCBKey::REFDES, PCBKey::NETNAME, PCBKey::NET_CLEARANCE, PCBKey::VALUE, 0};
+  for (int key : keys) {
+    PCBAttribute used(PCBKey::TEXT);
+    used.SetValue("old text");
+    used.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+    used.Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+    used.SetDisplays(new PCBAttributeDisplayList);
+    used.Reset(key);
+    const PCBAttribute fresh(key);
+    EXPECT_EQ(used.GetKey(), key);
+    EXPECT_EQ(used.GetMarks(), fresh.GetMarks()) << key;
+    EXPECT_EQ(used.HasValue(), 0);
+    EXPECT_STREQ(used.GetValue(), "");
+    EXPECT_STREQ(used.GetName(), fresh.GetName());
+    EXPECT_EQ(used.GetDisplays(), nullptr);
+    EXPECT_EQ(used.SetValue("new"), 0);
+    EXPECT_STREQ(used.GetValue(), "new");
+  }
+  PCBAttribute named;
+  EXPECT_EQ(named.SetName("USER_ATTR"), 0);
+  named.Reset(0);
+  EXPECT_STREQ(named.GetName(), "");
+}
+
 }  // namespace attribute_test

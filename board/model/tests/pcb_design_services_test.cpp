@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/attribute_keys.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -95,6 +96,52 @@ TEST(PCBDesignServices, RefdesLookUpsSeeOnlyLiveCurrentVersionsCaseIgnored) {
   // Undone altogether.
   design.SetEditLevel(0);
   EXPECT_EQ(design.FindComponentByRefdes("U1"), nullptr);
+}
+
+// Records the attribute each look-up asks it with, then answers as usual.
+class AskedItem : public TestItem {
+ public:
+  struct Asked {
+    int key;
+    int hasValue;
+    std::uint32_t marks;
+    const char* name;
+  };
+  std::vector<Asked> asked;
+  int GetProperty(PCBAttribute* attr) override {
+    asked.push_back({attr->GetKey(), attr->HasValue(), attr->GetMarks(), attr->GetName()});
+    return TestItem::GetProperty(attr);
+  }
+};
+
+TEST(PCBDesignServices, LookUpsAskEveryItemWithAFreshAttribute) {
+  PCBDesign design;
+  const char* refdes[] = {"Q3", nullptr, "r12", "Q4"};
+  std::vector<AskedItem*> items;
+  for (const char* text : refdes) {
+    auto* item = new AskedItem;
+    item->keys = {PCBKey::REFDES};
+    // Without a text the item answers "no such value" and leaves the value
+    // as it was handed over.
+    if (text != nullptr) item->properties[PCBKey::REFDES] = text;
+    design.AddToHistory(item);
+    items.push_back(item);
+  }
+  const PCBAttribute fresh(PCBKey::REFDES);
+  EXPECT_EQ(design.FindComponentByRefdes("R12"), items[2]);
+  EXPECT_EQ(design.FindComponentByRefdes("q4"), items[3]);
+  EXPECT_EQ(design.FindComponentByRefdes("Q"), nullptr);
+  EXPECT_EQ(design.FindComponentByRefdes("Q3x"), nullptr);
+  const std::size_t times[] = {4, 4, 4, 3};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(items[i]->asked.size(), times[i]) << i;
+    for (const AskedItem::Asked& a : items[i]->asked) {
+      EXPECT_EQ(a.key, PCBKey::REFDES) << i;
+      EXPECT_EQ(a.hasValue, 0) << i;
+      EXPECT_EQ(a.marks, fresh.GetMarks()) << i;
+      EXPECT_STREQ(a.name, "REFDES") << i;
+    }
+  }
 }
 
 class NetServices : public ::testing::Test {
