@@ -23,13 +23,6 @@ const int kArcKeys[] = {PCBKey::GRPH_LINE_WIDTH, PCBKey::GRPH_LAYER,      PCBKey
                         PCBKey::ARC_CENTER_Y,    PCBKey::ARC_DIAMETER,    PCBKey::ARC_RADIUS,
                         PCBKey::ARC_START_ANGLE, PCBKey::ARC_END_ANGLE};
 
-// An angle brought into 0 <= a < 360 by whole turns.
-double IntoTurn(double a) {
-  while (a < 0.0) a += 360.0;
-  while (a >= 360.0) a -= 360.0;
-  return a;
-}
-
 // The arc as a shape of the geometry kernel, to drag or transform.
 PCBArcShape ShapeOf(const PCBGraphicArc& arc) {
   PCBArcShape shape;
@@ -54,9 +47,9 @@ int PCBGraphicArc::GetOrigin(PCBPoint* out) {
 }
 
 int PCBGraphicArc::SweepHolds(double angle) const {
-  const double start = IntoTurn(startAngle);
-  const double end = IntoTurn(endAngle);
-  const double a = IntoTurn(angle);
+  const double start = NormalizeAngle(startAngle);
+  const double end = NormalizeAngle(endAngle);
+  const double a = NormalizeAngle(angle);
   if (start < end) return start <= a && a < end ? 1 : 0;
   return a > start || a < end ? 1 : 0;
 }

@@ -223,6 +223,14 @@ TEST_F(GraphicItems, ArcBoxesAndSnaps) {
   quarter.flags |= PCB_PICKABLE;
   PCBPoint far{-3, 0};
   EXPECT_NEAR(quarter.PickDistance(&far, nullptr), 2.0, 1e-12);
+
+  // Angles of many turns are brought into one turn without walking there:
+  // -270 and 450 are 90, and 1e300 (a whole number of degrees, fmod 360
+  // = 1e300 mod 360) answers at once.
+  EXPECT_EQ(quarter.SweepHolds(450.0), quarter.SweepHolds(90.0));
+  EXPECT_EQ(quarter.SweepHolds(-270.0), quarter.SweepHolds(90.0));
+  EXPECT_EQ(quarter.SweepHolds(45.0 + 360.0 * 3), 1);
+  EXPECT_EQ(quarter.SweepHolds(std::fmod(1e300, 360.0)), quarter.SweepHolds(1e300));
 }
 
 TEST_F(GraphicItems, MovesAndTransforms) {
