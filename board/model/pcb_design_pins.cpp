@@ -18,15 +18,9 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pin.h"
+#include "board/model/pin_index.h"
 
 namespace {
-
-// The component's REFDES value ("" when it has none).
-std::string RefdesOf(PCBItem* component) {
-  PCBAttribute refdes(PCBKey::REFDES);
-  if (component->GetAttribute(&refdes) == 0 || refdes.GetValue() == nullptr) return std::string();
-  return refdes.GetValue();
-}
 
 PCBItem* PinAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
 
@@ -55,7 +49,7 @@ int PCBDesign::PinName(std::int32_t id, char* text, int length) {
   PCBItem* pin = nullptr;
   if (FindPinById(id, &component, &pin) != 0) return 0;
   if (text == nullptr || length <= 0) return 1;
-  const std::string name = RefdesOf(component) + "." + static_cast<PCBNetTerminal*>(pin)->GetPinNumber();
+  const std::string name = ComponentRefdes(component) + "." + static_cast<PCBNetTerminal*>(pin)->GetPinNumber();
   // Each piece goes in as far as the room left allows.
   std::size_t used = std::strlen(text);
   const std::size_t room = static_cast<std::size_t>(length);
@@ -72,7 +66,7 @@ PCBNetTerminal* PCBDesign::FindPin(const char* refdes, const char* pinNumber, PC
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
     PCBItemList* pins = item->GetPinList();
-    if (pins == nullptr || strcasecmp(RefdesOf(item).c_str(), refdes) != 0) continue;
+    if (pins == nullptr || strcasecmp(ComponentRefdes(item).c_str(), refdes) != 0) continue;
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
       auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
       if (pin == nullptr || strcasecmp(pin->GetPinNumber(), pinNumber) != 0) continue;
@@ -110,7 +104,7 @@ int PCBDesign::NetPinList(PCBItem* net, std::string* out) {
     if (item->IsFlagged()) continue;
     PCBItemList* pins = item->GetPinList();
     if (pins == nullptr) continue;
-    const std::string refdes = RefdesOf(item);
+    const std::string refdes = ComponentRefdes(item);
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
       auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
       if (pin == nullptr || pin->GetNetId() != id) continue;

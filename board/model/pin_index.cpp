@@ -13,16 +13,15 @@
 
 namespace {
 
-// The component's REFDES value ("" when it has none).
-std::string RefdesOf(PCBItem* component) {
-  PCBAttribute refdes(PCBKey::REFDES);
-  if (component->GetAttribute(&refdes) == 0) return std::string();
-  return refdes.GetValue();
-}
-
 const std::string kNoKey;
 
 }  // namespace
+
+std::string ComponentRefdes(PCBItem* component) {
+  PCBAttribute refdes(PCBKey::REFDES);
+  if (component->GetAttribute(&refdes) == 0 || refdes.GetValue() == nullptr) return std::string();
+  return refdes.GetValue();
+}
 
 std::string PinIndexKey(const char* refdes, const char* pinNumber) {
   std::string key = refdes != nullptr ? refdes : "";
@@ -49,7 +48,7 @@ int PinIndex::Build(PCBDesign* design) {
     if (item->IsFlagged()) continue;
     PCBItemList* pins = item->GetPinList();
     if (pins == nullptr) continue;
-    const std::string refdes = RefdesOf(item);
+    const std::string refdes = ComponentRefdes(item);
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
       auto* pin = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(node->data));
       if (pin == nullptr) continue;

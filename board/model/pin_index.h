@@ -48,3 +48,5 @@ class PinIndex {
 
 // The key of a component's pin: refdes, ".", the pin number.
 std::string PinIndexKey(const char* refdes, const char* pinNumber);
+// A component's REFDES value ("" when it has none or the value is empty).
+std::string ComponentRefdes(PCBItem* component);
