@@ -283,6 +283,23 @@ int PCBNet::MergeIntoLink(int flag) {
 
 // --- name and id -------------------------------------------------------------
 
+int PCBNet::CountAreaFills() {
+  int count = 0;
+  if (m_fills == nullptr) return 0;
+  for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+    if (dynamic_cast<NetConnectivityFill*>(static_cast<PCBItem*>(node->data)) != nullptr) ++count;
+  return count;
+}
+
+NetConnectivityFill* PCBNet::GetAreaFill(int index) {
+  if (m_fills == nullptr || index < 0) return nullptr;
+  for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* fill = dynamic_cast<NetConnectivityFill*>(static_cast<PCBItem*>(node->data));
+    if (fill != nullptr && index-- == 0) return fill;
+  }
+  return nullptr;
+}
+
 void PCBNet::SetName(const char* text) {
   PCBAttribute name(PCBKey::NETNAME);
   name.SetValue(text != nullptr ? text : "");

@@ -231,10 +231,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   ConnectionIter* GetConnections() override { return m_connections; }
   SegmentIter* GetSegments() override { return m_segments; }
   ViaIter* GetVias() override { return m_vias; }
-  // The fill kind answers the connectivity itself once it is there; until
-  // then the net offers no fill to it.
-  int CountAreaFills() override { return 0; }
-  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
+  // The net's area fills that answer the connectivity (the fill kind does).
+  int CountAreaFills() override;
+  NetConnectivityFill* GetAreaFill(int index) override;
   void SetConnectivityCanvas(PCBCanvas* canvas) override { m_connectivityCanvas = canvas; }
   PCBCanvas* GetConnectivityCanvas() const { return m_connectivityCanvas; }
   int CollectTerminals(PCBCanvas* canvas, std::vector<PCBNetTerminal*>* out) override;

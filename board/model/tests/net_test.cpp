@@ -702,4 +702,36 @@ TEST_F(Net, ItsPadShapesHoldEachTracksLineInARecordOfItsOwn) {
   EXPECT_EQ(net.GetPadShapes(), nullptr);
 }
 
+// An area fill the connectivity can ask: only the fill list's members of
+// that kind are offered to it, in list order.
+class AnsweringFill : public PCBItem, public NetConnectivityFill {
+ public:
+  void RefreshPieces(PCBCanvas*) override {}
+  std::uint32_t GetFillNode() const override { return 0; }
+  void SetFillNode(std::uint32_t) override {}
+  PCBLayer* GetFillLayer() const override { return nullptr; }
+  int CountPieces() const override { return 0; }
+  std::uint32_t GetPieceNode(int) const override { return 0; }
+  void SetPieceNode(int, std::uint32_t) override {}
+  int CountPieceTouches(int) const override { return 0; }
+  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  int FillContainsPoint(const PCBPoint&) const override { return 0; }
+};
+
+TEST_F(Net, TheConnectivityIsOfferedTheFillsThatAnswerIt) {
+  PCBNet net;
+  EXPECT_EQ(net.CountAreaFills(), 0);
+  auto* first = new AnsweringFill;
+  auto* second = new AnsweringFill;
+  net.AddFill(new PCBItem);
+  net.AddFill(first);
+  net.AddFill(new PCBItem);
+  net.AddFill(second);
+  EXPECT_EQ(net.CountAreaFills(), 2);
+  EXPECT_EQ(net.GetAreaFill(0), first);
+  EXPECT_EQ(net.GetAreaFill(1), second);
+  EXPECT_EQ(net.GetAreaFill(2), nullptr);
+  EXPECT_EQ(net.GetAreaFill(-1), nullptr);
+}
+
 }  // namespace net_test
