@@ -64,15 +64,17 @@ class PCBDesign {
   int AddToHistory(PCBItem* item);
   // Flattens the history after a save: the undone steps are discarded,
   // the superseded versions deleted (newest first), every other item
-  // stamped with the current level; then a new step begins and the
+  // given its own copies of what it shared with older versions (Unshare)
+  // and stamped with the current level; then a new step begins and the
   // backward-annotation log is emptied.
   void CompactHistory();
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 
   // The first live, not superseded item whose REFDES (FindComponentByRefdes)
-  // or NETNAME (FindNetByName) value equals text without regard to case;
-  // null when none or for a null text.
+  // or NETNAME (FindNetByName) value equals text without regard to case (an
+  // attribute without a value has none to match); null when none or for a
+  // null text.
   PCBItem* FindComponentByRefdes(const char* text);
   PCBItem* FindNetByName(const char* text);
   // The pins of net as "refdes.pin" pieces joined by commas, in item and
@@ -187,7 +189,9 @@ class PCBDesign {
   // Appends to list every component pin that carries net's id: 0, or -1
   // when the net has no id (or an argument is missing).
   int CollectNetPins(PCBItem* net, PCBItemList* list);
-  // The live, not superseded net whose id the pin carries; null when none.
+  // The net an item belongs to: the item itself when it is a net, else the
+  // first live, not superseded net whose id the item carries; null for a
+  // null item, an item without a net id, or when none.
   PCBNet* FindOwnerNet(PCBItem* pin);
   // Reports the pin "refdes.pinNumber" of a connection line that the
   // design does not hold, with the message status, and answers status.
