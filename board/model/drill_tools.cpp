@@ -8,22 +8,6 @@ namespace {
 constexpr double kSameDiameter = 0.000001;
 }  // namespace
 
-void PCBDrillTool::ClearCounts() {
-  hitCount = 0;
-  platedCount = 0;
-  pairs.clear();
-}
-
-void PCBDrillTool::CountPair(std::vector<PCBDrillPairCount>* pairs, int first, int last, int plated) {
-  for (PCBDrillPairCount& pair : *pairs)
-    if (pair.firstLayer == first && pair.lastLayer == last) {
-      ++pair.hits;
-      if (plated) ++pair.plated;
-      return;
-    }
-  pairs->push_back({first, last, 1, plated ? 1 : 0});
-}
-
 PCBDrillTool* PCBDrillToolTable::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return m_tools[static_cast<std::size_t>(index)].get();
@@ -54,20 +38,18 @@ PCBDrillTool* PCBDrillToolTable::CountHole(double diameter, int plated, int firs
     tool = new PCBDrillTool(diameter);
     Append(tool);
   }
-  ++tool->hitCount;
-  if (plated) ++tool->platedCount;
-  PCBDrillTool::CountPair(&tool->pairs, firstLayer, lastLayer, plated);
-  PCBDrillTool::CountPair(&m_pairs, firstLayer, lastLayer, plated);
+  tool->CountHole(plated, firstLayer, lastLayer);
+  AddDrillPairCount(&m_pairs, firstLayer, lastLayer, plated);
   return tool;
 }
 
 void PCBDrillToolTable::ClearCounts() {
-  for (const auto& tool : m_tools) tool->ClearCounts();
+  for (const auto& tool : m_tools) tool->ResetCounts();
   m_pairs.clear();
 }
 
 void PCBDrillToolTable::CopyFrom(const PCBDrillToolTable& other) {
-  for (const auto& tool : other.m_tools) m_tools.push_back(std::make_unique<PCBDrillTool>(*tool));
+  for (const auto& tool : other.m_tools) m_tools.push_back(tool->Clone());
   m_pairs = other.m_pairs;
 }
 

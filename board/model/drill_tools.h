@@ -1,42 +1,15 @@
 // The design's drill tool table: one tool per hole diameter with the holes
-// counted for it (plated and not, in all and per pair of layers). The
+// counted for it (plated and not, in all and per pair of layers), and the
+// pair counts of the whole table. The
 // board's holes are counted into it before each drill run; the tools'
 // T codes, feeds, speeds and symbols survive the recount.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
-// The holes of one span of layers (first and last layer number).
-struct PCBDrillPairCount {
-  int firstLayer = 0;
-  int lastLayer = 0;
-  std::int32_t hits = 0;
-  std::int32_t plated = 0;
-};
-
-class PCBDrillTool {
- public:
-  // A tool of diameter (inches) without a T code, symbol or counts; -1.0
-  // is a tool whose diameter is not set yet.
-  explicit PCBDrillTool(double diameter = -1.0) : diameter(diameter) {}
-
-  double diameter;
-  std::int32_t tCode = 0;  // 0 or less: no T code yet
-  std::int32_t hitCount = 0;
-  std::int32_t platedCount = 0;
-  std::int32_t feed = 0;
-  std::int32_t speed = 0;
-  std::string symbol;  // the drill drawing's text; empty when none
-  std::vector<PCBDrillPairCount> pairs;
-
-  // Forgets the counted holes; the tool's own settings stay.
-  void ClearCounts();
-  // Counts one hole into the pair list (pairs) of first..last.
-  static void CountPair(std::vector<PCBDrillPairCount>* pairs, int first, int last, int plated);
-};
+#include "board/model/drill_tool.h"
 
 class PCBDrillToolTable {
  public:

@@ -57,10 +57,10 @@ TEST(DesignDrillList, HitsOfOneDiameterWithinAMillionthShareATool) {
   EXPECT_EQ(a->platedCount, 1);
   EXPECT_EQ(a->tCode, 0);
   // The hits span the board's signal layers.
-  ASSERT_EQ(a->pairs.size(), 1u);
-  EXPECT_EQ(a->pairs[0].firstLayer, layers->FirstSignal());
-  EXPECT_EQ(a->pairs[0].lastLayer, layers->LastSignal());
-  EXPECT_EQ(a->pairs[0].hits, 2);
+  ASSERT_EQ(a->GetPairCounts().size(), 1u);
+  EXPECT_EQ(a->GetPairCounts()[0].firstLayer, layers->FirstSignal());
+  EXPECT_EQ(a->GetPairCounts()[0].lastLayer, layers->LastSignal());
+  EXPECT_EQ(a->GetPairCounts()[0].hits, 2);
   ASSERT_EQ(design.GetDrillList()->Pairs().size(), 1u);
   EXPECT_EQ(design.GetDrillList()->Pairs()[0].hits, 3);
 }
@@ -69,12 +69,12 @@ TEST(DesignDrillList, CopiesAreTheirOwnAndARebuildKeepsTheToolsSettings) {
   PCBDesign design;
   PCBDrillTool* tool = design.RegisterDrillHit(nullptr, 0, 0, 0.02, 1);
   tool->tCode = 7;
-  tool->symbol = "B";
+  tool->SetSymbol("B");
   std::unique_ptr<PCBDrillToolTable> copy(design.GetDrillListCopy());
   ASSERT_EQ(copy->GetCount(), 1);
   EXPECT_NE(copy->GetAt(0), tool);
   EXPECT_EQ(copy->GetAt(0)->tCode, 7);
-  EXPECT_EQ(copy->GetAt(0)->symbol, "B");
+  EXPECT_STREQ(copy->GetAt(0)->GetSymbol(), "B");
   EXPECT_EQ(copy->GetAt(0)->hitCount, 1);
   copy->GetAt(0)->tCode = 9;
   copy->CountHole(0.05, 0, 1, 2);
