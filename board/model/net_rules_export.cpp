@@ -43,6 +43,8 @@ PCBAttribute* Removal(int key) {
 PCBAttribute* Setting(int key, const std::string& value) {
   auto* attr = new PCBAttribute(key);
   attr->SetValue(value.c_str());
+  // Kept in the net's own list, as if read from the board file.
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
   return attr;
 }
 
