@@ -17,6 +17,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
+#include "board/model/drill_tools.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -36,6 +37,8 @@ namespace {
 // A record word: a layer name or a number.
 constexpr int kWordSize = 128;
 constexpr double kPi = 3.14159265358979323846;
+// A diameter no larger than this drills nothing.
+constexpr double kHoleDiameterTolerance = 0.000001;
 
 PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
@@ -339,6 +342,11 @@ int PCBHole::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
       if (canvas->DrawCircle(at.x, at.y, diameter / 2.0) != 0) ++drawings;
     }
   }
+  // The drill drawing counts what it shows.
+  PCBLayer* drillSymbols = table != nullptr ? table->GetDrill() : nullptr;
+  PCBDesign* design = DesignOf(ctx != nullptr ? ctx : &m_context);
+  if (design != nullptr && drillSymbols != nullptr && drillSymbols->TestFlag(PCB_LFLAG_DISPLAYED))
+    design->RegisterDrillHit(ctx, at.x, at.y, diameter, 0);
   PCBItemContext view = ctx != nullptr ? *ctx : m_context;
   view.canvas = canvas;
   PCBPadstack padstack("HOLE");
@@ -349,6 +357,12 @@ int PCBHole::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
       padstack.DrawPad(&view, this, at, m_angle, view.mirror) != 0)
     ++drawings;
   return drawings;
+}
+
+void PCBHole::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr || !(diameter > kHoleDiameterTolerance)) return;
+  drills->CountHole(diameter, 0, m_startLayer != nullptr ? m_startLayer->GetOrder() : 0,
+                    m_endLayer != nullptr ? m_endLayer->GetOrder() : 0);
 }
 
 PCBItem* PCBHole::MakeEditorItem(PCBItemContext*) {

@@ -139,6 +139,10 @@ class PCBHole : public PCBPadItem {
   // "HOLE" (this drill, pads 0.8 of it) resolved against ctx's layers. The
   // number of drawings made.
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // A hole whose diameter is above 0 (by more than 0.000001) counts one
+  // unplated hole of its diameter from its start to its end layer (by
+  // their layer numbers) into drills.
+  void CollectDrills(PCBDrillToolTable* drills) override;
   // The footprint editor's editable form: a new board hole with the same
   // position, angle, diameter, clearance and layers.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;

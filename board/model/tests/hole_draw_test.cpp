@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/drill_tools.h"
 #include "board/model/hole.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -110,6 +111,49 @@ TEST_F(HoleDrawing, AHoleWithoutDiameterDrawsNothing) {
       EXPECT_EQ(Drawn(&hole, &ctx_, &answer), Log{});
       EXPECT_EQ(answer, 0);
     }
+  }
+}
+
+// With the drill drawing shown, every drawn hole is a drill hit of its
+// diameter in the design's drill tool list; a hole without diameter none.
+TEST_F(HoleDrawing, TheDrillDrawingCountsEveryHoleDrawn) {
+  Show({Layer("Top"), table_.GetDrill()});
+  PCBHole a(1, 2, 0, 0.1, 0.02, Layer("Top"), Layer("Bottom"));
+  PCBHole b(3, 2, 0, 0.1, 0.02, Layer("Top"), Layer("Bottom"));
+  PCBHole none(5, 2, 0, 0.0, 0.02, Layer("Top"), Layer("Bottom"));
+  for (PCBHole* hole : {&a, &b, &none}) Drawn(hole, &ctx_);
+  PCBDrillToolTable* drills = design_.GetDrillList();
+  ASSERT_EQ(drills->GetCount(), 1);
+  EXPECT_EQ(drills->GetAt(0)->diameter, 0.1);
+  EXPECT_EQ(drills->GetAt(0)->hitCount, 2);
+  EXPECT_EQ(drills->GetAt(0)->platedCount, 0);
+  // The drill drawing hidden: no hit.
+  Show({Layer("Top")});
+  Drawn(&a, &ctx_);
+  EXPECT_EQ(drills->GetAt(0)->hitCount, 2);
+}
+
+// A drill run counts each hole of a real diameter once, unplated, on its
+// span by layer number.
+TEST_F(HoleDrawing, ADrillRunCountsHolesOfARealDiameterOnTheirSpan) {
+  struct Case {
+    double diameter;
+    int counted;
+  } cases[] = {{0.1, 1}, {0.0000015, 1}, {0.000001, 0}, {0.0, 0}, {-0.1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diameter);
+    PCBDrillToolTable drills;
+    PCBHole hole(1, 2, 0, c.diameter, 0.02, Layer("Top"), Layer("Inner1"));
+    hole.CollectDrills(&drills);
+    hole.CollectDrills(nullptr);
+    ASSERT_EQ(drills.GetCount(), c.counted);
+    if (!c.counted) continue;
+    const PCBDrillTool* tool = drills.GetAt(0);
+    EXPECT_EQ(tool->hitCount, 1);
+    EXPECT_EQ(tool->platedCount, 0);
+    ASSERT_EQ(tool->GetPairCounts().size(), 1u);
+    EXPECT_EQ(tool->GetPairCounts()[0].firstLayer, Layer("Top")->GetOrder());
+    EXPECT_EQ(tool->GetPairCounts()[0].lastLayer, Layer("Inner1")->GetOrder());
   }
 }
 
