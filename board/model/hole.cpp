@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "board/geometry/kernel.h"
@@ -27,6 +28,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -363,6 +365,12 @@ void PCBHole::CollectDrills(PCBDrillToolTable* drills) {
   if (drills == nullptr || !(diameter > kHoleDiameterTolerance)) return;
   drills->CountHole(diameter, 0, m_startLayer != nullptr ? m_startLayer->GetOrder() : 0,
                     m_endLayer != nullptr ? m_endLayer->GetOrder() : 0);
+}
+
+int PCBHole::MakeGroup(PCBItem** out, int) {
+  if (out == nullptr) return -1;
+  *out = new (std::nothrow) PCBPlaceholderItem();
+  return *out != nullptr ? 0 : -1;
 }
 
 PCBItem* PCBHole::MakeEditorItem(PCBItemContext*) {

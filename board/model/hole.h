@@ -143,6 +143,9 @@ class PCBHole : public PCBPadItem {
   // unplated hole of its diameter from its start to its end layer (by
   // their layer numbers) into drills.
   void CollectDrills(PCBDrillToolTable* drills) override;
+  // The deletion of the hole for the next edit step: out gets a new empty
+  // placeholder. 0; -1 without out or memory.
+  int MakeGroup(PCBItem** out, int flag) override;
   // The footprint editor's editable form: a new board hole with the same
   // position, angle, diameter, clearance and layers.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;

@@ -13,6 +13,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/tests/support/output_canvas.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
@@ -206,6 +207,16 @@ TEST_F(HoleDrawing, TheEditableFormIsABoardHoleWithTheSameValues) {
   EXPECT_EQ(copy->GetStartLayer(), Layer("Top"));
   EXPECT_EQ(copy->GetEndLayer(), Layer("Inner1"));
   EXPECT_EQ(copy->inFootprint, 0);
+}
+
+// Deleting a hole leaves an empty placeholder for the edit step.
+TEST_F(HoleDrawing, ADeletionIsAnEmptyPlaceholder) {
+  PCBHole hole(1, 2, 0, 0.1, 0.02, Layer("Top"), Layer("Bottom"));
+  EXPECT_EQ(hole.MakeGroup(nullptr, 0), -1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(hole.MakeGroup(&out, 0), 0);
+  std::unique_ptr<PCBItem> made(out);
+  EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(made.get()), nullptr);
 }
 
 }  // namespace hole_draw_test
