@@ -148,6 +148,15 @@ TEST_F(PadstackDraw, EachOutputDrawsThePadOfTheFirstCaseThatFits) {
        {"pad square 1 2 w0.058 h0.058 gap0.02 spoke0.01 a30 m1 " + MB + " drill0 mask0"}},
       {"bottom solder mask, covered via", {maskBottom}, &covered, {}},
       {"silk only", {table_.GetSilkTop()}, &via, {}},
+      // Sets of several layers: the earlier case wins.
+      {"paste, mask and top, top surface pad", {pasteTop, maskTop, top}, &smdTop,
+       {"pad oval 1 2 w0.064 h0.044 gap0.012 spoke0.01 a30 m1 " + P + " drill0 mask0"}},
+      {"paste, mask and top, via", {pasteTop, maskTop, top}, &via,
+       {"pad oval 1 2 w0.078 h0.058 gap0.012 spoke0.01 a30 m1 " + M + " drill0 mask0"}},
+      {"top and bottom mask, via", {top, maskBottom}, &via,
+       {"pad oval 1 2 w0.07 h0.05 gap0.012 spoke0.01 a30 m1 Top drill0.03 mask5", "hole 0.03 1 2 Top Bottom"}},
+      {"bottom and bottom paste, bottom surface pad", {bottom, pasteBottom}, &smdBottom,
+       {"pad square 1 2 w0.05 h0.05 gap0.02 spoke0.01 a30 m1 Bottom drill0 mask0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
