@@ -13,6 +13,7 @@
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/layer.h"
+#include "board/model/pad_shape.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "common/managedfile.h"
@@ -80,8 +81,16 @@ PCBPoint PCBGraphicBox::Corner(double sx, double sy) const {
 }
 
 int PCBGraphicBox::DrawShape(PCBCanvas* canvas) {
-  if (filled || canvas->drawMode == kSolidMode)
-    return canvas->DrawPad(PadShapeName(), cx, cy, boxWidth, boxHeight, angle, layer) != 0 ? 1 : 0;
+  if (filled || canvas->drawMode == kSolidMode) {
+    PCBPadRecord pad;
+    pad.shape = PadShape();
+    pad.width = boxWidth;
+    pad.height = boxHeight;
+    pad.angle = angle;
+    pad.layer = layer;
+    const PCBPoint centre{cx, cy};
+    return canvas->DrawPad(&pad, &centre) != 0 ? 1 : 0;
+  }
   return DrawOutline(canvas);
 }
 
@@ -232,8 +241,8 @@ void PCBGraphicOblong::Normalize() {
 
 PCBGraphicItem* PCBGraphicOblong::CloneKind() const { return new PCBGraphicOblong(*this); }
 
-const char* PCBGraphicOblong::PadShapeName() const {
-  return std::fabs(boxWidth - boxHeight) <= kTolerance ? "round" : "oval";
+std::int32_t PCBGraphicOblong::PadShape() const {
+  return std::fabs(boxWidth - boxHeight) <= kTolerance ? PCB_PAD_ROUND : PCB_PAD_OVAL;
 }
 
 int PCBGraphicOblong::DrawOutline(PCBCanvas* canvas) {
@@ -285,8 +294,8 @@ void PCBGraphicRect::Normalize() {
 
 PCBGraphicItem* PCBGraphicRect::CloneKind() const { return new PCBGraphicRect(*this); }
 
-const char* PCBGraphicRect::PadShapeName() const {
-  return std::fabs(boxWidth - boxHeight) <= kTolerance ? "square" : "rectangular";
+std::int32_t PCBGraphicRect::PadShape() const {
+  return std::fabs(boxWidth - boxHeight) <= kTolerance ? PCB_PAD_SQUARE : PCB_PAD_RECTANGULAR;
 }
 
 int PCBGraphicRect::DrawOutline(PCBCanvas* canvas) {

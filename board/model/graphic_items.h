@@ -292,8 +292,9 @@ class PCBGraphicBox : public PCBGraphicLine {
   int NoLayerNamesLayer() const override { return 1; }
   int WriteOwnLine(CManagedFile* file) override;
   virtual const char* Keyword() const = 0;
-  // The pad shape a filled item is drawn as.
-  virtual const char* PadShapeName() const = 0;
+  // The pad shape a filled item is drawn as (PCB_PAD_ROUND ..
+  // PCB_PAD_RECTANGULAR).
+  virtual std::int32_t PadShape() const = 0;
   // The outline of an unfilled item; 1 when something was drawn.
   virtual int DrawOutline(PCBCanvas* canvas) = 0;
   int DrawShape(PCBCanvas* canvas) override;
@@ -316,7 +317,7 @@ class PCBGraphicOblong : public PCBGraphicBox {
   PCBGraphicItem* CloneKind() const override;
   int NoLayerMessage() const override { return BOARD_MSG_NO_LAYER_FOR_OBLONG; }
   const char* Keyword() const override { return "*oblong"; }
-  const char* PadShapeName() const override;
+  std::int32_t PadShape() const override;
   int DrawOutline(PCBCanvas* canvas) override;
 };
 
@@ -334,7 +335,7 @@ class PCBGraphicRect : public PCBGraphicBox {
   PCBGraphicItem* CloneKind() const override;
   int NoLayerMessage() const override { return BOARD_MSG_NO_LAYER_FOR_RECT; }
   const char* Keyword() const override { return "*rect"; }
-  const char* PadShapeName() const override;
+  std::int32_t PadShape() const override;
   int DrawOutline(PCBCanvas* canvas) override;
 };
 

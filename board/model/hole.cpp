@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "board/geometry/kernel.h"
@@ -17,14 +18,17 @@
 #include "board/model/attribute_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
+#include "board/model/drill_tools.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -35,6 +39,8 @@ namespace {
 // A record word: a layer name or a number.
 constexpr int kWordSize = 128;
 constexpr double kPi = 3.14159265358979323846;
+// A diameter no larger than this drills nothing.
+constexpr double kHoleDiameterTolerance = 0.000001;
 
 PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
@@ -297,6 +303,78 @@ PCBItem* PCBHole::Clone() {
   copy->m_context = m_context;
   copy->m_owner = m_owner;
   return copy;
+}
+
+// --- drawing ----------------------------------------------------------------------------------
+
+int PCBHole::Draw(PCBCanvas* canvas, const PCBPickFilter* filter) {
+  PCBItemContext ctx = m_context;
+  ctx.originX = ctx.originY = ctx.sine = 0.0;
+  ctx.cosine = 1.0;
+  ctx.mirror = 0;
+  ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  if (ctx.design == nullptr) ctx.design = ctx.canvas->design;
+  m_context.canvas = ctx.canvas;
+  const int drawn = DrawLit(&ctx, filter);
+  if (drawn != 0)
+    m_state |= PCB_LIT;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_LIT);
+  return drawn;
+}
+
+int PCBHole::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter != nullptr && !PassesFilterIn(ctx, filter)) return 0;
+  if (!(diameter > 0.0)) return 0;
+  PCBCanvas* canvas = CanvasOf(ctx);
+  const PCBLayerTable* table = LayersOf(ctx != nullptr ? ctx : &m_context);
+  const PCBPoint at = PositionIn(ctx);
+  int drawings = 0;
+  // The drill shows on the screen only; the outputs take it from the pads'
+  // drill hole below.
+  if (!canvas->outputDevice && canvas->currentLayer != nullptr) {
+    const int a = canvas->currentLayer->GetIndex();
+    const int b = m_startLayer != nullptr ? m_startLayer->GetIndex() : -1;
+    const int c = m_endLayer != nullptr ? m_endLayer->GetIndex() : -1;
+    if (b >= 0 && c >= 0 && std::min(b, c) <= a && a <= std::max(b, c)) {
+      PCBCanvas* own = m_context.canvas;
+      m_context.canvas = canvas;
+      if (SelectPen(&canvas->pen, &canvas->brush) != 0) canvas->CreatePen();
+      m_context.canvas = own;
+      if (canvas->DrawCircle(at.x, at.y, diameter / 2.0) != 0) ++drawings;
+    }
+  }
+  // The drill drawing counts what it shows.
+  PCBLayer* drillSymbols = table != nullptr ? table->GetDrill() : nullptr;
+  PCBDesign* design = DesignOf(ctx != nullptr ? ctx : &m_context);
+  if (design != nullptr && drillSymbols != nullptr && drillSymbols->TestFlag(PCB_LFLAG_DISPLAYED))
+    design->RegisterDrillHit(ctx, at.x, at.y, diameter, 0);
+  PCBItemContext view = ctx != nullptr ? *ctx : m_context;
+  view.canvas = canvas;
+  PCBPadstack padstack("HOLE");
+  padstack.drillDiameter = diameter;
+  padstack.padTemplate.width = 0.8 * diameter;
+  padstack.padTemplate.height = 0.8 * diameter;
+  if (table != nullptr && padstack.ResolveLayers(&view) == 1 &&
+      padstack.DrawPad(&view, this, at, m_angle, view.mirror) != 0)
+    ++drawings;
+  return drawings;
+}
+
+void PCBHole::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr || !(diameter > kHoleDiameterTolerance)) return;
+  drills->CountHole(diameter, 0, m_startLayer != nullptr ? m_startLayer->GetOrder() : 0,
+                    m_endLayer != nullptr ? m_endLayer->GetOrder() : 0);
+}
+
+int PCBHole::MakeGroup(PCBItem** out, int) {
+  if (out == nullptr) return -1;
+  *out = new (std::nothrow) PCBPlaceholderItem();
+  return *out != nullptr ? 0 : -1;
+}
+
+PCBItem* PCBHole::MakeEditorItem(PCBItemContext*) {
+  return new PCBHole(m_x, m_y, m_angle, diameter, clearance, m_startLayer, m_endLayer);
 }
 
 int PCBHole::IsMarked() { return (m_state & PCB_FIXED) ? 1 : 0; }

@@ -127,6 +127,29 @@ class PCBHole : public PCBPadItem {
   int Describe(int room, char** text) override;
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
 
+  // --- drawing
+  // Draws through an identity context on canvas (the board canvas for
+  // null); the drawn flag takes the answer.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
+  // Nothing under a filter that does not pass, or for a diameter of 0 or
+  // less. Else, at the position through ctx: on the screen (not an output
+  // device), with the canvas's current layer within the span, the drill's
+  // full circle in the current layer's pen of width 0; with the design's
+  // drill-symbol layer displayed, a drill hit; and the pads of a padstack
+  // "HOLE" (this drill, pads 0.8 of it) resolved against ctx's layers. The
+  // number of drawings made.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // A hole whose diameter is above 0 (by more than 0.000001) counts one
+  // unplated hole of its diameter from its start to its end layer (by
+  // their layer numbers) into drills.
+  void CollectDrills(PCBDrillToolTable* drills) override;
+  // The deletion of the hole for the next edit step: out gets a new empty
+  // placeholder. 0; -1 without out or memory.
+  int MakeGroup(PCBItem** out, int flag) override;
+  // The footprint editor's editable form: a new board hole with the same
+  // position, angle, diameter, clearance and layers.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
+
   // Width 0 whenever the pen has a width, and the current layer's colour:
   // the number of changes.
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;

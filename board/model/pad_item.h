@@ -88,6 +88,11 @@ class PCBPadItem : public PCBItem {
   virtual int IsTestPointTop() { return 0; }
   virtual int IsTestPointBottom() { return 0; }
 
+  // Whether the solder mask is opened over the pad on the top (bottom)
+  // side; a pad of the base kind is open on both.
+  virtual int HasMaskOpeningTop() { return 1; }
+  virtual int HasMaskOpeningBottom() { return 1; }
+
   // A surface pad moves to the other outer layer of the design's table
   // (the top layer to the bottom one, any other to the top one) and the new
   // layer is answered; a through pad answers its start layer unchanged;

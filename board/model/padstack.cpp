@@ -967,6 +967,108 @@ bool InsideOutline(const std::vector<PCBPoint>& outline, double x, double y) {
 
 }  // namespace
 
+// --- the pad of an output ---------------------------------------------------------------------
+
+namespace {
+
+PCBLayerTable* OutputLayers(const PCBItemContext* ctx) {
+  if (ctx->layers != nullptr) return ctx->layers;
+  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
+}
+
+// How the pad of the chosen layer differs from its definition.
+enum class PadAdjust { NONE, SHRINK, SWELL };
+
+}  // namespace
+
+int PCBPadstack::DrawPad(PCBItemContext* ctx, PCBPadItem* item, const PCBPoint& position, double angle,
+                         int mirrored) const {
+  if (ctx == nullptr || item == nullptr || item->GetStartLayer() == nullptr || item->GetEndLayer() == nullptr)
+    return 0;
+  PCBLayerTable* set = OutputLayers(ctx);
+  if (set == nullptr) return 0;
+  PCBCanvas* canvas = CanvasOf(ctx);
+  const PCBLayer* top = set->GetTop();
+  const PCBLayer* bottom = set->GetBottom();
+  PCBLayer* startLayer = item->GetStartLayer();
+  PCBLayer* endLayer = item->GetEndLayer();
+  const int first = std::min(startLayer->GetIndex(), endLayer->GetIndex());
+  const int last = std::max(startLayer->GetIndex(), endLayer->GetIndex());
+  const bool surface = startLayer == endLayer;
+  const bool onTop = surface && startLayer == top;
+  const bool onBottom = surface && !onTop;
+
+  // The layer the pad is drawn on, and how.
+  PCBLayer* layer = nullptr;
+  PadAdjust adjust = PadAdjust::NONE;
+  bool withHole = false;
+  if (set->FirstPaste() >= 0 && set->FirstPaste() < first && onTop) {
+    layer = set->GetAt(set->FirstPaste());
+    adjust = PadAdjust::SHRINK;
+  } else if (set->FirstMask() >= 0 && set->FirstMask() < first && startLayer == top) {
+    if (!item->HasMaskOpeningTop()) return 0;
+    layer = set->GetAt(set->FirstMask());
+    adjust = PadAdjust::SWELL;
+  } else if (set->FirstSignal() >= 0) {
+    const int routing = set->FirstSignal();
+    if (first <= routing && routing <= last) {
+      layer = set->GetAt(routing);
+    } else if (routing < first) {
+      // The set's first layer within the span.
+      for (int i = first; i <= last && layer == nullptr; ++i) {
+        PCBLayer* candidate = set->GetAt(i);
+        if (candidate != nullptr && candidate->TestFlag(PCB_LFLAG_DISPLAYED)) layer = candidate;
+      }
+    }
+    withHole = !surface;
+  } else if (set->LastMask() >= 0 && set->LastMask() > last && endLayer == bottom) {
+    if (!item->HasMaskOpeningBottom()) return 0;
+    layer = set->GetAt(set->LastMask());
+    adjust = PadAdjust::SWELL;
+  } else if (set->LastPaste() >= 0 && set->LastPaste() > last && onBottom) {
+    layer = set->GetAt(set->LastPaste());
+    adjust = PadAdjust::SHRINK;
+  }
+  if (layer == nullptr) return 0;
+
+  const int at = layer->GetIndex();
+  if (removeUnusedInnerPads && first < at && at < last && !item->IsConnectedOn(layer, 0) &&
+      !item->IsConnectedOn(layer, 1)) {
+    return canvas->drawsHoles ? canvas->DrawCircle(position.x, position.y, drillDiameter / 2.0) : 0;
+  }
+  const PCBLayer* padLayer = layer;
+  if (top != nullptr && at < top->GetIndex())
+    padLayer = top;
+  else if (bottom != nullptr && at > bottom->GetIndex())
+    padLayer = bottom;
+  const PCBPadShape* def = m_pads != nullptr ? m_pads->FindForLayer(padLayer) : nullptr;
+  if (def == nullptr) return 0;
+
+  PCBPadRecord pad;
+  pad.shape = def->shape.Get();
+  pad.width = def->width;
+  pad.height = def->height;
+  if (adjust == PadAdjust::SWELL) {
+    pad.width += 2.0 * solderSwell;
+    pad.height += 2.0 * solderSwell;
+  } else if (adjust == PadAdjust::SHRINK) {
+    pad.width -= 2.0 * pasteShrink;
+    pad.height -= 2.0 * pasteShrink;
+  }
+  const double floor = ctx->design != nullptr ? ctx->design->GetDefaultClearance() : 0.0;
+  pad.gap = std::max(def->clearance, floor);
+  pad.spokeWidth = def->spokeWidth;
+  pad.angle = angle;
+  pad.mirrored = mirrored;
+  pad.layer = layer;
+  pad.drill = withHole ? drillDiameter : 0.0;
+  pad.spokeMask = item->GetFillEntry(layer->GetOrder());
+  const int drawn = canvas->DrawPad(&pad, &position);
+  if (withHole) canvas->DrawHole(drillDiameter, &position, startLayer, endLayer);
+  if (canvas->drawsPours && pad.drill > 0.0) canvas->DrawThermal(&pad, &position);
+  return drawn;
+}
+
 int PCBPadstack::ClearanceOutline(const PCBLayerTable* table, PCBPadItem* item, double x, double y, double rotation,
                                   const PCBLayer* layer, std::vector<PCBPoint>* out, double margin,
                                   double padClearance, double holeClearance) const {

@@ -198,6 +198,21 @@ class PCBPadstack {
   int WriteRouteBlock(PCBDesign* design, CManagedFile* file, const char* name, PCBLayer* start,
                       PCBLayer* end) const;
 
+  // The pad item shows for the output ctx draws: ctx's canvas, and as the
+  // output's layer set the displayed layers of ctx's layers (else of the
+  // design's table). The first case that fits, in this order: the top
+  // paste layer for a surface pad on top (shrunk by the paste shrink); the
+  // top solder mask layer for an item starting on the top layer, when it
+  // has an opening there (grown by the solder swell); the first routing
+  // layer, or the first of the item's span when that lies before the span,
+  // with the drill hole of a through item; the bottom solder mask; the
+  // bottom paste. An unconnected inner layer of a definition that removes
+  // such pads shows only the drill circle, on outputs that draw holes. The
+  // pad's clearance is never below the design's. angle and mirrored go to
+  // the drawn pad as they are. The pad drawing's answer; 0 when nothing is
+  // drawn.
+  int DrawPad(PCBItemContext* ctx, PCBPadItem* item, const PCBPoint& position, double angle, int mirrored) const;
+
   // The outline a copper pour leaves around item (a pin or via at (x, y),
   // turned by rotation degrees) on layer, grown by the pour's margin:
   // an octagon (corners from rotation + 22.5 degrees in steps of 45) around

@@ -39,7 +39,15 @@ int PCBCanvas::DrawCircle(double, double, double) {
   return 0;
 }
 
-int PCBCanvas::DrawPad(const char*, double, double, double, double, double, const PCBLayer*) {
+int PCBCanvas::DrawPad(const PCBPadRecord*, const PCBPoint*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
+// A window shows no drill hits: only the drill output takes them.
+int PCBCanvas::DrawHole(double, const PCBPoint*, const PCBLayer*, const PCBLayer*) { return 0; }
+
+int PCBCanvas::DrawThermal(const PCBPadRecord*, const PCBPoint*) {
   ReportNoBoardWindow();
   return 0;
 }

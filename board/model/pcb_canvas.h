@@ -31,6 +31,26 @@ class PCBPen {
   std::uint8_t blue = 0;
 };
 
+// A pad as the canvas draws it: its shape, sizes and angle, the layer whose
+// colours it takes, the drill hole it leaves open and its thermal spokes.
+struct PCBPadRecord {
+  // 1 "round", 2 "oval", 3 "square", 4 "rectangular".
+  std::int32_t shape = 1;
+  double height = 0.0;  // inches, along y before the turn
+  double width = 0.0;   // along x
+  // How far the thermal spokes reach beyond the pad's edge.
+  double gap = 0.0;
+  // Spokes are drawn only when this is above 0.
+  double spokeWidth = 0.0;
+  double angle = 0.0;  // degrees, about the centre
+  // 1 when the pad's owner lies mirrored (the angle is as the owner gave it).
+  int mirrored = 0;
+  const PCBLayer* layer = nullptr;  // null: the current colours
+  double drill = 0.0;               // 0: no hole
+  // Low 8 bits: spoke k points at angle + 45 * k degrees.
+  std::uint32_t spokeMask = 0;
+};
+
 // The brush the items choose through SelectPen: its colour.
 class PCBBrush {
  public:
@@ -56,6 +76,15 @@ class PCBCanvas {
   int highlightOnly = 0;
   // Set while printing and plotting: item bodies are not drawn.
   int suppressBodies = 0;
+  // Set by the manufacturing outputs (photoplot, printer, drill): items
+  // leave out what is drawn for the screen only.
+  int outputDevice = 0;
+  // Set on outputs that show drill holes: a pad left out on an inner layer
+  // shows its drill circle instead.
+  int drawsHoles = 0;
+  // Set on outputs that draw copper pours: pads with a hole also draw their
+  // thermal connection.
+  int drawsPours = 0;
   // The design whose items are drawn and whose edit steps the canvas drives
   // (not owned; null: no design).
   PCBDesign* design = nullptr;
@@ -86,12 +115,15 @@ class PCBCanvas {
   virtual int DrawArc(double cx, double cy, double radius, double start, double end);
   // A circle (pad markers, drill holes): nonzero when drawn.
   virtual int DrawCircle(double cx, double cy, double radius);
-  // A pad of a shape ("round", "oval", "square", "rectangular") centred at
-  // (x, y), width along x and height along y before the rotation by angle
-  // (degrees), on layer (whose kind is the pad's layer kind): nonzero when
-  // drawn.
-  virtual int DrawPad(const char* shape, double x, double y, double width, double height, double angle,
-                      const PCBLayer* layer);
+  // The pad centred at centre: nonzero when drawn, 0 when it is not seen
+  // or a pointer is null.
+  virtual int DrawPad(const PCBPadRecord* pad, const PCBPoint* centre);
+  // The drill hole of a pad or hole at point, drilled from first to last
+  // layer: the drill output records it; every other surface answers 0.
+  virtual int DrawHole(double diameter, const PCBPoint* point, const PCBLayer* first, const PCBLayer* last);
+  // The thermal connection of a pad with a hole to the copper pour around
+  // it, on outputs that draw pours: nonzero when drawn.
+  virtual int DrawThermal(const PCBPadRecord* pad, const PCBPoint* centre);
   // Makes the pen anew after the pen state changed.
   virtual void CreatePen();
   // Draws one item into the window (erases it in the exclusive-or pass):

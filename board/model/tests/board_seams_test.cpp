@@ -49,6 +49,8 @@ TEST(BoardSeams, WithoutABoardWindow) {
 TEST(BoardSeams, EachPrimitiveSaysThereIsNoWindow) {
   PCBCanvas* canvas = GetBoardCanvas();
   TestItem item("x");
+  const PCBPadRecord pad;
+  const PCBPoint centre{0, 0};
   struct Case {
     const char* primitive;
     std::function<int()> call;
@@ -56,6 +58,8 @@ TEST(BoardSeams, EachPrimitiveSaysThereIsNoWindow) {
       {"DrawLine", [&] { return canvas->DrawLine(0, 0, 1, 1); }},
       {"DrawArc", [&] { return canvas->DrawArc(0, 0, 1, 0, 90); }},
       {"DrawCircle", [&] { return canvas->DrawCircle(0, 0, 1); }},
+      {"DrawPad", [&] { return canvas->DrawPad(&pad, &centre); }},
+      {"DrawThermal", [&] { return canvas->DrawThermal(&pad, &centre); }},
       {"DrawPlaceholder", [&] { return canvas->DrawPlaceholder(nullptr, &item); }},
       {"ShowsTextsAsPlaceholders", [&] { return canvas->ShowsTextsAsPlaceholders(nullptr); }},
       {"BeginLines", [&] { canvas->BeginLines(); return 0; }},

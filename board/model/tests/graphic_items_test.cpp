@@ -14,6 +14,7 @@
 #include "board/model/graphic_items.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/pad_shape.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
@@ -29,11 +30,10 @@ namespace graphic_items_test {
 // The recording canvas with the pads it was asked for.
 class PadCanvas : public RecordingCanvas {
  public:
-  int DrawPad(const char* shape, double x, double y, double width, double height, double angle,
-              const PCBLayer* layer) override {
+  int DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) override {
     char text[200];
-    std::snprintf(text, sizeof text, "pad %s %g %g %g %g %g %s", shape, x, y, width, height, angle,
-                  layer != nullptr ? layer->GetName() : "-");
+    std::snprintf(text, sizeof text, "pad %s %g %g %g %g %g %s", PCBPadShapeKind(pad->shape).Name(), centre->x,
+                  centre->y, pad->width, pad->height, pad->angle, pad->layer != nullptr ? pad->layer->GetName() : "-");
     log.push_back(text);
     return 1;
   }
