@@ -339,7 +339,11 @@ int PCBAttributeDisplay::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx
     placed.cosine = owner->cosine;
     placed.mirror = owner->mirror;
   }
-  const char* text = shape->attribute != nullptr ? shape->attribute->GetValue() : "";
+  // The shape names the attribute it measures; an attribute handing the
+  // shape to its displays has put its value into the context instead.
+  const char* text = shape->attribute != nullptr                     ? shape->attribute->GetValue()
+                     : ctx != nullptr && ctx->valueText != nullptr ? ctx->valueText
+                                                                    : "";
   PCBSegShape line;
   PCBRect bounds;
   if (TextLine(&placed, text, &line, &bounds) == 0) return 0;

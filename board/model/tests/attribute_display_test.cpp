@@ -829,6 +829,19 @@ TEST_F(DisplayOnBoard, ARuleShapeIsTheThickLineAlongTheTextMeasuredWithTheOwners
     EXPECT_NEAR(shape.yMin, 20.995, 1e-12);
     EXPECT_NEAR(shape.yMax, 21.185, 1e-12);
   }
+  // Without an attribute named, the value the context carries is measured.
+  {
+    PCBCheckSegment line;
+    PCBCheckShape shape;
+    shape.segment = &line;
+    shape.owner = &owner;
+    shape.startLayer = table.GetTop();
+    shape.endLayer = table.GetTop();
+    ctx.valueText = "A";
+    ASSERT_EQ(display->FillRuleShape(&shape, &ctx), 1);
+    ctx.valueText = nullptr;
+    EXPECT_NEAR(line.y2, 21.185, 1e-12);
+  }
   // A silk-screen display fills nothing.
   auto silk = OnLayer(table.GetSilkTop());
   PCBCheckSegment line;
