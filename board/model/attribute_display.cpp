@@ -16,6 +16,8 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -89,6 +91,10 @@ std::int32_t TruncateToInt(double value) {
   if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
+
+// A layer's place in the table (-1 for none): the layer order ranges of
+// the rule check compare.
+int StackIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
 
 bool IsSignal(PCBLayer* layer) { return layer != nullptr && layer->TestFlag(PCB_LFLAG_SIGNAL) != 0; }
 
@@ -270,6 +276,95 @@ int PCBAttributeDisplay::GetSignalBox(const PCBItemContext* ctx, const char* tex
   out->bottom = bounds.bottom;
   out->startLayer = out->endLayer = layer;
   out->kind = 0;
+  return 1;
+}
+
+int PCBAttributeDisplay::CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) {
+  PCBLayer* layer = CurrentLayer();
+  if (record == nullptr || !IsSignal(layer)) return 0;
+  PCBRect bounds;
+  if (TextLine(ctx, ctx != nullptr ? ctx->valueText : nullptr, nullptr, &bounds) == 0) return 0;
+  record->left = std::min(record->left, bounds.left);
+  record->right = std::max(record->right, bounds.right);
+  record->bottom = std::min(record->bottom, bounds.bottom);
+  record->top = std::max(record->top, bounds.top);
+  if (ctx != nullptr && ctx->clearance > record->clearance) record->clearance = ctx->clearance;
+  if (record->lowest == nullptr || StackIndex(layer) < StackIndex(record->lowest)) record->lowest = layer;
+  if (record->highest == nullptr || StackIndex(layer) > StackIndex(record->highest)) record->highest = layer;
+  return 1;
+}
+
+namespace {
+
+// Writes a text's thick line and bounds into shape, with the display as
+// its item on layer.
+void FillTextShape(PCBCheckShape* shape, PCBAttributeDisplay* display, PCBLayer* layer, const PCBSegShape& line,
+                   const PCBRect& bounds) {
+  shape->kind = PCB_CHECK_PLAIN_SECOND;
+  shape->subKind = 4;
+  shape->item = display;
+  shape->startLayer = layer;
+  shape->endLayer = layer;
+  shape->netId = 0;
+  shape->SetSegment(line.x1, line.y1, line.x2, line.y2, line.width, line.endStyle);
+  shape->xMin = bounds.left;
+  shape->xMax = bounds.right;
+  shape->yMin = bounds.bottom;
+  shape->yMax = bounds.top;
+}
+
+}  // namespace
+
+int PCBAttributeDisplay::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  PCBLayer* layer = CurrentLayer();
+  if (shape == nullptr || shape->segment == nullptr || !IsSignal(layer)) return 0;
+  // Without a range the shape has no place for the display's layer.
+  if (shape->startLayer == nullptr || shape->endLayer == nullptr) return 0;
+  const int from = std::min(StackIndex(shape->startLayer), StackIndex(shape->endLayer));
+  const int to = std::max(StackIndex(shape->startLayer), StackIndex(shape->endLayer));
+  if (StackIndex(layer) < from || StackIndex(layer) > to) return 0;
+  PCBItemContext placed;
+  if (ctx != nullptr) {
+    placed.design = ctx->design;
+    placed.layers = ctx->layers;
+    placed.canvas = ctx->canvas;
+  }
+  const double* placement = shape->owner != nullptr ? shape->owner->GetPlacement() : nullptr;
+  if (placement != nullptr) {
+    // An owner hands its placement out as its context's origin x.
+    const auto* owner = reinterpret_cast<const PCBItemContext*>(placement);
+    placed.originX = owner->originX;
+    placed.originY = owner->originY;
+    placed.sine = owner->sine;
+    placed.cosine = owner->cosine;
+    placed.mirror = owner->mirror;
+  }
+  // The shape names the attribute it measures; an attribute handing the
+  // shape to its displays has put its value into the context instead.
+  const char* text = shape->attribute != nullptr                     ? shape->attribute->GetValue()
+                     : ctx != nullptr && ctx->valueText != nullptr ? ctx->valueText
+                                                                    : "";
+  PCBSegShape line;
+  PCBRect bounds;
+  if (TextLine(&placed, text, &line, &bounds) == 0) return 0;
+  FillTextShape(shape, this, layer, line, bounds);
+  return 1;
+}
+
+int PCBAttributeDisplay::AddRuleShape(CPtrDList* list, PCBItemContext* ctx, PCBAttribute* attribute,
+                                      PCBItem* owner) {
+  PCBLayer* layer = CurrentLayer();
+  if (list == nullptr || !IsSignal(layer)) return 0;
+  PCBSegShape line;
+  PCBRect bounds;
+  if (TextLine(ctx, attribute != nullptr ? attribute->GetValue() : "", &line, &bounds) == 0) return 0;
+  auto shape = std::make_unique<PCBCheckShape>();
+  shape->KeepOwnSegment();
+  shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
+  shape->attribute = attribute;
+  shape->owner = owner;
+  FillTextShape(shape.get(), this, layer, line, bounds);
+  list->AddTail(shape.release());
   return 1;
 }
 
@@ -544,6 +639,21 @@ PCBAttributeDisplayList* PCBAttributeDisplayList::CopyUnselected() {
     list->Add(static_cast<PCBAttributeDisplay*>(copy));
   }
   return list.release();
+}
+
+int PCBAttributeDisplayList::SumCheckRules(PCBItemContext* ctx, PCBItemExtent* record) {
+  int sum = 0;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    sum += static_cast<PCBAttributeDisplay*>(node->data)->CheckRulesIn(ctx, record);
+  return sum;
+}
+
+int PCBAttributeDisplayList::AddRuleShapes(CPtrDList* list, PCBItemContext* ctx, PCBAttribute* attribute,
+                                           PCBItem* owner) {
+  int added = 0;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next)
+    added += static_cast<PCBAttributeDisplay*>(node->data)->AddRuleShape(list, ctx, attribute, owner);
+  return added;
 }
 
 int PCBAttributeDisplayList::WriteKeepouts(PCBItemContext* ctx, CManagedFile* file, const char* text) {

@@ -18,8 +18,11 @@
 #include "board/model/pcb_item.h"
 #include "common/ptrlist.h"
 
+class PCBAttribute;
+class PCBCheckShape;
 class PCBClearanceBox;
 class PCBLayer;
+struct PCBItemExtent;
 
 // The reader's messages (texts in displays.kres).
 enum PCBDisplayMessage : int {
@@ -100,6 +103,14 @@ class PCBAttributeDisplay : public PCBItem {
   using PCBItem::AddObstacles;
   int AddObstacles(const PCBItemContext* ctx, const char* text, PCBLayer* layer, PCBShapeList* out, double growth);
 
+  // On a signal layer: a new rule-check shape of a text (kind 2, sub-kind
+  // 4) for the value of attribute measured with ctx's owner placement: the
+  // thick line along the text and its bounds, both layers the display's,
+  // no net, the display as its item, attribute and owner as given; its
+  // line is its own. Appended to list (a list of shapes CheckShapeIter
+  // frees); 1. Else 0 and nothing made.
+  int AddRuleShape(CPtrDList* list, PCBItemContext* ctx, PCBAttribute* attribute, PCBItem* owner);
+
   // Item operations (ctx carries the owner's placement and the text).
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;
@@ -116,6 +127,17 @@ class PCBAttributeDisplay : public PCBItem {
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   PCBItem* Clone() override;
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // On a signal layer: record's bounds grow by the grown text box, its
+  // clearance rises to ctx's when that is larger, and its two layers
+  // widen to take the display's (lowest and highest layer order); 1.
+  // Else 0, record untouched.
+  int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override;
+  // On a signal layer whose order lies in shape's layer range: the thick
+  // line of the value of shape's attribute, measured with the placement of
+  // shape's owner (GetPlacement; none: the identity), and its bounds, into
+  // the segment record shape's maker attached; kind 2, sub-kind 4, the
+  // display as the item, both layers the display's, no net; 1. Else 0.
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // Reads one "display" line; *status gets 10308 or 10309 for a line it
   // cannot take. Answers the next line.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
@@ -193,6 +215,10 @@ class PCBAttributeDisplayList {
   // With a display selected: a new list with a copy of each one that is
   // not (null when a copy fails); with none selected: the list itself.
   PCBAttributeDisplayList* CopyUnselected();
+  // Each display's CheckRulesIn: the sum.
+  int SumCheckRules(PCBItemContext* ctx, PCBItemExtent* record);
+  // Each display's AddRuleShape: how many added one.
+  int AddRuleShapes(CPtrDList* list, PCBItemContext* ctx, PCBAttribute* attribute, PCBItem* owner);
   // Each display's keep-out until one fails; that error, else 0.
   int WriteKeepouts(PCBItemContext* ctx, CManagedFile* file, const char* text);
 

@@ -46,6 +46,11 @@ void PCBCheckShape::FreePolygon() {
   polygon = nullptr;
 }
 
+void PCBCheckShape::KeepOwnSegment() {
+  if (m_ownSegment == nullptr) m_ownSegment = std::make_unique<PCBCheckSegment>();
+  segment = m_ownSegment.get();
+}
+
 void CheckShapeIter::Attach(CPtrDList* list) {
   m_list = list;
   m_cursor.node = list != nullptr ? list->GetHead() : nullptr;

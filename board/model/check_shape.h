@@ -12,6 +12,7 @@
 #include "board/geometry/shapes.h"
 #include "common/ptrlist.h"
 
+class PCBAttribute;
 class PCBCanvas;
 class PCBItem;
 class PCBLayer;
@@ -68,6 +69,8 @@ class PCBCheckShape {
   int subKind = 0;  // 0 plain, 1 area fill, 4 display item
   // The net of the shape's owner, as the item that filled it found it.
   std::int32_t netId = 0;
+  // A text's: the attribute whose value the shape measures (not owned).
+  PCBAttribute* attribute = nullptr;
   PCBCheckSegment* segment = nullptr;
   PCBCheckCircle* circle = nullptr;
   const PCBPadShape* pad = nullptr;
@@ -81,6 +84,12 @@ class PCBCheckShape {
   // Takes the list over (the old polygon is freed).
   void SetPolygon(PCBCheckPolygon* vertices);
   void FreePolygon();
+  // Gives the shape a segment record of its own (a shape made alone, with
+  // no maker to keep its line); it lives as long as the shape.
+  void KeepOwnSegment();
+
+ private:
+  std::unique_ptr<PCBCheckSegment> m_ownSegment;
 };
 
 // A walk over a list of shapes that the list owns.

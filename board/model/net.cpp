@@ -1102,7 +1102,7 @@ PCBNetExtent* PCBNet::GetExtentRecord(PCBItemContext* ctx) {
   return m_extent.get();
 }
 
-int PCBNet::GetExtent() { return GetExtentRecord(m_boundContext != nullptr ? m_boundContext : &m_block) != nullptr; }
+PCBItemExtent* PCBNet::GetExtent(PCBItemContext* ctx) { return GetExtentRecord(ctx); }
 int PCBNet::ComputeExtent() { return ComputeExtentRecord(m_boundContext != nullptr ? m_boundContext : &m_block) != nullptr; }
 
 void PCBNet::FreeExtent() {

@@ -56,18 +56,8 @@ enum PCBNetFlag : std::uint32_t {
 // and forwards to its fills through the item interface.
 using PCBNetFillList = PCBMemberList<PCBItem, PCBShapeListTraits>;
 
-// The cached extent of a net's copper.
-struct PCBNetExtent {
-  double left = 1e6;
-  double top = -1e6;
-  double right = -1e6;
-  double bottom = 1e6;
-  double cached = 0.0;
-  PCBLayer* lowest = nullptr;
-  PCBLayer* highest = nullptr;
-  // 2 once complete.
-  std::int32_t state = 0;
-};
+// The cached extent of a net's copper (its clearance field unused).
+using PCBNetExtent = PCBItemExtent;
 
 class PCBNet : public PCBItem, public NetConnectivityOwner {
  public:
@@ -205,7 +195,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   int WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
-  int GetExtent() override;
+  PCBItemExtent* GetExtent(PCBItemContext* ctx) override;
   int ComputeExtent() override;
   void FreeExtent() override;
   void AppendTypeName(char* out, int room, PCBItem* member) override;

@@ -464,13 +464,10 @@ int PCBAttribute::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
   return filled;
 }
 
-int PCBAttribute::CheckRulesIn(PCBItemContext* ctx) {
-  if (*GetValue() == '\0') return 0;
+int PCBAttribute::CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) {
+  if (*GetValue() == '\0' || m_displays == nullptr) return 0;
   ValueInContext value(ctx, GetValue());
-  int sum = 0;
-  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
-    sum += DisplayAt(node)->CheckRulesIn(ctx);
-  return sum;
+  return m_displays->SumCheckRules(ctx, record);
 }
 
 int PCBAttribute::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {

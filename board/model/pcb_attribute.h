@@ -159,7 +159,7 @@ class PCBAttribute : public PCBItem {
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // Only with a non-empty value: the sum of the displays' answers.
-  int CheckRulesIn(PCBItemContext* ctx) override;
+  int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override;
   // The area-fill obstacles of the displays on layer (an outline of eight
   // vertices each), grown by the design's default clearance (none when it
   // is not positive) plus clearance, the asking item's; the number of

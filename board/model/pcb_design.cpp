@@ -168,7 +168,7 @@ int PCBDesign::CheckAllItems(PCBItemContext* ctx) {
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item; item = walk.Next()) {
     if (MemberWalkAborted()) return -1;
-    if (!item->IsFlagged()) item->CheckRulesIn(ctx);
+    if (!item->IsFlagged()) item->CheckRulesIn(ctx, nullptr);
   }
   return 0;
 }

@@ -329,7 +329,7 @@ int PCBItem::UpdateEndMarks() { return 0; }
 int PCBItem::Invalidate() { return 0; }
 int PCBItem::MakeGroup(PCBItem**, int) { return 0; }
 int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem*) { return 0; }
-int PCBItem::SplitOff(PCBItemContext*) { return 0; }
+int PCBItem::SplitOff(PCBItem**, PCBItemContext*) { return 0; }
 int PCBItem::SplitOffIn(PCBItemContext*, PCBItem*) { return 0; }
 int PCBItem::ReportInfo(PCBItemContext*) { return 0; }
 int PCBItem::IsNet() { return 0; }
@@ -375,12 +375,12 @@ int PCBItem::WriteDsnImage(PCBItemContext*, CManagedFile*) { return 0; }
 int PCBItem::WriteDsnShape(PCBItemContext*, CManagedFile*) { return 0; }
 void PCBItem::GetDisplayName(PCBItemContext*, PCBItem*) {}
 
-int PCBItem::GetExtent() { return 0; }
+PCBItemExtent* PCBItem::GetExtent(PCBItemContext*) { return nullptr; }
 int PCBItem::ComputeExtent() { return 0; }
 void PCBItem::FreeExtent() {}
 int PCBItem::GetClearanceBox(PCBItemContext*, PCBClearanceBox*) { return 0; }
 int PCBItem::FillRuleShape(PCBCheckShape*, PCBItemContext*) { return 0; }
-int PCBItem::CheckRulesIn(PCBItemContext*) { return 0; }
+int PCBItem::CheckRulesIn(PCBItemContext*, PCBItemExtent*) { return 0; }
 int PCBItem::CountRuleErrors(PCBItemContext*) { return 0; }
 int PCBItem::DrawRuleMarks(PCBItemContext*) { return 0; }
 void PCBItem::AppendTypeName(char*, int, PCBItem*) {}

@@ -39,6 +39,7 @@ class PCBReportList;
 class PCBCheckShape;
 class PCBShapeList;
 class PCBTextList;
+struct PCBItemExtent;
 struct PCBOverlapRecord;
 
 // Bits of the flag word every kind keeps (two-ended kinds keep one more word
@@ -205,7 +206,9 @@ class PCBItem {
   // by kinds that make none).
   virtual int MakeGroup(PCBItem** out, int flag);
   virtual int MakeGroupIn(PCBItemContext* ctx, PCBItem* group);
-  virtual int SplitOff(PCBItemContext* ctx);
+  // A copy of the item split off into a new container: out gets it. 0,
+  // -1 when the copy fails; kinds that split nothing leave out untouched.
+  virtual int SplitOff(PCBItem** out, PCBItemContext* ctx);
   virtual int SplitOffIn(PCBItemContext* ctx, PCBItem* part);
   virtual int ReportInfo(PCBItemContext* ctx);
   virtual int IsNet();
@@ -260,12 +263,18 @@ class PCBItem {
   virtual void GetDisplayName(PCBItemContext* ctx, PCBItem* owner);
 
   // Extents and the rule check.
-  virtual int GetExtent();
+  // The item's extent record, built on first use and kept until the item
+  // frees it (FreeExtent, or with its rule shapes); null when the item
+  // has none (no context, nothing on a copper layer).
+  virtual PCBItemExtent* GetExtent(PCBItemContext* ctx);
   virtual int ComputeExtent();
   virtual void FreeExtent();
   virtual int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out);
   virtual int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx);
-  virtual int CheckRulesIn(PCBItemContext* ctx);
+  // Grows record by what the item puts on copper, with the clearance
+  // ctx lends (ctx also carries the owner's placement); how many parts
+  // grew it. Nothing without a record.
+  virtual int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record);
   virtual int CountRuleErrors(PCBItemContext* ctx);
   virtual int DrawRuleMarks(PCBItemContext* ctx);
   virtual void AppendTypeName(char* out, int room, PCBItem* pin);

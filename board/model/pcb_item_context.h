@@ -40,6 +40,10 @@ class PCBItemContext {
   // write; null outside such a call.
   const char* valueText = nullptr;
 
+  // The clearance in force an item lends its parts while they grow its
+  // rule-check extent (CheckRulesIn), inches.
+  double clearance = 0.0;
+
   // The bounding box extent walks grow (empty until hasExtent is set) and
   // whether only selected parts count (highlight passes).
   PCBRect extent;

@@ -18,6 +18,8 @@ double PCBUnits::ParseLength(const char*) {
   return 0.0;
 }
 
+SnapGridSettings* PCBUnits::GetGridSettings() { return nullptr; }
+
 PCBUnits* SetBoardUnits(PCBUnits* units) {
   PCBUnits* previous = g_units;
   g_units = units;

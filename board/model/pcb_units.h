@@ -9,6 +9,8 @@
 // that does not parse.
 #pragma once
 
+class SnapGridSettings;
+
 class PCBUnits {
  public:
   PCBUnits() = default;
@@ -23,6 +25,9 @@ class PCBUnits {
   // millimetres, "MIL" mils, a bare number the current unit; 0 for a null
   // or over-long text.
   virtual double ParseLength(const char* text);
+  // The design's snap grid settings (not owned); null where no board
+  // window holds a design's settings.
+  virtual SnapGridSettings* GetGridSettings();
 };
 
 // Installs the current units (not owned; null: the no-window units again)

@@ -85,6 +85,21 @@ class PCBClearanceBox {
   std::int32_t kind = 0;
 };
 
+// An item's cached extent for the rule check: its bounds (y grows
+// upwards), the clearance in force around them, the lowest and the highest
+// layer (by layer order) it has copper on, and a state word (2 once
+// complete). Starts empty: the bounds inside out.
+struct PCBItemExtent {
+  double left = 1e6;
+  double top = -1e6;
+  double right = -1e6;
+  double bottom = 1e6;
+  double clearance = 0.0;
+  PCBLayer* lowest = nullptr;
+  PCBLayer* highest = nullptr;
+  std::int32_t state = 0;
+};
+
 // A found overlap or clearance conflict: the item that found it, the other
 // item, and the owner (or rule) it was found for.
 struct PCBOverlapRecord {

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,17 +14,23 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/placeholder_item.h"
+#include "board/model/snap_grids.h"
 #include "board/model/style_lists.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 
 namespace {
+
+// A layer's place in the table (-1 for none): the layer order ranges of
+// the rule check compare.
+int TextLayerIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
 
 bool IsTextKey(int key) {
   return key == PCBKey::TEXT || key == PCBKey::CTN_TEMPLATE || key == PCBKey::REFDES_TEMPLATE;
@@ -70,7 +78,7 @@ PCBTextItem::PCBTextItem(double x, double y, const char* text, const TextStyle* 
   m_placement.layers = table;
 }
 
-PCBTextItem::~PCBTextItem() = default;
+PCBTextItem::~PCBTextItem() { FreePadShapes(); }
 
 const char* PCBTextItem::GetText() const { return m_text != nullptr ? m_text->GetValue() : ""; }
 
@@ -255,6 +263,72 @@ int PCBTextItem::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double c
   return m_text->AddObstacles(&m_placement, layer, clearance + inForce, out);
 }
 
+double PCBTextItem::ClearanceForRules(PCBItemContext* ctx) {
+  Enter(ctx);
+  PCBUnits* units = m_placement.units != nullptr ? m_placement.units : GetBoardUnits();
+  double clearance = 0.0;
+  PCBAttribute asked(PCBKey::TEXT_CLEARANCE);
+  if (GetPropertyWith(units, &asked) != 0 && asked.GetValue()[0] != '\0') {
+    clearance = units->ParseLength(asked.GetValue());
+  } else if (SnapGridSettings* grids = units->GetGridSettings()) {
+    clearance = std::trunc(grids->current);
+  }
+  const double rule = m_placement.design != nullptr ? m_placement.design->GetDefaultClearance() : 0.0;
+  return std::max(clearance, rule);
+}
+
+PCBItemExtent* PCBTextItem::GetExtent(PCBItemContext* ctx) {
+  if (m_extent != nullptr) return m_extent.get();
+  if (m_text == nullptr) return nullptr;
+  const double inForce = ClearanceForRules(ctx);
+  auto extent = std::make_unique<PCBItemExtent>();
+  m_placement.clearance = inForce;
+  const int grown = m_text->CheckRulesIn(&m_placement, extent.get());
+  m_placement.clearance = 0.0;
+  if (grown == 0) return nullptr;
+  extent->state = 2;
+  m_extent = std::move(extent);
+  return m_extent.get();
+}
+
+int PCBTextItem::BuildPadShapes(PCBItemContext* ctx) {
+  if (m_ruleShapes != nullptr) return CheckShapeIter(m_ruleShapes.get()).Count();
+  const double inForce = ClearanceForRules(ctx);
+  auto shapes = std::make_unique<CPtrDList>();
+  // A display takes part when its layer lies within the layer table.
+  PCBLayer* lowest = nullptr;
+  PCBLayer* highest = nullptr;
+  if (PCBLayerTable* table = m_placement.layers)
+    for (int i = 0; i < table->GetCount(); ++i) {
+      PCBLayer* layer = table->GetAt(i);
+      if (layer == nullptr) continue;
+      if (lowest == nullptr || TextLayerIndex(layer) < TextLayerIndex(lowest)) lowest = layer;
+      if (highest == nullptr || TextLayerIndex(layer) > TextLayerIndex(highest)) highest = layer;
+    }
+  PCBAttributeDisplayList* displays = m_text != nullptr ? m_text->GetDisplays() : nullptr;
+  if (displays != nullptr)
+    for (CPtrDListNode* node = displays->Items().GetHead(); node != nullptr; node = node->next) {
+      auto shape = std::make_unique<PCBCheckShape>();
+      shape->KeepOwnSegment();
+      shape->canvas = m_placement.canvas;
+      shape->startLayer = lowest;
+      shape->endLayer = highest;
+      shape->owner = this;
+      shape->attribute = m_text.get();
+      if (static_cast<PCBAttributeDisplay*>(node->data)->FillRuleShape(shape.get(), &m_placement) == 0) continue;
+      if (inForce > shape->clearance) shape->clearance = inForce;
+      shapes->AddTail(shape.release());
+    }
+  m_ruleShapes = std::move(shapes);
+  return CheckShapeIter(m_ruleShapes.get()).Count();
+}
+
+void PCBTextItem::FreePadShapes() {
+  if (m_ruleShapes != nullptr) CheckShapeIter(m_ruleShapes.get()).DeleteAll();
+  m_ruleShapes.reset();
+  m_extent.reset();
+}
+
 PCBItem* PCBTextItem::Clone() {
   auto* copy = new PCBTextItem;
   copy->m_layer = m_layer;
@@ -289,6 +363,11 @@ int PCBTextItem::MakeGroup(PCBItem** out, int) {
   }
   *out = Clone();
   return 0;
+}
+
+int PCBTextItem::SplitOff(PCBItem** out, PCBItemContext* ctx) {
+  if (m_textKey != PCBKey::TEXT) return 0;
+  return DuplicateInto(nullptr, out, ctx);
 }
 
 int PCBTextItem::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) {

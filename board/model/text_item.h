@@ -17,6 +17,8 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/shape_records.h"
+#include "common/ptrlist.h"
 
 class PCBDesign;
 class PCBUnits;
@@ -98,12 +100,34 @@ class PCBTextItem : public PCBItem {
   // number of vertices appended to out.
   int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
 
+  // The rule check.
+  // The text's extent on copper, built once and kept: the grown boxes of
+  // the displays on signal layers, their layer range, and the clearance in
+  // force (ClearanceForRules). Null when no display lies on a signal layer.
+  PCBItemExtent* GetExtent(PCBItemContext* ctx) override;
+  // The rule shapes of the displays, built once and kept: one per display
+  // on a signal layer of the design's layer table, each with at least the
+  // clearance in force. Answers how many the list holds.
+  int BuildPadShapes(PCBItemContext* ctx) override;
+  // Frees the rule shapes and the extent record.
+  void FreePadShapes() override;
+  // The kept rule shapes (null until built).
+  CPtrDList* GetRuleShapes() const { return m_ruleShapes.get(); }
+  // The clearance the rule check keeps around the text: its
+  // TEXT_CLEARANCE when it answers a non-empty one (in the units' own
+  // terms), else the whole inches of the current snap grid; never below
+  // the design's default clearance.
+  double ClearanceForRules(PCBItemContext* ctx);
+
   // Copies.
   PCBItem* Clone() override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   // A clone whose attribute is the current one when it has a display;
   // else an empty placeholder. 0, -1 without out or when memory runs out.
   int MakeGroup(PCBItem** out, int flag) override;
+  // A board text (TEXT) splits off as an unmoved duplicate; a template
+  // text splits nothing off (0, out untouched).
+  int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
   // A duplicate offered the list's TEXT, TEXT_CLEARANCE, CTN_TEMPLATE and
   // REFDES_TEMPLATE attributes: handed out when one was taken, else the
   // text itself. 0, -1 when the duplicate fails.
@@ -143,4 +167,6 @@ class PCBTextItem : public PCBItem {
   // Holds an attribute offered to the text for the attribute walks.
   PCBAttributeList m_list;
   PCBItemContext m_placement;
+  std::unique_ptr<PCBItemExtent> m_extent;
+  std::unique_ptr<CPtrDList> m_ruleShapes;
 };

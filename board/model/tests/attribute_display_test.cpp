@@ -12,6 +12,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/shape_records.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -729,6 +730,167 @@ TEST(AttributeDisplayListCursor, WalksRemovesAndDeletes) {
   EXPECT_EQ(owned.Current(), nullptr);
   owned.Add(new CountedDisplay(&deleted));
   EXPECT_NE(owned.First(), nullptr);
+}
+
+// An owner turned by 90 degrees about (10, 20), as a component hands out
+// its placement.
+class TurnedOwner : public PCBItem {
+ public:
+  TurnedOwner() {
+    placement.originX = 10.0;
+    placement.originY = 20.0;
+    placement.sine = 1.0;
+    placement.cosine = 0.0;
+  }
+  const double* GetPlacement() override { return &placement.originX; }
+  PCBItemContext placement;
+};
+
+TEST_F(DisplayOnBoard, TheRuleExtentGrowsByTheGrownBoxesOnSignalLayers) {
+  // "A" at height 0.21, line 0.01: box 0.18 by 0.32 from the origin,
+  // grown by 0.005 on every side.
+  PCBAttributeDisplayList list;
+  for (PCBLayer* layer : {table.GetTop(), table.GetSilkTop(), table.GetBottom()}) {
+    auto display = OnLayer(layer);
+    display->height = 0.21;
+    display->lineWidth = 0.01;
+    list.Add(display.release());
+  }
+  static_cast<PCBAttributeDisplay*>(list.Items().GetTail()->data)->x = 2.0;
+  struct Case {
+    double lent, held, kept;
+  } cases[] = {{0.03, 0.0, 0.03}, {0.01, 0.02, 0.02}};
+  for (const Case& c : cases) {
+    PCBItemExtent record;
+    record.clearance = c.held;
+    ctx.clearance = c.lent;
+    ctx.valueText = "A";
+    // The silk-screen display has no part in it.
+    EXPECT_EQ(list.SumCheckRules(&ctx, &record), 2);
+    EXPECT_NEAR(record.left, -0.005, 1e-12);
+    EXPECT_NEAR(record.right, 2.185, 1e-12);
+    EXPECT_NEAR(record.bottom, -0.005, 1e-12);
+    EXPECT_NEAR(record.top, 0.325, 1e-12);
+    EXPECT_EQ(record.clearance, c.kept);
+    EXPECT_EQ(record.lowest, table.GetTop());
+    EXPECT_EQ(record.highest, table.GetBottom());
+  }
+  EXPECT_LT(table.GetTop()->GetIndex(), table.GetBottom()->GetIndex());
+  EXPECT_EQ(list.SumCheckRules(&ctx, nullptr), 0);
+}
+
+TEST_F(DisplayOnBoard, ARuleShapeIsTheThickLineAlongTheTextMeasuredWithTheOwnersPlacement) {
+  auto display = OnLayer(table.GetTop());
+  display->x = 1.0;
+  display->y = 2.0;
+  display->height = 0.21;
+  display->lineWidth = 0.01;
+  PCBAttribute attribute(0);
+  attribute.SetValue("A");
+  TurnedOwner owner;
+  // Turned by 90 degrees about (10, 20) the text starts at (8, 21) and runs
+  // up: the grown box is x 7.675..8.005, y 20.995..21.185; the line runs
+  // through its middle, as wide as the grown box is high.
+  struct Case {
+    PCBLayer* from;
+    PCBLayer* to;
+    int filled;
+  } cases[] = {{table.GetTop(), table.GetBottom(), 1}, {table.GetBottom(), table.GetBottom(), 0},
+               {nullptr, nullptr, 0}};
+  for (const Case& c : cases) {
+    PCBCheckSegment line;
+    PCBCheckShape shape;
+    shape.segment = &line;
+    shape.owner = &owner;
+    shape.attribute = &attribute;
+    shape.startLayer = c.from;
+    shape.endLayer = c.to;
+    shape.netId = 7;
+    ASSERT_EQ(display->FillRuleShape(&shape, &ctx), c.filled);
+    if (c.filled == 0) {
+      EXPECT_EQ(shape.item, nullptr);
+      continue;
+    }
+    EXPECT_EQ(shape.kind, PCB_CHECK_PLAIN_SECOND);
+    EXPECT_EQ(shape.subKind, 4);
+    EXPECT_EQ(shape.item, display.get());
+    EXPECT_EQ(shape.owner, &owner);
+    EXPECT_EQ(shape.startLayer, table.GetTop());
+    EXPECT_EQ(shape.endLayer, table.GetTop());
+    EXPECT_EQ(shape.netId, 0);
+    ASSERT_EQ(shape.segment, &line);
+    EXPECT_NEAR(line.x1, 7.84, 1e-12);
+    EXPECT_NEAR(line.y1, 20.995, 1e-12);
+    EXPECT_NEAR(line.x2, 7.84, 1e-12);
+    EXPECT_NEAR(line.y2, 21.185, 1e-12);
+    EXPECT_NEAR(line.width, 0.33, 1e-12);
+    EXPECT_NEAR(shape.xMin, 7.675, 1e-12);
+    EXPECT_NEAR(shape.xMax, 8.005, 1e-12);
+    EXPECT_NEAR(shape.yMin, 20.995, 1e-12);
+    EXPECT_NEAR(shape.yMax, 21.185, 1e-12);
+  }
+  // Without an attribute named, the value the context carries is measured.
+  {
+    PCBCheckSegment line;
+    PCBCheckShape shape;
+    shape.segment = &line;
+    shape.owner = &owner;
+    shape.startLayer = table.GetTop();
+    shape.endLayer = table.GetTop();
+    ctx.valueText = "A";
+    ASSERT_EQ(display->FillRuleShape(&shape, &ctx), 1);
+    ctx.valueText = nullptr;
+    EXPECT_NEAR(line.y2, 21.185, 1e-12);
+  }
+  // A silk-screen display fills nothing.
+  auto silk = OnLayer(table.GetSilkTop());
+  PCBCheckSegment line;
+  PCBCheckShape shape;
+  shape.segment = &line;
+  shape.startLayer = table.GetTop();
+  shape.endLayer = table.GetBottom();
+  EXPECT_EQ(silk->FillRuleShape(&shape, &ctx), 0);
+}
+
+TEST_F(DisplayOnBoard, TheListAddsARuleShapeForEachDisplayOnASignalLayer) {
+  PCBAttributeDisplayList list;
+  for (PCBLayer* layer : {table.GetSilkTop(), table.GetTop()}) {
+    auto display = OnLayer(layer);
+    display->x = 1.0;
+    display->y = 2.0;
+    display->height = 0.21;
+    display->lineWidth = 0.01;
+    list.Add(display.release());
+  }
+  PCBAttribute attribute(0);
+  attribute.SetValue("A");
+  TurnedOwner owner;
+  CPtrDList shapes;
+  CheckShapeIter walk(&shapes);
+  // Measured with the context's (identity) placement: grown box x
+  // 0.995..1.185, y 1.995..2.325.
+  EXPECT_EQ(list.AddRuleShapes(&shapes, &ctx, &attribute, &owner), 1);
+  ASSERT_EQ(walk.Count(), 1);
+  PCBCheckShape* shape = walk.First();
+  EXPECT_EQ(shape->kind, PCB_CHECK_PLAIN_SECOND);
+  EXPECT_EQ(shape->subKind, 4);
+  EXPECT_EQ(shape->item, list.Last());
+  EXPECT_EQ(shape->owner, &owner);
+  EXPECT_EQ(shape->attribute, &attribute);
+  EXPECT_EQ(shape->startLayer, table.GetTop());
+  EXPECT_EQ(shape->endLayer, table.GetTop());
+  ASSERT_NE(shape->segment, nullptr);
+  EXPECT_NEAR(shape->segment->x1, 0.995, 1e-12);
+  EXPECT_NEAR(shape->segment->y1, 2.16, 1e-12);
+  EXPECT_NEAR(shape->segment->x2, 1.185, 1e-12);
+  EXPECT_NEAR(shape->segment->y2, 2.16, 1e-12);
+  EXPECT_NEAR(shape->segment->width, 0.33, 1e-12);
+  EXPECT_NEAR(shape->xMin, 0.995, 1e-12);
+  EXPECT_NEAR(shape->xMax, 1.185, 1e-12);
+  EXPECT_NEAR(shape->yMin, 1.995, 1e-12);
+  EXPECT_NEAR(shape->yMax, 2.325, 1e-12);
+  EXPECT_EQ(list.AddRuleShapes(nullptr, &ctx, &attribute, &owner), 0);
+  walk.DeleteAll();
 }
 
 }  // namespace attribute_display_test

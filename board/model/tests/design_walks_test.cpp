@@ -30,7 +30,7 @@ class WalkedItem : public TestItem {
     return 8;
   }
   std::function<void()> whenAsked;
-  int CheckRulesIn(PCBItemContext*) override {
+  int CheckRulesIn(PCBItemContext*, PCBItemExtent*) override {
     log_->push_back("check " + label);
     return 0;
   }

@@ -12,11 +12,13 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pick_filter.h"
 #include "board/model/placeholder_item.h"
 #include "board/model/shape_records.h"
+#include "board/model/snap_grids.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/text_item.h"
 #include "board/model/style_lists.h"
@@ -411,6 +413,139 @@ TEST(Placeholder, PassesNoFilterAndKeepsTheBookkeeping) {
   item.SetLink(&older);
   EXPECT_EQ(item.GetLink(), &older);
   EXPECT_EQ(item.Unshare(), 1);
+}
+
+// Mils, and a design's snap grid settings.
+class GridUnits : public MilUnits {
+ public:
+  SnapGridSettings* GetGridSettings() override { return &grids; }
+  SnapGridSettings grids{false};
+};
+
+TEST_F(BoardText, ItsExtentIsTheGrownBoxWithTheClearanceInForce) {
+  // "A" at (1, 2), height 0.21, line 0.01, bottom left: the grown box is
+  // x 0.995..1.185, y 1.995..2.325.
+  GridUnits units;
+  ctx.units = &units;
+  struct Case {
+    int key;
+    double own, grid, rule, inForce;
+  } cases[] = {
+      {PCBKey::TEXT, 0.05, 2.7, 0.012, 0.05},              // its own TEXT_CLEARANCE
+      {PCBKey::TEXT, 0.005, 2.7, 0.012, 0.012},            // never below the default
+      {PCBKey::REFDES_TEMPLATE, 0.05, 2.7, 0.012, 2.0},    // the grid's whole inches
+      {PCBKey::REFDES_TEMPLATE, 0.05, 0.05, 0.012, 0.012}, // a grid below an inch gives 0
+  };
+  for (const Case& c : cases) {
+    design.SetDefaultClearance(c.rule);
+    units.grids.current = c.grid;
+    auto text = Text("A", table.GetTop());
+    text->SetTextKey(c.key);
+    text->SetClearance(c.own);
+    PCBItem* item = text.get();
+    PCBItemExtent* extent = item->GetExtent(&ctx);
+    ASSERT_NE(extent, nullptr) << c.inForce;
+    EXPECT_NEAR(extent->left, 0.995, 1e-12);
+    EXPECT_NEAR(extent->right, 1.185, 1e-12);
+    EXPECT_NEAR(extent->bottom, 1.995, 1e-12);
+    EXPECT_NEAR(extent->top, 2.325, 1e-12);
+    EXPECT_NEAR(extent->clearance, c.inForce, 1e-12);
+    EXPECT_EQ(extent->lowest, table.GetTop());
+    EXPECT_EQ(extent->highest, table.GetTop());
+    EXPECT_EQ(extent->state, 2);
+    // Kept until the rule shapes go.
+    text->SetClearance(1.0);
+    EXPECT_EQ(item->GetExtent(&ctx), extent);
+    item->FreePadShapes();
+    PCBItemExtent* again = item->GetExtent(&ctx);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->clearance, c.key == PCBKey::TEXT ? 1.0 : c.inForce, 1e-12);
+  }
+  // Nothing on copper, nothing to check.
+  EXPECT_EQ(Text("A")->GetExtent(&ctx), nullptr);
+  PCBTextItem empty;
+  EXPECT_EQ(empty.GetExtent(&ctx), nullptr);
+  ctx.units = nullptr;
+}
+
+TEST_F(BoardText, ItsRuleShapesAreOnePerDisplayOnCopper) {
+  design.SetDefaultClearance(0.012);
+  auto text = Text("A", table.GetTop());
+  text->SetClearance(0.05);
+  // A second display on the silk screen, a third on the bottom copper.
+  PCBAttributeDisplayList* displays = text->GetTextAttribute()->GetDisplays();
+  auto silk = std::make_unique<PCBAttributeDisplay>(*displays->First());
+  table.GetMirrorPair(table.GetSilkTop(), silk->layers);
+  auto bottom = std::make_unique<PCBAttributeDisplay>(*displays->First());
+  table.GetMirrorPair(table.GetBottom(), bottom->layers);
+  bottom->x = 3.0;
+  PCBAttributeDisplay* first = displays->First();
+  PCBAttributeDisplay* third = bottom.get();
+  displays->Add(silk.release());
+  displays->Add(bottom.release());
+  PCBItem* item = text.get();
+  ASSERT_EQ(item->BuildPadShapes(&ctx), 2);
+  CPtrDList* shapes = text->GetRuleShapes();
+  ASSERT_NE(shapes, nullptr);
+  CheckShapeIter walk(shapes);
+  struct Expected {
+    PCBAttributeDisplay* display;
+    PCBLayer* layer;
+    double x1, x2;
+  } expected[] = {{first, table.GetTop(), 0.995, 1.185}, {third, table.GetBottom(), 2.995, 3.185}};
+  PCBCheckShape* shape = walk.First();
+  for (const Expected& e : expected) {
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->item, e.display);
+    EXPECT_EQ(shape->owner, item);
+    EXPECT_EQ(shape->attribute, text->GetTextAttribute());
+    EXPECT_EQ(shape->kind, PCB_CHECK_PLAIN_SECOND);
+    EXPECT_EQ(shape->subKind, 4);
+    EXPECT_EQ(shape->startLayer, e.layer);
+    EXPECT_EQ(shape->endLayer, e.layer);
+    EXPECT_NEAR(shape->clearance, 0.05, 1e-12);
+    ASSERT_NE(shape->segment, nullptr);
+    EXPECT_NEAR(shape->segment->x1, e.x1, 1e-12);
+    EXPECT_NEAR(shape->segment->x2, e.x2, 1e-12);
+    EXPECT_NEAR(shape->segment->y1, 2.16, 1e-12);
+    EXPECT_NEAR(shape->segment->width, 0.33, 1e-12);
+    shape = walk.Next();
+  }
+  EXPECT_EQ(shape, nullptr);
+  // Built once: the same list again.
+  EXPECT_EQ(item->BuildPadShapes(&ctx), 2);
+  EXPECT_EQ(text->GetRuleShapes(), shapes);
+  ASSERT_NE(item->GetExtent(&ctx), nullptr);
+  item->FreePadShapes();
+  EXPECT_EQ(text->GetRuleShapes(), nullptr);
+  // A copy starts without either.
+  ASSERT_EQ(item->BuildPadShapes(&ctx), 2);
+  std::unique_ptr<PCBItem> copy(item->Clone());
+  EXPECT_EQ(static_cast<PCBTextItem*>(copy.get())->GetRuleShapes(), nullptr);
+}
+
+TEST_F(BoardText, OnlyABoardTextSplitsOffAnUnmovedDuplicate) {
+  auto text = Text("AB", table.GetTop());
+  PCBItem* out = nullptr;
+  ASSERT_EQ(static_cast<PCBItem*>(text.get())->SplitOff(&out, &ctx), 0);
+  ASSERT_NE(out, nullptr);
+  std::unique_ptr<PCBItem> split(out);
+  ASSERT_NE(split.get(), text.get());
+  auto* copy = static_cast<PCBTextItem*>(split.get());
+  EXPECT_STREQ(copy->GetText(), "AB");
+  EXPECT_NE(copy->GetTextAttribute(), text->GetTextAttribute());
+  PCBPoint at;
+  ASSERT_EQ(copy->GetOrigin(&at), 1);
+  EXPECT_NEAR(at.x, 1.0, 1e-12);
+  EXPECT_NEAR(at.y, 2.0, 1e-12);
+  EXPECT_EQ(copy->GetLayer(), table.GetTop());
+
+  for (int key : {PCBKey::REFDES_TEMPLATE, PCBKey::CTN_TEMPLATE}) {
+    text->SetTextKey(key);
+    PCBItem* none = nullptr;
+    EXPECT_EQ(static_cast<PCBItem*>(text.get())->SplitOff(&none, &ctx), 0);
+    EXPECT_EQ(none, nullptr);
+  }
 }
 
 }  // namespace text_item_test
