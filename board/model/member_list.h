@@ -29,7 +29,7 @@
 #include "common/ptrlist.h"
 
 struct PCBConnectionEnd;
-struct PCBUnroutedEntry;
+class PCBReportList;
 class PCBDesign;
 class PolyItemIter;
 
@@ -637,9 +637,9 @@ class PCBMemberList {
   PCBMemberList* Optimise(PCBCanvas* canvas, PCBItem* net);
   // The connection ends on the given pins move to those pins' positions.
   int Retarget(PolyItemIter* pins);
-  // An entry of the unrouted-connections report for each connection still
+  // A record of the unrouted-connections report for each connection still
   // to be routed; 1 when any was added.
-  int AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design);
+  int AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

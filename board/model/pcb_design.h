@@ -26,6 +26,7 @@
 #include "board/model/pending_footprints.h"
 #include "board/model/pcb_item_list.h"
 
+class CManagedFile;
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
@@ -189,6 +190,12 @@ class PCBDesign {
   int CollectNetPins(PCBItem* net, PCBItemList* list);
   // The live, not superseded net whose id the pin carries; null when none.
   PCBNet* FindOwnerNet(PCBItem* pin);
+  // The autorouter design file's "(pins" block of net (dsn_net_pins.cpp):
+  // "refdes-pin" for each pin on the net of every component with a
+  // reference designator, in item order, then the sorted "(source" and
+  // "(terminator" lists of the pins whose PIN_TYPE says so. 0, 10263
+  // without a file, 10262 without a net or net id, or the file's error.
+  int WriteDsnNetPins(CManagedFile* file, PCBItem* net);
   // Reports the pin "refdes.pinNumber" of a connection line that the
   // design does not hold, with the message status, and answers status.
   static int ReportMissingPin(int status, const char* refdes, const char* pinNumber);
