@@ -11,7 +11,10 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/autorouter_rule.h"
 #include "board/model/connection.h"
+#include "board/model/dsn_net_rules.h"
+#include "board/model/net_rules.h"
 #include "board/model/item_iter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -326,6 +329,64 @@ TEST_F(NetOutputs, ThePinsBlockNamesEachPinAndListsSourcesAndTerminators) {
   EXPECT_EQ(design.WriteDsnNetPins(&unused, nullptr), 10262);
   net->SetNetId(0);
   EXPECT_EQ(design.WriteDsnNetPins(&unused, net.get()), 10262);
+}
+
+// --- the design's rule set as the autorouter entry asks it -------------------------
+
+TEST_F(NetOutputs, TheDesignsRuleSetRaisesTheWidthNamesTheViasAndGivesTheNetsOwnRules) {
+  ctx.units = &seams.units;  // lengths in mils
+  PCBNetRules& set = design.GetNetRules();
+  set.useMfgMinimum = 1;
+  set.mfgWidth = 0.006;
+  set.mfgClearance = 0.008;
+  // A rule of GND written in the entry, one of GND's kinds written
+  // elsewhere (routingPriority, 22), and one of another net.
+  set.AddRule(std::make_unique<PCBRule>(PCB_RULE_NET, PCB_RULE_CATEGORY_NONE, 27, "GND", "", "", "Component", 0, 0));
+  set.AddRule(std::make_unique<PCBRule>(PCB_RULE_NET, PCB_RULE_CATEGORY_NONE, 22, "GND", "", "", "", 5, 0));
+  set.AddRule(std::make_unique<PCBRule>(PCB_RULE_NET, PCB_RULE_CATEGORY_NONE, 27, "VCC", "", "", "Solder", 0, 0));
+  const std::string own = set.Rules().front()->Statement(1);
+  ASSERT_FALSE(own.empty());
+
+  std::unique_ptr<PCBNet> net = NetWith({{u1->Pin("1"), u2->Pin("3")}});
+  for (const auto& [key, value] : std::vector<std::pair<int, const char*>>{
+           {PCBKey::NET_TRACE_WIDTH, "4"}, {PCBKey::NET_CLEARANCE, "10"}, {PCBKey::NET_PADSTACK, "VIA20"}}) {
+    PCBAttribute attr(key);
+    attr.SetValue(value);
+    attr.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+    ASSERT_NE(net->SetAttributeIn(&ctx, &attr), 0);
+  }
+  PCBDsnNetRules rules(&design);
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile file(CPathName(dir.win("work/net.dsn").c_str()), "wb");
+    EXPECT_EQ(net->WriteDsnNet(&ctx, &file, &rules), 0);
+    EXPECT_EQ(file.Close(), 0);
+  }
+  // Every pin on the net is in the block (U1.2 too, without a connection);
+  // 4 mils is raised to the 6 mil minimum; 10 mils is above 8 and stays.
+  EXPECT_EQ(dir.read("work/net.dsn"), "    (net GND\n"
+                                      "      (pins\n"
+                                      "        U1-1\n"
+                                      "        U1-2\n"
+                                      "        U2-3\n"
+                                      "      )\n"
+                                      "      (rule (width 0.006000))\n"
+                                      "      (rule (clearance 0.010000))\n"
+                                      "      (circuit (use_via \n"
+                                      "        VIA20\n"
+                                      "      ))\n"
+                                      "      " + own + "\n"
+                                      "    )\n");
+  // Minimums off: the net's own width.
+  set.useMfgMinimum = 0;
+  EXPECT_EQ(rules.UsesMinimums(), 0);
+  EXPECT_EQ(rules.CountNetRules("GND", "NONE"), 2);
+  EXPECT_EQ(rules.PlacedInOtherSection(rules.NetRuleKind("GND", "NONE", 1)), 1);
+  char text[8] = "";
+  EXPECT_EQ(rules.FormatNetRule("GND", "NONE", 5, text, sizeof text), -1);
+  // Without a design the pins block says there is no board.
+  PCBDsnNetRules none(nullptr);
+  EXPECT_EQ(none.WritePins(nullptr, net.get()), 10263);
 }
 
 }  // namespace net_outputs_test
