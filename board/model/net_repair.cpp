@@ -185,6 +185,34 @@ int PCBNet::SplitFloating(PCBItemContext* ctx, CPtrDList* nets) {
       via = m_vias->Current();
     }
   }
+  if (m_fills != nullptr) {
+    // A fill goes by its own node; one the connectivity cannot ask has
+    // none and stays.
+    PCBItem* mark = m_fills->GetFrontMark();
+    bool borrowed = mark != nullptr;
+    PCBItem* fill = m_fills->First();
+    while (fill != nullptr) {
+      const bool wasBorrowed = borrowed;
+      if (fill == mark) borrowed = false;
+      auto* answering = dynamic_cast<NetConnectivityFill*>(fill);
+      const std::uint32_t node = answering != nullptr ? answering->GetFillNode() : 0;
+      if (node == 0 || !graph.TouchesNone(canvas, node, m_connections)) {
+        fill = m_fills->Next();
+        continue;
+      }
+      // A borrowed fill stays with the older version; the group takes a
+      // copy (none made: the fill stays where it is).
+      PCBItem* moved = wasBorrowed ? fill->Clone() : fill;
+      if (moved == nullptr) {
+        fill = m_fills->Next();
+        continue;
+      }
+      PCBNet* target = netFor(node);
+      m_fills->RemoveCurrent();
+      target->AddFill(moved);
+      fill = m_fills->Current();
+    }
+  }
   FreeExtent();
   // A net left without any member keeps the last group of copper.
   if (CountOf(m_connections) + CountOf(m_segments) + CountOf(m_vias) + CountOf(m_fills) == 0 &&

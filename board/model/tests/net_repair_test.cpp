@@ -22,6 +22,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_connectivity.h"
 #include "board/model/net_copper.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -429,6 +430,81 @@ TEST_F(NetRepair, FloatingCopperBecomesNetsOfItsOwnWithTheSameIdAndName) {
     EXPECT_EQ(split->GetNetId(), 1);
     EXPECT_STREQ(split->GetNameText(), "GND");
   }
+}
+
+// An area fill as the connectivity asks it: copper over a rectangle of one
+// layer, one node of its own, no pieces.
+class RectangleFill : public PCBItem, public NetConnectivityFill {
+ public:
+  RectangleFill(PCBLayer* layer, double left, double bottom, double right, double top)
+      : m_layer(layer), m_left(left), m_bottom(bottom), m_right(right), m_top(top) {}
+  PCBItem* Clone() override {
+    auto* copy = new RectangleFill(m_layer, m_left, m_bottom, m_right, m_top);
+    copy->m_node = m_node;
+    copy->copyOf = this;
+    return copy;
+  }
+  // Numbered afresh by every numbering.
+  void RefreshPieces(PCBCanvas*) override { m_node = 0; }
+  std::uint32_t GetFillNode() const override { return m_node; }
+  void SetFillNode(std::uint32_t node) override { m_node = node; }
+  PCBLayer* GetFillLayer() const override { return m_layer; }
+  int CountPieces() const override { return 0; }
+  std::uint32_t GetPieceNode(int) const override { return 0; }
+  void SetPieceNode(int, std::uint32_t) override {}
+  int CountPieceTouches(int) const override { return 0; }
+  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  int FillContainsPoint(const PCBPoint& p) const override {
+    return p.x >= m_left && p.x <= m_right && p.y >= m_bottom && p.y <= m_top ? 1 : 0;
+  }
+
+  RectangleFill* copyOf = nullptr;
+
+ private:
+  PCBLayer* m_layer;
+  double m_left, m_bottom, m_right, m_top;
+  std::uint32_t m_node = 0;
+};
+
+TEST_F(NetRepair, FloatingFillsGoByTheirNodeAndABorrowedOneIsCopied) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  Versions v;
+  v.older.SetName("GND");
+  v.older.SetNetId(1);
+  v.net = NewVersion(&v.older);
+  // Routed copper between the pins; an island of a segment and a via.
+  Fill(v.net, {{0, 0, 2, 0, 0.01, 0}, {5, 5, 6, 6, 0.01, 0}}, {{6, 6, 0, 2}});
+  Connect(v.net, pins[0], pins[1]);
+  // Over the first pin: stays. Over the island's via: goes with the
+  // island. Over nothing, borrowed from the older version: a copy goes to
+  // a net of its own.
+  auto* atPin = new RectangleFill(layers[0], -1, -1, 1, 1);
+  auto* atVia = new RectangleFill(layers[2], 5.5, 5.5, 7, 7);
+  auto* alone = new RectangleFill(layers[0], 10, 10, 11, 11);
+  v.net->AddFill(atPin);
+  v.net->AddFill(atVia);
+  v.older.AddFill(alone);
+  v.net->Fills()->AddBorrowed(alone);
+  ASSERT_EQ(v.net->AddToDesign(&ctx, &v.nets), 1);
+
+  std::vector<PCBItem*> kept;
+  for (CPtrDListNode* n = v.net->Fills()->Items()->GetHead(); n != nullptr; n = n->next)
+    kept.push_back(static_cast<PCBItem*>(n->data));
+  EXPECT_EQ(kept, std::vector<PCBItem*>{atPin});
+  EXPECT_EQ(Pieces(v.net), (std::vector<std::string>{"L0 (0,0)-(2,0) w0.01"}));
+  ASSERT_EQ(v.nets.GetCount(), 2);
+  auto* island = static_cast<PCBNet*>(v.nets.GetHead()->data);
+  auto* own = static_cast<PCBNet*>(v.nets.GetTail()->data);
+  EXPECT_EQ(Pieces(island), (std::vector<std::string>{"L0 (5,5)-(6,6) w0.01"}));
+  ASSERT_EQ(island->Fills()->Count(), 1);
+  EXPECT_EQ(island->Fills()->First(), atVia);
+  ASSERT_EQ(own->Fills()->Count(), 1);
+  auto* copy = dynamic_cast<RectangleFill*>(own->Fills()->First());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->copyOf, alone);
+  EXPECT_EQ(own->Segments()->Count() + own->Vias()->Count(), 0);
+  // The older version still holds the borrowed fill.
+  EXPECT_EQ(v.older.Fills()->First(), alone);
 }
 
 TEST_F(NetRepair, ANetWhoseCopperReachesNoPinKeepsOneIsland) {
