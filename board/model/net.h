@@ -278,6 +278,12 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // rats re-optimised when that is pending.
   using PCBItem::RemoveFromDesign;
   int RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets);
+  // When a fill's copper is out of date (PCBFillRegeneration), or the
+  // fills are pending (0x40000) and the net has some: the vias' and pins'
+  // fill marks cleared, every fill invalidated and generated with the
+  // net's pins, then the routed states. The pending flag is cleared. 0, or
+  // -1 without a context or lists.
+  int CheckConnectivity(PCBItemContext* ctx) override;
 
   // The versions editing operations make (net_versions.cpp): each answers
   // 0 and the new version in out, or -1 on failure; this net stays as it

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/fill_regeneration.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/item_iter.h"
@@ -505,6 +506,82 @@ TEST_F(NetRepair, FloatingFillsGoByTheirNodeAndABorrowedOneIsCopied) {
   EXPECT_EQ(own->Segments()->Count() + own->Vias()->Count(), 0);
   // The older version still holds the borrowed fill.
   EXPECT_EQ(v.older.Fills()->First(), alone);
+}
+
+// An area fill whose copper may be out of date: it says whether it is,
+// and counts what it is asked.
+class StaleFill : public PCBItem, public PCBFillRegeneration {
+ public:
+  explicit StaleFill(int stale) : stale(stale) {}
+  int NeedsRegeneration() const override { return stale; }
+  int Generate(PCBDesign* in, PCBItemList* pins) override {
+    ++generated;
+    design = in;
+    pinCount = pins->GetCount();
+    return 1;
+  }
+  int Invalidate() override {
+    ++invalidated;
+    return 1;
+  }
+  int stale;
+  int generated = 0;
+  int invalidated = 0;
+  int pinCount = -1;
+  PCBDesign* design = nullptr;
+};
+
+TEST_F(NetRepair, FillsAreGeneratedAgainWhenOneIsStaleOrTheyArePending) {
+  struct Case {
+    const char* what;
+    std::vector<int> fills;  // each fill's staleness; -1 a plain item
+    int pending;
+    int regenerated;
+  };
+  const std::vector<Case> cases = {
+      {"a stale fill", {0, 1}, 0, 1},
+      {"pending, with fills", {0}, 1, 1},
+      {"nothing stale", {0, 0}, 0, 0},
+      {"pending, without fills", {}, 1, 0},
+      {"an item that cannot say is not asked", {-1}, 0, 0},
+  };
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  for (const Case& c : cases) {
+    PCBNet net;
+    Fill(&net, {{0, 0, 2, 0, 0.01, 0}}, {{5, 5, 0, 2}});
+    Connect(&net, pins[0], pins[1]);
+    std::vector<StaleFill*> fills;
+    for (int stale : c.fills) {
+      if (stale < 0) {
+        net.AddFill(new PCBItem);
+        continue;
+      }
+      fills.push_back(new StaleFill(stale));
+      net.AddFill(fills.back());
+    }
+    if (c.pending) *net.GetFlagWord() |= PCB_NET_FILLS_PENDING;
+    net.Reconnect(&ctx, 1);
+    net.Connections()->First()->shown = 1;
+    net.Vias()->First()->SetFillEntry(1, 5);
+    pins[0]->SetFillEntry(1, 7);
+
+    EXPECT_EQ(net.CheckConnectivity(&ctx), 0) << c.what;
+    EXPECT_EQ(*net.GetFlagWord() & PCB_NET_FILLS_PENDING, 0u) << c.what;
+    for (StaleFill* f : fills) {
+      EXPECT_EQ(f->generated, c.regenerated) << c.what;
+      EXPECT_EQ(f->invalidated, c.regenerated) << c.what;
+      if (c.regenerated) {
+        EXPECT_EQ(f->design, &design) << c.what;
+        EXPECT_EQ(f->pinCount, 2) << c.what;
+      }
+    }
+    // Marks cleared and the routed state taken again only when generated.
+    EXPECT_EQ(net.Vias()->First()->GetFillEntry(1), c.regenerated ? 0 : 5) << c.what;
+    EXPECT_EQ(pins[0]->GetFillEntry(1), c.regenerated ? 0 : 7) << c.what;
+    EXPECT_EQ(net.Connections()->First()->shown, c.regenerated ? 0 : 1) << c.what;
+  }
+  PCBNet net;
+  EXPECT_EQ(net.CheckConnectivity(nullptr), -1);
 }
 
 TEST_F(NetRepair, ANetWhoseCopperReachesNoPinKeepsOneIsland) {
