@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "board/geometry/shapes.h"
+#include "board/model/area_fill_maker.h"
 #include "board/model/interaction_options.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
@@ -302,7 +304,19 @@ class PCBMemberList {
       std::size_t length = std::strlen(Traits::kKeyword);
       if (strncasecmp(token, Traits::kKeyword, length) != 0 || std::strchr(" \t", token[length]) == nullptr)
         return line;
-      auto member = std::make_unique<Member>();
+      std::unique_ptr<Member> member;
+      if constexpr (Traits::kKind == PCB_LIST_FILLS && std::is_same_v<Member, PCBItem>) {
+        // A net's fills are made by the fill kind; without it the record
+        // is left to the caller.
+        PCBItem* made = NewAreaFill();
+        member.reset(dynamic_cast<Member*>(made));
+        if (member == nullptr) {
+          delete made;
+          return line;
+        }
+      } else {
+        member = std::make_unique<Member>();
+      }
       char* next = member->ReadRecord(ctx, file, line, size, &code);
       if (code != 0) return next;
       AddOwned(member.release());
