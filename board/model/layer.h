@@ -10,6 +10,9 @@
 #include "board/model/enum_value.h"
 
 class CManagedFile;
+class PCBItemContext;
+class PCBItemList;
+class PCBNetRules;
 
 // The twenty layer kinds (file keyword, default name, display text,
 // capabilities and initial state per kind: kLayerKinds in layer.cpp).
@@ -145,6 +148,22 @@ class PCBLayer {
   // one), else the layer's name; an empty name, which no line could carry
   // back, is written as the kind's default name.
   int WriteLine(CManagedFile* file, const char* writtenName = nullptr) const;
+
+  // The layer's block of the autorouter design file. The nets' fill area
+  // on the layer decides its type: a power plane when the area times 100
+  // reaches percent times the board's area (never the top or bottom
+  // layer), a mixed layer (which the layer then remembers) when any net
+  // has fill on it, else a signal layer with its routing direction. The
+  // power and mixed blocks name the nets with fill on the layer; the mixed
+  // and signal blocks carry the layer's length factor rule of rules (null:
+  // none). The counter of the type written goes up by one. 0 or the file's
+  // first error.
+  int WriteDsnLayer(PCBItemList* nets, CManagedFile* file, PCBItemContext* ctx, double percent, double boardArea,
+                    const PCBNetRules* rules, int* power, int* mixed, int* signal);
+  // When the layer would be written as a power plane, adds to out every net
+  // of nets with fill on it that out does not hold yet; the top and bottom
+  // layers add nothing. The number of nets added.
+  int CollectPlaneNets(PCBItemList* nets, PCBItemContext* ctx, double percent, double boardArea, PCBItemList* out);
 
   // The string-table id of a kind's default name ("Invalid" for a kind
   // outside 1..20).

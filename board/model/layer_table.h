@@ -22,6 +22,8 @@
 
 class CManagedFile;
 class PCBItemContext;
+class PCBItemList;
+class PCBNetRules;
 
 class PCBLayerTable {
  public:
@@ -143,6 +145,16 @@ class PCBLayerTable {
   char* ReadSection(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);
   // Writes both sections: 0 or the first failing write's code.
   int WriteSection(CManagedFile* file) const;
+
+  // The layers of the autorouter design file: the top layer, then every
+  // routable layer after it, hidden and protected ones included, each
+  // writing its block (PCBLayer::WriteDsnLayer) until one fails. 0 or
+  // that layer's error.
+  int WriteDsnLayers(PCBItemList* nets, CManagedFile* file, PCBItemContext* ctx, double percent, double boardArea,
+                     const PCBNetRules* rules, int* power, int* mixed, int* signal);
+  // The nets of the power planes among the same layers, each once, added
+  // to out: the number of nets out then holds.
+  int CollectPlaneNets(PCBItemList* nets, PCBItemContext* ctx, double percent, double boardArea, PCBItemList* out);
 
   // --- history
   // After a layer edit: a snapshot of clones of all layers with the current

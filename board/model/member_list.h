@@ -591,6 +591,20 @@ class PCBMemberList {
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       for (int order = 0; order < Member::kLayerSlots; ++order) MemberOf(node)->SetFillEntry(order, 0);
   }
+  // Vias: the segment ends at each via's node take the via's part in a
+  // move: the segment list's MarkEnds for that node, with the via's
+  // selection as the flag and no segment of its own, so that a moving via
+  // drags the unselected ends it holds and a via that stays anchors the
+  // selected ones. options as for MarkEnds.
+  template <typename Segments>
+  void MarkSegmentEnds(std::uint32_t options, Segments* segments) {
+    static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
+    if (segments == nullptr) return;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* via = MemberOf(node);
+      segments->MarkEnds(options, static_cast<std::uint32_t>(via->GetNode()), via->IsSelected() ? 1 : 0, nullptr);
+    }
+  }
   // Vias: the design-file line of each; the first non-zero result.
   int WriteDsnVias(const char* netName, CManagedFile* file, PCBItemContext* ctx, int fixed) {
     static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");

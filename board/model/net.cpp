@@ -776,7 +776,7 @@ void PCBNet::AddToLists(PCBItemList* lists) {
   lists[1].AddTail(static_cast<PCBItem*>(this));
 }
 
-void PCBNet::CollectDrills(PCBDrillList* drills) {
+void PCBNet::CollectDrills(PCBDrillToolTable* drills) {
   if (m_vias != nullptr)
     for (PCBVia* via = m_vias->First(); via != nullptr; via = m_vias->Next()) via->CollectDrills(drills);
 }

@@ -226,7 +226,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
   int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;
   void AddToLists(PCBItemList* lists) override;
-  void CollectDrills(PCBDrillList* drills) override;
+  void CollectDrills(PCBDrillToolTable* drills) override;
 
   // --- the connectivity owner
   ConnectionIter* GetConnections() override { return m_connections; }

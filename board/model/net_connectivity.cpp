@@ -20,7 +20,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Layers are compared by their order; -1 stands for no layer.
+// Layers are compared by their order (OrderOf: -1 stands for no layer).
+
 // The segment's node numbers live in its two tag words: start, end.
 std::uint32_t& StartNode(PCBSegment* segment) { return segment->tags[0]; }
 std::uint32_t& EndNode(PCBSegment* segment) { return segment->tags[1]; }

@@ -61,16 +61,14 @@ PCBNetRules::PCBNetRules(const PCBNetRules& other) : m_design(other.m_design) {
   CopyRules(other);
   m_pinPadstacks = other.m_pinPadstacks;
   m_viaPadstacks = other.m_viaPadstacks;
-  const PCBItemList* from[3] = {&other.m_exportNets, &other.m_exportComponents, &other.m_exportShapes};
-  PCBItemList* to[3] = {&m_exportNets, &m_exportComponents, &m_exportShapes};
+  const PCBItemList* from[3] = {&other.m_export.List(PCBItemQuery::kMatches), &other.m_export.List(PCBItemQuery::kFirstScratch), &other.m_export.List(PCBItemQuery::kSecondScratch)};
+  PCBItemList* to[3] = {&ExportNets(), &ExportComponents(), &ExportShapes()};
   for (int i = 0; i < 3; ++i)
     for (CPtrDListNode* node = from[i]->GetHead(); node != nullptr; node = node->next) to[i]->AddTail(node->data);
 }
 
 PCBNetRules::~PCBNetRules() {
-  m_exportNets.RemoveAll();
-  m_exportComponents.RemoveAll();
-  m_exportShapes.RemoveAll();
+  m_export.Clear();
 }
 
 void PCBNetRules::CopyValues(const PCBNetRules& other) {
@@ -248,7 +246,7 @@ int PCBNetRules::HasNetClass(const char* name) const {
 PCBItem* PCBNetRules::FindExportNet(const char* name) const {
   if (name == nullptr) return nullptr;
   // The board's own search of a net list by name: without regard to case.
-  ItemIter nets(const_cast<PCBItemList*>(&m_exportNets));
+  ItemIter nets(const_cast<PCBItemList*>(&m_export.List(PCBItemQuery::kMatches)));
   return nets.FindByName(name);
 }
 
@@ -294,7 +292,7 @@ int PCBNetRules::DropStaleRules() {
 
 void PCBNetRules::LoadNetRulesFromAttributes(PCBItemContext* ctx) {
   PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
-  for (CPtrDListNode* node = m_exportNets.GetHead(); node != nullptr; node = node->next) {
+  for (CPtrDListNode* node = ExportNets().GetHead(); node != nullptr; node = node->next) {
     auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
     if (net == nullptr) continue;
     const std::string name = net->GetNameText() != nullptr ? net->GetNameText() : "";

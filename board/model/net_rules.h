@@ -12,9 +12,11 @@
 #include "board/model/autorouter_rule.h"
 #include "board/model/net_class.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pcb_item_query.h"
 
 class CManagedFile;
 class PCBDesign;
+class PCBDocumentLink;
 class PCBItemContext;
 class PCBLayer;
 class PCBLayerTable;
@@ -95,14 +97,33 @@ class PCBNetRules {
   int HasNetClass(const char* name) const;
 
   // --- snapshot lists
-  PCBItemList& ExportNets() { return m_exportNets; }
-  PCBItemList& ExportComponents() { return m_exportComponents; }
-  PCBItemList& ExportShapes() { return m_exportShapes; }
+  // The export lists: one item query whose three lists are the nets, the
+  // components and the shapes.
+  PCBItemQuery& ExportLists() { return m_export; }
+  PCBItemList& ExportNets() { return m_export.List(PCBItemQuery::kMatches); }
+  PCBItemList& ExportComponents() { return m_export.List(PCBItemQuery::kFirstScratch); }
+  PCBItemList& ExportShapes() { return m_export.List(PCBItemQuery::kSecondScratch); }
   std::vector<PCBPadstack*>& PinPadstacks() { return m_pinPadstacks; }
   std::vector<PCBPadstack*>& ViaPadstacks() { return m_viaPadstacks; }
   // The exported net of that name (case ignored, as the board searches
   // its nets), null when none.
   PCBItem* FindExportNet(const char* name) const;
+
+  // Refreshes the snapshot: the export lists from the design's current
+  // items, the pin and via padstacks they use, and a zero viaClearance
+  // from the largest padstack clearance. 0, or 10165 (reported, both
+  // padstack lists then empty) for a padstack the design lacks.
+  int CollectExportItems();
+  // The definition of the default via padstack into *out: 0; 1 when there
+  // is no via name; 2 when the design has no such definition, even after
+  // the document loaded the padstack library into a design that had none.
+  int FindViaPadstack(PCBDocumentLink* document, PCBPadstack** out);
+  // The net rules of the BASICNET and ADV categories that the net
+  // attributes can hold become those attributes of every exported net
+  // (leaving the rule list); a net the change gives a new version is
+  // replaced by it on the board, within one new edit step. ctx gives the
+  // units (null: the board's). The number of nets replaced.
+  int StoreNetRulesAsAttributes(PCBItemContext* ctx);
 
   // --- maintenance
   // Zero width and clearance and an absent via from the default trace
@@ -156,7 +177,5 @@ class PCBNetRules {
   RuleList m_rules;
   std::vector<PCBPadstack*> m_pinPadstacks;
   std::vector<PCBPadstack*> m_viaPadstacks;
-  PCBItemList m_exportNets;
-  PCBItemList m_exportComponents;
-  PCBItemList m_exportShapes;
+  PCBItemQuery m_export;
 };

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_messages.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/footprint_text.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
@@ -390,6 +392,28 @@ int PCBAttribute::Duplicate(int flag, const PCBPlacement* transform, PCBItem** o
   }
   *out = copy.release();
   return 0;
+}
+
+void PCBAttribute::DuplicateParts(const PCBPlacement* transform, PCBItemContext*) {
+  if (transform == nullptr) return;
+  const bool all = transform->isf != 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    PCBItem* display = DisplayAt(node);
+    if (all || display->IsSelected()) display->Duplicate(0, transform, nullptr);
+  }
+}
+
+PCBItem* PCBAttribute::MakeEditorItem(PCBItemContext*) {
+  PCBAttribute copy;
+  if (CopyTo(&copy) != 0) return nullptr;
+  const int key = m_key == PCBKey::CTN_TEMPLATE || m_key == PCBKey::REFDES_TEMPLATE ? m_key : PCBKey::TEXT;
+  if (copy.GetKey() != key) copy.SetKey(key);
+  auto text = std::make_unique<PCBFootprintText>();
+  text->SetTemplateCode(key);
+  // The text takes the copy as its text attribute (and its layer from the
+  // first display).
+  if (text->SetAttribute(&copy) == 0) return nullptr;
+  return text.release();
 }
 
 int PCBAttribute::IsSelected() { return m_displays != nullptr && m_displays->AnySelected() ? 1 : 0; }

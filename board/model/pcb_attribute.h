@@ -138,6 +138,15 @@ class PCBAttribute : public PCBItem {
   // A new copy whose displays are moved with the transform; -1 when an
   // argument is missing or a copy fails.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // Moves the selected displays with their owner's placement change (each
+  // display's Duplicate); every display when the change carries its flag
+  // (isf), as a move of the whole owner does.
+  void DuplicateParts(const PCBPlacement* transform, PCBItemContext* ctx) override;
+  // The footprint editor's text for the attribute (a PCBFootprintText the
+  // caller owns): a copy of the attribute with its displays, the template
+  // of its key when that is CTN_TEMPLATE or REFDES_TEMPLATE, else a plain
+  // text showing the value. Null when a copy fails.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   int IsSelected() override;
   void SetSelected(int on) override;
   void ClearPicked() override;

@@ -108,6 +108,10 @@ void PCBDesign::CompactHistory() {
       DRCErrorIter(&m_errors).RemoveNaming(item, nullptr);
       delete item;
     } else if (item) {
+      // The superseded versions this one still borrows from are about to
+      // go, and with them what they own: the live version takes copies of
+      // its own first.
+      item->Unshare();
       item->SetEditLevel(level);
     }
     cursor.node = previous;
@@ -149,7 +153,8 @@ PCBItem* FindByAttribute(PCBDesign& design, int key, const char* text) {
     if (item->IsFlagged()) continue;
     if (asked) probe.Reset(key);
     asked = true;
-    if (item->GetAttribute(&probe) != 0 && fold.Same(probe.GetValue(), text)) return item;
+    // An attribute present without a value matches no text, not even "".
+    if (item->GetAttribute(&probe) != 0 && probe.HasValue() && fold.Same(probe.GetValue(), text)) return item;
   }
   return nullptr;
 }

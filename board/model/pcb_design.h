@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "board/model/apertures.h"
 #include "board/model/drc_rules.h"
+#include "board/model/drill_tools.h"
 #include "board/model/edit_steps.h"
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
@@ -31,10 +34,17 @@ class PCBItem;
 class PCBItemContext;
 class PCBLayer;
 class PCBBackAnnotationLog;
+class PCBDocumentLink;
+class PCBFindCriteria;
+class PCBItemQuery;
 class PCBLayerTable;
 class PCBNet;
 class PCBNetTerminal;
 class PCBShapeList;
+class PCBReportList;
+struct PCBReportCounts;
+class CManagedFile;
+struct PCBOverlapRecord;
 
 class PCBDesign {
  public:
@@ -65,15 +75,17 @@ class PCBDesign {
   int AddToHistory(PCBItem* item);
   // Flattens the history after a save: the undone steps are discarded,
   // the superseded versions deleted (newest first), every other item
-  // stamped with the current level; then a new step begins and the
+  // given its own copies of what it shared with older versions (Unshare)
+  // and stamped with the current level; then a new step begins and the
   // backward-annotation log is emptied.
   void CompactHistory();
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 
   // The first live, not superseded item whose REFDES (FindComponentByRefdes)
-  // or NETNAME (FindNetByName) value equals text without regard to case;
-  // null when none or for a null text.
+  // or NETNAME (FindNetByName) value equals text without regard to case (an
+  // attribute without a value has none to match); null when none or for a
+  // null text.
   PCBItem* FindComponentByRefdes(const char* text);
   PCBItem* FindNetByName(const char* text);
   // The pins of net as "refdes.pin" pieces joined by commas, in item and
@@ -188,7 +200,9 @@ class PCBDesign {
   // Appends to list every component pin that carries net's id: 0, or -1
   // when the net has no id (or an argument is missing).
   int CollectNetPins(PCBItem* net, PCBItemList* list);
-  // The live, not superseded net whose id the pin carries; null when none.
+  // The net an item belongs to: the item itself when it is a net, else the
+  // first live, not superseded net whose id the item carries; null for a
+  // null item, an item without a net id, or when none.
   PCBNet* FindOwnerNet(PCBItem* pin);
   // The autorouter design file's "(pins" block of net (dsn_net_pins.cpp):
   // "refdes-pin" for each pin on the net of every component with a
@@ -211,6 +225,97 @@ class PCBDesign {
   // Shows text in the main window's status line.
   void ShowStatusText(const char* text);
 
+  // Broadcasts (pcb_design_broadcasts.cpp): one item operation for every
+  // live, not superseded item, in list order.
+  // The pin pinNumber of the first component whose REFDES equals refdes
+  // (case ignored); null when that component has no such pin, or none has
+  // the REFDES.
+  PCBNetTerminal* FindComponentPin(const char* refdes, const char* pinNumber);
+  // The first net whose fill list holds fill, null when none.
+  PCBNet* FindNetOfFill(PCBItem* fill);
+  // Appends every net to list.
+  void CollectNets(PCBItemList* list);
+  // Adds every item that has an attribute of key to list: how many.
+  int CollectItemsWithAttribute(PCBItemList* list, int key);
+  // For each item of items, every other item runs its clearance check
+  // against it (conflicts into result): 0, or -1 for a missing argument.
+  int CheckPairs(PCBItemContext* ctx, PCBItemList* items, std::vector<PCBOverlapRecord>* result);
+  int CheckPairsOne(PCBItemContext* ctx, PCBItem* item, std::vector<PCBOverlapRecord>* result);
+  // The report lines of every item: its placement record (".loc"), its
+  // counts (".sta"), its user attributes (".atr") and its unrouted
+  // connections (".ucr").
+  void WriteLocationReport(PCBReportList* list);
+  void WriteStatisticsReport(PCBReportCounts* counts);
+  void WriteAttributeReport(PCBReportList* list);
+  void WriteUnroutedReport(PCBItemContext* ctx, PCBReportList* list);
+  // Appends each item the criteria match to list: the sum of the match
+  // answers (0 without criteria or list).
+  int CollectMatches(PCBItemQuery* query, PCBItemList* list, PCBFindCriteria* criteria);
+  // The next item the criteria match, from the item after start round to
+  // start itself (from the first when start is null or gone); null when
+  // none matches.
+  PCBItem* FindNextMatch(PCBItemQuery* query, PCBItem* start, PCBFindCriteria* criteria);
+
+  // The autorouter's snapshot (pcb_design_export.cpp).
+  // Empties query's three lists, then every item files itself: a net into
+  // the first and the third, a component into the second and the third,
+  // another item as its own AddToLists decides (into the third).
+  void FillExportLists(PCBItemQuery* query);
+  // The padstack definitions the exported items use: the rule set's
+  // default via (when defined), the exported nets' vias and NET_PADSTACK
+  // names into vias, the exported components' pins into pins; each once,
+  // in that order. 0, or 10165 for a padstack the definitions lack (its
+  // text into *missing when given).
+  int CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* pins, std::vector<PCBPadstack*>* vias,
+                       std::string* missing);
+  // The largest clearance of the padstacks of both lists, not less than
+  // the copper-to-copper minimum.
+  double MaxPadstackClearance(const std::vector<PCBPadstack*>& pins, const std::vector<PCBPadstack*>& vias);
+
+  // The side lists (pcb_design_side_lists.cpp).
+  // The aperture definitions, null until the first one is added.
+  PCBApertureList* GetApertureList() const { return m_apertures.get(); }
+  // A new list of copies of the definitions (the caller's); null when the
+  // design has none.
+  PCBApertureList* GetApertureListCopy() const;
+  // The definitions become copies of list's (none for a null list).
+  void SetApertureList(const PCBApertureList* list);
+  // Takes aperture at the end, making the list when it is missing.
+  void AddAperture(PCBAperture* aperture);
+  // The drill tool table, made empty when missing.
+  PCBDrillToolTable* GetDrillList();
+  // A new table of copies of the tools (the caller's).
+  PCBDrillToolTable* GetDrillListCopy();
+  // The tools become copies of list's (none for a null list).
+  void SetDrillList(const PCBDrillToolTable* list);
+  // Deletes tool from the table: 1, or 0 when it is not there.
+  int RemoveDrillTool(PCBDrillTool* tool);
+  // Counts a hole of diameter, plated when kind is non-zero, over the
+  // layer table's first to last signal layer into the tool of the
+  // diameter, which is made when missing. The tool, or null for a
+  // diameter of 0 or less.
+  PCBDrillTool* RegisterDrillHit(PCBItemContext* ctx, double x, double y, double diameter, int kind);
+  // Forgets the counted holes, then every item counts its holes.
+  void RebuildDrillList();
+
+  // The save questions (pcb_design_side_lists.cpp). A design is new until
+  // it was first saved under a name; its padstacks changed flag is set by
+  // padstack edits and cleared by their save.
+  int IsNewDesign() const { return m_newDesign; }
+  void SetNewDesign(int on) { m_newDesign = on ? 1 : 0; }
+  int ArePadstacksChanged() const { return m_padstacksChanged; }
+  void SetPadstacksChanged(int on) { m_padstacksChanged = on ? 1 : 0; }
+  // 1 when the document's view or the design holds changes not saved; 0
+  // for a null document.
+  int NeedsSave(PCBDocumentLink* document);
+  // Asks whether to save the layout (footprint) when it needs saving: 0
+  // to go on (No, nothing to save, or saved), 1 when the user cancelled
+  // or the changes are still not saved after Yes.
+  int AskSaveLayout(PCBDocumentLink* document);
+  int AskSaveFootprint(PCBDocumentLink* document);
+  // The same for changed padstacks and the padstack save command.
+  int AskSavePadstacks(PCBDocumentLink* document);
+
  private:
   PCBItemList m_items;
   EditStepGroup m_history;
@@ -228,6 +333,10 @@ class PCBDesign {
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
   PendingFootprintList m_pendingFootprints;
+  std::unique_ptr<PCBApertureList> m_apertures;
+  std::unique_ptr<PCBDrillToolTable> m_drills;
+  int m_newDesign = 0;
+  int m_padstacksChanged = 0;
   std::string m_path;
   std::string m_workingDirectory;
 };

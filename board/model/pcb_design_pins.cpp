@@ -117,7 +117,9 @@ int PCBDesign::NetPinList(PCBItem* net, std::string* out) {
 }
 
 PCBNet* PCBDesign::FindOwnerNet(PCBItem* pin) {
-  if (pin == nullptr || pin->GetNetId() == 0) return nullptr;
+  if (pin == nullptr) return nullptr;
+  if (PCBNet* net = pin->GetNet()) return net;
+  if (pin->GetNetId() == 0) return nullptr;
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged() || !item->IsNet() || item->GetNetId() != pin->GetNetId()) continue;

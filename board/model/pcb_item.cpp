@@ -387,7 +387,7 @@ void PCBItem::AppendTypeName(char*, int, PCBItem*) {}
 int PCBItem::BuildPadShapes(PCBItemContext*) { return 0; }
 void PCBItem::FreePadShapes() {}
 int PCBItem::AddToTextList(PCBTextList*) { return 0; }
-void PCBItem::CollectDrills(PCBDrillList*) {}
+void PCBItem::CollectDrills(PCBDrillToolTable*) {}
 int PCBItem::ClosestApproach(PCBItemContext*, PCBItem*, std::vector<PCBOverlapRecord>*, PCBItem*) { return 0; }
 int PCBItem::IntersectsPolygon(const PCBShapeList*, PCBLayer*, PCBItemContext*) { return 0; }
 int PCBItem::SegmentTouches(const PCBPoint*, PCBLayer*, PCBItemContext*) { return 0; }

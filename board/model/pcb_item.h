@@ -26,7 +26,7 @@ class PCBAttributeList;
 class PCBBrush;
 class PCBCanvas;
 class PCBClearanceBox;
-class PCBDrillList;
+class PCBDrillToolTable;
 class PCBItemContext;
 class PCBItemList;
 class PCBLayer;
@@ -273,7 +273,7 @@ class PCBItem {
   virtual int BuildPadShapes(PCBItemContext* ctx);
   virtual void FreePadShapes();
   virtual int AddToTextList(PCBTextList* list);
-  virtual void CollectDrills(PCBDrillList* drills);
+  virtual void CollectDrills(PCBDrillToolTable* drills);
   // The rule check's clearance question: whether this item's copper comes
   // too near other; each conflict found goes into conflicts as (the member
   // that found it, other, rule). How many were found.

@@ -21,6 +21,10 @@ int PendingFootprintList::Set(const char* newName, const char* name) {
   return 1;
 }
 
+void PendingFootprintList::Append(const char* name, const char* newName) {
+  m_pairs.push_back(std::make_unique<PendingFootprint>(name, newName));
+}
+
 void PendingFootprintList::CollectByNewName(const char* newName, std::vector<PendingFootprint*>* target) const {
   if (newName == nullptr || target == nullptr) return;
   for (const auto& pair : m_pairs)

@@ -1,7 +1,8 @@
 // The board's pending footprint list (the board file's "*pendingNewFPs"):
 // pairs of a footprint name and the footprint that is to replace it, kept
 // until the replacement is carried out. Names compare without regard to
-// case; each footprint name has at most one pair when only Set adds them.
+// case; each footprint name has at most one pair when only Set adds them
+// (the board file may still hold two).
 #pragma once
 
 #include <memory>
@@ -25,6 +26,9 @@ class PendingFootprintList {
   // Appends to target every pair whose pending new name is newName;
   // nothing for no name.
   void CollectByNewName(const char* newName, std::vector<PendingFootprint*>* target) const;
+  // Appends the pair (name, newName) as it stands, as the board file's
+  // record gives them: a name may then have more than one pair.
+  void Append(const char* name, const char* newName);
   // Removes and deletes every pair of footprint name.
   void RemoveByName(const char* name);
   void DeleteAll() { m_pairs.clear(); }

@@ -9,9 +9,11 @@
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/footprint_text.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/tests/support/test_items.h"
+#include "board/geometry/placement.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 
@@ -530,6 +532,116 @@ TEST(AttributeItem, DeselectIfCurrentCountsTheDisplaysStillSelected) {
   EXPECT_EQ(hit->IsSelected(), 0);
   EXPECT_EQ(other->IsSelected(), 1);
   EXPECT_EQ(plain->IsSelected(), 0);
+}
+
+TEST(AttributeItem, DuplicatePartsMovesTheSelectedDisplaysOrAllWhenTheChangeAsks) {
+  // a at x 1 is selected, b at x 2 is not; both 0.1 high. The change
+  // moves by +1 in x (dx -1) or scales by 2 about the origin; isf asks for
+  // every display.
+  struct {
+    std::int32_t isf;
+    double dx, s;
+    double ax, bx, aHeight, bHeight;
+  } cases[] = {
+      {0, -1.0, 1.0, 2.0, 2.0, 0.1, 0.1},
+      {1, -1.0, 1.0, 2.0, 3.0, 0.1, 0.1},
+      {1, 0.0, 2.0, 2.0, 4.0, 0.2, 0.2},
+      {0, 0.0, 2.0, 2.0, 2.0, 0.2, 0.1},
+  };
+  for (const auto& c : cases) {
+    PCBAttribute attr(PCBKey::REFDES);
+    attr.SetValue("U1");
+    auto* displays = new PCBAttributeDisplayList;
+    auto* a = new PCBAttributeDisplay;
+    auto* b = new PCBAttributeDisplay;
+    a->x = 1.0, b->x = 2.0;
+    a->height = b->height = 0.1;
+    displays->Add(a);
+    displays->Add(b);
+    attr.SetDisplays(displays);
+    a->SetSelected(1);
+    PCBPlacement change;
+    change.isf = c.isf;
+    change.dx = c.dx;
+    change.s = c.s;
+    attr.DuplicateParts(&change, nullptr);
+    EXPECT_DOUBLE_EQ(a->x, c.ax) << c.isf << " " << c.s;
+    EXPECT_DOUBLE_EQ(b->x, c.bx) << c.isf << " " << c.s;
+    EXPECT_DOUBLE_EQ(a->height, c.aHeight) << c.isf << " " << c.s;
+    EXPECT_DOUBLE_EQ(b->height, c.bHeight) << c.isf << " " << c.s;
+    EXPECT_DOUBLE_EQ(a->y, 0.0);
+    // Without a change nothing moves.
+    attr.DuplicateParts(nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(a->x, c.ax);
+  }
+}
+
+TEST(AttributeItem, MakeEditorItemGivesAFootprintTextOfTheAttribute) {
+  PCBLayerTable table(1, 1);
+  PCBLayer* silk = table.GetSilkTop();
+  struct {
+    int key;
+    const char* name;
+    int textKey;
+  } cases[] = {
+      {PCBKey::REFDES_TEMPLATE, nullptr, PCBKey::REFDES_TEMPLATE},
+      {PCBKey::CTN_TEMPLATE, nullptr, PCBKey::CTN_TEMPLATE},
+      {PCBKey::TEXT, nullptr, PCBKey::TEXT},
+      {0, "VENDOR", PCBKey::TEXT},  // a user attribute: a plain text of its value
+  };
+  for (const auto& c : cases) {
+    PCBAttribute attr(c.key);
+    if (c.name != nullptr) attr.SetName(c.name);
+    attr.SetValue("RRRR");
+    auto* displays = new PCBAttributeDisplayList;
+    auto* display = new PCBAttributeDisplay;
+    display->x = 0.25;
+    display->y = -0.5;
+    display->height = 0.08;
+    display->layers[0] = display->layers[1] = silk;
+    displays->Add(display);
+    attr.SetDisplays(displays);
+
+    std::unique_ptr<PCBItem> made(attr.MakeEditorItem(nullptr));
+    auto* text = dynamic_cast<PCBFootprintText*>(made.get());
+    ASSERT_NE(text, nullptr) << c.key;
+    EXPECT_NE(made.get(), &attr);
+    EXPECT_EQ(text->GetTextKey(), c.textKey) << c.key;
+    ASSERT_NE(text->GetTextAttribute(), nullptr) << c.key;
+    EXPECT_EQ(text->GetTextAttribute()->GetKey(), c.textKey) << c.key;
+    EXPECT_STREQ(text->GetText(), "RRRR");
+    EXPECT_EQ(text->GetLayer(), silk);
+    PCBPoint origin;
+    ASSERT_EQ(text->GetOrigin(&origin), 1);
+    EXPECT_DOUBLE_EQ(origin.x, 0.25);
+    EXPECT_DOUBLE_EQ(origin.y, -0.5);
+    // A copy: the attribute keeps its own displays.
+    EXPECT_NE(text->GetTextAttribute()->GetDisplays(), attr.GetDisplays());
+    EXPECT_EQ(PCBAttribute::DisplayListsDiffer(text->GetTextAttribute()->GetDisplays(), attr.GetDisplays()), 0);
+  }
+}
+
+TEST(FootprintText, TemplateCodesAreOnlyTheTwoTemplateKeys) {
+  struct {
+    std::int32_t code;
+    std::int32_t textKey;
+  } cases[] = {{PCBKey::REFDES_TEMPLATE, PCBKey::REFDES_TEMPLATE},
+               {PCBKey::CTN_TEMPLATE, PCBKey::CTN_TEMPLATE},
+               {PCBKey::TEXT, PCBKey::TEXT},
+               {PCBKey::REFDES, PCBKey::TEXT},
+               {0, PCBKey::TEXT}};
+  for (const auto& c : cases) {
+    PCBLayerTable table(1, 1);
+    PCBFootprintText text(0.0, 0.0, "CCCCCCC", nullptr, table.GetSilkTop(), nullptr);
+    text.SetTemplateCode(c.code);
+    EXPECT_EQ(text.GetTextKey(), c.textKey) << c.code;
+    ASSERT_NE(text.GetTextAttribute(), nullptr);
+    // The text answers under its key, the attribute carries it too.
+    EXPECT_EQ(text.GetTextAttribute()->GetKey(), c.textKey) << c.code;
+    PCBAttribute asked(c.textKey);
+    EXPECT_NE(text.GetProperty(&asked), 0) << c.code;
+    EXPECT_STREQ(asked.GetValue(), "CCCCCCC");
+  }
 }
 
 TEST(Attribute, ValueStorageReusedWithoutLeakingOldText) {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/autorouter_rule.h"
 #include "board/model/connection.h"
 #include "board/model/dsn_rules.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_rules.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -185,6 +187,61 @@ TEST_F(NetDsn, AFixedNetIsTypeFixAndSoIsEveryVia) {
   const std::string wiring = Written([&](CManagedFile* f) { return net.WriteDsnWiring(&ctx, f); });
   EXPECT_NE(wiring.find("(via none 1.000000 0.000000 (net GND) (type normal))\n"), std::string::npos) << wiring;
   EXPECT_NE(wiring.find("(via none 2.000000 0.000000 (net GND) (type protect))\n"), std::string::npos) << wiring;
+}
+
+// The entry asks the board's own rule set: its minimums, its blind/buried
+// vias and its net rules, leaving out the parameters the net's attributes
+// write. The pins block stays the design-file writer's.
+class WriterPins : public PCBDsnRules {
+ public:
+  using PCBDsnRules::PCBDsnRules;
+  int WritePins(CManagedFile* file, PCBItem*) override { return file->Printf("      (pins U1-1)\n"); }
+};
+
+TEST_F(NetDsn, TheBoardsRuleSetAnswersTheEntry) {
+  Rat();
+  Set(PCBKey::NET_TRACE_WIDTH, "0.004");
+  Set(PCBKey::NET_CLEARANCE, "0.01");
+  Set(PCBKey::NET_PADSTACK, "VIA40");
+  PCBNetRules& real = design.GetNetRules();
+  real.useMfgMinimum = 1;
+  real.mfgWidth = 0.006;
+  real.mfgClearance = 0.008;
+  auto rule = [&](int kind, int category, int param, const char* name, const char* padstack, double value) {
+    real.AddRule(std::make_unique<PCBRule>(kind, category, param, name, nullptr, padstack, nullptr, value, 0.0));
+  };
+  rule(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, "VIA40", 1);
+  rule(PCB_RULE_NET, PCB_RULE_BASICNET, PCB_RULE_NET_TRACE_WIDTH, "GND", nullptr, 0.02);  // the attribute's
+  rule(PCB_RULE_NET, PCB_RULE_ADV, PCB_RULE_MAX_VIAS_PER_CONN, "gnd", nullptr, 3.7);
+  rule(PCB_RULE_NET, PCB_RULE_ADV, PCB_RULE_USE_VIA, "GND", "VIA40", 0);              // the attribute's
+  rule(PCB_RULE_NET, PCB_RULE_ADV, PCB_RULE_MAX_VIAS_PER_CONN, "VCC", nullptr, 2);     // another net's
+  WriterPins answers(&real, &table);
+  EXPECT_EQ(Written([&](CManagedFile* f) { return net.WriteDsnNet(&ctx, f, &answers); }),
+            "    (net GND\n"
+            "      (pins U1-1)\n"
+            "      (rule (width 0.006000))\n"
+            "      (rule (clearance 0.010000))\n"
+            "      (circuit (use_via \n"
+            "        VIA40_$$_Component_$$_Solder\n"
+            "      ))\n"
+            "      (rule (limit_vias 3))\n"
+            "    )\n");
+  // Without minimums asked, and a padstack no blind/buried via: its name.
+  real.useMfgMinimum = 0;
+  Set(PCBKey::NET_PADSTACK, "VIA20");
+  EXPECT_EQ(Written([&](CManagedFile* f) { return net.WriteDsnNet(&ctx, f, &answers); }),
+            "    (net GND\n"
+            "      (pins U1-1)\n"
+            "      (rule (width 0.004000))\n"
+            "      (rule (clearance 0.010000))\n"
+            "      (circuit (use_via \n"
+            "        VIA20\n"
+            "      ))\n"
+            "      (rule (limit_vias 3))\n"
+            "    )\n");
+  // Only the writer has the pins block: without it the entry ends there.
+  PCBDsnRules bare(&real, &table);
+  EXPECT_EQ(Written([&](CManagedFile* f) { return net.WriteDsnNet(&ctx, f, &bare); }, 10263), "    (net GND\n");
 }
 
 }  // namespace net_dsn_test

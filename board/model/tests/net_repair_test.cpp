@@ -663,6 +663,39 @@ TEST_F(NetRepair, DeleteMakesAVersionWithoutTheSelectedMembersAndLeavingPins) {
   EXPECT_EQ(RatsOf(&net), (std::vector<std::string>{"101-102", "102-103"}));
 }
 
+TEST_F(NetRepair, FlatteningTheHistoryLeavesTheLiveVersionMembersOfItsOwn) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}});
+  auto* net = new PCBNet;
+  net->SetName("GND");
+  Fill(net, {{0, 0, 1, 0, 0.01, 0}}, {{1, 0, 0, 2}});
+  Connect(net, pins[0], pins[1]);
+  design.AddToHistory(net);
+  const PCBSegment* segment = net->Segments()->First();
+  const PCBVia* via = net->Vias()->First();
+  const PCBAttributeList* attributes = net->Attributes();
+  // The next step's version borrows the copper and shares the attributes.
+  design.BeginEditStep();
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net->MergeInto(&out, &ctx, nullptr), 0);
+  PCBNet* version = out->GetNet();
+  ASSERT_NE(version, nullptr);
+  ASSERT_EQ(version->Segments()->First(), segment);
+  ASSERT_EQ(version->Attributes(), attributes);
+  net->SetFlagged();
+  design.StampItem(version);
+  design.AddToHistory(version);
+  design.CompactHistory();
+  // The old version is gone with what it owned: the live one holds copies.
+  ASSERT_EQ(design.GetItems().GetCount(), 2);  // the component and the net
+  ASSERT_NE(version->Segments()->First(), segment);
+  ASSERT_NE(version->Vias()->First(), via);
+  ASSERT_NE(version->Attributes(), attributes);
+  EXPECT_EQ(Pieces(version), (std::vector<std::string>{"L0 (0,0)-(1,0) w0.01"}));
+  EXPECT_EQ(ViaPlaces(version), (std::vector<std::string>{"(1,0) 0-2"}));
+  EXPECT_EQ(RatsOf(version), (std::vector<std::string>{"101-102"}));
+  EXPECT_EQ(design.FindNetByName("gnd"), version);
+}
+
 TEST_F(NetRepair, DeletingEverythingGivesAPlaceholder) {
   PCBNet net;
   Fill(&net, {{0, 0, 1, 0, 0.01, 0}}, {});

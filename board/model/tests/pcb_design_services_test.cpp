@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pending_footprints.h"
@@ -144,6 +146,36 @@ TEST(PCBDesignServices, LookUpsAskEveryItemWithAFreshAttribute) {
   }
 }
 
+TEST(PCBDesignServices, AnAttributeWithoutAValueMatchesNoText) {
+  // Each item answers REFDES: from its list without a value, from its list
+  // with one, or as a property with one.
+  struct Case {
+    const char* label;
+    bool listed;
+    const char* value;  // null: the listed attribute has no value
+  } cases[] = {{"bare", true, nullptr}, {"empty", false, ""}, {"listed", true, "u9"}};
+  PCBDesign design;
+  std::vector<TestItem*> items;
+  for (const Case& c : cases) {
+    auto* item = new TestItem(c.label);
+    item->keys = {PCBKey::REFDES};
+    if (c.listed) {
+      item->attributes = new PCBAttributeList;
+      auto* refdes = new PCBAttribute(PCBKey::REFDES);
+      if (c.value != nullptr) refdes->SetValue(c.value);
+      item->attributes->Append(refdes);
+    } else {
+      item->properties[PCBKey::REFDES] = c.value;
+    }
+    design.AddToHistory(item);
+    items.push_back(item);
+  }
+  EXPECT_EQ(design.FindComponentByRefdes(""), items[1]);
+  EXPECT_EQ(design.FindComponentByRefdes("U9"), items[2]);
+  items[1]->SetFlagged();
+  EXPECT_EQ(design.FindComponentByRefdes(""), nullptr);
+}
+
 class NetServices : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -196,6 +228,26 @@ TEST_F(NetServices, PinListJoinsThePiecesWithCommasAndNetsAreFoundByName) {
   EXPECT_EQ(design_.NetPinList(&loose, &pins), 1);
   EXPECT_EQ(design_.NetPinList(nullptr, &pins), 1);
   EXPECT_EQ(pins, "untouched");
+}
+
+TEST_F(NetServices, TheOwnerNetOfANetIsItselfAndOfAPinItsLiveNet) {
+  PCBNet* a = ReadNet("*net A\n+ U1.1 U2.3\n");
+  PCBItem* u1 = nullptr;
+  PCBNetTerminal* pin1 = design_.FindPin("U1", "1", &u1);
+  PCBNetTerminal* pin2 = design_.FindPin("U1", "2", nullptr);
+  ASSERT_NE(pin1, nullptr);
+  ASSERT_NE(pin2, nullptr);
+  EXPECT_EQ(design_.FindOwnerNet(nullptr), nullptr);
+  EXPECT_EQ(design_.FindOwnerNet(pin1), a);
+  EXPECT_EQ(design_.FindOwnerNet(pin2), nullptr);  // on no net
+  EXPECT_EQ(design_.FindOwnerNet(u1), nullptr);    // a component has no net id
+  // A net answers itself, with or without an id, live or not.
+  PCBNet loose;
+  EXPECT_EQ(design_.FindOwnerNet(&loose), &loose);
+  EXPECT_EQ(design_.FindOwnerNet(a), a);
+  a->SetFlagged();
+  EXPECT_EQ(design_.FindOwnerNet(a), a);
+  EXPECT_EQ(design_.FindOwnerNet(pin1), nullptr);
 }
 
 TEST_F(NetServices, PinNamesByIdWithinTheRoomLeft) {
@@ -325,6 +377,19 @@ TEST(PendingFootprints, SetFindCollectRemove) {
   EXPECT_EQ(list.At(1)->name, "SOIC8");
   list.DeleteAll();
   EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(PendingFootprints, RemovingANameTwoPairsShareRemovesBoth) {
+  PendingFootprintList list;
+  list.Append("SO8", "SO8_A");
+  list.Append("QFP", "QFP_A");
+  list.Append("so8", "SO8_B");
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.Find("SO8")->newName, "SO8_A");  // the first of the two
+  list.RemoveByName("So8");
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.At(0)->name, "QFP");
+  EXPECT_EQ(list.Find("SO8"), nullptr);
 }
 
 }  // namespace

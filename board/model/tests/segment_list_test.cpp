@@ -1,6 +1,6 @@
 // The segment list's own operations: how the ends that meet at an end
 // point id are marked for a move, the direction of a run of segments, and
-// deleting every member.
+// deleting every member; the ends a net's vias hold in a move.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
 #include "board/model/segment.h"
+#include "board/model/via.h"
 
 namespace segment_list_test {
 
@@ -92,6 +93,39 @@ TEST(SegmentListEnds, UpdateEndsLeavesTwoSelectedNeighboursUnanchored) {
   EXPECT_EQ(run.s1->endState, kSelected);
   EXPECT_EQ(run.s2->startState, kSelected);
   EXPECT_EQ(run.s2->endState, kSelected | kWhole);
+}
+
+TEST(SegmentListEnds, AViaMarksTheEndsAtItsNodeByItsSelection) {
+  Route run;
+  run.s2->SetSelected(1);
+  ViaIter vias;
+  auto* moving = new PCBVia(1, 0, 1, run.table.GetTop(), run.table.GetBottom(), 10);
+  moving->SetNode(2);
+  moving->SetSelected(1);
+  auto* staying = new PCBVia(2, 0, 1, run.table.GetTop(), run.table.GetBottom(), 11);
+  staying->SetNode(3);
+  auto* alone = new PCBVia(9, 9, 1, run.table.GetTop(), run.table.GetBottom(), 12);
+  alone->SetNode(7);
+  vias.AddOwned(moving);
+  vias.AddOwned(staying);
+  vias.AddOwned(alone);
+
+  // Without rubber-banding nothing changes.
+  vias.MarkSegmentEnds(PCB_OPT_RUBBERBANDING ^ 0xFFFFFFFFu, &run.list);
+  EXPECT_EQ(run.s1->endState, 0u);
+  EXPECT_EQ(run.s2->startState, kSelected | kWhole);
+  EXPECT_EQ(run.s2->endState, kSelected | kWhole);
+
+  vias.MarkSegmentEnds(PCB_OPT_RUBBERBANDING, &run.list);
+  // The moving via at node 2 drags one unselected end per layer (s1's on
+  // the top, s3's on the bottom); the selected s2 only stops moving whole.
+  EXPECT_EQ(run.s1->startState, 0u);
+  EXPECT_EQ(run.s1->endState, kDragged);
+  EXPECT_EQ(run.s3->startState, kDragged);
+  EXPECT_EQ(run.s2->startState, kSelected);
+  // The via that stays at node 3 anchors s2's end there.
+  EXPECT_EQ(run.s2->endState, kSelected | kAnchored);
+  EXPECT_EQ(run.s3->endState, 0u);
 }
 
 TEST(SegmentListRelation, ARunOfNeighboursIsHorizontalOrMixed) {

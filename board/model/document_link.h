@@ -1,0 +1,26 @@
+// What a board or footprint document answers its design when the design
+// asks the user whether to save: whether the view holds edits not yet in
+// the design, the save commands, and the question box. The documents and
+// their windows implement it; without one, the save commands answer that
+// no board window is there, and the question goes to the suite's box.
+#pragma once
+
+class PCBDesign;
+
+class PCBDocumentLink {
+ public:
+  virtual ~PCBDocumentLink() = default;
+
+  // 1 when the document's view has edits the design does not hold yet.
+  virtual int ViewHasUnsavedEdits();
+  // The document's save command and its padstack save command: 0 when
+  // they ran (whether the user then saved is the design's to tell).
+  virtual int RunSave();
+  virtual int RunPadstackSave();
+  // Loads the padstack library into design (the autorouter's search for
+  // its via padstack): 0 when it ran.
+  virtual int LoadPadstackLibrary(PCBDesign* design);
+  // A question box with Yes, No and Cancel: the text under the caption of
+  // string captionId. MSGBOX_YES, MSGBOX_NO or MSGBOX_CANCEL.
+  virtual int Ask(const char* text, unsigned captionId);
+};

@@ -1,0 +1,58 @@
+// The drill tool entry: its copies and its hole counts.
+#include "board/model/drill_tool.h"
+
+void AddDrillPairCount(std::vector<PCBDrillPairCount>* list, std::int32_t first, std::int32_t last, int plated) {
+  if (list == nullptr) return;
+  for (PCBDrillPairCount& pair : *list) {
+    if (pair.firstLayer == first && pair.lastLayer == last) {
+      ++pair.hits;
+      if (plated) ++pair.plated;
+      return;
+    }
+  }
+  list->push_back(PCBDrillPairCount{first, last, 1, plated ? 1 : 0});
+}
+
+PCBDrillTool::PCBDrillTool(const PCBDrillTool& other)
+    : diameter(other.diameter),
+      tCode(other.tCode),
+      hitCount(other.hitCount),
+      platedCount(other.platedCount),
+      feed(other.feed),
+      speed(other.speed),
+      m_symbol(other.m_symbol ? std::make_unique<std::string>(*other.m_symbol) : nullptr),
+      m_pairs(other.m_pairs) {}
+
+PCBDrillTool& PCBDrillTool::operator=(const PCBDrillTool& other) {
+  if (this == &other) return *this;
+  diameter = other.diameter;
+  tCode = other.tCode;
+  hitCount = other.hitCount;
+  platedCount = other.platedCount;
+  feed = other.feed;
+  speed = other.speed;
+  m_symbol = other.m_symbol ? std::make_unique<std::string>(*other.m_symbol) : nullptr;
+  m_pairs = other.m_pairs;
+  return *this;
+}
+
+std::unique_ptr<PCBDrillTool> PCBDrillTool::Clone() const { return std::make_unique<PCBDrillTool>(*this); }
+
+void PCBDrillTool::SetSymbol(const char* symbol) {
+  if (symbol == nullptr || symbol[0] == '\0')
+    m_symbol.reset();
+  else
+    m_symbol = std::make_unique<std::string>(symbol);
+}
+
+void PCBDrillTool::CountHole(int plated, std::int32_t firstLayer, std::int32_t lastLayer) {
+  ++hitCount;
+  if (plated) ++platedCount;
+  AddDrillPairCount(&m_pairs, firstLayer, lastLayer, plated);
+}
+
+void PCBDrillTool::ResetCounts() {
+  hitCount = 0;
+  platedCount = 0;
+  m_pairs.clear();
+}

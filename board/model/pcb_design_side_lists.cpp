@@ -1,0 +1,133 @@
+// The design's aperture and drill tool lists, and its questions whether to
+// save.
+#include <cstdio>
+#include <string>
+
+#include "board/model/document_link.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "common/msgbox.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+// The questions' texts and captions (save_prompts.kres).
+constexpr unsigned kCaptionLayout = 27000;
+constexpr unsigned kCaptionFootprint = 27001;
+constexpr unsigned kSaveNewLayout = 27006;
+constexpr unsigned kSaveNewFootprint = 27007;
+constexpr unsigned kSaveChangesTo = 27008;
+constexpr unsigned kSavePadstacks = 27009;
+
+std::string StringText(unsigned id) {
+  char text[256] = "";
+  LoadString(nullptr, id, text, sizeof text);
+  return text;
+}
+
+// "Save all changes to %s?" with the file's name, or the new-design text.
+std::string SaveQuestion(const PCBDesign& design, unsigned newText) {
+  if (design.GetPath().empty() || design.IsNewDesign()) return StringText(newText);
+  const std::string format = StringText(kSaveChangesTo);
+  std::string text(format.size() + design.GetPath().size() + 1, '\0');
+  const int n = std::snprintf(text.data(), text.size(), format.c_str(), design.GetPath().c_str());
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text;
+}
+
+}  // namespace
+
+PCBApertureList* PCBDesign::GetApertureListCopy() const {
+  if (m_apertures == nullptr) return nullptr;
+  auto* copy = new PCBApertureList;
+  for (int i = 0; i < m_apertures->GetCount(); ++i) copy->Append(new PCBAperture(*m_apertures->GetAt(i)));
+  return copy;
+}
+
+void PCBDesign::SetApertureList(const PCBApertureList* list) {
+  // The copies are taken first: list may be the design's own.
+  auto fresh = std::make_unique<PCBApertureList>();
+  if (list != nullptr)
+    for (int i = 0; i < list->GetCount(); ++i) fresh->Append(new PCBAperture(*list->GetAt(i)));
+  m_apertures = std::move(fresh);
+}
+
+void PCBDesign::AddAperture(PCBAperture* aperture) {
+  if (aperture == nullptr) return;
+  if (m_apertures == nullptr) m_apertures = std::make_unique<PCBApertureList>();
+  m_apertures->Append(aperture);
+}
+
+PCBDrillToolTable* PCBDesign::GetDrillList() {
+  if (m_drills == nullptr) m_drills = std::make_unique<PCBDrillToolTable>();
+  return m_drills.get();
+}
+
+PCBDrillToolTable* PCBDesign::GetDrillListCopy() {
+  auto* copy = new PCBDrillToolTable;
+  copy->CopyFrom(*GetDrillList());
+  return copy;
+}
+
+void PCBDesign::SetDrillList(const PCBDrillToolTable* list) {
+  auto fresh = std::make_unique<PCBDrillToolTable>();
+  if (list != nullptr) fresh->CopyFrom(*list);
+  m_drills = std::move(fresh);
+}
+
+int PCBDesign::RemoveDrillTool(PCBDrillTool* tool) {
+  if (m_drills == nullptr || tool == nullptr) return 0;
+  return m_drills->Remove(tool);
+}
+
+PCBDrillTool* PCBDesign::RegisterDrillHit(PCBItemContext* ctx, double x, double y, double diameter, int kind) {
+  (void)x;
+  (void)y;
+  if (diameter <= 0.0) return nullptr;
+  const PCBLayerTable* layers = ctx != nullptr && ctx->layers != nullptr ? ctx->layers : m_layers;
+  const int first = layers != nullptr ? layers->FirstSignal() : 0;
+  const int last = layers != nullptr ? layers->LastSignal() : 0;
+  return GetDrillList()->CountHole(diameter, kind, first, last);
+}
+
+void PCBDesign::RebuildDrillList() {
+  PCBDrillToolTable* drills = GetDrillList();
+  drills->ClearCounts();
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (!item->IsFlagged()) item->CollectDrills(drills);
+}
+
+int PCBDesign::NeedsSave(PCBDocumentLink* document) {
+  if (document == nullptr) return 0;
+  return document->ViewHasUnsavedEdits() || GetModifiedState() != 0 ? 1 : 0;
+}
+
+int PCBDesign::AskSaveLayout(PCBDocumentLink* document) {
+  if (!NeedsSave(document)) return 0;
+  const int answer = document->Ask(SaveQuestion(*this, kSaveNewLayout).c_str(), kCaptionLayout);
+  if (answer == MSGBOX_NO) return 0;
+  if (answer != MSGBOX_YES) return 1;
+  document->RunSave();
+  return NeedsSave(document);
+}
+
+int PCBDesign::AskSaveFootprint(PCBDocumentLink* document) {
+  if (!NeedsSave(document)) return 0;
+  const int answer = document->Ask(SaveQuestion(*this, kSaveNewFootprint).c_str(), kCaptionFootprint);
+  if (answer == MSGBOX_NO) return 0;
+  if (answer != MSGBOX_YES) return 1;
+  document->RunSave();
+  return NeedsSave(document);
+}
+
+int PCBDesign::AskSavePadstacks(PCBDocumentLink* document) {
+  if (document == nullptr || !m_padstacksChanged) return 0;
+  const int answer = document->Ask(StringText(kSavePadstacks).c_str(), kCaptionFootprint);
+  if (answer == MSGBOX_NO) return 0;
+  if (answer != MSGBOX_YES) return 1;
+  document->RunPadstackSave();
+  return m_padstacksChanged;
+}
