@@ -41,6 +41,11 @@ int RunStatements(const BoardToolArgs& args);
 // vias) repaired as after an edit and written to out; the node numbers of
 // their segment ends and vias on standard output, one line per member.
 int RunNetRepair(const BoardToolArgs& args);
+// dsn-nets <in> <out>: the "*net" records of a board file written to out
+// as the autorouter's design file holds them: the network section (each
+// net's entry, with the file's "*netrules" for minimums, via names and net
+// rules), then, when any net has copper, the wiring section.
+int RunDsnNets(const BoardToolArgs& args);
 // netrules <in> <out>: the "*netrules" record of a board file (classes and
 // rules) written to out as read; what the reader refuses is reported and
 // left out (2).

@@ -278,22 +278,23 @@ int ConnectionIter::Retarget(PolyItemIter* pins) {
 }
 
 template <>
-int ConnectionIter::AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design) {
-  if (entries == nullptr || design == nullptr) return 0;
+int ConnectionIter::AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design) {
+  if (list == nullptr || design == nullptr) return 0;
   const std::string netName = NetNameOf(net);
   int added = 0;
   for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
     const PCBConnection& c = *MemberOf(node);
     // A routed connection is no longer shown.
     if (!c.shown) continue;
-    PCBUnroutedEntry entry;
-    if (!EndName(design, c.pinId1, &entry.end1) || !EndName(design, c.pinId2, &entry.end2)) continue;
-    entry.net = netName;
-    try {
-      entries->push_back(std::move(entry));
-    } catch (const std::bad_alloc&) {
-      return added;
-    }
+    std::string end1;
+    std::string end2;
+    if (!EndName(design, c.pinId1, &end1) || !EndName(design, c.pinId2, &end2)) continue;
+    auto* record = new (std::nothrow) PCBUnroutedRecord;
+    if (record == nullptr) return added;
+    record->net = netName;
+    record->end1 = std::move(end1);
+    record->end2 = std::move(end2);
+    if (list->Append(record) != 0) return added;
     added = 1;
   }
   return added;

@@ -15,6 +15,7 @@
 
 #include "board/model/connection.h"
 #include "board/model/member_list.h"
+#include "board/model/report_list.h"
 
 class PCBCanvas;
 class PCBDesign;
@@ -59,22 +60,12 @@ ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net);
 template <>
 int ConnectionIter::Retarget(PolyItemIter* pins);
 
-// One line of the unrouted-connections report: the net's name and the
-// names of the connection's two ends, each its component's reference
-// designator and the pin number joined by "." and at most
-// kPCBUnroutedNameMax characters long.
-struct PCBUnroutedEntry {
-  std::string net;
-  std::string end1;
-  std::string end2;
-};
-constexpr std::size_t kPCBUnroutedNameMax = 12;
-
-// AddUnroutedEntries (entries, net, design): for each connection still to
-// be routed (shown), in list order, an entry with the net's name (NETNAME)
-// and the names of its two end pins as the design resolves their ids. A
-// connection with an end the design does not resolve, or whose name is
-// longer than the report's column, is left out. 1 when any entry was
-// added, else 0 (also without entries or design).
+// AddUnroutedEntries (list, net, design): for each connection still to be
+// routed (shown), in list order, a PCBUnroutedRecord with the net's name
+// (NETNAME) and the names of its two end pins as the design resolves their
+// ids, appended to the report's list. A connection with an end the design
+// does not resolve, or whose name is longer than the report's column, is
+// left out. 1 when any record was added, else 0 (also without list or
+// design).
 template <>
-int ConnectionIter::AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design);
+int ConnectionIter::AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);

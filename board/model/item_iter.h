@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CManagedFile;
 class CPtrDList;
@@ -24,6 +25,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBItemList;
 class PolyItemIter;
+struct PCBTestPointRecord;
 struct CPtrDListNode;
 
 class ItemIter {
@@ -58,6 +60,12 @@ class ItemIter {
   // that is a net, in list order.
   void MoveConnectionEnds(PolyItemIter* pins);
   void RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
+  // The test points of every element that is a net (its DiffTestPoints
+  // with apply); the versions made are appended to versions in list order
+  // for the caller to put in place. 1 when any net differed, else 0.
+  int DiffTestPoints(std::vector<PCBTestPointRecord>* records, int apply, std::vector<PCBItem*>* versions);
+  // ApplyTestPoints of every element that is a net.
+  void ApplyTestPoints(const std::vector<PCBTestPointRecord>* records);
 
  private:
   CPtrDList* m_list = nullptr;

@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "board/geometry/shapes.h"
+#include "board/model/area_fill_maker.h"
 #include "board/model/interaction_options.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
@@ -29,7 +31,7 @@
 #include "common/ptrlist.h"
 
 struct PCBConnectionEnd;
-struct PCBUnroutedEntry;
+class PCBReportList;
 class PCBDesign;
 class PolyItemIter;
 
@@ -302,7 +304,19 @@ class PCBMemberList {
       std::size_t length = std::strlen(Traits::kKeyword);
       if (strncasecmp(token, Traits::kKeyword, length) != 0 || std::strchr(" \t", token[length]) == nullptr)
         return line;
-      auto member = std::make_unique<Member>();
+      std::unique_ptr<Member> member;
+      if constexpr (Traits::kKind == PCB_LIST_FILLS && std::is_same_v<Member, PCBItem>) {
+        // A net's fills are made by the fill kind; without it the record
+        // is left to the caller.
+        PCBItem* made = NewAreaFill();
+        member.reset(dynamic_cast<Member*>(made));
+        if (member == nullptr) {
+          delete made;
+          return line;
+        }
+      } else {
+        member = std::make_unique<Member>();
+      }
       char* next = member->ReadRecord(ctx, file, line, size, &code);
       if (code != 0) return next;
       AddOwned(member.release());
@@ -651,9 +665,9 @@ class PCBMemberList {
   PCBMemberList* Optimise(PCBCanvas* canvas, PCBItem* net);
   // The connection ends on the given pins move to those pins' positions.
   int Retarget(PolyItemIter* pins);
-  // An entry of the unrouted-connections report for each connection still
+  // A record of the unrouted-connections report for each connection still
   // to be routed; 1 when any was added.
-  int AddUnroutedEntries(std::vector<PCBUnroutedEntry>* entries, PCBItem* net, PCBDesign* design);
+  int AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

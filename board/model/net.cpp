@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
@@ -1426,6 +1427,12 @@ char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       line = m_segments->ReadRecords(ctx, file, line, size, &code);
     } else if (TokenIs(token, "@via")) {
       line = m_vias->ReadRecords(ctx, file, line, size, &code);
+    } else if (TokenIs(token, "@areaFill") && HasAreaFillMaker()) {
+      const int before = m_fills->Count();
+      line = m_fills->ReadRecords(ctx, file, line, size, &code);
+      // No fill could be made: the record ends at the line, as without
+      // a fill kind.
+      if (code == 0 && m_fills->Count() == before) break;
     } else if (TokenIs(token, "@attribute")) {
       auto attr = std::make_unique<PCBAttribute>(0);
       line = attr->ReadLine(ctx, file, line, size, &code);
@@ -1442,8 +1449,8 @@ char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       line = file->ReadLine(line, size, &readCode);
       break;
     } else {
-      // The line belongs to the next record (area fills too: their kind
-      // reads them once it is there).
+      // The line belongs to the next record (an area fill too while no
+      // fill kind is registered to read it).
       break;
     }
   }

@@ -32,6 +32,7 @@ class PCBItemList;
 class PCBCheckShape;
 struct PCBCheckSegment;
 class PCBDsnRules;
+struct PCBTestPointRecord;
 class PolyItemIter;
 
 // Message numbers of the net record (nets.kres).
@@ -267,6 +268,12 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // rats re-optimised when that is pending.
   using PCBItem::RemoveFromDesign;
   int RemoveFromDesign(PCBItemContext* ctx, CPtrDList* nets);
+  // When a fill's copper is out of date (PCBFillRegeneration), or the
+  // fills are pending (0x40000) and the net has some: the vias' and pins'
+  // fill marks cleared, every fill invalidated and generated with the
+  // net's pins, then the routed states. The pending flag is cleared. 0, or
+  // -1 without a context or lists.
+  int CheckConnectivity(PCBItemContext* ctx) override;
 
   // The versions editing operations make (net_versions.cpp): each answers
   // 0 and the new version in out, or -1 on failure; this net stays as it
@@ -336,6 +343,36 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // 1 when a selection was made; 0 when a connection or fill is selected,
   // more than one segment or via is, or nothing applies.
   int RebuildConnections(const PCBPoint* point) override;
+
+  // The status a point click at a member gives the trace tool: with a
+  // point, when no connection or fill is selected and exactly one segment
+  // or one via is, and the point is that segment's start or the via's
+  // centre (within 1e-5), a status of 1 becomes 4 and any other than 4
+  // becomes 0. Without a point the status is left as it is. 0.
+  int NearestMember(PCBItemList* list, int* status, const PCBPoint* point) override;
+
+  // Test points taken back from the autorouter (net_test_points.cpp), by
+  // the records naming this net. DiffTestPoints: when some via's test-point
+  // side differs from the record at its position (none there: no test
+  // point), and apply is set, out is a new version borrowing every member
+  // with the records applied; when no via differs, each record at no via
+  // that lies on a connection end takes that end's component and pin ids.
+  // 1 when a via differs (a version was made when apply is set), else 0;
+  // -1 when a copy fails.
+  int DiffTestPoints(std::vector<PCBTestPointRecord>* records, int apply, PCBItem** out);
+  // Each via whose side differs from its record (or that has a test point
+  // and no record) is replaced by a copy with the record's side (an owned
+  // one is changed in place). 0, or -1 when a copy fails (nothing changed).
+  int ApplyTestPoints(const std::vector<PCBTestPointRecord>* records);
+
+  // The reports (net_reports.cpp). A record of each connection still to be
+  // routed; 1 when any was added.
+  int WriteConnections(PCBReportList* list, PCBItemContext* ctx) override;
+  // One net, and its vias, segments and connections, added to the totals.
+  void AddCounts(PCBReportCounts* counts) override;
+  // A record of the net's name and copies of its user attributes, when it
+  // has any.
+  void CollectUserAttributes(PCBReportList* list) override;
 
  private:
   // A Clone holding nothing of this net yet (no attribute list).

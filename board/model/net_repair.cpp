@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/model/fill_regeneration.h"
 #include "board/model/net.h"
 #include "board/model/net_connectivity.h"
 #include "board/model/net_copper.h"
@@ -185,6 +186,34 @@ int PCBNet::SplitFloating(PCBItemContext* ctx, CPtrDList* nets) {
       via = m_vias->Current();
     }
   }
+  if (m_fills != nullptr) {
+    // A fill goes by its own node; one the connectivity cannot ask has
+    // none and stays.
+    PCBItem* mark = m_fills->GetFrontMark();
+    bool borrowed = mark != nullptr;
+    PCBItem* fill = m_fills->First();
+    while (fill != nullptr) {
+      const bool wasBorrowed = borrowed;
+      if (fill == mark) borrowed = false;
+      auto* answering = dynamic_cast<NetConnectivityFill*>(fill);
+      const std::uint32_t node = answering != nullptr ? answering->GetFillNode() : 0;
+      if (node == 0 || !graph.TouchesNone(canvas, node, m_connections)) {
+        fill = m_fills->Next();
+        continue;
+      }
+      // A borrowed fill stays with the older version; the group takes a
+      // copy (none made: the fill stays where it is).
+      PCBItem* moved = wasBorrowed ? fill->Clone() : fill;
+      if (moved == nullptr) {
+        fill = m_fills->Next();
+        continue;
+      }
+      PCBNet* target = netFor(node);
+      m_fills->RemoveCurrent();
+      target->AddFill(moved);
+      fill = m_fills->Current();
+    }
+  }
   FreeExtent();
   // A net left without any member keeps the last group of copper.
   if (CountOf(m_connections) + CountOf(m_segments) + CountOf(m_vias) + CountOf(m_fills) == 0 &&
@@ -202,6 +231,33 @@ int PCBNet::SplitFloating(PCBItemContext* ctx, CPtrDList* nets) {
     }
   }
   return added;
+}
+
+int PCBNet::CheckConnectivity(PCBItemContext* ctx) {
+  if (ctx == nullptr || m_fills == nullptr || m_vias == nullptr) return -1;
+  bool regenerate = (m_flags & PCB_NET_FILLS_PENDING) != 0 && m_fills->Count() > 0;
+  for (CPtrDListNode* n = m_fills->Items()->GetHead(); n != nullptr && !regenerate; n = n->next)
+    if (auto* fill = dynamic_cast<PCBFillRegeneration*>(static_cast<PCBItem*>(n->data)))
+      regenerate = fill->NeedsRegeneration() != 0;
+  if (regenerate) {
+    // The fills mark the vias and pins they join from nothing.
+    m_vias->ClearPlaneMarks();
+    PCBItemList pins;
+    CollectPins(ctx, &pins);
+    for (CPtrDListNode* n = pins.GetHead(); n != nullptr; n = n->next)
+      for (int order = 0; order < PCBPadItem::kLayerSlots; ++order)
+        static_cast<PCBNetTerminal*>(n->data)->SetFillEntry(order, 0);
+    for (CPtrDListNode* n = m_fills->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* item = static_cast<PCBItem*>(n->data);
+      auto* fill = dynamic_cast<PCBFillRegeneration*>(item);
+      if (fill == nullptr) continue;
+      item->Invalidate();
+      fill->Generate(ctx->design, &pins);
+    }
+    UpdateRatsState(ctx);
+  }
+  m_flags &= ~static_cast<std::uint32_t>(PCB_NET_FILLS_PENDING);
+  return 0;
 }
 
 int PCBNet::AddToDesign(PCBItemContext* ctx, CPtrDList* nets) {

@@ -323,6 +323,27 @@ int PCBNet::RebuildConnections(const PCBPoint* point) {
   return 1;
 }
 
+int PCBNet::NearestMember(PCBItemList*, int* status, const PCBPoint* point) {
+  if (status == nullptr || point == nullptr) return 0;
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr) return 0;
+  if (m_connections->AnyMemberSelected() || (m_fills != nullptr && m_fills->AnyMemberSelected())) return 0;
+  PCBSegment* segment = nullptr;
+  PCBVia* via = nullptr;
+  int selected = 0;
+  for (CPtrDListNode* n = m_segments->Items()->GetHead(); n != nullptr; n = n->next)
+    if (static_cast<PCBSegment*>(n->data)->IsSelected()) segment = static_cast<PCBSegment*>(n->data), ++selected;
+  for (CPtrDListNode* n = m_vias->Items()->GetHead(); n != nullptr; n = n->next)
+    if (static_cast<PCBVia*>(n->data)->IsSelected()) via = static_cast<PCBVia*>(n->data), ++selected;
+  if (selected != 1) return 0;
+  const PCBPoint at = segment != nullptr ? PCBPoint{segment->x1, segment->y1} : PCBPoint{via->GetX(), via->GetY()};
+  if (!RepairPointsEqual(*point, at)) return 0;
+  if (*status == 1)
+    *status = 4;
+  else if (*status != 4)
+    *status = 0;
+  return 0;
+}
+
 int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   if (out == nullptr) return -1;
   *out = nullptr;

@@ -29,6 +29,7 @@
 #include "board/model/pending_footprints.h"
 #include "board/model/pcb_item_list.h"
 
+class CManagedFile;
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
@@ -41,6 +42,7 @@ class PCBNet;
 class PCBNetTerminal;
 class PCBShapeList;
 class PCBReportList;
+struct PCBReportCounts;
 class CManagedFile;
 struct PCBOverlapRecord;
 
@@ -202,6 +204,12 @@ class PCBDesign {
   // first live, not superseded net whose id the item carries; null for a
   // null item, an item without a net id, or when none.
   PCBNet* FindOwnerNet(PCBItem* pin);
+  // The autorouter design file's "(pins" block of net (dsn_net_pins.cpp):
+  // "refdes-pin" for each pin on the net of every component with a
+  // reference designator, in item order, then the sorted "(source" and
+  // "(terminator" lists of the pins whose PIN_TYPE says so. 0, 10263
+  // without a file, 10262 without a net or net id, or the file's error.
+  int WriteDsnNetPins(CManagedFile* file, PCBItem* net);
   // Reports the pin "refdes.pinNumber" of a connection line that the
   // design does not hold, with the message status, and answers status.
   static int ReportMissingPin(int status, const char* refdes, const char* pinNumber);
@@ -237,9 +245,9 @@ class PCBDesign {
   // counts (".sta"), its user attributes (".atr") and its unrouted
   // connections (".ucr").
   void WriteLocationReport(PCBReportList* list);
-  void WriteStatisticsReport(PCBReportList* list);
+  void WriteStatisticsReport(PCBReportCounts* counts);
   void WriteAttributeReport(PCBReportList* list);
-  void WriteUnroutedReport(PCBItemContext* ctx, CManagedFile* file);
+  void WriteUnroutedReport(PCBItemContext* ctx, PCBReportList* list);
   // Appends each item the criteria match to list: the sum of the match
   // answers (0 without criteria or list).
   int CollectMatches(PCBItemQuery* query, PCBItemList* list, PCBFindCriteria* criteria);

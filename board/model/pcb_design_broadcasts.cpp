@@ -109,9 +109,9 @@ void PCBDesign::WriteLocationReport(PCBReportList* list) {
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->AddPlacementRecord(list);
 }
 
-void PCBDesign::WriteStatisticsReport(PCBReportList* list) {
+void PCBDesign::WriteStatisticsReport(PCBReportCounts* counts) {
   CurrentWalk walk(*this);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->AddCounts(list);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->AddCounts(counts);
 }
 
 void PCBDesign::WriteAttributeReport(PCBReportList* list) {
@@ -119,9 +119,9 @@ void PCBDesign::WriteAttributeReport(PCBReportList* list) {
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->CollectUserAttributes(list);
 }
 
-void PCBDesign::WriteUnroutedReport(PCBItemContext* ctx, CManagedFile* file) {
+void PCBDesign::WriteUnroutedReport(PCBItemContext* ctx, PCBReportList* list) {
   CurrentWalk walk(*this);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->WriteConnections(ctx, file);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->WriteConnections(list, ctx);
 }
 
 int PCBDesign::CollectMatches(PCBItemQuery* query, PCBItemList* list, PCBFindCriteria* criteria) {

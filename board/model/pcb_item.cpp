@@ -322,7 +322,7 @@ int PCBItem::CloneWithMembers(PCBItemContext*, PCBItem**) { return 0; }
 int PCBItem::AddToDesign(PCBItemContext*) { return 0; }
 int PCBItem::RemoveFromDesign(PCBItemContext*) { return 0; }
 int PCBItem::MergeInto(PCBItemContext*, PCBItem*) { return 0; }
-int PCBItem::NearestMember(PCBItemContext*, const PCBPoint*, PCBItem**) { return 0; }
+int PCBItem::NearestMember(PCBItemList*, int*, const PCBPoint*) { return 0; }
 int PCBItem::IsInDesign(PCBItemContext*) { return 0; }
 int PCBItem::SelectAtPins(PCBItemList*) { return 0; }
 int PCBItem::UpdateEndMarks() { return 0; }
@@ -400,9 +400,9 @@ void PCBItem::AddToLists(PCBItemList*) {}
 void PCBItem::GetPadGeometry(PCBItemContext*, PCBPadGeometry*) {}
 
 void PCBItem::AddPlacementRecord(PCBReportList*) {}
-void PCBItem::AddCounts(PCBReportList*) {}
+void PCBItem::AddCounts(PCBReportCounts*) {}
 void PCBItem::CollectUserAttributes(PCBReportList*) {}
-void PCBItem::WriteConnections(PCBItemContext*, CManagedFile*) {}
+int PCBItem::WriteConnections(PCBReportList*, PCBItemContext*) { return 0; }
 int PCBItem::GetPlacementPoint(PCBPoint*) { return 0; }
 double PCBItem::OffsetBy(PCBItem*) { return 0.0; }
 int PCBItem::AcceptsLayer(PCBLayer*, PCBItemContext*) { return 1; }

@@ -36,6 +36,7 @@ class PCBPen;
 class PCBPickFilter;
 class PCBPlacement;
 class PCBReportList;
+struct PCBReportCounts;
 class PCBCheckShape;
 class PCBShapeList;
 class PCBTextList;
@@ -197,7 +198,7 @@ class PCBItem {
   virtual int AddToDesign(PCBItemContext* ctx);
   virtual int RemoveFromDesign(PCBItemContext* ctx);
   virtual int MergeInto(PCBItemContext* ctx, PCBItem* other);
-  virtual int NearestMember(PCBItemContext* ctx, const PCBPoint* point, PCBItem** out);
+  virtual int NearestMember(PCBItemList* list, int* status, const PCBPoint* point);
   virtual int IsInDesign(PCBItemContext* ctx);
   virtual int SelectAtPins(PCBItemList* pins);
   virtual int UpdateEndMarks();
@@ -300,9 +301,9 @@ class PCBItem {
 
   // Component reports.
   virtual void AddPlacementRecord(PCBReportList* list);
-  virtual void AddCounts(PCBReportList* list);
+  virtual void AddCounts(PCBReportCounts* counts);
   virtual void CollectUserAttributes(PCBReportList* list);
-  virtual void WriteConnections(PCBItemContext* ctx, CManagedFile* file);
+  virtual int WriteConnections(PCBReportList* list, PCBItemContext* ctx);
   virtual int GetPlacementPoint(PCBPoint* out);
   virtual double OffsetBy(PCBItem* item);
   virtual int AcceptsLayer(PCBLayer* layer, PCBItemContext* ctx);

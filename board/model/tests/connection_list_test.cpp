@@ -368,10 +368,15 @@ TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
   // pin 99 is no pin of the design.
   list->First();
   list->Next()->shown = 0;
-  std::vector<PCBUnroutedEntry> entries;
+  CPtrDList records;
+  PCBReportList entries(&records);
   EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, &design_), 1);
   std::vector<std::vector<std::string>> got;
-  for (const PCBUnroutedEntry& e : entries) got.push_back({e.net, e.end1, e.end2});
+  for (PCBReportRecord* r = entries.First(); r != nullptr; r = entries.Next()) {
+    auto* e = dynamic_cast<PCBUnroutedRecord*>(r);
+    ASSERT_NE(e, nullptr);
+    got.push_back({e->net, e->end1, e->end2});
+  }
   const std::vector<std::vector<std::string>> want = {
       {"GND", "U1.1", "U2.3"}, {"GND", "U2.3", "CONNECTOR1.2"}, {"GND", "CONNECTOR1.2", "U1.2"}};
   EXPECT_EQ(got, want);
@@ -380,9 +385,11 @@ TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
   std::unique_ptr<ConnectionIter> routed(ListOf(pins, {{11, 12}}));
   routed->First()->shown = 0;
   EXPECT_EQ(routed->AddUnroutedEntries(&entries, &net_, &design_), 0);
-  EXPECT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries.Count(), 3);
   EXPECT_EQ(list->AddUnroutedEntries(nullptr, &net_, &design_), 0);
   EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, nullptr), 0);
+  entries.DeleteAll();
+  EXPECT_EQ(entries.Count(), 0);
 }
 
 // --- pin ends, unrouted count, deselection -----------------------------------

@@ -398,9 +398,12 @@ class PairItem : public TestItem {
     return 0;
   }
   void AddPlacementRecord(PCBReportList*) override { log->push_back("loc " + label); }
-  void AddCounts(PCBReportList*) override { log->push_back("sta " + label); }
+  void AddCounts(PCBReportCounts*) override { log->push_back("sta " + label); }
   void CollectUserAttributes(PCBReportList*) override { log->push_back("atr " + label); }
-  void WriteConnections(PCBItemContext*, CManagedFile*) override { log->push_back("ucr " + label); }
+  int WriteConnections(PCBReportList*, PCBItemContext*) override {
+    log->push_back("ucr " + label);
+    return 0;
+  }
   std::vector<std::string>* log;
 };
 

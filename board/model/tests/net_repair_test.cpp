@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/fill_regeneration.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/item_iter.h"
@@ -22,6 +23,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_connectivity.h"
 #include "board/model/net_copper.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -429,6 +431,157 @@ TEST_F(NetRepair, FloatingCopperBecomesNetsOfItsOwnWithTheSameIdAndName) {
     EXPECT_EQ(split->GetNetId(), 1);
     EXPECT_STREQ(split->GetNameText(), "GND");
   }
+}
+
+// An area fill as the connectivity asks it: copper over a rectangle of one
+// layer, one node of its own, no pieces.
+class RectangleFill : public PCBItem, public NetConnectivityFill {
+ public:
+  RectangleFill(PCBLayer* layer, double left, double bottom, double right, double top)
+      : m_layer(layer), m_left(left), m_bottom(bottom), m_right(right), m_top(top) {}
+  PCBItem* Clone() override {
+    auto* copy = new RectangleFill(m_layer, m_left, m_bottom, m_right, m_top);
+    copy->m_node = m_node;
+    copy->copyOf = this;
+    return copy;
+  }
+  // Numbered afresh by every numbering.
+  void RefreshPieces(PCBCanvas*) override { m_node = 0; }
+  std::uint32_t GetFillNode() const override { return m_node; }
+  void SetFillNode(std::uint32_t node) override { m_node = node; }
+  PCBLayer* GetFillLayer() const override { return m_layer; }
+  int CountPieces() const override { return 0; }
+  std::uint32_t GetPieceNode(int) const override { return 0; }
+  void SetPieceNode(int, std::uint32_t) override {}
+  int CountPieceTouches(int) const override { return 0; }
+  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  int FillContainsPoint(const PCBPoint& p) const override {
+    return p.x >= m_left && p.x <= m_right && p.y >= m_bottom && p.y <= m_top ? 1 : 0;
+  }
+
+  RectangleFill* copyOf = nullptr;
+
+ private:
+  PCBLayer* m_layer;
+  double m_left, m_bottom, m_right, m_top;
+  std::uint32_t m_node = 0;
+};
+
+TEST_F(NetRepair, FloatingFillsGoByTheirNodeAndABorrowedOneIsCopied) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  Versions v;
+  v.older.SetName("GND");
+  v.older.SetNetId(1);
+  v.net = NewVersion(&v.older);
+  // Routed copper between the pins; an island of a segment and a via.
+  Fill(v.net, {{0, 0, 2, 0, 0.01, 0}, {5, 5, 6, 6, 0.01, 0}}, {{6, 6, 0, 2}});
+  Connect(v.net, pins[0], pins[1]);
+  // Over the first pin: stays. Over the island's via: goes with the
+  // island. Over nothing, borrowed from the older version: a copy goes to
+  // a net of its own.
+  auto* atPin = new RectangleFill(layers[0], -1, -1, 1, 1);
+  auto* atVia = new RectangleFill(layers[2], 5.5, 5.5, 7, 7);
+  auto* alone = new RectangleFill(layers[0], 10, 10, 11, 11);
+  v.net->AddFill(atPin);
+  v.net->AddFill(atVia);
+  v.older.AddFill(alone);
+  v.net->Fills()->AddBorrowed(alone);
+  ASSERT_EQ(v.net->AddToDesign(&ctx, &v.nets), 1);
+
+  std::vector<PCBItem*> kept;
+  for (CPtrDListNode* n = v.net->Fills()->Items()->GetHead(); n != nullptr; n = n->next)
+    kept.push_back(static_cast<PCBItem*>(n->data));
+  EXPECT_EQ(kept, std::vector<PCBItem*>{atPin});
+  EXPECT_EQ(Pieces(v.net), (std::vector<std::string>{"L0 (0,0)-(2,0) w0.01"}));
+  ASSERT_EQ(v.nets.GetCount(), 2);
+  auto* island = static_cast<PCBNet*>(v.nets.GetHead()->data);
+  auto* own = static_cast<PCBNet*>(v.nets.GetTail()->data);
+  EXPECT_EQ(Pieces(island), (std::vector<std::string>{"L0 (5,5)-(6,6) w0.01"}));
+  ASSERT_EQ(island->Fills()->Count(), 1);
+  EXPECT_EQ(island->Fills()->First(), atVia);
+  ASSERT_EQ(own->Fills()->Count(), 1);
+  auto* copy = dynamic_cast<RectangleFill*>(own->Fills()->First());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->copyOf, alone);
+  EXPECT_EQ(own->Segments()->Count() + own->Vias()->Count(), 0);
+  // The older version still holds the borrowed fill.
+  EXPECT_EQ(v.older.Fills()->First(), alone);
+}
+
+// An area fill whose copper may be out of date: it says whether it is,
+// and counts what it is asked.
+class StaleFill : public PCBItem, public PCBFillRegeneration {
+ public:
+  explicit StaleFill(int stale) : stale(stale) {}
+  int NeedsRegeneration() const override { return stale; }
+  int Generate(PCBDesign* in, PCBItemList* pins) override {
+    ++generated;
+    design = in;
+    pinCount = pins->GetCount();
+    return 1;
+  }
+  int Invalidate() override {
+    ++invalidated;
+    return 1;
+  }
+  int stale;
+  int generated = 0;
+  int invalidated = 0;
+  int pinCount = -1;
+  PCBDesign* design = nullptr;
+};
+
+TEST_F(NetRepair, FillsAreGeneratedAgainWhenOneIsStaleOrTheyArePending) {
+  struct Case {
+    const char* what;
+    std::vector<int> fills;  // each fill's staleness; -1 a plain item
+    int pending;
+    int regenerated;
+  };
+  const std::vector<Case> cases = {
+      {"a stale fill", {0, 1}, 0, 1},
+      {"pending, with fills", {0}, 1, 1},
+      {"nothing stale", {0, 0}, 0, 0},
+      {"pending, without fills", {}, 1, 0},
+      {"an item that cannot say is not asked", {-1}, 0, 0},
+  };
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  for (const Case& c : cases) {
+    PCBNet net;
+    Fill(&net, {{0, 0, 2, 0, 0.01, 0}}, {{5, 5, 0, 2}});
+    Connect(&net, pins[0], pins[1]);
+    std::vector<StaleFill*> fills;
+    for (int stale : c.fills) {
+      if (stale < 0) {
+        net.AddFill(new PCBItem);
+        continue;
+      }
+      fills.push_back(new StaleFill(stale));
+      net.AddFill(fills.back());
+    }
+    if (c.pending) *net.GetFlagWord() |= PCB_NET_FILLS_PENDING;
+    net.Reconnect(&ctx, 1);
+    net.Connections()->First()->shown = 1;
+    net.Vias()->First()->SetFillEntry(1, 5);
+    pins[0]->SetFillEntry(1, 7);
+
+    EXPECT_EQ(net.CheckConnectivity(&ctx), 0) << c.what;
+    EXPECT_EQ(*net.GetFlagWord() & PCB_NET_FILLS_PENDING, 0u) << c.what;
+    for (StaleFill* f : fills) {
+      EXPECT_EQ(f->generated, c.regenerated) << c.what;
+      EXPECT_EQ(f->invalidated, c.regenerated) << c.what;
+      if (c.regenerated) {
+        EXPECT_EQ(f->design, &design) << c.what;
+        EXPECT_EQ(f->pinCount, 2) << c.what;
+      }
+    }
+    // Marks cleared and the routed state taken again only when generated.
+    EXPECT_EQ(net.Vias()->First()->GetFillEntry(1), c.regenerated ? 0 : 5) << c.what;
+    EXPECT_EQ(pins[0]->GetFillEntry(1), c.regenerated ? 0 : 7) << c.what;
+    EXPECT_EQ(net.Connections()->First()->shown, c.regenerated ? 0 : 1) << c.what;
+  }
+  PCBNet net;
+  EXPECT_EQ(net.CheckConnectivity(nullptr), -1);
 }
 
 TEST_F(NetRepair, ANetWhoseCopperReachesNoPinKeepsOneIsland) {

@@ -29,6 +29,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "board/model/tests/support/test_components.h"
 #include "board/model/tests/support/test_items.h"
+#include "board/model/area_fill_maker.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 
@@ -732,6 +733,64 @@ TEST_F(Net, TheConnectivityIsOfferedTheFillsThatAnswerIt) {
   EXPECT_EQ(net.GetAreaFill(1), second);
   EXPECT_EQ(net.GetAreaFill(2), nullptr);
   EXPECT_EQ(net.GetAreaFill(-1), nullptr);
+}
+
+// An area fill kind as the net record sees it: it reads its "@areaFill"
+// line (the rest of the line kept) and writes it back.
+class LineFill : public PCBItem {
+ public:
+  char* ReadRecord(PCBItemContext*, CManagedFile* file, char* line, int size, int* status) override {
+    text = line;
+    if (text.find("bad") != std::string::npos) {
+      *status = 10258;
+      return line;
+    }
+    int code = 0;
+    return file->ReadLine(line, size, &code);
+  }
+  int WriteRecord(PCBItemContext*, CManagedFile* file) override { return file->Printf("%s\n", text.c_str()); }
+  std::string text;
+};
+
+PCBItem* MakeLineFill() { return new LineFill; }
+
+TEST_F(Net, AreaFillRecordsGoToTheFillKindOnceOneIsRegistered) {
+  const std::string record =
+      "*net GND\n"
+      "@seg Component 0 0 1 0 0.01 0 -\n"
+      "@areaFill Component 1\n"
+      "@areaFill Solder 2\n"
+      "@attribute NET_PRIORITY=3\n"
+      "*end\n";
+  int status = -1;
+  {
+    // No fill kind: the record ends at the first fill line.
+    PCBNet net;
+    EXPECT_EQ(Read(record, &net, &status), "@areaFill Component 1");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(net.Fills()->Count(), 0);
+  }
+  const PCBAreaFillMaker previous = SetAreaFillMaker(MakeLineFill);
+  PCBNet net;
+  EXPECT_EQ(Read(record, &net, &status), "*end");
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(net.Fills()->Count(), 2);
+  EXPECT_EQ(static_cast<LineFill*>(net.Fills()->First())->text, "@areaFill Component 1");
+  EXPECT_EQ(net.Attributes()->HasKey(PCBKey::NET_PRIORITY), 1);
+  int result = -1;
+  EXPECT_EQ(Write(&net, &result),
+            "*net GND\n"
+            "@seg Component 0 0 1 0 0.01 0 -\n"
+            "@areaFill Component 1\n"
+            "@areaFill Solder 2\n"
+            "@attribute NET_PRIORITY=3\n");
+  EXPECT_EQ(result, 0);
+  // A fill that refuses its line ends the record with its status.
+  PCBNet bad;
+  Read("*net GND\n@areaFill bad\n@attribute NET_PRIORITY=3\n", &bad, &status);
+  EXPECT_EQ(status, 10258);
+  EXPECT_EQ(bad.Fills()->Count(), 0);
+  SetAreaFillMaker(previous);
 }
 
 }  // namespace net_test

@@ -1,0 +1,69 @@
+// kstv-boardtool dsn-nets: the nets of a board file as the autorouter's
+// design file holds them: each net's entry of the network section (with
+// the board's autorouter rule set for minimums, via names and net rules),
+// then the wiring of their copper.
+#include <strings.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
+#include "board/model/dsn_net_rules.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/net_rules.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/managedfile.h"
+
+int RunDsnNets(const BoardToolArgs& args) {
+  if (args.size() != 2) return -1;
+  const std::string& inPath = args[0];
+  const std::string& outPath = args[1];
+
+  PCBLayerTable table(0, 1);
+  PCBDesign design;
+  design.SetLayerTable(&table);
+  PCBCanvas canvas;
+  canvas.design = &design;
+  PCBItemContext ctx;
+  ctx.layers = &table;
+  ctx.design = &design;
+  ctx.canvas = &canvas;
+  std::vector<std::unique_ptr<PCBNet>> nets;
+  // The readers told each fault on standard error; nothing is written.
+  if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {
+        if (strncasecmp(*at, "*Layers", 7) == 0) {
+          *at = table.ReadSection(&ctx, in, *at, size, status);
+        } else if (FirstWordIs(*at, "*netrules")) {
+          *at = design.GetNetRules().ReadBoardRecord(&ctx, in, *at, size, status);
+        } else if (FirstWordIs(*at, "*net")) {
+          auto net = std::make_unique<PCBNet>();
+          *at = net->ReadRecord(&ctx, in, *at, size, status);
+          if (*status == 0) nets.push_back(std::move(net));
+        } else {
+          return false;
+        }
+        return true;
+      }))
+    return rc;
+
+  PCBDsnNetRules rules(&design);
+  bool copper = false;
+  for (const auto& net : nets)
+    copper = copper || net->Segments()->Count() > 0 || net->Vias()->Count() > 0;
+  return WriteBoardToolFile(outPath, "dsn", [&](CManagedFile* out) {
+    if (int rc = out->Printf("  (network\n")) return rc;
+    for (const auto& net : nets)
+      if (int rc = net->WriteDsnNet(&ctx, out, &rules)) return rc;
+    if (int rc = out->Printf("  )\n")) return rc;
+    if (!copper) return 0;
+    if (int rc = out->Printf("  (wiring\n")) return rc;
+    for (const auto& net : nets)
+      if (int rc = net->WriteDsnWiring(&ctx, out)) return rc;
+    return out->Printf("  )\n");
+  });
+}
