@@ -248,7 +248,7 @@ double* ColumnAsKept(PlotTrace* trace, DUzavuZer& doc, const Plot& plot, const X
     return nullptr;
   std::vector<int> columns;
   if (!ListColumns(doc, trace->codeLists[0], &columns)) return nullptr;
-  if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return nullptr;
+  if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data(), true)) return nullptr;
   EvalContext context;
   context.document = &doc;
   context.x = xData.xInUse->values.data();
