@@ -411,6 +411,23 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
       c.re[at] = F32At(value, span.e->swap);
       if (im) *im = F32At(value + 4, span.e->swap);
     }
+    // One column by rows: the block's later rows are read off at once,
+    // without finding each row again.
+    if (rows.size() == 1 && rowRead && rowStatus == DATA_OK && !rows[0].byRange && row >= block.first &&
+        row + 1 < block.first + block.count && row + 1 < rows[0].stop) {
+      ColumnRecord& c = list[0];
+      const DatPos end = std::min(block.first + block.count, rows[0].stop);
+      const DatPos rowBytes = span.rowBytes();
+      const unsigned char* value =
+          block.bytes.data() + (row + 1 - block.first) * rowBytes + (c.column - tagged) * span.e->valueWidth * 4;
+      for (DatPos r = row + 1; r < end; ++r, value += rowBytes) {
+        const DatPos at = r - rows[0].first;
+        c.re[at] = F32At(value, span.e->swap);
+        if (complex) c.im[at] = F32At(value + 4, span.e->swap);
+      }
+      rows[0].taken += end - (row + 1);
+      row = end - 1;
+    }
   }
   for (std::size_t k = 0; k < rows.size(); ++k) {
     list[k].firstRow = rows[k].first;

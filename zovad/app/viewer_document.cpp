@@ -25,7 +25,7 @@ void SetLiveUpdateMode(LiveUpdateMode mode) { g_liveUpdate = mode; }
 bool StartupSwitchN() { return g_switchN; }
 void SetStartupSwitchN(bool on) { g_switchN = on; }
 
-int DUzavuZer::ColumnsLoad(int count, const int* indexes) {
+int DUzavuZer::ColumnsLoad(int count, const int* indexes, bool asDoubles) {
   for (int i = 0; i < count; ++i) {
     const int index = indexes[i];
     if (index < 0 || index >= static_cast<int>(analogTable.size())) return 0;
@@ -41,8 +41,10 @@ int DUzavuZer::ColumnsLoad(int count, const int* indexes) {
     // points at them), never here.
     if (v.column < 0 || v.column >= static_cast<int>(s.analogValues.size()) || !s.entry || !s.entry->reader) return 0;
     if (!s.entry->reader->ReadColumns(s, missing)) return 0;
-    for (int column : missing)
+    for (int column : missing) {
       if (!ColumnInMemory(s, column)) return 0;
+      if (column != 0 && !asDoubles) ColumnHoldAsStored(&s.analogValues[static_cast<size_t>(column)]);
+    }
   }
   return 1;
 }

@@ -82,8 +82,10 @@ class DUzavuZer {
   // Makes sure the listed analog variables (indexes into analogTable), and
   // the x column of each one's section, have their values in memory,
   // reading what is missing through the section's data file: 1, or 0 when
-  // an index is outside the table or a read failed.
-  int ColumnsLoad(int count, const int* indexes);
+  // an index is outside the table or a read failed. The value columns read
+  // are held as the file stores them (ColumnHoldAsStored), or as doubles
+  // (asDoubles) for a trace that may show a column as it is.
+  int ColumnsLoad(int count, const int* indexes, bool asDoubles = false);
 
   // Obtains the file for reading from the application manager (negotiating
   // live updates with a simulator that still writes it): true when granted,

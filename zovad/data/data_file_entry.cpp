@@ -29,6 +29,10 @@ std::string WithoutExtension(const std::string& path) {
 
 }  // namespace
 
+void ColumnHoldAsStored(AnalogColumnValues* v) {
+  if (v && v->im.empty() && !v->re.Lent()) v->re.MakeNarrow();
+}
+
 DataFileReader::~DataFileReader() = default;
 
 int DataFileReader::MessageCount(const std::vector<int>&, int*) { return 0; }

@@ -44,6 +44,12 @@ struct AnalogColumnValues {
   std::vector<double> im;
 };
 
+// A value column held as the file keeps most values, as 4-byte floats, when
+// every one of them is a float's: half the memory, and each reads back as
+// the same double. A column lent to a trace stays as it is (its block stays
+// with the trace either way).
+void ColumnHoldAsStored(AnalogColumnValues* v);
+
 // One name list per column: the column's first name, then its aliases.
 using VariableNames = std::vector<std::string>;
 

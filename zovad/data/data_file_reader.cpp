@@ -79,12 +79,7 @@ class RequestReader final : public DataFileReader {
       at += parts[u];
     }
     for (int c : columns) {
-      AnalogColumnValues& v = section.analogValues[static_cast<size_t>(c)];
-      // The file keeps most values as 4-byte floats: such a column takes
-      // half the memory held as they are (the x values stay doubles, which
-      // the merged list and the x variable share).
-      if (c != 0 && v.im.empty()) v.re.MakeNarrow();
-      v.loaded = true;
+      section.analogValues[static_cast<size_t>(c)].loaded = true;
     }
     return 1;
   }

@@ -237,6 +237,41 @@ double* XValuesAsKept(PlotTrace* trace, const XValues& xs, int n) {
   return trace->values;
 }
 
+// A trace of one column shows the column's values themselves when they are
+// what its evaluation would give, bit for bit (TraceColumnAsEvaluated):
+// lent, without a copy as large. Otherwise a column held as doubles for
+// such a trace is held as the file stores them before the trace gets
+// values of its own. The values lent, or null.
+double* ColumnAsKept(PlotTrace* trace, DUzavuZer& doc, const Plot& plot, const XAxisData& xData, int n) {
+  if (plot.xAxis->performance || trace->kind == 3 || trace->codeListCount != 1 || trace->codeLists[0][0] < 0 ||
+      trace->codeLists[0][1] != kCodeEnd)
+    return nullptr;
+  std::vector<int> columns;
+  if (!ListColumns(doc, trace->codeLists[0], &columns)) return nullptr;
+  if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data(), true)) return nullptr;
+  EvalContext context;
+  context.document = &doc;
+  context.x = xData.xInUse->values.data();
+  context.count = n;
+  context.oneValuePerSection = xData.oneValuePerSection != 0;
+  const EvalProgram program = ProgramOf(*trace, 0);
+  if (const ColumnValues* kept = TraceColumnAsEvaluated(context, program)) {
+    std::shared_ptr<const std::vector<double>> block = kept->Lend();
+    if (block && block->size() >= static_cast<std::size_t>(context.count)) {
+      const double* shown = block->data();
+      TraceValuesLend(trace, shown, context.count, std::move(block));
+      return trace->values;
+    }
+  }
+  const std::int32_t c = program.code[0];
+  if (c >= 0 && c < static_cast<std::int32_t>(doc.analogTable.size())) {
+    const AnalogVariable& variable = doc.analogTable[static_cast<std::size_t>(c)];
+    AnalogColumnValues* values = variable.values;
+    if (values && variable.column != 0) ColumnHoldAsStored(values);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
@@ -291,6 +326,7 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   const bool fourier = plot->xAxis->xMode == kXModeFourier;
   if (!target && !fourier) {
     if (double* shown = XValuesAsKept(trace, xs.values, n)) return shown;
+    if (double* shown = ColumnAsKept(trace, *doc, *plot, *xData, n)) return shown;
   }
   double* values = target ? target : static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(n)));
   if (!values) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 #include "plot/model/column_values.h"
 #include "plot/model/plot_records.h"
@@ -400,9 +401,12 @@ class ColumnInterpolation {
     if (found < 0) return 0;
     variable_->interpolationRow = found;
     const double span = xs[found] - xs[found - 1];
-    // A column held as floats gives each value as the same double.
+    // A column held as floats gives each value as the same double. At a
+    // row itself the row's value is given as stored: the weights below need
+    // not give it back to the last bit.
     auto at = [&](const auto& v) -> double {
-      if (span == 0) return v[found];
+      if (span == 0 || x == xs[found]) return v[found];
+      if (x == xs[found - 1]) return v[found - 1];
       const double g = x - xs[found - 1];
       return ((span - g) * static_cast<double>(v[found - 1]) + g * static_cast<double>(v[found])) / span;
     };
@@ -471,6 +475,43 @@ int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double
     if (outIm) outIm[p] = complex ? im : 0;
   }
   return overall;
+}
+
+const ColumnValues* TraceColumnAsEvaluated(const EvalContext& context, const EvalProgram& program) {
+  if (!context.document || context.fourier || AcData(context.document) || !PlainColumn(context, program, false))
+    return nullptr;
+  const int column = program.code[0];
+  auto& table = context.document->analogTable;
+  if (column >= static_cast<int>(table.size())) return nullptr;
+  AnalogVariable& variable = table[column];
+  const auto& sections = context.document->sections;
+  if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
+      sections[variable.section]->analogValues.empty() || !variable.values)
+    return nullptr;
+  const std::vector<double>& xs = sections[variable.section]->analogValues[0].re.Vector();
+  const ColumnValues& values = variable.values->re;
+  const std::size_t n = static_cast<std::size_t>(context.count);
+  if (context.count < 1 || context.x != xs.data() || n > xs.size() || values.Narrow() ||
+      values.size() < xs.size() || !variable.values->im.empty())
+    return nullptr;
+  // Strictly one way (NaN fails both), so that the interpolation finds each
+  // point at its own row, whatever row its search starts at.
+  const double* x = xs.data();
+  const std::size_t last = xs.size() - 1;
+  bool rising = true, falling = true;
+  for (std::size_t i = 0; i < last; ++i) {
+    rising &= x[i] < x[i + 1];
+    falling &= x[i] > x[i + 1];
+  }
+  if (last > 0 && !rising && !falling) return nullptr;
+  const double* v = values.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double limited = Limit(v[i]);
+    if (std::memcmp(&limited, &v[i], sizeof limited) != 0) return nullptr;
+  }
+  ColumnCursorsReset(*context.document, program.code.data());
+  if (n > 1) variable.interpolationRow = static_cast<std::int32_t>(n - 1);
+  return &values;
 }
 
 int VariableInterpolate(const EvalContext& context, int column, int p, double* re, double* im) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class ColumnValues;
 class DUzavuZer;
 struct GoalEvalFrame;
 
@@ -51,6 +52,14 @@ int WholeTraceArgPrecompute(const EvalContext& context, EvalProgram* program, bo
 // computed), -1 (mode 2) the point has no value, 2 abort. A point without
 // a value gets 1e31 (0 in the Fourier view). outIm may be null.
 int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double* outRe, double* outIm, int mode);
+// The column whose values are, bit for bit, what TraceEvaluatePoints
+// writes in mode 1 at every point, so that a trace may show them as they
+// are: the program is one column of real data, held as doubles, and the x
+// values of the points are its own section's x values, strictly rising or
+// falling, so that each point is a row; the result limit leaves every value
+// as it is. The interpolation rows are left as the evaluation leaves them.
+// Null otherwise.
+const ColumnValues* TraceColumnAsEvaluated(const EvalContext& context, const EvalProgram& program);
 // The value of analog column c at the x of point p (real and imaginary):
 // 1, or 0 when that x lies outside the column's section.
 int VariableInterpolate(const EvalContext& context, int column, int p, double* re, double* im);

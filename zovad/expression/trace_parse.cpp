@@ -272,26 +272,32 @@ void ShowTooMany(const char* kind, int allowed) {
   MessageBufferShow();
 }
 
-// Reads the columns of all new traces in one request.
+// Reads the columns of all new traces. A trace of one column alone may
+// show the column's values as they are, so those columns come first and are
+// held as doubles.
 void LoadColumnsOfTraces(const std::vector<PlotTrace*>& traces) {
   DUzavuZer* doc = CurrentDocument();
   if (!doc) return;
-  std::vector<int> columns;
+  std::vector<int> plain, columns;
   std::set<int> seen;
-  auto take = [&](int c) {
+  auto take = [&](int c, std::vector<int>* into) {
     if (c < 0 || c >= static_cast<int>(doc->analogTable.size()) || !seen.insert(c).second) return;
     const int section = doc->analogTable[c].section;
     const int first = section >= 0 && section < static_cast<int>(doc->firstAnalogIndex.size())
                           ? doc->firstAnalogIndex[section] : -1;
-    if (first >= 0 && first != c && seen.insert(first).second) columns.push_back(first);
-    columns.push_back(c);
+    if (first >= 0 && first != c && seen.insert(first).second) into->push_back(first);
+    into->push_back(c);
   };
+  for (const PlotTrace* t : traces)
+    if (t->kind != 3 && t->codeListCount == 1 && t->codeLists[0][0] >= 0 && t->codeLists[0][1] == kCodeEnd)
+      take(t->codeLists[0][0], &plain);
   for (const PlotTrace* t : traces)
     for (int k = 0; k < t->codeListCount; ++k)
       for (const std::int32_t* w = t->codeLists[k]; *w != kCodeEnd; ++w) {
         if (*w == kOpConstant || *w == kOpTemporary) ++w;
-        else take(*w);
+        else take(*w, &columns);
       }
+  if (!plain.empty()) doc->ColumnsLoad(static_cast<int>(plain.size()), plain.data(), true);
   if (!columns.empty()) doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data());
 }
 

@@ -147,6 +147,77 @@ TEST(TraceEvaluate, AColumnHeldAsFloatsGivesTheSameValues) {
   EXPECT_EQ(wide[0][9], 1e31);  // past the end
 }
 
+// At a row itself a column gives the row's value as stored, whichever end
+// of the interval found holds it: the weights of the interpolation give
+// 0.1 * 7e-9 / 0.1 and 0.6 * 3.7 / 0.6, each one unit in the last place
+// off. The x values 0, 0.1, 0.7 come back to 0.1, which the search, going
+// on from the interval found last, meets as the lower end of the interval
+// above it. Between rows the weights stay.
+TEST(TraceEvaluate, AtARowAColumnGivesTheValueStored) {
+  RecordingHost host;
+  const Values merged = {0, 0.1, 0.7, 0.1, 0.4};
+  for (const Values& v : {Values{1, 7e-9, 3.7}, Values{1, 3.7, 7e-9}}) {
+    SCOPED_TRACE(v[1]);
+    HandDocument hand({Series({0, 0.1, 0.7}, v)}, 1, merged);
+    TracePlot plot(hand.doc);
+    const double span = 0.7 - 0.1, g = 0.4 - 0.1;
+    const Values expected = {v[0], v[1], v[2], v[1], ((span - g) * v[1] + g * v[2]) / span};
+    EXPECT_EQ(plot.Values("V(1)"), expected);
+    EXPECT_EQ(plot.Values("V(1)*1"), expected);  // the expression machine's road
+  }
+}
+
+// A trace of one column over its own section's x values, strictly rising
+// or falling, shows the column itself: the same values without a copy,
+// which stay with the trace when the column is given others. An x that
+// repeats, a value the result limit changes (a tiny one, -0, one beyond
+// 1e30), a column held as floats or x values of their own give the trace
+// values of its own; every case gives what the expression machine gives.
+TEST(TraceEvaluate, AColumnOverItsOwnXValuesIsShownAsItIs) {
+  RecordingHost host;
+  struct Case {
+    const char* what;
+    Values x, v;
+    bool floats, ownX, lent;
+  } cases[] = {
+      {"rising", {0, 0.1, 0.7, 1.5}, {1, 7e-9, 3.7, -2.75}, false, false, true},
+      {"falling, the missing marker", {2, 1.5, 0.25, 0}, {0.1, 0.37, -1.1, 1e31}, false, false, true},
+      {"one row", {3}, {0.3}, false, false, true},
+      {"repeated x", {0, 1, 1, 2}, {0.1, 0.7, -0.9, 0.3}, false, false, false},
+      {"tiny", {0, 1, 2}, {0.1, 5e-31, 0.3}, false, false, false},
+      {"minus zero", {0, 1, 2}, {0.1, -0.0, 0.3}, false, false, false},
+      {"beyond the limit", {0, 1, 2}, {0.1, 3e30, 0.3}, false, false, false},
+      {"floats", {0, 1, 2}, {0.5, -2.75, 3}, true, false, false},
+      {"x values of their own", {0, 0.1, 0.7, 1.5}, {1, 7e-9, 3.7, -2.75}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandDocument hand({Series(c.x, c.v)}, 1, c.ownX ? c.x : Values{});
+    ColumnValues& column = hand.doc.sections[0]->analogValues[1].re;
+    const int n = static_cast<int>(c.x.size());
+    if (!c.ownX) hand.doc.mergedX.values.Refer(&hand.doc.sections[0]->analogValues[0].re, n);
+    if (c.floats) {
+      ASSERT_TRUE(column.MakeNarrow());
+    }
+    TracePlot plot(hand.doc);
+    std::vector<PlotTrace*> plain = plot.Parse("V(1)"), machine = plot.Parse("V(1)*1");
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(machine.size(), 1u);
+    ASSERT_TRUE(TraceComputeValues(plain[0], nullptr, 0, 0));
+    ASSERT_TRUE(TraceComputeValues(machine[0], nullptr, 0, 0));
+    ASSERT_EQ(plain[0]->pointCount, n);
+    ASSERT_EQ(machine[0]->pointCount, n);
+    EXPECT_EQ(std::memcmp(plain[0]->values, machine[0]->values, sizeof(double) * c.x.size()), 0);
+    EXPECT_EQ(TraceValuesAreLent(plain[0]->values), c.lent);
+    EXPECT_FALSE(TraceValuesAreLent(machine[0]->values));
+    if (!c.lent) continue;
+    EXPECT_EQ(plain[0]->values, column.data());
+    EXPECT_EQ(std::memcmp(plain[0]->values, c.v.data(), sizeof(double) * c.x.size()), 0);
+    column = Values(c.x.size(), 5);
+    EXPECT_EQ(std::memcmp(plain[0]->values, c.v.data(), sizeof(double) * c.x.size()), 0);
+  }
+}
+
 // A trace of one column runs through its points without the expression
 // machine; it must give what the machine gives for the same column, bit
 // for bit (the product with 1 is exact, so "V(1)*1" takes the machine's

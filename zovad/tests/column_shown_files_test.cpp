@@ -1,0 +1,73 @@
+// A trace of one column over a file of one section: the real simulator
+// writes tests/circuits/sine_10k.cir (one transient section), the viewer
+// opens it into a headless plot window and adds V(1) alone, then V(3) and
+// V(3)*1 together. V(1) and V(3) show their columns as read, held as
+// doubles, without a copy; V(3)*1 has values of its own, the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_window.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/tests/simulated_files.h"
+
+namespace {
+namespace column_shown_files_test {
+
+namespace fs = std::filesystem;
+
+class ColumnShownFiles : public simulatedfiles::PlotWindowSuite<ColumnShownFiles> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir"});
+  }
+
+ protected:
+  // The column of the one section named name.
+  const ColumnValues* Column(const char* name) {
+    const DataSection& s = *doc_.sections[0];
+    for (std::size_t c = 0; c < s.analogNames.size(); ++c)
+      if (!s.analogNames[c].empty() && s.analogNames[c][0] == name) return &s.analogValues[c].re;
+    return nullptr;
+  }
+};
+
+TEST_F(ColumnShownFiles, ATraceOfOneColumnShowsTheColumnAsRead) {
+  OpenWindow("KstvColumnShownView", DefWindowProc, WS_OVERLAPPED);
+  ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/sine_10k.dat").c_str()));
+  ASSERT_EQ(doc_.sections.size(), 1u);
+  AttachPlot();
+  ASSERT_NE(plot_, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 1, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "V(3) V(3)*1", 1, 0, 0), 0);
+  ASSERT_EQ(plot_->yAxes[0]->traceCount, 3);
+  const PlotTrace* shown[] = {plot_->yAxes[0]->traces[0], plot_->yAxes[0]->traces[1]};
+  const PlotTrace* own = plot_->yAxes[0]->traces[2];
+  const char* names[] = {"V(1)", "V(3)"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    const ColumnValues* column = Column(names[k]);
+    ASSERT_NE(column, nullptr);
+    ASSERT_FALSE(column->Narrow());
+    ASSERT_NE(shown[k]->values, nullptr);
+    EXPECT_TRUE(TraceValuesAreLent(shown[k]->values));
+    EXPECT_EQ(shown[k]->values, column->data());
+    EXPECT_EQ(static_cast<std::size_t>(shown[k]->pointCount), column->size());
+  }
+  ASSERT_NE(own->values, nullptr);
+  EXPECT_FALSE(TraceValuesAreLent(own->values));
+  ASSERT_EQ(own->pointCount, shown[1]->pointCount);
+  EXPECT_EQ(std::memcmp(own->values, shown[1]->values, sizeof(double) * static_cast<std::size_t>(own->pointCount)), 0);
+}
+
+}  // namespace column_shown_files_test
+}  // namespace
