@@ -331,6 +331,11 @@ void PCBTextItem::FreePadShapes() {
 
 PCBItem* PCBTextItem::Clone() {
   auto* copy = new PCBTextItem;
+  CopyInto(copy);
+  return copy;
+}
+
+void PCBTextItem::CopyInto(PCBTextItem* copy) const {
   copy->m_layer = m_layer;
   copy->m_state = m_state & ~static_cast<std::uint32_t>(PCB_FLAGGED);
   copy->m_text = m_text;
@@ -338,7 +343,6 @@ PCBItem* PCBTextItem::Clone() {
   copy->m_textKey = m_textKey;
   copy->m_placement.design = m_placement.design;
   copy->m_placement.layers = m_placement.layers;
-  return copy;
 }
 
 int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext*) {
