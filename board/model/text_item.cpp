@@ -28,10 +28,6 @@
 
 namespace {
 
-// A layer's place in the table (-1 for none): the layer order ranges of
-// the rule check compare.
-int TextLayerIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
-
 bool IsTextKey(int key) {
   return key == PCBKey::TEXT || key == PCBKey::CTN_TEMPLATE || key == PCBKey::REFDES_TEMPLATE;
 }
@@ -302,8 +298,8 @@ int PCBTextItem::BuildPadShapes(PCBItemContext* ctx) {
     for (int i = 0; i < table->GetCount(); ++i) {
       PCBLayer* layer = table->GetAt(i);
       if (layer == nullptr) continue;
-      if (lowest == nullptr || TextLayerIndex(layer) < TextLayerIndex(lowest)) lowest = layer;
-      if (highest == nullptr || TextLayerIndex(layer) > TextLayerIndex(highest)) highest = layer;
+      if (lowest == nullptr || TableIndexOf(layer) < TableIndexOf(lowest)) lowest = layer;
+      if (highest == nullptr || TableIndexOf(layer) > TableIndexOf(highest)) highest = layer;
     }
   PCBAttributeDisplayList* displays = m_text != nullptr ? m_text->GetDisplays() : nullptr;
   if (displays != nullptr)
