@@ -92,10 +92,6 @@ std::int32_t TruncateToInt(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-// A layer's place in the table (-1 for none): the layer order ranges of
-// the rule check compare.
-int StackIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
-
 bool IsSignal(PCBLayer* layer) { return layer != nullptr && layer->TestFlag(PCB_LFLAG_SIGNAL) != 0; }
 
 // The next line for the caller after the one just taken.
@@ -289,8 +285,8 @@ int PCBAttributeDisplay::CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record
   record->bottom = std::min(record->bottom, bounds.bottom);
   record->top = std::max(record->top, bounds.top);
   if (ctx != nullptr && ctx->clearance > record->clearance) record->clearance = ctx->clearance;
-  if (record->lowest == nullptr || StackIndex(layer) < StackIndex(record->lowest)) record->lowest = layer;
-  if (record->highest == nullptr || StackIndex(layer) > StackIndex(record->highest)) record->highest = layer;
+  if (record->lowest == nullptr || TableIndexOf(layer) < TableIndexOf(record->lowest)) record->lowest = layer;
+  if (record->highest == nullptr || TableIndexOf(layer) > TableIndexOf(record->highest)) record->highest = layer;
   return 1;
 }
 
@@ -320,9 +316,9 @@ int PCBAttributeDisplay::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx
   if (shape == nullptr || shape->segment == nullptr || !IsSignal(layer)) return 0;
   // Without a range the shape has no place for the display's layer.
   if (shape->startLayer == nullptr || shape->endLayer == nullptr) return 0;
-  const int from = std::min(StackIndex(shape->startLayer), StackIndex(shape->endLayer));
-  const int to = std::max(StackIndex(shape->startLayer), StackIndex(shape->endLayer));
-  if (StackIndex(layer) < from || StackIndex(layer) > to) return 0;
+  const int from = std::min(TableIndexOf(shape->startLayer), TableIndexOf(shape->endLayer));
+  const int to = std::max(TableIndexOf(shape->startLayer), TableIndexOf(shape->endLayer));
+  if (TableIndexOf(layer) < from || TableIndexOf(layer) > to) return 0;
   PCBItemContext placed;
   if (ctx != nullptr) {
     placed.design = ctx->design;

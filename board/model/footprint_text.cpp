@@ -8,3 +8,9 @@ void PCBFootprintText::SetTemplateCode(std::int32_t code) {
   // A text already held under the former key answers the template now.
   if (PCBAttribute* text = GetTextAttribute()) text->SetKey(code);
 }
+
+PCBItem* PCBFootprintText::Clone() {
+  auto* copy = new PCBFootprintText;
+  CopyInto(copy);
+  return copy;
+}

@@ -19,4 +19,8 @@ class PCBFootprintText : public PCBTextItem {
   // Makes the text the template of code (the key CTN_TEMPLATE or
   // REFDES_TEMPLATE); any other code is ignored.
   void SetTemplateCode(std::int32_t code);
+
+  // A footprint text sharing this one's attribute, as a board text's
+  // clone does; its copies and duplicates stay footprint texts.
+  PCBItem* Clone() override;
 };

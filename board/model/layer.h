@@ -240,6 +240,10 @@ inline int LayerShows(const PCBLayer* layer) {
 // The layer's place in the stack (-1 for a null layer).
 inline int OrderOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetOrder() : -1; }
 
+// The layer's position in its table's array (-1 for a null layer): every
+// rebuild of the display order refreshes it, also for a layer a file added.
+inline int TableIndexOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
+
 // The base of the nineteen fixed kinds.
 class PCBFixedLayer : public PCBLayer {
  protected:

@@ -41,7 +41,12 @@ bool IsOuterCopper(const PCBLayer* layer) {
   return layer->GetKind() == PCB_KIND_TOP || layer->GetKind() == PCB_KIND_BOTTOM;
 }
 
-bool ReachesPlane(double area, double percent, double boardArea) { return area * 100.0 >= percent * boardArea; }
+// A plane needs fill: with a board area of 0 (no keep-in found) or a 0 %
+// threshold the comparison alone would pass a layer holding none, which
+// would then go out as a power plane of no net, closed to routing.
+bool ReachesPlane(double area, double percent, double boardArea) {
+  return area != 0.0 && area * 100.0 >= percent * boardArea;
+}
 
 const char* DirectionWord(std::int32_t direction) {
   switch (direction) {

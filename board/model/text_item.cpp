@@ -28,10 +28,6 @@
 
 namespace {
 
-// A layer's place in the table (-1 for none): the layer order ranges of
-// the rule check compare.
-int TextLayerIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
-
 bool IsTextKey(int key) {
   return key == PCBKey::TEXT || key == PCBKey::CTN_TEMPLATE || key == PCBKey::REFDES_TEMPLATE;
 }
@@ -302,8 +298,8 @@ int PCBTextItem::BuildPadShapes(PCBItemContext* ctx) {
     for (int i = 0; i < table->GetCount(); ++i) {
       PCBLayer* layer = table->GetAt(i);
       if (layer == nullptr) continue;
-      if (lowest == nullptr || TextLayerIndex(layer) < TextLayerIndex(lowest)) lowest = layer;
-      if (highest == nullptr || TextLayerIndex(layer) > TextLayerIndex(highest)) highest = layer;
+      if (lowest == nullptr || TableIndexOf(layer) < TableIndexOf(lowest)) lowest = layer;
+      if (highest == nullptr || TableIndexOf(layer) > TableIndexOf(highest)) highest = layer;
     }
   PCBAttributeDisplayList* displays = m_text != nullptr ? m_text->GetDisplays() : nullptr;
   if (displays != nullptr)
@@ -331,6 +327,11 @@ void PCBTextItem::FreePadShapes() {
 
 PCBItem* PCBTextItem::Clone() {
   auto* copy = new PCBTextItem;
+  CopyInto(copy);
+  return copy;
+}
+
+void PCBTextItem::CopyInto(PCBTextItem* copy) const {
   copy->m_layer = m_layer;
   copy->m_state = m_state & ~static_cast<std::uint32_t>(PCB_FLAGGED);
   copy->m_text = m_text;
@@ -338,7 +339,6 @@ PCBItem* PCBTextItem::Clone() {
   copy->m_textKey = m_textKey;
   copy->m_placement.design = m_placement.design;
   copy->m_placement.layers = m_placement.layers;
-  return copy;
 }
 
 int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext*) {

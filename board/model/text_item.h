@@ -145,6 +145,11 @@ class PCBTextItem : public PCBItem {
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
 
+ protected:
+  // Gives copy every field a clone shares: layer, state without the
+  // flagged bit, text attribute, clearance, text key, design and tables.
+  void CopyInto(PCBTextItem* copy) const;
+
  private:
   // The caller's canvas, design, tables and pick state in the placement,
   // whose own position stays the identity; and the answers back.

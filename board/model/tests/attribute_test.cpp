@@ -2,6 +2,7 @@
 // line read and written, and the add-or-replace rule of an item's list.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -641,6 +642,33 @@ TEST(FootprintText, TemplateCodesAreOnlyTheTwoTemplateKeys) {
     PCBAttribute asked(c.textKey);
     EXPECT_NE(text.GetProperty(&asked), 0) << c.code;
     EXPECT_STREQ(asked.GetValue(), "CCCCCCC");
+  }
+}
+
+TEST(FootprintText, ItsCopiesStayFootprintTextsOfItsTemplate) {
+  PCBLayerTable table(1, 1);
+  PCBFootprintText text(0.5, 0.25, "RRRR", nullptr, table.GetSilkTop(), nullptr);
+  text.SetTemplateCode(PCBKey::REFDES_TEMPLATE);
+  // Every road to a copy: a clone shares the attribute, a duplicate and a
+  // group copy take the text's.
+  struct {
+    const char* road;
+    bool sharesAttribute;
+  } cases[] = {{"clone", true}, {"duplicate", false}, {"group", true}};
+  for (const auto& c : cases) {
+    PCBItem* raw = nullptr;
+    if (std::strcmp(c.road, "clone") == 0) raw = text.Clone();
+    if (std::strcmp(c.road, "duplicate") == 0) ASSERT_EQ(text.DuplicateInto(nullptr, &raw, nullptr), 0);
+    if (std::strcmp(c.road, "group") == 0) ASSERT_EQ(text.MakeGroup(&raw, 0), 0);
+    std::unique_ptr<PCBItem> copy(raw);
+    auto* made = dynamic_cast<PCBFootprintText*>(copy.get());
+    ASSERT_NE(made, nullptr) << c.road;
+    EXPECT_EQ(made->GetTextKey(), PCBKey::REFDES_TEMPLATE) << c.road;
+    ASSERT_NE(made->GetTextAttribute(), nullptr) << c.road;
+    EXPECT_EQ(made->GetTextAttribute() == text.GetTextAttribute(), c.sharesAttribute) << c.road;
+    EXPECT_EQ(made->GetTextAttribute()->GetKey(), PCBKey::REFDES_TEMPLATE) << c.road;
+    EXPECT_STREQ(made->GetText(), "RRRR") << c.road;
+    EXPECT_EQ(made->GetLayer(), table.GetSilkTop()) << c.road;
   }
 }
 

@@ -158,6 +158,37 @@ TEST_F(LayerDsn, ASignalLayerNamesItsDirection) {
   }
 }
 
+TEST_F(LayerDsn, ALayerWithoutFillIsASignalLayerWhateverTheThreshold) {
+  // Sig3 holds no fill. A board area of 0 or a 0 % threshold lets any sum
+  // reach the threshold; the empty layer stays a signal layer, the plane
+  // with fill is still a power plane.
+  struct {
+    double percent;
+    double boardArea;
+  } cases[] = {{25.0, 0.0}, {0.0, 100.0}, {0.0, 0.0}};
+  for (const auto& c : cases) {
+    int power = 0, mixed = 0, signal = 0;
+    EXPECT_EQ(Written([&](CManagedFile* f) {
+                return sig3->WriteDsnLayer(&nets, f, &ctx, c.percent, c.boardArea, nullptr, &power, &mixed, &signal);
+              }),
+              "    (layer Sig3 (type signal) \n      (direction vertical)\n    )\n")
+        << c.percent << " " << c.boardArea;
+    EXPECT_EQ(power, 0);
+    EXPECT_EQ(signal, 1);
+    EXPECT_EQ(Written([&](CManagedFile* f) {
+                return plane->WriteDsnLayer(&nets, f, &ctx, c.percent, c.boardArea, nullptr, &power, &mixed, &signal);
+              }),
+              "    (layer Plane (type power)\n      (use_net GND)\n      (use_net VCC)\n    )\n")
+        << c.percent << " " << c.boardArea;
+    EXPECT_EQ(power, 1);
+    // Nothing to collect from the empty layer, the plane's two nets once.
+    PCBItemList out;
+    EXPECT_EQ(sig3->CollectPlaneNets(&nets, &ctx, c.percent, c.boardArea, &out), 0);
+    EXPECT_EQ(table.CollectPlaneNets(&nets, &ctx, c.percent, c.boardArea, &out), 2);
+    out.RemoveAll();
+  }
+}
+
 TEST_F(LayerDsn, ThePowerPlanesNetsAreCollectedOnceEach) {
   struct {
     double percent;

@@ -468,6 +468,29 @@ TEST_F(BoardText, ItsExtentIsTheGrownBoxWithTheClearanceInForce) {
   ctx.units = nullptr;
 }
 
+TEST_F(BoardText, ItsLayerRangeFollowsTheStackAlsoOnALayerAFileAdded) {
+  // The design numbers its layers 1..n when made; a user layer a board file
+  // then adds keeps the number 0 until the history is reset. The text's
+  // range still runs by the stack: top above the inner layer.
+  table.Renumber();
+  auto* inner = new PCBUserLayer("Inner", 0);
+  table.InsertBefore(table.IndexOfId(table.GetBottom()->GetId()), inner);
+  table.RebuildDisplayOrder(0);
+  ASSERT_EQ(inner->GetOrder(), 0);
+  auto text = Text("A", inner);
+  PCBAttributeDisplayList* displays = text->GetTextAttribute()->GetDisplays();
+  auto onTop = std::make_unique<PCBAttributeDisplay>(*displays->First());
+  table.GetMirrorPair(table.GetTop(), onTop->layers);
+  displays->Add(onTop.release());
+  PCBItem* item = text.get();
+  PCBItemExtent* extent = item->GetExtent(&ctx);
+  ASSERT_NE(extent, nullptr);
+  EXPECT_EQ(extent->lowest, table.GetTop());
+  EXPECT_EQ(extent->highest, inner);
+  // Both displays lie within the table's range and give a shape each.
+  EXPECT_EQ(item->BuildPadShapes(&ctx), 2);
+}
+
 TEST_F(BoardText, ItsRuleShapesAreOnePerDisplayOnCopper) {
   design.SetDefaultClearance(0.012);
   auto text = Text("A", table.GetTop());
