@@ -36,6 +36,28 @@ int EditStepGroup::Contains(std::int32_t level) const {
   return 0;
 }
 
+int EditStepGroup::UndoSteps(const std::function<void()>& undoOne) {
+  const EditStepRun* run = nullptr;
+  if (m_closed) {
+    for (CPtrDListNode* n = m_closed->GetHead(); n && !run; n = n->next) {
+      const auto* r = static_cast<const EditStepRun*>(n->data);
+      if (r->first <= m_level && m_level <= r->last) run = r;
+    }
+  }
+  std::int32_t before = m_level;
+  undoOne();
+  int steps = 1;
+  // Only the run the level started in: a run that closed right before it
+  // is another command, which needs an undo of its own.
+  while (run && m_level != before && run->first <= m_level &&
+         m_level <= run->last) {
+    before = m_level;
+    undoOne();
+    ++steps;
+  }
+  return steps;
+}
+
 void EditStepGroup::DropNewer() {
   if (!m_closed) return;
   CPtrDListCursor cursor{m_closed->GetHead()};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CPtrDList;
 class PCBDesign;
@@ -44,6 +45,12 @@ class EditStepGroup {
   void Exit();
   // 1 when some closed run holds level (first <= level <= last), else 0.
   int Contains(std::int32_t level) const;
+  // Undo as the undo command does it: undoOne undoes a single step (and
+  // sets this group's level). When the current level lies in a closed run,
+  // single steps repeat while the level still lies in that run and each
+  // step still changes it, so the whole command goes at once; otherwise one
+  // step is undone. Answers the number of single steps asked for.
+  int UndoSteps(const std::function<void()>& undoOne);
   // Drops every closed run that begins above the current level (their
   // steps are being discarded before a new edit).
   void DropNewer();

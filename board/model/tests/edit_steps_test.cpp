@@ -153,5 +153,41 @@ TEST(EditSteps, ScopeWithoutDesignIsInactive) {
   EXPECT_EQ(scope.IsActive(), 0);
 }
 
+// One undo takes back a whole command's run and no more: the runs 3..4
+// and 5..8 are two commands, and level 10 is a single step of a third.
+TEST(EditSteps, AnUndoInARunTakesTheWholeRunOnly) {
+  EditStepGroup group;
+  group.SetLevel(2);
+  group.Enter();
+  group.SetLevel(4);
+  group.Exit();
+  group.Enter();
+  group.SetLevel(8);
+  group.Exit();
+  ASSERT_EQ(Runs(&group), Runs_({{3, 4}, {5, 8}}));
+  struct Case {
+    int from;
+    int steps;
+    int to;
+  } cases[] = {{10, 1, 9}, {8, 4, 4}, {6, 2, 4}, {4, 2, 2}, {2, 1, 1}};
+  for (const Case& c : cases) {
+    group.SetLevel(c.from);
+    int calls = 0;
+    EXPECT_EQ(group.UndoSteps([&] {
+      ++calls;
+      group.SetLevel(group.GetLevel() - 1);
+    }), c.steps) << c.from;
+    EXPECT_EQ(calls, c.steps) << c.from;
+    EXPECT_EQ(group.GetLevel(), c.to) << c.from;
+  }
+  // A step that no longer changes the level ends the repeat.
+  group.SetLevel(7);
+  int calls = 0;
+  EXPECT_EQ(group.UndoSteps([&] {
+    if (++calls == 1) group.SetLevel(6);
+  }), 2);
+  EXPECT_EQ(group.GetLevel(), 6);
+}
+
 }  // namespace
 }  // namespace edit_steps_test
