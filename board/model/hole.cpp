@@ -23,6 +23,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -371,6 +372,10 @@ int PCBHole::MakeGroup(PCBItem** out, int) {
   if (out == nullptr) return -1;
   *out = new (std::nothrow) PCBPlaceholderItem();
   return *out != nullptr ? 0 : -1;
+}
+
+void PCBHole::AddToLists(PCBItemList* lists) {
+  if (lists != nullptr) lists->AddTail(this);
 }
 
 PCBItem* PCBHole::MakeEditorItem(PCBItemContext*) {

@@ -149,6 +149,9 @@ class PCBHole : public PCBPadItem {
   // The footprint editor's editable form: a new board hole with the same
   // position, angle, diameter, clearance and layers.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
+  // Files the hole into the first list it is given (the shapes a
+  // snapshot hands the autorouter, where it becomes keepout circles).
+  void AddToLists(PCBItemList* lists) override;
 
   // Width 0 whenever the pen has a width, and the current layer's colour:
   // the number of changes.

@@ -41,6 +41,7 @@ class PCBLayerTable;
 class PCBNet;
 class PCBNetTerminal;
 class PCBShapeList;
+struct PCBRect;
 class PCBReportList;
 struct PCBReportCounts;
 class CManagedFile;
@@ -235,6 +236,11 @@ class PCBDesign {
   PCBNet* FindNetOfFill(PCBItem* fill);
   // Appends every net to list.
   void CollectNets(PCBItemList* list);
+  // Asks every item for its outline on the layer table's current layer
+  // (GetVertices with bounds and vertices): -1 as soon as an item answers
+  // -1 (it gave its outline), else the last answer (0 for no item). The
+  // design file writer finds the board's keep-in so.
+  int LayerPass(PCBRect* bounds, PCBShapeList* vertices);
   // Adds every item that has an attribute of key to list: how many.
   int CollectItemsWithAttribute(PCBItemList* list, int key);
   // For each item of items, every other item runs its clearance check

@@ -8,6 +8,7 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/find_criteria.h"
+#include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -70,6 +71,17 @@ void PCBDesign::CollectNets(PCBItemList* list) {
   CurrentWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
     if (PCBNet* net = item->GetNet()) list->AddTail(static_cast<PCBItem*>(net));
+}
+
+int PCBDesign::LayerPass(PCBRect* bounds, PCBShapeList* vertices) {
+  PCBLayer* layer = m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
+  int answer = 0;
+  CurrentWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    answer = item->GetVertices(layer, bounds, vertices, nullptr);
+    if (answer == -1) return -1;
+  }
+  return answer;
 }
 
 int PCBDesign::CollectItemsWithAttribute(PCBItemList* list, int key) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/model/document_link.h"
+#include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -86,9 +87,12 @@ PCBDrillTool* PCBDesign::RegisterDrillHit(PCBItemContext* ctx, double x, double 
   (void)x;
   (void)y;
   if (diameter <= 0.0) return nullptr;
+  // The hit spans the table's default pair, top to bottom, by layer
+  // number: the numbers the items' own holes are counted under, whatever
+  // the drawing at hand displays.
   const PCBLayerTable* layers = ctx != nullptr && ctx->layers != nullptr ? ctx->layers : m_layers;
-  const int first = layers != nullptr ? layers->FirstSignal() : 0;
-  const int last = layers != nullptr ? layers->LastSignal() : 0;
+  const int first = layers != nullptr && layers->GetTop() != nullptr ? layers->GetTop()->GetOrder() : 0;
+  const int last = layers != nullptr && layers->GetBottom() != nullptr ? layers->GetBottom()->GetOrder() : 0;
   return GetDrillList()->CountHole(diameter, kind, first, last);
 }
 

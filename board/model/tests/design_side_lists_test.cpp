@@ -13,6 +13,7 @@
 #include "board/model/document_link.h"
 #include "board/model/drill_tools.h"
 #include "board/model/find_criteria.h"
+#include "board/model/hole.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
@@ -20,6 +21,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_query.h"
 #include "board/model/pin.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/test_components.h"
 #include "board/model/tests/support/test_items.h"
 #include "common/msgbox.h"
@@ -56,13 +58,25 @@ TEST(DesignDrillList, HitsOfOneDiameterWithinAMillionthShareATool) {
   EXPECT_EQ(a->hitCount, 2);
   EXPECT_EQ(a->platedCount, 1);
   EXPECT_EQ(a->tCode, 0);
-  // The hits span the board's signal layers.
+  // The hits span the board from top to bottom, by layer number (as a
+  // hole's own count would), not by display position.
   ASSERT_EQ(a->GetPairCounts().size(), 1u);
-  EXPECT_EQ(a->GetPairCounts()[0].firstLayer, layers->FirstSignal());
-  EXPECT_EQ(a->GetPairCounts()[0].lastLayer, layers->LastSignal());
+  EXPECT_EQ(a->GetPairCounts()[0].firstLayer, layers->GetTop()->GetOrder());
+  EXPECT_EQ(a->GetPairCounts()[0].lastLayer, layers->GetBottom()->GetOrder());
   EXPECT_EQ(a->GetPairCounts()[0].hits, 2);
   ASSERT_EQ(design.GetDrillList()->Pairs().size(), 1u);
   EXPECT_EQ(design.GetDrillList()->Pairs()[0].hits, 3);
+  // A drawing that shows no signal layer counts on the same pair, and so
+  // does a hole through the board registering itself.
+  design.GetLayerTable()->ClearFlag7All();
+  design.GetLayerTable()->RebuildDisplayOrder(1);
+  ASSERT_EQ(layers->FirstSignal(), -1);
+  design.RegisterDrillHit(nullptr, 7, 8, 0.036, 0);
+  PCBHole through(0.0, 0.0, 0.0, 0.036, 0.0, layers->GetTop(), layers->GetBottom());
+  through.CollectDrills(design.GetDrillList());
+  ASSERT_EQ(design.GetDrillList()->Pairs().size(), 1u);
+  EXPECT_EQ(design.GetDrillList()->Pairs()[0].hits, 5);
+  EXPECT_EQ(c->hitCount, 3);
 }
 
 TEST(DesignDrillList, CopiesAreTheirOwnAndARebuildKeepsTheToolsSettings) {
@@ -437,6 +451,66 @@ TEST_F(DesignBroadcasts, PairsAndReportsWalkTheLiveItemsInOrder) {
   design.WriteUnroutedReport(&ctx, nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"loc a", "loc b", "loc c", "sta a", "sta b", "sta c", "atr a", "atr b",
                                            "atr c", "ucr a", "ucr b", "ucr c"}));
+}
+
+// An outline on one layer: it answers GetVertices as a polygon does (0 off
+// its layer, else its answer, with its bounds and corners when that is -1).
+class OutlineItem : public TestItem {
+ public:
+  OutlineItem(const char* label, PCBLayer* layer, int answer, std::vector<std::string>* log)
+      : TestItem(label), layer(layer), answer(answer), log(log) {}
+  int GetVertices(PCBLayer* on, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext*) override {
+    log->push_back(label);
+    if (on != layer) return 0;
+    if (answer == -1) {
+      if (bounds != nullptr) *bounds = PCBRect{1.0, 2.0, 3.0, 0.5};
+      if (vertices != nullptr) vertices->vertices = {PCBPoint{1.0, 0.5}, PCBPoint{3.0, 0.5}, PCBPoint{3.0, 2.0}};
+    }
+    return answer;
+  }
+  PCBLayer* layer;
+  int answer;
+  std::vector<std::string>* log;
+};
+
+TEST_F(DesignBroadcasts, TheLayerPassAsksTheCurrentLayerUntilAnOutlineAnswers) {
+  PCBLayerTable* layers = design.GetLayerTable();
+  PCBLayer* top = layers->GetTop();
+  PCBLayer* bottom = layers->GetBottom();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  PCBRect bounds;
+  PCBShapeList vertices;
+  EXPECT_EQ(design.LayerPass(&bounds, &vertices), 0);  // no item: 0
+  std::vector<std::string> log;
+  design.AddToHistory(new OutlineItem("broken", bottom, 10173, &log));
+  design.AddToHistory(new OutlineItem("keepin", top, -1, &log));
+  auto* old = new OutlineItem("old", bottom, -1, &log);
+  old->SetFlagged();  // superseded: not asked
+  design.AddToHistory(old);
+  design.AddToHistory(new OutlineItem("after", top, 10172, &log));
+  struct Case {
+    PCBLayer* current;
+    int answer;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      // The keep-in on the current layer answers -1: the walk ends there.
+      {top, -1, {"broken", "keepin"}},
+      // Nothing gives an outline on the bottom: the last item's answer (0),
+      // though an earlier one failed.
+      {bottom, 0, {"broken", "keepin", "after"}},
+  };
+  for (const Case& c : cases) {
+    layers->SetCurrent(c.current);
+    log.clear();
+    bounds = PCBRect{};
+    vertices.vertices.clear();
+    EXPECT_EQ(design.LayerPass(&bounds, &vertices), c.answer) << c.current->GetName();
+    EXPECT_EQ(log, c.asked) << c.current->GetName();
+    EXPECT_EQ(vertices.vertices.size(), c.answer == -1 ? 3u : 0u);
+    EXPECT_EQ(bounds.right, c.answer == -1 ? 3.0 : 0.0);
+  }
 }
 
 TEST(ItemQuery, ThreeEmptyListsThatClearEmpties) {

@@ -11,6 +11,8 @@
 #include "board/model/attribute_list.h"
 #include "board/model/autorouter_rule.h"
 #include "board/model/document_link.h"
+#include "board/model/hole.h"
+#include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
 #include "board/model/pad_shape.h"
@@ -130,6 +132,22 @@ TEST_F(NetRulesExport, TheSnapshotHoldsTheCurrentItemsAndThePadstacksTheyUse) {
   EXPECT_EQ(rules.CollectExportItems(), 10165);
   EXPECT_TRUE(rules.ViaPadstacks().empty());
   EXPECT_TRUE(rules.PinPadstacks().empty());
+}
+
+TEST_F(NetRulesExport, ABoardHoleIsHandedOverAmongTheShapes) {
+  PCBLayerTable* layers = design.GetLayerTable();
+  auto* hole = new PCBHole(1.0, 2.0, 0.0, 0.125, 0.01, layers->GetTop(), layers->GetBottom());
+  design.AddToHistory(hole);
+  PCBNet* gnd = AddNet("GND");
+  PCBNetRules& rules = design.GetNetRules();
+  ASSERT_EQ(rules.CollectExportItems(), 0);
+  // The hole is neither a net nor a component: only the shapes hold it,
+  // in board order.
+  EXPECT_EQ(rules.ExportNets().GetCount(), 1);
+  EXPECT_EQ(rules.ExportComponents().GetCount(), 0);
+  ASSERT_EQ(rules.ExportShapes().GetCount(), 2);
+  EXPECT_EQ(rules.ExportShapes().GetHead()->data, static_cast<PCBItem*>(hole));
+  EXPECT_EQ(rules.ExportShapes().GetHead()->next->data, static_cast<PCBItem*>(gnd));
 }
 
 // A document whose padstack library holds what the test puts in it.
