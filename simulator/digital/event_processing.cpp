@@ -51,7 +51,8 @@ const char* NodeName(const DigNode* node) {
   return name != nullptr ? name : "";
 }
 
-int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
+// Inlined into the list walk: it runs once for every event of a run.
+[[gnu::always_inline]] inline int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
   DigRunStatus& run = *gDigRun;
   switch (e->code) {
     case EV_OUTPUT:
