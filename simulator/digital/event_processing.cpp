@@ -117,6 +117,33 @@ const char* NodeName(const DigNode* node) {
   }
 }
 
+// The run stops when one output changed more often than allowed within a
+// tick: the oscillation is reported and the pin's count starts again.
+[[gnu::noinline, gnu::cold]] int ReportZeroDelayOscillation(DigOutPin* pin) {
+  DigRunStatus& run = *gDigRun;
+  DigDevice* device = static_cast<DigDevice*>(pin->owner);
+  const char* deviceName = device != nullptr ? DigDevName(device) : "";
+  const char* nodeName = NodeName(pin->node);
+  {
+    char title[256];
+    const int id = SimMsgCreate(kMsgKindOscillation, title, run.now, deviceName);
+    if (id != 0) {
+      char line[300];
+      std::snprintf(line, sizeof line, "  NODE: %s, exceeded %d Transitions.\n", nodeName, kDigMaxTransitions);
+      SimMsgAdd(id, kMsgCodeText, 0.0, line);
+      SimMsgAdd(id, kMsgCodeNode, 0.0, nodeName);
+    }
+    if (id != 0) Post_Message(id);
+  }
+  SendMessageHelpID(__FILE__, __LINE__, kHelpOscillation);
+  MsgItemNodeName(__FILE__, __LINE__, nodeName, pin->node != nullptr ? pin->node->number : 0, 'D');
+  SimError(0, "Zero Delay Oscillation on net %s at time %s caused by device %s", nodeName,
+           NumToText(DigTicksToSeconds(run.now), 0, 9), deviceName);
+  run.stop = 1;
+  pin->transitions = 1;
+  return 1;
+}
+
 // Works through a list from its head; the list may grow at its tail (main
 // list) while it is processed. Returns the first non-zero handler result.
 int ProcessList(DigTimeSlot* slot, DigEvent* DigTimeSlot::*head) {
@@ -206,29 +233,7 @@ int DigApplyOutputChange(DigEvent* event) {
     pin->transitions = 1;
   }
 
-  if (pin->transitions > kDigMaxTransitions) {
-    DigDevice* device = static_cast<DigDevice*>(pin->owner);
-    const char* deviceName = device != nullptr ? DigDevName(device) : "";
-    const char* nodeName = NodeName(pin->node);
-    {
-      char title[256];
-      const int id = SimMsgCreate(kMsgKindOscillation, title, run.now, deviceName);
-      if (id != 0) {
-        char line[300];
-        std::snprintf(line, sizeof line, "  NODE: %s, exceeded %d Transitions.\n", nodeName, kDigMaxTransitions);
-        SimMsgAdd(id, kMsgCodeText, 0.0, line);
-        SimMsgAdd(id, kMsgCodeNode, 0.0, nodeName);
-      }
-      if (id != 0) Post_Message(id);
-    }
-    SendMessageHelpID(__FILE__, __LINE__, kHelpOscillation);
-    MsgItemNodeName(__FILE__, __LINE__, nodeName, pin->node != nullptr ? pin->node->number : 0, 'D');
-    SimError(0, "Zero Delay Oscillation on net %s at time %s caused by device %s", nodeName,
-             NumToText(DigTicksToSeconds(run.now), 0, 9), deviceName);
-    run.stop = 1;
-    pin->transitions = 1;
-    return 1;
-  }
+  if (pin->transitions > kDigMaxTransitions) return ReportZeroDelayOscillation(pin);
 
   if (event->backRef != nullptr && *event->backRef == event) *event->backRef = nullptr;
   pin->drive = value;
