@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -117,12 +117,11 @@ int DCDcmp(int reorder, int report) {
   // column lengths as well as in N.
   // A factorisation in the kept order needs neither; it makes neither.
   std::vector<MatElement*> diag;
-  std::optional<PivotQueue> queueStore;
+  std::unique_ptr<PivotQueue> queue;  // used only while reordering
   if (reorder == 1) {
     diag.assign(static_cast<std::size_t>(n) + 1, nullptr);
-    queueStore.emplace(n, diag);
+    queue = std::make_unique<PivotQueue>(n, diag);
   }
-  PivotQueue* queue = queueStore ? &*queueStore : nullptr;  // used only while reordering
   auto product = [&](int w) {
     return static_cast<long long>(colCount[w] - 1) * static_cast<long long>(rowCount[w] - 1);
   };
