@@ -60,6 +60,7 @@ int DiodeStates(DeviceRec* device, IntegratedStates* out) {
 
 struct StateRows {
   IntegratedStatesFn row[26] = {};
+  unsigned handOuts = 0;  // slots handed out, each for a row to be written at once
   StateRows() {
     row['C' - 'A'] = CapacitorStates;
     row['D' - 'A'] = DiodeStates;
@@ -67,6 +68,25 @@ struct StateRows {
   }
 };
 StateRows gStateRows;
+
+// The letters whose rows are set, in letter order, found again after every
+// hand-out of a slot: the estimate visits these instead of all 26 letters.
+struct RowLetters {
+  int letter[26] = {};
+  int count = 0;
+  unsigned handOuts = ~0u;
+};
+RowLetters gRowLetters;
+
+const RowLetters& LettersWithRows() {
+  if (gRowLetters.handOuts != gStateRows.handOuts) {
+    gRowLetters.count = 0;
+    for (int k = 0; k < 26; ++k)
+      if (gStateRows.row[k] != nullptr) gRowLetters.letter[gRowLetters.count++] = 'A' + k;
+    gRowLetters.handOuts = gStateRows.handOuts;
+  }
+  return gRowLetters;
+}
 
 // The values of the slot `back` points before the present one.
 const double* SlotValues(const IntegratedStates& s, int back) {
@@ -96,6 +116,7 @@ void PrefetchStates(const IntegratedStates& s) {
 IntegratedStatesFn* IntegratedStatesRow(int letter) {
   if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
   if (letter < 'A' || letter > 'Z') return nullptr;
+  ++gStateRows.handOuts;
   return &gStateRows.row[letter - 'A'];
 }
 
@@ -202,8 +223,10 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   // the same tolerance: it is worked out once, by the same rule.
   double zeroLimit[2] = {0.0, 0.0};
   bool zeroKnown[2] = {false, false};
-  for (int letter = 'A'; letter <= 'Z'; ++letter) {
-    const IntegratedStatesFn row = *IntegratedStatesRow(letter);
+  const RowLetters& letters = LettersWithRows();
+  for (int i = 0; i < letters.count; ++i) {
+    const int letter = letters.letter[i];
+    const IntegratedStatesFn row = gStateRows.row[letter - 'A'];
     if (row == nullptr) continue;
     int seen = 0;
     // The states of the next device are asked for from memory while this

@@ -46,5 +46,7 @@ struct IntegratedStates {
 // M, Q and Z fill theirs when their kinds register; N and O have none. A
 // null row contributes nothing.
 using IntegratedStatesFn = int (*)(DeviceRec* device, IntegratedStates* out);
-// The row of 'A'..'Z' (either case); null for any other letter.
+// The row of 'A'..'Z' (either case); null for any other letter. A row is
+// written through its slot right after the slot is handed out: the step
+// estimate looks again for the letters with rows only after a hand-out.
 IntegratedStatesFn* IntegratedStatesRow(int letter);

@@ -136,23 +136,55 @@ void CouplingAcLoad(DeviceRec* device, double omega) {
   }
 }
 
-void LoadInductorBranches(int analysisType, int iterMode) {
-  // Called at every load: the two lists are read through their head slots,
-  // which stay where they are for the program's life.
-  static void** const couplings = DeviceListSlot('K');
-  static void** const inductors = DeviceListSlot('L');
-  auto first = [](void** slot) { return slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr; };
+namespace {
+
+DeviceRec* FirstOf(void** slot) { return slot != nullptr ? static_cast<DeviceRec*>(*slot) : nullptr; }
+
+// The stamps of a circuit with inductors or couplings, kept out of line so
+// that a load without either costs only the look at the two lists.
+[[gnu::noinline]] void StampInductorBranches(int analysisType, int iterMode, void** couplings, void** inductors) {
   if (analysisType == SOLVE_TRAN_POINT && iterMode != LOAD_PREDICT)
-    for (DeviceRec* d = first(couplings); d != nullptr; d = d->link) {
+    for (DeviceRec* d = FirstOf(couplings); d != nullptr; d = d->link) {
       CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
       if (w != nullptr && !w->hasCore) AddMutualFluxes(w, iterMode);
     }
-  for (DeviceRec* d = first(inductors); d != nullptr; d = d->link)
+  for (DeviceRec* d = FirstOf(inductors); d != nullptr; d = d->link)
     InductorLoadBranch(reinterpret_cast<InductorWork*>(d), analysisType, iterMode);
   const double ag0 = analysisType == SOLVE_TRAN_POINT ? IntCoef[0] : 0.0;
-  for (DeviceRec* d = first(couplings); d != nullptr; d = d->link)
+  for (DeviceRec* d = FirstOf(couplings); d != nullptr; d = d->link)
     if (CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d)))
       StampMutual(w, analysisType, iterMode, ag0);
+}
+
+}  // namespace
+
+namespace {
+
+// The head slots of the two lists, which stay where they are for the
+// program's life; found at the first load.
+struct BranchListSlots {
+  bool found = false;
+  void** couplings = nullptr;
+  void** inductors = nullptr;
+};
+BranchListSlots gBranchLists;
+
+[[gnu::noinline]] void FindBranchListSlots() {
+  gBranchLists.couplings = DeviceListSlot('K');
+  gBranchLists.inductors = DeviceListSlot('L');
+  gBranchLists.found = true;
+}
+
+}  // namespace
+
+void LoadInductorBranches(int analysisType, int iterMode) {
+  // Called at every load: the two lists are read through their head slots.
+  if (!gBranchLists.found) FindBranchListSlots();
+  void** const couplings = gBranchLists.couplings;
+  void** const inductors = gBranchLists.inductors;
+  // Most circuits have neither: then there is nothing to stamp.
+  if (FirstOf(couplings) == nullptr && FirstOf(inductors) == nullptr) return;
+  StampInductorBranches(analysisType, iterMode, couplings, inductors);
 }
 
 // --- expression-valued cells ----------------------------------------------------------

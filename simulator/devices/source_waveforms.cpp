@@ -249,6 +249,7 @@ double Scale(const ParamValue& p) { return p.value == NOT_GIVEN ? 1.0 : p.value;
 double SourceAtTime(SourceRec* s, int letter, double* bp) {
     const double dc = s->dc.value == NOT_GIVEN ? 0.0 : s->dc.value;
     const std::int32_t kind = s->tranKind;
+    if (kind < 1) return dc;  // no waveform: the value is the DC value, with no breakpoint
     double value = dc;
     WaveformEnv env;
     env.finalTime = gTran->finalTime;

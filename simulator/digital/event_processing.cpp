@@ -51,7 +51,8 @@ const char* NodeName(const DigNode* node) {
   return name != nullptr ? name : "";
 }
 
-int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
+// Inlined into the list walk: it runs once for every event of a run.
+[[gnu::always_inline]] inline int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
   DigRunStatus& run = *gDigRun;
   switch (e->code) {
     case EV_OUTPUT:
@@ -114,6 +115,33 @@ int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
       SimError(SE_INTERNAL, "Bad event code: %d, at time %.0f", static_cast<int>(e->code), run.now);
       return 1;
   }
+}
+
+// The run stops when one output changed more often than allowed within a
+// tick: the oscillation is reported and the pin's count starts again.
+[[gnu::noinline, gnu::cold]] int ReportZeroDelayOscillation(DigOutPin* pin) {
+  DigRunStatus& run = *gDigRun;
+  DigDevice* device = static_cast<DigDevice*>(pin->owner);
+  const char* deviceName = device != nullptr ? DigDevName(device) : "";
+  const char* nodeName = NodeName(pin->node);
+  {
+    char title[256];
+    const int id = SimMsgCreate(kMsgKindOscillation, title, run.now, deviceName);
+    if (id != 0) {
+      char line[300];
+      std::snprintf(line, sizeof line, "  NODE: %s, exceeded %d Transitions.\n", nodeName, kDigMaxTransitions);
+      SimMsgAdd(id, kMsgCodeText, 0.0, line);
+      SimMsgAdd(id, kMsgCodeNode, 0.0, nodeName);
+    }
+    if (id != 0) Post_Message(id);
+  }
+  SendMessageHelpID(__FILE__, __LINE__, kHelpOscillation);
+  MsgItemNodeName(__FILE__, __LINE__, nodeName, pin->node != nullptr ? pin->node->number : 0, 'D');
+  SimError(0, "Zero Delay Oscillation on net %s at time %s caused by device %s", nodeName,
+           NumToText(DigTicksToSeconds(run.now), 0, 9), deviceName);
+  run.stop = 1;
+  pin->transitions = 1;
+  return 1;
 }
 
 // Works through a list from its head; the list may grow at its tail (main
@@ -205,29 +233,7 @@ int DigApplyOutputChange(DigEvent* event) {
     pin->transitions = 1;
   }
 
-  if (pin->transitions > kDigMaxTransitions) {
-    DigDevice* device = static_cast<DigDevice*>(pin->owner);
-    const char* deviceName = device != nullptr ? DigDevName(device) : "";
-    const char* nodeName = NodeName(pin->node);
-    {
-      char title[256];
-      const int id = SimMsgCreate(kMsgKindOscillation, title, run.now, deviceName);
-      if (id != 0) {
-        char line[300];
-        std::snprintf(line, sizeof line, "  NODE: %s, exceeded %d Transitions.\n", nodeName, kDigMaxTransitions);
-        SimMsgAdd(id, kMsgCodeText, 0.0, line);
-        SimMsgAdd(id, kMsgCodeNode, 0.0, nodeName);
-      }
-      if (id != 0) Post_Message(id);
-    }
-    SendMessageHelpID(__FILE__, __LINE__, kHelpOscillation);
-    MsgItemNodeName(__FILE__, __LINE__, nodeName, pin->node != nullptr ? pin->node->number : 0, 'D');
-    SimError(0, "Zero Delay Oscillation on net %s at time %s caused by device %s", nodeName,
-             NumToText(DigTicksToSeconds(run.now), 0, 9), deviceName);
-    run.stop = 1;
-    pin->transitions = 1;
-    return 1;
-  }
+  if (pin->transitions > kDigMaxTransitions) return ReportZeroDelayOscillation(pin);
 
   if (event->backRef != nullptr && *event->backRef == event) *event->backRef = nullptr;
   pin->drive = value;

@@ -373,6 +373,7 @@ int DigResolveDrivers(DigNode* node, int* reportId) {
 namespace {
 
 int ResolveNets(DigNode* node);
+int StoreNodeState(DigNode* node, int level, int high, int low, CauseSet* data, std::uint32_t upper, int post);
 
 }  // namespace
 
@@ -381,9 +382,9 @@ int DigResolveNet(DigNode* node) {
   if (node->charge && gDigRun->now > 0) return DigChargeUpdate(node);
   if ((node->flags & kDigNodeSingleDriver) && node->driver && IsOutput(node->driver)) {
     const auto* out = static_cast<const DigOutPin*>(node->driver);
-    return DigSetNodeState(node, static_cast<int>(DigLevel(out->drive)), DigHighStrength(out->drive),
-                           DigLowStrength(out->drive), static_cast<CauseSet*>(out->driveMessage),
-                           out->drive & 0xFFFF0000u, (out->drive & kDigMsgPending) ? 1 : 0);
+    return StoreNodeState(node, static_cast<int>(DigLevel(out->drive)), DigHighStrength(out->drive),
+                          DigLowStrength(out->drive), static_cast<CauseSet*>(out->driveMessage),
+                          out->drive & 0xFFFF0000u, (out->drive & kDigMsgPending) ? 1 : 0);
   }
   return ResolveNets(node);
 }
@@ -430,7 +431,67 @@ namespace {
 
 }  // namespace
 
-int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data, std::uint32_t upper, int post) {
+namespace {
+
+// The report of a stimulus node asked for a transition its level cannot
+// make (rising from 1, falling from 0). Returns its id, 0 when none.
+[[gnu::noinline, gnu::cold]] int ReportInvalidTransition(DigNode* node, std::uint32_t start, std::uint32_t lv,
+                                                         double now) {
+  char title[kSimMsgTitleSize];
+  const char* name = PostChgNodeName(node);
+  const int id = SimMsgCreate(kSimMsgInvalidTransition, title, now, name);
+  if (id != 0) {
+    SimMsgAdd(id, kSimMsgFieldText, 0,
+              Format("  on node \"%s\".\n  %c -> %c transition not allowed; changed to X", name,
+                     kDigStateChars[std::min<std::uint32_t>(start, 4)], kDigStateChars[std::min<std::uint32_t>(lv, 4)])
+                  .c_str());
+    SimMsgAdd(id, kSimMsgFieldNode, 0, name);
+    Post_Message(id);
+  }
+  return id;
+}
+
+// The bias point sets a charge net's stored bounds to the level it settles on.
+[[gnu::noinline]] void SetChargeAtBias(DigChargeRecord* c, DigState word) {
+  c->lower = DigLevel(word) == kDigLevel1 ? 1.0f : 0.0f;
+  c->upper = DigLevel(word) == kDigLevel0 ? 0.0f : 1.0f;
+  c->slopeLower = c->slopeUpper = 0;
+  c->level = static_cast<std::uint8_t>(DigLevel(word));
+}
+
+// A late evaluation of `dev` at the current tick. 0, or 1 when no event
+// could be had.
+[[gnu::noinline]] int ScheduleLateEvaluation(DigDevice* dev, double now) {
+  DigEvent t{};
+  t.code = EV_EVALUATE_LATE;
+  t.subject = dev;
+  t.scheduled = now;
+  t.posted = now;
+  if (!DigSchedule(0, &t)) return 1;
+  dev->flags |= kDigDevLatePending;
+  return 0;
+}
+
+// The message a port or D/A node passes on with a word that carries one.
+[[gnu::noinline, gnu::cold]] void ReportPortMessage(DigNode* node, DigState word, double now) {
+  const char* label = (node->flags & kDigNodeOutPort)     ? "OUTPUT Port"
+                      : (node->flags & kDigNodeBidirPort) ? "BIDIR. Port"
+                                                          : "D/A Node";
+  char title[kSimMsgTitleSize];
+  const char* name = PostChgNodeName(node);
+  const int id = SimMsgCreate(kSimMsgPersistent, title, now, name);
+  if (id != 0) {
+    SimMsgAdd(id, kSimMsgFieldText, 0, Format("  On %s \"%s\"\n", label, name).c_str());
+    SimMsgAdd(id, kSimMsgFieldRefId, DigMsgId(word), nullptr);
+    SimMsgAdd(id, kSimMsgFieldNode, 0, name);
+    Post_Message(id);
+  }
+}
+
+// The body of DigSetNodeState, inlined into the single driver's short way
+// of DigResolveNet, where most changes of a run pass.
+[[gnu::always_inline]] inline int StoreNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
+                                                 std::uint32_t upper, int post) {
   const double now = gDigRun->now;
   const DigState old = node->state;
   const bool changedThisTick = node->lastChange == now;
@@ -441,19 +502,7 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
     const bool badR = lv == kDigLevelR && start != kDigLevel0 && start != kDigLevelR;
     const bool badF = lv == kDigLevelF && start != kDigLevel1 && start != kDigLevelF;
     if (badR || badF) {
-      if (node->flags & kDigNodeStimulus) {
-        char title[kSimMsgTitleSize];
-        const char* name = PostChgNodeName(node);
-        invalidId = SimMsgCreate(kSimMsgInvalidTransition, title, now, name);
-        if (invalidId != 0) {
-          SimMsgAdd(invalidId, kSimMsgFieldText, 0,
-                    Format("  on node \"%s\".\n  %c -> %c transition not allowed; changed to X", name,
-                           kDigStateChars[std::min<std::uint32_t>(start, 4)], kDigStateChars[std::min<std::uint32_t>(lv, 4)])
-                        .c_str());
-          SimMsgAdd(invalidId, kSimMsgFieldNode, 0, name);
-          Post_Message(invalidId);
-        }
-      }
+      if (node->flags & kDigNodeStimulus) invalidId = ReportInvalidTransition(node, start, lv, now);
       lv = kDigLevelX;
       data = nullptr;
     }
@@ -477,10 +526,7 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
     if (gDigRun->phase != kDigPhaseBias) {
       node->lastChange = now;
     } else if (DigChargeRecord* c = node->charge) {
-      c->lower = DigLevel(word) == kDigLevel1 ? 1.0f : 0.0f;
-      c->upper = DigLevel(word) == kDigLevel0 ? 0.0f : 1.0f;
-      c->slopeLower = c->slopeUpper = 0;
-      c->level = static_cast<std::uint8_t>(DigLevel(word));
+      SetChargeAtBias(c, word);
     }
   }
   bool dataChanged = false;
@@ -511,34 +557,22 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
       if (!dev) continue;
       if (in->flags & kDigInLateEval) {
         if (dev->flags & kDigDevLatePending) continue;
-        DigEvent t{};
-        t.code = EV_EVALUATE_LATE;
-        t.subject = dev;
-        t.scheduled = now;
-        t.posted = now;
-        if (!DigSchedule(0, &t)) return 1;
-        dev->flags |= kDigDevLatePending;
+        if (ScheduleLateEvaluation(dev, now) != 0) return 1;
       } else {
         DigQueueEvaluation(dev);
       }
     }
   }
 
-  if (DigMsgId(word) != 0 && (node->flags & (kDigNodeOutPort | kDigNodeBidirPort | kDigNodeDtoA))) {
-    const char* label = (node->flags & kDigNodeOutPort)     ? "OUTPUT Port"
-                        : (node->flags & kDigNodeBidirPort) ? "BIDIR. Port"
-                                                            : "D/A Node";
-    char title[kSimMsgTitleSize];
-    const char* name = PostChgNodeName(node);
-    const int id = SimMsgCreate(kSimMsgPersistent, title, now, name);
-    if (id != 0) {
-      SimMsgAdd(id, kSimMsgFieldText, 0, Format("  On %s \"%s\"\n", label, name).c_str());
-      SimMsgAdd(id, kSimMsgFieldRefId, DigMsgId(word), nullptr);
-      SimMsgAdd(id, kSimMsgFieldNode, 0, name);
-      Post_Message(id);
-    }
-  }
+  if (DigMsgId(word) != 0 && (node->flags & (kDigNodeOutPort | kDigNodeBidirPort | kDigNodeDtoA)))
+    ReportPortMessage(node, word, now);
   return 0;
+}
+
+}  // namespace
+
+int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data, std::uint32_t upper, int post) {
+  return StoreNodeState(node, level, high, low, data, upper, post);
 }
 
 int DigTransferGateEval(DigDevice* device) {

@@ -195,7 +195,8 @@ bool AmbiguousWord(const DigOutPin* pin, std::uint16_t q, DigState* out) {
 
 // A reported pulse: p1 becomes the ambiguous level with the report's id;
 // the new value follows at `tNew` unless p2 already carries it by then.
-int ReportPulse(DigOutPin* pin, DigEvent* p1, std::uint16_t q, DigState value, CauseSet*& data,
+// Kept out of line: it is rare, and inlined it would weigh on every change.
+[[gnu::noinline]] int ReportPulse(DigOutPin* pin, DigEvent* p1, std::uint16_t q, DigState value, CauseSet*& data,
                 double width, double threshold, double delay, double tNew) {
   const int id = PostChgPulseReport(pin, width, threshold, delay);
   DigState amb;
@@ -332,7 +333,9 @@ DigState EarlyValue(DigOutPin* pin, DigState early, DigState value, int hazard, 
   return early;
 }
 
-int WorstCasePath(DigOutPin* pin, DigState value, CauseSet* data, int inertial, double dMin, double dMax) {
+// Out of line, like the pulse report: only worst-case timing takes it.
+[[gnu::noinline]] int WorstCasePath(DigOutPin* pin, DigState value, CauseSet* data, int inertial, double dMin,
+                                    double dMax) {
   const double now = Now();
   const double tEarly = now + dMin, tLate = now + dMax;
   DigEvent* p1 = pin->pending1;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,9 +32,13 @@ MatElement* DiagonalAt(int w) {
 }
 
 // The element at external (rowOfPos[i], colOfPos[i]), null for the dummy.
-MatElement* PivotAt(int i) {
-  MatElement* p = MatFindElement(gMat.rowOfPos[i], gMat.colOfPos[i]);
-  return p == &gMat.headers[0] ? nullptr : p;
+// The position arrays are each other's inverses, so that element sits at
+// position (i, i): the pivot is the diagonal of column list i.
+[[gnu::always_inline]] inline MatElement* PivotAt(int i) {
+  if (gMat.rowOfPos[i] <= 1 || gMat.colOfPos[i] <= 1) return nullptr;
+  for (MatElement* e = gMat.headers[i].nextInCol; e != nullptr; e = e->nextInCol)
+    if (e->row == i) return e;
+  return nullptr;
 }
 
 // Target of the pair (l in column i at row r, u in row i at column c).
@@ -110,9 +115,13 @@ int DCDcmp(int reorder, int report) {
   // pivot search looks at all remaining diagonals at every step, and
   // finding each one in its column would make the search quadratic in the
   // column lengths as well as in N.
+  // A factorisation in the kept order needs neither; it makes neither.
   std::vector<MatElement*> diag;
-  if (reorder == 1) diag.assign(static_cast<std::size_t>(n) + 1, nullptr);
-  PivotQueue queue(reorder == 1 ? n : 0, diag);
+  std::unique_ptr<PivotQueue> queue;  // used only while reordering
+  if (reorder == 1) {
+    diag.assign(static_cast<std::size_t>(n) + 1, nullptr);
+    queue = std::make_unique<PivotQueue>(n, diag);
+  }
   auto product = [&](int w) {
     return static_cast<long long>(colCount[w] - 1) * static_cast<long long>(rowCount[w] - 1);
   };
@@ -125,7 +134,7 @@ int DCDcmp(int reorder, int report) {
       rowCount[k] = rc;
       colCount[k] = cc;
     }
-    for (int k = 2; k <= n; ++k) queue.Add(k, product(k));
+    for (int k = 2; k <= n; ++k) queue->Add(k, product(k));
   }
 
   for (int i = 2; i <= n - 1; ++i) {
@@ -139,7 +148,7 @@ int DCDcmp(int reorder, int report) {
       }
       const double threshold = std::max(pivtol, pivrel * colmax);
       long long best = 2000000000LL;
-      int pr = queue.Best(threshold, best);
+      int pr = queue->Best(threshold, best);
       int pc = pr;
       if (pr == 0) {
         bool done = false;
@@ -180,17 +189,17 @@ int DCDcmp(int reorder, int report) {
         ++gMat.colSwaps;
         std::swap(colCount[pc], colCount[i]);
       }
-      queue.Remove(i);
-      queue.Remove(pr);
-      queue.Remove(pc);
+      queue->Remove(i);
+      queue->Remove(pr);
+      queue->Remove(pc);
       if (pr > i || pc > i) {
         SwapRowsCols(pr, i, pc, i);
         // Only the rows and columns at positions i, pr and pc moved.
         diag[i] = DiagonalAt(i);
         diag[pr] = DiagonalAt(pr);
         diag[pc] = DiagonalAt(pc);
-        if (pr > i) queue.Add(pr, product(pr));
-        if (pc > i && pc != pr) queue.Add(pc, product(pc));
+        if (pr > i) queue->Add(pr, product(pr));
+        if (pc > i && pc != pr) queue->Add(pc, product(pc));
       }
     }
 
@@ -201,8 +210,8 @@ int DCDcmp(int reorder, int report) {
     // The counts of every row below the pivot and every column right of it
     // change (fill-ins included): those positions leave the queue meanwhile.
     if (reorder == 1) {
-      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue.Remove(l->row);
-      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue.Remove(u->col);
+      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue->Remove(l->row);
+      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue->Remove(u->col);
     }
     for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) {
       const int r = l->row;
@@ -224,8 +233,8 @@ int DCDcmp(int reorder, int report) {
     }
     if (reorder == 1) {
       for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) --colCount[u->col];
-      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue.Add(l->row, product(l->row));
-      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue.Add(u->col, product(u->col));
+      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue->Add(l->row, product(l->row));
+      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue->Add(u->col, product(u->col));
     }
   }
 

@@ -554,5 +554,42 @@ TEST_F(Dcdcmp, RandomSparseSystemsAgreeWithNumpy) {
   EXPECT_GT(fillIns, 0);
 }
 
+// A factorisation in the kept order finds each pivot where the reordering
+// one left it: with the same values it repeats the same arithmetic, so the
+// solution comes out bit for bit the same, exchanges and fill-ins included.
+TEST_F(Dcdcmp, KeptOrderRepeatsTheReorderingsSolutionExactly) {
+  std::mt19937 rng(20261231);
+  std::uniform_real_distribution<double> val(-10.0, 10.0);
+  std::uniform_real_distribution<double> u01(0.0, 1.0);
+  int exchanged = 0;
+  for (int t = 0; t < 12; ++t) {
+    const int dim = 3 + t % 6;
+    DenseSystem s;
+    s.n = dim + 1;
+    s.a.assign(static_cast<size_t>(dim * dim), 0.0);
+    std::vector<int> perm(static_cast<size_t>(dim));
+    for (int i = 0; i < dim; ++i) perm[static_cast<size_t>(i)] = i;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    for (int r = 0; r < dim; ++r) {
+      s.a[static_cast<size_t>(r * dim + perm[static_cast<size_t>(r)])] = val(rng);
+      for (int c = 0; c < dim; ++c)
+        if (u01(rng) < 0.3) s.a[static_cast<size_t>(r * dim + c)] = val(rng);
+    }
+    for (int k = 0; k < dim; ++k) s.b.push_back(val(rng));
+    Build(s);
+    Load();
+    if (DCDcmp(1, 0) != DCD_NEW_ORDER) continue;  // singular by chance
+    ASSERT_EQ(SolveReal(), 1);
+    std::vector<double> first;
+    for (int k = 2; k <= s.n; ++k) first.push_back(Unknown(k));
+    exchanged += gMat.rowSwaps + gMat.colSwaps > 0 ? 1 : 0;
+    Load();
+    ASSERT_EQ(DCDcmp(0, 1), DCD_OLD_ORDER) << "order " << dim;
+    ASSERT_EQ(SolveReal(), 1);
+    for (int k = 2; k <= s.n; ++k) EXPECT_EQ(Unknown(k), first[static_cast<size_t>(k - 2)]) << "order " << dim;
+  }
+  EXPECT_GE(exchanged, 6);
+}
+
 }  // namespace lu_test
 }  // namespace

@@ -733,6 +733,46 @@ TEST_F(StepEstimateOverCapacitors, AgreesWithTheRuleAppliedStateByState) {
   }
 }
 
+// The estimate visits only the letters with rows; a row set or cleared
+// through a slot handed out after an estimate counts at the next one. The
+// resistors, which have no row, are given the capacitor's states.
+IntegratedStatesFn gCapacitorRow = nullptr;
+DeviceRec* gCapacitor = nullptr;
+int CapacitorStatesForAnyDevice(DeviceRec*, IntegratedStates* out) { return gCapacitorRow(gCapacitor, out); }
+
+TEST_F(StepEstimateOverCapacitors, ARowWrittenThroughItsSlotCountsAtTheNextEstimate) {
+  ReadChecked("V1 1 0 1\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 1u 10u");
+  TranCtxReset();
+  gTran->DELTA = 1e-6;
+  for (double& h : gTran->DELTAOLD) h = 1e-6;
+  CurStateSlot = 1;
+  const double q[4] = {4e-9, 2e-9, 1e-9, 0}, d[4] = {1e-3, 1e-3, 1e-3, 1e-3};
+  SetHistory(Device("C1"), q, d);
+  int rang = 0;
+  const double limited = RoundStep(StateStepLimit(1, q, d, gOptions.abstol, &rang));
+  ASSERT_LT(limited, RoundStep(1.0));
+  gCapacitorRow = *IntegratedStatesRow('C');
+  gCapacitor = reinterpret_cast<DeviceRec*>(Device("C1"));
+  ASSERT_NE(gCapacitorRow, nullptr);
+  *IntegratedStatesRow('C') = nullptr;
+  struct Case {
+    IntegratedStatesFn resistorRow;
+    double step;
+    const char* limiting;
+  };
+  const Case cases[] = {{nullptr, RoundStep(1.0), nullptr},
+                        {CapacitorStatesForAnyDevice, limited, "R1"},
+                        {nullptr, RoundStep(1.0), nullptr}};
+  for (const Case& c : cases) {
+    *IntegratedStatesRow('R') = c.resistorRow;
+    DeviceRec* limiting = nullptr;
+    EXPECT_EQ(EstimateStep(1, 1.0, nullptr, &limiting), c.step);
+    EXPECT_STREQ(limiting != nullptr ? limiting->name : nullptr, c.limiting);
+  }
+  *IntegratedStatesRow('R') = nullptr;
+  *IntegratedStatesRow('C') = gCapacitorRow;
+}
+
 // --- transmission-line ceilings ------------------------------------------------------
 
 TEST(LineCeilings, TableKeepsTheSmallestCeilingsOnePerRecord) {
