@@ -1,5 +1,7 @@
 #include "board/model/pad_item.h"
 
+#include <strings.h>
+
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
@@ -7,6 +9,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/ptrlist.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -29,6 +32,22 @@ PCBLayerTable* TableOf(PCBItemContext* ctx) {
 }
 
 }  // namespace
+
+std::uint32_t PCBTestPointBits(const char* side) {
+  if (side == nullptr) return 0;
+  const struct {
+    UINT text;
+    std::uint32_t bits;
+  } kSides[] = {{BOARD_TEXT_TESTPOINT_TOP, PCB_PAD_TESTPOINT_TOP},
+                {BOARD_TEXT_TESTPOINT_BOTTOM, PCB_PAD_TESTPOINT_BOTTOM},
+                {BOARD_TEXT_TESTPOINT_BOTH, PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM}};
+  for (const auto& s : kSides) {
+    char text[64] = "";
+    LoadString(nullptr, s.text, text, sizeof text);
+    if (strcasecmp(side, text) == 0) return s.bits;
+  }
+  return 0;
+}
 
 const PCBEnumTable PCBTestPointSide::kTable = {1, 3, kTestPointNames, kTestPointTexts, BOARD_TEXT_INVALID};
 

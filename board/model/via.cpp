@@ -396,14 +396,8 @@ int PCBVia::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       break;
     }
     case PCBKey::VIA_TESTPOINT: {
-      const char* value = attr->GetValue();
       m_state &= ~static_cast<std::uint32_t>(PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM);
-      if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_BOTH).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
-      else if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_TOP).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_TOP;
-      else if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_BOTTOM).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_BOTTOM;
+      m_state |= PCBTestPointBits(attr->GetValue());
       break;
     }
     case PCBKey::VIA_PROTECTED:
