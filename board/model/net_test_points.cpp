@@ -138,6 +138,16 @@ int PCBNet::ApplyTestPoints(const std::vector<PCBTestPointRecord>* records) {
     }
     entries.push_back(e);
   }
+  // The new list is made before any via changes, so that running out of
+  // memory leaves the net as it was.
+  ViaIter* list = nullptr;
+  if (replaced) {
+    list = new (std::nothrow) ViaIter;
+    if (list == nullptr) {
+      for (Entry& made : entries) delete made.copy;
+      return -1;
+    }
+  }
   for (Entry& e : entries) {
     PCBVia* target = e.copy != nullptr ? e.copy : e.via;
     std::uint32_t* word = target->GetFlagWord();
@@ -152,8 +162,6 @@ int PCBNet::ApplyTestPoints(const std::vector<PCBTestPointRecord>* records) {
   // Borrowed members sit in front of owned ones and go in at the head, so
   // the borrowed run is added back to front; copies join the owned ones.
   std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) { return e.borrowed; });
-  auto* list = new (std::nothrow) ViaIter;
-  if (list == nullptr) return -1;
   std::size_t kept = 0;
   while (kept < entries.size() && entries[kept].borrowed) ++kept;
   for (std::size_t i = kept; i-- > 0;) list->AddBorrowed(entries[i].via);
