@@ -57,12 +57,6 @@ PCBPoint FrameVector(const PCBDisplayBox& box, double u, double v) {
   return {box.mirror * (u * box.cosine - v * box.sine), u * box.sine + v * box.cosine};
 }
 
-PCBLayerTable* LayerTableOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 // The first layer of the table (in its order) whose name, or whose kind
 // keyword, equals text ignoring case.
 PCBLayer* FindLayer(const PCBLayerTable* table, const char* text, bool byKind) {
@@ -569,7 +563,7 @@ char* PCBAttributeDisplay::ReadRecord(PCBItemContext* ctx, CManagedFile* file, c
     return NextLine(file, line, room);
   }
 
-  const PCBLayerTable* table = LayerTableOf(ctx);
+  const PCBLayerTable* table = LayersOf(ctx);
   PCBLayer* layer = FindLayer(table, name, false);
   double numbers[9] = {};
   int count = 0;

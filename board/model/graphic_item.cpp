@@ -480,8 +480,7 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
   }
   TakeNumbers(numbers, count);
 
-  PCBLayerTable* table = nullptr;
-  if (ctx != nullptr) table = ctx->layers != nullptr ? ctx->layers : (ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr);
+  PCBLayerTable* table = LayersOf(ctx);
   layer = table != nullptr ? table->FindByName(layerName.c_str(), 1) : nullptr;
   if (layer == nullptr) {
     code = NoLayerMessage();

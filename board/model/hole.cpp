@@ -43,12 +43,6 @@ constexpr double kPi = 3.14159265358979323846;
 // A diameter no larger than this drills nothing.
 constexpr double kHoleDiameterTolerance = 0.000001;
 
-PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 double Minimum(PCBDesign* design, int which) {
   return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
 }

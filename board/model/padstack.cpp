@@ -717,12 +717,6 @@ void PCBPadstackTable::CopyAllTo(PCBPadstackTable* other) const {
 
 namespace {
 
-PCBLayerTable* LayersOf(PCBItemContext* view) {
-  if (view == nullptr) return nullptr;
-  if (view->layers != nullptr) return view->layers;
-  return view->design != nullptr ? view->design->GetLayerTable() : nullptr;
-}
-
 // A copy of the template standing for one layer.
 std::unique_ptr<PCBPadShape> FromTemplate(const PCBPadShape& padTemplate) {
   return std::make_unique<PCBPadShape>(&padTemplate);

@@ -80,6 +80,10 @@ class PCBItemContext {
 // The design an operation works in (null: no context or no design).
 inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
 
+// The layer table an operation resolves layers in: the context's own,
+// else its design's; null without either.
+PCBLayerTable* LayersOf(const PCBItemContext* ctx);
+
 // Where an operation draws: the context's canvas, else the board canvas;
 // never null.
 inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {

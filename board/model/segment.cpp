@@ -784,8 +784,7 @@ char* PCBSegment::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line
   }
   const int protect = GetToken(word.data(), size, line, &position) > 0 && word[0] == 'P';
 
-  PCBLayerTable* table = nullptr;
-  if (ctx != nullptr) table = ctx->layers != nullptr ? ctx->layers : (ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr);
+  PCBLayerTable* table = LayersOf(ctx);
   PCBLayer* found = table != nullptr && words >= 7 ? table->FindByName(layerName.c_str(), 1) : nullptr;
   if (words < 7 || found == nullptr) {
     // A short line, or a layer the table does not have: the segment is

@@ -48,12 +48,6 @@ constexpr std::uint32_t kFilterVias = 0x4;
 // Both must be set, with the filter active, to take vias on hidden layers.
 constexpr std::uint32_t kFilterHiddenLayers = 0x8000;
 
-PCBLayerTable* TableOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 const char* NameOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
 std::string Text(UINT id) {
@@ -132,7 +126,7 @@ int PCBVia::WriteDsnVia(const char* netName, CManagedFile* file, PCBItemContext*
 
 int PCBVia::ConflictWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule) {
   if (ctx == nullptr || other == nullptr || list == nullptr || rule == nullptr) return 0;
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   if (table == nullptr) return 0;
   const PCBPoint centre{m_x, m_y};
   const int from = OrderOf(m_startLayer);
@@ -277,7 +271,7 @@ int PCBVia::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
     bool shown = (word & PCB_PICK_ACTIVE) && (word & kFilterHiddenLayers);
     if (!shown) {
       // The span against the orders of the first and last displayed layers.
-      PCBLayerTable* table = TableOf(ctx);
+      PCBLayerTable* table = LayersOf(ctx);
       PCBLayer* first = table != nullptr ? table->GetAt(table->FirstDisplayed()) : nullptr;
       PCBLayer* last = table != nullptr ? table->GetAt(table->LastDisplayed()) : nullptr;
       if (first != nullptr && last != nullptr) {
@@ -488,7 +482,7 @@ char* PCBVia::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
     code = BOARD_MSG_VIA_SYNTAX;
     BoardDiagReporter().ReportInContext(BOARD_MSG_VIA_SYNTAX, line);
   };
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   auto layerNamed = [&](PCBLayer** out) {
     *out = table != nullptr ? table->FindByName(word, 1) : nullptr;
     if (*out == nullptr) {
