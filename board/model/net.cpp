@@ -18,6 +18,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -115,16 +116,6 @@ std::string FormatLengthWith(PCBUnits* units, double inches) {
   char text[100] = "";
   (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
   return text;
-}
-
-// The copy of text within room bytes at the end of what out holds.
-void AppendWithin(char* out, int room, const std::string& text) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used + 1 >= static_cast<std::size_t>(room)) return;
-  const std::size_t take = std::min(text.size(), static_cast<std::size_t>(room) - 1 - used);
-  std::memcpy(out + used, text.data(), take);
-  out[used + take] = '\0';
 }
 
 }  // namespace net_parts
@@ -1062,7 +1053,7 @@ void PCBNet::AppendTypeName(char* out, int room, PCBItem* member) {
     text += '.';
     text += own.data();
   }
-  AppendWithin(out, room, text);
+  AppendText(out, room, text.c_str());
 }
 
 // --- extent and rule shapes ------------------------------------------------------

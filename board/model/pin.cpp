@@ -12,6 +12,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
@@ -620,12 +621,7 @@ void PCBNetTerminal::ResolvePadstack(PCBItemContext* ctx) {
   m_padstackDef = m_design != nullptr ? m_design->GetPadstackDefinitions().FindById(m_padstack) : nullptr;
 }
 
-void PCBNetTerminal::AppendTypeName(char* out, int room, PCBItem*) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used + 1 >= static_cast<std::size_t>(room)) return;
-  std::snprintf(out + used, static_cast<std::size_t>(room) - used, "%s", GetPinNumber());
-}
+void PCBNetTerminal::AppendTypeName(char* out, int room, PCBItem*) { AppendText(out, room, GetPinNumber()); }
 
 double PCBNetTerminal::OffsetBy(PCBItem* item) {
   const double* placement = item != nullptr ? item->GetPlacement() : nullptr;

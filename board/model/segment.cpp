@@ -19,6 +19,7 @@
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -55,16 +56,6 @@ int WholeCells(double distance, double cell) {
   if (cell <= 0.0 || distance <= 0.0) return 0;
   double cells = std::trunc(distance / cell);
   return cells > 32.0 ? 32 : static_cast<int>(cells);
-}
-
-void AppendText(char* out, int room, const char* text) {
-  if (out == nullptr || room <= 0) return;
-  std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used >= static_cast<std::size_t>(room)) return;
-  std::size_t free = static_cast<std::size_t>(room) - 1 - used;
-  std::size_t take = std::min(std::strlen(text), free);
-  std::memcpy(out + used, text, take);
-  out[used + take] = '\0';
 }
 
 std::string FormatWith(PCBUnits* units, double inches) {

@@ -18,6 +18,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
@@ -61,15 +62,6 @@ std::string FormatLengthText(const PCBItemContext* ctx, double inches) {
   PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
   units->FormatLength(inches, text, sizeof text);
   return text;
-}
-
-void AppendText(char* out, int room, const char* text) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used >= static_cast<std::size_t>(room)) return;
-  const std::size_t take = std::min(std::strlen(text), static_cast<std::size_t>(room) - 1 - used);
-  std::memcpy(out + used, text, take);
-  out[used + take] = '\0';
 }
 
 // An answered property: the value, the marks given and mark 6, the user
