@@ -10,6 +10,7 @@
 #include "board/geometry/kernel.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -51,9 +52,8 @@ constexpr UINT kShortNames[PCB_DRC_TYPE_COUNT] = {26818, 26819, 26820, 26821, 26
 
 // A width counts as below its minimum by more than this.
 constexpr double kRuleTolerance = 1e-6;
-// The room of one name or one formatted length.
+// The room of one name.
 constexpr int kNameRoom = 1024;
-constexpr int kLengthRoom = 100;
 
 std::string Text(UINT id) {
   char text[kNameRoom];
@@ -77,11 +77,6 @@ std::string Fill(UINT id, std::initializer_list<std::string> fields) {
   return out;
 }
 
-std::string Length(double inches) {
-  char text[kLengthRoom] = {};
-  GetBoardUnits()->FormatLength(inches, text, sizeof text);
-  return text;
-}
 
 // Copies text into out (size bytes), cut to fit.
 void Put(char* out, int size, const std::string& text) {
@@ -263,7 +258,7 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kAreaText, {ObjectName(first), ObjectName(second), layerName});
       break;
     case PCB_DRC_TRACE_WIDTH:
-      text = Fill(kTraceWidthText, {ObjectName(first), Length(ObjectWidth(first.object)), Length(TraceMinimum(design))});
+      text = Fill(kTraceWidthText, {ObjectName(first), LengthText(nullptr, ObjectWidth(first.object)), LengthText(nullptr, TraceMinimum(design))});
       break;
     case PCB_DRC_DRILL_DIAMETER:
     case PCB_DRC_ANNULAR_RING:
@@ -273,12 +268,12 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
                                        : type == PCB_DRC_ANNULAR_RING ? PCB_MIN_ANNULAR_RING
                                                                       : PCB_MIN_SPOKE_WIDTH);
       const std::string measured =
-          PadMeasure(type, first.object, layer, design, &value, &minimum) ? Length(value) : std::string();
+          PadMeasure(type, first.object, layer, design, &value, &minimum) ? LengthText(nullptr, value) : std::string();
       if (type == PCB_DRC_DRILL_DIAMETER)
-        text = Fill(kDrillText, {ObjectName(first), measured, Length(minimum)});
+        text = Fill(kDrillText, {ObjectName(first), measured, LengthText(nullptr, minimum)});
       else
         text = Fill(type == PCB_DRC_ANNULAR_RING ? kAnnularRingText : kSpokeText,
-                    {ObjectName(first), layerName, measured, Length(minimum)});
+                    {ObjectName(first), layerName, measured, LengthText(nullptr, minimum)});
       break;
     }
     case PCB_DRC_ZERO_DRILL:
@@ -312,8 +307,8 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
   if (type >= 1 && type <= PCB_DRC_TYPE_COUNT) Put(errorName, size, Text(kShortNames[type - 1]));
   else Put(errorName, size, "");
   if (NamesLayer(type)) Put(layerName, size, layer != nullptr ? layer->GetName() : "");
-  Put(xText, size, Length(x));
-  Put(yText, size, Length(y));
+  Put(xText, size, LengthText(nullptr, x));
+  Put(yText, size, LengthText(nullptr, y));
   std::string objects;
   if ((type >= 1 && type <= 4) || type == PCB_DRC_TEXTS_TOO_CLOSE) {
     objects = ObjectName(first) + ", " + ObjectName(second);

@@ -16,6 +16,7 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -32,11 +33,6 @@ using namespace graphic_parts;
 
 namespace graphic_parts {
 
-std::string FormatWith(PCBUnits* units, double inches) {
-  char text[101] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
-  return text;
-}
 
 double ParseWith(PCBUnits* units, const char* text) {
   return (units != nullptr ? units : GetBoardUnits())->ParseLength(text != nullptr ? text : "");
@@ -591,19 +587,19 @@ int PCBGraphicLine::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       FillProperty(attr, layer != nullptr ? layer->GetName() : "", 0, 1);
       return 1;
     case PCBKey::GRPH_LINE_WIDTH:
-      FillProperty(attr, FormatWith(units, width).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, width).c_str(), 1, 0);
       return 1;
     case PCBKey::LINE_X1:
-      FillProperty(attr, FormatWith(units, x1).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, x1).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_Y1:
-      FillProperty(attr, FormatWith(units, y1).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, y1).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_X2:
-      FillProperty(attr, FormatWith(units, x2).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, x2).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_Y2:
-      FillProperty(attr, FormatWith(units, y2).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, y2).c_str(), 1, 1);
       return 1;
     default:
       return 0;

@@ -20,6 +20,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -539,12 +540,6 @@ namespace {
 const int kHoleKeys[] = {PCBKey::HOLE_DIAMETER, PCBKey::HOLE_CLEARANCE,   PCBKey::HOLE_X,
                          PCBKey::HOLE_Y,        PCBKey::HOLE_START_LAYER, PCBKey::HOLE_END_LAYER};
 
-std::string Length(PCBUnits* units, double inches) {
-  char text[101] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
-  return text;
-}
-
 void Fill(PCBAttribute* attr, const char* value, int length, int readOnly) {
   attr->SetValue(value);
   if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
@@ -566,10 +561,10 @@ int PCBHole::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   own.canvas = nullptr;
   const PCBPoint at = PositionIn(&own);
   switch (attr->GetKey()) {
-    case PCBKey::HOLE_DIAMETER: Fill(attr, Length(units, diameter).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_CLEARANCE: Fill(attr, Length(units, clearance).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_X: Fill(attr, Length(units, at.x).c_str(), 1, 1); return 1;
-    case PCBKey::HOLE_Y: Fill(attr, Length(units, at.y).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_DIAMETER: Fill(attr, LengthText(units, diameter).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_CLEARANCE: Fill(attr, LengthText(units, clearance).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_X: Fill(attr, LengthText(units, at.x).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_Y: Fill(attr, LengthText(units, at.y).c_str(), 1, 1); return 1;
     case PCBKey::HOLE_START_LAYER:
       Fill(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
       return 1;

@@ -112,12 +112,6 @@ int ReadPinName(const char* line, int* position, std::string* refdes, std::strin
   return !refdes->empty() && !pin->empty() ? 1 : 0;
 }
 
-std::string FormatLengthWith(PCBUnits* units, double inches) {
-  char text[100] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
 }  // namespace net_parts
 
 using namespace net_parts;
@@ -903,7 +897,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->SetValue((m_flags & PCB_FIXED) ? "YES" : "NO");
       break;
     case PCBKey::NET_SEG_LENGTH:
-      attr->SetValue(FormatLengthWith(units, m_segments != nullptr ? m_segments->TotalLength() : 0.0).c_str());
+      attr->SetValue(LengthText(units, m_segments != nullptr ? m_segments->TotalLength() : 0.0).c_str());
       attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
@@ -957,7 +951,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       // A bare number is in the unit shown, a text with a unit in that
       // unit; either way the value is kept as the unit shown writes it.
       const double inches = units->ParseLength(attr->GetValue() != nullptr ? attr->GetValue() : "");
-      attr->SetValue(FormatLengthWith(units, inches).c_str());
+      attr->SetValue(LengthText(units, inches).c_str());
       break;
     }
     case PCBKey::NET_PADSTACK:

@@ -120,12 +120,6 @@ double InDocumentUnits(const PCBItemContext* ctx, double inches) {
   return std::atof(text);
 }
 
-std::string FormatLengthText(const PCBItemContext* ctx, double inches) {
-  char text[100] = "";
-  UnitsOf(ctx)->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
 const char* LayerName(PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
 }  // namespace
@@ -687,7 +681,7 @@ int PCBNetTerminal::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::PIN_Y: {
       const PCBPoint at = PositionIn(ctx);
       const double value = attr->GetKey() == PCBKey::PIN_X ? at.x : at.y;
-      return Answer(attr, FormatLengthText(ctx, value), {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
+      return Answer(attr, LengthText(UnitsOf(ctx), value), {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
     }
     case PCBKey::PIN_ANGLE: {
       char text[64];
@@ -702,7 +696,7 @@ int PCBNetTerminal::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     }
     case PCBKey::PIN_PADSTACK_CLR: {
       if (m_padstackDef == nullptr) return 2;
-      std::string text = FormatLengthText(ctx, m_padstackDef->MaxClearance(design));
+      std::string text = LengthText(UnitsOf(ctx), m_padstackDef->MaxClearance(design));
       if (!m_padstackDef->HasUniformClearance()) text += " Max";
       return Answer(attr, text, {PCB_MARK_VALUES_DIFFER});
     }

@@ -58,12 +58,6 @@ int WholeCells(double distance, double cell) {
   return cells > 32.0 ? 32 : static_cast<int>(cells);
 }
 
-std::string FormatWith(PCBUnits* units, double inches) {
-  char text[100] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
 }  // namespace segment_parts
 
 using namespace segment_parts;
@@ -402,11 +396,11 @@ int PCBSegment::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       fixedValue = true;
       break;
     case PCBKey::SEG_WIDTH:
-      attr->SetValue(FormatWith(units, width).c_str());
+      attr->SetValue(LengthText(units, width).c_str());
       length = true;
       break;
     case PCBKey::SEG_CLEARANCE:
-      attr->SetValue(FormatWith(units, clearance).c_str());
+      attr->SetValue(LengthText(units, clearance).c_str());
       length = true;
       break;
     case PCBKey::SEG_X1:
@@ -414,7 +408,7 @@ int PCBSegment::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
     case PCBKey::SEG_X2:
     case PCBKey::SEG_Y2: {
       const double value = key == PCBKey::SEG_X1 ? x1 : key == PCBKey::SEG_Y1 ? y1 : key == PCBKey::SEG_X2 ? x2 : y2;
-      attr->SetValue(FormatWith(units, value).c_str());
+      attr->SetValue(LengthText(units, value).c_str());
       length = true;
       fixedValue = true;
       break;

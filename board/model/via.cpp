@@ -57,13 +57,6 @@ std::string Text(UINT id) {
   return text;
 }
 
-std::string FormatLengthText(const PCBItemContext* ctx, double inches) {
-  char text[100] = "";
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
-  units->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
 // An answered property: the value, the marks given and mark 6, the user
 // name cleared; 1.
 int Answer(PCBAttribute* attr, const std::string& value, std::initializer_list<int> marks) {
@@ -344,7 +337,7 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     }
     case PCBKey::VIA_X:
     case PCBKey::VIA_Y:
-      return Answer(attr, FormatLengthText(ctx, attr->GetKey() == PCBKey::VIA_X ? m_x : m_y),
+      return Answer(attr, LengthText(ctx != nullptr ? ctx->units : nullptr, attr->GetKey() == PCBKey::VIA_X ? m_x : m_y),
                     {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
     case PCBKey::VIA_TESTPOINT: {
       const bool top = (m_state & PCB_PAD_TESTPOINT_TOP) != 0;
@@ -359,7 +352,7 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       return Answer(attr, IsProtected() ? "YES" : "NO", {});
     case PCBKey::VIA_PADSTACK_CLR: {
       if (m_padstackDef == nullptr) return 2;
-      std::string text = FormatLengthText(ctx, m_padstackDef->MaxClearance(design));
+      std::string text = LengthText(ctx != nullptr ? ctx->units : nullptr, m_padstackDef->MaxClearance(design));
       if (m_padstackDef->HasUniformClearance() != 1) text += Text(BOARD_TEXT_VIA_CLEARANCE_MAX);
       return Answer(attr, text, {PCB_MARK_VALUES_DIFFER});
     }
