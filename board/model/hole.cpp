@@ -44,10 +44,6 @@ constexpr double kPi = 3.14159265358979323846;
 // A diameter no larger than this drills nothing.
 constexpr double kHoleDiameterTolerance = 0.000001;
 
-double Minimum(PCBDesign* design, int which) {
-  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
-}
-
 // A footprint names a layer by its kind's bracketed name ("[Top]").
 PCBLayer* FindByFootprintName(const PCBLayerTable* table, const char* name) {
   for (int i = 0; i < table->GetListCount(); ++i) {
@@ -152,7 +148,7 @@ int PCBHole::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
   PCBLayer* last = m_endLayer;
   if (last != nullptr && !last->IsSignal()) last = table->PrevRoutable(last, 1, 1);
   if (first == nullptr) return 0;
-  const double size = diameter + 2.0 * std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
+  const double size = diameter + 2.0 * std::max(clearance, RuleMinimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
   int rc = 0;
   for (PCBLayer* layer = first; layer != nullptr; layer = table->NextRoutable(layer, 1, 1)) {
     rc = file->Printf("%s(keepout (circle %s %.6f  %.6f %.6f))\n", prefix, layer->GetName(), size, m_x, m_y);
@@ -417,7 +413,7 @@ int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   out->top = at.y + r;
   out->bottom = at.y - r;
   out->clearance =
-      std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE), Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
+      std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE), RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
   out->startLayer = m_startLayer;
   out->endLayer = m_endLayer;
   out->kind = 0;
@@ -459,7 +455,7 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
   if (polygon == nullptr || !WithinSpan(LayersOf(ctx), layer)) return 0;
   const PCBPoint at = PositionIn(ctx);
   const double r =
-      (diameter / 2.0 + std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kPCBOctagonOverCircle;
+      (diameter / 2.0 + std::max(clearance, RuleMinimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kPCBOctagonOverCircle;
   const std::size_t firstCorner = polygon->size();
   for (int i = 0; i < 8; ++i) {
     const double a = (22.5 + 45.0 * i) * kPi / 180.0;
@@ -495,8 +491,8 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
   if (m_checkShapes != nullptr) return m_checkShapes.get();
   PCBDesign* design = DesignOf(ctx);
   m_checkShapes = std::make_unique<CPtrDList>();
-  const double c = std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE),
-                             Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  const double c = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
+                             RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
   PCBCheckShape* shape = NewCircleShape(design, PositionIn(&m_context), c);
   shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
   shape->item = this;
@@ -506,7 +502,7 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
 
 void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner) {
   if (list == nullptr) return;
-  const double c = std::max(clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE));
+  const double c = std::max(clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE));
   PCBCheckShape* shape = NewCircleShape(design, PositionIn(owner), c);
   shape->canvas = owner != nullptr ? owner->canvas : nullptr;
   shape->item = this;
