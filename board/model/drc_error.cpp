@@ -105,11 +105,6 @@ double ObjectWidth(PCBItem* object) {
   return GetBoardUnits()->ParseLength(attr.GetValue());
 }
 
-double TraceMinimum(PCBDesign* design) {
-  if (design != nullptr) return design->GetRuleCheck().rules.Get(PCB_MIN_TRACE_WIDTH);
-  return PCBDrcRules().Get(PCB_MIN_TRACE_WIDTH);
-}
-
 double Minimum(PCBDesign* design, int which) {
   if (design != nullptr) return design->GetRuleCheck().rules.Get(which);
   return PCBDrcRules().Get(which);
@@ -258,7 +253,8 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kAreaText, {ObjectName(first), ObjectName(second), layerName});
       break;
     case PCB_DRC_TRACE_WIDTH:
-      text = Fill(kTraceWidthText, {ObjectName(first), LengthText(nullptr, ObjectWidth(first.object)), LengthText(nullptr, TraceMinimum(design))});
+      text = Fill(kTraceWidthText, {ObjectName(first), LengthText(nullptr, ObjectWidth(first.object)),
+                                    LengthText(nullptr, Minimum(design, PCB_MIN_TRACE_WIDTH))});
       break;
     case PCB_DRC_DRILL_DIAMETER:
     case PCB_DRC_ANNULAR_RING:
@@ -321,7 +317,8 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
 }
 
 int PCBDrcError::Recheck(PCBDesign* design) {
-  if (type == PCB_DRC_TRACE_WIDTH) return ObjectWidth(first.object) < TraceMinimum(design) - kRuleTolerance ? 1 : 0;
+  if (type == PCB_DRC_TRACE_WIDTH)
+    return ObjectWidth(first.object) < Minimum(design, PCB_MIN_TRACE_WIDTH) - kRuleTolerance ? 1 : 0;
   if (type == PCB_DRC_DRILL_DIAMETER || type == PCB_DRC_ANNULAR_RING || type == PCB_DRC_SPOKE_WIDTH) {
     double value = 0.0;
     double minimum = 0.0;
