@@ -44,15 +44,6 @@ constexpr double kPi = 3.14159265358979323846;
 // A diameter no larger than this drills nothing.
 constexpr double kHoleDiameterTolerance = 0.000001;
 
-// A footprint names a layer by its kind's bracketed name ("[Top]").
-PCBLayer* FindByFootprintName(const PCBLayerTable* table, const char* name) {
-  for (int i = 0; i < table->GetListCount(); ++i) {
-    PCBLayer* layer = table->GetListAt(i);
-    if (strcasecmp(layer->KindKeyword(), name) == 0) return layer;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 PCBHole::PCBHole(double x, double y, double angle, double diameter, double clearance, PCBLayer* start,
@@ -120,8 +111,15 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
     clearance = numbers[3];
     PCBLayerTable* table = LayersOf(ctx);
     PCBLayer* found[2] = {nullptr, nullptr};
-    for (int i = 0; i < 2 && table != nullptr; ++i)
-      found[i] = inFootprint ? FindByFootprintName(table, names[i].c_str()) : table->FindByName(names[i].c_str(), 1);
+    for (int i = 0; i < 2 && table != nullptr; ++i) {
+      if (!inFootprint) {
+        found[i] = table->FindByName(names[i].c_str(), 1);
+        continue;
+      }
+      // A footprint names a layer by its kind's bracketed name ("[Top]").
+      const int index = table->IndexOfKeyword(names[i].c_str());
+      found[i] = index >= 0 ? table->GetListAt(index) : nullptr;
+    }
     if (found[0] == nullptr || found[1] == nullptr)
       code = BOARD_MSG_HOLE_NO_LAYERS;
     else
