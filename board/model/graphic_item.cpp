@@ -38,14 +38,6 @@ double ParseWith(PCBUnits* units, const char* text) {
   return (units != nullptr ? units : GetBoardUnits())->ParseLength(text != nullptr ? text : "");
 }
 
-void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly) {
-  attr->SetValue(value);
-  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
-  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
-  attr->SetName("");
-  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
-}
-
 void TookProperty(PCBAttribute* attr) {
   attr->SetValue("");
   attr->SetName("");

@@ -534,14 +534,6 @@ namespace {
 const int kHoleKeys[] = {PCBKey::HOLE_DIAMETER, PCBKey::HOLE_CLEARANCE,   PCBKey::HOLE_X,
                          PCBKey::HOLE_Y,        PCBKey::HOLE_START_LAYER, PCBKey::HOLE_END_LAYER};
 
-void Fill(PCBAttribute* attr, const char* value, int length, int readOnly) {
-  attr->SetValue(value);
-  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
-  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
-  attr->SetName("");
-  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
-}
-
 }  // namespace
 
 int PCBHole::GetProperty(PCBAttribute* attr) { return GetPropertyIn(nullptr, attr); }
@@ -555,15 +547,15 @@ int PCBHole::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   own.canvas = nullptr;
   const PCBPoint at = PositionIn(&own);
   switch (attr->GetKey()) {
-    case PCBKey::HOLE_DIAMETER: Fill(attr, LengthText(units, diameter).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_CLEARANCE: Fill(attr, LengthText(units, clearance).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_X: Fill(attr, LengthText(units, at.x).c_str(), 1, 1); return 1;
-    case PCBKey::HOLE_Y: Fill(attr, LengthText(units, at.y).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_DIAMETER: FillProperty(attr, LengthText(units, diameter).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_CLEARANCE: FillProperty(attr, LengthText(units, clearance).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_X: FillProperty(attr, LengthText(units, at.x).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_Y: FillProperty(attr, LengthText(units, at.y).c_str(), 1, 1); return 1;
     case PCBKey::HOLE_START_LAYER:
-      Fill(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
+      FillProperty(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
       return 1;
     case PCBKey::HOLE_END_LAYER:
-      Fill(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
+      FillProperty(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
       return 1;
     default: return 0;
   }

@@ -180,3 +180,7 @@ class PCBAttribute : public PCBItem {
   PCBAttributeDisplayList* m_displays = nullptr;
   std::uint32_t m_marks = 0;
 };
+
+// Fills a property's answer: the value, marked a length and read-only when
+// asked, and taken from the item; the user name goes.
+void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly);
