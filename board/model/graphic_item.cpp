@@ -124,8 +124,7 @@ int PCBGraphicItem::ForEachAttribute(Fn fn) const {
 }
 
 PCBCanvas* PCBGraphicItem::CanvasOf(PCBCanvas* canvas) {
-  if (canvas != nullptr) return canvas;
-  return m_context.canvas != nullptr ? m_context.canvas : GetBoardCanvas();
+  return canvas != nullptr ? canvas : ::CanvasOf(&m_context);
 }
 
 // --- drawing -------------------------------------------------------------------
