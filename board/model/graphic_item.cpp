@@ -18,6 +18,7 @@
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -461,8 +462,8 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
     ++count;
   }
   if (!ok || count < RequiredNumbers()) {
-    code = BOARD_MSG_GRAPHIC_END_OF_LINE;
-    BoardDiagReporter().ReportInContext(BOARD_MSG_GRAPHIC_END_OF_LINE, recordLine.c_str());
+    code = BOARD_MSG_END_OF_LINE;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, recordLine.c_str());
     return nextLine();
   }
   TakeNumbers(numbers, count);
@@ -487,8 +488,8 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
   while (next != nullptr) {
     position = 0;
     if (GetToken(word.data(), size + 1, next, &position) == 0) {
-      code = BOARD_MSG_GRAPHIC_END_OF_LINE;
-      BoardDiagReporter().ReportInContext(BOARD_MSG_GRAPHIC_END_OF_LINE, next);
+      code = BOARD_MSG_END_OF_LINE;
+      BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, next);
       return nextLine();
     }
     if (strcasecmp(word.c_str(), "@attribute") != 0) break;

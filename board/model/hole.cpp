@@ -22,6 +22,7 @@
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item_list.h"
@@ -93,14 +94,14 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
     if (code == 0 && token())
       name = word;
     else
-      code = BOARD_MSG_HOLE_END_OF_LINE;
+      code = BOARD_MSG_END_OF_LINE;
   }
   double numbers[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && code == 0; ++i) {
     if (token())
       numbers[i] = std::atof(word);
     else if (i < 3)
-      code = BOARD_MSG_HOLE_END_OF_LINE;
+      code = BOARD_MSG_END_OF_LINE;
     else
       break;
   }

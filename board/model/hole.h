@@ -19,11 +19,10 @@
 class CPtrDList;
 class PCBDrcRules;
 
-// The hole record's reading faults (texts in holes.kres; 10258 is the
-// board reader's, layers.kres).
+// The hole record's reading fault (text in holes.kres; a short line gives
+// the board reader's BOARD_MSG_END_OF_LINE, layer_messages.h).
 enum PCBHoleMessage : int {
   BOARD_MSG_HOLE_NO_LAYERS = 10256,   // "Layers could not be found for hole"
-  BOARD_MSG_HOLE_END_OF_LINE = 10258, // "Unexpected end of line during file readin"
 };
 
 class PCBHole : public PCBPadItem {

@@ -20,6 +20,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -1272,7 +1273,7 @@ char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char*
   while (line != nullptr) {
     const char* token = FirstToken(line);
     if (token == nullptr) {
-      *status = 10258;
+      *status = BOARD_MSG_END_OF_LINE;
       ReportMemberLineError(*status, line);
       return line;
     }

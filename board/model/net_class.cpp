@@ -9,6 +9,7 @@
 
 #include "board/model/board_diag_reporter.h"
 #include "board/model/item_iter.h"
+#include "board/model/layer_messages.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -74,8 +75,8 @@ char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, i
   BoardDiagReporter().SetContext("@netclass");
   int readCode = 0;
   auto fail = [&]() {
-    BoardDiagReporter().ReportInContext(BOARD_MSG_NETCLASS_END_OF_LINE, line);
-    code = BOARD_MSG_NETCLASS_END_OF_LINE;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, line);
+    code = BOARD_MSG_END_OF_LINE;
     return file->ReadLine(line, size, &readCode);
   };
   char first[kWordSize];

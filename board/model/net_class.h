@@ -11,11 +11,6 @@ class CManagedFile;
 class PCBItemContext;
 class PCBItemList;
 
-// The class reader's message (the board reader's, layers.kres).
-enum PCBNetClassMessage : int {
-  BOARD_MSG_NETCLASS_END_OF_LINE = 10258,  // "Unexpected end of line during file readin"
-};
-
 class PCBNetClass {
  public:
   // Named through SetName: no name takes the next automatic one.
