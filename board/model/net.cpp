@@ -1160,39 +1160,24 @@ int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
   return 0;
 }
 
-namespace net_parts {
-
-// Bounds as the clearance question compares them.
-struct Bounds {
-  double left;
-  double top;
-  double right;
-  double bottom;
-};
-
-// Bounds that touch count as meeting: copper on the edge is still near.
-bool BoundsMeet(const Bounds& a, const Bounds& b) {
-  return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
-}
-
-}  // namespace net_parts
-
 int PCBNet::ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* conflicts, PCBItem* rule) {
   if (other == nullptr) return 0;
   const PCBNetExtent* own = GetExtentRecord(ctx);
   if (own == nullptr) return 0;
-  Bounds theirs{};
+  PCBRect theirs;
   PCBNet* otherNet = other->IsNet() ? other->GetNet() : nullptr;
   if (otherNet != nullptr) {
     const PCBNetExtent* extent = otherNet->GetExtentRecord(ctx);
     if (extent == nullptr) return 0;
-    theirs = Bounds{extent->left, extent->top, extent->right, extent->bottom};
+    theirs = PCBRect{extent->left, extent->top, extent->right, extent->bottom};
   } else {
     PCBClearanceBox box;
     if (!other->GetClearanceBox(ctx, &box)) return 0;
-    theirs = Bounds{box.left, box.top, box.right, box.bottom};
+    theirs = PCBRect{box.left, box.top, box.right, box.bottom};
   }
-  if (!BoundsMeet(Bounds{own->left, own->top, own->right, own->bottom}, theirs)) return 0;
+  // Boxes that touch count as meeting: copper on the edge is still near.
+  const PCBRect ours{own->left, own->top, own->right, own->bottom};
+  if (!ours.NearRect(&theirs, 0.0)) return 0;
   if (m_vias != nullptr)
     for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
       if (v->ConflictWith(ctx, other, conflicts, rule)) return 1;
