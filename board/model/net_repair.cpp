@@ -18,10 +18,11 @@ namespace {
 // The automatic rat optimisation option of the environment ("o").
 constexpr std::uint32_t kAutoOptimiseRats = 0x400;
 
-int CountOf(const ConnectionIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const SegmentIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const ViaIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const PCBNetFillList* list) { return list != nullptr ? list->Count() : 0; }
+// The members a net's list holds; none without the list.
+template <class Member, class Traits>
+int CountOf(const PCBMemberList<Member, Traits>* list) {
+  return list != nullptr ? list->Count() : 0;
+}
 
 PCBRect RectOf(const PCBNetExtent& extent) {
   PCBRect rect;
