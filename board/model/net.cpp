@@ -979,7 +979,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
 }
 
 int PCBNet::GetOrigin(PCBPoint* out) {
-  if (m_connections == nullptr || m_connections->Count() == 0) return 0;
+  if (HasNoConnections()) return 0;
   PCBConnection* first = m_connections->First();
   if (out != nullptr) {
     out->x = (first->x1 + first->x2) / 2.0;

@@ -29,9 +29,7 @@ std::string ValueOf(PCBItem* net, PCBItemContext* ctx, int key) {
 }  // namespace
 
 int PCBNet::WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* rules) {
-  if (ctx == nullptr || file == nullptr || rules == nullptr || m_connections == nullptr ||
-      m_connections->Count() == 0)
-    return 0;
+  if (ctx == nullptr || file == nullptr || rules == nullptr || HasNoConnections()) return 0;
   const char* name = GetNameText() != nullptr ? GetNameText() : "";
   const bool fixed = (m_flags & PCB_FIXED) != 0;
   if (int rc = file->Printf("    (net %s%s\n", name, fixed ? "(type fix)" : "")) return rc;
