@@ -60,13 +60,6 @@ int PCBNetClass::AddNet(const char* name) {
   return 0;
 }
 
-int PCBNetClass::HasNet(const char* name) const {
-  if (name == nullptr) return 0;
-  for (const std::string& net : m_nets)
-    if (std::strcmp(net.c_str(), name) == 0) return 1;
-  return 0;
-}
-
 char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, int size, int* status) {
   int ignored = 0;
   int& code = status != nullptr ? *status : ignored;

@@ -26,7 +26,6 @@ class PCBNetClass {
   // Inserts before the first name that does not sort before it; a name
   // already there (case ignored) is dropped: 0, else 1.
   int AddNet(const char* name);
-  int HasNet(const char* name) const;
 
   // Reads the "@netclass" line in line and the "net" lines after it;
   // answers the line that ended the record (null at the end of the file).
