@@ -34,6 +34,16 @@ int Words(const char* line, char* first, char* second) {
   return 2;
 }
 
+// Inserts text before the first entry that does not sort before it, case
+// ignored; one already there (case ignored) is dropped. True when inserted.
+bool InsertSortedNoCase(std::vector<std::string>* list, const std::string& text) {
+  auto at = list->begin();
+  while (at != list->end() && strcasecmp(at->c_str(), text.c_str()) < 0) ++at;
+  if (at != list->end() && strcasecmp(at->c_str(), text.c_str()) == 0) return false;
+  list->insert(at, text);
+  return true;
+}
+
 }  // namespace
 
 PCBNetClass::PCBNetClass(const char* name) { SetName(name); }
@@ -53,11 +63,7 @@ void PCBNetClass::SetName(const char* text) {
 
 int PCBNetClass::AddNet(const char* name) {
   if (name == nullptr) return 1;
-  auto at = m_nets.begin();
-  while (at != m_nets.end() && strcasecmp(at->c_str(), name) < 0) ++at;
-  if (at != m_nets.end() && strcasecmp(at->c_str(), name) == 0) return 1;
-  m_nets.insert(at, name);
-  return 0;
+  return InsertSortedNoCase(&m_nets, name) ? 0 : 1;
 }
 
 char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, int size, int* status) {
@@ -107,13 +113,7 @@ int PCBNetClass::WriteDsn(CManagedFile* file) const {
 
 int PCBNetClass::AddReportLines(std::vector<std::string>* lines) const {
   if (lines == nullptr) return 0;
-  for (const std::string& net : m_nets) {
-    const std::string text = "  " + net + "\n";
-    auto at = lines->begin();
-    while (at != lines->end() && strcasecmp(at->c_str(), text.c_str()) < 0) ++at;
-    if (at != lines->end() && strcasecmp(at->c_str(), text.c_str()) == 0) continue;
-    lines->insert(at, text);
-  }
+  for (const std::string& net : m_nets) InsertSortedNoCase(lines, "  " + net + "\n");
   lines->insert(lines->begin(), "(class " + m_name + "\n");
   lines->push_back(")\n\n");
   return 0;
