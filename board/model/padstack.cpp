@@ -961,11 +961,6 @@ bool InsideOutline(const std::vector<PCBPoint>& outline, double x, double y) {
 
 namespace {
 
-PCBLayerTable* OutputLayers(const PCBItemContext* ctx) {
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 // How the pad of the chosen layer differs from its definition.
 enum class PadAdjust { NONE, SHRINK, SWELL };
 
@@ -975,7 +970,7 @@ int PCBPadstack::DrawPad(PCBItemContext* ctx, PCBPadItem* item, const PCBPoint& 
                          int mirrored) const {
   if (ctx == nullptr || item == nullptr || item->GetStartLayer() == nullptr || item->GetEndLayer() == nullptr)
     return 0;
-  PCBLayerTable* set = OutputLayers(ctx);
+  PCBLayerTable* set = LayersOf(ctx);
   if (set == nullptr) return 0;
   PCBCanvas* canvas = CanvasOf(ctx);
   const PCBLayer* top = set->GetTop();
