@@ -466,7 +466,7 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
 
 // --- rule check ------------------------------------------------------------------------------
 
-PCBCheckShape* PCBHole::NewCircleShape(PCBDesign*, const PCBPoint& at, double shapeClearance) {
+PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
   auto* shape = new PCBCheckShape();
   m_circles.push_back(std::make_unique<PCBCheckCircle>());
   shape->circle = m_circles.back().get();
@@ -492,7 +492,7 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
   m_checkShapes = std::make_unique<CPtrDList>();
   const double c = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
                              RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
-  PCBCheckShape* shape = NewCircleShape(design, PositionIn(&m_context), c);
+  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), c);
   shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
   shape->item = this;
   m_checkShapes->AddTail(shape);
@@ -502,7 +502,7 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
 void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner) {
   if (list == nullptr) return;
   const double c = std::max(clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE));
-  PCBCheckShape* shape = NewCircleShape(design, PositionIn(owner), c);
+  PCBCheckShape* shape = NewCircleShape(PositionIn(owner), c);
   shape->canvas = owner != nullptr ? owner->canvas : nullptr;
   shape->item = this;
   list->AddTail(shape);

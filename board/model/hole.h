@@ -181,7 +181,7 @@ class PCBHole : public PCBPadItem {
   PCBItem* GetLink() override { return m_source; }
 
  private:
-  PCBCheckShape* NewCircleShape(PCBDesign* design, const PCBPoint& at, double clearance);
+  PCBCheckShape* NewCircleShape(const PCBPoint& at, double clearance);
   // Index of a layer in the table's list (-1 when not there).
   static int OrderOf(const PCBLayerTable* table, const PCBLayer* layer);
   int WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const;
