@@ -936,7 +936,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
 int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   if (attr == nullptr) return 0;
   const int key = attr->GetKey();
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   switch (key) {
     case PCBKey::NETNAME: {
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);

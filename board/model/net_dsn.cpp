@@ -34,7 +34,7 @@ int PCBNet::WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* ru
   const bool fixed = (m_flags & PCB_FIXED) != 0;
   if (int rc = file->Printf("    (net %s%s\n", name, fixed ? "(type fix)" : "")) return rc;
   if (int rc = rules->WritePins(file, this)) return rc;
-  PCBUnits* units = ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   if (const std::string text = ValueOf(this, ctx, PCBKey::NET_TRACE_WIDTH); !text.empty()) {
     double width = units->ParseLength(text.c_str());
     if (rules->UsesMinimums() && width < rules->MinimumWidth()) width = rules->MinimumWidth();

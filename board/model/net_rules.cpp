@@ -282,7 +282,7 @@ int PCBNetRules::DropStaleRules() {
 }
 
 void PCBNetRules::LoadNetRulesFromAttributes(PCBItemContext* ctx) {
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   for (CPtrDListNode* node = ExportNets().GetHead(); node != nullptr; node = node->next) {
     auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
     if (net == nullptr) continue;

@@ -10,10 +10,10 @@
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_units.h"
 
 class PCBDesign;
 class PCBLayerTable;
-class PCBUnits;
 
 class PCBItemContext {
  public:
@@ -88,6 +88,12 @@ PCBLayerTable* LayersOf(const PCBItemContext* ctx);
 // never null.
 inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
   return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+}
+
+// The units an operation shows and reads lengths in: the context's, else
+// the installed ones; never null.
+inline PCBUnits* UnitsOf(const PCBItemContext* ctx) {
+  return ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
 }
 
 // 1 when only selected parts count in this pass: the context asks for a

@@ -108,10 +108,6 @@ std::string WrittenPadstackName(const PCBItemContext* ctx, std::int32_t padstack
   return name;
 }
 
-PCBUnits* UnitsOf(const PCBItemContext* ctx) {
-  return ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
-}
-
 // A length as a number of the document's unit: the formatted text's
 // leading number.
 double InDocumentUnits(const PCBItemContext* ctx, double inches) {
