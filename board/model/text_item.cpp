@@ -79,16 +79,6 @@ PCBTextItem::~PCBTextItem() { FreePadShapes(); }
 
 const char* PCBTextItem::GetText() const { return m_text != nullptr ? m_text->GetValue() : ""; }
 
-int PCBTextItem::SetFlagged() {
-  m_state |= PCB_FLAGGED;
-  return 1;
-}
-
-int PCBTextItem::ClearFlagged() {
-  m_state &= ~static_cast<std::uint32_t>(PCB_FLAGGED);
-  return 0;
-}
-
 int PCBTextItem::Unshare() {
   m_link = nullptr;
   return 0;
