@@ -86,14 +86,6 @@ void Put(char* out, int size, const std::string& text) {
   out[n] = '\0';
 }
 
-// The value of owner's attribute of key, "" when it has none.
-std::string OwnerValue(PCBItem* owner, int key) {
-  if (owner == nullptr) return "";
-  PCBAttribute attr(key);
-  if (owner->GetAttribute(&attr) == 0) return "";
-  return attr.GetValue();
-}
-
 // The first object's width (inches): a segment's own width, which neither
 // needs a board window nor goes through the display units' rounding; any
 // other kind as its SEG_WIDTH property gives it.
@@ -212,9 +204,9 @@ std::string PCBDrcError::ObjectName(const PCBDrcObject& which) const {
     case PCB_DRC_TEXT_PLAIN:
       return Fill(kTextNameText, {which.text != nullptr ? std::string(which.text->GetValue()) : Text(kUnknownTextText)});
     case PCB_DRC_TEXT_REFDES:
-      return OwnerValue(which.owner, PCBKey::REFDES);
+      return AttributeValueOf(which.owner, nullptr, PCBKey::REFDES);
     case PCB_DRC_TEXT_TYPE_NAME:
-      return OwnerValue(which.owner, PCBKey::TYPE_NAME);
+      return AttributeValueOf(which.owner, nullptr, PCBKey::TYPE_NAME);
     default:
       break;
   }
@@ -232,9 +224,9 @@ std::string OverlapText(const PCBDrcError& error) {
     case PCB_DRC_TEXT_OVER_PIN:
       return error.first.text != nullptr ? std::string(error.first.text->GetValue()) : Text(kUnknownTextText);
     case PCB_DRC_REFDES_OVER_PIN:
-      return OwnerValue(error.first.owner, PCBKey::REFDES);
+      return AttributeValueOf(error.first.owner, nullptr, PCBKey::REFDES);
     default:
-      return OwnerValue(error.first.owner, PCBKey::TYPE_NAME);
+      return AttributeValueOf(error.first.owner, nullptr, PCBKey::TYPE_NAME);
   }
 }
 

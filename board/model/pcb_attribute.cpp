@@ -508,3 +508,10 @@ void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnl
   attr->SetName("");
   attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
 }
+
+std::string AttributeValueOf(PCBItem* item, PCBItemContext* ctx, int key) {
+  if (item == nullptr) return std::string();
+  PCBAttribute probe(key);
+  if (item->GetAttributeIn(ctx, &probe) == 0) return std::string();
+  return probe.GetValue();
+}

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "board/model/pcb_item.h"
 
@@ -184,3 +185,7 @@ class PCBAttribute : public PCBItem {
 // Fills a property's answer: the value, marked a length and read-only when
 // asked, and taken from the item; the user name goes.
 void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly);
+
+// The value of item's attribute of key as the item answers it (asked in
+// ctx; null: outside any), empty when it has none or there is no item.
+std::string AttributeValueOf(PCBItem* item, PCBItemContext* ctx, int key);
