@@ -883,7 +883,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     return true;
   };
   char number[32];
-  const int connections = m_connections != nullptr ? m_connections->Count() : 0;
+  const int connections = CountOf(m_connections);
   switch (key) {
     case PCBKey::NETNAME:
       attr->SetValue(GetNameText() != nullptr ? GetNameText() : "");
@@ -908,7 +908,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
     case PCBKey::NET_VIA_COUNT:
-      std::snprintf(number, sizeof number, "%d", m_vias != nullptr ? m_vias->Count() : 0);
+      std::snprintf(number, sizeof number, "%d", CountOf(m_vias));
       attr->SetValue(number);
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
@@ -1082,8 +1082,7 @@ PCBNetExtent* PCBNet::ComputeExtentRecord(PCBItemContext* ctx) {
 
 PCBNetExtent* PCBNet::GetExtentRecord(PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
-  const int members = (m_segments != nullptr ? m_segments->Count() : 0) + (m_vias != nullptr ? m_vias->Count() : 0) +
-                      (m_fills != nullptr ? m_fills->Count() : 0);
+  const int members = CountOf(m_segments) + CountOf(m_vias) + CountOf(m_fills);
   if (members == 0) return nullptr;
   if (m_extent == nullptr) ComputeExtentRecord(ctx);
   return m_extent.get();

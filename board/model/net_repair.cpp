@@ -18,12 +18,6 @@ namespace {
 // The automatic rat optimisation option of the environment ("o").
 constexpr std::uint32_t kAutoOptimiseRats = 0x400;
 
-// The members a net's list holds; none without the list.
-template <class Member, class Traits>
-int CountOf(const PCBMemberList<Member, Traits>* list) {
-  return list != nullptr ? list->Count() : 0;
-}
-
 PCBRect RectOf(const PCBNetExtent& extent) {
   PCBRect rect;
   rect.left = extent.left;
