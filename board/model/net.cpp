@@ -113,6 +113,11 @@ int ReadPinName(const char* line, int* position, std::string* refdes, std::strin
   return !refdes->empty() && !pin->empty() ? 1 : 0;
 }
 
+// Whether a fixed attribute's value sets the flag: "YES" in any case.
+bool IsYes(const PCBAttribute* attr) {
+  return strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0;
+}
+
 }  // namespace net_parts
 
 using namespace net_parts;
@@ -961,7 +966,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::NET_ADDTESTPOINT:
       break;
     case PCBKey::NET_FIXED:
-      SetBits(&m_flags, PCB_FIXED, strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0);
+      SetBits(&m_flags, PCB_FIXED, IsYes(attr));
       break;
     case PCBKey::NET_SEG_LENGTH:
     case PCBKey::NET_PIN_COUNT:
@@ -1409,7 +1414,7 @@ char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       if (code != 0) break;
       attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
       if (attr->GetKey() == PCBKey::NET_FIXED) {
-        if (strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0) m_flags |= PCB_FIXED;
+        if (IsYes(attr.get())) m_flags |= PCB_FIXED;
       } else if (SetAttributeIn(ctx, attr.get()) == 0) {
         break;
       }
