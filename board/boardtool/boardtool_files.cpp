@@ -1,22 +1,12 @@
 #include "board/boardtool/boardtool_files.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
 #include "board/boardtool/boardtool_commands.h"
-#include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
-
-bool FirstWordIs(const char* line, const char* word) {
-  char first[32] = "";
-  int position = 0;
-  GetToken(first, sizeof first, line, &position);
-  return strcasecmp(first, word) == 0;
-}
 
 int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take) {
   CManagedFile in(CPathName(path.c_str()), "rb");

@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "board/model/token_reader.h"
+
 class CManagedFile;
 
 // The board file reader's line buffer.
 constexpr int kBoardToolLineSize = 1024;
-
-// Whether the first word of line is word (in any case).
-bool FirstWordIs(const char* line, const char* word);
 
 // Takes the record that starts at *at when it is one the command reads:
 // reads it from in (lineSize: the buffer *at points into), leaves the line

@@ -25,12 +25,6 @@ std::uint64_t OrderBit(const PCBLayer* layer) {
   return std::uint64_t{1} << order;
 }
 
-PCBLayerTable* TableOf(PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 }  // namespace
 
 std::uint32_t PCBTestPointBits(const char* side) {
@@ -65,7 +59,7 @@ void PCBPadItem::SetFillEntry(int order, std::uint8_t value) {
 }
 
 PCBLayer* PCBPadItem::FlipToOtherSide(PCBItemContext* ctx) {
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   if (table == nullptr) return nullptr;
   if (!IsSurfacePad()) return m_startLayer;
   PCBLayer* other = m_startLayer == table->GetTop() ? table->GetBottom() : table->GetTop();
