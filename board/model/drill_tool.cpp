@@ -13,37 +13,9 @@ void AddDrillPairCount(std::vector<PCBDrillPairCount>* list, std::int32_t first,
   list->push_back(PCBDrillPairCount{first, last, 1, plated ? 1 : 0});
 }
 
-PCBDrillTool::PCBDrillTool(const PCBDrillTool& other)
-    : diameter(other.diameter),
-      tCode(other.tCode),
-      hitCount(other.hitCount),
-      platedCount(other.platedCount),
-      feed(other.feed),
-      speed(other.speed),
-      m_symbol(other.m_symbol ? std::make_unique<std::string>(*other.m_symbol) : nullptr),
-      m_pairs(other.m_pairs) {}
-
-PCBDrillTool& PCBDrillTool::operator=(const PCBDrillTool& other) {
-  if (this == &other) return *this;
-  diameter = other.diameter;
-  tCode = other.tCode;
-  hitCount = other.hitCount;
-  platedCount = other.platedCount;
-  feed = other.feed;
-  speed = other.speed;
-  m_symbol = other.m_symbol ? std::make_unique<std::string>(*other.m_symbol) : nullptr;
-  m_pairs = other.m_pairs;
-  return *this;
-}
-
 std::unique_ptr<PCBDrillTool> PCBDrillTool::Clone() const { return std::make_unique<PCBDrillTool>(*this); }
 
-void PCBDrillTool::SetSymbol(const char* symbol) {
-  if (symbol == nullptr || symbol[0] == '\0')
-    m_symbol.reset();
-  else
-    m_symbol = std::make_unique<std::string>(symbol);
-}
+void PCBDrillTool::SetSymbol(const char* symbol) { m_symbol = symbol != nullptr ? symbol : ""; }
 
 void PCBDrillTool::CountHole(int plated, std::int32_t firstLayer, std::int32_t lastLayer) {
   ++hitCount;

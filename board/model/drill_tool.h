@@ -31,12 +31,10 @@ class PCBDrillTool {
   PCBDrillTool() = default;
   explicit PCBDrillTool(double diameter) : diameter(diameter) {}
   // Copies carry the symbol and the pair counts with them.
-  PCBDrillTool(const PCBDrillTool& other);
-  PCBDrillTool& operator=(const PCBDrillTool& other);
   std::unique_ptr<PCBDrillTool> Clone() const;
 
   // The drill drawing's symbol, null when the tool has none.
-  const char* GetSymbol() const { return m_symbol ? m_symbol->c_str() : nullptr; }
+  const char* GetSymbol() const { return m_symbol.empty() ? nullptr : m_symbol.c_str(); }
   // Null or an empty text: no symbol.
   void SetSymbol(const char* symbol);
 
@@ -56,6 +54,7 @@ class PCBDrillTool {
   std::int32_t speed = 0;  // written only when above 0
 
  private:
-  std::unique_ptr<std::string> m_symbol;
+  // Empty: no symbol.
+  std::string m_symbol;
   std::vector<PCBDrillPairCount> m_pairs;
 };

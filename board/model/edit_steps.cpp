@@ -27,23 +27,19 @@ void EditStepGroup::Exit() {
   m_open = nullptr;
 }
 
-int EditStepGroup::Contains(std::int32_t level) const {
-  if (!m_closed) return 0;
+const EditStepRun* EditStepGroup::RunHolding(std::int32_t level) const {
+  if (!m_closed) return nullptr;
   for (CPtrDListNode* n = m_closed->GetHead(); n; n = n->next) {
     const auto* run = static_cast<const EditStepRun*>(n->data);
-    if (run->first <= level && level <= run->last) return 1;
+    if (run->first <= level && level <= run->last) return run;
   }
-  return 0;
+  return nullptr;
 }
 
+int EditStepGroup::Contains(std::int32_t level) const { return RunHolding(level) != nullptr ? 1 : 0; }
+
 int EditStepGroup::UndoSteps(const std::function<void()>& undoOne) {
-  const EditStepRun* run = nullptr;
-  if (m_closed) {
-    for (CPtrDListNode* n = m_closed->GetHead(); n && !run; n = n->next) {
-      const auto* r = static_cast<const EditStepRun*>(n->data);
-      if (r->first <= m_level && m_level <= r->last) run = r;
-    }
-  }
+  const EditStepRun* run = RunHolding(m_level);
   std::int32_t before = m_level;
   undoOne();
   int steps = 1;

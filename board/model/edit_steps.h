@@ -58,6 +58,9 @@ class EditStepGroup {
   void Reset();
 
  private:
+  // The first closed run that holds level, null when none does.
+  const EditStepRun* RunHolding(std::int32_t level) const;
+
   std::int32_t m_level = 0;
   std::int32_t m_nesting = 0;
   EditStepRun* m_open = nullptr;

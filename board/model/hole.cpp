@@ -211,9 +211,9 @@ int PCBHole::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
   const std::uint32_t word = filter != nullptr ? filter->word : 0;
   const PCBLayer* current = filter != nullptr ? filter->currentLayer : nullptr;
   if (current == nullptr && ctx != nullptr && ctx->canvas != nullptr) current = ctx->canvas->currentLayer;
-  const int a = current != nullptr ? current->GetIndex() : -1;
-  const int b = m_startLayer != nullptr ? m_startLayer->GetIndex() : -1;
-  const int c = m_endLayer != nullptr ? m_endLayer->GetIndex() : -1;
+  const int a = TableIndexOf(current);
+  const int b = TableIndexOf(m_startLayer);
+  const int c = TableIndexOf(m_endLayer);
   bool pickable = false;
   if (word & PCB_PICK_CURRENT_LAYER) {
     pickable = a >= 0 && (a == b || a == c);
@@ -325,8 +325,8 @@ int PCBHole::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
   // drill hole below.
   if (!canvas->outputDevice && canvas->currentLayer != nullptr) {
     const int a = canvas->currentLayer->GetIndex();
-    const int b = m_startLayer != nullptr ? m_startLayer->GetIndex() : -1;
-    const int c = m_endLayer != nullptr ? m_endLayer->GetIndex() : -1;
+    const int b = TableIndexOf(m_startLayer);
+    const int c = TableIndexOf(m_endLayer);
     if (b >= 0 && c >= 0 && std::min(b, c) <= a && a <= std::max(b, c)) {
       PCBCanvas* own = m_context.canvas;
       m_context.canvas = canvas;

@@ -52,15 +52,16 @@ PCBNetRules::PCBNetRules(const PCBNetRules& other) : m_design(other.m_design) {
   CopyRules(other);
   m_pinPadstacks = other.m_pinPadstacks;
   m_viaPadstacks = other.m_viaPadstacks;
-  const PCBItemList* from[3] = {&other.m_export.List(PCBItemQuery::kMatches), &other.m_export.List(PCBItemQuery::kFirstScratch), &other.m_export.List(PCBItemQuery::kSecondScratch)};
-  PCBItemList* to[3] = {&ExportNets(), &ExportComponents(), &ExportShapes()};
-  for (int i = 0; i < 3; ++i)
-    for (CPtrDListNode* node = from[i]->GetHead(); node != nullptr; node = node->next) to[i]->AddTail(node->data);
+  // The copy borrows the same items in the same export lists.
+  for (int i = 0; i < PCBItemQuery::kListCount; ++i) {
+    const auto which = static_cast<PCBItemQuery::Which>(i);
+    for (CPtrDListNode* node = other.m_export.List(which).GetHead(); node != nullptr; node = node->next)
+      m_export.List(which).AddTail(node->data);
+  }
 }
 
-PCBNetRules::~PCBNetRules() {
-  m_export.Clear();
-}
+// The export lists empty themselves; they own no item.
+PCBNetRules::~PCBNetRules() = default;
 
 void PCBNetRules::CopyValues(const PCBNetRules& other) {
   defaultWidth = other.defaultWidth;

@@ -122,8 +122,8 @@ int PCBNetRules::StoreNetRulesAsAttributes(PCBItemContext* ctx) {
         value = found->padstack;
       }
       changes.Append(Setting(key, value));
-      const PCBRule copy(*found);
-      RemoveMatchingRule(copy);
+      // The removal keeps its own copy of the key while it frees found.
+      RemoveMatchingRule(*found);
     }
     PCBItem* version = net;
     int count = 0;

@@ -109,22 +109,27 @@ int PCBDesign::NeedsSave(PCBDocumentLink* document) {
   return document->ViewHasUnsavedEdits() || GetModifiedState() != 0 ? 1 : 0;
 }
 
-int PCBDesign::AskSaveLayout(PCBDocumentLink* document) {
-  if (!NeedsSave(document)) return 0;
-  const int answer = document->Ask(SaveQuestion(*this, kSaveNewLayout).c_str(), kCaptionLayout);
+namespace {
+
+// The layout's or the footprint's question: 0 to go on (No, nothing to
+// save, or saved), 1 for Cancel or changes still unsaved after Yes.
+int AskSaveDesign(PCBDesign& design, PCBDocumentLink* document, unsigned newText, unsigned caption) {
+  if (!design.NeedsSave(document)) return 0;
+  const int answer = document->Ask(SaveQuestion(design, newText).c_str(), caption);
   if (answer == MSGBOX_NO) return 0;
   if (answer != MSGBOX_YES) return 1;
   document->RunSave();
-  return NeedsSave(document);
+  return design.NeedsSave(document);
+}
+
+}  // namespace
+
+int PCBDesign::AskSaveLayout(PCBDocumentLink* document) {
+  return AskSaveDesign(*this, document, kSaveNewLayout, kCaptionLayout);
 }
 
 int PCBDesign::AskSaveFootprint(PCBDocumentLink* document) {
-  if (!NeedsSave(document)) return 0;
-  const int answer = document->Ask(SaveQuestion(*this, kSaveNewFootprint).c_str(), kCaptionFootprint);
-  if (answer == MSGBOX_NO) return 0;
-  if (answer != MSGBOX_YES) return 1;
-  document->RunSave();
-  return NeedsSave(document);
+  return AskSaveDesign(*this, document, kSaveNewFootprint, kCaptionFootprint);
 }
 
 int PCBDesign::AskSavePadstacks(PCBDocumentLink* document) {
