@@ -217,12 +217,15 @@ int RowBytes(DataFile* file, const Span& span, DatPos row, unsigned char* bytes)
 }
 
 // An f32 of a row read whole, in the section's byte order (swap: the file
-// holds the other order), as ReadF32 gives it.
+// holds the other order), as ReadF32 gives it (on a little-endian host the
+// bytes of an unswapped section are the value).
 double F32At(const unsigned char* b, int swap) {
-  const std::uint32_t bits =
-      swap ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3]
-           : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0];
   float f = 0;
+  if (std::endian::native == std::endian::little && !swap) {
+    std::memcpy(&f, b, sizeof f);
+    return f;
+  }
+  const auto bits = static_cast<std::uint32_t>(WordAt(b, swap, 4));
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }

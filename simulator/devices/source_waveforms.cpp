@@ -265,7 +265,7 @@ double SourceAtTime(SourceRec* s, int letter, double* bp) {
         return value;
     }
     const double* params = SourceTranValues(s);
-    if (kind >= 1 && params == nullptr) return dc;
+    if (params == nullptr) return dc;
     SourceValue(gTran->TIME, kind, params, dc, &value, bp, nullptr, env);
     return value;
 }
