@@ -273,9 +273,10 @@ PCBItem* PCBDesign::FindByAttribute(int key, const char* text, std::unique_ptr<L
     if (entry.item->IsFlagged()) continue;
     const char* value = probe.ValueOf(entry.item);
     if (value != nullptr && fold.Same(value, text)) return entry.item;
-    // A net whose answer no longer is what the index holds: something
-    // changed that the counts did not show, so the walk answers.
-    if (isCandidate) {
+    // A net whose answer no longer is what the index holds (something
+    // changed that the counts did not show), or an item that changed what
+    // the index was made of while it was asked: the walk answers.
+    if (isCandidate || !index->Holds(*this, fold)) {
       index.reset();
       return WalkFor(*this, key, text, fold);
     }

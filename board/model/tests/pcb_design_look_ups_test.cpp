@@ -396,3 +396,32 @@ TEST(DesignLookUps, ScratchAttributesAndLookUpsLeaveTheChangeCountAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Renames a net the second time it is asked for its name.
+class RenamingItem : public TestItem {
+ public:
+  PCBNet* net = nullptr;
+  int asked = 0;
+  int GetProperty(PCBAttribute* attr) override {
+    if (attr->GetKey() == PCBKey::NETNAME && ++asked == 2) net->SetName("beta");
+    return TestItem::GetProperty(attr);
+  }
+};
+
+TEST(DesignLookUps, AnItemThatRenamesANetWhileAskedIsSeenAsTheWalkSeesIt) {
+  PCBDesign design;
+  design.BeginEditStep();
+  auto* renamer = new RenamingItem;
+  design.StampItem(renamer);
+  design.AddToHistory(renamer);
+  PCBNet* net = NewNet(design, "alpha");
+  design.AddToHistory(net);
+  renamer->net = net;
+  EXPECT_EQ(design.FindNetByName("gamma"), nullptr);
+  EXPECT_EQ(design.FindNetByName("BETA"), net);
+  EXPECT_EQ(design.FindNetByName("alpha"), nullptr);
+}
+
+}  // namespace
