@@ -23,6 +23,7 @@ CPtrDListNode* CPtrDList::AddHead(void* data) {
     m_tail = node;
   m_head = node;
   ++m_lastIndex;
+  ++m_changes;
   return node;
 }
 
@@ -34,6 +35,7 @@ CPtrDListNode* CPtrDList::AddTail(void* data) {
     m_head = node;
   m_tail = node;
   ++m_lastIndex;
+  ++m_changes;
   return node;
 }
 
@@ -47,6 +49,7 @@ void CPtrDList::InsertAfter(void* data, CPtrDListCursor& cursor) {
   at->next->prev = node;
   at->next = node;
   ++m_lastIndex;
+  ++m_changes;
   cursor.node = node;
 }
 
@@ -64,6 +67,7 @@ void CPtrDList::InsertBefore(void* data, CPtrDListCursor& cursor) {
   at->prev->next = node;
   at->prev = node;
   ++m_lastIndex;
+  ++m_changes;
   cursor.node = node;
 }
 
@@ -87,6 +91,7 @@ void CPtrDList::Unlink(CPtrDListNode* node) {
     m_tail = node->prev;
   delete node;
   --m_lastIndex;
+  ++m_changes;
   assert(m_lastIndex >= -1);
 }
 
@@ -149,6 +154,7 @@ void CPtrDList::MoveToHead(CPtrDListCursor& cursor) {
   node->next = m_head;
   m_head->prev = node;
   m_head = node;
+  ++m_changes;
 }
 
 int CPtrDList::RemoveAll() {
@@ -161,6 +167,7 @@ int CPtrDList::RemoveAll() {
   m_head = m_tail = nullptr;
   m_lastIndex = -1;
   m_frontMark = nullptr;
+  ++m_changes;
   return 0;
 }
 

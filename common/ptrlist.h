@@ -6,6 +6,8 @@
 // Single-threaded.
 #pragma once
 
+#include <cstdint>
+
 // One list node. The fields are public because callers walk the chain
 // directly (node = node->next).
 struct CPtrDListNode {
@@ -37,6 +39,11 @@ class CPtrDList {
   int GetCount() const { return m_lastIndex + 1; }
   CPtrDListNode* GetHead() const { return m_head; }
   CPtrDListNode* GetTail() const { return m_tail; }
+  // A count that grows with every change of the chain (a node added,
+  // removed or moved, the list emptied or sorted), so that a record made
+  // from a walk of the list can tell whether it still describes it. A
+  // node's data replaced in place is not counted.
+  std::uint64_t GetChangeCount() const { return m_changes; }
 
   CPtrDListNode* AddHead(void* data);
   CPtrDListNode* AddTail(void* data);
@@ -100,6 +107,7 @@ class CPtrDList {
   CPtrDListNode* m_head;
   CPtrDListNode* m_tail;
   void* m_frontMark = nullptr;
+  std::uint64_t m_changes = 0;
 };
 
 // A forward/backward walk over one list. A walk starts with GetAt(0) (the

@@ -37,7 +37,12 @@ PCBAttribute* PCBAttributeList::Current() const {
 }
 
 void PCBAttributeList::Append(PCBAttribute* attr) {
-  if (attr != nullptr) m_items.AddTail(attr);
+  if (attr == nullptr) return;
+  m_items.AddTail(attr);
+  if (m_kept) {
+    attr->MarkKept();
+    NoteLookUpChange();
+  }
 }
 
 PCBAttribute* PCBAttributeList::FindByKey(int key) const {
@@ -95,6 +100,7 @@ int PCBAttributeList::Remove(PCBAttribute* attr) {
     if (at.node->data != attr) continue;
     if (m_cursor.node == at.node) m_cursor.node = at.node->next;
     m_items.RemoveAt(at);
+    if (m_kept) NoteLookUpChange();
     return 1;
   }
   return 0;
@@ -132,6 +138,13 @@ void PCBAttributeList::DeleteAll() {
     delete AttributeOf(node);
   m_items.RemoveAll();
   m_cursor.node = nullptr;
+  if (m_kept) NoteLookUpChange();
+}
+
+void PCBAttributeList::MarkKept() {
+  m_kept = true;
+  for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) AttributeOf(node)->MarkKept();
+  NoteLookUpChange();
 }
 
 int PCBAttributeList::WriteAll(PCBItemContext* ctx, CManagedFile* file) {

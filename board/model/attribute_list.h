@@ -57,8 +57,13 @@ class PCBAttributeList {
   void DeleteAll();
   // WriteLine of each attribute; stops at and answers the first failure.
   int WriteAll(PCBItemContext* ctx, CManagedFile* file);
+  // Marks the list as one an item keeps: its entries, now and later, are
+  // kept attributes (PCBAttribute::MarkKept), and every entry it gains or
+  // loses is told to the look-ups.
+  void MarkKept();
 
  private:
   CPtrDList m_items;
   CPtrDListCursor m_cursor;
+  bool m_kept = false;
 };

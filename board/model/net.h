@@ -19,6 +19,7 @@
 #include "board/model/connection.h"
 #include "board/model/member_list.h"
 #include "board/model/net_connectivity.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/segment.h"
@@ -59,6 +60,31 @@ using PCBNetFillList = PCBMemberList<PCBItem, PCBShapeListTraits>;
 
 // The cached extent of a net's copper (its clearance field unused).
 using PCBNetExtent = PCBItemExtent;
+
+// A net's own pointer to what its name answer is made of (its name
+// attribute, its attribute list): what it is set to is marked as kept, and
+// every change of it is told to the design's look-ups, wherever the net's
+// code sets it.
+template <typename T>
+class PCBKeptPointer {
+ public:
+  PCBKeptPointer() = default;
+  explicit PCBKeptPointer(T* pointer) { *this = pointer; }
+  PCBKeptPointer(const PCBKeptPointer& other) : m_pointer(other.m_pointer) {}
+  PCBKeptPointer& operator=(const PCBKeptPointer& other) { return *this = other.m_pointer; }
+  PCBKeptPointer& operator=(T* pointer) {
+    if (pointer == m_pointer) return *this;
+    m_pointer = pointer;
+    if (pointer != nullptr) pointer->MarkKept();
+    NoteLookUpChange();
+    return *this;
+  }
+  operator T*() const { return m_pointer; }
+  T* operator->() const { return m_pointer; }
+
+ private:
+  T* m_pointer = nullptr;
+};
 
 class PCBNet : public PCBItem, public NetConnectivityOwner {
  public:
@@ -151,7 +177,10 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   PCBItem* Clone() override;
   void Translate(double dx, double dy) override;
-  void SetEditLevel(std::int32_t level) override { m_editLevel = level; }
+  void SetEditLevel(std::int32_t level) override {
+    if (level != m_editLevel) NoteLookUpChange();
+    m_editLevel = level;
+  }
   std::int32_t GetEditLevel() override { return m_editLevel; }
   void SetLink(PCBItem* previous) override;
   int Unshare() override;
@@ -400,8 +429,8 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   PCBItemContext m_block;
   // The context the net was last bound to or filtered in (not owned).
   PCBItemContext* m_boundContext = nullptr;
-  PCBAttributeList* m_attributes = nullptr;
-  PCBAttribute* m_name = nullptr;
+  PCBKeptPointer<PCBAttributeList> m_attributes;
+  PCBKeptPointer<PCBAttribute> m_name;
   std::int32_t m_netId = 0;
   ConnectionIter* m_connections = nullptr;
   SegmentIter* m_segments = nullptr;

@@ -2,6 +2,7 @@
 // "@attribute" line in the board file.
 #include "board/model/pcb_attribute.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,14 @@ bool TakesRestOfLine(int key) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_lookUpGeneration{0};
+}  // namespace
+
+std::uint64_t PCBLookUpGeneration() { return g_lookUpGeneration.load(std::memory_order_acquire); }
+
+void NoteLookUpChange() { g_lookUpGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 std::uint32_t AttributeMarkBit(int kind) {
   if (kind < 1 || kind > 13) return 0;
   return kMarkBits[kind - 1];
@@ -50,6 +59,7 @@ PCBAttribute::PCBAttribute(int key) { SetKey(key); }
 PCBAttribute::~PCBAttribute() { Clear(); }
 
 void PCBAttribute::Clear() {
+  if (m_kept) NoteLookUpChange();
   delete m_displays;
   m_displays = nullptr;
   m_key = 0;
@@ -63,6 +73,7 @@ void PCBAttribute::Clear() {
 }
 
 void PCBAttribute::Reset(int key) {
+  if (m_kept) NoteLookUpChange();
   delete m_displays;
   m_displays = nullptr;
   m_key = 0;
@@ -74,6 +85,7 @@ void PCBAttribute::Reset(int key) {
 }
 
 void PCBAttribute::SetKey(int key) {
+  if (m_kept) NoteLookUpChange();
   Flag(PCB_MARK_CLEAR, PCB_MARK_BUILT_IN);
   Flag(PCB_MARK_CLEAR, PCB_MARK_STORED_KEY);
   m_key = key;
@@ -93,6 +105,7 @@ const char* PCBAttribute::GetName() const {
 }
 
 int PCBAttribute::SetName(const char* text) {
+  if (m_kept) NoteLookUpChange();
   // The text may be this attribute's own name.
   char* old = m_name;
   m_name = nullptr;
@@ -112,6 +125,7 @@ int PCBAttribute::SetName(const char* text) {
 const char* PCBAttribute::GetValue() const { return m_hasValue ? m_value : ""; }
 
 int PCBAttribute::SetValue(const char* text) {
+  if (m_kept) NoteLookUpChange();
   if (text == nullptr) {
     m_hasValue = false;
     return 0;

@@ -42,6 +42,14 @@ enum PCBMarkOp : int { PCB_MARK_SET = 1, PCB_MARK_CLEAR = 2, PCB_MARK_TEST = 3 }
 // The bit of a mark kind (1..13), 0 for any other kind.
 std::uint32_t AttributeMarkBit(int kind);
 
+// A design's name and reference look-ups keep an index of what its items
+// answer, good while this process-wide count stands still. It grows when an
+// attribute an item keeps (MarkKept) changes its key, name or value, when a
+// kept attribute list gains or loses an entry, and when a net takes another
+// name attribute, attribute list or edit level. Safe from any thread.
+std::uint64_t PCBLookUpGeneration();
+void NoteLookUpChange();
+
 class PCBAttribute : public PCBItem {
  public:
   // Clears all marks and assigns key (SetKey); no name, value or displays.
@@ -75,6 +83,14 @@ class PCBAttribute : public PCBItem {
   // storage for the next value: an attribute asked of item after item then
   // needs no allocation per item.
   void Reset(int key);
+
+  // Marks the attribute as one an item keeps (an entry of a kept list, a
+  // net's name): from then on every change of its key, name or value is
+  // told to the look-ups (NoteLookUpChange). A scratch attribute that items
+  // are only asked with is never marked, so asking costs the look-ups
+  // nothing.
+  void MarkKept() { m_kept = true; }
+  int IsKept() const { return m_kept ? 1 : 0; }
 
   // Clears target, then copies key, name, value, a deep copy of the displays
   // and the marks; 0, or -1 without a target or when a copy fails.
@@ -180,6 +196,7 @@ class PCBAttribute : public PCBItem {
   bool m_hasValue = false;
   PCBAttributeDisplayList* m_displays = nullptr;
   std::uint32_t m_marks = 0;
+  bool m_kept = false;
 };
 
 // Fills a property's answer: the value, marked a length and read-only when

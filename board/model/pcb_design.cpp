@@ -2,9 +2,14 @@
 #include "board/model/pcb_design.h"
 
 #include <cctype>
+#include <cstring>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "board/model/attribute_keys.h"
@@ -12,6 +17,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
@@ -138,31 +144,149 @@ struct CaseFold {
       if (*x == 0) return true;
     }
   }
+  // The text with every character folded: two texts are Same exactly when
+  // their folded texts are equal.
+  std::string Folded(const char* text) const {
+    std::string folded(text);
+    for (char& c : folded) c = static_cast<char>(to[static_cast<unsigned char>(c)]);
+    return folded;
+  }
 };
 
-PCBItem* FindByAttribute(PCBDesign& design, int key, const char* text) {
-  if (text == nullptr) return nullptr;
-  // One probe serves the whole walk: each item is asked with it put back to
-  // a fresh attribute of the key, and its storage is reused from item to
-  // item.
-  const CaseFold fold;
-  PCBAttribute probe(key);
-  bool asked = false;
+// The question every look-up asks an item: a probe put back to a fresh
+// attribute of the key before each item (its storage reused from item to
+// item), and the item's answer compared with the text.
+class LookUpProbe {
+ public:
+  explicit LookUpProbe(int key) : m_key(key), m_probe(key) {}
+  // The value item answers for the key when it has one (an attribute
+  // present without a value has none, not even ""), else null.
+  const char* ValueOf(PCBItem* item) {
+    if (m_asked) m_probe.Reset(m_key);
+    m_asked = true;
+    if (item->GetAttribute(&m_probe) == 0 || !m_probe.HasValue()) return nullptr;
+    return m_probe.GetValue();
+  }
+
+ private:
+  int m_key;
+  PCBAttribute m_probe;
+  bool m_asked = false;
+};
+
+// Whether the item's answer for the key is made only of what a plain net
+// keeps and tells the look-ups about: its name attribute (NETNAME) or its
+// attribute list (any other key). A class derived from the net may answer
+// otherwise, so only the net itself qualifies.
+bool AnswerIsFollowed(PCBItem* item) { return typeid(*item) == typeid(PCBNet); }
+
+// The plain walk of the list: the first live, not superseded item whose
+// value equals text.
+PCBItem* WalkFor(PCBDesign& design, int key, const char* text, const CaseFold& fold) {
+  LookUpProbe probe(key);
   PCBLiveWalk walk(design);
   for (PCBItem* item = walk.First(); item; item = walk.Next()) {
     if (item->IsFlagged()) continue;
-    if (asked) probe.Reset(key);
-    asked = true;
-    // An attribute present without a value matches no text, not even "".
-    if (item->GetAttribute(&probe) != 0 && probe.HasValue() && fold.Same(probe.GetValue(), text)) return item;
+    const char* value = probe.ValueOf(item);
+    if (value != nullptr && fold.Same(value, text)) return item;
   }
   return nullptr;
 }
 }  // namespace
 
-PCBItem* PCBDesign::FindComponentByRefdes(const char* text) { return FindByAttribute(*this, PCBKey::REFDES, text); }
+// What one walk of the whole list found for a key: the plain nets that
+// answer a value, by folded value, and every other item, each in list
+// order. An entry keeps the highest level of the plain nets up to it (itself
+// included): the walk never gets past a net above the current level, so an
+// entry behind such a net is out of reach. Flags and the current level are
+// read afresh at every look-up; anything else that could change an answer
+// changes one of the counts the index was made under.
+struct PCBDesign::LookUpIndex {
+  struct Entry {
+    PCBItem* item;
+    std::size_t position;
+    std::int32_t reach;
+  };
+  std::uint64_t listChanges = 0;
+  std::uint64_t generation = 0;
+  unsigned char fold[256] = {};
+  std::unordered_map<std::string, std::vector<Entry>> followed;
+  std::vector<Entry> asked;
 
-PCBItem* PCBDesign::FindNetByName(const char* text) { return FindByAttribute(*this, PCBKey::NETNAME, text); }
+  bool Holds(PCBDesign& design, const CaseFold& now) const {
+    return listChanges == design.GetItems().GetChangeCount() && generation == PCBLookUpGeneration() &&
+           std::memcmp(fold, now.to, sizeof fold) == 0;
+  }
+
+  // Walks the whole list, above the current level too. False when the
+  // index cannot be made: an empty node (which ends every walk) or a
+  // change while it was being made.
+  bool Make(PCBDesign& design, int key, const CaseFold& now) {
+    listChanges = design.GetItems().GetChangeCount();
+    generation = PCBLookUpGeneration();
+    std::memcpy(fold, now.to, sizeof fold);
+    followed.clear();
+    asked.clear();
+    LookUpProbe probe(key);
+    std::int32_t reach = std::numeric_limits<std::int32_t>::min();
+    std::size_t position = 0;
+    for (CPtrDListNode* node = design.GetItems().GetHead(); node; node = node->next, ++position) {
+      PCBItem* item = ItemOf(node);
+      if (item == nullptr) return false;
+      if (!AnswerIsFollowed(item)) {
+        asked.push_back({item, position, reach});
+        continue;
+      }
+      reach = std::max(reach, item->GetEditLevel());
+      const char* value = probe.ValueOf(item);
+      if (value != nullptr) followed[now.Folded(value)].push_back({item, position, reach});
+    }
+    return Holds(design, now);
+  }
+};
+
+PCBItem* PCBDesign::FindByAttribute(int key, const char* text, std::unique_ptr<LookUpIndex>& index) {
+  if (text == nullptr) return nullptr;
+  const CaseFold fold;
+  if (index == nullptr || !index->Holds(*this, fold)) {
+    if (index == nullptr) index = std::make_unique<LookUpIndex>();
+    if (!index->Make(*this, key, fold)) {
+      index.reset();
+      return WalkFor(*this, key, text, fold);
+    }
+  }
+  // The items the walk could stop at or match, in list order: the other
+  // items, each asked, and the plain nets whose value folds to the text.
+  static const std::vector<LookUpIndex::Entry> kNone;
+  auto hit = index->followed.find(fold.Folded(text));
+  const std::vector<LookUpIndex::Entry>& candidates = hit != index->followed.end() ? hit->second : kNone;
+  const std::vector<LookUpIndex::Entry>& asked = index->asked;
+  const std::int32_t level = GetEditLevel();
+  LookUpProbe probe(key);
+  std::size_t a = 0, c = 0;
+  while (a < asked.size() || c < candidates.size()) {
+    const bool isCandidate =
+        a == asked.size() || (c < candidates.size() && candidates[c].position < asked[a].position);
+    const LookUpIndex::Entry& entry = isCandidate ? candidates[c++] : asked[a++];
+    if (entry.reach > level) return nullptr;
+    if (!isCandidate && entry.item->GetEditLevel() > level) return nullptr;
+    if (entry.item->IsFlagged()) continue;
+    const char* value = probe.ValueOf(entry.item);
+    if (value != nullptr && fold.Same(value, text)) return entry.item;
+    // A net whose answer no longer is what the index holds (something
+    // changed that the counts did not show), or an item that changed what
+    // the index was made of while it was asked: the walk answers.
+    if (isCandidate || !index->Holds(*this, fold)) {
+      index.reset();
+      return WalkFor(*this, key, text, fold);
+    }
+  }
+  return nullptr;
+}
+
+PCBItem* PCBDesign::FindComponentByRefdes(const char* text) { return FindByAttribute(PCBKey::REFDES, text, m_refdesIndex); }
+
+PCBItem* PCBDesign::FindNetByName(const char* text) { return FindByAttribute(PCBKey::NETNAME, text, m_netNameIndex); }
 
 int PCBDesign::CheckAllItems(PCBItemContext* ctx) {
   PCBLiveWalk walk(*this);

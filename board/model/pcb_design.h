@@ -60,7 +60,9 @@ class PCBDesign {
   PCBDesign(const PCBDesign&) = delete;
   PCBDesign& operator=(const PCBDesign&) = delete;
 
-  // The item list, in edit-level order; walk it with PCBLiveWalk.
+  // The item list, in edit-level order; walk it with PCBLiveWalk. Change it
+  // through the list's own operations only, never by replacing a node's
+  // data in place: the look-ups tell a changed list by its change count.
   PCBItemList& GetItems() { return m_items; }
 
   // The current edit level (kept by the compound-step record, which the
@@ -86,7 +88,11 @@ class PCBDesign {
   // The first live, not superseded item whose REFDES (FindComponentByRefdes)
   // or NETNAME (FindNetByName) value equals text without regard to case (an
   // attribute without a value has none to match); null when none or for a
-  // null text.
+  // null text. The answer is always the walk's; an index from folded value
+  // to the plain nets that answer it, made by one walk and kept while the
+  // list, the nets' names, attribute lists and levels and the character
+  // folding stay as they were, spares asking every net each time. Other
+  // items are asked every time.
   PCBItem* FindComponentByRefdes(const char* text);
   PCBItem* FindNetByName(const char* text);
   // The pins of net as "refdes.pin" pieces joined by commas, in item and
@@ -323,6 +329,9 @@ class PCBDesign {
   int AskSavePadstacks(PCBDocumentLink* document);
 
  private:
+  struct LookUpIndex;
+  PCBItem* FindByAttribute(int key, const char* text, std::unique_ptr<LookUpIndex>& index);
+
   PCBItemList m_items;
   EditStepGroup m_history;
   int m_modified = 0;
@@ -345,6 +354,8 @@ class PCBDesign {
   int m_padstacksChanged = 0;
   std::string m_path;
   std::string m_workingDirectory;
+  std::unique_ptr<LookUpIndex> m_refdesIndex;
+  std::unique_ptr<LookUpIndex> m_netNameIndex;
 };
 
 // A walk of the design's live items from the head: it ends at the first
