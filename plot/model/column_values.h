@@ -101,6 +101,9 @@ class ColumnValues {
     if (block_ && block_->size() > lentEnd_) lentEnd_ = block_->size();
     return block_;
   }
+  // The floats, for a borrower to hold while it shows them (null while the
+  // values are held as doubles). Floats are never written in place.
+  std::shared_ptr<const std::vector<float>> LendNarrow() const { return narrow_; }
   bool Lent() const { return block_ && block_.use_count() > 1; }
 
   // The values as doubles for writing anywhere: copied first into a block
