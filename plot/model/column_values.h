@@ -146,10 +146,23 @@ class ColumnValues {
   bool MakeNarrow() {
     if (!block_ || narrow_) return narrow_ != nullptr;
     const std::vector<double>& wide = *block_;
-    const std::size_t n = wide.size();
-    auto narrow = std::make_shared<std::vector<float>>(n);
-    const double* from = wide.data();
-    float* to = narrow->data();
+    auto narrow = std::make_shared<std::vector<float>>(wide.size());
+    if (!NarrowInto(wide.data(), wide.size(), narrow->data())) return false;
+    narrow_ = std::move(narrow);
+    block_.reset();
+    lentEnd_ = 0;
+    return true;
+  }
+  // Values held as these floats from now on.
+  void ReplaceNarrow(std::vector<float> values) {
+    narrow_ = std::make_shared<std::vector<float>>(std::move(values));
+    block_.reset();
+    lentEnd_ = 0;
+  }
+  // from[0..n) as floats into to: true when every one reads back as the
+  // same double, bit for bit (to is then all of them; else it is partly
+  // written).
+  static bool NarrowInto(const double* from, std::size_t n, float* to) {
     // In runs without a branch per value; the first run with a value that
     // does not read back the same stops it.
     constexpr std::size_t kRun = 4096;
@@ -167,9 +180,6 @@ class ColumnValues {
       }
       if (differs != 0) return false;
     }
-    narrow_ = std::move(narrow);
-    block_.reset();
-    lentEnd_ = 0;
     return true;
   }
 
