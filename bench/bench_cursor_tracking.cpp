@@ -118,7 +118,7 @@ void BM_EverySegmentScannedOnTurningTrace(benchmark::State& state) {
   for (auto _ : state) {
     const double T = CursorAxisWorldAt(xa, xa.deviceStart + k % (span + 1));
     ++k;
-    trace_crossings::ForEachLinear(xt.values, yt.values, s.points, T, c.firstVisible, c.lastVisible,
+    trace_crossings::ForEachLinear(xt.values.Doubles(), yt.values, s.points, T, c.firstVisible, c.lastVisible,
                                    [&](int, int) { ++crossings; });
     benchmark::DoNotOptimize(crossings);
   }

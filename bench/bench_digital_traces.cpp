@@ -154,8 +154,8 @@ struct RowScene : BenchPlotWindow {
     time->text = PlotStrDup("Time");
     time->pointCount = 2;
     time->values = static_cast<double*>(PlotAlloc(2 * sizeof(double)));
-    time->values[0] = 0;
-    time->values[1] = 1;
+    time->values.Doubles()[0] = 0;
+    time->values.Doubles()[1] = 1;
     data.plotCount = 1;
     data.plots[0] = PlotCreate(x, time, kPlotDigitalOnly, 1, 0, "bench", 0);
     if (!data.plots[0]) return;

@@ -90,7 +90,7 @@ void BM_TraceEvaluate(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    double* values = TraceComputeValues(v.trace, v.trace->values, 0, 1);
+    double* values = TraceComputeValues(v.trace, v.trace->values.Doubles(), 0, 1).Doubles();
     benchmark::DoNotOptimize(values);
   }
   state.SetItemsProcessed(state.iterations() * kPoints);

@@ -55,7 +55,7 @@ PlotTrace* BenchTrace(const char* name, int n, double (*value)(int i, int n)) {
   t->text = PlotStrDup(name);
   t->pointCount = n;
   t->values = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(n)));
-  for (int i = 0; i < n; ++i) t->values[i] = value(i, n);
+  for (int i = 0; i < n; ++i) t->values.Doubles()[i] = value(i, n);
   double lo, hi;
   TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr);
   return t;

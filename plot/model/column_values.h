@@ -101,6 +101,9 @@ class ColumnValues {
     if (block_ && block_->size() > lentEnd_) lentEnd_ = block_->size();
     return block_;
   }
+  // The floats, for a borrower to hold while it shows them (null while the
+  // values are held as doubles). Floats are never written in place.
+  std::shared_ptr<const std::vector<float>> LendNarrow() const { return narrow_; }
   bool Lent() const { return block_ && block_.use_count() > 1; }
 
   // The values as doubles for writing anywhere: copied first into a block
@@ -143,10 +146,23 @@ class ColumnValues {
   bool MakeNarrow() {
     if (!block_ || narrow_) return narrow_ != nullptr;
     const std::vector<double>& wide = *block_;
-    const std::size_t n = wide.size();
-    auto narrow = std::make_shared<std::vector<float>>(n);
-    const double* from = wide.data();
-    float* to = narrow->data();
+    auto narrow = std::make_shared<std::vector<float>>(wide.size());
+    if (!NarrowInto(wide.data(), wide.size(), narrow->data())) return false;
+    narrow_ = std::move(narrow);
+    block_.reset();
+    lentEnd_ = 0;
+    return true;
+  }
+  // Values held as these floats from now on.
+  void ReplaceNarrow(std::vector<float> values) {
+    narrow_ = std::make_shared<std::vector<float>>(std::move(values));
+    block_.reset();
+    lentEnd_ = 0;
+  }
+  // from[0..n) as floats into to: true when every one reads back as the
+  // same double, bit for bit (to is then all of them; else it is partly
+  // written).
+  static bool NarrowInto(const double* from, std::size_t n, float* to) {
     // In runs without a branch per value; the first run with a value that
     // does not read back the same stops it.
     constexpr std::size_t kRun = 4096;
@@ -164,9 +180,6 @@ class ColumnValues {
       }
       if (differs != 0) return false;
     }
-    narrow_ = std::move(narrow);
-    block_.reset();
-    lentEnd_ = 0;
     return true;
   }
 

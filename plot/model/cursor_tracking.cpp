@@ -42,7 +42,7 @@ struct Track {
   PlotTrace* trace = nullptr;
   int axisIndex = 0;
   const double* xs = nullptr;
-  const double* ys = nullptr;
+  TraceValueBlock ys;
   int count = 0;
   CursorRecord* c = nullptr;
 
@@ -62,8 +62,9 @@ struct Track {
 
 // The value arrays of a trace on plot: the histogram's bin edges and shares
 // on a histogram x axis, else the x variable's and the trace's values.
-void TraceArrays(const Plot& plot, const PlotTrace& trace, const double** xs, const double** ys, int* count) {
-  *xs = *ys = nullptr;
+void TraceArrays(const Plot& plot, const PlotTrace& trace, const double** xs, TraceValueBlock* ys, int* count) {
+  *xs = nullptr;
+  *ys = nullptr;
   *count = 0;
   if (plot.xAxis && plot.xAxis->xMode == kXModeHistogram) {
     const Histogram* h = trace.histogram;
@@ -74,7 +75,7 @@ void TraceArrays(const Plot& plot, const PlotTrace& trace, const double** xs, co
     return;
   }
   if (!plot.xVariable || !plot.xVariable->values || !trace.values) return;
-  *xs = plot.xVariable->values;
+  *xs = plot.xVariable->values.Doubles();
   *ys = trace.values;
   *count = std::min(trace.pointCount, plot.xVariable->pointCount);
 }
@@ -720,7 +721,7 @@ std::vector<HeldIndex>& HeldIndexes() {
   return held;
 }
 
-void DropCrossingIndex(const double* xs, const double* ys) {
+void DropCrossingIndex(const double* xs, const TraceValueBlock& ys) {
   auto& held = HeldIndexes();
   held.erase(std::remove_if(held.begin(), held.end(),
                             [&](const HeldIndex& h) { return h.index->Over(xs, ys); }),
@@ -918,7 +919,7 @@ void AttachToAnalogTrace(CursorRecord& c, int trace, int cursor, int mode) {
   if (!MakeTrack(trace, cursor, &t)) return;
   c.yAxisIndex = t.axisIndex;
   c.xValues = const_cast<double*>(t.xs);
-  c.yValues = const_cast<double*>(t.ys);
+  c.yValues = t.ys;
   DropCrossingIndex(t.xs, t.ys);
   if (t.count <= 0) return;
   VisibleRange(t, &c.firstVisible, &c.lastVisible);
@@ -956,7 +957,8 @@ void AttachToAnalogTrace(CursorRecord& c, int trace, int cursor, int mode) {
 }
 
 bool HasPresentValue(const Plot& plot, const PlotTrace& trace) {
-  const double *xs, *ys;
+  const double* xs;
+  TraceValueBlock ys;
   int n;
   TraceArrays(plot, trace, &xs, &ys, &n);
   for (int i = 0; i < n; ++i)
@@ -967,7 +969,8 @@ bool HasPresentValue(const Plot& plot, const PlotTrace& trace) {
 // 1 when the trace has a segment that the plot shows, starting at a present
 // point inside the x axis's device ends.
 bool HasVisibleSegment(const Plot& plot, const PlotTrace& trace, const PlotAxis& yAxis) {
-  const double *xs, *ys;
+  const double* xs;
+  TraceValueBlock ys;
   int n;
   TraceArrays(plot, trace, &xs, &ys, &n);
   auto present = [&](int i) { return xs[i] <= kMissingLimit && ys[i] <= kMissingLimit; };

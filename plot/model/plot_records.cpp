@@ -200,14 +200,28 @@ struct LentValues {
   std::int32_t rangeCount = -1;  // the range below is that of this many values; -1 none
   double rangeMin = 0, rangeMax = 0;
 };
-std::unordered_map<const double*, LentValues>& Lent() {
-  static std::unordered_map<const double*, LentValues> lent;
+// Keyed by the block's address, floats or doubles alike.
+std::unordered_map<const void*, LentValues>& Lent() {
+  static std::unordered_map<const void*, LentValues> lent;
   return lent;
 }
 
-double* ShareLent(double* values) {
-  ++Lent()[values].holders;
+TraceValueBlock ShareLent(const TraceValueBlock& values) {
+  ++Lent()[values.Address()].holders;
   return values;
+}
+
+// Makes the values lent to a trace; the ones it had before are released.
+void LendValues(PlotTrace* trace, const TraceValueBlock& shown, std::int32_t count, std::shared_ptr<const void> keeper) {
+  TraceValuesChanged();
+  if (!(shown == trace->values)) {
+    LentValues& entry = Lent()[shown.Address()];
+    if (!entry.keeper) entry.keeper = std::move(keeper);
+    ++entry.holders;
+    TraceValuesRelease(trace->values);
+    trace->values = shown;
+  }
+  trace->pointCount = count;
 }
 
 bool CopyParts(const PlotTrace& s, PlotTrace* t) {
@@ -236,7 +250,7 @@ bool CopyParts(const PlotTrace& s, PlotTrace* t) {
     }
   }
   if (s.values && TraceValuesAreLent(s.values)) t->values = ShareLent(s.values);
-  else if (s.values && !(t->values = CopyArray(s.values, static_cast<std::size_t>(s.pointCount)))) return false;
+  else if (s.values && !(t->values = CopyArray(s.values.Doubles(), static_cast<std::size_t>(s.pointCount)))) return false;
   if (s.marks) {
     t->marks = static_cast<TraceMark*>(PlotAlloc(sizeof(TraceMark) * kMaxTraceMarks));
     if (!t->marks) return false;
@@ -296,50 +310,48 @@ PlotTrace* TraceCopy(const PlotTrace* trace) {
   return t;
 }
 
-bool TraceValuesAreLent(const double* values) { return values && Lent().count(values) != 0; }
+bool TraceValuesAreLent(const TraceValueBlock& values) { return values && Lent().count(values.Address()) != 0; }
 
-bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max) {
-  const auto it = values ? Lent().find(values) : Lent().end();
+bool TraceValuesLentRange(const TraceValueBlock& values, std::int32_t n, double* min, double* max) {
+  const auto it = values ? Lent().find(values.Address()) : Lent().end();
   if (it == Lent().end() || it->second.rangeCount < 0 || it->second.rangeCount != n) return false;
   *min = it->second.rangeMin;
   *max = it->second.rangeMax;
   return true;
 }
 
-void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max) {
-  const auto it = values ? Lent().find(values) : Lent().end();
+void TraceValuesLentRangeKeep(const TraceValueBlock& values, std::int32_t n, double min, double max) {
+  const auto it = values ? Lent().find(values.Address()) : Lent().end();
   if (it == Lent().end()) return;
   it->second.rangeCount = n;
   it->second.rangeMin = min;
   it->second.rangeMax = max;
 }
 
-void TraceValuesRelease(double* values) {
-  auto it = values ? Lent().find(values) : Lent().end();
+void TraceValuesRelease(const TraceValueBlock& values) {
+  auto it = values ? Lent().find(values.Address()) : Lent().end();
   if (it == Lent().end()) {
-    std::free(values);
+    std::free(values.Doubles());  // values of a trace's own are doubles
     return;
   }
   if (--it->second.holders <= 0) Lent().erase(it);
 }
 
 void TraceValuesLend(PlotTrace* trace, const double* values, std::int32_t count, std::shared_ptr<const void> keeper) {
-  TraceValuesChanged();
-  auto* shown = const_cast<double*>(values);  // never written through a trace while lent
-  if (shown != trace->values) {
-    LentValues& entry = Lent()[shown];
-    if (!entry.keeper) entry.keeper = std::move(keeper);
-    ++entry.holders;
-    TraceValuesRelease(trace->values);
-    trace->values = shown;
-  }
-  trace->pointCount = count;
+  // never written through a trace while lent
+  LendValues(trace, TraceValueBlock(const_cast<double*>(values)), count, std::move(keeper));
+}
+
+void TraceValuesLend(PlotTrace* trace, const float* values, std::int32_t count, std::shared_ptr<const void> keeper) {
+  LendValues(trace, TraceValueBlock::OfFloats(values), count, std::move(keeper));
 }
 
 double* TraceValuesOwn(PlotTrace* trace) {
-  if (!trace || !TraceValuesAreLent(trace->values)) return trace ? trace->values : nullptr;
-  double* own = CopyArray(trace->values, static_cast<std::size_t>(std::max(trace->pointCount, 0)));
+  if (!trace || !TraceValuesAreLent(trace->values)) return trace ? trace->values.Doubles() : nullptr;
+  const std::size_t n = static_cast<std::size_t>(std::max(trace->pointCount, 0));
+  auto* own = static_cast<double*>(PlotAlloc(sizeof(double) * std::max<std::size_t>(n, 1)));
   if (!own) return nullptr;
+  for (std::size_t i = 0; i < n; ++i) own[i] = trace->values[static_cast<std::ptrdiff_t>(i)];
   TraceValuesChanged();
   TraceValuesRelease(trace->values);
   trace->values = own;

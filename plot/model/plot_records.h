@@ -12,8 +12,10 @@
 // value; ranges start from +1e30 (minimum) and -1e30 (maximum).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/ptrlist.h"
 
@@ -143,6 +145,53 @@ struct TraceMark {
   double y;
 };
 
+// A trace's values: doubles, or a lent block of floats (a column held as
+// the file stores it), each read as the double it is exactly. Readers that
+// walk every value take the block as it is held (Visit), so a loop over
+// floats is a loop of its own, without a test per value.
+class TraceValueBlock {
+ public:
+  TraceValueBlock() = default;
+  TraceValueBlock(std::nullptr_t) {}
+  TraceValueBlock(double* values) : doubles_(values) {}
+  // Values only read through the block (a histogram's, a column's).
+  TraceValueBlock(const double* values) : doubles_(const_cast<double*>(values)) {}
+  static TraceValueBlock OfFloats(const float* values) {
+    TraceValueBlock b;
+    b.floats_ = values;
+    return b;
+  }
+  double operator[](std::ptrdiff_t i) const {
+    return floats_ ? static_cast<double>(floats_[i]) : doubles_[i];
+  }
+  explicit operator bool() const { return doubles_ != nullptr || floats_ != nullptr; }
+  // The values as doubles, null while they are floats (or there are none).
+  double* Doubles() const { return doubles_; }
+  const float* Floats() const { return floats_; }
+  const void* Address() const { return floats_ ? static_cast<const void*>(floats_) : doubles_; }
+  // The first n values as doubles of their own.
+  std::vector<double> Widened(std::int32_t n) const {
+    std::vector<double> out(*this && n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = (*this)[static_cast<std::ptrdiff_t>(i)];
+    return out;
+  }
+  // f applied to the values as they are held: a const float* or a const double*.
+  template <class F>
+  decltype(auto) Visit(F&& f) const {
+    if (floats_) return f(floats_);
+    return f(static_cast<const double*>(doubles_));
+  }
+  friend bool operator==(const TraceValueBlock& a, const TraceValueBlock& b) {
+    return a.doubles_ == b.doubles_ && a.floats_ == b.floats_;
+  }
+  friend bool operator==(const TraceValueBlock& a, const double* b) { return !a.floats_ && a.doubles_ == b; }
+  friend bool operator==(const TraceValueBlock& a, std::nullptr_t) { return !a; }
+
+ private:
+  double* doubles_ = nullptr;
+  const float* floats_ = nullptr;
+};
+
 // An analog trace or an x variable. Everything it points to is its own,
 // but for lent values (TraceValuesLend).
 struct PlotTrace {
@@ -164,7 +213,7 @@ struct PlotTrace {
   std::int32_t sourceRowCount;
   std::int32_t symbolX, symbolY;  // legend symbol (device)
   std::int32_t legendX, legendY;  // legend name start and row middle (device)
-  double* values;                 // pointCount values; null until computed
+  TraceValueBlock values;         // pointCount values; null until computed
   std::int16_t dataWord;          // +1 rising, -1 falling x values
   std::int32_t goalArgIndex;      // -1, or the argument index of a temporary argument trace
   std::int32_t markCount;
@@ -192,16 +241,17 @@ void TraceFree(PlotTrace* trace);
 // its own first (TraceValuesOwn). A copy of a trace shares what it was lent.
 // The trace's values before are released; its point count becomes count.
 void TraceValuesLend(PlotTrace* trace, const double* values, std::int32_t count, std::shared_ptr<const void> keeper);
-bool TraceValuesAreLent(const double* values);
+void TraceValuesLend(PlotTrace* trace, const float* values, std::int32_t count, std::shared_ptr<const void> keeper);
+bool TraceValuesAreLent(const TraceValueBlock& values);
 // A lent block never changes while it is lent: the range of its first n
 // values found once (TraceValuesLentRangeKeep) serves every later ask for
 // the same n, by any trace that shows it, until the last one lets go.
-bool TraceValuesLentRange(const double* values, std::int32_t n, double* min, double* max);
-void TraceValuesLentRangeKeep(const double* values, std::int32_t n, double min, double max);
+bool TraceValuesLentRange(const TraceValueBlock& values, std::int32_t n, double* min, double* max);
+void TraceValuesLentRangeKeep(const TraceValueBlock& values, std::int32_t n, double min, double max);
 // Frees values of a trace's own, or lets go of lent ones.
-void TraceValuesRelease(double* values);
-// The trace's values as its own (a copy of lent ones): the values, or null
-// when no storage is left (the trace as it was).
+void TraceValuesRelease(const TraceValueBlock& values);
+// The trace's values as its own doubles (a copy of lent ones): the values,
+// or null when no storage is left (the trace as it was).
 double* TraceValuesOwn(PlotTrace* trace);
 // A count that moves whenever trace values may have been written or
 // replaced: TraceCopy and TraceFree move it, and so does every routine
@@ -330,7 +380,7 @@ struct PlotWindowData {
 
 struct CursorRecord {
   double* xValues;
-  double* yValues;
+  TraceValueBlock yValues;
   std::int32_t analogTrace;
   std::int32_t deviceX;
   std::int32_t deviceY;

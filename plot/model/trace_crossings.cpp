@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-CrossingIndex::CrossingIndex(const double* xs, const double* ys, int count, int blockSize)
+CrossingIndex::CrossingIndex(const double* xs, const TraceValueBlock& ys, int count, int blockSize)
     : xs_(xs), ys_(ys), count_(count < 0 ? 0 : count), block_(blockSize < 1 ? 1 : blockSize) {
   blocks_ = count_ == 0 ? 0 : (count_ - 1) / block_ + 1;
   leaves_ = 1;

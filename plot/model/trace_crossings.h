@@ -18,13 +18,13 @@
 
 namespace trace_crossings {
 
-inline bool Present(const double* xs, const double* ys, int i) {
+inline bool Present(const double* xs, const TraceValueBlock& ys, int i) {
   return xs[i] <= kMissingLimit && ys[i] <= kMissingLimit;
 }
 
 // Calls visit(i, j) for every crossing segment, scanning them all.
 template <class Visit>
-void ForEachLinear(const double* xs, const double* ys, int count, double T, int first, int last, Visit&& visit) {
+void ForEachLinear(const double* xs, const TraceValueBlock& ys, int count, double T, int first, int last, Visit&& visit) {
   const int lo = first < 0 ? 0 : first;
   const int hi = last >= count ? count - 1 : last;
   int i = lo;
@@ -48,14 +48,14 @@ class CrossingIndex {
   static constexpr int kDefaultBlock = 64;
 
   // Throws std::bad_alloc when no storage is left.
-  CrossingIndex(const double* xs, const double* ys, int count, int blockSize = kDefaultBlock);
+  CrossingIndex(const double* xs, const TraceValueBlock& ys, int count, int blockSize = kDefaultBlock);
 
   // Whether the index was made over these arrays and this count.
-  bool Describes(const double* xs, const double* ys, int count) const {
+  bool Describes(const double* xs, const TraceValueBlock& ys, int count) const {
     return xs == xs_ && ys == ys_ && count == count_;
   }
   // Whether it was made over these arrays (at any count).
-  bool Over(const double* xs, const double* ys) const { return xs == xs_ && ys == ys_; }
+  bool Over(const double* xs, const TraceValueBlock& ys) const { return xs == xs_ && ys == ys_; }
 
   // Calls visit(i, j) for every crossing segment, as ForEachLinear does.
   template <class Visit>
@@ -67,7 +67,7 @@ class CrossingIndex {
   void ScanBlock(int b, double T, int first, int last, Visit& visit) const;
 
   const double* xs_;
-  const double* ys_;
+  TraceValueBlock ys_;
   int count_;
   int block_;
   int blocks_;

@@ -40,7 +40,8 @@ bool Missing(double v) { return !(v <= kMissingLimit); }
 // them runs from below the device rows bottom..top to above them: then
 // none of those segments spans the plot vertically. Written without
 // branches, as one scan.
-bool RestBesidePlot(const double* xs, const double* ys, int from, int n, double xFrom, double lx, double ly,
+template <class V>
+bool RestBesidePlot(const double* xs, const V* ys, int from, int n, double xFrom, double lx, double ly,
                     const LinearAxisMap& yMap, double bottom, double top) {
   bool clean = !Missing(lx) && !Missing(ly);
   double previous = xFrom, low = ly, high = ly;
@@ -82,6 +83,9 @@ int TraceCountOnLargestAxis(const Plot& p, int* axesWithTraces) {
   }
   return m;
 }
+
+template <class V>
+void DrawPoints(int pass, int plotIndex, int position, Plot* p, PlotTrace* t, int axisIndex, const V* ys);
 
 }  // namespace
 
@@ -169,8 +173,6 @@ void DrawTrace(int pass, int plotIndex, int position) {
   if (!t) return;
   const PlotAxis& xa = *p->xAxis;
   const PlotAxis& ya = *p->yAxes[axisIndex];
-  PlotWindowData* w = CurrentPlotData();
-  const PlotDevice& dev = CurrentDevice();
 
   if (pass == kPassEvalPoints) {
     for (int k = 0; t->marks && k < t->markCount && k < kMaxTraceMarks; ++k) {
@@ -190,8 +192,20 @@ void DrawTrace(int pass, int plotIndex, int position) {
     ShowMessage(GetErrorText(kTextNoTraceMemory));
     return;
   }
-  const double* xs = p->xVariable->values;
-  const double* ys = t->values;
+  // The x variable's values are doubles; a trace's may be floats, drawn by
+  // a loop of their own.
+  t->values.Visit([&](const auto* ys) { DrawPoints(pass, plotIndex, position, p, t, axisIndex, ys); });
+}
+
+namespace {
+
+template <class V>
+void DrawPoints(int pass, int plotIndex, int position, Plot* p, PlotTrace* t, int axisIndex, const V* ys) {
+  const PlotAxis& xa = *p->xAxis;
+  const PlotAxis& ya = *p->yAxes[axisIndex];
+  PlotWindowData* w = CurrentPlotData();
+  const PlotDevice& dev = CurrentDevice();
+  const double* xs = p->xVariable->values.Doubles();
   const int n = xs ? std::min(p->xVariable->pointCount, t->pointCount) : 0;
   auto present = [&](int i) { return !Missing(xs[i]) && !Missing(ys[i]); };
 
@@ -502,6 +516,8 @@ void DrawTrace(int pass, int plotIndex, int position) {
     Px = Cx;
   }
 }
+
+}  // namespace
 
 void SetFastTraceThinning(bool on) { g_fastThinning = on; }
 

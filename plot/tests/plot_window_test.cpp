@@ -410,7 +410,7 @@ TEST_F(PlotList, RedrawOfAGroupMemberDrawsTheGroupOnlyWhenTheLabelsWiden) {
   PlotWindowLayout();
   EXPECT_EQ(PlotRedrawGroupOf(0), 1u);
   // Plot 2's values grow to labels of many more characters.
-  for (int k = 0; k < 4; ++k) wide->values[k] = -123456.75 * (k % 2 ? 1 : 2);
+  for (int k = 0; k < 4; ++k) wide->values.Doubles()[k] = -123456.75 * (k % 2 ? 1 : 2);
   double lo, hi;
   w.host.TraceGetRange(wide, 1, &lo, &hi, nullptr, nullptr);
   PlotAxisAutoScale(2, 0, 1);

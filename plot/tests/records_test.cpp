@@ -126,9 +126,9 @@ TEST_F(Records, AnAxisCopyHasTheWindowsSlotsOrFallsBackToTheDefaults) {
   source.traces = static_cast<PlotTrace**>(std::calloc(3, sizeof(PlotTrace*)));
   source.traceSlots = 3;
   for (int i = 0; i < 3; ++i) source.traces[i] = MakeTrace("v(x)", {});
-  std::free(source.traces[0]->values);  // a trace of text only: 2 allocations a copy
-  std::free(source.traces[1]->values);
-  std::free(source.traces[2]->values);
+  std::free(source.traces[0]->values.Doubles());  // a trace of text only: 2 allocations a copy
+  std::free(source.traces[1]->values.Doubles());
+  std::free(source.traces[2]->values.Doubles());
   for (int i = 0; i < 3; ++i) source.traces[i]->values = nullptr;
   source.traceCount = 3;
   source.worldEnd = 5;

@@ -257,7 +257,7 @@ PlotTrace* MakeTrace(const char* text, const std::vector<double>& values) {
   std::strcpy(t->text, text);
   t->pointCount = static_cast<int>(values.size());
   t->values = static_cast<double*>(std::malloc(sizeof(double) * std::max<std::size_t>(values.size(), 1)));
-  std::copy(values.begin(), values.end(), t->values);
+  std::copy(values.begin(), values.end(), t->values.Doubles());
   t->unitLetter = ' ';
   t->dataWord = 1;
   return t;

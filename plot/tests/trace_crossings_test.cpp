@@ -202,7 +202,7 @@ TEST_F(TurningCursor, APlacementFollowsTheValuesTheTraceHasWhenAttachedAgain) {
   // 0.25 at 173), in place: attached again, the cursor asked near y 3
   // takes the falling run.
   const std::vector<double> falling = Xs(0.01);
-  std::copy(falling.begin(), falling.end(), w->plot().xVariable->values);
+  std::copy(falling.begin(), falling.end(), w->plot().xVariable->values.Doubles());
   w->cursors.lastDeviceX = 201;
   c.deviceY = 200;
   CursorAttachTrace(0, 0, kAttachAtX);

@@ -352,7 +352,7 @@ void PlotWindow::CursorSetY(double x, int cursor) {
   const Plot* p = PlotAt(windowData, c.analogPlot);
   if (!c.yValues || !c.xValues || !p) return;
   const double* xs = c.xValues;
-  const double* ys = c.yValues;
+  const TraceValueBlock& ys = c.yValues;
   const int i = c.pointIndex;
   if (i < 0 || i > c.lastVisible) return;
   int k = i + 1;

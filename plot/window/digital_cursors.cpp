@@ -130,7 +130,7 @@ void DigitalCursorAttach(int trace, int cursor) {
   if (!c.analogOn) c.analogPlot = c.digitalPlot;
   const Plot* dp = PlotAt(c.digitalPlot);
   if (!dp || !dp->xAxis) return;
-  c.xValues = dp->xVariable ? dp->xVariable->values : nullptr;
+  c.xValues = dp->xVariable ? dp->xVariable->values.Doubles() : nullptr;
   c.digitalY = dp->digital ? RowY(*dp->digital, trace) : -1;
   const PlotAxis& axis = *dp->xAxis;
   // The cursor's device x on the digital plot's own axis.

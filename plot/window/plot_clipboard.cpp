@@ -68,7 +68,7 @@ void AppendField(std::string* out, int width, const char* text) {
 // A value of a column ("%*.15g\t"), or blanks where the array has none.
 // to_chars with a precision writes what printf's %.15g writes, several
 // times faster: tables of millions of values are copied.
-void AppendValue(std::string* out, int width, const double* values, int count, int i) {
+void AppendValue(std::string* out, int width, const TraceValueBlock& values, int count, int i) {
   char buf[40];
   char* end = buf;
   if (values && i < count) end = std::to_chars(buf, buf + sizeof buf, values[i], std::chars_format::general, 15).ptr;

@@ -46,7 +46,7 @@ std::map<const PlotTrace*, int> g_oldCounts;
 // is only widened by the new points; anything that has since changed the
 // trace's values or range makes the step take the range afresh.
 struct LeftRange {
-  const double* values;
+  TraceValueBlock values;
   int count;
   double min, max;
 };
@@ -75,7 +75,7 @@ double* GrownValues(PlotTrace* trace, int count) {
   // Lent values are not grown where they lie: the block is another's.
   if (trace->values && !TraceValuesOwn(trace)) return nullptr;
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
-  double* grown = trace->values;
+  double* grown = trace->values.Doubles();
   // The block grows with room for three more steps of this size (twice
   // its points at least), written through at once: the steps in between
   // then write into memory already handed over (as the data layer's column
@@ -83,7 +83,7 @@ double* GrownValues(PlotTrace* trace, int count) {
   if (!grown || malloc_usable_size(grown) < sizeof(double) * static_cast<std::size_t>(count)) {
     const auto n = static_cast<std::size_t>(count), before = static_cast<std::size_t>(old);
     const std::size_t room = before ? std::max(n + 3 * (n - before), 2 * before) : n;
-    grown = static_cast<double*>(PlotRealloc(trace->values, sizeof(double) * room));
+    grown = static_cast<double*>(PlotRealloc(trace->values.Doubles(), sizeof(double) * room));
     if (!grown) return nullptr;
     std::fill(grown + old, grown + room, kMissingValue);
   }
@@ -243,10 +243,12 @@ void TracesDrawExtension() {
     for (int position = 0; position < total; ++position) {
       const PlotTrace* t = PlotTraceAt(p, position);
       auto old = g_oldCounts.find(t);
-      if (!t->values || old == g_oldCounts.end() || old->second >= t->pointCount) continue;
+      // A grown trace's values are its own doubles (GrownValues).
+      if (!t->values.Doubles() || old == g_oldCounts.end() || old->second >= t->pointCount) continue;
       if (w->device->colorCount > 1) PlotSetColor(TraceColorNumber(*p, position));
       const int count = std::min(t->pointCount, p->xVariable->pointCount);
-      DrawTraceTail(i, position, p->xVariable->values, t->values, std::max(old->second - 1, 0), count);
+      DrawTraceTail(i, position, p->xVariable->values.Doubles(), t->values.Doubles(), std::max(old->second - 1, 0),
+                    count);
     }
   }
   PlotSetColor(0);

@@ -309,7 +309,8 @@ void CursorsOffRemovedTraces(const ViewerContext& c) {
       const int to = PositionAfterRemoval(c.removedAnalogMarks[ap], c.analogTraceCounts[ap], r.analogTrace);
       if (to < 0) {
         r.analogOn = 0;
-        r.xValues = r.yValues = nullptr;
+        r.xValues = nullptr;
+        r.yValues = nullptr;
       } else if (to != r.analogTrace ||
                  (r.analogTrace < c.analogTraceCounts[ap] && c.removedAnalogMarks[ap][r.analogTrace])) {
         state->lastDeviceX = r.deviceX;
@@ -337,7 +338,8 @@ void CursorsOffPlot(int plotIndex) {
   for (CursorRecord& r : state->cursors) {
     if (r.analogOn && r.analogPlot == plotIndex) {
       r.analogOn = 0;
-      r.xValues = r.yValues = nullptr;
+      r.xValues = nullptr;
+      r.yValues = nullptr;
     }
     if (r.digitalOn && r.digitalPlot == plotIndex) r.digitalOn = 0;
   }

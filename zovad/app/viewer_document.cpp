@@ -40,11 +40,10 @@ int DUzavuZer::ColumnsLoad(int count, const int* indexes, bool asDoubles) {
     // The holders are made with the section's tables (the variable table
     // points at them), never here.
     if (v.column < 0 || v.column >= static_cast<int>(s.analogValues.size()) || !s.entry || !s.entry->reader) return 0;
-    if (!s.entry->reader->ReadColumns(s, missing)) return 0;
-    for (int column : missing) {
+    DataFileReader& reader = *s.entry->reader;
+    if (!(asDoubles ? reader.ReadColumns(s, missing) : reader.ReadColumnsAsStored(s, missing))) return 0;
+    for (int column : missing)
       if (!ColumnInMemory(s, column)) return 0;
-      if (column != 0 && !asDoubles) ColumnHoldAsStored(&s.analogValues[static_cast<size_t>(column)]);
-    }
   }
   return 1;
 }

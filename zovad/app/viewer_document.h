@@ -83,8 +83,8 @@ class DUzavuZer {
   // the x column of each one's section, have their values in memory,
   // reading what is missing through the section's data file: 1, or 0 when
   // an index is outside the table or a read failed. The value columns read
-  // are held as the file stores them (ColumnHoldAsStored), or as doubles
-  // (asDoubles) for a trace that may show a column as it is.
+  // are held as the file stores them (ColumnHoldAsStored, read a piece at
+  // a time), or read whole as doubles (asDoubles).
   int ColumnsLoad(int count, const int* indexes, bool asDoubles = false);
 
   // Obtains the file for reading from the application manager (negotiating

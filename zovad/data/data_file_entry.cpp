@@ -37,6 +37,13 @@ DataFileReader::~DataFileReader() = default;
 
 int DataFileReader::MessageCount(const std::vector<int>&, int*) { return 0; }
 
+int DataFileReader::ReadColumnsAsStored(DataSection& section, const std::vector<int>& columns) {
+  if (!ReadColumns(section, columns)) return 0;
+  for (int c : columns)
+    if (c != 0) ColumnHoldAsStored(&section.analogValues[static_cast<std::size_t>(c)]);
+  return 1;
+}
+
 void FreeDataSection(DataSection* section) {
   if (!section) return;
   *section = DataSection{};

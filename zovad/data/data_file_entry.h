@@ -105,6 +105,9 @@ class DataFileReader {
   // Reads the listed analog columns of the section (their AnalogColumnValues
   // sized to the section's rows and marked loaded): 1, or 0 on failure.
   virtual int ReadColumns(DataSection& section, const std::vector<int>& columns) = 0;
+  // The same, each value column then held as the file stores it
+  // (ColumnHoldAsStored): by default read whole, then held so.
+  virtual int ReadColumnsAsStored(DataSection& section, const std::vector<int>& columns);
   // The text of simulation message number index (from 0) of span span (a
   // subsection, or 0 for a section without any): 1 with the text (entries
   // "KEY=value" each ended by a NUL), 0 when there is none.

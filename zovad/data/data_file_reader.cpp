@@ -51,21 +51,9 @@ class RequestReader final : public DataFileReader {
   }
 
   int ReadColumns(DataSection& section, const std::vector<int>& columns) override {
-    if (!entry_->file) return 0;
-    const std::vector<std::int32_t> parts = PartRows(section);
-    // The arrays are sized by the rows the headers count: a count the file
-    // cannot hold (each row keeps at least a 4-byte value) is refused before
-    // anything is sized by it.
+    std::vector<std::int32_t> parts;
     std::int64_t total = 0;
-    for (std::int32_t n : parts) {
-      if (n < 0) return 0;
-      total += n;
-    }
-    DatPos size = 0;
-    DataRequestBlock sizeRequest;
-    sizeRequest.kind = CONTROL_SIZE;
-    sizeRequest.data = &size;
-    if (DataFileControl(&sizeRequest, entry_->file) != DATA_OK || total * 4 > size) return 0;
+    if (!Rows(section, &parts, &total)) return 0;
     const bool complex = section.valueWidth == 2;
     for (int c : columns) {
       if (c < 0 || c >= static_cast<int>(section.analogValues.size())) return 0;
@@ -81,6 +69,29 @@ class RequestReader final : public DataFileReader {
     for (int c : columns) {
       section.analogValues[static_cast<size_t>(c)].loaded = true;
     }
+    return 1;
+  }
+
+  // A real value column is read a piece at a time and held as floats as it
+  // comes, so that the whole column is never held as doubles as well: the
+  // same floats a whole read held as the file stores it gives. A column
+  // with a value that is not a float's is read whole as doubles instead.
+  int ReadColumnsAsStored(DataSection& section, const std::vector<int>& columns) override {
+    std::vector<int> whole, real;
+    for (int c : columns) {
+      const bool asFloats =
+          c != 0 && section.valueWidth != 2 && c > 0 && c < static_cast<int>(section.analogValues.size());
+      (asFloats ? real : whole).push_back(c);
+    }
+    if (!real.empty()) {
+      std::vector<std::int32_t> parts;
+      std::int64_t total = 0;
+      if (!Rows(section, &parts, &total) || !ReadAsFloats(section, real, parts, total, &whole)) return 0;
+    }
+    if (whole.empty()) return 1;
+    if (!ReadColumns(section, whole)) return 0;
+    for (int c : whole)
+      if (c != 0) ColumnHoldAsStored(&section.analogValues[static_cast<size_t>(c)]);
     return 1;
   }
 
@@ -113,6 +124,93 @@ class RequestReader final : public DataFileReader {
   }
 
  private:
+  // The rows of each subsection and their total. The arrays are sized by
+  // the rows the headers count: a count the file cannot hold (each row
+  // keeps at least a 4-byte value) is refused before anything is sized by
+  // it.
+  bool Rows(const DataSection& section, std::vector<std::int32_t>* parts, std::int64_t* total) {
+    if (!entry_->file) return false;
+    *parts = PartRows(section);
+    *total = 0;
+    for (std::int32_t n : *parts) {
+      if (n < 0) return false;
+      *total += n;
+    }
+    DatPos size = 0;
+    DataRequestBlock sizeRequest;
+    sizeRequest.kind = CONTROL_SIZE;
+    sizeRequest.data = &size;
+    return DataFileControl(&sizeRequest, entry_->file) == DATA_OK && *total * 4 <= size;
+  }
+
+  // Real value columns read together a piece of rows at a time into
+  // floats; each whose values are all floats' is held so. One with a value
+  // that is not a float's is left as it was and listed in wide. False when
+  // a read failed (the columns as they were).
+  bool ReadAsFloats(DataSection& s, const std::vector<int>& columns, const std::vector<std::int32_t>& parts,
+                    std::int64_t total, std::vector<int>* wide) {
+    constexpr std::int32_t kPiece = 1 << 18;
+    const size_t n = columns.size();
+    std::vector<std::vector<float>> floats(n);
+    std::vector<std::vector<double>> pieces(n);
+    std::vector<bool> exact(n, true);
+    for (size_t k = 0; k < n; ++k) {
+      floats[k].resize(static_cast<size_t>(total));
+      pieces[k].resize(static_cast<size_t>(std::min<std::int64_t>(kPiece, total)));
+    }
+    std::int64_t at = 0;
+    std::vector<ColumnRecord> list;
+    std::vector<size_t> of;  // the column of each record
+    for (size_t u = 0; u < parts.size(); ++u) {
+      for (std::int32_t first = 0; first < parts[u]; first += kPiece) {
+        const std::int32_t rows = std::min(kPiece, parts[u] - first);
+        list.clear();
+        of.clear();
+        for (size_t k = 0; k < n; ++k) {
+          if (!exact[k]) continue;
+          // Rows the file does not deliver stay 0, as in a whole read.
+          std::fill(pieces[k].begin(), pieces[k].begin() + rows, 0.0);
+          ColumnRecord r;
+          r.column = static_cast<std::int16_t>(columns[k]);
+          r.firstRow = first;
+          r.rowCount = rows;
+          r.re = pieces[k].data();
+          r.im = nullptr;
+          list.push_back(r);
+          of.push_back(k);
+        }
+        if (list.empty()) break;
+        bool read = false;
+        if (list.size() == 1) {
+          read = Request(DATA_ANALOG, 3, s.sectionNumber, static_cast<int>(u), &list[0]);
+        } else {
+          ColumnRecord end;
+          end.column = -1;
+          list.push_back(end);
+          read = Request(DATA_ANALOG, 4, s.sectionNumber, static_cast<int>(u), list.data());
+        }
+        if (!read) return false;
+        for (size_t k : of) {
+          if (ColumnValues::NarrowInto(pieces[k].data(), static_cast<size_t>(rows), floats[k].data() + at)) continue;
+          exact[k] = false;
+          std::vector<float>().swap(floats[k]);
+        }
+        at += rows;
+      }
+    }
+    for (size_t k = 0; k < n; ++k) {
+      if (!exact[k]) {
+        wide->push_back(columns[k]);
+        continue;
+      }
+      AnalogColumnValues& v = s.analogValues[static_cast<size_t>(columns[k])];
+      v.re.ReplaceNarrow(std::move(floats[k]));
+      v.im.assign(0, 0.0);
+      v.loaded = true;
+    }
+    return true;
+  }
+
   // Rows [0, rows) of subsection u into the arrays from index at on.
   bool ReadPart(DataSection& s, int u, std::int32_t at, std::int32_t rows, const std::vector<int>& columns) {
     std::vector<ColumnRecord> list;

@@ -177,8 +177,9 @@ void ArgumentValuesKeep(const GoalEvalFrame& frame) {
   auto values = frame.argumentValues.begin();
   for (PlotTrace* t : g_resultTraces) {
     if (values == frame.argumentValues.end()) break;
-    t->values = static_cast<double*>(PlotAlloc(sizeof(double) * values->size()));
-    if (t->values) std::memcpy(t->values, values->data(), sizeof(double) * values->size());
+    double* own = static_cast<double*>(PlotAlloc(sizeof(double) * values->size()));
+    t->values = own;
+    if (own) std::memcpy(own, values->data(), sizeof(double) * values->size());
     TraceValuesChanged();
     ++values;
   }

@@ -26,9 +26,10 @@ struct MinMax {
 
 // The first present zero of values[0..n) (its sign is what Take in
 // order keeps of a range end that is zero); zero itself when none.
-double FirstZero(const double* values, int n) {
+template <class T>
+double FirstZero(const T* values, int n) {
   for (int i = 0; i < n; ++i)
-    if (values[i] == 0) return values[i];
+    if (values[i] == 0) return static_cast<double>(values[i]);
   return 0;
 }
 
@@ -48,17 +49,18 @@ inline void RangeStep(double v, double* low, double* high) {
 // zoom recomputes the ranges of every trace of its group, and a trace may
 // have 10^8 points). Only the sign of an end that is zero could depend on
 // the order of the runs: it is taken from the first zero, as in order.
-MinMax FullRange(const double* values, int n) {
+template <class T>
+MinMax FullRange(const T* values, int n) {
   double l0 = kRangeStart, l1 = kRangeStart, l2 = kRangeStart, l3 = kRangeStart;
   double h0 = -kRangeStart, h1 = -kRangeStart, h2 = -kRangeStart, h3 = -kRangeStart;
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    RangeStep(values[i], &l0, &h0);
-    RangeStep(values[i + 1], &l1, &h1);
-    RangeStep(values[i + 2], &l2, &h2);
-    RangeStep(values[i + 3], &l3, &h3);
+    RangeStep(static_cast<double>(values[i]), &l0, &h0);
+    RangeStep(static_cast<double>(values[i + 1]), &l1, &h1);
+    RangeStep(static_cast<double>(values[i + 2]), &l2, &h2);
+    RangeStep(static_cast<double>(values[i + 3]), &l3, &h3);
   }
-  for (; i < n; ++i) RangeStep(values[i], &l0, &h0);
+  for (; i < n; ++i) RangeStep(static_cast<double>(values[i]), &l0, &h0);
   MinMax r;
   r.min = l0;
   r.max = h0;
@@ -74,7 +76,7 @@ MinMax FullRange(const double* values, int n) {
 // replaced (TraceValuesEpoch), so each array is scanned once however often
 // the layout asks.
 struct FoundRange {
-  const double* values;
+  TraceValueBlock values;
   int n;
   MinMax range;
 };
@@ -82,23 +84,28 @@ constexpr std::size_t kFoundRangesKept = 64;
 std::uint64_t g_foundEpoch = 0;
 std::vector<FoundRange> g_found;
 
-MinMax WholeRange(const double* values, int n) {
+// The range of values[from..from+n), as they are held.
+MinMax BlockRange(const TraceValueBlock& values, int from, int n) {
+  return values.Visit([&](const auto* v) { return FullRange(v + from, n); });
+}
+
+MinMax WholeRange(const TraceValueBlock& values, int n) {
   if (TraceValuesAreLent(values)) {
     // Values kept by another record (an x column) do not change while lent.
     MinMax r;
     if (TraceValuesLentRange(values, n, &r.min, &r.max)) return r;
-    r = FullRange(values, n);
+    r = BlockRange(values, 0, n);
     TraceValuesLentRangeKeep(values, n, r.min, r.max);
     return r;
   }
-  if (!TraceRangesOnceActive()) return FullRange(values, n);
+  if (!TraceRangesOnceActive()) return BlockRange(values, 0, n);
   if (g_foundEpoch != TraceValuesEpoch()) {
     g_found.clear();
     g_foundEpoch = TraceValuesEpoch();
   }
   for (const FoundRange& f : g_found)
     if (f.values == values && f.n == n) return f.range;
-  const MinMax r = FullRange(values, n);
+  const MinMax r = BlockRange(values, 0, n);
   if (g_found.size() < kFoundRangesKept) g_found.push_back({values, n, r});
   return r;
 }
@@ -135,7 +142,7 @@ bool RisingAndPresent(const double* xs, int n, RisingMemo* memo) {
 // more points inside, in (their values and their neighbours'); else the
 // nearest points outside and the last inside, each held to the range of
 // all values, when they are on two sides or more, or all values.
-MinMax RangeFromFound(const double* ys, int n, const MinMax& in, int inside, int lastInside, int left,
+MinMax RangeFromFound(const TraceValueBlock& ys, int n, const MinMax& in, int inside, int lastInside, int left,
                       int right) {
   if (inside >= 2) return in;
   // Too few points inside: only now the range of all values is needed.
@@ -154,7 +161,7 @@ MinMax RangeFromFound(const double* ys, int n, const MinMax& in, int inside, int
 // neighbours; when fewer than two points lie inside, the range the nearest
 // points outside give (see TraceGetRange). The nearest point outside is the
 // first of equal x values.
-MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi, RisingMemo* memo) {
+MinMax RangeInside(const double* xs, const TraceValueBlock& ys, int n, double lo, double hi, RisingMemo* memo) {
   if (RisingAndPresent(xs, n, memo)) {
     // The same search by bisection: the run [a, b) inside, the values of
     // its points and their neighbours taken at once.
@@ -164,7 +171,7 @@ MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double 
     while (left > 0 && xs[left - 1] == xs[left]) --left;
     const int right = b < n ? b : -1;
     MinMax in;
-    if (b > a) in = FullRange(ys + std::max(a - 1, 0), std::min(b + 1, n) - std::max(a - 1, 0));
+    if (b > a) in = BlockRange(ys, std::max(a - 1, 0), std::min(b + 1, n) - std::max(a - 1, 0));
     return RangeFromFound(ys, n, in, b - a, b - 1, left, right);
   }
   MinMax in;
@@ -219,12 +226,12 @@ int TraceRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAx
     return 1;
   }
   const bool restricted = xAxis && (xAxis->rangeMode == kRangeManual || xAxis->xMode == kXModeFourier);
-  if (!restricted || !xVariable || !xVariable->values || trace == xVariable) {
+  if (!restricted || !xVariable || !xVariable->values.Doubles() || trace == xVariable) {
     r = WholeRange(trace->values, trace->pointCount);
   } else {
     double lo = std::min(xAxis->userMin, xAxis->userMax), hi = std::max(xAxis->userMin, xAxis->userMax);
     int n = std::min(trace->pointCount, xVariable->pointCount);
-    r = RangeInside(xVariable->values, trace->values, n, lo, hi, memo);
+    r = RangeInside(xVariable->values.Doubles(), trace->values, n, lo, hi, memo);
   }
   trace->cachedMin = r.min;
   trace->cachedMax = r.max;
@@ -242,7 +249,7 @@ int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, Plo
 void TraceExtendRange(PlotTrace* trace, int from) {
   if (!trace || !trace->values) return;
   from = std::clamp(from, 0, std::max(trace->pointCount, 0));
-  const MinMax added = FullRange(trace->values + from, trace->pointCount - from);
+  const MinMax added = BlockRange(trace->values, from, trace->pointCount - from);
   trace->cachedMin = std::min(trace->cachedMin, added.min);
   trace->cachedMax = std::max(trace->cachedMax, added.max);
 }

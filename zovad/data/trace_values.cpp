@@ -227,7 +227,7 @@ struct ValuesWritten {
 // The x variable's values when they are values kept already: the x values
 // themselves when those are a section's x column, shown without a copy as
 // large. Null when they are a list of their own, or the trace is another.
-double* XValuesAsKept(PlotTrace* trace, const XValues& xs, int n) {
+TraceValueBlock XValuesAsKept(PlotTrace* trace, const XValues& xs, int n) {
   if (!IsSweepOnly(trace)) return nullptr;
   const ColumnValues* kept = xs.Kept();
   std::shared_ptr<const std::vector<double>> block = kept ? kept->Lend() : nullptr;
@@ -239,16 +239,18 @@ double* XValuesAsKept(PlotTrace* trace, const XValues& xs, int n) {
 
 // A trace of one column shows the column's values themselves when they are
 // what its evaluation would give, bit for bit (TraceColumnAsEvaluated):
-// lent, without a copy as large. Otherwise a column held as doubles for
-// such a trace is held as the file stores them before the trace gets
-// values of its own. The values lent, or null.
-double* ColumnAsKept(PlotTrace* trace, DUzavuZer& doc, const Plot& plot, const XAxisData& xData, int n) {
+// lent, without a copy as large, as the column holds them (floats when it
+// is held as the file stores it). The x variable is only lent doubles: its
+// values are read as doubles throughout. Otherwise a column held as
+// doubles is held as the file stores it before the trace gets values of
+// its own. The values lent, or null.
+TraceValueBlock ColumnAsKept(PlotTrace* trace, DUzavuZer& doc, const Plot& plot, const XAxisData& xData, int n) {
   if (plot.xAxis->performance || trace->kind == 3 || trace->codeListCount != 1 || trace->codeLists[0][0] < 0 ||
       trace->codeLists[0][1] != kCodeEnd)
     return nullptr;
   std::vector<int> columns;
   if (!ListColumns(doc, trace->codeLists[0], &columns)) return nullptr;
-  if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data(), true)) return nullptr;
+  if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return nullptr;
   EvalContext context;
   context.document = &doc;
   context.x = xData.xInUse->values.data();
@@ -256,6 +258,12 @@ double* ColumnAsKept(PlotTrace* trace, DUzavuZer& doc, const Plot& plot, const X
   context.oneValuePerSection = xData.oneValuePerSection != 0;
   const EvalProgram program = ProgramOf(*trace, 0);
   if (const ColumnValues* kept = TraceColumnAsEvaluated(context, program)) {
+    std::shared_ptr<const std::vector<float>> floats = trace != plot.xVariable ? kept->LendNarrow() : nullptr;
+    if (floats && floats->size() >= static_cast<std::size_t>(context.count)) {
+      const float* shown = floats->data();
+      TraceValuesLend(trace, shown, context.count, std::move(floats));
+      return trace->values;
+    }
     std::shared_ptr<const std::vector<double>> block = kept->Lend();
     if (block && block->size() >= static_cast<std::size_t>(context.count)) {
       const double* shown = block->data();
@@ -314,7 +322,7 @@ int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
   return 1;
 }
 
-double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
+TraceValueBlock TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   const ValuesWritten written;
   DUzavuZer* doc = CurrentDocument();
   Plot* plot = CurrentPlot();
@@ -325,8 +333,8 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   if (n > xs.Count() || n < 1) return nullptr;
   const bool fourier = plot->xAxis->xMode == kXModeFourier;
   if (!target && !fourier) {
-    if (double* shown = XValuesAsKept(trace, xs.values, n)) return shown;
-    if (double* shown = ColumnAsKept(trace, *doc, *plot, *xData, n)) return shown;
+    if (TraceValueBlock shown = XValuesAsKept(trace, xs.values, n)) return shown;
+    if (TraceValueBlock shown = ColumnAsKept(trace, *doc, *plot, *xData, n)) return shown;
   }
   double* values = target ? target : static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(n)));
   if (!values) return nullptr;

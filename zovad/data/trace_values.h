@@ -2,13 +2,13 @@
 // the current plot (the x data in use of its x axis).
 #pragma once
 
-struct PlotTrace;
+#include "plot/model/plot_records.h"
 
 // The trace's value array: target, or a new one that becomes the trace's
 // values (its pointCount then n); null when the values cannot be computed.
 // n = 0: all points of the x data. quiet keeps the goal-function messages
 // back.
-double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet);
+TraceValueBlock TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet);
 
 // The values of points first .. n - 1 only, into target[first] onwards, for
 // a trace of one code list whose every point depends on that point's data

@@ -304,7 +304,7 @@ int SearchRun::StartPoint() const {
 
 double SearchRun::Value(const std::string& text, bool isX, int startPoint) const {
   double current = isX ? currentX_ : currentY_;
-  const double* values = isX ? trace_.x : trace_.y;
+  const TraceValueBlock values = isX ? TraceValueBlock(trace_.x) : trace_.y;
   if (current > kKnownLimit && trace_.Present(startPoint)) current = values[startPoint];
   const bool hasCurrent = current <= kKnownLimit;
   return isX ? SearchValueParse(text, extent_.xmin, extent_.xmax, hasCurrent, current, request_.goal)
@@ -396,7 +396,7 @@ int SearchRun::Run(int* consumed) {
 
 }  // namespace
 
-SearchExtent SearchExtentOf(const double* x, const double* y, int n) {
+SearchExtent SearchExtentOf(const double* x, const TraceValueBlock& y, int n) {
   SearchExtent e{1e30, -1e30, 1e30, -1e30};
   for (int i = 0; i < n; ++i) {
     if (x[i] < kNoValue) {
@@ -411,12 +411,12 @@ SearchExtent SearchExtentOf(const double* x, const double* y, int n) {
   return e;
 }
 
-int SearchCommandRun(std::string* text, const double* x, const double* y, int n, const SearchRequest& request,
+int SearchCommandRun(std::string* text, const double* x, const TraceValueBlock& y, int n, const SearchRequest& request,
                      double* foundX, double* foundY, int* index, int* consumed) {
   return SearchCommandRunOver(text, x, y, n, SearchExtentOf(x, y, n), request, foundX, foundY, index, consumed);
 }
 
-int SearchCommandRunOver(std::string* text, const double* x, const double* y, int n, const SearchExtent& extent,
+int SearchCommandRunOver(std::string* text, const double* x, const TraceValueBlock& y, int n, const SearchExtent& extent,
                          const SearchRequest& request, double* foundX, double* foundY, int* index, int* consumed) {
   StripBlanksOutsideQuotes(text);
   SearchRun run(text, SearchTrace{x, y, n}, extent, request, *foundX, *foundY);

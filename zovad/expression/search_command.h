@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "plot/model/plot_records.h"
+
 // What a goal function offers its search values: a value text that is not
 // a number is evaluated as an expression over the goal function's variables.
 class SearchExpressionContext {
@@ -22,7 +24,7 @@ class SearchExpressionContext {
 struct SearchExtent {
   double xmin, xmax, ymin, ymax;
 };
-SearchExtent SearchExtentOf(const double* x, const double* y, int n);
+SearchExtent SearchExtentOf(const double* x, const TraceValueBlock& y, int n);
 
 // The arguments of a search besides the text and the points.
 struct SearchRequest {
@@ -44,11 +46,11 @@ constexpr int kSearchSyntaxError = 2;
 // none), the found point out; index: the found point's index; consumed: the
 // characters of the stripped text read, up to a "!" that ends the
 // processing. 1 found, 0 not found, 2 syntax error.
-int SearchCommandRun(std::string* text, const double* x, const double* y, int n, const SearchRequest& request,
+int SearchCommandRun(std::string* text, const double* x, const TraceValueBlock& y, int n, const SearchRequest& request,
                      double* foundX, double* foundY, int* index, int* consumed);
 // The same with the extent computed before, for a caller that searches the
 // same points again and again.
-int SearchCommandRunOver(std::string* text, const double* x, const double* y, int n, const SearchExtent& extent,
+int SearchCommandRunOver(std::string* text, const double* x, const TraceValueBlock& y, int n, const SearchExtent& extent,
                          const SearchRequest& request, double* foundX, double* foundY, int* index, int* consumed);
 
 // The abbreviation rule: the keyword's capitals are its required letters.

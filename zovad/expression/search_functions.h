@@ -6,10 +6,12 @@
 // its y are both below 1e31.
 #pragma once
 
+#include "plot/model/plot_records.h"
+
 // The points X[0..n-1], Y[0..n-1] of a trace.
 struct SearchTrace {
   const double* x;
-  const double* y;
+  TraceValueBlock y;
   int n;
 
   bool Inside(int i) const { return i >= 0 && i < n; }

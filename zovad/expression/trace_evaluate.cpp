@@ -491,8 +491,8 @@ const ColumnValues* TraceColumnAsEvaluated(const EvalContext& context, const Eva
   const std::vector<double>& xs = sections[variable.section]->analogValues[0].re.Vector();
   const ColumnValues& values = variable.values->re;
   const std::size_t n = static_cast<std::size_t>(context.count);
-  if (context.count < 1 || context.x != xs.data() || n > xs.size() || values.Narrow() ||
-      values.size() < xs.size() || !variable.values->im.empty())
+  if (context.count < 1 || context.x != xs.data() || n > xs.size() || values.size() < xs.size() ||
+      !variable.values->im.empty())
     return nullptr;
   // Strictly one way (NaN fails both), so that the interpolation finds each
   // point at its own row, whatever row its search starts at.
@@ -504,11 +504,17 @@ const ColumnValues* TraceColumnAsEvaluated(const EvalContext& context, const Eva
     falling &= x[i] > x[i + 1];
   }
   if (last > 0 && !rising && !falling) return nullptr;
-  const double* v = values.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const double limited = Limit(v[i]);
-    if (std::memcmp(&limited, &v[i], sizeof limited) != 0) return nullptr;
-  }
+  // Floats (a column held as the file stores it) are read as the doubles
+  // they are exactly.
+  auto limitKeepsEach = [n](const auto* v) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double value = static_cast<double>(v[i]);
+      const double limited = Limit(value);
+      if (std::memcmp(&limited, &value, sizeof limited) != 0) return false;
+    }
+    return true;
+  };
+  if (!(values.Narrow() ? limitKeepsEach(values.NarrowData()) : limitKeepsEach(values.data()))) return nullptr;
   ColumnCursorsReset(*context.document, program.code.data());
   if (n > 1) variable.interpolationRow = static_cast<std::int32_t>(n - 1);
   return &values;

@@ -273,8 +273,7 @@ void ShowTooMany(const char* kind, int allowed) {
 }
 
 // Reads the columns of all new traces. A trace of one column alone may
-// show the column's values as they are, so those columns come first and are
-// held as doubles.
+// show the column's values as they are held, so those columns come first.
 void LoadColumnsOfTraces(const std::vector<PlotTrace*>& traces) {
   DUzavuZer* doc = CurrentDocument();
   if (!doc) return;
@@ -297,7 +296,7 @@ void LoadColumnsOfTraces(const std::vector<PlotTrace*>& traces) {
         if (*w == kOpConstant || *w == kOpTemporary) ++w;
         else take(*w, &columns);
       }
-  if (!plain.empty()) doc->ColumnsLoad(static_cast<int>(plain.size()), plain.data(), true);
+  if (!plain.empty()) doc->ColumnsLoad(static_cast<int>(plain.size()), plain.data());
   if (!columns.empty()) doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data());
 }
 

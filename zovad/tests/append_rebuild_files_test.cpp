@@ -71,7 +71,7 @@ class AppendRebuildFiles : public simulatedfiles::PlotWindowSuite<AppendRebuildF
   }
   static std::vector<double> Values(PlotTrace* t) {
     if (!t->values) TraceComputeValues(t, nullptr, 0, 1);
-    return t->values ? std::vector<double>(t->values, t->values + t->pointCount) : std::vector<double>();
+    return t->values ? t->values.Widened(t->pointCount) : std::vector<double>();
   }
 
   std::string copy_;

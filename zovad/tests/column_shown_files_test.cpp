@@ -1,8 +1,9 @@
 // A trace of one column over a file of one section: the real simulator
 // writes tests/circuits/sine_10k.cir (one transient section), the viewer
 // opens it into a headless plot window and adds V(1) alone, then V(3) and
-// V(3)*1 together. V(1) and V(3) show their columns as read, held as
-// doubles, without a copy; V(3)*1 has values of its own, the same bytes.
+// V(3)*1 together. V(1) and V(3) show their columns as read, held as the
+// floats the file stores, without a copy; V(3)*1 has values of its own,
+// the same doubles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,16 +58,17 @@ TEST_F(ColumnShownFiles, ATraceOfOneColumnShowsTheColumnAsRead) {
     SCOPED_TRACE(names[k]);
     const ColumnValues* column = Column(names[k]);
     ASSERT_NE(column, nullptr);
-    ASSERT_FALSE(column->Narrow());
+    ASSERT_TRUE(column->Narrow());
     ASSERT_NE(shown[k]->values, nullptr);
     EXPECT_TRUE(TraceValuesAreLent(shown[k]->values));
-    EXPECT_EQ(shown[k]->values, column->data());
+    EXPECT_EQ(shown[k]->values.Floats(), column->NarrowData());
     EXPECT_EQ(static_cast<std::size_t>(shown[k]->pointCount), column->size());
   }
   ASSERT_NE(own->values, nullptr);
   EXPECT_FALSE(TraceValuesAreLent(own->values));
   ASSERT_EQ(own->pointCount, shown[1]->pointCount);
-  EXPECT_EQ(std::memcmp(own->values, shown[1]->values, sizeof(double) * static_cast<std::size_t>(own->pointCount)), 0);
+  const std::vector<double> widened = shown[1]->values.Widened(own->pointCount);
+  EXPECT_EQ(std::memcmp(own->values.Doubles(), widened.data(), sizeof(double) * widened.size()), 0);
 }
 
 }  // namespace column_shown_files_test

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -25,6 +26,8 @@
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/tests/test_host.h"
+#include "simulator/datafile/datfile.h"
+#include "simulator/datafile/tests/datfile_testutil.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
@@ -324,6 +327,57 @@ TEST_F(DataFileLoading, AColumnWithTwoNamesIsFoundUnderEither) {
   for (size_t r = 0; r < expected[0].rows.size(); ++r)
     EXPECT_TRUE(Near(expected[0].rows[r][1], doc.analogTable[1].values->re[r])) << r;
   Release(doc);
+}
+
+// Value columns held as the file stores them are read a piece of rows at
+// a time: over more rows than two pieces, alone and two together, they
+// give the same values, bit for bit, as the columns read whole as doubles.
+TEST_F(DataFileLoading, ColumnsReadAsStoredGiveTheValuesOfAWholeRead) {
+  constexpr int kRows = 600000;
+  const std::string path = dir_.host("work/long.dat");
+  {
+    DatFile* w = DatOpen(path.c_str(), DAT_WRITE);
+    ASSERT_NE(w, nullptr);
+    dattest::Header tran("Transient Analysis", 2, 1, "Time");
+    ASSERT_EQ(0, dattest::BeginSection(w, tran));
+    ASSERT_EQ(0, dattest::WriteNames(w, DAT_ANALOG_NAMES, {{"Time"}, {"V(1)"}, {"V(2)"}}));
+    for (int r = 0; r < kRows; ++r)
+      ASSERT_EQ(0, dattest::WriteRow(w, r * 1e-9, {std::sin(r * 1e-3) * 0.37, r * 1e-7 - 0.01}));
+    ASSERT_EQ(0, dattest::EndSection(w, tran, kRows, 0));
+    ASSERT_EQ(0, DatClose(w));
+  }
+  auto read = [&](std::vector<int> columns, bool asDoubles, std::vector<std::vector<double>>* out, bool* narrow) {
+    DUzavuZer doc;
+    ASSERT_TRUE(doc.OpenDataFile(path.c_str()));
+    ASSERT_EQ(doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data(), asDoubles), 1);
+    out->clear();
+    *narrow = true;
+    for (int c : columns) {
+      const ColumnValues& v = doc.analogTable[static_cast<std::size_t>(c)].values->re;
+      *narrow = *narrow && v.Narrow();
+      out->emplace_back(v.begin(), v.end());
+    }
+    Release(doc);
+  };
+  std::vector<std::vector<double>> whole, together, alone;
+  bool narrow = false;
+  read({1, 2}, true, &whole, &narrow);
+  EXPECT_FALSE(narrow);
+  read({1, 2}, false, &together, &narrow);
+  EXPECT_TRUE(narrow);
+  read({2}, false, &alone, &narrow);
+  EXPECT_TRUE(narrow);
+  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(together.size(), 2u);
+  ASSERT_EQ(alone.size(), 1u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(whole[k].size(), static_cast<std::size_t>(kRows));
+    ASSERT_EQ(together[k].size(), whole[k].size());
+    EXPECT_EQ(std::memcmp(together[k].data(), whole[k].data(), sizeof(double) * kRows), 0) << k;
+  }
+  ASSERT_EQ(alone[0].size(), whole[1].size());
+  EXPECT_EQ(std::memcmp(alone[0].data(), whole[1].data(), sizeof(double) * kRows), 0);
+  EXPECT_EQ(whole[1][kRows - 1], static_cast<double>(static_cast<float>((kRows - 1) * 1e-7 - 0.01)));
 }
 
 TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {

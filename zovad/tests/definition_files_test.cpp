@@ -295,7 +295,7 @@ TEST_F(DefinitionFiles, TracesUsingAChangedMacroAreEvaluatedAgain) {
   auto values = [&](int k) {
     PlotTrace* t = plot.plot->yAxes[0]->traces[k];
     EXPECT_TRUE(TraceComputeValues(t, nullptr, 0, 0));
-    return std::vector<double>(t->values, t->values + t->pointCount);
+    return t->values.Widened(t->pointCount);
   };
   EXPECT_EQ(values(0), (std::vector<double>{2, 4, 6, 8}));
   Write("t.prb", "[MACROS]\nTwice(x) = x*3\n");

@@ -130,7 +130,7 @@ TEST(GoalEvaluate, AnArgumentTraceCarriesItsCodeAndComputesAgain) {
   EXPECT_EQ(copy->dataWord, bench.plot.plot->xVariable->dataWord);
   EXPECT_EQ(copy->sourceRowCount, 201);
   EXPECT_EQ(copy->pointCount, 201);
-  std::free(copy->values);
+  std::free(copy->values.Doubles());
   copy->values = nullptr;
   ASSERT_NE(TraceComputeValues(copy, nullptr, 0, 1), nullptr);
   EXPECT_NEAR(copy->values[50], 1.0, 1e-12);

@@ -39,7 +39,7 @@ struct HistogramPlot {
     y.traceCount = 1;
     trace = y.traces[0];
     EXPECT_NE(TraceComputeValues(trace, nullptr, 0, 0), nullptr);
-    std::vector<double> values(trace->values, trace->values + trace->pointCount);
+    std::vector<double> values = trace->values.Widened(trace->pointCount);
     plot.xAxis->xMode = kXModeHistogram;
     histogram = HistogramCreate();
     plot.xVariable->histogram = histogram;

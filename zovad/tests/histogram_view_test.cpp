@@ -54,7 +54,7 @@ PlotTrace* PresetTrace(const char* text, const std::vector<double>& values) {
   t->kind = 1;
   t->text = PlotStrDup(text);
   t->values = static_cast<double*>(PlotAlloc(sizeof(double) * values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) t->values[i] = values[i];
+  for (std::size_t i = 0; i < values.size(); ++i) t->values.Doubles()[i] = values[i];
   t->pointCount = static_cast<std::int32_t>(values.size());
   return t;
 }
@@ -104,7 +104,7 @@ TEST(HistogramView, BarsAndStatisticsOfATraceInAPng) {
   y.rangeMode = kRangeAuto;
   Histogram* h = HistogramCreate();
   xVariable->histogram = h;
-  std::vector<double> values(trace->values, trace->values + trace->pointCount);
+  std::vector<double> values = trace->values.Widened(trace->pointCount);
   HistogramCompute(static_cast<int>(values.size()), values.data(), h, xAxis, trace);
 
   // The bars' range is their share in percent, the x variable's the

@@ -215,7 +215,7 @@ struct CodeTrace {
     }
     code.push_back(kCodeEnd);
     list = code.data();
-    std::memset(&trace, 0, sizeof trace);
+    trace = PlotTrace{};
     trace.codeListCount = 1;
     trace.codeLists = &list;
   }

@@ -174,7 +174,7 @@ TEST_F(Performance, AGoalFunctionTraceHasOneValuePerSectionInItsSlot) {
   EXPECT_EQ(traces[0]->kind, 3);
   EXPECT_EQ(traces[0]->codeListCount, 3);
   ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
-  EXPECT_EQ(std::vector<double>(traces[0]->values, traces[0]->values + 3), (std::vector<double>{60, 90, 30}));
+  EXPECT_EQ(traces[0]->values.Widened(3), (std::vector<double>{60, 90, 30}));
   // A plain variable is no goal-function trace here.
   EXPECT_TRUE(plot.Parse("V(out)").empty());
 

@@ -83,11 +83,11 @@ TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
   ASSERT_EQ(t.size(), 2u);
   ASSERT_TRUE(TraceComputeValues(t[0], nullptr, 0, 0));
   ASSERT_TRUE(TraceComputeValues(t[1], nullptr, 0, 0));
-  EXPECT_EQ(Values(t[0]->values, t[0]->values + 6), (Values{0, 5, 10, 25, 40, 1e31}));
-  EXPECT_EQ(Values(t[1]->values, t[1]->values + 6), (Values{1, 1.5, 2, 3, 4, 5}));
+  EXPECT_EQ(t[0]->values.Widened(6), (Values{0, 5, 10, 25, 40, 1e31}));
+  EXPECT_EQ(t[1]->values.Widened(6), (Values{1, 1.5, 2, 3, 4, 5}));
   // The x variable gives the merged values themselves.
   ASSERT_TRUE(TraceComputeValues(plot.plot->xVariable, nullptr, 0, 0));
-  EXPECT_EQ(Values(plot.plot->xVariable->values, plot.plot->xVariable->values + 6), (Values{0, 0.5, 1, 2, 3, 4}));
+  EXPECT_EQ(plot.plot->xVariable->values.Widened(6), (Values{0, 0.5, 1, 2, 3, 4}));
 }
 
 // The x variable of a document with one section shows the section's x
@@ -106,17 +106,17 @@ TEST(TraceEvaluate, TheXVariableShowsOneSectionsXColumnWithoutACopy) {
     EXPECT_EQ(x->pointCount, 3);
     EXPECT_TRUE(TraceValuesAreLent(x->values));
     EXPECT_EQ(plot.Values("V(1)"), (Values{0, 10, 40}));
-    const double* shown = x->values;
+    const TraceValueBlock shown = x->values;
     column = {5, 6, 7};
-    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    EXPECT_EQ(x->values.Widened(3), (Values{0, 1, 3}));
     column.clear();
     hand.doc.mergedX.values = Values{0, 1, 3};
     EXPECT_EQ(x->values, shown);
-    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    EXPECT_EQ(x->values.Widened(3), (Values{0, 1, 3}));
     // Computed again over a list of its own: a copy.
     ASSERT_TRUE(TraceComputeValues(x, nullptr, 0, 0));
     EXPECT_FALSE(TraceValuesAreLent(x->values));
-    EXPECT_EQ(Values(x->values, x->values + 3), (Values{0, 1, 3}));
+    EXPECT_EQ(x->values.Widened(3), (Values{0, 1, 3}));
   }
 }
 
@@ -171,8 +171,9 @@ TEST(TraceEvaluate, AtARowAColumnGivesTheValueStored) {
 // or falling, shows the column itself: the same values without a copy,
 // which stay with the trace when the column is given others. An x that
 // repeats, a value the result limit changes (a tiny one, -0, one beyond
-// 1e30), a column held as floats or x values of their own give the trace
-// values of its own; every case gives what the expression machine gives.
+// 1e30) or x values of their own give the trace values of its own; a
+// column held as floats is shown as its floats. Every case gives what the
+// expression machine gives.
 TEST(TraceEvaluate, AColumnOverItsOwnXValuesIsShownAsItIs) {
   RecordingHost host;
   struct Case {
@@ -187,7 +188,8 @@ TEST(TraceEvaluate, AColumnOverItsOwnXValuesIsShownAsItIs) {
       {"tiny", {0, 1, 2}, {0.1, 5e-31, 0.3}, false, false, false},
       {"minus zero", {0, 1, 2}, {0.1, -0.0, 0.3}, false, false, false},
       {"beyond the limit", {0, 1, 2}, {0.1, 3e30, 0.3}, false, false, false},
-      {"floats", {0, 1, 2}, {0.5, -2.75, 3}, true, false, false},
+      {"floats", {0, 1, 2}, {0.5, -2.75, 7e-9f}, true, false, true},
+      {"floats, tiny", {0, 1, 2}, {0.5, 5e-31f, 3}, true, false, false},
       {"x values of their own", {0, 0.1, 0.7, 1.5}, {1, 7e-9, 3.7, -2.75}, false, true, false},
   };
   for (const Case& c : cases) {
@@ -207,14 +209,15 @@ TEST(TraceEvaluate, AColumnOverItsOwnXValuesIsShownAsItIs) {
     ASSERT_TRUE(TraceComputeValues(machine[0], nullptr, 0, 0));
     ASSERT_EQ(plain[0]->pointCount, n);
     ASSERT_EQ(machine[0]->pointCount, n);
-    EXPECT_EQ(std::memcmp(plain[0]->values, machine[0]->values, sizeof(double) * c.x.size()), 0);
+    const Values shown = plain[0]->values.Widened(n);
+    EXPECT_EQ(std::memcmp(shown.data(), machine[0]->values.Doubles(), sizeof(double) * c.x.size()), 0);
     EXPECT_EQ(TraceValuesAreLent(plain[0]->values), c.lent);
     EXPECT_FALSE(TraceValuesAreLent(machine[0]->values));
     if (!c.lent) continue;
-    EXPECT_EQ(plain[0]->values, column.data());
-    EXPECT_EQ(std::memcmp(plain[0]->values, c.v.data(), sizeof(double) * c.x.size()), 0);
+    EXPECT_EQ(plain[0]->values.Address(), c.floats ? static_cast<const void*>(column.NarrowData()) : column.data());
+    EXPECT_EQ(std::memcmp(shown.data(), c.v.data(), sizeof(double) * c.x.size()), 0);
     column = Values(c.x.size(), 5);
-    EXPECT_EQ(std::memcmp(plain[0]->values, c.v.data(), sizeof(double) * c.x.size()), 0);
+    EXPECT_EQ(plain[0]->values.Widened(n), shown);
   }
 }
 
@@ -250,7 +253,9 @@ TEST(TraceEvaluate, OneColumnGivesWhatTheExpressionMachineGives) {
       ASSERT_TRUE(TraceComputeValues(machine[k], nullptr, 0, 0));
       ASSERT_EQ(plain[k]->pointCount, static_cast<int>(c.merged.size()));
       ASSERT_EQ(machine[k]->pointCount, plain[k]->pointCount);
-      EXPECT_EQ(std::memcmp(plain[k]->values, machine[k]->values, sizeof(double) * c.merged.size()), 0);
+      EXPECT_EQ(std::memcmp(plain[k]->values.Widened(plain[k]->pointCount).data(), machine[k]->values.Doubles(),
+                            sizeof(double) * c.merged.size()),
+                0);
     }
   }
   // The first case worked by hand: the tiny value reads 0, the marker and

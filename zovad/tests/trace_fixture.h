@@ -162,7 +162,7 @@ class TracePlot {
   std::vector<double> Values(const std::string& text) {
     std::vector<PlotTrace*> t = Parse(text);
     if (t.size() != 1 || !TraceComputeValues(t[0], nullptr, 0, 0)) return {};
-    return std::vector<double>(t[0]->values, t[0]->values + t[0]->pointCount);
+    return t[0]->values.Widened(t[0]->pointCount);
   }
 
   Plot* plot = nullptr;

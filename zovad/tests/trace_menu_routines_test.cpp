@@ -336,7 +336,7 @@ TEST_F(TraceMenus, ModifyObjectPutsACursorOnTheNewTrace) {
     c[k].analogTrace = k;
     c[k].yValues = y.traces[k]->values;
   }
-  const double* kept = y.traces[1]->values;
+  const TraceValueBlock kept = y.traces[1]->values;
   Play("V(3)*2\nOK\n", true, [] { EXPECT_EQ(OnModifyObject(), 1); });
   ASSERT_EQ(Texts(), (std::vector<std::string>{"V(3)*2", "V(2)"}));
   EXPECT_EQ(c[0].analogOn, 1u);

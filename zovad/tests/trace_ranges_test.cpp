@@ -20,7 +20,7 @@ PlotTrace* Trace(const std::vector<double>& v) {
   t->kind = 1;
   t->pointCount = static_cast<int>(v.size());
   t->values = static_cast<double*>(std::malloc(sizeof(double) * v.size()));
-  std::copy(v.begin(), v.end(), t->values);
+  std::copy(v.begin(), v.end(), t->values.Doubles());
   return t;
 }
 
@@ -42,14 +42,14 @@ TEST(TraceRanges, WholeTracesSkipMissingValuesAndCache) {
   ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
   EXPECT_EQ(lo, -2);
   EXPECT_EQ(hi, 7);
-  t->values[0] = -50;  // cached until asked to recompute
+  t->values.Doubles()[0] = -50;  // cached until asked to recompute
   ASSERT_EQ(TraceGetRange(t, 0, &lo, &hi, nullptr, nullptr), 1);
   EXPECT_EQ(lo, -2);
   ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
   EXPECT_EQ(lo, -50);
   // A trace without values whose values cannot be computed has no range.
   PlotTrace* none = make({});
-  std::free(none->values);
+  std::free(none->values.Doubles());
   none->values = nullptr;
   EXPECT_EQ(TraceGetRange(none, 1, &lo, &hi, nullptr, nullptr), 0);
 }
@@ -68,7 +68,7 @@ TEST(TraceRanges, AWholeRangeIsScannedOnceWhileTheValuesStayTheSame) {
     ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(hi, 5);
-    t->values[0] = -7;
+    t->values.Doubles()[0] = -7;
     ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(t->cachedMin, 1);
@@ -82,7 +82,7 @@ TEST(TraceRanges, AWholeRangeIsScannedOnceWhileTheValuesStayTheSame) {
     TraceValuesChanged();
     ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
     EXPECT_EQ(lo, -7);
-    t->values[4] = 8;
+    t->values.Doubles()[4] = 8;
     t->pointCount = 4;  // {-7, 1, 4, 1}: other values
     ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
     EXPECT_EQ(hi, 4);
@@ -92,11 +92,11 @@ TEST(TraceRanges, AWholeRangeIsScannedOnceWhileTheValuesStayTheSame) {
     TraceFree(TraceCopy(t));
     ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
     EXPECT_EQ(hi, 8);
-    t->values[1] = -9;
+    t->values.Doubles()[1] = -9;
   }
   ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
   EXPECT_EQ(lo, -9);
-  t->values[1] = -10;
+  t->values.Doubles()[1] = -10;
   ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
   EXPECT_EQ(lo, -10);
 }

@@ -369,7 +369,7 @@ TEST_F(TraceRemove, ACursorOnATraceTakenBeforeTheQuestionMovesOffIt) {
   // V(2) is freed before the question is asked: the cursor already stands
   // on V(1) then, for a repaint while the box is up.
   int traceAsked = -1;
-  const double* valuesAsked = nullptr;
+  TraceValueBlock valuesAsked;
   host.onQuestion = [&] {
     traceAsked = c.analogTrace;
     valuesAsked = c.yValues;

@@ -66,10 +66,10 @@ int Compute(DUzavuZer& doc, const std::vector<std::string>& expressions, Spectra
   if (code == 0) {
     const PlotTrace& x = *plot->xVariable;
     out->xName = x.text ? x.text : "";
-    out->columns.emplace_back(x.values, x.values + x.pointCount);
+    out->columns.push_back(x.values.Widened(x.pointCount));
     for (const PlotTrace* t : traces) {
       out->names.push_back(TraceName(*t));
-      out->columns.emplace_back(t->values, t->values + t->pointCount);
+      out->columns.push_back(t->values.Widened(t->pointCount));
     }
   }
   for (PlotTrace* t : traces) TraceFree(t);

@@ -155,7 +155,7 @@ PlotTrace* NewTrace(const std::string& name, const std::vector<double>& values) 
     TraceFree(t);
     return nullptr;
   }
-  std::copy(values.begin(), values.end(), t->values);
+  std::copy(values.begin(), values.end(), t->values.Doubles());
   TraceValuesChanged();
   return t;
 }
