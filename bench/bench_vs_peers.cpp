@@ -29,6 +29,13 @@
 //                                                       simulation netlist run of
 //                                                       the same design)
 //
+// After the table, the viewer's figures from the viewer benchmarks beside
+// this one (no peer): a cursor's one-pixel step on a trace whose x turns
+// back, at 10^6, 10^7 and 10^8 points (bench_cursor_tracking), and a
+// 10^8-point trace shown in zovad, its time and peak memory
+// (bench_large_trace; 10^7 points with --quick). --only cursor or --only
+// large runs just that one.
+//
 // The ladders also give the log-log slope of time against size for both
 // simulators. The data file is written by a child of this program through
 // the writer's requests (bench/support) and then synced to the disk, as dd
@@ -456,6 +463,62 @@ bool ReadOptions(int argc, char** argv) {
   return true;
 }
 
+// The lines a sibling benchmark prints on its standard output; false when
+// it could not run or failed.
+bool RunSibling(const std::string& command, std::vector<std::string>* lines) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, pipe)) {
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines->push_back(line);
+  }
+  return pclose(pipe) == 0;
+}
+
+void PrintViewerFigures() {
+  const bool cursor = Wanted("cursor step");
+  const bool trace = Wanted("large trace");
+  if (!cursor && !trace) return;
+  const fs::path here = fs::canonical("/proc/self/exe").parent_path();
+  std::printf("\nviewer (no peer)\n");
+  if (cursor) {
+    // One row per size in the benchmark library's comma-separated form:
+    // name,iterations,real_time,cpu_time,time_unit,...
+    const std::string filter = gOptions.quick ? "BM_CursorStepOnTurningTrace/1000000$" : "BM_CursorStepOnTurningTrace";
+    std::vector<std::string> lines;
+    const bool ok = RunSibling("'" + (here / "bench_cursor_tracking").string() + "' --benchmark_filter='" + filter +
+                                   "' --benchmark_format=csv 2>/dev/null",
+                               &lines);
+    int shown = 0;
+    for (const std::string& line : lines) {
+      if (line.rfind("\"BM_CursorStepOnTurningTrace/", 0) != 0) continue;
+      std::vector<std::string> fields;
+      std::stringstream in(line);
+      for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+      if (fields.size() < 5) continue;
+      const std::string points = fields[0].substr(fields[0].find('/') + 1, fields[0].size() - fields[0].find('/') - 2);
+      std::string unit = fields[4];
+      unit.erase(std::remove(unit.begin(), unit.end(), '"'), unit.end());
+      std::printf("  cursor step on a turning trace, %s points: %.4f %s a step (target under 16 ms at 100000000)\n",
+                  points.c_str(), std::atof(fields[2].c_str()), unit.c_str());
+      ++shown;
+    }
+    if (!ok || shown == 0) std::printf("  cursor step on a turning trace: the benchmark did not run\n");
+  }
+  if (trace) {
+    std::vector<std::string> lines;
+    std::string command = "'" + (here / "bench_large_trace").string() + "' --cpu " + std::to_string(gOptions.cpu) +
+                          " --runs " + std::to_string(gOptions.quick ? 1 : std::min(gOptions.runs, 3));
+    if (gOptions.quick) command += " --points 10000000";
+    const bool ok = RunSibling(command + " 2>/dev/null", &lines);
+    std::printf("  large trace in zovad:\n");
+    for (const std::string& line : lines) std::printf("    %s\n", line.c_str());
+    if (!ok) std::printf("    the benchmark failed\n");
+  }
+}
+
 int LastAllowedCpu() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -479,6 +542,7 @@ int main(int argc, char** argv) {
   std::vector<Result> results;
   for (const Case& c : cases) results.push_back(RunCase(c));
   PrintTable(results);
+  PrintViewerFigures();
   RemoveBenchWorkFolder(gWork);
   return 0;
 }
