@@ -165,6 +165,9 @@ char* PCBFootprint::ReadPins(PCBItemContext* ctx, CManagedFile* file, char* line
       skip();
       continue;
     }
+    // The keyword was taken in any case; the pin's own reader knows it in
+    // lower case only.
+    std::memcpy(current, "pin", 3);
     auto pin = std::make_unique<PCBPin>();
     int pinStatus = 0;
     // The pin reports its own syntax error with its line.
