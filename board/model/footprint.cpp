@@ -87,6 +87,7 @@ int PCBFootprint::Load(PCBDesign* design) {
   int status = 0;
   ReadRecord(&ctx, file, line, sizeof line, &status);
   state |= kRead;
+  m_loaded = 1;
   m_loadError = status;
   return status;
 }
@@ -311,7 +312,9 @@ int PCBFootprint::WriteText(CManagedFile* file, const char*) { return WriteToFil
 
 int PCBFootprint::SaveToLibrary(const char* target, CManagedFile* file, int, PCBDesign* design) {
   if (design != nullptr) m_design = design;
-  return Store(target, library, file, ".fpd");
+  const int code = Store(target, library, file, ".fpd");
+  if (code == 0) m_loaded = 1;
+  return code;
 }
 
 // --- checks --------------------------------------------------------------------------------------

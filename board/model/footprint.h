@@ -75,7 +75,8 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // Writes the footprint as its library entry: into target (mode "w+")
   // when given, else into file, else into the library's own file; a
   // separate entry file gets the extension ".fpd". The entry protocol's
-  // codes (1032, 1033, 1050) or the writer's.
+  // codes (1032, 1033, 1050) or the writer's. A saved footprint counts as
+  // loaded: what it holds is its record from now on.
   int SaveToLibrary(const char* target, CManagedFile* file, int replacing, PCBDesign* design);
   // The library object's write: the record with the design the footprint
   // was loaded with (for the padstack names). A footprint whose load failed
@@ -90,7 +91,7 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   int IsValid() const;
 
   // 1 after the record was read (with or without damage).
-  int IsLoaded() const { return (state & kRead) != 0 ? 1 : 0; }
+  int IsLoaded() const { return m_loaded; }
   // 1 unless a read of the record failed or met a damaged section.
   int IsReadWhole() const { return m_loadError == 0 ? 1 : 0; }
   // The code of the failed or damaged read (0 when none).
@@ -127,4 +128,6 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // come from when the library writes the footprint.
   PCBDesign* m_design = nullptr;
   int m_loadError = 0;
+  // Kept apart from the library object's state, which a save replaces.
+  int m_loaded = 0;
 };

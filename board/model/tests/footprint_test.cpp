@@ -204,6 +204,17 @@ TEST_F(FootprintLoads, LoadingTwiceReadsTheFileOnce) {
   EXPECT_STREQ(fp.GetFootprintName(), "DIP2");
 }
 
+TEST_F(FootprintLoads, SavedFootprintWritesItsRecordAndIsNotReadAgain) {
+  Entry(kDip);
+  PCBFootprint fp("", &entry_);
+  ASSERT_EQ(fp.Load(&design_), 0);
+  EXPECT_EQ(fp.SaveToLibrary(dir_.win("work/saved.fpd").c_str(), nullptr, 0, &design_), 0);
+  const std::string dip = kDip;
+  EXPECT_EQ(dir_.read("work/saved.fpd"), dip.substr(0, dip.find("*footprint NEXT")));
+  EXPECT_EQ(fp.Load(&design_), 0);
+  EXPECT_EQ(fp.Pins()->GetCount(), 2);
+}
+
 TEST_F(FootprintLoads, FailedLoadKeepsItsCodeAndLeavesTheIndexLineAlone) {
   // No file at the record's position.
   PCBFootprint unreachable("", &entry_);
