@@ -43,6 +43,20 @@ std::string Shown(const char* line) {
   return text;
 }
 
+// 1 when line filled the buffer before its end: the rest of it is read
+// and dropped, and the buffer's last place gets a line end, so that a
+// second look does not take the line after it for its rest.
+int Overlong(CManagedFile* file, char* line, int size) {
+  if (line == nullptr || size < 3) return 0;
+  const std::size_t length = std::strlen(line);
+  if (length < static_cast<std::size_t>(size - 1) || line[size - 2] == '\n') return 0;
+  for (int c = file->ReadChar(); c != EOF && c != '\n'; c = file->ReadChar()) {
+    if (c == 802 || c == 809) break;
+  }
+  line[size - 2] = '\n';
+  return 1;
+}
+
 PCBItemContext ContextOf(PCBDesign* design) {
   PCBItemContext ctx;
   ctx.design = design;
@@ -106,7 +120,13 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
   while (current != nullptr && current[0] != '*') {
     int code = 0;
     const char* word = nullptr;
-    if (Begins(current, "@pins")) {
+    if (Overlong(file, current, size)) {
+      // Too long for the buffer: no section header can be told from it.
+      reporter.SetContext("*footprint, unknown");
+      word = "unknown";
+      current = file->ReadLine(line, size, &readCode, true);
+      code = BOARD_MSG_FP_BAD_FORMAT;
+    } else if (Begins(current, "@pins")) {
       reporter.SetContext("*footprint, @pins");
       word = "pin";
       current = ReadPins(ctx, file, line, size, &code);
@@ -139,6 +159,7 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
       const std::string dropped = Shown(current);
       current = file->ReadLine(line, size, &readCode, true);
       if (readCode != 0) reporter.ReportInContext(static_cast<UINT>(readCode), dropped.c_str());
+      Overlong(file, current, size);
     }
   }
   if (m_refdesTemplate.Count() == 0) reporter.ReportInContext(BOARD_MSG_FP_NO_REFDES_TEMPLATE, m_name.c_str());
@@ -157,9 +178,18 @@ char* PCBFootprint::ReadPins(PCBItemContext* ctx, CManagedFile* file, char* line
     while (current != nullptr && !AtSection(current) && !Begins(current, "pin ")) {
       current = file->ReadLine(line, size, &readCode);
       if (readCode != 0 && *status == 0) *status = readCode;
+      Overlong(file, current, size);
     }
   };
   while (current != nullptr && !AtSection(current)) {
+    if (Overlong(file, current, size)) {
+      // A pin line too long for the buffer is one syntax error.
+      BoardDiagReporter().ReportInContext(BOARD_MSG_PIN_SYNTAX, current);
+      if (*status == 0) *status = BOARD_MSG_PIN_SYNTAX;
+      current = file->ReadLine(line, size, &readCode);
+      skip();
+      continue;
+    }
     if (!Begins(current, "pin ")) {
       BoardDiagReporter().ReportInContext(BOARD_MSG_FP_PIN_KEYWORD, current);
       current = file->ReadLine(line, size, &readCode);
@@ -192,6 +222,13 @@ char* PCBFootprint::ReadGraphics(PCBItemContext* ctx, CManagedFile* file, char* 
     return nullptr;
   }
   while (current != nullptr && !AtSection(current)) {
+    if (Overlong(file, current, size)) {
+      // A graphic line too long for the buffer is one syntax error.
+      BoardDiagReporter().ReportInContext(BOARD_MSG_FP_READIN, current);
+      if (*status == 0) *status = BOARD_MSG_FP_READIN;
+      current = file->ReadLine(line, size, &readCode);
+      continue;
+    }
     std::unique_ptr<PCBItem> item;
     if (Begins(current, "arc")) {
       item = std::make_unique<PCBArc>();

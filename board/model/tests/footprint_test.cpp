@@ -157,6 +157,34 @@ TEST_F(Footprints, DamagedLinesInsideSectionsAreSkipped) {
   EXPECT_EQ(Written(&fp).substr(0, 23), "*footprint F 2 THRU\n@re");
 }
 
+// A line longer than the reader's buffer is one error of its section; the
+// line after it is read as a line of its own.
+TEST_F(Footprints, LineLongerThanTheBufferIsOneErrorOfItsSection) {
+  const std::string tail(1500, 'x');
+  const struct {
+    std::string body;
+    int status;
+    std::size_t graphics;
+    int pins;
+  } cases[] = {
+      {"@pins\npin " + tail + " 0 0 0 P thru\npin 2 0 0 0 P thru\n", 10326, 0, 1},
+      {"@pins\npin 1 0 0 0 P thru " + tail + " pin 3 0 0 0 P thru\n", 10326, 0, 0},
+      // The "@pins" inside the long line's rest is dropped with it.
+      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0 " + tail + "@pins\nline [SilkTop] 0 0 1 1 0.01 0\n", 10152, 1, 0},
+      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0\n" + tail + "\n", 10152, 1, 0},
+      {tail + "\n@pins\npin 2 0 0 0 P thru\n", 1021, 0, 1},
+  };
+  for (const auto& c : cases) {
+    reports_.client.Clear();
+    PCBFootprint fp("F");
+    EXPECT_EQ(Read(&fp, "*footprint F 0 SMT\n" + c.body), c.status) << c.body.substr(0, 30);
+    EXPECT_EQ(fp.Graphics().size(), c.graphics) << c.body.substr(0, 30);
+    EXPECT_EQ(fp.Pins()->GetCount(), c.pins) << c.body.substr(0, 30);
+    // The failing section's message, the line's own and the two template warnings.
+    EXPECT_LE(reports_.client.Texts().size(), 4u) << c.body.substr(0, 30);
+  }
+}
+
 TEST_F(Footprints, TwoCentroidsOrARepeatedPinNumberAreInvalid) {
   const struct {
     const char* body;
