@@ -19,7 +19,7 @@
 #include "board/model/pin.h"
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "board/model/attribute_display.h"
 #include "board/model/pcb_item.h"
 #include "common/ptrlist.h"
-#include "schematic/library/library_object.h"
+#include "schematic/libfiles/library_object.h"
 
 class CManagedFile;
 class PCBAttribute;

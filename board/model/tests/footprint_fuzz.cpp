@@ -10,7 +10,7 @@
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 namespace footprint_fuzz {
 

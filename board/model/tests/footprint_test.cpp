@@ -16,7 +16,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 namespace footprint_test {
 
