@@ -7,10 +7,10 @@
 
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/name_pair.h"
 
 class CManagedFile;
 class CNameSet;

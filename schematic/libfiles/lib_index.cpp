@@ -1,6 +1,6 @@
 // Library index entries: location texts, index lines, body access; the index
 // with its array and overflow parts; the two-pass reader of an index section.
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 #include <strings.h>
 
@@ -16,8 +16,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
-#include "schematic/library/library_object.h"
-#include "schematic/library/symbol.h"
+#include "schematic/libfiles/library_object.h"
 
 namespace {
 
@@ -692,8 +691,6 @@ int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** n
 CDiagReporter* SetLibraryReporter(CDiagReporter* reporter) {
   CDiagReporter* previous = g_reporter;
   g_reporter = reporter;
-  // Symbol texts report their failures the same way.
-  SetSymbolReportFunction(reporter ? ReportLibraryError : nullptr);
   return previous;
 }
 
