@@ -41,7 +41,7 @@ int RunStatements(const BoardToolArgs& args);
 // vias) repaired as after an edit and written to out; the node numbers of
 // their segment ends and vias on standard output, one line per member.
 int RunNetRepair(const BoardToolArgs& args);
-// dsn-nets <in> <out>: the "*net" records of a board file written to out
+// dsn-nets <in>: the "*net" records of a board file on standard output
 // as the autorouter's design file holds them: the network section (each
 // net's entry, with the file's "*netrules" for minimums, via names and net
 // rules), then, when any net has copper, the wiring section.

@@ -1,19 +1,12 @@
 #include "board/boardtool/boardtool_files.h"
 
-#include <strings.h>
+#include <cstdio>
 
 #include "board/boardtool/boardtool_commands.h"
-#include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
-
-bool FirstWordIs(const char* line, const char* word) {
-  char first[32] = "";
-  int position = 0;
-  GetToken(first, sizeof first, line, &position);
-  return strcasecmp(first, word) == 0;
-}
+#include "platform/kernel/files.h"
 
 int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take) {
   CManagedFile in(CPathName(path.c_str()), "rb");
@@ -41,5 +34,26 @@ int WriteBoardToolFile(const std::string& path, const char* backup, const std::f
     return BoardToolFail(FILE_ERR_DISK_FULL, path);
   }
   if (int rc = CommitReplacementFile(&out, path.c_str())) return BoardToolFail(static_cast<unsigned>(rc), path);
+  return 0;
+}
+
+int PrintBoardToolOutput(const char* prefix, const std::function<int(CManagedFile* out)>& write) {
+  CManagedFile* out = nullptr;
+  if (int code = OpenTempFile("w+b", &out, nullptr, nullptr, prefix, nullptr)) return BoardToolFail(code, "");
+  std::string path = static_cast<const char*>(out->m_path.GetFullPath());
+  int code = write(out);
+  std::string text;
+  if (code == 0 && (code = out->Seek(0, SEEK_SET)) == 0) {
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((code = out->Read(chunk, 1, sizeof chunk, &got)) == 0 && got > 0) text.append(chunk, got);
+  }
+  int closed = out->Close();
+  delete out;
+  DeleteFile(path.c_str());
+  if (code == 0) code = closed;
+  if (code != 0) return BoardToolFail(static_cast<unsigned>(code), path);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return BoardToolFail(FILE_ERR_DISK_FULL, "standard output");
   return 0;
 }

@@ -1,20 +1,19 @@
 // The reading and writing of board files that the kstv-boardtool commands
 // share: a file read line by line as the board file reader reads it, and
 // records written to a replacement that takes the target's place only once
-// every record is written.
+// every record is written, or to standard output once every record is.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "board/model/token_reader.h"
+
 class CManagedFile;
 
 // The board file reader's line buffer.
 constexpr int kBoardToolLineSize = 1024;
-
-// Whether the first word of line is word (in any case).
-bool FirstWordIs(const char* line, const char* word);
 
 // Takes the record that starts at *at when it is one the command reads:
 // reads it from in (lineSize: the buffer *at points into), leaves the line
@@ -33,3 +32,9 @@ int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take
 // write failed and the file is left as it was. 0, or (through
 // BoardToolFail) 2.
 int WriteBoardToolFile(const std::string& path, const char* backup, const std::function<int(CManagedFile* out)>& write);
+
+// write's records on standard output. They go to a fresh temporary file
+// first and are printed only when write answered 0, so a failing write
+// prints nothing that looks complete. 0, or (through BoardToolFail) 2:
+// write's code with the temporary's path, or a failed print.
+int PrintBoardToolOutput(const char* prefix, const std::function<int(CManagedFile* out)>& write);

@@ -45,7 +45,7 @@ const SubCommand kSubCommands[] = {
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},
-    {"dsn-nets", RunDsnNets, "dsn-nets <in> <out>"},
+    {"dsn-nets", RunDsnNets, "dsn-nets <in>"},
 };
 
 int Usage() {

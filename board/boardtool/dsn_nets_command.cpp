@@ -1,7 +1,7 @@
 // kstv-boardtool dsn-nets: the nets of a board file as the autorouter's
 // design file holds them: each net's entry of the network section (with
 // the board's autorouter rule set for minimums, via names and net rules),
-// then the wiring of their copper.
+// then the wiring of their copper, on standard output.
 #include <strings.h>
 
 #include <memory>
@@ -20,9 +20,8 @@
 #include "common/managedfile.h"
 
 int RunDsnNets(const BoardToolArgs& args) {
-  if (args.size() != 2) return -1;
+  if (args.size() != 1) return -1;
   const std::string& inPath = args[0];
-  const std::string& outPath = args[1];
 
   PCBLayerTable table(0, 1);
   PCBDesign design;
@@ -34,7 +33,7 @@ int RunDsnNets(const BoardToolArgs& args) {
   ctx.design = &design;
   ctx.canvas = &canvas;
   std::vector<std::unique_ptr<PCBNet>> nets;
-  // The readers told each fault on standard error; nothing is written.
+  // The readers told each fault on standard error; nothing is printed.
   if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {
         if (strncasecmp(*at, "*Layers", 7) == 0) {
           *at = table.ReadSection(&ctx, in, *at, size, status);
@@ -55,7 +54,7 @@ int RunDsnNets(const BoardToolArgs& args) {
   bool copper = false;
   for (const auto& net : nets)
     copper = copper || net->Segments()->Count() > 0 || net->Vias()->Count() > 0;
-  return WriteBoardToolFile(outPath, "dsn", [&](CManagedFile* out) {
+  return PrintBoardToolOutput("dsn", [&](CManagedFile* out) {
     if (int rc = out->Printf("  (network\n")) return rc;
     for (const auto& net : nets)
       if (int rc = net->WriteDsnNet(&ctx, out, &rules)) return rc;

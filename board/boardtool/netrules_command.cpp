@@ -2,24 +2,13 @@
 // "*netrules" record with the net classes and rules in it), read as the
 // board file reader reads it and written to another file. A class or rule
 // the reader refuses is reported and left out; the rest is written.
-#include <strings.h>
-
-#include <memory>
 #include <string>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/net_rules.h"
-#include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-#include "common/tempfile.h"
-
-namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
-
-}  // namespace
 
 int RunNetRules(const BoardToolArgs& args) {
   if (args.size() != 2) return -1;
@@ -29,16 +18,13 @@ int RunNetRules(const BoardToolArgs& args) {
   if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
 
   PCBNetRules rules(nullptr);
-  char line[kLineSize];
+  char line[kBoardToolLineSize];
   int code = 0;
   int status = 0;
   bool found = false;
   char* at = in.ReadLine(line, sizeof line, &code);
   while (at != nullptr && !found) {
-    char first[16] = "";
-    int position = 0;
-    const int length = GetToken(first, sizeof first, at, &position);
-    if (length == 9 && strcasecmp(first, "*netrules") == 0) {
+    if (FirstWordIs(at, "*netrules")) {
       // A board holds one rule set; what follows it is not the tool's.
       rules.ReadBoardRecord(nullptr, &in, at, sizeof line, &status);
       found = true;
@@ -49,13 +35,7 @@ int RunNetRules(const BoardToolArgs& args) {
   if (code != 0) return BoardToolFail(static_cast<unsigned>(code), inPath);
   if (!found) return BoardToolFail(BOARD_MSG_NETRULES_SYNTAX, "(" + inPath + ")");
 
-  std::unique_ptr<CManagedFile> out;
-  if (int rc = OpenReplacementFile(outPath.c_str(), "wb", &out, "nrl", true))
-    return BoardToolFail(static_cast<unsigned>(rc), outPath);
-  if (rules.WriteBoardRecord(out.get()) != 0) {
-    DiscardReplacementFile(&out);
-    return BoardToolFail(FILE_ERR_DISK_FULL, outPath);
-  }
-  if (int rc = CommitReplacementFile(&out, outPath.c_str())) return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  if (int rc = WriteBoardToolFile(outPath, "nrl", [&](CManagedFile* out) { return rules.WriteBoardRecord(out); }))
+    return rc;
   return status != 0 ? 2 : 0;
 }

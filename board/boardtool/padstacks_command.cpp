@@ -5,23 +5,15 @@
 // others are written as read.
 #include <strings.h>
 
-#include <memory>
 #include <string>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_item_context.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-#include "common/tempfile.h"
-
-namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
-
-}  // namespace
 
 int RunPadstacks(const BoardToolArgs& args) {
   if (args.size() != 2) return -1;
@@ -34,7 +26,7 @@ int RunPadstacks(const BoardToolArgs& args) {
   PCBItemContext ctx;
   ctx.layers = &layers;
   PCBPadstackTable table;
-  char line[kLineSize];
+  char line[kBoardToolLineSize];
   int code = 0;
   int refused = 0;
   char* at = in.ReadLine(line, sizeof line, &code);
@@ -53,13 +45,7 @@ int RunPadstacks(const BoardToolArgs& args) {
   }
   if (code != 0) return BoardToolFail(static_cast<unsigned>(code), inPath);
 
-  std::unique_ptr<CManagedFile> out;
-  if (int rc = OpenReplacementFile(outPath.c_str(), "wb", &out, "pst", true))
-    return BoardToolFail(static_cast<unsigned>(rc), outPath);
-  if (table.WriteSection(&ctx, out.get()) != 0) {
-    DiscardReplacementFile(&out);
-    return BoardToolFail(FILE_ERR_DISK_FULL, outPath);
-  }
-  if (int rc = CommitReplacementFile(&out, outPath.c_str())) return BoardToolFail(static_cast<unsigned>(rc), outPath);
+  if (int rc = WriteBoardToolFile(outPath, "pst", [&](CManagedFile* out) { return table.WriteSection(&ctx, out); }))
+    return rc;
   return refused != 0 ? 2 : 0;
 }

@@ -1,41 +1,26 @@
 // kstv-boardtool statements: the autorouter statement of every "@rule"
 // record of a file (with its "+" child lines), one line each, as the
 // design file outside a net's own record writes it.
-#include <strings.h>
-
 #include <cstdio>
 #include <string>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/model/autorouter_rule.h"
-#include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-
-namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
-
-bool OpensRule(const char* line) {
-  char first[8] = "";
-  int position = 0;
-  return GetToken(first, sizeof first, line, &position) == 5 && strcasecmp(first, "@rule") == 0;
-}
-
-}  // namespace
 
 int RunStatements(const BoardToolArgs& args) {
   if (args.size() != 1) return -1;
   const std::string& inPath = args[0];
   CManagedFile in(CPathName(inPath.c_str()), "rb");
   if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
-  char line[kLineSize];
+  char line[kBoardToolLineSize];
   int code = 0;
   int first = 0;
   char* at = in.ReadLine(line, sizeof line, &code);
   while (at != nullptr) {
-    if (!OpensRule(at)) {
+    if (!FirstWordIs(at, "@rule")) {
       at = in.ReadLine(line, sizeof line, &code);
       continue;
     }

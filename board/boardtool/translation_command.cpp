@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
 #include "board/geometry/placement.h"
 #include "board/model/board_record_reporter.h"
 #include "common/filecodes.h"
@@ -12,9 +13,6 @@
 #include "platform/kernel/files.h"
 
 namespace {
-
-// The board file reader's line buffer.
-constexpr int kLineSize = 1024;
 
 // The whole text of a managed file from its start; 0 or the file's code.
 int ReadBack(CManagedFile* file, std::string* text) {
@@ -51,7 +49,7 @@ int RunTranslation(const BoardToolArgs& args) {
   if (int code = in.Open()) return BoardToolFail(static_cast<unsigned>(code), "");
   if (int code = in.get()->Printf("%s\n", args[0].c_str())) return BoardToolFail(static_cast<unsigned>(code), "");
   if (int code = in.get()->Seek(0, SEEK_SET)) return BoardToolFail(static_cast<unsigned>(code), "");
-  char line[kLineSize] = "";
+  char line[kBoardToolLineSize] = "";
   int code = 0;
   if (in.get()->ReadLine(line, sizeof line, &code) == nullptr) line[0] = '\0';
   const std::string read = line;

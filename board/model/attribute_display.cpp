@@ -1,8 +1,6 @@
 // The attribute display item: the text box and strokes of the value it
 // shows, drawing, picking, moving with its owner, the "display" line of the
 // board file and the autorouter's keep-out of a text on a signal layer.
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -57,23 +55,13 @@ PCBPoint FrameVector(const PCBDisplayBox& box, double u, double v) {
   return {box.mirror * (u * box.cosine - v * box.sine), u * box.sine + v * box.cosine};
 }
 
-PCBLayerTable* LayerTableOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 // The first layer of the table (in its order) whose name, or whose kind
 // keyword, equals text ignoring case.
 PCBLayer* FindLayer(const PCBLayerTable* table, const char* text, bool byKind) {
   if (table == nullptr) return nullptr;
-  for (int i = 0; i < table->GetListCount(); ++i) {
-    PCBLayer* layer = table->GetListAt(i);
-    if (layer == nullptr) continue;
-    const char* name = byKind ? layer->KindKeyword() : layer->GetName();
-    if (name != nullptr && strcasecmp(name, text) == 0) return layer;
-  }
-  return nullptr;
+  const int index = byKind ? table->IndexOfKeyword(text) : table->IndexOfName(text);
+  // GetListAt answers the head for a position outside the list.
+  return index >= 0 ? table->GetListAt(index) : nullptr;
 }
 
 // A token that is a finite number, whole: its value into *out.
@@ -569,7 +557,7 @@ char* PCBAttributeDisplay::ReadRecord(PCBItemContext* ctx, CManagedFile* file, c
     return NextLine(file, line, room);
   }
 
-  const PCBLayerTable* table = LayerTableOf(ctx);
+  const PCBLayerTable* table = LayersOf(ctx);
   PCBLayer* layer = FindLayer(table, name, false);
   double numbers[9] = {};
   int count = 0;

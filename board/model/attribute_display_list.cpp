@@ -15,8 +15,8 @@ namespace {
 
 PCBAttributeDisplay* DisplayOf(CPtrDListNode* node) { return static_cast<PCBAttributeDisplay*>(node->data); }
 
-// 1 when line holds no token (blanks and tabs only).
-bool IsEmptyLine(const char* line) {
+// Whether line holds no token (blanks and tabs only).
+bool HoldsNoToken(const char* line) {
   for (const char* p = line; *p != '\0'; ++p)
     if (*p != ' ' && *p != '\t') return false;
   return true;
@@ -128,7 +128,7 @@ char* PCBAttributeDisplayList::Read(PCBItemContext* ctx, CManagedFile* file, cha
   int ignored = 0;
   int& code = status != nullptr ? *status : ignored;
   while (line != nullptr && code == 0) {
-    if (IsEmptyLine(line)) {
+    if (HoldsNoToken(line)) {
       code = BOARD_MSG_DISPLAY_NO_TOKEN;
       BoardDiagReporter().ReportInContext(BOARD_MSG_DISPLAY_NO_TOKEN, line);
       int readCode = 0;

@@ -47,10 +47,7 @@ int InOwnHighlight(const PCBItemContext* ctx) {
 std::string AttributeText(PCBItem* item, int key, PCBDesign* design) {
   PCBItemContext unit;
   unit.design = design;
-  PCBAttribute attr(key);
-  if (item->GetAttributeIn(&unit, &attr) == 0) return std::string();
-  const char* value = attr.GetValue();
-  return value != nullptr ? value : "";
+  return AttributeValueOf(item, &unit, key);
 }
 
 }  // namespace connection_parts

@@ -10,6 +10,7 @@
 #include "board/geometry/kernel.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -51,9 +52,8 @@ constexpr UINT kShortNames[PCB_DRC_TYPE_COUNT] = {26818, 26819, 26820, 26821, 26
 
 // A width counts as below its minimum by more than this.
 constexpr double kRuleTolerance = 1e-6;
-// The room of one name or one formatted length.
+// The room of one name.
 constexpr int kNameRoom = 1024;
-constexpr int kLengthRoom = 100;
 
 std::string Text(UINT id) {
   char text[kNameRoom];
@@ -77,11 +77,6 @@ std::string Fill(UINT id, std::initializer_list<std::string> fields) {
   return out;
 }
 
-std::string Length(double inches) {
-  char text[kLengthRoom] = {};
-  GetBoardUnits()->FormatLength(inches, text, sizeof text);
-  return text;
-}
 
 // Copies text into out (size bytes), cut to fit.
 void Put(char* out, int size, const std::string& text) {
@@ -89,14 +84,6 @@ void Put(char* out, int size, const std::string& text) {
   std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
   std::memcpy(out, text.data(), n);
   out[n] = '\0';
-}
-
-// The value of owner's attribute of key, "" when it has none.
-std::string OwnerValue(PCBItem* owner, int key) {
-  if (owner == nullptr) return "";
-  PCBAttribute attr(key);
-  if (owner->GetAttribute(&attr) == 0) return "";
-  return attr.GetValue();
 }
 
 // The first object's width (inches): a segment's own width, which neither
@@ -108,11 +95,6 @@ double ObjectWidth(PCBItem* object) {
   PCBAttribute attr(PCBKey::SEG_WIDTH);
   if (object->GetAttribute(&attr) == 0) return 0.0;
   return GetBoardUnits()->ParseLength(attr.GetValue());
-}
-
-double TraceMinimum(PCBDesign* design) {
-  if (design != nullptr) return design->GetRuleCheck().rules.Get(PCB_MIN_TRACE_WIDTH);
-  return PCBDrcRules().Get(PCB_MIN_TRACE_WIDTH);
 }
 
 double Minimum(PCBDesign* design, int which) {
@@ -222,9 +204,9 @@ std::string PCBDrcError::ObjectName(const PCBDrcObject& which) const {
     case PCB_DRC_TEXT_PLAIN:
       return Fill(kTextNameText, {which.text != nullptr ? std::string(which.text->GetValue()) : Text(kUnknownTextText)});
     case PCB_DRC_TEXT_REFDES:
-      return OwnerValue(which.owner, PCBKey::REFDES);
+      return AttributeValueOf(which.owner, nullptr, PCBKey::REFDES);
     case PCB_DRC_TEXT_TYPE_NAME:
-      return OwnerValue(which.owner, PCBKey::TYPE_NAME);
+      return AttributeValueOf(which.owner, nullptr, PCBKey::TYPE_NAME);
     default:
       break;
   }
@@ -242,9 +224,9 @@ std::string OverlapText(const PCBDrcError& error) {
     case PCB_DRC_TEXT_OVER_PIN:
       return error.first.text != nullptr ? std::string(error.first.text->GetValue()) : Text(kUnknownTextText);
     case PCB_DRC_REFDES_OVER_PIN:
-      return OwnerValue(error.first.owner, PCBKey::REFDES);
+      return AttributeValueOf(error.first.owner, nullptr, PCBKey::REFDES);
     default:
-      return OwnerValue(error.first.owner, PCBKey::TYPE_NAME);
+      return AttributeValueOf(error.first.owner, nullptr, PCBKey::TYPE_NAME);
   }
 }
 
@@ -263,7 +245,8 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kAreaText, {ObjectName(first), ObjectName(second), layerName});
       break;
     case PCB_DRC_TRACE_WIDTH:
-      text = Fill(kTraceWidthText, {ObjectName(first), Length(ObjectWidth(first.object)), Length(TraceMinimum(design))});
+      text = Fill(kTraceWidthText, {ObjectName(first), LengthText(nullptr, ObjectWidth(first.object)),
+                                    LengthText(nullptr, Minimum(design, PCB_MIN_TRACE_WIDTH))});
       break;
     case PCB_DRC_DRILL_DIAMETER:
     case PCB_DRC_ANNULAR_RING:
@@ -273,12 +256,12 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
                                        : type == PCB_DRC_ANNULAR_RING ? PCB_MIN_ANNULAR_RING
                                                                       : PCB_MIN_SPOKE_WIDTH);
       const std::string measured =
-          PadMeasure(type, first.object, layer, design, &value, &minimum) ? Length(value) : std::string();
+          PadMeasure(type, first.object, layer, design, &value, &minimum) ? LengthText(nullptr, value) : std::string();
       if (type == PCB_DRC_DRILL_DIAMETER)
-        text = Fill(kDrillText, {ObjectName(first), measured, Length(minimum)});
+        text = Fill(kDrillText, {ObjectName(first), measured, LengthText(nullptr, minimum)});
       else
         text = Fill(type == PCB_DRC_ANNULAR_RING ? kAnnularRingText : kSpokeText,
-                    {ObjectName(first), layerName, measured, Length(minimum)});
+                    {ObjectName(first), layerName, measured, LengthText(nullptr, minimum)});
       break;
     }
     case PCB_DRC_ZERO_DRILL:
@@ -312,8 +295,8 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
   if (type >= 1 && type <= PCB_DRC_TYPE_COUNT) Put(errorName, size, Text(kShortNames[type - 1]));
   else Put(errorName, size, "");
   if (NamesLayer(type)) Put(layerName, size, layer != nullptr ? layer->GetName() : "");
-  Put(xText, size, Length(x));
-  Put(yText, size, Length(y));
+  Put(xText, size, LengthText(nullptr, x));
+  Put(yText, size, LengthText(nullptr, y));
   std::string objects;
   if ((type >= 1 && type <= 4) || type == PCB_DRC_TEXTS_TOO_CLOSE) {
     objects = ObjectName(first) + ", " + ObjectName(second);
@@ -326,7 +309,8 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
 }
 
 int PCBDrcError::Recheck(PCBDesign* design) {
-  if (type == PCB_DRC_TRACE_WIDTH) return ObjectWidth(first.object) < TraceMinimum(design) - kRuleTolerance ? 1 : 0;
+  if (type == PCB_DRC_TRACE_WIDTH)
+    return ObjectWidth(first.object) < Minimum(design, PCB_MIN_TRACE_WIDTH) - kRuleTolerance ? 1 : 0;
   if (type == PCB_DRC_DRILL_DIAMETER || type == PCB_DRC_ANNULAR_RING || type == PCB_DRC_SPOKE_WIDTH) {
     double value = 0.0;
     double minimum = 0.0;

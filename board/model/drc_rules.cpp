@@ -52,3 +52,7 @@ int PCBRuleCheck::ApplyRules(PCBDesign* design, const double values[PCB_MIN_COUN
   }
   return removed;
 }
+
+double RuleMinimum(PCBDesign* design, int which) {
+  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
+}

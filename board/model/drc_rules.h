@@ -52,3 +52,7 @@ class PCBRuleCheck {
   // the number deleted.
   int ApplyRules(PCBDesign* design, const double values[PCB_MIN_COUNT]);
 };
+
+// One minimum (PCB_MIN_*) of design's rule check; 0 without a design, so
+// that a part drawn outside a board widens nothing.
+double RuleMinimum(PCBDesign* design, int which);

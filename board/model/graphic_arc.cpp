@@ -10,6 +10,7 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -130,19 +131,19 @@ int PCBGraphicArc::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       FillProperty(attr, layer != nullptr ? layer->GetName() : "", 0, 1);
       return 1;
     case PCBKey::GRPH_LINE_WIDTH:
-      FillProperty(attr, FormatWith(units, width).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, width).c_str(), 1, 0);
       return 1;
     case PCBKey::ARC_CENTER_X:
-      FillProperty(attr, FormatWith(units, cx).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, cx).c_str(), 1, 1);
       return 1;
     case PCBKey::ARC_CENTER_Y:
-      FillProperty(attr, FormatWith(units, cy).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, cy).c_str(), 1, 1);
       return 1;
     case PCBKey::ARC_RADIUS:
-      FillProperty(attr, FormatWith(units, radius).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, radius).c_str(), 1, 1);
       return 1;
     case PCBKey::ARC_DIAMETER:
-      FillProperty(attr, FormatWith(units, 2.0 * radius).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, 2.0 * radius).c_str(), 1, 1);
       return 1;
     case PCBKey::ARC_START_ANGLE:
       std::snprintf(number, sizeof number, "%f", startAngle);

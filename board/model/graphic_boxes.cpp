@@ -12,6 +12,7 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/pad_shape.h"
 #include "board/model/pcb_attribute.h"
@@ -146,19 +147,19 @@ int PCBGraphicBox::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       FillProperty(attr, filled ? "YES" : "NO", 0, 0);
       return 1;
     case PCBKey::GRPH_LINE_WIDTH:
-      FillProperty(attr, FormatWith(units, width).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, width).c_str(), 1, 0);
       return 1;
     case PCBKey::GRPH_CENTER_X:
-      FillProperty(attr, FormatWith(units, cx).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, cx).c_str(), 1, 0);
       return 1;
     case PCBKey::GRPH_CENTER_Y:
-      FillProperty(attr, FormatWith(units, cy).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, cy).c_str(), 1, 0);
       return 1;
     case PCBKey::GRPH_HEIGHT:
-      FillProperty(attr, FormatWith(units, boxHeight).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, boxHeight).c_str(), 1, 0);
       return 1;
     case PCBKey::GRPH_WIDTH:
-      FillProperty(attr, FormatWith(units, boxWidth).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, boxWidth).c_str(), 1, 0);
       return 1;
     case PCBKey::GRPH_ANGLE:
       std::snprintf(number, sizeof number, "%g", angle);

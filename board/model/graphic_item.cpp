@@ -16,7 +16,9 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -32,22 +34,9 @@ using namespace graphic_parts;
 
 namespace graphic_parts {
 
-std::string FormatWith(PCBUnits* units, double inches) {
-  char text[101] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
-  return text;
-}
 
 double ParseWith(PCBUnits* units, const char* text) {
   return (units != nullptr ? units : GetBoardUnits())->ParseLength(text != nullptr ? text : "");
-}
-
-void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly) {
-  attr->SetValue(value);
-  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
-  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
-  attr->SetName("");
-  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
 }
 
 void TookProperty(PCBAttribute* attr) {
@@ -136,8 +125,7 @@ int PCBGraphicItem::ForEachAttribute(Fn fn) const {
 }
 
 PCBCanvas* PCBGraphicItem::CanvasOf(PCBCanvas* canvas) {
-  if (canvas != nullptr) return canvas;
-  return m_context.canvas != nullptr ? m_context.canvas : GetBoardCanvas();
+  return canvas != nullptr ? canvas : ::CanvasOf(&m_context);
 }
 
 // --- drawing -------------------------------------------------------------------
@@ -474,14 +462,13 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
     ++count;
   }
   if (!ok || count < RequiredNumbers()) {
-    code = BOARD_MSG_GRAPHIC_END_OF_LINE;
-    BoardDiagReporter().ReportInContext(BOARD_MSG_GRAPHIC_END_OF_LINE, recordLine.c_str());
+    code = BOARD_MSG_END_OF_LINE;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, recordLine.c_str());
     return nextLine();
   }
   TakeNumbers(numbers, count);
 
-  PCBLayerTable* table = nullptr;
-  if (ctx != nullptr) table = ctx->layers != nullptr ? ctx->layers : (ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr);
+  PCBLayerTable* table = LayersOf(ctx);
   layer = table != nullptr ? table->FindByName(layerName.c_str(), 1) : nullptr;
   if (layer == nullptr) {
     code = NoLayerMessage();
@@ -501,8 +488,8 @@ char* PCBGraphicItem::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* 
   while (next != nullptr) {
     position = 0;
     if (GetToken(word.data(), size + 1, next, &position) == 0) {
-      code = BOARD_MSG_GRAPHIC_END_OF_LINE;
-      BoardDiagReporter().ReportInContext(BOARD_MSG_GRAPHIC_END_OF_LINE, next);
+      code = BOARD_MSG_END_OF_LINE;
+      BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, next);
       return nextLine();
     }
     if (strcasecmp(word.c_str(), "@attribute") != 0) break;
@@ -592,19 +579,19 @@ int PCBGraphicLine::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       FillProperty(attr, layer != nullptr ? layer->GetName() : "", 0, 1);
       return 1;
     case PCBKey::GRPH_LINE_WIDTH:
-      FillProperty(attr, FormatWith(units, width).c_str(), 1, 0);
+      FillProperty(attr, LengthText(units, width).c_str(), 1, 0);
       return 1;
     case PCBKey::LINE_X1:
-      FillProperty(attr, FormatWith(units, x1).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, x1).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_Y1:
-      FillProperty(attr, FormatWith(units, y1).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, y1).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_X2:
-      FillProperty(attr, FormatWith(units, x2).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, x2).c_str(), 1, 1);
       return 1;
     case PCBKey::LINE_Y2:
-      FillProperty(attr, FormatWith(units, y2).c_str(), 1, 1);
+      FillProperty(attr, LengthText(units, y2).c_str(), 1, 1);
       return 1;
     default:
       return 0;

@@ -20,10 +20,10 @@
 class PCBUnits;
 
 // Message numbers of the graphic records (texts in graphics.kres; 10257
-// and 10258 are the board reader's, layers.kres).
+// is the board reader's, layers.kres, as is its end-of-line message
+// BOARD_MSG_END_OF_LINE, layer_messages.h).
 enum PCBGraphicMessage : int {
   BOARD_MSG_GRAPHIC_READ_ERROR = 10257,   // "Error during file readin"
-  BOARD_MSG_GRAPHIC_END_OF_LINE = 10258,  // "Unexpected end of line during file readin"
   BOARD_MSG_NO_LAYER_FOR_LINE = 10272,
   BOARD_MSG_NO_LAYER_FOR_OBLONG = 10273,
   BOARD_MSG_NO_LAYER_FOR_RECT = 10274,

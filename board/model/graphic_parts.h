@@ -27,11 +27,7 @@ constexpr std::uint32_t kFilterGraphics = 0x20;
 constexpr double kBoxRadians = 0.017453292519944444;
 constexpr double kPickRadians = 0.01745329252;
 
-std::string FormatWith(PCBUnits* units, double inches);
 double ParseWith(PCBUnits* units, const char* text);
-// Fills a property's value: marked a length, read-only, taken from the
-// item; the user name goes.
-void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly);
 // An attribute the item took: value and user name cleared, marked.
 void TookProperty(PCBAttribute* attr);
 // GRPH_LINE_WIDTH and GRPH_LAYER as every graphic answers them.

@@ -20,7 +20,9 @@
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/graphic_parts.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item_list.h"
@@ -42,25 +44,6 @@ constexpr int kWordSize = 128;
 constexpr double kPi = 3.14159265358979323846;
 // A diameter no larger than this drills nothing.
 constexpr double kHoleDiameterTolerance = 0.000001;
-
-PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
-double Minimum(PCBDesign* design, int which) {
-  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
-}
-
-// A footprint names a layer by its kind's bracketed name ("[Top]").
-PCBLayer* FindByFootprintName(const PCBLayerTable* table, const char* name) {
-  for (int i = 0; i < table->GetListCount(); ++i) {
-    PCBLayer* layer = table->GetListAt(i);
-    if (strcasecmp(layer->KindKeyword(), name) == 0) return layer;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -111,14 +94,14 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
     if (code == 0 && token())
       name = word;
     else
-      code = BOARD_MSG_HOLE_END_OF_LINE;
+      code = BOARD_MSG_END_OF_LINE;
   }
   double numbers[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && code == 0; ++i) {
     if (token())
       numbers[i] = std::atof(word);
     else if (i < 3)
-      code = BOARD_MSG_HOLE_END_OF_LINE;
+      code = BOARD_MSG_END_OF_LINE;
     else
       break;
   }
@@ -129,8 +112,15 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
     clearance = numbers[3];
     PCBLayerTable* table = LayersOf(ctx);
     PCBLayer* found[2] = {nullptr, nullptr};
-    for (int i = 0; i < 2 && table != nullptr; ++i)
-      found[i] = inFootprint ? FindByFootprintName(table, names[i].c_str()) : table->FindByName(names[i].c_str(), 1);
+    for (int i = 0; i < 2 && table != nullptr; ++i) {
+      if (!inFootprint) {
+        found[i] = table->FindByName(names[i].c_str(), 1);
+        continue;
+      }
+      // A footprint names a layer by its kind's bracketed name ("[Top]").
+      const int index = table->IndexOfKeyword(names[i].c_str());
+      found[i] = index >= 0 ? table->GetListAt(index) : nullptr;
+    }
     if (found[0] == nullptr || found[1] == nullptr)
       code = BOARD_MSG_HOLE_NO_LAYERS;
     else
@@ -157,7 +147,7 @@ int PCBHole::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
   PCBLayer* last = m_endLayer;
   if (last != nullptr && !last->IsSignal()) last = table->PrevRoutable(last, 1, 1);
   if (first == nullptr) return 0;
-  const double size = diameter + 2.0 * std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
+  const double size = diameter + 2.0 * std::max(clearance, RuleMinimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
   int rc = 0;
   for (PCBLayer* layer = first; layer != nullptr; layer = table->NextRoutable(layer, 1, 1)) {
     rc = file->Printf("%s(keepout (circle %s %.6f  %.6f %.6f))\n", prefix, layer->GetName(), size, m_x, m_y);
@@ -422,7 +412,7 @@ int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   out->top = at.y + r;
   out->bottom = at.y - r;
   out->clearance =
-      std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE), Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
+      std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE), RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
   out->startLayer = m_startLayer;
   out->endLayer = m_endLayer;
   out->kind = 0;
@@ -464,7 +454,7 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
   if (polygon == nullptr || !WithinSpan(LayersOf(ctx), layer)) return 0;
   const PCBPoint at = PositionIn(ctx);
   const double r =
-      (diameter / 2.0 + std::max(clearance, Minimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kPCBOctagonOverCircle;
+      (diameter / 2.0 + std::max(clearance, RuleMinimum(DesignOf(ctx), PCB_MIN_COPPER_CLEARANCE)) + extra) * kPCBOctagonOverCircle;
   const std::size_t firstCorner = polygon->size();
   for (int i = 0; i < 8; ++i) {
     const double a = (22.5 + 45.0 * i) * kPi / 180.0;
@@ -476,7 +466,7 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
 
 // --- rule check ------------------------------------------------------------------------------
 
-PCBCheckShape* PCBHole::NewCircleShape(PCBDesign*, const PCBPoint& at, double shapeClearance) {
+PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
   auto* shape = new PCBCheckShape();
   m_circles.push_back(std::make_unique<PCBCheckCircle>());
   shape->circle = m_circles.back().get();
@@ -500,9 +490,9 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
   if (m_checkShapes != nullptr) return m_checkShapes.get();
   PCBDesign* design = DesignOf(ctx);
   m_checkShapes = std::make_unique<CPtrDList>();
-  const double c = std::max({clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE),
-                             Minimum(design, PCB_MIN_DRILL_CLEARANCE)});
-  PCBCheckShape* shape = NewCircleShape(design, PositionIn(&m_context), c);
+  const double c = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
+                             RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), c);
   shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
   shape->item = this;
   m_checkShapes->AddTail(shape);
@@ -511,8 +501,8 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
 
 void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner) {
   if (list == nullptr) return;
-  const double c = std::max(clearance, Minimum(design, PCB_MIN_COPPER_CLEARANCE));
-  PCBCheckShape* shape = NewCircleShape(design, PositionIn(owner), c);
+  const double c = std::max(clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE));
+  PCBCheckShape* shape = NewCircleShape(PositionIn(owner), c);
   shape->canvas = owner != nullptr ? owner->canvas : nullptr;
   shape->item = this;
   list->AddTail(shape);
@@ -545,20 +535,6 @@ namespace {
 const int kHoleKeys[] = {PCBKey::HOLE_DIAMETER, PCBKey::HOLE_CLEARANCE,   PCBKey::HOLE_X,
                          PCBKey::HOLE_Y,        PCBKey::HOLE_START_LAYER, PCBKey::HOLE_END_LAYER};
 
-std::string Length(PCBUnits* units, double inches) {
-  char text[101] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text - 1);
-  return text;
-}
-
-void Fill(PCBAttribute* attr, const char* value, int length, int readOnly) {
-  attr->SetValue(value);
-  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
-  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
-  attr->SetName("");
-  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
-}
-
 }  // namespace
 
 int PCBHole::GetProperty(PCBAttribute* attr) { return GetPropertyIn(nullptr, attr); }
@@ -572,15 +548,15 @@ int PCBHole::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   own.canvas = nullptr;
   const PCBPoint at = PositionIn(&own);
   switch (attr->GetKey()) {
-    case PCBKey::HOLE_DIAMETER: Fill(attr, Length(units, diameter).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_CLEARANCE: Fill(attr, Length(units, clearance).c_str(), 1, 0); return 1;
-    case PCBKey::HOLE_X: Fill(attr, Length(units, at.x).c_str(), 1, 1); return 1;
-    case PCBKey::HOLE_Y: Fill(attr, Length(units, at.y).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_DIAMETER: FillProperty(attr, LengthText(units, diameter).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_CLEARANCE: FillProperty(attr, LengthText(units, clearance).c_str(), 1, 0); return 1;
+    case PCBKey::HOLE_X: FillProperty(attr, LengthText(units, at.x).c_str(), 1, 1); return 1;
+    case PCBKey::HOLE_Y: FillProperty(attr, LengthText(units, at.y).c_str(), 1, 1); return 1;
     case PCBKey::HOLE_START_LAYER:
-      Fill(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
+      FillProperty(attr, m_startLayer != nullptr ? m_startLayer->GetName() : "", 0, 1);
       return 1;
     case PCBKey::HOLE_END_LAYER:
-      Fill(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
+      FillProperty(attr, m_endLayer != nullptr ? m_endLayer->GetName() : "", 0, 1);
       return 1;
     default: return 0;
   }

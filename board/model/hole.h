@@ -19,11 +19,10 @@
 class CPtrDList;
 class PCBDrcRules;
 
-// The hole record's reading faults (texts in holes.kres; 10258 is the
-// board reader's, layers.kres).
+// The hole record's reading fault (text in holes.kres; a short line gives
+// the board reader's BOARD_MSG_END_OF_LINE, layer_messages.h).
 enum PCBHoleMessage : int {
   BOARD_MSG_HOLE_NO_LAYERS = 10256,   // "Layers could not be found for hole"
-  BOARD_MSG_HOLE_END_OF_LINE = 10258, // "Unexpected end of line during file readin"
 };
 
 class PCBHole : public PCBPadItem {
@@ -182,7 +181,7 @@ class PCBHole : public PCBPadItem {
   PCBItem* GetLink() override { return m_source; }
 
  private:
-  PCBCheckShape* NewCircleShape(PCBDesign* design, const PCBPoint& at, double clearance);
+  PCBCheckShape* NewCircleShape(const PCBPoint& at, double clearance);
   // Index of a layer in the table's list (-1 when not there).
   static int OrderOf(const PCBLayerTable* table, const PCBLayer* layer);
   int WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const;

@@ -676,3 +676,9 @@ class PCBMemberList {
   CPtrDListNode* m_cursor = nullptr;
   PCBItem* m_frontMark = nullptr;
 };
+
+// The members a list holds; none without the list.
+template <class Member, class Traits>
+int CountOf(const PCBMemberList<Member, Traits>* list) {
+  return list != nullptr ? list->Count() : 0;
+}

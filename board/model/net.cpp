@@ -18,7 +18,9 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -111,20 +113,9 @@ int ReadPinName(const char* line, int* position, std::string* refdes, std::strin
   return !refdes->empty() && !pin->empty() ? 1 : 0;
 }
 
-std::string FormatLengthWith(PCBUnits* units, double inches) {
-  char text[100] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
-// The copy of text within room bytes at the end of what out holds.
-void AppendWithin(char* out, int room, const std::string& text) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used + 1 >= static_cast<std::size_t>(room)) return;
-  const std::size_t take = std::min(text.size(), static_cast<std::size_t>(room) - 1 - used);
-  std::memcpy(out + used, text.data(), take);
-  out[used + take] = '\0';
+// Whether a fixed attribute's value sets the flag: "YES" in any case.
+bool IsYes(const PCBAttribute* attr) {
+  return strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0;
 }
 
 }  // namespace net_parts
@@ -897,7 +888,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     return true;
   };
   char number[32];
-  const int connections = m_connections != nullptr ? m_connections->Count() : 0;
+  const int connections = CountOf(m_connections);
   switch (key) {
     case PCBKey::NETNAME:
       attr->SetValue(GetNameText() != nullptr ? GetNameText() : "");
@@ -912,7 +903,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->SetValue((m_flags & PCB_FIXED) ? "YES" : "NO");
       break;
     case PCBKey::NET_SEG_LENGTH:
-      attr->SetValue(FormatLengthWith(units, m_segments != nullptr ? m_segments->TotalLength() : 0.0).c_str());
+      attr->SetValue(LengthText(units, m_segments != nullptr ? m_segments->TotalLength() : 0.0).c_str());
       attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
@@ -922,7 +913,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
     case PCBKey::NET_VIA_COUNT:
-      std::snprintf(number, sizeof number, "%d", m_vias != nullptr ? m_vias->Count() : 0);
+      std::snprintf(number, sizeof number, "%d", CountOf(m_vias));
       attr->SetValue(number);
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
@@ -950,7 +941,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
 int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
   if (attr == nullptr) return 0;
   const int key = attr->GetKey();
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   switch (key) {
     case PCBKey::NETNAME: {
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
@@ -966,7 +957,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       // A bare number is in the unit shown, a text with a unit in that
       // unit; either way the value is kept as the unit shown writes it.
       const double inches = units->ParseLength(attr->GetValue() != nullptr ? attr->GetValue() : "");
-      attr->SetValue(FormatLengthWith(units, inches).c_str());
+      attr->SetValue(LengthText(units, inches).c_str());
       break;
     }
     case PCBKey::NET_PADSTACK:
@@ -975,7 +966,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::NET_ADDTESTPOINT:
       break;
     case PCBKey::NET_FIXED:
-      SetBits(&m_flags, PCB_FIXED, strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0);
+      SetBits(&m_flags, PCB_FIXED, IsYes(attr));
       break;
     case PCBKey::NET_SEG_LENGTH:
     case PCBKey::NET_PIN_COUNT:
@@ -993,7 +984,7 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
 }
 
 int PCBNet::GetOrigin(PCBPoint* out) {
-  if (m_connections == nullptr || m_connections->Count() == 0) return 0;
+  if (HasNoConnections()) return 0;
   PCBConnection* first = m_connections->First();
   if (out != nullptr) {
     out->x = (first->x1 + first->x2) / 2.0;
@@ -1062,7 +1053,7 @@ void PCBNet::AppendTypeName(char* out, int room, PCBItem* member) {
     text += '.';
     text += own.data();
   }
-  AppendWithin(out, room, text);
+  AppendText(out, room, text.c_str());
 }
 
 // --- extent and rule shapes ------------------------------------------------------
@@ -1096,8 +1087,7 @@ PCBNetExtent* PCBNet::ComputeExtentRecord(PCBItemContext* ctx) {
 
 PCBNetExtent* PCBNet::GetExtentRecord(PCBItemContext* ctx) {
   if (ctx == nullptr) return nullptr;
-  const int members = (m_segments != nullptr ? m_segments->Count() : 0) + (m_vias != nullptr ? m_vias->Count() : 0) +
-                      (m_fills != nullptr ? m_fills->Count() : 0);
+  const int members = CountOf(m_segments) + CountOf(m_vias) + CountOf(m_fills);
   if (members == 0) return nullptr;
   if (m_extent == nullptr) ComputeExtentRecord(ctx);
   return m_extent.get();
@@ -1174,39 +1164,24 @@ int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
   return 0;
 }
 
-namespace net_parts {
-
-// Bounds as the clearance question compares them.
-struct Bounds {
-  double left;
-  double top;
-  double right;
-  double bottom;
-};
-
-// Bounds that touch count as meeting: copper on the edge is still near.
-bool BoundsMeet(const Bounds& a, const Bounds& b) {
-  return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
-}
-
-}  // namespace net_parts
-
 int PCBNet::ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* conflicts, PCBItem* rule) {
   if (other == nullptr) return 0;
   const PCBNetExtent* own = GetExtentRecord(ctx);
   if (own == nullptr) return 0;
-  Bounds theirs{};
+  PCBRect theirs;
   PCBNet* otherNet = other->IsNet() ? other->GetNet() : nullptr;
   if (otherNet != nullptr) {
     const PCBNetExtent* extent = otherNet->GetExtentRecord(ctx);
     if (extent == nullptr) return 0;
-    theirs = Bounds{extent->left, extent->top, extent->right, extent->bottom};
+    theirs = PCBRect{extent->left, extent->top, extent->right, extent->bottom};
   } else {
     PCBClearanceBox box;
     if (!other->GetClearanceBox(ctx, &box)) return 0;
-    theirs = Bounds{box.left, box.top, box.right, box.bottom};
+    theirs = PCBRect{box.left, box.top, box.right, box.bottom};
   }
-  if (!BoundsMeet(Bounds{own->left, own->top, own->right, own->bottom}, theirs)) return 0;
+  // Boxes that touch count as meeting: copper on the edge is still near.
+  const PCBRect ours{own->left, own->top, own->right, own->bottom};
+  if (!ours.NearRect(&theirs, 0.0)) return 0;
   if (m_vias != nullptr)
     for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
       if (v->ConflictWith(ctx, other, conflicts, rule)) return 1;
@@ -1287,7 +1262,7 @@ char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char*
   while (line != nullptr) {
     const char* token = FirstToken(line);
     if (token == nullptr) {
-      *status = 10258;
+      *status = BOARD_MSG_END_OF_LINE;
       ReportMemberLineError(*status, line);
       return line;
     }
@@ -1439,7 +1414,7 @@ char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       if (code != 0) break;
       attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
       if (attr->GetKey() == PCBKey::NET_FIXED) {
-        if (strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0) m_flags |= PCB_FIXED;
+        if (IsYes(attr.get())) m_flags |= PCB_FIXED;
       } else if (SetAttributeIn(ctx, attr.get()) == 0) {
         break;
       }

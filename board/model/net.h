@@ -379,6 +379,10 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   PCBNet* NewVersionShell();
   // Selects every segment end whose node is a or b.
   void SelectAtNodes(std::uint32_t a, std::uint32_t b);
+  // The copper a junction selection starts from: the number of selected
+  // segments and vias, with the last of each in *segment and *via; 0 when
+  // a connection or a fill is selected, or a list is missing.
+  int SelectedCopper(PCBSegment** segment, PCBVia** via);
 
  public:
 

@@ -9,6 +9,7 @@
 
 #include "board/model/board_diag_reporter.h"
 #include "board/model/item_iter.h"
+#include "board/model/layer_messages.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -33,6 +34,16 @@ int Words(const char* line, char* first, char* second) {
   return 2;
 }
 
+// Inserts text before the first entry that does not sort before it, case
+// ignored; one already there (case ignored) is dropped. True when inserted.
+bool InsertSortedNoCase(std::vector<std::string>* list, const std::string& text) {
+  auto at = list->begin();
+  while (at != list->end() && strcasecmp(at->c_str(), text.c_str()) < 0) ++at;
+  if (at != list->end() && strcasecmp(at->c_str(), text.c_str()) == 0) return false;
+  list->insert(at, text);
+  return true;
+}
+
 }  // namespace
 
 PCBNetClass::PCBNetClass(const char* name) { SetName(name); }
@@ -52,18 +63,7 @@ void PCBNetClass::SetName(const char* text) {
 
 int PCBNetClass::AddNet(const char* name) {
   if (name == nullptr) return 1;
-  auto at = m_nets.begin();
-  while (at != m_nets.end() && strcasecmp(at->c_str(), name) < 0) ++at;
-  if (at != m_nets.end() && strcasecmp(at->c_str(), name) == 0) return 1;
-  m_nets.insert(at, name);
-  return 0;
-}
-
-int PCBNetClass::HasNet(const char* name) const {
-  if (name == nullptr) return 0;
-  for (const std::string& net : m_nets)
-    if (std::strcmp(net.c_str(), name) == 0) return 1;
-  return 0;
+  return InsertSortedNoCase(&m_nets, name) ? 0 : 1;
 }
 
 char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, int size, int* status) {
@@ -74,8 +74,8 @@ char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, i
   BoardDiagReporter().SetContext("@netclass");
   int readCode = 0;
   auto fail = [&]() {
-    BoardDiagReporter().ReportInContext(BOARD_MSG_NETCLASS_END_OF_LINE, line);
-    code = BOARD_MSG_NETCLASS_END_OF_LINE;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_END_OF_LINE, line);
+    code = BOARD_MSG_END_OF_LINE;
     return file->ReadLine(line, size, &readCode);
   };
   char first[kWordSize];
@@ -113,13 +113,7 @@ int PCBNetClass::WriteDsn(CManagedFile* file) const {
 
 int PCBNetClass::AddReportLines(std::vector<std::string>* lines) const {
   if (lines == nullptr) return 0;
-  for (const std::string& net : m_nets) {
-    const std::string text = "  " + net + "\n";
-    auto at = lines->begin();
-    while (at != lines->end() && strcasecmp(at->c_str(), text.c_str()) < 0) ++at;
-    if (at != lines->end() && strcasecmp(at->c_str(), text.c_str()) == 0) continue;
-    lines->insert(at, text);
-  }
+  for (const std::string& net : m_nets) InsertSortedNoCase(lines, "  " + net + "\n");
   lines->insert(lines->begin(), "(class " + m_name + "\n");
   lines->push_back(")\n\n");
   return 0;

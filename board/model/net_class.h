@@ -11,11 +11,6 @@ class CManagedFile;
 class PCBItemContext;
 class PCBItemList;
 
-// The class reader's message (the board reader's, layers.kres).
-enum PCBNetClassMessage : int {
-  BOARD_MSG_NETCLASS_END_OF_LINE = 10258,  // "Unexpected end of line during file readin"
-};
-
 class PCBNetClass {
  public:
   // Named through SetName: no name takes the next automatic one.
@@ -31,7 +26,6 @@ class PCBNetClass {
   // Inserts before the first name that does not sort before it; a name
   // already there (case ignored) is dropped: 0, else 1.
   int AddNet(const char* name);
-  int HasNet(const char* name) const;
 
   // Reads the "@netclass" line in line and the "net" lines after it;
   // answers the line that ended the record (null at the end of the file).

@@ -18,36 +18,26 @@ constexpr const char* kNetRuleSet = "NONE";
 // The longest rule line the rules format.
 constexpr int kRuleLineRoom = 1024;
 
-// The value of the net's attribute of key as the net answers it, empty
-// when it has none.
-std::string ValueOf(PCBItem* net, PCBItemContext* ctx, int key) {
-  PCBAttribute probe(key);
-  if (net->GetAttributeIn(ctx, &probe) == 0 || probe.GetValue() == nullptr) return std::string();
-  return probe.GetValue();
-}
-
 }  // namespace
 
 int PCBNet::WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* rules) {
-  if (ctx == nullptr || file == nullptr || rules == nullptr || m_connections == nullptr ||
-      m_connections->Count() == 0)
-    return 0;
+  if (ctx == nullptr || file == nullptr || rules == nullptr || HasNoConnections()) return 0;
   const char* name = GetNameText() != nullptr ? GetNameText() : "";
   const bool fixed = (m_flags & PCB_FIXED) != 0;
   if (int rc = file->Printf("    (net %s%s\n", name, fixed ? "(type fix)" : "")) return rc;
   if (int rc = rules->WritePins(file, this)) return rc;
-  PCBUnits* units = ctx->units != nullptr ? ctx->units : GetBoardUnits();
-  if (const std::string text = ValueOf(this, ctx, PCBKey::NET_TRACE_WIDTH); !text.empty()) {
+  PCBUnits* units = UnitsOf(ctx);
+  if (const std::string text = AttributeValueOf(this, ctx, PCBKey::NET_TRACE_WIDTH); !text.empty()) {
     double width = units->ParseLength(text.c_str());
     if (rules->UsesMinimums() && width < rules->MinimumWidth()) width = rules->MinimumWidth();
     if (int rc = file->Printf("      (rule (width %.6f))\n", width)) return rc;
   }
-  if (const std::string text = ValueOf(this, ctx, PCBKey::NET_CLEARANCE); !text.empty()) {
+  if (const std::string text = AttributeValueOf(this, ctx, PCBKey::NET_CLEARANCE); !text.empty()) {
     double clearance = units->ParseLength(text.c_str());
     if (rules->UsesMinimums() && clearance < rules->MinimumClearance()) clearance = rules->MinimumClearance();
     if (int rc = file->Printf("      (rule (clearance %.6f))\n", clearance)) return rc;
   }
-  if (const std::string padstack = ValueOf(this, ctx, PCBKey::NET_PADSTACK); !padstack.empty()) {
+  if (const std::string padstack = AttributeValueOf(this, ctx, PCBKey::NET_PADSTACK); !padstack.empty()) {
     if (int rc = file->Printf("      (circuit (use_via \n")) return rc;
     for (const std::string& via : rules->ViaPadstacksFor(padstack.c_str()))
       if (int rc = file->Printf("        %s\n", via.c_str())) return rc;

@@ -18,11 +18,6 @@ namespace {
 // The automatic rat optimisation option of the environment ("o").
 constexpr std::uint32_t kAutoOptimiseRats = 0x400;
 
-int CountOf(const ConnectionIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const SegmentIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const ViaIter* list) { return list != nullptr ? list->Count() : 0; }
-int CountOf(const PCBNetFillList* list) { return list != nullptr ? list->Count() : 0; }
-
 PCBRect RectOf(const PCBNetExtent& extent) {
   PCBRect rect;
   rect.left = extent.left;
@@ -149,43 +144,38 @@ int PCBNet::SplitFloating(PCBItemContext* ctx, CPtrDList* nets) {
     ++added;
     return split;
   };
-  if (m_segments != nullptr) {
-    // The ends of the connections are what copper must reach; a graph
-    // query builds the sets once, before anything moves.
-    PCBItem* mark = m_segments->GetFrontMark();
+  // Every member of list (its node by nodeOf) that reaches no connection
+  // end goes to its group's net through add; one still borrowed from an
+  // older version (before the list's front mark) stays there and the group
+  // takes a copy.
+  auto moveUnreached = [&](auto* list, auto nodeOf, auto add) {
+    PCBItem* mark = list->GetFrontMark();
     bool borrowed = mark != nullptr;
-    PCBSegment* segment = m_segments->First();
-    while (segment != nullptr) {
+    auto* member = list->First();
+    while (member != nullptr) {
       const bool wasBorrowed = borrowed;
-      if (static_cast<PCBItem*>(segment) == mark) borrowed = false;
-      if (!graph.TouchesNone(canvas, segment->tags[0], m_connections)) {
-        segment = m_segments->Next();
-        continue;
-      }
-      PCBNet* target = netFor(segment->tags[0]);
-      m_segments->RemoveCurrent();
-      target->AddSegment(wasBorrowed ? segment->Copy() : segment);
-      segment = m_segments->Current();
-    }
-  }
-  if (m_vias != nullptr) {
-    PCBItem* mark = m_vias->GetFrontMark();
-    bool borrowed = mark != nullptr;
-    PCBVia* via = m_vias->First();
-    while (via != nullptr) {
-      const bool wasBorrowed = borrowed;
-      if (static_cast<PCBItem*>(via) == mark) borrowed = false;
-      const auto node = static_cast<std::uint32_t>(via->GetNode());
+      if (static_cast<PCBItem*>(member) == mark) borrowed = false;
+      const std::uint32_t node = nodeOf(member);
       if (!graph.TouchesNone(canvas, node, m_connections)) {
-        via = m_vias->Next();
+        member = list->Next();
         continue;
       }
       PCBNet* target = netFor(node);
-      m_vias->RemoveCurrent();
-      target->AddVia(wasBorrowed ? via->Copy() : via);
-      via = m_vias->Current();
+      list->RemoveCurrent();
+      add(target, wasBorrowed ? member->Copy() : member);
+      member = list->Current();
     }
-  }
+  };
+  // The ends of the connections are what copper must reach; a graph query
+  // builds the sets once, before anything moves.
+  if (m_segments != nullptr)
+    moveUnreached(
+        m_segments, [](PCBSegment* segment) { return segment->tags[0]; },
+        [](PCBNet* target, PCBSegment* segment) { target->AddSegment(segment); });
+  if (m_vias != nullptr)
+    moveUnreached(
+        m_vias, [](PCBVia* via) { return static_cast<std::uint32_t>(via->GetNode()); },
+        [](PCBNet* target, PCBVia* via) { target->AddVia(via); });
   if (m_fills != nullptr) {
     // A fill goes by its own node; one the connectivity cannot ask has
     // none and stays.

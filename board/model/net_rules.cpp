@@ -29,15 +29,6 @@ constexpr int kWordSize = 100;
 
 bool SameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b != nullptr ? b : "") == 0; }
 
-// The first word of a line without case, or false when it is too long to be
-// a keyword of the record.
-bool FirstWordIs(const char* line, const char* keyword) {
-  char word[kWordSize];
-  int position = 0;
-  const int length = GetToken(word, sizeof word, line, &position);
-  return length > 0 && length < kWordSize && strcasecmp(word, keyword) == 0;
-}
-
 // The routable layers of a table in its order: the signal layers still live.
 std::vector<const PCBLayer*> RoutableLayers(const PCBLayerTable* layers) {
   std::vector<const PCBLayer*> out;
@@ -291,7 +282,7 @@ int PCBNetRules::DropStaleRules() {
 }
 
 void PCBNetRules::LoadNetRulesFromAttributes(PCBItemContext* ctx) {
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   for (CPtrDListNode* node = ExportNets().GetHead(); node != nullptr; node = node->next) {
     auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
     if (net == nullptr) continue;

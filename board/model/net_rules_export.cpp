@@ -83,7 +83,7 @@ int PCBNetRules::FindViaPadstack(PCBDocumentLink* document, PCBPadstack** out) {
 }
 
 int PCBNetRules::StoreNetRulesAsAttributes(PCBItemContext* ctx) {
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
+  PCBUnits* units = UnitsOf(ctx);
   int replaced = 0;
   // The list is read whole first: replacing a net changes neither it nor
   // the walk over it.

@@ -1,6 +1,4 @@
 // Test points the autorouter assigned to a net's vias and pins.
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +14,6 @@
 #include "board/model/pad_item.h"
 #include "board/model/test_point_record.h"
 #include "board/model/via.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -26,20 +23,6 @@ constexpr std::uint32_t kTestPointBits = PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOI
 
 bool SamePlace(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) < kTestPointTolerance && std::fabs(y1 - y2) < kTestPointTolerance;
-}
-
-std::string Text(UINT id) {
-  char text[64] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
-// The state bits a side text stands for; any other text none.
-std::uint32_t SideBits(const std::string& side) {
-  if (strcasecmp(side.c_str(), Text(BOARD_TEXT_TESTPOINT_TOP).c_str()) == 0) return PCB_PAD_TESTPOINT_TOP;
-  if (strcasecmp(side.c_str(), Text(BOARD_TEXT_TESTPOINT_BOTTOM).c_str()) == 0) return PCB_PAD_TESTPOINT_BOTTOM;
-  if (strcasecmp(side.c_str(), Text(BOARD_TEXT_TESTPOINT_BOTH).c_str()) == 0) return kTestPointBits;
-  return 0;
 }
 
 // The records of the net named name.
@@ -63,7 +46,7 @@ PCBTestPointRecord* RecordAt(const std::vector<PCBTestPointRecord*>& records, co
 // without a record.
 std::uint32_t WantedBits(const std::vector<PCBTestPointRecord*>& records, const PCBVia* via) {
   const PCBTestPointRecord* r = RecordAt(records, via);
-  return r != nullptr ? SideBits(r->side) : 0;
+  return r != nullptr ? PCBTestPointBits(r->side.c_str()) : 0;
 }
 
 std::uint32_t BitsOf(PCBVia* via) { return *via->GetFlagWord() & kTestPointBits; }
@@ -155,6 +138,16 @@ int PCBNet::ApplyTestPoints(const std::vector<PCBTestPointRecord>* records) {
     }
     entries.push_back(e);
   }
+  // The new list is made before any via changes, so that running out of
+  // memory leaves the net as it was.
+  ViaIter* list = nullptr;
+  if (replaced) {
+    list = new (std::nothrow) ViaIter;
+    if (list == nullptr) {
+      for (Entry& made : entries) delete made.copy;
+      return -1;
+    }
+  }
   for (Entry& e : entries) {
     PCBVia* target = e.copy != nullptr ? e.copy : e.via;
     std::uint32_t* word = target->GetFlagWord();
@@ -169,8 +162,6 @@ int PCBNet::ApplyTestPoints(const std::vector<PCBTestPointRecord>* records) {
   // Borrowed members sit in front of owned ones and go in at the head, so
   // the borrowed run is added back to front; copies join the owned ones.
   std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) { return e.borrowed; });
-  auto* list = new (std::nothrow) ViaIter;
-  if (list == nullptr) return -1;
   std::size_t kept = 0;
   while (kept < entries.size() && entries[kept].borrowed) ++kept;
   for (std::size_t i = kept; i-- > 0;) list->AddBorrowed(entries[i].via);

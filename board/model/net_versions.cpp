@@ -272,18 +272,23 @@ void PCBNet::SelectAtNodes(std::uint32_t a, std::uint32_t b) {
   }
 }
 
-int PCBNet::RebuildConnections(const PCBPoint* point) {
+int PCBNet::SelectedCopper(PCBSegment** segment, PCBVia** via) {
+  *segment = nullptr;
+  *via = nullptr;
   if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr) return 0;
   if (m_connections->AnyMemberSelected() || (m_fills != nullptr && m_fills->AnyMemberSelected())) return 0;
+  int selected = 0;
+  for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
+    if (s->IsSelected()) *segment = s, ++selected;
+  for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
+    if (v->IsSelected()) *via = v, ++selected;
+  return selected;
+}
+
+int PCBNet::RebuildConnections(const PCBPoint* point) {
   PCBSegment* segment = nullptr;
   PCBVia* via = nullptr;
-  int segments = 0;
-  int vias = 0;
-  for (PCBSegment* s = m_segments->First(); s != nullptr; s = m_segments->Next())
-    if (s->IsSelected()) segment = s, ++segments;
-  for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next())
-    if (v->IsSelected()) via = v, ++vias;
-  if (segments > 1 || vias > 1 || segments + vias > 1) return 0;
+  if (SelectedCopper(&segment, &via) > 1) return 0;
   if (point != nullptr) {
     std::uint32_t node = 0;
     if (segment != nullptr) {
@@ -325,16 +330,9 @@ int PCBNet::RebuildConnections(const PCBPoint* point) {
 
 int PCBNet::NearestMember(PCBItemList*, int* status, const PCBPoint* point) {
   if (status == nullptr || point == nullptr) return 0;
-  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr) return 0;
-  if (m_connections->AnyMemberSelected() || (m_fills != nullptr && m_fills->AnyMemberSelected())) return 0;
   PCBSegment* segment = nullptr;
   PCBVia* via = nullptr;
-  int selected = 0;
-  for (CPtrDListNode* n = m_segments->Items()->GetHead(); n != nullptr; n = n->next)
-    if (static_cast<PCBSegment*>(n->data)->IsSelected()) segment = static_cast<PCBSegment*>(n->data), ++selected;
-  for (CPtrDListNode* n = m_vias->Items()->GetHead(); n != nullptr; n = n->next)
-    if (static_cast<PCBVia*>(n->data)->IsSelected()) via = static_cast<PCBVia*>(n->data), ++selected;
-  if (selected != 1) return 0;
+  if (SelectedCopper(&segment, &via) != 1) return 0;
   const PCBPoint at = segment != nullptr ? PCBPoint{segment->x1, segment->y1} : PCBPoint{via->GetX(), via->GetY()};
   if (!RepairPointsEqual(*point, at)) return 0;
   if (*status == 1)

@@ -1,5 +1,7 @@
 #include "board/model/pad_item.h"
 
+#include <strings.h>
+
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
@@ -7,6 +9,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/ptrlist.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -22,13 +25,23 @@ std::uint64_t OrderBit(const PCBLayer* layer) {
   return std::uint64_t{1} << order;
 }
 
-PCBLayerTable* TableOf(PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 }  // namespace
+
+std::uint32_t PCBTestPointBits(const char* side) {
+  if (side == nullptr) return 0;
+  const struct {
+    UINT text;
+    std::uint32_t bits;
+  } kSides[] = {{BOARD_TEXT_TESTPOINT_TOP, PCB_PAD_TESTPOINT_TOP},
+                {BOARD_TEXT_TESTPOINT_BOTTOM, PCB_PAD_TESTPOINT_BOTTOM},
+                {BOARD_TEXT_TESTPOINT_BOTH, PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM}};
+  for (const auto& s : kSides) {
+    char text[64] = "";
+    LoadString(nullptr, s.text, text, sizeof text);
+    if (strcasecmp(side, text) == 0) return s.bits;
+  }
+  return 0;
+}
 
 const PCBEnumTable PCBTestPointSide::kTable = {1, 3, kTestPointNames, kTestPointTexts, BOARD_TEXT_INVALID};
 
@@ -46,7 +59,7 @@ void PCBPadItem::SetFillEntry(int order, std::uint8_t value) {
 }
 
 PCBLayer* PCBPadItem::FlipToOtherSide(PCBItemContext* ctx) {
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   if (table == nullptr) return nullptr;
   if (!IsSurfacePad()) return m_startLayer;
   PCBLayer* other = m_startLayer == table->GetTop() ? table->GetBottom() : table->GetTop();

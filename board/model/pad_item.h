@@ -31,6 +31,10 @@ enum PCBPadFlag : std::uint32_t {
   PCB_PAD_TESTPOINT_BOTTOM = 0x80,
 };
 
+// The test-point bits a side text ("Top", "Bottom", "Both", in any case)
+// stands for; 0 for any other text or none.
+std::uint32_t PCBTestPointBits(const char* side);
+
 // The side a test point is probed from: 1 "top", 2 "bottom", 3 "both".
 class PCBTestPointSide : public PCBEnumValue {
  public:

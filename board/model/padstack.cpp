@@ -75,10 +75,6 @@ PCBRect TurnedBox(double cx, double cy, double halfWidth, double halfHeight, dou
   return box;
 }
 
-double Minimum(PCBDesign* design, int which) {
-  return design != nullptr ? design->GetRuleCheck().rules.Get(which) : 0.0;
-}
-
 // The layers of the table's list from start to end (inclusive), in stack
 // order; empty when either is not in the list.
 std::vector<PCBLayer*> Span(const PCBLayerTable* table, const PCBLayer* start, const PCBLayer* end) {
@@ -381,8 +377,8 @@ double PCBPadstack::MaxPadClearance() const {
 double PCBPadstack::MaxClearance(PCBDesign* design) const {
   double most = MaxPadClearance();
   if (design == nullptr) return most;
-  most = std::max(most, Minimum(design, PCB_MIN_COPPER_CLEARANCE));
-  return std::max(most, Minimum(design, PCB_MIN_DRILL_CLEARANCE));
+  most = std::max(most, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE));
+  return std::max(most, RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE));
 }
 
 int PCBPadstack::HasUniformClearance() const {
@@ -439,7 +435,7 @@ int PCBPadstack::PadShapeOnLayer(PCBPadShapeRequest* request) const {
                  kind == PCB_KIND_BOTTOM || !removeUnusedInnerPads;
   if (!present) {
     // An unused inner layer keeps only the hole.
-    request->clearance = std::max(drillClearance, Minimum(request->design, PCB_MIN_DRILL_CLEARANCE));
+    request->clearance = std::max(drillClearance, RuleMinimum(request->design, PCB_MIN_DRILL_CLEARANCE));
     double r = drillDiameter / 2.0;
     request->kind = PCBPadShapeRequest::CIRCLE;
     request->circle = PCBCircleShape{x, y, r};
@@ -447,7 +443,7 @@ int PCBPadstack::PadShapeOnLayer(PCBPadShapeRequest* request) const {
     return 1;
   }
 
-  request->clearance = std::max(shape->clearance, Minimum(request->design, PCB_MIN_COPPER_CLEARANCE));
+  request->clearance = std::max(shape->clearance, RuleMinimum(request->design, PCB_MIN_COPPER_CLEARANCE));
   double w = shape->width;
   double h = shape->height;
   PCBSegShape track;
@@ -717,12 +713,6 @@ void PCBPadstackTable::CopyAllTo(PCBPadstackTable* other) const {
 
 namespace {
 
-PCBLayerTable* LayersOf(PCBItemContext* view) {
-  if (view == nullptr) return nullptr;
-  if (view->layers != nullptr) return view->layers;
-  return view->design != nullptr ? view->design->GetLayerTable() : nullptr;
-}
-
 // A copy of the template standing for one layer.
 std::unique_ptr<PCBPadShape> FromTemplate(const PCBPadShape& padTemplate) {
   return std::make_unique<PCBPadShape>(&padTemplate);
@@ -971,11 +961,6 @@ bool InsideOutline(const std::vector<PCBPoint>& outline, double x, double y) {
 
 namespace {
 
-PCBLayerTable* OutputLayers(const PCBItemContext* ctx) {
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 // How the pad of the chosen layer differs from its definition.
 enum class PadAdjust { NONE, SHRINK, SWELL };
 
@@ -985,7 +970,7 @@ int PCBPadstack::DrawPad(PCBItemContext* ctx, PCBPadItem* item, const PCBPoint& 
                          int mirrored) const {
   if (ctx == nullptr || item == nullptr || item->GetStartLayer() == nullptr || item->GetEndLayer() == nullptr)
     return 0;
-  PCBLayerTable* set = OutputLayers(ctx);
+  PCBLayerTable* set = LayersOf(ctx);
   if (set == nullptr) return 0;
   PCBCanvas* canvas = CanvasOf(ctx);
   const PCBLayer* top = set->GetTop();

@@ -500,3 +500,18 @@ int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out) {
   *out = scratch.extent;
   return 1;
 }
+
+void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly) {
+  attr->SetValue(value);
+  if (length) attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+  if (readOnly) attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
+  attr->SetName("");
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
+}
+
+std::string AttributeValueOf(PCBItem* item, PCBItemContext* ctx, int key) {
+  if (item == nullptr) return std::string();
+  PCBAttribute probe(key);
+  if (item->GetAttributeIn(ctx, &probe) == 0) return std::string();
+  return probe.GetValue();
+}

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "board/model/pcb_item.h"
 
@@ -180,3 +181,11 @@ class PCBAttribute : public PCBItem {
   PCBAttributeDisplayList* m_displays = nullptr;
   std::uint32_t m_marks = 0;
 };
+
+// Fills a property's answer: the value, marked a length and read-only when
+// asked, and taken from the item; the user name goes.
+void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly);
+
+// The value of item's attribute of key as the item answers it (asked in
+// ctx; null: outside any), empty when it has none or there is no item.
+std::string AttributeValueOf(PCBItem* item, PCBItemContext* ctx, int key);

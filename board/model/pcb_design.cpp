@@ -222,3 +222,9 @@ PCBItem* PCBLiveWalk::Stop(CPtrDListNode* node) {
 PCBItem* PCBLiveWalk::First() { return Stop(m_design->GetItems().GetHead()); }
 
 PCBItem* PCBLiveWalk::Next() { return m_node ? Stop(m_node->next) : nullptr; }
+
+PCBLayerTable* LayersOf(const PCBItemContext* ctx) {
+  if (ctx == nullptr) return nullptr;
+  if (ctx->layers != nullptr) return ctx->layers;
+  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
+}

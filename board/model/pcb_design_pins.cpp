@@ -49,7 +49,8 @@ int PCBDesign::PinName(std::int32_t id, char* text, int length) {
   PCBItem* pin = nullptr;
   if (FindPinById(id, &component, &pin) != 0) return 0;
   if (text == nullptr || length <= 0) return 1;
-  const std::string name = ComponentRefdes(component) + "." + static_cast<PCBNetTerminal*>(pin)->GetPinNumber();
+  const std::string name =
+      PinIndexKey(ComponentRefdes(component).c_str(), static_cast<PCBNetTerminal*>(pin)->GetPinNumber());
   // Each piece goes in as far as the room left allows.
   std::size_t used = std::strlen(text);
   const std::size_t room = static_cast<std::size_t>(length);
@@ -109,7 +110,7 @@ int PCBDesign::NetPinList(PCBItem* net, std::string* out) {
       auto* pin = static_cast<PCBNetTerminal*>(PinAt(node));
       if (pin == nullptr || pin->GetNetId() != id) continue;
       if (!text.empty()) text += ',';
-      text += refdes + "." + pin->GetPinNumber();
+      text += PinIndexKey(refdes.c_str(), pin->GetPinNumber());
     }
   }
   *out = text;
@@ -129,7 +130,7 @@ PCBNet* PCBDesign::FindOwnerNet(PCBItem* pin) {
 }
 
 int PCBDesign::ReportMissingPin(int status, const char* refdes, const char* pinNumber) {
-  const std::string text = std::string(refdes != nullptr ? refdes : "") + "." + (pinNumber != nullptr ? pinNumber : "");
+  const std::string text = PinIndexKey(refdes, pinNumber);
   BoardDiagReporter().ReportInContext(static_cast<UINT>(status), text.c_str());
   return status;
 }

@@ -10,10 +10,10 @@
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_units.h"
 
 class PCBDesign;
 class PCBLayerTable;
-class PCBUnits;
 
 class PCBItemContext {
  public:
@@ -80,10 +80,20 @@ class PCBItemContext {
 // The design an operation works in (null: no context or no design).
 inline PCBDesign* DesignOf(const PCBItemContext* ctx) { return ctx != nullptr ? ctx->design : nullptr; }
 
+// The layer table an operation resolves layers in: the context's own,
+// else its design's; null without either.
+PCBLayerTable* LayersOf(const PCBItemContext* ctx);
+
 // Where an operation draws: the context's canvas, else the board canvas;
 // never null.
 inline PCBCanvas* CanvasOf(const PCBItemContext* ctx) {
   return ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+}
+
+// The units an operation shows and reads lengths in: the context's, else
+// the installed ones; never null.
+inline PCBUnits* UnitsOf(const PCBItemContext* ctx) {
+  return ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
 }
 
 // 1 when only selected parts count in this pass: the context asks for a

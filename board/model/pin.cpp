@@ -12,6 +12,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
@@ -107,22 +108,12 @@ std::string WrittenPadstackName(const PCBItemContext* ctx, std::int32_t padstack
   return name;
 }
 
-PCBUnits* UnitsOf(const PCBItemContext* ctx) {
-  return ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
-}
-
 // A length as a number of the document's unit: the formatted text's
 // leading number.
 double InDocumentUnits(const PCBItemContext* ctx, double inches) {
   char text[100] = "";
   UnitsOf(ctx)->FormatLength(inches, text, sizeof text);
   return std::atof(text);
-}
-
-std::string FormatLengthText(const PCBItemContext* ctx, double inches) {
-  char text[100] = "";
-  UnitsOf(ctx)->FormatLength(inches, text, sizeof text);
-  return text;
 }
 
 const char* LayerName(PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
@@ -620,12 +611,7 @@ void PCBNetTerminal::ResolvePadstack(PCBItemContext* ctx) {
   m_padstackDef = m_design != nullptr ? m_design->GetPadstackDefinitions().FindById(m_padstack) : nullptr;
 }
 
-void PCBNetTerminal::AppendTypeName(char* out, int room, PCBItem*) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used + 1 >= static_cast<std::size_t>(room)) return;
-  std::snprintf(out + used, static_cast<std::size_t>(room) - used, "%s", GetPinNumber());
-}
+void PCBNetTerminal::AppendTypeName(char* out, int room, PCBItem*) { AppendText(out, room, GetPinNumber()); }
 
 double PCBNetTerminal::OffsetBy(PCBItem* item) {
   const double* placement = item != nullptr ? item->GetPlacement() : nullptr;
@@ -691,7 +677,7 @@ int PCBNetTerminal::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::PIN_Y: {
       const PCBPoint at = PositionIn(ctx);
       const double value = attr->GetKey() == PCBKey::PIN_X ? at.x : at.y;
-      return Answer(attr, FormatLengthText(ctx, value), {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
+      return Answer(attr, LengthText(UnitsOf(ctx), value), {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
     }
     case PCBKey::PIN_ANGLE: {
       char text[64];
@@ -706,7 +692,7 @@ int PCBNetTerminal::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     }
     case PCBKey::PIN_PADSTACK_CLR: {
       if (m_padstackDef == nullptr) return 2;
-      std::string text = FormatLengthText(ctx, m_padstackDef->MaxClearance(design));
+      std::string text = LengthText(UnitsOf(ctx), m_padstackDef->MaxClearance(design));
       if (!m_padstackDef->HasUniformClearance()) text += " Max";
       return Answer(attr, text, {PCB_MARK_VALUES_DIFFER});
     }

@@ -18,9 +18,7 @@ const std::string kNoKey;
 }  // namespace
 
 std::string ComponentRefdes(PCBItem* component) {
-  PCBAttribute refdes(PCBKey::REFDES);
-  if (component->GetAttribute(&refdes) == 0 || refdes.GetValue() == nullptr) return std::string();
-  return refdes.GetValue();
+  return AttributeValueOf(component, nullptr, PCBKey::REFDES);
 }
 
 std::string PinIndexKey(const char* refdes, const char* pinNumber) {

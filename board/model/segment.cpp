@@ -19,6 +19,7 @@
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -55,22 +56,6 @@ int WholeCells(double distance, double cell) {
   if (cell <= 0.0 || distance <= 0.0) return 0;
   double cells = std::trunc(distance / cell);
   return cells > 32.0 ? 32 : static_cast<int>(cells);
-}
-
-void AppendText(char* out, int room, const char* text) {
-  if (out == nullptr || room <= 0) return;
-  std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used >= static_cast<std::size_t>(room)) return;
-  std::size_t free = static_cast<std::size_t>(room) - 1 - used;
-  std::size_t take = std::min(std::strlen(text), free);
-  std::memcpy(out + used, text, take);
-  out[used + take] = '\0';
-}
-
-std::string FormatWith(PCBUnits* units, double inches) {
-  char text[100] = "";
-  (units != nullptr ? units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
-  return text;
 }
 
 }  // namespace segment_parts
@@ -411,11 +396,11 @@ int PCBSegment::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
       fixedValue = true;
       break;
     case PCBKey::SEG_WIDTH:
-      attr->SetValue(FormatWith(units, width).c_str());
+      attr->SetValue(LengthText(units, width).c_str());
       length = true;
       break;
     case PCBKey::SEG_CLEARANCE:
-      attr->SetValue(FormatWith(units, clearance).c_str());
+      attr->SetValue(LengthText(units, clearance).c_str());
       length = true;
       break;
     case PCBKey::SEG_X1:
@@ -423,7 +408,7 @@ int PCBSegment::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
     case PCBKey::SEG_X2:
     case PCBKey::SEG_Y2: {
       const double value = key == PCBKey::SEG_X1 ? x1 : key == PCBKey::SEG_Y1 ? y1 : key == PCBKey::SEG_X2 ? x2 : y2;
-      attr->SetValue(FormatWith(units, value).c_str());
+      attr->SetValue(LengthText(units, value).c_str());
       length = true;
       fixedValue = true;
       break;
@@ -784,8 +769,7 @@ char* PCBSegment::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line
   }
   const int protect = GetToken(word.data(), size, line, &position) > 0 && word[0] == 'P';
 
-  PCBLayerTable* table = nullptr;
-  if (ctx != nullptr) table = ctx->layers != nullptr ? ctx->layers : (ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr);
+  PCBLayerTable* table = LayersOf(ctx);
   PCBLayer* found = table != nullptr && words >= 7 ? table->FindByName(layerName.c_str(), 1) : nullptr;
   if (words < 7 || found == nullptr) {
     // A short line, or a layer the table does not have: the segment is

@@ -75,6 +75,10 @@ char* SnapGridSettings::ReadBlock(PCBItemContext*, CManagedFile* file, char* lin
   int& code = status != nullptr ? *status : ignored;
   if (file == nullptr || line == nullptr || size <= 0) return nullptr;
   std::string word(static_cast<std::size_t>(size), '\0');
+  // Each line's words, read anew (GetToken fills them) before any is used.
+  std::string value(word.size(), '\0');
+  std::string snap(word.size(), '\0');
+  std::string shown(word.size(), '\0');
   int position = 0;
   int readCode = 0;
   if (GetToken(word.data(), size, line, &position) == 0) {
@@ -92,9 +96,6 @@ char* SnapGridSettings::ReadBlock(PCBItemContext*, CManagedFile* file, char* lin
     const bool plain = strcasecmp(word.c_str(), "snapGrid") == 0;
     const bool isCurrent = strcasecmp(word.c_str(), "currentSnapGrid") == 0;
     if (!plain && !isCurrent) return at;
-    std::string value(static_cast<std::size_t>(size), '\0');
-    std::string snap(static_cast<std::size_t>(size), '\0');
-    std::string shown(static_cast<std::size_t>(size), '\0');
     bool whole = GetToken(value.data(), size, at, &position) > 0;
     if (whole && isCurrent)
       whole = GetToken(snap.data(), size, at, &position) > 0 && GetToken(shown.data(), size, at, &position) > 0;

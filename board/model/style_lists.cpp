@@ -16,6 +16,7 @@
 #include "board/model/selection_filter.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "common/textops.h"
 
 CStringSetting g_defaultPadstack("DEFAULTPADSTACK", "none", nullptr, 1);
 
@@ -287,18 +288,10 @@ template class PCBStyleList<TextStyle>;
 
 void SquashBlanks(char* text) {
   if (text == nullptr) return;
-  char* out = text;
-  bool blank = false;
-  for (const char* in = text; *in != '\0'; ++in) {
-    if (*in == ' ' || *in == '\t' || *in == '\r' || *in == '\n' || *in == '\f' || *in == '\v') {
-      blank = true;
-      continue;
-    }
-    if (blank && out != text) *out++ = ' ';
-    blank = false;
-    *out++ = *in;
-  }
-  *out = '\0';
+  CString squashed(text);
+  CStringCollapseSpaces(squashed);
+  // Never longer than the text it came from.
+  std::strcpy(text, squashed.c_str());
 }
 
 namespace {

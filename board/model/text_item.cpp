@@ -15,6 +15,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -78,16 +79,6 @@ PCBTextItem::~PCBTextItem() { FreePadShapes(); }
 
 const char* PCBTextItem::GetText() const { return m_text != nullptr ? m_text->GetValue() : ""; }
 
-int PCBTextItem::SetFlagged() {
-  m_state |= PCB_FLAGGED;
-  return 1;
-}
-
-int PCBTextItem::ClearFlagged() {
-  m_state &= ~static_cast<std::uint32_t>(PCB_FLAGGED);
-  return 0;
-}
-
 int PCBTextItem::Unshare() {
   m_link = nullptr;
   return 0;
@@ -98,14 +89,7 @@ void PCBTextItem::AddToLists(PCBItemList* lists) {
 }
 
 void PCBTextItem::AppendTypeName(char* out, int room, PCBItem*) {
-  if (out == nullptr || room <= 0) return;
-  std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used >= static_cast<std::size_t>(room)) return;
-  const std::string name = std::string("Text ") + GetText();
-  const std::size_t free = static_cast<std::size_t>(room) - 1 - used;
-  const std::size_t take = name.size() < free ? name.size() : free;
-  std::memcpy(out + used, name.data(), take);
-  out[used + take] = '\0';
+  AppendText(out, room, (std::string("Text ") + GetText()).c_str());
 }
 
 int PCBTextItem::GetOrigin(PCBPoint* out) {
@@ -419,9 +403,7 @@ int PCBTextItem::GetPropertyWith(PCBUnits* units, PCBAttribute* attr) {
     return 1;
   }
   if (key == PCBKey::TEXT_CLEARANCE && m_textKey == PCBKey::TEXT) {
-    char text[100] = "";
-    (units != nullptr ? units : GetBoardUnits())->FormatLength(m_clearance, text, sizeof text);
-    attr->SetValue(text);
+    attr->SetValue(LengthText(units, m_clearance).c_str());
     attr->Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
     attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_PROPERTY);
     return 1;

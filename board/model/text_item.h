@@ -54,12 +54,6 @@ class PCBTextItem : public PCBItem {
   std::uint32_t* GetFlagWord() override { return &m_state; }
   PCBLayer* GetLayer() override { return m_layer; }
   int IsLit() override { return (m_state & PCB_LIT) ? 1 : 0; }
-  int IsPicked() override { return (m_state & PCB_PICKED) ? 1 : 0; }
-  int IsPickable() override { return (m_state & PCB_PICKABLE) ? 1 : 0; }
-  int IsFlag4() override { return (m_state & PCB_FIXED) ? 1 : 0; }
-  int IsFlagged() override { return (m_state & PCB_FLAGGED) ? 1 : 0; }
-  int SetFlagged() override;
-  int ClearFlagged() override;
   void SetEditLevel(std::int32_t level) override { m_level = level; }
   std::int32_t GetEditLevel() override { return m_level; }
   void SetLink(PCBItem* previous) override { m_link = previous; }

@@ -1,6 +1,8 @@
 // The bounded token reader.
 #include "board/model/token_reader.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace {
@@ -32,4 +34,12 @@ int GetToken(char* buffer, int size, const char* line, int* position, const char
   buffer[tokenLength < size - 1 ? tokenLength : size - 1] = '\0';
   *position = static_cast<int>(p - line);
   return tokenLength;
+}
+
+bool FirstWordIs(const char* line, const char* keyword) {
+  constexpr int kKeywordRoom = 100;
+  char word[kKeywordRoom];
+  int position = 0;
+  const int length = GetToken(word, sizeof word, line, &position);
+  return length > 0 && length < kKeywordRoom && strcasecmp(word, keyword) == 0;
 }

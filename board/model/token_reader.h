@@ -15,3 +15,7 @@
 // next word). 0 and nothing read when buffer, line or position is missing,
 // size is not positive, or the position lies outside the line.
 int GetToken(char* buffer, int size, const char* line, int* position, const char* separators = nullptr);
+
+// Whether the first word of line is keyword, case ignored; a word too long
+// to be a record's keyword (100 characters or more) is none.
+bool FirstWordIs(const char* line, const char* keyword);

@@ -18,6 +18,7 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
@@ -48,34 +49,12 @@ constexpr std::uint32_t kFilterVias = 0x4;
 // Both must be set, with the filter active, to take vias on hidden layers.
 constexpr std::uint32_t kFilterHiddenLayers = 0x8000;
 
-PCBLayerTable* TableOf(const PCBItemContext* ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->layers != nullptr) return ctx->layers;
-  return ctx->design != nullptr ? ctx->design->GetLayerTable() : nullptr;
-}
-
 const char* NameOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
 std::string Text(UINT id) {
   char text[256] = "";
   LoadString(nullptr, id, text, sizeof text);
   return text;
-}
-
-std::string FormatLengthText(const PCBItemContext* ctx, double inches) {
-  char text[100] = "";
-  PCBUnits* units = ctx != nullptr && ctx->units != nullptr ? ctx->units : GetBoardUnits();
-  units->FormatLength(inches, text, sizeof text);
-  return text;
-}
-
-void AppendText(char* out, int room, const char* text) {
-  if (out == nullptr || room <= 0) return;
-  const std::size_t used = strnlen(out, static_cast<std::size_t>(room));
-  if (used >= static_cast<std::size_t>(room)) return;
-  const std::size_t take = std::min(std::strlen(text), static_cast<std::size_t>(room) - 1 - used);
-  std::memcpy(out + used, text, take);
-  out[used + take] = '\0';
 }
 
 // An answered property: the value, the marks given and mark 6, the user
@@ -132,7 +111,7 @@ int PCBVia::WriteDsnVia(const char* netName, CManagedFile* file, PCBItemContext*
 
 int PCBVia::ConflictWith(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* rule) {
   if (ctx == nullptr || other == nullptr || list == nullptr || rule == nullptr) return 0;
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   if (table == nullptr) return 0;
   const PCBPoint centre{m_x, m_y};
   const int from = OrderOf(m_startLayer);
@@ -277,7 +256,7 @@ int PCBVia::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
     bool shown = (word & PCB_PICK_ACTIVE) && (word & kFilterHiddenLayers);
     if (!shown) {
       // The span against the orders of the first and last displayed layers.
-      PCBLayerTable* table = TableOf(ctx);
+      PCBLayerTable* table = LayersOf(ctx);
       PCBLayer* first = table != nullptr ? table->GetAt(table->FirstDisplayed()) : nullptr;
       PCBLayer* last = table != nullptr ? table->GetAt(table->LastDisplayed()) : nullptr;
       if (first != nullptr && last != nullptr) {
@@ -358,7 +337,7 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     }
     case PCBKey::VIA_X:
     case PCBKey::VIA_Y:
-      return Answer(attr, FormatLengthText(ctx, attr->GetKey() == PCBKey::VIA_X ? m_x : m_y),
+      return Answer(attr, LengthText(ctx != nullptr ? ctx->units : nullptr, attr->GetKey() == PCBKey::VIA_X ? m_x : m_y),
                     {PCB_MARK_LENGTH, PCB_MARK_VALUES_DIFFER});
     case PCBKey::VIA_TESTPOINT: {
       const bool top = (m_state & PCB_PAD_TESTPOINT_TOP) != 0;
@@ -373,7 +352,7 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       return Answer(attr, IsProtected() ? "YES" : "NO", {});
     case PCBKey::VIA_PADSTACK_CLR: {
       if (m_padstackDef == nullptr) return 2;
-      std::string text = FormatLengthText(ctx, m_padstackDef->MaxClearance(design));
+      std::string text = LengthText(ctx != nullptr ? ctx->units : nullptr, m_padstackDef->MaxClearance(design));
       if (m_padstackDef->HasUniformClearance() != 1) text += Text(BOARD_TEXT_VIA_CLEARANCE_MAX);
       return Answer(attr, text, {PCB_MARK_VALUES_DIFFER});
     }
@@ -396,14 +375,8 @@ int PCBVia::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       break;
     }
     case PCBKey::VIA_TESTPOINT: {
-      const char* value = attr->GetValue();
       m_state &= ~static_cast<std::uint32_t>(PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM);
-      if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_BOTH).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
-      else if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_TOP).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_TOP;
-      else if (strcasecmp(value, Text(BOARD_TEXT_TESTPOINT_BOTTOM).c_str()) == 0)
-        m_state |= PCB_PAD_TESTPOINT_BOTTOM;
+      m_state |= PCBTestPointBits(attr->GetValue());
       break;
     }
     case PCBKey::VIA_PROTECTED:
@@ -488,7 +461,7 @@ char* PCBVia::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
     code = BOARD_MSG_VIA_SYNTAX;
     BoardDiagReporter().ReportInContext(BOARD_MSG_VIA_SYNTAX, line);
   };
-  PCBLayerTable* table = TableOf(ctx);
+  PCBLayerTable* table = LayersOf(ctx);
   auto layerNamed = [&](PCBLayer** out) {
     *out = table != nullptr ? table->FindByName(word, 1) : nullptr;
     if (*out == nullptr) {

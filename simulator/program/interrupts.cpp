@@ -90,7 +90,6 @@ struct PollState {
 };
 PollState gPoll;
 
-int RunState() { return g_job ? g_job->runControl : kRunGoing; }
 void SetRunState(int state) {
   if (g_job) g_job->runControl = state;
 }

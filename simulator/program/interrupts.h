@@ -36,6 +36,9 @@ extern volatile std::sig_atomic_t pendingFpSignal;
 // entry every caller uses.
 int PollUserAbortFully(int inRun);
 
+// The run's control state: kRunGoing without a job.
+inline int RunState() { return g_job ? g_job->runControl : kRunGoing; }
+
 // Run state after the poll: 0 running, 1 paused, 2 terminated. inRun is 1
 // inside analysis loops, 0 between stages. A call whose clock read is not
 // yet due, with nothing to report and nothing asked for, is answered inline:
@@ -43,8 +46,7 @@ int PollUserAbortFully(int inRun);
 inline int PollUserAbort(int inRun) {
   if (inRun != 0 && inRun != 1) return PollUserAbortFully(inRun);
   int& calls = inRun == 1 ? poll_gate::callsToClockRead : poll_gate::stageCallsToClockRead;
-  if (calls > 1 && poll_gate::pendingFpSignal == 0 && TerminateRequest == 0 &&
-      (g_job == nullptr || g_job->runControl == kRunGoing)) {
+  if (calls > 1 && poll_gate::pendingFpSignal == 0 && TerminateRequest == 0 && RunState() == kRunGoing) {
     --calls;
     if (inRun == 0) poll_gate::throttle = 0;
     return kRunGoing;

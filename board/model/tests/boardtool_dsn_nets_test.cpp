@@ -1,7 +1,7 @@
-// kstv-boardtool dsn-nets end to end: a board file's nets as the
+// kstv-boardtool dsn-nets end to end: a board file's nets printed as the
 // autorouter's design file holds them, and a net the tool cannot place
 // (its pins are on no component of the file) failing with the reader's
-// words and nothing written.
+// words and nothing printed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,13 +27,10 @@ TEST(BoardToolDsnNets, CopperWithoutConnectionsIsWiringOnlyAndAFixedNetsViasAreF
             "@seg Solder 2 0 3 0.5 0.02 0 -\r\n"
             "@attribute NET_TRACE_WIDTH=0.02\r\n");
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza"), dir.host("work/out.dsn")}, &out,
-                                      true),
-            0)
-      << out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza")}, &out), 0) << out;
   // No net has a connection, so the network section is empty; the
   // wiring holds each net's wires, then its vias.
-  EXPECT_EQ(dir.read("work/out.dsn"),
+  EXPECT_EQ(out,
             "  (network\n"
             "  )\n"
             "  (wiring\n"
@@ -53,10 +50,15 @@ TEST(BoardToolDsnNets, ANetWhosePinsAreOnNoComponentFailsAndWritesNothing) {
   kstv::testing::TestDir dir;
   dir.write("work/in.tza", "*net A\n+ U1.1 U2.3\n@seg Component 0 0 1 0 0.01 0 -\n");
   std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza")}, &out, true), 2);
+  EXPECT_NE(out.find("U1.1"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(network"), std::string::npos) << out;
+  // The output goes to standard output only: a second path is no form of
+  // the command.
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza"), dir.host("work/out.dsn")}, &out,
                                       true),
-            2);
-  EXPECT_NE(out.find("U1.1"), std::string::npos) << out;
+            1);
+  EXPECT_NE(out.find("  dsn-nets <in>\n"), std::string::npos) << out;
   EXPECT_FALSE(dir.exists("work/out.dsn"));
 }
 
