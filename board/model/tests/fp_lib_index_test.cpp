@@ -5,6 +5,7 @@
 // are checked by the independent reader libread.py.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,24 @@ TEST_F(FPLibIndexTest, IndexLinesCarryPinCountAndMountingType) {
   Open(&again, "out.flb");
   ASSERT_EQ(again.Write(Path("again.flb").c_str()), 0);
   EXPECT_EQ(Get("again.flb"), written);
+}
+
+TEST_F(FPLibIndexTest, TheSmtExampleLibraryResavesWithSmtAndWithoutItsEmptyAlias) {
+  std::string text;
+  if (FILE* f = std::fopen((kstv::testing::SourceDir() + "/examples/libraries/footprints_smt.flb").c_str(), "rb")) {
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  ASSERT_FALSE(text.empty());
+  Put("smt.flb", text);
+  CFootprintLibrary library(new FPLibIndex);
+  Open(&library, "smt.flb");
+  ASSERT_EQ(library.Save(), 0);
+  EXPECT_EQ(IndexLines("smt.flb"), (std::vector<std::string>{"symloc SO8,SOIC8 0 31 8 SMT", "symloc dip14 31 43 14 THRU",
+                                                              "symloc SOT23,SOT-23,TO236 74 33 3 SMT"}));
+  LibRead("smt.flb");
 }
 
 TEST_F(FPLibIndexTest, DipFourteenResavesByteForByte) {
