@@ -24,6 +24,9 @@ inline constexpr int kFootprintLibraryKeys = 10;
 class CFootprintLibrary : public CLibraryFile {
  public:
   CFootprintLibrary() : CLibraryFile(new CFootprintIndex) {}
+  // With an index of a footprint index's kind of its own (owned; a plain
+  // one when null).
+  explicit CFootprintLibrary(CFootprintIndex* index) : CLibraryFile(index ? index : new CFootprintIndex) {}
 
   CFootprintIndex* GetIndex() const { return static_cast<CFootprintIndex*>(index); }
   // What the header line held and where the bodies start.

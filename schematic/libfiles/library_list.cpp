@@ -143,11 +143,35 @@ int CLibraryList::MoveToFront(const char* path) {
   return 0;
 }
 
-CLibraryFile* CLibraryList::FindByPath(const char* path) const {
-  if (path == nullptr) return nullptr;
+CLibraryFile* CLibraryList::FindByName(const char* name) const {
+  if (name == nullptr) name = "";
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)
-    if (strcasecmp(At(n)->GetPath(), path) == 0) return At(n);
+    if (strcasecmp(At(n)->GetPath(), name) == 0) return At(n);
   return nullptr;
+}
+
+int CLibraryList::ReloadInPlace(CLibraryFile* library) {
+  int position = 0;
+  CPtrDListNode* node = libraries.GetHead();
+  for (; node != nullptr && node->data != library; node = node->next) ++position;
+  if (library == nullptr || node == nullptr) return 1;
+  CPtrDListCursor cursor{node};
+  libraries.RemoveAt(cursor);
+  const CString path = library->GetPath();
+  CLibraryFile* reopened = nullptr;
+  const int rc = OpenLibrary(path, &reopened);
+  if (reopened != nullptr) {
+    CPtrDListNode* at = libraries.GetHead();
+    for (int i = 0; at != nullptr && i < position; ++i) at = at->next;
+    if (at == nullptr) {
+      libraries.AddTail(reopened);
+    } else {
+      CPtrDListCursor before{at};
+      libraries.InsertBefore(reopened, before);
+    }
+  }
+  delete library;
+  return rc;
 }
 
 CLibraryFile* CLibraryList::FindByFileName(const char* name) const {
@@ -217,8 +241,14 @@ int CLibraryRegistry::OpenLibrary(const char* path, CLibraryFile** out) {
 CLibraryFile* CLibraryRegistry::FindOpen(const char* path) { return opened.FindByPath(path); }
 
 int CLibraryRegistry::Remove(CLibraryFile* library) {
-  CLibraryList::Remove(library);
-  return opened.Remove(library);
+  const int configured = CLibraryList::Remove(library);
+  opened.Remove(library);
+  return configured;
+}
+
+void CLibraryRegistry::DeleteAll() {
+  libraries.RemoveAll();
+  opened.DeleteAll();
 }
 
 void CLibraryRegistry::AddLoadedLibrary(CLibraryFile* library) { opened.libraries.AddTail(library); }
@@ -290,8 +320,8 @@ CPackageDef* CPackageLibraryList::FindPackage(const char* name, int* error, int 
   CLibraryFile* library = nullptr;
   CLibEntry* entry = nullptr;
   if (libraryPath != nullptr && *libraryPath != '\0') {
-    library = FindByPath(libraryPath);
-    if (library == nullptr) library = registry->FindByPath(libraryPath);
+    library = FindByName(libraryPath);
+    if (library == nullptr) library = registry->FindByName(libraryPath);
     if (library != nullptr) entry = library->index->FindEntry(name);
   }
   if (entry == nullptr) library = FirstHolding(*this, name, &entry);
@@ -316,6 +346,16 @@ int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other) {
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (lstrcmpi(At(a)->GetPath(), At(b)->GetPath()) != 0) return 0;
   return 1;
+}
+
+int ChangeToFirstLibraryDir() {
+  CTokenizer directories(g_libPath.m_value, ";", 1, "\"");
+  for (int i = 0; i < directories.GetCount(); ++i) {
+    const CString directory = directories.GetTokenText(i);
+    if (directory.IsEmpty()) continue;
+    return SetCurrentDirectory(static_cast<const char*>(directory)) ? 1 : 0;
+  }
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -47,9 +47,19 @@ class CLibraryList {
   // the name itself when it is a full path), then adds as AddByName does.
   int Add(const char* name, int atHead);
 
-  // The first library whose full path equals path (ignoring case).
-  CLibraryFile* FindByPath(const char* path) const;
+  // The first library whose name (its full path; "" for a library without
+  // file) equals name ignoring case; a null name is the empty text.
+  CLibraryFile* FindByName(const char* name) const;
+  // 1 when FindByName finds a library, else 0.
+  int ContainsName(const char* name) const { return FindByName(name) != nullptr ? 1 : 0; }
+  // FindByName, but a null path finds nothing.
+  CLibraryFile* FindByPath(const char* path) const { return path != nullptr ? FindByName(path) : nullptr; }
   bool ContainsPath(const char* path) const { return FindByPath(path) != nullptr; }
+  // Reads library's file again into a new library (through OpenLibrary),
+  // which takes the old one's place in this list; the old one is deleted
+  // (and so leaves every list). The open code, or 1 when the list does not
+  // hold library (nothing changes then).
+  int ReloadInPlace(CLibraryFile* library);
   // Moves the first library of that path (ignoring case) to the front of
   // the search order: 1, or 0 when the list holds none.
   int MoveToFront(const char* path);
@@ -64,7 +74,7 @@ class CLibraryList {
   // One line "lib \"<path>\" <stamp>" per library: 0 or the first failure.
   int WriteLibRecords(CManagedFile* file) const;
   // Deletes every library of the list and empties it (lists that own them).
-  void DeleteAll();
+  virtual void DeleteAll();
   // Every list of the program drops each occurrence of library: called by
   // the library's destructor.
   static void ForgetLibrary(CLibraryFile* library);
@@ -102,9 +112,11 @@ class CLibraryRegistry : public CLibraryList {
 
   int OpenLibrary(const char* path, CLibraryFile** out) override;
   CLibraryFile* FindOpen(const char* path) override;
-  // From the configured list and then from the opened one: the count of the
-  // opened one.
+  // From the configured list and then from the opened one (nothing is
+  // deleted): how many left the configured list.
   int Remove(CLibraryFile* library) override;
+  // Deletes every opened library; both lists end empty.
+  void DeleteAll() override;
   void AddLoadedLibrary(CLibraryFile* library);
   // ReplaceLibrary on the configured list and the opened one: the opened
   // library it replaced (the one the caller may now delete), or null.
@@ -171,6 +183,12 @@ class CPackageLibraryList : public CLibraryList {
 // by pair in order, ignoring case (a library without file has an empty
 // path); else 0.
 int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other);
+
+// Makes the first directory of LIBPATH (";"-separated, double quotes
+// grouping, empty entries skipped) the current directory: 1, or 0 when
+// LIBPATH names none or the change fails. The library commands start their
+// file dialogs there.
+int ChangeToFirstLibraryDir();
 
 // Splits a library entry text ("name[.slb,.plb]", the name optionally in
 // double quotes) into the symbol and the package library paths; a text

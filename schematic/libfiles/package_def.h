@@ -185,6 +185,13 @@ class CPackageDef : public CLibraryObject {
   // LoadText after the body was reached): 0, or 1047 after the failure was
   // reported. The package keeps what it read.
   int ReadText(CManagedFile* file);
+  // Reads a package record kept inside another file (a board file, the
+  // clipboard's): line (room for size) holds its "*package" header, file
+  // stands after it. The header's name (up to a comma that starts the
+  // aliases) names the package's entry. 0 with *next the line that ended the
+  // record (null at the end of the file); or 1047 after the failure was
+  // reported, *next the line where reading stopped.
+  int ReadEmbedded(CManagedFile* file, char* line, int size, char** next);
   int ResolveAko(const char* baseName, CPackageLibrary* library, CPackageDef* baseObject);
   void ClearAko(bool clearEntry);
   int CopyFrom(const CPackageDef& source, CPackageLibrary* lib);
@@ -284,6 +291,10 @@ class CPackageDef : public CLibraryObject {
 
  private:
   void DeleteOwnGateTypes();
+  // The sections after the header line, up to the next "*" line or the end
+  // of the file: 0, or the failing code with its message (the package's
+  // name, the section and the line).
+  int ReadSections(CManagedFile* file, char* line, int size, char** next, std::string* message);
   int ReadTypes(CManagedFile* file, char* line, int size, char** next);
   int ReadPinout(CManagedFile* file, char* line, int size, char** next);
   int ReadPkgType(CManagedFile* file, char* line, int size, char** next);

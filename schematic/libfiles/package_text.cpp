@@ -253,26 +253,65 @@ int CPackageDef::ReadText(CManagedFile* file) {
     }
     if (const char* comma = std::strchr(nameField, ',')) SetAliases(comma + 1);
 
-    // The line after the header is taken as it stands: an empty line there
-    // is no section.
-    next = file->ReadLine(line, sizeof line, nullptr, true);
-    if (next) StripLineEnd(line);
-    while (next && line[0] != '*' && !failure.code) {
-      if (strncasecmp(line, "@pino", 5) == 0) {
-        if (const int code = ReadPinout(file, line, sizeof line, &next)) fail(code, "pinout", next ? line : "");
-      } else if (StartsNoCase(line, "@attributes")) {
-        do {
-          next = NextLine(file, line, sizeof line);
-        } while (next && line[0] != '@' && line[0] != '*');
-      } else if (StartsNoCase(line, "@types")) {
-        if (const int code = ReadTypes(file, line, sizeof line, &next)) fail(code, "types", next ? line : "");
-      } else {
-        fail(pkgcode::kBadFormat, "unknown", line);
-      }
-    }
+    failure.code = ReadSections(file, line, sizeof line, &next, &failure.message);
   }
   if (!failure.code) return 0;
   ReportLibraryError(failure.code, failure.message.c_str(), path);
+  return pkgcode::kReadError;
+}
+
+int CPackageDef::ReadSections(CManagedFile* file, char* line, int size, char** next, std::string* message) {
+  const std::string name = GetName();
+  int failure = 0;
+  auto fail = [&](int code, const char* section, const char* at) {
+    failure = code;
+    *message = FillText(pkgcode::kReadingPackageLine, {name.c_str(), section, at});
+  };
+  // The line after the header is taken as it stands: an empty line there
+  // is no section.
+  *next = file->ReadLine(line, size, nullptr, true);
+  if (*next) StripLineEnd(line);
+  while (*next && line[0] != '*' && !failure) {
+    if (strncasecmp(line, "@pino", 5) == 0) {
+      if (const int code = ReadPinout(file, line, size, next)) fail(code, "pinout", *next ? line : "");
+    } else if (StartsNoCase(line, "@attributes")) {
+      do {
+        *next = NextLine(file, line, size);
+      } while (*next && line[0] != '@' && line[0] != '*');
+    } else if (StartsNoCase(line, "@types")) {
+      if (const int code = ReadTypes(file, line, size, next)) fail(code, "types", *next ? line : "");
+    } else {
+      fail(pkgcode::kBadFormat, "unknown", line);
+    }
+  }
+  return failure;
+}
+
+int CPackageDef::ReadEmbedded(CManagedFile* file, char* line, int size, char** next) {
+  *next = nullptr;
+  std::string message;
+  int failure = 0;
+  // The name is the header's second word, up to a comma that starts the
+  // aliases.
+  char nameField[kLineSize] = "";
+  char keyword[kLineSize];
+  ScanWord(ScanWord(line, keyword, kLineSize - 1), nameField, kLineSize - 1);
+  char* comma = std::strchr(nameField, ',');
+  if (comma != nullptr) *comma = '\0';
+  if (entry) entry->SetName(nameField);
+  if (comma != nullptr) {
+    if (const int code = SetAliases(comma + 1)) {
+      std::string header = line;
+      StripLineEnd(header.data());
+      failure = code;
+      message = FillText(pkgcode::kReadingPackageLine, {nameField, "*package", header.c_str()});
+    }
+  }
+  if (!failure) {
+    failure = ReadSections(file, line, size, next, &message);
+  }
+  if (!failure) return 0;
+  ReportLibraryError(failure, message.c_str(), file->m_path.GetFullPath());
   return pkgcode::kReadError;
 }
 
