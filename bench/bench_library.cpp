@@ -20,7 +20,7 @@
 #include "common/containers.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol_library.h"
 
 namespace {

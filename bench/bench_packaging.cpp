@@ -14,7 +14,7 @@
 
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/netlist/netlist_part.h"
 
 namespace {

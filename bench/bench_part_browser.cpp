@@ -18,7 +18,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/dialogs/part_browser_list.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol_library.h"
 
 namespace {

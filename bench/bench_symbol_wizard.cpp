@@ -16,7 +16,7 @@
 #include "bench/support/work_folder.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/wizards/existing_symbol_pages.h"

@@ -19,7 +19,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"
 

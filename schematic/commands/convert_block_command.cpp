@@ -25,7 +25,7 @@
 #include "schematic/design/local_libraries.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/find_dialogs.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

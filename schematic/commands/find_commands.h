@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/command_dialogs.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/view/page_edit_context.h"
 
 constexpr const char* kFindDialog = "DLGSRCH";

@@ -10,7 +10,7 @@
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/commands/symbolize_commands.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/sch_object.h"

@@ -19,7 +19,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 

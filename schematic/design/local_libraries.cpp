@@ -7,7 +7,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "schematic/design/design_file.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 
 int ILocalLibraryFiles::Open(int, const CPathName& path) {
   return PathIsFile(path) ? 0 : kLibraryNotFound;

@@ -2,8 +2,8 @@
 #include "schematic/design/package_pin_resolver.h"
 
 #include "schematic/design/schematic.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 
 namespace {

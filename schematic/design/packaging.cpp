@@ -15,7 +15,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/sheets/page.h"
 #include "schematic/library/name_counters.h"
 

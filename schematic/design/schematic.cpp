@@ -23,7 +23,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/design/xref_table.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
 #include "schematic/signal_integrity/sendrik_settings.h"

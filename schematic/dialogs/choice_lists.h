@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/name_pair.h"
 
 class CLibraryFile;
 class CSchDialog;

@@ -8,7 +8,7 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/choice_lists.h"
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/library_file.h"
 #include "schematic/netlist/bus_names.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include "platform/controls/controls.h"
 #include "schematic/commands/find_commands.h"
 #include "schematic/dialogs/view_list_dialogs.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
 
 namespace {

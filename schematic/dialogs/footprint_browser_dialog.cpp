@@ -11,8 +11,8 @@
 #include "common/vlist.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
-#include "schematic/library/footprint_list.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/render/cursor_set.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <strings.h>
 #include "common/managedfile.h"
 #include "platform/kernel/namespace.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 

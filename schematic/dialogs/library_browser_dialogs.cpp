@@ -14,9 +14,9 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/commands/marker_commands.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/name_pair.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"
 

@@ -24,8 +24,8 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/package_detail_editors.h"
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_library.h"
 
 namespace {
 

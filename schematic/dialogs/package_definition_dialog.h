@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 
 class CPackageLibrary;
 class IPackageViewer;

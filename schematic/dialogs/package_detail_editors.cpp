@@ -12,7 +12,7 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/library/package_classes.h"
-#include "schematic/library/package_codes.h"
+#include "schematic/libfiles/package_codes.h"
 
 namespace {
 

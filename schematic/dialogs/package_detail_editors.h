@@ -18,7 +18,7 @@
 
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/library/package_classes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 
 // The list editors' buttons: Add, Change and Delete by their ids, OK
 // through Accept, and the refusal of every command while a nested dialog

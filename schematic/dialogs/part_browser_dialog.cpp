@@ -17,7 +17,7 @@
 #include "platform/window/window.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/part_browser_search.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"

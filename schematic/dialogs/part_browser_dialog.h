@@ -11,7 +11,8 @@
 #include "common/dlgbase.h"
 #include "schematic/dialogs/part_browser_list.h"
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/shell/part_browser.h"
 
 class CPreviewDevice;

@@ -11,8 +11,8 @@
 
 #include "common/textops.h"
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/name_filter.h"
 #include "schematic/library/symbol_library.h"
 

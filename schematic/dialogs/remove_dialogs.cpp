@@ -7,8 +7,8 @@
 #include "platform/controls/controls.h"
 #include "schematic/dialogs/choice_lists.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 

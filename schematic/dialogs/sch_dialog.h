@@ -14,7 +14,7 @@
 #include <string>
 
 #include "common/dlgbase.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/name_pair.h"
 
 class scalarArray;
 

@@ -29,7 +29,7 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/back_annotator.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/objects/annotation_instance.h"

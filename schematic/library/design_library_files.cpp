@@ -3,9 +3,10 @@
 
 #include "common/fsquery.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/filecodes.h"
 #include "common/msgbox.h"
 #include "platform/kernel/strings.h"
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_text_helpers.h"
 
 void WarnCannotOpen(const char* path) {
   // The file layer's texts, for a program whose own tables do not give

@@ -10,7 +10,7 @@
 #include "common/appenv.h"
 #include "common/settings.h"
 #include "platform/kernel/profile.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 
 namespace {
 

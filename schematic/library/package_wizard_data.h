@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "schematic/library/footprint_list.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/package_def.h"
 
 class CPackageLibrary;
 

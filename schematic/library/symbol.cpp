@@ -12,6 +12,7 @@
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -81,7 +82,7 @@ SymbolReportFunction SetSymbolReportFunction(SymbolReportFunction report) {
 
 // Used by the text reader too.
 int ReportSymbolFailure(int code, const char* detail, const char* path) {
-  return g_report ? g_report(code, detail, path ? path : "") : 0;
+  return g_report ? g_report(code, detail, path ? path : "") : ReportLibraryError(code, detail, path ? path : "");
 }
 
 CSymbol::CSymbol(const char* name)

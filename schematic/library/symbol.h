@@ -240,7 +240,8 @@ class CSymbolLibraryLink {
 };
 
 // The function that reports symbol text failures (the code's text with a
-// detail and a path); by default nothing is reported. Answers the previous.
+// detail and a path); without one (null, the default) they go where the
+// library files report theirs (SetLibraryReporter). Answers the previous.
 using SymbolReportFunction = int (*)(int code, const char* detail, const char* path);
 SymbolReportFunction SetSymbolReportFunction(SymbolReportFunction report);
 

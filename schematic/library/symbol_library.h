@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
 
 class CLibEntry;
 class CNameFilterSet;
@@ -80,3 +81,36 @@ class CSymbolLibrary : public CLibraryFile {
   // are never read does not need the symbol code.
   void (*m_freeSymbols)(std::vector<Loaded>*) = nullptr;
 };
+
+// The application's registry of symbol libraries, made on first use, as
+// the package one (schematic/libfiles/library_list.h); Destroy... deletes
+// it with every library it opened (program end, tests).
+class CSymbolLibraryRegistry : public CLibraryRegistry {
+ protected:
+  CLibraryFile* MakeLibrary() override;
+};
+
+CSymbolLibraryRegistry* GetSymbolLibraryRegistry();
+void DestroySymbolLibraryRegistry();
+
+// Constructs a symbol library, reads it and adds it to the registry's
+// opened libraries: 0, or the reader's code with no library.
+int OpenSymbolLibrary(const char* path, CLibraryFile** out);
+
+// A design's list of symbol libraries.
+class CSymbolLibraryList : public CLibraryList {
+ public:
+  int OpenLibrary(const char* path, CLibraryFile** out) override { return OpenSymbolLibrary(path, out); }
+  CLibraryFile* FindOpen(const char* path) override;
+
+ protected:
+  CLibraryList* GetRegistry() override;
+};
+
+// The entry of a symbol name in the libraries of list in order (a library
+// is searched only when its name set may hold the name), else, with
+// alsoRegistry, in the registry's configured libraries. The entry's symbol
+// is loaded into *symbol (when given); *loadedNow (when given) says whether
+// it was read just now. Null when not found.
+CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegistry, CSymbol** symbol,
+                            int* loadedNow);

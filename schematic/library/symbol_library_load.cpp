@@ -11,10 +11,10 @@
 #include "common/containers.h"
 #include "common/managedfile.h"
 #include "platform/framework/cstring.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/name_filter.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/name_pair.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

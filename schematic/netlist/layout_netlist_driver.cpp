@@ -21,7 +21,7 @@
 #include "common/settings.h"
 #include "common/textops.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/netlist_builder.h"
 #include "schematic/netlist/netlist_messages.h"

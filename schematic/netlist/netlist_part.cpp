@@ -15,7 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/package_classes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/name_rules.h"

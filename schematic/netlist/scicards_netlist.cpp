@@ -8,7 +8,7 @@
 #include "common/settings.h"
 #include "common/timestamp.h"
 #include "platform/kernel/namespace.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/netlist_messages.h"
 

@@ -20,7 +20,7 @@
 #include "common/tempfile.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/page_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"

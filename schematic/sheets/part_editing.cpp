@@ -21,7 +21,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/netlist/netlist_files.h"

@@ -12,7 +12,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 
 CBoolSetting g_partBrowserAdvanced("partBrowserAdvanced", 0, nullptr, 1);
 CStringSetting g_partBrowserDefaultPlaceButton("partBrowserDefaultPlaceButton", "Place & Close", nullptr, 1);

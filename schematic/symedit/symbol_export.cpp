@@ -12,7 +12,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
 #include "schematic/dialogs/import_export_dialogs.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/cursor_set.h"

@@ -12,7 +12,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/commands/print_pages.h"
 #include "schematic/dialogs/print_dialogs.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/display_map.h"

@@ -15,7 +15,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/tools/schtool_commands.h"
 

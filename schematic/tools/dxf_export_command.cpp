@@ -12,7 +12,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
 

@@ -10,12 +10,12 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/library/footprint_list.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/name_pair.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/name_pair.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/tools/schtool_commands.h"
 

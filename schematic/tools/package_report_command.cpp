@@ -6,7 +6,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/tools/schtool_commands.h"
 
 int RunPkgReport(const SchToolArgs& args) {

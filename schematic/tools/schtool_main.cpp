@@ -12,7 +12,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
 #include "schematic/dialogs/editor_dialogs_install.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
 #include "platform/kernel/strings.h"

@@ -13,7 +13,7 @@
 #include "common/pathname.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/dialogs/print_dialogs.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol_command_ui.h"
 #include "schematic/symedit/symbol_edit_context.h"

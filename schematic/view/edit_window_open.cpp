@@ -21,7 +21,7 @@
 #include "schematic/view/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/output_device.h"

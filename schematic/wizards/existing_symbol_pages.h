@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "schematic/dialogs/part_browser_list.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/wizards/picture_pages.h"
 #include "schematic/wizards/terminal_matching.h"
 

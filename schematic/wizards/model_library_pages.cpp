@@ -18,7 +18,7 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/setup_dialogs.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/model_symbols.h"

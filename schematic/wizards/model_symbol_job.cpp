@@ -7,7 +7,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
-#include "schematic/library/library_object.h"
+#include "schematic/libfiles/library_object.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/template_params.h"

@@ -16,9 +16,9 @@
 #include "platform/window/window.h"
 #include "schematic/dialogs/footprint_browser_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_text_helpers.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/wizards/package_wizard_pages.h"
 

@@ -15,8 +15,8 @@
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/find_dialogs.h"
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_text_helpers.h"
 #include "schematic/library/package_wizard_data.h"
 #include "schematic/wizards/package_wizard_pages.h"
 

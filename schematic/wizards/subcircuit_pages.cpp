@@ -10,7 +10,7 @@
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"

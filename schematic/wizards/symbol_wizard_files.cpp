@@ -11,7 +11,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/textops.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol_edit_window.h"

@@ -13,6 +13,9 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-l
 RULE = ('a folder includes only its own layer and those below; reach the editor through an '
         'interface declared in the model (schematic/README.md, "Layers")')
 
+SHARED_RULE = ("a shared folder includes, of its own program, only its own headers; its library is "
+               'linked without the rest of the program (schematic/README.md, "Layers")')
+
 CASES = [
     # (name, {path: text}, expected lines, expected status)
     ("a model file reaching the editor, beside legal includes of every kind",
@@ -78,6 +81,18 @@ CASES = [
      ["board/model/board_file.cpp:1: model file includes board/tools/route.h (editor): " + RULE,
       "board/model/board_file.cpp:3: model file includes schematic/shell/file_kinds.h (editor): " + RULE,
       "check-layers: 2 includes climb a layer (schematic 0, board 2)"], 1),
+    ("a shared folder reaching the rest of its program, beside its own headers and common/",
+     {"schematic/libfiles/index.cpp": '#include "schematic/libfiles/index.h"\n'
+                                      '#include "common/ptrlist.h"\n'
+                                      '#include "schematic/library/symbol.h"\n',     # line 3
+      "schematic/changeorders/eco.cpp": '#include <schematic/objects/item.h>\n',   # angle form too
+      "schematic/libfiles/tests/index_test.cpp": '#include "schematic/library/symbol.h"\n',  # tests exempt
+      "schematic/library/symbol.cpp": '#include "schematic/libfiles/index.h"\n'},  # the others may use it
+     ["schematic/changeorders/eco.cpp:1: schematic/changeorders/ file includes schematic/objects/item.h: "
+      + SHARED_RULE,
+      "schematic/libfiles/index.cpp:3: schematic/libfiles/ file includes schematic/library/symbol.h: "
+      + SHARED_RULE,
+      "check-layers: 2 includes leave a shared folder (schematic 2, board 0)"], 1),
     ("a clean tree",
      {"schematic/objects/a.cpp": '#include "schematic/objects/a.h"\n',
       "schematic/objects/a.h": "", "schematic/objects/notes.txt": '#include "schematic/app/x.h"\n',

@@ -21,7 +21,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/tests/block_dialog_answers.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/netlist/dsl_file.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/block_instance.h"

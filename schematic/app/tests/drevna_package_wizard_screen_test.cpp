@@ -22,7 +22,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/tests/drevna_on_display.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/wizards/package_wizard.h"
 #include "schematic/wizards/wizard_page.h"
 

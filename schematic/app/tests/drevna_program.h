@@ -22,7 +22,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/app/tests/drevna_shutdown.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"

@@ -26,7 +26,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/annotation_instance.h"

@@ -27,7 +27,7 @@
 #include "schematic/commands/symbolize_commands.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

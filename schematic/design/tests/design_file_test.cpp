@@ -33,7 +33,7 @@
 #include "schematic/library/page_index.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 

@@ -19,7 +19,7 @@
 #include "schematic/signal_integrity/sendrik_settings.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/objects/hierarchy_path.h"

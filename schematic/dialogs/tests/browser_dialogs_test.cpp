@@ -19,8 +19,8 @@
 #include "schematic/dialogs/part_browser_list.h"
 #include "schematic/dialogs/tests/browser_test_support.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/footprint_list.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/name_filter.h"
 #include "schematic/library/symbol_library.h"
 

@@ -16,7 +16,8 @@
 #include "schematic/commands/find_commands.h"
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

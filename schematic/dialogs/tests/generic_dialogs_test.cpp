@@ -23,7 +23,7 @@
 #include "platform/window/window.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"

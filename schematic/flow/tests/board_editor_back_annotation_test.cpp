@@ -27,7 +27,8 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/back_annotator.h"
 #include "schematic/flow/layout_back_annotation.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/support/design_text.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 namespace {
 

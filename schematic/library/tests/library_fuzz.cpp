@@ -9,10 +9,10 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
 
 namespace {
 

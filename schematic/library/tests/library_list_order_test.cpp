@@ -9,7 +9,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 

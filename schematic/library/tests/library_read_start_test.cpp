@@ -12,7 +12,7 @@
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 

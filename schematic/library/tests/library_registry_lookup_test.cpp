@@ -15,11 +15,11 @@
 #include "common/settings.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

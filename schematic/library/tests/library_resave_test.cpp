@@ -18,8 +18,8 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
 

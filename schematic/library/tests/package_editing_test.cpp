@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/package_wizard_data.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace package_editing_test {

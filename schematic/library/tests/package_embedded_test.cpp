@@ -9,8 +9,8 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

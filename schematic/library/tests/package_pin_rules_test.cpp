@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace package_pin_rules_test {

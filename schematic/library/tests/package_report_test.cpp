@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace package_report_test {

@@ -12,9 +12,9 @@
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 
 namespace package_test_support {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace package_text_test {

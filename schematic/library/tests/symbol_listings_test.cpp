@@ -12,9 +12,9 @@
 #include "common/containers.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/name_filter.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/name_pair.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 

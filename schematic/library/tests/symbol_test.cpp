@@ -9,7 +9,7 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "platform/kernel/strings.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"

@@ -20,7 +20,7 @@
 #include "common/settings.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/netlist/layout_netlist_writers.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/tool_output.h"

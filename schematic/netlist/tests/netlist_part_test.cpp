@@ -13,7 +13,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/design/packaging.h"
 #include "schematic/design/target_record.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/tests/support/recording_device.h"
 

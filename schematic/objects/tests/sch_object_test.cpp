@@ -5,6 +5,7 @@
 // expected record lines and orientations are worked out by hand from the
 // record layout: "part " id, name, x, y, orientation letter, then the
 // instance's own attribute lines.
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/sch_object_fixture.h"
 
 namespace {

@@ -7,8 +7,9 @@
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"

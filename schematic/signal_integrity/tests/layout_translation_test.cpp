@@ -21,7 +21,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/design/viewer_records.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/netlist_run_state.h"
 #include "schematic/objects/tests/support/test_objects.h"

@@ -18,7 +18,7 @@
 #include "schematic/commands/edit_commands.h"
 #include "schematic/dialogs/copy_part_dialogs.h"
 #include "schematic/dialogs/pin_dialogs.h"
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

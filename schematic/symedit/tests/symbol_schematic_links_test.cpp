@@ -15,7 +15,7 @@
 #include "platform/window/window.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"

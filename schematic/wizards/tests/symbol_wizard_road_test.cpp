@@ -16,7 +16,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"

@@ -10,7 +10,8 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tests/support/design_text.h"
 

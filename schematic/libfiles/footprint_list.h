@@ -7,10 +7,10 @@
 
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/name_pair.h"
 
 class CManagedFile;
 class CNameSet;
@@ -24,6 +24,9 @@ inline constexpr int kFootprintLibraryKeys = 10;
 class CFootprintLibrary : public CLibraryFile {
  public:
   CFootprintLibrary() : CLibraryFile(new CFootprintIndex) {}
+  // With an index of a footprint index's kind of its own (owned; a plain
+  // one when null).
+  explicit CFootprintLibrary(CFootprintIndex* index) : CLibraryFile(index ? index : new CFootprintIndex) {}
 
   CFootprintIndex* GetIndex() const { return static_cast<CFootprintIndex*>(index); }
   // What the header line held and where the bodies start.

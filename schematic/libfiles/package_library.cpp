@@ -1,10 +1,10 @@
-#include "schematic/library/package_library.h"
+#include "schematic/libfiles/package_library.h"
 
 #include <strings.h>
 
 #include "common/containers.h"
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Library index entries: location texts, index lines, body access; the index
 // with its array and overflow parts; the two-pass reader of an index section.
-#include "schematic/library/lib_index.h"
+#include "schematic/libfiles/lib_index.h"
 
 #include <strings.h>
 
@@ -16,8 +16,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
-#include "schematic/library/library_object.h"
-#include "schematic/library/symbol.h"
+#include "schematic/libfiles/library_object.h"
 
 namespace {
 
@@ -326,31 +325,6 @@ CLibIndex::~CLibIndex() {
   if (m_block != nullptr || m_overflow.GetCount() > 0) Clear();
 }
 
-template <class T>
-void CLibIndex::MakeEntries(int count, int cap) {
-  if (m_block != nullptr) {
-    m_freeBlock(m_block);
-    m_block = nullptr;
-  }
-  m_total -= m_arrayLive;  // the entries of the old block are gone
-  delete[] m_array;
-  m_array = nullptr;
-  if (count < 0) count = 0;
-  const int inBlock = count < cap ? count : cap;
-  if (inBlock > 0) {
-    T* block = new T[static_cast<size_t>(inBlock)];
-    m_block = block;
-    m_freeBlock = [](void* b) { delete[] static_cast<T*>(b); };
-    m_array = new CLibEntry*[static_cast<size_t>(inBlock)];
-    for (int i = 0; i < inBlock; ++i) m_array[i] = &block[i];
-  }
-  m_arrayCount = inBlock;
-  m_arrayLive = inBlock;
-  m_arrayClean = 1;
-  m_total += inBlock;
-  for (int i = inBlock; i < count; ++i) Add(new T);
-}
-
 void CSymbolIndex::AllocateEntries(int count) { MakeEntries<CSymbolEntry>(count, count); }
 void CPackageIndex::AllocateEntries(int count) { MakeEntries<CPackageEntry>(count, count); }
 void CFootprintIndex::AllocateEntries(int count) { MakeEntries<CFootprintEntry>(count, kBlockCap); }
@@ -373,6 +347,30 @@ CLibEntry* CLibIndex::GetNext(CLibIndexPos* pos) const {
     pos->node = pos->node->next;
   }
   return pos->node != nullptr ? static_cast<CLibEntry*>(pos->node->data) : nullptr;
+}
+
+CLibEntry* CLibIndex::GetAt(int i) const {
+  if (i < 0 || i >= m_total) return nullptr;
+  if (i < m_arrayLive) {
+    if (m_arrayClean) return m_array[i];
+    for (int slot = 0, live = 0; slot < m_arrayCount; ++slot) {
+      if (m_array[slot]->deleted) continue;
+      if (live++ == i) return m_array[slot];
+    }
+    return nullptr;
+  }
+  CPtrDListNode* node = m_overflow.GetHead();
+  for (int step = i - m_arrayLive; node != nullptr && step > 0; --step) node = node->next;
+  return node != nullptr ? static_cast<CLibEntry*>(node->data) : nullptr;
+}
+
+int CLibIndex::IndexOf(const CLibEntry* entry) const {
+  for (int slot = 0; slot < m_arrayCount; ++slot)
+    if (m_array[slot] == entry) return slot;
+  int place = m_arrayCount;
+  for (CPtrDListNode* node = m_overflow.GetHead(); node != nullptr; node = node->next, ++place)
+    if (node->data == entry) return place;
+  return -1;
 }
 
 CLibEntry* CLibIndex::FindEntry(const char* name) const {
@@ -692,8 +690,6 @@ int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** n
 CDiagReporter* SetLibraryReporter(CDiagReporter* reporter) {
   CDiagReporter* previous = g_reporter;
   g_reporter = reporter;
-  // Symbol texts report their failures the same way.
-  SetSymbolReportFunction(reporter ? ReportLibraryError : nullptr);
   return previous;
 }
 

@@ -6,10 +6,10 @@
 
 #include "common/managedfile.h"
 #include "common/textops.h"
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_library.h"
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
+#include "schematic/libfiles/package_text_helpers.h"
 
 namespace {
 

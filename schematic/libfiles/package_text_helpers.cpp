@@ -1,4 +1,4 @@
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_text_helpers.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/library/library_object.h"
+#include "schematic/libfiles/library_object.h"
 
 class CManagedFile;
 class CPackageLibrary;

@@ -3,8 +3,8 @@
 // are taken over into the packages of the same name.
 #pragma once
 
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
 
 class CPackageDef;
 

@@ -14,7 +14,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/footprint_list.h"
+#include "schematic/libfiles/footprint_list.h"
 
 namespace {
 namespace footprint_list_test {

@@ -15,8 +15,6 @@ class CLibraryFile;
 class CManagedFile;
 class CPackageDef;
 class CPackageLibrary;
-class CSymbol;
-class CSymbolLibrary;
 
 class CLibraryList {
  public:
@@ -155,23 +153,14 @@ class CPackageLibraryRegistry : public CLibraryRegistry {
   CLibraryFile* MakeLibrary() override;
 };
 
-class CSymbolLibraryRegistry : public CLibraryRegistry {
- protected:
-  CLibraryFile* MakeLibrary() override;
-};
-
-// The application's registries, made on first use; Destroy... deletes one
-// with every library it opened (program end, tests).
+// The application's registry of package libraries, made on first use;
+// Destroy... deletes it with every library it opened (program end, tests).
 CPackageLibraryRegistry* GetPackageLibraryRegistry();
 void DestroyPackageLibraryRegistry();
-CSymbolLibraryRegistry* GetSymbolLibraryRegistry();
-void DestroySymbolLibraryRegistry();
 
 // Constructs a package library, reads it and adds it to the registry's
 // opened libraries: 0, or the reader's code with no library.
 int OpenPackageLibrary(const char* path, CLibraryFile** out);
-// The same for a symbol library.
-int OpenSymbolLibrary(const char* path, CLibraryFile** out);
 
 // A design's list of package libraries.
 class CPackageLibraryList : public CLibraryList {
@@ -189,24 +178,6 @@ class CPackageLibraryList : public CLibraryList {
  protected:
   CLibraryList* GetRegistry() override;
 };
-
-// A design's list of symbol libraries.
-class CSymbolLibraryList : public CLibraryList {
- public:
-  int OpenLibrary(const char* path, CLibraryFile** out) override { return OpenSymbolLibrary(path, out); }
-  CLibraryFile* FindOpen(const char* path) override;
-
- protected:
-  CLibraryList* GetRegistry() override;
-};
-
-// The entry of a symbol name in the libraries of list in order (a library
-// is searched only when its name set may hold the name), else, with
-// alsoRegistry, in the registry's configured libraries. The entry's symbol
-// is loaded into *symbol (when given); *loadedNow (when given) says whether
-// it was read just now. Null when not found.
-CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegistry, CSymbol** symbol,
-                            int* loadedNow);
 
 // 1 when both lists hold as many libraries and their paths are equal pair
 // by pair in order, ignoring case (a library without file has an empty

@@ -1,6 +1,6 @@
 // Library files: reading header and index, the spooled write with its backup
 // and its fallback, copies, auto-save copies and the bodies of stored objects.
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/library_file.h"
 
 #include <strings.h>
 
@@ -18,10 +18,10 @@
 #include "common/tempfile.h"
 #include "common/textops.h"
 #include "platform/kernel/files.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_list.h"
-#include "schematic/library/library_object.h"
-#include "schematic/library/name_pair.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/library_object.h"
+#include "schematic/libfiles/name_pair.h"
 
 namespace {
 

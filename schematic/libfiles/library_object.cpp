@@ -1,4 +1,4 @@
-#include "schematic/library/library_object.h"
+#include "schematic/libfiles/library_object.h"
 
 #include <cstring>
 #include <string>
@@ -9,8 +9,8 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/tempfile.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 // the length of header and index afterwards (Rebase).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/ptrlist.h"
@@ -163,6 +164,14 @@ class CLibIndex {
   CLibEntry* GetNext(CLibIndexPos* pos) const;
   // The first live entry whose name or an alias equals name, ignoring case.
   CLibEntry* FindEntry(const char* name) const;
+  // The entry at a 0-based place in walking order (live array entries,
+  // then the overflow part); null past the end.
+  CLibEntry* GetAt(int i) const;
+  // The place of entry: its slot in the array part, deleted slots counted,
+  // else the array size plus its place in the overflow part; -1 when the
+  // index does not hold it. A deleted slot before a live one makes the two
+  // disagree (GetAt skips it): a list box keeps its selection by slot.
+  int IndexOf(const CLibEntry* entry) const;
 
   // Appends to the overflow part.
   void Add(CLibEntry* entry);
@@ -187,6 +196,7 @@ class CLibIndex {
  protected:
   // Takes a new block of entries of type T; at most cap in the block, the
   // rest made one by one into the overflow part.
+  // Here, so that an index of another library can make its own entries.
   template <class T>
   void MakeEntries(int count, int cap);
 
@@ -218,6 +228,31 @@ class CFootprintIndex : public CLibIndex {
   ~CFootprintIndex() override { Clear(); }
   void AllocateEntries(int count) override;
 };
+
+template <class T>
+void CLibIndex::MakeEntries(int count, int cap) {
+  if (m_block != nullptr) {
+    m_freeBlock(m_block);
+    m_block = nullptr;
+  }
+  m_total -= m_arrayLive;  // the entries of the old block are gone
+  delete[] m_array;
+  m_array = nullptr;
+  if (count < 0) count = 0;
+  const int inBlock = count < cap ? count : cap;
+  if (inBlock > 0) {
+    T* block = new T[static_cast<size_t>(inBlock)];
+    m_block = block;
+    m_freeBlock = [](void* b) { delete[] static_cast<T*>(b); };
+    m_array = new CLibEntry*[static_cast<size_t>(inBlock)];
+    for (int i = 0; i < inBlock; ++i) m_array[i] = &block[i];
+  }
+  m_arrayCount = inBlock;
+  m_arrayLive = inBlock;
+  m_arrayClean = 1;
+  m_total += inBlock;
+  for (int i = inBlock; i < count; ++i) Add(new T);
+}
 
 // ---- reading an index section ----
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "schematic/library/package_codes.h"
-#include "schematic/library/package_def.h"
-#include "schematic/library/package_text_helpers.h"
+#include "schematic/libfiles/package_codes.h"
+#include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_text_helpers.h"
 
 namespace {
 

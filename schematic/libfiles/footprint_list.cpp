@@ -1,5 +1,5 @@
 // Footprint libraries and the list of them that the footprint pickers use.
-#include "schematic/library/footprint_list.h"
+#include "schematic/libfiles/footprint_list.h"
 
 #include <strings.h>
 

@@ -1,6 +1,6 @@
 // Library lists, the application's registries of opened libraries, the
 // package lookup through a list and the splitting of library entry texts.
-#include "schematic/library/library_list.h"
+#include "schematic/libfiles/library_list.h"
 
 #include <strings.h>
 
@@ -15,10 +15,9 @@
 #include "common/tokenizer.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
-#include "schematic/library/lib_index.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/package_library.h"
-#include "schematic/library/symbol_library.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/package_library.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ constexpr int kErrOpenLibrary = 1028;      // "Unable to open library"
 constexpr int kErrReadin = 1050;           // "Error during symbol readin. See Current Errors  "
 
 CPackageLibraryRegistry* g_packageRegistry = nullptr;
-CSymbolLibraryRegistry* g_symbolRegistry = nullptr;
 // The first of the program's library lists.
 CLibraryList* g_firstList = nullptr;
 
@@ -278,7 +276,6 @@ int CLibraryRegistry::SuspendAllFiles() {
 }
 
 CLibraryFile* CPackageLibraryRegistry::MakeLibrary() { return new CPackageLibrary; }
-CLibraryFile* CSymbolLibraryRegistry::MakeLibrary() { return new CSymbolLibrary; }
 
 CPackageLibraryRegistry* GetPackageLibraryRegistry() {
   if (g_packageRegistry == nullptr) g_packageRegistry = new CPackageLibraryRegistry;
@@ -290,22 +287,8 @@ void DestroyPackageLibraryRegistry() {
   g_packageRegistry = nullptr;
 }
 
-CSymbolLibraryRegistry* GetSymbolLibraryRegistry() {
-  if (g_symbolRegistry == nullptr) g_symbolRegistry = new CSymbolLibraryRegistry;
-  return g_symbolRegistry;
-}
-
-void DestroySymbolLibraryRegistry() {
-  delete g_symbolRegistry;
-  g_symbolRegistry = nullptr;
-}
-
 int OpenPackageLibrary(const char* path, CLibraryFile** out) {
   return OpenInto(GetPackageLibraryRegistry(), new CPackageLibrary, path, out);
-}
-
-int OpenSymbolLibrary(const char* path, CLibraryFile** out) {
-  return OpenInto(GetSymbolLibraryRegistry(), new CSymbolLibrary, path, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,8 +296,6 @@ int OpenSymbolLibrary(const char* path, CLibraryFile** out) {
 
 CLibraryFile* CPackageLibraryList::FindOpen(const char* path) { return GetPackageLibraryRegistry()->FindOpen(path); }
 CLibraryList* CPackageLibraryList::GetRegistry() { return GetPackageLibraryRegistry(); }
-CLibraryFile* CSymbolLibraryList::FindOpen(const char* path) { return GetSymbolLibraryRegistry()->FindOpen(path); }
-CLibraryList* CSymbolLibraryList::GetRegistry() { return GetSymbolLibraryRegistry(); }
 
 namespace {
 
