@@ -40,12 +40,15 @@ int CPackageEntry::LoadPackage(const char* packageName, CPackageLibrary* library
   auto* package = new CPackageDef(packageName, library, this);
   int result = package->LoadText(library);
   if (result == 0 || result == pkgcode::kAkoReadError || result == pkgcode::kAkoNotFound) {
-    const int merged = MergeChained(library, packageName, package);
-    if (merged && !result) result = merged;
+    // A failure of the chained library's package counts over a missing
+    // or unreadable base.
+    if (const int merged = MergeChained(library, packageName, package)) result = merged;
+  }
+  if (result == 0 || result == pkgcode::kAkoReadError || result == pkgcode::kAkoNotFound) {
     char message[100] = "";
     if (const int mapped = package->MapPins(message, sizeof message)) {
       ReportLibraryError(mapped, message, library ? library->GetPath() : CString(""));
-      if (!result) result = mapped;
+      result = mapped;
     }
   }
   if (result && result != pkgcode::kAkoReadError && result != pkgcode::kAkoNotFound) {

@@ -1,7 +1,9 @@
-// The fuzz entry of the package text reader.
+// The fuzz entry of the package text reader, of library bodies and of
+// records kept inside another file.
 #include "schematic/library/tests/package_fuzz.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -60,11 +62,34 @@ void AskQuestions(const kstv::testing::TestDir& t, const CPackageDef& package) {
   package.CheckSharedPinsConsistent(&list);
 }
 
+// The input as a record kept inside another file, its first line the
+// header: 1 when a promise broke. The code is 0 or 1047; a clean read ends
+// at the end of the file or at a "*" line, and holds as many gate and
+// package types as the library reader finds in the same text.
+int ReadEmbeddedBody(const kstv::testing::TestDir& t, const std::string& text) {
+  t.write("work/fuzz.brd", text);
+  CManagedFile file(CPathName(t.win("work/fuzz.brd").c_str()), "rb");
+  char line[1024];
+  if (file.ReadLine(line, sizeof line) == nullptr || std::strncmp(line, "*package", 8) != 0) return 0;
+  CPackageDef package("", nullptr, nullptr);
+  char* next = line;
+  const int code = package.ReadEmbedded(&file, line, sizeof line, &next);
+  if (code != 0) return code == 1047 ? 0 : 1;
+  if (next != nullptr && next[0] != '*') return 1;
+  int libraryCode = 0, mapped = 0;
+  auto library = ReadBody(t, text, &libraryCode, &mapped);
+  if (libraryCode != 0) return 0;
+  return library->gateTypes.size() != package.gateTypes.size() || library->pkgTypes.size() != package.pkgTypes.size()
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 int PackageFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   kstv::testing::TestDir t;
+  if (ReadEmbeddedBody(t, std::string(reinterpret_cast<const char*>(data), size))) return 1;
   int code = 0, mapped = 0;
   auto first = ReadBody(t, std::string(reinterpret_cast<const char*>(data), size), &code, &mapped);
   AskQuestions(t, *first);

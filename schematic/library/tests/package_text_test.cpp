@@ -311,6 +311,41 @@ TEST_F(PackageLibraryTest, ChainedTypesAreTakenOverOnce) {
   EXPECT_EQ(WrittenText(dir, *package), Fixture("dual2.pkg"));
 }
 
+TEST_F(PackageLibraryTest, AChainedLibraryAddsOnlyWhatItHasAndItsFailureCounts) {
+  const struct {
+    const char* title;
+    std::string own;      // the body of LOST... or DUAL2 in the library
+    const char* ownName;
+    std::string chained;  // the chained library's one body
+    const char* chainedName;
+    int code;
+    size_t types;         // package types of the package (none: no package)
+  } cases[] = {
+      // No package of the name there: the package keeps its own pinout.
+      {"absent", Fixture("dual2.pkg"), "DUAL2", "*package OTHER\n@types 1\ng G X\n", "OTHER", 0, 1},
+      // The base is missing (1041) and the chained package fails: its code
+      // replaces 1041, and no package is handed out.
+      {"chained fails", "*package LOST ako NOWHERE\n", "LOST", "*package LOST\n@bad\n", "LOST",
+       pkgcode::kReadError, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto library = std::make_unique<CPackageLibrary>();
+    Fill(library.get(), "work/own.bodies", {c.own}, {c.ownName});
+    library->chained = new CPackageLibrary;
+    Fill(library->chained, "work/chained.bodies", {c.chained}, {c.chainedName});
+    CPackageDef* package = nullptr;
+    EXPECT_EQ(library->GetPackage(c.ownName, &package, nullptr), c.code);
+    if (c.types == 0) {
+      EXPECT_EQ(package, nullptr);
+      EXPECT_EQ(library->index->FindEntry(c.ownName)->loadedObject, nullptr);
+      continue;
+    }
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->pkgTypes.size(), c.types);
+  }
+}
+
 TEST_F(PackageLibraryTest, PackagesCannotBeKindsOfEachOther) {
   auto library = std::make_unique<CPackageLibrary>();
   Fill(library.get(), "work/loop.bodies",
