@@ -55,7 +55,6 @@ constexpr double kRuleTolerance = 1e-6;
 // The room of one name.
 constexpr int kNameRoom = 1024;
 
-
 // The text of id with each "%s" replaced by the next field, in order.
 std::string Fill(UINT id, std::initializer_list<std::string> fields) {
   const std::string format = StringTableText(id, kNameRoom);
@@ -289,8 +288,10 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
 }
 
 void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yText, char* objectsText, int size) {
-  if (type >= 1 && type <= PCB_DRC_TYPE_COUNT) Put(errorName, size, StringTableText(kShortNames[type - 1], kNameRoom));
-  else Put(errorName, size, "");
+  if (type >= 1 && type <= PCB_DRC_TYPE_COUNT)
+    Put(errorName, size, StringTableText(kShortNames[type - 1], kNameRoom));
+  else
+    Put(errorName, size, "");
   if (NamesLayer(type)) Put(layerName, size, layer != nullptr ? layer->GetName() : "");
   Put(xText, size, LengthText(nullptr, x));
   Put(yText, size, LengthText(nullptr, y));
