@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -108,11 +108,8 @@ const int kCategories[] = {PCB_RULE_ADV,      PCB_RULE_DFM, PCB_RULE_FST,   PCB_
 // would lose its end, so it makes the line a syntax error.
 constexpr int kWordSize = 100;
 
-std::string TextOf(int id) {
-  char text[64] = "";
-  LoadString(nullptr, static_cast<UINT>(id), text, sizeof text);
-  return text;
-}
+// A keyword's string-table text, as a buffer of 64 bytes holds it.
+std::string KeywordText(int id) { return StringTableText(static_cast<unsigned>(id), 64); }
 
 const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
 
@@ -269,14 +266,14 @@ bool PCBRule::IsValidFor(const PCBLayerTable* layers) const {
 
 int PCBRule::ParseKind(const char* keyword) {
   for (int id : kKinds)
-    if (keyword != nullptr && strcasecmp(keyword, TextOf(id).c_str()) == 0) return id;
+    if (keyword != nullptr && strcasecmp(keyword, KeywordText(id).c_str()) == 0) return id;
   BoardDiagReporter().ReportInContext(BOARD_MSG_RULE_BAD_KIND, keyword != nullptr ? keyword : "");
   return PCB_RULE_KIND_NONE;
 }
 
 int PCBRule::ParseCategory(const char* keyword) {
   for (int id : kCategories)
-    if (keyword != nullptr && strcasecmp(keyword, TextOf(id).c_str()) == 0) return id;
+    if (keyword != nullptr && strcasecmp(keyword, KeywordText(id).c_str()) == 0) return id;
   BoardDiagReporter().ReportInContext(BOARD_MSG_RULE_BAD_CATEGORY, keyword != nullptr ? keyword : "");
   return PCB_RULE_CATEGORY_NONE;
 }
@@ -289,16 +286,16 @@ const PCBRuleParam* PCBRule::ParseParam(const char* keyword) {
 }
 
 std::string PCBRule::KindKeyword(int id) {
-  if (id == PCB_RULE_KIND_NONE) return TextOf(id);
+  if (id == PCB_RULE_KIND_NONE) return KeywordText(id);
   for (int known : kKinds)
-    if (known == id) return TextOf(id);
+    if (known == id) return KeywordText(id);
   return "";
 }
 
 std::string PCBRule::CategoryKeyword(int id) {
-  if (id == PCB_RULE_CATEGORY_NONE) return TextOf(id);
+  if (id == PCB_RULE_CATEGORY_NONE) return KeywordText(id);
   for (int known : kCategories)
-    if (known == id) return TextOf(id);
+    if (known == id) return KeywordText(id);
   return "";
 }
 

@@ -30,7 +30,7 @@ class PCBOutlineItem : public PCBItem {
   // Turns and mirrors what the outline keeps relative to the drag origin
   // (the outlines that keep nothing relative ignore it).
   virtual void TransformRelative(const PCBPlacement* placement);
-  virtual int IsShown() const { return shown; }
+  int IsShown() override { return shown; }
   virtual void SetShown() { shown = 1; }
   virtual void ClearShown() { shown = 0; }
 
@@ -43,7 +43,7 @@ class PCBDragOutline : public PCBOutlineItem {
  public:
   std::uint32_t flags = 0;
   std::uint32_t* GetFlagWord() override { return &flags; }
-  int IsShown() const override { return (flags & PCB_RUBBER_BAND) ? 1 : 0; }
+  int IsShown() override { return (flags & PCB_RUBBER_BAND) ? 1 : 0; }
   void SetShown() override { flags |= PCB_RUBBER_BAND; }
   void ClearShown() override { flags &= ~PCB_RUBBER_BAND; }
 };

@@ -55,15 +55,9 @@ constexpr double kRuleTolerance = 1e-6;
 // The room of one name.
 constexpr int kNameRoom = 1024;
 
-std::string Text(UINT id) {
-  char text[kNameRoom];
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
 // The text of id with each "%s" replaced by the next field, in order.
 std::string Fill(UINT id, std::initializer_list<std::string> fields) {
-  const std::string format = Text(id);
+  const std::string format = StringTableText(id, kNameRoom);
   std::string out;
   auto field = fields.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -202,7 +196,8 @@ int PCBDrcError::PassesFilter(const PCBPickFilter* filter) {
 std::string PCBDrcError::ObjectName(const PCBDrcObject& which) const {
   switch (which.textKind) {
     case PCB_DRC_TEXT_PLAIN:
-      return Fill(kTextNameText, {which.text != nullptr ? std::string(which.text->GetValue()) : Text(kUnknownTextText)});
+      return Fill(kTextNameText, {which.text != nullptr ? std::string(which.text->GetValue())
+                                                        : StringTableText(kUnknownTextText, kNameRoom)});
     case PCB_DRC_TEXT_REFDES:
       return AttributeValueOf(which.owner, nullptr, PCBKey::REFDES);
     case PCB_DRC_TEXT_TYPE_NAME:
@@ -222,7 +217,8 @@ namespace {
 std::string OverlapText(const PCBDrcError& error) {
   switch (error.type) {
     case PCB_DRC_TEXT_OVER_PIN:
-      return error.first.text != nullptr ? std::string(error.first.text->GetValue()) : Text(kUnknownTextText);
+      return error.first.text != nullptr ? std::string(error.first.text->GetValue())
+                                         : StringTableText(kUnknownTextText, kNameRoom);
     case PCB_DRC_REFDES_OVER_PIN:
       return AttributeValueOf(error.first.owner, nullptr, PCBKey::REFDES);
     default:
@@ -292,8 +288,10 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
 }
 
 void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yText, char* objectsText, int size) {
-  if (type >= 1 && type <= PCB_DRC_TYPE_COUNT) Put(errorName, size, Text(kShortNames[type - 1]));
-  else Put(errorName, size, "");
+  if (type >= 1 && type <= PCB_DRC_TYPE_COUNT)
+    Put(errorName, size, StringTableText(kShortNames[type - 1], kNameRoom));
+  else
+    Put(errorName, size, "");
   if (NamesLayer(type)) Put(layerName, size, layer != nullptr ? layer->GetName() : "");
   Put(xText, size, LengthText(nullptr, x));
   Put(yText, size, LengthText(nullptr, y));

@@ -1,5 +1,5 @@
 // Small text helpers the item kinds share when they name themselves or
-// show a length.
+// show a length, and the string-table texts they show.
 #pragma once
 
 #include <string>
@@ -14,3 +14,7 @@ void AppendText(char* out, int room, const char* text);
 // The length in inches as text in units (null: the installed units), as
 // the property pages and reports show it.
 std::string LengthText(PCBUnits* units, double inches);
+
+// The string-table text of id as a buffer of room bytes holds it: cut to
+// room - 1 characters, empty when the id has no text.
+std::string StringTableText(unsigned id, int room);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
@@ -35,11 +36,8 @@ std::uint32_t PCBTestPointBits(const char* side) {
   } kSides[] = {{BOARD_TEXT_TESTPOINT_TOP, PCB_PAD_TESTPOINT_TOP},
                 {BOARD_TEXT_TESTPOINT_BOTTOM, PCB_PAD_TESTPOINT_BOTTOM},
                 {BOARD_TEXT_TESTPOINT_BOTH, PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM}};
-  for (const auto& s : kSides) {
-    char text[64] = "";
-    LoadString(nullptr, s.text, text, sizeof text);
-    if (strcasecmp(side, text) == 0) return s.bits;
-  }
+  for (const auto& s : kSides)
+    if (strcasecmp(side, StringTableText(s.text, 64).c_str()) == 0) return s.bits;
   return 0;
 }
 

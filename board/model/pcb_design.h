@@ -34,12 +34,14 @@ class PCBItem;
 class PCBItemContext;
 class PCBLayer;
 class PCBBackAnnotationLog;
+class PCBCanvas;
 class PCBDocumentLink;
 class PCBFindCriteria;
 class PCBItemQuery;
 class PCBLayerTable;
 class PCBNet;
 class PCBNetTerminal;
+class PCBPickFilter;
 class PCBShapeList;
 struct PCBRect;
 class PCBReportList;
@@ -247,6 +249,21 @@ class PCBDesign {
   // -1 (it gave its outline), else the last answer (0 for no item). The
   // design file writer finds the board's keep-in so.
   int LayerPass(PCBRect* bounds, PCBShapeList* vertices);
+  // The first non-zero area (ComputeArea) of an item on the layer table's
+  // current layer, else 0.0. The design file writer takes the board's area
+  // so, from the keep-in on that layer.
+  double FirstLayerValue();
+  // Selects the items for the document that ctx, filter and selection
+  // stand for. With byParts: each item is deselected; one the pick filter
+  // passes (PassesFilterIn) selects its parts inside a rectangle of 1e6
+  // about the origin (PickInRect, SelectPicked) when it has any, else is
+  // selected whole; the others stay deselected. Without byParts every item
+  // is selected. Then every shown item (IsShown) is appended to selection:
+  // how many (0 without a selection list).
+  int SelectItems(PCBItemContext* ctx, const PCBPickFilter* filter, PCBItemList* selection, int byParts);
+  // Every item draws itself on the printer's canvas with the print's draw
+  // filter (Draw).
+  void PrintAll(PCBCanvas* canvas, const PCBPickFilter* filter);
   // Adds every item that has an attribute of key to list: how many.
   int CollectItemsWithAttribute(PCBItemList* list, int key);
   // For each item of items, every other item runs its clearance check

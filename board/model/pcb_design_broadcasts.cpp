@@ -84,6 +84,50 @@ int PCBDesign::LayerPass(PCBRect* bounds, PCBShapeList* vertices) {
   return answer;
 }
 
+double PCBDesign::FirstLayerValue() {
+  PCBLayer* layer = m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
+  if (layer == nullptr) return 0.0;
+  CurrentWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->GetLayer() != layer) continue;
+    const double value = item->ComputeArea();
+    if (value != 0.0) return value;
+  }
+  return 0.0;
+}
+
+int PCBDesign::SelectItems(PCBItemContext* ctx, const PCBPickFilter* filter, PCBItemList* selection, int byParts) {
+  if (selection == nullptr) return 0;
+  // Wide enough to hold every part of any board.
+  const PCBRect everywhere{-1e6, 1e6, 1e6, -1e6};
+  CurrentWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (!byParts) {
+      item->SetSelected(1);
+      continue;
+    }
+    item->SetSelected(0);
+    if (item->PassesFilterIn(ctx, filter) == 0) continue;
+    if (item->PickInRect(filter, &everywhere) != 0)
+      item->SelectPicked(ctx);
+    else
+      item->SetSelected(1);
+  }
+  int appended = 0;
+  CurrentWalk shown(*this);
+  for (PCBItem* item = shown.First(); item != nullptr; item = shown.Next()) {
+    if (item->IsShown() == 0) continue;
+    selection->AddTail(item);
+    ++appended;
+  }
+  return appended;
+}
+
+void PCBDesign::PrintAll(PCBCanvas* canvas, const PCBPickFilter* filter) {
+  CurrentWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->Draw(canvas, filter);
+}
+
 int PCBDesign::CollectItemsWithAttribute(PCBItemList* list, int key) {
   if (list == nullptr) return 0;
   int added = 0;

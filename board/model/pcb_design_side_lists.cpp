@@ -4,13 +4,13 @@
 #include <string>
 
 #include "board/model/document_link.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/msgbox.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -22,16 +22,13 @@ constexpr unsigned kSaveNewFootprint = 27007;
 constexpr unsigned kSaveChangesTo = 27008;
 constexpr unsigned kSavePadstacks = 27009;
 
-std::string StringText(unsigned id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+// The room of a question's text.
+constexpr int kQuestionRoom = 256;
 
 // "Save all changes to %s?" with the file's name, or the new-design text.
 std::string SaveQuestion(const PCBDesign& design, unsigned newText) {
-  if (design.GetPath().empty() || design.IsNewDesign()) return StringText(newText);
-  const std::string format = StringText(kSaveChangesTo);
+  if (design.GetPath().empty() || design.IsNewDesign()) return StringTableText(newText, kQuestionRoom);
+  const std::string format = StringTableText(kSaveChangesTo, kQuestionRoom);
   std::string text(format.size() + design.GetPath().size() + 1, '\0');
   const int n = std::snprintf(text.data(), text.size(), format.c_str(), design.GetPath().c_str());
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -134,7 +131,7 @@ int PCBDesign::AskSaveFootprint(PCBDocumentLink* document) {
 
 int PCBDesign::AskSavePadstacks(PCBDocumentLink* document) {
   if (document == nullptr || !m_padstacksChanged) return 0;
-  const int answer = document->Ask(StringText(kSavePadstacks).c_str(), kCaptionFootprint);
+  const int answer = document->Ask(StringTableText(kSavePadstacks, kQuestionRoom).c_str(), kCaptionFootprint);
   if (answer == MSGBOX_NO) return 0;
   if (answer != MSGBOX_YES) return 1;
   document->RunPadstackSave();

@@ -66,6 +66,7 @@ double PCBItem::PickDistance(const PCBPoint*, PCBItemContext*) { return kPCBNoDi
 double PCBItem::DistanceToPoint(PCBItemContext*, const PCBPoint*) { return kPCBNoDistance; }
 int PCBItem::CountInRect(const PCBRect*) { return 0; }
 int PCBItem::PickInRect(const PCBPickFilter*, const PCBRect*) { return 0; }
+int PCBItem::IsShown() { return 1; }
 void PCBItem::PickNearest(PCBPoint*, PCBItemContext*) {}
 void PCBItem::NearestPoint(int, PCBPoint*) {}
 std::unique_ptr<PCBPoint> PCBItem::SplitAt(const PCBPoint*, PCBItemContext*) { return nullptr; }

@@ -97,6 +97,9 @@ class PCBItem {
   virtual double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point);
   virtual int CountInRect(const PCBRect* rect);
   virtual int PickInRect(const PCBPickFilter* filter, const PCBRect* rect);
+  // 1 while the item is visible; the outlines that follow the mouse say
+  // whether they are on the screen now.
+  virtual int IsShown();
   virtual void PickNearest(PCBPoint* point, PCBItemContext* ctx);
   virtual void NearestPoint(int flag, PCBPoint* point);
   // The point of the item where a split at point would fall, as a new

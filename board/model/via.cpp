@@ -31,7 +31,6 @@
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -51,11 +50,8 @@ constexpr std::uint32_t kFilterHiddenLayers = 0x8000;
 
 const char* NameOf(const PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+// The room of a string-table text.
+constexpr int kTextRoom = 256;
 
 // An answered property: the value, the marks given and mark 6, the user
 // name cleared; 1.
@@ -344,8 +340,10 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       const bool bottom = (m_state & PCB_PAD_TESTPOINT_BOTTOM) != 0;
       if (!top && !bottom) return 2;
       return Answer(attr,
-                    Text(top && bottom ? BOARD_TEXT_TESTPOINT_BOTH
-                                       : top ? BOARD_TEXT_TESTPOINT_TOP : BOARD_TEXT_TESTPOINT_BOTTOM),
+                    StringTableText(top && bottom ? BOARD_TEXT_TESTPOINT_BOTH
+                                    : top  ? BOARD_TEXT_TESTPOINT_TOP
+                                           : BOARD_TEXT_TESTPOINT_BOTTOM,
+                                    kTextRoom),
                     {});
     }
     case PCBKey::VIA_PROTECTED:
@@ -353,7 +351,7 @@ int PCBVia::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::VIA_PADSTACK_CLR: {
       if (m_padstackDef == nullptr) return 2;
       std::string text = LengthText(ctx != nullptr ? ctx->units : nullptr, m_padstackDef->MaxClearance(design));
-      if (m_padstackDef->HasUniformClearance() != 1) text += Text(BOARD_TEXT_VIA_CLEARANCE_MAX);
+      if (m_padstackDef->HasUniformClearance() != 1) text += StringTableText(BOARD_TEXT_VIA_CLEARANCE_MAX, kTextRoom);
       return Answer(attr, text, {PCB_MARK_VALUES_DIFFER});
     }
     default:

@@ -20,6 +20,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_query.h"
+#include "board/model/pick_filter.h"
 #include "board/model/pin.h"
 #include "board/model/shape_records.h"
 #include "board/model/tests/support/test_components.h"
@@ -511,6 +512,161 @@ TEST_F(DesignBroadcasts, TheLayerPassAsksTheCurrentLayerUntilAnOutlineAnswers) {
     EXPECT_EQ(vertices.vertices.size(), c.answer == -1 ? 3u : 0u);
     EXPECT_EQ(bounds.right, c.answer == -1 ? 3.0 : 0.0);
   }
+}
+
+// A fill or keep-in of a given area on one layer.
+class AreaItem : public TestItem {
+ public:
+  AreaItem(const char* label, PCBLayer* layer, double area) : TestItem(label), layer(layer), area(area) {}
+  PCBLayer* GetLayer() override { return layer; }
+  double ComputeArea() override { return area; }
+  PCBLayer* layer;
+  double area;
+};
+
+TEST_F(DesignBroadcasts, TheFirstNonZeroAreaOnTheCurrentLayerIsTheAnswer) {
+  PCBLayerTable* layers = design.GetLayerTable();
+  PCBLayer* top = layers->GetTop();
+  PCBLayer* bottom = layers->GetBottom();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  layers->SetCurrent(top);
+  EXPECT_EQ(design.FirstLayerValue(), 0.0);  // no item
+  design.AddToHistory(new AreaItem("bottom", bottom, 5.0));
+  design.AddToHistory(new AreaItem("empty", top, 0.0));
+  auto* old = new AreaItem("old", top, 7.0);
+  old->SetFlagged();  // superseded: not asked
+  design.AddToHistory(old);
+  design.AddToHistory(new AreaItem("keepin", top, 2.5));
+  design.AddToHistory(new AreaItem("later", top, 9.0));
+  design.AddToHistory(new AreaItem("nowhere", nullptr, 4.0));
+  struct Case {
+    PCBLayer* current;
+    double area;
+  };
+  // The top's first item gives 0 and is passed over; the keep-in layer
+  // holds nothing.
+  ASSERT_NE(layers->GetBoardKeepin(), nullptr);
+  const Case cases[] = {{top, 2.5}, {bottom, 5.0}, {layers->GetBoardKeepin(), 0.0}};
+  for (const Case& c : cases) {
+    layers->SetCurrent(c.current);
+    EXPECT_EQ(design.FirstLayerValue(), c.area) << c.current->GetName();
+  }
+}
+
+// Records what selecting asks of it; passes the filter, has parts inside
+// the rectangle and is shown as told.
+class SelectableItem : public TestItem {
+ public:
+  SelectableItem(const char* label, std::vector<std::string>* log, int passes, int parts, int shown)
+      : TestItem(label), log(log), passes(passes), parts(parts), shown(shown) {}
+  void SetSelected(int on) override {
+    log->push_back(label + (on ? " select" : " deselect"));
+    TestItem::SetSelected(on);
+  }
+  int PassesFilterIn(PCBItemContext*, const PCBPickFilter* filter) override {
+    log->push_back(label + " filter");
+    seenFilter = filter;
+    return passes;
+  }
+  int PickInRect(const PCBPickFilter*, const PCBRect* rect) override {
+    log->push_back(label + " rect");
+    if (rect != nullptr) seenRect = *rect;
+    return parts;
+  }
+  int SelectPicked(PCBItemContext* ctx) override {
+    log->push_back(label + " parts");
+    seenContext = ctx;
+    TestItem::SetSelected(1);  // its picked parts
+    return 0;
+  }
+  int IsShown() override { return shown; }
+  std::vector<std::string>* log;
+  int passes, parts, shown;
+  const PCBPickFilter* seenFilter = nullptr;
+  PCBItemContext* seenContext = nullptr;
+  PCBRect seenRect;
+};
+
+TEST_F(DesignBroadcasts, SelectingItemsByPartsFollowsThePickFilterAndListsTheShownOnes) {
+  std::vector<std::string> log;
+  auto* whole = new SelectableItem("whole", &log, 1, 0, 1);
+  auto* parts = new SelectableItem("parts", &log, 1, 1, 1);
+  auto* refused = new SelectableItem("refused", &log, 0, 1, 1);
+  auto* hidden = new SelectableItem("hidden", &log, 1, 0, 0);
+  auto* old = new SelectableItem("old", &log, 1, 1, 1);
+  old->SetFlagged();  // superseded: neither asked nor listed
+  for (PCBItem* item : {static_cast<PCBItem*>(whole), static_cast<PCBItem*>(parts), static_cast<PCBItem*>(refused),
+                        static_cast<PCBItem*>(old), static_cast<PCBItem*>(hidden)})
+    design.AddToHistory(item);
+  refused->TestItem::SetSelected(1);  // selected before: deselected
+  PCBItemContext ctx;
+  PCBPickFilter filter;
+  PCBItemList selection;
+  EXPECT_EQ(design.SelectItems(&ctx, &filter, nullptr, 1), 0);  // no selection list
+  log.clear();
+
+  EXPECT_EQ(design.SelectItems(&ctx, &filter, &selection, 1), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"whole deselect", "whole filter", "whole rect", "whole select",
+                                           "parts deselect", "parts filter", "parts rect", "parts parts",
+                                           "refused deselect", "refused filter", "hidden deselect", "hidden filter",
+                                           "hidden rect", "hidden select"}));
+  EXPECT_EQ(parts->seenFilter, &filter);
+  EXPECT_EQ(parts->seenContext, &ctx);
+  EXPECT_EQ(parts->seenRect.left, -1e6);
+  EXPECT_EQ(parts->seenRect.bottom, -1e6);
+  EXPECT_EQ(parts->seenRect.right, 1e6);
+  EXPECT_EQ(parts->seenRect.top, 1e6);
+  EXPECT_EQ(whole->IsSelected(), 1);
+  EXPECT_EQ(parts->IsSelected(), 1);
+  EXPECT_EQ(refused->IsSelected(), 0);
+  EXPECT_EQ(old->IsSelected(), 0);
+  // Every shown item goes to the list, the one the filter refused too;
+  // the hidden one does not, though it is selected.
+  std::vector<PCBItem*> listed;
+  for (CPtrDListNode* node = selection.GetHead(); node != nullptr; node = node->next)
+    listed.push_back(static_cast<PCBItem*>(node->data));
+  EXPECT_EQ(listed, (std::vector<PCBItem*>{whole, parts, refused}));
+  EXPECT_EQ(hidden->IsSelected(), 1);
+
+  // Without by parts every item is selected whole and the filter is not
+  // asked.
+  log.clear();
+  PCBItemList all;
+  EXPECT_EQ(design.SelectItems(&ctx, &filter, &all, 0), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"whole select", "parts select", "refused select", "hidden select"}));
+  EXPECT_EQ(refused->IsSelected(), 1);
+}
+
+// Records the canvas and filter each item is drawn with.
+class PrintedItem : public TestItem {
+ public:
+  PrintedItem(const char* label, std::vector<std::string>* log) : TestItem(label), log(log) {}
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override {
+    seenCanvas = canvas;
+    seenFilter = filter;
+    log->push_back(label);
+    return 1;
+  }
+  std::vector<std::string>* log;
+  PCBCanvas* seenCanvas = nullptr;
+  const PCBPickFilter* seenFilter = nullptr;
+};
+
+TEST_F(DesignBroadcasts, PrintingDrawsEveryLiveItemOnThePrintersCanvas) {
+  std::vector<std::string> log;
+  auto* a = new PrintedItem("a", &log);
+  auto* old = new PrintedItem("old", &log);
+  old->SetFlagged();
+  auto* b = new PrintedItem("b", &log);
+  for (PCBItem* item : {static_cast<PCBItem*>(a), static_cast<PCBItem*>(old), static_cast<PCBItem*>(b)})
+    design.AddToHistory(item);
+  PCBCanvas canvas;
+  PCBPickFilter filter;
+  design.PrintAll(&canvas, &filter);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(b->seenCanvas, &canvas);
+  EXPECT_EQ(b->seenFilter, &filter);
 }
 
 TEST(ItemQuery, ThreeEmptyListsThatClearEmpties) {

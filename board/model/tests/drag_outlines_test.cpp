@@ -185,4 +185,22 @@ TEST(RubberShapes, CircleRectangleAndCrosshair) {
   EXPECT_EQ(canvas.log, sides);
 }
 
+// The item slot answers the outline's own shown state: its field, or bit
+// 0x8000 of a drag outline's flag word.
+TEST(RubberShapes, TheItemsShownAnswerIsTheOutlinesOwn) {
+  PCBRubberLine line(PCBPoint{0.0, 0.0});
+  PCBDragLine drag(PCBPoint{0.0, 0.0}, PCBPoint{1.0, 0.0}, nullptr);
+  for (PCBOutlineItem* outline : {static_cast<PCBOutlineItem*>(&line), static_cast<PCBOutlineItem*>(&drag)}) {
+    PCBItem* item = outline;
+    EXPECT_EQ(item->IsShown(), 0);
+    outline->SetShown();
+    EXPECT_EQ(item->IsShown(), 1);
+    outline->ClearShown();
+    EXPECT_EQ(item->IsShown(), 0);
+  }
+  drag.flags = 0x8000;
+  EXPECT_EQ(static_cast<PCBItem*>(&drag)->IsShown(), 1);
+  EXPECT_EQ(line.shown, 0);
+}
+
 }  // namespace drag_outlines_test

@@ -28,6 +28,7 @@ TEST(PCBItemDefaults, DrawsNothingAndIsNeverPicked) {
   EXPECT_EQ(ctx.hitItem, nullptr);
   EXPECT_EQ(item.CountInRect(&rect), 0);
   EXPECT_EQ(item.PickInRect(nullptr, &rect), 0);
+  EXPECT_EQ(item.IsShown(), 1);
   item.NearestPoint(1, &point);
   EXPECT_EQ(point.x, 1.0);
   EXPECT_EQ(point.y, 2.0);
