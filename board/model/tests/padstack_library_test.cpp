@@ -225,7 +225,9 @@ TEST(PadstackLibrary, OnlyAWholeWriteClearsTheChangedFlagSoAFailedSaveKeepsTheCl
     EXPECT_EQ(document.result, c.result);
     EXPECT_EQ(board.design.ArePadstacksChanged(), c.changedAfter);
     ASSERT_EQ(static_cast<int>(reports.client.Texts().size()), c.reports);
-    if (c.reports) EXPECT_NE(reports.client.Texts()[0].find(path), std::string::npos) << reports.client.Texts()[0];
+    if (c.reports) {
+      EXPECT_NE(reports.client.Texts()[0].find(path), std::string::npos) << reports.client.Texts()[0];
+    }
     EXPECT_EQ(board.dir.read("work/lib.psl"),
               c.result == 0 ? std::string(kHeader) + "*padStacks\n" + kSquare : std::string("earlier\n"));
   }
