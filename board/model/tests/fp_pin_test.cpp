@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/fp_pin.h"
 #include "board/model/footprint.h"
@@ -212,6 +213,43 @@ TEST(FPPin, TheClipboardRecordWritesAndReadsTheLineAndAShortLineIsAnError) {
   EXPECT_EQ(status, 10258);
   ASSERT_NE(at, nullptr);
   EXPECT_STREQ(at, "*end");
+}
+
+TEST(FPPin, ACopySharesTheNumberUntilItTakesItsOwnAndTheAngleStaysNormalised) {
+  Editor editor;
+  auto pin = editor.Pin(0.1, 0.2, "4");
+  // A clone shares the list and remembers its source; unsharing gives it a
+  // fresh list to rebuild.
+  std::unique_ptr<FPPin> clone(static_cast<FPPin*>(pin->Clone()));
+  EXPECT_EQ(clone->GetAttributes(), pin->GetAttributes());
+  EXPECT_EQ(clone->GetSource(), pin.get());
+  EXPECT_EQ(clone->Unshare(), 1);
+  EXPECT_NE(clone->GetAttributes(), pin->GetAttributes());
+  EXPECT_EQ(clone->GetSource(), nullptr);
+  EXPECT_STREQ(pin->GetPinNumber(), "4");
+
+  // An unmarked duplicate has its own copy of the number.
+  PCBItem* out = nullptr;
+  ASSERT_EQ(pin->Duplicate(1, nullptr, &out), 0);
+  std::unique_ptr<FPPin> copy(static_cast<FPPin*>(out));
+  ASSERT_NE(copy->GetPinNumber(), nullptr);
+  EXPECT_STREQ(copy->GetPinNumber(), "4");
+  EXPECT_NE(copy->GetAttributes(), pin->GetAttributes());
+
+  // Turned by 300 degrees twice: 240, shown with "%g".
+  PCBPlacement turn;
+  turn.a = 300.0;
+  pin->Transform(&turn);
+  pin->Transform(&turn);
+  PCBAttribute angle(PCBKey::PIN_ANGLE);
+  EXPECT_EQ(pin->GetPropertyIn(&editor.view, &angle), 1);
+  EXPECT_STREQ(angle.GetValue(), "240");
+  PCBAttribute set(PCBKey::PIN_ANGLE);
+  set.SetValue("-10");
+  EXPECT_EQ(pin->SetPropertyIn(&editor.view, &set), 1);
+  EXPECT_DOUBLE_EQ(pin->GetAngle(), 350.0);
+  PCBAttribute other(PCBKey::TEXT);
+  EXPECT_EQ(pin->SetPropertyIn(&editor.view, &other), 0);
 }
 
 }  // namespace fp_pin_test
