@@ -341,12 +341,16 @@ int FPPin::AttributeChanged(PCBAttribute* attr) {
 }
 
 int FPPin::Unshare() {
-  const bool shared = m_source != nullptr && m_attributes != nullptr && m_attributes.use_count() > 1;
+  // The list is rebuilt as the pin's own: the same entries, no longer the
+  // source's, so that a later change of either stays with it.
+  if (m_source != nullptr && m_attributes != nullptr && m_attributes.use_count() > 1) {
+    auto own = std::make_shared<PCBAttributeList>();
+    if (m_attributes->CopyAllTo(own.get()) != 0) return -1;
+    m_attributes = own;
+    m_pinNumberAttr = own->FindByKey(PCBKey::PINNUMBER);
+  }
   m_source = nullptr;
-  if (!shared) return 0;
-  m_attributes = std::make_shared<PCBAttributeList>();
-  m_pinNumberAttr = nullptr;
-  return 1;
+  return 0;
 }
 
 int FPPin::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {

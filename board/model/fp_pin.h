@@ -103,9 +103,9 @@ class FPPin : public PCBPadItem {
   int SetProperty(PCBAttribute* attr) override { return SetPropertyIn(nullptr, attr); }
   int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
   int AttributeChanged(PCBAttribute* attr) override;
-  // When the list is still the source item's, a fresh empty list takes its
-  // place (the item then rebuilds it) and the source link is cleared. 1
-  // when the list was replaced.
+  // When the list is still the source item's, the pin takes a list of its
+  // own with copies of the entries; the source link is cleared. 0, or -1
+  // when the copy failed (the shared list stays).
   int Unshare() override;
 
   // "@fpPin x y angle padstack start end" (the pin number follows as the

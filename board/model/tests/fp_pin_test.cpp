@@ -218,14 +218,20 @@ TEST(FPPin, TheClipboardRecordWritesAndReadsTheLineAndAShortLineIsAnError) {
 TEST(FPPin, ACopySharesTheNumberUntilItTakesItsOwnAndTheAngleStaysNormalised) {
   Editor editor;
   auto pin = editor.Pin(0.1, 0.2, "4");
-  // A clone shares the list and remembers its source; unsharing gives it a
-  // fresh list to rebuild.
+  // A clone shares the list and remembers its source; unsharing (as the
+  // design does to every live item after a save) gives it its own list
+  // with the same number, which then changes alone.
   std::unique_ptr<FPPin> clone(static_cast<FPPin*>(pin->Clone()));
   EXPECT_EQ(clone->GetAttributes(), pin->GetAttributes());
   EXPECT_EQ(clone->GetSource(), pin.get());
-  EXPECT_EQ(clone->Unshare(), 1);
+  EXPECT_EQ(clone->Unshare(), 0);
   EXPECT_NE(clone->GetAttributes(), pin->GetAttributes());
   EXPECT_EQ(clone->GetSource(), nullptr);
+  ASSERT_NE(clone->GetPinNumber(), nullptr);
+  EXPECT_STREQ(clone->GetPinNumber(), "4");
+  editor.design.AddToHistory(pin->Clone());  // highest "4"
+  EXPECT_EQ(clone->AssignNextPinNumber(&editor.design), 1);
+  EXPECT_STREQ(clone->GetPinNumber(), "5");
   EXPECT_STREQ(pin->GetPinNumber(), "4");
 
   // An unmarked duplicate has its own copy of the number.
