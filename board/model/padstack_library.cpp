@@ -21,6 +21,12 @@ namespace {
 // The board file reader's line buffer: lines of up to 1023 characters.
 constexpr int kLineSize = 1024;
 
+// A file the table suspended reopens on its next read; only a failed or
+// closed one cannot be read.
+bool IsUsable(const CManagedFile* file) {
+  return file != nullptr && file->m_state != MF_STATE_FAILED && file->m_state != MF_STATE_CLOSED;
+}
+
 // The next line of file that is not empty (nor a comment or control-Z
 // line, as every board file reader skips them), without its line end, in
 // line (size bytes); a line longer than the buffer keeps its beginning and
@@ -106,7 +112,7 @@ int PadstackLibraryFile::OpenForReading(const char* path) {
   if (path == nullptr || path[0] == '\0') return 1;
   m_path = CPathName(path);
   m_file = std::make_unique<CManagedFile>(m_path, "rt");
-  return m_file->m_state == MF_STATE_OPEN ? 0 : 1;
+  return IsUsable(m_file.get()) ? 0 : 1;
 }
 
 int PadstackLibraryFile::ReadInto(PCBItemContext* view, PCBPadstackTable* list, CManagedFile* file, int* status) {
@@ -114,7 +120,7 @@ int PadstackLibraryFile::ReadInto(PCBItemContext* view, PCBPadstackTable* list, 
   int& worst = status != nullptr ? *status : dummy;
   worst = 0;
   if (file == nullptr) file = m_file.get();
-  if (view == nullptr || list == nullptr || file == nullptr || file->m_state != MF_STATE_OPEN) return 0;
+  if (view == nullptr || list == nullptr || !IsUsable(file)) return 0;
   char line[kLineSize];
   char word[kLineSize];
   int code = 0;

@@ -129,6 +129,12 @@ TEST(PadstackLibrary, TheFirstWordOfEachLineDecides) {
   EXPECT_EQ(library.ReadInto(&board.view, &list), 0);
   EXPECT_EQ(library.ReadInto(nullptr, &list), 0);
   EXPECT_EQ(library.ReadInto(&board.view, nullptr), 0);
+
+  // A file the table suspended is read all the same (it reopens).
+  board.dir.write("work/lib.psl", std::string(kHeader) + "*padStacks\n" + kVia);
+  ASSERT_EQ(library.OpenForReading(board.dir.win("work/lib.psl").c_str()), 0);
+  ASSERT_EQ(library.GetFile()->Suspend(), 0);
+  EXPECT_EQ(library.ReadInto(&board.view, &list), 1);
 }
 
 TEST(PadstackLibrary, ExportLoadAndMergeRestoreEveryDefinition) {
