@@ -33,6 +33,11 @@ int RunGraphics(const BoardToolArgs& args);
 // to out as read; a definition the reader refuses is reported and left out
 // (2), the ones after it still read.
 int RunPadstacks(const BoardToolArgs& args);
+// psl <board file> <out.psl> [<library.psl>...]: the board file's padstack
+// definitions, with those of each library merged in (a same-named one
+// replaced), written as a padstack library; a library without definitions
+// is told (2) and nothing is written.
+int RunPsl(const BoardToolArgs& args);
 // statements <in>: the autorouter statement of every "@rule" record of a
 // file, one line each; a rule the reader refuses is reported and left out
 // (2).

@@ -42,6 +42,7 @@ const SubCommand kSubCommands[] = {
     {"strokes", RunStrokes, "strokes <text> <height>"},
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"padstacks", RunPadstacks, "padstacks <in> <out>"},
+    {"psl", RunPsl, "psl <board file> <out.psl> [<library.psl>...]"},
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},

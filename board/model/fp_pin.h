@@ -1,0 +1,128 @@
+// The footprint editor's pin: while a footprint is edited each of its pins
+// is one of these items, placed, moved, turned, copied and edited like any
+// board item; storing the footprint turns each back into a footprint pin
+// (PCBPin), after the pins were checked for duplicate and missing numbers.
+// Its pin number is the PINNUMBER attribute of its list, which a copy
+// shares with the item it was made from until one of them changes it. Its
+// own record, "@fpPin", carries it through the clipboard.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "board/model/pad_item.h"
+
+class PCBAttributeList;
+class PCBDesign;
+class PCBFootprint;
+
+// The pin item's messages (fp_pins.kres; 10258 is the board reader's).
+enum FPPinMessage : unsigned {
+  BOARD_MSG_FP_DUPLICATE_PIN = 10158,  // "Duplicate pin number"
+  BOARD_MSG_FP_PIN_END_OF_LINE = 10258,
+};
+
+// What the check of the editor's items gathers about its pins.
+struct FPPinCheck {
+  enum Flag : std::uint32_t {
+    PADSTACK_FINDINGS = 0x3,  // the design's padstack check of a pin's layer span
+    PIN_AT_ORIGIN = 0x8,
+    DUPLICATE_NUMBER = 0x10,
+    NO_PIN_NUMBER = 0x20,
+    REFDES_TEMPLATE_MET = 0x40,
+    TYPE_NAME_TEMPLATE_MET = 0x80,
+  };
+  std::uint32_t flags = 0;
+  // Kept for the check's other participants.
+  std::int32_t counters[4] = {0, 0, 0, 0};
+  std::int32_t pinCount = 0;
+  std::set<std::string> pinNumbers;
+};
+
+class FPPin : public PCBPadItem {
+ public:
+  // The pin number a pin without one is counted under.
+  static constexpr const char* kNoPinNumber = "noPinno";
+
+  // An empty pin (angle 0) for the clipboard reader.
+  FPPin();
+  // The pin of design at (x, y) with the padstack of id, the angle
+  // (normalised), the layer span and a PINNUMBER attribute of pinNumber;
+  // the padstack is bound.
+  FPPin(PCBDesign* design, double x, double y, std::int32_t padstack, double angle, PCBLayer* start, PCBLayer* end,
+        const char* pinNumber);
+  ~FPPin() override;
+  FPPin(const FPPin&) = delete;
+  FPPin& operator=(const FPPin&) = delete;
+
+  // The PINNUMBER value, null when the list has none.
+  const char* GetPinNumber() const;
+  PCBAttributeList* GetAttributes() const { return m_attributes.get(); }
+  PCBItem* GetSource() const { return m_source; }
+  PCBDesign* GetDesign() const { return m_design; }
+  // PCB_PIN_THRU, PCB_PIN_SMT_TOP or PCB_PIN_SMT_BOTTOM: a span of one
+  // layer that is the design's top (bottom) routing layer is a top (bottom)
+  // surface pin; every other span is a through pin.
+  std::int32_t PinType() const;
+
+  // Looks the padstack id up in the design's padstack table and keeps the
+  // definition (null when the table lacks it).
+  void BindPadstack();
+  // A footprint pin of this one appended to footprint's pins: position,
+  // angle, padstack id, type and the pin number ("1" when there is none).
+  // 0; -1 without a footprint.
+  int AddToFootprint(PCBDesign* design, PCBFootprint* footprint);
+  // The pin counted into check (see FPPinCheck); a number met before is
+  // reported (10158, at the pin, with the number). 0; -1 without a check.
+  int AddToPinCheck(PCBDesign* design, FPPinCheck* check);
+  // The highest pin number of design's live items (CompareNatural, from
+  // "0"), advanced by IncrementName, becomes this pin's number. 1; 0
+  // without a design.
+  int AssignNextPinNumber(PCBDesign* design);
+
+  PCBItem* Clone() override;
+  std::int32_t GetEditLevel() override { return m_editLevel; }
+  void SetEditLevel(std::int32_t level) override { m_editLevel = level; }
+  // The position moved by transform; the angle grows by the transform's.
+  void Transform(const PCBPlacement* transform) override;
+  void Translate(double dx, double dy) override;
+  // A clone moved by transform when the pin is marked (flag set), else a
+  // clone with its own copy of the attributes.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  void AddExtent(PCBItemContext* ctx) override;
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  void NearestPoint(int flag, PCBPoint* point) override;
+  // A circle of diameter 0.01 inch at the pin.
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+
+  int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
+  int GetProperty(PCBAttribute* attr) override { return GetPropertyIn(nullptr, attr); }
+  int GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int SetProperty(PCBAttribute* attr) override { return SetPropertyIn(nullptr, attr); }
+  int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
+  int AttributeChanged(PCBAttribute* attr) override;
+  // When the list is still the source item's, the pin takes a list of its
+  // own with copies of the entries; the source link is cleared. 0, or -1
+  // when the copy failed (the shared list stays).
+  int Unshare() override;
+
+  // "@fpPin x y angle padstack start end" (the pin number follows as the
+  // item's "@attribute" lines).
+  int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // The "@fpPin" line in line: position, angle, padstack name (given an
+  // id by the design's padstack table), start and end layer names (looked
+  // up in the design's layer table); a fresh list with an empty PINNUMBER.
+  // A missing word gives 10258 in *status. The next line is answered.
+  char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
+
+ private:
+  PCBDesign* DesignOf(const PCBItemContext* ctx) const;
+
+  std::shared_ptr<PCBAttributeList> m_attributes;
+  PCBAttribute* m_pinNumberAttr = nullptr;
+  PCBItem* m_source = nullptr;
+  std::int32_t m_editLevel = 0;
+  PCBDesign* m_design = nullptr;
+};

@@ -1,0 +1,141 @@
+// Padstack libraries: the writer, the export's writing and the reader.
+#include "board/model/padstack_library.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/model/board_diag_reporter.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/tempfile.h"
+
+const char kPadstackLibraryHeader[] = "*Trazelon PadStack Library Version 6.2 - Format 1.1";
+
+namespace {
+
+// The board file reader's line buffer: lines of up to 1023 characters.
+constexpr int kLineSize = 1024;
+
+// A file the table suspended reopens on its next read; only a failed or
+// closed one cannot be read.
+bool IsUsable(const CManagedFile* file) {
+  return file != nullptr && file->m_state != MF_STATE_FAILED && file->m_state != MF_STATE_CLOSED;
+}
+
+// The next line of file that is not empty (nor a comment or control-Z
+// line, as every board file reader skips them), without its line end, in
+// line (size bytes); a line longer than the buffer keeps its beginning and
+// the rest is passed over. Null at the end or on an error (*code).
+char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
+  for (;;) {
+    char* at = file->ReadLine(line, size, code, true);
+    if (at == nullptr) return nullptr;
+    const std::size_t length = std::strlen(at);
+    if (length == 0 || at[length - 1] != '\n') {
+      // Cut short by the buffer (or the last line of the file without its
+      // end): the rest of the line is passed over.
+      int c = 0;
+      while ((c = file->ReadChar()) != EOF && c != '\n') {
+        if (c == FILE_ERR_REOPEN || c == FILE_ERR_READ_MODE) {
+          *code = c;
+          return nullptr;
+        }
+      }
+    }
+    at[std::strcspn(at, "\r\n")] = '\0';
+    if (at[0] == '\0' || at[0] == '#' || at[0] == 26) continue;
+    return at;
+  }
+}
+
+// The line's first word into word (size bytes, cut to fit).
+void FirstWord(const char* line, char* word, int size) {
+  while (*line == ' ' || *line == '\t') ++line;
+  int n = 0;
+  while (line[n] != '\0' && line[n] != ' ' && line[n] != '\t' && n < size - 1) {
+    word[n] = line[n];
+    ++n;
+  }
+  word[n] = '\0';
+}
+
+// Whether word equals the header line with its line end over word's own
+// length, case aside.
+bool IsHeaderWord(const char* word) {
+  static const std::string header = std::string(kPadstackLibraryHeader) + "\n";
+  const std::size_t length = std::strlen(word);
+  return length > 0 && length <= header.size() && strncasecmp(word, header.c_str(), length) == 0;
+}
+
+}  // namespace
+
+int WritePadstackLibrary(PCBItemContext* view, CManagedFile* file, const PCBPadstackTable& table) {
+  if (view == nullptr || file == nullptr) return -1;
+  if (int rc = file->Printf("%s\n", kPadstackLibraryHeader)) return rc;
+  return table.WriteSection(view, file);
+}
+
+int ExportPadstackLibraryTo(PCBItemContext* view, const char* path) {
+  if (view == nullptr || view->design == nullptr || path == nullptr) return -1;
+  PCBDesign* design = view->design;
+  if (design->GetPadstackDefinitions().Count() == 0) return -1;
+  PCBPadstackTable copy;
+  design->GetPadstackDefinitions().CopyAllTo(&copy);
+  const int rc = WriteReplacementFile(path, "wt", "psl", FILE_ERR_CANNOT_OPEN, [&](CManagedFile* file) {
+    return WritePadstackLibrary(view, file, copy);
+  });
+  if (rc != 0) {
+    // Told once; the changes stay unsaved, so the close that asked waits.
+    BoardDiagReporter().ReportError(static_cast<UINT>(rc > 0 ? rc : FILE_ERR_DISK_FULL), path);
+    return rc > 0 ? rc : FILE_ERR_DISK_FULL;
+  }
+  design->SetPadstacksChanged(0);
+  return 0;
+}
+
+PadstackLibraryFile::PadstackLibraryFile() = default;
+
+PadstackLibraryFile::~PadstackLibraryFile() {
+  if (m_file) m_file->Close();
+}
+
+int PadstackLibraryFile::OpenForReading(const char* path) {
+  if (m_file) {
+    m_file->Close();
+    m_file.reset();
+  }
+  if (path == nullptr || path[0] == '\0') return 1;
+  m_path = CPathName(path);
+  m_file = std::make_unique<CManagedFile>(m_path, "rt");
+  return IsUsable(m_file.get()) ? 0 : 1;
+}
+
+int PadstackLibraryFile::ReadInto(PCBItemContext* view, PCBPadstackTable* list, CManagedFile* file, int* status) {
+  int dummy = 0;
+  int& worst = status != nullptr ? *status : dummy;
+  worst = 0;
+  if (file == nullptr) file = m_file.get();
+  if (view == nullptr || list == nullptr || !IsUsable(file)) return 0;
+  char line[kLineSize];
+  char word[kLineSize];
+  int code = 0;
+  char* at = ReadWholeLine(file, line, sizeof line, &code);
+  while (at != nullptr) {
+    FirstWord(at, word, sizeof word);
+    if (std::strcmp(word, "*padStacks") == 0) {
+      int sectionStatus = 0;
+      at = list->ReadSection(view, file, at, sizeof line, &sectionStatus);
+      if (sectionStatus != 0 && worst == 0) worst = sectionStatus;
+      continue;
+    }
+    if (!IsHeaderWord(word)) break;
+    at = ReadWholeLine(file, line, sizeof line, &code);
+  }
+  if (code != 0 && worst == 0) worst = code;
+  return list->Count();
+}
