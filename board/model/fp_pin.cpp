@@ -195,9 +195,11 @@ void FPPin::Transform(const PCBPlacement* transform) {
 }
 
 void FPPin::Translate(double dx, double dy) {
+  // A move by (dx, dy), as every kind moves: a placement lands its origin
+  // at minus its translation.
   PCBPlacement shift;
-  shift.dx = dx;
-  shift.dy = dy;
+  shift.dx = -dx;
+  shift.dy = -dy;
   Transform(&shift);
 }
 

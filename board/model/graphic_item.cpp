@@ -256,9 +256,11 @@ void PCBGraphicItem::Transform(const PCBPlacement* transform) {
 }
 
 void PCBGraphicItem::Translate(double dx, double dy) {
+  // A move by (dx, dy), as every kind moves: a placement lands its origin
+  // at minus its translation.
   PCBPlacement shift;
-  shift.dx = dx;
-  shift.dy = dy;
+  shift.dx = -dx;
+  shift.dy = -dy;
   Transform(&shift);
 }
 

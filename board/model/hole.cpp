@@ -281,9 +281,11 @@ void PCBHole::Transform(const PCBPlacement* transform) {
 }
 
 void PCBHole::Translate(double dx, double dy) {
+  // A move by (dx, dy), as every kind moves: a placement lands its origin
+  // at minus its translation.
   PCBPlacement shift;
-  shift.dx = dx;
-  shift.dy = dy;
+  shift.dx = -dx;
+  shift.dy = -dy;
   Transform(&shift);
 }
 

@@ -258,4 +258,14 @@ TEST(FPPin, ACopySharesTheNumberUntilItTakesItsOwnAndTheAngleStaysNormalised) {
   EXPECT_EQ(pin->SetPropertyIn(&editor.view, &other), 0);
 }
 
+// A pin moves by (dx, dy), the way a segment, a via, a hole or a graphic of
+// the same selection moves.
+TEST(FPPin, AMoveGoesByTheAmountAsked) {
+  Editor editor;
+  auto pin = editor.Pin(0.1, 0.2, "1");
+  pin->Translate(0.5, -1);
+  EXPECT_DOUBLE_EQ(pin->GetX(), 0.6);
+  EXPECT_DOUBLE_EQ(pin->GetY(), -0.8);
+}
+
 }  // namespace fp_pin_test

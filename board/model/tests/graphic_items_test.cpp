@@ -236,10 +236,10 @@ TEST_F(GraphicItems, ArcBoxesAndSnaps) {
 TEST_F(GraphicItems, MovesAndTransforms) {
   PCBGraphicLine line(0, 0, 1, 0, 0.01, top_);
   line.Translate(1, 2);
-  EXPECT_DOUBLE_EQ(line.x1, -1);
-  EXPECT_DOUBLE_EQ(line.y1, -2);
-  EXPECT_DOUBLE_EQ(line.x2, 0);
-  EXPECT_DOUBLE_EQ(line.y2, -2);
+  EXPECT_DOUBLE_EQ(line.x1, 1);
+  EXPECT_DOUBLE_EQ(line.y1, 2);
+  EXPECT_DOUBLE_EQ(line.x2, 2);
+  EXPECT_DOUBLE_EQ(line.y2, 2);
 
   // A quarter turn about the origin takes a rectangle's angle from 60 to
   // 150, which its normal form gives as 60 with the sides exchanged.

@@ -154,17 +154,18 @@ TEST_F(Holes, APointInsideIsAtDistanceZeroAndOutsideAtItsDistanceFromTheEdge) {
   const PCBPoint there = hole.PositionIn(&placed);
   EXPECT_DOUBLE_EQ(there.x, 12.0);
   EXPECT_DOUBLE_EQ(there.y, 1.0);
-  // Moving by (dx, dy) moves the hole by (-dx, -dy).
+  // Moving by (dx, dy) moves the hole by (dx, dy), as a segment or a via
+  // of the same selection moves.
   hole.Translate(0.5, -1);
-  EXPECT_DOUBLE_EQ(hole.GetX(), 0.5);
-  EXPECT_DOUBLE_EQ(hole.GetY(), 3.0);
+  EXPECT_DOUBLE_EQ(hole.GetX(), 1.5);
+  EXPECT_DOUBLE_EQ(hole.GetY(), 1.0);
   char* text = nullptr;
   ASSERT_EQ(hole.Describe(0, &text), 1);
-  EXPECT_STREQ(text, "HOLE 0.500000 3.000000 0.200000 0.000000");
+  EXPECT_STREQ(text, "HOLE 1.500000 1.000000 0.200000 0.000000");
   PCBItem* found = nullptr;
   EXPECT_EQ(hole.MatchDescription(text, 0, &found), 1);
   EXPECT_EQ(found, &hole);
-  EXPECT_EQ(hole.MatchDescription("HOLE 0.500000 3.000000 0.200000 0.0000001", 0, &found), 0);
+  EXPECT_EQ(hole.MatchDescription("HOLE 1.500000 1.000000 0.200000 0.0000001", 0, &found), 0);
   std::free(text);
 }
 
