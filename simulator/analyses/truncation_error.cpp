@@ -229,12 +229,13 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   for (int i = 0; i < gStateRows.count; ++i) {
     const int letter = gStateRows.letter[i];
     const IntegratedStatesFn row = gStateRows.row[letter - 'A'];
+    DeviceRec* dev = GetHeads(letter);
+    if (dev == nullptr) continue;
     int seen = 0;
     // The states of the next device are asked for from memory while this
     // device's are examined.
     IntegratedStates nextStates;
-    DeviceRec* dev = GetHeads(letter);
-    int nextHas = dev != nullptr ? row(dev, &nextStates) : 0;
+    int nextHas = row(dev, &nextStates);
     if (nextHas) PrefetchStates(nextStates);
     for (; dev != nullptr; dev = dev->link) {
       if (++seen % kPollEvery == 0) PollUserAbort(1);  // the answer is the driver's business
