@@ -57,9 +57,9 @@ const char* OutcomeName(int outcome) {
 void DumpLimitingStates(const StepDecision& s) {
   auto* dev = const_cast<DeviceRec*>(s.limiting);
   if (dev == nullptr || dev->name == nullptr) return;
-  const IntegratedStatesFn* row = IntegratedStatesRow(dev->name[0]);
+  const IntegratedStatesFn row = IntegratedStatesOf(dev->name[0]);
   IntegratedStates st;
-  if (row == nullptr || *row == nullptr || (*row)(dev, &st) == 0) return;
+  if (row == nullptr || row(dev, &st) == 0) return;
   std::fprintf(gTrace, "#   h0..h2 %.17g %.17g %.17g\n", gTran->DELTAOLD[0], gTran->DELTAOLD[1], gTran->DELTAOLD[2]);
   for (int p = 0; p < st.count; ++p) {
     double q[4], d[4];
@@ -78,11 +78,11 @@ void DumpLimitingStates(const StepDecision& s) {
 // second-order rule state by state over every device).
 void DumpRingingStates() {
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
-    const IntegratedStatesFn* row = IntegratedStatesRow(letter);
-    if (row == nullptr || *row == nullptr) continue;
+    const IntegratedStatesFn row = IntegratedStatesOf(letter);
+    if (row == nullptr) continue;
     for (DeviceRec* dev = GetHeads(letter); dev != nullptr; dev = dev->link) {
       IntegratedStates st;
-      if ((*row)(dev, &st) == 0) continue;
+      if (row(dev, &st) == 0) continue;
       for (int p = 0; p < st.count; ++p) {
         double q[4], d[4];
         for (int k = 0; k < 4; ++k) {

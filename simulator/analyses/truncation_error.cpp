@@ -58,34 +58,31 @@ int DiodeStates(DeviceRec* device, IntegratedStates* out) {
   return 1;
 }
 
+// The row of every letter and, in letter order, the letters whose rows are
+// set: the estimate visits these instead of all 26 letters. Both change
+// only in SetIntegratedStates, together.
 struct StateRows {
   IntegratedStatesFn row[26] = {};
-  unsigned handOuts = 0;  // slots handed out, each for a row to be written at once
-  StateRows() {
+  int letter[26] = {};
+  int count = 0;
+  constexpr StateRows() {
     row['C' - 'A'] = CapacitorStates;
     row['D' - 'A'] = DiodeStates;
     row['L' - 'A'] = InductorStates;
+    FindLetters();
   }
-};
-StateRows gStateRows;
-
-// The letters whose rows are set, in letter order, found again after every
-// hand-out of a slot: the estimate visits these instead of all 26 letters.
-struct RowLetters {
-  int letter[26] = {};
-  int count = 0;
-  unsigned handOuts = ~0u;
-};
-RowLetters gRowLetters;
-
-const RowLetters& LettersWithRows() {
-  if (gRowLetters.handOuts != gStateRows.handOuts) {
-    gRowLetters.count = 0;
+  constexpr void FindLetters() {
+    count = 0;
     for (int k = 0; k < 26; ++k)
-      if (gStateRows.row[k] != nullptr) gRowLetters.letter[gRowLetters.count++] = 'A' + k;
-    gRowLetters.handOuts = gStateRows.handOuts;
+      if (row[k] != nullptr) letter[count++] = 'A' + k;
   }
-  return gRowLetters;
+};
+constinit StateRows gStateRows;
+
+// The index of 'A'..'Z' (either case), -1 for any other letter.
+int StateRowIndex(int letter) {
+  if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
 // The values of the slot `back` points before the present one.
@@ -113,11 +110,17 @@ void PrefetchStates(const IntegratedStates& s) {
 
 }  // namespace
 
-IntegratedStatesFn* IntegratedStatesRow(int letter) {
-  if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
-  if (letter < 'A' || letter > 'Z') return nullptr;
-  ++gStateRows.handOuts;
-  return &gStateRows.row[letter - 'A'];
+int SetIntegratedStates(int letter, IntegratedStatesFn fn) {
+  const int k = StateRowIndex(letter);
+  if (k < 0) return 0;
+  gStateRows.row[k] = fn;
+  gStateRows.FindLetters();
+  return 1;
+}
+
+IntegratedStatesFn IntegratedStatesOf(int letter) {
+  const int k = StateRowIndex(letter);
+  return k < 0 ? nullptr : gStateRows.row[k];
 }
 
 double RoundStep(double m) {
@@ -223,17 +226,16 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   // the same tolerance: it is worked out once, by the same rule.
   double zeroLimit[2] = {0.0, 0.0};
   bool zeroKnown[2] = {false, false};
-  const RowLetters& letters = LettersWithRows();
-  for (int i = 0; i < letters.count; ++i) {
-    const int letter = letters.letter[i];
+  for (int i = 0; i < gStateRows.count; ++i) {
+    const int letter = gStateRows.letter[i];
     const IntegratedStatesFn row = gStateRows.row[letter - 'A'];
-    if (row == nullptr) continue;
+    DeviceRec* dev = GetHeads(letter);
+    if (dev == nullptr) continue;
     int seen = 0;
     // The states of the next device are asked for from memory while this
     // device's are examined.
     IntegratedStates nextStates;
-    DeviceRec* dev = GetHeads(letter);
-    int nextHas = dev != nullptr ? row(dev, &nextStates) : 0;
+    int nextHas = row(dev, &nextStates);
     if (nextHas) PrefetchStates(nextStates);
     for (; dev != nullptr; dev = dev->link) {
       if (++seen % kPollEvery == 0) PollUserAbort(1);  // the answer is the driver's business

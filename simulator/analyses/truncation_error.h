@@ -46,7 +46,10 @@ struct IntegratedStates {
 // M, Q and Z fill theirs when their kinds register; N and O have none. A
 // null row contributes nothing.
 using IntegratedStatesFn = int (*)(DeviceRec* device, IntegratedStates* out);
-// The row of 'A'..'Z' (either case); null for any other letter. A row is
-// written through its slot right after the slot is handed out: the step
-// estimate looks again for the letters with rows only after a hand-out.
-IntegratedStatesFn* IntegratedStatesRow(int letter);
+// Sets the row of 'A'..'Z' (either case; null clears it) together with the
+// letters the step estimate visits, so no row can be set that the estimate
+// misses. Returns 1, or 0 for any other letter (nothing changes).
+int SetIntegratedStates(int letter, IntegratedStatesFn fn);
+// The row of 'A'..'Z' (either case); null when the letter has none or for
+// any other letter.
+IntegratedStatesFn IntegratedStatesOf(int letter);

@@ -142,7 +142,7 @@ int BjtStates(DeviceRec* device, IntegratedStates* out) {
 }  // namespace
 
 void BjtRegisterIntegratedStates() {
-  if (IntegratedStatesFn* row = IntegratedStatesRow('Q')) *row = BjtStates;
+  SetIntegratedStates('Q', BjtStates);
 }
 
 BjtModelWork* BjtWork(ModelRec* model) {

@@ -1046,7 +1046,7 @@ void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[
 }
 
 void GasfetInstallStates() {
-  if (IntegratedStatesFn* row = IntegratedStatesRow('B')) *row = GasfetStates;
+  SetIntegratedStates('B', GasfetStates);
 }
 
 int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

@@ -726,7 +726,7 @@ int IgbtStates(DeviceRec* device, IntegratedStates* out) {
 
 void InstallIgbt() {
   SetDeviceRecordLength('z', sizeof(IgbtDevice));
-  if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
+  SetIntegratedStates('Z', IgbtStates);
 }
 
 int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

@@ -588,7 +588,7 @@ void JfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
 }
 
 void JfetInstallStates() {
-  if (IntegratedStatesFn* row = IntegratedStatesRow('J')) *row = JfetStates;
+  SetIntegratedStates('J', JfetStates);
 }
 
 int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

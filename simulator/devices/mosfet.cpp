@@ -561,7 +561,7 @@ DeviceTempMove MosMoveDevice(DeviceRec* device, ModelRec*, double fromK, double 
 
 void MosRegisterIntegratedStates() {
   MosInstallLevelRoutines();
-  if (IntegratedStatesFn* row = IntegratedStatesRow('M')) *row = MosStates;
+  SetIntegratedStates('M', MosStates);
 }
 
 MosModelWork* MosWork(ModelRec* model) {

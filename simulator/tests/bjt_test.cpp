@@ -109,8 +109,7 @@ TEST(BjtTable, NamesDefaultsRecordSizesAndSlots) {
   EXPECT_EQ(tmpl->cells[kBjtVO].value, 10.0f);
   // The charges reach the time-step control once a model was checked.
   BjtRegisterIntegratedStates();
-  ASSERT_NE(IntegratedStatesRow('Q'), nullptr);
-  EXPECT_NE(*IntegratedStatesRow('Q'), nullptr);
+  EXPECT_NE(IntegratedStatesOf('Q'), nullptr);
 }
 
 // --- reader, model check ------------------------------------------------------------------

@@ -160,8 +160,7 @@ TEST_F(JfetCircuit, ModelCheckDerivesTheWorkingValues) {
     EXPECT_NEAR(w->af, c.af, 1e-7);
     EXPECT_EQ(Count("ERROR"), 0) << listing_;
     // The time-step control examines the two gate charges.
-    ASSERT_NE(IntegratedStatesRow('J'), nullptr);
-    EXPECT_NE(*IntegratedStatesRow('J'), nullptr);
+    EXPECT_NE(IntegratedStatesOf('J'), nullptr);
     Finish();
   }
 }

@@ -110,8 +110,7 @@ TEST(MosTable, NamesDefaultsRecordSizesAndSlots) {
   }
   EXPECT_GE(DeviceRecordLength('M'), sizeof(MosDevice));
   MosRegisterIntegratedStates();
-  ASSERT_NE(IntegratedStatesRow('M'), nullptr);
-  EXPECT_NE(*IntegratedStatesRow('M'), nullptr);
+  EXPECT_NE(IntegratedStatesOf('M'), nullptr);
   ASSERT_NE(DeviceKindOf('M'), nullptr);
   EXPECT_EQ(DeviceKindOf('M')->terminalCurrent, MosCurrentReal);
   EXPECT_EQ(DeviceKindOf('M')->acTerminalCurrents, MosCurrentAc);

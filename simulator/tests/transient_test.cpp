@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -734,43 +735,64 @@ TEST_F(StepEstimateOverCapacitors, AgreesWithTheRuleAppliedStateByState) {
 }
 
 // The estimate visits only the letters with rows; a row set or cleared
-// through a slot handed out after an estimate counts at the next one. The
-// resistors, which have no row, are given the capacitor's states.
-IntegratedStatesFn gCapacitorRow = nullptr;
-DeviceRec* gCapacitor = nullptr;
-int CapacitorStatesForAnyDevice(DeviceRec*, IntegratedStates* out) { return gCapacitorRow(gCapacitor, out); }
+// after an estimate counts at the next one. The resistors, which have no
+// row, are given a capacitor-like state that changes faster than C1's.
+CapacitorSlot gSteepSlots[4];
+int SteepStatesForAnyDevice(DeviceRec*, IntegratedStates* out) {
+  out->slots = reinterpret_cast<const char*>(gSteepSlots);
+  out->slotBytes = static_cast<int>(sizeof(CapacitorSlot));
+  out->count = 1;
+  out->offsets[0] = static_cast<int>(offsetof(CapacitorSlot, q) / sizeof(double));
+  out->fluxTolerance = 0;
+  return 1;
+}
 
-TEST_F(StepEstimateOverCapacitors, ARowWrittenThroughItsSlotCountsAtTheNextEstimate) {
+TEST_F(StepEstimateOverCapacitors, ARowSetAfterAnEstimateCountsAtTheNextOne) {
   ReadChecked("V1 1 0 1\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 1u 10u");
   TranCtxReset();
   gTran->DELTA = 1e-6;
   for (double& h : gTran->DELTAOLD) h = 1e-6;
   CurStateSlot = 1;
-  const double q[4] = {4e-9, 2e-9, 1e-9, 0}, d[4] = {1e-3, 1e-3, 1e-3, 1e-3};
+  const double q[4] = {4e-9, 2e-9, 1e-9, 0}, steepQ[4] = {16e-9, 4e-9, 1e-9, 0}, d[4] = {1e-3, 1e-3, 1e-3, 1e-3};
   SetHistory(Device("C1"), q, d);
+  for (int k = 0; k < 4; ++k) {
+    CapacitorSlot& slot = gSteepSlots[(CurStateSlot - k + 8) & 3];
+    slot.q = steepQ[k];
+    slot.i = d[k];
+  }
   int rang = 0;
   const double limited = RoundStep(StateStepLimit(1, q, d, gOptions.abstol, &rang));
+  const double steep = RoundStep(StateStepLimit(1, steepQ, d, gOptions.abstol, &rang));
   ASSERT_LT(limited, RoundStep(1.0));
-  gCapacitorRow = *IntegratedStatesRow('C');
-  gCapacitor = reinterpret_cast<DeviceRec*>(Device("C1"));
-  ASSERT_NE(gCapacitorRow, nullptr);
-  *IntegratedStatesRow('C') = nullptr;
+  ASSERT_LT(steep, limited);
+  const IntegratedStatesFn capacitorRow = IntegratedStatesOf('C');
+  ASSERT_NE(capacitorRow, nullptr);
+  DeviceRec* limiting = nullptr;
+  EXPECT_EQ(EstimateStep(1, 1.0, nullptr, &limiting), limited);
+  EXPECT_STREQ(limiting != nullptr ? limiting->name : nullptr, "C1");
   struct Case {
-    IntegratedStatesFn resistorRow;
+    int letter;  // whose row is set, as written
+    IntegratedStatesFn fn;
     double step;
     const char* limiting;
   };
-  const Case cases[] = {{nullptr, RoundStep(1.0), nullptr},
-                        {CapacitorStatesForAnyDevice, limited, "R1"},
-                        {nullptr, RoundStep(1.0), nullptr}};
+  const Case cases[] = {{'r', SteepStatesForAnyDevice, steep, "R1"},
+                        {'C', nullptr, steep, "R1"},
+                        {'R', nullptr, RoundStep(1.0), nullptr},
+                        {'C', capacitorRow, limited, "C1"}};
   for (const Case& c : cases) {
-    *IntegratedStatesRow('R') = c.resistorRow;
-    DeviceRec* limiting = nullptr;
-    EXPECT_EQ(EstimateStep(1, 1.0, nullptr, &limiting), c.step);
-    EXPECT_STREQ(limiting != nullptr ? limiting->name : nullptr, c.limiting);
+    EXPECT_EQ(SetIntegratedStates(c.letter, c.fn), 1);
+    EXPECT_EQ(IntegratedStatesOf(c.letter), c.fn);
+    limiting = nullptr;
+    // A letter left out of the estimate stops the test here.
+    ASSERT_EQ(EstimateStep(1, 1.0, nullptr, &limiting), c.step) << char(c.letter);
+    EXPECT_STREQ(limiting != nullptr ? limiting->name : nullptr, c.limiting) << char(c.letter);
   }
-  *IntegratedStatesRow('R') = nullptr;
-  *IntegratedStatesRow('C') = gCapacitorRow;
+  // Any other letter is refused and changes nothing.
+  EXPECT_EQ(SetIntegratedStates('@', SteepStatesForAnyDevice), 0);
+  EXPECT_EQ(IntegratedStatesOf('@'), nullptr);
+  EXPECT_EQ(EstimateStep(1, 1.0, nullptr, &limiting), limited);
+  EXPECT_STREQ(limiting != nullptr ? limiting->name : nullptr, "C1");
 }
 
 // --- transmission-line ceilings ------------------------------------------------------
