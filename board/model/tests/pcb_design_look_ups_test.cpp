@@ -296,6 +296,21 @@ TEST(DesignLookUps, EachChangeIsSeenByTheNextLookUp) {
          version->Unshare();
        },
        PCBKey::NETNAME, "DELTA", 2},
+      {"a name entry put in the old one's place, then taken as the net's name",
+       [](PCBDesign& d, PCBNet*, PCBNet* b) {
+         static std::unique_ptr<PCBAttribute> old;
+         old.reset(b->NameAttribute());
+         ASSERT_EQ(b->Attributes()->Remove(old.get()), 1);
+         auto* attr = new PCBAttribute(PCBKey::NETNAME);
+         attr->SetValue("Gamma");
+         b->Attributes()->Append(attr);
+         // The list has changed, the net's name not yet.
+         EXPECT_EQ(d.FindNetByName("gamma"), nullptr);
+         EXPECT_EQ(d.FindNetByName("beta"), b);
+         EXPECT_EQ(b->AttributeChanged(attr), 0);
+         EXPECT_EQ(b->NameAttribute(), attr);
+       },
+       PCBKey::NETNAME, "GAMMA", 1},
       {"a net taking copies of another's attributes with the name",
        [](PCBDesign&, PCBNet* a, PCBNet* b) { a->Absorb(b, 0x10); }, PCBKey::NETNAME, "BETA", 0},
   };
