@@ -184,6 +184,37 @@ void BM_FindNetByName(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNetByName)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Look-ups each after a change, as a pass that finds a net and then edits
+// it does: 200 rounds of a rename followed by one look-up over 10,000 nets.
+void BM_FindNetByNameAfterEachRename(benchmark::State& state) {
+  PCBDesign design;
+  std::vector<PCBNet*> nets;
+  char name[32];
+  for (int i = 0; i < kNets; ++i) {
+    std::snprintf(name, sizeof name, "net_%05d", i);
+    auto* net = new PCBNet;
+    net->SetName(name);
+    net->SetNetId(design.NewItemId());
+    design.AddToHistory(net);
+    nets.push_back(net);
+  }
+  constexpr int kRounds = 200;
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const int i = (round * 7919) % kNets;
+      std::snprintf(name, sizeof name, "NET_%05d_R%d", i, round);
+      nets[static_cast<std::size_t>(i)]->SetName(name);
+      found += design.FindNetByName(name) == nets[static_cast<std::size_t>(i)] ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["nets"] = kNets;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_FindNetByNameAfterEachRename)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -46,7 +46,9 @@ std::uint32_t AttributeMarkBit(int kind);
 // answer, good while this process-wide count stands still. It grows when an
 // attribute an item keeps (MarkKept) changes its key, name or value, when a
 // kept attribute list gains or loses an entry, and when a net takes another
-// name attribute, attribute list or edit level. Safe from any thread.
+// name attribute, attribute list or edit level. The count itself may be
+// read and moved from any thread, but that makes no look-up safe to run
+// alongside a change or another look-up of the same design.
 std::uint64_t PCBLookUpGeneration();
 void NoteLookUpChange();
 

@@ -212,6 +212,7 @@ struct PCBDesign::LookUpIndex {
   unsigned char fold[256] = {};
   std::unordered_map<std::string, std::vector<Entry>> followed;
   std::vector<Entry> asked;
+  bool made = false;
 
   bool Holds(PCBDesign& design, const CaseFold& now) const {
     return listChanges == design.GetItems().GetChangeCount() && generation == PCBLookUpGeneration() &&
@@ -221,12 +222,19 @@ struct PCBDesign::LookUpIndex {
   // Walks the whole list, above the current level too. False when the
   // index cannot be made: an empty node (which ends every walk) or a
   // change while it was being made.
-  bool Make(PCBDesign& design, int key, const CaseFold& now) {
+  // Notes the counts as they stand, with nothing made under them yet.
+  void Note(PCBDesign& design, const CaseFold& now) {
     listChanges = design.GetItems().GetChangeCount();
     generation = PCBLookUpGeneration();
     std::memcpy(fold, now.to, sizeof fold);
+    made = false;
     followed.clear();
     asked.clear();
+  }
+
+  bool Make(PCBDesign& design, int key, const CaseFold& now) {
+    Note(design, now);
+    made = true;
     LookUpProbe probe(key);
     std::int32_t reach = std::numeric_limits<std::int32_t>::min();
     std::size_t position = 0;
@@ -248,12 +256,18 @@ struct PCBDesign::LookUpIndex {
 PCBItem* PCBDesign::FindByAttribute(int key, const char* text, std::unique_ptr<LookUpIndex>& index) {
   if (text == nullptr) return nullptr;
   const CaseFold fold;
-  if (index == nullptr || !index->Holds(*this, fold)) {
-    if (index == nullptr) index = std::make_unique<LookUpIndex>();
-    if (!index->Make(*this, key, fold)) {
-      index.reset();
-      return WalkFor(*this, key, text, fold);
-    }
+  // Making the index costs many walks. So the first look-up after a change
+  // walks and only notes the counts. The index is made when a second look-up
+  // finds them unchanged. A pass that edits between look-ups then costs what
+  // the walk costs.
+  if (index == nullptr) index = std::make_unique<LookUpIndex>();
+  if (!index->Holds(*this, fold)) {
+    index->Note(*this, fold);
+    return WalkFor(*this, key, text, fold);
+  }
+  if (!index->made && !index->Make(*this, key, fold)) {
+    index.reset();
+    return WalkFor(*this, key, text, fold);
   }
   // The items the walk could stop at or match, in list order: the other
   // items, each asked, and the plain nets whose value folds to the text.

@@ -94,7 +94,9 @@ class PCBDesign {
   // to the plain nets that answer it, made by one walk and kept while the
   // list, the nets' names, attribute lists and levels and the character
   // folding stay as they were, spares asking every net each time. Other
-  // items are asked every time.
+  // items are asked every time. A look-up may make or drop the index, so
+  // unlike a plain walk it is not safe alongside another look-up of the
+  // same design from another thread.
   PCBItem* FindComponentByRefdes(const char* text);
   PCBItem* FindNetByName(const char* text);
   // The pins of net as "refdes.pin" pieces joined by commas, in item and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -261,6 +262,49 @@ TEST(PtrDList, SortAndRemoveAll) {
   list.AddTail(P(3));
   list.Sort(CompareIds);
   EXPECT_EQ(Ids(list), V{3});
+}
+
+// The change count moves with every change of the chain and with nothing
+// that only reads it.
+TEST(PtrDList, ChangeCountMovesOnlyWithTheChain) {
+  CPtrDList list;
+  Fill(list, 4);
+  std::uint64_t last = list.GetChangeCount();
+  auto moved = [&list, &last](const char* step) {
+    EXPECT_NE(list.GetChangeCount(), last) << step;
+    last = list.GetChangeCount();
+  };
+  CPtrDListCursor at{NodeAt(list, 1)};
+  list.InsertAfter(P(5), at);
+  moved("InsertAfter");
+  list.InsertBefore(P(6), at);
+  moved("InsertBefore");
+  list.AddHead(P(7));
+  moved("AddHead");
+  at.node = NodeAt(list, 3);
+  list.MoveToHead(at);
+  moved("MoveToHead");
+  at.node = NodeAt(list, 2);
+  list.RemoveAt(at);
+  moved("RemoveAt");
+  list.Sort(CompareIds);
+  moved("Sort");
+
+  CPtrDListNode* found = nullptr;
+  EXPECT_EQ(list.Find(list.GetTail()->data, found), 1);
+  CPtrDListCursor walk{list.GetHead()};
+  list.CursorNext(walk);
+  EXPECT_EQ(list.IndexOf(walk), 1);
+  list.SetFrontMark(P(0));
+  CPtrDListCursor none{nullptr};
+  EXPECT_EQ(list.AddIfAbsent(list.GetHead()->data, none), 0);
+  CPtrDListIter iter(list);
+  while (iter.Next() != nullptr) {
+  }
+  EXPECT_EQ(list.GetChangeCount(), last);
+
+  list.RemoveAll();
+  moved("RemoveAll");
 }
 
 TEST(PtrDListIter, WalksBothWays) {

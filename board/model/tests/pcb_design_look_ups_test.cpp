@@ -265,6 +265,8 @@ TEST(DesignLookUps, EachChangeIsSeenByTheNextLookUp) {
          auto* attr = new PCBAttribute(PCBKey::NET_PRIORITY);
          attr->SetValue("U5");
          b->Attributes()->Append(attr);
+         // Twice: the look-up after a change walks, the next one makes the index.
+         EXPECT_EQ(d.FindComponentByRefdes("U5"), nullptr);
          EXPECT_EQ(d.FindComponentByRefdes("U5"), nullptr);
          attr->SetKey(PCBKey::REFDES);
        },
@@ -282,6 +284,7 @@ TEST(DesignLookUps, EachChangeIsSeenByTheNextLookUp) {
          behind->SetValue("U5");
          a->Attributes()->Append(behind);
          EXPECT_EQ(d.FindComponentByRefdes("U5"), nullptr);
+         EXPECT_EQ(d.FindComponentByRefdes("U5"), nullptr);
          // Taken out, not deleted (yet).
          static std::unique_ptr<PCBAttribute> out;
          out.reset(a->Attributes()->FindByKey(PCBKey::REFDES));
@@ -292,10 +295,27 @@ TEST(DesignLookUps, EachChangeIsSeenByTheNextLookUp) {
        [](PCBDesign& d, PCBNet* a, PCBNet*) {
          PCBNet* version = Renamed(d, a, "alpha2");
          EXPECT_EQ(d.FindNetByName("alpha2"), version);
+         EXPECT_EQ(d.FindNetByName("alpha2"), version);
          version->SetName("delta");
          version->Unshare();
        },
        PCBKey::NETNAME, "DELTA", 2},
+      {"a name entry put in the old one's place, then taken as the net's name",
+       [](PCBDesign& d, PCBNet*, PCBNet* b) {
+         static std::unique_ptr<PCBAttribute> old;
+         old.reset(b->NameAttribute());
+         ASSERT_EQ(b->Attributes()->Remove(old.get()), 1);
+         auto* attr = new PCBAttribute(PCBKey::NETNAME);
+         attr->SetValue("Gamma");
+         b->Attributes()->Append(attr);
+         // The list has changed, the net's name not yet (two look-ups make
+         // the index).
+         EXPECT_EQ(d.FindNetByName("gamma"), nullptr);
+         EXPECT_EQ(d.FindNetByName("beta"), b);
+         EXPECT_EQ(b->AttributeChanged(attr), 0);
+         EXPECT_EQ(b->NameAttribute(), attr);
+       },
+       PCBKey::NETNAME, "GAMMA", 1},
       {"a net taking copies of another's attributes with the name",
        [](PCBDesign&, PCBNet* a, PCBNet* b) { a->Absorb(b, 0x10); }, PCBKey::NETNAME, "BETA", 0},
   };
