@@ -301,6 +301,14 @@ int XAxisSetVariable(const char* text, int kind) {
     TraceFree(xVariable);
     return 1;
   }
+  // Its values may have been found (the logarithmic check) while it was
+  // not yet the x variable, and so lent as a column's floats; an x
+  // variable is read as doubles everywhere, so it takes them as its own.
+  if (xVariable->values.Floats() && !TraceValuesOwn(xVariable)) {
+    TraceFree(xVariable);
+    ShowMessage(kNoMemoryForExpression);
+    return 0;
+  }
   // The traces are compiled before anything changes: a text that no longer
   // compiles refuses the command with the old x variable and traces in place.
   RebuiltTraces rebuilt;

@@ -79,8 +79,7 @@ class RequestReader final : public DataFileReader {
   int ReadColumnsAsStored(DataSection& section, const std::vector<int>& columns) override {
     std::vector<int> whole, real;
     for (int c : columns) {
-      const bool asFloats =
-          c != 0 && section.valueWidth != 2 && c > 0 && c < static_cast<int>(section.analogValues.size());
+      const bool asFloats = section.valueWidth != 2 && c > 0 && c < static_cast<int>(section.analogValues.size());
       (asFloats ? real : whole).push_back(c);
     }
     if (!real.empty()) {
@@ -88,11 +87,7 @@ class RequestReader final : public DataFileReader {
       std::int64_t total = 0;
       if (!Rows(section, &parts, &total) || !ReadAsFloats(section, real, parts, total, &whole)) return 0;
     }
-    if (whole.empty()) return 1;
-    if (!ReadColumns(section, whole)) return 0;
-    for (int c : whole)
-      if (c != 0) ColumnHoldAsStored(&section.analogValues[static_cast<size_t>(c)]);
-    return 1;
+    return whole.empty() || DataFileReader::ReadColumnsAsStored(section, whole);
   }
 
   int MessageText(const DataSection& section, int span, int index, std::string* text) override {
@@ -180,16 +175,7 @@ class RequestReader final : public DataFileReader {
           of.push_back(k);
         }
         if (list.empty()) break;
-        bool read = false;
-        if (list.size() == 1) {
-          read = Request(DATA_ANALOG, 3, s.sectionNumber, static_cast<int>(u), &list[0]);
-        } else {
-          ColumnRecord end;
-          end.column = -1;
-          list.push_back(end);
-          read = Request(DATA_ANALOG, 4, s.sectionNumber, static_cast<int>(u), list.data());
-        }
-        if (!read) return false;
+        if (!RequestColumns(s, static_cast<int>(u), &list)) return false;
         for (size_t k : of) {
           if (ColumnValues::NarrowInto(pieces[k].data(), static_cast<size_t>(rows), floats[k].data() + at)) continue;
           exact[k] = false;
@@ -232,12 +218,17 @@ class RequestReader final : public DataFileReader {
       r.im = v.im.empty() ? nullptr : v.im.data() + at;
       list.push_back(r);
     }
-    if (list.empty()) return true;
-    if (list.size() == 1) return Request(DATA_ANALOG, 3, s.sectionNumber, u, &list[0]);
+    return list.empty() || RequestColumns(s, u, &list);
+  }
+
+  // The value columns of list (not empty) of subsection u: one alone, or
+  // several together in one pass over the rows (the list then ended).
+  bool RequestColumns(const DataSection& s, int u, std::vector<ColumnRecord>* list) {
+    if (list->size() == 1) return Request(DATA_ANALOG, 3, s.sectionNumber, u, list->data());
     ColumnRecord end;
     end.column = -1;
-    list.push_back(end);
-    return Request(DATA_ANALOG, 4, s.sectionNumber, u, list.data());
+    list->push_back(end);
+    return Request(DATA_ANALOG, 4, s.sectionNumber, u, list->data());
   }
 
   bool Request(int kind, int sub, int section, int subsection, void* data) {

@@ -14,6 +14,7 @@
 #include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/trace_add.h"
@@ -69,6 +70,34 @@ TEST_F(ColumnShownFiles, ATraceOfOneColumnShowsTheColumnAsRead) {
   ASSERT_EQ(own->pointCount, shown[1]->pointCount);
   const std::vector<double> widened = shown[1]->values.Widened(own->pointCount);
   EXPECT_EQ(std::memcmp(own->values.Doubles(), widened.data(), sizeof(double) * widened.size()), 0);
+}
+
+// V(3) (0.7 V throughout) made the x variable of a logarithmic auto-ranged
+// x axis: its values are found for the check that they keep off zero while
+// it is not yet the x variable, so its column's floats may be lent to it.
+// The x variable is read as doubles by the drawing, the cursors and the
+// ranges, so it holds the column's values as doubles of its own.
+TEST_F(ColumnShownFiles, AColumnMadeTheXVariableOfALogarithmicAxisIsHeldAsDoubles) {
+  OpenWindow("KstvColumnShownView", DefWindowProc, WS_OVERLAPPED);
+  ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/sine_10k.dat").c_str()));
+  ASSERT_EQ(doc_.sections.size(), 1u);
+  AttachPlot();
+  ASSERT_NE(plot_, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 1, 0, 0), 0);
+  plot_->xAxis->logScale = 1;
+  plot_->xAxis->rangeMode = kRangeAuto;
+  ASSERT_EQ(XAxisSetVariable("V(3)", 0), 1);
+  const PlotTrace& x = *plot_->xVariable;
+  EXPECT_STREQ(x.text, "V(3)");
+  const ColumnValues* column = Column("V(3)");
+  ASSERT_NE(column, nullptr);
+  ASSERT_TRUE(column->Narrow());
+  ASSERT_EQ(static_cast<std::size_t>(x.pointCount), column->size());
+  ASSERT_NE(x.values.Doubles(), nullptr);
+  for (int i = 0; i < x.pointCount; ++i)
+    ASSERT_EQ(x.values.Doubles()[i], static_cast<double>(column->NarrowData()[i])) << i;
+  EXPECT_EQ(x.cachedMin, static_cast<double>(0.7f));
+  EXPECT_EQ(x.cachedMax, static_cast<double>(0.7f));
 }
 
 }  // namespace column_shown_files_test

@@ -359,12 +359,38 @@ TEST_F(DataFileLoading, ColumnsReadAsStoredGiveTheValuesOfAWholeRead) {
     }
     Release(doc);
   };
-  std::vector<std::vector<double>> whole, together, alone;
+  // The document loads one value column at a time; the reader is asked
+  // for both at once, as its callers may.
+  auto readTogether = [&](std::vector<std::vector<double>>* out, bool* narrow) {
+    DUzavuZer doc;
+    ASSERT_TRUE(doc.OpenDataFile(path.c_str()));
+    ASSERT_EQ(doc.sections.size(), 1u);
+    DataSection& s = *doc.sections[0];
+    ASSERT_NE(s.entry, nullptr);
+    ASSERT_NE(s.entry->reader, nullptr);
+    ASSERT_EQ(s.entry->reader->ReadColumnsAsStored(s, {1, 2}), 1);
+    out->clear();
+    *narrow = true;
+    for (int c : {1, 2}) {
+      const ColumnValues& v = s.analogValues[static_cast<std::size_t>(c)].re;
+      *narrow = *narrow && v.Narrow() && s.analogValues[static_cast<std::size_t>(c)].loaded;
+      out->emplace_back(v.begin(), v.end());
+    }
+    Release(doc);
+  };
+  std::vector<std::vector<double>> whole, together, alone, both;
   bool narrow = false;
   read({1, 2}, true, &whole, &narrow);
   EXPECT_FALSE(narrow);
   read({1, 2}, false, &together, &narrow);
   EXPECT_TRUE(narrow);
+  readTogether(&both, &narrow);
+  EXPECT_TRUE(narrow);
+  ASSERT_EQ(both.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(both[k].size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(std::memcmp(both[k].data(), whole[k].data(), sizeof(double) * kRows), 0) << k;
+  }
   read({2}, false, &alone, &narrow);
   EXPECT_TRUE(narrow);
   ASSERT_EQ(whole.size(), 2u);
