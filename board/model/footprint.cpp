@@ -12,6 +12,7 @@
 
 #include "board/model/board_diag_reporter.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_lib_index.h"
 #include "board/model/hole.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -66,9 +67,23 @@ PCBItemContext ContextOf(PCBDesign* design) {
 
 }  // namespace
 
+namespace {
+
+// The footprint's own entry when it is given none: a footprint entry, so
+// that it holds the pin count and mounting type the record is written with.
+CLibEntry* OwnEntry(const char* name) {
+  auto* made = new FPLibEntry();
+  made->SetName(name != nullptr ? name : "");
+  return made;
+}
+
+}  // namespace
+
 PCBFootprint::PCBFootprint(const char* name, CLibEntry* givenEntry)
-    : CLibraryObject(name, givenEntry), m_name(givenEntry != nullptr && givenEntry->name != nullptr ? givenEntry->name
-                                                                                                    : (name != nullptr ? name : "")) {}
+    : CLibraryObject(name, givenEntry != nullptr ? givenEntry : OwnEntry(name)),
+      m_name(givenEntry != nullptr && givenEntry->name != nullptr ? givenEntry->name : (name != nullptr ? name : "")) {
+  if (givenEntry == nullptr) flags |= kOwnsEntry;
+}
 
 PCBFootprint::~PCBFootprint() {
   DeleteAllPins(&m_pins);
@@ -321,11 +336,14 @@ int PCBFootprint::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   const char* mountType = "SMT";
   GetMountSummary(&pins, &mountType);
   // A footprint not read whole does not speak for its index line.
-  if (IsReadWhole())
-    if (auto* footprintEntry = dynamic_cast<CFootprintEntry*>(entry)) {
+  if (IsReadWhole()) {
+    if (auto* own = dynamic_cast<FPLibEntry*>(entry)) {
+      own->SetMountSummary(pins, mountType);
+    } else if (auto* footprintEntry = dynamic_cast<CFootprintEntry*>(entry)) {
       footprintEntry->pinCount = pins;
       footprintEntry->mountType = mountType;
     }
+  }
   if (file->Printf("*footprint %s %d %s\n", m_name.c_str(), pins, mountType) != 0) return 1;
   if (file->Printf("@refdes %d\n", refdesLength) != 0 || m_refdesTemplate.Write(ctx, file) != 0) return 1;
   if (file->Printf("@comptype %d\n", typeNameLength) != 0 || m_typeNameTemplate.Write(ctx, file) != 0) return 1;

@@ -51,8 +51,8 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // The line buffer a footprint record is read with.
   static constexpr int kLineSize = 1024;
 
-  // An empty footprint of the entry (a new owned entry of name without
-  // one): empty lists, template lengths 1, not synthesized.
+  // An empty footprint of the entry (without one, a new owned footprint
+  // entry of name): empty lists, template lengths 1, not synthesized.
   explicit PCBFootprint(const char* name = "", CLibEntry* entry = nullptr);
   ~PCBFootprint() override;
   PCBFootprint(const PCBFootprint&) = delete;

@@ -168,6 +168,8 @@ class PCBCentroid : public PCBArc {
   void ClearFlag4000() override { flags &= ~PCB_CENTROID_SNAPPED; }
   // Both corners the centre: 1.
   int GetPlacementPoint(PCBPoint* out) override;
-  using PCBArc::AcceptsLayer;
+  // A centroid offers no outline points, on any layer and through either
+  // question.
   int AcceptsLayer(PCBOutlinePoints*, PCBLayer*) override { return 0; }
+  int AcceptsLayer(PCBLayer*, PCBItemContext*) override { return 0; }
 };

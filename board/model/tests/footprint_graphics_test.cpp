@@ -152,6 +152,8 @@ TEST_F(FootprintGraphics, CentroidLineAndItsPlacedPoint) {
   EXPECT_EQ(other.layers[0], Kind(PCB_KIND_TOP));
   EXPECT_EQ(other.layers[1], Kind(PCB_KIND_BOTTOM));
   EXPECT_EQ(other.AcceptsLayer(nullptr, other.layers[0]), 0);
+  // Asked as any board item, on its own layer, it answers 0 as well.
+  EXPECT_EQ(static_cast<PCBItem&>(other).AcceptsLayer(other.layers[0], &ctx_), 0);
 }
 
 }  // namespace footprint_graphics_test

@@ -10,6 +10,7 @@
 
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_lib_index.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -199,6 +200,37 @@ TEST_F(Footprints, TwoCentroidsOrARepeatedPinNumberAreInvalid) {
     Read(&fp, std::string("*footprint F 0 SMT\n") + c.body);
     EXPECT_EQ(fp.IsValid(), c.valid) << c.body;
   }
+}
+
+// A footprint made without an entry owns a footprint entry, which takes the
+// summary its record is written with; a footprint entry takes it through
+// its own summary rule (pin count 0 is taken only from the footprint it
+// holds).
+TEST_F(Footprints, WritingHandsTheSummaryToTheFootprintEntry) {
+  PCBFootprint own("OWN");
+  Read(&own, "*footprint OWN 0 SMT\n@pins\npin 1 0 0 0 P smtTop\npin 2 1 0 0 P thru\n");
+  auto* made = dynamic_cast<FPLibEntry*>(own.entry);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->name, "OWN");
+  Written(&own);
+  EXPECT_EQ(made->pinCount, 2);
+  EXPECT_STREQ(made->mountType, "THRU");
+
+  FPLibEntry entry;
+  entry.SetName("E");
+  entry.pinCount = 5;
+  entry.mountType = "THRU";
+  PCBFootprint empty("", &entry);
+  Read(&empty, "*footprint E 0 SMT\n@pins\n");
+  // Not the entry's footprint: pin count 0 leaves what the entry holds.
+  Written(&empty);
+  EXPECT_EQ(entry.pinCount, 5);
+  EXPECT_STREQ(entry.mountType, "THRU");
+  // The entry's own footprint speaks for it.
+  entry.loadedObject = &empty;
+  Written(&empty);
+  EXPECT_EQ(entry.pinCount, 0);
+  EXPECT_STREQ(entry.mountType, "SMT");
 }
 
 class FootprintLoads : public Footprints {
