@@ -161,6 +161,9 @@ int CLibraryList::ReloadInPlace(CLibraryFile* library) {
   CLibraryFile* reopened = nullptr;
   const int rc = OpenLibrary(path, &reopened);
   if (reopened != nullptr) {
+    // When this list is the one OpenLibrary adds to (a registry's opened
+    // libraries), the new library takes the old place only, not a second one.
+    CLibraryList::Remove(reopened);
     CPtrDListNode* at = libraries.GetHead();
     for (int i = 0; at != nullptr && i < position; ++i) at = at->next;
     if (at == nullptr) {
@@ -168,6 +171,19 @@ int CLibraryList::ReloadInPlace(CLibraryFile* library) {
     } else {
       CPtrDListCursor before{at};
       libraries.InsertBefore(reopened, before);
+    }
+    // Every other list that held the old library (the registry's configured
+    // ones, other designs) keeps the library: it takes the new one, unless
+    // it holds that already. Else a design would lose the library from its
+    // list, and from its file when saved.
+    for (CLibraryList* list = g_firstList; list != nullptr; list = list->m_nextList) {
+      if (list == this) continue;
+      bool holdsNew = false;
+      for (CPtrDListNode* n = list->libraries.GetHead(); n != nullptr && !holdsNew; n = n->next)
+        holdsNew = n->data == reopened;
+      if (holdsNew) continue;
+      for (CPtrDListNode* n = list->libraries.GetHead(); n != nullptr; n = n->next)
+        if (n->data == library) n->data = reopened;
     }
   }
   delete library;

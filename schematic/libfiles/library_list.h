@@ -56,9 +56,11 @@ class CLibraryList {
   CLibraryFile* FindByPath(const char* path) const { return path != nullptr ? FindByName(path) : nullptr; }
   bool ContainsPath(const char* path) const { return FindByPath(path) != nullptr; }
   // Reads library's file again into a new library (through OpenLibrary),
-  // which takes the old one's place in this list; the old one is deleted
-  // (and so leaves every list). The open code, or 1 when the list does not
-  // hold library (nothing changes then).
+  // which takes the old one's place in this list and in every other list
+  // that held the old one; the old one is deleted. When the file cannot be
+  // read again, the old one is deleted all the same (and so leaves every
+  // list). The open code, or 1 when the list does not hold library (nothing
+  // changes then).
   int ReloadInPlace(CLibraryFile* library);
   // Moves the first library of that path (ignoring case) to the front of
   // the search order: 1, or 0 when the list holds none.

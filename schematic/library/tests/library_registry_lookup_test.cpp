@@ -97,15 +97,64 @@ TEST_F(LibraryRegistryLookupTest, ReloadingKeepsThePositionAndReadsTheFileAgain)
   EXPECT_NE(reloaded->index->FindEntry("QUAD"), nullptr);
   EXPECT_EQ(reloaded->index->FindEntry("DUAL2"), nullptr);
   // The old object is gone from the pool and from every other list; the
-  // pool holds the new one.
+  // pool holds the new one, and the design that held the old one keeps the
+  // library.
   EXPECT_EQ(registry->opened.GetCount(), 3);
   EXPECT_EQ(registry->opened.FindByName(b.c_str()), reloaded);
-  EXPECT_EQ(design.GetCount(), 0);
+  ASSERT_EQ(design.GetCount(), 1);
+  EXPECT_EQ(design.GetAt(0), reloaded);
   // A library the list does not hold: 1, nothing changes.
   CPackageLibrary stranger;
   EXPECT_EQ(registry->ReloadInPlace(&stranger), 1);
   EXPECT_EQ(registry->ReloadInPlace(nullptr), 1);
   EXPECT_EQ(registry->GetCount(), 3);
+}
+
+// Whichever list reloads the library, every list that held it holds the
+// new one once, in the old place, and the opened libraries hold it once.
+// When the file can no longer be read, the library leaves every list.
+TEST_F(LibraryRegistryLookupTest, ReloadingThroughAnyListLeavesEveryListTheNewLibraryOnce) {
+  Put("a.plb", "DUAL2");
+  Put("b.plb", "DUAL2");
+  CPackageLibraryRegistry* registry = GetPackageLibraryRegistry();
+  for (const char* name : {"a.plb", "b.plb"}) ASSERT_EQ(registry->Add(name, 0), 0);
+  CLibraryFile* a = registry->GetAt(0);
+  CPackageLibraryList first, second;
+  ASSERT_EQ(first.Add("b.plb", 0), 0);
+  ASSERT_EQ(first.Add("a.plb", 0), 0);
+  ASSERT_EQ(second.Add("b.plb", 0), 0);
+  auto count = [](const CLibraryList& list, const CLibraryFile* library) {
+    int n = 0;
+    for (int i = 0; i < list.GetCount(); ++i) n += list.GetAt(i) == library ? 1 : 0;
+    return n;
+  };
+  enum Through { kDesign, kOpened };
+  for (Through through : {kDesign, kOpened}) {
+    SCOPED_TRACE(through == kDesign ? "a design's list" : "the opened libraries");
+    CLibraryFile* old = registry->GetAt(1);
+    CLibraryList& list = through == kDesign ? static_cast<CLibraryList&>(first) : registry->opened;
+    ASSERT_EQ(list.ReloadInPlace(old), 0);
+    CLibraryFile* now = first.GetAt(0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(first.GetAt(1), a);
+    EXPECT_EQ(registry->GetCount(), 2);
+    EXPECT_EQ(registry->GetAt(0), a);
+    EXPECT_EQ(registry->GetAt(1), now);
+    EXPECT_EQ(second.GetCount(), 1);
+    EXPECT_EQ(second.GetAt(0), now);
+    EXPECT_EQ(registry->opened.GetCount(), 2);
+    EXPECT_EQ(count(registry->opened, now), 1);
+  }
+  // The file is broken now: the code of the failed read, and the library
+  // is in no list any more.
+  dir_.write("work/b.plb", "not a library\n");
+  KeepingReporter reporter;
+  EXPECT_NE(second.ReloadInPlace(second.GetAt(0)), 0);
+  EXPECT_EQ(second.GetCount(), 0);
+  EXPECT_EQ(first.GetCount(), 1);
+  EXPECT_EQ(registry->GetCount(), 1);
+  EXPECT_EQ(registry->opened.GetCount(), 1);
+  EXPECT_EQ(registry->opened.GetAt(0), a);
 }
 
 TEST_F(LibraryRegistryLookupTest, ANamedLibraryWithoutTheEntryFallsThrough) {
