@@ -389,16 +389,22 @@ char* FPPin::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int
     complete = next();
     if (complete) names[i] = word;
   }
+  const PCBLayerTable* table = m_design != nullptr ? m_design->GetLayerTable() : nullptr;
+  PCBLayer* start = complete && table != nullptr ? table->FindByName(names[1].c_str(), 0) : nullptr;
+  PCBLayer* end = complete && table != nullptr ? table->FindByName(names[2].c_str(), 0) : nullptr;
   if (!complete) {
     code = BOARD_MSG_FP_PIN_END_OF_LINE;
+  } else if (start == nullptr || end == nullptr) {
+    // Kept without a layer, the pin would be written with empty names and
+    // be lost on the next paste: the line is refused, as a short one is.
+    code = BOARD_MSG_FP_PIN_NO_LAYER;
   } else {
     m_x = values[0];
     m_y = values[1];
     m_angle = NormalizeAngle(values[2]);
     if (m_design != nullptr) m_padstack = m_design->PadstackIdByName(names[0].c_str());
-    const PCBLayerTable* table = m_design != nullptr ? m_design->GetLayerTable() : nullptr;
-    m_startLayer = table != nullptr ? table->FindByName(names[1].c_str(), 0) : nullptr;
-    m_endLayer = table != nullptr ? table->FindByName(names[2].c_str(), 0) : nullptr;
+    m_startLayer = start;
+    m_endLayer = end;
     m_attributes = std::make_shared<PCBAttributeList>();
     m_pinNumberAttr = nullptr;
     m_source = nullptr;

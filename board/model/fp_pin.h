@@ -22,6 +22,9 @@ class PCBFootprint;
 enum FPPinMessage : unsigned {
   BOARD_MSG_FP_DUPLICATE_PIN = 10158,  // "Duplicate pin number"
   BOARD_MSG_FP_PIN_END_OF_LINE = 10258,
+  // A layer name the design does not have (displays.kres): such a pin
+  // would write a line that no longer reads.
+  BOARD_MSG_FP_PIN_NO_LAYER = 10309,
 };
 
 // What the check of the editor's items gathers about its pins.
@@ -114,7 +117,8 @@ class FPPin : public PCBPadItem {
   // The "@fpPin" line in line: position, angle, padstack name (given an
   // id by the design's padstack table), start and end layer names (looked
   // up in the design's layer table); a fresh list with an empty PINNUMBER.
-  // A missing word gives 10258 in *status. The next line is answered.
+  // A missing word gives 10258 in *status, a layer name the design does
+  // not have 10309; either way nothing is taken. The next line is answered.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
 
  private:

@@ -27,8 +27,7 @@ bool IsUsable(const CManagedFile* file) {
   return file != nullptr && file->m_state != MF_STATE_FAILED && file->m_state != MF_STATE_CLOSED;
 }
 
-// The next line of file that is not empty (nor a comment or control-Z
-// line, as every board file reader skips them), without its line end, in
+// The next line of file that is not empty, without its line end, in
 // line (size bytes); a line longer than the buffer keeps its beginning and
 // the rest is passed over. Null at the end or on an error (*code).
 char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
@@ -48,7 +47,9 @@ char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
       }
     }
     at[std::strcspn(at, "\r\n")] = '\0';
-    if (at[0] == '\0' || at[0] == '#' || at[0] == 26) continue;
+    // Only an empty line is passed over: any other first word that is
+    // neither the header nor the section (a comment too) ends the library.
+    if (at[0] == '\0') continue;
     return at;
   }
 }

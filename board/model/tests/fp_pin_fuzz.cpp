@@ -28,9 +28,9 @@ bool ReadAndWrite(PCBItemContext* view, const kstv::testing::TestDir& dir, const
       FPPin pin;
       int status = 0;
       at = pin.ReadRecord(view, &in, at, sizeof line, &status);
-      // A layer name the design lacks leaves that end without a layer: such
-      // a pin has no whole record to write.
-      if (status != 0 || pin.GetStartLayer() == nullptr || pin.GetEndLayer() == nullptr) continue;
+      // A refused line (a word missing, a layer the design lacks) gives no
+      // pin; every pin read whole must write a line that reads back.
+      if (status != 0) continue;
       if (pin.WriteRecord(view, &file) != 0) return false;
     }
     if (file.Close() != 0) return false;

@@ -215,6 +215,30 @@ TEST(FPPin, TheClipboardRecordWritesAndReadsTheLineAndAShortLineIsAnError) {
   EXPECT_STREQ(at, "*end");
 }
 
+// A pin taken with a layer the design lacks would be written with an empty
+// name and not read again: such a line is refused, naming either end.
+TEST(FPPin, ALineNamingALayerTheDesignLacksIsRefused) {
+  kstv::testing::TestDir dir;
+  Editor editor;
+  const std::string top = editor.top->GetName();
+  dir.write("work/clip.tza", "@fpPin 0.1 0.2 0 PAD60 Nowhere " + top + "\n@fpPin 0.1 0.2 0 PAD60 " + top +
+                                 " Nowhere\n*end\n");
+  CManagedFile in(CPathName(dir.win("work/clip.tza").c_str()), "rb");
+  char line[1024];
+  char* at = in.ReadLine(line, sizeof line);
+  for (const char* next : {"@fpPin 0.1 0.2 0 PAD60 ", "*end"}) {
+    FPPin pin;
+    int status = 0;
+    at = pin.ReadRecord(&editor.view, &in, at, sizeof line, &status);
+    EXPECT_EQ(status, 10309);
+    EXPECT_EQ(pin.GetStartLayer(), nullptr);
+    EXPECT_EQ(pin.GetEndLayer(), nullptr);
+    EXPECT_DOUBLE_EQ(pin.GetX(), 0.0);  // nothing taken
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(std::string(at).rfind(next, 0), 0u) << at;
+  }
+}
+
 TEST(FPPin, ACopySharesTheNumberUntilItTakesItsOwnAndTheAngleStaysNormalised) {
   Editor editor;
   auto pin = editor.Pin(0.1, 0.2, "4");

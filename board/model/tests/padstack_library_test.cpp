@@ -104,6 +104,7 @@ TEST(PadstackLibrary, TheFirstWordOfEachLineDecides) {
        {"VIA20", "SQ60"}},
       {"another first line", std::string("*padstack library\n") + "*padStacks\n" + kVia, 1, 1, {"OLD"}},
       {"no section", std::string(kHeader), 0, 0, {}},
+      {"a comment line ends it", std::string(kHeader) + "# kept pads\n*padStacks\n" + kVia, 0, 0, {}},
       {"a word after the section ends it", std::string(kHeader) + "*padStacks\n" + kVia + "*end\n*padStacks\n" + kSquare,
        0, 1, {"VIA20"}},
       // Over the buffer, yet one line: its continuation is not read as the
