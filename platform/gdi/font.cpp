@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "platform/gdi/gdiinternal.h"
 #include "platform/gdi/textinternal.h"
@@ -73,8 +74,17 @@ bool SameFace(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 // A font file FreeType reads from (mapped, so that only the tables and
 // glyphs used are ever touched).
 struct FontFile {
+  FontFile(std::string path, int index) : path(std::move(path)), index(index) {}
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() {
+    if (spare != nullptr) FT_Done_Face(spare);
+  }
   std::string path;
   int index = 0;
+  // The face opened to learn which family the file holds, kept for the
+  // first font realized from it so that the file is not parsed twice.
+  FT_Face spare = nullptr;
 };
 
 // The files of the font packages the suite installs (fonts-liberation2,
@@ -160,9 +170,13 @@ std::shared_ptr<FontFile> BundledFile(const std::string& family, bool bold, bool
     const std::string path = std::string(b.folder) + b.files[(bold ? 1 : 0) + (italic ? 2 : 0)];
     FT_Face face = nullptr;
     if (Lib().ft == nullptr || FT_New_Face(Lib().ft, path.c_str(), 0, &face) != 0) return nullptr;
-    const bool holds = face->family_name != nullptr && family == face->family_name;
-    FT_Done_Face(face);
-    return holds ? std::make_shared<FontFile>(FontFile{path, 0}) : nullptr;
+    if (face->family_name == nullptr || family != face->family_name) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    auto file = std::make_shared<FontFile>(path, 0);
+    file->spare = face;
+    return file;
   }
   return nullptr;
 }
@@ -185,7 +199,7 @@ std::shared_ptr<FontFile> FontconfigFile(const std::string& family, bool bold, b
     if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
       const char* name = reinterpret_cast<const char*>(path);
-      if (std::ifstream(name, std::ios::binary)) file = std::make_shared<FontFile>(FontFile{name, index});
+      if (std::ifstream(name, std::ios::binary)) file = std::make_shared<FontFile>(name, index);
     }
     FcPatternDestroy(match);
   }
@@ -389,7 +403,10 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
   std::shared_ptr<RealizedFont> rf(new RealizedFont());
   rf->impl_ = std::make_unique<RealizedFont::Impl>();
   rf->impl_->file = file;
-  if (FT_New_Face(lib.ft, file->path.c_str(), file->index, &rf->impl_->face) != 0) {
+  if (file->spare != nullptr) {
+    rf->impl_->face = file->spare;
+    file->spare = nullptr;
+  } else if (FT_New_Face(lib.ft, file->path.c_str(), file->index, &rf->impl_->face) != 0) {
     rf->impl_->face = nullptr;
     return nullptr;
   }
