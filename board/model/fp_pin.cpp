@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "board/geometry/angles.h"
@@ -161,22 +160,7 @@ int FPPin::AssignNextPinNumber(PCBDesign* design) {
 
 PCBItem* FPPin::Clone() {
   auto* copy = new FPPin();
-  copy->m_stripMask1 = m_stripMask1;
-  copy->m_stripMask2 = m_stripMask2;
-  copy->m_x = m_x;
-  copy->m_y = m_y;
-  copy->m_angle = m_angle;
-  copy->m_state = m_state;
-  copy->m_netId = m_netId;
-  copy->m_node = m_node;
-  copy->m_padstack = m_padstack;
-  copy->m_padstackDef = m_padstackDef;
-  copy->m_startLayer = m_startLayer;
-  copy->m_endLayer = m_endLayer;
-  copy->m_connected1 = m_connected1;
-  copy->m_connected2 = m_connected2;
-  std::memcpy(copy->m_fill, m_fill, sizeof m_fill);
-  copy->m_owner = m_owner;
+  CopyPadFieldsTo(copy);
   copy->m_attributes = m_attributes;
   copy->m_pinNumberAttr = m_pinNumberAttr;
   copy->m_source = this;

@@ -1,6 +1,7 @@
 #include "board/model/pad_item.h"
 
 #include <strings.h>
+#include <cstring>
 
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -106,4 +107,23 @@ void PCBPadItem::FillPadPlace(const PCBItemContext*, PCBPadPlace* out) {
   out->endLayer = m_endLayer;
   out->connected[0] = m_connected1;
   out->connected[1] = m_connected2;
+}
+
+void PCBPadItem::CopyPadFieldsTo(PCBPadItem* copy) const {
+  copy->m_stripMask1 = m_stripMask1;
+  copy->m_stripMask2 = m_stripMask2;
+  copy->m_x = m_x;
+  copy->m_y = m_y;
+  copy->m_angle = m_angle;
+  copy->m_state = m_state;
+  copy->m_netId = m_netId;
+  copy->m_node = m_node;
+  copy->m_padstack = m_padstack;
+  copy->m_padstackDef = m_padstackDef;
+  copy->m_startLayer = m_startLayer;
+  copy->m_endLayer = m_endLayer;
+  copy->m_connected1 = m_connected1;
+  copy->m_connected2 = m_connected2;
+  std::memcpy(copy->m_fill, m_fill, sizeof m_fill);
+  copy->m_owner = m_owner;
 }

@@ -125,6 +125,11 @@ class PCBPadItem : public PCBItem {
   void ResetPad();
 
  protected:
+  // Every field of this base (position, layers, padstack, net, node,
+  // connection sets, fill block, owner) copied onto copy, for the kinds'
+  // Clone.
+  void CopyPadFieldsTo(PCBPadItem* copy) const;
+
   std::uint32_t m_stripMask1 = 0;
   std::uint32_t m_stripMask2 = 0;
   double m_x = 0.0;

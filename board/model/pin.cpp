@@ -378,22 +378,7 @@ const char* PCBNetTerminal::GetPinNumber() const {
 
 PCBItem* PCBNetTerminal::Clone() {
   auto* copy = new PCBNetTerminal();
-  copy->m_stripMask1 = m_stripMask1;
-  copy->m_stripMask2 = m_stripMask2;
-  copy->m_x = m_x;
-  copy->m_y = m_y;
-  copy->m_angle = m_angle;
-  copy->m_state = m_state;
-  copy->m_netId = m_netId;
-  copy->m_node = m_node;
-  copy->m_padstack = m_padstack;
-  copy->m_padstackDef = m_padstackDef;
-  copy->m_startLayer = m_startLayer;
-  copy->m_endLayer = m_endLayer;
-  copy->m_connected1 = m_connected1;
-  copy->m_connected2 = m_connected2;
-  std::memcpy(copy->m_fill, m_fill, sizeof m_fill);
-  copy->m_owner = m_owner;
+  CopyPadFieldsTo(copy);
   copy->m_pinNumberAttr = m_pinNumberAttr;
   copy->m_id = m_id;
   copy->m_work = m_work;
