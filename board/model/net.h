@@ -406,6 +406,11 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
  private:
   // A Clone holding nothing of this net yet (no attribute list).
   PCBNet* NewVersionShell();
+  // A version with copies of every connection, segment, via and fill,
+  // sharing this net's attribute list and name, linked back to this net.
+  // The four lists must exist; a copy that failed is left null for the
+  // caller to check.
+  PCBNet* NewFullVersion();
   // Selects every segment end whose node is a or b.
   void SelectAtNodes(std::uint32_t a, std::uint32_t b);
   // The copper a junction selection starts from: the number of selected

@@ -67,14 +67,7 @@ int PCBNet::DiffTestPoints(std::vector<PCBTestPointRecord>* records, int apply, 
     if (out == nullptr || m_connections == nullptr || m_segments == nullptr || m_vias == nullptr ||
         m_fills == nullptr)
       return -1;
-    std::unique_ptr<PCBNet> version(NewVersionShell());
-    version->m_connections = m_connections->CloneList(nullptr, 0);
-    version->m_segments = m_segments->CloneList(nullptr, 0);
-    version->m_vias = m_vias->CloneList(nullptr, 0);
-    version->m_fills = m_fills->CloneList(nullptr, 0);
-    version->m_attributes = m_attributes;
-    version->m_name = m_name;
-    version->SetLink(this);
+    std::unique_ptr<PCBNet> version(NewFullVersion());
     if (version->m_connections == nullptr || version->m_segments == nullptr || version->m_vias == nullptr ||
         version->m_fills == nullptr || version->ApplyTestPoints(records) != 0)
       return -1;

@@ -92,6 +92,18 @@ PCBNet* PCBNet::NewVersionShell() {
   return version;
 }
 
+PCBNet* PCBNet::NewFullVersion() {
+  auto* version = NewVersionShell();
+  version->m_connections = m_connections->CloneList(nullptr, 0);
+  version->m_segments = m_segments->CloneList(nullptr, 0);
+  version->m_vias = m_vias->CloneList(nullptr, 0);
+  version->m_fills = m_fills->CloneList(nullptr, 0);
+  version->m_attributes = m_attributes;
+  version->m_name = m_name;
+  version->SetLink(this);
+  return version;
+}
+
 int PCBNet::CloneInto(PCBItemContext* ctx, PCBItem** out) { return CloneInto(out, ctx, nullptr); }
 
 int PCBNet::CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
@@ -206,14 +218,7 @@ int PCBNet::CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem*
   *out = nullptr;
   if (!EndsOnPins(m_connections, before) || !EndsOnPins(m_connections, after)) return 1;
   if (m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return 1;
-  std::unique_ptr<PCBNet> version(NewVersionShell());
-  version->m_connections = m_connections->CloneList(nullptr, 0);
-  version->m_segments = m_segments->CloneList(nullptr, 0);
-  version->m_vias = m_vias->CloneList(nullptr, 0);
-  version->m_fills = m_fills->CloneList(nullptr, 0);
-  version->m_attributes = m_attributes;
-  version->m_name = m_name;
-  version->SetLink(this);
+  std::unique_ptr<PCBNet> version(NewFullVersion());
   if (version->MoveConnectionEnds(after) != 0) return 1;
   *out = version.release();
   return 0;
