@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/model/dsn_net_rules.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
-#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
@@ -23,15 +23,10 @@ int RunDsnNets(const BoardToolArgs& args) {
   if (args.size() != 1) return -1;
   const std::string& inPath = args[0];
 
-  PCBLayerTable table(0, 1);
-  PCBDesign design;
-  design.SetLayerTable(&table);
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.layers = &table;
-  ctx.design = &design;
-  ctx.canvas = &canvas;
+  BoardToolBoard board;
+  PCBLayerTable& table = board.table;
+  PCBDesign& design = board.design;
+  PCBItemContext& ctx = board.ctx;
   std::vector<std::unique_ptr<PCBNet>> nets;
   // The readers told each fault on standard error; nothing is printed.
   if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {

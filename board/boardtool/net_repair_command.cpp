@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
-#include "board/model/pcb_canvas.h"
-#include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
@@ -50,15 +49,9 @@ int RunNetRepair(const BoardToolArgs& args) {
   const std::string& inPath = args[0];
   const std::string& outPath = args[1];
 
-  PCBLayerTable table(0, 1);
-  PCBDesign design;
-  design.SetLayerTable(&table);
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.layers = &table;
-  ctx.design = &design;
-  ctx.canvas = &canvas;
+  BoardToolBoard board;
+  PCBLayerTable& table = board.table;
+  PCBItemContext& ctx = board.ctx;
   std::vector<std::unique_ptr<PCBNet>> nets;
   // The readers told each fault on standard error; nothing is written.
   if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {
