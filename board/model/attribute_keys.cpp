@@ -212,3 +212,10 @@ const PCBKindKeys& KindKeys(int row) {
   if (row < 0 || row >= PCB_KEYS_ROW_COUNT) return kNone;
   return kPCBKindKeyTables[row];
 }
+
+void AnswerKindKeys(int row, PCBAttributeList* own, const int** keys, int* count, PCBAttributeList** list) {
+  const PCBKindKeys& table = KindKeys(row);
+  if (keys != nullptr) *keys = table.keys;
+  if (count != nullptr) *count = table.count;
+  if (list != nullptr) *list = own;
+}

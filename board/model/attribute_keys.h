@@ -183,3 +183,7 @@ enum PCBKindKeyRow : int {
 extern const PCBKindKeys kPCBKindKeyTables[PCB_KEYS_ROW_COUNT];
 // The row's table (an empty one outside the rows).
 const PCBKindKeys& KindKeys(int row);
+class PCBAttributeList;
+// A kind's answer to the attribute-keys question: its row's keys and count,
+// and its own attribute list; each out may be null.
+void AnswerKindKeys(int row, PCBAttributeList* own, const int** keys, int* count, PCBAttributeList** list);

@@ -232,10 +232,7 @@ void FPPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
 }
 
 int FPPin::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
-  const PCBKindKeys& row = KindKeys(PCB_KEYS_FOOTPRINT_PIN);
-  if (keys != nullptr) *keys = row.keys;
-  if (count != nullptr) *count = row.count;
-  if (list != nullptr) *list = m_attributes.get();
+  AnswerKindKeys(PCB_KEYS_FOOTPRINT_PIN, m_attributes.get(), keys, count, list);
   return 0;
 }
 

@@ -814,10 +814,7 @@ int PCBNet::ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemConte
 // --- attributes and properties -------------------------------------------------
 
 int PCBNet::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
-  const PCBKindKeys& row = KindKeys(PCB_KEYS_NET);
-  if (keys != nullptr) *keys = row.keys;
-  if (count != nullptr) *count = row.count;
-  if (list != nullptr) *list = m_attributes;
+  AnswerKindKeys(PCB_KEYS_NET, m_attributes, keys, count, list);
   return m_attributes != nullptr ? 0 : -1;
 }
 

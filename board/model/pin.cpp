@@ -624,10 +624,7 @@ int PCBNetTerminal::Describe(int, char** text) {
 }
 
 int PCBNetTerminal::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
-  const PCBKindKeys& row = KindKeys(PCB_KEYS_NET_TERMINAL);
-  if (keys != nullptr) *keys = row.keys;
-  if (count != nullptr) *count = row.count;
-  if (list != nullptr) *list = m_attributes.get();
+  AnswerKindKeys(PCB_KEYS_NET_TERMINAL, m_attributes.get(), keys, count, list);
   return 0;
 }
 
