@@ -1,11 +1,17 @@
-// What stands beside the board file: its backup copy and the check that the
-// board is saved before a command that works from the file goes on.
+// What stands beside the board file: its backup copy, the check that the
+// board is saved before a command that works from the file goes on, and
+// the footprints the board makes up when its file names one it cannot use.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/model/document_link.h"
+#include "board/model/footprint.h"
+#include "board/model/fp_lib_index.h"
 #include "board/model/item_texts.h"
 #include "board/model/pcb_design.h"
+#include "board/model/style_lists.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
@@ -65,4 +71,27 @@ int PCBDesign::EnsureSaved(PCBDocumentLink* view) {
   if (view->AskYesNo(question.c_str(), kCaptionLayout) != MSGBOX_YES) return 0;
   view->RunSave();
   return FileExists(m_path) ? 1 : 0;
+}
+
+PCBFootprint* PCBDesign::AddSynthesizedFootprint(PCBItemContext*, std::vector<std::string>* pinNames, const char* name,
+                                                 PCBFootprint** out) {
+  std::vector<std::string> numbers;
+  if (pinNames != nullptr) numbers.swap(*pinNames);
+  if (numbers.empty()) numbers.emplace_back("1");
+  const std::int32_t padstack = PadstackIdByName(g_defaultPadstack.m_value);
+  PCBFootprint* footprint = PCBFootprint::Synthesize(this, padstack, name, numbers);
+  footprint->synthesized = 1;
+  // The board's index holds the entry from now on; the one the footprint
+  // was made with goes.
+  auto* entry = new FPLibEntry();
+  entry->SetName(name != nullptr ? name : "");
+  footprint->DetachFromEntry();
+  if (footprint->flags & CLibraryObject::kOwnsEntry) delete footprint->entry;
+  footprint->entry = entry;
+  footprint->flags &= ~CLibraryObject::kOwnsEntry;
+  entry->loadedObject = footprint;
+  m_footprintIndex->Add(entry);
+  m_footprints.AddTail(footprint);
+  if (out != nullptr) *out = footprint;
+  return footprint;
 }

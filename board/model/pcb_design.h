@@ -31,6 +31,8 @@
 
 class CLibraryFile;
 class CManagedFile;
+class FPLibIndex;
+class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
@@ -304,6 +306,21 @@ class PCBDesign {
   // the copper-to-copper minimum.
   double MaxPadstackClearance(const std::vector<PCBPadstack*>& pins, const std::vector<PCBPadstack*>& vias);
 
+  // The design's footprints (PCBFootprint, owned; walk and keep them with
+  // FootprintList, footprint.h) and the footprint index that holds their
+  // entries (owned by the design, made empty with it).
+  CPtrDList& GetFootprints() { return m_footprints; }
+  FPLibIndex& GetFootprintIndex() { return *m_footprintIndex; }
+  // The footprint made up for a component whose footprint no library holds
+  // or whose pins it does not fit (board_file_companions.cpp): named name, one
+  // pin per name of *pinNames in order ("1" alone when there is none), each
+  // with the padstack named by DEFAULTPADSTACK (registered when new),
+  // marked synthesized; appended to the footprint list, with a fresh entry
+  // of the footprint index in place of the one it was made with. *pinNames
+  // is emptied. The footprint, also into *out when given.
+  PCBFootprint* AddSynthesizedFootprint(PCBItemContext* ctx, std::vector<std::string>* pinNames, const char* name,
+                                        PCBFootprint** out);
+
   // The board's own netlist, for the comparison with the schematic's
   // (netlist_extraction.cpp): the line "*Trazelon netlist extracted from
   // -- path --  by Kestrava Trazelon on " with the local time as asctime
@@ -400,6 +417,8 @@ class PCBDesign {
   int m_newDesign = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  CPtrDList m_footprints;
+  std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;

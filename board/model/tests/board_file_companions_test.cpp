@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "board/model/document_link.h"
+#include "board/model/footprint.h"
+#include "board/model/fp_lib_index.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/style_lists.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/settings.h"
@@ -174,6 +179,89 @@ TEST(BoardEnsureSaved, AFootprintEditorDesignWithAnOpenLibraryIsZeroWithoutAskin
   design.SetOpenFootprintLibrary(nullptr);
   // Without a view an unchanged saved board needs no question either.
   EXPECT_EQ(design.EnsureSaved(nullptr), 1);
+}
+
+// DEFAULTPADSTACK as the test sets it, put back afterwards.
+class DefaultPadstack {
+ public:
+  explicit DefaultPadstack(const char* value) : m_saved(g_defaultPadstack.m_value) { g_defaultPadstack.Set(value); }
+  ~DefaultPadstack() { g_defaultPadstack.Set(m_saved.c_str()); }
+
+ private:
+  std::string m_saved;
+};
+
+struct PinSeen {
+  std::string number;
+  double x;
+  std::int32_t padstack;
+  bool operator==(const PinSeen& o) const { return number == o.number && x == o.x && padstack == o.padstack; }
+};
+
+std::vector<PinSeen> PinsOf(PCBFootprint* footprint) {
+  std::vector<PinSeen> seen;
+  for (CPtrDListNode* node = footprint->Pins()->GetHead(); node != nullptr; node = node->next) {
+    const auto* pin = static_cast<PCBPin*>(node->data);
+    seen.push_back({pin->GetName(), pin->GetX(), pin->GetPadstack()});
+  }
+  return seen;
+}
+
+TEST(SynthesizedFootprint, PinsOfTheNamesOnTheDefaultPadstackInTheDesignsListAndIndex) {
+  DefaultPadstack padstack("none");
+  PCBDesign design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  const std::int32_t pad60 = design.PadstackIdByName("PAD60");
+  const int registered = design.GetPadstackTable().Count();
+
+  // No pin names: the one pin "1". "none" is new to the registry: it gets
+  // the next id.
+  std::vector<std::string> none;
+  PCBFootprint* out = nullptr;
+  PCBFootprint* lone = design.AddSynthesizedFootprint(&ctx, &none, "LOST", &out);
+  ASSERT_NE(lone, nullptr);
+  EXPECT_EQ(out, lone);
+  EXPECT_EQ(design.GetPadstackTable().Count(), registered + 1);
+  const std::int32_t noneId = design.PadstackIdByName("none");
+  EXPECT_EQ(noneId, pad60 + 1);
+  EXPECT_EQ(PinsOf(lone), (std::vector<PinSeen>{{"1", 0.0, noneId}}));
+  EXPECT_EQ(lone->synthesized, 1);
+  EXPECT_STREQ(lone->GetFootprintName(), "LOST");
+
+  // Names in their order, 0.1 inch apart; the names are used up.
+  std::vector<std::string> names = {"B2", "A1", "10"};
+  PCBFootprint* three = nullptr;
+  {
+    DefaultPadstack pad("pad60");  // an existing name in another case
+    three = design.AddSynthesizedFootprint(&ctx, &names, "SOP3", nullptr);
+  }
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(design.GetPadstackTable().Count(), registered + 1);
+  const std::vector<PinSeen> expected = {{"B2", 0.0, pad60}, {"A1", 0.1, pad60}, {"10", 0.2, pad60}};
+  ASSERT_EQ(PinsOf(three).size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PinsOf(three)[i].number, expected[i].number);
+    EXPECT_NEAR(PinsOf(three)[i].x, expected[i].x, 1e-12);
+    EXPECT_EQ(PinsOf(three)[i].padstack, pad60);
+  }
+
+  // Both in the footprint list in order, each with the index entry that
+  // hands it out as its own entry.
+  FootprintList list(&design.GetFootprints());
+  EXPECT_EQ(list.IndexOf(lone), 1);
+  EXPECT_EQ(list.IndexOf(three), 2);
+  FPLibIndex& index = design.GetFootprintIndex();
+  for (PCBFootprint* footprint : {lone, three}) {
+    CLibEntry* entry = index.FindEntry(footprint->GetFootprintName());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(footprint->entry, entry);
+    EXPECT_EQ(entry->loadedObject, static_cast<CLibraryObject*>(footprint));
+    EXPECT_EQ(footprint->flags & CLibraryObject::kOwnsEntry, 0);
+  }
+  EXPECT_EQ(index.GetOverflowCount(), 2);
+  // The design frees both footprints and their entries (a leak or a second
+  // free shows under the sanitizers).
 }
 
 }  // namespace board_file_companions_test
