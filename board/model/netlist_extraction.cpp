@@ -1,7 +1,5 @@
 // The board's own netlist: what the compare command reads back beside the
 // schematic's layout netlist, so both sides speak the same format.
-#include <cstdint>
-
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
