@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/check_shape.h"
+#include "board/model/drill_tools.h"
+#include "board/model/shape_records.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
 #include "board/model/fp_pin.h"
@@ -255,6 +258,39 @@ TEST_F(FootprintOperations, ItemOperationsGoToEveryGraphic) {
   PCBPoint untouched{3, 4};
   empty.NearestPoint(0, &untouched);
   EXPECT_DOUBLE_EQ(untouched.x, 3.0);
+}
+
+// Only the holes have clearance boxes, check circles and drills; the box
+// takes in both holes: x from 0 - 0.05 to 1 + 0.1, y from 0 - 0.05 to
+// 0.5 + 0.1.
+TEST_F(FootprintOperations, HolesGiveTheClearanceBoxDrillsAndFindText) {
+  PCBFootprint fp("H");
+  Read(&fp, "*footprint H 0 SMT\n@graphics\nline [BoundaryTop] 0 0 1 0 0.01 0\n"
+            "hole [Top] [Bottom] 0 0 0.1 0.02\nhole [Top] [Bottom] 1 0.5 0.2 0.05\n");
+  ASSERT_EQ(fp.Graphics().size(), 3u);
+  EXPECT_EQ(fp.CountHoles(), 2);
+  PCBClearanceBox box;
+  EXPECT_EQ(fp.GetClearanceBox(&ctx_, &box), 2);
+  EXPECT_NEAR(box.left, -0.05, 1e-12);
+  EXPECT_NEAR(box.right, 1.1, 1e-12);
+  EXPECT_NEAR(box.bottom, -0.05, 1e-12);
+  EXPECT_NEAR(box.top, 0.6, 1e-12);
+  EXPECT_GE(box.clearance, 0.05);
+  EXPECT_EQ(box.startLayer, design_.GetLayerTable()->GetTop());
+  EXPECT_EQ(box.endLayer, design_.GetLayerTable()->GetBottom());
+  PCBDrillToolTable drills;
+  fp.CollectDrills(&drills);
+  EXPECT_EQ(drills.GetCount(), 2);
+  fp.CollectDrills(nullptr);
+  CPtrDList shapes;
+  EXPECT_EQ(fp.AddCheckShapes(&shapes, &design_, &ctx_), 2);
+  CheckShapeIter added(&shapes);
+  EXPECT_EQ(added.Count(), 2);
+  added.DeleteAll();
+  EXPECT_EQ(fp.MatchGraphics("HOLE 1.000000 0.500000 0.200000 0.050000", 0), 1);
+  EXPECT_EQ(fp.MatchGraphics("HOLE 2.000000 0.500000 0.200000 0.050000", 0), 0);
+  PCBFootprint none("N");
+  EXPECT_EQ(none.GetClearanceBox(&ctx_, &box), 0);
 }
 
 TEST_F(FootprintOperations, DetachingGivesAFreshEntryOfTheSameName) {
