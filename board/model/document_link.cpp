@@ -14,4 +14,8 @@ int PCBDocumentLink::Ask(const char* text, unsigned captionId) {
   return MsgBoxYesNoCancelText(text, captionId, nullptr, 0);
 }
 
+int PCBDocumentLink::AskYesNo(const char* text, unsigned captionId) {
+  return MsgBoxYesNoText(text, captionId, nullptr, 0);
+}
+
 int PCBDocumentLink::LoadPadstackLibrary(PCBDesign*) { return ReportNoBoardWindow(); }

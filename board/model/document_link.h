@@ -23,4 +23,6 @@ class PCBDocumentLink {
   // A question box with Yes, No and Cancel: the text under the caption of
   // string captionId. MSGBOX_YES, MSGBOX_NO or MSGBOX_CANCEL.
   virtual int Ask(const char* text, unsigned captionId);
+  // A question box with Yes and No: MSGBOX_YES or MSGBOX_NO.
+  virtual int AskYesNo(const char* text, unsigned captionId);
 };

@@ -15,6 +15,8 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/drc_error.h"
+#include "board/model/footprint.h"
+#include "board/model/fp_lib_index.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/net.h"
@@ -27,7 +29,9 @@ PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node-
 }  // namespace
 
 PCBDesign::PCBDesign(const char* path, int layerMode)
-    : m_ownLayers(std::make_unique<PCBLayerTable>(layerMode, 1)), m_path(path != nullptr ? path : "") {
+    : m_ownLayers(std::make_unique<PCBLayerTable>(layerMode, 1)),
+      m_footprintIndex(std::make_unique<FPLibIndex>()),
+      m_path(path != nullptr ? path : "") {
   // A fresh table's layers all stand at order 0; the history starts here,
   // which numbers them, so that layers tell apart by order (copper on two
   // layers must never share a node).
@@ -42,6 +46,8 @@ PCBDesign::~PCBDesign() {
   DRCErrorIter(&m_errors).DeleteAll();
   for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) delete ItemOf(n);
   m_items.RemoveAll();
+  // The footprints before their index: each lets go of its entry.
+  FootprintList(&m_footprints).DeleteAll();
 }
 
 std::int32_t PCBDesign::PadstackIdByName(const char* name) {

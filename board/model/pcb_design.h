@@ -29,7 +29,10 @@
 #include "board/model/pending_footprints.h"
 #include "board/model/pcb_item_list.h"
 
+class CLibraryFile;
 class CManagedFile;
+class FPLibIndex;
+class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
@@ -303,6 +306,48 @@ class PCBDesign {
   // the copper-to-copper minimum.
   double MaxPadstackClearance(const std::vector<PCBPadstack*>& pins, const std::vector<PCBPadstack*>& vias);
 
+  // The design's footprints (PCBFootprint, owned; walk and keep them with
+  // FootprintList, footprint.h) and the footprint index that holds their
+  // entries (owned by the design, made empty with it).
+  CPtrDList& GetFootprints() { return m_footprints; }
+  FPLibIndex& GetFootprintIndex() { return *m_footprintIndex; }
+  // The footprint made up for a component whose footprint no library holds
+  // or whose pins it does not fit (board_file_companions.cpp): named name, one
+  // pin per name of *pinNames in order ("1" alone when there is none), each
+  // with the padstack named by DEFAULTPADSTACK (registered when new),
+  // marked synthesized; appended to the footprint list, with a fresh entry
+  // of the footprint index in place of the one it was made with. *pinNames
+  // is emptied. The footprint, also into *out when given.
+  PCBFootprint* AddSynthesizedFootprint(PCBItemContext* ctx, std::vector<std::string>* pinNames, const char* name,
+                                        PCBFootprint** out);
+
+  // The board's own netlist, for the comparison with the schematic's
+  // (netlist_extraction.cpp): the line "*Trazelon netlist extracted from
+  // -- path --  by Kestrava Trazelon on " with the local time as asctime
+  // gives it, the "*component" record of every exported component, the
+  // "*net" record of every exported net that has connections, and "*end".
+  // 0, or the file's first write error (the file keeps what was written).
+  int ExtractNetlist(PCBItemContext* ctx, CManagedFile* file);
+
+  // The board file's companions (board_file_companions.cpp).
+  // A copy of the design's file (the open footprint library's file in a
+  // footprint editor design that holds one, else the board file) in the
+  // BACKUP directory when that is set and usable, else in the temporary
+  // directory: 1 when neither is usable, 0 when there is no file, else
+  // the copy's result.
+  int BackupFile();
+  // 1 when the board file exists and nothing is left unsaved; else asks
+  // "Layout must be saved before continuing.  Save now?" through view (the
+  // suite's box and no save without one) and, on Yes, runs the view's save:
+  // 1 when the file exists afterwards. 0 after No, when the file is still
+  // missing, and at once, asking nothing, in a footprint editor design that
+  // holds an open footprint library.
+  int EnsureSaved(PCBDocumentLink* view);
+  // The footprint library a footprint editor design holds open (not owned;
+  // null in a board's design, or before a library is opened).
+  CLibraryFile* GetOpenFootprintLibrary() const { return m_openFootprintLibrary; }
+  void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -371,6 +416,9 @@ class PCBDesign {
   std::unique_ptr<PCBDrillToolTable> m_drills;
   int m_newDesign = 0;
   int m_padstacksChanged = 0;
+  CLibraryFile* m_openFootprintLibrary = nullptr;
+  CPtrDList m_footprints;
+  std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;
