@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/footprint.h"
@@ -129,6 +130,36 @@ TEST_F(FPLibraryTest, TheExampleLibraryIsWhatTheWriterWrites) {
   // And the library's own save of it changes nothing either.
   ASSERT_EQ(library.Write(Path("saved.flb").c_str()), 0);
   EXPECT_EQ(Get("saved.flb"), example);
+}
+
+// An edited footprint saved into its library: its index line takes the new
+// pin count and length, the entry after it moves on by the added line, and
+// the file still reads whole.
+TEST_F(FPLibraryTest, AnEditedFootprintSavedIntoItsLibraryMovesTheEntriesAfterIt) {
+  Put("board.flb", ReadSource("examples/libraries/footprints_board.flb"));
+  {
+    FPLibrary library;
+    ASSERT_EQ(library.Read(CPathName(Path("board.flb").c_str())), 0);
+    PCBFootprint* dip4 = nullptr;
+    ASSERT_EQ(library.FindFootprint(&design_, "DIP4", &dip4, nullptr), 0);
+    // "pin 5 0.4 0 0 PAD60 thru\n": 25 bytes more.
+    dip4->Pins()->AddTail(new PCBPin(0.4, 0, "5", design_.PadstackIdByName("PAD60"), PCB_PIN_THRU, 0));
+    ASSERT_EQ(dip4->SaveToLibrary(nullptr, nullptr, 0, &design_), 0);
+    ASSERT_EQ(library.Save(), 0);
+  }
+  const std::string saved = Get("board.flb");
+  EXPECT_NE(saved.find("@index\nsymloc DIP14 0 812 14 THRU\nsymloc DIP4 812 525 5 THRU\nsymloc AXIAL 1337 678 2 THRU\n"),
+            std::string::npos)
+      << saved.substr(0, 120);
+  EXPECT_NE(saved.find("*footprint DIP4 5 THRU\n"), std::string::npos);
+  LibRead("board.flb");
+  FPLibrary again;
+  ASSERT_EQ(again.Read(CPathName(Path("board.flb").c_str())), 0);
+  for (const auto& [name, pins] : {std::pair{"DIP4", 5}, std::pair{"AXIAL", 2}}) {
+    PCBFootprint* footprint = nullptr;
+    ASSERT_EQ(again.FindFootprint(&design_, name, &footprint, nullptr), 0) << name;
+    EXPECT_EQ(footprint->Pins()->GetCount(), pins) << name;
+  }
 }
 
 TEST_F(FPLibraryTest, FindFootprintTakesNamesAndAliasesAndKeepsALoadError) {
