@@ -6,6 +6,7 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -252,6 +253,36 @@ TEST_F(FPLibraryTest, TheListSearchesInOrderAndStopsAtTheFirstLibraryWithTheName
   CLibraryFile* none = first;
   EXPECT_NE(list.OpenLibrary(Path("broken.flb").c_str(), &none), 0);
   EXPECT_EQ(none, nullptr);
+}
+
+// The list filled from the footprint library settings holds footprint
+// libraries, found again by path without regard to case, removed with a
+// count and deleted with the list.
+TEST_F(FPLibraryTest, TheListFromTheSettingsHoldsFootprintLibraries) {
+  Put("board.flb", ReadSource("examples/libraries/footprints_board.flb"));
+  Put("smt.flb", ReadSource("examples/libraries/footprints_smt.flb"));
+  dir_.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=" + Path("smt.flb") + "\nLIB2=" + Path("board.flb") + "\n");
+  FPLibraryList list;
+  list.EnsureLoaded();
+  ASSERT_EQ(list.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(dynamic_cast<FPLibrary*>(list.GetAt(i)), nullptr) << i;
+  int error = -1;
+  PCBFootprint* dip4 = list.FindFootprint(&design_, "dip4", &error);
+  ASSERT_NE(dip4, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(dip4->library, list.GetAt(1));
+  std::string upper = Path("board.flb");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(list.FindOpen(upper.c_str()), list.GetAt(1));
+
+  FPLibraryList other;
+  EXPECT_EQ(list.AppendTo(&other), 0);
+  EXPECT_EQ(other.GetCount(), 2);
+  EXPECT_EQ(other.Remove(list.GetAt(0)), 1);
+  EXPECT_EQ(other.GetCount(), 1);
+  list.DeleteAll();  // the libraries leave the other list as they go
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(other.GetCount(), 0);
 }
 
 }  // namespace fp_library_test
