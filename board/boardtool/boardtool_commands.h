@@ -61,3 +61,10 @@ int RunDsnNets(const BoardToolArgs& args);
 // rules) written to out as read; what the reader refuses is reported and
 // left out (2).
 int RunNetRules(const BoardToolArgs& args);
+// fp-report <library> <name> [mil|mm]: the footprint report of the
+// library's footprint of that name (or alias) in mils (the default) or
+// millimetres, as a ".fpr" file holds it.
+int RunFpReport(const BoardToolArgs& args);
+// fp-image <library> <name>: the footprint's image record of the
+// autorouter's design file.
+int RunFpImage(const BoardToolArgs& args);
