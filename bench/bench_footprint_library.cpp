@@ -7,6 +7,8 @@
 //   every entry made, records left unread). Target: under 30 ms.
 //   BM_LoadEveryFootprint: every footprint of the opened library read from
 //   its record, entry by entry in index order. Target: all under 1 s.
+//   BM_ReportThousandPins: the report of a footprint of 1,000 surface pins
+//   (a 40 by 25 grid, 0.05 apart) in mils. Target: under 50 ms.
 //
 // Each benchmark prints its mean time per run ("ms") beside the target
 // ("target_ms") and what was read ("entries", "loaded", "pins"), so that a
@@ -18,12 +20,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/work_folder.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_units.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 
@@ -137,6 +142,65 @@ void BM_LoadEveryFootprint(benchmark::State& state) {
   RemoveBenchWorkFolder(folder);
 }
 BENCHMARK(BM_LoadEveryFootprint)->Unit(benchmark::kMillisecond);
+
+// The display unit of the report: mils.
+class Mils : public PCBUnits {
+ public:
+  double ToUserUnits(double inches) override { return inches * 1000.0; }
+  char* UnitName(char* buffer, int size) override {
+    std::snprintf(buffer, static_cast<std::size_t>(size), "mil");
+    return buffer;
+  }
+};
+
+void BM_ReportThousandPins(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-fplib");
+  std::string record = "*footprint GRID1000 1000 SMT\n@refdes 8\n@comptype 16\n@graphics\n";
+  record += "line [BoundaryTop] -0.05 -0.05 2 -0.05 0 0\nline [BoundaryTop] 2 -0.05 2 1.25 0 0\n";
+  record += "line [BoundaryTop] 2 1.25 -0.05 1.25 0 0\nline [BoundaryTop] -0.05 1.25 -0.05 -0.05 0 0\n";
+  record += "centroid [BoundaryTop] 0.975 0.6\n@pins\n";
+  char line[160];
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 40; ++column) {
+      std::snprintf(line, sizeof line, "pin %c%d %g %g 0 PAD60 smtTop\n", 'A' + row % 26, column + 1, 0.05 * column,
+                    0.05 * row);
+      record += line;
+    }
+  const std::string text =
+      "*version 8.0 0\n@index\nsymloc GRID1000 0 " + std::to_string(record.size()) + " 1000 SMT\n" + record;
+  {
+    CManagedFile out(CPathName("grid.flb"), "wb");
+    if (out.Write(text.data(), 1, text.size()) != 0 || out.Close() != 0) state.SkipWithError("writing failed");
+  }
+  FPLibrary library;
+  PCBDesign design;
+  PCBFootprint* footprint = nullptr;
+  if (library.Read(CPathName("grid.flb")) != 0 ||
+      library.FindFootprint(&design, "GRID1000", &footprint, nullptr) == 1043 || footprint == nullptr)
+    state.SkipWithError("reading failed");
+  Mils mils;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.units = &mils;
+  double total = 0;
+  int runs = 0;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    std::vector<std::string> lines;
+    const auto start = std::chrono::steady_clock::now();
+    if (footprint != nullptr) footprint->Report(&ctx, &lines);
+    total += Milliseconds(start);
+    ++runs;
+    entries = lines.size();
+  }
+  state.counters["ms"] = runs > 0 ? total / runs : 0;
+  state.counters["target_ms"] = 50;
+  state.counters["pins"] = footprint != nullptr ? footprint->Pins()->GetCount() : 0;
+  state.counters["entries"] = static_cast<double>(entries);
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_ReportThousandPins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
