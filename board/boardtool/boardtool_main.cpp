@@ -43,10 +43,14 @@ const SubCommand kSubCommands[] = {
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"padstacks", RunPadstacks, "padstacks <in> <out>"},
     {"psl", RunPsl, "psl <board file> <out.psl> [<library.psl>...]"},
+    {"fp-list", RunFpList, "fp-list <library.flb>"},
+    {"fp-resave", RunFpResave, "fp-resave <library.flb> [<out.flb>]"},
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},
     {"dsn-nets", RunDsnNets, "dsn-nets <in>"},
+    {"fp-report", RunFpReport, "fp-report <library> <name> [mil|mm]"},
+    {"fp-image", RunFpImage, "fp-image <library> <name>"},
 };
 
 int Usage() {

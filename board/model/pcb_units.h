@@ -25,6 +25,13 @@ class PCBUnits {
   // millimetres, "MIL" mils, a bare number the current unit; 0 for a null
   // or over-long text.
   virtual double ParseLength(const char* text);
+  // The length in inches as a number of the current display unit. Here:
+  // the number FormatLength's text begins with (0 for an empty text).
+  virtual double ToUserUnits(double inches);
+  // The current display unit's name ("mil" or "mm") in buffer (size bytes,
+  // always terminated); answers buffer. Here: said as FormatLength says it,
+  // and an empty text.
+  virtual char* UnitName(char* buffer, int size);
   // The design's snap grid settings (not owned); null where no board
   // window holds a design's settings.
   virtual SnapGridSettings* GetGridSettings();

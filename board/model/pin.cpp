@@ -108,13 +108,8 @@ std::string WrittenPadstackName(const PCBItemContext* ctx, std::int32_t padstack
   return name;
 }
 
-// A length as a number of the document's unit: the formatted text's
-// leading number.
-double InDocumentUnits(const PCBItemContext* ctx, double inches) {
-  char text[100] = "";
-  UnitsOf(ctx)->FormatLength(inches, text, sizeof text);
-  return std::atof(text);
-}
+// A length as a number of the document's unit.
+double InDocumentUnits(const PCBItemContext* ctx, double inches) { return UnitsOf(ctx)->ToUserUnits(inches); }
 
 const char* LayerName(PCBLayer* layer) { return layer != nullptr ? layer->GetName() : ""; }
 
@@ -214,12 +209,17 @@ void SplitReportValue(double value, std::string* integer, std::string* fraction)
   *fraction = digits;
 }
 
-std::string PCBPin::ReportLine(PCBItemContext* ctx, double extra, int) const {
+std::string PCBPin::ReportLine(PCBItemContext* ctx, double extra, int noExtra) const {
   std::string xi, xf, yi, yf, ai, af, ei, ef;
   SplitReportValue(InDocumentUnits(ctx, m_x), &xi, &xf);
   SplitReportValue(InDocumentUnits(ctx, m_y), &yi, &yf);
   SplitReportValue(NormalizeAngle(m_angle), &ai, &af);
-  SplitReportValue(extra, &ei, &ef);
+  if (noExtra != 0) {
+    ei.clear();
+    ef.assign(7, ' ');
+  } else {
+    SplitReportValue(extra, &ei, &ef);
+  }
   const std::string padstack = PadstackName(ctx, m_padstack);
   const int length = std::snprintf(nullptr, 0, "      %10.10s %6.6s%s %6.6s%s %6.6s%s  %-16.16s  %-9.9s %6.6s%s\n",
                                    m_name.c_str(), xi.c_str(), xf.c_str(), yi.c_str(), yf.c_str(), ai.c_str(),

@@ -67,8 +67,9 @@ class PCBPin : public PCBItem {
   int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) override;
   // The pin's row of a component report: name, x and y in the document's
   // units, the angle, the padstack name, the side and extra, each number as
-  // an integer field and a fraction field.
-  std::string ReportLine(PCBItemContext* ctx, double extra, int flag) const;
+  // an integer field and a fraction field. With noExtra set the extra's
+  // fields are blank (there is nothing to show).
+  std::string ReportLine(PCBItemContext* ctx, double extra, int noExtra) const;
   // Nothing when one pin is on the top side and the other on the bottom;
   // else the squared distance of the two positions, and the bounds widened
   // by this pin's position.

@@ -1,0 +1,207 @@
+// bench-libs: kstv_board_model kstv_bench_support
+// Footprint libraries of the board editor, 20,000 footprints (each a
+// two-row part of 8 pins with its two template displays, a boundary
+// rectangle and a centroid: records in the writer's form, about 640 bytes):
+//
+//   BM_OpenFootprintLibrary: the library opened (header and index read,
+//   every entry made, records left unread). Target: under 30 ms.
+//   BM_LoadEveryFootprint: every footprint of the opened library read from
+//   its record, entry by entry in index order. Target: all under 1 s.
+//   BM_ReportThousandPins: the report of a footprint of 1,000 surface pins
+//   (a 40 by 25 grid, 0.05 apart) in mils. Target: under 50 ms.
+//
+// Each benchmark prints its mean time per run ("ms") beside the target
+// ("target_ms") and what was read ("entries", "loaded", "pins"), so that a
+// run that read less than all is seen at once.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/work_folder.h"
+#include "board/model/footprint.h"
+#include "board/model/fp_lib_index.h"
+#include "board/model/fp_library.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_units.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+
+namespace {
+
+constexpr int kFootprints = 20000;
+constexpr int kPinsEach = 8;
+
+std::string Name(int i) { return "FP" + std::to_string(i); }
+
+std::string Record(int i) {
+  char line[160];
+  std::string text = "*footprint " + Name(i) + " " + std::to_string(kPinsEach) + " THRU\n";
+  text += "@refdes 8\ndisplay  [SilkTop] SilkTop 0.15 0.4 0 0 0.0625 0.008 1 1 0.5\n";
+  text += "@comptype 16\ndisplay  [AssyDrwTop] AssemblyTop 0.15 0.15 0 0 0.0625 0.008 1 1 0.5\n";
+  text += "@graphics\n";
+  text += "line [BoundaryTop] -0.05 -0.05 0.35 -0.05 0 0\nline [BoundaryTop] 0.35 -0.05 0.35 0.35 0 0\n";
+  text += "line [BoundaryTop] 0.35 0.35 -0.05 0.35 0 0\nline [BoundaryTop] -0.05 0.35 -0.05 -0.05 0 0\n";
+  text += "centroid [BoundaryTop] 0.15 0.15\n@pins\n";
+  for (int p = 0; p < kPinsEach; ++p) {
+    const int column = p < kPinsEach / 2 ? p : kPinsEach - 1 - p;
+    std::snprintf(line, sizeof line, "pin %d %g %g 0 PAD60 thru\n", p + 1, 0.1 * column, p < kPinsEach / 2 ? 0.0 : 0.3);
+    text += line;
+  }
+  return text;
+}
+
+// Writes the library and answers its size in bytes.
+long WriteLibrary() {
+  std::string index, bodies;
+  for (int i = 0; i < kFootprints; ++i) {
+    const std::string body = Record(i);
+    index += "symloc " + Name(i) + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + " " +
+             std::to_string(kPinsEach) + " THRU\n";
+    bodies += body;
+  }
+  const std::string text = "*version 8.0 0\n@index\n" + index + bodies;
+  CManagedFile out(CPathName("big.flb"), "wb");
+  if (out.Write(text.data(), 1, text.size()) != 0 || out.Close() != 0) return -1;
+  return static_cast<long>(text.size());
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_OpenFootprintLibrary(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-fplib");
+  if (WriteLibrary() < 0) state.SkipWithError("writing failed");
+  double total = 0;
+  int runs = 0;
+  int entries = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto library = std::make_unique<FPLibrary>();
+    if (library->Read(CPathName("big.flb")) != 0) state.SkipWithError("reading failed");
+    const double ms = Milliseconds(start);
+    total += ms;
+    ++runs;
+    entries = library->GetIndex()->GetTotal();
+    state.PauseTiming();
+    library.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ms"] = runs > 0 ? total / runs : 0;
+  state.counters["target_ms"] = 30;
+  state.counters["entries"] = entries;
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_OpenFootprintLibrary)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEveryFootprint(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-fplib");
+  if (WriteLibrary() < 0) state.SkipWithError("writing failed");
+  double total = 0;
+  int runs = 0;
+  int loaded = 0;
+  long pins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto library = std::make_unique<FPLibrary>();
+    if (library->Read(CPathName("big.flb")) != 0) state.SkipWithError("reading failed");
+    PCBDesign design;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    loaded = 0;
+    pins = 0;
+    // In index order, as a library is read whole: the entries themselves,
+    // not a look-up by name for each.
+    CLibIndexPos pos;
+    CLibIndex* index = library->GetIndex();
+    for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+      auto* entry = static_cast<FPLibEntry*>(e);
+      PCBFootprint* footprint = nullptr;
+      if (entry->LoadFootprint(&design, entry->name, library.get(), &footprint) == 0 && footprint != nullptr) {
+        ++loaded;
+        pins += footprint->Pins()->GetCount();
+      }
+    }
+    const double ms = Milliseconds(start);
+    total += ms;
+    ++runs;
+    state.PauseTiming();
+    library.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ms"] = runs > 0 ? total / runs : 0;
+  state.counters["target_ms"] = 1000;
+  state.counters["loaded"] = loaded;
+  state.counters["pins"] = static_cast<double>(pins);
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_LoadEveryFootprint)->Unit(benchmark::kMillisecond);
+
+// The display unit of the report: mils.
+class Mils : public PCBUnits {
+ public:
+  double ToUserUnits(double inches) override { return inches * 1000.0; }
+  char* UnitName(char* buffer, int size) override {
+    std::snprintf(buffer, static_cast<std::size_t>(size), "mil");
+    return buffer;
+  }
+};
+
+void BM_ReportThousandPins(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-fplib");
+  std::string record = "*footprint GRID1000 1000 SMT\n@refdes 8\n@comptype 16\n@graphics\n";
+  record += "line [BoundaryTop] -0.05 -0.05 2 -0.05 0 0\nline [BoundaryTop] 2 -0.05 2 1.25 0 0\n";
+  record += "line [BoundaryTop] 2 1.25 -0.05 1.25 0 0\nline [BoundaryTop] -0.05 1.25 -0.05 -0.05 0 0\n";
+  record += "centroid [BoundaryTop] 0.975 0.6\n@pins\n";
+  char line[160];
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 40; ++column) {
+      std::snprintf(line, sizeof line, "pin %c%d %g %g 0 PAD60 smtTop\n", 'A' + row % 26, column + 1, 0.05 * column,
+                    0.05 * row);
+      record += line;
+    }
+  const std::string text =
+      "*version 8.0 0\n@index\nsymloc GRID1000 0 " + std::to_string(record.size()) + " 1000 SMT\n" + record;
+  {
+    CManagedFile out(CPathName("grid.flb"), "wb");
+    if (out.Write(text.data(), 1, text.size()) != 0 || out.Close() != 0) state.SkipWithError("writing failed");
+  }
+  FPLibrary library;
+  PCBDesign design;
+  PCBFootprint* footprint = nullptr;
+  if (library.Read(CPathName("grid.flb")) != 0 ||
+      library.FindFootprint(&design, "GRID1000", &footprint, nullptr) == 1043 || footprint == nullptr)
+    state.SkipWithError("reading failed");
+  Mils mils;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.units = &mils;
+  double total = 0;
+  int runs = 0;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    std::vector<std::string> lines;
+    const auto start = std::chrono::steady_clock::now();
+    if (footprint != nullptr) footprint->Report(&ctx, &lines);
+    total += Milliseconds(start);
+    ++runs;
+    entries = lines.size();
+  }
+  state.counters["ms"] = runs > 0 ? total / runs : 0;
+  state.counters["target_ms"] = 50;
+  state.counters["pins"] = footprint != nullptr ? footprint->Pins()->GetCount() : 0;
+  state.counters["entries"] = static_cast<double>(entries);
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_ReportThousandPins)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
