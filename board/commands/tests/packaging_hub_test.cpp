@@ -16,6 +16,8 @@
 #include "common/pathname.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_library.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
@@ -75,10 +77,18 @@ class PackagingOnTheHub : public hub_peer::HubPeerTest {
 TEST_F(PackagingOnTheHub, TheLibraryIsHeldWhileTheDialogRunsAndGivenBack) {
   kstv::testing::Watchdog dog(120);
   const std::string path = Library("packages.plb");
+  // The program's configured copy of the library reads the saved file
+  // again once the command is over.
+  CPackageLibraryRegistry* registry = GetPackageLibraryRegistry();
+  ASSERT_EQ(registry->AddByName(path.c_str(), 0, 0, nullptr), 0);
+  CLibraryFile* configured = registry->FindByPath(path.c_str());
+  ASSERT_NE(configured, nullptr);
+  ASSERT_NE(configured->GetIndex()->FindEntry("GATES7"), nullptr);
   PackagingTool tool(&window_);
   window_.ThenFile(17, 32259, 2, path);
   window_.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord* r) {
     EXPECT_EQ(static_cast<CPackageLibraryEditRecord*>(r)->tool, &tool);
+    EXPECT_NE(tool.library, configured) << "the command edits a library of its own";
     EXPECT_TRUE(hub_peer::IsHeld(path)) << "the library is not held while it is edited";
     EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
     tool.DeletePackage("GATES7");
@@ -92,6 +102,11 @@ TEST_F(PackagingOnTheHub, TheLibraryIsHeldWhileTheDialogRunsAndGivenBack) {
   EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 3 entries");
   EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
   EXPECT_TRUE(g_waits.empty());
+  CLibraryFile* reread = registry->FindByPath(path.c_str());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->GetIndex()->FindEntry("GATES7"), nullptr);
+  EXPECT_NE(reread->GetIndex()->FindEntry("DIP14PKG"), nullptr);
+  DestroyPackageLibraryRegistry();
 }
 
 TEST_F(PackagingOnTheHub, AFileAnotherProgramKeepsIsRefusedTwiceAndLeftAlone) {
