@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/command_dialogs.h"
 
@@ -66,8 +67,9 @@ struct CCopyPackageRecord : CDialogRecord {
   std::string existingName;
 };
 
-// The message list: the messages the reading of a file reported.
+// The message list: the messages the reading of the file at path reported.
 struct CMessageListRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGMSGLIST";
   std::string path;
+  std::vector<std::string> messages;
 };

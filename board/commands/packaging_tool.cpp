@@ -6,14 +6,17 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/commands/library_defaults.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/suite_links.h"
 #include "common/command_dialogs.h"
+#include "common/diagreport.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
@@ -84,6 +87,36 @@ bool RequestHold(const std::string& path, int mode) {
   IpcRequestFile(path.c_str(), mode, &granted, &holder);
   return granted != FALSE;
 }
+
+// While it lives, what the library files report goes into messages
+// instead of the program's message viewer: the message list shows it.
+class CCollectedMessages : public CDiagReporter {
+ public:
+  CCollectedMessages() : CDiagReporter("Trazelon", 0) {
+    SetViewerClient(&m_client);
+    m_previous = SetLibraryReporter(this);
+  }
+  ~CCollectedMessages() override {
+    SetLibraryReporter(m_previous);
+    SetViewerClient(nullptr);
+  }
+  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double, char*,
+                           int) override {
+    messages.emplace_back(text ? text : "");
+    return text;
+  }
+  std::vector<std::string> messages;
+
+ private:
+  // Keeps the reports in the process: nothing is sent to a viewer.
+  class CKeepingClient : public CMessageViewerClient {
+   public:
+    CKeepingClient() : CMessageViewerClient(nullptr, "", nullptr) {}
+    int SendRecord(const char*) override { return 1; }
+  };
+  CKeepingClient m_client;
+  CDiagReporter* m_previous = nullptr;
+};
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
@@ -304,7 +337,13 @@ void PackagingTool::ImportPackage() {
       if (answer != MSGBOX_YES) return;
     }
     int code = 0;
-    std::unique_ptr<CPackageDef> imported(ReadPackageFile(record.path.c_str(), &code, library, name.c_str()));
+    std::vector<std::string> reported;
+    std::unique_ptr<CPackageDef> imported;
+    {
+      CCollectedMessages collected;
+      imported.reset(ReadPackageFile(record.path.c_str(), &code, library, name.c_str()));
+      reported = std::move(collected.messages);
+    }
     if (!imported) {
       if (code == pkgcode::kCannotOpenFile) {
         ShowError(kErrCannotOpenFile, record.path);
@@ -312,6 +351,7 @@ void PackagingTool::ImportPackage() {
         // The reader reported what it met; the list shows it.
         CMessageListRecord messages;
         messages.path = record.path;
+        messages.messages = std::move(reported);
         RunDialog(CMessageListRecord::kTemplate, &messages);
       } else {
         ShowError(code ? code : pkgcode::kBadFormat, record.path);

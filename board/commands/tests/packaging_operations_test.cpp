@@ -189,7 +189,12 @@ TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
   import("missing.pkg", "NEW1");
   import("notes.pkg", "NEW2");
   window_.Then(CMessageListRecord::kTemplate, [&](CDialogRecord* r) {
-    EXPECT_EQ(static_cast<CMessageListRecord*>(r)->path, dir_.win("work/notes.pkg"));
+    auto* record = static_cast<CMessageListRecord*>(r);
+    EXPECT_EQ(record->path, dir_.win("work/notes.pkg"));
+    // 1021 "Invalid format: ", a blank, then 1015 "reading package %s (%s); line: %s"
+    // with the section 1020 "header".
+    EXPECT_EQ(record->messages, std::vector<std::string>{
+                                    "Invalid format:  reading package NEW2 (header); line: these are not a package"});
     return 1;
   });
   import("dual.pkg", "GATES7");
