@@ -100,6 +100,35 @@ TEST_F(PackagingOperations, EditChangesTheEntryOnlyOnOk) {
   EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
 }
 
+TEST_F(PackagingOperations, ARenamedBaseLetsItsDerivedPackagesGoAndANewOneTakesThem) {
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  ASSERT_TRUE(derived->IsAko());
+  // DUAL2 renamed DUAL4: NAND2B's base is gone; renamed back: DUAL2 is its
+  // base again, as edited.
+  struct Case {
+    const char* from;
+    const char* to;
+    bool derivedHasBase;
+  };
+  for (const Case& c : {Case{"DUAL2", "DUAL4", false}, Case{"DUAL4", "DUAL2", true}}) {
+    window_.Then(CPackageDefinitionRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CPackageDefinitionRecord*>(r);
+      record->package->entry->SetName(c.to);  // as the dialog's OK names it
+      return 1;
+    });
+    tool_.EditPackage(c.from);
+    EXPECT_EQ(derived->IsAko(), c.derivedHasBase) << c.to;
+  }
+  EXPECT_TRUE(window_.Done());
+  CPackageDef* base = nullptr;
+  ASSERT_EQ(tool_.library->GetPackage("DUAL2", &base, &loadedNow), 0);
+  EXPECT_EQ(derived->base, base);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+}
+
 TEST_F(PackagingOperations, EditDeleteAndExportOfNoNameOrAnUnknownOne) {
   // An empty name field does nothing at all; an unknown name says so.
   for (const char* name : {"", "NOSUCH"}) {
