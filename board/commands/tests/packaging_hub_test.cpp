@@ -127,6 +127,21 @@ TEST_F(PackagingOnTheHub, AFileAnotherProgramKeepsIsRefusedTwiceAndLeftAlone) {
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
 }
 
+TEST_F(PackagingOnTheHub, ALibraryThatDoesNotReadEndsTheCommandBeforeTheDialog) {
+  kstv::testing::Watchdog dog(120);
+  dir_.write("work/broken.plb", "these are not a library\n");
+  const std::string path = dir_.win("work/broken.plb");
+  PackagingTool tool(&window_);
+  window_.ThenFile(17, 32259, 2, path);
+  tool.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(tool.library, nullptr);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Error during symbol readin. See Current Errors  " + path});
+  EXPECT_EQ(dir_.read("work/broken.plb"), "these are not a library\n");
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+}
+
 TEST_F(PackagingOnTheHub, ANewLibraryIsCreatedEmptyBeforeTheDialog) {
   kstv::testing::Watchdog dog(120);
   const std::string path = dir_.win("work/fresh.plb");
