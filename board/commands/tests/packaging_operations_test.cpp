@@ -173,11 +173,16 @@ TEST_F(PackagingOperations, ExportWritesThePackageFileTheDialogChose) {
     return 1;
   });
   window_.ThenFile(16, 32234, 0, "");
+  const std::string nowhere = dir_.win("work/no-such-folder/out.pkg");
+  window_.ThenFile(16, 32234, 0, nowhere);
   tool_.ExportPackage("DUAL2");
   tool_.ExportPackage("GATES7");  // cancelled: nothing written, nothing said
+  tool_.ExportPackage("GATES7");  // a file that cannot be made: said, and not "Done"
   EXPECT_TRUE(window_.Done());
   const std::string path = dir_.win("work/out.pkg");
-  EXPECT_EQ(window_.status, (std::vector<std::string>{"DUAL2 -> " + path + "...", "DUAL2 -> " + path + "...Done"}));
+  EXPECT_EQ(window_.status, (std::vector<std::string>{"DUAL2 -> " + path + "...", "DUAL2 -> " + path + "...Done",
+                                                       "GATES7 -> " + nowhere + "..."}));
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Cannot open file: " + nowhere});
   // The file holds the library's body of DUAL2 as it stands in the library.
   const std::string library = dir_.read("work/packages.plb");
   const size_t body = library.find("*package DUAL2\n");
