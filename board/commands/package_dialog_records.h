@@ -1,0 +1,75 @@
+// The records the package library commands exchange with their dialogs
+// (common/command_dialogs.h): each names its dialog's template, carries what
+// the dialog shows and gets back what the user chose.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/command_dialogs.h"
+
+class CPackageDef;
+class CPackageLibrary;
+class PackagingTool;
+
+// The file dialog of one kind of file: 16 package definitions (".pkg"), 17
+// package libraries (".plb"). mode 0 saves; 1 opens a file that exists; 2
+// opens a file that need not exist. path: the proposal in, the choice out.
+struct CFileChoiceRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "FILECHOICE";
+  int kind = 0;
+  int titleId = 0;
+  int mode = 0;
+  std::string path;
+};
+
+// "Edit Package Library": the library of tool, whose operations the
+// dialog's buttons run (501 edit, 502 delete, 503 export, 504 new, 505
+// import, 506 copy); 1 when it ends with OK.
+struct CPackageLibraryEditRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGPKGEDIT";
+  PackagingTool* tool = nullptr;
+};
+
+// "Package Definition" on package, with the window title and the library
+// its AKO names are looked up in; 1 for OK, the package then edited.
+struct CPackageDefinitionRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGPKG";
+  CPackageDef* package = nullptr;
+  std::string title;
+  CPackageLibrary* library = nullptr;
+};
+
+// The package import dialog: a file of the extension and the name of the
+// package it becomes in library; 1 for OK with path and name.
+struct CPackageImportRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGIMPT";
+  std::string extension;
+  std::string title;
+  std::string label;
+  CPackageLibrary* library = nullptr;
+  std::string path;
+  std::string name;
+};
+
+// "Copy Package": a new name in the edited library for a package of the
+// source library (listed by the dialog); 1 for OK with both names, 501
+// for "Select Lib", 2 for Cancel.
+struct CCopyPackageRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGCPSYM";
+  static constexpr int kSelectLibrary = 501;
+  std::string title;
+  std::string newLabel;
+  std::string existingLabel;
+  CPackageLibrary* edited = nullptr;
+  CPackageLibrary* source = nullptr;
+  std::string newName;
+  std::string existingName;
+};
+
+// The message list: the messages the reading of the file at path reported.
+struct CMessageListRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGMSGLIST";
+  std::string path;
+  std::vector<std::string> messages;
+};

@@ -1,0 +1,59 @@
+// "&Packaging..." of the Library menu: opens or creates one package library
+// (".plb"), keeps the schematic editor off its file while the "Edit Package
+// Library" dialog runs on it, and saves it afterwards. The dialog's buttons
+// run the operations below on the open library.
+#pragma once
+
+#include <string>
+
+#include "board/commands/pcb_tool.h"
+
+class CPackageLibrary;
+struct CDialogRecord;
+
+// The menu command's id.
+inline constexpr unsigned kPackagingCommand = 32938;
+
+class PackagingTool : public PCBTool {
+ public:
+  explicit PackagingTool(PCBToolHost* host) : PCBTool(host) {}
+  // Deletes a library the command still owns.
+  ~PackagingTool() override;
+
+  // The command from its file dialog to the release of the file.
+  void Execute();
+
+  // The dialog's buttons. Edit, delete and export do nothing for an empty
+  // name. Each shows its own errors and leaves the library as it was when
+  // it fails.
+  void EditPackage(const char* name);
+  void DeletePackage(const char* name);
+  void ExportPackage(const char* name);
+  void NewPackage();
+  void ImportPackage();
+  void CopyPackage();
+
+  // The library being edited, owned by the command while it runs.
+  CPackageLibrary* library = nullptr;
+
+  // How the command waits before it asks the application manager for a
+  // refused file once more (by default 5 seconds by the clock). Answers the
+  // previous one; null puts the default back.
+  using RetryWait = void (*)(int milliseconds);
+  static RetryWait SetRetryWait(RetryWait wait);
+
+ protected:
+  void Run() override { Execute(); }
+
+ private:
+  // The file dialog for kind with the title's text and mode: 1 with *path.
+  int ChooseFile(int kind, int titleId, int mode, std::string* path);
+  // Runs the dialog of record's template: its answer (2 without dialogs).
+  int RunDialog(const char* templateName, CDialogRecord* record);
+  // The library's file name, for window titles.
+  std::string LibraryFileName() const;
+
+  std::string m_path;
+  bool m_existed = false;
+  bool m_readOnly = false;
+};

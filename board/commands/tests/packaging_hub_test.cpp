@@ -1,0 +1,245 @@
+// The package library command with the real application manager (quenta)
+// and a peer program registered as the schematic editor "Tornvik": the
+// texts the schematic editor gets, the holds the command takes and gives
+// back, a file another program keeps, a new and a read-only library, and
+// Copy's source libraries.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/commands/packaging_tool.h"
+#include "board/commands/tests/packaging_support.h"
+#include "common/pathname.h"
+#include "platform/testing/watchdog.h"
+#include "platform/window/testdriver.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_library.h"
+#include "schematic/objects/tests/support/hub_peer.h"
+
+namespace {
+
+using packaging_test::IndexNames;
+using packaging_test::LibRead;
+using packaging_test::ScriptedWindow;
+namespace td = kstv::testdriver;
+
+using Names = std::vector<std::string>;
+
+std::vector<int> g_waits;
+void RecordWait(int milliseconds) { g_waits.push_back(milliseconds); }
+
+class PackagingOnTheHub : public hub_peer::HubPeerTest {
+ protected:
+  void SetUp() override {
+    HubPeerTest::SetUp();
+    g_waits.clear();
+    PackagingTool::SetRetryWait(RecordWait);
+    StartHubAndRegister();
+    peer_ = StartPeer();
+    ASSERT_NE(peer_, 0u);
+  }
+  void TearDown() override {
+    PackagingTool::SetRetryWait(nullptr);
+    HubPeerTest::TearDown();
+  }
+
+  std::string Library(const std::string& name) {
+    dir_.write("work/" + name, packaging_test::ExampleLibrary());
+    return dir_.win("work/" + name);
+  }
+  // The command-30 texts the schematic editor got, in order.
+  std::vector<std::string> EditorTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& line : kstv::testing::ReadLines(peerLog_)) {
+      // "RECV 30 <capacity> <length> <text>"
+      if (line.rfind("RECV 30 ", 0) != 0) continue;  // the test's own steering texts are "peer:" ones
+      size_t at = 0;
+      for (int word = 0; word < 4 && at != std::string::npos; ++word) at = line.find(' ', at + 1);
+      if (at != std::string::npos && line.compare(at + 1, 5, "peer:") != 0) texts.push_back(line.substr(at + 1));
+    }
+    return texts;
+  }
+  bool EditorGot(const std::vector<std::string>& texts) {
+    td::WaitUntil([&] { return EditorTexts().size() >= texts.size(); }, 10000);
+    return EditorTexts() == texts;
+  }
+  static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+  DWORD peer_ = 0;
+  ScriptedWindow window_;
+};
+
+TEST_F(PackagingOnTheHub, TheLibraryIsHeldWhileTheDialogRunsAndGivenBack) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  // The program's configured copy of the library reads the saved file
+  // again once the command is over.
+  CPackageLibraryRegistry* registry = GetPackageLibraryRegistry();
+  ASSERT_EQ(registry->AddByName(path.c_str(), 0, 0, nullptr), 0);
+  CLibraryFile* configured = registry->FindByPath(path.c_str());
+  ASSERT_NE(configured, nullptr);
+  ASSERT_NE(configured->GetIndex()->FindEntry("GATES7"), nullptr);
+  PackagingTool tool(&window_);
+  window_.ThenFile(17, 32259, 2, path);
+  window_.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord* r) {
+    EXPECT_EQ(static_cast<CPackageLibraryEditRecord*>(r)->tool, &tool);
+    EXPECT_NE(tool.library, configured) << "the command edits a library of its own";
+    EXPECT_TRUE(hub_peer::IsHeld(path)) << "the library is not held while it is edited";
+    EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+    tool.DeletePackage("GATES7");
+    return 1;
+  });
+  tool.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(tool.library, nullptr);
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+  EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 3 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
+  EXPECT_TRUE(g_waits.empty());
+  CLibraryFile* reread = registry->FindByPath(path.c_str());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->GetIndex()->FindEntry("GATES7"), nullptr);
+  EXPECT_NE(reread->GetIndex()->FindEntry("DIP14PKG"), nullptr);
+  DestroyPackageLibraryRegistry();
+}
+
+TEST_F(PackagingOnTheHub, AFileAnotherProgramKeepsIsRefusedTwiceAndLeftAlone) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  const std::string before = dir_.read("work/packages.plb");
+  ASSERT_EQ(PeerRequests(peer_, path), "SENT 0");
+  PackagingTool tool(&window_);
+  window_.ThenFile(17, 32259, 2, path);
+  tool.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(g_waits, std::vector<int>{5000}) << "one wait of 5 s between the two requests";
+  EXPECT_EQ(td::MessageBoxLog(),
+            (std::vector<std::string>{
+                "Error|The file is open in another application.  Please close it and retry: " + path}));
+  EXPECT_EQ(dir_.read("work/packages.plb"), before);
+  EXPECT_TRUE(hub_peer::IsHeld(path)) << "the other program keeps its hold";
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+}
+
+TEST_F(PackagingOnTheHub, ALibraryThatDoesNotReadEndsTheCommandBeforeTheDialog) {
+  kstv::testing::Watchdog dog(120);
+  dir_.write("work/broken.plb", "these are not a library\n");
+  const std::string path = dir_.win("work/broken.plb");
+  PackagingTool tool(&window_);
+  window_.ThenFile(17, 32259, 2, path);
+  tool.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(tool.library, nullptr);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Error during symbol readin. See Current Errors  " + path});
+  EXPECT_EQ(dir_.read("work/broken.plb"), "these are not a library\n");
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+}
+
+TEST_F(PackagingOnTheHub, ANewLibraryIsCreatedEmptyBeforeTheDialog) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = dir_.win("work/fresh.plb");
+  PackagingTool tool(&window_);
+  window_.ThenFile(17, 32259, 2, path);
+  window_.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord*) {
+    EXPECT_EQ(LibRead(dir_.host("work/fresh.plb")), "ok 0 entries");
+    return 2;
+  });
+  tool.Execute();
+  EXPECT_TRUE(window_.Done());
+  // Cancelled: the empty library stays.
+  EXPECT_EQ(LibRead(dir_.host("work/fresh.plb")), "ok 0 entries");
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"LibraryChange " + Quoted(path)}));
+}
+
+TEST_F(PackagingOnTheHub, AReadOnlyLibraryIsSavedOnlyUnderAnotherName) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  const std::string before = dir_.read("work/packages.plb");
+  ASSERT_EQ(chmod(dir_.host("work/packages.plb").c_str(), 0444), 0);
+  const std::string question = path + "|File is read-only.  It will have to be saved with a different filename.\nContinue?";
+  struct Case {
+    int answer;              // to the question
+    const char* saveAs;      // "" cancels the save dialog; null: no dialog expected
+  };
+  for (const Case& c : {Case{IDNO, nullptr}, Case{IDYES, ""}, Case{IDYES, "copy.plb"}}) {
+    SCOPED_TRACE(c.saveAs ? c.saveAs : "No");
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(c.answer);
+    ScriptedWindow window;
+    PackagingTool tool(&window);
+    window.ThenFile(17, 32259, 2, path);
+    if (c.saveAs) {
+      window.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord*) {
+        tool.DeletePackage("GATES7");
+        return 1;
+      });
+      window.ThenFile(17, 32260, 0, *c.saveAs ? dir_.win(std::string("work/") + c.saveAs) : "");
+    }
+    tool.Execute();
+    EXPECT_TRUE(window.Done());
+    EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{question});
+    EXPECT_EQ(dir_.read("work/packages.plb"), before);
+    EXPECT_FALSE(hub_peer::IsHeld(path));
+  }
+  EXPECT_EQ(LibRead(dir_.host("work/copy.plb")), "ok 3 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/copy.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
+  // No opened the library never; the two others did.
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
+                         "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+}
+
+TEST_F(PackagingOnTheHub, CopyGivesBackTheHoldOfEverySourceLibrary) {
+  kstv::testing::Watchdog dog(120);
+  const std::string first = Library("first.plb");
+  dir_.write("work/second.plb", "*version 8.0 0\n@index\nsymloc SOLO 0 72\n"
+                                "*package SOLO\n@types 1\ng INV A\nw IN\n@pinout\nt SOT5\ng INV\np IN 1\np OUT 2\n");
+  const std::string second = dir_.win("work/second.plb");
+  dir_.write("work/edited.plb", "*version 8.0 0\n@index\n");
+  PackagingTool tool(&window_);
+  tool.library = new CPackageLibrary;
+  ASSERT_EQ(tool.library->Read(CPathName(dir_.win("work/edited.plb").c_str())), 0);
+
+  CPackageLibrary* firstSource = nullptr;
+  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
+    EXPECT_EQ(static_cast<CCopyPackageRecord*>(r)->source, tool.library);
+    return CCopyPackageRecord::kSelectLibrary;
+  });
+  window_.ThenFile(17, 32259, 1, first);
+  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CCopyPackageRecord*>(r);
+    firstSource = record->source;
+    EXPECT_NE(firstSource, tool.library);
+    EXPECT_EQ(static_cast<const char*>(firstSource->GetPath()), first);
+    EXPECT_TRUE(hub_peer::IsHeld(first));
+    return CCopyPackageRecord::kSelectLibrary;
+  });
+  window_.ThenFile(17, 32259, 1, second);
+  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CCopyPackageRecord*>(r);
+    EXPECT_EQ(static_cast<const char*>(record->source->GetPath()), second);
+    EXPECT_TRUE(hub_peer::IsHeld(second));
+    EXPECT_FALSE(hub_peer::IsHeld(first)) << "the first source's hold outlives its library";
+    record->existingName = "SOLO";
+    record->newName = "SOLO2";
+    return 1;
+  });
+  tool.CopyPackage();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_FALSE(hub_peer::IsHeld(first));
+  EXPECT_FALSE(hub_peer::IsHeld(second));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(first), "CloseLibrary " + Quoted(second)}));
+  EXPECT_EQ(tool.library->Save(), 0);
+  EXPECT_EQ(LibRead(dir_.host("work/edited.plb")), "ok 1 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/edited.plb")), Names{"SOLO2"});
+  EXPECT_NE(dir_.read("work/edited.plb").find("t SOT5\n"), std::string::npos);
+}
+
+}  // namespace
