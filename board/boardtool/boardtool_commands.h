@@ -38,6 +38,12 @@ int RunPadstacks(const BoardToolArgs& args);
 // replaced), written as a padstack library; a library without definitions
 // is told (2) and nothing is written.
 int RunPsl(const BoardToolArgs& args);
+// fp-list <library.flb>: the entries of a footprint library's index, one
+// line each: name with its aliases, pin count, mounting type.
+int RunFpList(const BoardToolArgs& args);
+// fp-resave <library.flb> [<out.flb>]: the library saved again by its own
+// writer, in place or as out; a failed save leaves the target as it was.
+int RunFpResave(const BoardToolArgs& args);
 // statements <in>: the autorouter statement of every "@rule" record of a
 // file, one line each; a rule the reader refuses is reported and left out
 // (2).

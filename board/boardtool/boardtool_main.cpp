@@ -43,6 +43,8 @@ const SubCommand kSubCommands[] = {
     {"graphics", RunGraphics, "graphics <in> <out>"},
     {"padstacks", RunPadstacks, "padstacks <in> <out>"},
     {"psl", RunPsl, "psl <board file> <out.psl> [<library.psl>...]"},
+    {"fp-list", RunFpList, "fp-list <library.flb>"},
+    {"fp-resave", RunFpResave, "fp-resave <library.flb> [<out.flb>]"},
     {"statements", RunStatements, "statements <in>"},
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},
