@@ -23,10 +23,16 @@
 #include "common/ptrlist.h"
 #include "schematic/libfiles/library_object.h"
 
+class CGateType;
 class CManagedFile;
+class CPackageDef;
+class CPkgType;
 class PCBAttribute;
+class PCBClearanceBox;
 class PCBDesign;
 class PCBPin;
+class PolyItemIter;
+struct TextStyle;
 
 // Message numbers of the footprint record (footprints.kres; 1021 and 1055
 // are the library files', 10257 the board reader's, 10308 the displays').
@@ -55,8 +61,24 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // entry of name): empty lists, template lengths 1, not synthesized.
   explicit PCBFootprint(const char* name = "", CLibEntry* entry = nullptr);
   ~PCBFootprint() override;
-  PCBFootprint(const PCBFootprint&) = delete;
+  // A copy of source under its name, with an owned entry of its own that
+  // belongs to no library: the attributes, both templates with every
+  // display, every pin rebuilt from its values and both template lengths.
+  // No graphics, not synthesized.
+  PCBFootprint(const PCBFootprint& source);
   PCBFootprint& operator=(const PCBFootprint&) = delete;
+
+  // The footprint made up for a component whose footprint no library
+  // holds: one through pin of padstack per number, 0.1 inch apart along
+  // y = 0 from x = 0; a boundary box of width 0.005 from (-0.1, -0.1) to
+  // (D, 0.1), D = 0.1 inch per pin, on the design's BoundaryTop layer; the
+  // centroid at (D / 2, 0); the reference designator at (-0.105, 0) turned
+  // 90 degrees on SilkTop/SilkBottom and the type name at (D / 2, -0.2) on
+  // AssyDrwTop/SMTAssyDrwBottom, both sized by the text defaults (the
+  // built-in text style when null). Marked synthesized, with an entry of
+  // its own. The caller owns it.
+  static PCBFootprint* Synthesize(PCBDesign* design, std::int32_t padstack, const char* name,
+                                  const std::vector<std::string>& pinNumbers, const TextStyle* textDefaults = nullptr);
 
   // Reads the record the first time (0 when it was already read): 10254
   // when the entry cannot be opened at its record, 10152 when no header is
@@ -99,6 +121,91 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // design in ctx or without a file, else the first failing write's code.
   int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) override;
 
+  // --- the board item: a footprint answers for its graphics (pins and
+  // labels take no part); the component's placement comes in ctx.
+  // Nothing when a filter is given that no graphic passes (0); else every
+  // graphic draws and 1 when any did.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // 1 when any graphic passes the filter.
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  void AddExtent(PCBItemContext* ctx) override;
+  // 1 only when every graphic is inside rect; 0 without graphics.
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  // The same through the placement of ctx.
+  int PickInRectAt(PCBItemContext* ctx, const PCBRect* rect);
+  void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // Every graphic lowers ctx's best distance: that best.
+  double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  // The proposal of the graphics nearest to point (the first on a tie; a
+  // graphic whose snap point lies inside it counts at distance 0); point
+  // stays when none proposed one.
+  void NearestPoint(int flag, PCBPoint* point) override;
+  // The same through the placement of ctx.
+  void NearestPointAt(PCBItemContext* ctx, PCBPoint* point);
+  // The graphics' answers, summed.
+  int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override;
+  // The holes' boxes, summed: out holds the box that takes in all of them
+  // (bounds, the largest clearance, the widest span by layer order).
+  int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // The holes' check circles appended to list (of PCBCheckShape pointers)
+  // through owner's placement: how many holes added one.
+  int AddCheckShapes(CPtrDList* list, PCBDesign* design, PCBItemContext* owner);
+  // Every graphic adds its drills (only holes have any); nothing for null.
+  void CollectDrills(PCBDrillToolTable* drills) override;
+
+  // --- queries
+  // How many graphics are centroids; *at gets the last one's centre.
+  int FindCentroid(PCBPoint* at) const;
+  // The 1-based position of the pin of that number (without regard to
+  // case); -1 when none or for null.
+  int PinIndex(const char* number) const;
+  int CountHoles() const;
+  // The first nonzero answer of the graphics to the description; 0.
+  int MatchGraphics(const char* description, int flag);
+  // Selects every graphic whose values of all the given attributes (name
+  // and value) equal them: how many.
+  int MarkGraphicsWithAttributes(PCBAttributeList* attributes, PCBDesign* design);
+  // A fresh owned entry of the old one's name in no library; the old entry
+  // no longer points at the footprint.
+  void DetachFromLibrary();
+  // Each footprint pin of the same number as a component pin takes that
+  // pin's padstack.
+  void ApplyPadstacks(PolyItemIter* componentPins);
+
+  // --- the hand-over to a placed component
+  // Appends to target a copy of every display of the template.
+  void CopyRefdesTemplate(PCBAttributeDisplayList* target);
+  void CopyTypeNameTemplate(PCBAttributeDisplayList* target);
+  // One new terminal per pin, in order, appended to componentPins: the
+  // pin's position, number, padstack and angle, a new item id of design,
+  // and the layers of its type (through: top to bottom routing layer;
+  // smtTop: top; smtBot: bottom). How many were made.
+  int MakeComponentPins(PolyItemIter* componentPins, PCBDesign* design);
+
+  // --- the footprint editor
+  // The footprint as editable items of design, each stamped with its edit
+  // level: the graphics' editor forms, an FPPin per pin, the templates as
+  // REFDES_TEMPLATE ("R" per character, at most 100) and CTN_TEMPLATE ("C")
+  // texts holding the displays, and a text per free attribute. A graphic
+  // with no editor form of its own is left out. How many items were added.
+  int PutIntoDesign(PCBDesign* design);
+  // A text of the editor back into the footprint: a REFDES_TEMPLATE or
+  // CTN_TEMPLATE replaces that template by its displays and sets its
+  // length from the value (1..80); any other attribute is appended as a
+  // copy. 0; -1 for an item without an attribute.
+  int TakeAttributeItem(PCBItem* item);
+
+  // --- packages
+  // A new package definition (the caller's) named after the footprint:
+  // gate type "1" and the footprint's package type (MakePackageType).
+  std::unique_ptr<CPackageDef> MakePackage();
+  // The package type named after the footprint in package (without one,
+  // in the package definition all such types share, made on first use and
+  // named after the footprint that needed it): pins "1", "2", ... of gate
+  // type "1", pin i numbered as the i-th footprint pin. Null when package
+  // already has a type of that name.
+  CPkgType* MakePackageType(CPackageDef* package = nullptr);
+
   // 1 after the record was read (with or without damage).
   int IsLoaded() const { return m_loaded; }
   // 1 unless a read of the record failed or met a damaged section.
@@ -139,4 +246,24 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   int m_loadError = 0;
   // Kept apart from the library object's state, which a save replaces.
   int m_loaded = 0;
+};
+
+// A design's list of footprints (PCBFootprint pointers), walked and
+// maintained through this cursor; the list's holder owns the footprints.
+class FootprintList {
+ public:
+  explicit FootprintList(CPtrDList* list) : m_list(list) {}
+
+  // The 1-based position of footprint; -1 when absent or null.
+  int IndexOf(const PCBFootprint* footprint) const;
+  // 1 when a footprint of that name (without regard to case) is listed.
+  int HasName(const char* name) const;
+  // Deletes every footprint and empties the list.
+  void DeleteAll();
+  // Every footprint's record in list order, stopping at the first failure:
+  // its code, or 0.
+  int WriteAll(PCBItemContext* ctx, CManagedFile* file);
+
+ private:
+  CPtrDList* m_list;
 };

@@ -47,6 +47,7 @@ class PCBPin : public PCBItem {
   double GetAngle() const { return m_angle; }
   const char* GetName() const { return m_name.c_str(); }
   std::int32_t GetPadstack() const { return m_padstack; }
+  void SetPadstack(std::int32_t padstack) { m_padstack = padstack; }
   std::int32_t GetSide() const { return m_side; }
   // Every field out; the name cut to room - 1 characters (room 100 by the
   // callers) and always terminated. Null outputs are skipped.
