@@ -2,15 +2,9 @@
 #include "board/boardtool/boardtool_footprint.h"
 
 #include "board/boardtool/boardtool_commands.h"
-#include "board/model/footprint.h"
+#include "board/model/board_diag_reporter.h"
 #include "common/pathname.h"
-
-namespace {
-
-// "Part not found" (library_files.kres).
-constexpr unsigned kPartNotFound = 1043;
-
-}  // namespace
+#include "schematic/libfiles/lib_index.h"
 
 BoardToolFootprint::BoardToolFootprint() {
   view.design = &design;
@@ -18,12 +12,14 @@ BoardToolFootprint::BoardToolFootprint() {
 }
 
 int BoardToolFootprint::Load(const std::string& path, const std::string& name) {
-  if (int code = library.Read(CPathName(path.c_str()))) return BoardToolFail(static_cast<unsigned>(code), path);
-  auto* entry = dynamic_cast<FPLibEntry*>(library.GetIndex()->FindEntry(name.c_str()));
-  if (entry == nullptr) return BoardToolFail(kPartNotFound, name);
-  PCBFootprint* loaded = nullptr;
-  const int code = entry->LoadFootprint(&design, name.c_str(), &library, &loaded);
-  if (code != 0 || loaded == nullptr) return BoardToolFail(static_cast<unsigned>(code != 0 ? code : kPartNotFound), name);
-  footprint = loaded;
+  // The library's own reports go to standard error with the board's.
+  CDiagReporter* const previous = SetLibraryReporter(&BoardDiagReporter());
+  const int read = library.Read(CPathName(path.c_str()));
+  SetLibraryReporter(previous);
+  if (read != 0) return BoardToolFail(static_cast<unsigned>(read), path);
+  PCBFootprint* found = nullptr;
+  const int code = library.FindFootprint(&design, name.c_str(), &found, nullptr);
+  if (code != 0 || found == nullptr) return BoardToolFail(static_cast<unsigned>(code), name);
+  footprint = found;
   return 0;
 }

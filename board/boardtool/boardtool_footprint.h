@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "board/model/fp_lib_index.h"
+#include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
-#include "schematic/libfiles/footprint_list.h"
 
 class PCBFootprint;
 
@@ -26,7 +25,7 @@ class BoardToolFootprint {
   PCBDesign design;
   // The design and its layer table, for the footprint's operations.
   PCBItemContext view;
-  CFootprintLibrary library{new FPLibIndex};
+  FPLibrary library;
   // The entry's footprint (the library owns it); null until loaded.
   PCBFootprint* footprint = nullptr;
 };

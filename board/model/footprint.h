@@ -112,6 +112,15 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // (exact comparison).
   int IsValid() const;
 
+  // The footprint report in the display unit of ctx's units, with the
+  // padstack names of ctx's design: its texts appended to out, some lines
+  // in two pieces. Nothing without out or pins.
+  void Report(PCBItemContext* ctx, std::vector<std::string>* out);
+  // The footprint's "image" record of the autorouter's design file: its
+  // pins, then what its graphics write there (hole keep-outs). 1 without a
+  // design in ctx or without a file, else the first failing write's code.
+  int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) override;
+
   // --- the board item: a footprint answers for its graphics (pins and
   // labels take no part); the component's placement comes in ctx.
   // Nothing when a filter is given that no graphic passes (0); else every
@@ -196,14 +205,6 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // type "1", pin i numbered as the i-th footprint pin. Null when package
   // already has a type of that name.
   CPkgType* MakePackageType(CPackageDef* package = nullptr);
-  // The footprint report in the display unit of ctx's units, with the
-  // padstack names of ctx's design: its texts appended to out, some lines
-  // in two pieces. Nothing without out or pins.
-  void Report(PCBItemContext* ctx, std::vector<std::string>* out);
-  // The footprint's "image" record of the autorouter's design file: its
-  // pins, then what its graphics write there (hole keep-outs). 1 without a
-  // design in ctx or without a file, else the first failing write's code.
-  int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) override;
 
   // 1 after the record was read (with or without damage).
   int IsLoaded() const { return m_loaded; }

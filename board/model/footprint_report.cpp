@@ -73,16 +73,6 @@ std::string PairLine(const char* format, PCBUnits* units, double x, double y) {
   return Printed(format, a.integer.c_str(), a.fraction.c_str(), b.integer.c_str(), b.fraction.c_str());
 }
 
-// The machine placement centre: the last centroid among the graphics.
-PCBPoint CentroidOf(std::vector<std::unique_ptr<PCBItem>>& graphics) {
-  PCBPoint at{0.0, 0.0};
-  for (const std::unique_ptr<PCBItem>& item : graphics) {
-    const auto* centroid = dynamic_cast<const PCBCentroid*>(item.get());
-    if (centroid != nullptr) at = PCBPoint{centroid->cx, centroid->cy};
-  }
-  return at;
-}
-
 // Keeps lines in natural order: a line goes before the first kept one that
 // sorts after it, so equal lines stay in the order they came.
 void InsertSorted(std::vector<std::string>* lines, std::string line) {
@@ -96,7 +86,9 @@ void InsertSorted(std::vector<std::string>* lines, std::string line) {
 void PCBFootprint::Report(PCBItemContext* ctx, std::vector<std::string>* out) {
   if (out == nullptr || m_pins.GetCount() == 0) return;
   PCBUnits* units = UnitsOf(ctx);
-  const PCBPoint centroid = CentroidOf(m_graphics);
+  // The machine placement centre, (0, 0) without a centroid.
+  PCBPoint centroid{0.0, 0.0};
+  FindCentroid(&centroid);
 
   // Every pin against every other one, except a top-side against a
   // bottom-side surface pin: the nearest distance of each, the extents of

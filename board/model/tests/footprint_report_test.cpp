@@ -1,7 +1,9 @@
 // The footprint report and the footprint's autorouter image, against files
-// worked out by hand from the footprints of footprint_report_data/
-// fixture.flb (each number: the inches times 1000 for mils or 25.4 for
-// millimetres, split at the point, the fraction's trailing zeros blanked).
+// worked out by hand from DIP4 of the example library
+// (examples/libraries/footprints_board.flb) and MIXED of
+// footprint_report_data/fixture.flb (each number: the inches times 1000 for
+// mils or 25.4 for millimetres, split at the point, the fraction's trailing
+// zeros blanked).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,12 +39,16 @@ class TestUnits : public PCBUnits {
 
 std::string S(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-std::string DataFile(const std::string& name) {
-  std::ifstream in(kstv::testing::SourceDir() + "/board/model/tests/footprint_report_data/" + name, std::ios::binary);
+std::string SourceFile(const std::string& path) {
+  std::ifstream in(kstv::testing::SourceDir() + "/" + path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+std::string DataFile(const std::string& name) { return SourceFile("board/model/tests/footprint_report_data/" + name); }
+// The library of DIP4 and the one of MIXED.
+std::string Example() { return SourceFile("examples/libraries/footprints_board.flb"); }
+std::string Fixture() { return DataFile("fixture.flb"); }
 
 class FootprintReports : public ::testing::Test {
  protected:
@@ -52,10 +58,9 @@ class FootprintReports : public ::testing::Test {
     ctx_.units = &units_;
   }
 
-  // The footprint of name from a library of the given text (the fixture
-  // library when empty).
-  PCBFootprint* Load(const char* name, const std::string& libraryText = "") {
-    dir_.write("work/lib.flb", libraryText.empty() ? DataFile("fixture.flb") : libraryText);
+  // The footprint of name from a library of the given text.
+  PCBFootprint* Load(const char* name, const std::string& libraryText) {
+    dir_.write("work/lib.flb", libraryText);
     library_ = std::make_unique<CFootprintLibrary>(new FPLibIndex);
     EXPECT_EQ(library_->Read(CPathName(dir_.win("work/lib.flb").c_str())), 0);
     auto* entry = dynamic_cast<FPLibEntry*>(library_->GetIndex()->FindEntry(name));
@@ -100,39 +105,41 @@ class FootprintReports : public ::testing::Test {
 TEST_F(FootprintReports, ReportsEqualTheHandWorkedFiles) {
   struct Case {
     const char* footprint;
+    std::string library;
     int unit;
     const char* file;
   } cases[] = {
-      // Four through pins 0.1 apart in a row, a rectangle on the boundary
-      // layer, the centroid between the middle pins.
-      {"DIP4", 1, "DIP4_mil.fpr"},
-      {"DIP4", 2, "DIP4_mm.fpr"},
+      // Four through pins 0.1 apart in a row, a rectangle from (-0.05,
+      // -0.05) to (0.35, 0.05) on the boundary layer, the centroid between
+      // the middle pins.
+      {"DIP4", Example(), 1, "DIP4_mil.fpr"},
+      {"DIP4", Example(), 2, "DIP4_mm.fpr"},
       // Two top-side pins 0.1 apart and two bottom-side ones 0.15 apart
       // (never measured against each other: varied), one of them at 0.25
       // mil; the lines in natural order of the whole line, so "A2" before
       // "a10" and the right-aligned names before the longer one; an arc on
       // the boundary layer: no rectangle; no centroid.
-      {"MIXED", 1, "MIXED_mil.fpr"},
+      {"MIXED", Fixture(), 1, "MIXED_mil.fpr"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     units_.unit = c.unit;
-    PCBFootprint* footprint = Load(c.footprint);
+    PCBFootprint* footprint = Load(c.footprint, c.library);
     ASSERT_NE(footprint, nullptr);
     EXPECT_EQ(Report(footprint), DataFile(c.file));
   }
 }
 
 TEST_F(FootprintReports, TheBoundaryExtentsAreOneLineInTwoEntriesAndNoPinsGiveNothing) {
-  PCBFootprint* dip = Load("DIP4");
+  PCBFootprint* dip = Load("DIP4", Example());
   ASSERT_NE(dip, nullptr);
   const std::vector<std::string> entries = Entries(dip);
   // Head, units, spacing, two for the distances, three for the centres,
   // the boundary centre and outline, the extents in two, the pin heading
   // and column line, four pins.
   ASSERT_EQ(entries.size(), 18u);
-  EXPECT_EQ(entries[10], S(6) + "  -100" + S(7) + " " + "  -100" + S(7) + S(6));
-  EXPECT_EQ(entries[11], "   400" + S(7) + " " + "   100" + S(7) + "\n");
+  EXPECT_EQ(entries[10], S(6) + "   -50" + S(7) + " " + "   -50" + S(7) + S(6));
+  EXPECT_EQ(entries[11], "   350" + S(7) + " " + "    50" + S(7) + "\n");
   dip->Report(&ctx_, nullptr);
 
   PCBFootprint* empty = Load("EMPTY", OneFootprint("EMPTY", "*footprint EMPTY 0 SMT\n@graphics\n"
@@ -215,7 +222,7 @@ TEST_F(FootprintReports, PinLinesStandInNaturalOrderAsAnIndependentSortKeyPutsTh
 }
 
 TEST_F(FootprintReports, SynthesizedFootprintsSayItInTheirHead) {
-  PCBFootprint* dip = Load("DIP4");
+  PCBFootprint* dip = Load("DIP4", Example());
   ASSERT_NE(dip, nullptr);
   dip->synthesized = 1;
   EXPECT_EQ(Entries(dip).front(), "\nFootprint: DIP4 (synthesized)\n");
@@ -228,18 +235,19 @@ TEST_F(FootprintReports, ImagesEqualTheHandWorkedFiles) {
   // arc, lines and centroid write nothing.
   struct Case {
     const char* footprint;
+    std::string library;
     const char* file;
-  } cases[] = {{"DIP4", "DIP4.img"}, {"MIXED", "MIXED.img"}};
+  } cases[] = {{"DIP4", Example(), "DIP4.img"}, {"MIXED", Fixture(), "MIXED.img"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    PCBFootprint* footprint = Load(c.footprint);
+    PCBFootprint* footprint = Load(c.footprint, c.library);
     ASSERT_NE(footprint, nullptr);
     EXPECT_EQ(Image(footprint), DataFile(c.file));
   }
 }
 
 TEST_F(FootprintReports, AnImageWithoutDesignOrFileOrWithAFailingWriteSaysSo) {
-  PCBFootprint* dip = Load("DIP4");
+  PCBFootprint* dip = Load("DIP4", Example());
   ASSERT_NE(dip, nullptr);
   CManagedFile out(CPathName(dir_.win("work/unused.dsn").c_str()), "wb");
   PCBItemContext noDesign;
