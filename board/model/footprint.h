@@ -30,6 +30,7 @@ class CPkgType;
 class PCBAttribute;
 class PCBClearanceBox;
 class PCBDesign;
+class PCBDrcRules;
 class PCBPin;
 class PolyItemIter;
 struct TextStyle;
@@ -144,9 +145,9 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   void NearestPointAt(PCBItemContext* ctx, PCBPoint* point);
   // The graphics' answers, summed.
   int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override;
-  // The holes' boxes, summed: out holds the box that takes in all of them
-  // (bounds, the largest clearance, the widest span by layer order).
-  int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // Every hole widens box by its circle, its clearance (against rules'
+  // copper minimum) and its span: how many holes did.
+  int AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box);
   // The holes' check circles appended to list (of PCBCheckShape pointers)
   // through owner's placement: how many holes added one.
   int AddCheckShapes(CPtrDList* list, PCBDesign* design, PCBItemContext* owner);

@@ -209,11 +209,11 @@ struct NearestProposal {
 void PCBFootprint::NearestPoint(int flag, PCBPoint* point) {
   if (point == nullptr) return;
   NearestProposal nearest{*point, *point};
+  // Every kind of footprint graphic answers with a point of its own: one
+  // that falls on the asked point is the nearest there is, not a refusal.
   for (const auto& item : m_graphics) {
     PCBPoint proposal = *point;
     item->NearestPoint(flag, &proposal);
-    // A graphic that leaves the point as it was proposed nothing.
-    if (proposal.x == point->x && proposal.y == point->y && item->IsFlag4000() == 0) continue;
     nearest.Offer(proposal, item.get());
   }
   if (nearest.any) *point = nearest.best;
@@ -240,31 +240,16 @@ int PCBFootprint::CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) {
   return sum;
 }
 
-int PCBFootprint::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
-  if (out == nullptr) return 0;
-  int sum = 0;
+int PCBFootprint::AddCheckExtents(const PCBDrcRules* rules, PCBClearanceBox* box) {
+  if (box == nullptr) return 0;
+  int count = 0;
   for (const auto& item : m_graphics) {
-    if (item->IsHole() == 0) continue;
-    PCBClearanceBox box;
-    const int got = item->GetClearanceBox(ctx, &box);
-    if (got == 0) continue;
-    if (sum == 0) {
-      *out = box;
-    } else {
-      out->left = std::min(out->left, box.left);
-      out->right = std::max(out->right, box.right);
-      out->bottom = std::min(out->bottom, box.bottom);
-      out->top = std::max(out->top, box.top);
-      out->clearance = std::max(out->clearance, box.clearance);
-      if (box.startLayer != nullptr &&
-          (out->startLayer == nullptr || box.startLayer->GetIndex() < out->startLayer->GetIndex()))
-        out->startLayer = box.startLayer;
-      if (box.endLayer != nullptr && (out->endLayer == nullptr || box.endLayer->GetIndex() > out->endLayer->GetIndex()))
-        out->endLayer = box.endLayer;
-    }
-    sum += got;
+    const auto* hole = dynamic_cast<const PCBHole*>(item.get());
+    if (hole == nullptr) continue;
+    hole->AddCheckExtents(rules, box);
+    ++count;
   }
-  return sum;
+  return count;
 }
 
 int PCBFootprint::AddCheckShapes(CPtrDList* list, PCBDesign* design, PCBItemContext* owner) {

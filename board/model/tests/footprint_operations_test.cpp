@@ -10,11 +10,13 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/check_shape.h"
+#include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/shape_records.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
 #include "board/model/fp_pin.h"
+#include "board/model/hole.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -255,29 +257,55 @@ TEST_F(FootprintOperations, ItemOperationsGoToEveryGraphic) {
   fp.NearestPoint(0, &near);
   EXPECT_NEAR(near.x, 0.25, 1e-12);
   EXPECT_NEAR(near.y, -0.05, 1e-12);
+  // A point already on a graphic's snap point stays there (distance 0),
+  // though the other graphics offer points farther off: the centroid
+  // (0.1, 0) is 0.158 from the line's end, the line's end (-0.05, -0.05)
+  // 0.071 from the arc's centre.
+  const PCBPoint onTargets[] = {{0.25, -0.05}, {0.0, 0.0}, {0.1, 0.0}};
+  for (const PCBPoint& target : onTargets) {
+    PCBPoint at = target;
+    fp.NearestPoint(0, &at);
+    EXPECT_DOUBLE_EQ(at.x, target.x) << target.x << "," << target.y;
+    EXPECT_DOUBLE_EQ(at.y, target.y) << target.x << "," << target.y;
+  }
   PCBPoint untouched{3, 4};
   empty.NearestPoint(0, &untouched);
   EXPECT_DOUBLE_EQ(untouched.x, 3.0);
 }
 
-// Only the holes have clearance boxes, check circles and drills; the box
-// takes in both holes: x from 0 - 0.05 to 1 + 0.1, y from 0 - 0.05 to
-// 0.5 + 0.1.
+// Only the holes have clearance extents, check circles and drills. The
+// extents widen the box they are given (here from x 0.5..2, y 0.2): by
+// both holes x from 0 - 0.05 (the right edge stays 2), y from 0 - 0.05 to
+// 0.5 + 0.1; the clearance the larger of the holes' 0.05 and the copper
+// minimum, the drill minimum taking no part; the span the holes'.
 TEST_F(FootprintOperations, HolesGiveTheClearanceBoxDrillsAndFindText) {
   PCBFootprint fp("H");
   Read(&fp, "*footprint H 0 SMT\n@graphics\nline [BoundaryTop] 0 0 1 0 0.01 0\n"
             "hole [Top] [Bottom] 0 0 0.1 0.02\nhole [Top] [Bottom] 1 0.5 0.2 0.05\n");
   ASSERT_EQ(fp.Graphics().size(), 3u);
   EXPECT_EQ(fp.CountHoles(), 2);
+  PCBDrcRules rules;
+  const struct {
+    double copper, drill, clearance;
+  } minimums[] = {{0.006, 0.08, 0.05}, {0.07, 0.012, 0.07}};
+  for (const auto& m : minimums) {
+    const double values[PCB_MIN_COUNT] = {m.copper, m.drill, 0.008, 0.01, 0.01, 0.01};
+    rules.SetMinimums(values);
+    PCBClearanceBox box;
+    box.left = 0.5;
+    box.right = 2.0;
+    box.bottom = box.top = 0.2;
+    EXPECT_EQ(fp.AddCheckExtents(&rules, &box), 2);
+    EXPECT_NEAR(box.left, -0.05, 1e-12);
+    EXPECT_NEAR(box.right, 2.0, 1e-12);
+    EXPECT_NEAR(box.bottom, -0.05, 1e-12);
+    EXPECT_NEAR(box.top, 0.6, 1e-12);
+    EXPECT_DOUBLE_EQ(box.clearance, m.clearance) << m.drill;
+    EXPECT_EQ(box.startLayer, design_.GetLayerTable()->GetTop());
+    EXPECT_EQ(box.endLayer, design_.GetLayerTable()->GetBottom());
+  }
   PCBClearanceBox box;
-  EXPECT_EQ(fp.GetClearanceBox(&ctx_, &box), 2);
-  EXPECT_NEAR(box.left, -0.05, 1e-12);
-  EXPECT_NEAR(box.right, 1.1, 1e-12);
-  EXPECT_NEAR(box.bottom, -0.05, 1e-12);
-  EXPECT_NEAR(box.top, 0.6, 1e-12);
-  EXPECT_GE(box.clearance, 0.05);
-  EXPECT_EQ(box.startLayer, design_.GetLayerTable()->GetTop());
-  EXPECT_EQ(box.endLayer, design_.GetLayerTable()->GetBottom());
+  EXPECT_EQ(fp.AddCheckExtents(&rules, nullptr), 0);
   PCBDrillToolTable drills;
   fp.CollectDrills(&drills);
   EXPECT_EQ(drills.GetCount(), 2);
@@ -290,7 +318,7 @@ TEST_F(FootprintOperations, HolesGiveTheClearanceBoxDrillsAndFindText) {
   EXPECT_EQ(fp.MatchGraphics("HOLE 1.000000 0.500000 0.200000 0.050000", 0), 1);
   EXPECT_EQ(fp.MatchGraphics("HOLE 2.000000 0.500000 0.200000 0.050000", 0), 0);
   PCBFootprint none("N");
-  EXPECT_EQ(none.GetClearanceBox(&ctx_, &box), 0);
+  EXPECT_EQ(none.AddCheckExtents(&rules, &box), 0);
 }
 
 TEST_F(FootprintOperations, DetachingGivesAFreshEntryOfTheSameName) {
@@ -363,12 +391,28 @@ TEST_F(FootprintOperations, EditorItemsCarryPinsAndTemplatesBack) {
     if (auto* text = dynamic_cast<PCBTextItem*>(item)) back.TakeAttributeItem(text);
   }
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "A2", "b3"}));
+  // The texts hold copies: the footprint, still its library's, keeps its
+  // templates for the components placed from it and the next edit.
+  EXPECT_EQ(fp.RefdesTemplate()->Count(), 1);
+  EXPECT_EQ(fp.TypeNameTemplate()->Count(), 1);
+  EXPECT_EQ(fp.PutIntoDesign(&design_), 6);
   EXPECT_EQ(back.refdesLength, 4);
   EXPECT_EQ(back.typeNameLength, 8);
   EXPECT_EQ(back.RefdesTemplate()->Count(), 1);
   EXPECT_EQ(back.TypeNameTemplate()->Count(), 1);
   ASSERT_EQ(back.Attributes().size(), 1u);
   EXPECT_STREQ(back.Attributes()[0]->GetValue(), "0.2");
+
+  // A hole has its editable form: a board hole of its own goes in.
+  PCBFootprint holed("HOLED");
+  Read(&holed, "*footprint HOLED 0 SMT\n@graphics\nhole [Top] [Bottom] 0.5 0.25 0.1 0.02\n");
+  PCBDesign editor;
+  EXPECT_EQ(holed.PutIntoDesign(&editor), 1);
+  ASSERT_EQ(editor.GetItems().GetCount(), 1);
+  auto* hole = dynamic_cast<PCBHole*>(static_cast<PCBItem*>(editor.GetItems().GetHead()->data));
+  ASSERT_NE(hole, nullptr);
+  EXPECT_NE(hole, holed.Graphics()[0].get());
+  EXPECT_DOUBLE_EQ(hole->diameter, 0.1);
 }
 
 // Terminals take the pin's values, a fresh id each and the layers of its
@@ -447,6 +491,12 @@ TEST_F(FootprintOperations, TypesWithoutAPackageShareOneNamedAfterTheFirstFootpr
   EXPECT_EQ(b->name, "SHAREDB");
   ASSERT_NE(b->BlockOf("1"), nullptr);
   EXPECT_STREQ(b->BlockOf("1")->FindPin("2")->GetNumber(0), "Y");
+  EXPECT_STREQ(a->BlockOf("1")->FindPin("1")->GetNumber(0), "7");
+  // One package cannot hold two types of one name: another footprint of
+  // the first one's name gets none, and the first type keeps its number.
+  PCBFootprint again("SHAREDA");
+  Read(&again, "*footprint SHAREDA 1 THRU\n@pins\npin 9 0 0 0 P thru\n");
+  EXPECT_EQ(again.MakePackageType(), nullptr);
   EXPECT_STREQ(a->BlockOf("1")->FindPin("1")->GetNumber(0), "7");
 }
 
