@@ -337,7 +337,8 @@ int PCBConnection::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   const std::string number1 = AttributeText(terminal1, PCBKey::PINNUMBER, design);
   const std::string refdes2 = AttributeText(component2, PCBKey::REFDES, design);
   const std::string number2 = AttributeText(terminal2, PCBKey::PINNUMBER, design);
-  return file->Printf("+ %s.%s %s.%s\n", refdes1.c_str(), number1.c_str(), refdes2.c_str(), number2.c_str());
+  return file->Printf("+ %s.%s %s.%s\n", refdes1.c_str(), number1.c_str(), refdes2.c_str(), number2.c_str()) != 0 ? 1
+                                                                                                               : 0;
 }
 
 void PCBConnection::GetDisplayName(PCBItemContext* ctx, PCBItem* owner) {

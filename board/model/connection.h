@@ -119,9 +119,8 @@ class PCBConnection : public PCBItem {
   }
   int PassesFilter(const PCBPickFilter* filter) override { return PassesFilterIn(nullptr, filter, 0); }
   // "+ REFDES.PIN REFDES.PIN" from the pins the ids resolve to in ctx's
-  // design: 0, the file's code when the write fails (1 without a file), or
-  // kPCBConnectionPinMissing (nothing written) when either id resolves to
-  // no pin.
+  // design: 0, 1 when the write fails, or kPCBConnectionPinMissing (nothing
+  // written) when either id resolves to no pin.
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
 

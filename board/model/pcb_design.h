@@ -326,7 +326,9 @@ class PCBDesign {
   // -- path --  by Kestrava Trazelon on " with the local time as asctime
   // gives it, the "*component" record of every exported component, the
   // "*net" record of every exported net that has connections, and "*end".
-  // 0, or the file's first write error (the file keeps what was written).
+  // 0, or the first non-zero answer of the writers (the file's code for a
+  // line of its own, 1 for a connection line that cannot be written): the
+  // file keeps what was written.
   int ExtractNetlist(PCBItemContext* ctx, CManagedFile* file);
 
   // The board file's companions (board_file_companions.cpp).

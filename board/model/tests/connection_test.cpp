@@ -18,7 +18,6 @@
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_components.h"
 #include "board/model/tests/support/test_net.h"
-#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 
@@ -384,14 +383,13 @@ TEST_F(ConnectionRecord, APinThatNoLongerResolvesWritesNothingAndSaysSo) {
   EXPECT_EQ(result, kPCBConnectionPinMissing);
 }
 
-// The file's own code (the netlist extraction hands it on), 1 without a file.
-TEST_F(ConnectionRecord, AWriteThatFailsAnswersTheFilesCode) {
+TEST_F(ConnectionRecord, AWriteThatFailsAnswersOne) {
   AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}});
   AddTestComponent(design_, "U2", 2, {{"3", 23, 1, 0}});
   dir_.write("work/in.tza", "");
   CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");  // refuses writes
   PCBConnection c = Line();
-  EXPECT_EQ(c.WriteRecord(&ctx_, &in), FILE_ERR_WRITE_MODE);
+  EXPECT_EQ(c.WriteRecord(&ctx_, &in), 1);
   EXPECT_EQ(c.WriteRecord(&ctx_, nullptr), 1);
 }
 

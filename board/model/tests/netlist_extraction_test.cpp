@@ -1,7 +1,8 @@
 // The board's own netlist: its first line at a fixed clock (the date is
 // Python's time.asctime of the same time, in UTC), the components' records
 // before the nets', the nets that have connections and only those of the
-// live edit state, "*end", and the file's own codes when a write fails.
+// live edit state, "*end", and the first failing writer's answer, which
+// stops the writing and leaves the file as far as it was written.
 // The expected files are worked out by hand from the record formats.
 #include <gtest/gtest.h>
 
@@ -173,8 +174,9 @@ TEST_F(NetlistExtraction, ComponentsThenNetsWithConnectionsOfTheLiveState) {
                       "*end\n");
 }
 
-TEST_F(NetlistExtraction, AWriteErrorIsTheFilesCodeAndStopsTheWriting) {
-  // A file open for reading takes no line: the first line's code ends it.
+TEST_F(NetlistExtraction, AWriteErrorStopsTheWritingWithTheFirstNonZeroAnswer) {
+  // A file open for reading takes no line: the first line's code, the
+  // file's own, ends it.
   dir.write("work/ro.bnl", "kept\n");
   {
     CManagedFile file(CPathName(dir.win("work/ro.bnl").c_str()), "rt");
@@ -184,8 +186,9 @@ TEST_F(NetlistExtraction, AWriteErrorIsTheFilesCodeAndStopsTheWriting) {
   EXPECT_EQ(design->ExtractNetlist(&ctx, nullptr), FILE_ERR_WRITE_MODE);
 
   // A disk that fills while the connections are written: many more bytes
-  // than one stream buffer, so a "+" line meets the failure, and the
-  // answer is the file's code for it, not a bare 1.
+  // than one stream buffer, so a "+" line meets the failure. The
+  // connection writer answers a failed line with 1, and that answer is
+  // handed on; what was written stays, and no "*end" follows.
   std::vector<TestBoardComponent::PinSpec> pins;
   for (int i = 0; i < 2000; ++i) pins.push_back({std::to_string(i + 1), 100 + i, 0.1 * i, 0});
   ExportedComponent* u = AddComponent("U1", 1, pins);
@@ -200,7 +203,33 @@ TEST_F(NetlistExtraction, AWriteErrorIsTheFilesCodeAndStopsTheWriting) {
     ASSERT_TRUE(kstv::testing::WithFileSizeLimit(256, [&] { result = design->ExtractNetlist(&ctx, &file); }));
     file.Close();
   }
-  EXPECT_EQ(result, FILE_ERR_DISK_FULL);
+  EXPECT_EQ(result, 1);
+  const std::string written = dir.read("work/full.bnl");
+  const std::string start = Header() + "*component U1\n*net BUS\n+ U1.1 U1.2\n";
+  EXPECT_EQ(written.substr(0, start.size()), start);
+  EXPECT_EQ(written.find("*end"), std::string::npos);
+}
+
+// A connection whose pin is no longer on the board answers the connection
+// writer's own code for it; the net writer hands that on as its first
+// non-zero result, so the extraction stops there with it: the lines before
+// stay, the rest and "*end" are not written.
+TEST_F(NetlistExtraction, AConnectionWhosePinIsGoneStopsTheExtractionWithItsCode) {
+  ExportedComponent* u1 = AddComponent("U1", 1, {{"1", 11, 0, 0}, {"2", 12, 0.1, 0}});
+  PCBNet* gnd = AddNet("GND", 1, {u1->Pin("1"), u1->Pin("2")}, {{u1->Pin("1"), u1->Pin("2")}});
+  // Pin id 99 is on no component of the board.
+  gnd->AddConnection(new PCBConnection(0, 0, 1, 11, 0.5, 0, 1, 99, &ctx));
+  gnd->AddConnection(new PCBConnection(0, 0, 1, 11, 0.1, 0, 1, 12, &ctx));
+  ExportedComponent* u2 = AddComponent("U2", 2, {{"1", 21, 1, 0}, {"2", 22, 1.1, 0}});
+  AddNet("VCC", 2, {u2->Pin("1"), u2->Pin("2")}, {{u2->Pin("1"), u2->Pin("2")}});
+
+  std::string text;
+  EXPECT_EQ(Extract(&text, &ctx), kPCBConnectionPinMissing);
+  EXPECT_EQ(text, Header() +
+                      "*component U1\n"
+                      "*component U2\n"
+                      "*net GND\n"
+                      "+ U1.1 U1.2\n");
 }
 
 }  // namespace netlist_extraction_test
