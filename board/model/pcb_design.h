@@ -24,12 +24,16 @@
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/edit_steps.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pending_footprints.h"
 #include "board/model/pcb_item_list.h"
 
 class CManagedFile;
+class CPackageDef;
+class CPackageLibrary;
+class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
 class PCBLayer;
@@ -303,6 +307,29 @@ class PCBDesign {
   // the copper-to-copper minimum.
   double MaxPadstackClearance(const std::vector<PCBPadstack*>& pins, const std::vector<PCBPadstack*>& vias);
 
+  // Components' packages and footprints (pcb_design_components.cpp).
+  // The bindings, loaded packages and footprints, generated package names
+  // and the libraries searched.
+  PCBComponentSources& GetComponentSources() { return m_componentSources; }
+  // A loaded package of that name (ignoring case), else one loaded from
+  // library when given, else from the default package libraries; one that
+  // offers no package type is not taken. A load error goes to *error
+  // (reported as a warning with the name) and gives null.
+  CPackageDef* FindPackage(const char* name, CPackageLibrary* library, int* error);
+  // A footprint of the design's list of that name (ignoring case), else
+  // one loaded from the footprint libraries and added to the list. A read
+  // error goes to *error and gives null.
+  PCBFootprint* FindFootprint(const char* name, int* error);
+  // Takes footprint into the list (owned), replacing an older one of the
+  // same name in the look-up.
+  PCBFootprint* AdoptFootprint(std::unique_ptr<PCBFootprint> footprint);
+  // Takes package into the list (owned).
+  CPackageDef* AdoptPackage(std::unique_ptr<CPackageDef> package);
+  // A package named after the footprint name with one package type of that
+  // name whose shared pins are the footprint's pins, taken into the list;
+  // null when no such footprint can be found.
+  CPackageDef* MakePackageFromFootprint(const char* name);
+
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -375,6 +402,7 @@ class PCBDesign {
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
+  PCBComponentSources m_componentSources;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -1,0 +1,453 @@
+// The component: its "*component" record read and written back over a
+// design with one package and its footprints, the placement of its pins
+// against numpy (component_placement_reference.py), mirroring, versions and
+// what each frees, properties, bindings and the report records. Expected
+// head lines and positions are worked by hand from each record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/geometry/placement.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/component.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/footprint_graphics.h"
+#include "board/model/fp_lib_index.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
+#include "board/model/report_list.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/package_def.h"
+
+namespace component_test {
+
+class Components : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx_.design = &design_;
+    ctx_.layers = design_.GetLayerTable();
+    ctx_.canvas = &seams_.canvas;
+    ctx_.units = &seams_.units;
+    const std::int32_t smd = design_.PadstackIdByName("SMD");
+    const std::int32_t thru = design_.PadstackIdByName("P60");
+    // R0805: two surface pins on the top side and a centroid.
+    auto r0805 = std::make_unique<PCBFootprint>("R0805");
+    r0805->Pins()->AddTail(new PCBPin(-0.04, 0.0, "1", smd, PCB_PIN_SMT_TOP, 0.0));
+    r0805->Pins()->AddTail(new PCBPin(0.04, 0.0, "2", smd, PCB_PIN_SMT_TOP, 0.0));
+    PCBPoint centre{0.5, 0.25};
+    r0805->Graphics().push_back(std::make_unique<PCBCentroid>(nullptr, &centre));
+    r0805_ = design_.AdoptFootprint(std::move(r0805));
+    // AX400: a through-hole footprint of the same package.
+    auto ax400 = std::make_unique<PCBFootprint>("AX400");
+    ax400->Pins()->AddTail(new PCBPin(0.0, 0.0, "1", thru, PCB_PIN_THRU, 0.0));
+    ax400->Pins()->AddTail(new PCBPin(0.4, 0.0, "2", thru, PCB_PIN_THRU, 0.0));
+    ax400_ = design_.AdoptFootprint(std::move(ax400));
+    auto res = std::make_unique<CPackageDef>("RES", nullptr, nullptr);
+    ASSERT_EQ(res->AddPkgType("R0805"), 0);
+    ASSERT_EQ(res->AddPkgType("AX400"), 0);
+    res_ = design_.AdoptPackage(std::move(res));
+  }
+
+  // Reads the record that begins text into component; the line that ended
+  // it ("<eof>" at the end of the file).
+  std::string Read(const std::string& text, PCBComponent* component, int* status) {
+    dir_.write("work/in.tza", text);
+    CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    char* next = component->ReadRecord(&ctx_, &in, first, sizeof line, status);
+    return next != nullptr ? next : "<eof>";
+  }
+  std::string Write(PCBComponent* component) {
+    {
+      CManagedFile out(CPathName(dir_.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(component->WriteRecord(&ctx_, &out), 0);
+      EXPECT_EQ(out.Close(), 0);
+    }
+    return dir_.read("work/out.tza");
+  }
+  // A component read from its record, which must read without a status.
+  std::unique_ptr<PCBComponent> ReadOk(const std::string& text) {
+    auto component = std::make_unique<PCBComponent>();
+    int status = -1;
+    Read(text, component.get(), &status);
+    EXPECT_EQ(status, 0) << text;
+    return component;
+  }
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+  kstv::testing::TestDir dir_;
+  KeptBoardReports reports_;
+  BoardSeams seams_;
+  PCBDesign design_;
+  PCBItemContext ctx_;
+  PCBFootprint* r0805_ = nullptr;
+  PCBFootprint* ax400_ = nullptr;
+  CPackageDef* res_ = nullptr;
+};
+
+TEST_F(Components, HeadLinesReadAsWrittenAndWriteBackTheSame) {
+  struct Case {
+    std::string record;
+    std::string written;  // the head line written back
+    double angle;
+    int mirrored;
+    std::string layer;
+    std::uint32_t letters;
+    int fixed;
+  };
+  const std::vector<Case> cases = {
+      // The bottom layer reads mirrored with its angle kept.
+      {"*component RES R0805 R2 2 1 0 Solder NONE\n", "*component RES R0805 R2 2 1 0 Solder NONE", 0, 1, "Solder", 0, 0},
+      {"*component RES R0805 R5 1.5 -2.25 90 Solder NONE\n", "*component RES R0805 R5 1.5 -2.25 90 Solder NONE", 90, 1,
+       "Solder", 0, 0},
+      // 450 degrees hold 90.
+      {"*component RES R0805 R1 1 2 450 Component NONE\n", "*component RES R0805 R1 1 2 90 Component NONE", 90, 0,
+       "Component", 0, 0},
+      // Only the four words: the origin, angle 0, the top layer, no letters.
+      {"*component RES R0805 R3\n", "*component RES R0805 R3 0 0 0 Component NONE", 0, 0, "Component", 0, 0},
+      // "sd" sets two letters; "S" none (case counts).
+      {"*component RES R0805 R4 0 0 0 Component sd\n", "*component RES R0805 R4 0 0 0 Component sd", 0, 0, "Component",
+       PCB_COMP_SYNTHESIZED | PCB_COMP_DEFAULT_USED, 0},
+      {"*component RES R0805 R6 0 0 0 Component S\n", "*component RES R0805 R6 0 0 0 Component NONE", 0, 0,
+       "Component", 0, 0},
+      // COMP_LAYER overrides the head line and is not kept; COMP_FIXED "yes"
+      // sets the fixed flag and is written as its own line.
+      {"*component RES AX400 R7 3 4 0 Component NONE\n@attribute COMP_LAYER=Solder\n@attribute COMP_FIXED=yes\n",
+       "*component RES AX400 R7 3 4 0 Solder NONE", 0, 1, "Solder", 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    EXPECT_DOUBLE_EQ(component->GetAngle(), c.angle) << c.record;
+    EXPECT_EQ(component->IsMirrored(), c.mirrored) << c.record;
+    ASSERT_NE(component->GetLayer(), nullptr);
+    EXPECT_STREQ(component->GetLayer()->GetName(), c.layer.c_str()) << c.record;
+    EXPECT_EQ(component->GetFlags() & (PCB_COMP_NOT_ASSIGNED | PCB_COMP_SYNTHESIZED | PCB_COMP_DEFAULT_USED),
+              c.letters)
+        << c.record;
+    EXPECT_EQ(component->IsFlag4(), c.fixed) << c.record;
+    EXPECT_EQ(component->Attributes()->FindByKey(PCBKey::COMP_LAYER), nullptr);
+    EXPECT_EQ(component->Attributes()->FindByKey(PCBKey::COMP_FIXED), nullptr);
+    const std::string written = Write(component.get());
+    EXPECT_EQ(FirstLine(written), c.written) << c.record;
+    EXPECT_EQ(written.find("@attribute COMP_FIXED=YES\n") != std::string::npos, c.fixed == 1) << written;
+    // Read again, it writes the same record.
+    std::unique_ptr<PCBComponent> again = ReadOk(written);
+    EXPECT_EQ(Write(again.get()), written) << c.record;
+  }
+}
+
+TEST_F(Components, AngleFourFiftyHoldsNinetyWithItsSineAndCosine) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R1 0 0 450 Component NONE\n");
+  // The placement group the pins read starts at the origin.
+  const double* placement = component->GetPlacement();
+  EXPECT_EQ(placement[0], 0.0);
+  PCBItemContext read = component->PlacementFor(nullptr);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 90.0);
+  EXPECT_NEAR(read.sine, 1.0, 1e-12);
+  EXPECT_NEAR(read.cosine, 0.0, 1e-10);
+}
+
+TEST_F(Components, ABottomComponentsPadsSitOnTheBottomLayerAndMirroringTwiceRestoresAll) {
+  PCBLayerTable* layers = design_.GetLayerTable();
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R2 2 1 30 Solder NONE\n");
+  ASSERT_EQ(component->Pins()->Count(), 2);
+  for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), layers->GetBottom());
+  // Mirrored twice about a point away from the origin: side, layer, angle
+  // and origin come back.
+  PCBPlacement flip;
+  flip.orgx = 5.0;
+  flip.orgy = -1.0;
+  flip.m = 1;
+  component->Transform(&flip);
+  EXPECT_EQ(component->IsMirrored(), 0);
+  EXPECT_EQ(component->GetLayer(), layers->GetTop());
+  EXPECT_NEAR(component->GetX(), 8.0, 1e-12);  // 5 + (5 - 2)
+  for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), layers->GetTop());
+  component->Transform(&flip);
+  EXPECT_EQ(component->IsMirrored(), 1);
+  EXPECT_EQ(component->GetLayer(), layers->GetBottom());
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 30.0);
+  EXPECT_NEAR(component->GetX(), 2.0, 1e-12);
+  EXPECT_NEAR(component->GetY(), 1.0, 1e-12);
+  // A turn of 40 degrees on the bottom side counts backwards: 30 - 40.
+  PCBPlacement turn;
+  turn.orgx = 2.0;
+  turn.orgy = 1.0;
+  turn.a = 40.0;
+  component->Transform(&turn);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 350.0);
+}
+
+TEST_F(Components, PinsArePlacedAsNumpyTurnsThenMirrorsThenMoves) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("numpy")) << "python3-numpy is not installed";
+  std::mt19937 rng(22135);
+  auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  struct Placed {
+    std::string name;
+    double x, y;
+  };
+  std::vector<Placed> placed;
+  std::string cases;
+  for (int k = 0; k < 120; ++k) {
+    const double x = uniform(-10, 10), y = uniform(-10, 10), angle = uniform(-720, 720);
+    const bool bottom = k % 2 == 1;
+    char record[160];
+    std::snprintf(record, sizeof record, "*component RES AX400 U%d %.17g %.17g %.17g %s NONE\n", k, x, y, angle,
+                  bottom ? "Solder" : "Component");
+    std::unique_ptr<PCBComponent> component = ReadOk(record);
+    PCBItemContext placement = component->PlacementFor(&ctx_);
+    int i = 0;
+    for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next(), ++i) {
+      const PCBPoint at = pin->PositionIn(&placement);
+      const PCBPoint formula = component->PlacePoint(pin->GetX(), pin->GetY());
+      EXPECT_NEAR(at.x, formula.x, 1e-12);
+      EXPECT_NEAR(at.y, formula.y, 1e-12);
+      const std::string name = "c" + std::to_string(k) + "p" + std::to_string(i);
+      char line[200];
+      std::snprintf(line, sizeof line, "%s %.17g %.17g %.17g %d %.17g %.17g\n", name.c_str(), pin->GetX(), pin->GetY(),
+                    angle, bottom ? 1 : 0, x, y);
+      cases += line;
+      placed.push_back({name, at.x, at.y});
+    }
+  }
+  kstv::testing::TestDir t;
+  t.write("work/points.txt", cases);
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/component_placement_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, t.host("work/points.txt")}, &out, true), 0) << out;
+  std::istringstream lines(out);
+  for (const Placed& p : placed) {
+    std::string name;
+    double x = 0, y = 0;
+    ASSERT_TRUE(lines >> name >> x >> y) << out.substr(0, 300);
+    EXPECT_EQ(name, p.name);
+    EXPECT_NEAR(p.x, x, 1e-9) << name;
+    EXPECT_NEAR(p.y, y, 1e-9) << name;
+  }
+}
+
+TEST_F(Components, TheLocationRecordPlacesTheCentroidMirrorIncluded) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 U1 10 20 90 Solder NONE\n");
+  CPtrDList records;
+  PCBReportList list(&records);
+  component->AddPlacementRecord(&list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* record = dynamic_cast<PCBLocationRecord*>(list.First());
+  ASSERT_NE(record, nullptr);
+  // (cos 90 * 0.5 - sin 90 * 0.25) * -1 + 10, sin 90 * 0.5 + cos 90 * 0.25 + 20.
+  EXPECT_NEAR(record->centreX, 10.25, 1e-9);
+  EXPECT_NEAR(record->centreY, 20.5, 1e-9);
+  EXPECT_EQ(record->refdes, "U1");
+  EXPECT_EQ(record->typeName, "RES");
+  EXPECT_EQ(record->layer, "Solder");
+  EXPECT_DOUBLE_EQ(record->angle, 90.0);
+  // Without a footprint centroid the footprint origin is placed.
+  std::unique_ptr<PCBComponent> other = ReadOk("*component RES AX400 U2 3 4 0 Component NONE\n");
+  other->AddPlacementRecord(&list);
+  ASSERT_EQ(list.Count(), 2);
+  auto* second = dynamic_cast<PCBLocationRecord*>(list.Next());
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(second->centreX, 3.0);
+  EXPECT_DOUBLE_EQ(second->centreY, 4.0);
+  list.DeleteAll();
+}
+
+TEST_F(Components, CountsAndUserAttributeRecords) {
+  std::unique_ptr<PCBComponent> plain = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n@attribute VALUE=10k\n");
+  std::unique_ptr<PCBComponent> marked =
+      ReadOk("*component RES AX400 R2 0 0 0 Component NONE\n@attribute VALUE=1k\n@attribute SUPPLIER=acme\n");
+  PCBReportCounts counts;
+  plain->AddCounts(&counts);
+  marked->AddCounts(&counts);
+  EXPECT_EQ(counts.components, 2);
+  EXPECT_EQ(counts.pins, 4);
+  CPtrDList records;
+  PCBReportList list(&records);
+  plain->CollectUserAttributes(&list);  // REFDES, TYPE_NAME and VALUE only
+  EXPECT_EQ(list.Count(), 0);
+  marked->CollectUserAttributes(&list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* record = dynamic_cast<PCBUserAttributeRecord*>(list.First());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, "RES");
+  EXPECT_EQ(record->name, "R2");
+  ASSERT_EQ(record->attributes.Count(), 1);
+  EXPECT_STREQ(record->attributes.First()->GetName(), "SUPPLIER");
+  EXPECT_STREQ(record->attributes.First()->GetValue(), "acme");
+  list.DeleteAll();
+}
+
+TEST_F(Components, AcloneSharesPinsUntilUnshareAndEachPinIsFreedOnce) {
+  // Destroying the clone, then its source: the shared pins go once (the
+  // address sanitizer build would see a second free or a leak).
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    auto* clone = static_cast<PCBComponent*>(source->Clone());
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->Pins(), source->Pins());
+    EXPECT_EQ(clone->Attributes(), source->Attributes());
+    EXPECT_EQ(clone->RefdesAttr(), source->RefdesAttr());
+    EXPECT_EQ(clone->GetLink(), source.get());
+    delete clone;
+    EXPECT_EQ(source->Pins()->Count(), 2);
+  }
+  // Unshare: private copies, then each goes with its own version.
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> clone(static_cast<PCBComponent*>(source->Clone()));
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->Unshare(), 0);
+    EXPECT_EQ(clone->GetLink(), nullptr);
+    EXPECT_NE(clone->Pins(), source->Pins());
+    EXPECT_NE(clone->Attributes(), source->Attributes());
+    ASSERT_NE(clone->RefdesAttr(), nullptr);
+    EXPECT_NE(clone->RefdesAttr(), source->RefdesAttr());
+    EXPECT_STREQ(clone->GetRefdesText(), "R1");
+    EXPECT_EQ(clone->Pins()->Count(), 2);
+  }
+  // MergeIntoLink hands the shared members to the newer version of the same
+  // level: the older one then frees none of them.
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> clone(static_cast<PCBComponent*>(source->Clone()));
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->MergeIntoLink(0), 1);
+    EXPECT_EQ(clone->GetLink(), source.get());
+    EXPECT_EQ(clone->MergeIntoLink(1), 0);
+    EXPECT_EQ(clone->GetLink(), nullptr);
+    EXPECT_EQ(source->Pins(), nullptr);
+    EXPECT_EQ(source->Attributes(), nullptr);
+    source.reset();
+    EXPECT_EQ(clone->Pins()->Count(), 2);
+  }
+}
+
+TEST_F(Components, RefdesBufferAndProperties) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R12 1 2 0 Component NONE\n");
+  char buffer[8] = "keep";
+  EXPECT_EQ(component->GetRefdes(buffer, 3), 0);  // "R12" needs four bytes
+  EXPECT_STREQ(buffer, "keep");
+  EXPECT_EQ(component->GetRefdes(buffer, 4), 1);
+  EXPECT_STREQ(buffer, "R12");
+  PCBComponent empty;
+  EXPECT_EQ(empty.GetRefdes(buffer, 4), 1);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(empty.GetRefdesText(), nullptr);
+
+  struct FixedCase {
+    const char* value;
+    int fixed;
+  };
+  for (const FixedCase c : {FixedCase{"yes", 1}, FixedCase{"Y", 0}, FixedCase{"YES", 1}, FixedCase{"no", 0}}) {
+    PCBAttribute attr(PCBKey::COMP_FIXED);
+    attr.SetValue(c.value);
+    EXPECT_EQ(component->SetProperty(&attr), 1);
+    EXPECT_EQ(component->IsFlag4(), c.fixed) << c.value;
+  }
+  PCBAttribute angle(PCBKey::COMP_ANGLE);
+  angle.SetValue("-270");
+  EXPECT_EQ(component->SetProperty(&angle), 1);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 90.0);
+  PCBAttribute read(PCBKey::COMP_ANGLE);
+  EXPECT_EQ(component->GetProperty(&read), 1);
+  EXPECT_STREQ(read.GetValue(), "90");
+  PCBAttribute footprint(PCBKey::FOOTPRINT);
+  EXPECT_EQ(component->GetProperty(&footprint), 1);
+  EXPECT_STREQ(footprint.GetValue(), "R0805");
+  PCBAttribute value(PCBKey::VALUE);
+  EXPECT_EQ(component->GetProperty(&value), 2);  // no VALUE attribute
+  PCBAttribute layer(PCBKey::COMP_LAYER);
+  layer.SetValue("Solder");
+  EXPECT_EQ(component->SetProperty(&layer), 0);
+  EXPECT_STREQ(component->GetLayer()->GetName(), "Component");
+  PCBAttribute outside(PCBKey::COMP_MPC_X);
+  EXPECT_EQ(component->SetProperty(&outside), 0);
+  EXPECT_EQ(component->PackageHasFootprint("ax400"), 1);
+  EXPECT_EQ(component->PackageHasFootprint("SO8"), 0);
+  ASSERT_NE(component->FindPinByNumber("2"), nullptr);
+  EXPECT_EQ(component->FindPinByNumber("3"), nullptr);
+}
+
+TEST_F(Components, OnePairSharesOneBindingAndAnotherFootprintGetsItsOwn) {
+  std::unique_ptr<PCBComponent> a = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> b = ReadOk("*component RES R0805 R2 1 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> c = ReadOk("*component RES AX400 R3 2 0 0 Component NONE\n");
+  EXPECT_EQ(a->GetBinding(), b->GetBinding());
+  EXPECT_NE(c->GetBinding(), a->GetBinding());
+  EXPECT_EQ(design_.GetComponentSources().bindings.size(), 2u);
+  EXPECT_EQ(FindBinding(design_.GetComponentSources().bindings, res_, ax400_), c->GetBinding());
+  EXPECT_EQ(FindBinding(design_.GetComponentSources().bindings, nullptr, ax400_), nullptr);
+  // A footprint the package does not list still binds from a board file.
+  EXPECT_EQ(a->GetFootprint(), r0805_);
+}
+
+TEST_F(Components, AShortHeadLineAndAnUnknownLayerAreReported) {
+  auto component = std::make_unique<PCBComponent>();
+  int status = 0;
+  Read("*component RES R0805\n@attribute VALUE=1\n*net N1\n", component.get(), &status);
+  EXPECT_EQ(status, 10258);
+  ASSERT_FALSE(reports_.client.texts.empty());
+  EXPECT_NE(reports_.client.texts.back().find("Unexpected end of line during file readin"), std::string::npos);
+
+  reports_.client.Clear();
+  std::unique_ptr<PCBComponent> placed = ReadOk("*component RES R0805 R1 0 0 0 Inner9 NONE\n");
+  EXPECT_STREQ(placed->GetLayer()->GetName(), "Component");
+  ASSERT_EQ(reports_.client.texts.size(), 1u);
+  EXPECT_NE(reports_.client.texts[0].find("Warning: Layer \"Inner9\" not found, using \"Component\""),
+            std::string::npos)
+      << reports_.client.texts[0];
+}
+
+TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPackage) {
+  // A library whose one entry points at no footprint record.
+  dir_.write("work/broken.flb", "*version 8.0 1\n@index\nsymloc BROKEN 0 10\n*end\nnothing here\n");
+  auto* library = new CFootprintLibrary(new FPLibIndex);
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/broken.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
+  design_.GetComponentSources().footprintLibraries = &libraries;
+  ASSERT_EQ(res_->AddPkgType("BROKEN"), 0);
+
+  auto component = std::make_unique<PCBComponent>();
+  int status = 0;
+  const std::string next = Read("*component RES BROKEN U9 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
+  EXPECT_EQ(status, 10286);
+  EXPECT_EQ(component->GetBinding(), nullptr);
+  EXPECT_EQ(next, "*net N1");
+  bool library10191 = false, package10286 = false;
+  for (const std::string& text : reports_.client.texts) {
+    // The reporter puts a blank between the text and the name.
+    library10191 |= text.find("Error reading footprint library:  BROKEN") != std::string::npos;
+    package10286 |= text.find("Cannot find and unable to auto-generate package:  RES *component U9") != std::string::npos;
+  }
+  EXPECT_TRUE(library10191);
+  EXPECT_TRUE(package10286);
+  design_.GetComponentSources().footprintLibraries = nullptr;
+}
+
+}  // namespace component_test
