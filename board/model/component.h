@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,17 @@ class PCBComponent : public PCBItem {
   // footprint library read leaves *error 0 and no binding.
   char* ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error, int mode,
                             CPackageLibrary* packages);
+
+  // The component's entry of the autorouter design file's placement
+  // section (component_outputs.cpp): "(component image" and its "(place"
+  // line. The image is the bound footprint, or, when a pin's padstack is not
+  // the footprint pin's of the same number, a copy named "footprint_$$_refdes"
+  // whose pins carry the component's padstacks, appended to images. 0, the
+  // file's error, or -1 without a file or footprint.
+  int WriteDsnPlacement(PCBItemContext* ctx, CManagedFile* file, std::vector<std::unique_ptr<PCBFootprint>>* images);
+  // The "(place" rotation: the truncated 360.5 - angle when mirrored, else
+  // angle + 0.5.
+  int DsnRotation() const;
 
   // Item slots.
   std::uint32_t* GetFlagWord() override { return &m_flags; }

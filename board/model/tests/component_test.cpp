@@ -451,3 +451,47 @@ TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPa
 }
 
 }  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, ThePlacementEntryRoundsTheRotationAndNamesTheImage) {
+  struct Case {
+    const char* record;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"*component RES R0805 U1 1 2 89.6 Component NONE\n", "      (place U1 1.000000 2.000000 front 90)"},
+      {"*component RES R0805 U1 1 2 359.7 Component NONE\n", "      (place U1 1.000000 2.000000 front 360)"},
+      {"*component RES R0805 U1 1 2 90 Solder NONE\n", "      (place U1 1.000000 2.000000 back 270)"},
+      {"*component RES R0805 U1 -1.5 0 0 Solder NONE\n", "      (place U1 -1.500000 0.000000 back 360)"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    std::vector<std::unique_ptr<PCBFootprint>> images;
+    {
+      CManagedFile out(CPathName(dir_.win("work/place.dsn").c_str()), "wb");
+      EXPECT_EQ(component->WriteDsnPlacement(&ctx_, &out, &images), 0);
+      EXPECT_EQ(out.Close(), 0);
+    }
+    EXPECT_EQ(dir_.read("work/place.dsn"), std::string("    (component R0805\n") + c.place + "\n    )\n") << c.record;
+    EXPECT_TRUE(images.empty());
+  }
+  // One pin on another padstack: an image of the component's own.
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  component->FindPinByNumber("2")->SetPadstack(design_.PadstackIdByName("BIGPAD"));
+  std::vector<std::unique_ptr<PCBFootprint>> images;
+  {
+    CManagedFile out(CPathName(dir_.win("work/place.dsn").c_str()), "wb");
+    EXPECT_EQ(component->WriteDsnPlacement(&ctx_, &out, &images), 0);
+    EXPECT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(FirstLine(dir_.read("work/place.dsn")), "    (component R0805_$$_U1");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_STREQ(images[0]->GetFootprintName(), "R0805_$$_U1");
+  PCBPin* pin2 = FindPinByName(images[0]->Pins(), "2");
+  ASSERT_NE(pin2, nullptr);
+  EXPECT_EQ(design_.GetPadstackTable().NameOfId(pin2->GetPadstack()), "BIGPAD");
+  EXPECT_EQ(design_.GetPadstackTable().NameOfId(FindPinByName(images[0]->Pins(), "1")->GetPadstack()), "SMD");
+}
+
+}  // namespace component_test
