@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ void AddTypeFromFootprint(CPackageDef* package, PCBFootprint* footprint) {
     const char* pin = static_cast<PCBPin*>(node->data)->GetName();
     package->SetSharedPinNumber(pin, pin, name);
   }
+}
+
+// A footprint diagnosis text of the message viewer ("%s" the name).
+void ReportProblem(unsigned id, const std::string& name) {
+  char format[256] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, name.c_str());
+  constexpr double kNowhere = std::numeric_limits<double>::max();
+  BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
 }
 
 void WarnLibrary(const std::string& name) {
@@ -218,9 +229,14 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     }
     if (footprint != nullptr && footprint->synthesized) m_flags |= PCB_COMP_SYNTHESIZED;
     if (footprint == nullptr || fpError != 0) {
-      // Nothing to make the footprint from here: the record keeps its
-      // mark and binds without one.
+      // Made from the pins the netlist gives the component; without them
+      // the record keeps its mark and binds without a footprint.
       footprint = nullptr;
+      const auto& pinNames = design->GetComponentSources().netlistPinNames;
+      if (mode == PCB_COMPONENT_READ_NETLIST && pinNames) {
+        footprint = design->SynthesizeFootprint(footprintName.c_str(), pinNames(refdes.c_str()));
+        if (footprint != nullptr) ReportProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName);
+      }
       m_flags |= PCB_COMP_SYNTHESIZED;
       fpError = 0;
     }

@@ -6,6 +6,7 @@
 // two of one pair.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,4 +88,7 @@ class PCBComponentSources {
   std::vector<std::string> generatedPackages;
   class CPackageLibraryList* packageLibraries = nullptr;
   CFootprintLibraryList* footprintLibraries = nullptr;
+  // The pin names a netlist being loaded gives the component of a
+  // reference designator (none: the loader set none, or it has none).
+  std::function<std::vector<std::string>(const char* refdes)> netlistPinNames;
 };

@@ -326,9 +326,15 @@ class PCBDesign {
   // Takes package into the list (owned).
   CPackageDef* AdoptPackage(std::unique_ptr<CPackageDef> package);
   // A package named after the footprint name with one package type of that
-  // name whose shared pins are the footprint's pins, taken into the list;
-  // null when no such footprint can be found.
+  // name whose shared pins are the footprint's pins, taken into the list
+  // (the one made before for the name, when there is one); null when no
+  // such footprint can be found.
   CPackageDef* MakePackageFromFootprint(const char* name);
+  // A new footprint of that name with one through pin per name (numbered
+  // by it, on the padstack the DEFAULTPADSTACK setting names, 0.1 apart
+  // down from the origin), marked synthesized and taken into the list in
+  // front of an older one of the name; null without a name or pins.
+  PCBFootprint* SynthesizeFootprint(const char* name, const std::vector<std::string>& pins);
 
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.

@@ -9,6 +9,7 @@
 #include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
+#include "board/model/style_lists.h"
 #include "common/containers.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_list.h"
@@ -107,6 +108,13 @@ CPackageDef* PCBDesign::AdoptPackage(std::unique_ptr<CPackageDef> package) {
 }
 
 CPackageDef* PCBDesign::MakePackageFromFootprint(const char* name) {
+  if (name == nullptr) return nullptr;
+  // One made before for the footprint serves again.
+  for (const std::string& made : m_componentSources.generatedPackages) {
+    if (made != name) continue;
+    for (CPackageDef* package : m_componentSources.packages)
+      if (made == package->GetName()) return package;
+  }
   int error = 0;
   PCBFootprint* footprint = FindFootprint(name, &error);
   if (footprint == nullptr) return nullptr;
@@ -121,4 +129,17 @@ CPackageDef* PCBDesign::MakePackageFromFootprint(const char* name) {
   CPackageDef* made = AdoptPackage(std::move(package));
   m_componentSources.generatedPackages.push_back(name);
   return made;
+}
+
+PCBFootprint* PCBDesign::SynthesizeFootprint(const char* name, const std::vector<std::string>& pins) {
+  if (name == nullptr || *name == '\0' || pins.empty()) return nullptr;
+  auto footprint = std::make_unique<PCBFootprint>(name);
+  const std::int32_t padstack = PadstackIdByName(g_defaultPadstack.m_value);
+  double y = 0.0;
+  for (const std::string& pin : pins) {
+    footprint->Pins()->AddTail(new PCBPin(0.0, y, pin.c_str(), padstack, PCB_PIN_THRU, 0.0));
+    y -= 0.1;
+  }
+  footprint->synthesized = 1;
+  return AdoptFootprint(std::move(footprint));
 }

@@ -495,3 +495,51 @@ TEST_F(Components, ThePlacementEntryRoundsTheRotationAndNamesTheImage) {
 }
 
 }  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
+  design_.GetComponentSources().netlistPinNames = [](const char* refdes) {
+    return std::string(refdes) == "U5" ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{};
+  };
+  auto read = [&](const std::string& text, PCBComponent* component) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    int error = 0;
+    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
+    return error;
+  };
+  PCBComponent u5, u6;
+  EXPECT_EQ(read("*component NOPKG DIP3 U5 0 0 0 Component NONE\n", &u5), 0);
+  EXPECT_EQ(read("*component NOPKG DIP3 U6 1 0 0 Component NONE\n", &u6), 0);
+  // One footprint of three pins, one package made from it, one binding.
+  ASSERT_NE(u5.GetFootprint(), nullptr);
+  EXPECT_EQ(u5.GetFootprint(), u6.GetFootprint());
+  EXPECT_EQ(u5.GetFootprint()->synthesized, 1);
+  EXPECT_EQ(u5.GetBinding(), u6.GetBinding());
+  EXPECT_EQ(u5.Pins()->Count(), 3);
+  EXPECT_EQ(u6.Pins()->Count(), 3);
+  EXPECT_STREQ(u5.GetPackage()->GetName(), "DIP3");
+  EXPECT_EQ(FirstLine(Write(&u5)), "*component DIP3 DIP3 U5 0 0 0 Component s");
+  int reported = 0;
+  for (const std::string& text : reports_.client.texts)
+    reported += text.find("Cannot find specified footprint: DIP3.") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(reported, 1);
+  // The diagnosis names the footprint for kind 2 and both parts.
+  std::vector<std::string> notAssigned, notFound, synthesized, defaults, refdes;
+  EXPECT_EQ(u5.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(u6.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(notFound, std::vector<std::string>{"DIP3"});
+  EXPECT_TRUE(notAssigned.empty() && synthesized.empty() && defaults.empty());
+  EXPECT_EQ(u6.MatchesFootprintProblem(2, "dip3", &refdes), 1);
+  EXPECT_EQ(u5.MatchesFootprintProblem(5, "DIP3", &refdes), 1);
+  EXPECT_EQ(u5.MatchesFootprintProblem(1, "DIP3", &refdes), 0);
+  EXPECT_EQ(refdes, (std::vector<std::string>{"U5", "U6"}));
+  u5.ClearFootprintFlags();
+  EXPECT_EQ(u5.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 0);
+}
+
+}  // namespace component_test
