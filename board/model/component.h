@@ -147,6 +147,18 @@ class PCBComponent : public PCBItem {
   char* ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error, int mode,
                             CPackageLibrary* packages);
 
+  // Edits (component_edits.cpp).
+  // 10277 when a pin's number is not a pin name of footprint, else 0 (the
+  // document asks before such a change).
+  int CheckPinsInFootprint(PCBFootprint* footprint) const;
+  // A clone with private copies of the attribute list and the pins whose
+  // REFDES loses its trailing digits ("U" for an empty or all-digit one):
+  // the copy a paste starts from. Null on failure.
+  PCBComponent* CopyAsNew() const;
+  // A pasted copy's identity: a new id, every pin reset and given a new
+  // id, the design's next free reference designator for its prefix.
+  int AssignNewIdentity(PCBItemContext* ctx);
+
   // The component's entry of the autorouter design file's placement
   // section (component_outputs.cpp): "(component image" and its "(place"
   // line. The image is the bound footprint, or, when a pin's padstack is not
@@ -196,6 +208,15 @@ class PCBComponent : public PCBItem {
   void AddCounts(PCBReportCounts* counts) override;
   void CollectUserAttributes(PCBReportList* list) override;
   void ClearDiagnosisFlags() override { ClearFootprintFlags(); }
+  int IsLit() override { return (m_flags & PCB_LIT) != 0 ? 1 : 0; }
+  void GrowExtent(PCBItemContext* ctx) override;
+  double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
+  int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
+  int SelectPickedAll() override;
+  int CountSelected() override;
+  void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
+  int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
+  int ReportInfo(PCBItemContext* ctx) override;
 
  private:
   // The attribute list, REFDES, TYPE_NAME and pins that the linked version

@@ -330,6 +330,9 @@ class PCBDesign {
   // (the one made before for the name, when there is one); null when no
   // such footprint can be found.
   CPackageDef* MakePackageFromFootprint(const char* name);
+  // prefix followed by the smallest number from 1 that no live, not
+  // superseded item's REFDES holds (case ignored).
+  std::string NextRefdes(const char* prefix);
   // A new footprint of that name with one through pin per name (numbered
   // by it, on the padstack the DEFAULTPADSTACK setting names, 0.1 apart
   // down from the origin), marked synthesized and taken into the list in

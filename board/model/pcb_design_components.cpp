@@ -143,3 +143,11 @@ PCBFootprint* PCBDesign::SynthesizeFootprint(const char* name, const std::vector
   footprint->synthesized = 1;
   return AdoptFootprint(std::move(footprint));
 }
+
+std::string PCBDesign::NextRefdes(const char* prefix) {
+  const std::string stem = prefix != nullptr ? prefix : "";
+  for (int number = 1;; ++number) {
+    const std::string candidate = stem + std::to_string(number);
+    if (FindComponentByRefdes(candidate.c_str()) == nullptr) return candidate;
+  }
+}

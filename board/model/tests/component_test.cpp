@@ -543,3 +543,64 @@ TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
 }
 
 }  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, APastedCopyTakesTheNextFreeReferenceAndNewIds) {
+  struct Case {
+    const char* refdes;
+    const char* copied;
+  };
+  for (const Case c : {Case{"U12", "U"}, Case{"12", "U"}, Case{"RN3A", "RN3A"}, Case{"C7", "C"}}) {
+    std::unique_ptr<PCBComponent> source =
+        ReadOk(std::string("*component RES R0805 ") + c.refdes + " 1 2 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> copy(source->CopyAsNew());
+    EXPECT_STREQ(copy->GetRefdesText(), c.copied) << c.refdes;
+    EXPECT_STREQ(source->GetRefdesText(), c.refdes);
+    EXPECT_NE(copy->Pins(), source->Pins());
+    EXPECT_NE(copy->Attributes(), source->Attributes());
+  }
+  // U1 and U3 are on the board: the paste becomes U2 with ids of its own.
+  design_.AddToHistory(ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n").release());
+  design_.AddToHistory(ReadOk("*component RES R0805 u3 0 0 0 Component NONE\n").release());
+  std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> copy(source->CopyAsNew());
+  const std::int32_t before = design_.GetItemIdCounter();
+  EXPECT_EQ(copy->AssignNewIdentity(&ctx_), 0);
+  EXPECT_STREQ(copy->GetRefdesText(), "U2");
+  EXPECT_GT(copy->GetComponentId(), before);
+  for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next()) {
+    EXPECT_GT(pin->GetId(), before);
+    EXPECT_EQ(source->Pins()->FindById(pin->GetId()), nullptr);
+  }
+  // The footprint AX400 has the pins 1 and 2 too; one without pin 2 does not.
+  EXPECT_EQ(copy->CheckPinsInFootprint(ax400_), 0);
+  PCBFootprint single("ONE");
+  single.Pins()->AddTail(new PCBPin(0, 0, "1", 0, PCB_PIN_THRU, 0));
+  EXPECT_EQ(copy->CheckPinsInFootprint(&single), 10277);
+}
+
+TEST_F(Components, TheExtentSpansThePlacedPins) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R1 1 2 90 Component NONE\n");
+  PCBItemContext scratch = ctx_;
+  component->GrowExtent(&scratch);
+  ASSERT_EQ(scratch.hasExtent, 1);
+  // Turned by 90 degrees the pins at x -0.04 and 0.04 stand at (1, 1.96)
+  // and (1, 2.04); the centroid (0.5, 0.25) at (0.75, 2.5), its marker 0.01
+  // about it.
+  EXPECT_NEAR(scratch.extent.left, 0.74, 1e-9);
+  EXPECT_NEAR(scratch.extent.right, 1.0, 1e-9);
+  EXPECT_NEAR(scratch.extent.bottom, 1.96, 1e-9);
+  EXPECT_NEAR(scratch.extent.top, 2.51, 1e-9);
+  // Without the graphics (a highlight pass of an unselected part) only the
+  // pins count.
+  PCBItemContext pins = ctx_;
+  pins.highlightOnly = 1;
+  component->Pins()->SetSelected(1);
+  component->GrowExtent(&pins);
+  ASSERT_EQ(pins.hasExtent, 1);
+  EXPECT_NEAR(pins.extent.left, 1.0, 1e-9);
+  EXPECT_NEAR(pins.extent.top, 2.04, 1e-9);
+}
+
+}  // namespace component_test
