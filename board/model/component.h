@@ -169,6 +169,10 @@ class PCBComponent : public PCBItem {
   // The "(place" rotation: the truncated 360.5 - angle when mirrored, else
   // angle + 0.5.
   int DsnRotation() const;
+  // The find list's line: the REFDES value (at most 1023 characters) and,
+  // for a part (a pin or a footprint hole), a blank and the part's own line;
+  // allocated into *text. 1, or 0 without text or when memory runs out.
+  int DescribePart(PCBItem* part, char** text);
 
   // Item slots.
   std::uint32_t* GetFlagWord() override { return &m_flags; }
@@ -216,6 +220,11 @@ class PCBComponent : public PCBItem {
   int CountSelected() override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
   int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
+  int Describe(int, char** text) override { return DescribePart(nullptr, text); }
+  // A find-list line of this component: its REFDES (case counts) and a
+  // blank, then a "HOLE " line of a footprint hole or a "PIN " line of a
+  // pin; *out this component. 1 when the part matched.
+  int MatchDescription(const char* text, int unused, PCBItem** out) override;
   int ReportInfo(PCBItemContext* ctx) override;
 
  private:

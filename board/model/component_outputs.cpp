@@ -1,6 +1,9 @@
-// What a component writes for the autorouter: its image and its place.
+// What a component writes for the autorouter (its image and its place) and
+// its lines of the find list.
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,4 +69,46 @@ int PCBComponent::WriteDsnPlacement(PCBItemContext* ctx, CManagedFile* file,
                                 IsMirrored() ? "back" : "front", DsnRotation()))
     return result;
   return file->Printf("    )\n");
+}
+
+int PCBComponent::DescribePart(PCBItem* part, char** text) {
+  if (text == nullptr) return 0;
+  std::string line = GetRefdesText() != nullptr ? GetRefdesText() : "";
+  if (line.size() > 1023) line.resize(1023);
+  if (part != nullptr) {
+    char* own = nullptr;
+    if (part->Describe(0, &own) == 0 || own == nullptr) {
+      std::free(own);
+      return 0;
+    }
+    line += " ";
+    line += own;
+    std::free(own);
+  }
+  char* made = static_cast<char*>(std::malloc(line.size() + 1));
+  if (made == nullptr) return 0;
+  std::memcpy(made, line.c_str(), line.size() + 1);
+  *text = made;
+  return 1;
+}
+
+int PCBComponent::MatchDescription(const char* text, int, PCBItem** out) {
+  const char* refdes = GetRefdesText();
+  if (text == nullptr || refdes == nullptr) return 0;
+  const std::size_t length = std::strlen(refdes);
+  // The reference designator whole, with its case, then a blank.
+  if (std::strncmp(text, refdes, length) != 0 || text[length] != ' ') return 0;
+  const char* rest = text + length + 1;
+  if (out != nullptr) *out = this;
+  if (std::strncmp(rest, "HOLE ", 5) == 0) {
+    PCBFootprint* footprint = GetFootprint();
+    if (footprint == nullptr) return 0;
+    for (auto& graphic : footprint->Graphics()) {
+      PCBItem* found = nullptr;
+      if (graphic->IsHole() && graphic->MatchDescription(rest, 0, &found) != 0) return 1;
+    }
+    return 0;
+  }
+  if (std::strncmp(rest, "PIN ", 4) == 0 && m_pins != nullptr) return m_pins->MatchDescription(rest) != nullptr ? 1 : 0;
+  return 0;
 }

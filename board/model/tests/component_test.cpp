@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -601,6 +602,65 @@ TEST_F(Components, TheExtentSpansThePlacedPins) {
   ASSERT_EQ(pins.hasExtent, 1);
   EXPECT_NEAR(pins.extent.left, 1.0, 1e-9);
   EXPECT_NEAR(pins.extent.top, 2.04, 1e-9);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, FindListLinesNameTheReferenceWholeThenThePart) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> u10 = ReadOk("*component RES R0805 U10 0 0 0 Component NONE\n");
+  char* own = nullptr;
+  ASSERT_EQ(u1->Describe(0, &own), 1);
+  EXPECT_STREQ(own, "U1");
+  std::free(own);
+  PCBNetTerminal* pin = u1->FindPinByNumber("2");
+  char* line = nullptr;
+  ASSERT_EQ(u1->DescribePart(pin, &line), 1);
+  // The pin's own line: "PIN", its local x and y, its start and end layers.
+  EXPECT_STREQ(line, "U1 PIN 0.040000 0.000000 Component Component");
+  // A pin's line is matched as the pin matches it: followed by a blank.
+  const std::string found = std::string(line) + " ";
+  std::free(line);
+  PCBItem* out = nullptr;
+  EXPECT_EQ(u1->MatchDescription(found.c_str(), 0, &out), 1);
+  EXPECT_EQ(out, u1.get());
+  out = nullptr;
+  EXPECT_EQ(u10->MatchDescription(found.c_str(), 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("U10 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("u1 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("U1 PIN 9.000000 0.000000 Component Component ", 0, &out), 0);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, AMovedCopyTurnedOverKeepsTheSourcesPins) {
+  // The copy a move makes is linked to its source: turning it over gives it
+  // pins of its own and leaves the source's alone (each freed once).
+  std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+  source->SetSelected(1);
+  PolyItemIter* pins = source->Pins();
+  PCBPlacement flip;
+  flip.orgx = 1.0;
+  flip.orgy = 1.0;
+  flip.m = 1;
+  PCBItem* out = nullptr;
+  ASSERT_EQ(source->DuplicateInto(&flip, &out, &ctx_), 0);
+  std::unique_ptr<PCBComponent> copy(static_cast<PCBComponent*>(out));
+  EXPECT_EQ(copy->GetLink(), source.get());
+  EXPECT_EQ(copy->IsMirrored(), 1);
+  EXPECT_NE(copy->Pins(), pins);
+  EXPECT_EQ(source->Pins(), pins);
+  EXPECT_EQ(source->IsMirrored(), 0);
+  for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next())
+    EXPECT_EQ(pin->GetStartLayer(), design_.GetLayerTable()->GetTop());
+  for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), design_.GetLayerTable()->GetBottom());
+  copy.reset();
+  EXPECT_EQ(source->Pins()->Count(), 2);
 }
 
 }  // namespace component_test
