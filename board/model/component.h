@@ -220,6 +220,15 @@ class PCBComponent : public PCBItem {
   int CountSelected() override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
   int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
+  // Selected: the component's own attributes; else those of its selected
+  // pins.
+  int CollectAttributes(PCBAttributeList* list, int merge) override;
+  // A version with the list applied: to the component when it is
+  // selected, else to its selected pins; *out this component when nothing
+  // took. 0, -1 on failure.
+  int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;
+  // Selects the pins whose attributes match list; how many.
+  int MarkMatching(PCBAttributeList* list) override;
   int Describe(int, char** text) override { return DescribePart(nullptr, text); }
   // A find-list line of this component: its REFDES (case counts) and a
   // blank, then a "HOLE " line of a footprint hole or a "PIN " line of a

@@ -162,3 +162,46 @@ int PCBComponent::SplitOff(PCBItem** out, PCBItemContext*) {
 }
 
 int PCBComponent::ReportInfo(PCBItemContext* ctx) { return AssignNewIdentity(ctx); }
+
+int PCBComponent::CollectAttributes(PCBAttributeList* list, int merge) {
+  if (IsSelected()) return CollectAttributesIn(nullptr, list, merge);
+  if (m_pins == nullptr || !m_pins->AnySelected()) return 0;
+  PCBItemContext placement = PlacementFor(nullptr);
+  return m_pins->CollectSelectedAttributes(&placement, list, merge);
+}
+
+int PCBComponent::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) {
+  if (out == nullptr) return -1;
+  *out = this;
+  if (list == nullptr) return 0;
+  std::unique_ptr<PCBComponent> copy(static_cast<PCBComponent*>(Clone()));
+  // Until it takes private members the copy shares this version's.
+  copy->SetLink(this);
+  int taken = 0;
+  if (IsSelected()) {
+    auto* own = new PCBAttributeList;
+    if (m_attributes != nullptr && m_attributes->CopyAllTo(own) != 0) {
+      delete own;
+      return -1;
+    }
+    copy->m_attributes = own;
+    copy->RefreshAttributes();
+    PCBItemContext placement = copy->PlacementFor(ctx);
+    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+      taken += copy->SetAttributeIn(&placement, attr) != 0 ? 1 : 0;
+  } else if (m_pins != nullptr && m_pins->AnySelected()) {
+    PCBItemContext placement = PlacementFor(ctx);
+    PolyItemIter* pins = nullptr;
+    if (m_pins->ApplyAttributesToPins(&placement, list, &pins, &taken) != 0) return -1;
+    copy->m_pins = pins;
+  }
+  if (taken == 0) return 0;
+  *out = copy.release();
+  return 0;
+}
+
+int PCBComponent::MarkMatching(PCBAttributeList* list) {
+  if (m_pins == nullptr || list == nullptr) return 0;
+  PCBItemContext placement = PlacementFor(nullptr);
+  return m_pins->MarkMatching(list, &placement);
+}

@@ -664,3 +664,61 @@ TEST_F(Components, AMovedCopyTurnedOverKeepsTheSourcesPins) {
 }
 
 }  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, AttributesGoToTheSelectedComponentOrItsSelectedPins) {
+  std::unique_ptr<PCBComponent> source =
+      ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n@attribute VALUE=10k\n");
+  PCBAttributeList list;
+  auto* value = new PCBAttribute(PCBKey::VALUE);
+  value->SetValue("22k");
+  list.Append(value);
+  auto* note = new PCBAttribute(0);
+  note->SetName("NOTE");
+  note->SetValue("hand");
+  // A new user attribute of the property sheet is one to keep.
+  note->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+  list.Append(note);
+
+  // Nothing selected: nothing takes, the component stays.
+  PCBItem* out = nullptr;
+  ASSERT_EQ(source->ApplyAttributes(&list, &out, &ctx_), 0);
+  EXPECT_EQ(out, source.get());
+
+  // Selected: a version with its own list takes both.
+  source->SetSelected(1);
+  ASSERT_EQ(source->ApplyAttributes(&list, &out, &ctx_), 0);
+  ASSERT_NE(out, source.get());
+  std::unique_ptr<PCBComponent> version(static_cast<PCBComponent*>(out));
+  ASSERT_NE(version->Attributes()->FindByKey(PCBKey::VALUE), nullptr);
+  ASSERT_NE(version->Attributes()->FindByName("NOTE"), nullptr);
+  EXPECT_STREQ(version->Attributes()->FindByKey(PCBKey::VALUE)->GetValue(), "22k");
+  EXPECT_STREQ(version->Attributes()->FindByName("NOTE")->GetValue(), "hand");
+  EXPECT_STREQ(source->Attributes()->FindByKey(PCBKey::VALUE)->GetValue(), "10k");
+  EXPECT_EQ(source->Attributes()->FindByName("NOTE"), nullptr);
+  EXPECT_STREQ(version->GetRefdesText(), "R1");
+  PCBAttributeList collected;
+  EXPECT_EQ(version->CollectAttributes(&collected, 0), 0);
+  EXPECT_NE(collected.FindByKey(PCBKey::REFDES), nullptr);
+  version.reset();
+
+  // Only pin 2 selected: a version whose pin 2 takes the user attribute.
+  source->SetSelected(0);
+  source->FindPinByNumber("2")->SetSelected(1);
+  PCBAttributeList pinList;
+  auto* pinNote = new PCBAttribute(0);
+  pinNote->SetName("NOTE");
+  pinNote->SetValue("probe");
+  pinNote->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+  pinList.Append(pinNote);
+  ASSERT_EQ(source->ApplyAttributes(&pinList, &out, &ctx_), 0);
+  ASSERT_NE(out, source.get());
+  std::unique_ptr<PCBComponent> pinned(static_cast<PCBComponent*>(out));
+  ASSERT_NE(pinned->Pins(), source->Pins());
+  EXPECT_NE(pinned->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
+  EXPECT_EQ(pinned->FindPinByNumber("1")->GetAttributes()->FindByName("NOTE"), nullptr);
+  EXPECT_EQ(source->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
+}
+
+}  // namespace component_test
