@@ -32,6 +32,7 @@ class PCBFootprint;
 class PCBFootprintBinding;
 class PCBItemList;
 class PCBNetTerminal;
+struct PCBTestPointRecord;
 class PolyItemIter;
 
 // The component record's messages (components.kres; 10257 and 10258 are
@@ -169,6 +170,12 @@ class PCBComponent : public PCBItem {
   // The "(place" rotation: the truncated 360.5 - angle when mirrored, else
   // angle + 0.5.
   int DsnRotation() const;
+  // Takes the autorouter's test-point assignments of this component (by
+  // its id): each pin whose side differs gets a new side in a new version
+  // (made once, linked to this component, which is then flagged), a pin
+  // that is a test point without a record loses it there; *out gets the
+  // version, untouched when nothing changed. 0.
+  int ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out);
   // The find list's line: the REFDES value (at most 1023 characters) and,
   // for a part (a pin or a footprint hole), a blank and the part's own line;
   // allocated into *text. 1, or 0 without text or when memory runs out.

@@ -13,6 +13,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/test_point_record.h"
 #include "common/managedfile.h"
 
 namespace {
@@ -110,5 +111,52 @@ int PCBComponent::MatchDescription(const char* text, int, PCBItem** out) {
     return 0;
   }
   if (std::strncmp(rest, "PIN ", 4) == 0 && m_pins != nullptr) return m_pins->MatchDescription(rest) != nullptr ? 1 : 0;
+  return 0;
+}
+
+int PCBComponent::ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out) {
+  std::vector<const PCBTestPointRecord*> mine;
+  for (const PCBTestPointRecord& record : records)
+    if (record.componentId == m_id) mine.push_back(&record);
+  if (mine.empty() || m_pins == nullptr) return 0;
+  PCBComponent* version = nullptr;
+  // The new version's own pin of id, made with the version on first need.
+  auto pinOfVersion = [&](std::int32_t id) -> PCBNetTerminal* {
+    if (version == nullptr) {
+      PolyItemIter* pins = nullptr;
+      if (m_pins->Copy(&pins) != 0) return nullptr;
+      version = static_cast<PCBComponent*>(Clone());
+      version->m_pins = pins;
+      version->SetLink(this);
+    }
+    return version->m_pins->FindById(id);
+  };
+  constexpr std::uint32_t kSides = PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
+  for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next()) {
+    const std::uint32_t current = *pin->GetFlagWord() & kSides;
+    bool recorded = false;
+    for (auto it = mine.begin(); it != mine.end();) {
+      if ((*it)->pinId != pin->GetId()) {
+        ++it;
+        continue;
+      }
+      recorded = true;
+      const std::uint32_t wanted = PCBTestPointBits((*it)->side.c_str());
+      if (current == 0 || current != wanted) {
+        if (PCBNetTerminal* target = pinOfVersion(pin->GetId())) {
+          std::uint32_t* word = target->GetFlagWord();
+          *word = (*word & ~kSides) | wanted;
+        }
+      }
+      it = mine.erase(it);
+    }
+    if (!recorded && current != 0) {
+      if (PCBNetTerminal* target = pinOfVersion(pin->GetId())) *target->GetFlagWord() &= ~kSides;
+    }
+  }
+  if (version != nullptr) {
+    SetFlagged();
+    if (out != nullptr) *out = version;
+  }
   return 0;
 }

@@ -30,6 +30,7 @@
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
+#include "board/model/test_point_record.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
@@ -719,6 +720,59 @@ TEST_F(Components, AttributesGoToTheSelectedComponentOrItsSelectedPins) {
   EXPECT_NE(pinned->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
   EXPECT_EQ(pinned->FindPinByNumber("1")->GetAttributes()->FindByName("NOTE"), nullptr);
   EXPECT_EQ(source->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, TestPointAssignmentsMakeOneVersionOnlyWhenASideChanges) {
+  std::unique_ptr<PCBComponent> part = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n");
+  PCBNetTerminal* pin1 = part->FindPinByNumber("1");
+  PCBNetTerminal* pin2 = part->FindPinByNumber("2");
+  *pin1->GetFlagWord() |= PCB_PAD_TESTPOINT_TOP;
+  auto record = [&](PCBNetTerminal* pin, const char* side, std::int32_t component) {
+    PCBTestPointRecord r;
+    r.side = side;
+    r.componentId = component;
+    r.pinId = pin->GetId();
+    return r;
+  };
+  constexpr std::uint32_t kSides = PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
+  const std::int32_t id = part->GetComponentId();
+  struct Case {
+    const char* title;
+    std::vector<PCBTestPointRecord> records;
+    bool version;
+    std::uint32_t pin1, pin2;  // the version's sides
+  };
+  const std::vector<Case> cases = {
+      {"another component's", {record(pin2, "Both", id + 100)}, false, 0, 0},
+      {"pin 1 stays top", {record(pin1, "top", id)}, false, 0, 0},
+      {"pin 1 stays, pin 2 both", {record(pin1, "Top", id), record(pin2, "Both", id)}, true, PCB_PAD_TESTPOINT_TOP,
+       kSides},
+      {"pin 1 to bottom", {record(pin1, "BOTTOM", id)}, true, PCB_PAD_TESTPOINT_BOTTOM, 0},
+      {"pin 2 only: pin 1 loses its side", {record(pin2, "Top", id)}, true, 0, PCB_PAD_TESTPOINT_TOP},
+      {"an unknown side clears", {record(pin1, "Middle", id)}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PCBComponent* version = nullptr;
+    EXPECT_EQ(part->ApplyTestpointList(c.records, &version), 0) << c.title;
+    EXPECT_EQ(version != nullptr, c.version) << c.title;
+    // The component itself keeps its sides.
+    EXPECT_EQ(*pin1->GetFlagWord() & kSides, PCB_PAD_TESTPOINT_TOP) << c.title;
+    EXPECT_EQ(*pin2->GetFlagWord() & kSides, 0u) << c.title;
+    if (version == nullptr) {
+      EXPECT_EQ(part->IsFlagged(), 0) << c.title;
+      continue;
+    }
+    std::unique_ptr<PCBComponent> owned(version);
+    EXPECT_EQ(version->GetLink(), part.get());
+    EXPECT_EQ(part->IsFlagged(), 1);
+    EXPECT_EQ(*version->FindPinByNumber("1")->GetFlagWord() & kSides, c.pin1) << c.title;
+    EXPECT_EQ(*version->FindPinByNumber("2")->GetFlagWord() & kSides, c.pin2) << c.title;
+    part->ClearFlagged();
+  }
 }
 
 }  // namespace component_test
