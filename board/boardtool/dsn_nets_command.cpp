@@ -1,7 +1,9 @@
 // kstv-boardtool dsn-nets: the nets of a board file as the autorouter's
 // design file holds them: each net's entry of the network section (with
 // the board's autorouter rule set for minimums, via names and net rules),
-// then the wiring of their copper, on standard output.
+// then the wiring of their copper, on standard output. The file's packages,
+// footprints and components are read first, so that the nets' "+" lines
+// find their pins.
 #include <strings.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_parts.h"
 #include "board/model/dsn_net_rules.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -30,7 +33,9 @@ int RunDsnNets(const BoardToolArgs& args) {
   std::vector<std::unique_ptr<PCBNet>> nets;
   // The readers told each fault on standard error; nothing is printed.
   if (int rc = ReadBoardToolFile(inPath, [&](CManagedFile* in, char** at, int size, int* status) {
-        if (strncasecmp(*at, "*Layers", 7) == 0) {
+        if (ReadBoardToolPart(board, in, at, size, status)) {
+          // A package, footprint or component the nets' pins belong to.
+        } else if (strncasecmp(*at, "*Layers", 7) == 0) {
           *at = table.ReadSection(&ctx, in, *at, size, status);
         } else if (FirstWordIs(*at, "*netrules")) {
           *at = design.GetNetRules().ReadBoardRecord(&ctx, in, *at, size, status);

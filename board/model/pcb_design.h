@@ -24,6 +24,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/edit_steps.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pending_footprints.h"
@@ -32,6 +33,8 @@
 class CLibraryFile;
 class CManagedFile;
 class FPLibIndex;
+class CPackageDef;
+class CPackageLibrary;
 class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
@@ -349,6 +352,37 @@ class PCBDesign {
   // null in a board's design, or before a library is opened).
   CLibraryFile* GetOpenFootprintLibrary() const { return m_openFootprintLibrary; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+  // Components' packages and footprints (pcb_design_components.cpp).
+  // The bindings, loaded packages and footprints, generated package names
+  // and the libraries searched.
+  PCBComponentSources& GetComponentSources() { return m_componentSources; }
+  // A loaded package of that name (ignoring case), else one loaded from
+  // library when given, else from the default package libraries; one that
+  // offers no package type is not taken. A load error goes to *error
+  // (reported as a warning with the name) and gives null.
+  CPackageDef* FindPackage(const char* name, CPackageLibrary* library, int* error);
+  // A footprint of the design's list of that name (ignoring case), else
+  // one loaded from the footprint libraries and added to the list. A read
+  // error goes to *error and gives null.
+  PCBFootprint* FindFootprint(const char* name, int* error);
+  // Takes footprint into the list (owned), replacing an older one of the
+  // same name in the look-up.
+  PCBFootprint* AdoptFootprint(std::unique_ptr<PCBFootprint> footprint);
+  // Takes package into the list (owned).
+  CPackageDef* AdoptPackage(std::unique_ptr<CPackageDef> package);
+  // A package named after the footprint name with one package type of that
+  // name whose shared pins are the footprint's pins, taken into the list
+  // (the one made before for the name, when there is one); null when no
+  // such footprint can be found.
+  CPackageDef* MakePackageFromFootprint(const char* name);
+  // prefix followed by the smallest number from 1 that no live, not
+  // superseded item's REFDES holds (case ignored).
+  std::string NextRefdes(const char* prefix);
+  // A new footprint of that name with one through pin per name (numbered
+  // by it, on the padstack the DEFAULTPADSTACK setting names, 0.1 apart
+  // down from the origin), marked synthesized and taken into the list in
+  // front of an older one of the name; null without a name or pins.
+  PCBFootprint* SynthesizeFootprint(const char* name, const std::vector<std::string>& pins);
 
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
@@ -425,6 +459,7 @@ class PCBDesign {
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
+  PCBComponentSources m_componentSources;
 };
 
 // A walk of the design's live items from the head: it ends at the first

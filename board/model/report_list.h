@@ -41,6 +41,22 @@ class PCBUserAttributeRecord : public PCBReportRecord {
   PCBAttributeList attributes;
 };
 
+// Where a component sits, for the component location report: its type name
+// and reference designator, its origin, the centre (its footprint's centroid
+// marker, else the footprint origin, placed by the component), its angle
+// (degrees) and its layer's name (at most 100 characters).
+class PCBLocationRecord : public PCBReportRecord {
+ public:
+  std::string typeName;
+  std::string refdes;
+  double x = 0.0;
+  double y = 0.0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+  double angle = 0.0;
+  std::string layer;
+};
+
 // The statistics report's totals, which every item adds itself to.
 struct PCBReportCounts {
   std::int32_t nets = 0;

@@ -1,7 +1,8 @@
 // kstv-boardtool dsn-nets end to end: a board file's nets printed as the
-// autorouter's design file holds them, and a net the tool cannot place
-// (its pins are on no component of the file) failing with the reader's
-// words and nothing printed.
+// autorouter's design file holds them, with the pins of the file's
+// components, and a net the tool cannot place (its pins are on no
+// component of the file) failing with the reader's words and nothing
+// printed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,43 @@ TEST(BoardToolDsnNets, ANetWhosePinsAreOnNoComponentFailsAndWritesNothing) {
             1);
   EXPECT_NE(out.find("  dsn-nets <in>\n"), std::string::npos) << out;
   EXPECT_FALSE(dir.exists("work/out.dsn"));
+}
+
+TEST(BoardToolDsnNets, ComponentsOfTheFileGiveTheNetsTheirPins) {
+  kstv::testing::TestDir dir;
+  const std::string parts =
+      "*package RES\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n"
+      "*footprint R0805 2 SMT\n"
+      "@refdes 4\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5\n"
+      "@comptype 8\ndisplay  [AssyDrwTop] AssemblyTop 0 -0.1 0 0 0.05 0.01 1 1 0.5\n"
+      "@pins\npin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n"
+      "*component RES R0805 R1 0 0 0 Component NONE\n"
+      "*component RES R0805 R2 1 0 0 Solder NONE\n";
+  dir.write("work/in.tza", parts + "*net A\n+ R1.1 R2.2\n*net B\n+ R2.1 R1.2\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza")}, &out), 0) << out;
+  // Each net's pins in the order of the components on the board.
+  EXPECT_EQ(out,
+            "  (network\n"
+            "    (net A\n"
+            "      (pins\n"
+            "        R1-1\n"
+            "        R2-2\n"
+            "      )\n"
+            "    )\n"
+            "    (net B\n"
+            "      (pins\n"
+            "        R1-2\n"
+            "        R2-1\n"
+            "      )\n"
+            "    )\n"
+            "  )\n");
+  // A component whose package and footprint are nowhere is not placed, and
+  // its net's pin is then missing too.
+  dir.write("work/bad.tza", parts + "*component NOPKG NOFP U9 0 0 0 Component NONE\n*net C\n+ U9.1 R1.1\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/bad.tza")}, &out, true), 2);
+  EXPECT_NE(out.find("Footprint definition not found"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(network"), std::string::npos) << out;
 }
 
 }  // namespace boardtool_dsn_nets_test

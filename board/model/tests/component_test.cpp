@@ -1,0 +1,778 @@
+// The component: its "*component" record read and written back over a
+// design with one package and its footprints, the placement of its pins
+// against numpy (component_placement_reference.py), mirroring, versions and
+// what each frees, properties, bindings and the report records. Expected
+// head lines and positions are worked by hand from each record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/geometry/placement.h"
+#include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
+#include "board/model/component.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/footprint_graphics.h"
+#include "board/model/fp_lib_index.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
+#include "board/model/report_list.h"
+#include "board/model/test_point_record.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/package_def.h"
+
+namespace component_test {
+
+class Components : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx_.design = &design_;
+    ctx_.layers = design_.GetLayerTable();
+    ctx_.canvas = &seams_.canvas;
+    ctx_.units = &seams_.units;
+    const std::int32_t smd = design_.PadstackIdByName("SMD");
+    const std::int32_t thru = design_.PadstackIdByName("P60");
+    // R0805: two surface pins on the top side and a centroid.
+    auto r0805 = std::make_unique<PCBFootprint>("R0805");
+    r0805->Pins()->AddTail(new PCBPin(-0.04, 0.0, "1", smd, PCB_PIN_SMT_TOP, 0.0));
+    r0805->Pins()->AddTail(new PCBPin(0.04, 0.0, "2", smd, PCB_PIN_SMT_TOP, 0.0));
+    PCBPoint centre{0.5, 0.25};
+    r0805->Graphics().push_back(std::make_unique<PCBCentroid>(nullptr, &centre));
+    r0805_ = design_.AdoptFootprint(std::move(r0805));
+    // AX400: a through-hole footprint of the same package.
+    auto ax400 = std::make_unique<PCBFootprint>("AX400");
+    ax400->Pins()->AddTail(new PCBPin(0.0, 0.0, "1", thru, PCB_PIN_THRU, 0.0));
+    ax400->Pins()->AddTail(new PCBPin(0.4, 0.0, "2", thru, PCB_PIN_THRU, 0.0));
+    ax400_ = design_.AdoptFootprint(std::move(ax400));
+    auto res = std::make_unique<CPackageDef>("RES", nullptr, nullptr);
+    ASSERT_EQ(res->AddPkgType("R0805"), 0);
+    ASSERT_EQ(res->AddPkgType("AX400"), 0);
+    res_ = design_.AdoptPackage(std::move(res));
+  }
+
+  // Reads the record that begins text into component; the line that ended
+  // it ("<eof>" at the end of the file).
+  std::string Read(const std::string& text, PCBComponent* component, int* status) {
+    dir_.write("work/in.tza", text);
+    CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    char* next = component->ReadRecord(&ctx_, &in, first, sizeof line, status);
+    return next != nullptr ? next : "<eof>";
+  }
+  std::string Write(PCBComponent* component) {
+    {
+      CManagedFile out(CPathName(dir_.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(component->WriteRecord(&ctx_, &out), 0);
+      EXPECT_EQ(out.Close(), 0);
+    }
+    return dir_.read("work/out.tza");
+  }
+  // A component read from its record, which must read without a status.
+  std::unique_ptr<PCBComponent> ReadOk(const std::string& text) {
+    auto component = std::make_unique<PCBComponent>();
+    int status = -1;
+    Read(text, component.get(), &status);
+    EXPECT_EQ(status, 0) << text;
+    return component;
+  }
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+  kstv::testing::TestDir dir_;
+  KeptBoardReports reports_;
+  BoardSeams seams_;
+  PCBDesign design_;
+  PCBItemContext ctx_;
+  PCBFootprint* r0805_ = nullptr;
+  PCBFootprint* ax400_ = nullptr;
+  CPackageDef* res_ = nullptr;
+};
+
+TEST_F(Components, HeadLinesReadAsWrittenAndWriteBackTheSame) {
+  struct Case {
+    std::string record;
+    std::string written;  // the head line written back
+    double angle;
+    int mirrored;
+    std::string layer;
+    std::uint32_t letters;
+    int fixed;
+  };
+  const std::vector<Case> cases = {
+      // The bottom layer reads mirrored with its angle kept.
+      {"*component RES R0805 R2 2 1 0 Solder NONE\n", "*component RES R0805 R2 2 1 0 Solder NONE", 0, 1, "Solder", 0, 0},
+      {"*component RES R0805 R5 1.5 -2.25 90 Solder NONE\n", "*component RES R0805 R5 1.5 -2.25 90 Solder NONE", 90, 1,
+       "Solder", 0, 0},
+      // 450 degrees hold 90.
+      {"*component RES R0805 R1 1 2 450 Component NONE\n", "*component RES R0805 R1 1 2 90 Component NONE", 90, 0,
+       "Component", 0, 0},
+      // Only the four words: the origin, angle 0, the top layer, no letters.
+      {"*component RES R0805 R3\n", "*component RES R0805 R3 0 0 0 Component NONE", 0, 0, "Component", 0, 0},
+      // "sd" sets two letters; "S" none (case counts).
+      {"*component RES R0805 R4 0 0 0 Component sd\n", "*component RES R0805 R4 0 0 0 Component sd", 0, 0, "Component",
+       PCB_COMP_SYNTHESIZED | PCB_COMP_DEFAULT_USED, 0},
+      {"*component RES R0805 R6 0 0 0 Component S\n", "*component RES R0805 R6 0 0 0 Component NONE", 0, 0,
+       "Component", 0, 0},
+      // COMP_LAYER overrides the head line and is not kept; COMP_FIXED "yes"
+      // sets the fixed flag and is written as its own line.
+      {"*component RES AX400 R7 3 4 0 Component NONE\n@attribute COMP_LAYER=Solder\n@attribute COMP_FIXED=yes\n",
+       "*component RES AX400 R7 3 4 0 Solder NONE", 0, 1, "Solder", 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    EXPECT_DOUBLE_EQ(component->GetAngle(), c.angle) << c.record;
+    EXPECT_EQ(component->IsMirrored(), c.mirrored) << c.record;
+    ASSERT_NE(component->GetLayer(), nullptr);
+    EXPECT_STREQ(component->GetLayer()->GetName(), c.layer.c_str()) << c.record;
+    EXPECT_EQ(component->GetFlags() & (PCB_COMP_NOT_ASSIGNED | PCB_COMP_SYNTHESIZED | PCB_COMP_DEFAULT_USED),
+              c.letters)
+        << c.record;
+    EXPECT_EQ(component->IsFlag4(), c.fixed) << c.record;
+    EXPECT_EQ(component->Attributes()->FindByKey(PCBKey::COMP_LAYER), nullptr);
+    EXPECT_EQ(component->Attributes()->FindByKey(PCBKey::COMP_FIXED), nullptr);
+    const std::string written = Write(component.get());
+    EXPECT_EQ(FirstLine(written), c.written) << c.record;
+    EXPECT_EQ(written.find("@attribute COMP_FIXED=YES\n") != std::string::npos, c.fixed == 1) << written;
+    // Read again, it writes the same record.
+    std::unique_ptr<PCBComponent> again = ReadOk(written);
+    EXPECT_EQ(Write(again.get()), written) << c.record;
+  }
+}
+
+TEST_F(Components, AngleFourFiftyHoldsNinetyWithItsSineAndCosine) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R1 0 0 450 Component NONE\n");
+  // The placement group the pins read starts at the origin.
+  const double* placement = component->GetPlacement();
+  EXPECT_EQ(placement[0], 0.0);
+  PCBItemContext read = component->PlacementFor(nullptr);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 90.0);
+  EXPECT_NEAR(read.sine, 1.0, 1e-12);
+  EXPECT_NEAR(read.cosine, 0.0, 1e-10);
+}
+
+TEST_F(Components, ABottomComponentsPadsSitOnTheBottomLayerAndMirroringTwiceRestoresAll) {
+  PCBLayerTable* layers = design_.GetLayerTable();
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R2 2 1 30 Solder NONE\n");
+  ASSERT_EQ(component->Pins()->Count(), 2);
+  for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), layers->GetBottom());
+  // Mirrored twice about a point away from the origin: side, layer, angle
+  // and origin come back.
+  PCBPlacement flip;
+  flip.orgx = 5.0;
+  flip.orgy = -1.0;
+  flip.m = 1;
+  component->Transform(&flip);
+  EXPECT_EQ(component->IsMirrored(), 0);
+  EXPECT_EQ(component->GetLayer(), layers->GetTop());
+  EXPECT_NEAR(component->GetX(), 8.0, 1e-12);  // 5 + (5 - 2)
+  for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), layers->GetTop());
+  component->Transform(&flip);
+  EXPECT_EQ(component->IsMirrored(), 1);
+  EXPECT_EQ(component->GetLayer(), layers->GetBottom());
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 30.0);
+  EXPECT_NEAR(component->GetX(), 2.0, 1e-12);
+  EXPECT_NEAR(component->GetY(), 1.0, 1e-12);
+  // A turn of 40 degrees on the bottom side counts backwards: 30 - 40.
+  PCBPlacement turn;
+  turn.orgx = 2.0;
+  turn.orgy = 1.0;
+  turn.a = 40.0;
+  component->Transform(&turn);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 350.0);
+}
+
+TEST_F(Components, PinsArePlacedAsNumpyTurnsThenMirrorsThenMoves) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("numpy")) << "python3-numpy is not installed";
+  std::mt19937 rng(22135);
+  auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  struct Placed {
+    std::string name;
+    double x, y;
+  };
+  std::vector<Placed> placed;
+  std::string cases;
+  for (int k = 0; k < 120; ++k) {
+    const double x = uniform(-10, 10), y = uniform(-10, 10), angle = uniform(-720, 720);
+    const bool bottom = k % 2 == 1;
+    char record[160];
+    std::snprintf(record, sizeof record, "*component RES AX400 U%d %.17g %.17g %.17g %s NONE\n", k, x, y, angle,
+                  bottom ? "Solder" : "Component");
+    std::unique_ptr<PCBComponent> component = ReadOk(record);
+    PCBItemContext placement = component->PlacementFor(&ctx_);
+    int i = 0;
+    for (PCBNetTerminal* pin = component->Pins()->First(); pin != nullptr; pin = component->Pins()->Next(), ++i) {
+      const PCBPoint at = pin->PositionIn(&placement);
+      const PCBPoint formula = component->PlacePoint(pin->GetX(), pin->GetY());
+      EXPECT_NEAR(at.x, formula.x, 1e-12);
+      EXPECT_NEAR(at.y, formula.y, 1e-12);
+      const std::string name = "c" + std::to_string(k) + "p" + std::to_string(i);
+      char line[200];
+      std::snprintf(line, sizeof line, "%s %.17g %.17g %.17g %d %.17g %.17g\n", name.c_str(), pin->GetX(), pin->GetY(),
+                    angle, bottom ? 1 : 0, x, y);
+      cases += line;
+      placed.push_back({name, at.x, at.y});
+    }
+  }
+  kstv::testing::TestDir t;
+  t.write("work/points.txt", cases);
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/component_placement_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, t.host("work/points.txt")}, &out, true), 0) << out;
+  std::istringstream lines(out);
+  for (const Placed& p : placed) {
+    std::string name;
+    double x = 0, y = 0;
+    ASSERT_TRUE(lines >> name >> x >> y) << out.substr(0, 300);
+    EXPECT_EQ(name, p.name);
+    EXPECT_NEAR(p.x, x, 1e-9) << name;
+    EXPECT_NEAR(p.y, y, 1e-9) << name;
+  }
+}
+
+TEST_F(Components, TheLocationRecordPlacesTheCentroidMirrorIncluded) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 U1 10 20 90 Solder NONE\n");
+  CPtrDList records;
+  PCBReportList list(&records);
+  component->AddPlacementRecord(&list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* record = dynamic_cast<PCBLocationRecord*>(list.First());
+  ASSERT_NE(record, nullptr);
+  // (cos 90 * 0.5 - sin 90 * 0.25) * -1 + 10, sin 90 * 0.5 + cos 90 * 0.25 + 20.
+  EXPECT_NEAR(record->centreX, 10.25, 1e-9);
+  EXPECT_NEAR(record->centreY, 20.5, 1e-9);
+  EXPECT_EQ(record->refdes, "U1");
+  EXPECT_EQ(record->typeName, "RES");
+  EXPECT_EQ(record->layer, "Solder");
+  EXPECT_DOUBLE_EQ(record->angle, 90.0);
+  // Without a footprint centroid the footprint origin is placed.
+  std::unique_ptr<PCBComponent> other = ReadOk("*component RES AX400 U2 3 4 0 Component NONE\n");
+  other->AddPlacementRecord(&list);
+  ASSERT_EQ(list.Count(), 2);
+  auto* second = dynamic_cast<PCBLocationRecord*>(list.Next());
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(second->centreX, 3.0);
+  EXPECT_DOUBLE_EQ(second->centreY, 4.0);
+  list.DeleteAll();
+}
+
+TEST_F(Components, CountsAndUserAttributeRecords) {
+  std::unique_ptr<PCBComponent> plain = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n@attribute VALUE=10k\n");
+  std::unique_ptr<PCBComponent> marked =
+      ReadOk("*component RES AX400 R2 0 0 0 Component NONE\n@attribute VALUE=1k\n@attribute SUPPLIER=acme\n");
+  PCBReportCounts counts;
+  plain->AddCounts(&counts);
+  marked->AddCounts(&counts);
+  EXPECT_EQ(counts.components, 2);
+  EXPECT_EQ(counts.pins, 4);
+  CPtrDList records;
+  PCBReportList list(&records);
+  plain->CollectUserAttributes(&list);  // REFDES, TYPE_NAME and VALUE only
+  EXPECT_EQ(list.Count(), 0);
+  marked->CollectUserAttributes(&list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* record = dynamic_cast<PCBUserAttributeRecord*>(list.First());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, "RES");
+  EXPECT_EQ(record->name, "R2");
+  ASSERT_EQ(record->attributes.Count(), 1);
+  EXPECT_STREQ(record->attributes.First()->GetName(), "SUPPLIER");
+  EXPECT_STREQ(record->attributes.First()->GetValue(), "acme");
+  list.DeleteAll();
+}
+
+TEST_F(Components, AcloneSharesPinsUntilUnshareAndEachPinIsFreedOnce) {
+  // Destroying the clone, then its source: the shared pins go once (the
+  // address sanitizer build would see a second free or a leak).
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    auto* clone = static_cast<PCBComponent*>(source->Clone());
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->Pins(), source->Pins());
+    EXPECT_EQ(clone->Attributes(), source->Attributes());
+    EXPECT_EQ(clone->RefdesAttr(), source->RefdesAttr());
+    EXPECT_EQ(clone->GetLink(), source.get());
+    delete clone;
+    EXPECT_EQ(source->Pins()->Count(), 2);
+  }
+  // Unshare: private copies, then each goes with its own version.
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> clone(static_cast<PCBComponent*>(source->Clone()));
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->Unshare(), 0);
+    EXPECT_EQ(clone->GetLink(), nullptr);
+    EXPECT_NE(clone->Pins(), source->Pins());
+    EXPECT_NE(clone->Attributes(), source->Attributes());
+    ASSERT_NE(clone->RefdesAttr(), nullptr);
+    EXPECT_NE(clone->RefdesAttr(), source->RefdesAttr());
+    EXPECT_STREQ(clone->GetRefdesText(), "R1");
+    EXPECT_EQ(clone->Pins()->Count(), 2);
+  }
+  // MergeIntoLink hands the shared members to the newer version of the same
+  // level: the older one then frees none of them.
+  {
+    std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> clone(static_cast<PCBComponent*>(source->Clone()));
+    clone->SetLink(source.get());
+    EXPECT_EQ(clone->MergeIntoLink(0), 1);
+    EXPECT_EQ(clone->GetLink(), source.get());
+    EXPECT_EQ(clone->MergeIntoLink(1), 0);
+    EXPECT_EQ(clone->GetLink(), nullptr);
+    EXPECT_EQ(source->Pins(), nullptr);
+    EXPECT_EQ(source->Attributes(), nullptr);
+    source.reset();
+    EXPECT_EQ(clone->Pins()->Count(), 2);
+  }
+}
+
+TEST_F(Components, RefdesBufferAndProperties) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R12 1 2 0 Component NONE\n");
+  char buffer[8] = "keep";
+  EXPECT_EQ(component->GetRefdes(buffer, 3), 0);  // "R12" needs four bytes
+  EXPECT_STREQ(buffer, "keep");
+  EXPECT_EQ(component->GetRefdes(buffer, 4), 1);
+  EXPECT_STREQ(buffer, "R12");
+  PCBComponent empty;
+  EXPECT_EQ(empty.GetRefdes(buffer, 4), 1);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(empty.GetRefdesText(), nullptr);
+
+  struct FixedCase {
+    const char* value;
+    int fixed;
+  };
+  for (const FixedCase c : {FixedCase{"yes", 1}, FixedCase{"Y", 0}, FixedCase{"YES", 1}, FixedCase{"no", 0}}) {
+    PCBAttribute attr(PCBKey::COMP_FIXED);
+    attr.SetValue(c.value);
+    EXPECT_EQ(component->SetProperty(&attr), 1);
+    EXPECT_EQ(component->IsFlag4(), c.fixed) << c.value;
+  }
+  PCBAttribute angle(PCBKey::COMP_ANGLE);
+  angle.SetValue("-270");
+  EXPECT_EQ(component->SetProperty(&angle), 1);
+  EXPECT_DOUBLE_EQ(component->GetAngle(), 90.0);
+  PCBAttribute read(PCBKey::COMP_ANGLE);
+  EXPECT_EQ(component->GetProperty(&read), 1);
+  EXPECT_STREQ(read.GetValue(), "90");
+  PCBAttribute footprint(PCBKey::FOOTPRINT);
+  EXPECT_EQ(component->GetProperty(&footprint), 1);
+  EXPECT_STREQ(footprint.GetValue(), "R0805");
+  PCBAttribute value(PCBKey::VALUE);
+  EXPECT_EQ(component->GetProperty(&value), 2);  // no VALUE attribute
+  PCBAttribute layer(PCBKey::COMP_LAYER);
+  layer.SetValue("Solder");
+  EXPECT_EQ(component->SetProperty(&layer), 0);
+  EXPECT_STREQ(component->GetLayer()->GetName(), "Component");
+  PCBAttribute outside(PCBKey::COMP_MPC_X);
+  EXPECT_EQ(component->SetProperty(&outside), 0);
+  EXPECT_EQ(component->PackageHasFootprint("ax400"), 1);
+  EXPECT_EQ(component->PackageHasFootprint("SO8"), 0);
+  ASSERT_NE(component->FindPinByNumber("2"), nullptr);
+  EXPECT_EQ(component->FindPinByNumber("3"), nullptr);
+}
+
+TEST_F(Components, OnePairSharesOneBindingAndAnotherFootprintGetsItsOwn) {
+  std::unique_ptr<PCBComponent> a = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> b = ReadOk("*component RES R0805 R2 1 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> c = ReadOk("*component RES AX400 R3 2 0 0 Component NONE\n");
+  EXPECT_EQ(a->GetBinding(), b->GetBinding());
+  EXPECT_NE(c->GetBinding(), a->GetBinding());
+  EXPECT_EQ(design_.GetComponentSources().bindings.size(), 2u);
+  EXPECT_EQ(FindBinding(design_.GetComponentSources().bindings, res_, ax400_), c->GetBinding());
+  EXPECT_EQ(FindBinding(design_.GetComponentSources().bindings, nullptr, ax400_), nullptr);
+  // A footprint the package does not list still binds from a board file.
+  EXPECT_EQ(a->GetFootprint(), r0805_);
+}
+
+TEST_F(Components, AShortHeadLineAndAnUnknownLayerAreReported) {
+  auto component = std::make_unique<PCBComponent>();
+  int status = 0;
+  Read("*component RES R0805\n@attribute VALUE=1\n*net N1\n", component.get(), &status);
+  EXPECT_EQ(status, 10258);
+  ASSERT_FALSE(reports_.client.texts.empty());
+  EXPECT_NE(reports_.client.texts.back().find("Unexpected end of line during file readin"), std::string::npos);
+
+  reports_.client.Clear();
+  std::unique_ptr<PCBComponent> placed = ReadOk("*component RES R0805 R1 0 0 0 Inner9 NONE\n");
+  EXPECT_STREQ(placed->GetLayer()->GetName(), "Component");
+  ASSERT_EQ(reports_.client.texts.size(), 1u);
+  EXPECT_NE(reports_.client.texts[0].find("Warning: Layer \"Inner9\" not found, using \"Component\""),
+            std::string::npos)
+      << reports_.client.texts[0];
+}
+
+TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPackage) {
+  // A library whose one entry points at no footprint record.
+  dir_.write("work/broken.flb", "*version 8.0 1\n@index\nsymloc BROKEN 0 10\n*end\nnothing here\n");
+  auto* library = new CFootprintLibrary(new FPLibIndex);
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/broken.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
+  design_.GetComponentSources().footprintLibraries = &libraries;
+  ASSERT_EQ(res_->AddPkgType("BROKEN"), 0);
+
+  auto component = std::make_unique<PCBComponent>();
+  int status = 0;
+  const std::string next = Read("*component RES BROKEN U9 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
+  EXPECT_EQ(status, 10286);
+  EXPECT_EQ(component->GetBinding(), nullptr);
+  EXPECT_EQ(next, "*net N1");
+  bool library10191 = false, package10286 = false;
+  for (const std::string& text : reports_.client.texts) {
+    // The reporter puts a blank between the text and the name.
+    library10191 |= text.find("Error reading footprint library:  BROKEN") != std::string::npos;
+    package10286 |= text.find("Cannot find and unable to auto-generate package:  RES *component U9") != std::string::npos;
+  }
+  EXPECT_TRUE(library10191);
+  EXPECT_TRUE(package10286);
+  design_.GetComponentSources().footprintLibraries = nullptr;
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, ThePlacementEntryRoundsTheRotationAndNamesTheImage) {
+  struct Case {
+    const char* record;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"*component RES R0805 U1 1 2 89.6 Component NONE\n", "      (place U1 1.000000 2.000000 front 90)"},
+      {"*component RES R0805 U1 1 2 359.7 Component NONE\n", "      (place U1 1.000000 2.000000 front 360)"},
+      {"*component RES R0805 U1 1 2 90 Solder NONE\n", "      (place U1 1.000000 2.000000 back 270)"},
+      {"*component RES R0805 U1 -1.5 0 0 Solder NONE\n", "      (place U1 -1.500000 0.000000 back 360)"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    std::vector<std::unique_ptr<PCBFootprint>> images;
+    {
+      CManagedFile out(CPathName(dir_.win("work/place.dsn").c_str()), "wb");
+      EXPECT_EQ(component->WriteDsnPlacement(&ctx_, &out, &images), 0);
+      EXPECT_EQ(out.Close(), 0);
+    }
+    EXPECT_EQ(dir_.read("work/place.dsn"), std::string("    (component R0805\n") + c.place + "\n    )\n") << c.record;
+    EXPECT_TRUE(images.empty());
+  }
+  // One pin on another padstack: an image of the component's own.
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  component->FindPinByNumber("2")->SetPadstack(design_.PadstackIdByName("BIGPAD"));
+  std::vector<std::unique_ptr<PCBFootprint>> images;
+  {
+    CManagedFile out(CPathName(dir_.win("work/place.dsn").c_str()), "wb");
+    EXPECT_EQ(component->WriteDsnPlacement(&ctx_, &out, &images), 0);
+    EXPECT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(FirstLine(dir_.read("work/place.dsn")), "    (component R0805_$$_U1");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_STREQ(images[0]->GetFootprintName(), "R0805_$$_U1");
+  PCBPin* pin2 = FindPinByName(images[0]->Pins(), "2");
+  ASSERT_NE(pin2, nullptr);
+  EXPECT_EQ(design_.GetPadstackTable().NameOfId(pin2->GetPadstack()), "BIGPAD");
+  EXPECT_EQ(design_.GetPadstackTable().NameOfId(FindPinByName(images[0]->Pins(), "1")->GetPadstack()), "SMD");
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
+  design_.GetComponentSources().netlistPinNames = [](const char* refdes) {
+    return std::string(refdes) == "U5" ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{};
+  };
+  auto read = [&](const std::string& text, PCBComponent* component) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    int error = 0;
+    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
+    return error;
+  };
+  PCBComponent u5, u6;
+  EXPECT_EQ(read("*component NOPKG DIP3 U5 0 0 0 Component NONE\n", &u5), 0);
+  EXPECT_EQ(read("*component NOPKG DIP3 U6 1 0 0 Component NONE\n", &u6), 0);
+  // One footprint of three pins, one package made from it, one binding.
+  ASSERT_NE(u5.GetFootprint(), nullptr);
+  EXPECT_EQ(u5.GetFootprint(), u6.GetFootprint());
+  EXPECT_EQ(u5.GetFootprint()->synthesized, 1);
+  EXPECT_EQ(u5.GetBinding(), u6.GetBinding());
+  EXPECT_EQ(u5.Pins()->Count(), 3);
+  EXPECT_EQ(u6.Pins()->Count(), 3);
+  EXPECT_STREQ(u5.GetPackage()->GetName(), "DIP3");
+  EXPECT_EQ(FirstLine(Write(&u5)), "*component DIP3 DIP3 U5 0 0 0 Component s");
+  int reported = 0;
+  for (const std::string& text : reports_.client.texts)
+    reported += text.find("Cannot find specified footprint: DIP3.") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(reported, 1);
+  // The diagnosis names the footprint for kind 2 and both parts.
+  std::vector<std::string> notAssigned, notFound, synthesized, defaults, refdes;
+  EXPECT_EQ(u5.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(u6.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(notFound, std::vector<std::string>{"DIP3"});
+  EXPECT_TRUE(notAssigned.empty() && synthesized.empty() && defaults.empty());
+  EXPECT_EQ(u6.MatchesFootprintProblem(2, "dip3", &refdes), 1);
+  EXPECT_EQ(u5.MatchesFootprintProblem(5, "DIP3", &refdes), 1);
+  EXPECT_EQ(u5.MatchesFootprintProblem(1, "DIP3", &refdes), 0);
+  EXPECT_EQ(refdes, (std::vector<std::string>{"U5", "U6"}));
+  u5.ClearFootprintFlags();
+  EXPECT_EQ(u5.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 0);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, APastedCopyTakesTheNextFreeReferenceAndNewIds) {
+  struct Case {
+    const char* refdes;
+    const char* copied;
+  };
+  for (const Case c : {Case{"U12", "U"}, Case{"12", "U"}, Case{"RN3A", "RN3A"}, Case{"C7", "C"}}) {
+    std::unique_ptr<PCBComponent> source =
+        ReadOk(std::string("*component RES R0805 ") + c.refdes + " 1 2 0 Component NONE\n");
+    std::unique_ptr<PCBComponent> copy(source->CopyAsNew());
+    EXPECT_STREQ(copy->GetRefdesText(), c.copied) << c.refdes;
+    EXPECT_STREQ(source->GetRefdesText(), c.refdes);
+    EXPECT_NE(copy->Pins(), source->Pins());
+    EXPECT_NE(copy->Attributes(), source->Attributes());
+  }
+  // U1 and U3 are on the board: the paste becomes U2 with ids of its own.
+  design_.AddToHistory(ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n").release());
+  design_.AddToHistory(ReadOk("*component RES R0805 u3 0 0 0 Component NONE\n").release());
+  std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> copy(source->CopyAsNew());
+  const std::int32_t before = design_.GetItemIdCounter();
+  EXPECT_EQ(copy->AssignNewIdentity(&ctx_), 0);
+  EXPECT_STREQ(copy->GetRefdesText(), "U2");
+  EXPECT_GT(copy->GetComponentId(), before);
+  for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next()) {
+    EXPECT_GT(pin->GetId(), before);
+    EXPECT_EQ(source->Pins()->FindById(pin->GetId()), nullptr);
+  }
+  // The footprint AX400 has the pins 1 and 2 too; one without pin 2 does not.
+  EXPECT_EQ(copy->CheckPinsInFootprint(ax400_), 0);
+  PCBFootprint single("ONE");
+  single.Pins()->AddTail(new PCBPin(0, 0, "1", 0, PCB_PIN_THRU, 0));
+  EXPECT_EQ(copy->CheckPinsInFootprint(&single), 10277);
+}
+
+TEST_F(Components, TheExtentSpansThePlacedPins) {
+  std::unique_ptr<PCBComponent> component = ReadOk("*component RES R0805 R1 1 2 90 Component NONE\n");
+  PCBItemContext scratch = ctx_;
+  component->GrowExtent(&scratch);
+  ASSERT_EQ(scratch.hasExtent, 1);
+  // Turned by 90 degrees the pins at x -0.04 and 0.04 stand at (1, 1.96)
+  // and (1, 2.04); the centroid (0.5, 0.25) at (0.75, 2.5), its marker 0.01
+  // about it.
+  EXPECT_NEAR(scratch.extent.left, 0.74, 1e-9);
+  EXPECT_NEAR(scratch.extent.right, 1.0, 1e-9);
+  EXPECT_NEAR(scratch.extent.bottom, 1.96, 1e-9);
+  EXPECT_NEAR(scratch.extent.top, 2.51, 1e-9);
+  // Without the graphics (a highlight pass of an unselected part) only the
+  // pins count.
+  PCBItemContext pins = ctx_;
+  pins.highlightOnly = 1;
+  component->Pins()->SetSelected(1);
+  component->GrowExtent(&pins);
+  ASSERT_EQ(pins.hasExtent, 1);
+  EXPECT_NEAR(pins.extent.left, 1.0, 1e-9);
+  EXPECT_NEAR(pins.extent.top, 2.04, 1e-9);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, FindListLinesNameTheReferenceWholeThenThePart) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  std::unique_ptr<PCBComponent> u10 = ReadOk("*component RES R0805 U10 0 0 0 Component NONE\n");
+  char* own = nullptr;
+  ASSERT_EQ(u1->Describe(0, &own), 1);
+  EXPECT_STREQ(own, "U1");
+  std::free(own);
+  PCBNetTerminal* pin = u1->FindPinByNumber("2");
+  char* line = nullptr;
+  ASSERT_EQ(u1->DescribePart(pin, &line), 1);
+  // The pin's own line: "PIN", its local x and y, its start and end layers.
+  EXPECT_STREQ(line, "U1 PIN 0.040000 0.000000 Component Component");
+  // A pin's line is matched as the pin matches it: followed by a blank.
+  const std::string found = std::string(line) + " ";
+  std::free(line);
+  PCBItem* out = nullptr;
+  EXPECT_EQ(u1->MatchDescription(found.c_str(), 0, &out), 1);
+  EXPECT_EQ(out, u1.get());
+  out = nullptr;
+  EXPECT_EQ(u10->MatchDescription(found.c_str(), 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("U10 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("u1 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);
+  EXPECT_EQ(u1->MatchDescription("U1 PIN 9.000000 0.000000 Component Component ", 0, &out), 0);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, AMovedCopyTurnedOverKeepsTheSourcesPins) {
+  // The copy a move makes is linked to its source: turning it over gives it
+  // pins of its own and leaves the source's alone (each freed once).
+  std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 R1 1 1 0 Component NONE\n");
+  source->SetSelected(1);
+  PolyItemIter* pins = source->Pins();
+  PCBPlacement flip;
+  flip.orgx = 1.0;
+  flip.orgy = 1.0;
+  flip.m = 1;
+  PCBItem* out = nullptr;
+  ASSERT_EQ(source->DuplicateInto(&flip, &out, &ctx_), 0);
+  std::unique_ptr<PCBComponent> copy(static_cast<PCBComponent*>(out));
+  EXPECT_EQ(copy->GetLink(), source.get());
+  EXPECT_EQ(copy->IsMirrored(), 1);
+  EXPECT_NE(copy->Pins(), pins);
+  EXPECT_EQ(source->Pins(), pins);
+  EXPECT_EQ(source->IsMirrored(), 0);
+  for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next())
+    EXPECT_EQ(pin->GetStartLayer(), design_.GetLayerTable()->GetTop());
+  for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next())
+    EXPECT_EQ(pin->GetStartLayer(), design_.GetLayerTable()->GetBottom());
+  copy.reset();
+  EXPECT_EQ(source->Pins()->Count(), 2);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, AttributesGoToTheSelectedComponentOrItsSelectedPins) {
+  std::unique_ptr<PCBComponent> source =
+      ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n@attribute VALUE=10k\n");
+  PCBAttributeList list;
+  auto* value = new PCBAttribute(PCBKey::VALUE);
+  value->SetValue("22k");
+  list.Append(value);
+  auto* note = new PCBAttribute(0);
+  note->SetName("NOTE");
+  note->SetValue("hand");
+  // A new user attribute of the property sheet is one to keep.
+  note->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+  list.Append(note);
+
+  // Nothing selected: nothing takes, the component stays.
+  PCBItem* out = nullptr;
+  ASSERT_EQ(source->ApplyAttributes(&list, &out, &ctx_), 0);
+  EXPECT_EQ(out, source.get());
+
+  // Selected: a version with its own list takes both.
+  source->SetSelected(1);
+  ASSERT_EQ(source->ApplyAttributes(&list, &out, &ctx_), 0);
+  ASSERT_NE(out, source.get());
+  std::unique_ptr<PCBComponent> version(static_cast<PCBComponent*>(out));
+  ASSERT_NE(version->Attributes()->FindByKey(PCBKey::VALUE), nullptr);
+  ASSERT_NE(version->Attributes()->FindByName("NOTE"), nullptr);
+  EXPECT_STREQ(version->Attributes()->FindByKey(PCBKey::VALUE)->GetValue(), "22k");
+  EXPECT_STREQ(version->Attributes()->FindByName("NOTE")->GetValue(), "hand");
+  EXPECT_STREQ(source->Attributes()->FindByKey(PCBKey::VALUE)->GetValue(), "10k");
+  EXPECT_EQ(source->Attributes()->FindByName("NOTE"), nullptr);
+  EXPECT_STREQ(version->GetRefdesText(), "R1");
+  PCBAttributeList collected;
+  EXPECT_EQ(version->CollectAttributes(&collected, 0), 0);
+  EXPECT_NE(collected.FindByKey(PCBKey::REFDES), nullptr);
+  version.reset();
+
+  // Only pin 2 selected: a version whose pin 2 takes the user attribute.
+  source->SetSelected(0);
+  source->FindPinByNumber("2")->SetSelected(1);
+  PCBAttributeList pinList;
+  auto* pinNote = new PCBAttribute(0);
+  pinNote->SetName("NOTE");
+  pinNote->SetValue("probe");
+  pinNote->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+  pinList.Append(pinNote);
+  ASSERT_EQ(source->ApplyAttributes(&pinList, &out, &ctx_), 0);
+  ASSERT_NE(out, source.get());
+  std::unique_ptr<PCBComponent> pinned(static_cast<PCBComponent*>(out));
+  ASSERT_NE(pinned->Pins(), source->Pins());
+  EXPECT_NE(pinned->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
+  EXPECT_EQ(pinned->FindPinByNumber("1")->GetAttributes()->FindByName("NOTE"), nullptr);
+  EXPECT_EQ(source->FindPinByNumber("2")->GetAttributes()->FindByName("NOTE"), nullptr);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+TEST_F(Components, TestPointAssignmentsMakeOneVersionOnlyWhenASideChanges) {
+  std::unique_ptr<PCBComponent> part = ReadOk("*component RES R0805 R1 0 0 0 Component NONE\n");
+  PCBNetTerminal* pin1 = part->FindPinByNumber("1");
+  PCBNetTerminal* pin2 = part->FindPinByNumber("2");
+  *pin1->GetFlagWord() |= PCB_PAD_TESTPOINT_TOP;
+  auto record = [&](PCBNetTerminal* pin, const char* side, std::int32_t component) {
+    PCBTestPointRecord r;
+    r.side = side;
+    r.componentId = component;
+    r.pinId = pin->GetId();
+    return r;
+  };
+  constexpr std::uint32_t kSides = PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
+  const std::int32_t id = part->GetComponentId();
+  struct Case {
+    const char* title;
+    std::vector<PCBTestPointRecord> records;
+    bool version;
+    std::uint32_t pin1, pin2;  // the version's sides
+  };
+  const std::vector<Case> cases = {
+      {"another component's", {record(pin2, "Both", id + 100)}, false, 0, 0},
+      {"pin 1 stays top", {record(pin1, "top", id)}, false, 0, 0},
+      {"pin 1 stays, pin 2 both", {record(pin1, "Top", id), record(pin2, "Both", id)}, true, PCB_PAD_TESTPOINT_TOP,
+       kSides},
+      {"pin 1 to bottom", {record(pin1, "BOTTOM", id)}, true, PCB_PAD_TESTPOINT_BOTTOM, 0},
+      {"pin 2 only: pin 1 loses its side", {record(pin2, "Top", id)}, true, 0, PCB_PAD_TESTPOINT_TOP},
+      {"an unknown side clears", {record(pin1, "Middle", id)}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PCBComponent* version = nullptr;
+    EXPECT_EQ(part->ApplyTestpointList(c.records, &version), 0) << c.title;
+    EXPECT_EQ(version != nullptr, c.version) << c.title;
+    // The component itself keeps its sides.
+    EXPECT_EQ(*pin1->GetFlagWord() & kSides, PCB_PAD_TESTPOINT_TOP) << c.title;
+    EXPECT_EQ(*pin2->GetFlagWord() & kSides, 0u) << c.title;
+    if (version == nullptr) {
+      EXPECT_EQ(part->IsFlagged(), 0) << c.title;
+      continue;
+    }
+    std::unique_ptr<PCBComponent> owned(version);
+    EXPECT_EQ(version->GetLink(), part.get());
+    EXPECT_EQ(part->IsFlagged(), 1);
+    EXPECT_EQ(*version->FindPinByNumber("1")->GetFlagWord() & kSides, c.pin1) << c.title;
+    EXPECT_EQ(*version->FindPinByNumber("2")->GetFlagWord() & kSides, c.pin2) << c.title;
+    part->ClearFlagged();
+  }
+}
+
+}  // namespace component_test
