@@ -216,6 +216,7 @@ int PCBNet::Unshare() {
   if (m_connections != nullptr) m_connections->TakeOwnership();
   if (m_segments != nullptr) m_segments->TakeOwnership();
   if (m_vias != nullptr) m_vias->TakeOwnership();
+  if (m_fills != nullptr) m_fills->TakeOwnership();
   delete m_links;
   m_links = nullptr;
   FreePadShapes();
