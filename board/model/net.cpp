@@ -758,8 +758,9 @@ int PCBNet::CollectByKind(PCBItemList* list, int kind) {
 
 int PCBNet::GetVertices(PCBLayer* layer, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) {
   if (m_fills == nullptr || m_fills->Items()->GetHead() == nullptr) return 0;
-  (void)layer;
-  return static_cast<PCBItem*>(m_fills->Items()->GetHead()->data)->GetVertices(nullptr, bounds, vertices, ctx);
+  // The first fill is asked on the same layer, without a context.
+  (void)ctx;
+  return static_cast<PCBItem*>(m_fills->Items()->GetHead()->data)->GetVertices(layer, bounds, vertices, nullptr);
 }
 
 void PCBNet::AddToLists(PCBItemList* lists) {

@@ -438,4 +438,24 @@ TEST_F(AreaFill, ANetVersionTakesItsBorrowedFillsOverWithOutlinesOfTheirOwn) {
   EXPECT_EQ(newer.Fills()->GetFrontMark(), nullptr);
 }
 
+TEST_F(AreaFill, ANetGivesItsFirstFillsOutlineOnTheFillsLayer) {
+  const std::vector<PCBPoint> square = Square(0, 0);
+  auto* net = new PCBNet;
+  net->AddFill(new PCBAreaFill(&square, 0.01, 0, top_));
+  design_.AddToHistory(net);
+  PCBShapeList walk;
+  PCBRect bounds;
+  EXPECT_EQ(net->GetVertices(top_, &bounds, &walk, &ctx_), -1);
+  EXPECT_EQ(walk.vertices.size(), 4u);
+  EXPECT_EQ(bounds.right, 1.0);
+  PCBShapeList none;
+  EXPECT_EQ(net->GetVertices(table_.FindByName("Solder", 1), nullptr, &none, &ctx_), 0);
+  EXPECT_TRUE(none.vertices.empty());
+  // The design's layer pass finds it on the current layer.
+  table_.SetCurrent(top_);
+  PCBShapeList passed;
+  EXPECT_EQ(design_.LayerPass(nullptr, &passed), -1);
+  EXPECT_EQ(passed.vertices.size(), 4u);
+}
+
 }  // namespace area_fill_test
