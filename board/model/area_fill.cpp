@@ -14,6 +14,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/check_shape.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -416,6 +417,32 @@ int PCBAreaFill::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
 void PCBAreaFill::FreeExtent() { m_box.reset(); }
 
 void PCBAreaFill::AppendTypeName(char* out, int room, PCBItem*) { AppendName(out, room, "areaFill"); }
+
+int PCBAreaFill::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  if (shape == nullptr || layer == nullptr || shape->startLayer == nullptr || shape->endLayer == nullptr) return 0;
+  const int from = std::min(shape->startLayer->GetIndex(), shape->endLayer->GetIndex());
+  const int to = std::max(shape->startLayer->GetIndex(), shape->endLayer->GetIndex());
+  if (layer->GetIndex() < from || layer->GetIndex() > to) return 0;
+  PCBClearanceBox box;
+  if (GetClearanceBox(ctx, &box) == 0) return 0;
+  auto corners = std::make_unique<PCBCheckPolygon>();
+  PCBShapeList walk;
+  GetVertices(layer, nullptr, &walk, ctx);
+  *corners = walk.vertices;
+  shape->startLayer = layer;
+  shape->endLayer = layer;
+  shape->owner = this;
+  shape->kind = PCB_CHECK_PLAIN_FIRST;
+  shape->subKind = 1;
+  shape->clearance = box.clearance;
+  shape->netId = shape->item != nullptr ? shape->item->GetNetId() : 0;
+  shape->xMin = box.left;
+  shape->xMax = box.right;
+  shape->yMin = box.bottom;
+  shape->yMax = box.top;
+  shape->SetPolygon(corners.release());
+  return 1;
+}
 
 int PCBAreaFill::SegmentTouches(const PCBPoint* points, PCBLayer* on, PCBItemContext* ctx) {
   if (points == nullptr || on != layer || m_outline == nullptr) return 0;

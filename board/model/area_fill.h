@@ -112,6 +112,11 @@ class PCBAreaFill : public PCBPolygon {
   int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
   void FreeExtent() override;
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
+  // When the shape's layer span holds the fill's layer: the fill on its
+  // layer, kind 1 (area fill), the clearance in force, the net of the
+  // shape's item, the clearance box's bounds and the walk's corners as the
+  // outline. 1 when filled.
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   int IntersectsPolygon(const PCBShapeList*, PCBLayer*, PCBItemContext*) override { return 0; }
   int SegmentTouches(const PCBPoint* points, PCBLayer* on, PCBItemContext* ctx) override;
   int ContainsPointOn(const PCBPoint* point, PCBLayer* on, PCBItemContext* ctx) override;
@@ -146,6 +151,7 @@ class PCBAreaVoid : public PCBPolygon {
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   int GetClearanceBox(PCBItemContext*, PCBClearanceBox*) override { return 0; }
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
+  int FillRuleShape(PCBCheckShape*, PCBItemContext*) override { return 0; }
   int DrawBody(PCBCanvas* canvas) override;
 };
 

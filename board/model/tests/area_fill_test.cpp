@@ -14,6 +14,7 @@
 #include "board/model/area_fill.h"
 #include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/check_shape.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -456,6 +457,38 @@ TEST_F(AreaFill, ANetGivesItsFirstFillsOutlineOnTheFillsLayer) {
   PCBShapeList passed;
   EXPECT_EQ(design_.LayerPass(nullptr, &passed), -1);
   EXPECT_EQ(passed.vertices.size(), 4u);
+}
+
+TEST_F(AreaFill, TheRuleShapeIsTheFillsOutlineWhereTheSpanHoldsItsLayer) {
+  const std::vector<PCBPoint> square = Square(1, 2);
+  PCBAreaFill fill(&square, 0.01, 0.005, top_);
+  design_.SetDefaultClearance(0.008);
+  PCBNet net;
+  net.SetNetId(7);
+  PCBCheckShape shape;
+  shape.item = &net;
+  PCBLayer* solder = table_.FindByName("Solder", 1);
+  shape.startLayer = shape.endLayer = solder;
+  EXPECT_EQ(fill.FillRuleShape(&shape, &ctx_), 0);
+  EXPECT_EQ(shape.polygon, nullptr);
+  shape.startLayer = top_;
+  ASSERT_EQ(fill.FillRuleShape(&shape, &ctx_), 1);
+  EXPECT_EQ(shape.startLayer, top_);
+  EXPECT_EQ(shape.endLayer, top_);
+  EXPECT_EQ(shape.owner, &fill);
+  EXPECT_EQ(shape.kind, PCB_CHECK_PLAIN_FIRST);
+  EXPECT_EQ(shape.subKind, 1);
+  EXPECT_DOUBLE_EQ(shape.clearance, 0.008);  // the design's is larger
+  EXPECT_EQ(shape.netId, 7);
+  EXPECT_EQ(std::vector<double>({shape.xMin, shape.xMax, shape.yMin, shape.yMax}),
+            std::vector<double>({1, 2, 2, 3}));
+  ASSERT_NE(shape.polygon, nullptr);
+  EXPECT_EQ(shape.polygon->size(), 4u);
+  // A void gives none.
+  PCBAreaVoid hole(&square, top_);
+  PCBCheckShape other;
+  other.startLayer = other.endLayer = top_;
+  EXPECT_EQ(hole.FillRuleShape(&other, &ctx_), 0);
 }
 
 }  // namespace area_fill_test
