@@ -8,6 +8,7 @@
 
 #include "board/geometry/kernel.h"
 #include "board/model/layer.h"
+#include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/placeholder_item.h"
@@ -22,6 +23,8 @@ constexpr double kEndReach = 1e-5;
 constexpr double kFar = 1000000.0;
 // The containment ray is turned at most this many times by a degree.
 constexpr int kRayTurns = 359;
+// The item id of the net an outline is cleaned up in.
+constexpr std::int32_t kScratchNetId = 1000000;
 
 bool Near(double ax, double ay, double bx, double by, double reach) {
   return std::fabs(ax - bx) <= reach && std::fabs(ay - by) <= reach;
@@ -327,6 +330,54 @@ int PCBPolygon::OverlapsPolygon(PCBLayer* on, PCBPolygon* other) {
              : 0;
 }
 
+int PCBPolygon::NormalizeOutline(PCBDesign* design) {
+  if (design == nullptr) return -1;
+  if (m_outline == nullptr) m_outline = new SegmentIter;
+  // The outline goes through the net's clean-up as the segments of a
+  // net of its own; borrowed sides stay borrowed.
+  PCBNet scratch;
+  scratch.SetNetId(kScratchNetId);
+  SegmentIter* sides = scratch.Segments();
+  const PCBItem* mark = m_outline->GetFrontMark();
+  bool borrowed = mark != nullptr;
+  std::vector<PCBSegment*> front;
+  for (CPtrDListNode* node = m_outline->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* side = static_cast<PCBSegment*>(node->data);
+    if (borrowed)
+      front.push_back(side);
+    else
+      sides->AddOwned(side);
+    if (side == mark) borrowed = false;
+  }
+  for (auto it = front.rbegin(); it != front.rend(); ++it) sides->AddBorrowed(*it);
+  m_outline->Items()->RemoveAll();
+  delete m_outline;
+  m_outline = nullptr;
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.layers = design->GetLayerTable();
+  const int result = scratch.UpdateMasksAndRepair(&ctx, 0, 0);
+  // What came out, taken back in the same order and ownership.
+  auto* outline = new SegmentIter;
+  sides = scratch.Segments();
+  mark = sides->GetFrontMark();
+  borrowed = mark != nullptr;
+  front.clear();
+  for (CPtrDListNode* node = sides->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* side = static_cast<PCBSegment*>(node->data);
+    if (borrowed)
+      front.push_back(side);
+    else
+      outline->AddOwned(side);
+    if (side == mark) borrowed = false;
+  }
+  for (auto it = front.rbegin(); it != front.rend(); ++it) outline->AddBorrowed(*it);
+  scratch.ClearMembers();
+  m_outline = outline;
+  NumberEndPoints();
+  return result;
+}
+
 int PCBPolygon::CellSize(const PCBRect* region, PCBPoint* out) {
   if (region == nullptr || out == nullptr) return -1;
   out->x = (region->right - region->left) / 32.0;
@@ -460,13 +511,15 @@ int PCBPolygon::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
   }
   copy->m_outline = outline.release();
   copy->m_link = nullptr;
+  copy->NormalizeOutline(m_context.design);
   copy->NumberEndPoints();
   copy->state |= PCB_FILL_STALE;
   *out = copy;
   return 0;
 }
 
-int PCBPolygon::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext*) {
+int PCBPolygon::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) {
+  OwnContext(DesignOf(ctx));
   return Duplicate(0, transform, out);
 }
 

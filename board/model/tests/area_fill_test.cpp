@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/geometry/placement.h"
 #include "board/model/area_fill.h"
 #include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
@@ -23,6 +24,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
+#include "board/model/segment.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
@@ -489,6 +491,35 @@ TEST_F(AreaFill, TheRuleShapeIsTheFillsOutlineWhereTheSpanHoldsItsLayer) {
   PCBCheckShape other;
   other.startLayer = other.endLayer = top_;
   EXPECT_EQ(hole.FillRuleShape(&other, &ctx_), 0);
+}
+
+TEST_F(AreaFill, ADuplicateIsMovedCleanedUpAndStale) {
+  // A square whose bottom is two overlapping pieces; the net's clean-up
+  // merges them, so the copy walks round four corners.
+  PCBAreaFill fill(nullptr, 0.01, 0, top_);
+  for (const std::vector<double>& s : std::vector<std::vector<double>>{
+           {0, 0, 0.6, 0}, {0.4, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}})
+    fill.Outline()->AddOwned(new PCBSegment(s[0], s[1], s[2], s[3], 0.003, 0, top_));
+  PCBItem* none = nullptr;
+  EXPECT_EQ(fill.Duplicate(0, nullptr, &none), 0);  // nothing selected
+  EXPECT_EQ(none, nullptr);
+  fill.SetSelected(1);
+  PCBPlacement move;
+  move.dx = -2;  // moves by +2 in x
+  PCBItem* made = nullptr;
+  EXPECT_EQ(fill.DuplicateInto(&move, &made, &ctx_), 0);
+  std::unique_ptr<PCBItem> copy(made);
+  auto* moved = dynamic_cast<PCBAreaFill*>(made);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved->state & PCB_FILL_STALE, 0u);
+  EXPECT_EQ(moved->Outline()->Count(), 4);
+  PCBShapeList walk;
+  PCBRect bounds;
+  EXPECT_EQ(moved->GetVertices(top_, &bounds, &walk, &ctx_), -1);
+  EXPECT_EQ(walk.vertices.size(), 4u);
+  EXPECT_EQ(std::vector<double>({bounds.left, bounds.right}), std::vector<double>({2, 3}));
+  // The source keeps its five sides.
+  EXPECT_EQ(fill.Outline()->Count(), 5);
 }
 
 }  // namespace area_fill_test
