@@ -18,6 +18,8 @@
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/via.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -518,6 +520,86 @@ int PCBAreaFill::WriteDsnPlane(PCBItemContext* ctx, const char* netName, CManage
     if (int r = file->Printf("    )\n")) return r;
   }
   return 0;
+}
+
+namespace {
+
+// Whether the fill's clearance box and a box grown by its clearance meet.
+bool BoxesMeet(const PCBClearanceBox& fill, const PCBRect& other, double otherClearance) {
+  const PCBRect mine{fill.left, fill.top, fill.right, fill.bottom};
+  return mine.NearRect(&other, fill.clearance + otherClearance) != 0;
+}
+
+}  // namespace
+
+int PCBAreaFill::AffectedBy(PCBItemContext* ctx, PCBItem* item, PCBNet* net) {
+  if (state & PCB_FILL_STALE) return 1;
+  if (item == nullptr || item == this) return 0;
+  int result = 0;
+  PCBItemExtent* extent = item->GetExtent(ctx);
+  if (extent == nullptr) {
+    PCBItemList voids;
+    if (item->CollectByKind(&voids, 2)) {
+      PCBShapeList corners;
+      item->GetVertices(layer, nullptr, &corners, ctx);
+      for (const PCBPoint& corner : corners.vertices)
+        if (ContainsPointIn(ctx, &corner)) {
+          result = 1;
+          break;
+        }
+    }
+  } else {
+    PCBClearanceBox box;
+    const PCBRect reach{extent->left, extent->top, extent->right, extent->bottom};
+    if (GetClearanceBox(ctx, &box) && BoxesMeet(box, reach, extent->clearance)) {
+      PCBShapeList walk;
+      GetVertices(layer, nullptr, &walk, ctx);
+      PCBNet* itemNet = item->GetNet();
+      auto selectedCrosses = [&](auto* members) {
+        if (members == nullptr) return false;
+        for (CPtrDListNode* node = members->Items()->GetHead(); node != nullptr; node = node->next) {
+          auto* member = static_cast<PCBItem*>(node->data);
+          if (member->IsSelected() && member->IntersectsPolygon(&walk, layer, ctx) == 1) return true;
+        }
+        return false;
+      };
+      if (item->GetPinList() != nullptr)
+        result = item->IntersectsPolygon(&walk, layer, ctx);
+      else if (itemNet != nullptr && selectedCrosses(itemNet->Vias()))
+        result = 1;
+      else if (itemNet != nullptr && itemNet != net && selectedCrosses(itemNet->Segments()))
+        result = 1;
+      else if (item->GetStartLayer() != nullptr && item->GetEndLayer() != nullptr)
+        result = item->IntersectsPolygon(&walk, layer, ctx);
+    }
+  }
+  if (result == 1) Invalidate();
+  return result;
+}
+
+int PCBAreaFill::RecordOverlap(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* owner) {
+  if (other == nullptr || other == this) return 0;
+  PCBClearanceBox mine;
+  if (GetClearanceBox(ctx, &mine) == 0) return 0;
+  PCBRect reach;
+  double reachClearance = 0.0;
+  if (PCBItemExtent* extent = other->GetExtent(ctx)) {
+    reach = PCBRect{extent->left, extent->top, extent->right, extent->bottom};
+    reachClearance = extent->clearance;
+  } else {
+    PCBClearanceBox box;
+    if (other->GetClearanceBox(ctx, &box) == 0) return 0;
+    reach = PCBRect{box.left, box.top, box.right, box.bottom};
+    reachClearance = box.clearance;
+  }
+  if (!BoxesMeet(mine, reach, reachClearance)) return 0;
+  PCBShapeList walk;
+  GetVertices(layer, nullptr, &walk, ctx);
+  if (other->IntersectsPolygon(&walk, layer, ctx) != 1) return 0;
+  Invalidate();
+  other->Invalidate();
+  if (list != nullptr) list->push_back(PCBOverlapRecord{this, other, owner});
+  return 1;
 }
 
 // --- the area void ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 class CManagedFile;
 class PCBDesign;
+class PCBNet;
 
 // The fill's display modes (file names and texts in areas.kres 27020-27024).
 enum PCBFillDisplayMode : std::int32_t {
@@ -90,6 +91,16 @@ class PCBAreaFill : public PCBPolygon {
   // design that overlap it as windows and, on a mixed plane layer, a wire
   // keep-out: the first failing write's code, 0, or 1 without a design.
   int WriteDsnPlane(PCBItemContext* ctx, const char* netName, CManagedFile* file);
+  // Whether an edited item changes the copper (net: the fill's own net):
+  // a void with a corner inside the fill, or, where the boxes meet, the
+  // item's copper crossing the outline (a component's pins, a selected via,
+  // a selected segment of another net, an item spanning layers). 1 also
+  // when the fill is stale already; a 1 invalidates the fill.
+  int AffectedBy(PCBItemContext* ctx, PCBItem* item, PCBNet* net);
+  // When other's box meets the fill's clearance box and other's copper
+  // crosses the outline: both invalidated and (fill, other, owner) appended
+  // to list, 1; else 0 (the fill itself, and a fill, never meet).
+  int RecordOverlap(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* owner);
 
   // --- item operations
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;

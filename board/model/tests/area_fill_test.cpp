@@ -522,4 +522,58 @@ TEST_F(AreaFill, ADuplicateIsMovedCleanedUpAndStale) {
   EXPECT_EQ(fill.Outline()->Count(), 5);
 }
 
+TEST_F(AreaFill, AnEditTouchingTheOutlineMakesTheFillStale) {
+  const std::vector<PCBPoint> square = Square(0, 0, 2);
+  PCBNet own, other;
+  // A net of another net's copper, one side crossing the fill's right
+  // edge, one far off; and the fill's own net with the same crossing.
+  auto addSegment = [this](PCBNet* net, double x1, double y1, double x2, double y2, int selected) {
+    auto* s = new PCBSegment(x1, y1, x2, y2, 0.01, 0, top_);
+    s->SetSelected(selected);
+    net->AddSegment(s);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> segments;  // x1 y1 x2 y2 selected
+    int sameNet;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {"another net's selected segment across the edge", {{1, 1, 3, 1, 1}}, 0, 1},
+      {"the same, not selected", {{1, 1, 3, 1, 0}}, 0, 0},
+      {"the same, of the fill's own net", {{1, 1, 3, 1, 1}}, 1, 0},
+      {"a selected segment far off", {{5, 5, 6, 5, 1}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PCBAreaFill fill(&square, 0.01, 0, top_);
+    PCBNet edited;
+    for (const auto& s : c.segments) addSegment(&edited, s[0], s[1], s[2], s[3], static_cast<int>(s[4]));
+    EXPECT_EQ(fill.AffectedBy(&ctx_, &edited, c.sameNet ? &edited : &own), c.answer) << c.what;
+    EXPECT_EQ((fill.state & PCB_FILL_STALE) != 0, c.answer == 1) << c.what;
+  }
+  PCBAreaFill fill(&square, 0.01, 0, top_);
+  EXPECT_EQ(fill.AffectedBy(&ctx_, &fill, &own), 0);
+  const std::vector<PCBPoint> cornerIn = {{1, 1}, {3, 1}, {3, 3}};
+  const std::vector<PCBPoint> away = Square(5, 5);
+  PCBAreaVoid far(&away, top_), near(&cornerIn, top_);
+  EXPECT_EQ(fill.AffectedBy(&ctx_, &far, &own), 0);
+  EXPECT_EQ(fill.AffectedBy(&ctx_, &near, &own), 1);
+  EXPECT_NE(fill.state & PCB_FILL_STALE, 0u);
+  EXPECT_EQ(fill.AffectedBy(&ctx_, &far, &own), 1);  // stale already
+  // The rule check's overlap: recorded once, both invalidated.
+  PCBAreaFill checked(&square, 0.01, 0, top_);
+  addSegment(&other, 1, 1, 3, 1, 0);
+  PCBOverlapList found;
+  EXPECT_EQ(checked.RecordOverlap(&ctx_, &other, &found, &own), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].first, &checked);
+  EXPECT_EQ(found[0].second, &other);
+  EXPECT_EQ(found[0].owner, &own);
+  EXPECT_NE(checked.state & PCB_FILL_STALE, 0u);
+  PCBAreaFill another(&square, 0.01, 0, top_);
+  EXPECT_EQ(checked.RecordOverlap(&ctx_, &another, &found, &own), 0);  // a fill answers no crossing
+  EXPECT_EQ(checked.RecordOverlap(&ctx_, &checked, &found, &own), 0);
+  EXPECT_EQ(found.size(), 1u);
+}
+
 }  // namespace area_fill_test
