@@ -459,6 +459,15 @@ TEST_F(AreaFill, ANetGivesItsFirstFillsOutlineOnTheFillsLayer) {
   PCBShapeList passed;
   EXPECT_EQ(design_.LayerPass(nullptr, &passed), -1);
   EXPECT_EQ(passed.vertices.size(), 4u);
+  // The fill's area counts on its layer only (the plane layers' share).
+  EXPECT_NEAR(net->FillAreaOnLayer(top_, &ctx_), 1.0, 0.01);
+  EXPECT_EQ(net->FillAreaOnLayer(table_.FindByName("Solder", 1), &ctx_), 0.0);
+  // A top-level outline on the current layer gives the design's first
+  // layer value (a net has no layer of its own).
+  EXPECT_EQ(design_.FirstLayerValue(), 0.0);
+  const std::vector<PCBPoint> big = Square(0, 0, 2);
+  design_.AddToHistory(new PCBAreaVoid(&big, top_));
+  EXPECT_NEAR(design_.FirstLayerValue(), 4.0, 0.04);
 }
 
 TEST_F(AreaFill, TheRuleShapeIsTheFillsOutlineWhereTheSpanHoldsItsLayer) {
