@@ -470,8 +470,9 @@ int PCBAreaFill::SelectPen(PCBPen* pen, PCBBrush*) {
 int PCBAreaFill::DrawBody(PCBCanvas* canvas) {
   if (canvas == nullptr || canvas->suppressBodies || (state & PCB_FLAG8)) return 0;
   const std::int32_t mode = displayMode.Get();
-  if (m_copper != nullptr) {
-    if (mode < PCB_FILL_SOLID || mode > PCB_FILL_HATCH90) return 0;
+  // The copper shows in the solid and hatch modes; the other modes, and a
+  // fill without copper, show the outline.
+  if (m_copper != nullptr && mode >= PCB_FILL_SOLID && mode <= PCB_FILL_HATCH90) {
     canvas->pen.width = kPCBOutlineWidth;
     canvas->CreatePen();
     canvas->BeginLines();

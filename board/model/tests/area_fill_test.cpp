@@ -363,7 +363,9 @@ TEST_F(AreaFill, CopperIsDrawnByIslandsInTheSolidAndHatchModesOnly) {
   const std::vector<Case> cases = {
       {PCB_FILL_SOLID, 0, {joined, loose}},
       {PCB_FILL_HATCH45, 1, {joined}},
-      {PCB_FILL_DRAFT, 0, {}},
+      // DRAFT and OUTLINE show the outline even when copper is there.
+      {PCB_FILL_DRAFT, 0, {"line 0 0 1 0", "line 1 0 0 1", "line 0 1 0 0"}},
+      {PCB_FILL_OUTLINE, 0, {"line 0 0 1 0", "line 1 0 0 1", "line 0 1 0 0"}},
   };
   for (const Case& c : cases) {
     PCBAreaFill fill(&triangle, 0.01, 0, top_);
