@@ -212,6 +212,8 @@ double PCBPolygon::Area(PCBItemContext* ctx) {
   const double h = box.top - box.bottom;
   const double step = 0.004 * std::max(w, h);
   if (!(step > 0.0)) return 0.0;
+  // Far from the origin a step may be lost in the coordinates: no scan.
+  if (!(box.top - step < box.top) || !(box.bottom - step < box.bottom)) return 0.0;
   const double left = box.left - 2 * step;
   const double right = box.right + 2 * step;
   const double top = box.top + 2 * step;
@@ -246,7 +248,8 @@ double PCBPolygon::Area(PCBItemContext* ctx) {
     if (!clean) {
       if (!degenerate) remembered = y;
       degenerate = true;
-      y -= kEndReach;
+      // The small move, unless the coordinates are too large to show it.
+      y = y - kEndReach < y ? y - kEndReach : y - step;
       continue;
     }
     if (degenerate) {
