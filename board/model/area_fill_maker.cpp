@@ -4,7 +4,7 @@
 namespace {
 
 PCBAreaFillMaker& Registered() {
-  static PCBAreaFillMaker maker = nullptr;
+  static PCBAreaFillMaker maker = AreaFillKindMaker();
   return maker;
 }
 

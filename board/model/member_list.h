@@ -168,7 +168,10 @@ class PCBMemberList {
     if constexpr (Traits::kKind == PCB_LIST_FILLS) {
       for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
         if (node->data == m_frontMark) break;
-        MemberOf(node)->UnshareOutline();
+        if constexpr (std::is_same_v<Member, PCBItem>)
+          UnshareFillOutline(MemberOf(node));
+        else
+          MemberOf(node)->UnshareOutline();
       }
     }
     int result = 0;
@@ -181,7 +184,11 @@ class PCBMemberList {
       m_items->RemoveAt(at);
       Member* copy = nullptr;
       if constexpr (Traits::kKind == PCB_LIST_FILLS) {
-        if (borrowed->CopyWithOwnOutline(&copy) != 0) copy = nullptr;
+        if constexpr (std::is_same_v<Member, PCBItem>) {
+          if (CopyFillWithOwnOutline(borrowed, &copy) != 0) copy = nullptr;
+        } else if (borrowed->CopyWithOwnOutline(&copy) != 0) {
+          copy = nullptr;
+        }
       } else {
         copy = static_cast<Member*>(borrowed->Clone());
       }
@@ -619,7 +626,11 @@ class PCBMemberList {
   int WriteDsnPlanes(const char* netName, CManagedFile* file, PCBItemContext* view) {
     static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
-      int result = MemberOf(node)->WriteDsnPlane(view, netName, file);
+      int result = 0;
+      if constexpr (std::is_same_v<Member, PCBItem>)
+        result = WriteFillDsnPlane(MemberOf(node), view, netName, file);
+      else
+        result = MemberOf(node)->WriteDsnPlane(view, netName, file);
       if (result != 0) return result;
     }
     return 0;

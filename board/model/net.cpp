@@ -216,6 +216,7 @@ int PCBNet::Unshare() {
   if (m_connections != nullptr) m_connections->TakeOwnership();
   if (m_segments != nullptr) m_segments->TakeOwnership();
   if (m_vias != nullptr) m_vias->TakeOwnership();
+  if (m_fills != nullptr) m_fills->TakeOwnership();
   delete m_links;
   m_links = nullptr;
   FreePadShapes();
@@ -757,8 +758,9 @@ int PCBNet::CollectByKind(PCBItemList* list, int kind) {
 
 int PCBNet::GetVertices(PCBLayer* layer, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) {
   if (m_fills == nullptr || m_fills->Items()->GetHead() == nullptr) return 0;
-  (void)layer;
-  return static_cast<PCBItem*>(m_fills->Items()->GetHead()->data)->GetVertices(nullptr, bounds, vertices, ctx);
+  // The first fill is asked on the same layer, without a context.
+  (void)ctx;
+  return static_cast<PCBItem*>(m_fills->Items()->GetHead()->data)->GetVertices(layer, bounds, vertices, nullptr);
 }
 
 void PCBNet::AddToLists(PCBItemList* lists) {

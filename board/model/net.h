@@ -361,6 +361,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int WriteDsnNet(PCBItemContext* ctx, CManagedFile* file, PCBDsnRules* rules);
   // The segments as wires, then the vias (all "fix" for a fixed net).
   int WriteDsnWiring(PCBItemContext* ctx, CManagedFile* file);
+  // The plane of each area fill with the net's name (the design's voids
+  // from ctx); 0 or the first failing write's result.
+  int WriteDsnFills(PCBItemContext* ctx, CManagedFile* file);
 
   // The selection at a junction (the numbers of the last Reconnect). With
   // a point: the end of the one selected segment, or the one selected via,

@@ -62,3 +62,8 @@ int PCBNet::WriteDsnWiring(PCBItemContext* ctx, CManagedFile* file) {
   if (m_vias != nullptr) return m_vias->WriteDsnVias(name, file, ctx, fixed);
   return 0;
 }
+
+int PCBNet::WriteDsnFills(PCBItemContext* ctx, CManagedFile* file) {
+  if (file == nullptr || m_fills == nullptr) return 0;
+  return m_fills->WriteDsnPlanes(GetNameText() != nullptr ? GetNameText() : "", file, ctx);
+}

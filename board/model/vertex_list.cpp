@@ -2,6 +2,9 @@
 #include "board/model/vertex_list.h"
 
 #include <cmath>
+#include <vector>
+
+#include "board/geometry/kernel.h"
 
 namespace {
 
@@ -9,6 +12,12 @@ int CompareByX(const void* a, const void* b) {
   const auto* p = *static_cast<const PCBPoint* const*>(a);
   const auto* q = *static_cast<const PCBPoint* const*>(b);
   return p->x < q->x ? -1 : (p->x > q->x ? 1 : 0);
+}
+
+int CompareByY(const void* a, const void* b) {
+  const auto* p = *static_cast<const PCBPoint* const*>(a);
+  const auto* q = *static_cast<const PCBPoint* const*>(b);
+  return p->y < q->y ? -1 : (p->y > q->y ? 1 : 0);
 }
 
 }  // namespace
@@ -31,6 +40,14 @@ void PCBVertexList::DeleteAll() {
 }
 
 void PCBVertexList::SortByX() { m_list.Sort(CompareByX); }
+void PCBVertexList::SortByY() { m_list.Sort(CompareByY); }
+
+int PCBVertexList::ContainsPoint(const PCBPoint* point) const {
+  std::vector<PCBPoint> ring;
+  for (CPtrDListNode* node = m_list.GetHead(); node != nullptr; node = node->next)
+    ring.push_back(*static_cast<const PCBPoint*>(node->data));
+  return PointInVertexRing(point, ring.data(), static_cast<int>(ring.size()));
+}
 
 const PCBPoint* PCBVertexList::GetAt(int n) const {
   if (n < 0) return nullptr;

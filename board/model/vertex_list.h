@@ -24,6 +24,11 @@ class PCBVertexList {
   // Orders the points by ascending x; points of equal x keep no defined
   // order.
   void SortByX();
+  // The same by ascending y.
+  void SortByY();
+  // 1 when point lies inside the closed loop of the vertices or within
+  // 1e-5 of one of them; 0 outside and for fewer than three vertices.
+  int ContainsPoint(const PCBPoint* point) const;
 
   int GetCount() const { return m_list.GetCount(); }
   // The n-th point from 0, or null.

@@ -2,6 +2,9 @@
 // purging and sorting) and the polygon vertex list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +170,33 @@ TEST(VertexList, SortByXOrdersAscendingAndDeleteAllEmpties) {
   list.DeleteAll();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetAt(0), nullptr);
+}
+
+TEST(VertexList, SortByYOrdersAscendingAndTheLoopContainsItsInside) {
+  PCBVertexList list;
+  EXPECT_EQ(list.ContainsPoint(nullptr), 0);
+  // An L of six corners: (0,0) (2,0) (2,1) (1,1) (1,2) (0,2).
+  for (const PCBPoint& p : std::vector<PCBPoint>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})
+    list.AddUnique(new PCBPoint(p));
+  struct Probe {
+    double x, y;
+    int inside;
+  };
+  const Probe probes[] = {{0.5, 0.5, 1}, {1.5, 0.5, 1}, {0.5, 1.5, 1}, {1.5, 1.5, 0},
+                          {1.0, 1.000004, 1}, {-0.5, 1, 0}, {3, 0.5, 0}};
+  for (const Probe& p : probes) {
+    const PCBPoint point{p.x, p.y};
+    EXPECT_EQ(list.ContainsPoint(&point), p.inside) << p.x << " " << p.y;
+  }
+  list.SortByY();
+  std::vector<double> ys;
+  for (int i = 0; i < list.GetCount(); ++i) ys.push_back(list.GetAt(i)->y);
+  EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end()));
+  PCBVertexList two;
+  two.AddUnique(new PCBPoint{0, 0});
+  two.AddUnique(new PCBPoint{1, 1});
+  const PCBPoint middle{0.5, 0.5};
+  EXPECT_EQ(two.ContainsPoint(&middle), 0);
 }
 
 }  // namespace layer_pair_list_test

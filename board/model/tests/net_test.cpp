@@ -764,11 +764,13 @@ TEST_F(Net, AreaFillRecordsGoToTheFillKindOnceOneIsRegistered) {
       "*end\n";
   int status = -1;
   {
-    // No fill kind: the record ends at the first fill line.
+    // No fill maker: the record ends at the first fill line.
+    const PCBAreaFillMaker kind = SetAreaFillMaker(nullptr);
     PCBNet net;
     EXPECT_EQ(Read(record, &net, &status), "@areaFill Component 1");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(net.Fills()->Count(), 0);
+    SetAreaFillMaker(kind);
   }
   const PCBAreaFillMaker previous = SetAreaFillMaker(MakeLineFill);
   PCBNet net;
