@@ -5,8 +5,8 @@
 //
 //   BM_OpenFootprintLibrary: the library opened (header and index read,
 //   every entry made, records left unread). Target: under 30 ms.
-//   BM_LoadEveryFootprint: every footprint of the opened library read from
-//   its record, entry by entry in index order. Target: all under 1 s.
+//   BM_LoadEveryFootprint: every footprint of the opened library found by
+//   its name and read from its record. Target: all under 1 s.
 //   BM_ReportThousandPins: the report of a footprint of 1,000 surface pins
 //   (a 40 by 25 grid, 0.05 apart) in mils. Target: under 50 ms.
 //
@@ -116,14 +116,13 @@ void BM_LoadEveryFootprint(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     loaded = 0;
     pins = 0;
-    // In index order, as a library is read whole: the entries themselves,
-    // not a look-up by name for each.
-    CLibIndexPos pos;
-    CLibIndex* index = library->GetIndex();
-    for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
-      auto* entry = static_cast<FPLibEntry*>(e);
+    // By name, as a board asks for the footprints of its components: in an
+    // order of its own (7919 is prime to the count, so every name comes
+    // once), not the index's.
+    for (int i = 0; i < kFootprints; ++i) {
+      const std::string name = Name(static_cast<int>((static_cast<long>(i) * 7919) % kFootprints));
       PCBFootprint* footprint = nullptr;
-      if (entry->LoadFootprint(&design, entry->name, library.get(), &footprint) == 0 && footprint != nullptr) {
+      if (library->FindFootprint(&design, name.c_str(), &footprint, nullptr) == 0 && footprint != nullptr) {
         ++loaded;
         pins += footprint->Pins()->GetCount();
       }

@@ -95,6 +95,14 @@ PCBFootprint::~PCBFootprint() {
 
 int PCBFootprint::Load(PCBDesign* design) {
   if (IsLoaded()) return m_loadError;
+  // The record's pins and graphics name the padstacks and layers of a
+  // design: without one nothing can be read, and an empty footprint taken
+  // for a read one would later rewrite its index line and record from
+  // nothing. A later load with a design reads it.
+  if (design == nullptr) {
+    m_loadError = BOARD_MSG_FP_READIN;
+    return m_loadError;
+  }
   m_design = design;
   int length = 0;
   int code = 0;

@@ -83,8 +83,9 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
 
   // Reads the record the first time (0 when it was already read): 10254
   // when the entry cannot be opened at its record, 10152 when no header is
-  // there (1055 reported), else the code of the last damaged section. A
-  // failed or damaged read keeps its code, which every later call answers.
+  // there (1055 reported), 10152 without a design (nothing is read), else
+  // the code of the last damaged section. A failed or damaged read keeps its
+  // code, which every later call answers.
   int Load(PCBDesign* design);
   // The record after its header (the name comes from the entry): the line
   // that ended it (null at the end of the file) and the code of the last

@@ -4,10 +4,14 @@
 
 #include <strings.h>
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/containers.h"
@@ -52,6 +56,29 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 // ---------------------------------------------------------------------------
 // CLibEntry
 
+namespace {
+
+// Bumped by every change that can alter what a name look-up answers, in
+// any index: a table made at an older count is stale.
+std::atomic<std::uint64_t> g_namesChanged{0};
+
+// Below this many entries walking the index is as quick as any table.
+constexpr int kNameTableFrom = 32;
+// A table is made only for an index asked this many times since the last
+// change, so that code changing names between look-ups keeps walking.
+constexpr int kLookupsBeforeTable = 4;
+
+// The name folded as strcasecmp compares it, byte by byte.
+std::string Folded(const char* text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+}  // namespace
+
+void LibNamesChanged() { g_namesChanged.fetch_add(1, std::memory_order_relaxed); }
+
 CLibEntry::CLibEntry() = default;
 
 CLibEntry::~CLibEntry() { Clear(); }
@@ -73,6 +100,7 @@ CLibEntry* CLibEntry::FromText(CNameSet** names, const char* text, long position
 }
 
 void CLibEntry::SetFromText(CNameSet** names, const char* text, long position, long length) {
+  LibNamesChanged();
   CNameSet* set = nullptr;
   if (names != nullptr) {
     if (*names == nullptr) *names = new CNameSet(kEntryNameSetBytes, kEntryNameSetBits);
@@ -235,6 +263,7 @@ void CLibEntry::CloseSpool() {
 }
 
 void CLibEntry::SetName(const char* newName, CNameSet* names) {
+  LibNamesChanged();
   name = KeepString(newName != nullptr ? newName : "?", names);
   if (names != nullptr) names->TestAndMark(name);
 }
@@ -244,6 +273,7 @@ void CLibEntry::SetAkoName(const char* base, CNameSet* names) {
 }
 
 void CLibEntry::SetAliases(const char* const* list, int count, CNameSet* names) {
+  LibNamesChanged();
   delete aliases;
   aliases = nullptr;
   if (count <= 0) return;
@@ -256,6 +286,7 @@ void CLibEntry::SetAliases(const char* const* list, int count, CNameSet* names) 
 }
 
 void CLibEntry::InternStrings(CNameSet** names) {
+  LibNamesChanged();
   if (*names == nullptr) *names = new CNameSet(kEntryNameSetBytes, kEntryNameSetBits);
   CNameSet* set = *names;
   name = set->StoreString(name != nullptr ? name : "?");
@@ -295,6 +326,7 @@ bool CLibEntry::Answers(const char* text) const {
 }
 
 void CLibEntry::Clear() {
+  LibNamesChanged();
   CloseSpool();
   delete aliases;
   aliases = nullptr;
@@ -317,7 +349,18 @@ int CFootprintEntry::ParseLine(const char* text, CNameSet** names) {
 // ---------------------------------------------------------------------------
 // CLibIndex
 
-CLibIndex::CLibIndex() = default;
+struct CLibIndex::NameTable {
+  std::mutex lock;
+  // The change count the table was made at (valid only when made).
+  std::uint64_t madeAt = 0;
+  bool made = false;
+  // The change count of the look-ups counted in asked.
+  std::uint64_t askedAt = 0;
+  int asked = 0;
+  std::unordered_map<std::string, CLibEntry*> first;
+};
+
+CLibIndex::CLibIndex() : m_nameTable(std::make_unique<NameTable>()) {}
 
 CLibIndex::~CLibIndex() {
   // The derived destructors clear while their entry types are still known;
@@ -373,14 +416,43 @@ int CLibIndex::IndexOf(const CLibEntry* entry) const {
   return -1;
 }
 
-CLibEntry* CLibIndex::FindEntry(const char* name) const {
+CLibEntry* CLibIndex::FindByWalking(const char* name) const {
   CLibIndexPos pos;
   for (CLibEntry* e = GetFirst(&pos); e != nullptr; e = GetNext(&pos))
     if (e->Answers(name)) return e;
   return nullptr;
 }
 
+CLibEntry* CLibIndex::FindEntry(const char* name) const {
+  if (name == nullptr) return nullptr;
+  if (m_total < kNameTableFrom) return FindByWalking(name);
+  NameTable& table = *m_nameTable;
+  std::lock_guard<std::mutex> hold(table.lock);
+  const std::uint64_t now = g_namesChanged.load(std::memory_order_relaxed);
+  if (!table.made || table.madeAt != now) {
+    if (table.askedAt != now) {
+      table.askedAt = now;
+      table.asked = 0;
+    }
+    if (++table.asked < kLookupsBeforeTable) return FindByWalking(name);
+    // In walking order, so that a name two entries answer keeps the first.
+    table.first.clear();
+    table.first.reserve(static_cast<size_t>(m_total) * 2);
+    CLibIndexPos pos;
+    for (CLibEntry* e = GetFirst(&pos); e != nullptr; e = GetNext(&pos)) {
+      if (e->name != nullptr) table.first.emplace(Folded(e->name), e);
+      for (int i = 0; i < e->GetAliasCount(); ++i)
+        if (const char* alias = e->GetAlias(i)) table.first.emplace(Folded(alias), e);
+    }
+    table.made = true;
+    table.madeAt = now;
+  }
+  const auto hit = table.first.find(Folded(name));
+  return hit != table.first.end() ? hit->second : nullptr;
+}
+
 void CLibIndex::Add(CLibEntry* entry) {
+  LibNamesChanged();
   m_overflow.AddTail(entry);
   ++m_total;
 }
@@ -391,6 +463,7 @@ void CLibIndex::AddAndIntern(CLibEntry* entry, CNameSet** names) {
 }
 
 CLibEntry* CLibIndex::Remove(CLibEntry* entry) {
+  LibNamesChanged();
   for (int i = 0; i < m_arrayCount; ++i) {
     if (m_array[i] != entry) continue;
     if (entry->deleted) return nullptr;
@@ -434,6 +507,7 @@ void CLibIndex::CloseAllSpools() {
 }
 
 void CLibIndex::Clear() {
+  LibNamesChanged();
   while (m_overflow.GetCount() > 0) {
     auto* e = static_cast<CLibEntry*>(m_overflow.GetHead()->data);
     CPtrDListCursor cursor{m_overflow.GetHead()};

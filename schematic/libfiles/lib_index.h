@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "common/ptrlist.h"
 
@@ -36,6 +37,11 @@ inline constexpr int kIndexLineMax = 1023;
 // itself: 1024 hash bits, text blocks of 16384 bytes.
 inline constexpr unsigned kEntryNameSetBytes = 16384;
 inline constexpr unsigned kEntryNameSetBits = 1024;
+
+// Called by every change to an entry's name, its aliases or its removed
+// mark, and to the entries an index holds: the name tables indexes keep
+// for their look-ups are then made again before they are trusted.
+void LibNamesChanged();
 
 class CLibEntry {
  public:
@@ -163,6 +169,8 @@ class CLibIndex {
   CLibEntry* GetFirst(CLibIndexPos* pos) const;
   CLibEntry* GetNext(CLibIndexPos* pos) const;
   // The first live entry whose name or an alias equals name, ignoring case.
+  // A library of many entries asked for many names answers from a table of
+  // its names, made once after its last change; the answer is the walk's.
   CLibEntry* FindEntry(const char* name) const;
   // The entry at a 0-based place in walking order (live array entries,
   // then the overflow part); null past the end.
@@ -208,6 +216,12 @@ class CLibIndex {
   int32_t m_total = 0;
   void* m_block = nullptr;
   void (*m_freeBlock)(void*) = nullptr;
+
+ private:
+  // The first entry answering each name and alias, case folded.
+  struct NameTable;
+  CLibEntry* FindByWalking(const char* name) const;
+  mutable std::unique_ptr<NameTable> m_nameTable;
 };
 
 class CSymbolIndex : public CLibIndex {
@@ -231,6 +245,7 @@ class CFootprintIndex : public CLibIndex {
 
 template <class T>
 void CLibIndex::MakeEntries(int count, int cap) {
+  LibNamesChanged();
   if (m_block != nullptr) {
     m_freeBlock(m_block);
     m_block = nullptr;

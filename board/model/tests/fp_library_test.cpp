@@ -163,6 +163,56 @@ TEST_F(FPLibraryTest, AnEditedFootprintSavedIntoItsLibraryMovesTheEntriesAfterIt
   }
 }
 
+// A footprint asked for without a design cannot be read: on every road to
+// its load the code says so, again on the next ask, and the library's save
+// keeps the footprint's index line and record as they were (never "0 SMT"
+// from an empty footprint). A load with a design reads it after all.
+TEST_F(FPLibraryTest, AFootprintAskedForWithoutADesignIsNeverTakenForOneReadWhole) {
+  const std::string example = ReadSource("examples/libraries/footprints_board.flb");
+  ASSERT_NE(example.find("\nsymloc DIP4 812 500 4 THRU\n"), std::string::npos);
+  Put("board.flb", example);
+  enum Road { kLibrary, kEntry, kFootprint };
+  for (Road road : {kLibrary, kEntry, kFootprint}) {
+    SCOPED_TRACE(road);
+    FPLibrary library;
+    ASSERT_EQ(library.Read(CPathName(Path("board.flb").c_str())), 0);
+    auto* entry = dynamic_cast<FPLibEntry*>(library.GetFootprintIndex()->FindEntry("DIP4"));
+    ASSERT_NE(entry, nullptr);
+    PCBFootprint* footprint = nullptr;
+    for (int ask = 0; ask < 2; ++ask) {
+      int code = -1;
+      if (road == kLibrary) {
+        int error = -1;
+        code = library.FindFootprint(nullptr, "DIP4", &footprint, &error);
+        EXPECT_EQ(error, BOARD_MSG_FP_READIN);
+      } else if (road == kEntry) {
+        code = entry->LoadFootprint(nullptr, "DIP4", &library, &footprint);
+      } else {
+        if (footprint == nullptr) {
+          footprint = new PCBFootprint("DIP4", entry);
+          footprint->library = &library;
+          entry->loadedObject = footprint;
+        }
+        code = footprint->Load(nullptr);
+      }
+      EXPECT_EQ(code, BOARD_MSG_FP_READIN) << ask;
+      ASSERT_NE(footprint, nullptr);
+      EXPECT_EQ(footprint->IsReadWhole(), 0);
+      EXPECT_EQ(footprint->Pins()->GetCount(), 0);
+    }
+    ASSERT_EQ(library.Write(Path("saved.flb").c_str()), 0);
+    EXPECT_EQ(Get("saved.flb"), example);
+    EXPECT_EQ(entry->pinCount, 4);
+    EXPECT_STREQ(entry->mountType, "THRU");
+
+    ASSERT_EQ(footprint->Load(&design_), 0);
+    EXPECT_EQ(footprint->Pins()->GetCount(), 4);
+    EXPECT_EQ(footprint->IsReadWhole(), 1);
+    ASSERT_EQ(library.Write(Path("again.flb").c_str()), 0);
+    EXPECT_EQ(Get("again.flb"), example);
+  }
+}
+
 TEST_F(FPLibraryTest, FindFootprintTakesNamesAndAliasesAndKeepsALoadError) {
   const std::string good = "*footprint G 1 THRU\n@pins\npin 1 0 0 0 PAD60 thru\n";
   const std::string bad = "*footprint B 1 THRU\n@bogus\n@pins\npin 1 0 0 0 PAD60 thru\n";

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/containers.h"
 #include "common/managedfile.h"
@@ -147,6 +149,63 @@ TEST_F(LibIndexTest, FindEntryByAnyAliasSkipsDeletedAndRemovesOverflowEntries) {
   EXPECT_EQ(index.GetTotal(), 1);
   delete c;
   index.Clear();
+  delete names;
+}
+
+// A library of many entries asked again and again answers from a table of
+// its names: the same entries as walking it would give (the first of two
+// answering a name, any case, aliases, removed entries passed over, the
+// overflow part last), also after every kind of change made between two
+// look-ups. The expected entries are picked by hand from the fixture.
+TEST_F(LibIndexTest, ManyLookupsInALargeIndexAnswerAsTheWalkDoes) {
+  CNameSet* names = nullptr;
+  CFootprintIndex index;
+  index.AllocateEntries(CFootprintIndex::kBlockCap + 2);  // two in the overflow part
+  std::vector<CLibEntry*> at;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index.GetFirst(&pos); e != nullptr; e = index.GetNext(&pos)) at.push_back(e);
+  ASSERT_EQ(at.size(), static_cast<size_t>(CFootprintIndex::kBlockCap + 2));
+  for (size_t i = 0; i < at.size(); ++i) at[i]->SetFromText(&names, ("E" + std::to_string(i)).c_str(), 0, 0);
+  at[5]->SetFromText(&names, "Dip,Twin,Shared", 0, 0);
+  at[40]->SetFromText(&names, "twin,Other", 0, 0);        // "twin" again: entry 5 answers first
+  at[900]->SetFromText(&names, "Gone,Shared2", 0, 0);
+  at[901]->SetFromText(&names, "gone", 0, 0);             // answers once 900 is removed
+  at[1084]->SetFromText(&names, "Tail,Last", 0, 0);       // overflow part
+  EXPECT_EQ(index.Remove(at[900]), nullptr);
+
+  const auto check = [&](const char* when, std::initializer_list<std::pair<const char*, CLibEntry*>> cases) {
+    // Asked several times each, so that the table (made after a few
+    // look-ups since the last change) answers, not only the walk.
+    for (int round = 0; round < 6; ++round)
+      for (const auto& [name, expected] : cases) EXPECT_EQ(index.FindEntry(name), expected) << when << " " << name;
+  };
+  check("read", {{"DIP", at[5]},
+                 {"twin", at[5]},
+                 {"OTHER", at[40]},
+                 {"gone", at[901]},
+                 {"shared2", nullptr},
+                 {"e1082", at[1082]},
+                 {"E1083", at[1083]},
+                 {"last", at[1084]},
+                 {"E900", nullptr},
+                 {"", nullptr},
+                 {"Di", nullptr}});
+  EXPECT_EQ(index.FindEntry(nullptr), nullptr);
+
+  at[5]->SetName("Renamed", names);
+  check("renamed", {{"dip", nullptr}, {"RENAMED", at[5]}, {"twin", at[5]}});
+  at[5]->SetAliases(nullptr, 0, names);
+  check("aliases dropped", {{"twin", at[40]}, {"shared", nullptr}});
+  CLibEntry* added = CLibEntry::FromText(nullptr, "New,Other", 0, 0);
+  index.AddAndIntern(added, &names);
+  check("added", {{"new", added}, {"other", at[40]}});
+  EXPECT_EQ(index.Remove(at[40]), nullptr);
+  check("removed", {{"twin", nullptr}, {"other", added}});
+  EXPECT_EQ(index.Remove(added), added);
+  delete added;
+  check("overflow removed", {{"new", nullptr}, {"other", nullptr}, {"tail", at[1084]}});
+  index.Clear();
+  check("cleared", {{"tail", nullptr}, {"E1", nullptr}});
   delete names;
 }
 
