@@ -301,6 +301,16 @@ TEST_F(FootprintReports, AnImageWithoutDesignOrFileOrWithAFailingWriteSaysSo) {
   CManagedFile readOnly(CPathName(dir_.win("work/ro.dsn").c_str()), "rb");
   EXPECT_EQ(dip->WriteDsnImage(&ctx_, &readOnly), FILE_ERR_WRITE_MODE);
 
+  // A full disk met while the pins are written (their 400 lines overflow
+  // the stream's buffer after the head went in): the file's code, as for
+  // the head.
+  std::string record = "*footprint MANY 400 THRU\n@pins\n";
+  for (int i = 1; i <= 400; ++i) record += "pin " + std::to_string(i) + " " + std::to_string(i * 0.1) + " 0 0 P thru\n";
+  PCBFootprint* many = Load("MANY", OneFootprint("MANY", record));
+  ASSERT_NE(many, nullptr);
+  CManagedFile full(CPathName("/dev/full"), "wb");
+  ASSERT_EQ(full.m_state, MF_STATE_OPEN);
+  EXPECT_EQ(many->WriteDsnImage(&ctx_, &full), FILE_ERR_DISK_FULL);
 }
 
 }  // namespace footprint_report_test
