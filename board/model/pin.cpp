@@ -181,7 +181,8 @@ int PCBPin::WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) {
   if (file == nullptr) return 1;
   // A pin turned the other way (a library written by hand may say -90) is
   // the same pin turned 360 less: without that the router would get it
-  // unturned. Angles above 360 stay as they are; the router reduces them.
+  // unturned. Angles above 360 are written as they are: the image reader
+  // takes a rotation as it stands.
   double angle = m_angle;
   if (angle <= -1e-6) {
     angle = std::fmod(angle, 360.0);

@@ -204,7 +204,7 @@ TEST_F(Pins, ImageLinesCarryTheSideVariantAndARotationOnlyAboveZero) {
       {PCBPin(0, 0, "6", rnd, 2, -450.5), "      (pin RND60-smtbot (rotate 269) 6 0.000000 0.000000)\n"},
       {PCBPin(0, 0, "7", rnd, 0, -360), "      (pin RND60 7 0.000000 0.000000)\n"},
       {PCBPin(0, 0, "8", rnd, 0, -0.0000005), "      (pin RND60 8 0.000000 0.000000)\n"},
-      // Above 360 as it is: the router reduces it itself.
+      // Above 360 as it is: the image reader takes it as it stands.
       {PCBPin(0, 0, "9", rnd, 0, 450), "      (pin RND60 (rotate 450) 9 0.000000 0.000000)\n"},
   };
   for (auto& c : cases) {
