@@ -38,6 +38,9 @@ struct Extents {
   double maxX = -kFarAway;
   double minY = kFarAway;
   double maxY = -kFarAway;
+  // Nothing widened them (a lone pin, no boundary points): their start
+  // values are no coordinates and are never shown.
+  bool Empty() const { return minX > maxX || minY > maxY; }
 };
 
 std::string Printed(const char* format, ...) {
@@ -66,10 +69,18 @@ Fields Length(PCBUnits* units, double inches) {
   return f;
 }
 
-// "%6.6s%s %6.6s%s" of a pair of lengths, inside format.
-std::string PairLine(const char* format, PCBUnits* units, double x, double y) {
-  const Fields a = Length(units, x);
-  const Fields b = Length(units, y);
+// The fields of a value there is none of: blank, in the same widths.
+Fields NoLength() {
+  Fields f;
+  f.fraction.assign(7, ' ');
+  return f;
+}
+
+// "%6.6s%s %6.6s%s" of a pair of lengths, inside format; blank fields
+// when there is no pair to show.
+std::string PairLine(const char* format, PCBUnits* units, double x, double y, bool shown = true) {
+  const Fields a = shown ? Length(units, x) : NoLength();
+  const Fields b = shown ? Length(units, y) : NoLength();
   return Printed(format, a.integer.c_str(), a.fraction.c_str(), b.integer.c_str(), b.fraction.c_str());
 }
 
@@ -130,23 +141,23 @@ void PCBFootprint::Report(PCBItemContext* ctx, std::vector<std::string>* out) {
   units->UnitName(unitName, sizeof unitName);
   out->push_back(Printed("\n      Units:                       %s\n\n", unitName));
   if (varied == 0) {
-    Fields pitch;
-    if (lastCompared != 0) {
-      pitch = Length(units, std::sqrt(lastMinimum));
-    } else {
-      pitch.fraction.assign(7, ' ');
-    }
+    const Fields pitch = lastCompared != 0 ? Length(units, std::sqrt(lastMinimum)) : NoLength();
     out->push_back(Printed("      Pin to pin spacing:          %s\n      %6.6s%s\n\n", "constant", pitch.integer.c_str(),
                            pitch.fraction.c_str()));
   } else {
     out->push_back(Printed("      Pin to pin spacing:          %s\n\n", "varied"));
   }
   out->push_back("      Max X/Y distances between pins:\n");
-  out->push_back(PairLine("      %6.6s%s %6.6s%s\n\n", units, pins.maxX - pins.minX, pins.maxY - pins.minY));
+  // Without a pin that was compared there are no pin extents: their
+  // fields stay blank rather than show the start values (a negative
+  // distance, cut to six characters).
+  const bool pinsShown = !pins.Empty();
+  out->push_back(
+      PairLine("      %6.6s%s %6.6s%s\n\n", units, pins.maxX - pins.minX, pins.maxY - pins.minY, pinsShown));
   out->push_back("      Centers:\n");
   out->push_back(PairLine("      %6.6s%s %6.6s%s  Machine Placement Center\n", units, centroid.x, centroid.y));
   out->push_back(PairLine("      %6.6s%s %6.6s%s  Center of Pins\n", units, (pins.minX + pins.maxX) / 2.0,
-                          (pins.minY + pins.maxY) / 2.0));
+                          (pins.minY + pins.maxY) / 2.0, pinsShown));
 
   // The boundary: the outline points the graphics have on the first
   // boundary layer, until one says its outline is no rectangle side.
@@ -180,8 +191,10 @@ void PCBFootprint::Report(PCBItemContext* ctx, std::vector<std::string>* out) {
   } else {
     out->push_back("\n      Boundary Outline:            NOT Rectangular\n");
   }
-  out->push_back(PairLine("      %6.6s%s %6.6s%s      ", units, outline.minX, outline.minY));
-  out->push_back(PairLine("%6.6s%s %6.6s%s\n", units, outline.maxX, outline.maxY));
+  // No boundary point at all: the extents' fields stay blank.
+  const bool outlineShown = !outline.Empty();
+  out->push_back(PairLine("      %6.6s%s %6.6s%s      ", units, outline.minX, outline.minY, outlineShown));
+  out->push_back(PairLine("%6.6s%s %6.6s%s\n", units, outline.maxX, outline.maxY, outlineShown));
 
   out->push_back("\n      Pin Information:\n");
   out->push_back(

@@ -179,14 +179,23 @@ int PCBPin::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
 
 int PCBPin::WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) {
   if (file == nullptr) return 1;
+  // A pin turned the other way (a library written by hand may say -90) is
+  // the same pin turned 360 less: without that the router would get it
+  // unturned. Angles above 360 are written as they are: the image reader
+  // takes a rotation as it stands.
+  double angle = m_angle;
+  if (angle <= -1e-6) {
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0.0) angle += 360.0;
+  }
   char rotation[40] = "";
-  if (m_angle - 0.0 >= 1e-6) std::snprintf(rotation, sizeof rotation, " (rotate %d)", static_cast<int>(m_angle));
+  if (angle - 0.0 >= 1e-6) std::snprintf(rotation, sizeof rotation, " (rotate %d)", static_cast<int>(angle));
   const char* variant = m_side == PCB_PIN_SMT_TOP ? "-smttop" : m_side == PCB_PIN_SMT_BOTTOM ? "-smtbot" : "";
   const std::string padstack = PadstackName(ctx, m_padstack);
+  // The file's own code, so that the image's writer can tell which
+  // failure ended it.
   return file->Printf("      (pin %s%s%s %s %.6f %.6f)\n", padstack.c_str(), variant, rotation, m_name.c_str(), m_x,
-                      m_y) != 0
-             ? 1
-             : 0;
+                      m_y);
 }
 
 void SplitReportValue(double value, std::string* integer, std::string* fraction) {

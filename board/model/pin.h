@@ -63,7 +63,8 @@ class PCBPin : public PCBItem {
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   // The "pin" line; non-zero when the file reports an error.
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
-  // The pin line of an autorouter image.
+  // The pin line of an autorouter image (a negative angle as the same
+  // turn from 0 up to 360); 0, or the file's code.
   int WriteDsnImage(PCBItemContext* ctx, CManagedFile* file) override;
   // The pin's row of a component report: name, x and y in the document's
   // units, the angle, the padstack name, the side and extra, each number as

@@ -74,4 +74,27 @@ TEST(BoardToolFpReport, WhatCannotBeReportedIsToldAndNothingPrinted) {
   }
 }
 
+TEST(BoardToolFpReport, ALonePinAtANegativeAngleIsReportedAndImagedWithoutStartValues) {
+  // One pin, no boundary graphic: no pin widens the pin extents and no
+  // point the boundary's, so their fields print blank; the pin's -90 is
+  // 270 in the report and in the image.
+  kstv::testing::TestDir dir;
+  const std::string record = "*footprint LONE 1 THRU\n@pins\npin 1 0.5 0.25 -90 P thru\n";
+  dir.write("work/lone.flb", "*version 8.0 1\n@index\nsymloc LONE 0 " + std::to_string(record.size()) +
+                                 " 1 THRU\n" + record);
+  const std::string none(13, ' ');
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "fp-report", dir.host("work/lone.flb"), "LONE"}, &out, false), 0) << out;
+  EXPECT_NE(out.find("      Max X/Y distances between pins:\n      " + none + " " + none + "\n\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("      " + none + " " + none + "  Center of Pins\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("NOT Rectangular\n      " + none + " " + none + "      " + none + " " + none + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("               1    500           250           270         P"), std::string::npos) << out;
+  EXPECT_EQ(out.find("-2"), std::string::npos) << out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "fp-image", dir.host("work/lone.flb"), "LONE"}, &out, false), 0) << out;
+  EXPECT_EQ(out, "    (image LONE\n      (pin P (rotate 270) 1 0.500000 0.250000)\n    )\n");
+}
+
 }  // namespace boardtool_fp_report_test

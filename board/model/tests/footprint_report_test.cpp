@@ -185,6 +185,47 @@ TEST_F(FootprintReports, APinWithNoOtherPinToMeasureToShowsNoDistance) {
       << Report(one);
 }
 
+TEST_F(FootprintReports, ExtentsThatNothingWidenedShowBlankFields) {
+  // A lone pin is compared with no pin and a top-side pin never with a
+  // bottom-side one, so no pin widens the pin extents; no graphic (or only
+  // a slanted line, which adds no point) gives no boundary point. The
+  // fields of those extents, the distances and the centre of pins are
+  // blank in their widths instead of the start values (-20000 and 100000
+  // once cut to six characters).
+  const std::string none = S(6) + S(7);  // one blank integer and fraction
+  const std::string tail = "      Max X/Y distances between pins:\n" + S(6) + none + " " + none + "\n\n" +
+                           "      Centers:\n" + S(6) + "     0" + S(7) + " " + "     0" + S(7) +
+                           "  Machine Placement Center\n" + S(6) + none + " " + none + "  Center of Pins\n" +
+                           "\n      Boundary Outline:            NOT Rectangular\n" + S(6) + none + " " + none +
+                           S(6) + none + " " + none + "\n" + "\n      Pin Information:\n" +
+                           "           Pin #      X             Y         Angle         Padstack          Type      "
+                           "Min Pin-Pin\n";
+  const std::string constantNone = "      Pin to pin spacing:          constant\n" + S(6) + none + "\n\n";
+  struct Case {
+    const char* name;
+    const char* record;
+    std::string expected;
+  } cases[] = {
+      {"ONE", "*footprint ONE 1 THRU\n@pins\npin 1 0.5 0.25 0 P thru\n",
+       "\nFootprint: ONE\n\n      Units:                       mil\n\n" + constantNone + tail + S(6) + S(9) + "1 " +
+           "   500" + S(7) + " " + "   250" + S(7) + " " + "     0" + S(7) + "  P" + S(15) + "  thru" + S(5) + " " +
+           none + "\n"},
+      {"TOPBOT",
+       "*footprint TOPBOT 2 SMT\n@graphics\nline [BoundaryTop] 0 0 0.1 0.1 0 0\n@pins\n"
+       "pin B 0.1 0 0 P smtBot\npin A 0 0 0 P smtTop\n",
+       "\nFootprint: TOPBOT\n\n      Units:                       mil\n\n" + constantNone + tail + S(6) + S(9) +
+           "A " + "     0" + S(7) + " " + "     0" + S(7) + " " + "     0" + S(7) + "  P" + S(15) + "  smtTop" +
+           S(3) + " " + none + "\n" + S(6) + S(9) + "B " + "   100" + S(7) + " " + "     0" + S(7) + " " + "     0" +
+           S(7) + "  P" + S(15) + "  smtBot" + S(3) + " " + none + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PCBFootprint* footprint = Load(c.name, OneFootprint(c.name, c.record));
+    ASSERT_NE(footprint, nullptr);
+    EXPECT_EQ(Report(footprint), c.expected);
+  }
+}
+
 TEST_F(FootprintReports, PinLinesStandInNaturalOrderAsAnIndependentSortKeyPutsThem) {
   // Names in file order; the lines must come out as a stable sort by
   // footprint_report_order.py's key puts them: "1" to "10" by value, "A2"
@@ -259,6 +300,17 @@ TEST_F(FootprintReports, AnImageWithoutDesignOrFileOrWithAFailingWriteSaysSo) {
   dir_.write("work/ro.dsn", "");
   CManagedFile readOnly(CPathName(dir_.win("work/ro.dsn").c_str()), "rb");
   EXPECT_EQ(dip->WriteDsnImage(&ctx_, &readOnly), FILE_ERR_WRITE_MODE);
+
+  // A full disk met while the pins are written (their 400 lines overflow
+  // the stream's buffer after the head went in): the file's code, as for
+  // the head.
+  std::string record = "*footprint MANY 400 THRU\n@pins\n";
+  for (int i = 1; i <= 400; ++i) record += "pin " + std::to_string(i) + " " + std::to_string(i * 0.1) + " 0 0 P thru\n";
+  PCBFootprint* many = Load("MANY", OneFootprint("MANY", record));
+  ASSERT_NE(many, nullptr);
+  CManagedFile full(CPathName("/dev/full"), "wb");
+  ASSERT_EQ(full.m_state, MF_STATE_OPEN);
+  EXPECT_EQ(many->WriteDsnImage(&ctx_, &full), FILE_ERR_DISK_FULL);
 }
 
 }  // namespace footprint_report_test

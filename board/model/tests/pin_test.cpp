@@ -27,6 +27,7 @@
 #include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "board/model/tests/support/board_seams.h"
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "common/ptrlist.h"
@@ -187,6 +188,8 @@ TEST_F(Pins, PinLinesWriteEightDigitsAndTheDefaultPadstackForANamelessOne) {
 }
 
 TEST_F(Pins, ImageLinesCarryTheSideVariantAndARotationOnlyAboveZero) {
+  // A negative angle is written as the same turn from 0 up to 360 (-90 is
+  // 270): written as no rotation the router would get the pad unturned.
   const std::int32_t rnd = design.PadstackIdByName("RND60");
   struct {
     PCBPin pin;
@@ -197,11 +200,20 @@ TEST_F(Pins, ImageLinesCarryTheSideVariantAndARotationOnlyAboveZero) {
       {PCBPin(0.1, 0.2, "2", rnd, 0, 90.9), "      (pin RND60 (rotate 90) 2 0.100000 0.200000)\n"},
       {PCBPin(-1.5, 0, "3", rnd, 1, 90.9), "      (pin RND60-smttop (rotate 90) 3 -1.500000 0.000000)\n"},
       {PCBPin(0, 0.25, "4", rnd, 2, 0), "      (pin RND60-smtbot 4 0.000000 0.250000)\n"},
-      {PCBPin(0, 0, "5", rnd, 0, -90), "      (pin RND60 5 0.000000 0.000000)\n"},
+      {PCBPin(0, 0, "5", rnd, 0, -90), "      (pin RND60 (rotate 270) 5 0.000000 0.000000)\n"},
+      {PCBPin(0, 0, "6", rnd, 2, -450.5), "      (pin RND60-smtbot (rotate 269) 6 0.000000 0.000000)\n"},
+      {PCBPin(0, 0, "7", rnd, 0, -360), "      (pin RND60 7 0.000000 0.000000)\n"},
+      {PCBPin(0, 0, "8", rnd, 0, -0.0000005), "      (pin RND60 8 0.000000 0.000000)\n"},
+      // Above 360 as it is: the image reader takes it as it stands.
+      {PCBPin(0, 0, "9", rnd, 0, 450), "      (pin RND60 (rotate 450) 9 0.000000 0.000000)\n"},
   };
   for (auto& c : cases) {
     EXPECT_EQ(Written([&](CManagedFile* f) { return c.pin.WriteDsnImage(&ctx, f); }), c.text);
   }
+  // A failing write answers the file's own code.
+  dir.write("work/ro.tza", "");
+  CManagedFile readOnly(CPathName(dir.win("work/ro.tza").c_str()), "rb");
+  EXPECT_EQ(cases[0].pin.WriteDsnImage(&ctx, &readOnly), FILE_ERR_WRITE_MODE);
 }
 
 TEST(PinReport, ValuesSplitIntoAnIntegerAndASevenCharacterFraction) {
