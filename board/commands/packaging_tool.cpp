@@ -13,6 +13,7 @@
 #include "board/commands/suite_links.h"
 #include "common/command_dialogs.h"
 #include "common/diagreport.h"
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
@@ -66,8 +67,12 @@ std::string Text(int id) {
   return text;
 }
 
-// The error box: the string-table text of id followed by detail.
-void ShowError(int id, const std::string& detail) { MsgBoxWarningId(static_cast<UINT>(id), detail.c_str()); }
+// The error box: the string-table text of id followed by detail. The file
+// layer's codes (a failed write) have their texts too.
+void ShowError(int id, const std::string& detail) {
+  EnsureFileCodeTexts();
+  MsgBoxWarningId(static_cast<UINT>(id), detail.c_str());
+}
 
 // The schematic editor is asked to let go of a library, or told that it
 // changed.
@@ -143,6 +148,26 @@ int AddToLibrary(CPackageDef* package, CPackageLibrary* library, bool* kept) {
   *kept = code == 0 && package->entry && package->entry->loadedObject == package;
   if (code) ShowError(code, package->GetName());
   return code;
+}
+
+// Hands the body file of package's own entry to the library's entry of its
+// name, its own entry added when the library has none. When its entry is
+// the library's now, the package joins the library, which is changed: the
+// package, now the library's; else null (the package stays the caller's).
+CPackageDef* JoinLibrary(CPackageDef* package, CPackageLibrary* library) {
+  CLibEntry* entry = package->entry;
+  CManagedFile* body = entry->stream;
+  const long length = entry->length;
+  // The body has one owner: the entry that takes it.
+  entry->stream = nullptr;
+  entry->ownsSpool = 0;
+  library->AttachBody(package->GetName(), body, length, entry, nullptr);
+  library->modified = 1;
+  if (library->GetIndex()->FindEntry(package->GetName()) != entry) return nullptr;
+  package->flags &= ~CLibraryObject::kOwnsEntry;
+  entry->loadedObject = package;
+  package->library = library;
+  return package;
 }
 
 }  // namespace
@@ -358,18 +383,24 @@ void PackagingTool::ImportPackage() {
       }
       continue;
     }
-    // The old entry leaves first, so that the new package gets an entry of
-    // its own; its loaded package lives on until the derived ones are
-    // bound to the new one.
+    // The body is written whole before the old entry is touched: a write
+    // that fails leaves the library as it was, and the user may try again.
+    imported->library = nullptr;
+    imported->SetModified();
+    if (const int stored = imported->Store(nullptr, nullptr, nullptr, nullptr)) {
+      ShowError(stored, name);
+      continue;
+    }
+    // The old entry leaves before the new one joins, so that the new
+    // package gets an entry of its own; the old loaded package lives on
+    // until the derived ones are bound to the new one.
     CLibraryObject* oldPackage = old ? old->loadedObject : nullptr;
     if (old) library->RemoveEntry(name.c_str());
-    imported->library = nullptr;
-    bool kept = false;
-    const int stored = AddToLibrary(imported.get(), library, &kept);
-    CPackageDef* joined = kept ? imported.release() : nullptr;
+    CPackageDef* joined = JoinLibrary(imported.get(), library);
+    if (joined) imported.release();
     if (isBase) library->RefreshDerived(name.c_str(), joined);
     delete oldPackage;
-    if (!stored) return;
+    return;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "board/commands/packaging_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/package_def.h"
@@ -251,6 +252,52 @@ TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "DIP14PKG", "GATES7", "QUAD9"}));
   EXPECT_TRUE(SavedHasType("QUAD9", "QFN16"));
+}
+
+// The imported package's body cannot be written (a full disk, made by the
+// file size limit): the error is shown with the name, the import dialog
+// comes again, and the entry of that name, its loaded package and the
+// packages derived from it are as they were.
+TEST_F(PackagingOperations, AnImportThatCannotBeStoredLeavesTheOldEntry) {
+  dir_.write("work/dual.pkg", "*package DUAL2\n@types 1\ng NAND A\nw IN1,IN2\n@pinout\nt QFN16\ng NAND\np IN1 1\np IN2 2\np OUT 3\n");
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  struct Case {
+    const char* name;
+    const char* question;  // the caption and text asked before the import
+    const char* oldType;   // a package type only the old entry has
+  };
+  for (const Case& c : {Case{"GATES7", "Duplicate Name|This name matches one already in the library: Continue?", "SO14"},
+                        Case{"DUAL2", "AKO base part|A symbol with this name is an AKO base part: Continue?", "SO8"}}) {
+    SCOPED_TRACE(c.name);
+    td::ClearMessageBoxLog();
+    CPackageDef* before = nullptr;
+    ASSERT_EQ(tool_.library->GetPackage(c.name, &before, &loadedNow), 0);
+    window_.Then(CPackageImportRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CPackageImportRecord*>(r);
+      record->path = dir_.win("work/dual.pkg");
+      record->name = c.name;
+      return 1;
+    });
+    window_.Then(CPackageImportRecord::kTemplate, [](CDialogRecord*) { return 2; });
+    td::QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { tool_.ImportPackage(); }));
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(td::MessageBoxLog(),
+              (std::vector<std::string>{c.question, "Error|Unable to write to disk:  check if disk is full" +
+                                                        std::string(c.name)}));
+    CPackageDef* after = nullptr;
+    EXPECT_EQ(tool_.library->GetPackage(c.name, &after, &loadedNow), 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(loadedNow, 0);
+    EXPECT_TRUE(after->HasPkgType(c.oldType));
+    EXPECT_EQ(derived->base, tool_.library->GetIndex()->FindEntry("DUAL2")->loadedObject);
+  }
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
+  EXPECT_FALSE(SavedHasType("GATES7", "QFN16"));
+  EXPECT_TRUE(SavedHasType("DUAL2", "SO8"));
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
