@@ -11,6 +11,7 @@
 #include "board/commands/library_defaults.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/suite_links.h"
+#include "board/model/no_board_window.h"
 #include "common/command_dialogs.h"
 #include "common/diagreport.h"
 #include "common/filecodes.h"
@@ -182,7 +183,11 @@ PackagingTool::~PackagingTool() { delete library; }
 
 int PackagingTool::RunDialog(const char* templateName, CDialogRecord* record) {
   CCommandDialogs* dialogs = Dialogs();
-  return dialogs ? dialogs->RunDialog(templateName, record) : MSGBOX_CANCEL;
+  if (dialogs) return dialogs->RunDialog(templateName, record);
+  // No board window runs the dialog: that is said, and the step it would
+  // have begun does not happen.
+  ReportNoBoardWindow();
+  return MSGBOX_CANCEL;
 }
 
 int PackagingTool::ChooseFile(int kind, int titleId, int mode, std::string* path) {

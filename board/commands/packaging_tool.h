@@ -48,7 +48,9 @@ class PackagingTool : public PCBTool {
  private:
   // The file dialog for kind with the title's text and mode: 1 with *path.
   int ChooseFile(int kind, int titleId, int mode, std::string* path);
-  // Runs the dialog of record's template: its answer (2 without dialogs).
+  // Runs the dialog of record's template: its answer. Without the window's
+  // dialogs that is reported ("Internal error - no viewport") and the
+  // answer is 2, so the step ends.
   int RunDialog(const char* templateName, CDialogRecord* record);
   // The library's file name, for window titles.
   std::string LibraryFileName() const;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/commands/packaging_tool.h"
+#include "board/commands/pcb_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
 #include "platform/testing/processes.h"
@@ -298,6 +300,48 @@ TEST_F(PackagingOperations, AnImportThatCannotBeStoredLeavesTheOldEntry) {
   EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
   EXPECT_FALSE(SavedHasType("GATES7", "QFN16"));
   EXPECT_TRUE(SavedHasType("DUAL2", "SO8"));
+}
+
+// A window without the dialogs (or no window at all): each dialog the
+// command would open says so in the system's words, once, and its step
+// ends with nothing changed.
+TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
+  class NoDialogs : public PCBToolHost {
+   public:
+    void SetStatusText(const char*) override {}
+    CCommandDialogs* GetDialogs() override { return nullptr; }
+  } noDialogs;
+  for (PCBToolHost* host : {static_cast<PCBToolHost*>(&noDialogs), static_cast<PCBToolHost*>(nullptr)}) {
+    SCOPED_TRACE(host ? "no dialogs" : "no window");
+    PackagingTool bare(host);
+    bare.library = tool_.library;
+    const struct {
+      const char* step;
+      std::function<void()> run;
+    } steps[] = {
+        {"Execute", [&] {
+           PackagingTool command(host);
+           command.Execute();
+           EXPECT_EQ(command.library, nullptr);
+         }},
+        {"Edit", [&] { bare.EditPackage("GATES7"); }},
+        {"Export", [&] { bare.ExportPackage("GATES7"); }},
+        {"New", [&] { bare.NewPackage(); }},
+        {"Import", [&] { bare.ImportPackage(); }},
+        {"Copy", [&] { bare.CopyPackage(); }},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.step);
+      td::ClearMessageBoxLog();
+      testing::internal::CaptureStderr();
+      step.run();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
+      EXPECT_TRUE(td::MessageBoxLog().empty());
+    }
+    bare.library = nullptr;
+  }
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
