@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board/commands/packaging_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/lib_index.h"
@@ -192,6 +194,47 @@ TEST_F(PackagingOnTheHub, AReadOnlyLibraryIsSavedOnlyUnderAnotherName) {
   EXPECT_EQ(LibRead(dir_.host("work/copy.plb")), "ok 3 entries");
   EXPECT_EQ(IndexNames(dir_.read("work/copy.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
   // No opened the library never; the two others did.
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
+                         "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+}
+
+// OK, and the disk fills while the library is written (the file size
+// limit): to its own path, or under the name Save As chose for a read-only
+// one. The failure is shown with the path the write was for; the library
+// file is as it was, no other file is left, and the hold and the schematic
+// editor's texts end as after any other OK.
+TEST_F(PackagingOnTheHub, ASaveThatFailsIsShownAndChangesNoFile) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  const std::string before = dir_.read("work/packages.plb");
+  const std::string copy = dir_.win("work/copy.plb");
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "Save As" : "Save");
+    td::ClearMessageBoxLog();
+    ASSERT_EQ(chmod(dir_.host("work/packages.plb").c_str(), readOnly ? 0444 : 0644), 0);
+    if (readOnly) td::QueueMessageBoxAnswer(IDYES);
+    ScriptedWindow window;
+    PackagingTool tool(&window);
+    window.ThenFile(17, 32259, 2, path);
+    window.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord*) {
+      tool.DeletePackage("GATES7");
+      return 1;
+    });
+    if (readOnly) window.ThenFile(17, 32260, 0, copy);
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(100, [&] { tool.Execute(); }));
+    EXPECT_TRUE(window.Done());
+    std::vector<std::string> shown;
+    if (readOnly) shown.push_back(path + "|File is read-only.  It will have to be saved with a different filename.\nContinue?");
+    shown.push_back("Error|Unable to write to disk:  check if disk is full" + (readOnly ? copy : path));
+    EXPECT_EQ(td::MessageBoxLog(), shown);
+    EXPECT_EQ(dir_.read("work/packages.plb"), before);
+    EXPECT_FALSE(dir_.exists("work/copy.plb"));
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(dir_.host("work")))
+      if (file.path().filename() != "peer.log") files.push_back(file.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"packages.plb"});
+    EXPECT_FALSE(hub_peer::IsHeld(path));
+  }
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
                          "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
 }

@@ -193,6 +193,19 @@ TEST_F(PackagingOperations, ExportWritesThePackageFileTheDialogChose) {
   EXPECT_EQ(dir_.read("work/out.pkg"), library.substr(body, library.find("*package NAND2B") - body));
 }
 
+// The disk fills while the package is written (the file size limit): the
+// failure is shown with the path, the status never says "Done", and no
+// part of a package file is left.
+TEST_F(PackagingOperations, AnExportThatCannotBeWrittenWholeLeavesNoFile) {
+  const std::string path = dir_.win("work/out.pkg");
+  window_.ThenFile(16, 32234, 0, path);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(10, [&] { tool_.ExportPackage("DUAL2"); }));
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(window_.status, std::vector<std::string>{"DUAL2 -> " + path + "..."});
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full" + path});
+  EXPECT_FALSE(dir_.exists("work/out.pkg"));
+}
+
 TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
   dir_.write("work/dual.pkg", "*package DUAL2\n@types 1\ng NAND A\nw IN1,IN2\n@pinout\nt QFN16\ng NAND\np IN1 1\np IN2 2\np OUT 3\n");
   dir_.write("work/notes.pkg", "these are not a package\n");
