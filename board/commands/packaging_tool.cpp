@@ -317,6 +317,13 @@ void PackagingTool::DeletePackage(const char* name) {
   CLibEntry* entry = library->GetIndex()->FindEntry(name);
   if (!entry) return;
   CLibraryObject* loaded = entry->loadedObject;
+  // Loaded packages that are a kind of this one let it go before it is
+  // freed.
+  CLibIndexPos pos;
+  for (CLibEntry* e = library->GetIndex()->GetFirst(&pos); loaded && e; e = library->GetIndex()->GetNext(&pos)) {
+    auto* derived = static_cast<CPackageDef*>(e->loadedObject);
+    if (derived && derived->base == loaded) derived->ClearAko(false);
+  }
   library->RemoveEntry(name);
   // The loaded package took the entry over and frees it with itself.
   delete loaded;

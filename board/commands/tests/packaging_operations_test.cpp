@@ -165,6 +165,25 @@ TEST_F(PackagingOperations, DeleteRemovesTheEntryAndSaysSo) {
   EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 0 entries");
 }
 
+// A base deleted while a package derived from it is loaded: the derived
+// one lets it go (it is a kind of nothing loaded now) and stays usable: it
+// is edited and saved.
+TEST_F(PackagingOperations, DeletingABaseLetsItsLoadedDerivedPackagesGo) {
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  ASSERT_TRUE(derived->IsAko());
+  tool_.DeletePackage("DUAL2");
+  EXPECT_FALSE(derived->IsAko());
+  window_.Then(CPackageDefinitionRecord::kTemplate, [&](CDialogRecord* r) {
+    EXPECT_FALSE(static_cast<CPackageDefinitionRecord*>(r)->package->IsAko());
+    return 1;
+  });
+  tool_.EditPackage("NAND2B");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(Saved(), (Names{"NAND2B", "GATES7", "DIP14PKG"}));
+}
+
 TEST_F(PackagingOperations, ExportWritesThePackageFileTheDialogChose) {
   window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord* r) {
     auto* record = static_cast<CFileChoiceRecord*>(r);
