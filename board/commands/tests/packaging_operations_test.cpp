@@ -374,6 +374,15 @@ TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
   }
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
   EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
+  // Delete opens no dialog; a tool of no window has no status bar for
+  // what it did, and says so.
+  PackagingTool windowless(nullptr);
+  windowless.library = tool_.library;
+  testing::internal::CaptureStderr();
+  windowless.DeletePackage("DIP14PKG");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
+  windowless.library = nullptr;
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7"}));
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
