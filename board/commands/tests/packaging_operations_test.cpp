@@ -13,8 +13,10 @@
 #include "board/commands/pcb_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/kernel/namespace.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"
@@ -383,6 +385,39 @@ TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
   windowless.library = nullptr;
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7"}));
+}
+
+// The file dialog opens in the first directory of LIBPATH (quotes group a
+// directory with a ";" in it); the directory the command began in is
+// current again after it, also when the dialog is cancelled.
+TEST_F(PackagingOperations, TheFileDialogOpensInTheFirstLibraryDirectory) {
+  dir_.write("lib;one/keep.txt", "");
+  dir_.write("two/keep.txt", "");
+  char start[1024] = "";
+  ASSERT_NE(GetCurrentDirectory(sizeof start, start), 0u);
+  struct Case {
+    std::string libPath;
+    std::string current;  // while the dialog runs
+  };
+  for (const Case& c : {Case{"\"" + dir_.win("lib;one") + "\";" + dir_.win("two"), dir_.win("lib;one")},
+                        Case{"", start}}) {
+    SCOPED_TRACE(c.libPath);
+    g_libPath.Set(c.libPath.c_str());
+    PackagingTool command(&window_);
+    window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord*) {
+      char now[1024] = "";
+      GetCurrentDirectory(sizeof now, now);
+      EXPECT_EQ(std::string(now), c.current);
+      return 2;
+    });
+    command.Execute();
+    char after[1024] = "";
+    GetCurrentDirectory(sizeof after, after);
+    EXPECT_STREQ(after, start);
+  }
+  g_libPath.Set("");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
