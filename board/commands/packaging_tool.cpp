@@ -59,9 +59,6 @@ constexpr int kTitleExport = 32234;           // "Export"
 constexpr int kTitleOpenLibrary = 32259;      // "Open Package Library"
 constexpr int kTitleSaveLibraryAs = 32260;    // "Save Package Library As"
 
-void WaitByTheClock(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
-PackagingTool::RetryWait g_retryWait = WaitByTheClock;
-
 std::string Text(int id) {
   char text[1024] = "";
   LoadString(nullptr, static_cast<UINT>(id), text, sizeof text);
@@ -89,7 +86,8 @@ bool RequestHold(const std::string& path, int mode) {
   DWORD holder = 0;
   IpcRequestFile(path.c_str(), mode, &granted, &holder);
   if (granted) return true;
-  g_retryWait(kRetryMs);
+  // By the clock, handling no messages.
+  Sleep(kRetryMs);
   IpcRequestFile(path.c_str(), mode, &granted, &holder);
   return granted != FALSE;
 }
@@ -172,12 +170,6 @@ CPackageDef* JoinLibrary(CPackageDef* package, CPackageLibrary* library) {
 }
 
 }  // namespace
-
-PackagingTool::RetryWait PackagingTool::SetRetryWait(RetryWait wait) {
-  RetryWait previous = g_retryWait;
-  g_retryWait = wait ? wait : WaitByTheClock;
-  return previous;
-}
 
 PackagingTool::~PackagingTool() { delete library; }
 

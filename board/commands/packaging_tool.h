@@ -36,12 +36,6 @@ class PackagingTool : public PCBTool {
   // The library being edited, owned by the command while it runs.
   CPackageLibrary* library = nullptr;
 
-  // How the command waits before it asks the application manager for a
-  // refused file once more (by default 5 seconds by the clock). Answers the
-  // previous one; null puts the default back.
-  using RetryWait = void (*)(int milliseconds);
-  static RetryWait SetRetryWait(RetryWait wait);
-
  protected:
   void Run() override { Execute(); }
 

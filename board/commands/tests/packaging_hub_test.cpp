@@ -15,6 +15,7 @@
 #include "board/commands/packaging_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
@@ -32,22 +33,23 @@ namespace td = kstv::testdriver;
 
 using Names = std::vector<std::string>;
 
-std::vector<int> g_waits;
-void RecordWait(int milliseconds) { g_waits.push_back(milliseconds); }
-
 class PackagingOnTheHub : public hub_peer::HubPeerTest {
  protected:
   void SetUp() override {
     HubPeerTest::SetUp();
-    g_waits.clear();
-    PackagingTool::SetRetryWait(RecordWait);
     StartHubAndRegister();
     peer_ = StartPeer();
     ASSERT_NE(peer_, 0u);
   }
-  void TearDown() override {
-    PackagingTool::SetRetryWait(nullptr);
-    HubPeerTest::TearDown();
+  // Runs the command on a fixed clock (the kernel's fake time, which a
+  // wait moves on at once): the milliseconds it waited.
+  static DWORD TimedExecute(PackagingTool* tool) {
+    KernelSetFakeTime(1767600000);
+    const DWORD start = GetTickCount();
+    tool->Execute();
+    const DWORD waited = GetTickCount() - start;
+    KernelClearFakeTime();
+    return waited;
   }
 
   std::string Library(const std::string& name) {
@@ -96,14 +98,13 @@ TEST_F(PackagingOnTheHub, TheLibraryIsHeldWhileTheDialogRunsAndGivenBack) {
     tool.DeletePackage("GATES7");
     return 1;
   });
-  tool.Execute();
+  EXPECT_EQ(TimedExecute(&tool), 0u) << "a file given at once is not waited for";
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(tool.library, nullptr);
   EXPECT_FALSE(hub_peer::IsHeld(path));
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
   EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 3 entries");
   EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
-  EXPECT_TRUE(g_waits.empty());
   CLibraryFile* reread = registry->FindByPath(path.c_str());
   ASSERT_NE(reread, nullptr);
   EXPECT_EQ(reread->GetIndex()->FindEntry("GATES7"), nullptr);
@@ -118,9 +119,8 @@ TEST_F(PackagingOnTheHub, AFileAnotherProgramKeepsIsRefusedTwiceAndLeftAlone) {
   ASSERT_EQ(PeerRequests(peer_, path), "SENT 0");
   PackagingTool tool(&window_);
   window_.ThenFile(17, 32259, 2, path);
-  tool.Execute();
+  EXPECT_EQ(TimedExecute(&tool), 5000u) << "one wait of 5 s between the two requests";
   EXPECT_TRUE(window_.Done());
-  EXPECT_EQ(g_waits, std::vector<int>{5000}) << "one wait of 5 s between the two requests";
   EXPECT_EQ(td::MessageBoxLog(),
             (std::vector<std::string>{
                 "Error|The file is open in another application.  Please close it and retry: " + path}));
