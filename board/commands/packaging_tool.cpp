@@ -434,6 +434,10 @@ void PackagingTool::CopyPackage() {
       // The library chosen before is given back, its hold with it.
       closeSource();
       releaseHolds();
+      // The library being edited is the source then, as when none is
+      // chosen: its file is this command's already, and the application
+      // manager would refuse the command its own file.
+      if (PathCompare(library->GetPath(), CPathName(path.c_str()).GetFullPath()) == 0) continue;
       TellSchematicEditor("CloseLibrary", path);
       if (!RequestHold(path, kReadMode)) {
         IpcReleaseFile(path.c_str(), kReadMode);

@@ -14,6 +14,7 @@
 
 #include "board/commands/packaging_tool.h"
 #include "board/commands/tests/packaging_support.h"
+#include "common/ipcclient.h"
 #include "common/pathname.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
@@ -237,6 +238,50 @@ TEST_F(PackagingOnTheHub, ASaveThatFailsIsShownAndChangesNoFile) {
   }
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
                          "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+}
+
+// "Select Lib" choosing the library being edited: it is the source, as
+// when none is chosen. The command asks for no hold of its own file (the
+// application manager would refuse it, it being the command's), waits for
+// nothing, says nothing of another program, and keeps its hold.
+TEST_F(PackagingOnTheHub, CopyFromTheEditedLibraryChosenAsSourceKeepsItsHold) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(path.c_str(), 3, &granted, &holder);
+  ASSERT_TRUE(granted);
+  PackagingTool tool(&window_);
+  tool.library = new CPackageLibrary;
+  ASSERT_EQ(tool.library->Read(CPathName(path.c_str())), 0);
+  window_.Then(CCopyPackageRecord::kTemplate, [](CDialogRecord*) { return CCopyPackageRecord::kSelectLibrary; });
+  window_.ThenFile(17, 32259, 1, path);
+  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CCopyPackageRecord*>(r);
+    EXPECT_EQ(record->source, tool.library);
+    record->existingName = "GATES7";
+    record->newName = "GATES8";
+    return 1;
+  });
+  KernelSetFakeTime(1767600000);
+  const DWORD start = GetTickCount();
+  tool.CopyPackage();
+  const DWORD waited = GetTickCount() - start;
+  KernelClearFakeTime();
+  EXPECT_EQ(waited, 0u);
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  // Still held for reading and writing: another program is refused either.
+  for (const int mode : {1, 2}) {
+    BOOL isFree = TRUE;
+    holder = 0;
+    IpcQueryFileHolder(path.c_str(), mode, &isFree, &holder);
+    EXPECT_FALSE(isFree) << mode;
+  }
+  IpcReleaseFile(path.c_str(), 3);
+  EXPECT_EQ(tool.library->Save(), 0);
+  EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 5 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG", "GATES8"}));
 }
 
 TEST_F(PackagingOnTheHub, CopyGivesBackTheHoldOfEverySourceLibrary) {
