@@ -283,6 +283,17 @@ void PackagingTool::EditPackage(const char* name) {
   const std::string oldName = package->GetName();
   int copyError = 0;
   auto copy = std::make_unique<CPackageDef>(*package, &copyError);
+  // The package as the library holds it: an edit that cannot be stored
+  // puts it back, name and all.
+  const CPackageDef before(*package, nullptr);
+  const int beforeState = package->state;
+  const int32_t beforeModified = library->modified;
+  auto putBack = [&] {
+    if (package->entry) package->entry->SetName(oldName.c_str(), library->names);
+    package->CopyFrom(before, nullptr);
+    package->state = beforeState;
+    library->modified = beforeModified;
+  };
   CPackageDefinitionRecord record;
   record.package = copy.get();
   record.title = oldName + " " + Text(kTitleDefinition) + " - " + LibraryFileName();
@@ -291,6 +302,7 @@ void PackagingTool::EditPackage(const char* name) {
 
   if (const int copied = package->CopyFrom(*copy, nullptr)) {
     ShowError(copied, oldName);
+    putBack();
     return;
   }
   const std::string newName = copy->GetName();
@@ -298,7 +310,10 @@ void PackagingTool::EditPackage(const char* name) {
   // A new name in the dialog renames the library's entry.
   if (package->entry && newName != oldName) package->entry->SetName(newName.c_str(), library->names);
   bool kept = false;
-  if (AddToLibrary(package, library, &kept)) return;
+  if (AddToLibrary(package, library, &kept)) {
+    putBack();
+    return;
+  }
   if (strcasecmp(newName.c_str(), oldName.c_str()) != 0 && library->HasDerivedEntry(oldName.c_str()))
     library->RefreshDerived(oldName.c_str(), nullptr);
   if (library->HasDerivedEntry(newName.c_str())) library->RefreshDerived(newName.c_str(), package);

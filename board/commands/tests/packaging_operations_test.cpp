@@ -134,6 +134,48 @@ TEST_F(PackagingOperations, ARenamedBaseLetsItsDerivedPackagesGoAndANewOneTakesT
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
 }
 
+// OK in the dialog, and the edited package's body cannot be written (a
+// full disk, made by the file size limit): the error is shown with the
+// name, and the library is as it was: the package's content and name, the
+// package derived from it and what a save writes.
+TEST_F(PackagingOperations, AnEditThatCannotBeStoredLeavesThePackageAsItWas) {
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  struct Case {
+    const char* name;
+    const char* newName;
+  };
+  for (const Case& c : {Case{"GATES7", "GATES7"}, Case{"DUAL2", "DUAL4"}}) {
+    SCOPED_TRACE(c.newName);
+    td::ClearMessageBoxLog();
+    CPackageDef* package = nullptr;
+    ASSERT_EQ(tool_.library->GetPackage(c.name, &package, &loadedNow), 0);
+    window_.Then(CPackageDefinitionRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CPackageDefinitionRecord*>(r);
+      EXPECT_EQ(record->package->AddPkgType("PLCC20"), 0);
+      record->package->entry->SetName(c.newName);  // as the dialog's OK names it
+      return 1;
+    });
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { tool_.EditPackage(c.name); }));
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(td::MessageBoxLog(),
+              std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full" + std::string(c.newName)});
+    CPackageDef* after = nullptr;
+    EXPECT_EQ(tool_.library->GetPackage(c.name, &after, &loadedNow), 0);
+    EXPECT_EQ(after, package);
+    EXPECT_STREQ(package->GetName(), c.name);
+    EXPECT_FALSE(package->HasPkgType("PLCC20"));
+    EXPECT_EQ(derived->base, tool_.library->GetIndex()->FindEntry("DUAL2")->loadedObject);
+  }
+  EXPECT_EQ(tool_.library->GetIndex()->FindEntry("DUAL4"), nullptr);
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_FALSE(SavedHasType("GATES7", "PLCC20"));
+  EXPECT_TRUE(SavedHasType("DUAL2", "SO8"));
+  EXPECT_EQ(dir_.read("work/packages.plb").substr(dir_.read("work/packages.plb").find("\n*package")),
+            packaging_test::ExampleLibrary().substr(packaging_test::ExampleLibrary().find("\n*package")));
+}
+
 TEST_F(PackagingOperations, EditDeleteAndExportOfNoNameOrAnUnknownOne) {
   // An empty name field does nothing at all; an unknown name says so.
   for (const char* name : {"", "NOSUCH"}) {
