@@ -11,8 +11,10 @@
 #include "board/commands/library_defaults.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/suite_links.h"
+#include "board/model/no_board_window.h"
 #include "common/command_dialogs.h"
 #include "common/diagreport.h"
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
@@ -57,17 +59,18 @@ constexpr int kTitleExport = 32234;           // "Export"
 constexpr int kTitleOpenLibrary = 32259;      // "Open Package Library"
 constexpr int kTitleSaveLibraryAs = 32260;    // "Save Package Library As"
 
-void WaitByTheClock(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
-PackagingTool::RetryWait g_retryWait = WaitByTheClock;
-
 std::string Text(int id) {
   char text[1024] = "";
   LoadString(nullptr, static_cast<UINT>(id), text, sizeof text);
   return text;
 }
 
-// The error box: the string-table text of id followed by detail.
-void ShowError(int id, const std::string& detail) { MsgBoxWarningId(static_cast<UINT>(id), detail.c_str()); }
+// The error box: the string-table text of id followed by detail. The file
+// layer's codes (a failed write) have their texts too.
+void ShowError(int id, const std::string& detail) {
+  EnsureFileCodeTexts();
+  MsgBoxWarningId(static_cast<UINT>(id), detail.c_str());
+}
 
 // The schematic editor is asked to let go of a library, or told that it
 // changed.
@@ -83,7 +86,8 @@ bool RequestHold(const std::string& path, int mode) {
   DWORD holder = 0;
   IpcRequestFile(path.c_str(), mode, &granted, &holder);
   if (granted) return true;
-  g_retryWait(kRetryMs);
+  // By the clock, handling no messages.
+  Sleep(kRetryMs);
   IpcRequestFile(path.c_str(), mode, &granted, &holder);
   return granted != FALSE;
 }
@@ -145,19 +149,37 @@ int AddToLibrary(CPackageDef* package, CPackageLibrary* library, bool* kept) {
   return code;
 }
 
-}  // namespace
-
-PackagingTool::RetryWait PackagingTool::SetRetryWait(RetryWait wait) {
-  RetryWait previous = g_retryWait;
-  g_retryWait = wait ? wait : WaitByTheClock;
-  return previous;
+// Hands the body file of package's own entry to the library's entry of its
+// name, its own entry added when the library has none. When its entry is
+// the library's now, the package joins the library, which is changed: the
+// package, now the library's; else null (the package stays the caller's).
+CPackageDef* JoinLibrary(CPackageDef* package, CPackageLibrary* library) {
+  CLibEntry* entry = package->entry;
+  CManagedFile* body = entry->stream;
+  const long length = entry->length;
+  // The body has one owner: the entry that takes it.
+  entry->stream = nullptr;
+  entry->ownsSpool = 0;
+  library->AttachBody(package->GetName(), body, length, entry, nullptr);
+  library->modified = 1;
+  if (library->GetIndex()->FindEntry(package->GetName()) != entry) return nullptr;
+  package->flags &= ~CLibraryObject::kOwnsEntry;
+  entry->loadedObject = package;
+  package->library = library;
+  return package;
 }
+
+}  // namespace
 
 PackagingTool::~PackagingTool() { delete library; }
 
 int PackagingTool::RunDialog(const char* templateName, CDialogRecord* record) {
   CCommandDialogs* dialogs = Dialogs();
-  return dialogs ? dialogs->RunDialog(templateName, record) : MSGBOX_CANCEL;
+  if (dialogs) return dialogs->RunDialog(templateName, record);
+  // No board window runs the dialog: that is said, and the step it would
+  // have begun does not happen.
+  ReportNoBoardWindow();
+  return MSGBOX_CANCEL;
 }
 
 int PackagingTool::ChooseFile(int kind, int titleId, int mode, std::string* path) {
@@ -261,6 +283,17 @@ void PackagingTool::EditPackage(const char* name) {
   const std::string oldName = package->GetName();
   int copyError = 0;
   auto copy = std::make_unique<CPackageDef>(*package, &copyError);
+  // The package as the library holds it: an edit that cannot be stored
+  // puts it back, name and all.
+  const CPackageDef before(*package, nullptr);
+  const int beforeState = package->state;
+  const int32_t beforeModified = library->modified;
+  auto putBack = [&] {
+    if (package->entry) package->entry->SetName(oldName.c_str(), library->names);
+    package->CopyFrom(before, nullptr);
+    package->state = beforeState;
+    library->modified = beforeModified;
+  };
   CPackageDefinitionRecord record;
   record.package = copy.get();
   record.title = oldName + " " + Text(kTitleDefinition) + " - " + LibraryFileName();
@@ -269,6 +302,7 @@ void PackagingTool::EditPackage(const char* name) {
 
   if (const int copied = package->CopyFrom(*copy, nullptr)) {
     ShowError(copied, oldName);
+    putBack();
     return;
   }
   const std::string newName = copy->GetName();
@@ -276,7 +310,10 @@ void PackagingTool::EditPackage(const char* name) {
   // A new name in the dialog renames the library's entry.
   if (package->entry && newName != oldName) package->entry->SetName(newName.c_str(), library->names);
   bool kept = false;
-  if (AddToLibrary(package, library, &kept)) return;
+  if (AddToLibrary(package, library, &kept)) {
+    putBack();
+    return;
+  }
   if (strcasecmp(newName.c_str(), oldName.c_str()) != 0 && library->HasDerivedEntry(oldName.c_str()))
     library->RefreshDerived(oldName.c_str(), nullptr);
   if (library->HasDerivedEntry(newName.c_str())) library->RefreshDerived(newName.c_str(), package);
@@ -287,6 +324,13 @@ void PackagingTool::DeletePackage(const char* name) {
   CLibEntry* entry = library->GetIndex()->FindEntry(name);
   if (!entry) return;
   CLibraryObject* loaded = entry->loadedObject;
+  // Loaded packages that are a kind of this one let it go before it is
+  // freed.
+  CLibIndexPos pos;
+  for (CLibEntry* e = library->GetIndex()->GetFirst(&pos); loaded && e; e = library->GetIndex()->GetNext(&pos)) {
+    auto* derived = static_cast<CPackageDef*>(e->loadedObject);
+    if (derived && derived->base == loaded) derived->ClearAko(false);
+  }
   library->RemoveEntry(name);
   // The loaded package took the entry over and frees it with itself.
   delete loaded;
@@ -358,18 +402,24 @@ void PackagingTool::ImportPackage() {
       }
       continue;
     }
-    // The old entry leaves first, so that the new package gets an entry of
-    // its own; its loaded package lives on until the derived ones are
-    // bound to the new one.
+    // The body is written whole before the old entry is touched: a write
+    // that fails leaves the library as it was, and the user may try again.
+    imported->library = nullptr;
+    imported->SetModified();
+    if (const int stored = imported->Store(nullptr, nullptr, nullptr, nullptr)) {
+      ShowError(stored, name);
+      continue;
+    }
+    // The old entry leaves before the new one joins, so that the new
+    // package gets an entry of its own; the old loaded package lives on
+    // until the derived ones are bound to the new one.
     CLibraryObject* oldPackage = old ? old->loadedObject : nullptr;
     if (old) library->RemoveEntry(name.c_str());
-    imported->library = nullptr;
-    bool kept = false;
-    const int stored = AddToLibrary(imported.get(), library, &kept);
-    CPackageDef* joined = kept ? imported.release() : nullptr;
+    CPackageDef* joined = JoinLibrary(imported.get(), library);
+    if (joined) imported.release();
     if (isBase) library->RefreshDerived(name.c_str(), joined);
     delete oldPackage;
-    if (!stored) return;
+    return;
   }
 }
 
@@ -399,6 +449,10 @@ void PackagingTool::CopyPackage() {
       // The library chosen before is given back, its hold with it.
       closeSource();
       releaseHolds();
+      // The library being edited is the source then, as when none is
+      // chosen: its file is this command's already, and the application
+      // manager would refuse the command its own file.
+      if (PathCompare(library->GetPath(), CPathName(path.c_str()).GetFullPath()) == 0) continue;
       TellSchematicEditor("CloseLibrary", path);
       if (!RequestHold(path, kReadMode)) {
         IpcReleaseFile(path.c_str(), kReadMode);

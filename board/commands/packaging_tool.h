@@ -36,19 +36,15 @@ class PackagingTool : public PCBTool {
   // The library being edited, owned by the command while it runs.
   CPackageLibrary* library = nullptr;
 
-  // How the command waits before it asks the application manager for a
-  // refused file once more (by default 5 seconds by the clock). Answers the
-  // previous one; null puts the default back.
-  using RetryWait = void (*)(int milliseconds);
-  static RetryWait SetRetryWait(RetryWait wait);
-
  protected:
   void Run() override { Execute(); }
 
  private:
   // The file dialog for kind with the title's text and mode: 1 with *path.
   int ChooseFile(int kind, int titleId, int mode, std::string* path);
-  // Runs the dialog of record's template: its answer (2 without dialogs).
+  // Runs the dialog of record's template: its answer. Without the window's
+  // dialogs that is reported ("Internal error - no viewport") and the
+  // answer is 2, so the step ends.
   int RunDialog(const char* templateName, CDialogRecord* record);
   // The library's file name, for window titles.
   std::string LibraryFileName() const;

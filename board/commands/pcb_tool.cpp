@@ -1,5 +1,6 @@
 #include "board/commands/pcb_tool.h"
 
+#include "board/model/no_board_window.h"
 #include "common/command_dialogs.h"
 
 int PCBTool::RunState() {
@@ -11,7 +12,12 @@ int PCBTool::RunState() {
 }
 
 void PCBTool::SetStatusText(const char* text) {
-  if (m_host) m_host->SetStatusText(text ? text : "");
+  if (m_host) {
+    m_host->SetStatusText(text ? text : "");
+  } else {
+    // A tool of no window has no status bar: that is said.
+    ReportNoBoardWindow();
+  }
 }
 
 CCommandDialogs* PCBTool::Dialogs() const { return m_host ? m_host->GetDialogs() : nullptr; }

@@ -32,7 +32,8 @@ class PCBTool {
   void EnterState(int n) { m_state = n; }
   int GetState() const { return m_state; }
 
-  // The status bar's text (nothing without a host).
+  // The status bar's text; without a host that is reported ("Internal
+  // error - no viewport").
   void SetStatusText(const char* text);
 
  protected:

@@ -138,10 +138,11 @@ int CLibraryObject::Store(const char* exportPath, CLibraryFile* givenLibrary, CM
     return kErrCannotOpen;
   }
   if (int rc = WriteText(out, nameLine.c_str())) {
-    delete exportFile;
-    if (bodyFile != nullptr) {
-      const std::string path = static_cast<const char*>(bodyFile->m_path.GetFullPath());
-      delete bodyFile;
+    // A file of its own that did not get the whole text goes.
+    for (CManagedFile* own : {exportFile, bodyFile}) {
+      if (own == nullptr) continue;
+      const std::string path = static_cast<const char*>(own->m_path.GetFullPath());
+      delete own;
       PathDeleteFile(path.c_str());
     }
     return rc;
@@ -153,7 +154,14 @@ int CLibraryObject::Store(const char* exportPath, CLibraryFile* givenLibrary, CM
       return rc;
     }
   }
-  out->Suspend();
+  // A body that did not reach its own file whole (the stream hands what it
+  // holds over as it closes) is no body: the file goes, nothing changes.
+  if (const int rc = out->Suspend(); rc != 0 && targetFile == nullptr) {
+    const std::string path = static_cast<const char*>(out->m_path.GetFullPath());
+    delete out;
+    PathDeleteFile(path.c_str());
+    return rc;
+  }
   if (targetFile != nullptr) {
     // The text went into the caller's file; the entry's body stays where it
     // is (marking the caller's file as the entry's own would let the entry

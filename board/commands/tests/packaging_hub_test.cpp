@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board/commands/packaging_tool.h"
 #include "board/commands/tests/packaging_support.h"
+#include "common/ipcclient.h"
 #include "common/pathname.h"
+#include "platform/kernel/clock.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/lib_index.h"
@@ -30,22 +34,23 @@ namespace td = kstv::testdriver;
 
 using Names = std::vector<std::string>;
 
-std::vector<int> g_waits;
-void RecordWait(int milliseconds) { g_waits.push_back(milliseconds); }
-
 class PackagingOnTheHub : public hub_peer::HubPeerTest {
  protected:
   void SetUp() override {
     HubPeerTest::SetUp();
-    g_waits.clear();
-    PackagingTool::SetRetryWait(RecordWait);
     StartHubAndRegister();
     peer_ = StartPeer();
     ASSERT_NE(peer_, 0u);
   }
-  void TearDown() override {
-    PackagingTool::SetRetryWait(nullptr);
-    HubPeerTest::TearDown();
+  // Runs the command on a fixed clock (the kernel's fake time, which a
+  // wait moves on at once): the milliseconds it waited.
+  static DWORD TimedExecute(PackagingTool* tool) {
+    KernelSetFakeTime(1767600000);
+    const DWORD start = GetTickCount();
+    tool->Execute();
+    const DWORD waited = GetTickCount() - start;
+    KernelClearFakeTime();
+    return waited;
   }
 
   std::string Library(const std::string& name) {
@@ -94,14 +99,13 @@ TEST_F(PackagingOnTheHub, TheLibraryIsHeldWhileTheDialogRunsAndGivenBack) {
     tool.DeletePackage("GATES7");
     return 1;
   });
-  tool.Execute();
+  EXPECT_EQ(TimedExecute(&tool), 0u) << "a file given at once is not waited for";
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(tool.library, nullptr);
   EXPECT_FALSE(hub_peer::IsHeld(path));
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
   EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 3 entries");
   EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "DIP14PKG"}));
-  EXPECT_TRUE(g_waits.empty());
   CLibraryFile* reread = registry->FindByPath(path.c_str());
   ASSERT_NE(reread, nullptr);
   EXPECT_EQ(reread->GetIndex()->FindEntry("GATES7"), nullptr);
@@ -116,9 +120,8 @@ TEST_F(PackagingOnTheHub, AFileAnotherProgramKeepsIsRefusedTwiceAndLeftAlone) {
   ASSERT_EQ(PeerRequests(peer_, path), "SENT 0");
   PackagingTool tool(&window_);
   window_.ThenFile(17, 32259, 2, path);
-  tool.Execute();
+  EXPECT_EQ(TimedExecute(&tool), 5000u) << "one wait of 5 s between the two requests";
   EXPECT_TRUE(window_.Done());
-  EXPECT_EQ(g_waits, std::vector<int>{5000}) << "one wait of 5 s between the two requests";
   EXPECT_EQ(td::MessageBoxLog(),
             (std::vector<std::string>{
                 "Error|The file is open in another application.  Please close it and retry: " + path}));
@@ -194,6 +197,91 @@ TEST_F(PackagingOnTheHub, AReadOnlyLibraryIsSavedOnlyUnderAnotherName) {
   // No opened the library never; the two others did.
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
                          "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+}
+
+// OK, and the disk fills while the library is written (the file size
+// limit): to its own path, or under the name Save As chose for a read-only
+// one. The failure is shown with the path the write was for; the library
+// file is as it was, no other file is left, and the hold and the schematic
+// editor's texts end as after any other OK.
+TEST_F(PackagingOnTheHub, ASaveThatFailsIsShownAndChangesNoFile) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  const std::string before = dir_.read("work/packages.plb");
+  const std::string copy = dir_.win("work/copy.plb");
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "Save As" : "Save");
+    td::ClearMessageBoxLog();
+    ASSERT_EQ(chmod(dir_.host("work/packages.plb").c_str(), readOnly ? 0444 : 0644), 0);
+    if (readOnly) td::QueueMessageBoxAnswer(IDYES);
+    ScriptedWindow window;
+    PackagingTool tool(&window);
+    window.ThenFile(17, 32259, 2, path);
+    window.Then(CPackageLibraryEditRecord::kTemplate, [&](CDialogRecord*) {
+      tool.DeletePackage("GATES7");
+      return 1;
+    });
+    if (readOnly) window.ThenFile(17, 32260, 0, copy);
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(100, [&] { tool.Execute(); }));
+    EXPECT_TRUE(window.Done());
+    std::vector<std::string> shown;
+    if (readOnly) shown.push_back(path + "|File is read-only.  It will have to be saved with a different filename.\nContinue?");
+    shown.push_back("Error|Unable to write to disk:  check if disk is full" + (readOnly ? copy : path));
+    EXPECT_EQ(td::MessageBoxLog(), shown);
+    EXPECT_EQ(dir_.read("work/packages.plb"), before);
+    EXPECT_FALSE(dir_.exists("work/copy.plb"));
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(dir_.host("work")))
+      if (file.path().filename() != "peer.log") files.push_back(file.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"packages.plb"});
+    EXPECT_FALSE(hub_peer::IsHeld(path));
+  }
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path),
+                         "CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+}
+
+// "Select Lib" choosing the library being edited: it is the source, as
+// when none is chosen. The command asks for no hold of its own file (the
+// application manager would refuse it, it being the command's), waits for
+// nothing, says nothing of another program, and keeps its hold.
+TEST_F(PackagingOnTheHub, CopyFromTheEditedLibraryChosenAsSourceKeepsItsHold) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Library("packages.plb");
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(path.c_str(), 3, &granted, &holder);
+  ASSERT_TRUE(granted);
+  PackagingTool tool(&window_);
+  tool.library = new CPackageLibrary;
+  ASSERT_EQ(tool.library->Read(CPathName(path.c_str())), 0);
+  window_.Then(CCopyPackageRecord::kTemplate, [](CDialogRecord*) { return CCopyPackageRecord::kSelectLibrary; });
+  window_.ThenFile(17, 32259, 1, path);
+  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CCopyPackageRecord*>(r);
+    EXPECT_EQ(record->source, tool.library);
+    record->existingName = "GATES7";
+    record->newName = "GATES8";
+    return 1;
+  });
+  KernelSetFakeTime(1767600000);
+  const DWORD start = GetTickCount();
+  tool.CopyPackage();
+  const DWORD waited = GetTickCount() - start;
+  KernelClearFakeTime();
+  EXPECT_EQ(waited, 0u);
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  // Still held for reading and writing: another program is refused either.
+  for (const int mode : {1, 2}) {
+    BOOL isFree = TRUE;
+    holder = 0;
+    IpcQueryFileHolder(path.c_str(), mode, &isFree, &holder);
+    EXPECT_FALSE(isFree) << mode;
+  }
+  IpcReleaseFile(path.c_str(), 3);
+  EXPECT_EQ(tool.library->Save(), 0);
+  EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 5 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/packages.plb")), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG", "GATES8"}));
 }
 
 TEST_F(PackagingOnTheHub, CopyGivesBackTheHoldOfEverySourceLibrary) {

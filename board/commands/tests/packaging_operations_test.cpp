@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/commands/packaging_tool.h"
+#include "board/commands/pcb_tool.h"
 #include "board/commands/tests/packaging_support.h"
 #include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/kernel/namespace.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"
@@ -129,6 +134,48 @@ TEST_F(PackagingOperations, ARenamedBaseLetsItsDerivedPackagesGoAndANewOneTakesT
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
 }
 
+// OK in the dialog, and the edited package's body cannot be written (a
+// full disk, made by the file size limit): the error is shown with the
+// name, and the library is as it was: the package's content and name, the
+// package derived from it and what a save writes.
+TEST_F(PackagingOperations, AnEditThatCannotBeStoredLeavesThePackageAsItWas) {
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  struct Case {
+    const char* name;
+    const char* newName;
+  };
+  for (const Case& c : {Case{"GATES7", "GATES7"}, Case{"DUAL2", "DUAL4"}}) {
+    SCOPED_TRACE(c.newName);
+    td::ClearMessageBoxLog();
+    CPackageDef* package = nullptr;
+    ASSERT_EQ(tool_.library->GetPackage(c.name, &package, &loadedNow), 0);
+    window_.Then(CPackageDefinitionRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CPackageDefinitionRecord*>(r);
+      EXPECT_EQ(record->package->AddPkgType("PLCC20"), 0);
+      record->package->entry->SetName(c.newName);  // as the dialog's OK names it
+      return 1;
+    });
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { tool_.EditPackage(c.name); }));
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(td::MessageBoxLog(),
+              std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full" + std::string(c.newName)});
+    CPackageDef* after = nullptr;
+    EXPECT_EQ(tool_.library->GetPackage(c.name, &after, &loadedNow), 0);
+    EXPECT_EQ(after, package);
+    EXPECT_STREQ(package->GetName(), c.name);
+    EXPECT_FALSE(package->HasPkgType("PLCC20"));
+    EXPECT_EQ(derived->base, tool_.library->GetIndex()->FindEntry("DUAL2")->loadedObject);
+  }
+  EXPECT_EQ(tool_.library->GetIndex()->FindEntry("DUAL4"), nullptr);
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_FALSE(SavedHasType("GATES7", "PLCC20"));
+  EXPECT_TRUE(SavedHasType("DUAL2", "SO8"));
+  EXPECT_EQ(dir_.read("work/packages.plb").substr(dir_.read("work/packages.plb").find("\n*package")),
+            packaging_test::ExampleLibrary().substr(packaging_test::ExampleLibrary().find("\n*package")));
+}
+
 TEST_F(PackagingOperations, EditDeleteAndExportOfNoNameOrAnUnknownOne) {
   // An empty name field does nothing at all; an unknown name says so.
   for (const char* name : {"", "NOSUCH"}) {
@@ -162,6 +209,25 @@ TEST_F(PackagingOperations, DeleteRemovesTheEntryAndSaysSo) {
   EXPECT_EQ(LibRead(dir_.host("work/packages.plb")), "ok 0 entries");
 }
 
+// A base deleted while a package derived from it is loaded: the derived
+// one lets it go (it is a kind of nothing loaded now) and stays usable: it
+// is edited and saved.
+TEST_F(PackagingOperations, DeletingABaseLetsItsLoadedDerivedPackagesGo) {
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  ASSERT_TRUE(derived->IsAko());
+  tool_.DeletePackage("DUAL2");
+  EXPECT_FALSE(derived->IsAko());
+  window_.Then(CPackageDefinitionRecord::kTemplate, [&](CDialogRecord* r) {
+    EXPECT_FALSE(static_cast<CPackageDefinitionRecord*>(r)->package->IsAko());
+    return 1;
+  });
+  tool_.EditPackage("NAND2B");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(Saved(), (Names{"NAND2B", "GATES7", "DIP14PKG"}));
+}
+
 TEST_F(PackagingOperations, ExportWritesThePackageFileTheDialogChose) {
   window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord* r) {
     auto* record = static_cast<CFileChoiceRecord*>(r);
@@ -188,6 +254,19 @@ TEST_F(PackagingOperations, ExportWritesThePackageFileTheDialogChose) {
   const size_t body = library.find("*package DUAL2\n");
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(dir_.read("work/out.pkg"), library.substr(body, library.find("*package NAND2B") - body));
+}
+
+// The disk fills while the package is written (the file size limit): the
+// failure is shown with the path, the status never says "Done", and no
+// part of a package file is left.
+TEST_F(PackagingOperations, AnExportThatCannotBeWrittenWholeLeavesNoFile) {
+  const std::string path = dir_.win("work/out.pkg");
+  window_.ThenFile(16, 32234, 0, path);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(10, [&] { tool_.ExportPackage("DUAL2"); }));
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(window_.status, std::vector<std::string>{"DUAL2 -> " + path + "..."});
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full" + path});
+  EXPECT_FALSE(dir_.exists("work/out.pkg"));
 }
 
 TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
@@ -251,6 +330,136 @@ TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "DIP14PKG", "GATES7", "QUAD9"}));
   EXPECT_TRUE(SavedHasType("QUAD9", "QFN16"));
+}
+
+// The imported package's body cannot be written (a full disk, made by the
+// file size limit): the error is shown with the name, the import dialog
+// comes again, and the entry of that name, its loaded package and the
+// packages derived from it are as they were.
+TEST_F(PackagingOperations, AnImportThatCannotBeStoredLeavesTheOldEntry) {
+  dir_.write("work/dual.pkg", "*package DUAL2\n@types 1\ng NAND A\nw IN1,IN2\n@pinout\nt QFN16\ng NAND\np IN1 1\np IN2 2\np OUT 3\n");
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(tool_.library->GetPackage("NAND2B", &derived, &loadedNow), 0);
+  struct Case {
+    const char* name;
+    const char* question;  // the caption and text asked before the import
+    const char* oldType;   // a package type only the old entry has
+  };
+  for (const Case& c : {Case{"GATES7", "Duplicate Name|This name matches one already in the library: Continue?", "SO14"},
+                        Case{"DUAL2", "AKO base part|A symbol with this name is an AKO base part: Continue?", "SO8"}}) {
+    SCOPED_TRACE(c.name);
+    td::ClearMessageBoxLog();
+    CPackageDef* before = nullptr;
+    ASSERT_EQ(tool_.library->GetPackage(c.name, &before, &loadedNow), 0);
+    window_.Then(CPackageImportRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CPackageImportRecord*>(r);
+      record->path = dir_.win("work/dual.pkg");
+      record->name = c.name;
+      return 1;
+    });
+    window_.Then(CPackageImportRecord::kTemplate, [](CDialogRecord*) { return 2; });
+    td::QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { tool_.ImportPackage(); }));
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(td::MessageBoxLog(),
+              (std::vector<std::string>{c.question, "Error|Unable to write to disk:  check if disk is full" +
+                                                        std::string(c.name)}));
+    CPackageDef* after = nullptr;
+    EXPECT_EQ(tool_.library->GetPackage(c.name, &after, &loadedNow), 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(loadedNow, 0);
+    EXPECT_TRUE(after->HasPkgType(c.oldType));
+    EXPECT_EQ(derived->base, tool_.library->GetIndex()->FindEntry("DUAL2")->loadedObject);
+  }
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
+  EXPECT_FALSE(SavedHasType("GATES7", "QFN16"));
+  EXPECT_TRUE(SavedHasType("DUAL2", "SO8"));
+}
+
+// A window without the dialogs (or no window at all): each dialog the
+// command would open says so in the system's words, once, and its step
+// ends with nothing changed.
+TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
+  class NoDialogs : public PCBToolHost {
+   public:
+    void SetStatusText(const char*) override {}
+    CCommandDialogs* GetDialogs() override { return nullptr; }
+  } noDialogs;
+  for (PCBToolHost* host : {static_cast<PCBToolHost*>(&noDialogs), static_cast<PCBToolHost*>(nullptr)}) {
+    SCOPED_TRACE(host ? "no dialogs" : "no window");
+    PackagingTool bare(host);
+    bare.library = tool_.library;
+    const struct {
+      const char* step;
+      std::function<void()> run;
+    } steps[] = {
+        {"Execute", [&] {
+           PackagingTool command(host);
+           command.Execute();
+           EXPECT_EQ(command.library, nullptr);
+         }},
+        {"Edit", [&] { bare.EditPackage("GATES7"); }},
+        {"Export", [&] { bare.ExportPackage("GATES7"); }},
+        {"New", [&] { bare.NewPackage(); }},
+        {"Import", [&] { bare.ImportPackage(); }},
+        {"Copy", [&] { bare.CopyPackage(); }},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.step);
+      td::ClearMessageBoxLog();
+      testing::internal::CaptureStderr();
+      step.run();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
+      EXPECT_TRUE(td::MessageBoxLog().empty());
+    }
+    bare.library = nullptr;
+  }
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7", "DIP14PKG"}));
+  EXPECT_TRUE(SavedHasType("GATES7", "SO14"));
+  // Delete opens no dialog; a tool of no window has no status bar for
+  // what it did, and says so.
+  PackagingTool windowless(nullptr);
+  windowless.library = tool_.library;
+  testing::internal::CaptureStderr();
+  windowless.DeletePackage("DIP14PKG");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
+  windowless.library = nullptr;
+  EXPECT_EQ(Saved(), (Names{"DUAL2", "NAND2B", "GATES7"}));
+}
+
+// The file dialog opens in the first directory of LIBPATH (quotes group a
+// directory with a ";" in it); the directory the command began in is
+// current again after it, also when the dialog is cancelled.
+TEST_F(PackagingOperations, TheFileDialogOpensInTheFirstLibraryDirectory) {
+  dir_.write("lib;one/keep.txt", "");
+  dir_.write("two/keep.txt", "");
+  char start[1024] = "";
+  ASSERT_NE(GetCurrentDirectory(sizeof start, start), 0u);
+  struct Case {
+    std::string libPath;
+    std::string current;  // while the dialog runs
+  };
+  for (const Case& c : {Case{"\"" + dir_.win("lib;one") + "\";" + dir_.win("two"), dir_.win("lib;one")},
+                        Case{"", start}}) {
+    SCOPED_TRACE(c.libPath);
+    g_libPath.Set(c.libPath.c_str());
+    PackagingTool command(&window_);
+    window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord*) {
+      char now[1024] = "";
+      GetCurrentDirectory(sizeof now, now);
+      EXPECT_EQ(std::string(now), c.current);
+      return 2;
+    });
+    command.Execute();
+    char after[1024] = "";
+    GetCurrentDirectory(sizeof after, after);
+    EXPECT_STREQ(after, start);
+  }
+  g_libPath.Set("");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
