@@ -390,6 +390,25 @@ int kutime(const char* path, std::int64_t atime, std::int64_t mtime) {
   return 0;
 }
 
+namespace {
+
+// Empties a regular file opened for writing. A file that is already empty
+// only gets the change times a truncation would give it. On ext4 every
+// truncation marks the file to be written out at its close, and truncating
+// it again later waits until that write has reached the disk: a file that
+// is emptied once to check it and again to write it, as a program's
+// listing is on every run, would otherwise wait on the disk at each close
+// and each rewrite. A set-id file is still truncated, which clears the bits.
+int EmptyForWriting(int fd, const struct stat& st) {
+  if (st.st_size != 0 || (st.st_mode & (S_ISUID | S_ISGID)) != 0) return ftruncate(fd, 0);
+  // Stamping the time alone is refused to a writer that does not own the
+  // file; the truncation is not.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  return futimens(fd, times) == 0 ? 0 : ftruncate(fd, 0);
+}
+
+}  // namespace
+
 FILE* kfopen(const char* path, const char* mode) {
   if (!mode) {
     FailErrno(EINVAL);
@@ -437,7 +456,7 @@ FILE* kfopen(const char* path, const char* mode) {
     err = EACCES;  // a folder is no stream
   else if (writing && !exclusive && IsReadOnly(st))
     err = EACCES;
-  else if (kind == 'w' && !exclusive && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)
+  else if (kind == 'w' && !exclusive && S_ISREG(st.st_mode) && EmptyForWriting(fd, st) != 0)
     err = errno;
   if (err != 0) {
     close(fd);

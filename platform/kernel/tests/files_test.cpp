@@ -137,6 +137,28 @@ TEST(FilesTest, StreamModes) {
   }
 }
 
+// Opening for writing empties the file and stamps its modification time,
+// whether it held text or was empty already; the access time stays.
+TEST(FilesTest, WritingModesEmptyTheFileAndStampItsTime) {
+  TestDir t;
+  struct Case {
+    const char* before;
+    const char* mode;
+  } cases[] = {{"abc", "w"}, {"", "w"}, {"abc", "wb+"}, {"", "wb+"}, {"", "wt"}};
+  for (const Case& c : cases) {
+    t.write("work/f.txt", c.before);
+    ASSERT_EQ(kutime("f.txt", 1000000000, 1200000000), 0);
+    FILE* f = kfopen("f.txt", c.mode);
+    ASSERT_NE(f, nullptr) << c.mode;
+    ASSERT_EQ(std::fclose(f), 0);
+    KStat st;
+    ASSERT_EQ(kstat("f.txt", &st), 0);
+    EXPECT_EQ(st.size, 0) << '"' << c.before << "\" " << c.mode;
+    EXPECT_GT(st.mtime, 1200000000) << '"' << c.before << "\" " << c.mode;
+    EXPECT_EQ(st.atime, 1000000000) << '"' << c.before << "\" " << c.mode;
+  }
+}
+
 TEST(FilesTest, ExclusiveCreateRefusesExistingNamesAndLinks) {
   TestDir t;
   EXPECT_TRUE(WriteStream("new.txt", "wx", "fresh"));
