@@ -15,6 +15,7 @@
 #include "board/model/fp_centroid.h"
 #include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
+#include "board/model/hole.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -158,8 +159,8 @@ TEST_F(FootprintEditorForms, EditorGraphicsGoBackIntoTheFootprint) {
 // items (each graphic adds itself, the pins theirs, the template texts are
 // taken back) writes the record it was read from, every graphic in its
 // place: lines and arcs of top and bottom kinds, an arc across zero, the
-// centroid. (A free attribute does not survive the editor yet, so the
-// record has none.)
+// centroid, a hole. (A free attribute does not survive the editor yet, so
+// the record has none.) The editor's hole stays a board hole.
 TEST_F(FootprintEditorForms, ARoundTripThroughTheEditorKeepsEveryGraphic) {
   const std::string record =
       "*footprint TRIP 2 THRU\n"
@@ -173,30 +174,35 @@ TEST_F(FootprintEditorForms, ARoundTripThroughTheEditorKeepsEveryGraphic) {
       "arc [SilkTop] 0 0 0.05 0 180 0.01\n"
       "arc [AssyDrwTop] 0.1 0 0.02 350 10 0.008\n"
       "centroid [BoundaryTop] 0.1 0\n"
+      "hole [Top] [Bottom] 0.5 0.25 0.1 0.02\n"
       "@pins\n"
       "pin 1 0 0 0 PAD60 thru\n"
       "pin 2 0.2 0 90 PAD60 smtTop\n";
   PCBFootprint fp("TRIP");
   Read(&fp, record);
-  ASSERT_EQ(fp.Graphics().size(), 5u);
+  ASSERT_EQ(fp.Graphics().size(), 6u);
   ASSERT_EQ(Written(&fp), record);
 
   PCBDesign editor;
   PCBItemContext editorCtx;
   editorCtx.design = &editor;
   editorCtx.layers = editor.GetLayerTable();
-  // Five graphics, two pins, two template texts.
-  EXPECT_EQ(fp.PutIntoDesign(&editor), 9);
+  // Six graphics, two pins, two template texts.
+  EXPECT_EQ(fp.PutIntoDesign(&editor), 10);
   int graphics = 0;
+  PCBHole* editorHole = nullptr;
   for (CPtrDListNode* n = editor.GetItems().GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<PCBItem*>(n->data);
     if (dynamic_cast<PCBGraphicItem*>(item) != nullptr) ++graphics;
+    if (auto* hole = dynamic_cast<PCBHole*>(item)) editorHole = hole;
     for (const auto& own : fp.Graphics()) EXPECT_NE(item, own.get());
   }
   EXPECT_EQ(graphics, 5);
+  ASSERT_NE(editorHole, nullptr);
+  EXPECT_EQ(editorHole->inFootprint, 0);
 
   // The footprint put into the editor keeps its own graphics.
-  ASSERT_EQ(fp.Graphics().size(), 5u);
+  ASSERT_EQ(fp.Graphics().size(), 6u);
   PCBFootprint back("TRIP");
   for (CPtrDListNode* n = editor.GetItems().GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<PCBItem*>(n->data);
@@ -210,6 +216,7 @@ TEST_F(FootprintEditorForms, ARoundTripThroughTheEditorKeepsEveryGraphic) {
   }
   EXPECT_EQ(Written(&back), record);
   EXPECT_EQ(back.IsValid(), 1);
+  EXPECT_EQ(editorHole->inFootprint, 0);
 }
 
 // The editor's centroid shows FP_MPC_LAYER, FP_MPC_X and FP_MPC_Y, all
