@@ -186,7 +186,9 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
 
   // --- the footprint editor
   // The footprint as editable items of design, each stamped with its edit
-  // level: the graphics' editor forms, an FPPin per pin, the templates as
+  // level: the graphics' editor forms (arcs and lines as the board's
+  // graphic arcs and lines, the centroid as an FPCentroid, holes as board
+  // holes), an FPPin per pin, the templates as
   // REFDES_TEMPLATE ("R" per character, at most 100) and CTN_TEMPLATE ("C")
   // texts holding the displays, and a text per free attribute. A graphic
   // with no editor form of its own is left out. How many items were added.

@@ -15,6 +15,8 @@
 #include "board/geometry/placement.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
+#include "board/model/fp_centroid.h"
+#include "board/model/graphic_items.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -395,6 +397,14 @@ int PCBLine::AcceptsLayer(PCBOutlinePoints* points, PCBLayer* layer) {
 
 // --- the centroid ------------------------------------------------------------------------------
 
+// --- the editor's forms ------------------------------------------------------------------------
+
+PCBItem* PCBArc::MakeEditorItem(PCBItemContext*) {
+  return new PCBGraphicArc(cx, cy, radius, startAngle, endAngle, width, layers[0]);
+}
+
+PCBItem* PCBLine::MakeEditorItem(PCBItemContext*) { return new PCBGraphicLine(x1, y1, x2, y2, width, layers[0]); }
+
 PCBCentroid::PCBCentroid() {
   radius = kCentroidSize;
   width = kCentroidSize;
@@ -433,6 +443,11 @@ char* PCBCentroid::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* lin
 int PCBCentroid::WriteRecord(PCBItemContext*, CManagedFile* file) {
   if (file == nullptr) return 1;
   return file->Printf("centroid %s %g %g\n", KindOf(layers[0]), cx, cy) != 0 ? 1 : 0;
+}
+
+PCBItem* PCBCentroid::MakeEditorItem(PCBItemContext* ctx) {
+  const PCBPoint at{cx, cy};
+  return new FPCentroid(ctx, &at);
 }
 
 PCBPoint PCBCentroid::NearestPointAt(const PCBItemContext* ctx, const PCBPoint&) {

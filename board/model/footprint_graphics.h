@@ -110,6 +110,9 @@ class PCBArc : public PCBFootprintGraphic {
   // "arc" kind-keyword cx cy radius start end width.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // The footprint editor's arc (PCBGraphicArc) of the same geometry and
+  // width on the top-side layer; the caller owns it.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   using PCBFootprintGraphic::AcceptsLayer;
   int AcceptsLayer(PCBOutlinePoints* points, PCBLayer* layer) override;
 
@@ -138,6 +141,9 @@ class PCBLine : public PCBFootprintGraphic {
   // "line" kind-keyword x1 y1 x2 y2 width 0.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // The footprint editor's line (PCBGraphicLine) of the same ends and width
+  // on the top-side layer; the caller owns it.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   using PCBFootprintGraphic::AcceptsLayer;
   int AcceptsLayer(PCBOutlinePoints* points, PCBLayer* layer) override;
 
@@ -159,6 +165,9 @@ class PCBCentroid : public PCBArc {
   // point; an empty line sets 10258 and answers null.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // The footprint editor's centroid (FPCentroid) at the same point, on
+  // ctx's first BoundaryTop layer; the caller owns it.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   // The placed centre; with the design's centroid snapping (option 0x200)
   // the snap mark is set.
   PCBPoint NearestPointAt(const PCBItemContext* ctx, const PCBPoint& point) override;

@@ -18,9 +18,11 @@
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_units.h"
+#include "board/model/pick_filter.h"
 #include "board/model/pin.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
@@ -31,6 +33,7 @@ namespace {
 
 // The pin's mark: a circle of 0.01 inch across.
 constexpr double kMarkRadius = 0.005;
+constexpr double kPi = 3.14159265358979323846;
 // Positions closer to the origin than this count as on it.
 constexpr double kOriginTolerance = 1e-6;
 // The longest pin number that is advanced.
@@ -206,29 +209,157 @@ int FPPin::Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) {
   return 0;
 }
 
+PCBItemContext FPPin::AttributeContext(const PCBItemContext* ctx) const {
+  PCBItemContext placed;
+  if (ctx != nullptr) {
+    placed.canvas = ctx->canvas;
+    placed.design = ctx->design;
+    placed.layers = ctx->layers;
+    placed.units = ctx->units;
+    placed.hitItem = ctx->hitItem;
+    placed.bestDistance = ctx->bestDistance;
+    placed.highlightOnly = ctx->highlightOnly;
+    placed.extent = ctx->extent;
+    placed.hasExtent = ctx->hasExtent;
+  }
+  if (placed.design == nullptr) placed.design = m_design;
+  if (placed.layers == nullptr && placed.design != nullptr) placed.layers = placed.design->GetLayerTable();
+  placed.originX = m_x;
+  placed.originY = m_y;
+  const double radians = m_angle * kPi / 180.0;
+  placed.sine = std::sin(radians);
+  placed.cosine = std::cos(radians);
+  placed.mirror = 0;
+  return placed;
+}
+
+int FPPin::Draw(PCBCanvas* canvas, const PCBPickFilter* filter) {
+  PCBItemContext ctx;
+  ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  ctx.design = m_design != nullptr ? m_design : ctx.canvas->design;
+  if (ctx.design != nullptr) ctx.layers = ctx.design->GetLayerTable();
+  const int drawn = DrawLit(&ctx, filter);
+  if (drawn != 0)
+    m_state |= PCB_LIT;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_LIT);
+  return drawn;
+}
+
+int FPPin::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter != nullptr && PassesFilterIn(ctx, filter) == 0) return 0;
+  PCBCanvas* canvas = ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+  int drawn = 0;
+  if (m_padstackDef != nullptr) {
+    PCBItemContext view;
+    if (ctx != nullptr) view = *ctx;
+    view.canvas = canvas;
+    if (view.design == nullptr) view.design = m_design;
+    if (view.layers == nullptr && view.design != nullptr) view.layers = view.design->GetLayerTable();
+    if (m_padstackDef->DrawPad(&view, this, PCBPoint{m_x, m_y}, m_angle, 0) != 0) ++drawn;
+  } else if (LayerShows(m_startLayer)) {
+    if (LayerColourChanges(m_startLayer, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
+    if (canvas->DrawCircle(m_x, m_y, kMarkRadius) != 0) ++drawn;
+  }
+  if (m_attributes != nullptr) {
+    PCBItemContext placed = AttributeContext(ctx);
+    placed.canvas = canvas;
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      drawn += attr->DrawLit(&placed, filter) != 0 ? 1 : 0;
+  }
+  return drawn;
+}
+
+int FPPin::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter == nullptr) return 0;
+  int count = 0;
+  if (m_attributes != nullptr) {
+    PCBItemContext placed = AttributeContext(ctx);
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      count += attr->PassesFilterIn(&placed, filter);
+  }
+  int currentOnly = 0;
+  const int span = SpanPassesFilter(filter, &currentOnly);
+  if (currentOnly) count = span;
+  else count += span;
+  if (count != 0)
+    m_state |= PCB_PICKABLE;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_PICKABLE);
+  return count;
+}
+
 void FPPin::AddExtent(PCBItemContext* ctx) {
   if (ctx == nullptr) return;
   PCBRect box;
   box.left = box.right = m_x;
   box.top = box.bottom = m_y;
   ctx->GrowExtentBy(box);
+  if (m_attributes == nullptr) return;
+  PCBItemContext placed = AttributeContext(ctx);
+  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    attr->AddExtent(&placed);
+  ctx->extent = placed.extent;
+  ctx->hasExtent = placed.hasExtent;
 }
 
 double FPPin::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
   if (point == nullptr) return kPCBNoDistance;
-  const double distance = std::hypot(point->x - m_x, point->y - m_y);
-  if (ctx != nullptr) ctx->OfferHit(this, distance);
-  return distance;
+  PCBItemContext local;
+  PCBItemContext* pick = ctx != nullptr ? ctx : &local;
+  const bool selectedOnly = pick->highlightOnly || (pick->canvas != nullptr && pick->canvas->highlightOnly);
+  if (IsPickable() && (IsSelected() || !selectedOnly))
+    pick->OfferHit(this, std::hypot(point->x - m_x, point->y - m_y));
+  if (m_attributes != nullptr) {
+    PCBItemContext placed = AttributeContext(pick);
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->DistanceToPoint(&placed, point);
+    if (placed.hitItem != pick->hitItem) pick->OfferHit(placed.hitItem, placed.bestDistance);
+  }
+  return pick->bestDistance;
 }
 
-void FPPin::NearestPoint(int, PCBPoint* point) {
+int FPPin::PickInRect(const PCBPickFilter* filter, const PCBRect* rect) {
+  if (rect == nullptr) return 0;
+  int count = 0;
+  if (IsPickable() && m_x >= rect->left && m_x <= rect->right && m_y >= rect->bottom && m_y <= rect->top) {
+    m_state |= PCB_PICKED;
+    count = 1;
+  }
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      count += attr->PickInRect(filter, rect);
+  return count;
+}
+
+void FPPin::NearestPoint(int flag, PCBPoint* point) {
   if (point == nullptr) return;
-  point->x = m_x;
-  point->y = m_y;
+  if (IsSelected()) {
+    point->x = m_x;
+    point->y = m_y;
+    return;
+  }
+  if (m_attributes == nullptr) return;
+  const PCBPoint asked = *point;
+  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    PCBPoint p = asked;
+    attr->NearestPoint(flag, &p);
+    if (p.x != asked.x || p.y != asked.y) *point = p;
+  }
 }
 
-void FPPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+void FPPin::AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
   AddCircleShape(list, PCBPoint{m_x, m_y}, kMarkRadius, transform);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->AddShapes(unused, list, transform);
+}
+
+void FPPin::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+  if (IsSelected()) AddCircleShape(list, PCBPoint{m_x, m_y}, kMarkRadius, transform);
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      attr->AddSelectedShapes(unused, list, transform);
 }
 
 int FPPin::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {

@@ -94,11 +94,38 @@ class FPPin : public PCBPadItem {
   // A clone moved by transform when the pin is marked (flag set), else a
   // clone with its own copy of the attributes.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // Drawn onto canvas (the board canvas when null) through DrawLit; the
+  // drawn flag (PCB_LIT) follows the answer.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
+  int IsLit() override { return (m_state & PCB_LIT) ? 1 : 0; }
+  // Nothing when a filter is given that the pin does not pass; else the
+  // pad as its bound padstack draws it at the pin for the pin's span, or,
+  // without one, a circle of 0.01 inch across when the start layer shows;
+  // then the attributes. How many drew.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // Whether the pin is drawn in the filter's pass: the attributes passing
+  // it, plus 1 when the layer span passes as a placed pin's does (only the
+  // current layer asked for: that alone). The pickable flag (the pin's
+  // visible-in-this-pass mark) is set when any passed, else cleared.
+  int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  int PassesFilter(const PCBPickFilter* filter) override { return PassesFilterIn(nullptr, filter); }
+  // The position, then the attributes.
   void AddExtent(PCBItemContext* ctx) override;
+  // The distance to the position while the pin is visible (a pin that is
+  // not selected only when the pick does not ask for selected items
+  // alone), offered to ctx; then the attributes'. The best distance.
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
+  // A visible pin whose position lies in rect (edges included) is caught
+  // (PCB_PICKED) and counts 1; plus the attributes caught.
+  int PickInRect(const PCBPickFilter* filter, const PCBRect* rect) override;
+  // The position while the pin is selected, else the attributes' nearest
+  // point (point stays when none takes it).
   void NearestPoint(int flag, PCBPoint* point) override;
-  // A circle of diameter 0.01 inch at the pin.
+  // A circle of diameter 0.01 inch at the pin, then the attributes' shapes.
   void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // The circle only while the pin is selected; then the attributes'
+  // selected shapes.
+  void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
 
   int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
   int GetProperty(PCBAttribute* attr) override { return GetPropertyIn(nullptr, attr); }
@@ -123,6 +150,9 @@ class FPPin : public PCBPadItem {
 
  private:
   PCBDesign* DesignOf(const PCBItemContext* ctx) const;
+  // What the attributes are drawn, picked and measured with: ctx's canvas,
+  // design, layers and units, placed at the pin turned by its angle.
+  PCBItemContext AttributeContext(const PCBItemContext* ctx) const;
 
   std::shared_ptr<PCBAttributeList> m_attributes;
   PCBAttribute* m_pinNumberAttr = nullptr;

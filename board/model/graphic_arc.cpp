@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "board/geometry/angles.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/drag_outlines.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_graphics.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
@@ -45,6 +48,12 @@ int PCBGraphicArc::GetOrigin(PCBPoint* out) {
   if (out == nullptr) return 0;
   *out = PCBPoint{cx, cy};
   return 1;
+}
+
+void PCBGraphicArc::AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) {
+  auto* target = dynamic_cast<PCBFootprint*>(footprint);
+  if (target == nullptr) return;
+  target->Graphics().push_back(std::make_unique<PCBArc>(ctx, cx, cy, radius, startAngle, endAngle, width, layer));
 }
 
 int PCBGraphicArc::SweepHolds(double angle) const {

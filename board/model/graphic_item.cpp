@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/geometry/kernel.h"
@@ -14,6 +15,8 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_graphics.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
@@ -529,6 +532,12 @@ int PCBGraphicLine::GetOrigin(PCBPoint* out) {
   if (out == nullptr) return 0;
   *out = PCBPoint{x1, y1};
   return 1;
+}
+
+void PCBGraphicLine::AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) {
+  auto* target = dynamic_cast<PCBFootprint*>(footprint);
+  if (target == nullptr) return;
+  target->Graphics().push_back(std::make_unique<PCBLine>(ctx, x1, y1, x2, y2, width, layer));
 }
 
 int PCBGraphicLine::DrawShape(PCBCanvas* canvas) { return canvas->DrawLine(x1, y1, x2, y2) != 0 ? 1 : 0; }

@@ -190,6 +190,9 @@ class PCBGraphicLine : public PCBGraphicItem {
   double y2 = 0.0;
 
   int GetOrigin(PCBPoint* out) override;
+  // A footprint line of the same ends, width and layer (its mirror pair
+  // from ctx's layer table) appended to the footprint's graphics.
+  void AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) override;
 
  protected:
   PCBGraphicLine(const PCBGraphicLine& other) = default;
@@ -228,6 +231,9 @@ class PCBGraphicArc : public PCBGraphicItem {
   // full circle holds every angle).
   int SweepHolds(double angle) const;
   int GetOrigin(PCBPoint* out) override;
+  // A footprint arc of the same geometry and layer (its mirror pair from
+  // ctx's layer table) appended to the footprint's graphics.
+  void AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) override;
 
  protected:
   PCBGraphicArc(const PCBGraphicArc& other) = default;
@@ -270,6 +276,9 @@ class PCBGraphicBox : public PCBGraphicLine {
   virtual void Normalize() = 0;
   int GetOrigin(PCBPoint* out) override;
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;
+  // A footprint's graphics hold no oblong or rectangle: the box adds
+  // nothing (not the line it is built on).
+  void AddToFootprint(PCBItem*, PCBItemContext*) override {}
 
  protected:
   PCBGraphicBox();

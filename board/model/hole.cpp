@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
+#include "board/model/footprint.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -372,6 +374,14 @@ void PCBHole::AddToLists(PCBItemList* lists) {
 
 PCBItem* PCBHole::MakeEditorItem(PCBItemContext*) {
   return new PCBHole(m_x, m_y, m_angle, diameter, clearance, m_startLayer, m_endLayer);
+}
+
+void PCBHole::AddToFootprint(PCBItem* footprint, PCBItemContext*) {
+  auto* target = dynamic_cast<PCBFootprint*>(footprint);
+  if (target == nullptr) return;
+  auto copy = std::make_unique<PCBHole>(m_x, m_y, m_angle, diameter, clearance, m_startLayer, m_endLayer);
+  copy->inFootprint = 1;
+  target->Graphics().push_back(std::move(copy));
 }
 
 int PCBHole::IsMarked() { return (m_state & PCB_FIXED) ? 1 : 0; }

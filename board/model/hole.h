@@ -148,6 +148,10 @@ class PCBHole : public PCBPadItem {
   // The footprint editor's editable form: a new board hole with the same
   // position, angle, diameter, clearance and layers.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
+  // A footprint hole of the same position, angle, diameter, clearance and
+  // layers appended to the footprint's graphics. The hole itself stays what
+  // it is: the editor's board hole keeps its own record.
+  void AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) override;
   // Files the hole into the first list it is given (the shapes a
   // snapshot hands the autorouter, where it becomes keepout circles).
   void AddToLists(PCBItemList* lists) override;

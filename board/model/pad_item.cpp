@@ -10,6 +10,7 @@
 #include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pick_filter.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 
@@ -94,6 +95,29 @@ void PCBPadItem::Disconnect() {
 void PCBPadItem::ResetPad() {
   Disconnect();
   m_node = 0;
+}
+
+int PCBPadItem::SpanPassesFilter(const PCBPickFilter* filter, int* currentOnly) const {
+  if (currentOnly != nullptr) *currentOnly = 0;
+  if (filter == nullptr) return 0;
+  const std::int32_t startOrder = m_startLayer != nullptr ? m_startLayer->GetOrder() : -1;
+  const std::int32_t endOrder = m_endLayer != nullptr ? m_endLayer->GetOrder() : -1;
+  const std::int32_t low = startOrder < endOrder ? startOrder : endOrder;
+  const std::int32_t high = startOrder < endOrder ? endOrder : startOrder;
+  const std::int32_t current = filter->currentLayer != nullptr ? filter->currentLayer->GetOrder() : -1;
+  if (filter->word & PCB_PICK_CURRENT_LAYER) {
+    if (currentOnly != nullptr) *currentOnly = 1;
+    return filter->currentLayer != nullptr && (current == startOrder || current == endOrder) ? 1 : 0;
+  }
+  // The filter's layer range is its current layer.
+  const bool bothWords = (filter->word & PCB_PICK_ACTIVE) && (filter->word & 0x8000);
+  const bool overlaps = filter->currentLayer != nullptr && current >= low && current <= high;
+  bool passes = bothWords || overlaps;
+  if (passes && (filter->word & PCB_PICK_ACTIVE)) {
+    passes = (filter->word & 0x2001) != 0 &&
+             (!(filter->word & PCB_PICK_CURRENT_LAYER_IF_ACTIVE) || (current >= low && current <= high));
+  }
+  return passes ? 1 : 0;
 }
 
 void PCBPadItem::FillPadPlace(const PCBItemContext*, PCBPadPlace* out) {

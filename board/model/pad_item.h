@@ -123,6 +123,14 @@ class PCBPadItem : public PCBItem {
   void Disconnect();
   // A pad reset for a paste: disconnected, node 0.
   void ResetPad();
+  // The pick filter's question to the pad's layer span, as a pin answers
+  // it: with only the current layer asked for (0x10000), 1 when that is the
+  // start or end layer (*currentOnly set). Otherwise the filter's layers
+  // (its current layer; every layer when it tests kinds and takes hidden
+  // layers, 0x1000 with 0x8000) must meet the span and, when it tests
+  // kinds, it must admit pins (0x1 or 0x2000) and, with 0x400, have its
+  // current layer within the span.
+  int SpanPassesFilter(const PCBPickFilter* filter, int* currentOnly) const;
 
  protected:
   // Every field of this base (position, layers, padstack, net, node,

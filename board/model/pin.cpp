@@ -568,27 +568,15 @@ int PCBNetTerminal::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* fil
       count += attr->PassesFilterIn(ctx, filter);
     }
   }
-  const std::int32_t startOrder = m_startLayer != nullptr ? m_startLayer->GetOrder() : -1;
-  const std::int32_t endOrder = m_endLayer != nullptr ? m_endLayer->GetOrder() : -1;
-  const std::int32_t low = startOrder < endOrder ? startOrder : endOrder;
-  const std::int32_t high = startOrder < endOrder ? endOrder : startOrder;
-  const std::int32_t current = filter->currentLayer != nullptr ? filter->currentLayer->GetOrder() : -1;
-  if (filter->word & PCB_PICK_CURRENT_LAYER) {
-    const int pickable = filter->currentLayer != nullptr && (current == startOrder || current == endOrder) ? 1 : 0;
-    if (pickable) {
+  int currentOnly = 0;
+  const int passes = SpanPassesFilter(filter, &currentOnly);
+  if (currentOnly) {
+    if (passes) {
       m_state |= PCB_PICKABLE;
     } else {
       m_state &= ~static_cast<std::uint32_t>(PCB_PICKABLE);
     }
-    return pickable;
-  }
-  // The filter's layer range is its current layer.
-  const bool bothWords = (filter->word & PCB_PICK_ACTIVE) && (filter->word & 0x8000);
-  const bool overlaps = filter->currentLayer != nullptr && current >= low && current <= high;
-  bool passes = bothWords || overlaps;
-  if (passes && (filter->word & PCB_PICK_ACTIVE)) {
-    passes = (filter->word & 0x2001) != 0 &&
-             (!(filter->word & PCB_PICK_CURRENT_LAYER_IF_ACTIVE) || (current >= low && current <= high));
+    return passes;
   }
   if (passes) ++count;
   if (count != 0) {

@@ -372,16 +372,16 @@ TEST_F(FootprintOperations, TemplateTextsSetTheTemplateAndItsLength) {
   EXPECT_EQ(fp.TakeAttributeItem(nullptr), -1);
 }
 
-// Into the editor and back: the pins become footprint editor pins, the
-// templates texts of "R" x 4 and "C" x 8, the free attribute a text; the
-// graphics have no editor form yet and stay out. Taking the texts back
-// gives the lengths again.
+// Into the editor and back: the three graphics become editor graphics,
+// the pins footprint editor pins, the templates texts of "R" x 4 and
+// "C" x 8, the free attribute a text. Taking the texts back gives the
+// lengths again.
 TEST_F(FootprintOperations, EditorItemsCarryPinsAndTemplatesBack) {
   PCBFootprint fp("TRI");
   Read(&fp, kRecord);
   const int before = design_.GetItems().GetCount();
-  EXPECT_EQ(fp.PutIntoDesign(&design_), 6);
-  ASSERT_EQ(design_.GetItems().GetCount(), before + 6);
+  EXPECT_EQ(fp.PutIntoDesign(&design_), 9);
+  ASSERT_EQ(design_.GetItems().GetCount(), before + 9);
   std::vector<std::string> numbers;
   PCBFootprint back("BACK");
   for (CPtrDListNode* n = design_.GetItems().GetHead(); n != nullptr; n = n->next) {
@@ -395,7 +395,7 @@ TEST_F(FootprintOperations, EditorItemsCarryPinsAndTemplatesBack) {
   // templates for the components placed from it and the next edit.
   EXPECT_EQ(fp.RefdesTemplate()->Count(), 1);
   EXPECT_EQ(fp.TypeNameTemplate()->Count(), 1);
-  EXPECT_EQ(fp.PutIntoDesign(&design_), 6);
+  EXPECT_EQ(fp.PutIntoDesign(&design_), 9);
   EXPECT_EQ(back.refdesLength, 4);
   EXPECT_EQ(back.typeNameLength, 8);
   EXPECT_EQ(back.RefdesTemplate()->Count(), 1);
