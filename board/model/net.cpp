@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
@@ -200,6 +202,46 @@ void PCBNet::SetLink(PCBItem* previous) {
   m_links->AddTail(previous);
 }
 
+namespace {
+
+// The step list of the context, null without one.
+PCBItemList* StepItemsOf(PCBItemContext* ctx) { return ctx != nullptr ? ctx->stepItems : nullptr; }
+
+void FlipFillsPending(PCBItem* item) {
+  if (std::uint32_t* flags = item->GetFlagWord()) *flags ^= PCB_NET_FILLS_PENDING;
+}
+
+}  // namespace
+
+int PCBNet::ClearLinkedMarks(PCBItemContext* ctx) {
+  if (m_links == nullptr) return 1;
+  PCBItemList* step = StepItemsOf(ctx);
+  for (CPtrDListNode* node = m_links->GetHead(); node != nullptr; node = node->next) {
+    auto* linked = static_cast<PCBItem*>(node->data);
+    if (linked == nullptr) continue;
+    linked->ClearFlagged();
+    linked->Invalidate();
+    FlipFillsPending(linked);
+    linked->SetSelected(1);
+    if (step != nullptr) step->AddTail(linked);
+  }
+  return 1;
+}
+
+int PCBNet::SetLinkedMarks(PCBItemContext* ctx) {
+  if (m_links != nullptr)
+    for (CPtrDListNode* node = m_links->GetHead(); node != nullptr; node = node->next) {
+      auto* linked = static_cast<PCBItem*>(node->data);
+      if (linked == nullptr) continue;
+      linked->SetFlagged();
+      linked->Invalidate();
+    }
+  FlipFillsPending(this);
+  SetSelected(1);
+  if (PCBItemList* step = StepItemsOf(ctx)) step->AddTail(static_cast<PCBItem*>(this));
+  return 1;
+}
+
 int PCBNet::Unshare() {
   if (m_attributes != nullptr && LinkedHolds(m_attributes)) {
     auto* own = new PCBAttributeList;
@@ -242,7 +284,7 @@ int PCBNet::MergeIntoLink(int flag) {
     settle(m_connections, other->m_connections);
     settle(m_segments, other->m_segments);
     settle(m_vias, other->m_vias);
-    if (m_fills != nullptr && m_fills == other->m_fills) other->m_fills = nullptr;
+    settle(m_fills, other->m_fills);
     if (m_name != nullptr && m_name == other->m_name) other->m_name = nullptr;
     if (m_attributes != nullptr && m_attributes == other->m_attributes) {
       other->m_attributes = nullptr;
@@ -454,12 +496,37 @@ void PCBNet::SelectConnections() {
 
 // --- drawing and picking -----------------------------------------------------
 
+namespace {
+
+// While a highlighted net draws, its canvas is in highlight mode, so that
+// the net's copper and rats come out in the highlight pens; the mode the
+// canvas had comes back afterwards.
+class PCBHighlightPass {
+ public:
+  PCBHighlightPass(PCBCanvas* canvas, bool highlighted)
+      : m_canvas(highlighted ? canvas : nullptr), m_was(canvas != nullptr ? canvas->highlightOnly : 0) {
+    if (m_canvas != nullptr) m_canvas->highlightOnly = 1;
+  }
+  ~PCBHighlightPass() {
+    if (m_canvas != nullptr) m_canvas->highlightOnly = m_was;
+  }
+  PCBHighlightPass(const PCBHighlightPass&) = delete;
+  PCBHighlightPass& operator=(const PCBHighlightPass&) = delete;
+
+ private:
+  PCBCanvas* m_canvas;
+  int m_was;
+};
+
+}  // namespace
+
 int PCBNet::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
   if (clip != nullptr && !PassesFilter(clip)) return 0;
   m_flags &= ~PCB_LIT;
   PCBItemContext ctx = m_block;
   ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
   if (m_boundContext != nullptr) ctx.design = m_boundContext->design;
+  PCBHighlightPass pass(ctx.canvas, (m_flags & PCB_HIGHLIGHTED) != 0);
   int drawn = 0;
   if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr && m_connections->DrawLitMembers(&ctx, clip))
     drawn = 1;
@@ -476,6 +543,7 @@ int PCBNet::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
 int PCBNet::DrawPlain(PCBCanvas* canvas) {
   PCBItemContext ctx = m_block;
   ctx.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  PCBHighlightPass pass(ctx.canvas, (m_flags & PCB_HIGHLIGHTED) != 0);
   if (!(m_flags & PCB_NET_RATS_HIDDEN) && m_connections != nullptr) m_connections->RedrawMembers(&ctx);
   if (m_segments != nullptr) m_segments->RedrawMembers(&ctx);
   if (m_vias != nullptr) m_vias->RedrawMembers(&ctx);
@@ -685,6 +753,62 @@ int PCBNet::IsInDesign(PCBItemContext* ctx) {
   return pins.GetHead() != nullptr ? 1 : 0;
 }
 
+namespace {
+
+// The three state words of every segment, to tell whether a step changed
+// any of them.
+std::vector<std::uint32_t> EndWords(SegmentIter* segments) {
+  std::vector<std::uint32_t> words;
+  for (CPtrDListNode* node = segments->Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* segment = static_cast<PCBSegment*>(static_cast<PCBItem*>(node->data));
+    words.push_back(segment->startState);
+    words.push_back(segment->endState);
+    words.push_back(*segment->GetFlagWord());
+  }
+  return words;
+}
+
+}  // namespace
+
+int PCBNet::UpdateEndMarks() {
+  int changed = 0;
+  if (m_segments != nullptr) {
+    PCBDesign* design = ::DesignOf(m_boundContext);
+    const std::uint32_t options = design != nullptr ? design->GetEnvironmentOptions() : 0;
+    std::vector<std::uint32_t> before = EndWords(m_segments);
+    auto step = [&](auto&& mark) {
+      mark();
+      std::vector<std::uint32_t> after = EndWords(m_segments);
+      if (after != before) ++changed;
+      before = std::move(after);
+    };
+    step([&] {
+      if (m_vias != nullptr) m_vias->MarkSegmentEnds(options, m_segments);
+    });
+    step([&] {
+      if (m_connections == nullptr) return;
+      for (CPtrDListNode* node = m_connections->Items()->GetHead(); node != nullptr; node = node->next) {
+        auto* rat = static_cast<PCBConnection*>(static_cast<PCBItem*>(node->data));
+        // An end the connectivity has not numbered is tied to no copper.
+        if (rat->node1 != 0)
+          m_segments->MarkEnds(options, static_cast<std::uint32_t>(rat->node1), (rat->end1Flags & PCB_SELECTED) ? 1 : 0,
+                               nullptr);
+        if (rat->node2 != 0)
+          m_segments->MarkEnds(options, static_cast<std::uint32_t>(rat->node2), (rat->end2Flags & PCB_SELECTED) ? 1 : 0,
+                               nullptr);
+      }
+    });
+    step([&] { m_segments->UpdateEnds(options); });
+  }
+  if (m_fills != nullptr) {
+    int fillsChanged = 0;
+    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
+      if (static_cast<PCBItem*>(node->data)->UpdateEndMarks() != 0) fillsChanged = 1;
+    changed += fillsChanged;
+  }
+  return changed;
+}
+
 int PCBNet::Invalidate() {
   int any = 0;
   if (m_fills != nullptr)
@@ -725,7 +849,11 @@ void PCBNet::BindToDesign(PCBItemContext* ctx) {
 
 int PCBNet::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
   int count = 0;
-  if (m_segments != nullptr) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
+  // A fill of this net joins the net's own tracks: only its vias (and
+  // whatever other nets have) keep the fill away.
+  const PCBItem* fill = ctx != nullptr ? ctx->obstacleFill : nullptr;
+  const bool ownFill = fill != nullptr && m_fills != nullptr && PtrListHolds(m_fills->Items(), fill);
+  if (m_segments != nullptr && !ownFill) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
   if (m_vias != nullptr) count += m_vias->AddMemberObstacles(ctx, layer, clearance, out);
   return count;
 }

@@ -183,6 +183,15 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   }
   std::int32_t GetEditLevel() override { return m_editLevel; }
   void SetLink(PCBItem* previous) override;
+  // Undo of the step that made this version: every linked version is live
+  // again (no longer superseded), its fills invalidated, its fill-pending
+  // mark flipped, its members selected and the version gathered into the
+  // context's step list (when it has one). 1.
+  int ClearLinkedMarks(PCBItemContext* ctx) override;
+  // Redo: every linked version is superseded again and its fills
+  // invalidated; this version's fill-pending mark is flipped, its members
+  // selected and the version gathered into the step list. 1.
+  int SetLinkedMarks(PCBItemContext* ctx) override;
   int Unshare() override;
   int MergeIntoLink(int flag) override;
   int CollectAttributes(PCBAttributeList* list, int merge) override;
@@ -210,6 +219,12 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int IsNet() override { return 1; }
   int SelectAtPins(PCBItemList* pins) override;
   int IsInDesign(PCBItemContext* ctx) override;
+  // Before a move: the end marks of the segments refreshed from the
+  // selection (while the design rubber-bands): at each via's node, at each
+  // connection end's node (a moving pin pulls the ends it holds), among the
+  // segments themselves; then each fill's own ends. The number of the four
+  // lists whose marks changed.
+  int UpdateEndMarks() override;
   int Invalidate() override;
   int PassesFilter(const PCBPickFilter* filter) override;
   void BindToDesign(PCBItemContext* ctx) override;

@@ -72,7 +72,9 @@ class PCBCanvas {
   PCBBrush brush;
   // Set: the colours stay as they are whatever the items choose.
   int fixedColours = 0;
-  // Highlight mode: only selected items count for extent and picking.
+  // Highlight mode: only selected items count for extent and picking, and
+  // the window draws in its highlight pens (a highlighted net sets it
+  // while it draws).
   int highlightOnly = 0;
   // Set while printing and plotting: item bodies are not drawn.
   int suppressBodies = 0;

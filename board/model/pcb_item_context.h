@@ -50,6 +50,14 @@ class PCBItemContext {
   int hasExtent = 0;
   int highlightOnly = 0;
 
+  // The area fill an obstacle walk gathers for (not owned; null: none): a
+  // net's own segments are no obstacles to its own fills.
+  const PCBItem* obstacleFill = nullptr;
+  // Where an undo or redo step gathers the versions it brought back or set
+  // aside, to show them again once the step is done (not owned; null: the
+  // step gathers none).
+  PCBItemList* stepItems = nullptr;
+
   // Starts a single-point pick: nothing hit yet.
   void ResetPick() {
     hitItem = nullptr;
