@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/geometry/kernel.h"
 #include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
@@ -17,6 +18,7 @@
 #include "board/model/check_shape.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/via.h"
@@ -87,12 +89,12 @@ void AppendName(char* out, int room, const char* name) {
 }
 
 // Reads the head line's layer name (token 2): 0, BOARD_MSG_AREA_END_OF_LINE
-// when the line ends before it, 10257 for a name past the names' limit.
-int ReadLayerToken(const char* line, int* position, std::string* name) {
+// when the line ends before it, tooLong for a name past the names' limit.
+int ReadLayerToken(const char* line, int* position, std::string* name, int tooLong) {
   char word[kLayerNameRoom];
   const int length = GetToken(word, kLayerNameRoom, line, position);
   if (length == 0) return BOARD_MSG_AREA_END_OF_LINE;
-  if (length >= kLayerNameRoom) return 10257;
+  if (length >= kLayerNameRoom) return tooLong;
   *name = word;
   return 0;
 }
@@ -355,7 +357,9 @@ char* PCBAreaFill::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* lin
   int position = 0;
   GetToken(word.data(), size, line, &position);  // "@areaFill"
   std::string layerName;
-  code = ReadLayerToken(line, &position, &layerName);
+  // The fill's line is a line of its net's record: a name no layer can
+  // have is that record's syntax error.
+  code = ReadLayerToken(line, &position, &layerName, BOARD_MSG_NET_SYNTAX);
   double numbers[5] = {0, 0, 0, 0, 0};
   int count = 0;
   for (; code == 0 && count < 5; ++count) {
@@ -488,6 +492,19 @@ int PCBAreaFill::DrawBody(PCBCanvas* canvas) {
   return 1;
 }
 
+int PCBAreaFill::HoldsVoid(PCBPolygon* hole) {
+  if (hole == nullptr || hole == this || layer == nullptr) return 0;
+  std::vector<PCBSegShape> mine, its;
+  if (!MakeEdgeList(layer, &mine) || !hole->MakeEdgeList(layer, &its)) return 0;
+  // The kernel answers "inside" only when every side of the first outline
+  // lies inside the second and none crosses or touches it.
+  PCBPoint at;
+  return OutlineOutlineOverlap(its.data(), static_cast<int>(its.size()), mine.data(), static_cast<int>(mine.size()),
+                               &at) == PCB_OVERLAP_INSIDE
+             ? 1
+             : 0;
+}
+
 int PCBAreaFill::WriteDsnPlane(PCBItemContext* ctx, const char* netName, CManagedFile* file) {
   PCBDesign* design = DesignOf(ctx);
   if (design == nullptr) return 1;
@@ -503,7 +520,7 @@ int PCBAreaFill::WriteDsnPlane(PCBItemContext* ctx, const char* netName, CManage
   design->CollectByKind(&voids, 2);
   for (CPtrDListNode* node = voids.GetHead(); node != nullptr; node = node->next) {
     auto* hole = dynamic_cast<PCBPolygon*>(static_cast<PCBItem*>(node->data));
-    if (hole == nullptr || !OverlapsPolygon(layer, hole)) continue;
+    if (hole == nullptr || !HoldsVoid(hole)) continue;
     PCBShapeList corners;
     hole->GetVertices(layer, nullptr, &corners, ctx);
     if (int r = file->Printf("      (window\n")) return r;
@@ -670,7 +687,8 @@ char* PCBAreaVoid::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* lin
   int position = 0;
   GetToken(word.data(), size, line, &position);  // "*areaVoid"
   std::string layerName;
-  code = ReadLayerToken(line, &position, &layerName);
+  // No syntax-error text names a void record: the reader's general one.
+  code = ReadLayerToken(line, &position, &layerName, BOARD_MSG_READ_ERROR);
   if (code != 0) {
     BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
     if (file == nullptr) return nullptr;

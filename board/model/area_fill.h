@@ -87,8 +87,11 @@ class PCBAreaFill : public PCBPolygon {
   int CopyWithOwnOutline(PCBItem** out);
   // The boundary segments the outline still borrows replaced by clones.
   void UnshareOutline();
+  // 1 when the void lies in the fill: on the fill's layer, its outline
+  // wholly inside the fill's and crossing none of its sides.
+  int HoldsVoid(PCBPolygon* hole);
   // The autorouter design file's plane of the fill, with the voids of the
-  // design that overlap it as windows and, on a mixed plane layer, a wire
+  // design that lie in it as windows and, on a mixed plane layer, a wire
   // keep-out: the first failing write's code, 0, or 1 without a design.
   int WriteDsnPlane(PCBItemContext* ctx, const char* netName, CManagedFile* file);
   // Whether an edited item changes the copper (net: the fill's own net):

@@ -169,30 +169,27 @@ int PCBPolygon::GetVertices(PCBLayer* on, PCBRect* bounds, PCBShapeList* vertice
   std::uint32_t current = s->tags[1];
   long budget = static_cast<long>(n) * n;
   int steps = 0;
-  // A side once walked is not walked again: otherwise a side that lies
-  // reversed in the list would lead the walk back the way it came.
-  std::vector<CPtrDListNode*> walked{start};
-  auto unwalked = [&walked](CPtrDListNode* at) {
-    return std::find(walked.begin(), walked.end(), at) == walked.end();
-  };
+  auto after = [list](CPtrDListNode* at) { return at->next != nullptr ? at->next : list->GetHead(); };
+  // The side last walked; the scan runs from the one after it round the
+  // list back to it, so that a side lying reversed is met from its end
+  // without walking the side just taken back again.
+  CPtrDListNode* walked = start;
   while (current != target && steps < n && budget > 0) {
     // The first side that starts at the current end, else the first that
     // ends there.
     CPtrDListNode* match = nullptr;
     bool fromStart = true;
     for (int pass = 0; pass < 2 && match == nullptr; ++pass)
-      for (CPtrDListNode* at = start->next != nullptr ? start->next : list->GetHead(); at != start && budget > 0;
-           at = at->next != nullptr ? at->next : list->GetHead()) {
+      for (CPtrDListNode* at = after(walked); at != walked && budget > 0; at = after(at)) {
         --budget;
-        auto* d = static_cast<PCBSegment*>(at->data);
-        if (unwalked(at) && d->tags[pass] == current) {
+        if (static_cast<PCBSegment*>(at->data)->tags[pass] == current) {
           match = at;
           fromStart = pass == 0;
           break;
         }
       }
     if (match == nullptr) return BOARD_MSG_POLYGON_UNCONNECTED;
-    walked.push_back(match);
+    walked = match;
     auto* d = static_cast<PCBSegment*>(match->data);
     AddUniqueVertex(&out, fromStart ? PCBPoint{d->x1, d->y1} : PCBPoint{d->x2, d->y2});
     current = fromStart ? d->tags[1] : d->tags[0];

@@ -136,7 +136,7 @@ TEST_F(AreaFill, ABadFillOrVoidLineIsReportedAndDropsNothingElse) {
       {"@areaFill", 10258},
       {"@areaFill Component 0.01 0.04 45 1", 10258},  // ends after four numbers
       {"@areaFill Component 0.01", 10258},
-      {"@areaFill " + longName + " 0.01 0.04 45 1 0.012", 10257},
+      {"@areaFill " + longName + " 0.01 0.04 45 1 0.012", 10316},  // the net record's syntax error
       {"@areaFill " + longName.substr(0, 99) + " 0.01 0.04 45 1 0.012", 0},  // 99: a name
   };
   for (const Case& c : cases) {
@@ -148,6 +148,9 @@ TEST_F(AreaFill, ABadFillOrVoidLineIsReportedAndDropsNothingElse) {
     EXPECT_EQ(status, c.status) << c.line;
     EXPECT_EQ(next, "@attribute X=1") << c.line;
     EXPECT_EQ(reports_.client.Texts().size(), c.status != 0 ? 1u : 0u) << c.line;
+    if (c.status == 10316 && !reports_.client.Texts().empty())
+      EXPECT_NE(reports_.client.Texts()[0].find("*net : syntax error: "), std::string::npos)
+          << reports_.client.Texts()[0];
   }
   PCBAreaVoid hole;
   int status = -1;
@@ -312,16 +315,38 @@ TEST_F(AreaFill, TheDesignCollectsFillsOfItsNetsByMode) {
   EXPECT_EQ(sizes, std::vector<std::size_t>({2, 1, 1}));
 }
 
-TEST_F(AreaFill, ThePlaneHasTheOverlappingVoidsAsWindowsAndAMixedLayerAKeepout) {
+// A window is a void that lies in the fill: one that only crosses the
+// fill's outline, one around the whole fill, one apart and one on another
+// layer are not.
+TEST_F(AreaFill, ThePlaneHasTheVoidsLyingInItAsWindowsAndAMixedLayerAKeepout) {
   const std::vector<PCBPoint> square = Square(0, 0, 2);
   const std::vector<PCBPoint> inside = {{0.5, 0.5}, {1, 0.5}, {1, 1}};
   const std::vector<PCBPoint> away = Square(5, 5);
+  const std::vector<PCBPoint> across = Square(1.5, 1.5);
+  const std::vector<PCBPoint> around = Square(-1, -1, 4);
+  PCBLayer* bottom = table_.FindByName("Solder", 1);
+  ASSERT_NE(bottom, nullptr);
   auto* net = new PCBNet;
   net->SetName("GND");
-  net->AddFill(new PCBAreaFill(&square, 0.01, 0, top_));
+  auto* fillOfNet = new PCBAreaFill(&square, 0.01, 0, top_);
+  net->AddFill(fillOfNet);
   design_.AddToHistory(net);
-  design_.AddToHistory(new PCBAreaVoid(&inside, top_));
-  design_.AddToHistory(new PCBAreaVoid(&away, top_));
+  struct Case {
+    const char* what;
+    const std::vector<PCBPoint>* corners;
+    PCBLayer* on;
+    int holds;
+  };
+  const std::vector<Case> cases = {
+      {"inside", &inside, top_, 1},         {"apart", &away, top_, 0},
+      {"across the outline", &across, top_, 0}, {"around the fill", &around, top_, 0},
+      {"inside on another layer", &inside, bottom, 0},
+  };
+  for (const Case& c : cases) {
+    auto* hole = new PCBAreaVoid(c.corners, c.on);
+    EXPECT_EQ(fillOfNet->HoldsVoid(hole), c.holds) << c.what;
+    design_.AddToHistory(hole);
+  }
   int result = -1;
   const std::string plane =
       "    (plane GND \n"

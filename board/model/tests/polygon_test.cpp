@@ -102,6 +102,13 @@ TEST_F(Polygon, TheWalkGivesTheCornersOnceOrOneOfItsTwoTexts) {
       {"back and forth", {{0, 0, 1, 0}, {1, 0, 0, 0}}, 10172, {0, 0, 1, 0}},
       {"a gap", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0.5}}, 10173, {0, 0, 1, 0, 1, 1, 0, 1}},
       {"no sides", {}, 10172, {}},
+      // Two triangles meeting at (1,1): the walk comes back to that corner
+      // along the second one, goes on round it and never gets home; it
+      // does not cut across to the first corner.
+      {"two loops touching at a corner",
+       {{0, 0, 2, 0}, {2, 0, 1, 1}, {1, 1, 2, 2}, {1, 1, 0, 0}, {2, 2, 0, 2}, {0, 2, 1, 1}},
+       10173,
+       {0, 0, 2, 0, 1, 1, 2, 2, 0, 2}},
   };
   for (const Case& c : cases) {
     PCBPolygon polygon(nullptr, top_, 0);
