@@ -137,20 +137,24 @@ int CLibraryObject::Store(const char* exportPath, CLibraryFile* givenLibrary, CM
     ReportLibraryError(kErrCannotOpen, exportPath, nullptr);
     return kErrCannotOpen;
   }
-  if (int rc = WriteText(out, nameLine.c_str())) {
-    // A file of its own that did not get the whole text goes.
+  // A file of its own that did not get the whole text (or whose length is
+  // not known) goes.
+  auto dropOwnFiles = [&] {
     for (CManagedFile* own : {exportFile, bodyFile}) {
       if (own == nullptr) continue;
       const std::string path = static_cast<const char*>(own->m_path.GetFullPath());
       delete own;
       PathDeleteFile(path.c_str());
     }
+  };
+  if (int rc = WriteText(out, nameLine.c_str())) {
+    dropOwnFiles();
     return rc;
   }
   long length = 0;
   if (targetFile == nullptr) {
     if (int rc = out->Tell(&length)) {
-      delete exportFile;
+      dropOwnFiles();
       return rc;
     }
   }

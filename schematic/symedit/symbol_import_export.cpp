@@ -1,13 +1,15 @@
 // Single symbols and package definitions in files of their own: the export
 // dialogs, and the import of a ".sym" or ".pkg" file into an entry of the
 // open library. An import replaces an entry only after its file was read
-// whole; a file that cannot be read leaves an existing entry as it was.
+// whole; a file that cannot be read leaves an existing entry as it was, and
+// so does a package whose body cannot be written whole.
 #include <strings.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
@@ -111,6 +113,25 @@ int ReplaceLibrarySymbol(CSymbolLibrary* library, CSymbol* symbol, const std::ve
     if (library->FindEntry(name.c_str(), &copy) == 0) library->RebindAko(name.c_str(), copy);
   }
   return 0;
+}
+
+// Hands the body file package's own entry holds to the library's entry of
+// its name, its own entry added when the library has none, as a store into
+// the library leaves it. Whether the package is the library's loaded one
+// now (else it stays the caller's).
+bool JoinLibrary(CPackageDef* package, CPackageLibrary* library) {
+  CLibEntry* entry = package->entry;
+  CManagedFile* body = entry->stream;
+  const long length = entry->length;
+  // The body has one owner: the entry that takes it.
+  entry->stream = nullptr;
+  entry->ownsSpool = 0;
+  package->library = library;
+  library->AttachBody(package->GetName(), body, length, entry, nullptr);
+  if (library->GetIndex()->FindEntry(package->GetName()) != entry) return false;
+  package->flags &= ~CLibraryObject::kOwnsEntry;
+  entry->loadedObject = package;
+  return true;
 }
 
 // The import dialog of package files, under the package import's caption.
@@ -230,22 +251,26 @@ int CSymEditCommands::ImportPackage(CSymEditContext* context) {
       if (old) return code;
       imported = std::make_unique<CPackageDef>(name.c_str(), nullptr, nullptr);
     }
-    // The old entry goes first, so that the new package gets an entry of
-    // its own; its loaded package lives on until the derived ones are
-    // bound to the new one.
+    // The body is written whole into a file of its own before the old entry
+    // is touched: a write that fails leaves the library as it was.
+    imported->library = nullptr;
+    imported->SetModified();
+    if (const int stored = imported->Store(nullptr, nullptr, nullptr, nullptr)) {
+      EnsureFileCodeTexts();
+      MsgBoxWarningId(static_cast<UINT>(stored), name.c_str());
+      return code ? code : stored;
+    }
+    // The old entry leaves before the new one joins, so that the new
+    // package gets an entry of its own; its loaded package lives on until
+    // the derived ones are bound to the new one.
     CPackageDef* oldPackage = old ? static_cast<CPackageDef*>(old->loadedObject) : nullptr;
     if (old) {
       if (context->package == oldPackage) context->package = nullptr;
       library->RemoveEntry(name.c_str());
     }
-    imported->library = nullptr;
-    imported->SetModified();
-    const int stored = imported->Store(nullptr, library, nullptr, nullptr);
-    if (stored) MsgBoxWarningId(static_cast<UINT>(stored), name.c_str());
-    CPackageDef* joined = nullptr;
-    if (!stored && imported->entry && imported->entry->loadedObject == imported.get()) joined = imported.release();
+    CPackageDef* joined = JoinLibrary(imported.get(), library) ? imported.release() : nullptr;
     if (library->HasDerivedEntry(name.c_str())) library->RefreshDerived(name.c_str(), joined);
     delete oldPackage;
-    return code ? code : stored;
+    return code;
   }
 }

@@ -300,6 +300,56 @@ TEST_F(PackageImportTest, AkoBaseQuestionAndTheDerivedPackageFollows) {
   EXPECT_EQ(number, "5");
 }
 
+// The imported package's body cannot be written (a full disk, made by the
+// file size limit): the store error is shown with the name, and the entry of
+// that name, its loaded package and the packages derived from it are as they
+// were; no body file is left behind.
+TEST_F(PackageImportTest, AnImportThatCannotBeStoredLeavesTheOldEntry) {
+  CPackageDef* plain = StorePackage("P1", "A", "1");
+  CPackageDef* base = StorePackage("BASE", "B", "2");
+  dir_.write("work/derived.pkg", "*package DER ako BASE\n");
+  QueueImport("derived.pkg", "DER");
+  ASSERT_EQ(commands_.ImportPackage(&context_), 0);
+  CPackageDef* derived = nullptr;
+  int loadedNow = 0;
+  ASSERT_EQ(context_.packageLibrary->GetPackage("DER", &derived, &loadedNow), 0);
+  ASSERT_EQ(derived->base, base);
+  dir_.write("work/new.pkg", "*package NEW\n@types 1\ng G A\n@pinout\nt SO8\ng G\np Q 7\n");
+  auto bodies = [&] {
+    std::string listing;
+    kstv::testing::RunCapture({"/bin/ls", dir_.host("tmp")}, &listing);
+    return listing;
+  };
+  struct Case {
+    const char* name;
+    const char* question;  // the caption and text asked before the import
+    CPackageDef* loaded;
+  };
+  for (const Case& c : {Case{"P1", kDuplicate, plain},
+                        Case{"BASE", "AKO Base Part|A symbol with this name is an AKO base part: Continue?", base}}) {
+    SCOPED_TRACE(c.name);
+    td::ClearMessageBoxLog();
+    WritePackage(c.loaded, "before.pkg");
+    const std::string bodiesBefore = bodies();
+    QueueImport("new.pkg", c.name);
+    td::QueueMessageBoxAnswer(IDYES);
+    int rc = 0;
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { rc = commands_.ImportPackage(&context_); }));
+    EXPECT_EQ(rc, 801);
+    EXPECT_EQ(td::MessageBoxLog(),
+              (std::vector<std::string>{c.question, "Error|Unable to write to disk:  check if disk is full" +
+                                                        std::string(c.name)}));
+    CPackageDef* after = nullptr;
+    ASSERT_EQ(context_.packageLibrary->GetPackage(c.name, &after, &loadedNow), 0);
+    EXPECT_EQ(after, c.loaded);
+    EXPECT_EQ(loadedNow, 0);
+    WritePackage(after, "after.pkg");
+    EXPECT_EQ(Compare("before.pkg", "after.pkg"), 0);
+    EXPECT_EQ(bodies(), bodiesBefore);
+    EXPECT_EQ(derived->base, base);
+  }
+}
+
 // Arbitrary bytes imported as ".sym" and as ".pkg": a result code only,
 // the library entries of that name unchanged on error.
 TEST(SymbolImportFuzz, CorpusReplays) {
