@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/model/enum_value.h"
+#include "board/model/fill_piece.h"
 #include "board/model/polygon.h"
 #include "board/model/shape_records.h"
 
@@ -44,16 +45,10 @@ class PCBFillModeValue : public PCBEnumValue {
   UINT TextId() const override;
 };
 
-// One island of a fill's copper: its lines (x1, y1, x2, y2), the node
-// numbers of what touches it, its own number and whether something of the
-// fill's net touches it.
-struct PCBFillIsland {
-  std::vector<PCBSegShape> lines;
-  std::vector<std::int32_t> tags;
-  std::int32_t number = 0;
-  std::int32_t connected = 0;
-};
-using PCBFillCopper = std::vector<PCBFillIsland>;
+// A fill's copper: its islands (fill_piece.h), each with its vertical
+// runs, the node numbers of what touches it and whether something of the
+// fill's net does (the piece's touched mark).
+using PCBFillCopper = PCBFillPieceList;
 
 class PCBAreaFill : public PCBPolygon {
  public:
