@@ -12,6 +12,7 @@
 
 #include "board/model/enum_value.h"
 #include "board/model/fill_piece.h"
+#include "board/model/fill_regeneration.h"
 #include "board/model/polygon.h"
 #include "board/model/shape_records.h"
 
@@ -50,7 +51,7 @@ class PCBFillModeValue : public PCBEnumValue {
 // fill's net does (the piece's touched mark).
 using PCBFillCopper = PCBFillPieceList;
 
-class PCBAreaFill : public PCBPolygon {
+class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
  public:
   // The outline from vertices (when given), display mode DRAFT, spacing
   // four times the hatch width, no number, no copper.
@@ -74,6 +75,22 @@ class PCBAreaFill : public PCBPolygon {
   // Takes copper over as the fill's computed copper (the pour's result).
   void SetCopper(std::unique_ptr<PCBFillCopper> copper);
   const PCBFillCopper* Copper() const { return m_copper.get(); }
+  // --- the pour (copper_pour.cpp)
+  // The copper made again when the fill is stale or has none, in the
+  // SOLID mode only (other modes lose their copper): 0 when done or
+  // nothing needed doing; -1 without design or pins, when the user
+  // aborted (Shift held) or when the pour failed: the fill is then left
+  // without copper and stale.
+  int Generate(PCBDesign* design, PCBItemList* pins) override;
+  // 1 when stale and not in the DRAFT mode.
+  int NeedsRegeneration() const override;
+  // The vertical sweep of the fill's bounds, 0.002 apart, keeping clear
+  // of the obstacles; the runs grouped into islands become the copper. 1
+  // when done (or aborted by Shift: then invalidated, no copper); 0 on a
+  // failure (an odd crossing count, a column that stays degenerate, a
+  // step lost in the coordinates), no copper.
+  int ScanFill(const PCBRect& bounds, const PCBPoint& cellSize,
+               const std::vector<std::unique_ptr<PCBAreaFill>>& obstacles);
   // which 0: stale and other null or this fill; 1: DRAFT; else other
   // null or this fill.
   int TestState(int which, PCBItem* other);

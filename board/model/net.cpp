@@ -725,7 +725,11 @@ void PCBNet::BindToDesign(PCBItemContext* ctx) {
 
 int PCBNet::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
   int count = 0;
-  if (m_segments != nullptr) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
+  // A pour of the net's own fill runs over the net's own tracks.
+  CPtrDListNode* own = nullptr;
+  const bool ownFill = ctx != nullptr && ctx->obstacleFill != nullptr && m_fills != nullptr &&
+                       m_fills->Items()->Find(ctx->obstacleFill, own);
+  if (m_segments != nullptr && !ownFill) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
   if (m_vias != nullptr) count += m_vias->AddMemberObstacles(ctx, layer, clearance, out);
   return count;
 }

@@ -44,6 +44,10 @@ class PCBItemContext {
   // rule-check extent (CheckRulesIn), inches.
   double clearance = 0.0;
 
+  // The area fill an obstacle walk collects for (CollectObstacles): a net
+  // leaves its own segments out for its own fills. Null otherwise.
+  PCBItem* obstacleFill = nullptr;
+
   // The bounding box extent walks grow (empty until hasExtent is set) and
   // whether only selected parts count (highlight passes).
   PCBRect extent;
