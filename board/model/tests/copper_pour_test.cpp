@@ -324,6 +324,23 @@ TEST_F(CopperPour, OtherFillsVoidsElsewhereAndTheNetsOwnTracksLeaveTheCopperAsIt
     if (r.x > 0.15 && r.x < 0.35) EXPECT_TRUE(r.y2 <= 0.245 || r.y1 >= 0.255) << r.x << " " << r.y1 << " " << r.y2;
 }
 
+TEST_F(CopperPour, ANetsConnectivityCheckPoursItsStaleSolidFills) {
+  PCBNet* net = nullptr;
+  PCBAreaFill* solid = AddFill(Rect(0, 0, 0.2, 0.2), &net);
+  const std::vector<PCBPoint> second = Rect(1, 0, 1.2, 0.2);
+  auto* draft = new PCBAreaFill(&second, 0.01, 0, top_);
+  net->AddFill(draft);
+  solid->Invalidate();
+  PCBItemContext ctx;
+  ctx.design = &design_;
+  ctx.layers = &table_;
+  EXPECT_EQ(net->CheckConnectivity(&ctx), 0);
+  ASSERT_NE(solid->Copper(), nullptr);
+  EXPECT_EQ(solid->Copper()->Count(), 1);
+  EXPECT_EQ(solid->NeedsRegeneration(), 0);
+  EXPECT_EQ(draft->Copper(), nullptr);  // DRAFT: the outline only
+}
+
 TEST_F(CopperPour, AFailedSweepKeepsNoCopperAndMarksTheFillStale) {
   // The top side as a sawtooth whose corners lie closer than the nudge:
   // the column that meets it is moved a thousand times; and an outline
