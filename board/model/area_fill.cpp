@@ -150,7 +150,10 @@ PCBAreaFill::PCBAreaFill(const PCBAreaFill& source, int detach)
       fillNumber(source.fillNumber) {
   if (!detach) {
     if (source.m_box != nullptr) m_box = std::make_unique<PCBClearanceBox>(*source.m_box);
-    if (source.m_copper != nullptr) m_copper = std::make_unique<PCBFillCopper>(*source.m_copper);
+    if (source.m_copper != nullptr) {
+      m_copper = std::make_unique<PCBFillCopper>();
+      m_copper->CopyFrom(*source.m_copper);
+    }
   }
 }
 
@@ -480,9 +483,13 @@ int PCBAreaFill::DrawBody(PCBCanvas* canvas) {
     canvas->pen.width = kPCBOutlineWidth;
     canvas->CreatePen();
     canvas->BeginLines();
-    for (const PCBFillIsland& island : *m_copper) {
-      if ((state & PCB_FILL_ISLANDS_HIDDEN) && island.connected == 0) continue;
-      for (const PCBSegShape& line : island.lines) canvas->DrawLine(line.x1, line.y1, line.x2, line.y2);
+    for (CPtrDListNode* at = m_copper->pieces.GetHead(); at != nullptr; at = at->next) {
+      const auto* island = static_cast<const PCBFillPiece*>(at->data);
+      if ((state & PCB_FILL_ISLANDS_HIDDEN) && island->touched == 0) continue;
+      for (CPtrDListNode* line = island->segments.GetHead(); line != nullptr; line = line->next) {
+        const PCBFillSegment* run = island->SegmentAt(line);
+        canvas->DrawLine(run->x1, run->y1, run->x2, run->y2);
+      }
     }
     return 1;
   }

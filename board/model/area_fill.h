@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "board/model/enum_value.h"
+#include "board/model/fill_piece.h"
+#include "board/model/fill_regeneration.h"
 #include "board/model/polygon.h"
 #include "board/model/shape_records.h"
 
@@ -44,18 +46,12 @@ class PCBFillModeValue : public PCBEnumValue {
   UINT TextId() const override;
 };
 
-// One island of a fill's copper: its lines (x1, y1, x2, y2), the node
-// numbers of what touches it, its own number and whether something of the
-// fill's net touches it.
-struct PCBFillIsland {
-  std::vector<PCBSegShape> lines;
-  std::vector<std::int32_t> tags;
-  std::int32_t number = 0;
-  std::int32_t connected = 0;
-};
-using PCBFillCopper = std::vector<PCBFillIsland>;
+// A fill's copper: its islands (fill_piece.h), each with its vertical
+// runs, the node numbers of what touches it and whether something of the
+// fill's net does (the piece's touched mark).
+using PCBFillCopper = PCBFillPieceList;
 
-class PCBAreaFill : public PCBPolygon {
+class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
  public:
   // The outline from vertices (when given), display mode DRAFT, spacing
   // four times the hatch width, no number, no copper.
@@ -79,6 +75,22 @@ class PCBAreaFill : public PCBPolygon {
   // Takes copper over as the fill's computed copper (the pour's result).
   void SetCopper(std::unique_ptr<PCBFillCopper> copper);
   const PCBFillCopper* Copper() const { return m_copper.get(); }
+  // --- the pour (copper_pour.cpp)
+  // The copper made again when the fill is stale or has none, in the
+  // SOLID mode only (other modes lose their copper): 0 when done or
+  // nothing needed doing; -1 without design or pins, when the user
+  // aborted (Shift held) or when the pour failed: the fill is then left
+  // without copper and stale.
+  int Generate(PCBDesign* design, PCBItemList* pins) override;
+  // 1 when stale and not in the DRAFT mode.
+  int NeedsRegeneration() const override;
+  // The vertical sweep of the fill's bounds, 0.002 apart, keeping clear
+  // of the obstacles; the runs grouped into islands become the copper. 1
+  // when done (or aborted by Shift: then invalidated, no copper); 0 on a
+  // failure (an odd crossing count, a column that stays degenerate, a
+  // step lost in the coordinates), no copper.
+  int ScanFill(const PCBRect& bounds, const PCBPoint& cellSize,
+               const std::vector<std::unique_ptr<PCBAreaFill>>& obstacles);
   // which 0: stale and other null or this fill; 1: DRAFT; else other
   // null or this fill.
   int TestState(int which, PCBItem* other);

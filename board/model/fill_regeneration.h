@@ -15,6 +15,7 @@ class PCBFillRegeneration {
   // DRAFT display mode.
   virtual int NeedsRegeneration() const = 0;
   // The fill's copper made again for the design, the net's pins given:
-  // non-zero when copper was made.
+  // 0 when done or nothing needed doing, non-zero when it could not be
+  // made (the fill is then left stale).
   virtual int Generate(PCBDesign* design, PCBItemList* pins) = 0;
 };

@@ -32,6 +32,21 @@
 
 namespace area_fill_test {
 
+// Copper as the pour leaves it: islands of runs.
+void AddIsland(PCBFillCopper* copper, PCBFillSegment run, int touched) {
+  auto* island = new PCBFillPiece;
+  auto* line = new PCBFillSegment(run);
+  line->piece = island;
+  island->AddSegment(line);
+  island->touched = touched;
+  copper->pieces.AddTail(island);
+}
+std::unique_ptr<PCBFillCopper> OneIsland() {
+  auto copper = std::make_unique<PCBFillCopper>();
+  AddIsland(copper.get(), {0, 0, 0, 1}, 0);
+  return copper;
+}
+
 const char* const kSquare =
     "@seg Component 0 0 1 0 0.003 0 -\n"
     "@seg Component 1 0 1 1 0.003 0 -\n"
@@ -396,10 +411,9 @@ TEST_F(AreaFill, CopperIsDrawnByIslandsInTheSolidAndHatchModesOnly) {
     PCBAreaFill fill(&triangle, 0.01, 0, top_);
     fill.displayMode.Set(c.mode);
     SetBits(&fill.state, PCB_FILL_ISLANDS_HIDDEN, c.hidden);
-    auto copper = std::make_unique<PCBFillCopper>(2);
-    (*copper)[0].lines.push_back({0, 0, 1, 0, 0, 0});
-    (*copper)[0].connected = 1;
-    (*copper)[1].lines.push_back({0, 0.5, 0.5, 0.5, 0, 0});
+    auto copper = std::make_unique<PCBFillCopper>();
+    AddIsland(copper.get(), {0, 0, 1, 0}, 1);
+    AddIsland(copper.get(), {0, 0.5, 0.5, 0.5}, 0);
     fill.SetCopper(std::move(copper));
     seams_.canvas.log.clear();
     fill.DrawBody(&seams_.canvas);
@@ -422,15 +436,15 @@ TEST_F(AreaFill, InvalidatingDiscardsTheCopperAndMarksTheFillStale) {
   PCBAreaFill fill(&square, 0.01, 0, top_);
   EXPECT_EQ(fill.Invalidate(), 0);
   EXPECT_EQ(fill.TestState(0, nullptr), 1);
-  fill.SetCopper(std::make_unique<PCBFillCopper>(1));
+  fill.SetCopper(OneIsland());
   EXPECT_EQ(fill.DiscardCopper(), 1);  // clears the mark too
   EXPECT_EQ(fill.TestState(0, nullptr), 0);
-  fill.SetCopper(std::make_unique<PCBFillCopper>(1));
+  fill.SetCopper(OneIsland());
   EXPECT_EQ(fill.SetLinkedMarks(&ctx_), 1);
   EXPECT_EQ(fill.Copper(), nullptr);
   EXPECT_EQ(fill.TestState(1, nullptr), 1);  // DRAFT
   // A clone is detached: no copper, not flagged, no link, level 0.
-  fill.SetCopper(std::make_unique<PCBFillCopper>(1));
+  fill.SetCopper(OneIsland());
   fill.SetFlagged();
   fill.SetEditLevel(4);
   std::unique_ptr<PCBItem> clone(fill.Clone());

@@ -133,7 +133,7 @@ TEST_F(NetMarks, UndoBringsBackTheLinkedVersionsAndRedoSetsThemAsideEachGathered
 
   // Undo: the older version is live again, its copper out of date (fill
   // copper discarded, the pending mark flipped), selected, gathered.
-  fill->SetCopper(std::make_unique<PCBFillCopper>(1));
+  fill->SetCopper(std::make_unique<PCBFillCopper>());
   PCBItemList step;
   ctx_.stepItems = &step;
   EXPECT_EQ(newer.ClearLinkedMarks(&ctx_), 1);
@@ -148,7 +148,7 @@ TEST_F(NetMarks, UndoBringsBackTheLinkedVersionsAndRedoSetsThemAsideEachGathered
 
   // Redo: the older version is superseded again; this one flips its own
   // pending mark, is selected and gathered.
-  fill->SetCopper(std::make_unique<PCBFillCopper>(1));
+  fill->SetCopper(std::make_unique<PCBFillCopper>());
   step.RemoveAll();
   EXPECT_EQ(newer.SetLinkedMarks(&ctx_), 1);
   EXPECT_EQ(older.IsFlagged(), 1);

@@ -1,0 +1,372 @@
+// The pour of an area fill against shapely: the runs, taken as bars 0.002
+// wide, stay in the fill minus its obstacles and voids, end on that
+// region's edge and cover it; the islands are its parts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/model/area_fill.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/segment.h"
+#include "board/model/shape_records.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/test_items.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace copper_pour_test {
+namespace {
+
+// An octagon of circumradius r about (x, y), the first corner at angle
+// start (degrees), as an item's obstacle on its layer.
+std::vector<PCBPoint> Octagon(double x, double y, double r, double start) {
+  std::vector<PCBPoint> corners;
+  for (int k = 0; k < 8; ++k) {
+    const double a = (start + 45.0 * k) * M_PI / 180.0;
+    corners.push_back({x + r * std::cos(a), y + r * std::sin(a)});
+  }
+  return corners;
+}
+
+class ObstacleItem : public TestItem {
+ public:
+  ObstacleItem(std::vector<PCBPoint> corners, PCBLayer* on) : corners_(std::move(corners)), on_(on) {}
+  int CollectObstacles(PCBItemContext*, PCBLayer* layer, double, PCBShapeList* out) override {
+    if (whenAsked) whenAsked();
+    if (layer != on_ || out == nullptr) return 0;
+    out->vertices.insert(out->vertices.end(), corners_.begin(), corners_.end());
+    return 8;
+  }
+  std::function<void()> whenAsked;
+
+ private:
+  std::vector<PCBPoint> corners_;
+  PCBLayer* on_;
+};
+
+struct PourRun {
+  int island;
+  double x, y1, y2;
+  bool operator==(const PourRun& o) const { return island == o.island && x == o.x && y1 == o.y1 && y2 == o.y2; }
+};
+
+std::vector<PourRun> RunsOf(const PCBAreaFill& fill) {
+  std::vector<PourRun> runs;
+  if (fill.Copper() == nullptr) return runs;
+  int island = 0;
+  for (CPtrDListNode* at = fill.Copper()->pieces.GetHead(); at != nullptr; at = at->next, ++island) {
+    const auto* piece = static_cast<const PCBFillPiece*>(at->data);
+    for (CPtrDListNode* s = piece->segments.GetHead(); s != nullptr; s = s->next) {
+      const PCBFillSegment* run = piece->SegmentAt(s);
+      EXPECT_EQ(run->piece, piece);
+      EXPECT_EQ(run->x1, run->x2);
+      EXPECT_LT(run->y1, run->y2);
+      runs.push_back({island, run->x1, run->y1, run->y2});
+    }
+  }
+  return runs;
+}
+
+class CopperPour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BoardCopperPourWnd";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+      ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    window_ = CreateWindow("BoardCopperPourWnd", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    kstv::testdriver::RunUntilIdle();
+    design_.SetLayerTable(&table_);
+    top_ = table_.FindByName("Component", 1);
+    bottom_ = table_.FindByName("Solder", 1);
+    ASSERT_NE(top_, nullptr);
+    ASSERT_NE(bottom_, nullptr);
+  }
+  void TearDown() override {
+    Shift(false);
+    DestroyWindow(window_);
+    kstv::testdriver::RunUntilIdle();
+  }
+  void Shift(bool down) {
+    kstv::window::PostKeyInput(window_, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, 0, 1);
+    if (!down) kstv::testdriver::RunUntilIdle();
+  }
+  // A SOLID fill of net (made when null) in the design.
+  PCBAreaFill* AddFill(const std::vector<PCBPoint>& outline, PCBNet** net = nullptr) {
+    auto* fill = new PCBAreaFill(&outline, 0.01, 0, top_);
+    fill->displayMode.Set(PCB_FILL_SOLID);
+    auto* owner = new PCBNet;
+    owner->AddFill(fill);
+    design_.AddToHistory(owner);
+    if (net != nullptr) *net = owner;
+    return fill;
+  }
+  int Generate(PCBAreaFill* fill) { return fill->Generate(&design_, &pins_); }
+
+  kstv::testing::TestDir dir_;
+  HWND window_ = nullptr;
+  BoardSeams seams_;
+  PCBLayerTable table_{0, 1};
+  PCBDesign design_;
+  PCBItemList pins_;
+  PCBLayer* top_ = nullptr;
+  PCBLayer* bottom_ = nullptr;
+};
+
+std::vector<PCBPoint> Rect(double left, double bottom, double right, double top) {
+  return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+}
+
+TEST_F(CopperPour, RunsFillTheFillMinusItsObstaclesAndVoidsAndIslandsAreItsParts) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
+  struct Case {
+    const char* name;
+    std::vector<PCBPoint> fill;
+    std::vector<std::vector<PCBPoint>> obstacles;  // on the fill's layer
+    std::vector<std::vector<PCBPoint>> voids;
+    int islands;
+  };
+  const std::vector<Case> cases = {
+      {"plain square", Rect(0, 0, 1, 1), {}, {}, 1},
+      {"octagon inside", Rect(0, 0, 1, 1), {Octagon(0.5, 0.5, 0.2, 22.5)}, {}, 1},
+      {"octagon cutting the fill in two", Rect(0, 0, 1, 0.2), {Octagon(0.5, 0.1, 0.2, 22.5)}, {}, 2},
+      // Every edge midpoint of the octagon lies outside the square; its
+      // corner at (0.9586, 0.9586) lies inside.
+      {"octagon over a corner", Rect(0, 0, 1, 1), {Octagon(1.1, 1.1, 0.2, 0)}, {}, 1},
+      {"two obstacles overlapping", Rect(0, 0, 1, 1), {Octagon(0.4, 0.5, 0.15, 22.5), Octagon(0.6, 0.5, 0.15, 22.5)},
+       {}, 1},
+      {"a void cutting a triangle", {{0, 0}, {1.2, 0}, {0.3, 0.9}}, {}, {Rect(0.5, -0.1, 0.6, 1)}, 2},
+      {"an obstacle off the fill", Rect(0, 0, 1, 1), {Octagon(3, 3, 0.2, 22.5)}, {}, 1},
+  };
+  std::ostringstream text;
+  text.precision(17);
+  std::vector<std::vector<PourRun>> made;
+  auto ring = [&text](const char* word, const std::vector<PCBPoint>& corners) {
+    text << word;
+    for (const PCBPoint& p : corners) text << " " << p.x << " " << p.y;
+    text << "\n";
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    PCBDesign design;
+    design.SetLayerTable(&table_);
+    auto* fill = new PCBAreaFill(&c.fill, 0.01, 0, top_);
+    fill->displayMode.Set(PCB_FILL_SOLID);
+    auto* net = new PCBNet;
+    net->AddFill(fill);
+    design.AddToHistory(net);
+    for (const auto& o : c.obstacles) design.AddToHistory(new ObstacleItem(o, top_));
+    for (const auto& v : c.voids) design.AddToHistory(new PCBAreaVoid(&v, top_));
+    ASSERT_EQ(fill->Generate(&design, &pins_), 0) << c.name;
+    EXPECT_EQ(fill->TestState(0, nullptr), 0) << c.name;  // not stale
+    made.push_back(RunsOf(*fill));
+    ASSERT_FALSE(made.back().empty()) << c.name;
+    EXPECT_EQ(fill->Copper()->Count(), c.islands) << c.name;
+    text << "case " << n << "\n";
+    ring("fill", c.fill);
+    for (const auto& o : c.obstacles) ring("cut", o);
+    for (const auto& v : c.voids) ring("cut", v);
+    for (const PourRun& r : made.back()) text << "run " << r.island << " " << r.x << " " << r.y1 << " " << r.y2 << "\n";
+  }
+  // Without obstacles the columns start 0.004 left of the bounds: those
+  // left of the outline hold nothing, the one on its left edge is moved
+  // 1e-6 right, and the copper then goes on 0.002 apart.
+  std::map<double, int> columns;
+  for (const PourRun& r : made[0]) columns[r.x]++;
+  EXPECT_NEAR(columns.begin()->first, 0.0, 2e-6);
+  EXPECT_GT(columns.begin()->first, 0.0);
+  double before = columns.begin()->first - 0.002;
+  for (const auto& [x, count] : columns) {
+    EXPECT_NEAR(x - before, 0.002, 1e-9);
+    EXPECT_EQ(count, 1);
+    before = x;
+  }
+  EXPECT_EQ(columns.size(), 500u);
+
+  kstv::testing::TestDir t;
+  t.write("work/pour.txt", text.str());
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/copper_pour_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, t.host("work/pour.txt")}, &out, true), 0)
+      << out.substr(0, 2000);
+  std::istringstream lines(out);
+  std::string line;
+  int answered = 0;
+  std::map<std::size_t, std::map<int, int>> partOf;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string kind;
+    std::size_t n = 0;
+    in >> kind >> n;
+    ASSERT_LT(n, cases.size()) << line;
+    const Case& c = cases[n];
+    if (kind == "bad") {
+      ADD_FAILURE() << c.name << ": " << line;
+    } else if (kind == "parts") {
+      int parts = 0;
+      double area = 0, bars = 0;
+      in >> parts >> area >> bars;
+      EXPECT_EQ(parts, c.islands) << c.name;
+      EXPECT_NEAR(bars, area, 0.01 * area) << c.name;
+      ++answered;
+    } else if (kind == "part") {
+      int island = 0, part = 0;
+      in >> island >> part;
+      EXPECT_GE(part, 0) << c.name << " island " << island;
+      partOf[n][island] = part;
+    }
+  }
+  EXPECT_EQ(answered, static_cast<int>(cases.size()));
+  // Each island lies in a part of its own.
+  for (const auto& [n, islands] : partOf) {
+    std::map<int, int> used;
+    for (const auto& [island, part] : islands) EXPECT_EQ(used[part]++, 0) << cases[n].name;
+  }
+}
+
+TEST_F(CopperPour, OnlyTheSolidModeGetsCopper) {
+  for (int mode : {PCB_FILL_DRAFT, PCB_FILL_OUTLINE, PCB_FILL_HATCH45, PCB_FILL_HATCH90}) {
+    PCBAreaFill* fill = AddFill(Rect(0, 0, 0.1, 0.1));
+    fill->displayMode.Set(mode);
+    fill->Invalidate();
+    EXPECT_EQ(Generate(fill), 0) << mode;
+    EXPECT_EQ(fill->Copper(), nullptr) << mode;
+    EXPECT_EQ(fill->TestState(0, nullptr), 0) << mode;  // the mark is cleared
+    EXPECT_EQ(fill->NeedsRegeneration(), 0) << mode;
+  }
+  // A fill that has copper already is left alone; a stale one is made anew.
+  PCBAreaFill* fill = AddFill(Rect(0, 0, 0.1, 0.1));
+  EXPECT_EQ(Generate(fill), 0);
+  const PCBFillCopper* first = fill->Copper();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Generate(fill), 0);
+  EXPECT_EQ(fill->Copper(), first);
+  fill->Invalidate();
+  EXPECT_EQ(fill->NeedsRegeneration(), 1);
+  EXPECT_EQ(Generate(fill), 0);
+  EXPECT_NE(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->NeedsRegeneration(), 0);
+  EXPECT_EQ(fill->Generate(nullptr, &pins_), -1);
+  EXPECT_EQ(fill->Generate(&design_, nullptr), -1);
+}
+
+TEST_F(CopperPour, ShiftHeldLeavesNoCopperAndTheFillStale) {
+  PCBAreaFill* fill = AddFill(Rect(0, 0, 0.5, 0.5));
+  design_.AddToHistory(new ObstacleItem(Octagon(0.25, 0.25, 0.1, 22.5), top_));
+  Shift(true);
+  ASSERT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(Generate(fill), -1);
+  EXPECT_EQ(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->TestState(0, nullptr), 1);
+  // Pressed while the design gives its obstacles.
+  Shift(false);
+  auto* pressing = new ObstacleItem(Octagon(0.1, 0.1, 0.02, 22.5), top_);
+  pressing->whenAsked = [this] { Shift(true); };
+  design_.AddToHistory(pressing);
+  EXPECT_EQ(Generate(fill), -1);
+  EXPECT_EQ(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->TestState(0, nullptr), 1);
+  // Let go, the next regeneration computes it.
+  Shift(false);
+  pressing->whenAsked = nullptr;
+  EXPECT_EQ(Generate(fill), 0);
+  EXPECT_NE(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->TestState(0, nullptr), 0);
+}
+
+TEST_F(CopperPour, OtherFillsVoidsElsewhereAndTheNetsOwnTracksLeaveTheCopperAsItWas) {
+  PCBNet* net = nullptr;
+  PCBAreaFill* fill = AddFill(Rect(0, 0, 0.5, 0.5), &net);
+  ASSERT_EQ(Generate(fill), 0);
+  const std::vector<PourRun> alone = RunsOf(*fill);
+  ASSERT_FALSE(alone.empty());
+  // Another net's fill over it, a void and an obstacle on the other layer,
+  // the net's own track across it.
+  const std::vector<PCBPoint> over = Rect(0.2, 0.2, 0.8, 0.8);
+  AddFill(over);
+  design_.AddToHistory(new PCBAreaVoid(&over, bottom_));
+  design_.AddToHistory(new ObstacleItem(Octagon(0.25, 0.25, 0.1, 22.5), bottom_));
+  net->AddSegment(new PCBSegment(0.1, 0.25, 0.4, 0.25, 0.01, 0.0, top_));
+  fill->Invalidate();
+  ASSERT_EQ(Generate(fill), 0);
+  EXPECT_EQ(RunsOf(*fill), alone);
+  // Another net's track across it is cut out.
+  auto* other = new PCBNet;
+  other->AddSegment(new PCBSegment(0.1, 0.25, 0.4, 0.25, 0.01, 0.0, top_));
+  design_.AddToHistory(other);
+  fill->Invalidate();
+  ASSERT_EQ(Generate(fill), 0);
+  EXPECT_NE(RunsOf(*fill), alone);
+  for (const PourRun& r : RunsOf(*fill))
+    if (r.x > 0.15 && r.x < 0.35) EXPECT_TRUE(r.y2 <= 0.245 || r.y1 >= 0.255) << r.x << " " << r.y1 << " " << r.y2;
+}
+
+TEST_F(CopperPour, ANetsConnectivityCheckPoursItsStaleSolidFills) {
+  PCBNet* net = nullptr;
+  PCBAreaFill* solid = AddFill(Rect(0, 0, 0.2, 0.2), &net);
+  const std::vector<PCBPoint> second = Rect(1, 0, 1.2, 0.2);
+  auto* draft = new PCBAreaFill(&second, 0.01, 0, top_);
+  net->AddFill(draft);
+  solid->Invalidate();
+  PCBItemContext ctx;
+  ctx.design = &design_;
+  ctx.layers = &table_;
+  EXPECT_EQ(net->CheckConnectivity(&ctx), 0);
+  ASSERT_NE(solid->Copper(), nullptr);
+  EXPECT_EQ(solid->Copper()->Count(), 1);
+  EXPECT_EQ(solid->NeedsRegeneration(), 0);
+  EXPECT_EQ(draft->Copper(), nullptr);  // DRAFT: the outline only
+}
+
+TEST_F(CopperPour, AFailedSweepKeepsNoCopperAndMarksTheFillStale) {
+  // The top side as a sawtooth whose corners lie closer than the nudge:
+  // the column that meets it is moved a thousand times; and an outline
+  // with a gap, crossed an odd number of times.
+  std::vector<PCBPoint> saw = {{0, 0}, {0.1, 0}};
+  for (int k = 0; k <= 4000; ++k) saw.push_back({0.1 - k * 0.9e-6, 0.1 + (k % 2) * 1e-7});
+  saw.push_back({0, 0.1});
+  std::vector<PCBPoint> open = Rect(0, 0, 0.1, 0.1);
+  struct Case {
+    const char* name;
+    std::vector<PCBPoint> outline;
+    bool gap;
+  };
+  for (const Case& c : std::vector<Case>{{"nudged", saw, false}, {"open", open, true}}) {
+    PCBAreaFill* fill = AddFill(c.outline);
+    if (c.gap) {
+      SegmentIter* sides = fill->Outline();
+      PCBSegment* bottom = sides->First();
+      sides->RemoveCurrent();
+      delete bottom;
+    }
+    EXPECT_EQ(Generate(fill), -1) << c.name;
+    EXPECT_EQ(fill->Copper(), nullptr) << c.name;
+    EXPECT_EQ(fill->TestState(0, nullptr), 1) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace copper_pour_test
