@@ -26,6 +26,7 @@
 #include "board/model/poly_item_iter.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "platform/kernel/strings.h"
 #include "schematic/libfiles/package_def.h"
 
@@ -57,18 +58,6 @@ std::string TypeNameOf(const CPackageDef* package) {
   return type;
 }
 
-// A generated package takes a further type named after footprint, with
-// the footprint's pins.
-void AddTypeFromFootprint(CPackageDef* package, PCBFootprint* footprint) {
-  const char* name = footprint->GetFootprintName();
-  if (package->AddPkgType(name) != 0) return;
-  CPtrDList* pins = footprint->Pins();
-  for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
-    const char* pin = static_cast<PCBPin*>(node->data)->GetName();
-    package->SetSharedPinNumber(pin, pin, name);
-  }
-}
-
 // A footprint diagnosis text of the message viewer ("%s" the name).
 void ReportProblem(unsigned id, const std::string& name) {
   char format[256] = "";
@@ -79,8 +68,9 @@ void ReportProblem(unsigned id, const std::string& name) {
   BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
 }
 
+// A box, not a report: the record's one report is the caller's 10286.
 void WarnLibrary(const std::string& name) {
-  BoardDiagReporter().ReportWarning(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
+  MsgBoxWarningIdNamed(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
 }
 
 }  // namespace
@@ -225,7 +215,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     if (footprint == nullptr && !none) {
       footprint = design->FindFootprint(footprintName.c_str(), &fpError);
       if (footprint != nullptr && generated && !pkg->HasPkgType(footprintName.c_str()))
-        AddTypeFromFootprint(pkg, footprint);
+        footprint->MakePackageType(pkg);
     }
     if (footprint != nullptr && footprint->synthesized) m_flags |= PCB_COMP_SYNTHESIZED;
     if (footprint == nullptr || fpError != 0) {
@@ -234,8 +224,11 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
       footprint = nullptr;
       const auto& pinNames = design->GetComponentSources().netlistPinNames;
       if (mode == PCB_COMPONENT_READ_NETLIST && pinNames) {
-        footprint = design->SynthesizeFootprint(footprintName.c_str(), pinNames(refdes.c_str()));
-        if (footprint != nullptr) ReportProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName);
+        std::vector<std::string> names = pinNames(refdes.c_str());
+        if (!names.empty()) {
+          design->AddSynthesizedFootprint(&m_place, &names, footprintName.c_str(), &footprint);
+          ReportProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName);
+        }
       }
       m_flags |= PCB_COMP_SYNTHESIZED;
       fpError = 0;

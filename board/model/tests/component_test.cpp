@@ -21,6 +21,7 @@
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_library.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -30,6 +31,7 @@
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
+#include "board/model/style_lists.h"
 #include "board/model/test_point_record.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
@@ -37,8 +39,11 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
+#include "schematic/libfiles/library_list.h"
 
 namespace component_test {
 
@@ -435,20 +440,29 @@ TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPa
   design_.GetComponentSources().footprintLibraries = &libraries;
   ASSERT_EQ(res_->AddPkgType("BROKEN"), 0);
 
+  kstv::testdriver::ClearMessageBoxLog();
+  reports_.client.texts.clear();
   auto component = std::make_unique<PCBComponent>();
   int status = 0;
   const std::string next = Read("*component RES BROKEN U9 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
   EXPECT_EQ(status, 10286);
   EXPECT_EQ(component->GetBinding(), nullptr);
   EXPECT_EQ(next, "*net N1");
-  bool library10191 = false, package10286 = false;
+  // The library's failure is a warning box with the name; the record's one
+  // report is 10286 (the reporter puts a blank between text and name).
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Error reading footprint library: BROKEN"), std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  // (The footprint reader reports the record it could not read in its own
+  // context.)
+  std::vector<std::string> ofComponent;
   for (const std::string& text : reports_.client.texts) {
-    // The reporter puts a blank between the text and the name.
-    library10191 |= text.find("Error reading footprint library:  BROKEN") != std::string::npos;
-    package10286 |= text.find("Cannot find and unable to auto-generate package:  RES *component U9") != std::string::npos;
+    EXPECT_EQ(text.find("Error reading footprint library"), std::string::npos) << text;
+    if (text.find("*component U9") != std::string::npos) ofComponent.push_back(text);
   }
-  EXPECT_TRUE(library10191);
-  EXPECT_TRUE(package10286);
+  ASSERT_EQ(ofComponent.size(), 1u);
+  EXPECT_NE(ofComponent[0].find("Cannot find and unable to auto-generate package:  RES *component U9"), std::string::npos)
+      << ofComponent[0];
   design_.GetComponentSources().footprintLibraries = nullptr;
 }
 
@@ -526,6 +540,34 @@ TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
   EXPECT_EQ(u6.Pins()->Count(), 3);
   EXPECT_STREQ(u5.GetPackage()->GetName(), "DIP3");
   EXPECT_EQ(FirstLine(Write(&u5)), "*component DIP3 DIP3 U5 0 0 0 Component s");
+  // The footprint is the design's, in its one list and index, after the two
+  // of the fixture: pins 0.1 apart along y = 0 on the DEFAULTPADSTACK
+  // padstack.
+  PCBFootprint* made = u5.GetFootprint();
+  EXPECT_EQ(design_.GetFootprints().GetCount(), 3);
+  EXPECT_EQ(FootprintList(&design_.GetFootprints()).IndexOf(made), 3);
+  CLibEntry* entry = design_.GetFootprintIndex().FindEntry("DIP3");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->loadedObject, static_cast<CLibraryObject*>(made));
+  EXPECT_EQ(design_.FindFootprint("dip3", nullptr), made);
+  const std::int32_t pad = design_.PadstackIdByName(g_defaultPadstack.m_value);
+  int at = 0;
+  for (CPtrDListNode* n = made->Pins()->GetHead(); n != nullptr; n = n->next, ++at) {
+    const auto* pin = static_cast<PCBPin*>(n->data);
+    EXPECT_STREQ(pin->GetName(), std::to_string(at + 1).c_str());
+    EXPECT_NEAR(pin->GetX(), 0.1 * at, 1e-12);
+    EXPECT_EQ(pin->GetY(), 0.0);
+    EXPECT_EQ(pin->GetPadstack(), pad);
+  }
+  // The package is the footprint's own: gate type "1", pins 1 to 3 of the
+  // type DIP3 numbered as the footprint's pins.
+  CPackageDef* package = u5.GetPackage();
+  ASSERT_NE(package->FindGateType("1"), nullptr);
+  ASSERT_NE(package->FindPkgType("DIP3"), nullptr);
+  CGatePinout* block = package->FindPkgType("DIP3")->BlockOf("1");
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->PinCount(), 3);
+  for (const char* number : {"1", "2", "3"}) EXPECT_STREQ(block->FindPin(number)->GetNumber(0), number);
   int reported = 0;
   for (const std::string& text : reports_.client.texts)
     reported += text.find("Cannot find specified footprint: DIP3.") != std::string::npos ? 1 : 0;
@@ -773,6 +815,102 @@ TEST_F(Components, TestPointAssignmentsMakeOneVersionOnlyWhenASideChanges) {
     EXPECT_EQ(*version->FindPinByNumber("2")->GetFlagWord() & kSides, c.pin2) << c.title;
     part->ClearFlagged();
   }
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// A netlist's component whose package no library holds and whose footprint
+// is "NONE" takes the library footprint named like the package and the
+// mark "c", a kind 1 of the diagnosis; a later component of that made
+// package naming another library footprint adds that footprint's type to
+// it, with no mark.
+TEST_F(Components, NoneWithAPackageNamedLikeALibraryFootprintIsKindOne) {
+  std::string example;
+  if (FILE* f = std::fopen((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) example.append(buffer, n);
+    std::fclose(f);
+  }
+  ASSERT_FALSE(example.empty());
+  dir_.write("work/board.flb", example);
+  auto* library = new FPLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/board.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
+  design_.GetComponentSources().footprintLibraries = &libraries;
+  design_.GetComponentSources().netlistPinNames = [](const char*) { return std::vector<std::string>{"1", "2"}; };
+  auto read = [&](const std::string& text, PCBComponent* component) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    int error = 0;
+    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
+    return error;
+  };
+  reports_.client.texts.clear();
+  PCBComponent u8, u9;
+  EXPECT_EQ(read("*component DIP4 NONE U8 0 0 0 Component NONE\n", &u8), 0);
+  ASSERT_NE(u8.GetFootprint(), nullptr);
+  EXPECT_EQ(u8.GetFootprint()->library, library);
+  EXPECT_EQ(u8.GetFootprint()->synthesized, 0);
+  EXPECT_EQ(u8.Pins()->Count(), 4);
+  EXPECT_EQ(FirstLine(Write(&u8)), "*component DIP4 DIP4 U8 0 0 0 Component c");
+  std::vector<std::string> notAssigned, notFound, synthesized, defaults, refdes;
+  EXPECT_EQ(u8.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(notAssigned, std::vector<std::string>{"DIP4"});
+  EXPECT_TRUE(notFound.empty() && synthesized.empty() && defaults.empty());
+  EXPECT_EQ(u8.MatchesFootprintProblem(1, "dip4", &refdes), 1);
+  EXPECT_EQ(refdes, std::vector<std::string>{"U8"});
+
+  // The made package serves again and takes DIP14's type: pins 1 to 14.
+  EXPECT_EQ(read("*component DIP4 DIP14 U9 1 0 0 Component NONE\n", &u9), 0);
+  EXPECT_EQ(u9.GetPackage(), u8.GetPackage());
+  ASSERT_NE(u9.GetFootprint(), nullptr);
+  EXPECT_STREQ(u9.GetFootprint()->GetFootprintName(), "DIP14");
+  EXPECT_NE(u9.GetBinding(), u8.GetBinding());
+  EXPECT_EQ(FirstLine(Write(&u9)), "*component DIP4 DIP14 U9 1 0 0 Component NONE");
+  CPkgType* type = u9.GetPackage()->FindPkgType("DIP14");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->BlockOf("1"), nullptr);
+  EXPECT_EQ(type->BlockOf("1")->PinCount(), 14);
+  EXPECT_STREQ(type->BlockOf("1")->FindPin("14")->GetNumber(0), "14");
+  // Nothing was synthesized, so nothing was reported; the footprints stay
+  // the library's.
+  EXPECT_TRUE(reports_.client.texts.empty());
+  EXPECT_EQ(design_.GetFootprints().GetCount(), 2);
+  design_.GetComponentSources().footprintLibraries = nullptr;
+}
+
+// A package whose library record cannot be read: a warning box with the
+// name, one report (10286) and no binding, so the caller keeps no component.
+TEST_F(Components, APackageThatCannotBeReadLeavesNoComponentAndOneReport) {
+  dir_.write("work/broken.plb", "*version 8.0 1\n@index\nsymloc BROKEN 0 10\n*end\nnothing here\n");
+  CPackageLibraryList packages;
+  ASSERT_EQ(packages.Add(dir_.win("work/broken.plb").c_str(), 0), 0);
+  design_.GetComponentSources().packageLibraries = &packages;
+  kstv::testdriver::ClearMessageBoxLog();
+  reports_.client.texts.clear();
+  auto component = std::make_unique<PCBComponent>();
+  int status = 0;
+  const std::string next = Read("*component BROKEN R0805 U4 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
+  EXPECT_EQ(status, 10286);
+  EXPECT_EQ(component->GetBinding(), nullptr);
+  EXPECT_EQ(next, "*net N1");
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("BROKEN"), std::string::npos) << kstv::testdriver::MessageBoxLog()[0];
+  ASSERT_EQ(reports_.client.texts.size(), 1u);
+  EXPECT_NE(reports_.client.texts[0].find("Cannot find and unable to auto-generate package:  BROKEN *component U4"),
+            std::string::npos)
+      << reports_.client.texts[0];
+  EXPECT_TRUE(design_.GetComponentSources().bindings.empty());
+  design_.GetComponentSources().packageLibraries = nullptr;
 }
 
 }  // namespace component_test
