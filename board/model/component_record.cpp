@@ -58,22 +58,21 @@ std::string TypeNameOf(const CPackageDef* package) {
   return type;
 }
 
-// A footprint diagnosis text of the message viewer ("%s" the name).
-void ReportProblem(unsigned id, const std::string& name) {
-  char format[256] = "";
-  LoadString(nullptr, id, format, sizeof format);
-  char text[512];
-  std::snprintf(text, sizeof text, format, name.c_str());
-  constexpr double kNowhere = std::numeric_limits<double>::max();
-  BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
-}
-
 // A box, not a report: the record's one report is the caller's 10286.
 void WarnLibrary(const std::string& name) {
   MsgBoxWarningIdNamed(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
 }
 
 }  // namespace
+
+void PCBComponent::ReportFootprintProblem(unsigned id, const char* name) {
+  char format[256] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, name != nullptr ? name : "");
+  constexpr double kNowhere = std::numeric_limits<double>::max();
+  BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
+}
 
 char* PCBComponent::FailRecord(CManagedFile* file, char* line, int size, int) {
   // The record ends after one further line; the caller goes on from there.
@@ -227,7 +226,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
         std::vector<std::string> names = pinNames(refdes.c_str());
         if (!names.empty()) {
           design->AddSynthesizedFootprint(&m_place, &names, footprintName.c_str(), &footprint);
-          ReportProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName);
+          ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName.c_str());
         }
       }
       m_flags |= PCB_COMP_SYNTHESIZED;

@@ -376,6 +376,12 @@ class PCBDesign {
   // the footprint, when there is one); null when no such footprint can be
   // found.
   CPackageDef* MakePackageFromFootprint(const char* name);
+  // The footprint diagnosis of every live component: when any has a
+  // letter, the box 10187 and one message-viewer entry per name, the names
+  // of kind 1 (27028, package), 2 (27029, footprint), 3 (27030, package)
+  // and 4 (27031, package) in that order, each kind's sorted ignoring case
+  // and named once. The number of components with a letter.
+  int DiagnoseFootprints();
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/component.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
@@ -22,6 +24,9 @@ namespace {
 
 // A package that can stand for a component: it offers a package type.
 CPackageDef* Usable(CPackageDef* package) { return package != nullptr && !package->pkgTypes.empty() ? package : nullptr; }
+
+// "The netlist calls for footprints that couldn't be found. ..."
+constexpr unsigned kNetlistFootprintsMissing = 10187;
 
 // The codes a library answers that still leave a usable package.
 bool LeavesPackage(int code) { return code == 0 || code == pkgcode::kAkoReadError || code == pkgcode::kAkoNotFound; }
@@ -139,6 +144,23 @@ CPackageDef* PCBDesign::MakePackageFromFootprint(const char* name) {
   CPackageDef* made = AdoptPackage(std::move(package));
   m_componentSources.generatedPackages.emplace_back(made->GetName());
   return made;
+}
+
+int PCBDesign::DiagnoseFootprints() {
+  std::vector<std::string> names[4];
+  int count = 0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (auto* component = dynamic_cast<PCBComponent*>(item))
+      count += component->CollectFootprintProblems(&names[0], &names[1], &names[2], &names[3]);
+  }
+  if (names[0].empty() && names[1].empty() && names[2].empty() && names[3].empty()) return count;
+  MsgBoxWarningId(kNetlistFootprintsMissing, nullptr);
+  constexpr unsigned kKindTexts[4] = {BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, BOARD_TEXT_FP_NOT_FOUND,
+                                      BOARD_TEXT_FP_NOT_ASSIGNED, BOARD_TEXT_FP_DEFAULT_USED};
+  for (int kind = 0; kind < 4; ++kind)
+    for (const std::string& name : names[kind]) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+  return count;
 }
 
 std::string PCBDesign::NextRefdes(const char* prefix) {

@@ -37,6 +37,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -885,6 +886,38 @@ TEST_F(Components, NoneWithAPackageNamedLikeALibraryFootprintIsKindOne) {
   // the library's.
   EXPECT_TRUE(reports_.client.texts.empty());
   EXPECT_EQ(design_.GetFootprints().GetCount(), 2);
+
+  // The design's diagnosis of its components: one box, then one entry per
+  // name, kinds 1, 2, 4 in that order (U9 has no letter).
+  auto* kindOne = new PCBComponent;
+  auto* none = new PCBComponent;
+  EXPECT_EQ(read("*component DIP4 NONE U10 0 0 0 Component NONE\n", kindOne), 0);
+  EXPECT_EQ(read("*component DIP4 DIP14 U11 1 0 0 Component NONE\n", none), 0);
+  design_.AddToHistory(kindOne);
+  design_.AddToHistory(none);
+  design_.AddToHistory(ReadOk("*component RES R0805 U3 0 0 0 Component s\n").release());
+  design_.AddToHistory(ReadOk("*component RES AX400 U2 0 0 0 Component d\n").release());
+  design_.AddToHistory(ReadOk("*component RES AX400 U1 0 0 0 Component d\n").release());
+  kstv::testdriver::ClearMessageBoxLog();
+  reports_.client.texts.clear();
+  EXPECT_EQ(design_.DiagnoseFootprints(), 4);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("The netlist calls for footprints that couldn't be found."),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  char box[256] = "";
+  LoadString(nullptr, 10187, box, sizeof box);
+  EXPECT_STREQ(box,
+               "The netlist calls for footprints that couldn't be found.\nDetails have been logged to the Message "
+               "Viewer.\n\nDouble click on an error to resolve the problem.");
+  const std::vector<std::string> entries = {
+      "Footprint for package 'DIP4' is not assigned; matching footprint name exists.",
+      "Cannot find specified footprint: R0805.",
+      "Footprint not found, will use default footprint from package 'RES'.",
+  };
+  ASSERT_EQ(reports_.client.texts.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    EXPECT_NE(reports_.client.texts[i].find(entries[i]), std::string::npos) << reports_.client.texts[i];
   design_.GetComponentSources().footprintLibraries = nullptr;
 }
 
