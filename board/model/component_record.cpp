@@ -14,6 +14,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -193,6 +194,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
   }
   m_readPackage = package;
   m_readRefdes = refdes;
+  const std::string askedFootprint = footprintName;
   const bool none = IsNone(footprintName);
   int lookup = 0;
   CPackageDef* pkg = design->FindPackage(package.c_str(), packages, &lookup);
@@ -291,6 +293,17 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     flip.orgy = m_place.originY;
     flip.m = 1;
     Transform(&flip);
+  }
+
+  // A footprint not assigned or replaced by the package's default goes to
+  // the schematic as a footprint change, when the design keeps a log.
+  const bool notAssigned = (m_flags & PCB_COMP_NOT_ASSIGNED) != 0;
+  if ((notAssigned || (m_flags & PCB_COMP_DEFAULT_USED) != 0) && design->GetBackAnnotationLog() != nullptr) {
+    PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
+    log->BeginFootprintBatch();
+    const std::string& name = notAssigned ? package : askedFootprint;
+    if (log->RecordFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
+    log->EndFootprintBatch();
   }
   return line;
 }

@@ -17,6 +17,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
@@ -944,6 +945,70 @@ TEST_F(Components, APackageThatCannotBeReadLeavesNoComponentAndOneReport) {
       << reports_.client.texts[0];
   EXPECT_TRUE(design_.GetComponentSources().bindings.empty());
   design_.GetComponentSources().packageLibraries = nullptr;
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// Keeps the footprint changes it is given inside their batches; refuses
+// them when told to.
+class FootprintChangeLog : public PCBBackAnnotationLog {
+ public:
+  int refuse = 0;
+  int open = 0;
+  std::vector<std::pair<PCBItem*, std::string>> changes;
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override { ++open; }
+  int RecordFootprintChange(PCBItem* component, const char* footprint) override {
+    if (refuse != 0 || open != 1) return 1;
+    changes.emplace_back(component, footprint);
+    return 0;
+  }
+  void EndFootprintBatch() override { --open; }
+  void Clear() override { changes.clear(); }
+};
+
+// A record whose letters hold "c" tells the log the package's name, one
+// holding "d" the footprint name it asked for; a refused entry shows 26601.
+TEST_F(Components, AFootprintNotAssignedOrDefaultedIsLoggedAsAFootprintChange) {
+  FootprintChangeLog log;
+  design_.SetBackAnnotationLog(&log);
+  const struct {
+    const char* record;
+    const char* logged;  // null: nothing
+  } cases[] = {
+      {"*component RES R0805 U1 0 0 0 Component c\n", "RES"},
+      {"*component RES MISSING U2 0 0 0 Component NONE\n", "MISSING"},  // the package's default: "d"
+      {"*component RES AX400 U3 0 0 0 Component NONE\n", nullptr},
+      {"*component RES AX400 U4 0 0 0 Component s\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    log.changes.clear();
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    EXPECT_EQ(log.open, 0) << c.record;
+    if (c.logged == nullptr) {
+      EXPECT_TRUE(log.changes.empty()) << c.record;
+      continue;
+    }
+    ASSERT_EQ(log.changes.size(), 1u) << c.record;
+    EXPECT_EQ(log.changes[0].first, static_cast<PCBItem*>(component.get()));
+    EXPECT_EQ(log.changes[0].second, c.logged);
+  }
+  EXPECT_EQ(FirstLine(Write(ReadOk("*component RES MISSING U2 0 0 0 Component NONE\n").get())),
+            "*component RES R0805 U2 0 0 0 Component d");
+
+  kstv::testdriver::ClearMessageBoxLog();
+  log.refuse = 1;
+  ReadOk("*component RES R0805 U5 0 0 0 Component c\n");
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Failed to issue a BCO regarding the footprint change."),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  design_.SetBackAnnotationLog(nullptr);
 }
 
 }  // namespace component_test
