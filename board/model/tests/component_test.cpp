@@ -104,6 +104,48 @@ class Components : public ::testing::Test {
     return component;
   }
   static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+  // Reads the record that begins text into component as the netlist does;
+  // the reader's error.
+  int ReadNetlist(const std::string& text, PCBComponent* component) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    int error = 0;
+    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
+    return error;
+  }
+  // Reads a board-file record (followed by "*net N1") whose lookup fails:
+  // the status 10286, no binding, the next record's line, one warning box
+  // holding box, and of the reports that name "*component REFDES" only one,
+  // 10286 with the package.
+  void ExpectDroppedWithOneReport(const std::string& package, const std::string& footprint, const std::string& refdes,
+                                  const std::string& box) {
+    kstv::testdriver::ClearMessageBoxLog();
+    reports_.client.texts.clear();
+    auto component = std::make_unique<PCBComponent>();
+    int status = 0;
+    const std::string next = Read("*component " + package + " " + footprint + " " + refdes +
+                                      " 0 0 0 Component NONE\n*net N1\n",
+                                  component.get(), &status);
+    EXPECT_EQ(status, 10286);
+    EXPECT_EQ(component->GetBinding(), nullptr);
+    EXPECT_EQ(next, "*net N1");
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find(box), std::string::npos) << kstv::testdriver::MessageBoxLog()[0];
+    // (A footprint reader reports the record it could not read in its own
+    // context; the reporter puts a blank between a text and its name.)
+    std::vector<std::string> ofComponent;
+    for (const std::string& text : reports_.client.texts) {
+      EXPECT_EQ(text.find("Error reading footprint library"), std::string::npos) << text;
+      if (text.find("*component " + refdes) != std::string::npos) ofComponent.push_back(text);
+    }
+    ASSERT_EQ(ofComponent.size(), 1u);
+    EXPECT_NE(ofComponent[0].find("Cannot find and unable to auto-generate package:  " + package + " *component " + refdes),
+              std::string::npos)
+        << ofComponent[0];
+  }
 
   kstv::testing::TestDir dir_;
   KeptBoardReports reports_;
@@ -442,29 +484,9 @@ TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPa
   design_.GetComponentSources().footprintLibraries = &libraries;
   ASSERT_EQ(res_->AddPkgType("BROKEN"), 0);
 
-  kstv::testdriver::ClearMessageBoxLog();
-  reports_.client.texts.clear();
-  auto component = std::make_unique<PCBComponent>();
-  int status = 0;
-  const std::string next = Read("*component RES BROKEN U9 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
-  EXPECT_EQ(status, 10286);
-  EXPECT_EQ(component->GetBinding(), nullptr);
-  EXPECT_EQ(next, "*net N1");
   // The library's failure is a warning box with the name; the record's one
-  // report is 10286 (the reporter puts a blank between text and name).
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Error reading footprint library: BROKEN"), std::string::npos)
-      << kstv::testdriver::MessageBoxLog()[0];
-  // (The footprint reader reports the record it could not read in its own
-  // context.)
-  std::vector<std::string> ofComponent;
-  for (const std::string& text : reports_.client.texts) {
-    EXPECT_EQ(text.find("Error reading footprint library"), std::string::npos) << text;
-    if (text.find("*component U9") != std::string::npos) ofComponent.push_back(text);
-  }
-  ASSERT_EQ(ofComponent.size(), 1u);
-  EXPECT_NE(ofComponent[0].find("Cannot find and unable to auto-generate package:  RES *component U9"), std::string::npos)
-      << ofComponent[0];
+  // report is 10286.
+  ExpectDroppedWithOneReport("RES", "BROKEN", "U9", "Error reading footprint library: BROKEN");
   design_.GetComponentSources().footprintLibraries = nullptr;
 }
 
@@ -520,16 +542,7 @@ TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
   design_.GetComponentSources().netlistPinNames = [](const char* refdes) {
     return std::string(refdes) == "U5" ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{};
   };
-  auto read = [&](const std::string& text, PCBComponent* component) {
-    dir_.write("work/in.nlf", text);
-    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
-    char line[256];
-    int code = 0;
-    char* first = in.ReadLine(line, sizeof line, &code);
-    int error = 0;
-    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
-    return error;
-  };
+  auto read = [&](const std::string& text, PCBComponent* component) { return ReadNetlist(text, component); };
   PCBComponent u5, u6;
   EXPECT_EQ(read("*component NOPKG DIP3 U5 0 0 0 Component NONE\n", &u5), 0);
   EXPECT_EQ(read("*component NOPKG DIP3 U6 1 0 0 Component NONE\n", &u6), 0);
@@ -846,16 +859,7 @@ TEST_F(Components, NoneWithAPackageNamedLikeALibraryFootprintIsKindOne) {
   libraries.loaded = 1;
   design_.GetComponentSources().footprintLibraries = &libraries;
   design_.GetComponentSources().netlistPinNames = [](const char*) { return std::vector<std::string>{"1", "2"}; };
-  auto read = [&](const std::string& text, PCBComponent* component) {
-    dir_.write("work/in.nlf", text);
-    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
-    char line[256];
-    int code = 0;
-    char* first = in.ReadLine(line, sizeof line, &code);
-    int error = 0;
-    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
-    return error;
-  };
+  auto read = [&](const std::string& text, PCBComponent* component) { return ReadNetlist(text, component); };
   reports_.client.texts.clear();
   PCBComponent u8, u9;
   EXPECT_EQ(read("*component DIP4 NONE U8 0 0 0 Component NONE\n", &u8), 0);
@@ -929,20 +933,7 @@ TEST_F(Components, APackageThatCannotBeReadLeavesNoComponentAndOneReport) {
   CPackageLibraryList packages;
   ASSERT_EQ(packages.Add(dir_.win("work/broken.plb").c_str(), 0), 0);
   design_.GetComponentSources().packageLibraries = &packages;
-  kstv::testdriver::ClearMessageBoxLog();
-  reports_.client.texts.clear();
-  auto component = std::make_unique<PCBComponent>();
-  int status = 0;
-  const std::string next = Read("*component BROKEN R0805 U4 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
-  EXPECT_EQ(status, 10286);
-  EXPECT_EQ(component->GetBinding(), nullptr);
-  EXPECT_EQ(next, "*net N1");
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("BROKEN"), std::string::npos) << kstv::testdriver::MessageBoxLog()[0];
-  ASSERT_EQ(reports_.client.texts.size(), 1u);
-  EXPECT_NE(reports_.client.texts[0].find("Cannot find and unable to auto-generate package:  BROKEN *component U4"),
-            std::string::npos)
-      << reports_.client.texts[0];
+  ExpectDroppedWithOneReport("BROKEN", "R0805", "U4", "Error during package readin. BROKEN");
   EXPECT_TRUE(design_.GetComponentSources().bindings.empty());
   design_.GetComponentSources().packageLibraries = nullptr;
 }
