@@ -22,6 +22,12 @@ class PCBBackAnnotationLog {
   // A net that joins pins takes a new name. 0, or 1 when it could not be
   // kept.
   virtual int RecordNetRename(PCBItem* net, const char* newName) = 0;
+  // Footprint changes go in a batch: one begun, its entries (a component
+  // and a footprint name; 0, or 1 when refused: not recording, no batch
+  // open), the batch ended.
+  virtual void BeginFootprintBatch() = 0;
+  virtual int RecordFootprintChange(PCBItem* component, const char* footprint) = 0;
+  virtual void EndFootprintBatch() = 0;
   // Forgets every change kept: after a save the board file holds them and
   // the schematic is brought up to date from it.
   virtual void Clear() = 0;

@@ -81,17 +81,7 @@ PCBFootprint* PCBDesign::AddSynthesizedFootprint(PCBItemContext*, std::vector<st
   const std::int32_t padstack = PadstackIdByName(g_defaultPadstack.m_value);
   PCBFootprint* footprint = PCBFootprint::Synthesize(this, padstack, name, numbers);
   footprint->synthesized = 1;
-  // The board's index holds the entry from now on; the one the footprint
-  // was made with goes.
-  auto* entry = new FPLibEntry();
-  entry->SetName(name != nullptr ? name : "");
-  footprint->DetachFromEntry();
-  if (footprint->flags & CLibraryObject::kOwnsEntry) delete footprint->entry;
-  footprint->entry = entry;
-  footprint->flags &= ~CLibraryObject::kOwnsEntry;
-  entry->loadedObject = footprint;
-  m_footprintIndex->Add(entry);
-  m_footprints.AddTail(footprint);
+  EnterFootprint(footprint);
   if (out != nullptr) *out = footprint;
   return footprint;
 }

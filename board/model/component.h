@@ -140,6 +140,9 @@ class PCBComponent : public PCBItem {
   // match its REFDES goes into refdes (sorted, no duplicates): 1.
   int MatchesFootprintProblem(int kind, const char* name, std::vector<std::string>* refdes) const;
   void ClearFootprintFlags() { m_flags &= ~(PCB_COMP_NOT_ASSIGNED | PCB_COMP_SYNTHESIZED | PCB_COMP_DEFAULT_USED); }
+  // Sends the message viewer the diagnosis text id (27028 .. 27031, 27046)
+  // filled with name, as a warning whose help id is the text's.
+  static void ReportFootprintProblem(unsigned id, const char* name);
 
   // The record's reader (component_record.cpp): reads the record whose head
   // line is in line and answers the next unread line; *error non-zero on

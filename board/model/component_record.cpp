@@ -14,6 +14,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -26,6 +27,7 @@
 #include "board/model/poly_item_iter.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "platform/kernel/strings.h"
 #include "schematic/libfiles/package_def.h"
 
@@ -57,33 +59,21 @@ std::string TypeNameOf(const CPackageDef* package) {
   return type;
 }
 
-// A generated package takes a further type named after footprint, with
-// the footprint's pins.
-void AddTypeFromFootprint(CPackageDef* package, PCBFootprint* footprint) {
-  const char* name = footprint->GetFootprintName();
-  if (package->AddPkgType(name) != 0) return;
-  CPtrDList* pins = footprint->Pins();
-  for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
-    const char* pin = static_cast<PCBPin*>(node->data)->GetName();
-    package->SetSharedPinNumber(pin, pin, name);
-  }
-}
-
-// A footprint diagnosis text of the message viewer ("%s" the name).
-void ReportProblem(unsigned id, const std::string& name) {
-  char format[256] = "";
-  LoadString(nullptr, id, format, sizeof format);
-  char text[512];
-  std::snprintf(text, sizeof text, format, name.c_str());
-  constexpr double kNowhere = std::numeric_limits<double>::max();
-  BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
-}
-
+// A box, not a report: the record's one report is the caller's 10286.
 void WarnLibrary(const std::string& name) {
-  BoardDiagReporter().ReportWarning(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
+  MsgBoxWarningIdNamed(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
 }
 
 }  // namespace
+
+void PCBComponent::ReportFootprintProblem(unsigned id, const char* name) {
+  char format[256] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, name != nullptr ? name : "");
+  constexpr double kNowhere = std::numeric_limits<double>::max();
+  BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
+}
 
 char* PCBComponent::FailRecord(CManagedFile* file, char* line, int size, int) {
   // The record ends after one further line; the caller goes on from there.
@@ -204,6 +194,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
   }
   m_readPackage = package;
   m_readRefdes = refdes;
+  const std::string askedFootprint = footprintName;
   const bool none = IsNone(footprintName);
   int lookup = 0;
   CPackageDef* pkg = design->FindPackage(package.c_str(), packages, &lookup);
@@ -225,7 +216,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     if (footprint == nullptr && !none) {
       footprint = design->FindFootprint(footprintName.c_str(), &fpError);
       if (footprint != nullptr && generated && !pkg->HasPkgType(footprintName.c_str()))
-        AddTypeFromFootprint(pkg, footprint);
+        footprint->MakePackageType(pkg);
     }
     if (footprint != nullptr && footprint->synthesized) m_flags |= PCB_COMP_SYNTHESIZED;
     if (footprint == nullptr || fpError != 0) {
@@ -234,8 +225,11 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
       footprint = nullptr;
       const auto& pinNames = design->GetComponentSources().netlistPinNames;
       if (mode == PCB_COMPONENT_READ_NETLIST && pinNames) {
-        footprint = design->SynthesizeFootprint(footprintName.c_str(), pinNames(refdes.c_str()));
-        if (footprint != nullptr) ReportProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName);
+        std::vector<std::string> names = pinNames(refdes.c_str());
+        if (!names.empty()) {
+          design->AddSynthesizedFootprint(&m_place, &names, footprintName.c_str(), &footprint);
+          ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName.c_str());
+        }
       }
       m_flags |= PCB_COMP_SYNTHESIZED;
       fpError = 0;
@@ -299,6 +293,17 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     flip.orgy = m_place.originY;
     flip.m = 1;
     Transform(&flip);
+  }
+
+  // A footprint not assigned or replaced by the package's default goes to
+  // the schematic as a footprint change, when the design keeps a log.
+  const bool notAssigned = (m_flags & PCB_COMP_NOT_ASSIGNED) != 0;
+  if ((notAssigned || (m_flags & PCB_COMP_DEFAULT_USED) != 0) && design->GetBackAnnotationLog() != nullptr) {
+    PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
+    log->BeginFootprintBatch();
+    const std::string& name = notAssigned ? package : askedFootprint;
+    if (log->RecordFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
+    log->EndFootprintBatch();
   }
   return line;
 }

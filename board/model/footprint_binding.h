@@ -69,10 +69,11 @@ PCBFootprintBinding* FindBinding(const PCBBindingList& list, const CPackageDef* 
 // Deletes every binding and empties the list.
 void DestroyAllBindings(PCBBindingList* list);
 
-// What a design keeps for its components: the bindings, the loaded package
-// definitions and footprints (some owned, the others the libraries'), the
-// names of packages it made from footprints (compared exactly), and the
-// libraries it looks packages and footprints up in (not owned; null: none).
+// What a design keeps for its components beside its footprint list: the
+// bindings, the loaded package definitions (some owned, the others the
+// libraries'), the names of packages it made from footprints (compared
+// exactly), and the libraries it looks packages and footprints up in (not
+// owned; null: none).
 class PCBComponentSources {
  public:
   PCBComponentSources();
@@ -83,8 +84,6 @@ class PCBComponentSources {
   PCBBindingList bindings;
   std::vector<CPackageDef*> packages;
   std::vector<std::unique_ptr<CPackageDef>> ownedPackages;
-  std::vector<PCBFootprint*> footprints;
-  std::vector<std::unique_ptr<PCBFootprint>> ownedFootprints;
   std::vector<std::string> generatedPackages;
   class CPackageLibraryList* packageLibraries = nullptr;
   CFootprintLibraryList* footprintLibraries = nullptr;

@@ -361,29 +361,30 @@ class PCBDesign {
   // offers no package type is not taken. A load error goes to *error
   // (reported as a warning with the name) and gives null.
   CPackageDef* FindPackage(const char* name, CPackageLibrary* library, int* error);
-  // A footprint of the design's list of that name (ignoring case), else
-  // one loaded from the footprint libraries and added to the list. A read
-  // error goes to *error and gives null.
+  // A footprint of the design's list of that name (ignoring case; the
+  // newest of a name), else one its entry loads from the footprint
+  // libraries (the library's). A read error goes to *error and gives null.
   PCBFootprint* FindFootprint(const char* name, int* error);
-  // Takes footprint into the list (owned), replacing an older one of the
-  // same name in the look-up.
+  // Takes footprint into the footprint list (owned) with a fresh entry of
+  // the footprint index, in front of an older one of the name in the
+  // look-up.
   PCBFootprint* AdoptFootprint(std::unique_ptr<PCBFootprint> footprint);
   // Takes package into the list (owned).
   CPackageDef* AdoptPackage(std::unique_ptr<CPackageDef> package);
-  // A package named after the footprint name with one package type of that
-  // name whose shared pins are the footprint's pins, taken into the list
-  // (the one made before for the name, when there is one); null when no
-  // such footprint can be found.
+  // The footprint's own package (PCBFootprint::MakePackage) taken into the
+  // package list and named in the generated ones (the one made before for
+  // the footprint, when there is one); null when no such footprint can be
+  // found.
   CPackageDef* MakePackageFromFootprint(const char* name);
+  // The footprint diagnosis of every live component: when any has a
+  // letter, the box 10187 and one message-viewer entry per name, the names
+  // of kind 1 (27028, package), 2 (27029, footprint), 3 (27030, package)
+  // and 4 (27031, package) in that order, each kind's sorted ignoring case
+  // and named once. The number of components with a letter.
+  int DiagnoseFootprints();
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);
-  // A new footprint of that name with one through pin per name (numbered
-  // by it, on the padstack the DEFAULTPADSTACK setting names, 0.1 apart
-  // down from the origin), marked synthesized and taken into the list in
-  // front of an older one of the name; null without a name or pins.
-  PCBFootprint* SynthesizeFootprint(const char* name, const std::vector<std::string>& pins);
-
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -431,6 +432,9 @@ class PCBDesign {
  private:
   struct LookUpIndex;
   PCBItem* FindByAttribute(int key, const char* text, std::unique_ptr<LookUpIndex>& index);
+  // Appends footprint (taken) to the footprint list with a fresh entry of
+  // the footprint index in place of the one it was made with.
+  void EnterFootprint(PCBFootprint* footprint);
 
   PCBItemList m_items;
   EditStepGroup m_history;

@@ -3,14 +3,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/component.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
 #include "board/model/style_lists.h"
 #include "common/containers.h"
+#include "common/msgbox.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_codes.h"
@@ -21,6 +24,9 @@ namespace {
 
 // A package that can stand for a component: it offers a package type.
 CPackageDef* Usable(CPackageDef* package) { return package != nullptr && !package->pkgTypes.empty() ? package : nullptr; }
+
+// "The netlist calls for footprints that couldn't be found. ..."
+constexpr unsigned kNetlistFootprintsMissing = 10187;
 
 // The codes a library answers that still leave a usable package.
 bool LeavesPackage(int code) { return code == 0 || code == pkgcode::kAkoReadError || code == pkgcode::kAkoNotFound; }
@@ -42,7 +48,7 @@ CPackageDef* PCBDesign::FindPackage(const char* name, CPackageLibrary* library, 
     const int result = library->GetPackage(name, &found, &loadedNow);
     if (result != 0 && result != pkgcode::kPartNotFound && !LeavesPackage(result)) {
       code = result;
-      BoardDiagReporter().ReportWarning(static_cast<UINT>(result), name);
+      MsgBoxWarningIdNamed(static_cast<UINT>(result), name);
       return nullptr;
     }
   }
@@ -51,7 +57,7 @@ CPackageDef* PCBDesign::FindPackage(const char* name, CPackageLibrary* library, 
     found = sources.packageLibraries->FindPackage(name, &result, 0, nullptr);
     if (result != 0 && !LeavesPackage(result)) {
       code = result;
-      BoardDiagReporter().ReportWarning(static_cast<UINT>(result), name);
+      MsgBoxWarningIdNamed(static_cast<UINT>(result), name);
       return nullptr;
     }
   }
@@ -65,17 +71,18 @@ PCBFootprint* PCBDesign::FindFootprint(const char* name, int* error) {
   int& code = error != nullptr ? *error : ignored;
   code = 0;
   if (name == nullptr || *name == '\0') return nullptr;
-  PCBComponentSources& sources = m_componentSources;
-  // The newest of a name stands in front of older ones.
-  for (auto it = sources.footprints.rbegin(); it != sources.footprints.rend(); ++it) {
-    if (strcasecmp((*it)->GetFootprintName(), name) == 0) return *it;
+  // The design's own footprints first, the newest of a name in front of
+  // older ones; a library's footprint stays its entry's.
+  for (CPtrDListNode* n = m_footprints.GetTail(); n != nullptr; n = n->prev) {
+    auto* own = static_cast<PCBFootprint*>(n->data);
+    if (strcasecmp(own->GetFootprintName(), name) == 0) return own;
   }
-  if (sources.footprintLibraries == nullptr) return nullptr;
+  CFootprintLibraryList* libraries = m_componentSources.footprintLibraries;
+  if (libraries == nullptr) return nullptr;
   // The list's own search, keeping the library the entry was found in.
   FPLibEntry* entry = nullptr;
   CFootprintLibrary* library = nullptr;
-  for (CPtrDListNode* n = sources.footprintLibraries->libraries.GetHead(); n != nullptr && entry == nullptr;
-       n = n->next) {
+  for (CPtrDListNode* n = libraries->libraries.GetHead(); n != nullptr && entry == nullptr; n = n->next) {
     library = static_cast<CFootprintLibrary*>(n->data);
     if (library->names == nullptr || library->names->Check(name, 0) != 0) continue;
     entry = dynamic_cast<FPLibEntry*>(library->GetIndex()->FindEntry(name));
@@ -87,15 +94,27 @@ PCBFootprint* PCBDesign::FindFootprint(const char* name, int* error) {
     code = result != 0 ? result : BOARD_MSG_FP_READIN;
     return nullptr;
   }
-  sources.footprints.push_back(footprint);
   return footprint;
+}
+
+void PCBDesign::EnterFootprint(PCBFootprint* footprint) {
+  // The board's index holds the footprint's entry from now on; the one it
+  // was made with goes.
+  auto* entry = new FPLibEntry();
+  entry->SetName(footprint->GetFootprintName());
+  footprint->DetachFromEntry();
+  if (footprint->flags & CLibraryObject::kOwnsEntry) delete footprint->entry;
+  footprint->entry = entry;
+  footprint->flags &= ~CLibraryObject::kOwnsEntry;
+  entry->loadedObject = footprint;
+  m_footprintIndex->Add(entry);
+  m_footprints.AddTail(footprint);
 }
 
 PCBFootprint* PCBDesign::AdoptFootprint(std::unique_ptr<PCBFootprint> footprint) {
   if (footprint == nullptr) return nullptr;
-  PCBFootprint* kept = footprint.get();
-  m_componentSources.ownedFootprints.push_back(std::move(footprint));
-  m_componentSources.footprints.push_back(kept);
+  PCBFootprint* kept = footprint.release();
+  EnterFootprint(kept);
   return kept;
 }
 
@@ -109,39 +128,39 @@ CPackageDef* PCBDesign::AdoptPackage(std::unique_ptr<CPackageDef> package) {
 
 CPackageDef* PCBDesign::MakePackageFromFootprint(const char* name) {
   if (name == nullptr) return nullptr;
-  // One made before for the footprint serves again.
-  for (const std::string& made : m_componentSources.generatedPackages) {
-    if (made != name) continue;
-    for (CPackageDef* package : m_componentSources.packages)
-      if (made == package->GetName()) return package;
-  }
   int error = 0;
   PCBFootprint* footprint = FindFootprint(name, &error);
   if (footprint == nullptr) return nullptr;
-  auto package = std::make_unique<CPackageDef>(name, nullptr, nullptr);
-  if (package->AddPkgType(name) != 0) return nullptr;
-  CPtrDList* pins = footprint->Pins();
-  for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
-    const char* pin = static_cast<PCBPin*>(node->data)->GetName();
-    // A pin name met twice is one pin of the package.
-    if (package->AddSharedPin(pin) == 0) package->SetSharedPinNumber(pin, pin, name);
+  // One made before for the footprint serves again: two of one name would
+  // give the components of one footprint two packages and two bindings.
+  const std::string named = footprint->GetFootprintName();
+  for (const std::string& made : m_componentSources.generatedPackages) {
+    if (made != named) continue;
+    for (CPackageDef* package : m_componentSources.packages)
+      if (made == package->GetName()) return package;
   }
+  std::unique_ptr<CPackageDef> package = footprint->MakePackage();
+  if (package == nullptr) return nullptr;
   CPackageDef* made = AdoptPackage(std::move(package));
-  m_componentSources.generatedPackages.push_back(name);
+  m_componentSources.generatedPackages.emplace_back(made->GetName());
   return made;
 }
 
-PCBFootprint* PCBDesign::SynthesizeFootprint(const char* name, const std::vector<std::string>& pins) {
-  if (name == nullptr || *name == '\0' || pins.empty()) return nullptr;
-  auto footprint = std::make_unique<PCBFootprint>(name);
-  const std::int32_t padstack = PadstackIdByName(g_defaultPadstack.m_value);
-  double y = 0.0;
-  for (const std::string& pin : pins) {
-    footprint->Pins()->AddTail(new PCBPin(0.0, y, pin.c_str(), padstack, PCB_PIN_THRU, 0.0));
-    y -= 0.1;
+int PCBDesign::DiagnoseFootprints() {
+  std::vector<std::string> names[4];
+  int count = 0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (auto* component = dynamic_cast<PCBComponent*>(item))
+      count += component->CollectFootprintProblems(&names[0], &names[1], &names[2], &names[3]);
   }
-  footprint->synthesized = 1;
-  return AdoptFootprint(std::move(footprint));
+  if (names[0].empty() && names[1].empty() && names[2].empty() && names[3].empty()) return count;
+  MsgBoxWarningId(kNetlistFootprintsMissing, nullptr);
+  constexpr unsigned kKindTexts[4] = {BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, BOARD_TEXT_FP_NOT_FOUND,
+                                      BOARD_TEXT_FP_NOT_ASSIGNED, BOARD_TEXT_FP_DEFAULT_USED};
+  for (int kind = 0; kind < 4; ++kind)
+    for (const std::string& name : names[kind]) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+  return count;
 }
 
 std::string PCBDesign::NextRefdes(const char* prefix) {

@@ -17,10 +17,12 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_library.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -30,15 +32,20 @@
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
+#include "board/model/style_lists.h"
 #include "board/model/test_point_record.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/package_def.h"
+#include "schematic/libfiles/package_library.h"
+#include "schematic/libfiles/library_list.h"
 
 namespace component_test {
 
@@ -97,6 +104,48 @@ class Components : public ::testing::Test {
     return component;
   }
   static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+  // Reads the record that begins text into component as the netlist does;
+  // the reader's error.
+  int ReadNetlist(const std::string& text, PCBComponent* component) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = in.ReadLine(line, sizeof line, &code);
+    int error = 0;
+    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
+    return error;
+  }
+  // Reads a board-file record (followed by "*net N1") whose lookup fails:
+  // the status 10286, no binding, the next record's line, one warning box
+  // holding box, and of the reports that name "*component REFDES" only one,
+  // 10286 with the package.
+  void ExpectDroppedWithOneReport(const std::string& package, const std::string& footprint, const std::string& refdes,
+                                  const std::string& box) {
+    kstv::testdriver::ClearMessageBoxLog();
+    reports_.client.texts.clear();
+    auto component = std::make_unique<PCBComponent>();
+    int status = 0;
+    const std::string next = Read("*component " + package + " " + footprint + " " + refdes +
+                                      " 0 0 0 Component NONE\n*net N1\n",
+                                  component.get(), &status);
+    EXPECT_EQ(status, 10286);
+    EXPECT_EQ(component->GetBinding(), nullptr);
+    EXPECT_EQ(next, "*net N1");
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find(box), std::string::npos) << kstv::testdriver::MessageBoxLog()[0];
+    // (A footprint reader reports the record it could not read in its own
+    // context; the reporter puts a blank between a text and its name.)
+    std::vector<std::string> ofComponent;
+    for (const std::string& text : reports_.client.texts) {
+      EXPECT_EQ(text.find("Error reading footprint library"), std::string::npos) << text;
+      if (text.find("*component " + refdes) != std::string::npos) ofComponent.push_back(text);
+    }
+    ASSERT_EQ(ofComponent.size(), 1u);
+    EXPECT_NE(ofComponent[0].find("Cannot find and unable to auto-generate package:  " + package + " *component " + refdes),
+              std::string::npos)
+        << ofComponent[0];
+  }
 
   kstv::testing::TestDir dir_;
   KeptBoardReports reports_;
@@ -435,20 +484,9 @@ TEST_F(Components, AFailedFootprintLibraryReadLeavesNoBindingAndIsReportedAsNoPa
   design_.GetComponentSources().footprintLibraries = &libraries;
   ASSERT_EQ(res_->AddPkgType("BROKEN"), 0);
 
-  auto component = std::make_unique<PCBComponent>();
-  int status = 0;
-  const std::string next = Read("*component RES BROKEN U9 0 0 0 Component NONE\n*net N1\n", component.get(), &status);
-  EXPECT_EQ(status, 10286);
-  EXPECT_EQ(component->GetBinding(), nullptr);
-  EXPECT_EQ(next, "*net N1");
-  bool library10191 = false, package10286 = false;
-  for (const std::string& text : reports_.client.texts) {
-    // The reporter puts a blank between the text and the name.
-    library10191 |= text.find("Error reading footprint library:  BROKEN") != std::string::npos;
-    package10286 |= text.find("Cannot find and unable to auto-generate package:  RES *component U9") != std::string::npos;
-  }
-  EXPECT_TRUE(library10191);
-  EXPECT_TRUE(package10286);
+  // The library's failure is a warning box with the name; the record's one
+  // report is 10286.
+  ExpectDroppedWithOneReport("RES", "BROKEN", "U9", "Error reading footprint library: BROKEN");
   design_.GetComponentSources().footprintLibraries = nullptr;
 }
 
@@ -504,16 +542,7 @@ TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
   design_.GetComponentSources().netlistPinNames = [](const char* refdes) {
     return std::string(refdes) == "U5" ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{};
   };
-  auto read = [&](const std::string& text, PCBComponent* component) {
-    dir_.write("work/in.nlf", text);
-    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
-    char line[256];
-    int code = 0;
-    char* first = in.ReadLine(line, sizeof line, &code);
-    int error = 0;
-    component->ReadComponentRecord(&ctx_, &in, first, sizeof line, &error, PCB_COMPONENT_READ_NETLIST, nullptr);
-    return error;
-  };
+  auto read = [&](const std::string& text, PCBComponent* component) { return ReadNetlist(text, component); };
   PCBComponent u5, u6;
   EXPECT_EQ(read("*component NOPKG DIP3 U5 0 0 0 Component NONE\n", &u5), 0);
   EXPECT_EQ(read("*component NOPKG DIP3 U6 1 0 0 Component NONE\n", &u6), 0);
@@ -526,6 +555,34 @@ TEST_F(Components, ANetlistSynthesizesAMissingFootprintOnceFromItsPins) {
   EXPECT_EQ(u6.Pins()->Count(), 3);
   EXPECT_STREQ(u5.GetPackage()->GetName(), "DIP3");
   EXPECT_EQ(FirstLine(Write(&u5)), "*component DIP3 DIP3 U5 0 0 0 Component s");
+  // The footprint is the design's, in its one list and index, after the two
+  // of the fixture: pins 0.1 apart along y = 0 on the DEFAULTPADSTACK
+  // padstack.
+  PCBFootprint* made = u5.GetFootprint();
+  EXPECT_EQ(design_.GetFootprints().GetCount(), 3);
+  EXPECT_EQ(FootprintList(&design_.GetFootprints()).IndexOf(made), 3);
+  CLibEntry* entry = design_.GetFootprintIndex().FindEntry("DIP3");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->loadedObject, static_cast<CLibraryObject*>(made));
+  EXPECT_EQ(design_.FindFootprint("dip3", nullptr), made);
+  const std::int32_t pad = design_.PadstackIdByName(g_defaultPadstack.m_value);
+  int at = 0;
+  for (CPtrDListNode* n = made->Pins()->GetHead(); n != nullptr; n = n->next, ++at) {
+    const auto* pin = static_cast<PCBPin*>(n->data);
+    EXPECT_STREQ(pin->GetName(), std::to_string(at + 1).c_str());
+    EXPECT_NEAR(pin->GetX(), 0.1 * at, 1e-12);
+    EXPECT_EQ(pin->GetY(), 0.0);
+    EXPECT_EQ(pin->GetPadstack(), pad);
+  }
+  // The package is the footprint's own: gate type "1", pins 1 to 3 of the
+  // type DIP3 numbered as the footprint's pins.
+  CPackageDef* package = u5.GetPackage();
+  ASSERT_NE(package->FindGateType("1"), nullptr);
+  ASSERT_NE(package->FindPkgType("DIP3"), nullptr);
+  CGatePinout* block = package->FindPkgType("DIP3")->BlockOf("1");
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->PinCount(), 3);
+  for (const char* number : {"1", "2", "3"}) EXPECT_STREQ(block->FindPin(number)->GetNumber(0), number);
   int reported = 0;
   for (const std::string& text : reports_.client.texts)
     reported += text.find("Cannot find specified footprint: DIP3.") != std::string::npos ? 1 : 0;
@@ -773,6 +830,176 @@ TEST_F(Components, TestPointAssignmentsMakeOneVersionOnlyWhenASideChanges) {
     EXPECT_EQ(*version->FindPinByNumber("2")->GetFlagWord() & kSides, c.pin2) << c.title;
     part->ClearFlagged();
   }
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// A netlist's component whose package no library holds and whose footprint
+// is "NONE" takes the library footprint named like the package and the
+// mark "c", a kind 1 of the diagnosis; a later component of that made
+// package naming another library footprint adds that footprint's type to
+// it, with no mark.
+TEST_F(Components, NoneWithAPackageNamedLikeALibraryFootprintIsKindOne) {
+  std::string example;
+  if (FILE* f = std::fopen((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) example.append(buffer, n);
+    std::fclose(f);
+  }
+  ASSERT_FALSE(example.empty());
+  dir_.write("work/board.flb", example);
+  auto* library = new FPLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/board.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
+  design_.GetComponentSources().footprintLibraries = &libraries;
+  design_.GetComponentSources().netlistPinNames = [](const char*) { return std::vector<std::string>{"1", "2"}; };
+  auto read = [&](const std::string& text, PCBComponent* component) { return ReadNetlist(text, component); };
+  reports_.client.texts.clear();
+  PCBComponent u8, u9;
+  EXPECT_EQ(read("*component DIP4 NONE U8 0 0 0 Component NONE\n", &u8), 0);
+  ASSERT_NE(u8.GetFootprint(), nullptr);
+  EXPECT_EQ(u8.GetFootprint()->library, library);
+  EXPECT_EQ(u8.GetFootprint()->synthesized, 0);
+  EXPECT_EQ(u8.Pins()->Count(), 4);
+  EXPECT_EQ(FirstLine(Write(&u8)), "*component DIP4 DIP4 U8 0 0 0 Component c");
+  std::vector<std::string> notAssigned, notFound, synthesized, defaults, refdes;
+  EXPECT_EQ(u8.CollectFootprintProblems(&notAssigned, &notFound, &synthesized, &defaults), 1);
+  EXPECT_EQ(notAssigned, std::vector<std::string>{"DIP4"});
+  EXPECT_TRUE(notFound.empty() && synthesized.empty() && defaults.empty());
+  EXPECT_EQ(u8.MatchesFootprintProblem(1, "dip4", &refdes), 1);
+  EXPECT_EQ(refdes, std::vector<std::string>{"U8"});
+
+  // The made package serves again and takes DIP14's type: pins 1 to 14.
+  EXPECT_EQ(read("*component DIP4 DIP14 U9 1 0 0 Component NONE\n", &u9), 0);
+  EXPECT_EQ(u9.GetPackage(), u8.GetPackage());
+  ASSERT_NE(u9.GetFootprint(), nullptr);
+  EXPECT_STREQ(u9.GetFootprint()->GetFootprintName(), "DIP14");
+  EXPECT_NE(u9.GetBinding(), u8.GetBinding());
+  EXPECT_EQ(FirstLine(Write(&u9)), "*component DIP4 DIP14 U9 1 0 0 Component NONE");
+  CPkgType* type = u9.GetPackage()->FindPkgType("DIP14");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->BlockOf("1"), nullptr);
+  EXPECT_EQ(type->BlockOf("1")->PinCount(), 14);
+  EXPECT_STREQ(type->BlockOf("1")->FindPin("14")->GetNumber(0), "14");
+  // Nothing was synthesized, so nothing was reported; the footprints stay
+  // the library's.
+  EXPECT_TRUE(reports_.client.texts.empty());
+  EXPECT_EQ(design_.GetFootprints().GetCount(), 2);
+
+  // The design's diagnosis of its components: one box, then one entry per
+  // name, kinds 1, 2, 4 in that order (U9 has no letter).
+  auto* kindOne = new PCBComponent;
+  auto* none = new PCBComponent;
+  EXPECT_EQ(read("*component DIP4 NONE U10 0 0 0 Component NONE\n", kindOne), 0);
+  EXPECT_EQ(read("*component DIP4 DIP14 U11 1 0 0 Component NONE\n", none), 0);
+  design_.AddToHistory(kindOne);
+  design_.AddToHistory(none);
+  design_.AddToHistory(ReadOk("*component RES R0805 U3 0 0 0 Component s\n").release());
+  design_.AddToHistory(ReadOk("*component RES AX400 U2 0 0 0 Component d\n").release());
+  design_.AddToHistory(ReadOk("*component RES AX400 U1 0 0 0 Component d\n").release());
+  kstv::testdriver::ClearMessageBoxLog();
+  reports_.client.texts.clear();
+  EXPECT_EQ(design_.DiagnoseFootprints(), 4);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("The netlist calls for footprints that couldn't be found."),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  char box[256] = "";
+  LoadString(nullptr, 10187, box, sizeof box);
+  EXPECT_STREQ(box,
+               "The netlist calls for footprints that couldn't be found.\nDetails have been logged to the Message "
+               "Viewer.\n\nDouble click on an error to resolve the problem.");
+  const std::vector<std::string> entries = {
+      "Footprint for package 'DIP4' is not assigned; matching footprint name exists.",
+      "Cannot find specified footprint: R0805.",
+      "Footprint not found, will use default footprint from package 'RES'.",
+  };
+  ASSERT_EQ(reports_.client.texts.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    EXPECT_NE(reports_.client.texts[i].find(entries[i]), std::string::npos) << reports_.client.texts[i];
+  design_.GetComponentSources().footprintLibraries = nullptr;
+}
+
+// A package whose library record cannot be read: a warning box with the
+// name, one report (10286) and no binding, so the caller keeps no component.
+TEST_F(Components, APackageThatCannotBeReadLeavesNoComponentAndOneReport) {
+  dir_.write("work/broken.plb", "*version 8.0 1\n@index\nsymloc BROKEN 0 10\n*end\nnothing here\n");
+  CPackageLibraryList packages;
+  ASSERT_EQ(packages.Add(dir_.win("work/broken.plb").c_str(), 0), 0);
+  design_.GetComponentSources().packageLibraries = &packages;
+  ExpectDroppedWithOneReport("BROKEN", "R0805", "U4", "Error during package readin. BROKEN");
+  EXPECT_TRUE(design_.GetComponentSources().bindings.empty());
+  design_.GetComponentSources().packageLibraries = nullptr;
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// Keeps the footprint changes it is given inside their batches; refuses
+// them when told to.
+class FootprintChangeLog : public PCBBackAnnotationLog {
+ public:
+  int refuse = 0;
+  int open = 0;
+  std::vector<std::pair<PCBItem*, std::string>> changes;
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override { ++open; }
+  int RecordFootprintChange(PCBItem* component, const char* footprint) override {
+    if (refuse != 0 || open != 1) return 1;
+    changes.emplace_back(component, footprint);
+    return 0;
+  }
+  void EndFootprintBatch() override { --open; }
+  void Clear() override { changes.clear(); }
+};
+
+// A record whose letters hold "c" tells the log the package's name, one
+// holding "d" the footprint name it asked for; a refused entry shows 26601.
+TEST_F(Components, AFootprintNotAssignedOrDefaultedIsLoggedAsAFootprintChange) {
+  FootprintChangeLog log;
+  design_.SetBackAnnotationLog(&log);
+  const struct {
+    const char* record;
+    const char* logged;  // null: nothing
+  } cases[] = {
+      {"*component RES R0805 U1 0 0 0 Component c\n", "RES"},
+      {"*component RES MISSING U2 0 0 0 Component NONE\n", "MISSING"},  // the package's default: "d"
+      {"*component RES AX400 U3 0 0 0 Component NONE\n", nullptr},
+      {"*component RES AX400 U4 0 0 0 Component s\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    log.changes.clear();
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    EXPECT_EQ(log.open, 0) << c.record;
+    if (c.logged == nullptr) {
+      EXPECT_TRUE(log.changes.empty()) << c.record;
+      continue;
+    }
+    ASSERT_EQ(log.changes.size(), 1u) << c.record;
+    EXPECT_EQ(log.changes[0].first, static_cast<PCBItem*>(component.get()));
+    EXPECT_EQ(log.changes[0].second, c.logged);
+  }
+  EXPECT_EQ(FirstLine(Write(ReadOk("*component RES MISSING U2 0 0 0 Component NONE\n").get())),
+            "*component RES R0805 U2 0 0 0 Component d");
+
+  kstv::testdriver::ClearMessageBoxLog();
+  log.refuse = 1;
+  ReadOk("*component RES R0805 U5 0 0 0 Component c\n");
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Failed to issue a BCO regarding the footprint change."),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  design_.SetBackAnnotationLog(nullptr);
 }
 
 }  // namespace component_test

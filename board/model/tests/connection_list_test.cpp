@@ -52,6 +52,9 @@ class TestLog : public PCBBackAnnotationLog {
   }
   int RecordNetEdit(PCBItem*) override { return 0; }
   int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
   void Clear() override { left.clear(); }
 };
 

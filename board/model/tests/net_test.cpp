@@ -632,6 +632,9 @@ class NetLog : public PCBBackAnnotationLog {
     renamed.emplace_back(net, name);
     return 0;
   }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
   void Clear() override {
     edited.clear();
     renamed.clear();

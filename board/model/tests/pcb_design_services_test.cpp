@@ -277,6 +277,9 @@ class CountingLog : public PCBBackAnnotationLog {
   int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
   int RecordNetEdit(PCBItem*) override { return 0; }
   int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
   void Clear() override { ++cleared; }
   int cleared = 0;
 };
