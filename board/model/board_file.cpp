@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,34 +56,61 @@ int RawSlotOf(const char* line, bool header) {
   return -1;
 }
 
-// The reader's look at a line: its first word, and whether the line filled
-// the buffer (the file's line is longer than the reader takes; its rest is
-// then read and dropped, so that it never reads as a line of its own).
+// The reader's look at the file's lines. Lines too long for the buffer are
+// found before reading (a record's own reader would take the rest of one
+// for a line of its own, even for the head of another record), reported,
+// and end the record they stand in: its item is left out and the lines up
+// to the next record are passed over.
 class LineReader {
  public:
-  LineReader(CManagedFile* file, char* buffer, int size) : m_file(file), m_buffer(buffer), m_size(size) {}
+  LineReader(CManagedFile* file, char* buffer, int size) : m_file(file), m_buffer(buffer), m_size(size) { Scan(); }
 
   // The next line (null at the end of the file or on a failure, whose code
-  // is kept). An over-long line is reported and taken as the end of the
-  // record it stood in: lines up to the next record are passed over.
+  // is kept).
   char* Next() {
     char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
     return Checked(at);
   }
-  // Checks a line a record's reader answered, as Next does.
+  // Checks a line a record's reader answered, as Next does: an over-long
+  // line there is reported and passed over with its record.
   char* Checked(char* at) {
-    while (at != nullptr && Overlong(at)) {
+    while (at != nullptr && Filled(at)) {
       m_overlong = true;
-      at = SkipRecord();
+      Report(at);
+      long start = 0;
+      m_file->Tell(&start);
+      start -= m_size - 1;
+      at = Resync(EndOf(start));
     }
     return at;
+  }
+  // Where the file stands (after the line last read).
+  long Position() {
+    long at = 0;
+    m_file->Tell(&at);
+    return at;
+  }
+  // Whether a record's reader, which began at before and answered next,
+  // read into an over-long line (one that is not next itself): then it is
+  // reported, and the line after the record is answered in *next.
+  bool Crossed(long before, char** next) {
+    long limit = Position();
+    if (*next != nullptr && Filled(*next)) limit -= m_size - 1;
+    for (const Range& range : m_long) {
+      if (range.start < before || range.start >= limit) continue;
+      m_overlong = true;
+      Report(*next != nullptr ? *next : "");
+      *next = Checked(Resync(range.end));
+      return true;
+    }
+    return false;
   }
   // The lines up to the first one that begins with "*" are passed over;
   // that line, or null.
   char* SkipRecord() {
     char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
-    while (at != nullptr && (Overlong(at) || at[0] != '*')) at = m_file->ReadLine(m_buffer, m_size, &m_code);
-    return at;
+    while (at != nullptr && at[0] != '*') at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    return Checked(at);
   }
   // Since the last call: whether an over-long line was met.
   bool TakeOverlong() {
@@ -92,16 +120,70 @@ class LineReader {
   }
   int Code() const { return m_code; }
   void SetCode(int code) { m_code = code; }
+  // 1 when line filled the buffer: the head of an over-long line.
+  bool Filled(const char* line) const { return std::strlen(line) >= static_cast<std::size_t>(m_size - 1); }
 
  private:
-  bool Overlong(char* at) {
-    if (std::strlen(at) < static_cast<std::size_t>(m_size - 1)) return false;
-    // Reported with the part that was read, then the rest of the line goes.
-    BoardDiagReporter().ReportInContext(BOARD_MSG_FILE_READIN, at);
-    for (int c = m_file->ReadChar(); c != EOF && c != '\n'; c = m_file->ReadChar()) {
-      if (c == FILE_ERR_READ_MODE || c == FILE_ERR_REOPEN) break;
+  struct Range {
+    long start;  // the line's first byte
+    long end;    // after its line end
+  };
+
+  // Notes every line whose text (without its line end) fills the buffer.
+  void Scan() {
+    long origin = 0;
+    if (m_file->Tell(&origin) != 0) return;
+    std::vector<char> chunk(65536);
+    long lineStart = origin;
+    long at = origin;
+    long length = 0;
+    bool pendingCr = false;
+    std::size_t got = 0;
+    while (m_file->Read(chunk.data(), 1, chunk.size(), &got) == 0 && got > 0) {
+      for (std::size_t i = 0; i < got; ++i, ++at) {
+        const char c = chunk[i];
+        if (c == '\n') {
+          if (length >= m_size - 1) m_long.push_back({lineStart, at + 1});
+          lineStart = at + 1;
+          length = 0;
+          pendingCr = false;
+        } else if (c == '\r') {
+          pendingCr = true;
+        } else {
+          if (pendingCr) ++length;
+          pendingCr = false;
+          ++length;
+        }
+      }
     }
-    return true;
+    if (length >= m_size - 1) m_long.push_back({lineStart, at});
+    m_file->Seek(origin, SEEK_SET);
+  }
+  // The end of the over-long line that starts at start (the file's end
+  // when none is known).
+  long EndOf(long start) const {
+    for (const Range& range : m_long)
+      if (range.start == start) return range.end;
+    return start + m_size - 1;
+  }
+  // The lines from end up to the next one that begins with "*".
+  char* Resync(long end) {
+    m_file->Seek(end, SEEK_SET);
+    char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    while (at != nullptr && (Filled(at) || at[0] != '*')) {
+      if (Filled(at)) {
+        Report(at);
+        long start = 0;
+        m_file->Tell(&start);
+        m_file->Seek(EndOf(start - (m_size - 1)), SEEK_SET);
+      }
+      at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    }
+    return at;
+  }
+  void Report(const char* line) {
+    std::string shown(line, std::strlen(line) > 60 ? 60 : std::strlen(line));
+    BoardDiagReporter().ReportInContext(BOARD_MSG_FILE_READIN, shown.c_str());
   }
 
   CManagedFile* m_file;
@@ -109,6 +191,7 @@ class LineReader {
   int m_size;
   int m_code = 0;
   bool m_overlong = false;
+  std::vector<Range> m_long;
 };
 
 // The first word of line, cut to the buffer.
@@ -218,54 +301,81 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   int counter = 0;
   const std::string folder = FolderOf(file->m_path.GetFullPath());
 
-  // A record kept as read: its lines up to the next record.
+  // A record kept as read: its lines up to the next record; one with an
+  // over-long line is reported and left out whole.
   auto keepRaw = [&](int slot, char* at) -> char* {
     std::vector<std::string> lines{at};
     int readCode = 0;
     char* next = file->ReadLine(line, size, &readCode);
-    while (next != nullptr && next[0] != '*') {
-      if (std::strlen(next) >= static_cast<std::size_t>(size - 1)) {
-        // Over-long: the record is reported and left out whole.
-        next = reader.Checked(next);
-        failed = 1;
-        reader.TakeOverlong();
-        return next;
-      }
+    while (next != nullptr && next[0] != '*' && !reader.Filled(next)) {
       lines.emplace_back(next);
       next = file->ReadLine(line, size, &readCode);
     }
     reader.SetCode(readCode);
+    if (next != nullptr && next[0] != '*') {
+      failed = 1;
+      next = reader.Checked(next);
+      reader.TakeOverlong();
+      return next;
+    }
     for (std::string& kept : lines) state.raw[slot].push_back(std::move(kept));
     return reader.Checked(next);
   };
   // A sub-reader's answer: the line it left, checked for length.
-  auto after = [&](char* next, int status) -> char* {
-    if (status != 0) failed = 1;
+  auto after = [&](char* next) -> char* {
     char* checked = reader.Checked(next);
     if (reader.TakeOverlong()) failed = 1;
     return checked;
   };
+  // A block of the design's own tables, read by read from at; blockClean
+  // tells whether it read without a fault or an over-long line.
+  bool blockClean = true;
+  auto readBlock = [&](char* at, auto&& read) -> char* {
+    int status = 0;
+    const long before = reader.Position();
+    char* next = read(at, &status);
+    blockClean = !reader.Crossed(before, &next) && status == 0;
+    if (!blockClean) failed = 1;
+    return after(next);
+  };
+  // One item record, read into made: kept by keep, or dropped when it
+  // failed or held an over-long line.
+  auto readItemRecord = [&](PCBItem* made, char* at, auto&& keep) -> char* {
+    PCBItem* item = made;
+    int status = 0;
+    const long before = reader.Position();
+    char* next = ReadItem(ctx, &item, file, at, size, "*", &status);
+    if (reader.Crossed(before, &next) && status == 0) status = BOARD_MSG_FILE_READIN;
+    if (status == 0 && item != nullptr) {
+      keep(item);
+    } else {
+      delete item;
+      failed = 1;
+    }
+    return after(next);
+  };
+  auto addItem = [&](PCBItem* item) { AddReadItem(&counter, item); };
 
   // The header section: the design's tables and definitions.
   char* at = reader.Next();
   if (reader.TakeOverlong()) failed = 1;
   while (at != nullptr && reader.Code() == 0) {
     reporter.SetContext(nullptr);
-    int status = 0;
     const std::string word = FirstWord(at);
     if (word.empty()) {
       at = reader.Next();
     } else if (FirstWordIs(at, "*package")) {
       auto package = std::make_unique<CPackageDef>("", nullptr, nullptr);
-      char* next = nullptr;
-      status = package->ReadEmbedded(file, at, size, &next);
-      if (status == 0) {
-        AdoptPackage(std::move(package));
-      } else {
-        // Its lines up to the next record go with it.
-        while (next != nullptr && next[0] != '*') next = file->ReadLine(line, size, nullptr);
-      }
-      at = after(next, status);
+      bool read = false;
+      at = readBlock(at, [&](char* head, int* status) {
+        char* next = nullptr;
+        *status = package->ReadEmbedded(file, head, size, &next);
+        // A failed package's lines up to the next record go with it.
+        while (*status != 0 && next != nullptr && next[0] != '*') next = file->ReadLine(line, size, nullptr);
+        read = *status == 0;
+        return next;
+      });
+      if (read && blockClean) AdoptPackage(std::move(package));
     } else if (FirstWordIs(at, "*footprint")) {
       std::vector<char> name(static_cast<std::size_t>(size));
       int position = 0;
@@ -275,31 +385,32 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         failed = 1;
         at = reader.SkipRecord();
       } else {
-        PCBItem* footprint = new PCBFootprint(name.data());
-        char* next = ReadItem(ctx, &footprint, file, at, size, "*", &status);
-        if (status == 0 && footprint != nullptr)
-          AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(footprint)));
-        else
-          delete footprint;
-        at = after(next, status);
+        at = readItemRecord(new PCBFootprint(name.data()), at, [&](PCBItem* item) {
+          AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(item)));
+        });
       }
     } else if (FirstWordIs(at, "*pendingNewFPs")) {
-      char* next = GetPendingFootprints().ReadRecord(file, at, size, &status);
-      at = after(next, status);
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetPendingFootprints().ReadRecord(file, head, size, status);
+      });
     } else if (RawSlotOf(at, true) >= 0) {
       at = keepRaw(RawSlotOf(at, true), at);
     } else if (FirstWordIs(at, "*Layers")) {
-      char* next = GetLayerTable()->ReadSection(ctx, file, at, size, &status);
-      // Layers the file added stand at order 0 until numbered; copper on two
-      // layers must never share an order.
-      GetLayerTable()->Renumber();
-      at = after(next, status);
+      at = readBlock(at, [&](char* head, int* status) {
+        char* next = GetLayerTable()->ReadSection(ctx, file, head, size, status);
+        // Layers the file added stand at order 0 until numbered; copper on
+        // two layers must never share an order.
+        GetLayerTable()->Renumber();
+        return next;
+      });
     } else if (FirstWordIs(at, "*padStacks")) {
-      PCBPadstackTable read;
-      char* next = read.ReadSection(ctx, file, at, size, &status);
-      // A definition the board already has is replaced by the file's.
-      if (GetPadstackDefinitions().Merge(&read, ctx) != 0) failed = 1;
-      at = after(next, status);
+      at = readBlock(at, [&](char* head, int* status) {
+        PCBPadstackTable read;
+        char* next = read.ReadSection(ctx, file, head, size, status);
+        // A definition the board already has is replaced by the file's.
+        if (GetPadstackDefinitions().Merge(&read, ctx) != 0 && *status == 0) *status = 1;
+        return next;
+      });
     } else if (strncasecmp(word.c_str(), kBoardFileHeader, word.size()) == 0) {
       at = reader.Next();
     } else if (FirstWordIs(at, "*netlistName")) {
@@ -331,46 +442,27 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     }
     if (reader.TakeOverlong()) failed = 1;
   }
+
   // The item section.
   while (at != nullptr && reader.Code() == 0) {
-    int status = 0;
-    const std::string word = FirstWord(at);
-    if (word.empty()) {
+    if (FirstWord(at).empty()) {
       at = reader.Next();
     } else if (FirstWordIs(at, "*net")) {
-      PCBItem* net = new PCBNet();
-      char* next = ReadItem(ctx, &net, file, at, size, "*", &status);
-      if (status == 0 && net != nullptr) {
-        AddReadItem(&counter, net);
-      } else {
-        delete net;
-        failed = 1;
-      }
+      at = readItemRecord(new PCBNet(), at, addItem);
       reporter.SetContext(nullptr);
-      at = after(next, 0);
     } else if (FirstWordIs(at, "*component")) {
-      PCBItem* component = new PCBComponent();
-      char* next = ReadItem(ctx, &component, file, at, size, "*", &status);
-      if (status == 0 && component != nullptr)
-        AddReadItem(&counter, component);
-      else
-        delete component;
-      at = after(next, status);
+      at = readItemRecord(new PCBComponent(), at, addItem);
     } else if (std::unique_ptr<PCBItem> made = NewItemForRecord(at)) {
-      PCBItem* item = made.release();
-      char* next = ReadItem(ctx, &item, file, at, size, "*", &status);
-      if (status == 0 && item != nullptr)
-        AddReadItem(&counter, item);
-      else
-        delete item;
-      at = after(next, status);
+      at = readItemRecord(made.release(), at, addItem);
     } else if (FirstWordIs(at, "*netrules")) {
       reporter.SetContext(nullptr);
-      char* next = GetNetRules().ReadBoardRecord(ctx, file, at, size, &status);
-      at = after(next, status);
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetNetRules().ReadBoardRecord(ctx, file, head, size, status);
+      });
     } else if (FirstWordIs(at, "*pendingNewFPs")) {
-      char* next = GetPendingFootprints().ReadRecord(file, at, size, &status);
-      at = after(next, status);
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetPendingFootprints().ReadRecord(file, head, size, status);
+      });
     } else if (RawSlotOf(at, false) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at, false), at);
