@@ -61,9 +61,9 @@ int RawSlotOf(const char* line, bool header) {
 // for a line of its own, even for the head of another record), reported,
 // and end the record they stand in: its item is left out and the lines up
 // to the next record are passed over.
-class LineReader {
+class BoardFileLines {
  public:
-  LineReader(CManagedFile* file, char* buffer, int size) : m_file(file), m_buffer(buffer), m_size(size) { Scan(); }
+  BoardFileLines(CManagedFile* file, char* buffer, int size) : m_file(file), m_buffer(buffer), m_size(size) { Scan(); }
 
   // The next line (null at the end of the file or on a failure, whose code
   // is kept).
@@ -296,7 +296,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
   char* line = buffer.data();
   const int size = kBoardFileLineSize;
-  LineReader reader(file, line, size);
+  BoardFileLines reader(file, line, size);
   int failed = 0;
   int counter = 0;
   const std::string folder = FolderOf(file->m_path.GetFullPath());
