@@ -23,6 +23,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin_index.h"
 #include "board/model/text_item.h"
 #include "board/model/token_reader.h"
 #include "common/filecodes.h"
@@ -444,10 +445,16 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
 
   // The item section.
+  std::unique_ptr<PinIndex> pinIndex;
   while (at != nullptr && reader.Code() == 0) {
     if (FirstWord(at).empty()) {
       at = reader.Next();
     } else if (FirstWordIs(at, "*net")) {
+      if (pinIndex == nullptr) {
+        // The nets find their pins among the components read so far.
+        pinIndex = std::make_unique<PinIndex>(this);
+        m_readPinIndex = pinIndex.get();
+      }
       at = readItemRecord(new PCBNet(), at, addItem);
       reporter.SetContext(nullptr);
     } else if (FirstWordIs(at, "*component")) {
@@ -473,6 +480,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     if (reader.TakeOverlong()) failed = 1;
   }
   reporter.SetContext(nullptr);
+  m_readPinIndex = nullptr;
   if (reader.Code() != 0) return reader.Code();
   return failed;
 }

@@ -49,6 +49,7 @@ class PCBNet;
 class PCBNetTerminal;
 class PCBPickFilter;
 class PCBShapeList;
+class PinIndex;
 struct PCBRect;
 class PCBReportList;
 struct PCBReportCounts;
@@ -213,7 +214,9 @@ class PCBDesign {
   int PinName(std::int32_t id, char* text, int length);
   // The pin of the component whose REFDES is refdes with the pin number
   // pinNumber (both compared whole, without regard to case); its component
-  // into *component when given. Null when none.
+  // into *component when given. Null when none. While a board file is read
+  // from its first net on, the pins are looked up in the pin index of the
+  // components read before it.
   PCBNetTerminal* FindPin(const char* refdes, const char* pinNumber, PCBItem** component);
   // Appends to list every component pin that carries net's id: 0, or -1
   // when the net has no id (or an argument is missing).
@@ -492,6 +495,7 @@ class PCBDesign {
   std::unique_ptr<LookUpIndex> m_netNameIndex;
   PCBComponentSources m_componentSources;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
+  PinIndex* m_readPinIndex = nullptr;
 };
 
 // A walk of the design's live items from the head: it ends at the first

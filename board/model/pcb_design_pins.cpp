@@ -63,6 +63,13 @@ int PCBDesign::PinName(std::int32_t id, char* text, int length) {
 
 PCBNetTerminal* PCBDesign::FindPin(const char* refdes, const char* pinNumber, PCBItem** component) {
   if (refdes == nullptr || pinNumber == nullptr) return nullptr;
+  if (m_readPinIndex != nullptr) {
+    PCBItem* found = nullptr;
+    PCBNetTerminal* pin = nullptr;
+    if (m_readPinIndex->Find(refdes, pinNumber, &found, &pin) == 0) return nullptr;
+    if (component != nullptr) *component = found;
+    return pin;
+  }
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
