@@ -23,6 +23,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pin_index.h"
 #include "board/model/text_item.h"
 #include "board/model/token_reader.h"
@@ -513,7 +514,25 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (int rc = m_padstacks.WriteSection(ctx, file)) return rc;
 
   // The items without a net, then the nets; each pass ends at the first
-  // item above the current level.
+  // item above the current level. The nets' connections name their pins by
+  // id: a table of the ids spares a walk of the list for each.
+  PCBPinIdIndex pinIds;
+  {
+    PCBLiveWalk walk(*this);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      PCBItemList* pins = item->IsFlagged() ? nullptr : item->GetPinList();
+      if (pins == nullptr) continue;
+      for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+        auto* pin = static_cast<PCBItem*>(node->data);
+        if (pin != nullptr && pin->GetPinId() != 0) pinIds.pins.emplace(pin->GetPinId(), std::make_pair(item, pin));
+      }
+    }
+  }
+  struct Scope {
+    PCBPinIdIndex*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{m_writePinIds};
+  m_writePinIds = &pinIds;
   for (int pass = 0; pass < 2; ++pass) {
     PCBLiveWalk walk(*this);
     for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {

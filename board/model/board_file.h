@@ -11,7 +11,11 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+class PCBItem;
 
 // The board file's messages (board_file.kres; 10257 and 10258 are the
 // layer reader's table's, layers.kres).
@@ -51,4 +55,11 @@ struct PCBBoardFileState {
   // Each slot's lines in file order, record head lines included, without
   // their line ends.
   std::vector<std::string> raw[BOARD_RAW_SLOTS];
+};
+
+// The component and pin of each pin id of the live items, the first in
+// list order as the design's walk finds them: what the connections look up
+// while the board is written, when nothing changes the list.
+struct PCBPinIdIndex {
+  std::unordered_map<std::int32_t, std::pair<PCBItem*, PCBItem*>> pins;
 };

@@ -56,6 +56,7 @@ struct PCBReportCounts;
 class CManagedFile;
 struct PCBOverlapRecord;
 struct PCBBoardFileState;
+struct PCBPinIdIndex;
 
 class PCBDesign {
  public:
@@ -206,7 +207,8 @@ class PCBDesign {
   // Pins (pcb_design_pins.cpp). The component items are the live, not
   // superseded items with a pin list; their pins answer GetPinId.
   // The component and pin whose pin id is id: 0, else -1 (the outputs
-  // untouched). Id 0 is no pin.
+  // untouched). Id 0 is no pin. While the board file is written the pins
+  // are found by a table of the ids made when the writing began.
   int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
   // Appends to text the "refdes.pin" name of the pin whose pin id is id,
   // within length bytes of text in all (terminated): 1, or 0 when there is
@@ -496,6 +498,7 @@ class PCBDesign {
   PCBComponentSources m_componentSources;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
   PinIndex* m_readPinIndex = nullptr;
+  PCBPinIdIndex* m_writePinIds = nullptr;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/board_file.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/net.h"
@@ -28,6 +29,13 @@ PCBItem* PinAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); 
 
 int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) {
   if (id == 0) return -1;
+  if (m_writePinIds != nullptr) {
+    const auto found = m_writePinIds->pins.find(id);
+    if (found == m_writePinIds->pins.end()) return -1;
+    if (component != nullptr) *component = found->second.first;
+    if (pin != nullptr) *pin = found->second.second;
+    return 0;
+  }
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
