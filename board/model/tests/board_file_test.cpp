@@ -128,6 +128,24 @@ TEST(BoardFileResave, TheExampleBoardWrittenTwiceGivesTheSameBytesAndKeepsEveryR
   EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/cmp", twoLayer, dir.host("work/routed.tza")}, &out, true), 0) << out;
 }
 
+TEST(BoardFileResave, AFileThatReadsWithAFaultIsNotWritten) {
+  // The record the reader left out would be lost from the new file: the
+  // target stays as it was and the fault is told.
+  kstv::testing::TestDir dir;
+  dir.write("work/bad.tza", "*maxNameId\n*net LONE\n+ R1.1\n");
+  dir.write("work/out.tza", "earlier\n");
+  std::string out;
+  EXPECT_EQ(
+      kstv::testing::RunCapture({Tool(), "resave", dir.host("work/bad.tza"), dir.host("work/out.tza")}, &out, true), 2);
+  EXPECT_NE(out.find("kstv-boardtool: Unexpected end of line during file readin"), std::string::npos) << out;
+  EXPECT_NE(out.find("kstv-boardtool: Error during file readin ("), std::string::npos) << out;
+  EXPECT_EQ(dir.read("work/out.tza"), "earlier\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "resave", dir.host("work/missing.tza"), dir.host("work/o.tza")}, &out,
+                                      true),
+            2);
+  EXPECT_FALSE(dir.exists("work/o.tza"));
+}
+
 TEST(BoardFile, TheExampleBoardReadsWhole) {
   KeptBoardReports reports;
   Board board;
