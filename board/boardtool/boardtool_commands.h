@@ -68,3 +68,7 @@ int RunFpReport(const BoardToolArgs& args);
 // fp-image <library> <name>: the footprint's image record of the
 // autorouter's design file.
 int RunFpImage(const BoardToolArgs& args);
+// resave <in> <out>: the board file read whole and written again by the
+// board's writer (out may be in); nothing is written when the file read
+// with a fault.
+int RunResave(const BoardToolArgs& args);

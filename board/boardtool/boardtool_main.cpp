@@ -51,6 +51,7 @@ const SubCommand kSubCommands[] = {
     {"dsn-nets", RunDsnNets, "dsn-nets <in>"},
     {"fp-report", RunFpReport, "fp-report <library> <name> [mil|mm]"},
     {"fp-image", RunFpImage, "fp-image <library> <name>"},
+    {"resave", RunResave, "resave <in> <out>"},
 };
 
 int Usage() {

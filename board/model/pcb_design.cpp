@@ -14,6 +14,7 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/back_annotation_log.h"
+#include "board/model/board_file.h"
 #include "board/model/drc_error.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"

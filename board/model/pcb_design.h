@@ -49,11 +49,14 @@ class PCBNet;
 class PCBNetTerminal;
 class PCBPickFilter;
 class PCBShapeList;
+class PinIndex;
 struct PCBRect;
 class PCBReportList;
 struct PCBReportCounts;
 class CManagedFile;
 struct PCBOverlapRecord;
+struct PCBBoardFileState;
+struct PCBPinIdIndex;
 
 class PCBDesign {
  public:
@@ -204,7 +207,8 @@ class PCBDesign {
   // Pins (pcb_design_pins.cpp). The component items are the live, not
   // superseded items with a pin list; their pins answer GetPinId.
   // The component and pin whose pin id is id: 0, else -1 (the outputs
-  // untouched). Id 0 is no pin.
+  // untouched). Id 0 is no pin. While the board file is written the pins
+  // are found by a table of the ids made when the writing began.
   int FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin);
   // Appends to text the "refdes.pin" name of the pin whose pin id is id,
   // within length bytes of text in all (terminated): 1, or 0 when there is
@@ -212,7 +216,9 @@ class PCBDesign {
   int PinName(std::int32_t id, char* text, int length);
   // The pin of the component whose REFDES is refdes with the pin number
   // pinNumber (both compared whole, without regard to case); its component
-  // into *component when given. Null when none.
+  // into *component when given. Null when none. While a board file is read
+  // from its first net on, the pins are looked up in the pin index of the
+  // components read before it.
   PCBNetTerminal* FindPin(const char* refdes, const char* pinNumber, PCBItem** component);
   // Appends to list every component pin that carries net's id: 0, or -1
   // when the net has no id (or an argument is missing).
@@ -429,6 +435,36 @@ class PCBDesign {
   // The same for changed padstacks and the padstack save command.
   int AskSavePadstacks(PCBDocumentLink* document);
 
+  // The board file (board_file.cpp, board_file.h).
+  // Reads a whole board file into the design from file's next line: 0, or
+  // the file's code combined with 1 when a record failed (each failure is
+  // reported and its item left out).
+  int ReadBoardFile(PCBItemContext* ctx, CManagedFile* file);
+  // Writes the whole file in its record order: 0, or the first non-zero
+  // answer of a record's writer or of the file's flush.
+  int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
+  // When the edit level moved since the last auto-save: the board file
+  // written beside the ".tzv" file of the board's path and renamed over
+  // it; the level is recorded only when that succeeded. 0 (also when there
+  // was nothing to save), else the write's code.
+  int AutoSave(PCBItemContext* ctx);
+  // Reads *item's record (ReadRecord): the line after it. A single-pin
+  // net's 10284 comes back as it is (the caller deletes the net); after any
+  // other status the item is deleted (*item null) and the lines up to one
+  // whose first character is in resync are passed over.
+  char* ReadItem(PCBItemContext* ctx, PCBItem** item, CManagedFile* file, char* line, int size, const char* resync,
+                 int* status);
+  // Takes an item read into the list: the first of a load (*counter 0)
+  // discards the undone steps and begins a step; each is stamped with the
+  // current level and appended; *counter counts them.
+  void AddReadItem(int* counter, PCBItem* item);
+  // Deletes the board's ".tzv" file when there is one: 0, or -1.
+  int RemoveAutoSaveFile();
+  // The ".tzv" path of the board's path ("" without a path).
+  std::string AutoSavePath() const;
+  // What the design keeps of its board file (made on first use).
+  PCBBoardFileState& GetBoardFileState();
+
  private:
   struct LookUpIndex;
   PCBItem* FindByAttribute(int key, const char* text, std::unique_ptr<LookUpIndex>& index);
@@ -464,6 +500,9 @@ class PCBDesign {
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
   PCBComponentSources m_componentSources;
+  std::unique_ptr<PCBBoardFileState> m_boardFile;
+  PinIndex* m_readPinIndex = nullptr;
+  PCBPinIdIndex* m_writePinIds = nullptr;
 };
 
 // A walk of the design's live items from the head: it ends at the first

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/board_file.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/net.h"
@@ -28,6 +29,13 @@ PCBItem* PinAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); 
 
 int PCBDesign::FindPinById(std::int32_t id, PCBItem** component, PCBItem** pin) {
   if (id == 0) return -1;
+  if (m_writePinIds != nullptr) {
+    const auto found = m_writePinIds->pins.find(id);
+    if (found == m_writePinIds->pins.end()) return -1;
+    if (component != nullptr) *component = found->second.first;
+    if (pin != nullptr) *pin = found->second.second;
+    return 0;
+  }
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -63,6 +71,13 @@ int PCBDesign::PinName(std::int32_t id, char* text, int length) {
 
 PCBNetTerminal* PCBDesign::FindPin(const char* refdes, const char* pinNumber, PCBItem** component) {
   if (refdes == nullptr || pinNumber == nullptr) return nullptr;
+  if (m_readPinIndex != nullptr) {
+    PCBItem* found = nullptr;
+    PCBNetTerminal* pin = nullptr;
+    if (m_readPinIndex->Find(refdes, pinNumber, &found, &pin) == 0) return nullptr;
+    if (component != nullptr) *component = found;
+    return pin;
+  }
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+class CManagedFile;
+
+// The record's message (pending_footprints.kres).
+enum PendingFootprintMessage : unsigned {
+  BOARD_MSG_PENDING_SYNTAX = 10330,  // "*pendingNewFPs : syntax error: "
+};
+
 struct PendingFootprint {
   PendingFootprint(const char* footprint, const char* pending)
       : name(footprint != nullptr ? footprint : ""), newName(pending != nullptr ? pending : "") {}
@@ -32,6 +39,17 @@ class PendingFootprintList {
   // Removes and deletes every pair of footprint name.
   void RemoveByName(const char* name);
   void DeleteAll() { m_pairs.clear(); }
+
+  // --- the board file record (board_file.cpp reads and writes it)
+  // Reads the pairs after the "*pendingNewFPs" line in line: one pair of
+  // the first two words of each line up to the next record. A line short
+  // of a word sets *error 10330, is reported and ends the record; the line
+  // after it is answered. Answers the first line of the next record (null
+  // at the end of the file; *error then the file's code when it failed).
+  char* ReadRecord(CManagedFile* file, char* line, int size, int* error);
+  // Nothing for an empty list, else the "*pendingNewFPs" line and one line
+  // of a pair each: 0, or the first write's code.
+  int WriteRecord(CManagedFile* file) const;
 
   int GetCount() const { return static_cast<int>(m_pairs.size()); }
   PendingFootprint* At(int index) const {

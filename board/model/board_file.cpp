@@ -1,0 +1,588 @@
+// The board file as a whole: its reader, its writer and the auto-save.
+#include "board/model/board_file.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/model/area_fill.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/component.h"
+#include "board/model/footprint.h"
+#include "board/model/graphic_items.h"
+#include "board/model/hole.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/pin_index.h"
+#include "board/model/text_item.h"
+#include "board/model/token_reader.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "common/tempfile.h"
+#include "platform/kernel/files.h"
+#include "schematic/libfiles/package_def.h"
+
+namespace {
+
+// The records whose lines are kept as read, by their first word (a word
+// that begins with "*drill" is a drill tool's).
+struct RawRecordKind {
+  const char* keyword;
+  PCBBoardFileRawSlot slot;
+};
+constexpr RawRecordKind kRawRecords[] = {
+    {"*Environment", BOARD_RAW_ENVIRONMENT}, {"*keepIn", BOARD_RAW_KEEP_AREAS}, {"*keepOut", BOARD_RAW_KEEP_AREAS},
+    {"*CAM", BOARD_RAW_CAM},                 {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB},
+    {"*DRC", BOARD_RAW_DRC},
+};
+
+// The slot of a record kept as read; -1 for another record. The header
+// section keeps only the design settings.
+int RawSlotOf(const char* line, bool header) {
+  if (header) return FirstWordIs(line, "*Environment") ? BOARD_RAW_ENVIRONMENT : -1;
+  for (const RawRecordKind& kind : kRawRecords)
+    if (FirstWordIs(line, kind.keyword)) return kind.slot;
+  if (strncasecmp(line, "*drill", 6) == 0) return BOARD_RAW_DRILL;
+  return -1;
+}
+
+// The reader's look at the file's lines. Lines too long for the buffer are
+// found before reading (a record's own reader would take the rest of one
+// for a line of its own, even for the head of another record), reported,
+// and end the record they stand in: its item is left out and the lines up
+// to the next record are passed over.
+class BoardFileLines {
+ public:
+  BoardFileLines(CManagedFile* file, char* buffer, int size) : m_file(file), m_buffer(buffer), m_size(size) { Scan(); }
+
+  // The next line (null at the end of the file or on a failure, whose code
+  // is kept).
+  char* Next() {
+    char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    return Checked(at);
+  }
+  // Checks a line a record's reader answered, as Next does: an over-long
+  // line there is reported and passed over with its record.
+  char* Checked(char* at) {
+    while (at != nullptr && Filled(at)) {
+      m_overlong = true;
+      Report(at);
+      long start = 0;
+      m_file->Tell(&start);
+      start -= m_size - 1;
+      at = Resync(EndOf(start));
+    }
+    return at;
+  }
+  // Where the file stands (after the line last read).
+  long Position() {
+    long at = 0;
+    m_file->Tell(&at);
+    return at;
+  }
+  // Whether a record's reader, which began at before and answered next,
+  // read into an over-long line (one that is not next itself): then it is
+  // reported, and the line after the record is answered in *next.
+  bool Crossed(long before, char** next) {
+    long limit = Position();
+    if (*next != nullptr && Filled(*next)) limit -= m_size - 1;
+    for (const Range& range : m_long) {
+      if (range.start < before || range.start >= limit) continue;
+      m_overlong = true;
+      Report(*next != nullptr ? *next : "");
+      *next = Checked(Resync(range.end));
+      return true;
+    }
+    return false;
+  }
+  // The lines up to the first one that begins with "*" are passed over;
+  // that line, or null.
+  char* SkipRecord() {
+    char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    while (at != nullptr && at[0] != '*') at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    return Checked(at);
+  }
+  // Since the last call: whether an over-long line was met.
+  bool TakeOverlong() {
+    const bool met = m_overlong;
+    m_overlong = false;
+    return met;
+  }
+  int Code() const { return m_code; }
+  void SetCode(int code) { m_code = code; }
+  // 1 when line filled the buffer: the head of an over-long line.
+  bool Filled(const char* line) const { return std::strlen(line) >= static_cast<std::size_t>(m_size - 1); }
+
+ private:
+  struct Range {
+    long start;  // the line's first byte
+    long end;    // after its line end
+  };
+
+  // Notes every line whose text (without its line end) fills the buffer.
+  void Scan() {
+    long origin = 0;
+    if (m_file->Tell(&origin) != 0) return;
+    std::vector<char> chunk(65536);
+    long lineStart = origin;
+    long at = origin;
+    long length = 0;
+    bool pendingCr = false;
+    std::size_t got = 0;
+    while (m_file->Read(chunk.data(), 1, chunk.size(), &got) == 0 && got > 0) {
+      for (std::size_t i = 0; i < got; ++i, ++at) {
+        const char c = chunk[i];
+        if (c == '\n') {
+          if (length >= m_size - 1) m_long.push_back({lineStart, at + 1});
+          lineStart = at + 1;
+          length = 0;
+          pendingCr = false;
+        } else if (c == '\r') {
+          pendingCr = true;
+        } else {
+          if (pendingCr) ++length;
+          pendingCr = false;
+          ++length;
+        }
+      }
+    }
+    if (length >= m_size - 1) m_long.push_back({lineStart, at});
+    m_file->Seek(origin, SEEK_SET);
+  }
+  // The end of the over-long line that starts at start (the file's end
+  // when none is known).
+  long EndOf(long start) const {
+    for (const Range& range : m_long)
+      if (range.start == start) return range.end;
+    return start + m_size - 1;
+  }
+  // The lines from end up to the next one that begins with "*".
+  char* Resync(long end) {
+    m_file->Seek(end, SEEK_SET);
+    char* at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    while (at != nullptr && (Filled(at) || at[0] != '*')) {
+      if (Filled(at)) {
+        Report(at);
+        long start = 0;
+        m_file->Tell(&start);
+        m_file->Seek(EndOf(start - (m_size - 1)), SEEK_SET);
+      }
+      at = m_file->ReadLine(m_buffer, m_size, &m_code);
+    }
+    return at;
+  }
+  void Report(const char* line) {
+    std::string shown(line, std::strlen(line) > 60 ? 60 : std::strlen(line));
+    BoardDiagReporter().ReportInContext(BOARD_MSG_FILE_READIN, shown.c_str());
+  }
+
+  CManagedFile* m_file;
+  char* m_buffer;
+  int m_size;
+  int m_code = 0;
+  bool m_overlong = false;
+  std::vector<Range> m_long;
+};
+
+// The first word of line, cut to the buffer.
+std::string FirstWord(const char* line) {
+  char word[128];
+  int position = 0;
+  GetToken(word, sizeof word, line, &position);
+  return word;
+}
+
+// The fields of text split at blanks and tabs, double quotes grouping
+// (the quotes are not kept).
+std::vector<std::string> QuotedFields(const char* text) {
+  std::vector<std::string> fields;
+  const char* at = text;
+  for (;;) {
+    while (*at == ' ' || *at == '\t') ++at;
+    if (*at == '\0') break;
+    std::string field;
+    bool quoted = false;
+    while (*at != '\0' && (quoted || (*at != ' ' && *at != '\t'))) {
+      if (*at == '"')
+        quoted = !quoted;
+      else
+        field += *at;
+      ++at;
+    }
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+// The "*netlistName" field of a netlist path: its name without the folder,
+// in double quotes (unless it already has them), at most 99 characters
+// with the quotes, so that a cut name still ends its field.
+std::string NetlistNameField(const std::string& path) {
+  std::string name = path;
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  if (name.size() > kBoardFileNetlistNameLength - 2) name.resize(kBoardFileNetlistNameLength - 2);
+  return "\"" + name + "\"";
+}
+
+// The folder part of a path with its separator ("" when it has none).
+std::string FolderOf(const char* path) {
+  const std::string text = path != nullptr ? path : "";
+  const std::size_t slash = text.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+}
+
+// A new item of an item record's keyword; null for another word.
+std::unique_ptr<PCBItem> NewItemForRecord(const char* line) {
+  if (FirstWordIs(line, "*text")) return std::make_unique<PCBTextItem>();
+  if (FirstWordIs(line, "*hole")) return std::make_unique<PCBHole>();
+  if (FirstWordIs(line, "*areaVoid")) return std::make_unique<PCBAreaVoid>();
+  const std::string word = FirstWord(line);
+  return std::unique_ptr<PCBItem>(NewGraphicForKeyword(word.c_str()));
+}
+
+}  // namespace
+
+PCBBoardFileState& PCBDesign::GetBoardFileState() {
+  if (m_boardFile == nullptr) m_boardFile = std::make_unique<PCBBoardFileState>();
+  return *m_boardFile;
+}
+
+char* PCBDesign::ReadItem(PCBItemContext* ctx, PCBItem** item, CManagedFile* file, char* line, int size,
+                          const char* resync, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (item == nullptr || *item == nullptr || file == nullptr) {
+    code = 1;
+    return line;
+  }
+  char* next = (*item)->ReadRecord(ctx, file, line, size, &code);
+  if (code == 0 || code == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) return next;
+  delete *item;
+  *item = nullptr;
+  const char* set = resync != nullptr ? resync : "*";
+  int readCode = 0;
+  while (next != nullptr && std::strchr(set, next[0]) == nullptr) next = file->ReadLine(line, size, &readCode);
+  return next;
+}
+
+void PCBDesign::AddReadItem(int* counter, PCBItem* item) {
+  if (item == nullptr) return;
+  if (counter != nullptr && *counter == 0) {
+    DiscardNewerSteps();
+    BeginEditStep();
+  }
+  StampItem(item);
+  AddToHistory(item);
+  if (counter != nullptr) ++*counter;
+}
+
+int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
+  if (ctx == nullptr || file == nullptr) return 1;
+  PCBBoardFileState& state = GetBoardFileState();
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
+  char* line = buffer.data();
+  const int size = kBoardFileLineSize;
+  BoardFileLines reader(file, line, size);
+  int failed = 0;
+  int counter = 0;
+  const std::string folder = FolderOf(file->m_path.GetFullPath());
+
+  // A record kept as read: its lines up to the next record; one with an
+  // over-long line is reported and left out whole.
+  auto keepRaw = [&](int slot, char* at) -> char* {
+    std::vector<std::string> lines{at};
+    int readCode = 0;
+    char* next = file->ReadLine(line, size, &readCode);
+    while (next != nullptr && next[0] != '*' && !reader.Filled(next)) {
+      lines.emplace_back(next);
+      next = file->ReadLine(line, size, &readCode);
+    }
+    reader.SetCode(readCode);
+    if (next != nullptr && next[0] != '*') {
+      failed = 1;
+      next = reader.Checked(next);
+      reader.TakeOverlong();
+      return next;
+    }
+    for (std::string& kept : lines) state.raw[slot].push_back(std::move(kept));
+    return reader.Checked(next);
+  };
+  // A sub-reader's answer: the line it left, checked for length.
+  auto after = [&](char* next) -> char* {
+    char* checked = reader.Checked(next);
+    if (reader.TakeOverlong()) failed = 1;
+    return checked;
+  };
+  // A block of the design's own tables, read by read from at; blockClean
+  // tells whether it read without a fault or an over-long line.
+  bool blockClean = true;
+  auto readBlock = [&](char* at, auto&& read) -> char* {
+    int status = 0;
+    const long before = reader.Position();
+    char* next = read(at, &status);
+    blockClean = !reader.Crossed(before, &next) && status == 0;
+    if (!blockClean) failed = 1;
+    return after(next);
+  };
+  // One item record, read into made: kept by keep, or dropped when it
+  // failed or held an over-long line.
+  auto readItemRecord = [&](PCBItem* made, char* at, auto&& keep) -> char* {
+    PCBItem* item = made;
+    int status = 0;
+    const long before = reader.Position();
+    char* next = ReadItem(ctx, &item, file, at, size, "*", &status);
+    if (reader.Crossed(before, &next) && status == 0) status = BOARD_MSG_FILE_READIN;
+    if (status == 0 && item != nullptr) {
+      keep(item);
+    } else {
+      delete item;
+      failed = 1;
+    }
+    return after(next);
+  };
+  auto addItem = [&](PCBItem* item) { AddReadItem(&counter, item); };
+
+  // The header section: the design's tables and definitions.
+  char* at = reader.Next();
+  if (reader.TakeOverlong()) failed = 1;
+  while (at != nullptr && reader.Code() == 0) {
+    reporter.SetContext(nullptr);
+    const std::string word = FirstWord(at);
+    if (word.empty()) {
+      at = reader.Next();
+    } else if (FirstWordIs(at, "*package")) {
+      auto package = std::make_unique<CPackageDef>("", nullptr, nullptr);
+      bool read = false;
+      at = readBlock(at, [&](char* head, int* status) {
+        char* next = nullptr;
+        *status = package->ReadEmbedded(file, head, size, &next);
+        // A failed package's lines up to the next record go with it.
+        while (*status != 0 && next != nullptr && next[0] != '*') next = file->ReadLine(line, size, nullptr);
+        read = *status == 0;
+        return next;
+      });
+      if (read && blockClean) AdoptPackage(std::move(package));
+    } else if (FirstWordIs(at, "*footprint")) {
+      std::vector<char> name(static_cast<std::size_t>(size));
+      int position = 0;
+      GetToken(name.data(), size, at, &position);
+      if (GetToken(name.data(), size, at, &position) == 0) {
+        reporter.ReportInContext(BOARD_MSG_FILE_END_OF_LINE, at);
+        failed = 1;
+        at = reader.SkipRecord();
+      } else {
+        at = readItemRecord(new PCBFootprint(name.data()), at, [&](PCBItem* item) {
+          AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(item)));
+        });
+      }
+    } else if (FirstWordIs(at, "*pendingNewFPs")) {
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetPendingFootprints().ReadRecord(file, head, size, status);
+      });
+    } else if (RawSlotOf(at, true) >= 0) {
+      at = keepRaw(RawSlotOf(at, true), at);
+    } else if (FirstWordIs(at, "*Layers")) {
+      at = readBlock(at, [&](char* head, int* status) {
+        char* next = GetLayerTable()->ReadSection(ctx, file, head, size, status);
+        // Layers the file added stand at order 0 until numbered; copper on
+        // two layers must never share an order.
+        GetLayerTable()->Renumber();
+        return next;
+      });
+    } else if (FirstWordIs(at, "*padStacks")) {
+      at = readBlock(at, [&](char* head, int* status) {
+        PCBPadstackTable read;
+        char* next = read.ReadSection(ctx, file, head, size, status);
+        // A definition the board already has is replaced by the file's.
+        if (GetPadstackDefinitions().Merge(&read, ctx) != 0 && *status == 0) *status = 1;
+        return next;
+      });
+    } else if (strncasecmp(word.c_str(), kBoardFileHeader, word.size()) == 0) {
+      at = reader.Next();
+    } else if (FirstWordIs(at, "*netlistName")) {
+      const char* rest = at + std::strspn(at, " \t");
+      rest += std::strcspn(rest, " \t");
+      const std::vector<std::string> fields = QuotedFields(rest);
+      if (!fields.empty()) state.netlistPath = folder + fields[0];
+      if (fields.size() > 1 && strcasecmp(fields[1].c_str(), "PADS") == 0) state.netlistType = 1;
+      at = reader.Next();
+    } else if (FirstWordIs(at, "*maxNameId")) {
+      char number[64];
+      int position = 0;
+      GetToken(number, sizeof number, at, &position);
+      const int length = GetToken(number, sizeof number, at, &position);
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(number, &end, 10);
+      if (length == 0 || length >= static_cast<int>(sizeof number) || end == number ||
+          !std::isdigit(static_cast<unsigned char>(number[0]))) {
+        reporter.ReportInContext(BOARD_MSG_FILE_END_OF_LINE, at);
+        failed = 1;
+      } else {
+        // The counter automatic net names are drawn from; item ids are
+        // drawn afresh, as no record stores one.
+        SetNetNameCounter(static_cast<std::int32_t>(value));
+      }
+      at = reader.Next();
+    } else {
+      break;
+    }
+    if (reader.TakeOverlong()) failed = 1;
+  }
+
+  // The item section.
+  std::unique_ptr<PinIndex> pinIndex;
+  while (at != nullptr && reader.Code() == 0) {
+    if (FirstWord(at).empty()) {
+      at = reader.Next();
+    } else if (FirstWordIs(at, "*net")) {
+      if (pinIndex == nullptr) {
+        // The nets find their pins among the components read so far.
+        pinIndex = std::make_unique<PinIndex>(this);
+        m_readPinIndex = pinIndex.get();
+      }
+      at = readItemRecord(new PCBNet(), at, addItem);
+      reporter.SetContext(nullptr);
+    } else if (FirstWordIs(at, "*component")) {
+      at = readItemRecord(new PCBComponent(), at, addItem);
+    } else if (std::unique_ptr<PCBItem> made = NewItemForRecord(at)) {
+      at = readItemRecord(made.release(), at, addItem);
+    } else if (FirstWordIs(at, "*netrules")) {
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetNetRules().ReadBoardRecord(ctx, file, head, size, status);
+      });
+    } else if (FirstWordIs(at, "*pendingNewFPs")) {
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetPendingFootprints().ReadRecord(file, head, size, status);
+      });
+    } else if (RawSlotOf(at, false) >= 0) {
+      reporter.SetContext(nullptr);
+      at = keepRaw(RawSlotOf(at, false), at);
+    } else {
+      // A record this reader does not know, line by line.
+      at = reader.Next();
+    }
+    if (reader.TakeOverlong()) failed = 1;
+  }
+  reporter.SetContext(nullptr);
+  m_readPinIndex = nullptr;
+  if (reader.Code() != 0) return reader.Code();
+  return failed;
+}
+
+int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
+  if (ctx == nullptr || file == nullptr) return 1;
+  PCBBoardFileState& state = GetBoardFileState();
+  auto writeRaw = [&](int slot) -> int {
+    for (const std::string& kept : state.raw[slot])
+      if (int rc = file->Printf("%s\n", kept.c_str())) return rc;
+    return 0;
+  };
+
+  if (int rc = file->Printf("%s\n", kBoardFileHeader)) return rc;
+  if (int rc = file->Printf("%s %u\n", "*maxNameId", static_cast<unsigned>(GetNetNameCounter()))) return rc;
+  if (!state.netlistPath.empty()) {
+    const std::string name = NetlistNameField(state.netlistPath);
+    if (int rc = file->Printf("%s %s %s\n", "*netlistName", name.c_str(), state.netlistType == 1 ? "PADS" : ""))
+      return rc;
+  } else if (int rc = file->Printf("%s %s\n", "*netlistName", "")) {
+    return rc;
+  }
+  if (int rc = writeRaw(BOARD_RAW_ENVIRONMENT)) return rc;
+  if (int rc = GetLayerTable()->WriteSection(file)) return rc;
+  for (PCBFootprint* footprint : m_componentSources.footprints)
+    if (int rc = footprint->WriteRecord(ctx, file)) return rc;
+  if (int rc = m_pendingFootprints.WriteRecord(file)) return rc;
+  for (CPackageDef* package : m_componentSources.packages)
+    if (int rc = package->WriteText(file, nullptr)) return rc;
+  if (int rc = m_padstacks.WriteSection(ctx, file)) return rc;
+
+  // The items without a net, then the nets; each pass ends at the first
+  // item above the current level. The nets' connections name their pins by
+  // id: a table of the ids spares a walk of the list for each.
+  PCBPinIdIndex pinIds;
+  {
+    PCBLiveWalk walk(*this);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      PCBItemList* pins = item->IsFlagged() ? nullptr : item->GetPinList();
+      if (pins == nullptr) continue;
+      for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+        auto* pin = static_cast<PCBItem*>(node->data);
+        if (pin != nullptr && pin->GetPinId() != 0) pinIds.pins.emplace(pin->GetPinId(), std::make_pair(item, pin));
+      }
+    }
+  }
+  struct Scope {
+    PCBPinIdIndex*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{m_writePinIds};
+  m_writePinIds = &pinIds;
+  for (int pass = 0; pass < 2; ++pass) {
+    PCBLiveWalk walk(*this);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      if (item->IsFlagged()) continue;
+      const bool net = dynamic_cast<PCBNet*>(item) != nullptr;
+      if (pass == 0 ? item->GetNet() != nullptr || net : !net) continue;
+      if (int rc = item->WriteRecord(ctx, file)) return rc;
+    }
+    if (pass == 0)
+      if (int rc = writeRaw(BOARD_RAW_KEEP_AREAS)) return rc;
+  }
+  if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
+  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB, BOARD_RAW_DRC})
+    if (int rc = writeRaw(slot)) return rc;
+  // A close answers 0 whatever became of the bytes; the flush tells.
+  return file->Flush();
+}
+
+std::string PCBDesign::AutoSavePath() const {
+  if (m_path.empty()) return "";
+  std::string path = m_path;
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  return path + ".tzv";
+}
+
+int PCBDesign::AutoSave(PCBItemContext* ctx) {
+  PCBBoardFileState& state = GetBoardFileState();
+  const std::int32_t level = GetEditLevel();
+  if (level == state.autoSavedLevel) return 0;
+  const std::string target = AutoSavePath();
+  if (target.empty()) return 0;
+  PCBItemContext own;
+  if (ctx == nullptr) {
+    own.design = this;
+    own.layers = GetLayerTable();
+    ctx = &own;
+  }
+  // Written beside the old file and renamed over it: a failing write leaves
+  // the old one whole and no temporary, and the level stays unrecorded so
+  // that the next tick tries again.
+  const int rc = WriteReplacementFile(target.c_str(), "wb", "tzv", FILE_ERR_CANNOT_OPEN,
+                                      [&](CManagedFile* out) { return WriteBoardFile(ctx, out); });
+  if (rc == 0) state.autoSavedLevel = level;
+  return rc;
+}
+
+int PCBDesign::RemoveAutoSaveFile() {
+  const std::string path = AutoSavePath();
+  if (path.empty() || kaccess(path.c_str(), 0) != 0) return 0;
+  return kremove(path.c_str()) == 0 ? 0 : -1;
+}
