@@ -506,8 +506,8 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
   if (int rc = writeRaw(BOARD_RAW_ENVIRONMENT)) return rc;
   if (int rc = GetLayerTable()->WriteSection(file)) return rc;
-  for (PCBFootprint* footprint : m_componentSources.footprints)
-    if (int rc = footprint->WriteRecord(ctx, file)) return rc;
+  for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next)
+    if (int rc = static_cast<PCBFootprint*>(n->data)->WriteRecord(ctx, file)) return rc;
   if (int rc = m_pendingFootprints.WriteRecord(file)) return rc;
   for (CPackageDef* package : m_componentSources.packages)
     if (int rc = package->WriteText(file, nullptr)) return rc;
