@@ -303,4 +303,192 @@ TEST_F(PadstackCommands, TheCloseWaitsUnlessTheLibraryWasWrittenWhole) {
   EXPECT_TRUE(window_.Done());
 }
 
+// A one-shot tool whose work is the load's last step on picked.
+class LoadTool : public PCBTool {
+ public:
+  LoadTool(PCBToolHost* host, PCBItemContext* view, PCBPadstackTable* picked)
+      : PCBTool(host), view(view), picked(picked) {}
+  PCBItemContext* view;
+  PCBPadstackTable* picked;
+  int result = 1;
+
+ protected:
+  void Run() override { result = ApplyLoadedPadstacks(this, view, picked); }
+};
+
+// A net of one via on padstack name, at the design's current edit level.
+PCBVia* AddNetWithVia(Board& board, const char* net, const char* padstack) {
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  auto* via = new PCBVia(0.5, 0.5, board.design.PadstackIdByName(padstack), layers->FindByName("Component", 0),
+                         layers->FindByName("Solder", 0), 0);
+  auto* item = new PCBNet;
+  item->SetName(net);
+  item->AddVia(via);
+  board.design.AddToHistory(item);
+  item->BindToDesign(&board.view);
+  return via;
+}
+
+// An area fill on the top copper, holding copper when copper is set.
+PCBAreaFill* AddFill(Board& board, bool copper) {
+  const std::vector<PCBPoint> outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  auto* fill = new PCBAreaFill(&outline, 0.01, 0.01, board.design.GetLayerTable()->FindByName("Component", 0));
+  if (copper) fill->SetCopper(std::make_unique<PCBFillCopper>(1));
+  board.design.AddToHistory(fill);
+  return fill;
+}
+
+TEST_F(PadstackCommands, TheLoadedDefinitionsTakeTheirNamesPlacesAndEveryItemFindsThem) {
+  PCBDesign& design = board_.design;
+  PCBPadstackTable& definitions = design.GetPadstackDefinitions();
+  // The registry knows an id the counter does not (as a registry read whole
+  // may): new names get ids above it, SQ60 8 and VIA20 9 in table order.
+  auto spare = std::make_unique<PCBPadstack>("SPARE");
+  spare->id = 7;
+  design.GetPadstackTable().Append(std::move(spare));
+  ASSERT_EQ(design.ResyncPadstacks(), 0);
+  const std::int32_t squareId = design.PadstackIdByName("SQ60");
+  ASSERT_EQ(squareId, 8);
+  ASSERT_EQ(design.PadstackIdByName("VIA20"), 9);
+  PCBVia* live = AddNetWithVia(board_, "GND", "SQ60");
+  PCBVia* other = AddNetWithVia(board_, "VCC", "VIA20");
+  // Named, not yet defined (registered as 10).
+  PCBVia* waiting = AddNetWithVia(board_, "CLK", "NEW1");
+  PCBAreaFill* poured = AddFill(board_, true);
+  PCBAreaFill* draft = AddFill(board_, false);
+  // Steps taken back: their vias must find the definitions too, and never
+  // keep a deleted one.
+  const std::int32_t level = design.GetEditLevel();
+  design.BeginEditStep();
+  PCBVia* undone = AddNetWithVia(board_, "SIG", "SQ60");
+  PCBVia* undoneWaiting = AddNetWithVia(board_, "SIG2", "NEW1");
+  design.SetEditLevel(level);
+  ASSERT_EQ(live->GetPadstackDef(), definitions.At(0));
+  ASSERT_EQ(undone->GetPadstackDef(), definitions.At(0));
+  ASSERT_EQ(waiting->GetPadstackDef(), nullptr);
+  ASSERT_EQ(undoneWaiting->GetPadstackDef(), nullptr);
+  const PCBPadstack* via20 = definitions.At(1);
+  ASSERT_EQ(other->GetPadstackDef(), via20);
+
+  dir_.write("work/picked.psl", std::string(kHeader) + "*padStacks\n" + kSquareOlder + kNew);
+  PCBPadstackTable picked;
+  ASSERT_EQ(board_.Load(dir_.win("work/picked.psl"), &picked), 2);
+  LoadTool tool(&window_, &board_.view, &picked);
+  EXPECT_EQ(tool.RunState(), -1);
+  EXPECT_EQ(tool.result, 0);
+
+  // The loaded SQ60 (its own spelling) replaced the board's, after VIA20;
+  // NEW1 came last with the id its name was registered under.
+  ASSERT_EQ(definitions.Count(), 3);
+  EXPECT_EQ(definitions.At(0), via20);
+  EXPECT_EQ(definitions.At(1)->GetName(), "sq60");
+  EXPECT_EQ(definitions.At(1)->id, squareId);
+  EXPECT_DOUBLE_EQ(definitions.At(1)->drillDiameter, 0.04);
+  EXPECT_EQ(definitions.At(2)->GetName(), "NEW1");
+  EXPECT_EQ(definitions.At(2)->id, 10);
+  EXPECT_EQ(design.PadstackIdByName("new1"), 10);
+  // Every via, the undone ones too, holds the definition of its id.
+  EXPECT_EQ(live->GetPadstackDef(), definitions.At(1));
+  EXPECT_EQ(undone->GetPadstackDef(), definitions.At(1));
+  EXPECT_EQ(other->GetPadstackDef(), via20);
+  EXPECT_EQ(waiting->GetPadstackDef(), definitions.At(2));
+  EXPECT_EQ(undoneWaiting->GetPadstackDef(), definitions.At(2));
+  // Only the fill that held copper lost it and waits for its generation.
+  EXPECT_EQ(poured->Copper(), nullptr);
+  EXPECT_EQ(poured->TestState(0, nullptr), 1);
+  EXPECT_EQ(draft->TestState(0, nullptr), 0);
+  // With the wait cursor, then the one before; one redraw.
+  EXPECT_EQ(window_.cursors, (std::vector<int>{1, 0}));
+  EXPECT_EQ(window_.redraws, 1);
+
+  // Nothing picked: the step does not run.
+  PCBPadstackTable none;
+  LoadTool idle(&window_, &board_.view, &none);
+  idle.RunState();
+  EXPECT_EQ(idle.result, -1);
+  EXPECT_EQ(definitions.Count(), 3);
+  EXPECT_EQ(window_.redraws, 1);
+}
+
+TEST_F(PadstackCommands, TheLibraryFilesDialogFollowsTheOpenFlagAndKeepsTheChoice) {
+  EXPECT_EQ(Text(32221), "PadStack Libraries (*.psl)|*.psl|All Files (*.*)|*.*|");
+  EXPECT_EQ(Text(32252), "Load Padstack Library");
+  EXPECT_EQ(Text(32253), "Export Padstack Library As");
+  struct Case {
+    int open;
+    std::string answer;  // "" cancels
+    int title;
+    int mode;
+    std::string proposed;
+    int result;
+    std::string kept;
+  } cases[] = {
+      {1, dir_.win("work/a.psl"), 32252, kFileChoiceExisting, "", 1, dir_.win("work/a.psl")},
+      {0, dir_.win("work/b.psl"), 32253, kFileChoiceSave, dir_.win("work/a.psl"), 1, dir_.win("work/b.psl")},
+      {1, "", 32252, kFileChoiceExisting, dir_.win("work/b.psl"), 0, dir_.win("work/b.psl")},
+  };
+  PadstackLibraryFile library;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CFileChoiceRecord*>(r);
+      EXPECT_EQ(record->kind, 18);
+      EXPECT_EQ(record->titleId, c.title);
+      EXPECT_EQ(record->mode, c.mode);
+      EXPECT_EQ(record->path, c.proposed);
+      if (c.answer.empty()) return 2;
+      record->path = c.answer;
+      return 1;
+    });
+    EXPECT_EQ(library.Choose(&window_, c.open), c.result);
+    EXPECT_EQ(std::string(library.GetPath().GetFullPath()), c.kept);
+  }
+  EXPECT_TRUE(window_.Done());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(library.Choose(nullptr, 1), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Internal error - no viewport\n");
+}
+
+// Export from one board, load and apply into another that holds an older
+// SQ60, export again: the bytes the first board wrote, and the first
+// board's second export writes them once more.
+TEST_F(PadstackCommands, ExportLoadAndApplyRestoreEveryDefinitionTheSameBytesTwice) {
+  // As a board holds them: VIA20 has its template's pad on each copper
+  // layer (hand-written below), as the loaded one will.
+  board_.design.GetPadstackDefinitions().ResolveAll(&board_.view);
+  const std::string expected = kExported +
+                               "onLayer: Component [Top] round 0.04 0.04 0.015 45 0.01\n"
+                               "onLayer: Solder [Bottom] round 0.04 0.04 0.015 45 0.01\n";
+  dir_.write("out/keep.txt", "");
+  Export(board_, dir_.win("out/first.psl"));
+  Export(board_, dir_.win("out/again.psl"));
+  EXPECT_EQ(dir_.read("out/first.psl"), expected);
+  EXPECT_EQ(dir_.read("out/again.psl"), expected);
+
+  Board second;
+  dir_.write("work/older.psl", std::string(kHeader) + "*padStacks\n" + kSquareOlder);
+  ASSERT_EQ(second.Load(dir_.win("work/older.psl"), &second.design.GetPadstackDefinitions()), 1);
+  ASSERT_EQ(second.design.ResyncPadstacks(), 0);
+  PCBVia* via = AddNetWithVia(second, "GND", "SQ60");
+
+  // The load: the file chosen, opened, read, the picked ones applied.
+  window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord* r) {
+    static_cast<CFileChoiceRecord*>(r)->path = dir_.win("out/first.psl");
+    return 1;
+  });
+  PadstackLibraryFile library;
+  ASSERT_EQ(library.Choose(&window_, 1), 1);
+  ASSERT_EQ(library.OpenForReading(library.GetPath()), 0);
+  PCBPadstackTable picked;
+  ASSERT_EQ(library.ReadInto(&second.view, &picked), 2);
+  LoadTool tool(&window_, &second.view, &picked);
+  tool.RunState();
+  ASSERT_EQ(tool.result, 0);
+  EXPECT_EQ(via->GetPadstackDef(), second.design.GetPadstackDefinitions().At(0));
+
+  Export(second, dir_.win("out/back.psl"));
+  EXPECT_EQ(dir_.read("out/back.psl"), expected);
+  EXPECT_TRUE(window_.Done());
+}
+
 }  // namespace padstack_commands_test
