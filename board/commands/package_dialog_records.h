@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
 
 class CPackageDef;
 class CPackageLibrary;
 class PackagingTool;
-
-// The file dialog of one kind of file: 16 package definitions (".pkg"), 17
-// package libraries (".plb"). mode 0 saves; 1 opens a file that exists; 2
-// opens a file that need not exist. path: the proposal in, the choice out.
-struct CFileChoiceRecord : CDialogRecord {
-  static constexpr const char* kTemplate = "FILECHOICE";
-  int kind = 0;
-  int titleId = 0;
-  int mode = 0;
-  std::string path;
-};
 
 // "Edit Package Library": the library of tool, whose operations the
 // dialog's buttons run (501 edit, 502 delete, 503 export, 504 new, 505

@@ -20,4 +20,17 @@ void PCBTool::SetStatusText(const char* text) {
   }
 }
 
+void PCBTool::SetCursor(int index) {
+  m_cursor = index;
+  if (m_host) m_host->SetCursor(index);
+}
+
+void PCBTool::RedrawBoard() {
+  if (m_host) {
+    m_host->RedrawBoard();
+  } else {
+    ReportNoBoardWindow();
+  }
+}
+
 CCommandDialogs* PCBTool::Dialogs() const { return m_host ? m_host->GetDialogs() : nullptr; }

@@ -15,6 +15,11 @@ class PCBToolHost {
   virtual void SetStatusText(const char* text) = 0;
   // The dialogs the window's commands open.
   virtual CCommandDialogs* GetDialogs() = 0;
+  // Sets the application's cursor: 0 the arrow, 1 the wait cursor, 3 the
+  // crosshair.
+  virtual void SetCursor(int index) = 0;
+  // Draws the whole board in the window again.
+  virtual void RedrawBoard() = 0;
 };
 
 class PCBTool {
@@ -35,6 +40,12 @@ class PCBTool {
   // The status bar's text; without a host that is reported ("Internal
   // error - no viewport").
   void SetStatusText(const char* text);
+  // Sets the application's cursor (0 arrow, 1 wait, 3 crosshair) and
+  // remembers it; a tool of no window only remembers it.
+  void SetCursor(int index);
+  int GetCursor() const { return m_cursor; }
+  // Draws the board again; without a host that is reported.
+  void RedrawBoard();
 
  protected:
   // The work of a one-shot tool.
@@ -45,4 +56,5 @@ class PCBTool {
  private:
   PCBToolHost* m_host;
   int m_state = 1;
+  int m_cursor = 0;
 };

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/no_board_window.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
@@ -17,6 +20,9 @@
 const char kPadstackLibraryHeader[] = "*Trazelon PadStack Library Version 6.2 - Format 1.1";
 
 namespace {
+
+// The dialogs' answer for OK.
+constexpr int kDialogOk = 1;
 
 // The board file reader's line buffer: lines of up to 1023 characters.
 constexpr int kLineSize = 1024;
@@ -103,6 +109,21 @@ PadstackLibraryFile::PadstackLibraryFile() = default;
 
 PadstackLibraryFile::~PadstackLibraryFile() {
   if (m_file) m_file->Close();
+}
+
+int PadstackLibraryFile::Choose(CCommandDialogs* dialogs, int open) {
+  if (dialogs == nullptr) {
+    ReportNoBoardWindow();
+    return 0;
+  }
+  CFileChoiceRecord record;
+  record.kind = kPadstackLibraryFileKind;
+  record.titleId = open ? kTitleLoadPadstackLibrary : kTitleExportPadstackLibrary;
+  record.mode = open ? kFileChoiceExisting : kFileChoiceSave;
+  record.path = static_cast<const char*>(m_path.GetFullPath());
+  if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk || record.path.empty()) return 0;
+  m_path = CPathName(record.path.c_str());
+  return 1;
 }
 
 int PadstackLibraryFile::OpenForReading(const char* path) {

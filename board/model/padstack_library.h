@@ -9,6 +9,7 @@
 
 #include "common/pathname.h"
 
+class CCommandDialogs;
 class CManagedFile;
 class PCBDesign;
 class PCBItemContext;
@@ -16,6 +17,12 @@ class PCBPadstackTable;
 
 // The library's first line (without its line end).
 extern const char kPadstackLibraryHeader[];
+
+// The file dialog's kind of padstack libraries (".psl") and its two
+// titles (padstack_library.kres).
+inline constexpr int kPadstackLibraryFileKind = 18;
+inline constexpr int kTitleLoadPadstackLibrary = 32252;    // "Load Padstack Library"
+inline constexpr int kTitleExportPadstackLibrary = 32253;  // "Export Padstack Library As"
 
 // The header line, then table as a "*padStacks" section. 0, or the first
 // nonzero answer of the header or the section (nothing more is written).
@@ -38,6 +45,13 @@ class PadstackLibraryFile {
   PadstackLibraryFile(const PadstackLibraryFile&) = delete;
   PadstackLibraryFile& operator=(const PadstackLibraryFile&) = delete;
 
+  // The suite's file dialog for a padstack library, run through dialogs
+  // and proposing the path kept: with open set, the dialog for a file that
+  // exists titled "Load Padstack Library", else the save dialog titled
+  // "Export Padstack Library As". The chosen path is kept. 1 when a file
+  // was chosen; 0 when the dialog was cancelled, or when no board window
+  // gives dialogs (that is said: "Internal error - no viewport").
+  int Choose(CCommandDialogs* dialogs, int open);
   // Opens the file at path for reading as text and keeps it (closing one
   // kept before): 1 when the file is unusable, 0 otherwise.
   int OpenForReading(const char* path);

@@ -203,6 +203,20 @@ class PCBDesign {
   // entry with the default values under the registry's counter plus one,
   // which is its id; so every name has an entry.
   std::int32_t PadstackIdByName(const char* name);
+  // Keeps the two tables in step (pcb_design_padstacks.cpp): the
+  // registry's counter rises to its highest id, then each definition in
+  // order takes the id of its name's entry, a name the registry lacks
+  // becoming a new entry under the counter plus one. 0, or -1 at a
+  // definition without a name (it and those after it keep their ids).
+  int ResyncPadstacks();
+  // Every item of the list, live or not (an undone step may come back),
+  // finds the definitions of its padstack ids again: after definitions
+  // were replaced, none keeps one that was deleted.
+  void BindPadstacks(PCBItemContext* view);
+  // After padstack definitions changed: each area fill that holds copper
+  // has it discarded and is marked for generation, since its copper was
+  // cut around the pads and clearances as they were. The number marked.
+  int MarkFillsForPadstackChange();
 
   // Pins (pcb_design_pins.cpp). The component items are the live, not
   // superseded items with a pin list; their pins answer GetPinId.

@@ -364,14 +364,19 @@ int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other) {
   return 1;
 }
 
-int ChangeToFirstLibraryDir() {
+CString FirstLibraryDir() {
   CTokenizer directories(g_libPath.m_value, ";", 1, "\"");
   for (int i = 0; i < directories.GetCount(); ++i) {
     const CString directory = directories.GetTokenText(i);
-    if (directory.IsEmpty()) continue;
-    return SetCurrentDirectory(static_cast<const char*>(directory)) ? 1 : 0;
+    if (!directory.IsEmpty()) return directory;
   }
-  return 0;
+  return CString();
+}
+
+int ChangeToFirstLibraryDir() {
+  const CString directory = FirstLibraryDir();
+  if (directory.IsEmpty()) return 0;
+  return SetCurrentDirectory(static_cast<const char*>(directory)) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

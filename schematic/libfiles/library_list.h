@@ -186,10 +186,12 @@ class CPackageLibraryList : public CLibraryList {
 // path); else 0.
 int LibraryListsEqual(const CLibraryList& list, const CLibraryList& other);
 
-// Makes the first directory of LIBPATH (";"-separated, double quotes
-// grouping, empty entries skipped) the current directory: 1, or 0 when
-// LIBPATH names none or the change fails. The library commands start their
-// file dialogs there.
+// The first directory of LIBPATH (";"-separated, double quotes grouping,
+// empty entries skipped); empty when it names none.
+CString FirstLibraryDir();
+// Makes FirstLibraryDir the current directory: 1, or 0 when LIBPATH names
+// none or the change fails. The library commands start their file dialogs
+// there.
 int ChangeToFirstLibraryDir();
 
 // Splits a library entry text ("name[.slb,.plb]", the name optionally in

@@ -386,6 +386,8 @@ TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
    public:
     void SetStatusText(const char*) override {}
     CCommandDialogs* GetDialogs() override { return nullptr; }
+    void SetCursor(int) override {}
+    void RedrawBoard() override {}
   } noDialogs;
   for (PCBToolHost* host : {static_cast<PCBToolHost*>(&noDialogs), static_cast<PCBToolHost*>(nullptr)}) {
     SCOPED_TRACE(host ? "no dialogs" : "no window");

@@ -53,12 +53,16 @@ class ScriptedWindow : public PCBToolHost, public CCommandDialogs {
   }
   void SetStatusText(const char* text) override { status.push_back(text); }
   CCommandDialogs* GetDialogs() override { return this; }
+  void SetCursor(int index) override { cursors.push_back(index); }
+  void RedrawBoard() override { ++redraws; }
 
   // Every expected dialog came.
   bool Done() const { return m_next == m_steps.size(); }
 
   std::vector<std::string> shown;
   std::vector<std::string> status;
+  std::vector<int> cursors;
+  int redraws = 0;
 
  private:
   std::vector<std::pair<std::string, Step>> m_steps;

@@ -1,0 +1,81 @@
+#include "board/commands/padstack_library_commands.h"
+
+#include <string>
+
+#include "board/model/no_board_window.h"
+#include "board/model/padstack.h"
+#include "board/model/padstack_library.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/libfiles/library_list.h"
+
+namespace {
+
+constexpr int kDialogOk = 1;
+constexpr int kWaitCursor = 1;
+
+// The design's working directory in the suite's form ("" when the design
+// could not read one).
+std::string WorkingDirectory(const PCBDesign& design) {
+  const std::string& host = design.GetWorkingDirectory();
+  return host.empty() ? std::string() : NameFromHostPath(host);
+}
+
+// A directory proposed to the file dialog ends in its separator, so that
+// the dialog opens in it and proposes no name.
+std::string AsFolderProposal(std::string directory) {
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != '/') directory += '\\';
+  return directory;
+}
+
+}  // namespace
+
+void ExportPadstackLibrary::Run() {
+  SetStatusText("");
+  PCBDesign* design = m_view != nullptr ? m_view->design : nullptr;
+  if (design == nullptr || design->GetPadstackDefinitions().Count() == 0) return;
+
+  const std::string workingDirectory = WorkingDirectory(*design);
+  std::string start = static_cast<const char*>(FirstLibraryDir());
+  if (start.empty()) start = workingDirectory;
+  if (!start.empty()) SetCurrentDirectory(start.c_str());
+
+  CCommandDialogs* dialogs = Dialogs();
+  if (dialogs == nullptr) {
+    ReportNoBoardWindow();
+    return;
+  }
+  CFileChoiceRecord record;
+  record.kind = kPadstackLibraryFileKind;
+  record.titleId = kTitleExportPadstackLibrary;
+  record.mode = kFileChoiceSave;
+  record.path = AsFolderProposal(start);
+  // A cancel leaves the proposed directory current.
+  if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk || record.path.empty()) return;
+
+  if (!workingDirectory.empty()) SetCurrentDirectory(workingDirectory.c_str());
+  ExportPadstackLibraryTo(m_view, record.path.c_str());
+}
+
+int ApplyLoadedPadstacks(PCBTool* command, PCBItemContext* view, PCBPadstackTable* picked) {
+  if (command == nullptr || view == nullptr || view->design == nullptr || picked == nullptr || picked->Count() == 0)
+    return -1;
+  PCBDesign& design = *view->design;
+  const int cursor = command->GetCursor();
+  command->SetCursor(kWaitCursor);
+  const int merged = design.GetPadstackDefinitions().Merge(picked, view);
+  // The merge deleted the definitions it replaced: the loaded ones take
+  // their names' ids, and every item looks its definition up again.
+  design.ResyncPadstacks();
+  design.BindPadstacks(view);
+  // The fills first, so that the board is drawn without copper that no
+  // longer fits its pads.
+  design.MarkFillsForPadstackChange();
+  command->RedrawBoard();
+  command->SetCursor(cursor);
+  command->EnterState(-1);
+  return merged;
+}
