@@ -333,7 +333,7 @@ PCBVia* AddNetWithVia(Board& board, const char* net, const char* padstack) {
 PCBAreaFill* AddFill(Board& board, bool copper) {
   const std::vector<PCBPoint> outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto* fill = new PCBAreaFill(&outline, 0.01, 0.01, board.design.GetLayerTable()->FindByName("Component", 0));
-  if (copper) fill->SetCopper(std::make_unique<PCBFillCopper>(1));
+  if (copper) fill->SetCopper(std::make_unique<PCBFillCopper>());
   board.design.AddToHistory(fill);
   return fill;
 }
