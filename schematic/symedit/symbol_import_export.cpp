@@ -2,7 +2,7 @@
 // dialogs, and the import of a ".sym" or ".pkg" file into an entry of the
 // open library. An import replaces an entry only after its file was read
 // whole; a file that cannot be read leaves an existing entry as it was, and
-// so does a package whose body cannot be written whole.
+// so does a symbol or package whose body cannot be written whole.
 #include <strings.h>
 
 #include <memory>
@@ -91,10 +91,12 @@ int ReadSymbolFile(const std::string& path, const std::string& name, CSymbolLibr
   return 0;
 }
 
-// A library entry's symbol replaced by symbol's text: the old entry (and
-// its loaded symbol) taken out, a new one made, the symbols derived from
-// the name bound to the library's copy of the new one.
-int ReplaceLibrarySymbol(CSymbolLibrary* library, CSymbol* symbol, const std::vector<std::string>& aliases) {
+// A library entry's symbol replaced by symbol's text, already written whole
+// into body: the old entry (and its loaded symbol) taken out, a new one made
+// that takes the body, the symbols derived from the name bound to the
+// library's copy of the new one.
+int ReplaceLibrarySymbol(CSymbolLibrary* library, CSymbol* symbol, CManagedFile* body, long length,
+                         const std::vector<std::string>& aliases) {
   const std::string name = symbol->GetName();
   const bool derived = library->HasDerivedEntry(name.c_str());
   if (CLibEntry* old = library->GetIndex()->FindEntry(name.c_str())) {
@@ -102,7 +104,7 @@ int ReplaceLibrarySymbol(CSymbolLibrary* library, CSymbol* symbol, const std::ve
     library->UnloadEntry(old);
     library->RemoveEntry(name.c_str());
   }
-  if (int rc = CSymEditCommands::StoreSymbolInLibrary(library, symbol)) return rc;
+  if (int rc = CSymEditCommands::AttachSymbolBody(library, symbol, body, length)) return rc;
   if (CLibEntry* entry = library->GetIndex()->FindEntry(name.c_str()); entry && !aliases.empty()) {
     std::vector<const char*> texts;
     for (const std::string& a : aliases) texts.push_back(a.c_str());
@@ -197,13 +199,22 @@ int CSymEditCommands::ImportSymbol(CSymEditContext* context) {
       imported->SetEntryName(name.c_str());
       aliases.clear();
     }
-    // A current symbol derived from the entry being replaced lets go of
-    // it before the library's copy goes.
-    if (CSymbol* current = context->symbol; current && current->GetAkoBase())
-      if (CLibEntry* old = library->GetIndex()->FindEntry(name.c_str());
-          old && current->GetAkoBase() == library->LoadedSymbol(old))
-        current->ReleaseAkoBase(false);
-    if (const int stored = ReplaceLibrarySymbol(library, imported.get(), aliases)) {
+    // The body is written whole before the old entry is touched: a write
+    // that fails leaves the library and the current symbol as they were.
+    CManagedFile* body = nullptr;
+    long length = 0;
+    int stored = CSymEditCommands::WriteSymbolBody(imported.get(), &body, &length);
+    if (!stored) {
+      // A current symbol derived from the entry being replaced lets go of
+      // it before the library's copy goes.
+      if (CSymbol* current = context->symbol; current && current->GetAkoBase())
+        if (CLibEntry* old = library->GetIndex()->FindEntry(name.c_str());
+            old && current->GetAkoBase() == library->LoadedSymbol(old))
+          current->ReleaseAkoBase(false);
+      stored = ReplaceLibrarySymbol(library, imported.get(), body, length, aliases);
+    }
+    if (stored) {
+      EnsureFileCodeTexts();
       MsgBoxWarningId(static_cast<UINT>(stored), name.c_str());
       if (!result) result = stored;
       break;

@@ -6,6 +6,7 @@
 
 #include "common/fsquery.h"
 #include "common/ipcclient.h"
+#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
@@ -151,20 +152,28 @@ void StartAfresh(CSymEditContext* context) {
 
 }  // namespace
 
-int CSymEditCommands::StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol) {
-  CManagedFile* body = nullptr;
-  if (int rc = OpenTempFile("w+b", &body, nullptr, nullptr, "sym", nullptr)) return rc;
-  const char* name = symbol->GetName();
-  int rc = symbol->WriteText(body, name);
-  long length = 0;
-  if (!rc) rc = body->Tell(&length);
+int CSymEditCommands::WriteSymbolBody(CSymbol* symbol, CManagedFile** body, long* length) {
+  CManagedFile* file = nullptr;
+  if (int rc = OpenTempFile("w+b", &file, nullptr, nullptr, "sym", nullptr)) return rc;
+  int rc = symbol->WriteText(file, symbol->GetName());
+  long at = 0;
+  if (!rc) rc = file->Tell(&at);
+  // The stream hands what it holds over only as it closes: a close that
+  // fails leaves a short body, which is no body.
+  if (!rc) rc = file->Suspend();
   if (rc) {
-    const std::string path = static_cast<const char*>(body->m_path.GetFullPath());
-    delete body;
+    const std::string path = static_cast<const char*>(file->m_path.GetFullPath());
+    delete file;
     PathDeleteFile(path.c_str());
     return rc;
   }
-  body->Suspend();
+  *body = file;
+  *length = at;
+  return 0;
+}
+
+int CSymEditCommands::AttachSymbolBody(CSymbolLibrary* library, CSymbol* symbol, CManagedFile* body, long length) {
+  const char* name = symbol->GetName();
   CLibEntry* entry = library->GetIndex()->FindEntry(name);
   if (!entry) {
     std::string location = name;
@@ -173,10 +182,16 @@ int CSymEditCommands::StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* sym
     entry = CLibEntry::FromText(&names, location.c_str(), 0, 0);
     library->names = names;
   }
-  rc = library->AttachBody(name, body, length, entry, nullptr);
-  if (rc) return rc;
+  if (int rc = library->AttachBody(name, body, length, entry, nullptr)) return rc;
   symbol->SetState(CSymbol::kStored);
   return 0;
+}
+
+int CSymEditCommands::StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol) {
+  CManagedFile* body = nullptr;
+  long length = 0;
+  if (int rc = WriteSymbolBody(symbol, &body, &length)) return rc;
+  return AttachSymbolBody(library, symbol, body, length);
 }
 
 int CSymEditCommands::NewLibrary(CSymEditContext* context, int ask) {
@@ -312,6 +327,7 @@ int CSymEditCommands::StoreSymbol(CSymEditContext* context) {
   }
   const int rc = StoreSymbolInLibrary(context->symbolLibrary, symbol);
   if (CSymbolEditorApp* app = App()) app->MarkLibrariesChanged();
+  if (rc) EnsureFileCodeTexts();
   if (rc) MsgBoxWarningId(static_cast<UINT>(rc), symbol->GetName());
   return rc;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CManagedFile;
 class CLibraryFile;
 class CPackageDef;
 class CPackageLibrary;
@@ -307,6 +308,13 @@ class CSymEditCommands {
   // The symbol's text as the body of its entry in library (a new entry
   // when it has none yet): 0 or the failing step's code.
   static int StoreSymbolInLibrary(CSymbolLibrary* library, CSymbol* symbol);
+  // The two halves of that store. The symbol's text written whole into a
+  // body file of its own (closed, so that its length is all on disk): 0 and
+  // *body, *length, or the code with no file left.
+  static int WriteSymbolBody(CSymbol* symbol, CManagedFile** body, long* length);
+  // Such a body given to the library's entry of the symbol's name (a new
+  // entry when it has none yet), which owns it from then on.
+  static int AttachSymbolBody(CSymbolLibrary* library, CSymbol* symbol, CManagedFile* body, long length);
 };
 
 // The DXF export's drawing: the symbol laid out with the content options

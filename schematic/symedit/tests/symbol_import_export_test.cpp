@@ -233,6 +233,71 @@ TEST_F(SymbolImportTest, BrokenFileKeepsTheEntryAndShowsTheViewer) {
   EXPECT_EQ(Compare("before.sym", "after.sym"), 0);
 }
 
+// The imported symbol's body cannot be written whole (a full disk, made by
+// the file size limit; the short text only fails as the body file closes):
+// the store error is shown with the name, and the entry of that name, its
+// loaded symbol, the symbols derived from it and the current symbol are as
+// they were; no body file is left behind.
+TEST_F(SymbolImportTest, AnImportThatCannotBeStoredLeavesTheOldEntry) {
+  Store("RES", 2);
+  Store("BASE", 3);
+  CSymbol* base = nullptr;
+  ASSERT_EQ(context_.symbolLibrary->FindEntry("BASE", &base), 0);
+  {
+    CSymbol derivedText("DER");
+    ASSERT_EQ(derivedText.SetAkoBase("BASE", context_.symbolLibrary->CreateLink(nullptr).get(), base), 0);
+    ASSERT_EQ(CSymEditCommands::StoreSymbolInLibrary(context_.symbolLibrary, &derivedText), 0);
+  }
+  CSymbol* derived = nullptr;
+  ASSERT_EQ(context_.symbolLibrary->FindEntry("DER", &derived), 0);
+  ASSERT_EQ(derived->GetAkoBase(), base);
+  {
+    auto source = MakeSymbol("XYZ", 4);
+    CManagedFile out(CPathName(dir_.win("work/xyz.sym").c_str()), "w+");
+    ASSERT_EQ(source->WriteText(&out, "XYZ"), 0);
+    out.Close();
+  }
+  context_.symbol->SetName("CUR");
+  context_.symbol->SetModified();
+  CSymbol* current = context_.symbol;
+  auto bodies = [&] {
+    std::string listing;
+    kstv::testing::RunCapture({"/bin/ls", dir_.host("tmp")}, &listing);
+    return listing;
+  };
+  struct Case {
+    const char* name;
+    const char* question;  // the caption and text asked before the import
+  };
+  for (const Case& c : {Case{"RES", kDuplicate},
+                        Case{"BASE", "AKO Base Part|A symbol with this name is an AKO base part: Continue?"}}) {
+    SCOPED_TRACE(c.name);
+    td::ClearMessageBoxLog();
+    CSymbol* loaded = nullptr;
+    ASSERT_EQ(context_.symbolLibrary->FindEntry(c.name, &loaded), 0);
+    WriteEntry(c.name, "before.sym");
+    const std::string bodiesBefore = bodies();
+    QueueImport("xyz.sym", c.name);
+    td::QueueMessageBoxAnswer(IDYES);
+    int rc = 0;
+    ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { rc = commands_.ImportSymbol(&context_); }));
+    EXPECT_EQ(rc, 801);
+    EXPECT_EQ(td::MessageBoxLog(),
+              (std::vector<std::string>{c.question, "Error|Unable to write to disk:  check if disk is full" +
+                                                        std::string(c.name)}));
+    CSymbol* after = nullptr;
+    ASSERT_EQ(context_.symbolLibrary->FindEntry(c.name, &after), 0);
+    EXPECT_EQ(after, loaded) << "the same loaded symbol";
+    WriteEntry(c.name, "after.sym");
+    EXPECT_EQ(Compare("before.sym", "after.sym"), 0);
+    EXPECT_EQ(bodies(), bodiesBefore);
+    EXPECT_EQ(derived->GetAkoBase(), base);
+    EXPECT_EQ(context_.symbol, current);
+    EXPECT_EQ(context_.symbol->GetState(), CSymbol::kChanged);
+    EXPECT_STREQ(context_.nextPinName, "pin0");
+  }
+}
+
 class PackageImportTest : public SymbolImportTest {
  protected:
   // A package of one gate type "G" with pins and numbers, stored into the

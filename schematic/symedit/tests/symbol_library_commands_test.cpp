@@ -371,6 +371,37 @@ TEST_F(SymbolLibraryCommandsTest, AFailedSaveAsStillHasTheLoadedCopyOfTheTargetR
   DestroySymbolLibraryRegistry();
 }
 
+// The current symbol's body cannot be written whole (a full disk, made by
+// the file size limit; the short text only fails as its body file closes):
+// the store error is shown with the name, the symbol stays changed and the
+// library's entry of that name keeps its body, as the library written
+// afterwards and read again shows.
+TEST_F(SymbolLibraryCommandsTest, AStoreThatCannotBeWrittenKeepsTheEntry) {
+  const std::string path = Library("demo.slb");
+  CSymEditContext context(nullptr);
+  ASSERT_EQ(commands_.OpenSymbolLibraryForEdit(&context, nullptr, path.c_str()), 0);
+  {
+    CSymbol old("RES");
+    old.AddGraphic(new CBoxItem(0, 0, 30, 30, DE_SYMBOLS));
+    ASSERT_EQ(CSymEditCommands::StoreSymbolInLibrary(context.symbolLibrary, &old), 0);
+  }
+  context.symbol->SetName("RES");
+  DrawResistor(context.symbol);
+  int rc = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { rc = commands_.StoreSymbol(&context); }));
+  EXPECT_EQ(rc, 801);
+  EXPECT_EQ(td::MessageBoxLog(), std::vector<std::string>{"Error|Unable to write to disk:  check if disk is fullRES"});
+  EXPECT_EQ(context.symbol->GetState(), CSymbol::kChanged);
+  ASSERT_EQ(context.symbolLibrary->Write(nullptr), 0);
+  CSymbolLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(path.c_str())), 0);
+  CSymbol* res = nullptr;
+  ASSERT_EQ(reread.FindEntry("RES", &res), 0);
+  EXPECT_EQ(res->GetPinCount(), 0) << "the old body, not the current symbol's";
+  ASSERT_EQ(res->GetGraphicCount(), 1);
+  EXPECT_NE(dynamic_cast<CBoxItem*>(res->GetGraphic(0)), nullptr);
+}
+
 // A Save As over a loaded library that the pin check stops writes
 // nothing: the loaded library still reads its symbols from its file.
 TEST_F(SymbolLibraryCommandsTest, ASaveAsStoppedByThePinCheckLeavesTheLoadedTargetReadable) {
