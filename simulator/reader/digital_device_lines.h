@@ -315,7 +315,11 @@ struct DigDevice {
   // Reference entries of the model names (class 'U') until the fix-ups bind
   // them to model records; null when the row reads no timing model.
   union { STEntry* timingModelRef; ModelRec* timingModel; };
-  union { STEntry* ioModelRef; ModelRec* ioModel; };
+  // The fields an evaluation reads (pins, list link, type, counts, delay
+  // selection) sit together after the head, so that scheduling and
+  // evaluating a device touch as few cache lines of it as possible.
+  DigInPin* inPins;         // arrays of pin records in line order (MemAlloc'd)
+  DigOutPin* outPins;
   DigDevice* evalNext;      // engine: evaluation list
   std::uint8_t type;        // DigPrimType
   std::uint8_t flags;       // kDigDev* and engine bits
@@ -329,21 +333,22 @@ struct DigDevice {
   // MNTYMXDLY and IO_LEVEL are read as floats (ReadFloatOrExpr), like the
   // parameters of the device's models.
   float mntymxdly;          // MNTYMXDLY value
+  union { STEntry* ioModelRef; ModelRec* ioModel; };
+  DigBidirPin* bidirPins;
   ExpRecord* mntymxdlyExpr; // null when a plain number was given
   float ioLevel;            // IO_LEVEL value
   ExpRecord* ioLevelExpr;
   STEntry* powerNode;       // reference entries (analog node kind) of power and ground
   STEntry* groundNode;
   void* engineWord;         // engine; STIM: reference to a named .STIMULUS
-  DigInPin* inPins;         // arrays of pin records in line order (MemAlloc'd)
-  DigOutPin* outPins;
-  DigBidirPin* bidirPins;
   std::uint8_t paramCount;  // parameters in the run (the row's count)
   std::uint8_t attachCount; // attachment words in the run
   STEntry* nameEntry;       // symbol entry of the prefixed device name (value = this record)
   // Then the run of DigWords: node numbers (nodeCount), work words
   // (workCount), parameters (paramCount), attachment words (attachCount).
 };
+// The statistics count the record's bytes: the layout keeps its size.
+static_assert(sizeof(DigDevice) == 144, "DigDevice record size");
 
 inline std::size_t DigDeviceLength(std::size_t words) { return sizeof(DigDevice) + words * sizeof(DigWord); }
 inline DigWord* DigNodeNumbers(DigDevice* d) { return reinterpret_cast<DigWord*>(d + 1); }
