@@ -61,6 +61,20 @@ class ObstacleItem : public TestItem {
   PCBLayer* on_;
 };
 
+// A void that runs whenWalked each time its outline is walked.
+class PressingVoid : public PCBAreaVoid {
+ public:
+  PressingVoid(const std::vector<PCBPoint>* corners, PCBLayer* on, std::function<void()> whenWalked)
+      : PCBAreaVoid(corners, on), whenWalked_(std::move(whenWalked)) {}
+  int GetVertices(PCBLayer* on, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) override {
+    if (whenWalked_) whenWalked_();
+    return PCBAreaVoid::GetVertices(on, bounds, vertices, ctx);
+  }
+
+ private:
+  std::function<void()> whenWalked_;
+};
+
 struct PourRun {
   int island;
   double x, y1, y2;
@@ -300,6 +314,15 @@ TEST_F(CopperPour, ShiftHeldLeavesNoCopperAndTheFillStale) {
   EXPECT_EQ(Generate(fill), 0);
   EXPECT_NE(fill->Copper(), nullptr);
   EXPECT_EQ(fill->TestState(0, nullptr), 0);
+  // Pressed after the obstacles, while the voids give their outlines: the
+  // sweep stops at its first column; the obstacles were all gathered, so
+  // the answer is 0, but the fill keeps no copper and stays stale.
+  const std::vector<PCBPoint> far = Rect(5, 5, 5.1, 5.1);
+  design_.AddToHistory(new PressingVoid(&far, top_, [this] { Shift(true); }));
+  fill->Invalidate();
+  EXPECT_EQ(Generate(fill), 0);
+  EXPECT_EQ(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->TestState(0, nullptr), 1);
 }
 
 TEST_F(CopperPour, OtherFillsVoidsElsewhereAndTheNetsOwnTracksLeaveTheCopperAsItWas) {
