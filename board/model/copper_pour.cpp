@@ -12,6 +12,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/polygon.h"
 #include "board/model/shape_records.h"
 
 namespace {
@@ -123,7 +124,11 @@ int PCBAreaFill::Generate(PCBDesign* design, PCBItemList* pins) {
   design->CollectByKind(&voids, 2);
   for (CPtrDListNode* at = voids.GetHead(); at != nullptr; at = at->next) {
     PCBShapeList walk;
-    static_cast<PCBItem*>(at->data)->GetVertices(layer, nullptr, &walk, &ctx);
+    // A walk that loses its way round a void (past its budget, or a gap)
+    // gives only part of its corners: cutting that shape would pour copper
+    // where the void lies.
+    if (static_cast<PCBItem*>(at->data)->GetVertices(layer, nullptr, &walk, &ctx) == BOARD_MSG_POLYGON_UNCONNECTED)
+      return fail();
     if (walk.vertices.size() > 2) offer(walk.vertices);
   }
 

@@ -3,6 +3,7 @@
 // region's edge and cover it; the islands are its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -58,6 +59,20 @@ class ObstacleItem : public TestItem {
  private:
   std::vector<PCBPoint> corners_;
   PCBLayer* on_;
+};
+
+// A void that runs whenWalked each time its outline is walked.
+class PressingVoid : public PCBAreaVoid {
+ public:
+  PressingVoid(const std::vector<PCBPoint>* corners, PCBLayer* on, std::function<void()> whenWalked)
+      : PCBAreaVoid(corners, on), whenWalked_(std::move(whenWalked)) {}
+  int GetVertices(PCBLayer* on, PCBRect* bounds, PCBShapeList* vertices, PCBItemContext* ctx) override {
+    if (whenWalked_) whenWalked_();
+    return PCBAreaVoid::GetVertices(on, bounds, vertices, ctx);
+  }
+
+ private:
+  std::function<void()> whenWalked_;
 };
 
 struct PourRun {
@@ -160,6 +175,10 @@ TEST_F(CopperPour, RunsFillTheFillMinusItsObstaclesAndVoidsAndIslandsAreItsParts
        {}, 1},
       {"a void cutting a triangle", {{0, 0}, {1.2, 0}, {0.3, 0.9}}, {}, {Rect(0.5, -0.1, 0.6, 1)}, 2},
       {"an obstacle off the fill", Rect(0, 0, 1, 1), {Octagon(3, 3, 0.2, 22.5)}, {}, 1},
+      // A void counts as an obstacle does: one over a corner with every
+      // edge midpoint outside is cut out; one off the fill changes nothing.
+      {"a void over a corner", Rect(0, 0, 1, 1), {}, {Octagon(1.1, 1.1, 0.2, 0)}, 1},
+      {"a void off the fill", Rect(0, 0, 1, 1), {}, {Octagon(3, 3, 0.2, 22.5)}, 1},
   };
   std::ostringstream text;
   text.precision(17);
@@ -295,6 +314,15 @@ TEST_F(CopperPour, ShiftHeldLeavesNoCopperAndTheFillStale) {
   EXPECT_EQ(Generate(fill), 0);
   EXPECT_NE(fill->Copper(), nullptr);
   EXPECT_EQ(fill->TestState(0, nullptr), 0);
+  // Pressed after the obstacles, while the voids give their outlines: the
+  // sweep stops at its first column; the obstacles were all gathered, so
+  // the answer is 0, but the fill keeps no copper and stays stale.
+  const std::vector<PCBPoint> far = Rect(5, 5, 5.1, 5.1);
+  design_.AddToHistory(new PressingVoid(&far, top_, [this] { Shift(true); }));
+  fill->Invalidate();
+  EXPECT_EQ(Generate(fill), 0);
+  EXPECT_EQ(fill->Copper(), nullptr);
+  EXPECT_EQ(fill->TestState(0, nullptr), 1);
 }
 
 TEST_F(CopperPour, OtherFillsVoidsElsewhereAndTheNetsOwnTracksLeaveTheCopperAsItWas) {
@@ -365,6 +393,49 @@ TEST_F(CopperPour, AFailedSweepKeepsNoCopperAndMarksTheFillStale) {
     EXPECT_EQ(Generate(fill), -1) << c.name;
     EXPECT_EQ(fill->Copper(), nullptr) << c.name;
     EXPECT_EQ(fill->TestState(0, nullptr), 1) << c.name;
+  }
+}
+
+TEST_F(CopperPour, AVoidWhoseWalkLosesItsWayKeepsNoCopperAndMarksTheFillStale) {
+  // An octagonal void across the fill whose outline walk gives up: once
+  // with its sides closed but listed so that the walk runs past its
+  // budget (the first side, then the others each reversed, from the last
+  // back to the second: the walk meets the next side only at the far end
+  // of each scan, and stops after five corners), once with a side taken
+  // out.
+  const std::vector<PCBPoint> corners = Octagon(0.25, 0.25, 0.1, 22.5);
+  for (const bool gap : {false, true}) {
+    const char* name = gap ? "with a gap" : "past its budget";
+    PCBAreaFill* fill = AddFill(Rect(0, 0, 0.5, 0.5));
+    auto* hole = new PCBAreaVoid(&corners, top_);
+    CPtrDList* sides = hole->Outline()->Items();
+    std::vector<PCBSegment*> order;
+    for (CPtrDListNode* at = sides->GetHead(); at != nullptr; at = at->next)
+      order.push_back(static_cast<PCBSegment*>(at->data));
+    ASSERT_EQ(order.size(), 8u);
+    sides->RemoveAll();
+    if (gap) {
+      delete order[3];
+      order.erase(order.begin() + 3);
+    } else {
+      std::reverse(order.begin() + 1, order.end());
+      for (std::size_t k = 1; k < order.size(); ++k) {
+        std::swap(order[k]->x1, order[k]->x2);
+        std::swap(order[k]->y1, order[k]->y2);
+      }
+    }
+    for (PCBSegment* side : order) sides->AddTail(side);
+    PCBShapeList walk;
+    EXPECT_EQ(hole->GetVertices(top_, nullptr, &walk, nullptr), BOARD_MSG_POLYGON_UNCONNECTED) << name;
+    EXPECT_EQ(walk.vertices.size(), gap ? 3u : 5u) << name;  // enough corners to cut a wrong shape
+    design_.AddToHistory(hole);
+    EXPECT_EQ(Generate(fill), -1) << name;
+    EXPECT_EQ(fill->Copper(), nullptr) << name;
+    EXPECT_EQ(fill->TestState(0, nullptr), 1) << name;
+    // Without that void the fill pours again.
+    hole->SetFlagged();
+    EXPECT_EQ(Generate(fill), 0) << name;
+    EXPECT_NE(fill->Copper(), nullptr) << name;
   }
 }
 
