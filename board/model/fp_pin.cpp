@@ -190,10 +190,12 @@ void FPPin::Translate(double dx, double dy) {
   Transform(&shift);
 }
 
-int FPPin::Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) {
+int FPPin::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
   if (out == nullptr) return -1;
   auto* copy = static_cast<FPPin*>(Clone());
-  if (flag && IsMarked()) {
+  // A selected pin's copy goes where the selection goes, sharing the list
+  // until one of them changes it; any other copy stays with its own list.
+  if (IsSelected()) {
     copy->Transform(transform);
   } else {
     auto list = std::make_shared<PCBAttributeList>();

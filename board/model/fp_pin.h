@@ -91,8 +91,9 @@ class FPPin : public PCBPadItem {
   // The position moved by transform; the angle grows by the transform's.
   void Transform(const PCBPlacement* transform) override;
   void Translate(double dx, double dy) override;
-  // A clone moved by transform when the pin is marked (flag set), else a
-  // clone with its own copy of the attributes.
+  // A clone moved by transform when the pin is selected (sharing the
+  // attribute list, this pin its source), else a clone with its own copy
+  // of the attributes.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   // Drawn onto canvas (the board canvas when null) through DrawLit; the
   // drawn flag (PCB_LIT) follows the answer.

@@ -217,6 +217,14 @@ TEST_F(FootprintEditorForms, ARoundTripThroughTheEditorKeepsEveryGraphic) {
   EXPECT_EQ(Written(&back), record);
   EXPECT_EQ(back.IsValid(), 1);
   EXPECT_EQ(editorHole->inFootprint, 0);
+  // Copied to the clipboard after the store, it still writes a board hole's
+  // record, which a paste takes back.
+  {
+    CManagedFile out(CPathName(dir_.win("work/hole.brd").c_str()), "wb");
+    EXPECT_EQ(editorHole->WriteRecord(&editorCtx, &out), 0);
+    EXPECT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(dir_.read("work/hole.brd").rfind("*hole ", 0), 0u) << dir_.read("work/hole.brd");
 }
 
 // The editor's centroid shows FP_MPC_LAYER, FP_MPC_X and FP_MPC_Y, all

@@ -292,4 +292,34 @@ TEST(FPPin, AMoveGoesByTheAmountAsked) {
   EXPECT_DOUBLE_EQ(pin->GetY(), -0.8);
 }
 
+// A copy of a selected pin is moved with the selection and shares the pin's
+// list, whatever the flag; an unselected pin's copy stays where it is with a
+// list of its own. (The placement of dx -1, dy -2 moves by (1, 2).)
+TEST(FPPin, ACopyOfASelectedPinMovesWithTheSelection) {
+  Editor editor;
+  PCBPlacement shift;
+  shift.dx = -1.0;
+  shift.dy = -2.0;
+  const struct {
+    int selected;
+    int flag;
+    double x, y;
+  } cases[] = {{1, 1, 1.1, 2.2}, {1, 0, 1.1, 2.2}, {0, 1, 0.1, 0.2}, {0, 0, 0.1, 0.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.selected << " flag " << c.flag);
+    auto pin = editor.Pin(0.1, 0.2, "7");
+    pin->SetSelected(c.selected);
+    PCBItem* out = nullptr;
+    ASSERT_EQ(pin->Duplicate(c.flag, &shift, &out), 0);
+    std::unique_ptr<FPPin> copy(static_cast<FPPin*>(out));
+    EXPECT_DOUBLE_EQ(copy->GetX(), c.x);
+    EXPECT_DOUBLE_EQ(copy->GetY(), c.y);
+    EXPECT_DOUBLE_EQ(pin->GetX(), 0.1);
+    EXPECT_EQ(copy->GetAttributes() == pin->GetAttributes(), c.selected == 1);
+    EXPECT_EQ(copy->GetSource(), c.selected ? pin.get() : nullptr);
+    ASSERT_NE(copy->GetPinNumber(), nullptr);
+    EXPECT_STREQ(copy->GetPinNumber(), "7");
+  }
+}
+
 }  // namespace fp_pin_test
