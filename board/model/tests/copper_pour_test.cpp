@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/keep_area.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -350,6 +351,24 @@ TEST_F(CopperPour, OtherFillsVoidsElsewhereAndTheNetsOwnTracksLeaveTheCopperAsIt
   EXPECT_NE(RunsOf(*fill), alone);
   for (const PourRun& r : RunsOf(*fill))
     if (r.x > 0.15 && r.x < 0.35) EXPECT_TRUE(r.y2 <= 0.245 || r.y1 >= 0.255) << r.x << " " << r.y1 << " " << r.y2;
+}
+
+TEST_F(CopperPour, KeepoutsAndKeepinsOverTheFillLeaveTheCopperAsItWas) {
+  PCBAreaFill* fill = AddFill(Rect(0, 0, 0.5, 0.5));
+  ASSERT_EQ(Generate(fill), 0);
+  const std::vector<PourRun> alone = RunsOf(*fill);
+  ASSERT_FALSE(alone.empty());
+  // On the fill's own layer: one across its middle, one over a corner, and
+  // a keep-in wholly inside it.
+  const std::vector<PCBPoint> across = Rect(0.2, -0.1, 0.3, 0.6);
+  const std::vector<PCBPoint> corner = Rect(0.4, 0.4, 0.7, 0.7);
+  const std::vector<PCBPoint> inside = Rect(0.1, 0.1, 0.2, 0.2);
+  design_.AddToHistory(new PCBKeepout(&across, top_));
+  design_.AddToHistory(new PCBKeepout(&corner, top_));
+  design_.AddToHistory(new PCBKeepin(&inside, top_));
+  fill->Invalidate();
+  ASSERT_EQ(Generate(fill), 0);
+  EXPECT_EQ(RunsOf(*fill), alone);
 }
 
 TEST_F(CopperPour, ANetsConnectivityCheckPoursItsStaleSolidFills) {
