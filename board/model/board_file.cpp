@@ -24,6 +24,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/net_pin_table.h"
 #include "board/model/pin_index.h"
 #include "board/model/text_item.h"
 #include "board/model/token_reader.h"
@@ -447,6 +448,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
 
   // The item section.
   std::unique_ptr<PinIndex> pinIndex;
+  std::unique_ptr<PCBNetPinTable> netPins;
   while (at != nullptr && reader.Code() == 0) {
     if (FirstWord(at).empty()) {
       at = reader.Next();
@@ -455,6 +457,10 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         // The nets find their pins among the components read so far.
         pinIndex = std::make_unique<PinIndex>(this);
         m_readPinIndex = pinIndex.get();
+        // And each net gathers its pins from a table, not a walk of every
+        // component.
+        netPins = std::make_unique<PCBNetPinTable>(this);
+        m_readNetPins = netPins.get();
       }
       at = readItemRecord(new PCBNet(), at, addItem);
       reporter.SetContext(nullptr);
@@ -482,6 +488,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
   reporter.SetContext(nullptr);
   m_readPinIndex = nullptr;
+  m_readNetPins = nullptr;
   if (reader.Code() != 0) return reader.Code();
   return failed;
 }

@@ -254,7 +254,6 @@ class PCBComponent : public PCBItem {
   // Builds the REFDES (TYPE_NAME) attribute of value with the footprint's
   // labels and takes it into the list.
   void AddLabelledAttribute(int key, const char* value);
-  char* FailRecord(CManagedFile* file, char* line, int size, int code);
 
   // The placement group: what the pins, labels and graphics read.
   PCBItemContext m_place;

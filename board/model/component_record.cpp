@@ -75,12 +75,6 @@ void PCBComponent::ReportFootprintProblem(unsigned id, const char* name) {
   BoardDiagReporter().Report(id, text, nullptr, -1, kNowhere, kNowhere, kNowhere, kNowhere, nullptr, 1, nullptr);
 }
 
-char* PCBComponent::FailRecord(CManagedFile* file, char* line, int size, int) {
-  // The record ends after one further line; the caller goes on from there.
-  int readCode = 0;
-  return file->ReadLine(line, size, &readCode);
-}
-
 char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error,
                                         int mode, CPackageLibrary* packages) {
   int ignored = 0;
@@ -153,6 +147,8 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     if (!found) {
       code = BOARD_MSG_COMPONENT_END_OF_LINE;
       BoardDiagReporter().ReportError(BOARD_MSG_COMPONENT_END_OF_LINE, line);
+      // The blank line stands among the record's own and goes with it.
+      line = file->ReadLine(line, size, &readCode);
       break;
     }
     if (strcasecmp(first.c_str(), "@attribute") != 0) break;
@@ -168,7 +164,10 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
       SetAttributeIn(&m_place, attr.get());
     }
   }
-  if (code != 0) return line != nullptr ? FailRecord(file, line, size, code) : line;
+  // A failed record hands back the first line that is not its own (every
+  // reader before this one has already read past its lines): reading one
+  // further would take the head of the next record with it.
+  if (code != 0) return line;
 
   PCBLayerTable* layers = LayersOf(&m_place);
   PCBLayer* top = layers != nullptr ? layers->GetTop() : nullptr;
@@ -190,7 +189,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
   if (design == nullptr) {
     code = BOARD_MSG_COMPONENT_READIN;
     BoardDiagReporter().ReportInContext(BOARD_MSG_COMPONENT_READIN, refdes.c_str());
-    return line != nullptr ? FailRecord(file, line, size, code) : line;
+    return line;
   }
   m_readPackage = package;
   m_readRefdes = refdes;
@@ -239,7 +238,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
       if (pkg == nullptr) {
         code = BOARD_MSG_COMPONENT_NO_FOOTPRINT;
         BoardDiagReporter().ReportInContext(BOARD_MSG_COMPONENT_NO_FOOTPRINT, footprintName.c_str());
-        return line != nullptr ? FailRecord(file, line, size, code) : line;
+        return line;
       }
       package = pkg->GetName();
     }
@@ -282,7 +281,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     if (pinCode != 0) {
       code = pinCode;
       BoardDiagReporter().ReportInContext(static_cast<UINT>(pinCode), text.c_str());
-      return line != nullptr ? FailRecord(file, line, size, code) : line;
+      return line;
     }
   }
 

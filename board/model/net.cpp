@@ -1431,7 +1431,7 @@ char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char*
         return line;
       }
     }
-    for (int i = 0; i < pins; ++i) found[i]->SetNetId(m_netId);
+    for (int i = 0; i < pins; ++i) design->SetPinNet(found[i], m_netId);
     auto end = [](PCBNetTerminal* terminal, PCBItem* owner) {
       PCBConnectionEnd record;
       const PCBPoint at = terminal->PositionIn(nullptr);

@@ -1,6 +1,7 @@
 #include "board/model/pad_item.h"
 
 #include <strings.h>
+#include <atomic>
 #include <cstring>
 
 #include "board/model/item_texts.h"
@@ -86,6 +87,19 @@ void PCBPadItem::ClearConnectionMarks() {
   m_connected2 = 0;
   for (auto& entry : m_fill) entry = 0;
 }
+
+namespace {
+
+std::atomic<std::uint64_t> g_netIdGains{0};
+
+}  // namespace
+
+void PCBPadItem::SetNetId(std::int32_t id) {
+  if (id != 0 && id != m_netId) g_netIdGains.fetch_add(1, std::memory_order_relaxed);
+  m_netId = id;
+}
+
+std::uint64_t PCBPadItem::NetIdGains() { return g_netIdGains.load(std::memory_order_relaxed); }
 
 void PCBPadItem::Disconnect() {
   m_netId = 0;

@@ -86,7 +86,11 @@ class PCBPadItem : public PCBItem {
   PCBLayer* GetStartLayer() override { return m_startLayer; }
   PCBLayer* GetEndLayer() override { return m_endLayer; }
   int IsSurfacePad() override { return m_startLayer == m_endLayer ? 1 : 0; }
-  void SetNetId(std::int32_t id) override { m_netId = id; }
+  // A change to a non-zero id counts as a gain (see NetIdGains).
+  void SetNetId(std::int32_t id) override;
+  // How many times any pad item took a non-zero net id it did not have:
+  // tables of pins by net know from it when a pin changed behind them.
+  static std::uint64_t NetIdGains();
   std::int32_t GetNetId() override { return m_netId; }
   // A pad of the base kind carries no test point; terminals may.
   virtual int IsTestPointTop() { return 0; }

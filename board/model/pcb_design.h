@@ -50,6 +50,7 @@ class PCBNetTerminal;
 class PCBPickFilter;
 class PCBShapeList;
 class PinIndex;
+class PCBNetPinTable;
 struct PCBRect;
 class PCBReportList;
 struct PCBReportCounts;
@@ -235,8 +236,13 @@ class PCBDesign {
   // components read before it.
   PCBNetTerminal* FindPin(const char* refdes, const char* pinNumber, PCBItem** component);
   // Appends to list every component pin that carries net's id: 0, or -1
-  // when the net has no id (or an argument is missing).
+  // when the net has no id (or an argument is missing). While a board file
+  // is read from its first net on, the pins come from a table of pins by
+  // net id that gives the walk's answers.
   int CollectNetPins(PCBItem* net, PCBItemList* list);
+  // Gives pin the net id id, keeping the read's table of pins by net id
+  // current while a board file is read.
+  void SetPinNet(PCBItem* pin, std::int32_t id);
   // The net an item belongs to: the item itself when it is a net, else the
   // first live, not superseded net whose id the item carries; null for a
   // null item, an item without a net id, or when none.
@@ -516,6 +522,7 @@ class PCBDesign {
   PCBComponentSources m_componentSources;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
   PinIndex* m_readPinIndex = nullptr;
+  PCBNetPinTable* m_readNetPins = nullptr;
   PCBPinIdIndex* m_writePinIds = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pin.h"
+#include "board/model/net_pin_table.h"
 #include "board/model/pin_index.h"
 
 namespace {
@@ -97,6 +98,10 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
   if (net == nullptr || list == nullptr) return -1;
   const std::int32_t id = net->GetNetId();
   if (id == 0) return -1;
+  if (m_readNetPins != nullptr) {
+    m_readNetPins->Collect(id, list);
+    return 0;
+  }
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -108,6 +113,14 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
     }
   }
   return 0;
+}
+
+void PCBDesign::SetPinNet(PCBItem* pin, std::int32_t id) {
+  if (pin == nullptr) return;
+  if (m_readNetPins != nullptr)
+    m_readNetPins->SetPinNet(pin, id);
+  else
+    pin->SetNetId(id);
 }
 
 int PCBDesign::NetPinList(PCBItem* net, std::string* out) {

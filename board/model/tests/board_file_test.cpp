@@ -323,6 +323,60 @@ TEST(BoardFile, BadInputIsReportedItsRecordLeftOutAndTheRestRead) {
   }
 }
 
+TEST(BoardFile, AFailedComponentHandsOnTheNextRecordWhole) {
+  // Each failed component stands just before R1, which carries an attribute
+  // of its own and is joined by N1: R1 must come through whole.
+  const std::string next = "*component RES R0805 R1 1 1 0 Component NONE\n@attribute Note=kept\n"
+                           "*component RES R0805 R2 2 1 0 Solder NONE\n*net N1\n+ R1.1 R2.1\n";
+  struct Case {
+    const char* what;
+    const char* failed;  // the failed record
+    const char* report;  // a text one report holds
+  } cases[] = {
+      {"footprint not found after its attributes",
+       "*component NOPKG NOFP R9 0 0 0 Component NONE\n@attribute REFDES=R9\n", "Footprint definition not found NOFP"},
+      {"head line cut short", "*component RES R0805\n", "Unexpected end of line during file readin"},
+      {"last attribute without a name", "*component RES R0805 R9 0 0 0 Component NONE\n@attribute =x\n",
+       "@attribute : syntax error: "},
+      {"pin attribute without a name",
+       "*component RES R0805 R9 0 0 0 Component NONE\n@pinAttributes\n@attribute =x\n",
+       "@attribute : syntax error: "},
+      // A blank line where the attributes stand is the record's own: it
+      // goes with it, and the next record still reads.
+      {"blank line after the head", "*component RES R0805 R9 0 0 0 Component NONE\n  \n",
+       "Unexpected end of line during file readin"},
+  };
+  for (const Case& c : cases) {
+    KeptBoardReports reports;
+    kstv::testing::TestDir dir;
+    Board board;
+    EXPECT_EQ(ReadText(&board, dir, std::string(kParts) + c.failed + next), 1) << c.what;
+    EXPECT_EQ(board.design.FindComponentByRefdes("R9"), nullptr) << c.what;
+    const Counts counts = CountItems(board.design);
+    EXPECT_EQ(counts.components, 2) << c.what;
+    EXPECT_EQ(counts.nets, 1) << c.what;
+    auto* r1 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R1"));
+    if (r1 == nullptr) {
+      ADD_FAILURE() << c.what << ": R1 lost";
+      continue;
+    }
+    const PCBAttribute* note = r1->Attributes() != nullptr ? r1->Attributes()->FindByName("Note") : nullptr;
+    EXPECT_STREQ(note != nullptr ? note->GetValue() : "(none)", "kept") << c.what;
+    PCBItem* n1 = board.design.FindNetByName("N1");
+    PCBItemList pins;
+    EXPECT_EQ(board.design.CollectNetPins(n1, &pins), 0) << c.what;
+    EXPECT_EQ(pins.GetCount(), 2) << c.what;  // R1.1 and R2.1
+    bool found = false;
+    for (const std::string& text : reports.client.Texts()) found = found || text.find(c.report) != std::string::npos;
+    EXPECT_TRUE(found) << c.what << ": " << (reports.client.Texts().empty() ? "" : reports.client.Texts()[0]);
+    // The file writes back with R1 and its attribute, and without R9.
+    const std::string written = WriteText(&board, dir);
+    EXPECT_NE(written.find("*component RES R0805 R1 1 1 0 Component NONE\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("@attribute Note=kept\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("R9"), std::string::npos) << written;
+  }
+}
+
 TEST(BoardFile, AnUndoneStepIsNotWritten) {
   kstv::testing::TestDir dir;
   Board board;
