@@ -1,5 +1,6 @@
 // The board file as a whole: its reader, its writer and the auto-save.
 #include "board/model/board_file.h"
+#include "board/model/keep_area.h"
 
 #include <strings.h>
 
@@ -44,9 +45,8 @@ struct RawRecordKind {
   PCBBoardFileRawSlot slot;
 };
 constexpr RawRecordKind kRawRecords[] = {
-    {"*Environment", BOARD_RAW_ENVIRONMENT}, {"*keepIn", BOARD_RAW_KEEP_AREAS}, {"*keepOut", BOARD_RAW_KEEP_AREAS},
-    {"*CAM", BOARD_RAW_CAM},                 {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB},
-    {"*DRC", BOARD_RAW_DRC},
+    {"*Environment", BOARD_RAW_ENVIRONMENT}, {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE},
+    {"*job", BOARD_RAW_JOB},                 {"*DRC", BOARD_RAW_DRC},
 };
 
 // The slot of a record kept as read; -1 for another record. The header
@@ -251,6 +251,7 @@ std::unique_ptr<PCBItem> NewItemForRecord(const char* line) {
   if (FirstWordIs(line, "*text")) return std::make_unique<PCBTextItem>();
   if (FirstWordIs(line, "*hole")) return std::make_unique<PCBHole>();
   if (FirstWordIs(line, "*areaVoid")) return std::make_unique<PCBAreaVoid>();
+  if (PCBItem* area = NewKeepAreaForRecord(line)) return std::unique_ptr<PCBItem>(area);
   const std::string word = FirstWord(line);
   return std::unique_ptr<PCBItem>(NewGraphicForKeyword(word.c_str()));
 }
@@ -548,8 +549,6 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       if (pass == 0 ? item->GetNet() != nullptr || net : !net) continue;
       if (int rc = item->WriteRecord(ctx, file)) return rc;
     }
-    if (pass == 0)
-      if (int rc = writeRaw(BOARD_RAW_KEEP_AREAS)) return rc;
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
   for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB, BOARD_RAW_DRC})

@@ -3,10 +3,10 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from, the records no model part reads yet).
 //
-// The records of the design settings, the manufacturing outputs, the rule
-// check settings and the keep-in and keep-out areas are kept as the lines
-// read, in their order, and written back in their places; the other
-// records go to their owners' readers and writers.
+// The records of the design settings, the manufacturing outputs and the
+// rule check settings are kept as the lines read, in their order, and
+// written back in their places; the other records go to their owners'
+// readers and writers.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,6 @@ inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 // The records kept as read, one slot each where it is written back.
 enum PCBBoardFileRawSlot : int {
   BOARD_RAW_ENVIRONMENT = 0,  // "*Environment"
-  BOARD_RAW_KEEP_AREAS,       // "*keepIn", "*keepOut", after the other items
   BOARD_RAW_CAM,              // "*CAM"
   BOARD_RAW_APERTURE,         // "*aperture"
   BOARD_RAW_DRILL,            // "*drill..."

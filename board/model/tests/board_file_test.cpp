@@ -154,7 +154,7 @@ TEST(BoardFile, TheExampleBoardReadsWhole) {
   const Counts counts = CountItems(board.design);
   EXPECT_EQ(counts.components, 2);
   EXPECT_EQ(counts.nets, 2);
-  EXPECT_EQ(counts.others, 7);  // line, arc, rect, oblong, hole, text, void
+  EXPECT_EQ(counts.others, 9);  // line, arc, rect, oblong, hole, text, void, keep-in, keep-out
   auto* r1 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R1"));
   auto* r2 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R2"));
   ASSERT_NE(r1, nullptr);
