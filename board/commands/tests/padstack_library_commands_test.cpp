@@ -338,6 +338,18 @@ PCBAreaFill* AddFill(Board& board, bool copper) {
   return fill;
 }
 
+// A net of one area fill holding copper, as a poured plane is held.
+PCBAreaFill* AddNetWithFill(Board& board, const char* net) {
+  const std::vector<PCBPoint> outline = {{2, 0}, {3, 0}, {3, 1}, {2, 1}};
+  auto* fill = new PCBAreaFill(&outline, 0.01, 0.01, board.design.GetLayerTable()->FindByName("Solder", 0));
+  fill->SetCopper(std::make_unique<PCBFillCopper>());
+  auto* item = new PCBNet;
+  item->SetName(net);
+  item->AddFill(fill);
+  board.design.AddToHistory(item);
+  return fill;
+}
+
 TEST_F(PadstackCommands, TheLoadedDefinitionsTakeTheirNamesPlacesAndEveryItemFindsThem) {
   PCBDesign& design = board_.design;
   PCBPadstackTable& definitions = design.GetPadstackDefinitions();
@@ -356,6 +368,7 @@ TEST_F(PadstackCommands, TheLoadedDefinitionsTakeTheirNamesPlacesAndEveryItemFin
   PCBVia* waiting = AddNetWithVia(board_, "CLK", "NEW1");
   PCBAreaFill* poured = AddFill(board_, true);
   PCBAreaFill* draft = AddFill(board_, false);
+  PCBAreaFill* plane = AddNetWithFill(board_, "PWR");
   // Steps taken back: their vias must find the definitions too, and never
   // keep a deleted one.
   const std::int32_t level = design.GetEditLevel();
@@ -393,10 +406,16 @@ TEST_F(PadstackCommands, TheLoadedDefinitionsTakeTheirNamesPlacesAndEveryItemFin
   EXPECT_EQ(other->GetPadstackDef(), via20);
   EXPECT_EQ(waiting->GetPadstackDef(), definitions.At(2));
   EXPECT_EQ(undoneWaiting->GetPadstackDef(), definitions.At(2));
-  // Only the fill that held copper lost it and waits for its generation.
+  // Only the fills that held copper lost it and wait for their generation.
   EXPECT_EQ(poured->Copper(), nullptr);
   EXPECT_EQ(poured->TestState(0, nullptr), 1);
   EXPECT_EQ(draft->TestState(0, nullptr), 0);
+  // A net's fill too, and each fill that held copper is counted once.
+  EXPECT_EQ(plane->Copper(), nullptr);
+  EXPECT_EQ(plane->TestState(0, nullptr), 1);
+  plane->SetCopper(std::make_unique<PCBFillCopper>());
+  poured->SetCopper(std::make_unique<PCBFillCopper>());
+  EXPECT_EQ(design.MarkFillsForPadstackChange(), 2);
   // With the wait cursor, then the one before; one redraw.
   EXPECT_EQ(window_.cursors, (std::vector<int>{1, 0}));
   EXPECT_EQ(window_.redraws, 1);
