@@ -57,6 +57,9 @@ int RunNetRepair(const BoardToolArgs& args);
 // net's entry, with the file's "*netrules" for minimums, via names and net
 // rules), then, when any net has copper, the wiring section.
 int RunDsnNets(const BoardToolArgs& args);
+// dsn-parts <in>: the components' placement section of the autorouter's
+// design file, then the images made for them, on standard output.
+int RunDsnParts(const BoardToolArgs& args);
 // netrules <in> <out>: the "*netrules" record of a board file (classes and
 // rules) written to out as read; what the reader refuses is reported and
 // left out (2).

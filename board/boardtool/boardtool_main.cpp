@@ -49,6 +49,7 @@ const SubCommand kSubCommands[] = {
     {"net-repair", RunNetRepair, "net-repair <in> <out>"},
     {"netrules", RunNetRules, "netrules <in> <out>"},
     {"dsn-nets", RunDsnNets, "dsn-nets <in>"},
+    {"dsn-parts", RunDsnParts, "dsn-parts <in>"},
     {"fp-report", RunFpReport, "fp-report <library> <name> [mil|mm]"},
     {"fp-image", RunFpImage, "fp-image <library> <name>"},
     {"resave", RunResave, "resave <in> <out>"},

@@ -30,6 +30,7 @@ class CPackageLibrary;
 class PCBAttributeList;
 class PCBFootprint;
 class PCBFootprintBinding;
+class ItemIter;
 class PCBItemList;
 class PCBNetTerminal;
 struct PCBTestPointRecord;
@@ -179,6 +180,13 @@ class PCBComponent : public PCBItem {
   // that is a test point without a record loses it there; *out gets the
   // version, untouched when nothing changed. 0.
   int ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out);
+  // After the footprint's definition changed: new pins from the footprint
+  // (turned to the bottom side when the component is mirrored); each new
+  // pin whose number an old pin had takes that pin's owner, net id and
+  // item id, and the old pins without a partner go. The nets of nets that
+  // connect to the component rebuild their connections for the pins that
+  // went and move their connection ends to the pins kept.
+  void RefreshPinsFromFootprint(PCBItemContext* ctx, ItemIter* nets);
   // The find list's line: the REFDES value (at most 1023 characters) and,
   // for a part (a pin or a footprint hole), a blank and the part's own line;
   // allocated into *text. 1, or 0 without text or when memory runs out.

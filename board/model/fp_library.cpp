@@ -34,22 +34,19 @@ int FPLibraryList::OpenLibrary(const char* path, CLibraryFile** out) {
 PCBFootprint* FPLibraryList::FindFootprint(PCBDesign* design, const char* name, int* error) {
   if (error != nullptr) *error = 0;
   if (design == nullptr || name == nullptr) return nullptr;
-  for (CPtrDListNode* node = libraries.GetHead(); node != nullptr; node = node->next) {
-    auto* library = dynamic_cast<FPLibrary*>(static_cast<CLibraryFile*>(node->data));
-    // Only a library whose quick name set holds the name is looked into.
-    if (library == nullptr || library->names == nullptr || library->names->Check(name, 0) != 0) continue;
-    auto* entry = dynamic_cast<FPLibEntry*>(library->GetIndex()->FindEntry(name));
-    if (entry == nullptr) continue;
-    PCBFootprint* footprint = nullptr;
-    int code = entry->LoadFootprint(design, name, library, &footprint);
-    if (code == 0 && footprint != nullptr && !footprint->IsValid()) code = BOARD_MSG_FP_BAD_DEFINITION;
-    if (code != 0) {
-      if (error != nullptr)
-        *error = code;
-      else
-        MsgBoxWarningIdNamed(static_cast<UINT>(code), name);
-    }
-    return footprint;
+  // The list's own search: the first library whose quick name set holds
+  // the name and whose index has an entry of it.
+  CFootprintLibrary* library = nullptr;
+  auto* entry = dynamic_cast<FPLibEntry*>(CFootprintLibraryList::FindFootprint(name, &library));
+  if (entry == nullptr) return nullptr;
+  PCBFootprint* footprint = nullptr;
+  int code = entry->LoadFootprint(design, name, library, &footprint);
+  if (code == 0 && footprint != nullptr && !footprint->IsValid()) code = BOARD_MSG_FP_BAD_DEFINITION;
+  if (code != 0) {
+    if (error != nullptr)
+      *error = code;
+    else
+      MsgBoxWarningIdNamed(static_cast<UINT>(code), name);
   }
-  return nullptr;
+  return footprint;
 }

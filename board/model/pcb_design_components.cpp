@@ -79,14 +79,9 @@ PCBFootprint* PCBDesign::FindFootprint(const char* name, int* error) {
   }
   CFootprintLibraryList* libraries = m_componentSources.footprintLibraries;
   if (libraries == nullptr) return nullptr;
-  // The list's own search, keeping the library the entry was found in.
-  FPLibEntry* entry = nullptr;
+  // The list's own search, which also names the library the entry is in.
   CFootprintLibrary* library = nullptr;
-  for (CPtrDListNode* n = libraries->libraries.GetHead(); n != nullptr && entry == nullptr; n = n->next) {
-    library = static_cast<CFootprintLibrary*>(n->data);
-    if (library->names == nullptr || library->names->Check(name, 0) != 0) continue;
-    entry = dynamic_cast<FPLibEntry*>(library->GetIndex()->FindEntry(name));
-  }
+  auto* entry = dynamic_cast<FPLibEntry*>(libraries->FindFootprint(name, &library));
   if (entry == nullptr) return nullptr;
   PCBFootprint* footprint = nullptr;
   const int result = entry->LoadFootprint(this, name, library, &footprint);

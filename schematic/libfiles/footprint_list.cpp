@@ -52,8 +52,14 @@ CFootprintLibraryList::~CFootprintLibraryList() {
     DeleteAll();
   else
     libraries.RemoveAll();
+  FreeNames();
+}
+
+void CFootprintLibraryList::FreeNames() {
   for (int i = 0; i < itemCount; ++i) std::free(items[i].text);
   delete[] items;
+  items = nullptr;
+  itemCount = 0;
 }
 
 int CFootprintLibraryList::OpenLibrary(const char* path, CLibraryFile** out) {
@@ -98,12 +104,17 @@ void CFootprintLibraryList::EnsureLoaded() {
   loaded = 1;
 }
 
-CFootprintEntry* CFootprintLibraryList::FindFootprint(const char* name) {
+CFootprintEntry* CFootprintLibraryList::FindFootprint(const char* name, CFootprintLibrary** from) {
+  if (from != nullptr) *from = nullptr;
+  if (name == nullptr) return nullptr;
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
     auto* library = static_cast<CFootprintLibrary*>(n->data);
     CNameSet* names = library->names;
     if (names == nullptr || names->Check(name, 0) != 0) continue;
-    if (CLibEntry* e = library->GetIndex()->FindEntry(name)) return static_cast<CFootprintEntry*>(e);
+    if (CLibEntry* e = library->GetIndex()->FindEntry(name)) {
+      if (from != nullptr) *from = library;
+      return static_cast<CFootprintEntry*>(e);
+    }
   }
   return nullptr;
 }

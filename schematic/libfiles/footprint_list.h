@@ -54,13 +54,18 @@ class CFootprintLibraryList : public CLibraryList {
   // Loads the list from the ini file when it is not loaded yet.
   void EnsureLoaded();
   // The first entry of that name or alias (ignoring case) in list order;
-  // libraries whose name set rules the name out are not searched.
-  CFootprintEntry* FindFootprint(const char* name);
+  // libraries whose name set rules the name out are not searched. Null for
+  // a null name. The library it came from goes to *from when given (null
+  // when none).
+  CFootprintEntry* FindFootprint(const char* name, CFootprintLibrary** from = nullptr);
   // The footprint names of every library (entry names and aliases, block
   // entries left out), each with a copy of its library's path; with sorted,
   // ordered by name ignoring case, one record per name. Built once; later
   // calls answer the same array. Answers the count.
   int GetFootprintNames(CNamePair** out, int sorted);
+  // Frees the name records and their path copies, so that the next
+  // GetFootprintNames builds them again from the libraries as they are.
+  void FreeNames();
 
   CNamePair* items = nullptr;
   int itemCount = 0;

@@ -30,6 +30,11 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
+#include "board/model/item_iter.h"
+#include "board/model/connection.h"
+#include "board/model/connection_list.h"
+#include "board/model/net.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
 #include "board/model/style_lists.h"
@@ -1000,6 +1005,74 @@ TEST_F(Components, AFootprintNotAssignedOrDefaultedIsLoggedAsAFootprintChange) {
             std::string::npos)
       << kstv::testdriver::MessageBoxLog()[0];
   design_.SetBackAnnotationLog(nullptr);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// A footprint whose definition changed under two placed components: R1's
+// pin 1 moves, pin 2 becomes pin 3. Net A (R1.1 to R2.1) keeps its
+// connection, its R1 end at the new pin 1's place, (-0.05, 0.01) + (0, 0);
+// net B (R1.2 to R2.2) loses the pin its connection ended on.
+TEST_F(Components, RefreshedPinsKeepTheirNetsAndTheNetsFollowThem) {
+  dir_.write("work/board.tza",
+             "*component RES R0805 R1 0 0 0 Component NONE\n"
+             "*component RES R0805 R2 1 0 0 Component NONE\n"
+             "*net A\n+ R1.1 R2.1\n*net B\n+ R1.2 R2.2\n");
+  {
+    CManagedFile in(CPathName(dir_.win("work/board.tza").c_str()), "rb");
+    ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
+  }
+  auto* r1 = dynamic_cast<PCBComponent*>(design_.FindComponentByRefdes("R1"));
+  ASSERT_NE(r1, nullptr);
+  PCBItemList nets;
+  design_.CollectNets(&nets);
+  ASSERT_EQ(nets.GetCount(), 2);
+  auto* netA = static_cast<PCBNet*>(static_cast<PCBItem*>(nets.GetHead()->data));
+  auto* netB = static_cast<PCBNet*>(static_cast<PCBItem*>(nets.GetTail()->data));
+  ASSERT_STREQ(netA->GetNameText(), "A");
+  PCBNetTerminal* oldPin1 = r1->Pins()->FindByNumber("1");
+  ASSERT_NE(oldPin1, nullptr);
+  const std::int32_t pin1Id = oldPin1->GetId();
+  const std::int32_t pin1Net = oldPin1->GetNetId();
+  const double* pin1Owner = oldPin1->GetOwner();
+  EXPECT_NE(pin1Id, 0);
+  EXPECT_NE(pin1Net, 0);
+  ASSERT_EQ(netA->Connections()->Count(), 1);
+  ASSERT_EQ(netB->Connections()->Count(), 1);
+  const ConnectionIter* connectionsB = netB->Connections();
+
+  auto* model1 = static_cast<PCBPin*>(r0805_->Pins()->GetHead()->data);
+  auto* model2 = static_cast<PCBPin*>(r0805_->Pins()->GetTail()->data);
+  const std::int32_t smd = design_.PadstackIdByName("SMD");
+  r0805_->Pins()->RemoveAll();
+  delete model1;
+  delete model2;
+  r0805_->Pins()->AddTail(new PCBPin(-0.05, 0.01, "1", smd, PCB_PIN_SMT_TOP, 0.0));
+  r0805_->Pins()->AddTail(new PCBPin(0.04, 0.0, "3", smd, PCB_PIN_SMT_TOP, 0.0));
+
+  ItemIter walk(&nets);
+  r1->RefreshPinsFromFootprint(&ctx_, &walk);
+  ASSERT_EQ(r1->Pins()->Count(), 2);
+  PCBNetTerminal* pin1 = r1->Pins()->FindByNumber("1");
+  ASSERT_NE(pin1, nullptr);
+  EXPECT_NE(pin1, oldPin1);
+  EXPECT_EQ(pin1->GetId(), pin1Id);
+  EXPECT_EQ(pin1->GetNetId(), pin1Net);
+  EXPECT_EQ(pin1->GetOwner(), pin1Owner);
+  EXPECT_EQ(r1->Pins()->FindByNumber("2"), nullptr);
+  ASSERT_NE(r1->Pins()->FindByNumber("3"), nullptr);
+
+  ASSERT_EQ(netA->Connections()->Count(), 1);
+  PCBConnection* a = netA->Connections()->First();
+  EXPECT_DOUBLE_EQ(a->x1, -0.05);
+  EXPECT_DOUBLE_EQ(a->y1, 0.01);
+  EXPECT_EQ(a->pinId1, pin1Id);
+  // Net B's connection list was rebuilt for the pin that went (the net's
+  // own rebuild, with no pin named as leaving, keeps its one connection).
+  EXPECT_NE(netB->Connections(), connectionsB);
+  EXPECT_EQ(netB->Connections()->Count(), 1);
 }
 
 }  // namespace component_test

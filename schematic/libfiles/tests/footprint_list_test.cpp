@@ -192,5 +192,67 @@ TEST_F(FootprintListTest, AnUnclosedQuoteKeepsTheLastCharacterOfThePath) {
   EXPECT_NE(list.FindFootprint("soic8"), nullptr);
 }
 
+// The ini values a library path may come as, each with the one path the
+// list opens (the name records carry it).
+TEST_F(FootprintListTest, IniValuesNameTheLibraryTheyLoad) {
+  struct Case {
+    std::string value, path;
+  } cases[] = {
+      {Lib("footprints_smt"), Lib("footprints_smt.flb")},
+      {"\"" + Lib("footprints_smt") + "\"", Lib("footprints_smt.flb")},
+      {"\"" + Lib("footprints_smt.flb") + "\"", Lib("footprints_smt.flb")},
+      {Lib("footprints_thru.flb"), Lib("footprints_thru.flb")},
+  };
+  for (const Case& c : cases) {
+    WriteIni("LIB1=" + c.value + "\n");
+    CFootprintLibraryList list;
+    EXPECT_EQ(list.LoadFromIni(), 0) << c.value;
+    ASSERT_EQ(list.libraries.GetCount(), 1) << c.value;
+    CNamePair* items = nullptr;
+    ASSERT_GT(list.GetFootprintNames(&items, 1), 0) << c.value;
+    EXPECT_EQ(std::string(items[0].text), c.path) << c.value;
+  }
+}
+
+// The names are built once: a library added later is not in them until
+// they are freed, and then the next call sees it.
+TEST_F(FootprintListTest, NamesStayAsBuiltUntilFreed) {
+  WriteIni("LIB1=" + Lib("footprints_thru.flb") + "\n");
+  CFootprintLibraryList list;
+  CNamePair* items = nullptr;
+  ASSERT_EQ(list.GetFootprintNames(&items, 1), 5);  // DIP-14 DIP14 DIP8 TO-92 TO92
+  ASSERT_EQ(list.Add(Lib("footprints_smt.flb").c_str(), 0), 0);
+  CNamePair* again = nullptr;
+  EXPECT_EQ(list.GetFootprintNames(&again, 1), 5);
+  EXPECT_EQ(again, items);
+
+  list.FreeNames();
+  EXPECT_EQ(list.items, nullptr);
+  EXPECT_EQ(list.itemCount, 0);
+  CNamePair* rebuilt = nullptr;
+  EXPECT_EQ(list.GetFootprintNames(&rebuilt, 1), 10);  // as in SortedNamesHoldEachNameOnceAndAreBuiltOnce
+  EXPECT_STREQ(rebuilt[3].name, "SO8");
+}
+
+// The search answers the library the entry came from, and nothing for a
+// null name.
+TEST_F(FootprintListTest, TheSearchNamesItsLibrary) {
+  WriteIni("LIB1=" + Lib("footprints_thru.flb") + "\nLIB2=" + Lib("footprints_smt.flb") + "\n");
+  CFootprintLibraryList list;
+  list.EnsureLoaded();
+  CFootprintLibrary* from = nullptr;
+  CFootprintEntry* e = list.FindFootprint("dip14", &from);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->name, "DIP14");  // the first library's, not the second's dip14
+  ASSERT_NE(from, nullptr);
+  EXPECT_EQ(std::string(from->GetPath()), Lib("footprints_thru.flb"));
+  ASSERT_NE(list.FindFootprint("TO236", &from), nullptr);
+  EXPECT_EQ(std::string(from->GetPath()), Lib("footprints_smt.flb"));
+  EXPECT_EQ(list.FindFootprint(nullptr, &from), nullptr);
+  EXPECT_EQ(from, nullptr);
+  EXPECT_EQ(list.FindFootprint("NOSUCH", &from), nullptr);
+  EXPECT_EQ(from, nullptr);
+}
+
 }  // namespace footprint_list_test
 }  // namespace
