@@ -6,6 +6,7 @@
 // Expected places are worked by hand from the layout rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@
 #include "board/model/netlist_loading.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/tools.h"
 #include "schematic/libfiles/package_def.h"
 
@@ -204,6 +207,54 @@ TEST_F(NetlistLoading, ALocalLibraryLineCountsWhereverItStands) {
   }
   ctx_.design = &design_;
   ctx_.layers = design_.GetLayerTable();
+}
+
+// How many of the kept reports are the text of id with name.
+int CountReports(const std::vector<std::string>& texts, unsigned id, const char* name) {
+  char format[256] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, name);
+  int count = 0;
+  for (const std::string& kept : texts) count += kept.find(text) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+TEST_F(NetlistLoading, ResolutionMakesAMissingFootprintOnceAndNamesEachProblemOnce) {
+  // U1 and U2 name one missing footprint (no package either): one footprint
+  // made from both parts' pins, one kind-2 record from the pass. U3 has
+  // "NONE" and a package named like the design's BOX: BOX, kind 1.
+  const int footprintsBefore = design_.GetFootprints().GetCount();
+  reports_.client.texts.clear();
+  ASSERT_EQ(Load("*Trazelon Netlist Version 8.0: Format 1.0\n"
+                 "*component GONE SOIC3 U1\n"
+                 "*component GONE SOIC3 U2\n"
+                 "*component BOX NONE U3\n"
+                 "*net A\n"
+                 "+ U1.1\n"
+                 "+ U2.3\n"
+                 "*net B\n"
+                 "+ U1.2\n"
+                 "+ U2.1\n"),
+            0);
+  EXPECT_EQ(design_.GetFootprints().GetCount(), footprintsBefore + 1);
+  PCBFootprint* made = design_.FindFootprint("SOIC3", nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->synthesized);
+  // The pins of both parts: U1's (1, 2), then those U2 adds (3).
+  std::vector<std::string> pins;
+  for (CPtrDListNode* n = made->Pins()->GetHead(); n != nullptr; n = n->next)
+    pins.emplace_back(static_cast<PCBPin*>(n->data)->GetName());
+  EXPECT_EQ(pins, (std::vector<std::string>{"1", "2", "3"}));
+  const std::vector<std::string>& texts = reports_.client.texts;
+  std::vector<std::string> fromPass(texts.begin(), texts.end());
+  // Once per name, not per part, from the pass; the load's closing
+  // diagnosis lists each name once more under its box.
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_FOUND, "SOIC3"), 2);
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, "BOX"), 2);
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 3u);
+  for (PCBComponent* part : parts) EXPECT_NE(part->GetBinding(), nullptr) << part->GetRefdesText();
 }
 
 TEST(BoardToolNetlist, TheSchematicsNetlistLoadsEveryPartAndItsNets) {
