@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,20 @@ TEST_F(NetlistLoading, ResolutionMakesAMissingFootprintOnceAndNamesEachProblemOn
   const std::vector<PCBComponent*> parts = Components();
   ASSERT_EQ(parts.size(), 3u);
   for (PCBComponent* part : parts) EXPECT_NE(part->GetBinding(), nullptr) << part->GetRefdesText();
+}
+
+TEST_F(NetlistLoading, TheExampleNetlistLoadsWhole) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.nlf", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  ASSERT_EQ(Load(std::string(std::istreambuf_iterator<char>(in), {})), 0);
+  EXPECT_EQ(NetNames(), (std::vector<std::string>{"IN", "MID", "OUT"}));
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 3u);
+  // R3 has its place; R1 and R2 stack down from the origin.
+  EXPECT_DOUBLE_EQ(parts[2]->GetX(), 1.5);
+  EXPECT_DOUBLE_EQ(parts[0]->GetY(), 0.0);
+  EXPECT_LT(parts[1]->GetY(), 0.0);
+  EXPECT_EQ(design_.GetNetlistTimestamp(), 1798704568LL);
 }
 
 TEST(BoardToolNetlist, TheSchematicsNetlistLoadsEveryPartAndItsNets) {
