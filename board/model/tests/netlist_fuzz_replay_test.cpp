@@ -8,7 +8,7 @@
 
 namespace netlist_fuzz_replay_test {
 
-TEST(NetlistFuzzCorpus, EveryInputRunsToItsEnd) {
+TEST(BoardNetlistFuzzCorpus, EveryInputRunsToItsEnd) {
   kstv::testing::ReplayFuzzCorpus("board/model/tests/netlist_corpus", 6, NetlistFuzzOne);
 }
 
