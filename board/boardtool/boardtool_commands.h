@@ -75,3 +75,7 @@ int RunFpImage(const BoardToolArgs& args);
 // board's writer (out may be in); nothing is written when the file read
 // with a fault.
 int RunResave(const BoardToolArgs& args);
+// netlist <in> <out.tza>: a native netlist loaded into an empty board and
+// the board written as a board file; nothing is written when it did not
+// load (a dropped single-pin net is reported and the board still written).
+int RunNetlist(const BoardToolArgs& args);

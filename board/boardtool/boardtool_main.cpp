@@ -53,6 +53,7 @@ const SubCommand kSubCommands[] = {
     {"fp-report", RunFpReport, "fp-report <library> <name> [mil|mm]"},
     {"fp-image", RunFpImage, "fp-image <library> <name>"},
     {"resave", RunResave, "resave <in> <out>"},
+    {"netlist", RunNetlist, "netlist <in> <out.tza>"},
 };
 
 int Usage() {

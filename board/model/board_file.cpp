@@ -205,28 +205,6 @@ std::string FirstWord(const char* line) {
   return word;
 }
 
-// The fields of text split at blanks and tabs, double quotes grouping
-// (the quotes are not kept).
-std::vector<std::string> QuotedFields(const char* text) {
-  std::vector<std::string> fields;
-  const char* at = text;
-  for (;;) {
-    while (*at == ' ' || *at == '\t') ++at;
-    if (*at == '\0') break;
-    std::string field;
-    bool quoted = false;
-    while (*at != '\0' && (quoted || (*at != ' ' && *at != '\t'))) {
-      if (*at == '"')
-        quoted = !quoted;
-      else
-        field += *at;
-      ++at;
-    }
-    fields.push_back(field);
-  }
-  return fields;
-}
-
 // The "*netlistName" field of a netlist path: its name without the folder,
 // in double quotes (unless it already has them), at most 99 characters
 // with the quotes, so that a cut name still ends its field.

@@ -151,6 +151,9 @@ class PCBComponent : public PCBItem {
   // footprint library read leaves *error 0 and no binding.
   char* ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error, int mode,
                             CPackageLibrary* packages);
+  // The package name and reference designator of the record last read.
+  const std::string& GetReadPackage() const { return m_readPackage; }
+  const std::string& GetReadRefdes() const { return m_readRefdes; }
 
   // Edits (component_edits.cpp).
   // 10277 when a pin's number is not a pin name of footprint, else 0 (the

@@ -460,6 +460,23 @@ class PCBDesign {
   // the file's code combined with 1 when a record failed (each failure is
   // reported and its item left out).
   int ReadBoardFile(PCBItemContext* ctx, CManagedFile* file);
+  // Loads a native netlist into the design from file's first line
+  // (netlist_loading.cpp): 0; 1 for a wrong header (nothing loaded), a file
+  // error or a package library that could not be read; 10316 when a record
+  // failed; 10284 when a single-pin net was dropped.
+  int ReadNetlist(PCBItemContext* ctx, CManagedFile* file);
+  // Makes every footprint the component records from file's position to
+  // its end name present in the design (footprint_resolution.cpp): found
+  // in the design or the footprint libraries, taken from the package's own
+  // list or default, or synthesized from the pins the file's nets give the
+  // components that use it, each problem reported to the message viewer.
+  // mode: the component reader's (board: any footprint; netlist: one the
+  // package lists); source: further package libraries, whose packages are
+  // copied into the design. The position is restored. 1 done, 0 stopped by
+  // a library read error.
+  int ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mode, const std::vector<CPackageLibrary*>& source);
+  // The time stamp of the netlist last loaded (0: none).
+  long long GetNetlistTimestamp() const { return m_netlistTimestamp; }
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
@@ -523,6 +540,7 @@ class PCBDesign {
   std::unique_ptr<PCBBoardFileState> m_boardFile;
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
+  long long m_netlistTimestamp = 0;
   PCBPinIdIndex* m_writePinIds = nullptr;
 };
 

@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,4 +44,26 @@ bool FirstWordIs(const char* line, const char* keyword) {
   int position = 0;
   const int length = GetToken(word, sizeof word, line, &position);
   return length > 0 && length < kKeywordRoom && strcasecmp(word, keyword) == 0;
+}
+
+// The fields of text split at blanks and tabs, double quotes grouping
+// (the quotes are not kept).
+std::vector<std::string> QuotedFields(const char* text) {
+  std::vector<std::string> fields;
+  const char* at = text;
+  for (;;) {
+    while (*at == ' ' || *at == '\t') ++at;
+    if (*at == '\0') break;
+    std::string field;
+    bool quoted = false;
+    while (*at != '\0' && (quoted || (*at != ' ' && *at != '\t'))) {
+      if (*at == '"')
+        quoted = !quoted;
+      else
+        field += *at;
+      ++at;
+    }
+    fields.push_back(field);
+  }
+  return fields;
 }

@@ -2,6 +2,9 @@
 // with.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Reads the next token of line from *position into buffer (size bytes, the
 // token cut to size - 1 characters and always terminated) and answers the
 // token's length in the line: a length of size or more tells the caller
@@ -19,3 +22,7 @@ int GetToken(char* buffer, int size, const char* line, int* position, const char
 // Whether the first word of line is keyword, case ignored; a word too long
 // to be a record's keyword (100 characters or more) is none.
 bool FirstWordIs(const char* line, const char* keyword);
+
+// The fields of text split at blanks and tabs, double quotes grouping
+// (the quotes are not kept).
+std::vector<std::string> QuotedFields(const char* text);

@@ -1,0 +1,311 @@
+// The native netlist loaded into a design: the header, the column layout
+// of components that come without a place, single-pin nets, the
+// netlist's own package libraries wherever their lines stand, and the
+// whole road from the schematic tool's netlist through kstv-boardtool
+// netlist, checked against networkx (netlist_tool_reference.py).
+// Expected places are worked by hand from the layout rule.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board/model/component.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_graphics.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/netlist_loading.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/kernel/strings.h"
+#include "platform/testing/tools.h"
+#include "schematic/libfiles/package_def.h"
+
+namespace netlist_loading_test {
+
+class NetlistLoading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx_.design = &design_;
+    ctx_.layers = design_.GetLayerTable();
+    ctx_.canvas = &seams_.canvas;
+    ctx_.units = &seams_.units;
+    AddBox(&design_);
+  }
+  // BOX: 0.4 in wide, 0.5 in tall, drawn corner to corner on the silk.
+  void AddBox(PCBDesign* design) {
+    auto box = std::make_unique<PCBFootprint>("BOX");
+    box->Graphics().push_back(
+        std::make_unique<PCBLine>(&ctx_, -0.2, -0.25, 0.2, 0.25, 0.0, design->GetLayerTable()->GetSilkTop()));
+    design->AdoptFootprint(std::move(box));
+  }
+  int Load(const std::string& text) {
+    dir_.write("work/in.nlf", text);
+    CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+    return design_.ReadNetlist(&ctx_, &in);
+  }
+  std::vector<PCBComponent*> Components() {
+    std::vector<PCBComponent*> found;
+    PCBLiveWalk walk(design_);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (auto* component = dynamic_cast<PCBComponent*>(item)) found.push_back(component);
+    return found;
+  }
+  std::vector<std::string> NetNames() {
+    std::vector<std::string> names;
+    PCBLiveWalk walk(design_);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (auto* net = dynamic_cast<PCBNet*>(item)) names.emplace_back(net->GetNameText());
+    return names;
+  }
+  bool Reported(const std::string& text) {
+    for (const std::string& kept : reports_.client.texts)
+      if (kept.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  kstv::testing::TestDir dir_;
+  BoardSeams seams_;
+  KeptBoardReports reports_;
+  PCBDesign design_;
+  PCBItemContext ctx_;
+};
+
+TEST_F(NetlistLoading, AWrongHeaderIsReportedAndLoadsNothing) {
+  struct Case {
+    const char* text;
+    int result;
+  } cases[] = {
+      {"*Trazelon ASCII File Version 6.2 - Format 1.0\n*component BOXPKG BOX U1\n", 1},
+      {"*Trazelon Net\n*component BOXPKG BOX U1\n", 1},
+      {"", 1},
+      // The header compared over its own length, case aside, after empty lines.
+      {"\n\n*TRAZELON NETLIST Version 8.0\n*component BOXPKG BOX U1\n", 0},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    AddBox(&fresh);
+    reports_.client.texts.clear();
+    dir_.write("work/in.nlf", c.text);
+    int result = 0;
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+      result = fresh.ReadNetlist(&ctx_, &in);
+    }
+    EXPECT_EQ(result, c.result) << c.text;
+    PCBLiveWalk walk(fresh);
+    EXPECT_EQ(walk.First() == nullptr, c.result != 0) << c.text;
+    EXPECT_EQ(Reported("Invalid netlist header: "), c.result != 0) << c.text;
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
+}
+
+TEST_F(NetlistLoading, UnplacedPartsStackDownInColumnsOfTwoInches) {
+  // Five of 0.4 x 0.5 in: four fill the first column (0.5 each, 2.0 in
+  // all), the fifth starts a column 0.4 to the left. U6 stands placed and
+  // stays; U7 at exactly (0, 0) counts as unplaced.
+  ASSERT_EQ(Load("*Trazelon Netlist Version 8.0: Format 1.0\n"
+                 "*component BOXPKG BOX U1\n"
+                 "*component BOXPKG BOX U2\n"
+                 "*component BOXPKG BOX U3\n"
+                 "*component BOXPKG BOX U4\n"
+                 "*component BOXPKG BOX U5\n"
+                 "*component BOXPKG BOX U6 3 4\n"
+                 "*component BOXPKG BOX U7 0 0\n"),
+            0);
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 7u);
+  // The extent each part was laid out by.
+  PCBItemContext walk = ctx_;
+  parts[5]->GrowExtent(&walk);
+  ASSERT_TRUE(walk.hasExtent);
+  EXPECT_NEAR(walk.extent.right - walk.extent.left, 0.4, 1e-9);
+  EXPECT_NEAR(walk.extent.top - walk.extent.bottom, 0.5, 1e-9);
+  const double expected[7][2] = {{0, 0}, {0, -0.5}, {0, -1.0}, {0, -1.5}, {-0.4, 0}, {3, 4}, {-0.4, -0.5}};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(parts[i]->GetX(), expected[i][0], 1e-9) << parts[i]->GetRefdesText();
+    EXPECT_NEAR(parts[i]->GetY(), expected[i][1], 1e-9) << parts[i]->GetRefdesText();
+  }
+}
+
+TEST(NetlistColumns, TheCursorFollowsHeightsWidthsAndEmptyExtents) {
+  PCBNetlistColumns columns;
+  struct Step {
+    double left, top, right, bottom;
+    double dx, dy;
+  } steps[] = {
+      {-0.3, 0.5, 0.3, -0.5, 0.0, 0.0},     // 1.0 tall, 0.6 wide
+      {-0.1, 0.2, 0.1, -0.2, 0.0, -1.0},    // 0.4 tall
+      {-0.5, 0.3, 0.5, -0.3, 0.0, -1.4},    // 0.6 tall: 2.0, the widest 1.0
+      {-1e30, 1e30, 1e30, -1e30, -1.0, 0},  // an empty extent moves nothing on
+      {0, 0.1, 0.2, 0, -1.0, 0.0},
+  };
+  for (const Step& s : steps) {
+    double dx = 9, dy = 9;
+    columns.Place(s.left, s.top, s.right, s.bottom, &dx, &dy);
+    EXPECT_NEAR(dx, s.dx, 1e-12);
+    EXPECT_NEAR(dy, s.dy, 1e-12);
+  }
+}
+
+TEST_F(NetlistLoading, ASinglePinNetIsDroppedAndTheLoadEndsWithItsCode) {
+  EXPECT_EQ(Load("*Trazelon Netlist Version 8.0: Format 1.0\n"
+                 "*timestamp: netlist 1798704568\n"
+                 "*component RES R0805 R1\n"
+                 "*component RES R0805 R2\n"
+                 "*component RES R0805 R3\n"
+                 "*net A\n"
+                 "+ R1.1\n"
+                 "+ R2.1\n"
+                 "*net LONE\n"
+                 "+ R3.1\n"
+                 "*net B\n"
+                 "+ R1.2\n"
+                 "+ R2.2\n"
+                 "*End\n"),
+            10284);
+  EXPECT_EQ(NetNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Components().size(), 3u);
+  EXPECT_EQ(design_.GetNetlistTimestamp(), 1798704568LL);
+  EXPECT_TRUE(Reported("LONE"));
+}
+
+TEST_F(NetlistLoading, ALocalLibraryLineCountsWhereverItStands) {
+  // RES comes from the netlist's own library even when its line stands
+  // after the components; without it, a package is made from the footprint.
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  for (bool withLibrary : {true, false}) {
+    PCBDesign fresh;
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    dir_.write("work/in.nlf", std::string("*Trazelon Netlist Version 8.0: Format 1.0\n"
+                                          "*component RES AXIAL R1\n"
+                                          "*net A\n"
+                                          "+ R1.1\n"
+                                          "+ R1.2\n") +
+                                  (withLibrary ? "*localLib \"" + library + "\"\n" : std::string()) + "*End\n");
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+      EXPECT_EQ(fresh.ReadNetlist(&ctx_, &in), 0) << withLibrary;
+    }
+    const auto& sources = fresh.GetComponentSources();
+    bool res = false;
+    for (CPackageDef* package : sources.packages) res = res || std::string(package->GetName()) == "RES";
+    EXPECT_EQ(res, withLibrary);
+    EXPECT_EQ(sources.generatedPackages.empty(), withLibrary);
+    EXPECT_FALSE(sources.netlistPinNames) << "the load leaves no pin source behind";
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
+}
+
+// How many of the kept reports are the text of id with name.
+int CountReports(const std::vector<std::string>& texts, unsigned id, const char* name) {
+  char format[256] = "";
+  LoadString(nullptr, id, format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, name);
+  int count = 0;
+  for (const std::string& kept : texts) count += kept.find(text) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+TEST_F(NetlistLoading, ResolutionMakesAMissingFootprintOnceAndNamesEachProblemOnce) {
+  // U1 and U2 name one missing footprint (no package either): one footprint
+  // made from both parts' pins, one kind-2 record from the pass. U3 has
+  // "NONE" and a package named like the design's BOX: BOX, kind 1.
+  const int footprintsBefore = design_.GetFootprints().GetCount();
+  reports_.client.texts.clear();
+  ASSERT_EQ(Load("*Trazelon Netlist Version 8.0: Format 1.0\n"
+                 "*component GONE SOIC3 U1\n"
+                 "*component GONE SOIC3 U2\n"
+                 "*component BOX NONE U3\n"
+                 "*net A\n"
+                 "+ U1.1\n"
+                 "+ U2.3\n"
+                 "*net B\n"
+                 "+ U1.2\n"
+                 "+ U2.1\n"),
+            0);
+  EXPECT_EQ(design_.GetFootprints().GetCount(), footprintsBefore + 1);
+  PCBFootprint* made = design_.FindFootprint("SOIC3", nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->synthesized);
+  // The pins of both parts: U1's (1, 2), then those U2 adds (3).
+  std::vector<std::string> pins;
+  for (CPtrDListNode* n = made->Pins()->GetHead(); n != nullptr; n = n->next)
+    pins.emplace_back(static_cast<PCBPin*>(n->data)->GetName());
+  EXPECT_EQ(pins, (std::vector<std::string>{"1", "2", "3"}));
+  const std::vector<std::string>& texts = reports_.client.texts;
+  std::vector<std::string> fromPass(texts.begin(), texts.end());
+  // Once per name, not per part, from the pass; the load's closing
+  // diagnosis lists each name once more under its box.
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_FOUND, "SOIC3"), 2);
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, "BOX"), 2);
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 3u);
+  for (PCBComponent* part : parts) EXPECT_NE(part->GetBinding(), nullptr) << part->GetRefdesText();
+}
+
+TEST_F(NetlistLoading, TheExampleNetlistLoadsWhole) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.nlf", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  ASSERT_EQ(Load(std::string(std::istreambuf_iterator<char>(in), {})), 0);
+  EXPECT_EQ(NetNames(), (std::vector<std::string>{"IN", "MID", "OUT"}));
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 3u);
+  // R3 has its place; R1 and R2 stack down from the origin.
+  EXPECT_DOUBLE_EQ(parts[2]->GetX(), 1.5);
+  EXPECT_DOUBLE_EQ(parts[0]->GetY(), 0.0);
+  EXPECT_LT(parts[1]->GetY(), 0.0);
+  EXPECT_EQ(design_.GetNetlistTimestamp(), 1798704568LL);
+}
+
+TEST(BoardToolNetlist, TheSchematicsNetlistLoadsEveryPartAndItsNets) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("networkx")) << "python3-networkx is not installed";
+  kstv::testing::TestDir dir;
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  const std::string design = kstv::testing::SourceDir() + "/examples/designs/layout.sch";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-schtool", "netlist", design, "trazelon", dir.host("work/in.nlf")},
+                                      &out),
+            0)
+      << out;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {bin + "kstv-boardtool", "netlist", dir.host("work/in.nlf"), dir.host("work/out.tza")}, &out),
+            0)
+      << out;
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/netlist_tool_reference.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/in.nlf"), dir.host("work/out.tza")},
+                                      &out),
+            0);
+  EXPECT_EQ(out, "ok\n");
+  // The board names the netlist it was loaded from.
+  EXPECT_NE(dir.read("work/out.tza").find("*netlistName \"in.nlf\""), std::string::npos);
+}
+
+TEST(BoardToolNetlist, AFileThatIsNoNetlistWritesNothing) {
+  kstv::testing::TestDir dir;
+  dir.write("work/in.nlf", "*component RES R0805 R1\n");
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-boardtool";
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({tool, "netlist", dir.host("work/in.nlf"), dir.host("work/out.tza")}, &out, true),
+            2);
+  EXPECT_NE(out.find("Invalid netlist header: "), std::string::npos) << out;
+  EXPECT_NE(out.find("*component RES R0805 R1"), std::string::npos) << out;
+  EXPECT_FALSE(dir.exists("work/out.tza"));
+}
+
+}  // namespace netlist_loading_test
