@@ -353,7 +353,7 @@ int PCBDesign::CollectByKind(PCBItemList* list, int kind) {
   int count = 0;
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item; item = walk.Next())
-    if (!item->IsFlagged() && item->CollectByKind(list, kind)) ++count;
+    if (!item->IsFlagged()) count += item->CollectByKind(list, kind);
   return count;
 }
 

@@ -166,7 +166,8 @@ class PCBDesign {
   // abort; the rest is skipped).
   int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out);
   // CollectByKind(list, kind) of every live item that is not superseded:
-  // the number of items that joined the list.
+  // the sum of their answers, the number of items that joined the list (a
+  // net answers for each of its fills).
   int CollectByKind(PCBItemList* list, int kind);
 
   PCBLayerTable* GetLayerTable() const { return m_layers; }

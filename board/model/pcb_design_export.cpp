@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/footprint.h"
 #include "board/model/net.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_query.h"
+#include "board/model/pin.h"
 #include "board/model/via.h"
 #include "common/msgbox.h"
 
@@ -78,6 +80,20 @@ int PCBDesign::CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* 
       PCBPadstack* padstack = table.FindById(pin->GetPadstack());
       if (padstack == nullptr) {
         if (missing != nullptr) *missing = std::to_string(pin->GetPadstack());
+        return BOARD_MSG_PADSTACK_NOT_FOUND;
+      }
+      AddOnce(pins, padstack);
+    }
+  }
+  // A footprint of the board routes with its pins' padstacks even before
+  // any component is placed from it.
+  for (CPtrDListNode* node = m_footprints.GetHead(); node != nullptr; node = node->next) {
+    CPtrDList* list = static_cast<PCBFootprint*>(node->data)->Pins();
+    for (CPtrDListNode* p = list->GetHead(); p != nullptr; p = p->next) {
+      const std::int32_t id = static_cast<PCBPin*>(p->data)->GetPadstack();
+      PCBPadstack* padstack = table.FindById(id);
+      if (padstack == nullptr) {
+        if (missing != nullptr) *missing = std::to_string(id);
         return BOARD_MSG_PADSTACK_NOT_FOUND;
       }
       AddOnce(pins, padstack);

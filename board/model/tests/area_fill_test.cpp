@@ -319,15 +319,18 @@ TEST_F(AreaFill, TheDesignCollectsFillsOfItsNetsByMode) {
   net->AddFill(stale);
   design_.AddToHistory(net);
   design_.AddToHistory(new PCBAreaVoid(&a, top_));
-  std::vector<std::size_t> sizes;
+  std::vector<std::size_t> sizes, answers;
   for (int kind = 0; kind < 3; ++kind) {
     PCBItemList list;
-    design_.CollectByKind(&list, kind);
+    answers.push_back(static_cast<std::size_t>(design_.CollectByKind(&list, kind)));
     sizes.push_back(static_cast<std::size_t>(list.GetCount()));
     if (kind == 1) EXPECT_EQ(list.GetHead()->data, static_cast<PCBItem*>(stale));
   }
   // Mode 0 every fill, 1 the stale one, 2 the voids only.
   EXPECT_EQ(sizes, std::vector<std::size_t>({2, 1, 1}));
+  // The answer is the number of fills added, both fills of the one net
+  // counted.
+  EXPECT_EQ(answers, sizes);
 }
 
 // A window is a void that lies in the fill: one that only crosses the

@@ -11,6 +11,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/autorouter_rule.h"
 #include "board/model/document_link.h"
+#include "board/model/footprint.h"
 #include "board/model/hole.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -253,6 +254,30 @@ TEST_F(NetRulesExport, NetRulesBecomeTheNetsAttributesInOneEditStep) {
   PCBItem* d0Version = design.FindNetByName("D0");
   ASSERT_NE(d0Version, d0Before);
   EXPECT_EQ(Value(d0Version, PCBKey::NET_PRIORITY), "7");
+}
+
+// The pins of the board's own footprints count as pins too, placed or not.
+TEST_F(NetRulesExport, ThePinPadstacksIncludeThoseOfTheBoardsFootprints) {
+  Define("PIN60", 2, 0.02);
+  Define("PAD40", 4, 0.03);
+  auto* u1 = new ExportedComponent("U1", 1, {{"1", 11, 0, 0}});
+  u1->Pin("1")->SetPadstack(2);
+  design.AddToHistory(u1);
+  PCBFootprint* dip = design.AdoptFootprint(
+      std::unique_ptr<PCBFootprint>(PCBFootprint::Synthesize(&design, 4, "DIP2", {"1", "2"})));
+  ASSERT_NE(dip, nullptr);
+  PCBNetRules& rules = design.GetNetRules();
+  ASSERT_EQ(rules.CollectExportItems(), 0);
+  // The components' pins first, then the footprints'; nothing placed
+  // from the footprint, so the components are only U1.
+  EXPECT_EQ(rules.ExportComponents().GetCount(), 1);
+  EXPECT_EQ(Names(rules.PinPadstacks()), (std::vector<std::string>{"PIN60", "PAD40"}));
+  EXPECT_DOUBLE_EQ(rules.viaClearance, 0.03);
+  // A footprint pin whose padstack the board lacks: 10165, both lists empty.
+  static_cast<PCBPin*>(dip->Pins()->GetTail()->data)->SetPadstack(77);
+  EXPECT_EQ(rules.CollectExportItems(), 10165);
+  EXPECT_TRUE(rules.PinPadstacks().empty());
+  EXPECT_TRUE(rules.ViaPadstacks().empty());
 }
 
 }  // namespace
