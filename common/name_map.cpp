@@ -1,4 +1,4 @@
-// Name map files of the layout targets.
+// Name map files: patterns, ako chains and the default entry.
 #include "common/name_map.h"
 
 #include <strings.h>
