@@ -133,6 +133,17 @@ std::string MvShortRecord(int word, const char* app, const char* design) {
   return r;
 }
 
+std::string MvLocateRecord(const char* app, const char* design, const char* target) {
+  std::string r;
+  Line(r, "CMD", kWords[MW_LOCATE]);
+  Line(r, "APP", Or(app));
+  Line(r, "DES", Or(design));
+  Line(r, "TXT", kWords[MW_NEXT]);
+  Line(r, "TYPE", kWords[MW_ANY]);
+  Line(r, "TGT", Or(target));
+  return r;
+}
+
 std::string MvExitRecord(const char* app, const char* design, const char* helpPath) {
   std::string r;
   Line(r, "CMD", kWords[MW_EXIT]);
@@ -226,6 +237,10 @@ void CMessageViewerClient::EndDesign() {
 
 int CMessageViewerClient::BringToTop() {
   return Send(MvShortRecord(MW_ON_TOP, m_appName.c_str(), m_design.c_str()));
+}
+
+int CMessageViewerClient::Locate(const char* target) {
+  return Send(MvLocateRecord(m_appName.c_str(), m_design.c_str(), target));
 }
 
 bool CMessageViewerClient::IsViewerRunning() { return IpcFindProgram(kMessageViewerName) != 0; }

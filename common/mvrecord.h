@@ -87,6 +87,8 @@ std::string MvSetDesignRecord(const char* app, const char* design, const char* h
 std::string MvEndDesignRecord(const char* app, const char* design, const char* helpPath);
 // MW_CLEAR or MW_ON_TOP.
 std::string MvShortRecord(int word, const char* app, const char* design);
+// MW_LOCATE: go to the next message of any severity among those for target.
+std::string MvLocateRecord(const char* app, const char* design, const char* target);
 std::string MvExitRecord(const char* app, const char* design, const char* helpPath);
 
 // One per design or program that reports.
@@ -115,6 +117,9 @@ class CMessageViewerClient {
   void EndDesign();
   // Sends an on-top record; the send's result.
   int BringToTop();
+  // Asks the viewer to show the next message (position NEXT, severity ANY)
+  // for the program target; the send's result.
+  int Locate(const char* target);
 
   // 1 when the record reached the viewer (started through the hub when it
   // was not running), 0 when it is unreachable: the user is told and the

@@ -198,6 +198,10 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // length from the value (1..80); any other attribute is appended as a
   // copy. 0; -1 for an item without an attribute.
   int TakeAttributeItem(PCBItem* item);
+  // The template of key (REFDES_TEMPLATE or CTN_TEMPLATE) becomes copies
+  // of attr's displays, its length the length of attr's value (1..80). 0;
+  // -1 for another key or a null attribute (nothing changes).
+  int TakeTemplate(std::int32_t key, PCBAttribute* attr);
 
   // --- packages
   // A new package definition (the caller's) named after the footprint:

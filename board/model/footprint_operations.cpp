@@ -445,23 +445,26 @@ int PCBFootprint::PutIntoDesign(PCBDesign* design) {
   return added;
 }
 
+int PCBFootprint::TakeTemplate(std::int32_t key, PCBAttribute* attr) {
+  if (attr == nullptr || (key != PCBKey::REFDES_TEMPLATE && key != PCBKey::CTN_TEMPLATE)) return -1;
+  PCBAttributeDisplayList* target = key == PCBKey::REFDES_TEMPLATE ? &m_refdesTemplate : &m_typeNameTemplate;
+  target->DeleteAll();
+  CopyDisplays(attr->GetDisplays(), target);
+  const char* value = attr->GetValue();
+  const std::int32_t length = Clamped(value != nullptr ? std::strlen(value) : 0);
+  if (key == PCBKey::REFDES_TEMPLATE)
+    refdesLength = length;
+  else
+    typeNameLength = length;
+  return 0;
+}
+
 int PCBFootprint::TakeAttributeItem(PCBItem* item) {
   auto* text = dynamic_cast<PCBTextItem*>(item);
   PCBAttribute* attr = text != nullptr ? text->GetTextAttribute() : dynamic_cast<PCBAttribute*>(item);
   if (attr == nullptr) return -1;
   const int key = attr->GetKey();
-  if (key == PCBKey::REFDES_TEMPLATE || key == PCBKey::CTN_TEMPLATE) {
-    PCBAttributeDisplayList* target = key == PCBKey::REFDES_TEMPLATE ? &m_refdesTemplate : &m_typeNameTemplate;
-    target->DeleteAll();
-    CopyDisplays(attr->GetDisplays(), target);
-    const char* value = attr->GetValue();
-    const std::int32_t length = Clamped(value != nullptr ? std::strlen(value) : 0);
-    if (key == PCBKey::REFDES_TEMPLATE)
-      refdesLength = length;
-    else
-      typeNameLength = length;
-    return 0;
-  }
+  if (key == PCBKey::REFDES_TEMPLATE || key == PCBKey::CTN_TEMPLATE) return TakeTemplate(key, attr);
   auto copy = std::make_unique<PCBAttribute>();
   if (attr->CopyTo(copy.get()) != 0) return -1;
   m_attributes.push_back(std::move(copy));

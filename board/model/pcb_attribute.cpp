@@ -422,11 +422,10 @@ PCBItem* PCBAttribute::MakeEditorItem(PCBItemContext*) {
   if (CopyTo(&copy) != 0) return nullptr;
   const int key = m_key == PCBKey::CTN_TEMPLATE || m_key == PCBKey::REFDES_TEMPLATE ? m_key : PCBKey::TEXT;
   if (copy.GetKey() != key) copy.SetKey(key);
-  auto text = std::make_unique<PCBFootprintText>();
-  text->SetTemplateCode(key);
   // The text takes the copy as its text attribute (and its layer from the
   // first display).
-  if (text->SetAttribute(&copy) == 0) return nullptr;
+  auto text = std::make_unique<PCBFootprintText>(&copy);
+  if (text->GetTextAttribute() == nullptr) return nullptr;
   return text.release();
 }
 

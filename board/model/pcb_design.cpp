@@ -24,6 +24,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "common/mvrecord.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }

@@ -32,6 +32,7 @@
 
 class CLibraryFile;
 class CManagedFile;
+class CMessageViewerClient;
 class FPLibIndex;
 class CPackageDef;
 class CPackageLibrary;
@@ -379,6 +380,16 @@ class PCBDesign {
   // null in a board's design, or before a library is opened).
   CLibraryFile* GetOpenFootprintLibrary() const { return m_openFootprintLibrary; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+  // How many footprints the open footprint library's index holds: 0
+  // without a library or without an index (pcb_design_messages.cpp).
+  std::int32_t LibraryFootprintCount() const;
+  // The design's connection to the message viewer (owned, deleted with
+  // the design; null: none) and the request to show the viewer's next
+  // message of any severity for the board editor ("Trazelon"), which sends
+  // nothing without a connection.
+  CMessageViewerClient* GetMessageViewerClient() const { return m_messageViewerClient.get(); }
+  void SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> client);
+  void LocateNextMessage();
   // Components' packages and footprints (pcb_design_components.cpp).
   // The bindings, loaded packages and footprints, generated package names
   // and the libraries searched.
@@ -531,6 +542,7 @@ class PCBDesign {
   int m_newDesign = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  std::unique_ptr<CMessageViewerClient> m_messageViewerClient;
   CPtrDList m_footprints;
   std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;

@@ -396,7 +396,7 @@ int PCBItem::ContainsPointOn(const PCBPoint*, PCBLayer*, PCBItemContext*) { retu
 
 PCBItem* PCBItem::MakeEditorItem(PCBItemContext*) { return this; }
 void PCBItem::AddToFootprint(PCBItem*, PCBItemContext*) {}
-void PCBItem::GetPinNumber(char*, PCBItemContext*) {}
+void PCBItem::GetPinNumber(FPPinCheck*, PCBItemContext*) {}
 void PCBItem::AddToLists(PCBItemList*) {}
 void PCBItem::GetPadGeometry(PCBItemContext*, PCBPadGeometry*) {}
 

@@ -42,6 +42,7 @@ class PCBShapeList;
 class PCBTextList;
 struct PCBItemExtent;
 struct PCBOverlapRecord;
+struct FPPinCheck;
 
 // Bits of the flag word every kind keeps (two-ended kinds keep one more word
 // per end, with the same meanings for that end).
@@ -298,7 +299,8 @@ class PCBItem {
   // The footprint editor.
   virtual PCBItem* MakeEditorItem(PCBItemContext* ctx);
   virtual void AddToFootprint(PCBItem* footprint, PCBItemContext* ctx);
-  virtual void GetPinNumber(char* out, PCBItemContext* ctx);
+  // What an editor item tells the footprint check about itself.
+  virtual void GetPinNumber(FPPinCheck* check, PCBItemContext* ctx);
   virtual void AddToLists(PCBItemList* lists);
   virtual void GetPadGeometry(PCBItemContext* ctx, PCBPadGeometry* out);
 

@@ -34,6 +34,8 @@ constexpr char kDisplayFormat[] =
 constexpr char kSetDesignFormat[] = "CMD~=%s\nAPP~=%s\nDES~=%s\nHLP~=%s\nTXT~=%s\nAR~=%s\n";
 constexpr char kEndDesignFormat[] = "CMD~=%s\nAPP~=%s\nDES~=%s\nHLP~=%s\nTXT~=%d\n";
 constexpr char kShortFormat[] = "CMD~=%s\nAPP~=%s\nDES~=%s\n";
+// The layout of the locate record, from the viewer's protocol.
+constexpr char kLocateFormat[] = "CMD~=%s\nAPP~=%s\nDES~=%s\nTXT~=%s\nTYPE~=%s\nTGT~=%s\n";
 constexpr char kExitFormat[] = "CMD~=%s\nAPP~=%s\nDES~=%s\nHLP~=%s\nSEV~=%s\n";
 
 // The test's records are short; a record that did not fit would fail the
@@ -150,6 +152,9 @@ TEST(MvRecords, OtherRecordsByteForByte) {
             Printf(kExitFormat, "MW_EXIT", "P;2", "amp", "h", "INFO"));
   EXPECT_EQ(MvEndDesignRecord("P;2", "amp", "h"),
             "CMD~=MW_END_DESIGN\nAPP~=P;2\nDES~=amp\nHLP~=h\nTXT~=1\n");
+  EXPECT_EQ(MvLocateRecord("P;2", "amp", "Trazelon"),
+            Printf(kLocateFormat, "MW_LOCATE", "P;2", "amp", "NEXT", "ANY", "Trazelon"));
+  EXPECT_EQ(MvLocateRecord(nullptr, nullptr, nullptr), Printf(kLocateFormat, "MW_LOCATE", "", "", "NEXT", "ANY", ""));
 }
 
 TEST(MvItem, LongTextsAndExtensionsGrow) {
@@ -196,6 +201,23 @@ TEST_F(MvRecordTest, OperationsSendTheirRecords) {
       Printf(kDisplayFormat, "MW_DISPLAY", "", "amp2", h, "ERROR", "5", "t", "", "", "", "", 1),
       Printf(kShortFormat, "MW_ON_TOP", "", "amp2"),
       Printf(kEndDesignFormat, "MW_END_DESIGN", "", "amp2", h, 1),
+  };
+  EXPECT_EQ(client.records, expected);
+}
+
+TEST_F(MvRecordTest, LocateSendsItsRecordAndKeepsTheResult) {
+  RecordingClient client(nullptr, nullptr);
+  client.SetDesign("amp", nullptr, FALSE);
+  client.records.clear();
+  client.result = 0;
+  EXPECT_EQ(client.Locate("Trazelon"), 0);
+  EXPECT_EQ(client.GetLastResult(), 0);
+  client.result = 1;
+  EXPECT_EQ(client.Locate("Drevna"), 1);
+  EXPECT_EQ(client.GetLastResult(), 1);
+  const std::vector<std::string> expected = {
+      Printf(kLocateFormat, "MW_LOCATE", "", "amp", "NEXT", "ANY", "Trazelon"),
+      Printf(kLocateFormat, "MW_LOCATE", "", "amp", "NEXT", "ANY", "Drevna"),
   };
   EXPECT_EQ(client.records, expected);
 }

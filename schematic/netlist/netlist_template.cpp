@@ -26,7 +26,7 @@
 #include <string>
 
 #include "schematic/netlist/bus_names.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/name_rules.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/pathname.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/netlist/netlist_port.h"

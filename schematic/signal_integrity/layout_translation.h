@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/signal_integrity/tline_file.h"

@@ -12,7 +12,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/design/schematic.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/netlist_messages.h"
 #include "schematic/netlist/netlist_output_file.h"
 #include "schematic/objects/tool_output.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/pathname.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 
 namespace {
 constexpr int kSignalNameRoom = 101;

@@ -12,7 +12,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "schematic/netlist/alias_table.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/netlist_net.h"
 #include "schematic/netlist/netlist_part.h"
 #include "schematic/netlist/netlist_run_state.h"

@@ -11,7 +11,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
-#include "schematic/netlist/name_map.h"
+#include "common/name_map.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/junction.h"
 

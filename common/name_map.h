@@ -1,10 +1,11 @@
-// The name maps of a layout target: component names (".xmp"), package
-// types (".xpk") and net names (".xnt") renamed without touching the
-// schematic. A map file holds one entry per line: patterns separated by ','
-// (a pattern ending in '*' matches every name beginning with the text
-// before it; "default" names the entry of names nothing matches), then the
-// new text, or "ako" and the name whose mapping the entry takes over.
-// Later lines win over earlier ones.
+// Name maps: names turned into replacement texts by a map file, so that a
+// target's part, package and net names change without touching the design
+// (the layout targets' ".xmp", ".xpk" and ".xnt", the board's part-type
+// and package maps of a translated netlist). A map file holds one entry per
+// line: patterns separated by ',' (a pattern ending in '*' matches every
+// name beginning with the text before it; "default" names the entry of
+// names nothing matches), then the new text, or "ako" and the name whose
+// mapping the entry takes over. Later lines win over earlier ones.
 #pragma once
 
 #include <memory>

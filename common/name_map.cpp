@@ -1,5 +1,5 @@
-// Name map files of the layout targets.
-#include "schematic/netlist/name_map.h"
+// Name map files: patterns, ako chains and the default entry.
+#include "common/name_map.h"
 
 #include <strings.h>
 

@@ -1,0 +1,28 @@
+// What the design asks of the objects it holds for its dialogs: the
+// message viewer's next message and the size of the open footprint
+// library.
+#include "board/model/pcb_design.h"
+
+#include "common/mvrecord.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+
+namespace {
+
+// The name under which the board editor's messages stand in the viewer.
+constexpr char kBoardEditorTarget[] = "Trazelon";
+
+}  // namespace
+
+std::int32_t PCBDesign::LibraryFootprintCount() const {
+  if (m_openFootprintLibrary == nullptr || m_openFootprintLibrary->GetIndex() == nullptr) return 0;
+  return m_openFootprintLibrary->GetIndex()->GetTotal();
+}
+
+void PCBDesign::SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> client) {
+  m_messageViewerClient = std::move(client);
+}
+
+void PCBDesign::LocateNextMessage() {
+  if (m_messageViewerClient != nullptr) m_messageViewerClient->Locate(kBoardEditorTarget);
+}

@@ -1,0 +1,124 @@
+// Name map files: patterns, values, ako chains and their cycles, the
+// default entry, and where a map file is looked for (the directory given,
+// then along LIBPATH).
+#include "common/name_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/settings.h"
+#include "platform/testing/testdir.h"
+
+namespace {
+namespace name_map_test {
+
+struct NameMapTest : ::testing::Test {
+  kstv::testing::TestDir dir;
+  CNameMap map;
+
+  void Load(const char* text) {
+    dir.write("work/m.xmp", text);
+    ASSERT_EQ(map.Load("m.xmp", dir.win("work").c_str()), 1);
+  }
+};
+
+TEST_F(NameMapTest, NewerPatternsWinAndValuesKeepTheirInnerBlanks) {
+  Load("# part map\r\n74LS*,74HC* DIP14\r\n74LS00 SOIC14\r\nR* RES 0805 SMD\r\nBARE\r\nHALF ako\r\nSUB ako 74LS00\r\n");
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"74LS00", "SOIC14"}, {"74ls04", "DIP14"},        {"74hc04", "DIP14"}, {"R12", "RES 0805 SMD"},
+      {"bare", ""},         {"HALF", ""},               {"SUB", "SOIC14"},   {"4000", ""},
+      {"*", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map.Map(c.name), c.expected) << c.name;
+  // "HALF ako" says nothing: no pattern of its own.
+  EXPECT_EQ(map.PatternCount(), 6);
+  EXPECT_STREQ(map.FindPattern("dip14"), "74HC*");
+  EXPECT_STREQ(map.FindPattern("SOIC14"), "74LS00");  // the ako entry is not considered
+  EXPECT_STREQ(map.FindPattern("none"), "none");
+}
+
+TEST_F(NameMapTest, ACircularAkoIsReportedOnceAndMapsToError) {
+  Load("default ako GND\nGND ako default\nVCC 5V\n");
+  ::testing::internal::CaptureStderr();
+  const std::string first = map.Map("ANYTHING");
+  const std::string second = map.Map("OTHER");
+  const std::string gnd = map.Map("GND");
+  const std::string vcc = map.Map("vcc");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "circular ako!\n");
+  EXPECT_EQ(first, "error");
+  EXPECT_EQ(second, "error");
+  EXPECT_EQ(gnd, "error");
+  EXPECT_EQ(vcc, "5V");
+}
+
+TEST_F(NameMapTest, TheLaterDefaultWinsAndAMissingFileLeavesAnEmptyMap) {
+  Load("default FIRST\nX ako Y\ndefault SECOND\n");
+  EXPECT_EQ(map.Map("Z"), "SECOND");
+  EXPECT_EQ(map.Map("X"), "SECOND");  // Y matches nothing: the default
+  EXPECT_EQ(map.Load("missing.xmp", dir.win("work").c_str()), 0);
+  EXPECT_EQ(map.Map("Z"), "");
+  EXPECT_EQ(map.PatternCount(), 0);
+}
+
+TEST_F(NameMapTest, ALongAkoChainResolvesWithoutDeepCalls) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "N" + std::to_string(i) + " ako N" + std::to_string(i + 1) + "\n";
+  text += "N100000 END\n";
+  Load(text.c_str());
+  EXPECT_EQ(map.Map("N0"), "END");
+  EXPECT_EQ(map.Map("N500"), "END");
+}
+
+TEST_F(NameMapTest, APrefixPatternSelectsByItsStartAndAWholeNameOnlyItself) {
+  Load("74LS* TTL\nCAP C0805\n74*XX ANY74\n");
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      // Characters after the first '*' are not looked at: "74*XX" is "74*",
+      // and as the newer line it wins over "74LS*".
+      {"74LS00", "ANY74"}, {"74ls138", "ANY74"}, {"74HC00", "ANY74"}, {"7400", "ANY74"},
+      {"CAP", "C0805"},    {"cap", "C0805"},     {"Cap", "C0805"},    {"CAP1", ""},
+      {"CA", ""},          {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map.Map(c.name), c.expected) << c.name;
+  Load("74LS* TTL\n");
+  for (const Case& c : {Case{"74LS00", "TTL"}, Case{"74ls138", "TTL"}, Case{"74HC00", ""}, Case{"74L", ""}})
+    EXPECT_EQ(map.Map(c.name), c.expected) << c.name;
+}
+
+TEST(NameMapFile, LookedForInTheDirectoryGivenThenAlongLibpath) {
+  kstv::testing::TestDir dir;
+  dir.write("work/net/pads.ymp", "X BESIDE\n");
+  dir.write("work/lib/pads.ymp", "X IN_LIB\n");
+  dir.write("work/lib/pads.ypk", "P PACKAGE\n");
+  const std::string savedLibPath = g_libPath.m_value;
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", dir.win("work/lib").c_str());
+  struct {
+    const char* file;
+    const char* directory;
+    int found;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"pads.ymp", "work/net", 1, "X", "BESIDE"},
+      {"pads.ymp", "", 1, "X", "IN_LIB"},
+      {"pads.ypk", "work/net", 1, "P", "PACKAGE"},
+      {"pads.xyz", "work/net", 0, "X", ""},
+  };
+  for (const auto& c : cases) {
+    CNameMap map;
+    const std::string directory = *c.directory ? dir.win(c.directory) : std::string();
+    EXPECT_EQ(map.Load(c.file, directory.c_str()), c.found) << c.file << " " << c.directory;
+    EXPECT_EQ(map.Map(c.name), c.expected) << c.file << " " << c.directory;
+  }
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", savedLibPath.c_str());
+}
+
+}  // namespace name_map_test
+}  // namespace
