@@ -7,6 +7,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +377,38 @@ TEST(BoardFile, AFailedComponentHandsOnTheNextRecordWhole) {
     EXPECT_NE(written.find("@attribute Note=kept\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("R9"), std::string::npos) << written;
   }
+}
+
+TEST(BoardFile, KeepAreasStandInListOrderAmongTheOtherItems) {
+  // The example with its keep-out moved before the board outline and a
+  // keep-in without a layer before the hole: the keep-out writes back where
+  // it was read, the bad keep-in goes with its lines, and the hole still
+  // reads.
+  kstv::testing::TestDir dir;
+  std::ifstream in(Tiny(), std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto cut = [&text](const std::string& what) {
+    const std::size_t at = text.find(what);
+    if (at != std::string::npos) text.erase(at, what.size());
+    return at != std::string::npos;
+  };
+  const std::string keepOut =
+      "*keepOut Component 0.005\n@seg Component 0.5 0.5 0.6 0.5 0.01 0 -\n"
+      "@seg Component 0.6 0.5 0.6 0.6 0.01 0 -\n@seg Component 0.6 0.6 0.5 0.5 0.01 0 -\n";
+  ASSERT_TRUE(cut(keepOut));
+  ASSERT_TRUE(cut("# The design settings and the manufacturing records are kept as written.\n"));
+  text.insert(text.find("*line BoardOutline"), keepOut);
+  const std::string expected = text;
+  const std::string badKeepIn = "*keepIn\n@seg BoardSigKeepin 0 0 3 0 0.01 0 -\n";
+  text.insert(text.find("*hole Component"), badKeepIn);
+  KeptBoardReports reports;
+  Board board;
+  EXPECT_EQ(ReadText(&board, dir, text), 1);
+  EXPECT_EQ(CountItems(board.design).others, 9);  // the example's nine
+  ASSERT_EQ(reports.client.Texts().size(), 1u);
+  EXPECT_NE(reports.client.Texts()[0].find("Unexpected end of line during file readin"), std::string::npos)
+      << reports.client.Texts()[0];
+  EXPECT_EQ(WriteText(&board, dir), expected);
 }
 
 TEST(BoardFile, AnUndoneStepIsNotWritten) {
