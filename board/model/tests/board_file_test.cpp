@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/keep_area.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -409,6 +411,61 @@ TEST(BoardFile, KeepAreasStandInListOrderAmongTheOtherItems) {
   EXPECT_NE(reports.client.Texts()[0].find("Unexpected end of line during file readin"), std::string::npos)
       << reports.client.Texts()[0];
   EXPECT_EQ(WriteText(&board, dir), expected);
+}
+
+TEST(BoardFile, AFileErrorIsAnsweredByItsOwnCode) {
+  // The file layer's code as it is: joined with the record flag it would
+  // read as another code (802 would become 803).
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza", std::string(kParts) + kItems);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* mode;
+    int result;
+  } cases[] = {
+      {"opened for writing", dir.win("work/in.tza"), "ab", 802},
+      {"missing", dir.win("work/none.tza"), "rb", 809},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    CManagedFile in(CPathName(c.path.c_str()), c.mode);
+    EXPECT_EQ(board.design.ReadBoardFile(&board.ctx, &in), c.result) << c.what;
+    EXPECT_EQ(CountItems(board.design).components, 0) << c.what;
+  }
+}
+
+TEST(BoardFile, AClosedBoardFreesVersionsThatStillShareWithTheirOriginals) {
+  // An edit's new version borrows its original's members until the history
+  // is compacted; a board closed before that frees each member once.
+  struct Case {
+    const char* what;
+    std::function<PCBItem*(PCBDesign&)> find;
+  } cases[] = {
+      {"component", [](PCBDesign& d) { return d.FindComponentByRefdes("R1"); }},
+      {"net", [](PCBDesign& d) { return d.FindNetByName("GND"); }},
+      {"keep-out",
+       [](PCBDesign& d) -> PCBItem* {
+         PCBLiveWalk walk(d);
+         for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+           if (dynamic_cast<PCBKeepout*>(item) != nullptr) return item;
+         return nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto board = std::make_unique<Board>();
+    CManagedFile in(CPathName(Tiny().c_str()), "rb");
+    ASSERT_EQ(board->design.ReadBoardFile(&board->ctx, &in), 0) << c.what;
+    PCBItem* original = c.find(board->design);
+    ASSERT_NE(original, nullptr) << c.what;
+    board->design.BeginEditStep();
+    PCBItem* version = original->Clone();
+    version->SetLink(original);
+    original->SetFlagged();
+    board->design.StampItem(version);
+    board->design.AddToHistory(version);
+    board.reset();  // the test binary lives on: nothing freed twice or read after its free
+  }
 }
 
 TEST(BoardFile, AnUndoneStepIsNotWritten) {
