@@ -46,7 +46,10 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
 PCBDesign::~PCBDesign() {
   // The errors first: they point at items of the list.
   DRCErrorIter(&m_errors).DeleteAll();
-  for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) delete ItemOf(n);
+  // Newest first: a version still borrowing members of the one it
+  // replaced asks that older version whether it holds them, so the older
+  // one must still be there.
+  for (CPtrDListNode* n = m_items.GetTail(); n; n = n->prev) delete ItemOf(n);
   m_items.RemoveAll();
   // The footprints before their index: each lets go of its entry.
   FootprintList(&m_footprints).DeleteAll();

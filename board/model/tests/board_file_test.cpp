@@ -7,12 +7,16 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/keep_area.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -374,6 +378,93 @@ TEST(BoardFile, AFailedComponentHandsOnTheNextRecordWhole) {
     EXPECT_NE(written.find("*component RES R0805 R1 1 1 0 Component NONE\n"), std::string::npos) << written;
     EXPECT_NE(written.find("@attribute Note=kept\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("R9"), std::string::npos) << written;
+  }
+}
+
+TEST(BoardFile, KeepAreasStandInListOrderAmongTheOtherItems) {
+  // The example with its keep-out moved before the board outline and a
+  // keep-in without a layer before the hole: the keep-out writes back where
+  // it was read, the bad keep-in goes with its lines, and the hole still
+  // reads.
+  kstv::testing::TestDir dir;
+  std::ifstream in(Tiny(), std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto cut = [&text](const std::string& what) {
+    const std::size_t at = text.find(what);
+    if (at != std::string::npos) text.erase(at, what.size());
+    return at != std::string::npos;
+  };
+  const std::string keepOut =
+      "*keepOut Component 0.005\n@seg Component 0.5 0.5 0.6 0.5 0.01 0 -\n"
+      "@seg Component 0.6 0.5 0.6 0.6 0.01 0 -\n@seg Component 0.6 0.6 0.5 0.5 0.01 0 -\n";
+  ASSERT_TRUE(cut(keepOut));
+  ASSERT_TRUE(cut("# The design settings and the manufacturing records are kept as written.\n"));
+  text.insert(text.find("*line BoardOutline"), keepOut);
+  const std::string expected = text;
+  const std::string badKeepIn = "*keepIn\n@seg BoardSigKeepin 0 0 3 0 0.01 0 -\n";
+  text.insert(text.find("*hole Component"), badKeepIn);
+  KeptBoardReports reports;
+  Board board;
+  EXPECT_EQ(ReadText(&board, dir, text), 1);
+  EXPECT_EQ(CountItems(board.design).others, 9);  // the example's nine
+  ASSERT_EQ(reports.client.Texts().size(), 1u);
+  EXPECT_NE(reports.client.Texts()[0].find("Unexpected end of line during file readin"), std::string::npos)
+      << reports.client.Texts()[0];
+  EXPECT_EQ(WriteText(&board, dir), expected);
+}
+
+TEST(BoardFile, AFileErrorIsAnsweredByItsOwnCode) {
+  // The file layer's code as it is: joined with the record flag it would
+  // read as another code (802 would become 803).
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza", std::string(kParts) + kItems);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* mode;
+    int result;
+  } cases[] = {
+      {"opened for writing", dir.win("work/in.tza"), "ab", 802},
+      {"missing", dir.win("work/none.tza"), "rb", 809},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    CManagedFile in(CPathName(c.path.c_str()), c.mode);
+    EXPECT_EQ(board.design.ReadBoardFile(&board.ctx, &in), c.result) << c.what;
+    EXPECT_EQ(CountItems(board.design).components, 0) << c.what;
+  }
+}
+
+TEST(BoardFile, AClosedBoardFreesVersionsThatStillShareWithTheirOriginals) {
+  // An edit's new version borrows its original's members until the history
+  // is compacted; a board closed before that frees each member once.
+  struct Case {
+    const char* what;
+    std::function<PCBItem*(PCBDesign&)> find;
+  } cases[] = {
+      {"component", [](PCBDesign& d) { return d.FindComponentByRefdes("R1"); }},
+      {"net", [](PCBDesign& d) { return d.FindNetByName("GND"); }},
+      {"keep-out",
+       [](PCBDesign& d) -> PCBItem* {
+         PCBLiveWalk walk(d);
+         for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+           if (dynamic_cast<PCBKeepout*>(item) != nullptr) return item;
+         return nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto board = std::make_unique<Board>();
+    CManagedFile in(CPathName(Tiny().c_str()), "rb");
+    ASSERT_EQ(board->design.ReadBoardFile(&board->ctx, &in), 0) << c.what;
+    PCBItem* original = c.find(board->design);
+    ASSERT_NE(original, nullptr) << c.what;
+    board->design.BeginEditStep();
+    PCBItem* version = original->Clone();
+    version->SetLink(original);
+    original->SetFlagged();
+    board->design.StampItem(version);
+    board->design.AddToHistory(version);
+    board.reset();  // the test binary lives on: nothing freed twice or read after its free
   }
 }
 
