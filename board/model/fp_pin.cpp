@@ -91,8 +91,16 @@ std::int32_t FPPin::PinType() const {
   return PCB_PIN_THRU;
 }
 
+// The definitions, not the name registry: a registry entry has no pads, and
+// a library loaded into the design replaces the definitions.
 void FPPin::BindPadstack() {
-  m_padstackDef = m_design != nullptr ? m_design->GetPadstackTable().FindById(m_padstack) : nullptr;
+  m_padstackDef = m_design != nullptr ? m_design->GetPadstackDefinitions().FindById(m_padstack) : nullptr;
+}
+
+void FPPin::BindToDesign(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  if (design != nullptr) m_design = design;
+  BindPadstack();
 }
 
 int FPPin::AddToFootprint(PCBDesign* design, PCBFootprint* footprint) {

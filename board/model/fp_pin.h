@@ -70,8 +70,8 @@ class FPPin : public PCBPadItem {
   // surface pin; every other span is a through pin.
   std::int32_t PinType() const;
 
-  // Looks the padstack id up in the design's padstack table and keeps the
-  // definition (null when the table lacks it).
+  // Looks the padstack id up in the design's padstack definitions and
+  // keeps the definition (null when the design has none of that id).
   void BindPadstack();
   // A footprint pin of this one appended to footprint's pins: position,
   // angle, padstack id, type and the pin number ("1" when there is none).
@@ -86,6 +86,8 @@ class FPPin : public PCBPadItem {
   int AssignNextPinNumber(PCBDesign* design);
 
   PCBItem* Clone() override;
+  // Binds the padstack again, after the design's definitions changed.
+  void BindToDesign(PCBItemContext* ctx) override;
   std::int32_t GetEditLevel() override { return m_editLevel; }
   void SetEditLevel(std::int32_t level) override { m_editLevel = level; }
   // The position moved by transform; the angle grows by the transform's.

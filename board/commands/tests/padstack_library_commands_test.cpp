@@ -17,12 +17,15 @@
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/tests/packaging_support.h"
 #include "board/model/area_fill.h"
+#include "board/model/attribute_keys.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/document_link.h"
+#include "board/model/fp_pin.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
 #include "board/model/padstack_library.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/via.h"
@@ -427,6 +430,43 @@ TEST_F(PadstackCommands, TheLoadedDefinitionsTakeTheirNamesPlacesAndEveryItemFin
   EXPECT_EQ(idle.result, -1);
   EXPECT_EQ(definitions.Count(), 3);
   EXPECT_EQ(window_.redraws, 1);
+}
+
+// In the footprint editor too: a pin holds the design's definition of its
+// padstack, and after a load the loaded one (its drill and spelling), a
+// pin whose padstack was only named finding its new definition too.
+TEST_F(PadstackCommands, AFootprintEditorPinTakesTheLoadedDefinition) {
+  PCBDesign& design = board_.design;
+  PCBPadstackTable& definitions = design.GetPadstackDefinitions();
+  ASSERT_EQ(design.ResyncPadstacks(), 0);
+  PCBLayerTable* layers = design.GetLayerTable();
+  auto* pin = new FPPin(&design, 0.1, 0.2, design.PadstackIdByName("SQ60"), 0.0, layers->FindByName("Component", 0),
+                        layers->FindByName("Solder", 0), "1");
+  design.AddToHistory(pin);
+  // Named, not yet defined: only a binding after the load finds its definition.
+  auto* waiting = new FPPin(&design, 0.3, 0.2, design.PadstackIdByName("NEW1"), 0.0,
+                            layers->FindByName("Component", 0), layers->FindByName("Solder", 0), "2");
+  design.AddToHistory(waiting);
+  ASSERT_EQ(waiting->GetPadstackDef(), nullptr);
+  ASSERT_EQ(pin->GetPadstackDef(), definitions.At(0));
+  EXPECT_DOUBLE_EQ(pin->GetPadstackDef()->drillDiameter, 0.035);
+  EXPECT_NE(pin->GetPadstackDef()->GetPads(), nullptr);
+
+  dir_.write("work/picked.psl", std::string(kHeader) + "*padStacks\n" + kSquareOlder + kNew);
+  PCBPadstackTable picked;
+  ASSERT_EQ(board_.Load(dir_.win("work/picked.psl"), &picked), 2);
+  LoadTool tool(&window_, &board_.view, &picked);
+  EXPECT_EQ(tool.RunState(), -1);
+  ASSERT_EQ(tool.result, 0);
+  ASSERT_EQ(definitions.Count(), 3);
+  ASSERT_EQ(definitions.At(1)->GetName(), "sq60");
+  ASSERT_EQ(definitions.At(2)->GetName(), "NEW1");
+  EXPECT_EQ(waiting->GetPadstackDef(), definitions.At(2));
+  EXPECT_EQ(pin->GetPadstackDef(), definitions.At(1));
+  EXPECT_DOUBLE_EQ(pin->GetPadstackDef()->drillDiameter, 0.04);
+  PCBAttribute name(PCBKey::PIN_PADSTACK);
+  EXPECT_EQ(pin->GetPropertyIn(&board_.view, &name), 1);
+  EXPECT_STREQ(name.GetValue(), "sq60");
 }
 
 TEST_F(PadstackCommands, TheLibraryFilesDialogFollowsTheOpenFlagAndKeepsTheChoice) {

@@ -133,8 +133,10 @@ TEST_F(FPPinPass, APinDrawsItsPadOrItsMarkInItsPass) {
   EXPECT_EQ(bare->Draw(&canvas_, &refusing), 0);
   EXPECT_TRUE(canvas_.log.empty());
 
-  // PAD60 with a pad on each outer layer.
-  PCBPadstack* definition = design_.GetPadstackTable().FindById(pad_);
+  // PAD60 defined, with a pad on each outer layer.
+  auto made = std::make_unique<PCBPadstack>("PAD60");
+  made->id = pad_;
+  PCBPadstack* definition = design_.GetPadstackDefinitions().Append(std::move(made));
   ASSERT_NE(definition, nullptr);
   for (std::int32_t kind : {PCB_KIND_TOP, PCB_KIND_BOTTOM}) {
     auto shape = std::make_unique<PCBPadShape>();

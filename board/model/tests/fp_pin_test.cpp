@@ -33,7 +33,9 @@ struct Editor {
     bottom = design.GetLayerTable()->FirstOfKind(PCB_KIND_BOTTOM);
     pad = design.PadstackIdByName("PAD60");
     // Pads on both outer layers, so that the padstack check finds nothing.
-    PCBPadstack* definition = design.GetPadstackTable().FindById(pad);
+    auto made = std::make_unique<PCBPadstack>("PAD60");
+    made->id = pad;
+    PCBPadstack* definition = design.GetPadstackDefinitions().Append(std::move(made));
     for (std::int32_t kind : {PCB_KIND_TOP, PCB_KIND_BOTTOM}) {
       auto shape = std::make_unique<PCBPadShape>();
       shape->layerKind.Set(kind);
@@ -97,6 +99,9 @@ TEST(FPPin, ThePinCheckCountsPinsAndReportsEachNumberMetTwice) {
   // A padstack without pads: the design's padstack check's finding (no pad
   // on the first or last layer) is copied.
   FPPinCheck bare;
+  auto bareDefinition = std::make_unique<PCBPadstack>("BARE");
+  bareDefinition->id = editor.design.PadstackIdByName("BARE");
+  editor.design.GetPadstackDefinitions().Append(std::move(bareDefinition));
   FPPin pin(&editor.design, 0.1, 0.1, editor.design.PadstackIdByName("BARE"), 0.0, editor.top, editor.bottom, "1");
   ASSERT_EQ(pin.AddToPinCheck(&editor.design, &bare), 0);
   EXPECT_EQ(bare.flags, 2u);
