@@ -1434,7 +1434,11 @@ char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char*
     for (int i = 0; i < pins; ++i) design->SetPinNet(found[i], m_netId);
     auto end = [](PCBNetTerminal* terminal, PCBItem* owner) {
       PCBConnectionEnd record;
-      const PCBPoint at = terminal->PositionIn(nullptr);
+      // A pin found through its component has not been handed over yet: its
+      // board position comes through the component's placement.
+      const PCBItemContext* placement =
+          owner != nullptr ? reinterpret_cast<const PCBItemContext*>(owner->GetPlacement()) : nullptr;
+      const PCBPoint at = terminal->PositionIn(placement);
       record.x = at.x;
       record.y = at.y;
       record.componentId = owner != nullptr ? owner->GetComponentId() : 0;

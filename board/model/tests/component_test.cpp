@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/geometry/placement.h"
@@ -1069,10 +1071,59 @@ TEST_F(Components, RefreshedPinsKeepTheirNetsAndTheNetsFollowThem) {
   EXPECT_DOUBLE_EQ(a->x1, -0.05);
   EXPECT_DOUBLE_EQ(a->y1, 0.01);
   EXPECT_EQ(a->pinId1, pin1Id);
+  // R2 stands at (1, 0): its pin 1 at (-0.04, 0) + (1, 0).
+  EXPECT_NEAR(a->x2, 0.96, 1e-12);
+  EXPECT_NEAR(a->y2, 0.0, 1e-12);
   // Net B's connection list was rebuilt for the pin that went (the net's
   // own rebuild, with no pin named as leaving, keeps its one connection).
   EXPECT_NE(netB->Connections(), connectionsB);
   EXPECT_EQ(netB->Connections()->Count(), 1);
+}
+
+
+// Connection ends read from the board file stand where the pins are placed:
+// R2 at (1, 0.5) turned 90 degrees takes pin 1 (-0.04, 0) to (1, 0.46) and
+// pin 2 (0.04, 0) to (1, 0.54); R3 at (2, 0) on the solder side mirrors
+// pin 1 to (2.04, 0); R1 at the origin keeps pin 1 at (-0.04, 0).
+TEST_F(Components, ConnectionEndsReadFromTheBoardFileStandAtThePlacedPins) {
+  dir_.write("work/board.tza",
+             "*component RES R0805 R1 0 0 0 Component NONE\n"
+             "*component RES R0805 R2 1 0.5 90 Component NONE\n"
+             "*component RES R0805 R3 2 0 0 Solder NONE\n"
+             "*net A\n+ R1.1 R2.1\n*net B\n+ R2.2 R3.1\n");
+  {
+    CManagedFile in(CPathName(dir_.win("work/board.tza").c_str()), "rb");
+    ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
+  }
+  const struct {
+    const char* refdes;
+    const char* pin;
+    double x, y;
+  } placed[] = {{"R1", "1", -0.04, 0.0}, {"R2", "1", 1.0, 0.46}, {"R2", "2", 1.0, 0.54}, {"R3", "1", 2.04, 0.0}};
+  std::map<std::int32_t, PCBPoint> at;
+  for (const auto& p : placed) {
+    auto* component = dynamic_cast<PCBComponent*>(design_.FindComponentByRefdes(p.refdes));
+    ASSERT_NE(component, nullptr) << p.refdes;
+    PCBNetTerminal* pin = component->Pins()->FindByNumber(p.pin);
+    ASSERT_NE(pin, nullptr) << p.refdes << "." << p.pin;
+    at[pin->GetId()] = PCBPoint{p.x, p.y};
+  }
+  PCBItemList nets;
+  design_.CollectNets(&nets);
+  ASSERT_EQ(nets.GetCount(), 2);
+  int ends = 0;
+  for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {
+    auto* net = static_cast<PCBNet*>(static_cast<PCBItem*>(node->data));
+    ASSERT_EQ(net->Connections()->Count(), 1) << net->GetNameText();
+    PCBConnection* c = net->Connections()->First();
+    for (const auto& [id, x, y] : {std::tuple{c->pinId1, c->x1, c->y1}, std::tuple{c->pinId2, c->x2, c->y2}}) {
+      ASSERT_EQ(at.count(id), 1u) << net->GetNameText();
+      EXPECT_NEAR(x, at[id].x, 1e-12) << net->GetNameText() << " pin id " << id;
+      EXPECT_NEAR(y, at[id].y, 1e-12) << net->GetNameText() << " pin id " << id;
+      ++ends;
+    }
+  }
+  EXPECT_EQ(ends, 4);
 }
 
 }  // namespace component_test
