@@ -294,15 +294,29 @@ char* PCBFootprint::ReadTemplate(PCBItemContext* ctx, CManagedFile* file, char* 
     return nullptr;
   }
   if (current == nullptr) return nullptr;
+  if (Overlong(file, current, size)) {
+    // A display line too long for the buffer is one syntax error; the label
+    // reader reports it with the line and goes on after it.
+    *status = BOARD_MSG_FP_DISPLAY_SYNTAX;
+    return current;
+  }
   return list->Read(ctx, file, current, size, status);
 }
 
 char* PCBFootprint::ReadLabels(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
   const bool startsComptype = strcasestr(line, "@comptype") != nullptr;
   char* current = line;
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (current == nullptr) return nullptr;
     int code = 0;
+    // The dispatched line was measured by the record reader; a later line
+    // too long for the buffer is this section's syntax error, not two lines.
+    if (!first && Overlong(file, current, size)) {
+      BoardDiagReporter().ReportInContext(BOARD_MSG_FP_DISPLAY_SYNTAX, current);
+      *status = BOARD_MSG_FP_DISPLAY_SYNTAX;
+      int readCode = 0;
+      return file->ReadLine(line, size, &readCode);
+    }
     if (strcasestr(current, "@refdes") != nullptr) {
       current = ReadTemplate(ctx, file, line, size, "@refdes", &refdesLength, &m_refdesTemplate, &code);
     } else if (startsComptype && strcasestr(current, "@comptype") != nullptr) {

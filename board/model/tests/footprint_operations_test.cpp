@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/check_shape.h"
+#include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/shape_records.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/footprint_graphics.h"
 #include "board/model/fp_pin.h"
 #include "board/model/hole.h"
@@ -450,6 +454,29 @@ TEST_F(FootprintOperations, ComponentPinsFollowThePinTypesAndGiveBackPadstacks) 
     pads.push_back(static_cast<PCBPin*>(n->data)->GetPadstack());
   EXPECT_EQ(pads, (std::vector<std::int32_t>{40, 41, 42}));
   pins.DeleteAll();
+}
+
+// A component made from a copy of a footprint has the source's pins and
+// the displays of both label templates; the copy keeps the attribute.
+TEST_F(FootprintOperations, AComponentMadeFromACopyKeepsPinsTemplatesAndAttributes) {
+  PCBFootprint source("TRI");
+  Read(&source, kRecord);
+  PCBFootprint copy(source);
+  ASSERT_EQ(copy.Attributes().size(), 1u);
+  EXPECT_STREQ(copy.Attributes()[0]->GetValue(), "0.2");
+  CPackageDef package("TRI", nullptr, nullptr);
+  PCBFootprintBinding binding(&package, &copy);
+  PCBComponent part(1.0, 2.0, &binding, "U1", design_.GetLayerTable()->GetTop(), &ctx_);
+  std::vector<std::string> numbers;
+  for (PCBNetTerminal* t = part.Pins()->First(); t != nullptr; t = part.Pins()->Next())
+    numbers.push_back(t->GetPinNumber());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "A2", "b3"}));
+  for (int key : {PCBKey::REFDES, PCBKey::TYPE_NAME}) {
+    PCBAttribute* attr = part.Attributes()->FindByKey(key);
+    ASSERT_NE(attr, nullptr) << key;
+    ASSERT_NE(attr->GetDisplays(), nullptr) << key;
+    EXPECT_EQ(attr->GetDisplays()->Count(), 1) << key;
+  }
 }
 
 // The package type numbers its pins 1, 2, 3 and gives pin i the i-th

@@ -186,6 +186,36 @@ TEST_F(Footprints, LineLongerThanTheBufferIsOneErrorOfItsSection) {
   }
 }
 
+// In the label sections too a line longer than the buffer is one display
+// syntax error, reported with the section once, and the sections after it
+// are read.
+TEST_F(Footprints, LongLineInALabelSectionIsOneSyntaxErrorAndTheRestIsRead) {
+  const std::string tail(1500, 'x');
+  const std::string display = "display  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5";
+  const struct {
+    std::string body;
+    int refdes, typeName;
+    std::size_t attributes;
+  } cases[] = {
+      {"@refdes 4\n" + display + " " + tail + "\n", 0, 0, 0},
+      {"@comptype 8\n" + display + " " + tail + "\n", 0, 0, 0},
+      {"@attribute A=1\n@attribute B=" + tail + "\n", 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    reports_.client.Clear();
+    PCBFootprint fp("F");
+    const std::string rest = "@graphics\nline [SilkTop] 0 0 1 1 0.01 0\n@pins\npin 2 0 0 0 P thru\n";
+    EXPECT_EQ(Read(&fp, "*footprint F 0 SMT\n" + c.body + rest), 10308) << c.body.substr(0, 20);
+    EXPECT_EQ(fp.RefdesTemplate()->Count(), c.refdes) << c.body.substr(0, 20);
+    EXPECT_EQ(fp.TypeNameTemplate()->Count(), c.typeName) << c.body.substr(0, 20);
+    EXPECT_EQ(fp.Attributes().size(), c.attributes) << c.body.substr(0, 20);
+    EXPECT_EQ(fp.Graphics().size(), 1u) << c.body.substr(0, 20);
+    EXPECT_EQ(fp.Pins()->GetCount(), 1) << c.body.substr(0, 20);
+    EXPECT_EQ(Reported("(refdes/type/attributes)"), 1) << c.body.substr(0, 20);
+    EXPECT_EQ(Reported("(unknown)"), 0) << c.body.substr(0, 20);
+  }
+}
+
 TEST_F(Footprints, TwoCentroidsOrARepeatedPinNumberAreInvalid) {
   const struct {
     const char* body;
