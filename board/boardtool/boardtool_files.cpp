@@ -2,11 +2,22 @@
 
 #include <cstdio>
 
+#include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
+#include "board/model/board_file.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+
+int ReadBoardToolBoard(BoardToolBoard* board, const std::string& path) {
+  CManagedFile in(CPathName(path.c_str()), "rb");
+  if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, path);
+  const int read = board->design.ReadBoardFile(&board->ctx, &in);
+  if (read == 1) return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + path + ")");
+  if (read != 0) return BoardToolFail(static_cast<unsigned>(read), path);
+  return 0;
+}
 
 int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take) {
   CManagedFile in(CPathName(path.c_str()), "rb");

@@ -11,6 +11,7 @@
 #include "board/model/token_reader.h"
 
 class CManagedFile;
+struct BoardToolBoard;
 
 // The board file reader's line buffer.
 constexpr int kBoardToolLineSize = 1024;
@@ -26,6 +27,11 @@ using BoardToolRecordReader = std::function<bool(CManagedFile* in, char** at, in
 // gave a status (the readers reported it on standard error) or a line
 // failed to read.
 int ReadBoardToolFile(const std::string& path, const BoardToolRecordReader& take);
+
+// The whole board file at path read into board (each fault was reported by
+// its reader on standard error). 0, or (through BoardToolFail) 2 when the
+// file does not open or read with a fault.
+int ReadBoardToolBoard(BoardToolBoard* board, const std::string& path);
 
 // write's records put in place of the file at path (backup: the extension
 // the replacement keeps the old file under); write answers 0, else the

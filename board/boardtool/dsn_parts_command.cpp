@@ -9,11 +9,9 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
-#include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
-#include "common/filecodes.h"
 #include "common/managedfile.h"
 
 int RunDsnParts(const BoardToolArgs& args) {
@@ -21,15 +19,9 @@ int RunDsnParts(const BoardToolArgs& args) {
   const std::string& inPath = args[0];
 
   BoardToolBoard board;
-  {
-    CManagedFile in(CPathName(inPath.c_str()), "rb");
-    if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
-    // Each fault was reported by its reader on standard error; a board that
-    // read with one gives no placement, which would leave its part out.
-    const int read = board.design.ReadBoardFile(&board.ctx, &in);
-    if (read == 1) return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + inPath + ")");
-    if (read != 0) return BoardToolFail(static_cast<unsigned>(read), inPath);
-  }
+  // A board that read with a fault gives no placement, which would leave
+  // its part out.
+  if (int rc = ReadBoardToolBoard(&board, inPath)) return rc;
 
   std::vector<PCBComponent*> components;
   PCBLiveWalk walk(board.design);

@@ -8,9 +8,7 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
-#include "board/model/board_file.h"
 #include "board/model/pcb_design.h"
-#include "common/filecodes.h"
 #include "common/managedfile.h"
 
 int RunResave(const BoardToolArgs& args) {
@@ -19,13 +17,6 @@ int RunResave(const BoardToolArgs& args) {
   const std::string& outPath = args[1];
 
   BoardToolBoard board;
-  {
-    CManagedFile in(CPathName(inPath.c_str()), "rb");
-    if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
-    // Each fault was reported by its reader on standard error.
-    const int read = board.design.ReadBoardFile(&board.ctx, &in);
-    if (read == 1) return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + inPath + ")");
-    if (read != 0) return BoardToolFail(static_cast<unsigned>(read), inPath);
-  }
+  if (int rc = ReadBoardToolBoard(&board, inPath)) return rc;
   return WriteBoardToolFile(outPath, "tza", [&](CManagedFile* out) { return board.design.WriteBoardFile(&board.ctx, out); });
 }
