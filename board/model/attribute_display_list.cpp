@@ -135,6 +135,16 @@ char* PCBAttributeDisplayList::Read(PCBItemContext* ctx, CManagedFile* file, cha
       return file->ReadLine(line, size, &readCode);
     }
     if (!FirstTokenIs(line, "display")) return line;
+    // A display line that filled the buffer before its end is one syntax error of
+    // the display list, never a display and a second line. It is answered
+    // as it stands: the caller drops its rest and reports it (a board file
+    // reader measures its over-long lines by its own). Another line goes
+    // back to the caller, whose section it opens.
+    const std::size_t length = std::strlen(line);
+    if (size > 2 && length >= static_cast<std::size_t>(size - 1) && line[size - 2] != '\n') {
+      code = BOARD_MSG_DISPLAY_SYNTAX;
+      return line;
+    }
     auto display = std::make_unique<PCBAttributeDisplay>();
     char* next = display->ReadRecord(ctx, file, line, size, &code);
     if (code != 0) return next;

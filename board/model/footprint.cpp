@@ -332,6 +332,9 @@ char* PCBFootprint::ReadLabels(PCBItemContext* ctx, CManagedFile* file, char* li
     if (code != 0) {
       *status = code;
       if (current == nullptr) return nullptr;
+      // A display list answers an over-long line as it stands; its rest
+      // is dropped here, so that it is never read as a line of its own.
+      Overlong(file, current, size);
       BoardDiagReporter().ReportInContext(static_cast<UINT>(code), current);
       int readCode = 0;
       return file->ReadLine(line, size, &readCode);

@@ -200,6 +200,8 @@ TEST_F(Footprints, LongLineInALabelSectionIsOneSyntaxErrorAndTheRestIsRead) {
       {"@refdes 4\n" + display + " " + tail + "\n", 0, 0, 0},
       {"@comptype 8\n" + display + " " + tail + "\n", 0, 0, 0},
       {"@attribute A=1\n@attribute B=" + tail + "\n", 0, 0, 1},
+      {"@refdes 4\n" + display + "\n" + display + " " + tail + "\n", 1, 0, 0},
+      {"@attribute A=1\n" + display + " " + tail + "\n", 0, 0, 0},
   };
   for (const auto& c : cases) {
     reports_.client.Clear();
