@@ -33,6 +33,13 @@ bool PrefixMatches(const std::string& pattern, const char* name) {
   return strncasecmp(pattern.c_str(), name, pattern.find('*')) == 0;
 }
 
+// Reads up to and including the next line end; stops at the end of the
+// file and on a read error (answered above the range of a character).
+void SkipRestOfLine(CManagedFile* file) {
+  int c = file->ReadChar();
+  while (c >= 0 && c <= 0xFF && c != '\n') c = file->ReadChar();
+}
+
 std::string Upper(const char* text) {
   std::string out = text ? text : "";
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -69,7 +76,12 @@ void CNameMap::Read(CManagedFile* file) {
   Clear();
   if (!file) return;
   char line[kLineRoom];
-  while (file->ReadLine(line, sizeof line)) ReadLine(line);
+  while (file->ReadLine(line, sizeof line)) {
+    // A line that filled the buffer is taken as far as it goes; its rest is
+    // dropped, so that it never reads as a map line of its own.
+    if (std::strlen(line) == sizeof line - 1) SkipRestOfLine(file);
+    ReadLine(line);
+  }
 }
 
 void CNameMap::ReadLine(char* line) {

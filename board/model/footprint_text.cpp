@@ -14,8 +14,12 @@ PCBFootprintText::PCBFootprintText(PCBAttribute* attribute) {
 void PCBFootprintText::SetTemplateCode(std::int32_t code) {
   if (code != PCBKey::CTN_TEMPLATE && code != PCBKey::REFDES_TEMPLATE) return;
   SetTextKey(code);
-  // A text already held under the former key answers the template now.
-  if (PCBAttribute* text = GetTextAttribute()) text->SetKey(code);
+  // The text it holds answers the template too (the footprint and the
+  // board file go by the attribute's key); an attribute shared with older
+  // versions of the text is copied first, so that they stay as they were.
+  PCBAttribute* text = GetTextAttribute();
+  if (text == nullptr || text->GetKey() == code || OwnText() != 0) return;
+  GetTextAttribute()->SetKey(code);
 }
 
 PCBItem* PCBFootprintText::Clone() {

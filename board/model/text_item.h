@@ -143,6 +143,9 @@ class PCBTextItem : public PCBItem {
   // Gives copy every field a clone shares: layer, state without the
   // flagged bit, text attribute, clearance, text key, design and tables.
   void CopyInto(PCBTextItem* copy) const;
+  // A private copy of a shared text attribute before it is changed (0;
+  // -1 when the copy fails and the attribute stays shared).
+  int OwnText();
 
  private:
   // The caller's canvas, design, tables and pick state in the placement,
@@ -151,8 +154,6 @@ class PCBTextItem : public PCBItem {
   void Leave(PCBItemContext* ctx) const;
   // The text's layer from its first display.
   void TakeLayerFromDisplay();
-  // A private copy of a shared text attribute before it is changed.
-  int OwnText();
   int GetPropertyWith(PCBUnits* units, PCBAttribute* attr);
   int SetPropertyWith(PCBUnits* units, PCBAttribute* attr);
 

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
@@ -90,6 +92,31 @@ TEST_F(NameMapTest, APrefixPatternSelectsByItsStartAndAWholeNameOnlyItself) {
   Load("74LS* TTL\n");
   for (const Case& c : {Case{"74LS00", "TTL"}, Case{"74ls138", "TTL"}, Case{"74HC00", ""}, Case{"74L", ""}})
     EXPECT_EQ(map.Map(c.name), c.expected) << c.name;
+}
+
+TEST_F(NameMapTest, ALineLongerThanTheBufferIsTakenAsFarAsItGoesAndItsRestIsNoLine) {
+  // The buffer holds 1023 characters of a line.
+  const std::string head = "R* " + std::string(1020, 'V');
+  const std::string value(1020, 'V');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<const char*, std::string>> maps;
+  } cases[] = {
+      // The rest " CAP* WRONG" would otherwise map every CAP name.
+      {"cut", "C* CERAMIC\n" + head + " CAP* WRONG\nX ako C1\n",
+       {{"CAP1", "CERAMIC"}, {"R5", value}, {"X", "CERAMIC"}, {"WRONG", ""}}},
+      {"cut at the end", head + " CAP* WRONG", {{"CAP1", ""}, {"R5", value}}},
+      // Exactly as long as the buffer, or one shorter before CR LF: the
+      // next line is read as it stands.
+      {"exact LF", head + "\nY YES\n", {{"R5", value}, {"Y", "YES"}}},
+      {"exact CRLF", head + "\r\nY YES\r\n", {{"R5", value}, {"Y", "YES"}}},
+      {"one shorter CRLF", head.substr(1) + "\r\nY YES\r\n", {{"*5", value}, {"Y", "YES"}}},
+  };
+  for (const Case& c : cases) {
+    Load(c.text.c_str());
+    for (const auto& [name, expected] : c.maps) EXPECT_EQ(map.Map(name), expected) << c.name << " " << name;
+  }
 }
 
 TEST(NameMapFile, LookedForInTheDirectoryGivenThenAlongLibpath) {

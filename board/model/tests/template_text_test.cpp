@@ -64,6 +64,42 @@ TEST(TemplateText, MadeFromAnAttributeItTakesOnlyTheTwoTemplateKeys) {
   EXPECT_EQ(none.GetTextAttribute(), nullptr);
 }
 
+TEST(TemplateText, MadeATemplateItLeavesTheAttributeOfItsOlderVersionsAlone) {
+  PCBLayerTable table(1, 1);
+  struct {
+    int code;
+    int textKey;
+    bool stillShared;
+  } cases[] = {
+      {PCBKey::REFDES_TEMPLATE, PCBKey::REFDES_TEMPLATE, false},
+      {PCBKey::CTN_TEMPLATE, PCBKey::CTN_TEMPLATE, false},
+      {PCBKey::TEXT, PCBKey::TEXT, true},    // not a template key: ignored
+      {PCBKey::REFDES, PCBKey::TEXT, true},  // ignored
+      {0, PCBKey::TEXT, true},               // ignored
+  };
+  for (const auto& c : cases) {
+    // A text placed by the editor's tool (a TEXT attribute), and a newer
+    // version of it that shares the attribute, then is made a template.
+    PCBFootprintText placed(0.5, 0.25, "U?", nullptr, table.GetSilkTop(), nullptr);
+    std::unique_ptr<PCBItem> clone(placed.Clone());
+    auto* version = static_cast<PCBFootprintText*>(clone.get());
+    ASSERT_EQ(version->GetTextAttribute(), placed.GetTextAttribute());
+    version->SetTemplateCode(c.code);
+    EXPECT_EQ(version->GetTextKey(), c.textKey) << c.code;
+    EXPECT_EQ(version->GetTextAttribute()->GetKey(), c.textKey) << c.code;
+    EXPECT_EQ(version->GetTextAttribute() == placed.GetTextAttribute(), c.stillShared) << c.code;
+    // The older version is as it was.
+    EXPECT_EQ(placed.GetTextKey(), PCBKey::TEXT) << c.code;
+    EXPECT_EQ(placed.GetTextAttribute()->GetKey(), PCBKey::TEXT) << c.code;
+    EXPECT_STREQ(placed.GetText(), "U?") << c.code;
+    EXPECT_STREQ(version->GetText(), "U?") << c.code;
+    EXPECT_EQ(PCBAttribute::DisplayListsDiffer(version->GetTextAttribute()->GetDisplays(),
+                                               placed.GetTextAttribute()->GetDisplays()),
+              0)
+        << c.code;
+  }
+}
+
 TEST(TemplateText, ACloneIsAFreshVersionAndTheStateBitsAnswer) {
   PCBLayerTable table(1, 1);
   PCBAttribute attr(PCBKey::CTN_TEMPLATE);
