@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "common/file_kinds.h"
 #include "common/msgbox.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/commands/export_dxf.h"
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/shell/file_kinds.h"
 #include "schematic/view/page_edit_context.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The program's answers to what the symbol editor's export, print and text
 // commands ask: the real dialogs, the program's printer and the main status
 // bar.
+#include "common/file_kinds.h"
 #include "schematic/symedit/symbol_command_ui.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@
 #include "schematic/dialogs/print_dialogs.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/render/printer_device.h"
-#include "schematic/shell/file_kinds.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "zovad/dialogs/file_select_dialog.h"
 

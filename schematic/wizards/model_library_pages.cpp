@@ -1,5 +1,7 @@
 // The entry, library and save pages of the symbol wizard's model-library
 // road.
+#include "common/file_kinds.h"
+#include "schematic/shell/chooser_titles.h"
 #include "schematic/wizards/model_library_pages.h"
 
 #include <strings.h>
@@ -23,7 +25,6 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/model_symbols.h"
 #include "schematic/render/cursor_set.h"
-#include "schematic/shell/file_kinds.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"
 #include "schematic/symedit/symbol_library_commands.h"

@@ -1,12 +1,12 @@
-// The file-kind table and the file chooser: the row a kind gets, the flags
-// of each mode, what the dialog proposes for a reference's path (its real
-// form driven as a person would), and what each mode accepts from scripted
-// answers.
+// The schematic editor's file choosers over the shared file kinds: what the
+// dialog proposes for a reference's path (its real form driven as a person
+// would), and what each mode accepts from scripted answers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "common/file_kinds.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/dlgids.h"
@@ -16,58 +16,12 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/shell/file_kinds.h"
+#include "schematic/shell/chooser_titles.h"
 
 namespace {
 namespace file_kinds_test {
 
 namespace td = kstv::testdriver;
-
-std::string Text(UINT id) {
-  char buf[1024] = "";
-  LoadString(nullptr, id, buf, sizeof buf);
-  return buf;
-}
-
-TEST(FileKinds, UnknownKindsGetTheAllFilesRow) {
-  for (int kind : {99, 29, -1}) {
-    const FileKindRow& row = FindFileKind(kind);
-    EXPECT_EQ(row.kind, 32) << kind;
-    EXPECT_STREQ(row.extension, ".*") << kind;
-    EXPECT_EQ(Text(static_cast<UINT>(row.filterId)), "All Files (*.*)|*.*") << kind;
-  }
-  EXPECT_EQ(kFileKinds[kFileKindCount - 1].kind, 32);
-}
-
-TEST(FileKinds, EachRowsFilterOffersItsExtension) {
-  // Written from the table's texts: every filter's first pattern is its
-  // row's extension, except kind 12, whose extension (".ncd") differs from
-  // its pattern (*.tdf) by design. Kinds 13 and 14 share ".nlf"; kind 8's
-  // row stands before kind 7's.
-  for (int i = 0; i < kFileKindCount; ++i) {
-    const FileKindRow& row = kFileKinds[i];
-    const std::string filter = Text(static_cast<UINT>(row.filterId));
-    const std::size_t bar = filter.find('|');
-    ASSERT_NE(bar, std::string::npos) << row.kind;
-    const std::string pattern = filter.substr(bar + 1, filter.find_first_of("|;", bar + 1) - bar - 1);
-    if (row.kind == 12) {
-      EXPECT_EQ(pattern, "*.tdf");
-    } else {
-      EXPECT_EQ(pattern, std::string("*") + row.extension) << row.kind;
-    }
-    EXPECT_EQ(&FindFileKind(row.kind), &row) << "the first row of kind " << row.kind;
-  }
-  EXPECT_STREQ(FindFileKind(13).extension, FindFileKind(14).extension);
-  EXPECT_EQ(kFileKinds[7].kind, 8);
-  EXPECT_EQ(kFileKinds[8].kind, 7);
-}
-
-TEST(FileKinds, ModeFlags) {
-  EXPECT_EQ(ChooseModeFlags(kChooseSave), 0x22);
-  EXPECT_EQ(ChooseModeFlags(kChooseExisting), 0x14);
-  EXPECT_EQ(ChooseModeFlags(kChooseMayBeNew), 0x06);
-  EXPECT_EQ(ChooseModeFlags(7), 0x06);
-}
 
 // A desktop of the test's own and drive C: in the test's folder, so that the
 // chooser's paths are the ones a user of the editor sees.

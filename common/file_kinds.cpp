@@ -1,4 +1,4 @@
-#include "schematic/shell/file_kinds.h"
+#include "common/file_kinds.h"
 
 #include <cstring>
 

@@ -1,7 +1,9 @@
-// The kinds of file the editor asks for (model, symbol and template
-// libraries, netlists, ...): each kind's default extension and the filter
-// of the file dialog, and the file reference whose Choose runs the open or
-// save dialog for a kind, starting from the reference's own path.
+// The kinds of file the editors ask for (boards, model, symbol and
+// footprint libraries, netlists, ...): each kind's default extension and the
+// filter of the file dialog, and the file reference whose Choose runs the
+// open or save dialog for a kind, starting from the reference's own path.
+// The schematic and the board editor share it; it needs the viewer's file
+// selection dialog and nothing of either editor.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +37,6 @@ constexpr int kChooseMayBeNew = 2;
 // The flags word of the file selection dialog for a mode.
 int ChooseModeFlags(int mode);
 
-// Dialog titles of the editor's own choosers.
-constexpr int kTitleModelLibraryToConvert = 32261;
-constexpr int kTitleSymbolLibraryForNewSymbols = 32262;
-constexpr int kTitleSymbolTemplateLibrary = 32263;
-
 // The file selection dialog titled title with the filter of string filterId,
 // the default extension (with its dot), the name it proposes and the flags
 // word (kFileSelect* of the file selection dialog): 1 with the chosen path,
@@ -52,7 +49,8 @@ class CFileRef {
   CFileRef() = default;
   CFileRef(const char* path, HWND owner);
 
-  // Runs the file selection dialog for kind with the title's text, proposing
+  // Runs the file selection dialog for kind with the text of string titleId
+  // (the titles of file_kinds.kres, or a program's own), proposing
   // the reference's path (its name, extension and folder): 1 with the chosen
   // path in result, 0 when nothing was chosen.
   int Choose(CPathName& result, int kind, int titleId, int mode);
