@@ -428,6 +428,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   // The item section.
   std::unique_ptr<PinIndex> pinIndex;
   std::unique_ptr<PCBNetPinTable> netPins;
+  bool footprintsResolved = false;
   while (at != nullptr && reader.Code() == 0) {
     if (FirstWord(at).empty()) {
       at = reader.Next();
@@ -444,6 +445,13 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readItemRecord(new PCBNet(), at, addItem);
       reporter.SetContext(nullptr);
     } else if (FirstWordIs(at, "*component")) {
+      if (!footprintsResolved) {
+        // Every footprint the file's components name is made present
+        // before the first of them is read; a library that cannot be read
+        // leaves the components to read with what there is.
+        footprintsResolved = true;
+        if (ResolveFootprints(ctx, file, PCB_COMPONENT_READ_BOARD, {}, at) == 0) failed = 1;
+      }
       at = readItemRecord(new PCBComponent(), at, addItem);
     } else if (std::unique_ptr<PCBItem> made = NewItemForRecord(at)) {
       at = readItemRecord(made.release(), at, addItem);
