@@ -127,9 +127,13 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
       components.push_back(names);
     };
     if (held != nullptr) take(held);
+    // The rest of a line too long for the buffer is never a line of its own.
+    bool rest = false;
     for (char* line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code); line != nullptr;
-         line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code))
-      take(line);
+         line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code)) {
+      if (!rest) take(line);
+      rest = std::strlen(line) >= static_cast<std::size_t>(kBoardFileLineSize - 1);
+    }
   }
 
   NameSet kindOne, synthesized, byPackage, kindFour;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
@@ -308,7 +309,9 @@ TEST_F(NetlistLoading, EachMadeFootprintIsMadeOnceFromThePinsOfItsParts) {
     EXPECT_EQ(pins, c.pins) << c.what;
     PCBLiveWalk walk(fresh);
     for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-      if (auto* part = dynamic_cast<PCBComponent*>(item)) EXPECT_NE(part->GetBinding(), nullptr) << c.what;
+      if (auto* part = dynamic_cast<PCBComponent*>(item)) {
+        EXPECT_NE(part->GetBinding(), nullptr) << c.what;
+      }
   }
   ctx_.design = &design_;
   ctx_.layers = design_.GetLayerTable();
@@ -358,7 +361,9 @@ TEST_F(NetlistLoading, AnUnreadableLibraryStopsTheLoadWithItsWarning) {
     const std::string& box = kstv::testdriver::MessageBoxLog()[0];
     EXPECT_NE(box.find(c.box), std::string::npos) << box;
     // The plain warning names nothing after it.
-    if (std::strchr(c.box, ':') == nullptr) EXPECT_EQ(box.find(std::string(c.box) + ":"), std::string::npos) << box;
+    if (std::strchr(c.box, ':') == nullptr) {
+      EXPECT_EQ(box.find(std::string(c.box) + ":"), std::string::npos) << box;
+    }
     fresh.GetComponentSources().footprintLibraries = nullptr;
   }
   ctx_.design = &design_;
@@ -388,6 +393,49 @@ TEST_F(NetlistLoading, AFootprintThePackageDoesNotListIsWarnedAndThePackagesOwnU
   ASSERT_EQ(parts.size(), 1u);
   ASSERT_NE(parts[0]->GetFootprint(), nullptr);
   EXPECT_STREQ(parts[0]->GetFootprint()->GetFootprintName(), "AXIAL");
+}
+
+TEST_F(NetlistLoading, TheRestOfAnOverLongLineNamesNoFootprintToMake) {
+  // The attribute line fills the line buffer, so that its rest begins like
+  // a component record naming GHOST. Neither the netlist load nor the board
+  // file read may take it for one: no GHOST is made, no X1 read; the line
+  // is reported and the record it stands in (U2, a text) passed over; U1
+  // and U3 after it are read.
+  const std::string longLine =
+      "@attribute TEXT=" + std::string(1023 - 16, 'x') + "*component NOPKG GHOST X1 0 0 0 Component NONE\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool netlist;
+  } cases[] = {
+      {"netlist", "*Trazelon Netlist Version 8.0: Format 1.0\n*component BOXPKG BOX U1\n*component BOXPKG BOX U2\n" +
+                      longLine + "*component BOXPKG BOX U3\n",
+       true},
+      {"board file", "*component BOXPKG BOX U1 1 1 0 Component NONE\n*text 0.01\n" + longLine +
+                         "*component BOXPKG BOX U3 2 2 0 Component NONE\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    AddBox(&fresh);
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    dir_.write("work/in.txt", c.text);
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.txt").c_str()), "rb");
+      if (c.netlist)
+        EXPECT_NE(fresh.ReadNetlist(&ctx_, &in), 0) << c.what;
+      else
+        EXPECT_NE(fresh.ReadBoardFile(&ctx_, &in), 0) << c.what;
+    }
+    EXPECT_EQ(fresh.FindFootprint("GHOST", nullptr), nullptr) << c.what;
+    EXPECT_EQ(fresh.FindComponentByRefdes("X1"), nullptr) << c.what;
+    EXPECT_EQ(fresh.FindComponentByRefdes("U2"), nullptr) << c.what;
+    EXPECT_NE(fresh.FindComponentByRefdes("U1"), nullptr) << c.what;
+    EXPECT_NE(fresh.FindComponentByRefdes("U3"), nullptr) << c.what;
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
 }
 
 TEST_F(NetlistLoading, TheExampleNetlistLoadsWhole) {
