@@ -511,12 +511,7 @@ void PCBComponent::AddPlacementRecord(PCBReportList* list) {
   record->y = m_place.originY;
   // The centroid marker, else the footprint origin, placed by the component.
   PCBPoint centre{0.0, 0.0};
-  for (auto& graphic : footprint->Graphics()) {
-    if (auto* centroid = dynamic_cast<PCBCentroid*>(graphic.get())) {
-      centroid->GetPlacementPoint(&centre);
-      break;
-    }
-  }
+  footprint->FindCentroid(&centre);
   const PCBPoint placed = PlacePoint(centre.x, centre.y);
   record->centreX = placed.x;
   record->centreY = placed.y;

@@ -47,10 +47,13 @@ struct ComponentNames {
 // Names remembered once each, case aside, in the order first met.
 struct NameSet {
   std::vector<std::string> names;
-  void Add(const std::string& name) {
+  bool Has(const std::string& name) const {
     for (const std::string& had : names)
-      if (strcasecmp(had.c_str(), name.c_str()) == 0) return;
-    names.push_back(name);
+      if (strcasecmp(had.c_str(), name.c_str()) == 0) return true;
+    return false;
+  }
+  void Add(const std::string& name) {
+    if (!Has(name)) names.push_back(name);
   }
 };
 
@@ -77,6 +80,10 @@ std::vector<std::string> PinsOf(const std::vector<ComponentNames>& components, c
 // A library read error's warning with the name it concerns.
 void WarnRead(unsigned id, const std::string& name) { MsgBoxWarningIdNamed(id, name.c_str()); }
 
+// The warning of a footprint library read error met while looking for a
+// footprint the package did not name.
+constexpr char kFootprintLibraryUnread[] = "Error reading footprint library";
+
 }  // namespace
 
 void CollectNetlistPinNames(const char* line, PCBNetlistPinNames* names) {
@@ -93,7 +100,7 @@ void CollectNetlistPinNames(const char* line, PCBNetlistPinNames* names) {
 }
 
 int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mode,
-                                 const std::vector<CPackageLibrary*>& source) {
+                                 const std::vector<CPackageLibrary*>& source, const char* held) {
   if (file == nullptr) return 0;
   long start = 0;
   if (file->Tell(&start) != 0) return 0;
@@ -106,23 +113,33 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
     std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
     int code = 0;
     bool inNet = false;
-    for (char* line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code); line != nullptr;
-         line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code)) {
+    auto take = [&](const char* line) {
       if (line[0] == '*') inNet = FirstWordIs(line, "*net");
       if (inNet) {
         CollectNetlistPinNames(line, &pins);
-        continue;
+        return;
       }
-      if (strncasecmp(line, "*component", 10) != 0) continue;
+      if (strncasecmp(line, "*component", 10) != 0) return;
       const std::vector<std::string> fields = QuotedFields(line);
-      if (fields.size() < 3) continue;
+      if (fields.size() < 3) return;
       ComponentNames names{fields[1], fields[2], fields.size() > 3 ? fields[3] : std::string()};
       if (names.package.size() > kPackageNameLength) names.package.resize(kPackageNameLength);
       components.push_back(names);
+    };
+    if (held != nullptr) take(held);
+    // The rest of a line too long for the buffer is never a line of its own.
+    bool rest = false;
+    for (char* line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code); line != nullptr;
+         line = file->ReadLine(buffer.data(), kBoardFileLineSize, &code)) {
+      if (!rest) take(line);
+      rest = std::strlen(line) >= static_cast<std::size_t>(kBoardFileLineSize - 1);
     }
   }
 
   NameSet kindOne, synthesized, byPackage, kindFour;
+  // Footprints made for a package whose own were all missing: a name an
+  // earlier component left for the end is then made already.
+  NameSet madeForPackage;
   auto finish = [&](int result) {
     if (file->Seek(start, SEEK_SET) != 0) {
       BoardDiagReporter().ReportInContext(BOARD_MSG_FILE_READIN, file->m_path.GetFullPath());
@@ -186,6 +203,7 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
         });
         AddSynthesizedFootprint(ctx, &names, component.footprint.c_str(), &footprint);
         if (footprint != nullptr) footprint->MakePackageType(package);
+        madeForPackage.Add(component.footprint);
         PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, component.footprint.c_str());
       }
     }
@@ -204,7 +222,7 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
     if (package == nullptr && none) {
       footprint = FindFootprint(component.package.c_str(), &error);
       if (error != 0) {
-        WarnRead(BOARD_MSG_COMPONENT_FP_LIBRARY, component.package);
+        MsgBoxWarning(kFootprintLibraryUnread, nullptr);
         return finish(0);
       }
       if (footprint != nullptr) kindOne.Add(component.package);
@@ -214,7 +232,7 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
       if (!none) {
         footprint = FindFootprint(component.footprint.c_str(), &error);
         if (error != 0) {
-          WarnRead(BOARD_MSG_COMPONENT_FP_LIBRARY, component.footprint);
+          MsgBoxWarning(kFootprintLibraryUnread, nullptr);
           return finish(0);
         }
         if (footprint == nullptr) synthesized.Add(component.footprint);
@@ -228,15 +246,15 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
   for (const std::string& name : kindOne.names)
     PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, name.c_str());
   for (const std::string& name : synthesized.names) {
+    if (madeForPackage.Has(name)) continue;
     std::vector<std::string> names = PinsOf(
         components, pins, [&](const ComponentNames& c) { return strcasecmp(c.footprint.c_str(), name.c_str()) == 0; });
     AddSynthesizedFootprint(ctx, &names, name.c_str(), nullptr);
     PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, name.c_str());
   }
   for (const std::string& name : byPackage.names) {
-    std::vector<std::string> names = PinsOf(components, pins, [&](const ComponentNames& c) {
-      return IsNoneName(c.footprint) && strcasecmp(c.package.c_str(), name.c_str()) == 0;
-    });
+    std::vector<std::string> names = PinsOf(
+        components, pins, [&](const ComponentNames& c) { return strcasecmp(c.package.c_str(), name.c_str()) == 0; });
     AddSynthesizedFootprint(ctx, &names, name.c_str(), nullptr);
     PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED, name.c_str());
   }

@@ -18,6 +18,7 @@
 #include "board/geometry/shapes.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
+#include "board/model/board_file_lines.h"
 #include "board/model/component.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/net.h"
@@ -101,9 +102,14 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   PCBNetlistPinNames pinNames;
   bool scanLibraries = true;
   bool inNet = false;
+  // The rest of a line too long for the buffer is never a line of its own.
+  bool rest = false;
   for (;;) {
     char* scan = file->ReadLine(line, size, &readCode);
     if (scan == nullptr) break;
+    const bool skip = rest;
+    rest = std::strlen(scan) >= static_cast<std::size_t>(size - 1);
+    if (skip) continue;
     if (scan[0] == '*') inNet = FirstWordIs(scan, "*net");
     if (inNet && scan[0] == '+') CollectNetlistPinNames(scan, &pinNames);
     if (!scanLibraries || !BeginsWith(scan, "*localLib")) continue;
@@ -144,21 +150,29 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   int singlePinNets = 0;
   PCBNetlistColumns columns;
   std::unique_ptr<PinIndex> pinIndex;
-  auto filled = [&](const char* text) { return std::strlen(text) >= static_cast<std::size_t>(size - 1); };
-  at = file->ReadLine(line, size, &readCode);
+  // A line too long for the buffer is never read in pieces: it is reported
+  // and the record it stands in passed over, at the top or inside one.
+  BoardFileLines reader(file, line, size);
+  auto checked = [&](char* next) {
+    char* at = reader.Checked(next);
+    if (reader.TakeOverlong()) failed = true;
+    return at;
+  };
+  at = checked(reader.Next());
   while (at != nullptr) {
-    if (filled(at)) {
-      // A line too long for the buffer is never read in pieces: it is
-      // reported and its record passed over.
-      reporter.ReportInContext(BOARD_MSG_FILE_READIN, std::string(at, 64).c_str());
-      failed = true;
-      while (at != nullptr && filled(at)) at = file->ReadLine(line, size, &readCode);
-      while (at != nullptr && (at[0] != '*' || filled(at))) at = file->ReadLine(line, size, &readCode);
-    } else if (FirstWordIs(at, "*component")) {
+    if (FirstWordIs(at, "*component")) {
       auto component = std::make_unique<PCBComponent>();
       int status = 0;
       reporter.SetContext(nullptr);
+      const long before = reader.Position();
       char* next = component->ReadComponentRecord(ctx, file, at, size, &status, PCB_COMPONENT_READ_NETLIST, nullptr);
+      if (reader.Crossed(before, &next)) {
+        // Its lines up to the next record went with the over-long one.
+        reader.TakeOverlong();
+        failed = true;
+        at = checked(next);
+        continue;
+      }
       if (status == 0 && component->GetBinding() == nullptr) {
         // Its package or a footprint library could not be read: it can be
         // neither drawn nor kept.
@@ -168,7 +182,8 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       }
       if (status != 0) {
         // The component's lines up to the next record go with it.
-        while (next != nullptr && next[0] != '*') next = file->ReadLine(line, size, &readCode);
+        next = checked(next);
+        while (next != nullptr && next[0] != '*') next = checked(reader.Next());
         at = next;
         continue;
       }
@@ -186,7 +201,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
         component->Translate(dx, dy);
       }
       AddReadItem(&counter, component.release());
-      at = next;
+      at = checked(next);
     } else if (FirstWordIs(at, "*net")) {
       if (pinIndex == nullptr) {
         // The nets find their pins among the components read so far.
@@ -195,9 +210,16 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       }
       PCBItem* net = new PCBNet();
       int status = 0;
-      at = ReadItem(ctx, &net, file, at, size, "*", &status);
+      const long before = reader.Position();
+      char* next = ReadItem(ctx, &net, file, at, size, "*", &status);
       reporter.SetContext(nullptr);
-      if (status == 0) {
+      if (reader.Crossed(before, &next)) {
+        reader.TakeOverlong();
+        // A net that read whole up to the over-long line is not kept: its
+        // rest is lost with it (a failed one is gone already).
+        delete net;
+        failed = true;
+      } else if (status == 0) {
         AddReadItem(&counter, net);
       } else if (status == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
         delete net;
@@ -205,15 +227,17 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       } else {
         failed = true;
       }
+      at = checked(next);
     } else if (BeginsWith(at, "*timestamp: netlist")) {
       const char* number = at + std::strlen("*timestamp: netlist");
       const long long stamp = std::strtoll(number, nullptr, 10);
       if (stamp != 0) m_netlistTimestamp = stamp;
-      at = file->ReadLine(line, size, &readCode);
+      at = checked(reader.Next());
     } else {
-      at = file->ReadLine(line, size, &readCode);
+      at = checked(reader.Next());
     }
   }
+  readCode = reader.Code();
 
   // 5. The end of the load.
   local.libraries.clear();

@@ -484,9 +484,11 @@ class PCBDesign {
   // components that use it, each problem reported to the message viewer.
   // mode: the component reader's (board: any footprint; netlist: one the
   // package lists); source: further package libraries, whose packages are
-  // copied into the design. The position is restored. 1 done, 0 stopped by
-  // a library read error.
-  int ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mode, const std::vector<CPackageLibrary*>& source);
+  // copied into the design; held: a line the caller has read already, the
+  // one just before the position (a component head counts like the rest).
+  // The position is restored. 1 done, 0 stopped by a library read error.
+  int ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mode, const std::vector<CPackageLibrary*>& source,
+                        const char* held = nullptr);
   // The time stamp of the netlist last loaded (0: none).
   long long GetNetlistTimestamp() const { return m_netlistTimestamp; }
   // Writes the whole file in its record order: 0, or the first non-zero

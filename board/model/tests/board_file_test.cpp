@@ -16,6 +16,7 @@
 
 #include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/footprint.h"
 #include "board/model/keep_area.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -25,6 +26,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pending_footprints.h"
+#include "board/model/pin.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "board/model/text_item.h"
 #include "common/managedfile.h"
@@ -297,9 +299,9 @@ TEST(BoardFile, BadInputIsReportedItsRecordLeftOutAndTheRestRead) {
        "Unexpected end of line during file readin"},
       {"counter not a number", std::string("*maxNameId many\n") + kParts + kItems, 1, 2, 1, 0,
        "Unexpected end of line during file readin"},
-      {"component without footprint",
-       std::string(kParts) + kItems + "*component NOPKG NOFP R9 0 0 0 Component NONE\n@attribute REFDES=R9\n", 1, 2,
-       1, 0, "Footprint definition not found NOFP"},
+      {"component head without its reference",
+       std::string(kParts) + kItems + "*component NOPKG NOFP\n@attribute REFDES=R9\n", 1, 2, 1, 0,
+       "Unexpected end of line during file readin"},
       {"bad text", std::string(kParts) + kItems + "*text\n@attribute TEXT=a\n" + textRecord, 1, 2, 1,
        1, ""},
       {"single-pin net", std::string(kParts) + kItems + "*net LONE\n+ R1.2\n", 1, 2, 1, 0,
@@ -327,6 +329,56 @@ TEST(BoardFile, BadInputIsReportedItsRecordLeftOutAndTheRestRead) {
   }
 }
 
+TEST(BoardFile, AFootprintNoRecordDefinesIsMadeFromItsPinsBeforeTheComponentsAreRead) {
+  // R9 names a package and a footprint the file does not define; the nets
+  // give R9 the pins 1 and 3 (in that order). Whether R9 is the file's
+  // first component (its head line is the one the reader holds when it
+  // resolves) or a later one, it is read with a footprint made of those
+  // pins, one report names the footprint, and the records after it read
+  // whole.
+  const std::string r9 = "*component NOPKG NOFP R9 0 0 0 Component NONE\n@attribute REFDES=R9\n";
+  const std::string nets = "*net N1\n+ R1.1 R2.1\n*net N2\n+ R9.1 R1.2\n+ R9.3\n";
+  const std::string r1 = "*component RES R0805 R1 1 1 0 Component NONE\n@attribute Note=kept\n";
+  const std::string r2 = "*component RES R0805 R2 2 1 0 Solder NONE\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"first component", std::string(kParts) + r9 + r1 + r2 + nets},
+      {"later component", std::string(kParts) + r1 + r9 + r2 + nets},
+      {"last component", std::string(kParts) + r1 + r2 + r9 + nets},
+  };
+  for (const Case& c : cases) {
+    KeptBoardReports reports;
+    kstv::testing::TestDir dir;
+    Board board;
+    EXPECT_EQ(ReadText(&board, dir, c.text), 0) << c.what;
+    const Counts counts = CountItems(board.design);
+    EXPECT_EQ(counts.components, 3) << c.what;
+    EXPECT_EQ(counts.nets, 2) << c.what;
+    auto* r9read = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R9"));
+    PCBFootprint* footprint = r9read != nullptr ? r9read->GetFootprint() : nullptr;
+    if (footprint == nullptr) {
+      ADD_FAILURE() << c.what << ": R9 without a footprint";
+      continue;
+    }
+    EXPECT_STREQ(footprint->GetFootprintName(), "NOFP") << c.what;
+    EXPECT_EQ(footprint->synthesized, 1) << c.what;
+    std::vector<std::string> pinNames;
+    for (CPtrDListNode* node = footprint->Pins()->GetHead(); node != nullptr; node = node->next)
+      pinNames.emplace_back(static_cast<PCBPin*>(node->data)->GetName());
+    EXPECT_EQ(pinNames, (std::vector<std::string>{"1", "3"})) << c.what;
+    PCBItemList pins;
+    EXPECT_EQ(board.design.CollectNetPins(board.design.FindNetByName("N2"), &pins), 0) << c.what;
+    EXPECT_EQ(pins.GetCount(), 3) << c.what;  // R9.1, R1.2, R9.3
+    auto* r1read = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R1"));
+    const PCBAttribute* note =
+        r1read != nullptr && r1read->Attributes() != nullptr ? r1read->Attributes()->FindByName("Note") : nullptr;
+    EXPECT_STREQ(note != nullptr ? note->GetValue() : "(none)", "kept") << c.what;
+    EXPECT_EQ(reports.client.Texts(), (std::vector<std::string>{"Cannot find specified footprint: NOFP."})) << c.what;
+  }
+}
+
 TEST(BoardFile, AFailedComponentHandsOnTheNextRecordWhole) {
   // Each failed component stands just before R1, which carries an attribute
   // of its own and is joined by N1: R1 must come through whole.
@@ -337,8 +389,6 @@ TEST(BoardFile, AFailedComponentHandsOnTheNextRecordWhole) {
     const char* failed;  // the failed record
     const char* report;  // a text one report holds
   } cases[] = {
-      {"footprint not found after its attributes",
-       "*component NOPKG NOFP R9 0 0 0 Component NONE\n@attribute REFDES=R9\n", "Footprint definition not found NOFP"},
       {"head line cut short", "*component RES R0805\n", "Unexpected end of line during file readin"},
       {"last attribute without a name", "*component RES R0805 R9 0 0 0 Component NONE\n@attribute =x\n",
        "@attribute : syntax error: "},

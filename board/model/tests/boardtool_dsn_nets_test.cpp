@@ -92,11 +92,11 @@ TEST(BoardToolDsnNets, ComponentsOfTheFileGiveTheNetsTheirPins) {
             "      )\n"
             "    )\n"
             "  )\n");
-  // A component whose package and footprint are nowhere is not placed, and
-  // its net's pin is then missing too.
-  dir.write("work/bad.tza", parts + "*component NOPKG NOFP U9 0 0 0 Component NONE\n*net C\n+ U9.1 R1.1\n");
+  // A component whose head line stops short is not placed, and its net's
+  // pin is then missing too.
+  dir.write("work/bad.tza", parts + "*component NOPKG NOFP\n*net C\n+ U9.1 R1.1\n");
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/bad.tza")}, &out, true), 2);
-  EXPECT_NE(out.find("Footprint definition not found"), std::string::npos) << out;
+  EXPECT_NE(out.find("Unexpected end of line during file readin"), std::string::npos) << out;
   EXPECT_EQ(out.find("(network"), std::string::npos) << out;
 }
 

@@ -41,11 +41,13 @@ TEST(BoardToolDsnParts, EachComponentIsPlacedOnItsSideWithItsRotation) {
 
 TEST(BoardToolDsnParts, AComponentThatCannotBeBoundFailsAndPrintsNothing) {
   kstv::testing::TestDir dir;
+  // A footprint the file lacks is made up before the components are read;
+  // a head line without its reference designator still leaves C1 unread.
   dir.write("work/in.tza", std::string(kParts) + "*component RES R0805 R1 0 0 0 Component NONE\n"
-                                                 "*component CAP C0603 C1 1 0 0 Component NONE\n");
+                                                 "*component CAP C0603\n");
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-parts", dir.host("work/in.tza")}, &out, true), 2);
-  EXPECT_NE(out.find("Footprint definition not found C0603 *component C1"), std::string::npos) << out;
+  EXPECT_NE(out.find("Unexpected end of line during file readin"), std::string::npos) << out;
   EXPECT_NE(out.find("Error during file readin ("), std::string::npos) << out;
   EXPECT_EQ(out.find("(placement"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "dsn-parts"}, &out, true), 1);

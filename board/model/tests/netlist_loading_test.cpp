@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
@@ -28,6 +30,9 @@
 #include "platform/testing/testdir.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "board/model/fp_lib_index.h"
+#include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/package_def.h"
 
 namespace netlist_loading_test {
@@ -257,6 +262,180 @@ TEST_F(NetlistLoading, ResolutionMakesAMissingFootprintOnceAndNamesEachProblemOn
   const std::vector<PCBComponent*> parts = Components();
   ASSERT_EQ(parts.size(), 3u);
   for (PCBComponent* part : parts) EXPECT_NE(part->GetBinding(), nullptr) << part->GetRefdesText();
+}
+
+TEST_F(NetlistLoading, EachMadeFootprintIsMadeOnceFromThePinsOfItsParts) {
+  // "made once": U1 (no package) leaves AXIAL to be made at the end; R1's
+  // package RES lists only AXIAL, found nowhere, so R1 makes it at once:
+  // the end must not make a second AXIAL. "by package": U1 and U2 are both
+  // of the unknown LOOSE; U2 names no footprint, so LOOSE is made from the
+  // pins of every LOOSE part, U1's (1, 3) first, then U2's (2).
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* footprint;
+    std::vector<std::string> pins;
+  } cases[] = {
+      {"made once",
+       "*localLib \"" + library + "\"\n*component GONE AXIAL U1\n*component RES AXIAL R1\n"
+       "*net A\n+ U1.1 R1.1\n*net B\n+ U1.2 R1.2\n",
+       "AXIAL", {"1", "2"}},
+      {"by package", "*component LOOSE F1 U1\n*component LOOSE NONE U2\n*net A\n+ U1.1 U2.2\n*net B\n+ U1.3 U2.1\n",
+       "LOOSE", {"1", "3", "2"}},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    dir_.write("work/in.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n" + c.text);
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+      EXPECT_EQ(fresh.ReadNetlist(&ctx_, &in), 0) << c.what;
+    }
+    int named = 0;
+    PCBFootprint* made = nullptr;
+    for (CPtrDListNode* n = fresh.GetFootprints().GetHead(); n != nullptr; n = n->next) {
+      auto* footprint = static_cast<PCBFootprint*>(n->data);
+      if (std::string(footprint->GetFootprintName()) != c.footprint) continue;
+      ++named;
+      made = footprint;
+    }
+    EXPECT_EQ(named, 1) << c.what;
+    if (made == nullptr) continue;
+    std::vector<std::string> pins;
+    for (CPtrDListNode* n = made->Pins()->GetHead(); n != nullptr; n = n->next)
+      pins.emplace_back(static_cast<PCBPin*>(n->data)->GetName());
+    EXPECT_EQ(pins, c.pins) << c.what;
+    PCBLiveWalk walk(fresh);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (auto* part = dynamic_cast<PCBComponent*>(item)) {
+        EXPECT_NE(part->GetBinding(), nullptr) << c.what;
+      }
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
+}
+
+TEST_F(NetlistLoading, AnUnreadableLibraryStopsTheLoadWithItsWarning) {
+  // The footprint library's one entry points at no footprint record. Looked
+  // for as the footprint named like a package (U1) or as the footprint
+  // asked for with no package (U2), it stops the resolution with the plain
+  // warning; as a footprint the package lists (U3: RES lists AXIAL) the
+  // warning names it. Nothing is loaded.
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  struct Case {
+    const char* component;
+    const char* entry;
+    const char* box;
+  } cases[] = {
+      {"*component BROKEN NONE U1\n", "BROKEN", "Error reading footprint library"},
+      {"*component GONE BROKEN U2\n", "BROKEN", "Error reading footprint library"},
+      {"*component RES AXIAL U3\n", "AXIAL", "Error reading footprint library: AXIAL"},
+  };
+  for (const Case& c : cases) {
+    dir_.write("work/broken.flb",
+               std::string("*version 8.0 1\n@index\nsymloc ") + c.entry + " 0 10\n*end\nnothing here\n");
+    auto* broken = new CFootprintLibrary(new FPLibIndex);
+    ASSERT_EQ(broken->Read(CPathName(dir_.win("work/broken.flb").c_str())), 0);
+    CFootprintLibraryList libraries;
+    libraries.libraries.AddTail(broken);
+    libraries.ownsLibraries = 1;
+    libraries.loaded = 1;
+    PCBDesign fresh;
+    fresh.GetComponentSources().footprintLibraries = &libraries;
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    kstv::testdriver::ClearMessageBoxLog();
+    dir_.write("work/in.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n*localLib \"" + library + "\"\n" +
+                                  c.component + "*net A\n+ U1.1 U2.1\n");
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.nlf").c_str()), "rb");
+      EXPECT_EQ(fresh.ReadNetlist(&ctx_, &in), 1) << c.component;
+    }
+    int parts = 0;
+    PCBLiveWalk walk(fresh);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) parts += item != nullptr ? 1 : 0;
+    EXPECT_EQ(parts, 0) << c.component;
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u) << c.component;
+    const std::string& box = kstv::testdriver::MessageBoxLog()[0];
+    EXPECT_NE(box.find(c.box), std::string::npos) << box;
+    // The plain warning names nothing after it.
+    if (std::strchr(c.box, ':') == nullptr) {
+      EXPECT_EQ(box.find(std::string(c.box) + ":"), std::string::npos) << box;
+    }
+    fresh.GetComponentSources().footprintLibraries = nullptr;
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
+}
+
+TEST_F(NetlistLoading, AFootprintThePackageDoesNotListIsWarnedAndThePackagesOwnUsed) {
+  // RES (the netlist's own library) lists AXIAL only; BOX and AXIAL are
+  // both in the design. U1 asks for BOX: the warning names the package and
+  // the footprint, and U1 gets the package's AXIAL, nothing made up.
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  design_.AdoptFootprint(std::make_unique<PCBFootprint>("AXIAL"));
+  const int footprintsBefore = design_.GetFootprints().GetCount();
+  kstv::testdriver::ClearMessageBoxLog();
+  ASSERT_EQ(Load("*Trazelon Netlist Version 8.0: Format 1.0\n*localLib \"" + library +
+                 "\"\n*component RES BOX U1\n"),
+            0);
+  // (The load's closing diagnosis box, for the package's footprint used,
+  // follows it.)
+  ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find(
+                "Footprint used is not listed for this package: component RES, footprint BOX"),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  EXPECT_EQ(design_.GetFootprints().GetCount(), footprintsBefore);
+  const std::vector<PCBComponent*> parts = Components();
+  ASSERT_EQ(parts.size(), 1u);
+  ASSERT_NE(parts[0]->GetFootprint(), nullptr);
+  EXPECT_STREQ(parts[0]->GetFootprint()->GetFootprintName(), "AXIAL");
+}
+
+TEST_F(NetlistLoading, TheRestOfAnOverLongLineNamesNoFootprintToMake) {
+  // The attribute line fills the line buffer, so that its rest begins like
+  // a component record naming GHOST. Neither the netlist load nor the board
+  // file read may take it for one: no GHOST is made, no X1 read; the line
+  // is reported and the record it stands in (U2, a text) passed over; U1
+  // and U3 after it are read.
+  const std::string longLine =
+      "@attribute TEXT=" + std::string(1023 - 16, 'x') + "*component NOPKG GHOST X1 0 0 0 Component NONE\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool netlist;
+  } cases[] = {
+      {"netlist", "*Trazelon Netlist Version 8.0: Format 1.0\n*component BOXPKG BOX U1\n*component BOXPKG BOX U2\n" +
+                      longLine + "*component BOXPKG BOX U3\n",
+       true},
+      {"board file", "*component BOXPKG BOX U1 1 1 0 Component NONE\n*text 0.01\n" + longLine +
+                         "*component BOXPKG BOX U3 2 2 0 Component NONE\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    AddBox(&fresh);
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    dir_.write("work/in.txt", c.text);
+    {
+      CManagedFile in(CPathName(dir_.win("work/in.txt").c_str()), "rb");
+      if (c.netlist)
+        EXPECT_NE(fresh.ReadNetlist(&ctx_, &in), 0) << c.what;
+      else
+        EXPECT_NE(fresh.ReadBoardFile(&ctx_, &in), 0) << c.what;
+    }
+    EXPECT_EQ(fresh.FindFootprint("GHOST", nullptr), nullptr) << c.what;
+    EXPECT_EQ(fresh.FindComponentByRefdes("X1"), nullptr) << c.what;
+    EXPECT_EQ(fresh.FindComponentByRefdes("U2"), nullptr) << c.what;
+    EXPECT_NE(fresh.FindComponentByRefdes("U1"), nullptr) << c.what;
+    EXPECT_NE(fresh.FindComponentByRefdes("U3"), nullptr) << c.what;
+  }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
 }
 
 TEST_F(NetlistLoading, TheExampleNetlistLoadsWhole) {
