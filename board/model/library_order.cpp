@@ -222,10 +222,13 @@ int StoreInUserPackageLibrary(PCBMainLayerBoxes* frame, const CPackageDef* packa
   }
   // Loaded again on next use, with the new package.
   PCBLibraryLists().UnloadPackageLibraries();
-  int copyError = 0;
-  auto copy = std::make_unique<CPackageDef>(*package, &copyError);
-  copy->SetModified();
-  int code = copyError != 0 ? copyError : copy->Store(nullptr, library.get(), nullptr, nullptr);
+  // A copy of no library, so that it joins the user library.
+  auto copy = std::make_unique<CPackageDef>(name, nullptr, nullptr);
+  int code = copy->CopyFrom(*package, library.get());
+  if (code == 0) {
+    copy->SetModified();
+    code = copy->Store(nullptr, library.get(), nullptr, nullptr);
+  }
   // A package that joined the library is its entry's now.
   if (copy->entry != nullptr && copy->entry->loadedObject == copy.get()) copy.release();
   if (code == 0) code = library->Save();
