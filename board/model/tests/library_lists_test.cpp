@@ -159,6 +159,16 @@ TEST_F(LibraryLists, AFootprintLibraryListedUnderManyKeysIsKeptOnceAndEveryKeyIs
   EXPECT_EQ(list->GetCount(), 1);
   lists.UnloadFootprintLibraries();
   EXPECT_EQ(lists.LoadFootprintLibraries(nullptr), 1027);
+  // A value longer than a setting holds is never opened under a cut name:
+  // it is reported and the walk goes on.
+  lists.UnloadFootprintLibraries();
+  Ini("[TRAZELON FOOTPRINTS]\nLIB1=" + std::string(600, 'f') + ".flb\nLIB2=board.flb\n");
+  reports_.client.Clear();
+  EXPECT_EQ(lists.LoadFootprintLibraries(nullptr), 0);
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "board.flb");
+  ASSERT_EQ(reports_.client.Texts().size(), 1u);
+  EXPECT_EQ(reports_.client.Texts()[0].find("Library not found: "), 0u) << reports_.client.Texts()[0];
 }
 
 TEST_F(LibraryLists, OneFootprintLibraryOpenedForTheCallerIsNeverListed) {
