@@ -19,7 +19,10 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/window.h"
 
 namespace environment_test {
 namespace {
@@ -316,6 +319,84 @@ TEST(EnvironmentStyles, SettersSelectCycleAndShowTheirEntry) {
   EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_CURRENT);
   ASSERT_NE(design.GetLayerTable()->GetCurrent(), nullptr);
   EXPECT_EQ(seams.boxes.layer, design.GetLayerTable()->GetCurrent()->GetName());
+}
+
+// The main window's boxes as a plain drop-down list box on a host window.
+class EnvironmentBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitStandardControls());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "EnvironmentBoxesHost";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) ASSERT_TRUE(RegisterClass(&wc));
+    host_ = CreateWindowEx(0, "EnvironmentBoxesHost", "host", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    box_ = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10, 10, 160, 150, host_,
+                          nullptr, nullptr, nullptr);
+    ASSERT_NE(box_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    DesktopReset();
+  }
+  // The entries, the selected one marked with a leading "*".
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> out;
+    const int count = static_cast<int>(SendMessage(box_, CB_GETCOUNT, 0, 0));
+    const int selected = static_cast<int>(SendMessage(box_, CB_GETCURSEL, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[128] = "";
+      SendMessage(box_, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back((i == selected ? "*" : "") + std::string(text));
+    }
+    return out;
+  }
+
+  HWND host_ = nullptr;
+  HWND box_ = nullptr;
+};
+
+TEST_F(EnvironmentBoxes, StyleGridAndLayerBoxesListTheirModesEntries) {
+  PCBDesign design;
+  PCBEnvironment& env = design.GetEnvironment();
+  SendMessage(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"trace_6", "*trace_8", "trace_12", "trace_25", "trace_50"}));
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"line_5", "line_8", "*line_10", "line_12", "line_15", "line_25"}));
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"text_50", "*text_60", "text_75", "text_100"}));
+  // No pad stack of the design can serve as a via: the DEFAULTPADSTACK
+  // value, selected.
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"*none"}));
+
+  env.FillGridCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"1mil", "2mil", "5mil", "8mil", "10mil", "12.5mil", "25mil", "*50mil",
+                                                 "100mil", "125mil", "150mil", "250mil", "300mil", "500mil", "600mil",
+                                                 "750mil", "1000mil", "1200mil"}));
+  env.SetUnits(2);
+  env.FillGridCombo(box_);
+  EXPECT_EQ(Entries()[7], "*1.27mm");
+
+  env.FillLayerCombo(box_);
+  const PCBLayerTable* layers = design.GetLayerTable();
+  ASSERT_EQ(static_cast<int>(Entries().size()), layers->GetCount());
+  EXPECT_EQ(Entries()[layers->GetCurrentIndex()], std::string("*") + layers->GetCurrent()->GetName());
+  env.ToggleLayerMode(1);
+  env.FillLayerCombo(box_);
+  EXPECT_EQ(static_cast<int>(Entries().size()), layers->Pairs().GetCount());
+
+  // The application's settings have no design: an empty layer box.
+  PCBEnvironment application;
+  application.FillLayerCombo(box_);
+  EXPECT_TRUE(Entries().empty());
 }
 
 // The record's text read from a file and handed to an environment.
