@@ -10,7 +10,7 @@
 
 #include "board/commands/library_defaults.h"
 #include "board/commands/package_dialog_records.h"
-#include "board/commands/suite_links.h"
+#include "board/model/suite_links.h"
 #include "board/model/no_board_window.h"
 #include "common/command_dialogs.h"
 #include "common/diagreport.h"
@@ -75,8 +75,7 @@ void ShowError(int id, const std::string& detail) {
 // The schematic editor is asked to let go of a library, or told that it
 // changed.
 void TellSchematicEditor(const char* verb, const std::string& path) {
-  const std::string text = std::string(verb) + " \"" + path + "\"";
-  SendToSchematicEditor(text.c_str());
+  SendPathToSchematicEditor(verb, path.c_str());
 }
 
 // The application manager's hold of path in mode, asked for once more

@@ -20,13 +20,17 @@
 #include "common/settings.h"
 #include "common/suiteini.h"
 #include "common/textops.h"
+#include "common/tokenizer.h"
 #include "platform/kernel/namespace.h"
 
 namespace {
 
 constexpr UINT kTextOutOfMemory = 51;     // "Out of memory"
 constexpr UINT kTextFootprintExt = 31294; // ".flb"
-constexpr int kIniValueRoom = 260;
+// Room for the longest value a setting holds, and one character more to
+// tell a longer one.
+constexpr int kIniValueRoom = 513;
+constexpr int kErrLibraryNotFound = 1027;  // "Library not found: "
 
 }  // namespace
 
@@ -73,25 +77,37 @@ int CFootprintLibraryList::OpenLibrary(const char* path, CLibraryFile** out) {
   return 0;
 }
 
-int CFootprintLibraryList::LoadFromIni() {
+int CFootprintLibraryList::LoadFromIni(const std::function<void(const char* name)>& loading) {
   int result = 0;
   char key[16] = "LIB";
-  for (int i = 0; i < kFootprintLibraryKeys; ++i) {
-    IncrementNameIndex(key, sizeof key);
+  for (;;) {
+    if (IncrementNameIndex(key, sizeof key) != 0) break;
     char value[kIniValueRoom] = "";
-    GetProfileValue(kFootprintSection, key, "", value, sizeof value, nullptr);
+    const int length = GetProfileValue(kFootprintSection, key, "", value, sizeof value, nullptr);
     if (value[0] == '\0') break;
-    std::string path = value;
-    if (path[0] == '"') {
-      path.erase(0, 1);
-      if (!path.empty() && path.back() == '"') path.pop_back();
+    if (length >= kIniValueRoom - 1) {
+      // Cut, the value would name some other file: said, never opened.
+      result = kErrLibraryNotFound;
+      ReportLibraryError(result, value, nullptr);
+      continue;
+    }
+    CTokenizer tokens(value, " \t", 1, "\"");
+    std::string path = static_cast<const char*>(tokens.GetTokenText(0));
+    if (path.empty()) {
+      result = kErrLibraryNotFound;
+      ReportLibraryError(result, value, nullptr);
+      continue;
     }
     if (PathGetExt(path.c_str()).IsEmpty()) {
       char ext[16] = "";
       AppLoadText(kTextFootprintExt, ext, sizeof ext);
       path += ext;
     }
-    if (Add(path.c_str(), 0) != 0) result = 1;
+    if (loading) loading(path.c_str());
+    CLibraryFile* library = nullptr;
+    result = OpenByName(path.c_str(), &library, 1, nullptr);
+    // A library listed under two keys is searched once.
+    if (result == 0 && library != nullptr && FindByPath(library->GetPath()) == nullptr) libraries.AddTail(library);
   }
   loaded = 1;
   ownsLibraries = 1;

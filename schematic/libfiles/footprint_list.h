@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
@@ -16,9 +17,8 @@ class CManagedFile;
 class CNameSet;
 class CPathName;
 
-// The ini section that lists the footprint libraries, keys LIB1 to LIB10.
+// The ini section that lists the footprint libraries, keys LIB1, LIB2, ...
 inline constexpr char kFootprintSection[] = "TRAZELON FOOTPRINTS";
-inline constexpr int kFootprintLibraryKeys = 10;
 
 // A footprint library file: a library file whose entries are footprints.
 class CFootprintLibrary : public CLibraryFile {
@@ -48,8 +48,14 @@ class CFootprintLibraryList : public CLibraryList {
   // The library of this list whose path equals path (ignoring case).
   CLibraryFile* FindOpen(const char* path) override { return FindByPath(path); }
   // Opens the libraries of the ini keys LIB1, LIB2, ... up to the first
-  // empty one: 0, or 1 when any could not be opened (each reported).
-  int LoadFromIni();
+  // missing or empty one; a key's library is the value's first blank- or
+  // tab-separated token (double quotes grouping; ".flb" when it names no
+  // extension), found along LIBPATH. An opened library joins the list
+  // unless one of its path is listed already. loading (when given) is told
+  // each name before its open. Answers the last open's result: 0, or the
+  // code it reported (a value too long to read is reported as a library
+  // not found and answers 1027).
+  int LoadFromIni(const std::function<void(const char* name)>& loading = {});
 
   // Loads the list from the ini file when it is not loaded yet.
   void EnsureLoaded();

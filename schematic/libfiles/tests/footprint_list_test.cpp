@@ -96,8 +96,13 @@ TEST_F(FootprintListTest, FailedLibrariesAreSkipped) {
 
   WriteIni("LIB1=" + Lib("missing.flb") + "\nLIB2=" + Lib("footprints_thru.flb") + "\n");
   CFootprintLibraryList loaded;
-  EXPECT_EQ(loaded.LoadFromIni(), 1);
+  // The missing one was reported; the walk answers its last open.
+  EXPECT_EQ(loaded.LoadFromIni(), 0);
   EXPECT_EQ(loaded.libraries.GetCount(), 1);
+  WriteIni("LIB1=" + Lib("footprints_thru.flb") + "\nLIB2=" + Lib("missing.flb") + "\n");
+  CFootprintLibraryList lastMissing;
+  EXPECT_EQ(lastMissing.LoadFromIni(), 1027);
+  EXPECT_EQ(lastMissing.libraries.GetCount(), 1);
   // The same path again is listed again (at the head, as asked), with one
   // library object for both places.
   EXPECT_EQ(loaded.Add(Lib("footprints_thru.flb").c_str(), 1), 0);

@@ -1,4 +1,6 @@
-#include "board/commands/suite_links.h"
+#include "board/model/suite_links.h"
+
+#include <string>
 
 #include "common/ipcclient.h"
 #include "platform/window/wintypes_ui.h"
@@ -9,4 +11,9 @@ int SendToSchematicEditor(const char* text) {
   if (editor == 0) return 0;
   IpcSend(kIpcCmdAppText, text, HwndFromId(editor), nullptr, nullptr);
   return 1;
+}
+
+int SendPathToSchematicEditor(const char* verb, const char* path) {
+  const std::string text = std::string(verb) + " \"" + (path != nullptr ? path : "") + "\"";
+  return SendToSchematicEditor(text.c_str());
 }

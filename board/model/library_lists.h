@@ -1,0 +1,92 @@
+// The libraries every open board shares: the package libraries and the
+// footprint libraries listed in the suite ini file, which belong to the
+// program and not to a document, and the padstack library a design reads
+// when it has no padstacks. The board's environment carries these
+// operations (it derives from PCBLibraryLists); the two lists are made by
+// the first environment's construction, filled the first time a document
+// needs them and torn down at exit (ReleaseSharedLibraries).
+//
+// The package libraries are the program's configured package libraries
+// (the package library registry's own list, schematic/libfiles), so that
+// the package library command's edits (board/commands) reach them.
+#pragma once
+
+#include "platform/framework/cstring.h"
+
+class CLibraryFile;
+class CPackageLibraryRegistry;
+class FPLibrary;
+class FPLibraryList;
+class PCBItemContext;
+class PCBMainLayerBoxes;
+
+// The ini sections of the package libraries and of the padstack library.
+inline constexpr char kPackageLibrarySection[] = "PART LIBS";
+inline constexpr char kPadstackLibrarySection[] = "TRAZELON PADSTACKS";
+
+// The package library file a "PART LIBS" entry names, in *file: a library
+// name and its bracketed list of file kinds ("std [.slb, .plb]") names the
+// library's file of the package kind ("std.plb"), as the schematic editor
+// reads the same entry. 0 with *file empty for an entry that is malformed:
+// fewer than two pieces at blanks, tabs and "[" (double quotes grouping),
+// no comma, or not exactly one piece after the last comma (split at
+// commas, blanks, tabs and "]").
+int PackageLibraryOfEntry(const char* entry, CString* file);
+
+class PCBLibraryLists {
+ public:
+  // The first construction in the program makes the shared lists.
+  PCBLibraryLists();
+  virtual ~PCBLibraryLists() = default;
+  PCBLibraryLists(const PCBLibraryLists&) = delete;
+  PCBLibraryLists& operator=(const PCBLibraryLists&) = delete;
+
+  // The shared lists (made on first call as well, so that a command run
+  // without an environment finds them).
+  static CPackageLibraryRegistry* PackageLibraries();
+  static FPLibraryList* FootprintLibraries();
+
+  // Reads "PART LIBS" from LIB1 up to the first missing or empty key and
+  // appends the package library of every well-formed entry (found along
+  // LIBPATH; a missing or unreadable one is reported to the message list
+  // and the walk goes on). "Loading library: %s..." shows each name in the
+  // frame's status line (none when frame is null); the wait cursor shows
+  // meanwhile. 1 when any library failed, else 0.
+  int LoadPackageLibraries(PCBMainLayerBoxes* frame);
+  // The same walk for "TRAZELON FOOTPRINTS" (the list's LoadFromIni): a
+  // library listed twice is kept once. The result of the last open (0:
+  // opened).
+  int LoadFootprintLibraries(PCBMainLayerBoxes* frame);
+  // Reads the padstack library of LIB1 of "TRAZELON PADSTACKS" (found
+  // along LIBPATH) into view's design, then binds the items to the
+  // definitions again: 0 when nothing is configured or the library gave at
+  // least one definition (then the design's padstack resync answers), 1
+  // when the file is not found or holds none.
+  int LoadPadstackLibrary(PCBItemContext* view);
+  // Load when the list is empty.
+  void EnsurePackageLibraries(PCBMainLayerBoxes* frame);
+  void EnsureFootprintLibraries(PCBMainLayerBoxes* frame);
+  // 0 when view's design holds padstacks already, else LoadPadstackLibrary.
+  int EnsurePadstackLibrary(PCBItemContext* view);
+
+  // A new footprint library object for path, for the caller (never put in
+  // the list; given back with DeleteFootprintLibrary). A listed library of
+  // that path first closes its file. *error: 0, the reader's code when the
+  // file exists, 805 ("Cannot open file: ") when it does not and no library
+  // of the path is listed.
+  FPLibrary* OpenFootprintLibraryFile(const char* path, int* error);
+  void DeleteFootprintLibrary(CLibraryFile* library);
+
+  // Deletes every footprint library and empties the list.
+  void UnloadFootprintLibraries();
+  // Deletes every package library the program opened; the list ends empty.
+  void UnloadPackageLibraries();
+  // Both, footprints first.
+  void UnloadAllLibraries();
+  // Closes the file of every footprint library, then of every package
+  // library (they reopen on the next access).
+  void CloseLibraryFiles();
+
+  // At exit: unloads every library and deletes the shared lists.
+  static void ReleaseSharedLibraries();
+};

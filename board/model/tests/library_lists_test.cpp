@@ -1,0 +1,221 @@
+// The shared library lists filled from the suite ini file: the package
+// library an entry of "PART LIBS" names (malformed entries skipped), the
+// walk that ends at the first missing key, the footprint libraries kept
+// once however often they are listed, the padstack library read only from
+// LIB1 and only into a design without padstacks, and the status line
+// while libraries load. The expected lists are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/model/board_diag_reporter.h"
+#include "board/model/fp_library.h"
+#include "board/model/library_lists.h"
+#include "board/model/main_layer_boxes.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "common/settings.h"
+#include "platform/testing/testdir.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
+
+namespace {
+namespace library_lists_test {
+
+using Texts = std::vector<std::string>;
+
+std::string ReadSource(const std::string& relative) {
+  std::string text;
+  if (FILE* f = std::fopen((kstv::testing::SourceDir() + "/" + relative).c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The status line as the main window would show it.
+class StatusLine : public PCBMainLayerBoxes {
+ public:
+  int ShowStatusText(const char* text) override {
+    shown.emplace_back(text);
+    return 1;
+  }
+  Texts shown;
+};
+
+class LibraryLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedLibPath_ = g_libPath.m_value;
+    g_libPath.Set(dir_.win("work/libs").c_str());
+    previousReporter_ = SetLibraryReporter(&BoardDiagReporter());
+  }
+  void TearDown() override {
+    PCBLibraryLists::ReleaseSharedLibraries();
+    SetLibraryReporter(previousReporter_);
+    g_libPath.Set(savedLibPath_.c_str());
+  }
+  void Ini(const std::string& text) { dir_.write("windows/kstv.ini", text); }
+  void Put(const std::string& name, const std::string& bytes) { dir_.write("work/libs/" + name, bytes); }
+  static std::string FileNameAt(CLibraryFile* library) {
+    return library != nullptr ? static_cast<const char*>(library->GetFileName()) : "";
+  }
+
+  kstv::testing::TestDir dir_;
+  KeptBoardReports reports_;
+  CDiagReporter* previousReporter_ = nullptr;
+  std::string savedLibPath_;
+};
+
+struct EntryCase {
+  const char* entry;
+  const char* file;  // "" for an entry that is skipped
+};
+
+TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) {
+  const EntryCase cases[] = {
+      {"std [.slb, .plb]", "std.plb"},
+      {"usr [.slb , .plb]", "usr.plb"},
+      {"std[.slb,.plb]", "std.plb"},
+      {"\"C:\\my libs\\std\" [.slb, .plb]", "C:\\my libs\\std.plb"},
+      {"usr\t[.slb,\t.plb]", "usr.plb"},
+      {"usr [.slb]", ""},               // no comma: a symbol library only
+      {"usr", ""},                      // one piece
+      {"", ""},
+      {"std [.slb, .plb .x]", ""},      // two pieces after the last comma
+      {"std [.slb, ]", ""},             // none
+      {"[.slb, .plb]", ""},             // no name before the list
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(c.entry);
+    CString file("left over");
+    EXPECT_EQ(PackageLibraryOfEntry(c.entry, &file), *c.file ? 1 : 0);
+    EXPECT_STREQ(file, c.file);
+  }
+}
+
+TEST_F(LibraryLists, PackageLibrariesLoadUpToTheFirstMissingKeySkippingMalformedEntries) {
+  Put("src.plb", ReadSource("examples/libraries/packages.plb"));
+  Put("other.plb", ReadSource("examples/libraries/packages.plb"));
+  Ini("[PART LIBS]\nLIB1=src [.slb, .plb]\nLIB3=other [.slb, .plb]\n");
+  PCBLibraryLists lists;
+  StatusLine status;
+  EXPECT_EQ(lists.LoadPackageLibraries(&status), 0);
+  CPackageLibraryRegistry* list = PCBLibraryLists::PackageLibraries();
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "src.plb");
+  EXPECT_NE(list->GetAt(0)->GetIndex()->FindEntry("GATES7"), nullptr);
+  EXPECT_EQ(status.shown, (Texts{"Loading library: src.plb...", ""}));
+
+  // Loaded: Ensure leaves the list; after the unload it loads again.
+  Ini("[PART LIBS]\nLIB1=junk\nLIB2=missing [.slb, .plb]\nLIB3=usr [.slb]\nLIB4=other [.slb, .plb]\n");
+  lists.EnsurePackageLibraries(nullptr);
+  EXPECT_EQ(list->GetCount(), 1);
+  lists.UnloadPackageLibraries();
+  EXPECT_EQ(list->GetCount(), 0);
+  reports_.client.Clear();
+  status.shown.clear();
+  EXPECT_EQ(lists.LoadPackageLibraries(&status), 1);
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "other.plb");
+  EXPECT_EQ(status.shown, (Texts{"Loading library: missing.plb...", "Loading library: other.plb...", ""}));
+  ASSERT_EQ(reports_.client.Texts().size(), 1u);
+  EXPECT_NE(reports_.client.Texts()[0].find("Library not found: "), std::string::npos) << reports_.client.Texts()[0];
+  EXPECT_NE(reports_.client.Texts()[0].find("missing.plb"), std::string::npos) << reports_.client.Texts()[0];
+}
+
+TEST_F(LibraryLists, AFootprintLibraryListedUnderManyKeysIsKeptOnceAndEveryKeyIsRead) {
+  Put("smt.flb", ReadSource("examples/libraries/footprints_smt.flb"));
+  Put("board.flb", ReadSource("examples/libraries/footprints_board.flb"));
+  std::string ini = "[TRAZELON FOOTPRINTS]\n";
+  for (int key = 1; key <= 10; ++key) ini += "LIB" + std::to_string(key) + "=smt.flb\n";
+  // The first token is the name, quotes grouping; ".flb" when it has none.
+  ini += "LIB11=\"board\" the through-hole parts\n";
+  Ini(ini);
+  PCBLibraryLists lists;
+  StatusLine status;
+  EXPECT_EQ(lists.LoadFootprintLibraries(&status), 0);
+  FPLibraryList* list = PCBLibraryLists::FootprintLibraries();
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "smt.flb");
+  EXPECT_EQ(FileNameAt(list->GetAt(1)), "board.flb");
+  ASSERT_EQ(status.shown.size(), 12u);
+  EXPECT_EQ(status.shown[10], "Loading library: board.flb...");
+  EXPECT_EQ(status.shown[11], "");
+
+  lists.EnsureFootprintLibraries(nullptr);
+  EXPECT_EQ(list->GetCount(), 2);
+  lists.UnloadAllLibraries();
+  EXPECT_EQ(list->GetCount(), 0);
+  // A missing library: reported, its open's code answered.
+  Ini("[TRAZELON FOOTPRINTS]\nLIB1=board.flb\nLIB2=gone.flb\n");
+  lists.EnsureFootprintLibraries(nullptr);
+  EXPECT_EQ(list->GetCount(), 1);
+  lists.UnloadFootprintLibraries();
+  EXPECT_EQ(lists.LoadFootprintLibraries(nullptr), 1027);
+}
+
+TEST_F(LibraryLists, OneFootprintLibraryOpenedForTheCallerIsNeverListed) {
+  Put("board.flb", ReadSource("examples/libraries/footprints_board.flb"));
+  PCBLibraryLists lists;
+  int error = -1;
+  FPLibrary* library = lists.OpenFootprintLibraryFile(dir_.win("work/libs/board.flb").c_str(), &error);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_NE(library->GetIndex()->FindEntry("DIP14"), nullptr);
+  EXPECT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 0);
+  lists.DeleteFootprintLibrary(library);
+  library = lists.OpenFootprintLibraryFile(dir_.win("work/libs/none.flb").c_str(), &error);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(error, 805);
+  lists.DeleteFootprintLibrary(library);
+}
+
+constexpr char kPadstackLibrary[] =
+    "*Trazelon PadStack Library Version 6.2 - Format 1.1\n"
+    "*padStacks\n"
+    "@padStack SQ60 0.035 1.5 -2 0.01 0 0.002 0.001 0\n"
+    "description: square\n"
+    "template: square 0.06 0.06 0.01 0 0.01\n"
+    "onLayer: Component [Top] square 0.06 0.06 0.01 0 0.01\n"
+    "onLayer: Solder [Bottom] square 0.06 0.06 0.01 0 0.01\n";
+
+TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks) {
+  Put("pads.psl", kPadstackLibrary);
+  PCBDesign design;
+  PCBItemContext view;
+  view.design = &design;
+  view.layers = design.GetLayerTable();
+  PCBLibraryLists lists;
+
+  Ini("[TRAZELON PADSTACKS]\nLIB2=pads.psl\n");  // never read
+  EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
+  EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
+  Ini("[TRAZELON PADSTACKS]\nLIB1=gone.psl\n");
+  EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 1);
+  EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
+
+  Ini("[TRAZELON PADSTACKS]\nLIB1=pads.psl\n");
+  EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
+  ASSERT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  EXPECT_EQ(std::string(design.GetPadstackDefinitions().At(0)->GetName()), "SQ60");
+  // Held already: not read again (the file would add nothing, but is gone).
+  dir_.write("work/libs/pads.psl", "");
+  EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
+  EXPECT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  // A file that holds no definition.
+  PCBDesign empty;
+  PCBItemContext emptyView;
+  emptyView.design = &empty;
+  emptyView.layers = empty.GetLayerTable();
+  EXPECT_EQ(lists.LoadPadstackLibrary(&emptyView), 1);
+}
+
+}  // namespace library_lists_test
+}  // namespace
