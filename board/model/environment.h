@@ -9,7 +9,9 @@
 //
 // Every design owns one (PCBDesign::GetEnvironment); the application owns
 // one more. Exactly one is current: it is the installed board units
-// (GetBoardUnits), the active document's or else the application's.
+// (GetBoardUnits), the active document's or else the application's. It
+// carries the shared library lists' operations (library_lists.h): the
+// first environment made in the program makes the lists.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "board/model/interaction_options.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_units.h"
 #include "board/model/selection_filter.h"
 #include "board/model/snap_grids.h"
@@ -46,10 +49,11 @@ constexpr std::uint32_t kDefaultSelectionFilter = 0x13F7;
 // switches), as they stand now.
 PCBOptions DefaultOptionsFromSettings();
 
-class PCBEnvironment : public PCBUnits {
+class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
  public:
   // The settings of design (null: the application's): every part at its
-  // defaults, the options from the ini settings.
+  // defaults, the options from the ini settings; the first one made in the
+  // program makes the shared library lists.
   explicit PCBEnvironment(PCBDesign* design = nullptr);
   // Deletes the clipboard's items; a current environment going away leaves
   // the application's current.
