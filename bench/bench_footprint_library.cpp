@@ -146,9 +146,9 @@ BENCHMARK(BM_LoadEveryFootprint)->Unit(benchmark::kMillisecond);
 class Mils : public PCBUnits {
  public:
   double ToUserUnits(double inches) override { return inches * 1000.0; }
-  char* UnitName(char* buffer, int size) override {
+  int GetUnitName(char* buffer, int size) override {
     std::snprintf(buffer, static_cast<std::size_t>(size), "mil");
-    return buffer;
+    return 0;
   }
 };
 

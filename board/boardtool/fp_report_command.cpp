@@ -3,7 +3,6 @@
 // file.
 #include <strings.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,26 +10,8 @@
 #include "board/boardtool/boardtool_files.h"
 #include "board/boardtool/boardtool_footprint.h"
 #include "board/model/footprint.h"
-#include "board/model/pcb_units.h"
+#include "board/model/environment.h"
 #include "common/managedfile.h"
-
-namespace {
-
-// A display unit chosen on the command line: mils (1) or millimetres (2).
-class ChosenUnits : public PCBUnits {
- public:
-  explicit ChosenUnits(int unit) : m_unit(unit) {}
-  double ToUserUnits(double inches) override { return m_unit == 1 ? inches * 1000.0 : inches * 25.4; }
-  char* UnitName(char* buffer, int size) override {
-    if (buffer != nullptr && size > 0) std::snprintf(buffer, static_cast<std::size_t>(size), "%s", m_unit == 1 ? "mil" : "mm");
-    return buffer;
-  }
-
- private:
-  int m_unit;
-};
-
-}  // namespace
 
 int RunFpReport(const BoardToolArgs& args) {
   if (args.size() < 2 || args.size() > 3) return -1;
@@ -46,7 +27,9 @@ int RunFpReport(const BoardToolArgs& args) {
   }
   BoardToolFootprint source;
   if (int rc = source.Load(args[0], args[1])) return rc;
-  ChosenUnits units(unit);
+  // The unit chosen on the command line, in settings of their own.
+  PCBEnvironment units;
+  units.SetUnits(unit);
   source.view.units = &units;
   std::vector<std::string> lines;
   source.footprint->Report(&source.view, &lines);

@@ -15,6 +15,7 @@
 #include "board/model/area_fill.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
@@ -45,14 +46,12 @@ struct RawRecordKind {
   PCBBoardFileRawSlot slot;
 };
 constexpr RawRecordKind kRawRecords[] = {
-    {"*Environment", BOARD_RAW_ENVIRONMENT}, {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE},
-    {"*job", BOARD_RAW_JOB},                 {"*DRC", BOARD_RAW_DRC},
+    {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB}, {"*DRC", BOARD_RAW_DRC},
 };
 
-// The slot of a record kept as read; -1 for another record. The header
-// section keeps only the design settings.
-int RawSlotOf(const char* line, bool header) {
-  if (header) return FirstWordIs(line, "*Environment") ? BOARD_RAW_ENVIRONMENT : -1;
+// The slot of a record kept as read (in the item section); -1 for another
+// record.
+int RawSlotOf(const char* line) {
   for (const RawRecordKind& kind : kRawRecords)
     if (FirstWordIs(line, kind.keyword)) return kind.slot;
   if (strncasecmp(line, "*drill", 6) == 0) return BOARD_RAW_DRILL;
@@ -375,8 +374,10 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetPendingFootprints().ReadRecord(file, head, size, status);
       });
-    } else if (RawSlotOf(at, true) >= 0) {
-      at = keepRaw(RawSlotOf(at, true), at);
+    } else if (FirstWordIs(at, "*Environment")) {
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetEnvironment().ReadEnvironmentRecord(ctx, file, head, size, status);
+      });
     } else if (FirstWordIs(at, "*Layers")) {
       at = readBlock(at, [&](char* head, int* status) {
         char* next = GetLayerTable()->ReadSection(ctx, file, head, size, status);
@@ -456,9 +457,14 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetPendingFootprints().ReadRecord(file, head, size, status);
       });
-    } else if (RawSlotOf(at, false) >= 0) {
+    } else if (FirstWordIs(at, "*Environment")) {
       reporter.SetContext(nullptr);
-      at = keepRaw(RawSlotOf(at, false), at);
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetEnvironment().ReadEnvironmentRecord(ctx, file, head, size, status);
+      });
+    } else if (RawSlotOf(at) >= 0) {
+      reporter.SetContext(nullptr);
+      at = keepRaw(RawSlotOf(at), at);
     } else {
       // A record this reader does not know, line by line.
       at = reader.Next();
@@ -490,7 +496,7 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   } else if (int rc = file->Printf("%s %s\n", "*netlistName", "")) {
     return rc;
   }
-  if (int rc = writeRaw(BOARD_RAW_ENVIRONMENT)) return rc;
+  if (int rc = GetEnvironment().WriteEnvironmentRecord(ctx, file)) return rc;
   if (int rc = GetLayerTable()->WriteSection(file)) return rc;
   for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next)
     if (int rc = static_cast<PCBFootprint*>(n->data)->WriteRecord(ctx, file)) return rc;

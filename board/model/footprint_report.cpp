@@ -138,7 +138,7 @@ void PCBFootprint::Report(PCBItemContext* ctx, std::vector<std::string>* out) {
   out->push_back(synthesized != 0 ? Printed("\nFootprint: %s (synthesized)\n", m_name.c_str())
                                   : Printed("\nFootprint: %s\n", m_name.c_str()));
   char unitName[100] = "";
-  units->UnitName(unitName, sizeof unitName);
+  units->GetUnitName(unitName, sizeof unitName);
   out->push_back(Printed("\n      Units:                       %s\n\n", unitName));
   if (varied == 0) {
     const Fields pitch = lastCompared != 0 ? Length(units, std::sqrt(lastMinimum)) : NoLength();

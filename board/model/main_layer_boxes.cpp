@@ -7,6 +7,8 @@ PCBMainLayerBoxes* g_boxes = nullptr;
 
 int PCBMainLayerBoxes::ShowCurrentLayer(const char*) { return 0; }
 int PCBMainLayerBoxes::ShowCurrentPair(const char*) { return 0; }
+int PCBMainLayerBoxes::ShowCurrentStyle(const char*) { return 0; }
+int PCBMainLayerBoxes::ShowCurrentGrid(const char*) { return 0; }
 int PCBMainLayerBoxes::ShowStatusText(const char*) { return 0; }
 
 PCBMainLayerBoxes* SetMainLayerBoxes(PCBMainLayerBoxes* boxes) {

@@ -1,6 +1,8 @@
 // The main window's layer box and layer-pair box as the layer table sees
-// them, and its status line as the items see it: when the current layer or pair changes, the box's content is
-// replaced by one text, which is selected. The board editor's main window
+// them, its style and grid boxes as the design settings see them, and its
+// status line as the items see it: when the current layer, pair, style or
+// grid changes, the box's content is replaced by one text, which is
+// selected. The board editor's main window
 // implements it; without a main window nothing is shown and both answer 0.
 #pragma once
 
@@ -16,6 +18,10 @@ class PCBMainLayerBoxes {
   virtual int ShowCurrentLayer(const char* name);
   // The same for the layer-pair box and the current pair's text.
   virtual int ShowCurrentPair(const char* text);
+  // The same for the style box and the current style's (or pad stack's)
+  // name, and for the grid box and the current grid's text.
+  virtual int ShowCurrentStyle(const char* name);
+  virtual int ShowCurrentGrid(const char* text);
   // Shows text in the main window's status line: 1 when shown, 0 when
   // there is no main window.
   virtual int ShowStatusText(const char* text);

@@ -16,6 +16,7 @@
 #include "board/model/back_annotation_log.h"
 #include "board/model/board_file.h"
 #include "board/model/drc_error.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/layer_table.h"
@@ -34,6 +35,7 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
     : m_ownLayers(std::make_unique<PCBLayerTable>(layerMode, 1)),
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
+  m_environment = std::make_unique<PCBEnvironment>(this);
   // A fresh table's layers all stand at order 0; the history starts here,
   // which numbers them, so that layers tell apart by order (copper on two
   // layers must never share a node).
@@ -54,6 +56,10 @@ PCBDesign::~PCBDesign() {
   // The footprints before their index: each lets go of its entry.
   FootprintList(&m_footprints).DeleteAll();
 }
+
+std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }
+
+void PCBDesign::SetEnvironmentOptions(std::uint32_t options) { m_environment->GetOptions().flags = options; }
 
 std::int32_t PCBDesign::PadstackIdByName(const char* name) {
   // An entry keeps at most the name's first 199 characters; a longer name

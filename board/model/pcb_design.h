@@ -43,6 +43,7 @@ class PCBLayer;
 class PCBBackAnnotationLog;
 class PCBCanvas;
 class PCBDocumentLink;
+class PCBEnvironment;
 class PCBFindCriteria;
 class PCBItemQuery;
 class PCBLayerTable;
@@ -196,10 +197,13 @@ class PCBDesign {
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
 
-  // The environment options word of the board file (bit 0x400, the letter
-  // "o": the connections of a net are re-optimised after each edit).
-  std::uint32_t GetEnvironmentOptions() const { return m_environmentOptions; }
-  void SetEnvironmentOptions(std::uint32_t options) { m_environmentOptions = options; }
+  // The design's settings (environment.h), made with it: its board file's
+  // "*Environment" record, styles, grids and units.
+  PCBEnvironment& GetEnvironment() { return *m_environment; }
+  // The flag word of the settings' options (bit 0x400, the letter "o":
+  // the connections of a net are re-optimised after each edit).
+  std::uint32_t GetEnvironmentOptions() const;
+  void SetEnvironmentOptions(std::uint32_t options);
 
   // The backward-annotation log the board's changes for the schematic go
   // to (not owned; null: none, nothing is recorded).
@@ -565,7 +569,7 @@ class PCBDesign {
   std::int32_t m_netNameCounter = 0;
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
-  std::uint32_t m_environmentOptions = 0;
+  std::unique_ptr<PCBEnvironment> m_environment;
   PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;

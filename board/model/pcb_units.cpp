@@ -9,10 +9,11 @@ namespace {
 PCBUnits* g_units = nullptr;
 }  // namespace
 
-char* PCBUnits::FormatLength(double, char* buffer, int size) {
+int PCBUnits::FormatLength(double, char* buffer, int size) {
   ReportNoBoardWindow();
-  if (buffer && size > 0) buffer[0] = '\0';
-  return buffer;
+  if (buffer == nullptr) return -1;
+  if (size > 0) buffer[0] = '\0';
+  return 0;
 }
 
 double PCBUnits::ParseLength(const char*) {
@@ -26,10 +27,21 @@ double PCBUnits::ToUserUnits(double inches) {
   return std::atof(text);
 }
 
-char* PCBUnits::UnitName(char* buffer, int size) {
+double PCBUnits::FromUserUnits(double) {
   ReportNoBoardWindow();
-  if (buffer && size > 0) buffer[0] = '\0';
-  return buffer;
+  return 0.0;
+}
+
+int PCBUnits::GetUnitName(char* buffer, int size) {
+  ReportNoBoardWindow();
+  if (buffer == nullptr) return -1;
+  if (size > 0) buffer[0] = '\0';
+  return 0;
+}
+
+int PCBUnits::ReformatLength(const char* in, char* out, int size) {
+  if (in == nullptr || in[0] == '\0' || out == nullptr || size <= 0) return -1;
+  return FormatLength(ParseLength(in), out, size);
 }
 
 SnapGridSettings* PCBUnits::GetGridSettings() { return nullptr; }

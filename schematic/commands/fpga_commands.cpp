@@ -29,7 +29,7 @@
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/netlist/netlist_files.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/view/page_edit_context.h"
 

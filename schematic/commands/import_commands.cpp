@@ -24,7 +24,7 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
 #include "schematic/libfiles/library_file.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 

@@ -22,7 +22,7 @@
 #include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"

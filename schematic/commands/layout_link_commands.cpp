@@ -25,7 +25,7 @@
 #include "schematic/library/package_classes.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_part.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"

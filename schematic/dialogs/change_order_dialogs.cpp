@@ -18,7 +18,7 @@
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/generic_dialogs.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
 #include "zovad/dialogs/file_select_dialog.h"
 

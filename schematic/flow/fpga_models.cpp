@@ -43,7 +43,7 @@
 #include "schematic/netlist/sim_netlist_writer.h"
 #include "schematic/netlist/xnf_netlist_writer.h"
 #include "schematic/objects/hierarchy_path.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/shell/editor_settings.h"
 

@@ -35,7 +35,7 @@
 #include "schematic/flow/simulate_road.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/sim_netlist_writer.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"

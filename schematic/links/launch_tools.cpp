@@ -16,7 +16,7 @@
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
 #include "schematic/links/design_flow.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
 
 CIntSetting g_waitForApp("WaitForApp", 15, nullptr, 1);

@@ -12,7 +12,7 @@
 #include "common/tokenizer.h"
 #include "platform/kernel/clock.h"
 #include "schematic/links/launch_tools.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
 
 namespace {

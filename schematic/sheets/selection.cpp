@@ -14,7 +14,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/sch_object.h"

@@ -23,7 +23,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/text_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/part_browser.h"

@@ -117,7 +117,7 @@ TEST(BoardFileResave, TheExampleBoardWrittenTwiceGivesTheSameBytesAndKeepsEveryR
        {"*component RES R0805 R2 2 1 0 Solder NONE\n", "@areaFill Component 0.01 0.04 45 1 0.012 SOLID -\n",
         "*areaVoid Solder 0\n@seg Solder 0 0 1 0 0.003 0 -\n", "*keepIn BoardSigKeepin 0\n",
         "*keepOut Component 0.005\n@seg Component 0.5 0.5 0.6 0.5 0.01 0 -\n", "*text 0.0125\n@attribute TEXT=tiny board\n",
-        "*pendingNewFPs\nR0805 R0805W\n", "*maxNameId 3\n*netlistName \"tiny.nlf\" \n*Environment\noptions 0x401\n",
+        "*pendingNewFPs\nR0805 R0805W\n", "*maxNameId 3\n*netlistName \"tiny.nlf\" \n*Environment\noptions ------o-- mil 2 90 0.015\nselFilter ",
         "*CAM\nplot 1\n*aperture 10 round 0.01\n*drill 1 0.03\n*job\ntitle tiny\n*DRC\n0.008 0.008\n"})
     EXPECT_NE(one.find(kept), std::string::npos) << kept;
   // Both the example and the writing hold every row in the table's order.
@@ -398,7 +398,8 @@ TEST(BoardFile, KeepAreasStandInListOrderAmongTheOtherItems) {
       "*keepOut Component 0.005\n@seg Component 0.5 0.5 0.6 0.5 0.01 0 -\n"
       "@seg Component 0.6 0.5 0.6 0.6 0.01 0 -\n@seg Component 0.6 0.6 0.5 0.5 0.01 0 -\n";
   ASSERT_TRUE(cut(keepOut));
-  ASSERT_TRUE(cut("# The design settings and the manufacturing records are kept as written.\n"));
+  ASSERT_TRUE(cut("# The design settings (connections re-optimised after each edit), as the\n"
+                  "# editor writes them; the manufacturing records are kept as written.\n"));
   text.insert(text.find("*line BoardOutline"), keepOut);
   const std::string expected = text;
   const std::string badKeepIn = "*keepIn\n@seg BoardSigKeepin 0 0 3 0 0.01 0 -\n";

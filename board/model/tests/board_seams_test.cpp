@@ -29,7 +29,7 @@ TEST(BoardSeams, WithoutABoardWindow) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport);
   char buffer[100] = "junk";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(GetBoardUnits()->FormatLength(0.01, buffer, sizeof buffer), buffer);
+  EXPECT_EQ(GetBoardUnits()->FormatLength(0.01, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(GetBoardUnits()->ParseLength("10mil"), 0.0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kNoViewport + kNoViewport);
@@ -86,7 +86,8 @@ TEST(BoardSeams, AnInstalledWindowAnswersUntilItGoes) {
     EXPECT_EQ(GetBoardCanvas()->DrawItem(&item), 1);
     EXPECT_EQ(GetBoardCanvas()->DrawLine(0, 0, 1, 0.5), 1);
     char buffer[100];
-    EXPECT_STREQ(GetBoardUnits()->FormatLength(0.0125, buffer, sizeof buffer), "12.5mil");
+    EXPECT_EQ(GetBoardUnits()->FormatLength(0.0125, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "12.5mil");
     EXPECT_DOUBLE_EQ(GetBoardUnits()->ParseLength("25"), 0.025);
     EXPECT_EQ(GetMainLayerBoxes()->ShowCurrentLayer("BOTTOM"), 1);
     EXPECT_EQ(seams.boxes.layer, "BOTTOM");

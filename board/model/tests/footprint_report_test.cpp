@@ -31,9 +31,9 @@ class TestUnits : public PCBUnits {
  public:
   int unit = 1;
   double ToUserUnits(double inches) override { return unit == 1 ? inches * 1000.0 : inches * 25.4; }
-  char* UnitName(char* buffer, int size) override {
+  int GetUnitName(char* buffer, int size) override {
     std::snprintf(buffer, static_cast<std::size_t>(size), "%s", unit == 1 ? "mil" : "mm");
-    return buffer;
+    return 0;
   }
 };
 

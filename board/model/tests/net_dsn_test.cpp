@@ -33,9 +33,9 @@ namespace net_dsn_test {
 class InchUnits : public PCBUnits {
  public:
   double ParseLength(const char* text) override { return text != nullptr ? std::atof(text) : 0.0; }
-  char* FormatLength(double inches, char* buffer, int size) override {
+  int FormatLength(double inches, char* buffer, int size) override {
     std::snprintf(buffer, static_cast<std::size_t>(size), "%g", inches);
-    return buffer;
+    return 0;
   }
 };
 

@@ -40,9 +40,9 @@ namespace pin_test {
 // values themselves.
 class InchUnits : public PCBUnits {
  public:
-  char* FormatLength(double inches, char* buffer, int size) override {
+  int FormatLength(double inches, char* buffer, int size) override {
     if (buffer != nullptr && size > 0) std::snprintf(buffer, static_cast<std::size_t>(size), "%.9f", inches);
-    return buffer;
+    return 0;
   }
   double ParseLength(const char* text) override { return text != nullptr ? std::atof(text) : 0.0; }
 };

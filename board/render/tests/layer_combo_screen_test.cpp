@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/model/layer_table.h"
-#include "board/render/layer_combo.h"
+#include "board/model/layer_combo.h"
 #include "board/render/swatch_list_entry.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"

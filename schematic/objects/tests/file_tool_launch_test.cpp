@@ -15,7 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 #include "schematic/objects/tests/support/argv_logger.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 

@@ -37,9 +37,9 @@ int RecordingCanvas::DrawItem(PCBItem*) {
   return 1;
 }
 
-char* MilUnits::FormatLength(double inches, char* buffer, int size) {
+int MilUnits::FormatLength(double inches, char* buffer, int size) {
   if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%gmil", inches * 1000.0);
-  return buffer;
+  return 0;
 }
 double MilUnits::ParseLength(const char* text) { return text ? std::atof(text) / 1000.0 : 0.0; }
 
@@ -49,6 +49,14 @@ int RecordingLayerBoxes::ShowCurrentLayer(const char* name) {
 }
 int RecordingLayerBoxes::ShowCurrentPair(const char* text) {
   pair = text ? text : "";
+  return 1;
+}
+int RecordingLayerBoxes::ShowCurrentStyle(const char* name) {
+  style = name ? name : "";
+  return 1;
+}
+int RecordingLayerBoxes::ShowCurrentGrid(const char* text) {
+  grid = text ? text : "";
   return 1;
 }
 

@@ -31,7 +31,7 @@ class RecordingCanvas : public PCBCanvas {
 // Units in mils: "12.5mil"; a text parses as a bare number of mils.
 class MilUnits : public PCBUnits {
  public:
-  char* FormatLength(double inches, char* buffer, int size) override;
+  int FormatLength(double inches, char* buffer, int size) override;
   double ParseLength(const char* text) override;
 };
 
@@ -42,6 +42,10 @@ class RecordingLayerBoxes : public PCBMainLayerBoxes {
   std::string pair = "<none>";
   int ShowCurrentLayer(const char* name) override;
   int ShowCurrentPair(const char* text) override;
+  std::string style = "<none>";
+  std::string grid = "<none>";
+  int ShowCurrentStyle(const char* name) override;
+  int ShowCurrentGrid(const char* text) override;
   // Every status-line text, in order.
   std::vector<std::string> status;
   int ShowStatusText(const char* text) override;

@@ -8,17 +8,21 @@
 // file; also the id of its warning text.
 constexpr int kFileHeldByAnotherProgram = 2610;
 
+// What a program does with a file the application manager did not grant
+// (path): says so in its own way and answers its code.
+using FileHeldReport = int (*)(const char* path);
+
 // Starts command for the file at path (null or empty: no file). The first
 // argument beginning with "%f" (either case) is where the path goes, with
 // the rest of that argument after it; without one the path is appended.
 // The path is quoted so that it reaches the program as one argument, and
 // no shell is involved. While the program is being started the file is
-// requested from the application manager; a file another program holds
-// is not passed on.
+// requested from the application manager ("\"<path>\" 1"); a file another
+// program holds is not passed on and nothing is started.
 // Answers 1 when the program started, 0 when it could not be started (a
-// warning says why), kFileHeldByAnotherProgram after a warning naming the
-// file.
-int RunCommandOnFile(const char* command, const char* path);
+// warning says why); for a held file held's answer, or without held
+// kFileHeldByAnotherProgram after a warning naming the file.
+int RunCommandOnFile(const char* command, const char* path, FileHeldReport held = nullptr);
 
 // text as one command-line argument by the usual rules of program
 // start-up: in double quotes, an embedded quote escaped with a backslash

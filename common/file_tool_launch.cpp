@@ -1,4 +1,4 @@
-#include "schematic/objects/file_tool_launch.h"
+#include "common/file_tool_launch.h"
 
 #include "common/dlgbase.h"
 #include "common/ipcclient.h"
@@ -38,13 +38,14 @@ CString QuoteCommandArgument(const char* text) {
   return out;
 }
 
-int RunCommandOnFile(const char* command, const char* path) {
+int RunCommandOnFile(const char* command, const char* path, FileHeldReport held) {
   const bool hasPath = path && *path;
   if (hasPath) {
     BOOL granted = FALSE;
     DWORD holder = 0;
     IpcRequestFile(path, kRequestMode, &granted, &holder);
     if (!granted) {
+      if (held != nullptr) return held(path);
       MsgBoxWarningId(kFileHeldByAnotherProgram, path);
       return kFileHeldByAnotherProgram;
     }

@@ -1,5 +1,5 @@
 // Filling the layer and layer-pair combo boxes.
-#include "board/render/layer_combo.h"
+#include "board/model/layer_combo.h"
 
 #include "board/model/layer_table.h"
 #include "platform/controls/controls.h"

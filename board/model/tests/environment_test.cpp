@@ -1,0 +1,526 @@
+// The design settings object: its defaults from the suite ini settings,
+// lengths in the user's unit (the expected texts are Python's '%.8g' of
+// the same products), the style modes and their setters, and the
+// "*Environment" record read from and written to real files, alone and
+// through the board file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/model/board_file.h"
+#include "board/model/environment.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/board_seams.h"
+#include "board/model/tests/support/keeping_client.h"
+#include "common/managedfile.h"
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+namespace environment_test {
+namespace {
+
+// The registered setting of key, its value replaced for the test's
+// lifetime and given back afterwards.
+class SettingOverride {
+ public:
+  SettingOverride(const char* key, const char* value) {
+    CSettingRegistry& registry = CSettingRegistry::Get();
+    for (int i = 0; i < registry.Count() && m_setting == nullptr; ++i)
+      if (std::strcmp(registry.At(i)->m_keyName, key) == 0) m_setting = registry.At(i);
+    if (auto* text = dynamic_cast<CStringSetting*>(m_setting)) m_oldText = text->m_value;
+    if (auto* flag = dynamic_cast<CBoolSetting*>(m_setting)) m_oldFlag = flag->m_value;
+    if (m_setting != nullptr) m_setting->ParseValue(value);
+  }
+  ~SettingOverride() {
+    if (auto* text = dynamic_cast<CStringSetting*>(m_setting)) text->Set(m_oldText.c_str());
+    if (auto* flag = dynamic_cast<CBoolSetting*>(m_setting)) flag->m_value = m_oldFlag;
+    if (m_setting != nullptr) m_setting->m_changed = 0;
+  }
+  bool Found() const { return m_setting != nullptr; }
+
+ private:
+  CSettingKey* m_setting = nullptr;
+  std::string m_oldText;
+  int m_oldFlag = 0;
+};
+
+std::string Formatted(PCBEnvironment& env, double inches) {
+  char text[100] = "junk";
+  EXPECT_EQ(env.FormatLength(inches, text, sizeof text), 0);
+  return text;
+}
+
+TEST(EnvironmentDefaults, ANewDesignOffersTheDefaultStylesAndGrid) {
+  PCBDesign design;
+  PCBEnvironment& env = design.GetEnvironment();
+  EXPECT_EQ(env.GetDesign(), &design);
+  ASSERT_NE(env.GetCurrentTraceStyle(), nullptr);
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, "trace_8");
+  ASSERT_NE(env.GetCurrentGraphicStyle(), nullptr);
+  EXPECT_EQ(env.GetCurrentGraphicStyle()->name, "line_10");
+  ASSERT_NE(env.GetCurrentTextStyle(), nullptr);
+  EXPECT_EQ(env.GetCurrentTextStyle()->name, "text_60");
+  EXPECT_DOUBLE_EQ(env.GetCurrentGrid(), 0.05);
+  EXPECT_EQ(env.GetTraceStyles().Count(), 5);
+  EXPECT_EQ(env.GetGraphicStyles().Count(), 6);
+  EXPECT_EQ(env.GetTextStyles().Count(), 4);
+  EXPECT_EQ(env.GetSnapGrids().Grids().Count(), 18);
+  const TextStyle* text = env.GetTextStyles().At(0);
+  EXPECT_EQ(text->name, "text_50");
+  EXPECT_DOUBLE_EQ(text->height, 0.05);
+  EXPECT_DOUBLE_EQ(text->width, 0.007);
+  EXPECT_EQ(text->justification, 4);
+  EXPECT_DOUBLE_EQ(text->angle, 0.0);
+  EXPECT_DOUBLE_EQ(text->lineWidth, 0.01);
+  const TraceStyle* trace = env.GetTraceStyles().At(4);
+  EXPECT_EQ(trace->name, "trace_50");
+  EXPECT_DOUBLE_EQ(trace->width, 0.05);
+  EXPECT_DOUBLE_EQ(trace->clearance, 0.05);
+  EXPECT_EQ(trace->viaPadstack, "none");
+  EXPECT_STREQ(env.GetCurrentPadstack(), "none");
+  EXPECT_EQ(env.GetSelectionFilter(), 0x13F7u);
+  EXPECT_EQ(env.GetStyleMode().Get(), PCB_STYLE_TRACE);
+  EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_CURRENT);
+  EXPECT_EQ(env.GetClipboardItems().GetCount(), 0);
+
+  // The options record from the ini defaults.
+  const PCBOptions& o = env.GetOptions();
+  EXPECT_EQ(o.units, 1);
+  EXPECT_EQ(env.GetSecondOption(), 2);
+  EXPECT_DOUBLE_EQ(o.tolerance, 0.001);
+  EXPECT_DOUBLE_EQ(o.rotationIncrement, 90.0);
+  EXPECT_DOUBLE_EQ(env.GetPinSnapThreshold(), 0.015);
+  EXPECT_DOUBLE_EQ(env.GetZoomFactor(), 2.0);
+  EXPECT_DOUBLE_EQ(env.GetViewFitFraction(), 0.9);
+  EXPECT_EQ(o.autopanSensitivity, 1000);
+  EXPECT_EQ(o.autopanHotZone, 1);
+  EXPECT_DOUBLE_EQ(env.GetCoarsePanStep(), 0.25);
+  EXPECT_DOUBLE_EQ(env.GetFinePanStep(), 0.01);
+  EXPECT_EQ(o.autosaveInterval, 5);
+  // Bits 0, 2, 3, 4, 6, 7, 8 and 11.
+  EXPECT_EQ(o.flags, 0x9DDu);
+  EXPECT_EQ(design.GetEnvironmentOptions(), 0x9DDu);
+  EXPECT_EQ(env.IsOnLineDrc(), 1);
+  EXPECT_EQ(env.IsDrcWarning(), 0);
+  EXPECT_EQ(env.IsOptimizeRats(), 0);
+}
+
+TEST(EnvironmentDefaults, OptionsFollowTheIniSettings) {
+  const struct {
+    const char* key;
+    const char* value;
+    int units;
+    double viewFit;
+    int autopan;
+    std::uint32_t flags;
+  } cases[] = {
+      {"Units", "MM", 2, 0.9, 1000, 0x9DD},
+      {"Units", "millimetres", 1, 0.9, 1000, 0x9DD},
+      {"ViewFitPercent", "50", 1, 0.5, 1000, 0x9DD},
+      {"AutoPanSensitivity", "250.9", 1, 0.9, 250, 0x9DD},
+      {"AutoPan", "YES", 1, 0.9, 1000, 0x9DF},
+      {"AutoSave", "OFF", 1, 0.9, 1000, 0x9DC},
+      {"UnitBestRepresentation", "1", 1, 0.9, 1000, 0xBDD},
+      {"AutoECOCheck", "no", 1, 0.9, 1000, 0x95D},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    SettingOverride setting(c.key, c.value);
+    ASSERT_TRUE(setting.Found());
+    PCBEnvironment env;
+    EXPECT_EQ(env.GetUnits(), c.units);
+    EXPECT_DOUBLE_EQ(env.GetViewFitFraction(), c.viewFit);
+    EXPECT_EQ(env.GetOptions().autopanSensitivity, c.autopan);
+    EXPECT_EQ(env.GetOptions().flags, c.flags);
+  }
+  // The DEFAULTPADSTACK value names the via of every default trace style
+  // and is the current pad stack; a long one is kept at 100 characters.
+  const std::string longName(150, 'v');
+  SettingOverride padstack("DEFAULTPADSTACK", longName.c_str());
+  PCBEnvironment env;
+  EXPECT_EQ(std::strlen(env.GetCurrentPadstack()), 100u);
+}
+
+TEST(EnvironmentUnits, FormatsAsPythonsEightDigits) {
+  const struct {
+    int units;
+    bool best;
+    double inches;
+    const char* text;
+  } cases[] = {
+      {1, false, 0.0254, "25.4mil"},
+      {1, true, 0.0254, "25.4mil"},  // 0.64516mm has more decimals
+      {1, false, 0.03937007874015748, "39.370079mil"},
+      {1, true, 0.03937007874015748, "1mm"},
+      {1, false, 0.01, "10mil"},
+      {1, true, 0.01, "10mil"},
+      {1, true, 1.0 / 3, "333.33333mil"},
+      {1, false, -0.005, "-5mil"},
+      {1, false, 1e-10, "0mil"},  // within a millionth of 0
+      {2, false, 0.01, "0.254mm"},
+      {2, true, 0.01, "10mil"},
+      {2, true, 2.5, "2500mil"},  // 63.5mm has one decimal, 2500mil none
+      {2, false, 0.0254, "0.64516mm"},
+      {2, true, 0.0125, "12.5mil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PCBEnvironment env;
+    env.SetUnits(c.units);
+    if (c.best) env.GetOptions().flags |= PCB_OPT_BEST_REP;
+    else env.GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_BEST_REP);
+    EXPECT_EQ(Formatted(env, c.inches), c.text);
+  }
+  // Cut to the buffer: the whole length answered.
+  PCBEnvironment env;
+  char small[4];
+  EXPECT_EQ(env.FormatLength(0.0254, small, sizeof small), 7);
+  EXPECT_STREQ(small, "25.");
+  EXPECT_EQ(env.FormatLengthPlain(0.0254, small, sizeof small), 7);
+  EXPECT_EQ(env.FormatLength(0.0254, nullptr, 4), -1);
+  char name[8];
+  EXPECT_EQ(env.GetUnitName(name, sizeof name), 0);
+  EXPECT_STREQ(name, "mil");
+  env.SetUnits(2);
+  EXPECT_EQ(env.GetUnitName(name, sizeof name), 0);
+  EXPECT_STREQ(name, "mm");
+  EXPECT_DOUBLE_EQ(env.ToUserUnits(0.5), 12.7);
+  EXPECT_DOUBLE_EQ(env.FromUserUnits(12.7), 0.5);
+}
+
+TEST(EnvironmentUnits, ParsesNamedUnitsAndTheDesignsOwn) {
+  const std::string hundred(100, '1');
+  const struct {
+    const char* text;
+    double inMils;  // the answer in a mil design
+    double inMm;    // in a millimetre design
+  } cases[] = {
+      {"10", 0.01, 10 / 25.4},
+      {"10MIL", 0.01, 0.01},
+      {"10mil", 0.01, 0.01},
+      {"0.01\"", 0.01, 0.01},
+      {"1in", 1.0, 1.0},
+      {"25.4mm", 1.0, 1.0},
+      {"abc", 0.0, 0.0},
+      {hundred.c_str(), 0.0, 0.0},
+      {nullptr, 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
+    PCBEnvironment mils;
+    PCBEnvironment mm;
+    mm.SetUnits(2);
+    EXPECT_DOUBLE_EQ(mils.ParseLength(c.text), c.inMils);
+    EXPECT_DOUBLE_EQ(mm.ParseLength(c.text), c.inMm);
+  }
+  PCBEnvironment env;
+  char out[100];
+  EXPECT_EQ(env.ReformatLength("0.5mm", out, sizeof out), 0);
+  EXPECT_STREQ(out, "19.685039mil");
+  EXPECT_EQ(env.ReformatLength("", out, sizeof out), -1);
+  EXPECT_EQ(env.ReformatLength(nullptr, out, sizeof out), -1);
+  EXPECT_EQ(env.ReformatLength("1", nullptr, 10), -1);
+}
+
+// A board file whose settings say millimetres, opened after a design in
+// mils: its lengths are millimetres, through its own settings and through
+// the board units once it is current.
+TEST(EnvironmentUnits, AMillimetreBoardAfterAMilOne) {
+  kstv::testing::TestDir dir;
+  dir.write("work/mm.tza", std::string(kBoardFileHeader) +
+                               "\n*Environment\noptions rdx-ae--l mm 2 90 0.015\n*Layers\n");
+  KeptBoardReports reports;
+  PCBDesign first;
+  PCBDesign second;
+  PCBItemContext ctx;
+  ctx.design = &second;
+  ctx.layers = second.GetLayerTable();
+  {
+    CManagedFile in(CPathName(dir.win("work/mm.tza").c_str()), "rb");
+    EXPECT_EQ(second.ReadBoardFile(&ctx, &in), 0);
+  }
+  EXPECT_EQ(Formatted(first.GetEnvironment(), 0.01), "10mil");
+  EXPECT_EQ(Formatted(second.GetEnvironment(), 0.01), "0.254mm");
+  EXPECT_DOUBLE_EQ(second.GetEnvironment().ParseLength("10"), 10 / 25.4);
+
+  PCBEnvironment* before = PCBEnvironment::SetCurrent(&first.GetEnvironment());
+  char text[100];
+  GetBoardUnits()->FormatLength(0.01, text, sizeof text);
+  EXPECT_STREQ(text, "10mil");
+  PCBEnvironment::SetCurrent(&second.GetEnvironment());
+  EXPECT_EQ(PCBEnvironment::Current(), &second.GetEnvironment());
+  GetBoardUnits()->FormatLength(0.01, text, sizeof text);
+  EXPECT_STREQ(text, "0.254mm");
+  EXPECT_DOUBLE_EQ(GetBoardUnits()->ParseLength("10"), 10 / 25.4);
+  // A unit changed later is seen at the next conversion.
+  second.GetEnvironment().SetUnits(1);
+  GetBoardUnits()->FormatLength(0.01, text, sizeof text);
+  EXPECT_STREQ(text, "10mil");
+  PCBEnvironment::SetCurrent(before);
+  EXPECT_TRUE(reports.client.Texts().empty());
+}
+
+TEST(EnvironmentStyles, SettersSelectCycleAndShowTheirEntry) {
+  BoardSeams seams;
+  PCBDesign design;
+  PCBEnvironment& env = design.GetEnvironment();
+  env.SelectStyle("trace_12");
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, "trace_12");
+  EXPECT_EQ(seams.boxes.style, "trace_12");
+  env.SelectStyle("Trace_25");  // exact names only
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, "trace_12");
+  env.SelectStyle(nullptr);
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, "trace_12");
+
+  // Each cycle step re-selects the new mode's current entry.
+  const struct {
+    int mode;
+    const char* shown;
+  } steps[] = {{PCB_STYLE_LINE_ARC, "line_10"}, {PCB_STYLE_TEXT, "text_60"}, {PCB_STYLE_PADSTACK, "none"},
+               {PCB_STYLE_TRACE, "trace_12"}};
+  for (const auto& s : steps) {
+    env.CycleStyleMode(1);
+    EXPECT_EQ(env.GetStyleMode().Get(), s.mode);
+    EXPECT_EQ(seams.boxes.style, s.shown);
+  }
+  env.CycleStyleMode(0);
+  EXPECT_EQ(env.GetStyleMode().Get(), PCB_STYLE_TRACE);
+
+  // The setters set the mode of their list.
+  env.SetCurrentTextStyle(env.GetTextStyles().At(3));
+  EXPECT_EQ(env.GetStyleMode().Get(), PCB_STYLE_TEXT);
+  EXPECT_EQ(seams.boxes.style, "text_100");
+  env.SetCurrentGraphicStyle(env.GetGraphicStyles().At(0));
+  EXPECT_EQ(env.GetStyleMode().Get(), PCB_STYLE_LINE_ARC);
+  env.SetCurrentPadstack(std::string(120, 'p').c_str());
+  EXPECT_EQ(env.GetStyleMode().Get(), PCB_STYLE_PADSTACK);
+  EXPECT_EQ(std::strlen(env.GetCurrentPadstack()), 100u);
+  // A pad stack the design does not hold: the DEFAULTPADSTACK value.
+  env.SelectStyle("via_x");
+  EXPECT_STREQ(env.GetCurrentPadstack(), "none");
+
+  env.SelectGrid("25mil");
+  EXPECT_DOUBLE_EQ(env.GetCurrentGrid(), 0.025);
+  EXPECT_EQ(seams.boxes.grid, "25mil");
+
+  // The layer mode toggles and shows the current layer or pair.
+  env.ToggleLayerMode(1);
+  EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_PAIRS);
+  EXPECT_NE(seams.boxes.pair, "<none>");
+  env.ToggleLayerMode(1);
+  EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_CURRENT);
+  ASSERT_NE(design.GetLayerTable()->GetCurrent(), nullptr);
+  EXPECT_EQ(seams.boxes.layer, design.GetLayerTable()->GetCurrent()->GetName());
+}
+
+// The main window's boxes as a plain drop-down list box on a host window.
+class EnvironmentBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitStandardControls());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "EnvironmentBoxesHost";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) ASSERT_TRUE(RegisterClass(&wc));
+    host_ = CreateWindowEx(0, "EnvironmentBoxesHost", "host", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    box_ = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10, 10, 160, 150, host_,
+                          nullptr, nullptr, nullptr);
+    ASSERT_NE(box_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    DesktopReset();
+  }
+  // The entries, the selected one marked with a leading "*".
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> out;
+    const int count = static_cast<int>(SendMessage(box_, CB_GETCOUNT, 0, 0));
+    const int selected = static_cast<int>(SendMessage(box_, CB_GETCURSEL, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[128] = "";
+      SendMessage(box_, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back((i == selected ? "*" : "") + std::string(text));
+    }
+    return out;
+  }
+
+  HWND host_ = nullptr;
+  HWND box_ = nullptr;
+};
+
+TEST_F(EnvironmentBoxes, StyleGridAndLayerBoxesListTheirModesEntries) {
+  PCBDesign design;
+  PCBEnvironment& env = design.GetEnvironment();
+  SendMessage(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"trace_6", "*trace_8", "trace_12", "trace_25", "trace_50"}));
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"line_5", "line_8", "*line_10", "line_12", "line_15", "line_25"}));
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"text_50", "*text_60", "text_75", "text_100"}));
+  // No pad stack of the design can serve as a via: the DEFAULTPADSTACK
+  // value, selected.
+  env.CycleStyleMode(1);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"*none"}));
+
+  env.FillGridCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"1mil", "2mil", "5mil", "8mil", "10mil", "12.5mil", "25mil", "*50mil",
+                                                 "100mil", "125mil", "150mil", "250mil", "300mil", "500mil", "600mil",
+                                                 "750mil", "1000mil", "1200mil"}));
+  env.SetUnits(2);
+  env.FillGridCombo(box_);
+  EXPECT_EQ(Entries()[7], "*1.27mm");
+
+  env.FillLayerCombo(box_);
+  const PCBLayerTable* layers = design.GetLayerTable();
+  ASSERT_EQ(static_cast<int>(Entries().size()), layers->GetCount());
+  EXPECT_EQ(Entries()[layers->GetCurrentIndex()], std::string("*") + layers->GetCurrent()->GetName());
+  env.ToggleLayerMode(1);
+  env.FillLayerCombo(box_);
+  EXPECT_EQ(static_cast<int>(Entries().size()), layers->Pairs().GetCount());
+
+  // The application's settings have no design: an empty layer box.
+  PCBEnvironment application;
+  application.FillLayerCombo(box_);
+  EXPECT_TRUE(Entries().empty());
+}
+
+// The record's text read from a file and handed to an environment.
+struct Read {
+  std::string next;
+  int status = 0;
+};
+Read ReadRecord(PCBEnvironment& env, const std::string& text) {
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza", text);
+  CManagedFile file(CPathName(dir.win("work/in.tza").c_str()), "rb");
+  char line[256];
+  int code = 0;
+  char* first = file.ReadLine(line, sizeof line, &code);
+  Read result;
+  char* next = env.ReadEnvironmentRecord(nullptr, &file, first, sizeof line, &result.status);
+  result.next = next != nullptr ? next : "<eof>";
+  return result;
+}
+
+std::string WriteRecord(PCBEnvironment& env) {
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile file(CPathName(dir.win("work/out.tza").c_str()), "wb");
+    EXPECT_EQ(env.WriteEnvironmentRecord(nullptr, &file), 0);
+    EXPECT_EQ(file.Close(), 0);
+  }
+  return dir.read("work/out.tza");
+}
+
+const char kRecord[] =
+    "*Environment\n"
+    "options rdx-ae--l mm 1 45 0.02\n"
+    "selFilter ps-r---------\n"
+    "view 1.5 2.5 3\n"
+    "backgrRGB 0 0 0\n"
+    "hiliteRGB 255 255 0\n"
+    "selectRGB 255 0 255\n"
+    "snapgrRGB 128 128 128\n"
+    "repaintStyle c onePass fill\n"
+    "somethingElse 1 2\n"
+    "@traceStyles\n"
+    "traceStyle t_a 0.01 0.02 via1\n"
+    "currentTraceStyle t_b 0.03 0.04 via2\n"
+    "@graphicStyles\n"
+    "currentGraphicStyle g_a 0.005\n"
+    "@textStyles\n"
+    "currentTextStyle x_a 0.05 0.007 0 4 0.01\n"
+    "@snapGrids\n"
+    "snapGrid 0.01\n"
+    "currentSnapGrid 0.025 1 1\n"
+    "bcostatus d 70:00:01:00:00:00;0 e 3\n"
+    "fcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n"
+    "*DRC 0.006 0.006\n"
+    "*Layers\n";
+
+TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
+  KeptBoardReports reports;
+  PCBEnvironment env;
+  const Read r = ReadRecord(env, kRecord);
+  EXPECT_EQ(r.next, "*DRC 0.006 0.006");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(reports.client.Texts().empty());
+  EXPECT_EQ(env.GetUnits(), 2);
+  EXPECT_EQ(env.GetSecondOption(), 1);
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, "t_b");
+  EXPECT_EQ(env.GetTraceStyles().Count(), 2);
+  EXPECT_EQ(env.GetCurrentGraphicStyle()->name, "g_a");
+  EXPECT_EQ(env.GetCurrentTextStyle()->name, "x_a");
+  EXPECT_DOUBLE_EQ(env.GetCurrentGrid(), 0.025);
+  EXPECT_EQ(env.GetViewLines().size(), 6u);
+
+  // Written back in the record's order; the unknown line is not kept.
+  EXPECT_EQ(WriteRecord(env),
+            "*Environment\n"
+            "options rdx-ae--l mm 1 45 0.02\n"
+            "selFilter ps-r---------\n"
+            "view 1.5 2.5 3\n"
+            "backgrRGB 0 0 0\n"
+            "hiliteRGB 255 255 0\n"
+            "selectRGB 255 0 255\n"
+            "snapgrRGB 128 128 128\n"
+            "repaintStyle c onePass fill\n"
+            "@traceStyles\n"
+            "traceStyle t_a 0.01 0.02 via1\n"
+            "currentTraceStyle t_b 0.03 0.04 via2\n"
+            "@graphicStyles\n"
+            "currentGraphicStyle g_a 0.005\n"
+            "@textStyles\n"
+            "currentTextStyle x_a 0.05 0.007 0 4 0.01\n"
+            "@snapGrids\n"
+            "snapGrid 0.01\n"
+            "currentSnapGrid 0.025 1 1\n"
+            "bcostatus d 70:00:01:00:00:00;0 e 3\n"
+            "fcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n");
+}
+
+TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
+  KeptBoardReports reports;
+  PCBEnvironment env;
+  const Read r = ReadRecord(env, "*Environment\noptions rdx-ae--l mm 1 45 0.02\n   \nselFilter ps\n*Layers\n");
+  EXPECT_EQ(r.status, BOARD_MSG_ENVIRONMENT_SYNTAX);
+  EXPECT_EQ(r.next, "*Layers");
+  ASSERT_EQ(reports.client.Texts().size(), 1u);
+  EXPECT_EQ(reports.client.Texts()[0].rfind("*Environment : syntax error: ", 0), 0u) << reports.client.Texts()[0];
+  // What came before stands; what came after was passed over.
+  EXPECT_EQ(env.GetUnits(), 2);
+  EXPECT_EQ(env.GetSelectionFilter(), kDefaultSelectionFilter);
+}
+
+TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
+  PCBEnvironment env;
+  const std::string text = WriteRecord(env);
+  EXPECT_EQ(text.rfind("*Environment\noptions rdx-ae--l mil 2 90 0.015\nselFilter psv-fgthkm--e\n@traceStyles\n"
+                       "traceStyle trace_6 0.006 0.006 none\ncurrentTraceStyle trace_8 0.008 0.008 none\n",
+                       0),
+            0u)
+      << text;
+  PCBEnvironment again;
+  again.SetUnits(2);
+  again.SetSelectionFilter(0);
+  EXPECT_EQ(ReadRecord(again, text + "*Layers\n").next, "*Layers");
+  EXPECT_EQ(WriteRecord(again), text);
+}
+
+}  // namespace
+}  // namespace environment_test
