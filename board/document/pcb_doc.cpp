@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "board/model/environment.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "common/pathname.h"
@@ -95,6 +96,26 @@ BOOL PCBDoc::SaveModified() {
     if (view != nullptr && view->QueryClose() == 0) return FALSE;
   }
   return TRUE;
+}
+
+void PCBDoc::FillList(PCBToolbarList list, HWND box) {
+  if (m_design == nullptr) return;
+  PCBEnvironment& settings = m_design->GetEnvironment();
+  switch (list) {
+    case PCB_TOOLBAR_STYLES: settings.FillStyleCombo(box); break;
+    case PCB_TOOLBAR_LAYERS: settings.FillLayerCombo(box); break;
+    case PCB_TOOLBAR_GRIDS: settings.FillGridCombo(box); break;
+  }
+}
+
+void PCBDoc::ListSelectionMade(PCBToolbarList list, const char* text) {
+  if (m_design == nullptr) return;
+  PCBEnvironment& settings = m_design->GetEnvironment();
+  switch (list) {
+    case PCB_TOOLBAR_STYLES: settings.SelectStyle(text); break;
+    case PCB_TOOLBAR_LAYERS: settings.SelectLayer(text); break;
+    case PCB_TOOLBAR_GRIDS: settings.SelectGrid(text); break;
+  }
 }
 
 BOOL PCBDoc::GetLayerColor(const char* name, COLORREF* colour) {

@@ -45,6 +45,14 @@ PCBToolbarLists* SetToolbarLists(PCBToolbarLists* lists);
 // The installed lists, null when there is no main window.
 PCBToolbarLists* GetToolbarLists();
 
+// The main window's three tool-bar lists, as the document's forwarders
+// number them.
+enum PCBToolbarList : int {
+  PCB_TOOLBAR_STYLES = 0,  // the style mode's styles (or via pad stacks)
+  PCB_TOOLBAR_LAYERS = 1,  // the layers or layer pairs
+  PCB_TOOLBAR_GRIDS = 2,   // the snap grids
+};
+
 class PCBDoc : public CDocument {
   DECLARE_DYNCREATE(PCBDoc)
  public:
@@ -78,6 +86,11 @@ class PCBDoc : public CDocument {
   // The design (owned); null only when it could not be made.
   PCBDesign* GetDesign() const { return m_design; }
 
+  // Fills box, the control of list, from the design's settings; the chosen
+  // text of list becomes current there (a style of the style mode, a layer
+  // or pair, a grid spacing as typed). Nothing without a design.
+  void FillList(PCBToolbarList list, HWND box);
+  void ListSelectionMade(PCBToolbarList list, const char* text);
   // The layer's colour (red in the low byte) into *colour: TRUE, or FALSE
   // when no layer has the name (or there is no design).
   BOOL GetLayerColor(const char* name, COLORREF* colour);

@@ -44,6 +44,7 @@ class PCBBackAnnotationLog;
 class PCBCanvas;
 class PCBDocumentLink;
 class PCBEnvironment;
+class PCBOptions;
 class PCBFindCriteria;
 class PCBItemQuery;
 class PCBLayerTable;
@@ -60,6 +61,12 @@ class CManagedFile;
 struct PCBOverlapRecord;
 struct PCBBoardFileState;
 struct PCBPinIdIndex;
+
+// The bits of the design's flag word.
+enum PCBDesignFlag : std::uint32_t {
+  PCB_DESIGN_LIBRARIES_CHANGED = 0x1,
+  PCB_DESIGN_CHECKS_SUSPENDED = 0x2,
+};
 
 class PCBDesign {
  public:
@@ -191,6 +198,18 @@ class PCBDesign {
   void MarkActivated() {
     if (m_activation != 2) m_activation = 1;
   }
+  // The design's flag word: PCB_DESIGN_LIBRARIES_CHANGED (the libraries
+  // changed since the last new-footprint check), PCB_DESIGN_CHECKS_SUSPENDED
+  // (set between SuspendAutoChecks and ResumeAutoChecks).
+  std::uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(std::uint32_t flags) { m_flags = flags; }
+  // A request from another program that mends the board brackets its work
+  // with these, so that no automatic netlist check starts in between:
+  // the program's settings (the application's environment) are copied into
+  // *saved and their automatic netlist check turned off, and the design is
+  // marked; ResumeAutoChecks puts saved back and clears the mark.
+  void SuspendAutoChecks(PCBOptions* saved);
+  void ResumeAutoChecks(const PCBOptions& saved);
 
   // The design rules' default clearance (inches): what segments, texts and
   // errors use when their own is smaller.
@@ -581,6 +600,7 @@ class PCBDesign {
   std::unique_ptr<PCBDrillToolTable> m_drills;
   int m_newDesign = 0;
   int m_activation = 0;
+  std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;

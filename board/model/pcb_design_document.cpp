@@ -1,10 +1,12 @@
 // What the board document asks of its design: its name, the padstack
 // names the board lacks, emptying what came from the libraries before a
-// load, and the first layer made current.
+// load, the first layer made current and the automatic checks held off.
 #include <string>
 #include <vector>
 
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/fp_lib_index.h"
@@ -41,4 +43,16 @@ void PCBDesign::Reset() {
 void PCBDesign::SetCurrentLayerToFirst() {
   if (m_layers == nullptr) return;
   if (PCBLayer* first = m_layers->GetAt(0)) m_layers->SetCurrent(first);
+}
+
+void PCBDesign::SuspendAutoChecks(PCBOptions* saved) {
+  PCBEnvironment* program = PCBEnvironment::Application();
+  if (saved != nullptr) program->CopyOptionsOut(saved);
+  program->GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_AUTO_NETLIST_CHECK);
+  m_flags |= PCB_DESIGN_CHECKS_SUSPENDED;
+}
+
+void PCBDesign::ResumeAutoChecks(const PCBOptions& saved) {
+  PCBEnvironment::Application()->CopyOptionsIn(saved);
+  m_flags &= ~static_cast<std::uint32_t>(PCB_DESIGN_CHECKS_SUSPENDED);
 }

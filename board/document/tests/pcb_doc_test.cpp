@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "board/document/pcb_doc.h"
+#include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/framework/app.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/view.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/window.h"
 
 namespace pcb_doc_test {
 
@@ -231,6 +235,75 @@ TEST_F(DocFixture, LayerColoursAndActivationGoToTheDesign) {
   doc.GetDesign()->SetActivation(2);
   doc.OnActivateApp();
   EXPECT_EQ(doc.GetDesign()->GetActivation(), 2);
+}
+
+// A drop-down list of the kind the main window's tool bar holds, on a host
+// window.
+struct ToolbarBox : DocFixture {
+  void SetUp() override {
+    ASSERT_TRUE(InitStandardControls());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BoardDocListHost";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) ASSERT_TRUE(RegisterClass(&wc));
+    host = CreateWindowEx(0, "BoardDocListHost", "host", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                          nullptr);
+    ASSERT_NE(host, nullptr);
+    box = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10, 10, 160, 150, host,
+                         nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host);
+    DesktopReset();
+  }
+  // The number of entries and the selected one's text.
+  std::pair<int, std::string> Shown() const {
+    const int count = static_cast<int>(SendMessage(box, CB_GETCOUNT, 0, 0));
+    const int selected = static_cast<int>(SendMessage(box, CB_GETCURSEL, 0, 0));
+    char text[128] = "";
+    if (selected >= 0) SendMessage(box, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    return {count, text};
+  }
+  HWND host = nullptr;
+  HWND box = nullptr;
+};
+
+TEST_F(ToolbarBox, EachListIsFilledFromAndChosenIntoTheDesignsSettings) {
+  PCBDoc doc;
+  Adopt(&doc);
+  doc.SetTitle("unnamedTZA1");
+  ASSERT_TRUE(doc.OnNewDocument());
+  PCBEnvironment& settings = doc.GetDesign()->GetEnvironment();
+  PCBLayerTable* table = doc.GetDesign()->GetLayerTable();
+
+  doc.FillList(PCB_TOOLBAR_STYLES, box);
+  EXPECT_EQ(Shown(), std::make_pair(5, std::string("trace_8")));
+  doc.ListSelectionMade(PCB_TOOLBAR_STYLES, "trace_12");
+  ASSERT_NE(settings.GetCurrentTraceStyle(), nullptr);
+  EXPECT_EQ(settings.GetCurrentTraceStyle()->name, "trace_12");
+
+  doc.FillList(PCB_TOOLBAR_GRIDS, box);
+  EXPECT_EQ(Shown(), std::make_pair(18, std::string("50mil")));
+  doc.ListSelectionMade(PCB_TOOLBAR_GRIDS, "100mil");
+  EXPECT_DOUBLE_EQ(settings.GetCurrentGrid(), 0.1);
+
+  PCBLayer* last = table->GetAt(table->GetCount() - 1);
+  doc.ListSelectionMade(PCB_TOOLBAR_LAYERS, last->GetName());
+  EXPECT_EQ(table->GetCurrent(), last);
+  doc.FillList(PCB_TOOLBAR_LAYERS, box);
+  EXPECT_EQ(Shown(), std::make_pair(table->GetCount(), std::string(last->GetName())));
+
+  // Without a design nothing is filled or chosen.
+  NoDesignDoc empty;
+  Adopt(&empty);
+  SendMessage(box, CB_RESETCONTENT, 0, 0);
+  for (PCBToolbarList list : {PCB_TOOLBAR_STYLES, PCB_TOOLBAR_LAYERS, PCB_TOOLBAR_GRIDS}) {
+    empty.FillList(list, box);
+    empty.ListSelectionMade(list, "trace_6");
+    EXPECT_EQ(Shown().first, 0);
+  }
 }
 
 }  // namespace pcb_doc_test

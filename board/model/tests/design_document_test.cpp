@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
+#include "board/model/interaction_options.h"
 #include "board/model/item_cursor.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -200,6 +202,31 @@ TEST(DesignItemCursor, LiveItemsUpToALevelAndASavedPlace) {
   EXPECT_EQ(label(cursor.NextLiveItem(2)), "c");
   cursor.Restore();
   EXPECT_EQ(label(cursor.Current()), "c");
+}
+
+}  // namespace design_document_test
+
+namespace design_document_test {
+
+TEST(DesignAutoChecks, SuspendedAroundARequestAndPutBackAfter) {
+  PCBOptions& program = PCBEnvironment::Application()->GetOptions();
+  const PCBOptions before = program;
+  program.flags |= PCB_OPT_AUTO_NETLIST_CHECK | PCB_OPT_ONLINE_DRC;
+  const std::uint32_t on = program.flags;
+  PCBDesign design;
+  design.SetFlags(PCB_DESIGN_LIBRARIES_CHANGED);
+  PCBOptions saved;
+  design.SuspendAutoChecks(&saved);
+  EXPECT_EQ(saved.flags, on);
+  EXPECT_EQ(program.flags, on & ~static_cast<std::uint32_t>(PCB_OPT_AUTO_NETLIST_CHECK));
+  EXPECT_EQ(design.GetFlags(), static_cast<std::uint32_t>(PCB_DESIGN_LIBRARIES_CHANGED | PCB_DESIGN_CHECKS_SUSPENDED));
+  // A setting changed meanwhile goes with the record put back.
+  program.rotationIncrement = 45.0;
+  design.ResumeAutoChecks(saved);
+  EXPECT_EQ(program.flags, on);
+  EXPECT_EQ(program.rotationIncrement, saved.rotationIncrement);
+  EXPECT_EQ(design.GetFlags(), static_cast<std::uint32_t>(PCB_DESIGN_LIBRARIES_CHANGED));
+  program = before;
 }
 
 }  // namespace design_document_test
