@@ -44,6 +44,7 @@ class PCBBackAnnotationLog;
 class PCBCanvas;
 class PCBDocumentLink;
 class PCBEnvironment;
+class PCBOptions;
 class PCBFindCriteria;
 class PCBItemQuery;
 class PCBLayerTable;
@@ -60,6 +61,12 @@ class CManagedFile;
 struct PCBOverlapRecord;
 struct PCBBoardFileState;
 struct PCBPinIdIndex;
+
+// The bits of the design's flag word.
+enum PCBDesignFlag : std::uint32_t {
+  PCB_DESIGN_LIBRARIES_CHANGED = 0x1,
+  PCB_DESIGN_CHECKS_SUSPENDED = 0x2,
+};
 
 class PCBDesign {
  public:
@@ -141,6 +148,10 @@ class PCBDesign {
   // process's working directory when the design was made ("" when it could
   // not be read).
   const std::string& GetPath() const { return m_path; }
+  // Gives the design its own name (the board file's path; null: none): a
+  // design so named is no longer new (IsNewDesign), so closing it asks to
+  // save the changes to that name rather than to save a new layout.
+  void SetName(const char* path);
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
@@ -174,6 +185,31 @@ class PCBDesign {
 
   PCBLayerTable* GetLayerTable() const { return m_layers; }
   void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }
+  // Makes the layer table's first layer current, which shows it in the
+  // main window's layer box (a footprint editor's start).
+  void SetCurrentLayerToFirst();
+
+  // The activation state: 0 idle, 1 the program was activated since the
+  // last netlist check, 2 the checks are suspended. MarkActivated, asked
+  // on every activation of the program, sets 1 unless the checks are
+  // suspended.
+  int GetActivation() const { return m_activation; }
+  void SetActivation(int state) { m_activation = state; }
+  void MarkActivated() {
+    if (m_activation != 2) m_activation = 1;
+  }
+  // The design's flag word: PCB_DESIGN_LIBRARIES_CHANGED (the libraries
+  // changed since the last new-footprint check), PCB_DESIGN_CHECKS_SUSPENDED
+  // (set between SuspendAutoChecks and ResumeAutoChecks).
+  std::uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(std::uint32_t flags) { m_flags = flags; }
+  // A request from another program that mends the board brackets its work
+  // with these, so that no automatic netlist check starts in between:
+  // the program's settings (the application's environment) are copied into
+  // *saved and their automatic netlist check turned off, and the design is
+  // marked; ResumeAutoChecks puts saved back and clears the mark.
+  void SuspendAutoChecks(PCBOptions* saved);
+  void ResumeAutoChecks(const PCBOptions& saved);
 
   // The design rules' default clearance (inches): what segments, texts and
   // errors use when their own is smaller.
@@ -216,6 +252,21 @@ class PCBDesign {
   // becoming a new entry under the counter plus one. 0, or -1 at a
   // definition without a name (it and those after it keep their ids).
   int ResyncPadstacks();
+  // 1 when the design holds padstack definitions (at least count of them).
+  int HasPadstacks() const { return m_padstacks.Count() > 0 ? 1 : 0; }
+  int HasPadstackCount(int count) const { return m_padstacks.Count() >= count ? 1 : 0; }
+  // The registry names that have no definition (the padstacks pins ask for
+  // that the board does not define), appended to *missing in registry
+  // order: 1 when both tables hold as many entries (nothing is appended),
+  // else 0 (also for a null list).
+  int ListMissingPadstacks(std::vector<std::string>* missing);
+  // Empties what the design took from its libraries before a board or
+  // netlist is loaded into it again: both padstack tables (the registry's
+  // counter stays, so an id once given out is never given to another
+  // name), the footprints, the bindings and the packages, with a new empty
+  // footprint index. The items are the caller's to remove first: none may
+  // still use a footprint or binding.
+  void Reset();
   // Every item of the list, live or not (an undone step may come back),
   // finds the definitions of its padstack ids again: after definitions
   // were replaced, none keeps one that was deleted.
@@ -269,6 +320,8 @@ class PCBDesign {
   // Automatic net names: the counter plus one, stored back, and "NET_"
   // with the counter, at least four digits ("NET_0001").
   std::string NewNetName();
+  // Counts one name given out without making it.
+  void IncrementNetNameCounter() { ++m_netNameCounter; }
   std::int32_t GetNetNameCounter() const { return m_netNameCounter; }
   void SetNetNameCounter(std::int32_t counter) { m_netNameCounter = counter; }
   // Shows text in the main window's status line.
@@ -383,6 +436,8 @@ class PCBDesign {
   // The footprint library a footprint editor design holds open (not owned;
   // null in a board's design, or before a library is opened).
   CLibraryFile* GetOpenFootprintLibrary() const { return m_openFootprintLibrary; }
+  // 1 in a footprint editor design that holds its library open.
+  int IsFootprintLibrary() const { return m_openFootprintLibrary != nullptr ? 1 : 0; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
@@ -546,6 +601,8 @@ class PCBDesign {
   std::unique_ptr<PCBApertureList> m_apertures;
   std::unique_ptr<PCBDrillToolTable> m_drills;
   int m_newDesign = 0;
+  int m_activation = 0;
+  std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;

@@ -1,0 +1,58 @@
+// What the board document asks of its design: its name, the padstack
+// names the board lacks, emptying what came from the libraries before a
+// load, the first layer made current and the automatic checks held off.
+#include <string>
+#include <vector>
+
+#include "board/model/environment.h"
+#include "board/model/footprint.h"
+#include "board/model/interaction_options.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/fp_lib_index.h"
+#include "schematic/libfiles/package_def.h"
+
+void PCBDesign::SetName(const char* path) {
+  m_newDesign = 0;
+  m_path = path != nullptr ? path : "";
+}
+
+int PCBDesign::ListMissingPadstacks(std::vector<std::string>* missing) {
+  if (missing == nullptr) return 0;
+  if (m_padstackNames.Count() == m_padstacks.Count()) return 1;
+  for (int i = 0; i < m_padstackNames.Count(); ++i) {
+    const std::string& name = m_padstackNames.At(i)->GetName();
+    if (m_padstacks.IndexOfName(name.c_str()) < 0) missing->push_back(name);
+  }
+  return 0;
+}
+
+void PCBDesign::Reset() {
+  m_padstackNames.Clear();
+  m_padstacks.Clear();
+  // The bindings pair packages with footprints: they go before either.
+  DestroyAllBindings(&m_componentSources.bindings);
+  m_componentSources.packages.clear();
+  m_componentSources.ownedPackages.clear();
+  m_componentSources.generatedPackages.clear();
+  // The footprints before their index: each lets go of its entry.
+  FootprintList(&m_footprints).DeleteAll();
+  m_footprintIndex = std::make_unique<FPLibIndex>();
+}
+
+void PCBDesign::SetCurrentLayerToFirst() {
+  if (m_layers == nullptr) return;
+  if (PCBLayer* first = m_layers->GetAt(0)) m_layers->SetCurrent(first);
+}
+
+void PCBDesign::SuspendAutoChecks(PCBOptions* saved) {
+  PCBEnvironment* program = PCBEnvironment::Application();
+  if (saved != nullptr) program->CopyOptionsOut(saved);
+  program->GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_AUTO_NETLIST_CHECK);
+  m_flags |= PCB_DESIGN_CHECKS_SUSPENDED;
+}
+
+void PCBDesign::ResumeAutoChecks(const PCBOptions& saved) {
+  PCBEnvironment::Application()->CopyOptionsIn(saved);
+  m_flags &= ~static_cast<std::uint32_t>(PCB_DESIGN_CHECKS_SUSPENDED);
+}
