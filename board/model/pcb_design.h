@@ -463,6 +463,12 @@ class PCBDesign {
   // (the reader reports it); 10184 for an unknown component, 10196 when F
   // was made up itself (both reported, nothing changed).
   int FixPinNumberMismatch(PCBItemContext* ctx, const char* refdes, CManagedFile* file);
+  // Before the netlist's first net is read: every component read so far
+  // that a connection line gives a pin its footprint lacks gets its
+  // footprint made up (FixPinNumberMismatch, once per component; 10269
+  // reported with the reference designator). No net holds a pin yet, so
+  // none is left pointing at a pin that was rebuilt. How many were made up.
+  int FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file);
 
   // Footprint and package replacement (footprint_replacement.cpp). A
   // snapshot is the board's live, not superseded components, taken before

@@ -19,6 +19,7 @@
 #include "board/model/pads_translation.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/tests/support/board_seams.h"
@@ -255,6 +256,43 @@ TEST_F(NetlistPinChecks, AMissingPinMakesUpANamedFootprintForEveryUser) {
   ASSERT_EQ(reports_.client.texts.size(), 2u);
   EXPECT_EQ(reports_.client.texts[0].rfind("Internal error synthesizing footprint:  SO8_pin_numbers_different_0", 0), 0u);
   EXPECT_EQ(reports_.client.texts[1].rfind("Cannot identify package:  U9", 0), 0u);
+}
+
+// Through the netlist load: U2's pin 9 is not SO8's, so before the first
+// net both SO8 users get the made-up footprint, and both nets find their
+// pins.
+TEST_F(NetlistPinChecks, TheNetlistLoadMakesUpTheFootprintBeforeItsNets) {
+  Footprint("SO8", 8);
+  Package("IC", {"SO8"});
+  dir_.write("work/load.nlf",
+             "*Trazelon Netlist Version 8.0: Format 1.0\n"
+             "*component IC SO8 U1\n"
+             "*component IC SO8 U2\n"
+             "*net A\n"
+             "+ U1.1 U2.9\n"
+             "*net B\n"
+             "+ U1.2 U2.1\n"
+             "*End\n");
+  reports_.client.texts.clear();
+  {
+    CManagedFile in(CPathName(dir_.win("work/load.nlf").c_str()), "rb");
+    EXPECT_EQ(design_->ReadNetlist(&ctx_, &in), 0);
+  }
+  EXPECT_EQ(FootprintNames(), Names{"SO8_pin_numbers_different_0"});
+  std::vector<PCBComponent*> components = design_->ComponentSnapshot();
+  ASSERT_EQ(components.size(), 2u);
+  for (PCBComponent* u : components) {
+    EXPECT_STREQ(u->GetFootprint()->GetFootprintName(), "SO8_pin_numbers_different_0");
+    // U1 and U2 use pins 1, 9 and 2 in the netlist.
+    EXPECT_EQ(u->Pins()->Count(), 3);
+  }
+  PCBItemList nets;
+  design_->CollectNets(&nets);
+  EXPECT_EQ(nets.GetCount(), 2);
+  bool told = false;
+  for (const std::string& text : reports_.client.texts)
+    told = told || text.rfind("No pin match found in package def for  U2", 0) == 0;
+  EXPECT_TRUE(told);
 }
 
 // A netlist that cannot be read again changes nothing.
