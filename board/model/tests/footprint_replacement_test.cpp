@@ -13,6 +13,7 @@
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
+#include "board/model/fp_library.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -22,6 +23,8 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "common/pathname.h"
+#include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
 
@@ -199,6 +202,61 @@ TEST_F(Replacement, AFootprintLackingAHookedPinIsRefusedAndAFilterOfOthersCollec
   const std::vector<std::string> lower{"u1"};
   design_->CollectComponentsUsingFootprint(so8, design_->ComponentSnapshot(), &components, &links, &lower);
   EXPECT_TRUE(components.empty());
+}
+
+// The library's DIP4 has four pins and AXIAL two
+// (examples/libraries/footprints_board.flb); the board's own versions are
+// older ones.
+TEST_F(Replacement, TheLibrarysVersionReplacesTheBoardsFootprintOfItsName) {
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir_.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  auto* library = new FPLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir_.win("work/board.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
+  design_->GetComponentSources().footprintLibraries = &libraries;
+
+  int error = -1;
+  EXPECT_EQ(design_->LoadLibraryFootprint("", &error), nullptr);
+  EXPECT_EQ(design_->LoadLibraryFootprint(nullptr, &error), nullptr);
+  PCBFootprint* dip4 = Footprint("DIP4", 2);
+  PCBFootprint* axial = Footprint("AXIAL", 3);
+  PCBFootprint* other = Footprint("NOSUCH", 1);
+  CPackageDef* pkg = Package("PKG", {"DIP4", "AXIAL", "NOSUCH"});
+  PCBComponent* u1 = Place(pkg, dip4, "U1");
+  PCBComponent* u2 = Place(pkg, dip4, "U2");
+  Place(pkg, axial, "R1");
+  Place(pkg, other, "X1");
+
+  struct Case {
+    PCBFootprint* old;
+    int result;
+    std::size_t components;
+  };
+  // R1 has a pin 3 that the library's AXIAL lacks.
+  const Case cases[] = {{other, 10153, 0}, {axial, 10277, 1}, {dip4, 0, 2}};
+  for (const Case& c : cases) {
+    std::vector<PCBComponent*> components;
+    std::vector<PCBFootprintBinding*> links;
+    PCBFootprint* newer = nullptr;
+    const std::vector<PCBComponent*> snapshot = design_->ComponentSnapshot();
+    EXPECT_EQ(design_->LoadReplacementFootprint(c.old, &newer, snapshot, &components, &links), c.result);
+    EXPECT_EQ(components.size(), c.components);
+    if (c.result != 0) continue;
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(newer->Pins()->GetCount(), 4);
+    EXPECT_EQ(design_->ReplaceFootprint(&ctx_, c.old, newer, links, components), 0);
+    EXPECT_EQ(FootprintsNamed("DIP4"), 1);
+    EXPECT_TRUE(Listed(newer));
+    for (PCBComponent* u : {u1, u2}) {
+      EXPECT_EQ(u->GetFootprint(), newer);
+      EXPECT_EQ(u->Pins()->Count(), 4);
+    }
+  }
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 0u);
+  design_->GetComponentSources().footprintLibraries = nullptr;
 }
 
 // The library's RES lists AXIAL only (examples/libraries/layout.plb).
