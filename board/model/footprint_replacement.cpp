@@ -44,6 +44,12 @@ bool Holds(const std::vector<T*>& list, const T* item) {
 
 }  // namespace
 
+void PCBDesign::ForEachFootprintReport(PCBItemContext* ctx, std::vector<std::string>* out) {
+  if (out == nullptr) return;
+  for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next)
+    static_cast<PCBFootprint*>(n->data)->Report(ctx, out);
+}
+
 std::vector<PCBComponent*> PCBDesign::ComponentSnapshot() {
   std::vector<PCBComponent*> components;
   PCBLiveWalk walk(*this);

@@ -470,6 +470,10 @@ class PCBDesign {
   // none is left pointing at a pin that was rebuilt. How many were made up.
   int FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file);
 
+  // The board report's footprint lines: every footprint of the list, in
+  // list order, appends its report (PCBFootprint::Report) to out.
+  void ForEachFootprintReport(PCBItemContext* ctx, std::vector<std::string>* out);
+
   // Footprint and package replacement (footprint_replacement.cpp). A
   // snapshot is the board's live, not superseded components, taken before
   // a replacement; a REFDES filter (compared with case) limits it.

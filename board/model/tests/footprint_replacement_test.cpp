@@ -259,6 +259,21 @@ TEST_F(Replacement, TheLibrarysVersionReplacesTheBoardsFootprintOfItsName) {
   design_->GetComponentSources().footprintLibraries = nullptr;
 }
 
+TEST_F(Replacement, TheFootprintReportAsksEveryFootprintInListOrder) {
+  PCBFootprint* second = Footprint("B2", 2);
+  PCBFootprint* first = Footprint("A1", 1);
+  Footprint("EMPTY", 0);  // reports nothing
+  std::vector<std::string> expected;
+  second->Report(&ctx_, &expected);
+  const std::size_t secondLines = expected.size();
+  first->Report(&ctx_, &expected);
+  ASSERT_GT(secondLines, 0u);
+  ASSERT_GT(expected.size(), secondLines);
+  std::vector<std::string> lines;
+  design_->ForEachFootprintReport(&ctx_, &lines);
+  EXPECT_EQ(lines, expected);
+}
+
 // The library's RES lists AXIAL only (examples/libraries/layout.plb).
 TEST_F(Replacement, APackageUpdateThatWouldLoseAUsedFootprintIsRefused) {
   CPackageLibraryList libraries;
