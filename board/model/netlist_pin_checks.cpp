@@ -294,3 +294,53 @@ int PCBDesign::FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file) 
   }
   return count;
 }
+
+namespace {
+
+// The pin numbers a pin-out gives, sorted, each once.
+std::vector<std::string> PinoutNumbers(const CPkgType& type) {
+  std::vector<std::string> numbers;
+  auto add = [&numbers](const CGatePinout* block) {
+    if (block == nullptr) return;
+    for (const auto& pin : block->pins)
+      for (const std::string& number : pin->numbers)
+        if (!number.empty()) numbers.push_back(number);
+  };
+  for (const auto& block : type.pinouts) add(block.get());
+  add(type.sharedPins.get());
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+}  // namespace
+
+void PCBDesign::AddFootprintToPackage(CPackageDef* package, const char* oldName, PCBFootprint* footprint) {
+  if (package == nullptr || footprint == nullptr) return;
+  const char* name = footprint->GetFootprintName();
+  std::vector<std::string> pins;
+  for (CPtrDListNode* n = footprint->Pins()->GetHead(); n != nullptr; n = n->next)
+    pins.emplace_back(static_cast<PCBPin*>(n->data)->GetName());
+  std::sort(pins.begin(), pins.end());
+  pins.erase(std::unique(pins.begin(), pins.end()), pins.end());
+  CPkgType* matching = nullptr;
+  for (const auto& type : package->pkgTypes)
+    if (matching == nullptr && PinoutNumbers(*type) == pins) matching = type.get();
+  if (matching == nullptr)
+    footprint->MakePackageType(package);
+  else if (!matching->AnswersTo(name))
+    matching->SetName((matching->name + "," + name).c_str());
+  if (oldName == nullptr || *oldName == '\0') return;
+  for (const auto& type : package->pkgTypes) {
+    if (!type->AnswersTo(oldName)) continue;
+    // Its only name stays: a pin-out without a name would be no footprint's.
+    if (strcasecmp(type->name.c_str(), oldName) == 0) return;
+    std::string rest;
+    for (const std::string& listed : type->Names()) {
+      if (strcasecmp(listed.c_str(), oldName) == 0) continue;
+      rest += (rest.empty() ? "" : ",") + listed;
+    }
+    type->SetName(rest.c_str());
+    return;
+  }
+}

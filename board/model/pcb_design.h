@@ -469,6 +469,12 @@ class PCBDesign {
   // reported with the reference designator). No net holds a pin yet, so
   // none is left pointing at a pin that was rebuilt. How many were made up.
   int FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file);
+  // A footprint that replaced a made-up one joins package's lists: the
+  // pin-out whose pin numbers are footprint's pins names it too (appended
+  // after ","), or a pin-out made from footprint is added; then oldName
+  // leaves the list of the pin-out that names it, unless it is that
+  // pin-out's only name.
+  void AddFootprintToPackage(CPackageDef* package, const char* oldName, PCBFootprint* footprint);
 
   // The board report's footprint lines: every footprint of the list, in
   // list order, appends its report (PCBFootprint::Report) to out.

@@ -311,6 +311,45 @@ TEST_F(NetlistPinChecks, ANetlistThatCannotBePositionedLeavesTheBoardUnchanged) 
   EXPECT_EQ(u1->GetFootprint(), so8);
 }
 
+// SO8's pin-out has pins 1 to 8, S0's (the made-up footprint's) 1, 2 and 9.
+TEST_F(NetlistPinChecks, AReplacementJoinsThePinoutOfItsPinsAndTheMadeUpNameLeaves) {
+  struct Case {
+    const char* label;
+    const char* name;
+    int pins;
+    bool ninth;  // pins 1, 2 and 9 instead of 1 .. pins
+    std::vector<std::string> pinouts;  // the package's pin-out names afterwards
+  };
+  const Case cases[] = {
+      {"pins of the made-up one", "SO9", 0, true, {"SO8", "SO9"}},
+      {"pins of another", "so8", 8, false, {"SO8", "S0"}},
+      {"pins of none", "DIP3", 3, false, {"SO8", "S0", "DIP3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    auto package = std::make_unique<CPackageDef>("IC", nullptr, nullptr);
+    std::unique_ptr<PCBFootprint> so8 = std::make_unique<PCBFootprint>("SO8");
+    std::unique_ptr<PCBFootprint> s0 = std::make_unique<PCBFootprint>("S0");
+    std::unique_ptr<PCBFootprint> replacement = std::make_unique<PCBFootprint>(c.name);
+    const std::int32_t pad = design_->PadstackIdByName("P60");
+    for (int i = 1; i <= 8; ++i)
+      so8->Pins()->AddTail(new PCBPin(0.1 * i, 0.0, std::to_string(i).c_str(), pad, PCB_PIN_THRU, 0.0));
+    for (const char* pin : {"1", "9", "2"}) {
+      s0->Pins()->AddTail(new PCBPin(0.0, 0.0, pin, pad, PCB_PIN_THRU, 0.0));
+      if (c.ninth) replacement->Pins()->AddTail(new PCBPin(0.0, 0.0, pin, pad, PCB_PIN_THRU, 0.0));
+    }
+    for (int i = 1; i <= c.pins; ++i)
+      replacement->Pins()->AddTail(new PCBPin(0.1 * i, 0.0, std::to_string(i).c_str(), pad, PCB_PIN_THRU, 0.0));
+    ASSERT_NE(so8->MakePackageType(package.get()), nullptr);
+    ASSERT_NE(s0->MakePackageType(package.get()), nullptr);
+    design_->AddFootprintToPackage(package.get(), "S0", replacement.get());
+    Names pinouts;
+    for (const auto& type : package->pkgTypes) pinouts.push_back(type->name);
+    EXPECT_EQ(pinouts, c.pinouts);
+  }
+}
+
 // Answers the map question as told and counts the questions.
 class MapQuestion : public PCBDocumentLink {
  public:
