@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,25 +269,26 @@ int PCBDesign::FixPinNumberMismatch(PCBItemContext* ctx, const char* refdes, CMa
 int PCBDesign::FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file) {
   // The pins the connection lines name, in order, each once.
   std::vector<std::pair<std::string, std::string>> named;
+  std::set<std::pair<std::string, std::string>> seen;
   const bool positioned = ScanNetlist(file, [&](const char* line) {
     if (line[0] != '+') return;
     for (const std::string& word : QuotedFields(line + 1)) {
       const std::size_t dot = word.find('.');
       if (dot == std::string::npos || dot == 0 || dot + 1 >= word.size()) continue;
       std::pair<std::string, std::string> pin{word.substr(0, dot), word.substr(dot + 1)};
-      if (std::find(named.begin(), named.end(), pin) == named.end()) named.push_back(pin);
+      if (seen.insert(pin).second) named.push_back(pin);
     }
   });
   if (!positioned) return 0;
-  std::vector<std::string> fixed;
+  std::set<std::string> fixed;
   int count = 0;
   for (const auto& [refdes, pin] : named) {
-    if (std::find(fixed.begin(), fixed.end(), refdes) != fixed.end()) continue;
+    if (fixed.count(refdes) != 0) continue;
     auto* component = dynamic_cast<PCBComponent*>(FindComponentByRefdes(refdes.c_str()));
     // An unknown component is the net reader's to report.
     if (component == nullptr || component->GetFootprint() == nullptr) continue;
     if (component->FindPinByNumber(pin.c_str()) != nullptr) continue;
-    fixed.push_back(refdes);
+    fixed.insert(refdes);
     const int status = FixPinNumberMismatch(ctx, refdes.c_str(), file);
     if (status != static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH)) continue;
     BoardDiagReporter().ReportInContext(BOARD_MSG_NETLIST_PIN_MATCH, refdes.c_str());
