@@ -204,6 +204,9 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       at = checked(next);
     } else if (FirstWordIs(at, "*net")) {
       if (pinIndex == nullptr) {
+        // A pin the netlist connects that a component's footprint lacks
+        // gets its footprint made up first, while no net holds a pin.
+        FixNetlistPinMismatches(ctx, file);
         // The nets find their pins among the components read so far.
         pinIndex = std::make_unique<PinIndex>(this);
         m_readPinIndex = pinIndex.get();
