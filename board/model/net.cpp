@@ -1258,7 +1258,12 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
   }
   auto offer = [&](PCBItem* member) {
     // A record the member did not fill is handed to the next one.
+    next->owner = this;
     if (!member->FillRuleShape(next.get(), memberCtx)) return;
+    // The net's copper conducts and is named as copper in the check.
+    if (next->kind == PCB_CHECK_UNSET) next->kind = PCB_CHECK_PLAIN_FIRST;
+    next->category = PCB_CATEGORY_COPPER;
+    next->netId = GetNetId();
     shapes->push_back(std::move(next));
     next = fresh();
   };
@@ -1277,6 +1282,14 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
 void PCBNet::FreePadShapes() {
   m_padShapes.reset();
   m_padSegments.clear();
+}
+
+int PCBNet::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
+  if (out == nullptr) return 0;
+  if (m_padShapes == nullptr) BuildPadShapes(ctx);
+  if (m_padShapes == nullptr) return 0;
+  for (const auto& shape : *m_padShapes) out->push_back(shape.get());
+  return static_cast<int>(m_padShapes->size());
 }
 
 int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {
