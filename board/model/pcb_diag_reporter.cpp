@@ -2,6 +2,8 @@
 // position.
 #include "board/model/pcb_diag_reporter.h"
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/kernel/strings.h"
@@ -13,6 +15,9 @@ constexpr int kSubContextSize = 256;
 // The position of a message that has none: the base passes it to the hooks,
 // which then build no jump-back command.
 constexpr double kNoPosition = std::numeric_limits<double>::max();
+
+// The largest real number, or an infinity a caller may pass for it.
+bool IsNoPosition(double v) { return std::isinf(v) || v >= kNoPosition; }
 
 }  // namespace
 
@@ -53,4 +58,20 @@ int PCBDiagReporter::ReportWithoutPosition(UINT stringId, const char* text, cons
                                            int warning) {
   return ReportId(stringId, 0, text ? text : "", argument, -1, kNoPosition, kNoPosition, kNoPosition,
                   kNoPosition, nullptr, warning, nullptr);
+}
+
+int PCBDiagReporter::ReportAt(UINT stringId, double x, double y, const char* text, const char* argument) {
+  return ReportId(stringId, 0, text ? text : "", argument, -1, x, y, kNoPosition, kNoPosition, nullptr, 0,
+                  nullptr);
+}
+
+int PCBDiagReporter::BuildAction(const char* design, const char*, int, double x1, double y1, double, double,
+                                 char* action, int size) {
+  if (!action || size <= 0) return 0;
+  action[0] = '\0';
+  if (IsNoPosition(x1) || IsNoPosition(y1)) return 0;
+  const int n = std::snprintf(action, static_cast<size_t>(size), "GOTO \"%s\" X=%f Y=%f ", design ? design : "",
+                              x1, y1);
+  if (n < 0 || n >= size) action[0] = '\0';
+  return 0;
 }

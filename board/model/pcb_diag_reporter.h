@@ -41,6 +41,18 @@ class PCBDiagReporter : public CDiagReporter {
   // not shown. Sent through the reporter's viewer client: 1.
   int ReportError(UINT stringId, const char* text, const char* argument = nullptr);
   int ReportWarning(UINT stringId, const char* text, const char* argument = nullptr);
+  // An error message as ReportError has it, located at (x, y) in inches:
+  // its action brings the view of the design there when the user
+  // activates the message. 1.
+  int ReportAt(UINT stringId, double x, double y, const char* text, const char* argument = nullptr);
+
+  // The jump-back action of a located message: "GOTO \"<design>\" X=x Y=y "
+  // with the design's path as the viewer client names it, so that the
+  // editor holding that board is the one that answers. No action when
+  // either coordinate is the no-position value, nor when the command does
+  // not fit in size (a cut path would name another file).
+  int BuildAction(const char* design, const char* object, int page, double x1, double y1, double x2,
+                  double y2, char* action, int size) override;
 
  private:
   int ReportWithoutPosition(UINT stringId, const char* text, const char* argument, int warning);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,57 @@ TEST(PCBDiagReporter, ErrorsAndWarningsCarryNoPosition) {
   // Without a client nothing is sent, and nothing breaks.
   EXPECT_EQ(reporter.ReportInContext(kSyntax, "x"), 1);
   EXPECT_EQ(client.records.size(), 2u);
+}
+
+TEST(PCBDiagReporter, LocatedErrorsJumpBackToTheDesignsPath) {
+  PCBDiagReporter reporter;
+  RecordingClient client;
+  // The design's path, blank included: the command names it between quotes,
+  // never the program ("Trazelon").
+  client.SetDesign("C:\\work\\my board.tza", nullptr, FALSE);
+  client.records.clear();
+  reporter.SetViewerClient(&client);
+  const double none = std::numeric_limits<double>::max();
+  struct Case {
+    double x, y;
+    const char* command;  // the CMD of the nested action, by hand from "GOTO \"%s\" X=%f Y=%f "
+  } cases[] = {
+      {1.5, -0.25, "GOTO \"C:\\work\\my board.tza\" X=1.500000 Y=-0.250000 "},
+      {0, 0, "GOTO \"C:\\work\\my board.tza\" X=0.000000 Y=0.000000 "},
+      {none, 2, ""},
+      {2, none, ""},
+      {HUGE_VAL, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    client.records.clear();
+    EXPECT_EQ(reporter.ReportAt(kSyntax, c.x, c.y, "U3", "U3"), 1);
+    ASSERT_EQ(client.records.size(), 1u);
+    EXPECT_EQ(Field(client.records[0], "SEV"), "ERROR");
+    EXPECT_EQ(Field(client.records[0], "TXT"), kSyntaxText + " U3");
+    EXPECT_EQ(Field(client.records[0], "EXT"),
+              std::string("\"\"CMD~=~") + c.command + "~OBJ~=C:\\work\\my board.tza");
+  }
+  // The message without a position, as the missing keep-in is reported,
+  // has none.
+  client.records.clear();
+  reporter.ReportError(kSyntax, "no keep-in");
+  ASSERT_EQ(client.records.size(), 1u);
+  EXPECT_EQ(Field(client.records[0], "EXT"), "\"\"CMD~=~~OBJ~=C:\\work\\my board.tza");
+  reporter.SetViewerClient(nullptr);
+}
+
+TEST(PCBDiagReporter, ACommandThatDoesNotFitIsLeftOut) {
+  PCBDiagReporter reporter;
+  char action[64];
+  // "GOTO \"\" X=1.000000 Y=2.000000 " is 30 characters: a 34-character path
+  // needs 65 with the end, one more than there is; 33 fit exactly.
+  const std::string design(34, 'd');
+  reporter.BuildAction(design.c_str(), nullptr, -1, 1, 2, 0, 0, action, sizeof action);
+  EXPECT_STREQ(action, "");
+  const std::string shorter(33, 'd');
+  reporter.BuildAction(shorter.c_str(), nullptr, -1, 1, 2, 0, 0, action, sizeof action);
+  EXPECT_EQ(std::string(action), "GOTO \"" + shorter + "\" X=1.000000 Y=2.000000 ");
 }
 
 }  // namespace
