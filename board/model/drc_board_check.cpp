@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
@@ -15,10 +17,12 @@
 #include "board/model/member_list.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "common/numbers.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -50,9 +54,10 @@ bool SpansMeet(const PCBLayer* lowA, const PCBLayer* highA, const PCBLayer* lowB
 // Two boxes widened by the larger clearance overlap, beyond the tolerance.
 bool BoxesMeet(double minXA, double maxXA, double minYA, double maxYA, double clearanceA, double minXB, double maxXB,
                double minYB, double maxYB, double clearanceB) {
-  const double c = clearanceA - clearanceB > kTolerance ? clearanceA : clearanceB;
-  return maxXA + c - minXB > kTolerance && maxXB - (minXA - c) > kTolerance && maxYA + c - minYB > kTolerance &&
-         maxYB - (minYA - c) > kTolerance;
+  // Differences below the tolerance count as 0.
+  auto above = [](double a, double b) { return DiffBeyondTolerance(a, b, kTolerance) > 0.0; };
+  const double c = above(clearanceA, clearanceB) ? clearanceA : clearanceB;
+  return above(maxXA + c, minXB) && above(maxXB, minXA - c) && above(maxYA + c, minYB) && above(maxYB, minYA - c);
 }
 
 bool ExtentsMayMeet(const PCBItemExtent* a, const PCBItemExtent* b) {
@@ -307,10 +312,14 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
       break;
     }
   }
-  if (!keepin) {
-    sink(PCBDrcLogLine{StringTableText(kNoKeepinText, kTextRoom), 0.0, 0.0, 0});
+  auto plain = [&](unsigned id) {
+    PCBDrcLogLine line;
+    line.stringId = id;
+    line.text = StringTableText(id, kTextRoom);
+    sink(line);
     ++sent;
-  }
+  };
+  if (!keepin) plain(kNoKeepinText);
   const std::string lead = StringTableText(kLogLineText, kTextRoom);
   int lastKind = -1;
   double lastX = 1e6, lastY = 1e6;
@@ -325,8 +334,14 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
     if (error->type == lastKind && error->x == lastX && error->y == lastY && lastLayer == layer &&
         lastObjects == objects)
       continue;
-    const std::string text = lead + " " + name + " " + layer + " " + x + "," + y + " " + objects;
-    sink(PCBDrcLogLine{text, error->x, error->y, 1});
+    PCBDrcLogLine line;
+    line.stringId = kLogLineText;
+    line.detail = std::string(name) + " " + layer + " " + x + "," + y + " " + objects;
+    line.text = lead + " " + line.detail;
+    line.x = error->x;
+    line.y = error->y;
+    line.positioned = 1;
+    sink(line);
     ++sent;
     lastKind = error->type;
     lastX = error->x;
@@ -334,11 +349,20 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
     lastLayer = layer;
     lastObjects = objects;
   }
-  if (walked == maxCount && error != nullptr) {
-    sink(PCBDrcLogLine{StringTableText(kLogStoppedText, kTextRoom), 0.0, 0.0, 0});
-    ++sent;
-  }
+  if (walked == maxCount && error != nullptr) plain(kLogStoppedText);
   return sent;
+}
+
+void ReportDrcLogLine(const PCBDrcLogLine& line) {
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  if (line.positioned)
+    reporter.ReportAt(line.stringId, line.x, line.y, line.detail.c_str());
+  else {
+    // An error without a position, and without a blank after its text.
+    const double none = std::numeric_limits<double>::max();
+    reporter.ReportId(line.stringId, 0, line.detail.empty() ? nullptr : line.detail.c_str(), nullptr, -1, none, none,
+                      none, none, nullptr, 0, nullptr);
+  }
 }
 
 // --- the minimums and their record

@@ -46,15 +46,22 @@ class PCBDrcRules {
   double m_values[PCB_MIN_COUNT];
 };
 
-// One line the rule check sends to the message list: its text, and the
-// board position it jumps to when positioned is set.
+// One line the rule check sends to the message list: the string it is
+// reported under, what follows that string, the whole text as shown, and
+// the board position it jumps to when positioned is set.
 struct PCBDrcLogLine {
+  unsigned stringId = 0;
+  std::string detail;
   std::string text;
   double x = 0.0;
   double y = 0.0;
   int positioned = 0;
 };
 using PCBDrcLogSink = std::function<void(const PCBDrcLogLine&)>;
+
+// Sends a line to the board's message list: a positioned one with its
+// jump-back action (ReportAt), the others as errors without one.
+void ReportDrcLogLine(const PCBDrcLogLine& line);
 
 // The design's rule check: its minimums, the whole-board, single-item and
 // on-line checks that compare the items' rule shapes pairwise and turn

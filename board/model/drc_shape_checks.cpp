@@ -11,6 +11,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/layer.h"
 #include "board/model/pcb_canvas.h"
+#include "common/numbers.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ double SegSegGap(const PCBSegShape& a, const PCBSegShape& b) {
   return SegSegClearance(&a, &b, &d) ? d : 0.0;
 }
 
+// The overlap tests' touching band is tolerant in squared lengths, so a
+// shape a micro-inch inside the clearance still "touches" the grown one:
+// the measured gap decides, by the check's own tolerance on lengths.
+bool CloserThan(double gap, double clearance) { return DiffBeyondTolerance(clearance, gap, kTolerance) > 0.0; }
+
 }  // namespace
 
 int PCBRuleCheck::RecordError(PCBCheckShape* a, PCBCheckShape* b, int kind, PCBLayer* layer, double x, double y,
@@ -149,10 +155,12 @@ int PCBRuleCheck::CheckSegSeg(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* lis
   grown.width += 2.0 * c;
   if (grown.endStyle == PCB_SEG_END_FLAT) Lengthen(&grown, c);
   const int code = SegSegOverlap(&grown, &sb, &at);
-  if (code == PCB_OVERLAP_APART || code == PCB_OVERLAP_TOUCHING) return 0;
+  if (code == PCB_OVERLAP_APART) return 0;
+  const double gap = SegSegGap(sa, sb);
+  if (code == PCB_OVERLAP_TOUCHING && !CloserThan(gap, c)) return 0;
   // A free text near copper counts as a plain clearance violation here.
   const int kind = IsComponentText(a) || IsComponentText(b) ? PCB_DRC_TEXTS_TOO_CLOSE : PCB_DRC_CLEARANCE;
-  return RecordError(a, b, kind, a->startLayer, at.x, at.y, c, SegSegGap(sa, sb), list);
+  return RecordError(a, b, kind, a->startLayer, at.x, at.y, c, gap, list);
 }
 
 int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtrDList* list, int segFirst) {
@@ -175,9 +183,10 @@ int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtr
   const PCBCircleShape plain = k;
   k.r += c;
   const int code = CircleThickSegOverlap(&k, &s, &at);
-  if (code == PCB_OVERLAP_APART || code == PCB_OVERLAP_TOUCHING) return 0;
-  double gap = 0.0;
+  if (code == PCB_OVERLAP_APART) return 0;
+  double gap = c;
   SegCircleClearance(&s, &plain, &gap);
+  if (code == PCB_OVERLAP_TOUCHING && !CloserThan(gap, c)) return 0;
   const int kind = IsText(a) || IsText(b) ? PCB_DRC_TEXTS_TOO_CLOSE : PCB_DRC_CLEARANCE;
   return RecordError(a, b, kind, layer, at.x, at.y, c, gap, list);
 }
@@ -195,11 +204,12 @@ int PCBRuleCheck::CheckCircleCircle(PCBCheckShape* a, PCBCheckShape* b, CPtrDLis
     const int kind = IsConductor(a) && IsConductor(b) ? PCB_DRC_SHORT : PCB_DRC_CLEARANCE;
     return RecordError(a, b, kind, layer, at.x, at.y, c, 0.0, list);
   }
-  double gap = 0.0;
+  double gap = c;
   CircleCircleClearance(&ka, &kb, &gap);
   kb.r += c;
   const int code = CircleCircleOverlap(&ka, &kb, &at);
-  if (code == PCB_OVERLAP_APART || code == PCB_OVERLAP_TOUCHING) return 0;
+  if (code == PCB_OVERLAP_APART) return 0;
+  if (code == PCB_OVERLAP_TOUCHING && !CloserThan(gap, c)) return 0;
   return RecordError(a, b, PCB_DRC_CLEARANCE, layer, at.x, at.y, c, gap, list);
 }
 

@@ -1194,6 +1194,8 @@ PCBNetExtent* PCBNet::ComputeExtentRecord(PCBItemContext* ctx) {
     extent->right = std::max(extent->right, box.right);
     extent->top = std::max(extent->top, box.top);
     extent->bottom = std::min(extent->bottom, box.bottom);
+    // The largest clearance of the members holds around the whole net.
+    extent->clearance = std::max(extent->clearance, box.clearance);
     for (PCBLayer* layer : {box.startLayer, box.endLayer}) {
       if (layer == nullptr) continue;
       if (extent->lowest == nullptr || layer->GetIndex() < extent->lowest->GetIndex()) extent->lowest = layer;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/geometry/kernel.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
@@ -22,8 +23,10 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
+#include "common/numbers.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -116,8 +119,10 @@ struct Board {
   PCBItemContext ctx;
 };
 
-// Two nets' 10 mil traces with 6 mil clearance: their edges 0.016 apart
-// centre to centre is exactly the clearance.
+// Two nets' 10 mil traces with 6 mil clearance: 0.016 apart centre to
+// centre, their edges are exactly the clearance apart. (At y = 0.5 the
+// sums keep the 1e-6 whole in binary; at y = 1 the difference comes out a
+// hair below the tolerance.)
 TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
   struct Case {
     const char* what;
@@ -126,8 +131,8 @@ TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
     int kind;
     const char* layer;
   } cases[] = {
-      {"exactly at clearance", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016, 3, 1.016), 0, 0, ""},
-      {"1e-6 closer", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016 - 1e-6, 3, 1.016 - 1e-6), 1, PCB_DRC_CLEARANCE,
+      {"exactly at clearance", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516, 3, 0.516), 0, 0, ""},
+      {"1e-6 closer", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516 - 1e-6, 3, 0.516 - 1e-6), 1, PCB_DRC_CLEARANCE,
        "Component"},
       {"crossing", Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5), 1, PCB_DRC_SHORT, "Component"},
       {"same net never compared", "*net A\n@seg Component 1 1 3 1 0.01 0.006 -\n@seg Component 2 0.5 2 1.5 0.01 0.006 -\n",
@@ -154,6 +159,7 @@ TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
 }
 
 TEST(RuleCheckBoards, ClearanceErrorSaysWhatWasRequired) {
+  BoardSeams seams;
   Board board;
   ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 1, 1.0155, 3, 1.0155)), 0);
   board.CheckAll();
@@ -161,12 +167,11 @@ TEST(RuleCheckBoards, ClearanceErrorSaysWhatWasRequired) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]->type, PCB_DRC_CLEARANCE);
   EXPECT_NEAR(errors[0]->actual, 0.0055, 1e-9);
-  // 5.5 mil is below the copper minimum (6) but not below the drill one's
-  // 12 too... it is below both, so the minimums are named as violated.
+  // 5.5 mil is below both the copper (6) and the drill (12) minimum. The
+  // net whose shapes were walked outside comes first.
   EXPECT_EQ(board.Describe(errors[0]),
-            "Clearance violation between NET_A, NET_B and NET_B on Layer: Component; Required = 6mil; Actual = 5.5mil"
-            "\nManufacturing minimum rules have been violated")
-      << "the names come from the nets";
+            "Clearance violation between B.segment and A.segment on Layer: Component; Required = 6mil; "
+            "Actual = 5.5mil\nManufacturing minimum rules have been violated");
 }
 
 // A free text's rule shape found first, then traces placed against it.
@@ -203,7 +208,7 @@ TEST(RuleCheckBoards, FreeTextTouchingAndNear) {
 // A flat-ended pad checked edge by edge: a trace by its corner is one
 // error, the first edge that finds it.
 TEST(RuleCheckShapes, TraceByAFlatPadsCornerIsOneError) {
-  PCBLayerTable layers;
+  PCBLayerTable layers{0, 1};
   PCBLayer* top = layers.FirstOfKind(PCB_KIND_TOP);
   struct Case {
     double clearance;
@@ -240,6 +245,7 @@ TEST(RuleCheckShapes, TraceByAFlatPadsCornerIsOneError) {
 // 150 errors: 100 walked and logged, then the stop line; a repeat of the
 // line before is walked but not logged; no keep-in is said first.
 TEST(RuleCheckLog, LimitRepeatsAndMissingKeepin) {
+  BoardSeams seams;
   Board board;
   ASSERT_EQ(board.Read(Head() + Keepin()), 0);
   for (int i = 0; i < 150; ++i) {
@@ -297,13 +303,11 @@ TEST(RuleCheckRuns, ShiftHeldKeepsErrorsAndRecordsNoLevel) {
                        Net("C", 1, 3, 3, 3) + Net("D", 2, 2.5, 2, 3.5)),
             0);
   int polls = 0;
-  // Down from the fourth look on: A against B (one shape each way) and
-  // more have been compared by then.
-  board.Check().abortPoll = [&] { return ++polls > 3 ? 1 : 0; };
+  // Down from the sixth look on: the keep-in against each net (four looks)
+  // and A against B (the fifth) are done, C against D is not.
+  board.Check().abortPoll = [&] { return ++polls > 5 ? 1 : 0; };
   board.CheckAll();
-  const std::size_t found = board.Errors().size();
-  EXPECT_GE(found, 1u);
-  EXPECT_LT(found, 2u);
+  EXPECT_EQ(board.Errors().size(), 1u);
   EXPECT_EQ(board.Check().lastCheckedLevel, -1);
   EXPECT_EQ(board.Check().abortFlag, 0);
   board.Check().abortPoll = [] { return 0; };
@@ -399,7 +403,7 @@ TEST(RuleCheckRecord, BoardFileKeepsOrRewritesTheRecord) {
 // distance is below the clearance, else nothing. Near-ties are left out.
 TEST(RuleCheckShapes, RandomSegmentPairsAgreeWithShapely) {
   ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
-  PCBLayerTable layers;
+  PCBLayerTable layers{0, 1};
   PCBLayer* top = layers.FirstOfKind(PCB_KIND_TOP);
   std::mt19937 rng(23130);
   auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -475,20 +479,55 @@ TEST(RuleCheckShapes, RandomSegmentPairsAgreeWithShapely) {
 }
 
 // The fixture boards as kstv-boardtool drc prints them: the count, then
-// the logged lines with their positions.
+// the logged lines, each located one with its jump-back action. Worked by
+// hand: C (3.5 to 4.5 at y 3.5) crosses the keep-in's side x = 4 with its
+// lower edge (y 3.495); D lies wholly inside the keep-out, marked at its
+// outline's first corner; A and B cross, B's left edge meeting A's lower
+// one at (1.995, 0.995); F's end, grown by 6 mil to 11, reaches E's upper
+// edge at (1, 0.205), 5.5 mil from F's copper.
 TEST(RuleCheckTool, PrintsTheCountAndTheLoggedLines) {
   const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-boardtool";
+  auto at = [](const std::string& file, const char* x, const char* y) {
+    return std::string("\tGOTO \"") + FixtureDir() + file + "\" X=" + x + " Y=" + y + " \n";
+  };
   struct Case {
-    const char* file;
+    std::string file;
     std::string expected;
   } cases[] = {
-      {"clear.tza", "0\n"},
+      {"clear.tza", "Total Design Rule Violations: 0\n"},
+      {"faults.tza", "Total Design Rule Violations: 4\n"
+                     "DRC Error Keepin Component 4000mil,3495mil C.segment, Keepin" +
+                         at("faults.tza", "4.000000", "3.495000") +
+                         "DRC Error Keepout Component 1250mil,2495mil D.segment, Keepout" +
+                         at("faults.tza", "1.250000", "2.495000") +
+                         "DRC Error Short Component 1995mil,995mil B.segment, A.segment" +
+                         at("faults.tza", "1.995000", "0.995000") +
+                         "DRC Error Clearance Component 1000mil,205mil F.segment, E.segment" +
+                         at("faults.tza", "1.000000", "0.205000")},
+      {"no_keepin.tza", "Total Design Rule Violations: 1\n"
+                        "No board keepin was found. Place one and run DRC again!!\n"
+                        "DRC Error Short Component 1995mil,995mil B.segment, A.segment" +
+                            at("no_keepin.tza", "1.995000", "0.995000")},
   };
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(kstv::testing::RunCapture({tool, "drc", FixtureDir() + c.file}, &out, false), 0) << c.file;
     EXPECT_EQ(out, c.expected) << c.file;
   }
+}
+
+// The message list gets the located lines with their jump-back action and
+// the missing keep-in line without one.
+TEST(RuleCheckLog, ReportedLinesCarryTheirAction) {
+  Board board;
+  ASSERT_EQ(board.ReadFile(FixtureDir() + "no_keepin.tza"), 0);
+  board.CheckAll();
+  board.reports.client.Clear();
+  board.Check().LogErrors(&board.design, PCBRuleCheck::kLogLimit, ReportDrcLogLine);
+  ASSERT_EQ(board.reports.client.records.size(), 2u);
+  EXPECT_EQ(board.reports.client.records[0].find("GOTO"), std::string::npos) << board.reports.client.records[0];
+  EXPECT_NE(board.reports.client.records[1].find("GOTO \""), std::string::npos) << board.reports.client.records[1];
+  EXPECT_NE(board.reports.client.records[1].find("X=1.995000 Y=0.995000"), std::string::npos);
 }
 
 }  // namespace rule_check_test
