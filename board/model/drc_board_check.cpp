@@ -19,6 +19,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -261,6 +262,68 @@ int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* c
   const int count = DRCErrorIter(list).Count();
   if (count > 0) WarnAfterCheck(design);
   return count;
+}
+
+int PCBRuleCheck::CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list, int online) {
+  if (items == nullptr || design == nullptr || list == nullptr) return 0;
+  if (online && (design->GetEnvironmentOptions() & kOnLineCheckBit) == 0) return 0;
+  std::vector<PCBItem*> members;
+  for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next)
+    if (node->data != nullptr) members.push_back(static_cast<PCBItem*>(node->data));
+  for (PCBItem* item : members) {
+    DRCErrorIter(list).RemoveNaming(item, nullptr);
+    if (list != &design->GetErrors()) DRCErrorIter(&design->GetErrors()).RemoveNaming(item, nullptr);
+  }
+  std::vector<PCBItem*> checked;
+  for (PCBItem* item : members) {
+    if (item->IsFlagged()) continue;
+    ShowProgress(design, item);
+    item->SetFlagged();
+    checked.push_back(item);
+    CheckItem(item, design, canvas, list);
+    if (abortFlag) break;
+  }
+  const int aborted = abortFlag;
+  abortFlag = 0;
+  ReleaseCachedShapes(design);
+  for (PCBItem* item : checked) {
+    item->ClearFlagged();
+    item->FreePadShapes();
+    item->FreeExtent();
+  }
+  const int count = DRCErrorIter(list).Count();
+  if (online && !aborted && count > 0) WarnAfterCheck(design);
+  return count;
+}
+
+int PCBRuleCheck::CheckItemList(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
+  return CheckEach(items, design, canvas, list, 1);
+}
+
+int PCBRuleCheck::CheckSelection(PCBItemList* selection, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
+  return CheckEach(selection, design, canvas, list, 0);
+}
+
+int PCBRuleCheck::DiscardNewerErrors(PCBDesign* design, std::int32_t level) {
+  if (design == nullptr) return 0;
+  CPtrDList& errors = design->GetErrors();
+  int removed = 0;
+  CPtrDListCursor cursor{errors.GetHead()};
+  while (cursor.node != nullptr) {
+    auto* error = static_cast<PCBDrcError*>(cursor.node->data);
+    auto newer = [level](const PCBDrcObject& which) {
+      PCBItem* item = which.owner != nullptr ? which.owner : which.object;
+      return item != nullptr && item->GetEditLevel() > level;
+    };
+    if (!newer(error->first) && !newer(error->second)) {
+      cursor.node = cursor.node->next;
+      continue;
+    }
+    errors.RemoveAt(cursor);
+    delete error;
+    ++removed;
+  }
+  return removed;
 }
 
 int PCBRuleCheck::CountActiveErrors(CPtrDList* list) {

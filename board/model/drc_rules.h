@@ -16,6 +16,7 @@ class PCBDesign;
 class PCBDrcError;
 class PCBItem;
 class PCBItemContext;
+class PCBItemList;
 class PCBLayer;
 struct PCBItemExtent;
 struct PCBSegShape;
@@ -113,6 +114,18 @@ class PCBRuleCheck {
   // rest. Beeps once (WarnAfterCheck) when list then holds an error. The
   // number of errors in list.
   int CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
+  // Each item of items (not superseded) against the rest, every pair once:
+  // their old errors go, each checked item stays superseded until the end
+  // so that the later ones skip it. Gated and warned as CheckEditedItem.
+  // The number of errors in list.
+  int CheckItemList(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
+  // Each selected item against the whole board, every pair once; their
+  // old errors (of list and of the design's) go first. Not gated by the
+  // on-line option. The number of errors in list.
+  int CheckSelection(PCBItemList* selection, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
+  // Deletes every error of design whose first or second object's item
+  // stands above level (the redo steps an edit dropped): how many.
+  static int DiscardNewerErrors(PCBDesign* design, std::int32_t level);
   // Two items' shapes compared pairwise (a net's shapes go outside).
   int CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrDList* list, PCBItemExtent* extentA,
                     PCBItemExtent* extentB);
@@ -168,6 +181,8 @@ class PCBRuleCheck {
   int CheckOutlineWith(PCBCheckShape* outline, PCBCheckShape* other, CPtrDList* list, int outlineFirst);
   int CheckOutlineOutline(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list);
   int CheckRectEdges(PCBCheckShape* rect, PCBCheckShape* other, CPtrDList* list, int rectFirst);
+  // CheckItemList and CheckSelection: online set for the first.
+  int CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list, int online);
 
   PCBCanvas* m_canvas = nullptr;
   PCBDesign* m_design = nullptr;

@@ -23,6 +23,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
@@ -341,6 +342,40 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
     PCBRuleCheck::AdoptErrors(&board.design, &found);
     EXPECT_EQ(board.Errors().size(), static_cast<std::size_t>(c.errors));
   }
+}
+
+// A list or selection of items: each pair compared once (A and B are
+// both checked, their short found once), the checked items revived, and
+// the list's check warned once; the selection's is not gated.
+TEST(RuleCheckRuns, ItemListsAndSelectionsComparePairsOnce) {
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5) +
+                       Net("C", 1, 3, 3, 3) + Net("D", 2, 2.5, 2, 3.5)),
+            0);
+  PCBItemList items;
+  items.AddTail(board.Item(1));
+  items.AddTail(board.Item(2));
+  items.AddTail(board.Item(4));
+  board.design.SetEnvironmentOptions(0x30);
+  kstv::testdriver::ResetMessageBeepCount();
+  CPtrDList found;
+  EXPECT_EQ(board.Check().CheckItemList(&items, &board.design, &board.canvas, &found), 2);
+  EXPECT_EQ(kstv::testdriver::MessageBeepCount(), 1);
+  for (CPtrDListNode* node = items.GetHead(); node != nullptr; node = node->next)
+    EXPECT_EQ(static_cast<PCBItem*>(node->data)->IsFlagged(), 0);
+  // Checked again, the old errors of the items go first.
+  EXPECT_EQ(board.Check().CheckItemList(&items, &board.design, &board.canvas, &found), 2);
+  DRCErrorIter(&found).DeleteAll();
+  board.design.SetEnvironmentOptions(0);
+  EXPECT_EQ(board.Check().CheckItemList(&items, &board.design, &board.canvas, &found), 0);
+  EXPECT_EQ(board.Check().CheckSelection(&items, &board.design, &board.canvas, &found), 2);
+  // Two list checks with the warning on, none after.
+  EXPECT_EQ(kstv::testdriver::MessageBeepCount(), 2);
+  PCBRuleCheck::AdoptErrors(&board.design, &found);
+  // An error naming an item above the level goes with the redo steps.
+  board.Item(4)->SetEditLevel(board.design.GetEditLevel() + 1);
+  EXPECT_EQ(PCBRuleCheck::DiscardNewerErrors(&board.design, board.design.GetEditLevel()), 1);
+  EXPECT_EQ(board.Errors().size(), 1u);
 }
 
 // The record: the file's order (drill clearance first), five numbers keep
