@@ -14,6 +14,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -37,6 +38,7 @@ enum : unsigned {
 };
 
 constexpr double kTolerance = 1e-6;
+constexpr double kNoDistance = 1e6;
 constexpr int kTextRoom = 1024;
 
 // Extent kinds.
@@ -324,6 +326,58 @@ int PCBRuleCheck::DiscardNewerErrors(PCBDesign* design, std::int32_t level) {
     ++removed;
   }
   return removed;
+}
+
+namespace {
+// The errors show only on a live, displayed rule-check layer.
+bool ErrorsShown(PCBDesign* design) {
+  PCBLayerTable* table = design != nullptr ? design->GetLayerTable() : nullptr;
+  PCBLayer* layer = table != nullptr ? table->GetDrcLayer() : nullptr;
+  return layer != nullptr && !layer->IsDeleted() && layer->IsDisplayed();
+}
+}  // namespace
+
+int PCBRuleCheck::DrawErrors(PCBDesign* design, PCBCanvas* canvas) {
+  if (canvas == nullptr || !ErrorsShown(design)) return 0;
+  int drawn = 0;
+  DRCErrorIter walk(&design->GetErrors());
+  for (PCBDrcError* error = walk.First(); error != nullptr; error = walk.Next())
+    if (error->active) {
+      canvas->DrawItem(error);
+      ++drawn;
+    }
+  return drawn;
+}
+
+int PCBRuleCheck::CollectErrorsInArea(PCBDesign* design, const PCBRect* area, PCBItemList* out) {
+  if (area == nullptr || out == nullptr || !ErrorsShown(design)) return 0;
+  int found = 0;
+  DRCErrorIter walk(&design->GetErrors());
+  for (PCBDrcError* error = walk.First(); error != nullptr; error = walk.Next())
+    if (error->active && error->CountInRect(area)) {
+      out->AddTail(error);
+      ++found;
+    }
+  return found;
+}
+
+int PCBRuleCheck::NearestError(PCBDesign* design, const PCBPoint* point, PCBDrcError** error, double* distance) {
+  PCBDrcError* best = nullptr;
+  double bestDistance = kNoDistance;
+  if (point != nullptr && ErrorsShown(design)) {
+    DRCErrorIter walk(&design->GetErrors());
+    for (PCBDrcError* e = walk.First(); e != nullptr; e = walk.Next()) {
+      if (!e->active) continue;
+      const double d = e->PickDistance(point, nullptr);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = e;
+      }
+    }
+  }
+  if (error != nullptr) *error = best;
+  if (distance != nullptr) *distance = bestDistance;
+  return best != nullptr ? 1 : 0;
 }
 
 int PCBRuleCheck::CountActiveErrors(CPtrDList* list) {

@@ -20,6 +20,8 @@ class PCBItemList;
 class PCBLayer;
 struct PCBItemExtent;
 struct PCBSegShape;
+struct PCBPoint;
+struct PCBRect;
 
 // The six minimums (inches), in the order the rules keep them.
 enum PCBDrcMinimum : int {
@@ -126,6 +128,15 @@ class PCBRuleCheck {
   // Deletes every error of design whose first or second object's item
   // stands above level (the redo steps an edit dropped): how many.
   static int DiscardNewerErrors(PCBDesign* design, std::int32_t level);
+  // The canvas's look at design's errors, only while the design's
+  // rule-check layer is live and displayed: every active error drawn
+  // through canvas (how many); the active errors whose marker lies in area
+  // appended to out (how many); the active error nearest to point below
+  // 1e6 into *error with its distance (null and 1e6 when none): 1 when
+  // one was found.
+  static int DrawErrors(PCBDesign* design, PCBCanvas* canvas);
+  static int CollectErrorsInArea(PCBDesign* design, const PCBRect* area, PCBItemList* out);
+  static int NearestError(PCBDesign* design, const PCBPoint* point, PCBDrcError** error, double* distance);
   // Two items' shapes compared pairwise (a net's shapes go outside).
   int CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrDList* list, PCBItemExtent* extentA,
                     PCBItemExtent* extentB);

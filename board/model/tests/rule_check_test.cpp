@@ -378,6 +378,38 @@ TEST(RuleCheckRuns, ItemListsAndSelectionsComparePairsOnce) {
   EXPECT_EQ(board.Errors().size(), 1u);
 }
 
+// The canvas's look at the errors: drawn, collected in an area and the
+// nearest one found only while the rule-check layer is displayed; an
+// inactive error is left out.
+TEST(RuleCheckErrors, DrawnCollectedAndPickedOnTheShownLayer) {
+  BoardSeams seams;
+  Board board;
+  ASSERT_EQ(board.Read(Head()), 0);
+  for (int i = 0; i < 3; ++i) {
+    auto* error = new PCBDrcError;
+    error->type = PCB_DRC_SHORT;
+    error->x = i;
+    error->active = i != 2 ? 1 : 0;
+    DRCErrorIter(&board.design.GetErrors()).Append(error);
+  }
+  const PCBRect area{-0.5, 0.5, 1.5, -0.5};
+  PCBPoint near{1.01, 0.0}, far{2.0, 0.0};
+  for (int shown : {1, 0}) {
+    board.design.GetLayerTable()->GetDrcLayer()->Flag(shown ? PCB_LAYER_SET : PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+    EXPECT_EQ(PCBRuleCheck::DrawErrors(&board.design, &seams.canvas), shown ? 2 : 0);
+    PCBItemList in;
+    EXPECT_EQ(PCBRuleCheck::CollectErrorsInArea(&board.design, &area, &in), shown ? 2 : 0);
+    PCBDrcError* picked = nullptr;
+    double distance = 0.0;
+    EXPECT_EQ(PCBRuleCheck::NearestError(&board.design, &near, &picked, &distance), shown);
+    EXPECT_EQ(picked, shown ? board.Errors()[1] : nullptr);
+    if (!shown) EXPECT_EQ(distance, 1e6);
+    // The inactive one at x = 2 is passed over for the one at 1.
+    EXPECT_EQ(PCBRuleCheck::NearestError(&board.design, &far, &picked, &distance), shown);
+    EXPECT_EQ(picked, shown ? board.Errors()[1] : nullptr);
+  }
+}
+
 // The record: the file's order (drill clearance first), five numbers keep
 // the spoke width, fewer change nothing, values not above 0 keep theirs,
 // no keyword is 10258.
