@@ -328,6 +328,17 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetPendingFootprints().ReadRecord(file, head, size, status);
       });
+    } else if (RawSlotOf(at) == BOARD_RAW_DRC) {
+      // The minimums come from the record's own line; the record is kept
+      // as read, so that a board whose minimums stay is written back as it was.
+      reporter.SetContext(nullptr);
+      const std::string head = at;
+      const std::size_t kept = state.raw[BOARD_RAW_DRC].size();
+      at = keepRaw(BOARD_RAW_DRC, at);
+      if (state.raw[BOARD_RAW_DRC].size() > kept) {
+        GetRuleCheck().ReadDrcLine(head.c_str());
+        state.drcAsRead = GetRuleCheck().DrcRecordLine();
+      }
     } else if (FirstWordIs(at, "*Environment")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) {
@@ -406,8 +417,16 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     }
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
-  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB, BOARD_RAW_DRC})
+  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
     if (int rc = writeRaw(slot)) return rc;
+  // The minimums as read go back as they were read; changed ones, or ones
+  // off their defaults on a board that had no record, as a new record.
+  const std::string drc = GetRuleCheck().DrcRecordLine();
+  if (!state.raw[BOARD_RAW_DRC].empty() && drc == state.drcAsRead) {
+    if (int rc = writeRaw(BOARD_RAW_DRC)) return rc;
+  } else if (!state.raw[BOARD_RAW_DRC].empty() || drc != PCBRuleCheck().DrcRecordLine()) {
+    if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
+  }
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();
 }

@@ -256,6 +256,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int NotifyEdit(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
+  int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
   int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
   int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
   int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;
