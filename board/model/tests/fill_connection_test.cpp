@@ -38,8 +38,8 @@ namespace fill_connection_test {
 namespace {
 
 // U1 and U2 have a round pad (pin 1) and a rectangular one (pin 2); SIG
-// joins U1's two pins and has the fill, OTHER joins U2's and has a via
-// inside the fill.
+// joins U1's two pins and has the fill and a via in it, OTHER joins U2's
+// and has a via inside the fill.
 const char kBoard[] =
     "*footprint TWO 2 SMT\n@pins\npin 1 -0.2 0 0 RND smtTop\npin 2 0.2 0 0 REC smtTop\n"
     "*package P2\n@types 1\ng P2 A\n@pinout\nt TWO\ng P2\np P1 1\np P2 2\n"
@@ -55,7 +55,9 @@ const char kBoard[] =
     "onLayer: Solder [Bottom] round 0.04 0.04 0.01 0 0.01\n"
     "*component P2 TWO U1 1 1 0 Component NONE\n"
     "*component P2 TWO U2 1 0.6 30 Component NONE\n"
-    "*net SIG\n+ U1.1 U1.2\n"
+    "*component P2 TWO U3 3 3 0 Component NONE\n@attribute REFDES=U3\n"
+    "display  [Top] Component 0 0.1 0 0 0.05 0.01 1 1 0.5\n"
+    "*net SIG\n+ U1.1 U1.2\n@via Component Solder 0.7 0.5 VIA40 0 TBP\n"
     "@areaFill Component 0.01 0.04 45 1 0.01 SOLID\n"
     "@seg Component 0.5 0.3 1.5 0.3 0.003 0 -\n@seg Component 1.5 0.3 1.5 1.5 0.003 0 -\n"
     "@seg Component 1.5 1.5 0.5 1.5 0.003 0 -\n@seg Component 0.5 1.5 0.5 0.3 0.003 0 -\n"
@@ -167,13 +169,22 @@ TEST_F(FillConnection, TheNetsPinsJoinThroughThePourAndOtherNetsCopperIsCutOut) 
     expected.insert(static_cast<std::uint32_t>(pin->GetNode()));
     EXPECT_NE(pin->GetNode(), 0);
   }
+  PCBVia* ownVia = sig_->GetVias()->First();
+  ASSERT_NE(ownVia, nullptr);
+  EXPECT_NE(ownVia->GetNode(), 0);
+  expected.insert(static_cast<std::uint32_t>(ownVia->GetNode()));
   EXPECT_EQ(tags, expected);
+  // The round pad's spokes stand on the diagonals, the rectangular pad's
+  // and the via's (spokes at 0 degrees) on the axes.
   EXPECT_EQ(own[0]->GetFillEntry(order) | own[1]->GetFillEntry(order), 0xaa | 0x55);
+  EXPECT_EQ(ownVia->GetFillEntry(order), 0x55);
+  EXPECT_EQ(other_->GetVias()->First()->GetFillEntry(order), 0);
   for (PCBNetTerminal* pin : foreign) EXPECT_EQ(pin->GetFillEntry(order), 0);
 
   // Against shapely: no run comes nearer than the clearance to a pad or
-  // the via of the other net, nor to the net's own pads; each own spoke
-  // comes within the touch reach of a run.
+  // the via of the other net, nor to the net's own pads and via (vias
+  // keep clear of every fill); each spoke of the own pins comes within the
+  // touch reach of a run.
   std::ostringstream text;
   text.precision(17);
   PCBItemContext placed = ctx_;
@@ -187,6 +198,7 @@ TEST_F(FillConnection, TheNetsPinsJoinThroughThePourAndOtherNetsCopperIsCutOut) 
   for (PCBNetTerminal* pin : foreign) pad(pin, "keep");
   PCBVia* via = other_->GetVias()->First();
   text << "keep round " << via->GetX() << " " << via->GetY() << " 0.04 0.04 0 0.01\n";
+  text << "keep round " << ownVia->GetX() << " " << ownVia->GetY() << " 0.04 0.04 0 0.01\n";
   for (PCBNetTerminal* pin : own) {
     pad(pin, "keep");
     PCBPadPlace place;
@@ -208,13 +220,13 @@ TEST_F(FillConnection, TheNetsPinsJoinThroughThePourAndOtherNetsCopperIsCutOut) 
   const std::string script = kstv::testing::SourceDir() + "/board/model/tests/fill_connection_reference.py";
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir_.host("work/pour.txt")}, &answer, true), 0)
       << answer;
-  EXPECT_EQ(answer, "keeps 5 spokes 8\n");
+  EXPECT_EQ(answer, "keeps 6 spokes 8\n");
 }
 
 TEST_F(FillConnection, ShiftHeldWhileTheIslandsConnectLeavesTheFillStale) {
   Check(sig_);
   ASSERT_NE(fill_->Copper(), nullptr);
-  ASSERT_EQ(fill_->CountPieceTouches(0), 2);
+  ASSERT_EQ(fill_->CountPieceTouches(0), 3);
   PCBItemList pins;
   ASSERT_EQ(sig_->CollectPins(&ctx_, &pins), 0);
   // Without its net the fill cannot be connected.
@@ -230,6 +242,47 @@ TEST_F(FillConnection, ShiftHeldWhileTheIslandsConnectLeavesTheFillStale) {
   Check(sig_);
   ASSERT_NE(fill_->Copper(), nullptr);
   EXPECT_EQ(Routed(sig_), 1);
+}
+
+// A component's obstacles on a copper layer: its pins' octagons about the
+// pins' board positions, then its label shown on that layer; the pins are
+// left out while Shift is held down.
+TEST_F(FillConnection, AComponentGivesItsPinsThenItsLabelsAsObstacles) {
+  PCBComponent* u3 = nullptr;
+  PCBLiveWalk walk(design_);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* component = dynamic_cast<PCBComponent*>(item);
+    if (component != nullptr && component->GetRefdesText() != nullptr &&
+        std::string(component->GetRefdesText()) == "U3")
+      u3 = component;
+  }
+  ASSERT_NE(u3, nullptr);
+  auto centre = [](const PCBShapeList& list, std::size_t group) {
+    PCBPoint sum{0, 0};
+    for (std::size_t i = group * 8; i < group * 8 + 8; ++i) {
+      sum.x += list.vertices[i].x / 8;
+      sum.y += list.vertices[i].y / 8;
+    }
+    return sum;
+  };
+  PCBShapeList out;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, top_, 0.0015, &out), 24);
+  ASSERT_EQ(out.vertices.size(), 24u);
+  EXPECT_NEAR(centre(out, 0).x, 2.8, 1e-9);
+  EXPECT_NEAR(centre(out, 0).y, 3.0, 1e-9);
+  EXPECT_NEAR(centre(out, 1).x, 3.2, 1e-9);
+  EXPECT_NEAR(centre(out, 1).y, 3.0, 1e-9);
+  EXPECT_GT(centre(out, 2).y, 3.0);
+
+  PCBShapeList solder;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, design_.GetLayerTable()->FindByName("Solder", 1), 0.0015, &solder), 0);
+  EXPECT_TRUE(solder.vertices.empty());
+
+  Shift(true);
+  PCBShapeList held;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, top_, 0.0015, &held), 8);
+  ASSERT_EQ(held.vertices.size(), 8u);
+  EXPECT_NEAR(centre(held, 0).y, centre(out, 2).y, 1e-12);
 }
 
 }  // namespace
