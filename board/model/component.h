@@ -235,6 +235,11 @@ class PCBComponent : public PCBItem {
   void ClearDiagnosisFlags() override { ClearFootprintFlags(); }
   int IsLit() override { return (m_flags & PCB_LIT) != 0 ? 1 : 0; }
   void GrowExtent(PCBItemContext* ctx) override;
+  // The obstacles of the component for an area fill on layer, through its
+  // placement: the pins' octagons (every net's; the walk stops while
+  // Shift is held down), then the footprint graphics', the REFDES and the
+  // TYPE_NAME label's. The sum of the vertex groups' counts.
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
   double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   int SelectPickedAll() override;

@@ -205,3 +205,14 @@ int PCBComponent::MarkMatching(PCBAttributeList* list) {
   PCBItemContext placement = PlacementFor(nullptr);
   return m_pins->MarkMatching(list, &placement);
 }
+
+int PCBComponent::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (out == nullptr) return 0;
+  PCBItemContext placement = PlacementFor(ctx);
+  int added = 0;
+  if (m_pins != nullptr) added += m_pins->AddObstacles(&placement, layer, clearance, out);
+  if (m_binding != nullptr) added += m_binding->AddObstacles(&placement, layer, clearance, out);
+  if (m_refdesAttr != nullptr) added += m_refdesAttr->AddObstacles(&placement, layer, clearance, out);
+  if (m_typeNameAttr != nullptr) added += m_typeNameAttr->AddObstacles(&placement, layer, clearance, out);
+  return added;
+}

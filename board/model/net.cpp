@@ -31,6 +31,7 @@
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -856,6 +857,13 @@ int PCBNet::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double cleara
   if (m_segments != nullptr && !ownFill) count += m_segments->AddMemberObstacles(ctx, layer, clearance, out);
   if (m_vias != nullptr) count += m_vias->AddMemberObstacles(ctx, layer, clearance, out);
   return count;
+}
+
+int PCBNet::AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill, PCBItemList* pins) {
+  if (pins == nullptr || fill == nullptr || m_fills == nullptr || !PtrListHolds(m_fills->Items(), fill)) return 0;
+  int sum = AddPinFillConnections(pins, ctx, layer, fill);
+  if (m_vias != nullptr) sum += m_vias->AddFillConnections(ctx, layer, fill);
+  return sum;
 }
 
 int PCBNet::CollectPadstacks(PCBItemList* list) {
