@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/model/attribute_keys.h"
 #include "board/model/connection.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
