@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "board/model/drill_tools.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
@@ -164,4 +166,22 @@ void PCBPadItem::CopyPadFieldsTo(PCBPadItem* copy) const {
   copy->m_connected2 = m_connected2;
   std::memcpy(copy->m_fill, m_fill, sizeof m_fill);
   copy->m_owner = m_owner;
+}
+
+void PCBPadItem::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr || m_padstackDef == nullptr) return;
+  const double diameter = m_padstackDef->drillDiameter;
+  if (!(diameter >= 1e-6)) return;
+  drills->CountHole(diameter, m_padstackDef->drillSecond != 0.0 ? 1 : 0, OrderOf(m_startLayer) < 0 ? 0 : OrderOf(m_startLayer),
+                    OrderOf(m_endLayer) < 0 ? 0 : OrderOf(m_endLayer));
+}
+
+int PCBPadItem::DrawDrillCircle(PCBItemContext* view, const PCBPoint& at) const {
+  if (m_padstackDef == nullptr || !(m_padstackDef->drillDiameter > 0.0)) return 0;
+  const PCBLayerTable* table = LayersOf(view);
+  const PCBLayer* drill = table != nullptr ? table->GetDrill() : nullptr;
+  if (!LayerShows(drill)) return 0;
+  PCBCanvas* canvas = CanvasOf(view);
+  if (LayerColourChanges(drill, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
+  return canvas->DrawCircle(at.x, at.y, m_padstackDef->drillDiameter / 2.0) != 0 ? 1 : 0;
 }

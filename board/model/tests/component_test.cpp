@@ -673,6 +673,25 @@ TEST_F(Components, TheExtentSpansThePlacedPins) {
 
 namespace component_test {
 
+// The status line of a component: "component U1" while it is selected;
+// otherwise its selected pins name themselves with the reference, in pin
+// order ("component U1.1", "component U1.2"), and nothing when none is.
+TEST_F(Components, TheStatusLineNamesTheSelectedComponentOrItsSelectedPins) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  auto shown = [&] {
+    seams_.boxes.status.clear();
+    u1->GetDisplayName(&ctx_, nullptr);
+    return seams_.boxes.status;
+  };
+  EXPECT_EQ(shown(), std::vector<std::string>{});
+  u1->FindPinByNumber("2")->SetSelected(1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"component U1.2"});
+  u1->FindPinByNumber("1")->SetSelected(1);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"component U1.1", "component U1.2"}));
+  u1->SetSelected(1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"component U1"});
+}
+
 TEST_F(Components, FindListLinesNameTheReferenceWholeThenThePart) {
   std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
   std::unique_ptr<PCBComponent> u10 = ReadOk("*component RES R0805 U10 0 0 0 Component NONE\n");
