@@ -240,6 +240,8 @@ class PCBComponent : public PCBItem {
   int SelectPickedAll() override;
   int CountSelected() override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* owner) override;
+  // Every pin's hole, then the footprint's holes.
+  void CollectDrills(PCBDrillToolTable* drills) override;
   int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
   // Selected: the component's own attributes; else those of its selected
   // pins.

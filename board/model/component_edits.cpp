@@ -153,6 +153,13 @@ void PCBComponent::GetDisplayName(PCBItemContext* ctx, PCBItem*) {
   m_pins->ShowDisplayNames(&placement, this);
 }
 
+void PCBComponent::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr) return;
+  if (m_pins != nullptr)
+    for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next()) pin->CollectDrills(drills);
+  if (PCBFootprint* footprint = GetFootprint(); footprint != nullptr) footprint->CollectDrills(drills);
+}
+
 int PCBComponent::SplitOff(PCBItem** out, PCBItemContext*) {
   PCBComponent* copy = CopyAsNew();
   if (copy == nullptr) return -1;
