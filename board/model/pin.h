@@ -80,7 +80,7 @@ class PCBPin : public PCBItem {
   // The footprint editor's pin for this one: the same position, angle,
   // padstack and name over the layers of the side (through: the design's
   // top and bottom; top or bottom surface: that layer alone; any other
-  // side: none). Null without a context.
+  // side: none), in ctx's design.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   // The pin placed by the owner's placement in ctx (rotation and origin, no
   // mirror).
