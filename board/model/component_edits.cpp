@@ -205,8 +205,7 @@ void PCBComponent::GetDisplayName(PCBItemContext* ctx, PCBItem*) {
   }
   if (m_pins == nullptr) return;
   PCBItemContext placement = PlacementFor(ctx);
-  for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next())
-    if (pin->IsSelected()) pin->GetDisplayName(&placement, this);
+  m_pins->ShowDisplayNames(&placement, this);
 }
 
 int PCBComponent::SplitOff(PCBItem** out, PCBItemContext*) {

@@ -409,15 +409,10 @@ int PCBFootprint::PutIntoDesign(PCBDesign* design) {
     AddStamped(design, editable);
     ++added;
   }
-  PCBLayerTable* table = design->GetLayerTable();
   for (CPtrDListNode* node = m_pins.GetHead(); node != nullptr; node = node->next) {
-    const PCBPin* pin = PinOf(node);
-    PCBLayer* top = table != nullptr ? table->GetTop() : nullptr;
-    PCBLayer* bottom = table != nullptr ? table->GetBottom() : nullptr;
-    PCBLayer* start = pin->GetSide() == PCB_PIN_SMT_BOTTOM ? bottom : top;
-    PCBLayer* end = pin->GetSide() == PCB_PIN_SMT_TOP ? top : bottom;
-    AddStamped(design,
-               new FPPin(design, pin->GetX(), pin->GetY(), pin->GetPadstack(), pin->GetAngle(), start, end, pin->GetName()));
+    PCBItem* editable = PinOf(node)->MakeEditorItem(&ctx);
+    if (editable == nullptr) continue;
+    AddStamped(design, editable);
     ++added;
   }
   const struct {

@@ -10,6 +10,7 @@
 #include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
@@ -172,4 +173,14 @@ void PCBPadItem::CollectDrills(PCBDrillToolTable* drills) {
   drills->CountHole(m_padstackDef->drillDiameter, m_padstackDef->drillSecond != 0.0 ? 1 : 0,
                     m_startLayer != nullptr ? m_startLayer->GetOrder() : 0,
                     m_endLayer != nullptr ? m_endLayer->GetOrder() : 0);
+}
+
+int PCBPadItem::DrawDrillCircle(PCBItemContext* view, const PCBPoint& at) const {
+  if (m_padstackDef == nullptr || !(m_padstackDef->drillDiameter > 0.0)) return 0;
+  const PCBLayerTable* table = LayersOf(view);
+  const PCBLayer* drill = table != nullptr ? table->GetDrill() : nullptr;
+  if (!LayerShows(drill)) return 0;
+  PCBCanvas* canvas = CanvasOf(view);
+  if (LayerColourChanges(drill, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
+  return canvas->DrawCircle(at.x, at.y, m_padstackDef->drillDiameter / 2.0) != 0 ? 1 : 0;
 }

@@ -92,6 +92,11 @@ class PCBPadItem : public PCBItem {
   // tables of pins by net know from it when a pin changed behind them.
   static std::uint64_t NetIdGains();
   std::int32_t GetNetId() override { return m_netId; }
+  // The pad's hole, when its padstack definition has a drill above 0 by at
+  // least 1e-6: one hit of the drill diameter, with the definition's second
+  // drill value as the plated mark, over the orders of the start and end
+  // layers.
+  void CollectDrills(PCBDrillToolTable* drills) override;
   // A pad of the base kind carries no test point; terminals may.
   virtual int IsTestPointTop() { return 0; }
   virtual int IsTestPointBottom() { return 0; }
@@ -110,10 +115,6 @@ class PCBPadItem : public PCBItem {
   // orders of 64 and above are never marked.
   void MarkConnected(const PCBLayer* layer, int second);
   int IsConnectedOn(const PCBLayer* layer, int second) const;
-  // With a padstack definition whose drill is above 0 by at least 1e-6:
-  // one hole of that drill over the pad's start and end layers, the
-  // definition's second drill value (non-zero) marking it plated.
-  void CollectDrills(PCBDrillToolTable* drills) override;
   // Appends the padstack definition to list (of PCBPadstack pointers): 0;
   // without a definition BOARD_MSG_PADSTACK_NOT_FOUND.
   int AddPadstackTo(CPtrDList* list);
@@ -141,6 +142,10 @@ class PCBPadItem : public PCBItem {
   int SpanPassesFilter(const PCBPickFilter* filter, int* currentOnly) const;
 
  protected:
+  // The drill circle of the pad's hole at `at`, in the drill layer's
+  // colour, when the layer table's drill layer shows and the padstack
+  // definition has a drill above 0: 1 when drawn.
+  int DrawDrillCircle(PCBItemContext* view, const PCBPoint& at) const;
   // Every field of this base (position, layers, padstack, net, node,
   // connection sets, fill block, owner) copied onto copy, for the kinds'
   // Clone.

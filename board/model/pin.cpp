@@ -12,9 +12,13 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/fp_pin.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -300,6 +304,30 @@ void PCBPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   AddCircleShape(list, PlacedAt(nullptr), kPinMarkRadius, &unmirrored);
 }
 
+PCBItem* PCBPin::MakeEditorItem(PCBItemContext* ctx) {
+  PCBDesign* design = DesignOf(ctx);
+  const PCBLayerTable* table = LayersOf(ctx);
+  PCBLayer* top = table != nullptr ? table->GetTop() : nullptr;
+  PCBLayer* bottom = table != nullptr ? table->GetBottom() : nullptr;
+  PCBLayer* start = nullptr;
+  PCBLayer* end = nullptr;
+  switch (m_side) {
+    case PCB_PIN_THRU:
+      start = top;
+      end = bottom;
+      break;
+    case PCB_PIN_SMT_TOP:
+      start = end = top;
+      break;
+    case PCB_PIN_SMT_BOTTOM:
+      start = end = bottom;
+      break;
+    default:
+      break;
+  }
+  return new FPPin(design, m_x, m_y, m_padstack, m_angle, start, end, m_name.c_str());
+}
+
 void DeleteAllPins(CPtrDList* pins) {
   if (pins == nullptr) return;
   for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
@@ -470,6 +498,62 @@ void PCBNetTerminal::FillPadPlace(const PCBItemContext* placement, PCBPadPlace* 
   out->mirrored = through != nullptr && through->mirror != 0 ? 1 : 0;
 }
 
+int PCBNetTerminal::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
+  if (clip != nullptr && !PassesFilter(clip)) return 0;
+  PCBItemContext placement;
+  if (const PCBItemContext* owner = PlacementOf(nullptr, m_owner); owner != nullptr) placement = *owner;
+  placement.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  if (placement.design == nullptr) placement.design = m_design != nullptr ? m_design : placement.canvas->design;
+  return DrawLit(&placement, nullptr);
+}
+
+int PCBNetTerminal::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter != nullptr && PassesFilterIn(ctx, filter) == 0) return 0;
+  // The placement the pin is drawn through (the owner's once handed over)
+  // on the caller's surface and design.
+  const PCBItemContext* placement = PlacementOf(ctx, m_owner);
+  PCBItemContext view;
+  if (placement != nullptr) view = *placement;
+  if (ctx != nullptr) {
+    view.canvas = ctx->canvas;
+    if (ctx->design != nullptr) view.design = ctx->design;
+    if (ctx->layers != nullptr) view.layers = ctx->layers;
+    view.highlightOnly = ctx->highlightOnly;
+  }
+  view.canvas = CanvasOf(&view);
+  if (view.design == nullptr) view.design = m_design;
+  if (view.layers == nullptr && view.design != nullptr) view.layers = view.design->GetLayerTable();
+  PCBCanvas* canvas = view.canvas;
+  const PCBPoint at = PositionIn(ctx);
+  int drawn = 0;
+  if (m_padstackDef != nullptr) {
+    drawn += DrawDrillCircle(&view, at);
+    const int mirrored = placement != nullptr && placement->mirror != 0 ? 1 : 0;
+    if (m_padstackDef->DrawPad(&view, this, at, PadAngleIn(ctx), mirrored) != 0) ++drawn;
+  } else if (LayerShows(m_startLayer)) {
+    // A highlighted pin's mark comes out in the window's highlight pens.
+    const int was = canvas->highlightOnly;
+    if (m_state & PCB_HIGHLIGHTED) canvas->highlightOnly = 1;
+    if (LayerColourChanges(m_startLayer, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
+    if (canvas->DrawCircle(at.x, at.y, kPinMarkRadius) != 0) ++drawn;
+    canvas->highlightOnly = was;
+  }
+  if (m_attributes != nullptr)
+    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+      drawn += attr->DrawLit(&view, filter) != 0 ? 1 : 0;
+  return drawn;
+}
+
+void PCBNetTerminal::GetDisplayName(PCBItemContext* ctx, PCBItem* component) {
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_design;
+  if (design == nullptr) return;
+  std::string text = "component ";
+  if (component != nullptr) text += AttributeValueOf(component, ctx, PCBKey::REFDES);
+  text += ".";
+  text += GetPinNumber();
+  design->ShowStatusText(text.c_str());
+}
+
 void PCBNetTerminal::AddExtent(PCBItemContext* ctx) {
   if (ctx == nullptr) return;
   if (IsSelected() || !ctx->highlightOnly) {
@@ -633,6 +717,11 @@ int PCBNetTerminal::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       if (m_pinNumberAttr == nullptr) return 2;
       if (m_pinNumberAttr->CopyTo(attr) != 0) return 0;
       return Answer(attr, m_pinNumberAttr->GetValue(), {PCB_MARK_VALUES_DIFFER});
+    }
+    case PCBKey::PIN_NETNAME: {
+      PCBNet* net = design != nullptr ? design->FindOwnerNet(this) : nullptr;
+      const char* name = net != nullptr ? net->GetNameText() : nullptr;
+      return Answer(attr, name != nullptr ? name : "", {PCB_MARK_VALUES_DIFFER});
     }
     case PCBKey::PIN_START_LAYER:
       return Answer(attr, LayerName(m_startLayer), {PCB_MARK_VALUES_DIFFER});

@@ -78,6 +78,11 @@ class PCBPin : public PCBItem {
   void MinDistanceTo(const PCBPin& other, double* squared, double* maxX, double* maxY, double* minX,
                      double* minY) const;
 
+  // The footprint editor's pin for this one: the same position, angle,
+  // padstack and name over the layers of the side (through: the design's
+  // top and bottom; top or bottom surface: that layer alone; any other
+  // side: none), in ctx's design.
+  PCBItem* MakeEditorItem(PCBItemContext* ctx) override;
   // The pin placed by the owner's placement in ctx (rotation and origin, no
   // mirror).
   PCBPoint PlacedAt(const PCBItemContext* ctx) const;
@@ -167,6 +172,19 @@ class PCBNetTerminal : public PCBPadItem {
   void FillPadPlace(const PCBItemContext* placement, PCBPadPlace* out) override;
 
   PCBItem* Clone() override;
+  // DrawLit through the owner's placement on canvas (the board's when
+  // null); nothing when clip is given and refuses the pin.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* clip) override;
+  // At the position through the placement (see PositionIn): with a
+  // padstack definition the drill circle when the drill layer shows and
+  // the pad at the pad angle with the placement's mirror; without one a
+  // circle of the mark radius on the start layer when that shows, in the
+  // highlight pens when the pin is highlighted. Then the attribute labels.
+  // The number of things drawn; nothing when filter refuses the pin.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // "component REFDES.PINNUMBER" in the design's status line (component:
+  // the pin's component).
+  void GetDisplayName(PCBItemContext* ctx, PCBItem* component) override;
   void AddExtent(PCBItemContext* ctx) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   // Through the owner's placement.

@@ -183,6 +183,23 @@ int PolyItemIter::CountPickedInRect(PCBItemContext* ctx, const PCBRect* rect) {
   return count;
 }
 
+int PolyItemIter::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter != nullptr && CountPassingFilter(ctx, filter) == 0) return 0;
+  int drawn = 0;
+  FOR_EACH_PIN(pin) if (pin->DrawLit(ctx, filter) != 0) drawn = 1;
+  return drawn;
+}
+
+int PolyItemIter::DrawSelected(PCBItemContext* ctx) {
+  int drawn = 0;
+  FOR_EACH_PIN(pin) if (pin->IsSelected() && pin->DrawLit(ctx, nullptr) != 0) drawn = 1;
+  return drawn;
+}
+
+void PolyItemIter::ShowDisplayNames(PCBItemContext* ctx, PCBItem* component) {
+  FOR_EACH_PIN(pin) if (pin->IsSelected()) pin->GetDisplayName(ctx, component);
+}
+
 int PolyItemIter::CountPassingFilter(PCBItemContext* ctx, const PCBPickFilter* filter) {
   int count = 0;
   FOR_EACH_PIN(pin) count += pin->PassesFilterIn(ctx, filter) != 0 ? 1 : 0;

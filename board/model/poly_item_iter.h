@@ -64,6 +64,14 @@ class PolyItemIter {
   // moved to the other outer layer. Null on failure.
   PolyItemIter* FlipSurfacePads(PCBItemContext* ctx);
 
+  // Every pin draws through ctx's placement (DrawLit); with a filter,
+  // nothing unless some pin passes it. 1 when any pin drew.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter);
+  // The selected pins draw; 1 when any drew.
+  int DrawSelected(PCBItemContext* ctx);
+  // The selected pins show their names in the status line (component: the
+  // list's component).
+  void ShowDisplayNames(PCBItemContext* ctx, PCBItem* component);
   void AddExtent(PCBItemContext* ctx);
   // Every pin grows the component's extent in ctx (AddExtent); the number
   // of pins whose position went into it (selected ones only while ctx

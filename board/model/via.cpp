@@ -186,6 +186,46 @@ int PCBVia::ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemConte
   return std::fabs(point->x - m_x) < kTouchTolerance && std::fabs(point->y - m_y) < kTouchTolerance ? 1 : 0;
 }
 
+// --- drawing -------------------------------------------------------------------
+
+int PCBVia::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
+  if (clip != nullptr && !PassesFilter(clip)) return 0;
+  PCBItemContext block;
+  block.canvas = canvas != nullptr ? canvas : GetBoardCanvas();
+  block.design = m_design != nullptr ? m_design : block.canvas->design;
+  return DrawLit(&block, nullptr);
+}
+
+int PCBVia::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (filter != nullptr && !PassesFilterIn(ctx, filter)) return 0;
+  PCBItemContext view;
+  if (ctx != nullptr) view = *ctx;
+  view.canvas = CanvasOf(ctx);
+  if (view.design == nullptr) view.design = m_design;
+  if (view.layers == nullptr && view.design != nullptr) view.layers = view.design->GetLayerTable();
+  PCBCanvas* canvas = view.canvas;
+  const PCBPoint centre{m_x, m_y};
+  int drawn = 0;
+  if (m_padstackDef != nullptr) {
+    DrawDrillCircle(&view, centre);
+    drawn = m_padstackDef->DrawPad(&view, this, centre, m_angle, 0);
+  } else if (LayerShows(m_startLayer)) {
+    if (LayerColourChanges(m_startLayer, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
+    drawn = canvas->DrawCircle(m_x, m_y, kMarkRadius) != 0 ? 1 : 0;
+  }
+  if (drawn != 0)
+    m_state |= PCB_LIT;
+  else
+    m_state &= ~static_cast<std::uint32_t>(PCB_LIT);
+  return drawn;
+}
+
+int PCBVia::Redraw(PCBItemContext* ctx) {
+  if (IsSelected()) return DrawLit(ctx, nullptr);
+  m_state &= ~static_cast<std::uint32_t>(PCB_LIT);
+  return 0;
+}
+
 // --- picking and selection -----------------------------------------------------
 
 void PCBVia::AddExtent(PCBItemContext* ctx) {

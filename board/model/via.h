@@ -72,6 +72,16 @@ class PCBVia : public PCBPadItem {
   int AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);
 
   // --- item operations
+  // DrawLit with a drawing block of its own on canvas (the board's when
+  // null); nothing when clip is given and refuses the via.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* clip) override;
+  // With a padstack definition: the drill circle when the drill layer
+  // shows, then the padstack's pad at the centre with the via's layers and
+  // rotation (its answer). Without one: a circle of the mark radius on the
+  // start layer when that shows. Nothing when filter refuses the via.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // The selected via draws again; any other is no longer lit.
+  int Redraw(PCBItemContext* ctx) override;
   PCBItem* Clone() override;
   void AddExtent(PCBItemContext* ctx) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;

@@ -21,6 +21,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
+#include "board/model/drill_tools.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/footprint_graphics.h"
@@ -28,6 +29,7 @@
 #include "board/model/fp_lib_index.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -672,6 +674,46 @@ TEST_F(Components, TheExtentSpansThePlacedPins) {
 }  // namespace component_test
 
 namespace component_test {
+
+// The status line of a component: "component U1" while it is selected;
+// otherwise its selected pins name themselves with the reference, in pin
+// order ("component U1.1", "component U1.2"), and nothing when none is.
+TEST_F(Components, TheStatusLineNamesTheSelectedComponentOrItsSelectedPins) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
+  auto shown = [&] {
+    seams_.boxes.status.clear();
+    u1->GetDisplayName(&ctx_, nullptr);
+    return seams_.boxes.status;
+  };
+  EXPECT_EQ(shown(), std::vector<std::string>{});
+  u1->FindPinByNumber("2")->SetSelected(1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"component U1.2"});
+  u1->FindPinByNumber("1")->SetSelected(1);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"component U1.1", "component U1.2"}));
+  u1->SetSelected(1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"component U1"});
+}
+
+// A component counts the holes of its pins into the drill list: the
+// through footprint's two pins are two hits of their padstack's drill
+// (0.03) from the top to the bottom layer.
+TEST_F(Components, EachPinsHoleGoesIntoTheDrillList) {
+  auto p60 = std::make_unique<PCBPadstack>("P60");
+  p60->id = design_.PadstackIdByName("P60");
+  p60->drillDiameter = 0.03;
+  design_.GetPadstackDefinitions().Append(std::move(p60));
+  std::unique_ptr<PCBComponent> thru = ReadOk("*component RES AX400 U2 0 0 0 Component NONE\n");
+  thru->Pins()->ResolvePadstacks(&ctx_);
+  PCBDrillToolTable drills;
+  thru->CollectDrills(&drills);
+  ASSERT_EQ(drills.GetCount(), 1);
+  const PCBDrillTool* tool = drills.GetAt(0);
+  EXPECT_EQ(tool->diameter, 0.03);
+  EXPECT_EQ(tool->hitCount, 2);
+  ASSERT_EQ(tool->GetPairCounts().size(), 1u);
+  EXPECT_EQ(tool->GetPairCounts()[0].firstLayer, design_.GetLayerTable()->GetTop()->GetOrder());
+  EXPECT_EQ(tool->GetPairCounts()[0].lastLayer, design_.GetLayerTable()->GetBottom()->GetOrder());
+}
 
 TEST_F(Components, FindListLinesNameTheReferenceWholeThenThePart) {
   std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");

@@ -18,6 +18,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
 #include "board/model/pending_footprints.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/test_components.h"
@@ -248,6 +249,43 @@ TEST_F(NetServices, TheOwnerNetOfANetIsItselfAndOfAPinItsLiveNet) {
   a->SetFlagged();
   EXPECT_EQ(design_.FindOwnerNet(a), a);
   EXPECT_EQ(design_.FindOwnerNet(pin1), nullptr);
+}
+
+// A pin's net name property is the name of the live net that owns it,
+// empty when it is on none; read only (mark 9) either way. The status line
+// names a selected pin "component REFDES.PIN", one line per selected pin of
+// a component that is not itself selected.
+TEST_F(NetServices, APinShowsItsOwnersNetAndNamesItselfInTheStatusLine) {
+  ReadNet("*net A\n+ U1.1 U2.3\n");
+  PCBItem* u1 = nullptr;
+  PCBNetTerminal* pin1 = design_.FindPin("U1", "1", &u1);
+  PCBNetTerminal* pin2 = design_.FindPin("U1", "2", nullptr);
+  ASSERT_NE(pin1, nullptr);
+  ASSERT_NE(pin2, nullptr);
+  struct Case {
+    PCBNetTerminal* pin;
+    const char* name;
+  } cases[] = {{pin1, "A"}, {pin2, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PCBAttribute attr(PCBKey::PIN_NETNAME);
+    attr.SetValue("stale");
+    attr.Flag(PCB_MARK_SET, PCB_MARK_LENGTH);
+    EXPECT_EQ(c.pin->GetPropertyIn(&ctx_, &attr), 1);
+    EXPECT_STREQ(attr.GetValue(), c.name);
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, PCB_MARK_VALUES_DIFFER), 1);
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, PCB_MARK_FROM_PROPERTY), 1);
+    EXPECT_EQ(attr.Flag(PCB_MARK_TEST, PCB_MARK_LENGTH), 0);
+  }
+
+  seams_.boxes.status.clear();
+  pin2->GetDisplayName(&ctx_, u1);
+  pin1->GetDisplayName(&ctx_, u1);
+  EXPECT_EQ(seams_.boxes.status, (std::vector<std::string>{"component U1.2", "component U1.1"}));
+  // Without its component the pin still names its number.
+  seams_.boxes.status.clear();
+  pin1->GetDisplayName(&ctx_, nullptr);
+  EXPECT_EQ(seams_.boxes.status, std::vector<std::string>{"component .1"});
 }
 
 TEST_F(NetServices, PinNamesByIdWithinTheRoomLeft) {
