@@ -512,7 +512,9 @@ class PCBDesign {
   // The pins the netlist connects on the components whose package field
   // is name (with case).
   bool NetlistPinsOfName(CManagedFile* file, const char* name, std::vector<std::string>* pins);
-  // The name under which the netlist knows the footprint.
+  // The name under which the netlist knows the footprint: name as the
+  // backward-annotation log's footprint changes rewrite it (unchanged
+  // without a log).
   std::string NetlistFootprintName(const char* name) const;
   // A netlist connects a pin that the footprint of the component refdes
   // lacks: its footprint F leaves the design, and a footprint of every pin
