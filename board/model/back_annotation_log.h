@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class PCBItem;
 
@@ -28,6 +29,11 @@ class PCBBackAnnotationLog {
   virtual void BeginFootprintBatch() = 0;
   virtual int RecordFootprintChange(PCBItem* component, const char* footprint) = 0;
   virtual void EndFootprintBatch() = 0;
+  // The name under which the schematic's netlist knows a footprint of the
+  // board: every footprint change kept, newest first, puts the name it
+  // replaced in place of the one it gave. A log that keeps none leaves the
+  // name as it is.
+  virtual void RewriteFootprintName(std::string* name) { (void)name; }
   // Forgets every change kept: after a save the board file holds them and
   // the schematic is brought up to date from it.
   virtual void Clear() = 0;

@@ -10,13 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "board/model/attribute_keys.h"
+#include "board/model/back_annotation_log.h"
+#include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/item_iter.h"
+#include "board/model/library_order.h"
+#include "board/model/main_layer_boxes.h"
+#include "board/model/pads_translation.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "schematic/libfiles/footprint_list.h"
@@ -29,6 +39,10 @@ namespace {
 constexpr unsigned kNoComponentDefinition = 10151;  // "No component definition found: "
 constexpr unsigned kNoFootprintDefinition = 10153;  // "No footprint definition found: "
 constexpr unsigned kPackageLosesFootprints = 10169;
+constexpr unsigned kReplacementLacksPins = 10189;
+constexpr unsigned kPadstacksNotFound = 10190;   // "Padstack(s) not found: "
+// The padstack names of 10190 stay shorter than this.
+constexpr std::size_t kPadstackListLimit = 1024;
 constexpr int kMissingPins = 10277;
 
 bool InFilter(const std::vector<std::string>* filter, const char* refdes) {
@@ -95,6 +109,9 @@ int PCBDesign::CheckReplacementFootprint(PCBFootprint* old, PCBFootprint* replac
 PCBFootprint* PCBDesign::LoadLibraryFootprint(const char* name, int* error) {
   if (name == nullptr || *name == '\0' || error == nullptr) return nullptr;
   *error = 0;
+  // The program's footprint libraries are read on first need (and again
+  // after a list edit emptied them).
+  GetEnvironment().EnsureFootprintLibraries(GetMainLayerBoxes());
   CFootprintLibraryList* libraries = m_componentSources.footprintLibraries;
   if (libraries == nullptr) return nullptr;
   CFootprintLibrary* library = nullptr;
@@ -253,4 +270,120 @@ int PCBDesign::ReplacePackage(CPackageDef* old, std::unique_ptr<CPackageDef> rep
                             [old](const std::unique_ptr<CPackageDef>& p) { return p.get() == old; });
   if (owned != sources.ownedPackages.end()) sources.ownedPackages.erase(owned);
   return 0;
+}
+
+int PCBDesign::RemoveAssignments(const char* key) {
+  if (key == nullptr) return 0;
+  const std::size_t before = m_assignments.size();
+  m_assignments.erase(std::remove_if(m_assignments.begin(), m_assignments.end(),
+                                     [key](const std::pair<std::string, std::string>& pair) {
+                                       return strcasecmp(pair.first.c_str(), key) == 0;
+                                     }),
+                      m_assignments.end());
+  return static_cast<int>(before - m_assignments.size());
+}
+
+bool PCBDesign::ReplaceFootprintOfComponents(PCBItemContext* ctx, const std::vector<std::string>& refdes,
+                                             PCBFootprint* replacement, const char* oldName, PCBDocumentLink* asker) {
+  if (replacement == nullptr) return false;
+  // The old name is kept apart: the footprint it may come from can go.
+  std::string old;
+  if (oldName != nullptr) {
+    old = oldName;
+  } else {
+    if (refdes.empty()) return false;
+    auto* first = dynamic_cast<PCBComponent*>(FindComponentByRefdes(refdes.front().c_str()));
+    if (first == nullptr || first->GetFootprint() == nullptr) return false;
+    old = first->GetFootprint()->GetFootprintName();
+  }
+  PCBFootprint* current = FindBoardFootprint(old.c_str());
+  if (current == nullptr) return false;
+  const std::vector<PCBComponent*> snapshot = ComponentSnapshot();
+  std::vector<PCBComponent*> components;
+  std::vector<PCBFootprintBinding*> links;
+
+  if (replacement == current) {
+    CollectComponentsUsingFootprint(current, snapshot, &components, &links, &refdes);
+    for (PCBComponent* component : components) component->ClearDiagnosisFlags();
+    RemoveAssignments(old.c_str());
+    return true;
+  }
+  if (CheckReplacementFootprint(current, replacement, snapshot, &components, &links, &refdes) != 0) {
+    MsgBoxWarningId(kReplacementLacksPins, nullptr);
+    return false;
+  }
+  // A list naming none of the footprint's components replaces nothing.
+  if (components.empty()) return false;
+
+  // What the first component lacked, before the replacement mends it.
+  std::vector<std::string> lists[4];
+  components.front()->CollectFootprintProblems(&lists[0], &lists[1], &lists[2], &lists[3]);
+  int kind = 4;
+  for (int i = 0; i < 3; ++i)
+    if (kind == 4 && !lists[i].empty()) kind = i + 1;
+  const bool madeUp = current->synthesized != 0;
+  std::vector<CPackageDef*> packages;
+  for (PCBFootprintBinding* link : links)
+    if (link->GetPackage() != nullptr && !Holds(packages, link->GetPackage())) packages.push_back(link->GetPackage());
+
+  ReplaceFootprint(ctx, current, replacement, links, components);
+  const char* name = replacement->GetFootprintName();
+
+  if (madeUp) {
+    const bool pads = GetBoardFileState().netlistType == 1;
+    for (CPackageDef* package : packages) {
+      AddFootprintToPackage(package, old.c_str(), replacement);
+      StoreInUserPackageLibrary(GetMainLayerBoxes(), package);
+      if (!pads) continue;
+      if (kind == 1 || kind == 3)
+        UpdatePadsPartMap(package->GetName(), name, asker);
+      else if (kind == 2)
+        UpdatePadsFootprintMap(old.c_str(), name, asker);
+    }
+  }
+  PCBBackAnnotationLog* log = GetBackAnnotationLog();
+  if (log != nullptr && strcasecmp(old.c_str(), name) != 0) {
+    log->BeginFootprintBatch();
+    for (PCBComponent* component : components) log->RecordFootprintChange(component, old.c_str());
+    log->EndFootprintBatch();
+  }
+
+  for (PCBComponent* component : components) component->ClearDiagnosisFlags();
+  std::string missing;
+  std::vector<std::string> named;
+  PolyItemIter* pins = components.front()->Pins();
+  for (PCBNetTerminal* pin = pins != nullptr ? pins->First() : nullptr; pin != nullptr; pin = pins->Next()) {
+    const std::string padstack = m_padstackNames.NameOfId(pin->GetPadstack());
+    if (padstack.empty() || m_padstacks.IndexOfName(padstack.c_str()) >= 0) continue;
+    if (std::find(named.begin(), named.end(), padstack) != named.end()) continue;
+    named.push_back(padstack);
+    const std::string joined = missing.empty() ? padstack : missing + ", " + padstack;
+    if (joined.size() >= kPadstackListLimit) break;
+    missing = joined;
+  }
+  if (!missing.empty()) MsgBoxWarningIdNamed(kPadstacksNotFound, missing.c_str());
+  RemoveAssignments(old.c_str());
+  return true;
+}
+
+bool PCBDesign::MarkComponentsByRefdes(const std::vector<std::string>& refdes, PCBDocumentLink* asker) {
+  bool matched = false;
+  std::string footprint;
+  std::string typeName;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged() != 0) continue;
+    const std::string value = AttributeValueOf(item, nullptr, PCBKey::REFDES);
+    if (value.empty() || std::find(refdes.begin(), refdes.end(), value) == refdes.end()) continue;
+    item->ClearDiagnosisFlags();
+    if (!matched) {
+      footprint = AttributeValueOf(item, nullptr, PCBKey::FOOTPRINT);
+      typeName = AttributeValueOf(item, nullptr, PCBKey::TYPE_NAME);
+    }
+    matched = true;
+  }
+  if (!matched) return false;
+  RemoveAssignments(footprint.c_str());
+  if (GetBoardFileState().netlistType == 1) UpdatePadsPartMap(typeName.c_str(), footprint.c_str(), asker);
+  return true;
 }

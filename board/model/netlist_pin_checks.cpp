@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"
@@ -167,7 +168,11 @@ bool PCBDesign::NetlistPinsOfName(CManagedFile* file, const char* name, std::vec
   return positioned && CollectNetlistPins(file, named, pins);
 }
 
-std::string PCBDesign::NetlistFootprintName(const char* name) const { return name != nullptr ? name : ""; }
+std::string PCBDesign::NetlistFootprintName(const char* name) const {
+  std::string known = name != nullptr ? name : "";
+  if (m_backAnnotationLog != nullptr) m_backAnnotationLog->RewriteFootprintName(&known);
+  return known;
+}
 
 int PCBDesign::FixPinNumberMismatch(PCBItemContext* ctx, const char* refdes, CManagedFile* file) {
   auto* component = dynamic_cast<PCBComponent*>(FindComponentByRefdes(refdes));

@@ -521,7 +521,9 @@ class PCBDesign {
   // The pins the netlist connects on the components whose package field
   // is name (with case).
   bool NetlistPinsOfName(CManagedFile* file, const char* name, std::vector<std::string>* pins);
-  // The name under which the netlist knows the footprint.
+  // The name under which the netlist knows the footprint: name as the
+  // backward-annotation log's footprint changes rewrite it (unchanged
+  // without a log).
   std::string NetlistFootprintName(const char* name) const;
   // A netlist connects a pin that the footprint of the component refdes
   // lacks: its footprint F leaves the design, and a footprint of every pin
@@ -598,6 +600,33 @@ class PCBDesign {
   // freed when the design owns it. 0.
   int ReplacePackage(CPackageDef* old, std::unique_ptr<CPackageDef> replacement,
                      const std::vector<PCBFootprintBinding*>& links);
+  // The assignment table: pairs (the name of the footprint components
+  // show now, the name of the footprint the user chose for them), in
+  // order; keys compare without case. A pair goes once its key's
+  // footprint is replaced.
+  using FootprintAssignments = std::vector<std::pair<std::string, std::string>>;
+  FootprintAssignments& GetAssignments() { return m_assignments; }
+  // Removes every pair whose key is key (without case): how many went.
+  int RemoveAssignments(const char* key);
+  // The footprint named oldName (null: the footprint of the component
+  // whose REFDES is refdes' first) replaced by replacement for the
+  // components of refdes (compared with case). A replacement lacking a
+  // pin a component's nets use is refused in a warning box (10189) and
+  // nothing changes; so is a list that names none of the footprint's
+  // components. A made-up footprint's packages take the replacement's
+  // name in its place and are stored in the user package library, and a
+  // translated netlist's mapping file learns the choice (asker asks; the
+  // suite's box when null). A change of name goes to the
+  // backward-annotation log; the components count as updated, the first
+  // one's padstacks that cannot be found are named (10190), and the
+  // assignments of the old name go. false when nothing was replaced.
+  bool ReplaceFootprintOfComponents(PCBItemContext* ctx, const std::vector<std::string>& refdes,
+                                    PCBFootprint* replacement, const char* oldName, PCBDocumentLink* asker = nullptr);
+  // The live items whose REFDES is in refdes (compared with case) count as
+  // updated; the assignments of the first one's FOOTPRINT go and, for a
+  // translated netlist, pads.ymp learns its TYPE_NAME and FOOTPRINT.
+  // Whether any item matched.
+  bool MarkComponentsByRefdes(const std::vector<std::string>& refdes, PCBDocumentLink* asker = nullptr);
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -729,6 +758,7 @@ class PCBDesign {
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
   PCBComponentSources m_componentSources;
+  FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;

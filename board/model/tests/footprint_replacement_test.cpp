@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "board/model/back_annotation_log.h"
+#include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/document_link.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/fp_library.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -23,7 +28,11 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/settings.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/package_library.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
@@ -259,6 +268,35 @@ TEST_F(Replacement, TheLibrarysVersionReplacesTheBoardsFootprintOfItsName) {
   design_->GetComponentSources().footprintLibraries = nullptr;
 }
 
+// The program's footprint libraries are read from the ini list on the
+// first look-up that needs them: a replacement is found although nothing
+// had loaded them yet.
+TEST_F(Replacement, AReplacementLoadReadsTheFootprintLibrariesFirst) {
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir_.write("work/libs/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  dir_.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+  const std::string savedLibPath = g_libPath.m_value;
+  g_libPath.Set(dir_.win("work/libs").c_str());
+  design_->GetEnvironment().UnloadFootprintLibraries();
+  ASSERT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 0);
+  design_->GetComponentSources().footprintLibraries = PCBLibraryLists::FootprintLibraries();
+
+  PCBFootprint* dip4 = Footprint("DIP4", 2);
+  PCBComponent* u1 = Place(Package("PKG", {"DIP4"}), dip4, "U1");
+  std::vector<PCBComponent*> components;
+  std::vector<PCBFootprintBinding*> links;
+  PCBFootprint* newer = nullptr;
+  EXPECT_EQ(design_->LoadReplacementFootprint(dip4, &newer, design_->ComponentSnapshot(), &components, &links), 0);
+  ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(newer->Pins()->GetCount(), 4);
+  EXPECT_EQ(components, std::vector<PCBComponent*>{u1});
+
+  design_->GetComponentSources().footprintLibraries = nullptr;
+  Fresh();
+  PCBLibraryLists::ReleaseSharedLibraries();
+  g_libPath.Set(savedLibPath.c_str());
+}
+
 TEST_F(Replacement, TheFootprintReportAsksEveryFootprintInListOrder) {
   PCBFootprint* second = Footprint("B2", 2);
   PCBFootprint* first = Footprint("A1", 1);
@@ -321,6 +359,221 @@ TEST_F(Replacement, APackageUpdateThatWouldLoseAUsedFootprintIsRefused) {
   CPackageDef* cap = Package("CAP", {"AXIAL"});
   EXPECT_EQ(design_->LoadReplacementPackage(cap, &newer, &links), 10151);
   design_->GetComponentSources().packageLibraries = nullptr;
+}
+
+// The footprint changes the backward-annotation log was given, as
+// "refdes footprint" texts, and the batches opened.
+class FootprintChanges : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override { ++batches; }
+  int RecordFootprintChange(PCBItem* component, const char* footprint) override {
+    const char* refdes = static_cast<PCBComponent*>(component)->GetRefdesText();
+    changes.push_back(std::string(refdes != nullptr ? refdes : "") + " " + footprint);
+    return 0;
+  }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  int batches = 0;
+  std::vector<std::string> changes;
+};
+
+// Answers every OK/Cancel question with OK and keeps them.
+class AnswersOk : public PCBDocumentLink {
+ public:
+  int AskOkCancel(const char* text, const char* caption) override {
+    asked.push_back(std::string(caption) + ": " + text);
+    return MSGBOX_OK;
+  }
+  std::vector<std::string> asked;
+};
+
+class ReplacementOfComponents : public Replacement {
+ protected:
+  void SetUp() override {
+    Replacement::SetUp();
+    savedLibPath_ = g_libPath.m_value;
+    dir_.write("lib/pads.ymp", "AXIAL AXIAL AX400\n");
+    dir_.write("lib/pads.ypk", "AXIAL   AX400\n");
+    g_libPath.Set(dir_.win("lib").c_str());
+  }
+  void TearDown() override {
+    design_->SetBackAnnotationLog(nullptr);
+    PCBLibraryLists::ReleaseSharedLibraries();
+    g_libPath.Set(savedLibPath_.c_str());
+  }
+  // A footprint of the given pin names, not yet the design's.
+  PCBFootprint* Loose(const char* name, const std::vector<const char*>& pins) {
+    auto* footprint = new PCBFootprint(name);
+    const std::int32_t pad = design_->PadstackIdByName("P60");
+    for (const char* pin : pins) footprint->Pins()->AddTail(new PCBPin(0.0, 0.0, pin, pad, PCB_PIN_THRU, 0.0));
+    return footprint;
+  }
+  std::vector<std::string> PinoutNames(const CPackageDef* package) {
+    std::vector<std::string> names;
+    for (const auto& type : package->pkgTypes) names.push_back(type->name);
+    return names;
+  }
+  std::string savedLibPath_;
+};
+
+// U1, U2 and U3 use the footprint made up for a mismatch (pins 1, 2, 9);
+// the user chose SO9 for U1 and U2. The package gets SO9 in the made-up
+// one's place and goes to the user library; the translated netlist's
+// pads.ymp learns the package's choice (the first component's problem is
+// kind 3, a made-up footprint for an unassigned one) or pads.ypk the
+// footprint's (kind 2, a made-up footprint found nowhere).
+TEST_F(ReplacementOfComponents, AMadeUpFootprintGivesWayForTheChosenComponents) {
+  struct Case {
+    const char* label;
+    std::uint32_t flags;  // U1's footprint problem
+    const char* ymp;      // the files afterwards
+    const char* ypk;
+  };
+  const Case cases[] = {
+      {"kind 3", PCB_COMP_NOT_ASSIGNED | PCB_COMP_SYNTHESIZED, "AXIAL AXIAL AX400\nIC IC SO9\n", "AXIAL   AX400\n"},
+      {"kind 2", PCB_COMP_SYNTHESIZED, "AXIAL AXIAL AX400\n",
+       "AXIAL   AX400\nSO8_pin_numbers_different_0   SO9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    dir_.write("lib/pads.ymp", "AXIAL AXIAL AX400\n");
+    dir_.write("lib/pads.ypk", "AXIAL   AX400\n");
+    std::remove(dir_.host("lib/usr.plb").c_str());
+    FootprintChanges log;
+    design_->SetBackAnnotationLog(&log);
+    design_->GetBoardFileState().netlistType = 1;
+    PCBFootprint* made = design_->AdoptFootprint(
+        std::unique_ptr<PCBFootprint>(Loose("SO8_pin_numbers_different_0", {"1", "2", "9"})));
+    made->synthesized = 1;
+    auto* ic = design_->AdoptPackage(std::make_unique<CPackageDef>("IC", nullptr, nullptr));
+    ASSERT_NE(made->MakePackageType(ic), nullptr);
+    PCBComponent* u1 = Place(ic, made, "U1");
+    PCBComponent* u2 = Place(ic, made, "U2");
+    PCBComponent* u3 = Place(ic, made, "U3");
+    *u1->GetFlagWord() |= c.flags;
+    *u2->GetFlagWord() |= c.flags;
+    *u3->GetFlagWord() |= c.flags;
+    design_->GetAssignments() = {{"so8_PIN_numbers_different_0", "SO9"}, {"DIP4", "DIP4W"},
+                                 {"SO8_pin_numbers_different_0", "SO9W"}};
+    PCBFootprint* so9 = Loose("SO9", {"9", "1", "2", "3"});
+    AnswersOk asker;
+
+    EXPECT_TRUE(design_->ReplaceFootprintOfComponents(&ctx_, {"U1", "U2"}, so9, nullptr, &asker));
+    EXPECT_EQ(u1->GetFootprint(), so9);
+    EXPECT_EQ(u2->GetFootprint(), so9);
+    EXPECT_EQ(u3->GetFootprint(), made);  // not chosen: it keeps the made-up one
+    EXPECT_EQ(u1->Pins()->Count(), 4);
+    EXPECT_EQ(u3->Pins()->Count(), 3);
+    EXPECT_TRUE(Listed(so9));
+    EXPECT_TRUE(Listed(made));
+    // The chosen ones no longer count as having a footprint problem.
+    EXPECT_EQ(u1->GetFlags() & c.flags, 0u);
+    EXPECT_EQ(u2->GetFlags() & c.flags, 0u);
+    EXPECT_EQ(u3->GetFlags() & c.flags, c.flags);
+    // SO9's pins (1, 2, 3, 9) match no pin-out: one is made from it, and the
+    // made-up name, the only name of its own pin-out, stays there.
+    EXPECT_EQ(PinoutNames(ic), (std::vector<std::string>{"SO8_pin_numbers_different_0", "SO9"}));
+    CPackageLibrary stored;
+    ASSERT_EQ(stored.Read(CPathName(dir_.win("lib/usr.plb").c_str())), 0);
+    EXPECT_NE(stored.GetIndex()->FindEntry("IC"), nullptr);
+    EXPECT_EQ(dir_.read("lib/pads.ymp"), c.ymp);
+    EXPECT_EQ(dir_.read("lib/pads.ypk"), c.ypk);
+    EXPECT_EQ(asker.asked.size(), 1u);
+    EXPECT_EQ(log.batches, 1);
+    EXPECT_EQ(log.changes, (std::vector<std::string>{"U1 SO8_pin_numbers_different_0", "U2 SO8_pin_numbers_different_0"}));
+    EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"DIP4", "DIP4W"}}));
+    // P60 is registered but the board defines no padstack: named once.
+    ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
+    EXPECT_NE(kstv::testdriver::MessageBoxLog().back().find("Padstack(s) not found: P60"), std::string::npos);
+    EXPECT_EQ(kstv::testdriver::MessageBoxLog().back().find("P60, P60"), std::string::npos);
+    kstv::testdriver::ClearMessageBoxLog();
+    design_->SetBackAnnotationLog(nullptr);
+  }
+}
+
+// A replacement that lacks a pin a chosen component's nets use is refused
+// and the board stays as it was; so is a list that names none of the
+// footprint's components. The footprint itself as its own replacement
+// only counts the components as updated.
+TEST_F(ReplacementOfComponents, ARefusedOrEmptyReplacementChangesNothing) {
+  PCBFootprint* so8 = Footprint("SO8", 8);
+  CPackageDef* ic = Package("IC", {"SO8"});
+  PCBComponent* u1 = Place(ic, so8, "U1");
+  PCBComponent* u2 = Place(ic, so8, "U2");
+  *u1->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
+  *u2->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
+  design_->GetAssignments() = {{"SO8", "SO6"}};
+  FootprintChanges log;
+  design_->SetBackAnnotationLog(&log);
+
+  std::unique_ptr<PCBFootprint> so6(Loose("SO6", {"1", "2", "3", "4", "5", "6"}));
+  EXPECT_FALSE(design_->ReplaceFootprintOfComponents(&ctx_, {"U1"}, so6.get(), "SO8"));
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("The footprint can't be used as a replacement because\n"
+                                                      "it doesn't have all of the pin numbers\n"
+                                                      "that are referenced in the netlist."),
+            std::string::npos);
+  kstv::testdriver::ClearMessageBoxLog();
+  // The filter compares with case: "u1" is none of SO8's components.
+  std::unique_ptr<PCBFootprint> wide(Loose("SO8W", {"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_FALSE(design_->ReplaceFootprintOfComponents(&ctx_, {"u1"}, wide.get(), "SO8"));
+  EXPECT_FALSE(design_->ReplaceFootprintOfComponents(&ctx_, {"U9"}, wide.get(), nullptr));
+  EXPECT_FALSE(design_->ReplaceFootprintOfComponents(&ctx_, {"U1"}, wide.get(), "NOSUCH"));
+  for (PCBComponent* u : {u1, u2}) {
+    EXPECT_EQ(u->GetFootprint(), so8);
+    EXPECT_EQ(u->Pins()->Count(), 8);
+    EXPECT_EQ(u->GetFlags() & PCB_COMP_DEFAULT_USED, PCB_COMP_DEFAULT_USED);
+  }
+  EXPECT_FALSE(Listed(so6.get()));
+  EXPECT_FALSE(Listed(wide.get()));
+  EXPECT_EQ(design_->GetAssignments().size(), 1u);
+  EXPECT_TRUE(log.changes.empty());
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
+  EXPECT_TRUE(design_->ReplaceFootprintOfComponents(&ctx_, {"U2"}, so8, nullptr));
+  EXPECT_EQ(u1->GetFlags() & PCB_COMP_DEFAULT_USED, PCB_COMP_DEFAULT_USED);
+  EXPECT_EQ(u2->GetFlags() & PCB_COMP_DEFAULT_USED, 0u);
+  EXPECT_TRUE(design_->GetAssignments().empty());
+  EXPECT_EQ(u2->GetFootprint(), so8);
+  EXPECT_TRUE(log.changes.empty());
+}
+
+// The components named count as updated; the first one's footprint leaves
+// the assignments and, for a translated netlist, pads.ymp learns its part
+// type. A list naming nobody changes nothing and asks nothing.
+TEST_F(ReplacementOfComponents, MarkingComponentsForgetsTheFirstOnesAssignment) {
+  PCBFootprint* dip4 = Footprint("DIP4", 4);
+  CPackageDef* op = Package("OPAMP", {"DIP4"});
+  PCBComponent* u1 = Place(op, dip4, "U1");
+  PCBComponent* u2 = Place(op, dip4, "U2");
+  *u1->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
+  *u2->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
+  design_->GetAssignments() = {{"dip4", "DIP4W"}, {"SO8", "SO8W"}};
+  design_->GetBoardFileState().netlistType = 1;
+  AnswersOk asker;
+
+  EXPECT_FALSE(design_->MarkComponentsByRefdes({"u1", "X7"}, &asker));
+  EXPECT_TRUE(asker.asked.empty());
+  EXPECT_EQ(design_->GetAssignments().size(), 2u);
+  EXPECT_EQ(u1->GetFlags() & PCB_COMP_DEFAULT_USED, PCB_COMP_DEFAULT_USED);
+
+  EXPECT_TRUE(design_->MarkComponentsByRefdes({"U1"}, &asker));
+  EXPECT_EQ(u1->GetFlags() & PCB_COMP_DEFAULT_USED, 0u);
+  EXPECT_EQ(u2->GetFlags() & PCB_COMP_DEFAULT_USED, PCB_COMP_DEFAULT_USED);
+  EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"SO8", "SO8W"}}));
+  EXPECT_EQ(asker.asked, std::vector<std::string>{"Kestrava: Do you want to update pads.ymp file?"});
+  EXPECT_EQ(dir_.read("lib/pads.ymp"), "AXIAL AXIAL AX400\nOPAMP OPAMP DIP4\n");
+
+  // A native netlist keeps no mapping file.
+  design_->GetBoardFileState().netlistType = 0;
+  EXPECT_TRUE(design_->MarkComponentsByRefdes({"U2"}, &asker));
+  EXPECT_EQ(asker.asked.size(), 1u);
+  EXPECT_EQ(u2->GetFlags() & PCB_COMP_DEFAULT_USED, 0u);
 }
 
 }  // namespace footprint_replacement_test
