@@ -227,5 +227,31 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   EXPECT_EQ(lists.LoadPadstackLibrary(&emptyView), 1);
 }
 
+// An entry longer than a setting holds would name another library if it
+// were cut: it is said, nothing is opened under it, the walk goes on.
+TEST_F(LibraryLists, AnEntryTooLongToReadIsReportedAndNothingOpenedUnderIt) {
+  Put("src.plb", ReadSource("examples/libraries/packages.plb"));
+  Put("pads.psl", kPadstackLibrary);
+  const std::string tooLong = std::string(600, 's') + " [.slb, .plb]";
+  Ini("[PART LIBS]\nLIB1=" + tooLong + "\nLIB2=src [.slb, .plb]\n[TRAZELON PADSTACKS]\nLIB1=pads.psl" +
+      std::string(600, ' ') + "x\n");
+  PCBLibraryLists lists;
+  EXPECT_EQ(lists.LoadPackageLibraries(nullptr), 1);
+  CPackageLibraryRegistry* list = PCBLibraryLists::PackageLibraries();
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "src.plb");
+  PCBDesign design;
+  PCBItemContext view;
+  view.design = &design;
+  view.layers = design.GetLayerTable();
+  EXPECT_EQ(lists.LoadPadstackLibrary(&view), 1);
+  EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
+  const Texts texts = reports_.client.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  for (const std::string& text : texts) EXPECT_EQ(text.rfind("Library not found: ", 0), 0u) << text;
+  EXPECT_NE(texts[0].find("ssss"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("pads.psl"), std::string::npos) << texts[1];
+}
+
 }  // namespace library_lists_test
 }  // namespace
