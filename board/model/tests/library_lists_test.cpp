@@ -85,6 +85,7 @@ TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) 
       {"std[.slb,.plb]", "std.plb"},
       {"\"C:\\my libs\\std\" [.slb, .plb]", "C:\\my libs\\std.plb"},
       {"usr\t[.slb,\t.plb]", "usr.plb"},
+      {"std [.slb, .plb, .xlb]", "std.plb"},  // the package kind, as the schematic editor reads it
       {"usr [.slb]", ""},               // no comma: a symbol library only
       {"usr", ""},                      // one piece
       {"", ""},
