@@ -45,6 +45,8 @@ class CNameMap {
   // A chain that comes back to itself writes "circular ako!" to the
   // standard error stream once and resolves to "error".
   const std::string& Resolve(CNameMapEntry* entry);
+  // Whether a pattern of the map matches name (the default entry aside).
+  bool HasEntry(const char* name) { return Find(name) != m_default; }
   // Resolve(Find(name)).
   const std::string& Map(const char* name) { return Resolve(Find(name)); }
   // The newest pattern whose plain entry's own value equals text (ignoring

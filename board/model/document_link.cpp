@@ -18,4 +18,8 @@ int PCBDocumentLink::AskYesNo(const char* text, unsigned captionId) {
   return MsgBoxYesNoText(text, captionId, nullptr, 0);
 }
 
+int PCBDocumentLink::AskOkCancel(const char* text, const char* caption) {
+  return MsgBoxOkCancel(caption, text, nullptr, 0);
+}
+
 int PCBDocumentLink::LoadPadstackLibrary(PCBDesign*) { return ReportNoBoardWindow(); }

@@ -25,4 +25,6 @@ class PCBDocumentLink {
   virtual int Ask(const char* text, unsigned captionId);
   // A question box with Yes and No: MSGBOX_YES or MSGBOX_NO.
   virtual int AskYesNo(const char* text, unsigned captionId);
+  // A question box with OK and Cancel under caption: MSGBOX_OK when OK.
+  virtual int AskOkCancel(const char* text, const char* caption);
 };

@@ -28,6 +28,8 @@ class PCBFootprintBinding : public PCBItem {
 
   PCBFootprint* GetFootprint() const { return m_footprint; }
   CPackageDef* GetPackage() const { return m_package; }
+  // A package replaced by its library's newer version.
+  void SetPackage(CPackageDef* package) { m_package = package; }
   // The package's name ("" without a package) and the footprint's ("" without one).
   const char* PackageName() const;
   const char* FootprintName() const;

@@ -74,6 +74,7 @@ void PCBNetlistColumns::Place(double left, double top, double right, double bott
 
 int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
+  m_sentFootprintProblems.clear();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
   char* line = buffer.data();
@@ -204,6 +205,9 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       at = checked(next);
     } else if (FirstWordIs(at, "*net")) {
       if (pinIndex == nullptr) {
+        // A pin the netlist connects that a component's footprint lacks
+        // gets its footprint made up first, while no net holds a pin.
+        FixNetlistPinMismatches(ctx, file);
         // The nets find their pins among the components read so far.
         pinIndex = std::make_unique<PinIndex>(this);
         m_readPinIndex = pinIndex.get();

@@ -12,6 +12,8 @@ enum PCBNetlistMessage : unsigned {
   BOARD_MSG_NETLIST_PIN_MATCH = 10269,        // "No pin match found in package def for "
   BOARD_MSG_NETLIST_PACKAGE_LIBRARY = 10192,  // "Error reading package library: "
   BOARD_MSG_FP_NOT_LISTED = 10193,            // "Footprint used is not listed for this package: "
+  BOARD_MSG_NETLIST_UNKNOWN_PACKAGE = 10184,  // "Cannot identify package: "
+  BOARD_MSG_NETLIST_SYNTHESIS = 10196,        // "Internal error synthesizing footprint: "
 };
 
 // What the first line of a netlist begins with (case aside).
@@ -37,3 +39,16 @@ class PCBNetlistColumns {
 using PCBNetlistPinNames = std::map<std::string, std::vector<std::string>>;
 // Adds the pins a "+" line names ("REFDES.PIN" words) to names.
 void CollectNetlistPinNames(const char* line, PCBNetlistPinNames* names);
+
+class CManagedFile;
+
+// The one pin a scan gives when the components it looked at have no
+// connection at all: a made-up footprint always has a pin.
+inline constexpr const char kNetlistPlaceholderPin[] = "minimumPin";
+// The pin numbers the connection lines ("+" and "REFDES.PIN" words) of the
+// netlist file give the reference designators of refdes (compared with
+// case), each once in the order first met; "minimumPin" alone when there
+// is none. The file is read from its start and left where it stood; false
+// when it cannot be positioned (pins then as they were). A line too long
+// to be read whole is reported and passed over.
+bool CollectNetlistPins(CManagedFile* file, const std::vector<std::string>& refdes, std::vector<std::string>* pins);

@@ -13,10 +13,13 @@
 
 class CManagedFile;
 class CNameMap;
+class PCBDocumentLink;
 
 // The mapping files' name (string table) and their extensions.
 enum PadsTranslationText : unsigned {
   BOARD_TEXT_PADS_MAP_NAME = 31289,  // "pads"
+  BOARD_TEXT_PADS_ASK_PACKAGE_MAP = 27040,    // "Do you want to update pads.ypk file?"
+  BOARD_TEXT_PADS_ASK_PART_TYPE_MAP = 27041,  // "Do you want to update pads.ymp file?"
 };
 inline constexpr char kPadsPartTypeMapExtension[] = ".ymp";
 inline constexpr char kPadsPackageMapExtension[] = ".ypk";
@@ -50,3 +53,14 @@ class PadsTranslation {
   std::unique_ptr<CNameMap> m_packageMap;
   std::string m_directory;
 };
+
+// A footprint chosen for a part type (package) of a translated netlist,
+// kept for the next translation: the first "pads.ymp" ("pads.ypk") along
+// LIBPATH gets the line "name name footprint" ("name   footprint")
+// appended, once the user agreed (an OK/Cancel question through asker;
+// the suite's box when null). Nothing is asked when no LIBPATH directory
+// holds the file or the file already maps name. 0 when nothing was
+// written or the line was; else the write's code, shown with the file's
+// path in a warning box.
+int UpdatePadsPartMap(const char* name, const char* footprint, PCBDocumentLink* asker);
+int UpdatePadsFootprintMap(const char* name, const char* footprint, PCBDocumentLink* asker);

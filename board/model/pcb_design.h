@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/apertures.h"
@@ -42,6 +43,7 @@ class PCBItemContext;
 class PCBLayer;
 class PCBBackAnnotationLog;
 class PCBCanvas;
+class PCBComponent;
 class PCBDocumentLink;
 class PCBEnvironment;
 class PCBOptions;
@@ -155,6 +157,11 @@ class PCBDesign {
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
+  // After a read: every pending replacement's new footprint fetched from
+  // the design or its footprint libraries (a library that cannot be read
+  // is shown with the name, 10191); the pairs stay until a replacement is
+  // carried out. The number of new footprints at hand.
+  int ProcessPendingFootprints(PCBItemContext* ctx);
   // Raises the edit level by one; items made afterwards are stamped with
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
@@ -486,9 +493,118 @@ class PCBDesign {
   // and 4 (27031, package) in that order, each kind's sorted ignoring case
   // and named once. The number of components with a letter.
   int DiagnoseFootprints();
+  // Sends the message viewer the footprint problem of text id with name
+  // (PCBComponent::ReportFootprintProblem) and remembers it, so that the
+  // closing diagnosis of the same read sends it no second time.
+  void SendFootprintProblem(unsigned id, const char* name);
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);
+  // A reference designator made from templ ("U1" when null) into buffer
+  // (size bytes with the terminator): templ's prefix (the characters before
+  // its first digit) and one above the highest number any live component
+  // with that prefix (case ignored) has, when a component already holds
+  // templ or templ has no number; else templ itself. false for a null
+  // buffer, a size not positive, or a name that does not fit (buffer
+  // untouched): a cut name would repeat another.
+  bool NewReferenceDesignator(const char* templ, char* buffer, int size);
+
+  // The netlist pin checks (netlist_pin_checks.cpp). The scans read the
+  // netlist file from its start and leave it where it stood; false when it
+  // cannot be positioned, and nothing changes then.
+  // The design's own footprint of that name (without case; the newest),
+  // never a library's; null for a null or empty name.
+  PCBFootprint* FindBoardFootprint(const char* name);
+  // The reference designators of the netlist's components that use the
+  // footprint (their footprint field equals it with case; or it is "NONE"
+  // and their package is of the footprint's name, or a package of the
+  // design of that name lists it first; both without case) merged into
+  // *refdes (sorted, once each; a list of its own when null). With check
+  // only those whose pins the design's footprint of that name lacks stay
+  // (false when the design has none). The pins of those left into *pins
+  // (CollectNetlistPins).
+  bool CollectNetlistComponents(CManagedFile* file, const char* footprint, std::vector<std::string>* pins,
+                                std::vector<std::string>* refdes, bool check);
+  // The pins the netlist connects on the components whose package field
+  // is name (with case).
+  bool NetlistPinsOfName(CManagedFile* file, const char* name, std::vector<std::string>* pins);
+  // The name under which the netlist knows the footprint.
+  std::string NetlistFootprintName(const char* name) const;
+  // A netlist connects a pin that the footprint of the component refdes
+  // lacks: its footprint F leaves the design, and a footprint of every pin
+  // the netlist gives F's components, named "F_pin_numbers_different_N"
+  // (the smallest N free), takes its place for all of them (a package that
+  // lists another footprint of the design gets a package of its own,
+  // "P_FP_pin_numbers_different_N"); the message viewer is told. 10269
+  // (the reader reports it); 10184 for an unknown component, 10196 when F
+  // was made up itself (both reported, nothing changed).
+  int FixPinNumberMismatch(PCBItemContext* ctx, const char* refdes, CManagedFile* file);
+  // Before the netlist's first net is read: every component read so far
+  // that a connection line gives a pin its footprint lacks gets its
+  // footprint made up (FixPinNumberMismatch, once per component; 10269
+  // reported with the reference designator). No net holds a pin yet, so
+  // none is left pointing at a pin that was rebuilt. How many were made up.
+  int FixNetlistPinMismatches(PCBItemContext* ctx, CManagedFile* file);
+  // A footprint that replaced a made-up one joins package's lists: the
+  // pin-out whose pin numbers are footprint's pins names it too (appended
+  // after ","), or a pin-out made from footprint is added; then oldName
+  // leaves the list of the pin-out that names it, unless it is that
+  // pin-out's only name.
+  void AddFootprintToPackage(CPackageDef* package, const char* oldName, PCBFootprint* footprint);
+
+  // The board report's footprint lines: every footprint of the list, in
+  // list order, appends its report (PCBFootprint::Report) to out.
+  void ForEachFootprintReport(PCBItemContext* ctx, std::vector<std::string>* out);
+
+  // Footprint and package replacement (footprint_replacement.cpp). A
+  // snapshot is the board's live, not superseded components, taken before
+  // a replacement; a REFDES filter (compared with case) limits it.
+  std::vector<PCBComponent*> ComponentSnapshot();
+  // The bindings whose footprint is old into *links, and the snapshot's
+  // components bound by one of them (only those of the filter when given)
+  // into *components. With a filter that no live component of old's
+  // matches: nothing.
+  void CollectComponentsUsingFootprint(PCBFootprint* old, const std::vector<PCBComponent*>& snapshot,
+                                       std::vector<PCBComponent*>* components,
+                                       std::vector<PCBFootprintBinding*>* links,
+                                       const std::vector<std::string>* filter);
+  // Collects as above, then 10277 when a collected component has a pin
+  // whose number replacement lacks; else 0.
+  int CheckReplacementFootprint(PCBFootprint* old, PCBFootprint* replacement,
+                                const std::vector<PCBComponent*>& snapshot, std::vector<PCBComponent*>* components,
+                                std::vector<PCBFootprintBinding*>* links, const std::vector<std::string>* filter);
+  // The footprint of that name from the footprint libraries only (not
+  // added to the design); null for a null or empty name, without libraries
+  // or when none holds it. A read error goes to *error, and a footprint
+  // made by this read is dropped.
+  PCBFootprint* LoadLibraryFootprint(const char* name, int* error);
+  // The libraries' footprint of old's name into *replacement: 10153 when
+  // none is found (a read error is shown with the name first), else
+  // CheckReplacementFootprint's answer.
+  int LoadReplacementFootprint(PCBFootprint* old, PCBFootprint** replacement,
+                               const std::vector<PCBComponent*>& snapshot, std::vector<PCBComponent*>* components,
+                               std::vector<PCBFootprintBinding*>* links);
+  // old -> replacement for the collected components: each is bound to
+  // (its package, replacement) and its pins are rebuilt, the nets keeping
+  // the pins whose numbers stay. A binding of old goes once no component
+  // item of the design uses it; old itself, when synthesized or of
+  // replacement's name, goes once no binding uses it, replacement taking
+  // its place in the footprint list. replacement joins the list when it is
+  // not there. 0.
+  int ReplaceFootprint(PCBItemContext* ctx, PCBFootprint* old, PCBFootprint* replacement,
+                       const std::vector<PCBFootprintBinding*>& links, const std::vector<PCBComponent*>& components);
+  // The package libraries' package of old's name, as a copy of the
+  // design's own, into *replacement, and the bindings of old into *links:
+  // 0; 10151 when no library holds it (a read error is shown first);
+  // 10169 (shown with old's name) when a binding's footprint is not one the
+  // library's package lists, nothing kept.
+  int LoadReplacementPackage(CPackageDef* old, std::unique_ptr<CPackageDef>* replacement,
+                             std::vector<PCBFootprintBinding*>* links);
+  // Every link binds replacement (taken) instead of old, which replacement
+  // replaces in the package list (appended when old is not there); old is
+  // freed when the design owns it. 0.
+  int ReplacePackage(CPackageDef* old, std::unique_ptr<CPackageDef> replacement,
+                     const std::vector<PCBFootprintBinding*>& links);
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -626,6 +742,8 @@ class PCBDesign {
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
+  // The footprint problems (text id, name) sent since the last diagnosis.
+  std::vector<std::pair<unsigned, std::string>> m_sentFootprintProblems;
   PCBPinIdIndex* m_writePinIds = nullptr;
 };
 

@@ -1,8 +1,13 @@
 // The design's packages and footprints as its components find them.
 #include <strings.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/board_diag_reporter.h"
@@ -149,12 +154,21 @@ int PCBDesign::DiagnoseFootprints() {
     if (auto* component = dynamic_cast<PCBComponent*>(item))
       count += component->CollectFootprintProblems(&names[0], &names[1], &names[2], &names[3]);
   }
+  std::vector<std::pair<unsigned, std::string>> sent;
+  sent.swap(m_sentFootprintProblems);
   if (names[0].empty() && names[1].empty() && names[2].empty() && names[3].empty()) return count;
   MsgBoxWarningId(kNetlistFootprintsMissing, nullptr);
   constexpr unsigned kKindTexts[4] = {BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, BOARD_TEXT_FP_NOT_FOUND,
                                       BOARD_TEXT_FP_NOT_ASSIGNED, BOARD_TEXT_FP_DEFAULT_USED};
-  for (int kind = 0; kind < 4; ++kind)
-    for (const std::string& name : names[kind]) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+  for (int kind = 0; kind < 4; ++kind) {
+    for (const std::string& name : names[kind]) {
+      // The viewer holds a problem the read's resolution sent already.
+      bool already = false;
+      for (const auto& had : sent)
+        already = already || (had.first == kKindTexts[kind] && strcasecmp(had.second.c_str(), name.c_str()) == 0);
+      if (!already) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+    }
+  }
   return count;
 }
 
@@ -164,4 +178,47 @@ std::string PCBDesign::NextRefdes(const char* prefix) {
     const std::string candidate = stem + std::to_string(number);
     if (FindComponentByRefdes(candidate.c_str()) == nullptr) return candidate;
   }
+}
+
+namespace {
+
+// A reference designator's prefix (the characters before its first digit)
+// and the value of the rest (-1 when nothing follows the prefix).
+struct RefdesParts {
+  std::string prefix;
+  long number = -1;
+};
+
+RefdesParts SplitRefdes(const char* text) {
+  RefdesParts parts;
+  const char* digit = text;
+  while (*digit != '\0' && std::isdigit(static_cast<unsigned char>(*digit)) == 0) ++digit;
+  parts.prefix.assign(text, static_cast<std::size_t>(digit - text));
+  if (*digit != '\0') parts.number = std::strtol(digit, nullptr, 10);
+  return parts;
+}
+
+}  // namespace
+
+bool PCBDesign::NewReferenceDesignator(const char* templ, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return false;
+  const char* wanted = templ != nullptr ? templ : "U1";
+  const RefdesParts own = SplitRefdes(wanted);
+  long highest = own.number;
+  bool taken = false;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* component = dynamic_cast<PCBComponent*>(item);
+    if (component == nullptr || component->IsFlagged() != 0) continue;
+    const char* refdes = component->GetRefdesText();
+    if (refdes == nullptr) continue;
+    const RefdesParts parts = SplitRefdes(refdes);
+    if (strcasecmp(parts.prefix.c_str(), own.prefix.c_str()) == 0 && parts.number > highest) highest = parts.number;
+    if (strcasecmp(refdes, wanted) == 0) taken = true;
+  }
+  std::string made = wanted;
+  if (taken || own.number < 0) made = own.prefix + std::to_string(highest < 0 ? 1 : highest + 1);
+  if (made.size() >= static_cast<std::size_t>(size)) return false;
+  std::memcpy(buffer, made.c_str(), made.size() + 1);
+  return true;
 }
