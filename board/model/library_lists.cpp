@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/fp_library.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/padstack.h"
@@ -150,6 +152,9 @@ int PCBLibraryLists::LoadPadstackLibrary(PCBItemContext* view) {
   // The items find their definitions in the new ones.
   const int result = design.ResyncPadstacks();
   design.BindPadstacks(view);
+  // The errors were found with the old pads: the next check starts afresh.
+  design.GetRuleCheck().Invalidate();
+  DRCErrorIter(&design.GetErrors()).DeleteAll();
   return result;
 }
 

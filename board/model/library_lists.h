@@ -60,7 +60,8 @@ class PCBLibraryLists {
   int LoadFootprintLibraries(PCBMainLayerBoxes* frame);
   // Reads the padstack library of LIB1 of "TRAZELON PADSTACKS" (found
   // along LIBPATH) into view's design, then binds the items to the
-  // definitions again: 0 when nothing is configured or the library gave at
+  // definitions again, and the rule check forgets its last board check and
+  // drops its errors (found with the pads before): 0 when nothing is configured or the library gave at
   // least one definition (then the design's padstack resync answers), 1
   // when the file is not found or holds none, or when the entry is longer
   // than a setting holds (reported as a library not found).

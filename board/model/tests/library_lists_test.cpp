@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/fp_library.h"
 #include "board/model/library_lists.h"
 #include "board/model/main_layer_boxes.h"
@@ -205,6 +207,10 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   view.layers = design.GetLayerTable();
   PCBLibraryLists lists;
 
+  // The rule check's errors and its last board check outlive a failed
+  // load, not a good one: they were found with the pads before.
+  DRCErrorIter(&design.GetErrors()).Append(new PCBDrcError);
+  design.GetRuleCheck().lastCheckedLevel = 3;
   Ini("[TRAZELON PADSTACKS]\nLIB2=pads.psl\n");  // never read
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
   EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
@@ -212,9 +218,14 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 1);
   EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
 
+  EXPECT_EQ(DRCErrorIter(&design.GetErrors()).Count(), 1);
+  EXPECT_EQ(design.GetRuleCheck().lastCheckedLevel, 3);
+
   Ini("[TRAZELON PADSTACKS]\nLIB1=pads.psl\n");
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
   ASSERT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  EXPECT_EQ(DRCErrorIter(&design.GetErrors()).Count(), 0);
+  EXPECT_EQ(design.GetRuleCheck().lastCheckedLevel, -1);
   EXPECT_EQ(std::string(design.GetPadstackDefinitions().At(0)->GetName()), "SQ60");
   // Held already: not read again (the file would add nothing, but is gone).
   dir_.write("work/libs/pads.psl", "");
