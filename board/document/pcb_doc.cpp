@@ -1,18 +1,26 @@
 // The board document: its design's life and the few things it forwards.
 #include "board/document/pcb_doc.h"
 
+#include <memory>
 #include <new>
 
 #include "board/model/environment.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "common/ipcclient.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
+#include "common/suiteini.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/strings.h"
 
 namespace {
 PCBToolbarLists* g_toolbarLists = nullptr;
+
+// The schematic editor's help file: the viewer shows a board's messages and
+// change orders with the schematic's help.
+constexpr char kMessageHelpFile[] = "drevnaer.hlp";
 
 // The extension of path with its dot ("" when it has none).
 CString ExtensionOf(const char* path) {
@@ -55,14 +63,24 @@ void PCBDoc::SetPathName(const char* path, BOOL addToMRU) {
 }
 
 PCBDesign* PCBDoc::CreateDesign(const char* path, bool named) {
-  PCBDesign* design = nullptr;
+  std::unique_ptr<PCBDesign> design;
   try {
-    design = new PCBDesign(path, 0);
+    design = std::make_unique<PCBDesign>(path, 0);
+    // A document's design, unlike a batch tool's, reports to the message
+    // viewer and exchanges change orders with the schematic editor: its
+    // link names the suite ini file, the help file and the design, and
+    // announces the design to the viewer at once. A program the hub does
+    // not know can reach no viewer; a link would only answer every record
+    // with the box that says so, so its designs go without one, as the
+    // schematic editor's do.
+    if (IpcOwnId() > 0)
+      design->SetMessageViewerClient(
+          std::make_unique<CMessageViewerClient>(GetSuiteIniName(), kMessageHelpFile, path));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
   design->SetNewDesign(named ? 0 : 1);
-  return design;
+  return design.release();
 }
 
 BOOL PCBDoc::TakeDesign(const char* path, bool named) {

@@ -26,6 +26,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/mvrecord.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }

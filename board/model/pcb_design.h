@@ -446,6 +446,13 @@ class PCBDesign {
   // 1 in a footprint editor design that holds its library open.
   int IsFootprintLibrary() const { return m_openFootprintLibrary != nullptr ? 1 : 0; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+  // A footprint editor design takes its library: a new one (the design's
+  // own, deleted with it) becomes the open footprint library, read from the
+  // design's file when that exists, else empty, to be written there first.
+  // 1; 0 when a library is open already, or when it cannot be made or the
+  // existing file cannot be read as one (reported; nothing is attached, so
+  // no save can write an empty library over the file).
+  int OpenFootprintLibrary();
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
   std::int32_t LibraryFootprintCount() const;
@@ -750,6 +757,8 @@ class PCBDesign {
   std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  // The library OpenFootprintLibrary made (the open one then).
+  std::unique_ptr<CLibraryFile> m_ownFootprintLibrary;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;
   CPtrDList m_footprints;
   std::unique_ptr<FPLibIndex> m_footprintIndex;
