@@ -29,6 +29,10 @@
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }
+// What a reporting design's viewer connection names: the suite's ini file
+// and the help file its messages open.
+constexpr char kSuiteIniFile[] = "kstv.ini";
+constexpr char kSchematicHelpFile[] = "drevnaer.hlp";
 }  // namespace
 
 PCBDesign::PCBDesign(const char* path, int layerMode)
@@ -43,6 +47,13 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
   m_layers = m_ownLayers.get();
   std::vector<char> directory(4096);
   if (getcwd(directory.data(), directory.size()) != nullptr) m_workingDirectory = directory.data();
+}
+
+PCBDesign::PCBDesign(const char* path, int reporter, int layerMode) : PCBDesign(path, layerMode) {
+  if (reporter != 0)
+    m_messageViewerClient = std::make_unique<CMessageViewerClient>(kSuiteIniFile, kSchematicHelpFile, m_path.c_str());
+  else
+    m_quiet = true;
 }
 
 PCBDesign::~PCBDesign() {
