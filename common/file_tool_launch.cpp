@@ -38,7 +38,7 @@ CString QuoteCommandArgument(const char* text) {
   return out;
 }
 
-int RunCommandOnFile(const char* command, const char* path, FileHeldReport held) {
+int RunCommandOnFile(const char* command, const char* path, FileHeldReport held, PathMark mark) {
   const bool hasPath = path && *path;
   if (hasPath) {
     BOOL granted = FALSE;
@@ -55,7 +55,11 @@ int RunCommandOnFile(const char* command, const char* path, FileHeldReport held)
   SplitCommandLine(command ? command : "", program, arguments);
 
   int markAt = -1;
-  if (!arguments.IsEmpty()) {
+  if (!arguments.IsEmpty() && mark == PathMark::kAnywhere) {
+    const char* text = arguments;
+    for (int i = 0; text[i] != '\0' && markAt < 0; ++i)
+      if (StartsWithPathMark(text + i)) markAt = i;
+  } else if (!arguments.IsEmpty()) {
     CTokenizer tokens(arguments, " \t\r\n", 1, "\"");
     for (int i = 0; i < tokens.GetCount() && markAt < 0; ++i) {
       const int start = tokens.GetTokenStart(i);

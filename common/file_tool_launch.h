@@ -12,9 +12,14 @@ constexpr int kFileHeldByAnotherProgram = 2610;
 // (path): says so in its own way and answers its code.
 using FileHeldReport = int (*)(const char* path);
 
+// Where a command's "%f" mark is looked for: at the start of an argument
+// (the rest of that argument follows the path), or anywhere in the
+// arguments (the first one found is the path's place, as in "--open=%f").
+enum class PathMark { kArgumentStart, kAnywhere };
+
 // Starts command for the file at path (null or empty: no file). The first
-// argument beginning with "%f" (either case) is where the path goes, with
-// the rest of that argument after it; without one the path is appended.
+// "%f" (either case) that mark allows is where the path goes, with
+// whatever follows the mark after it; without one the path is appended.
 // The path is quoted so that it reaches the program as one argument, and
 // no shell is involved. While the program is being started the file is
 // requested from the application manager ("\"<path>\" 1"); a file another
@@ -22,7 +27,8 @@ using FileHeldReport = int (*)(const char* path);
 // Answers 1 when the program started, 0 when it could not be started (a
 // warning says why); for a held file held's answer, or without held
 // kFileHeldByAnotherProgram after a warning naming the file.
-int RunCommandOnFile(const char* command, const char* path, FileHeldReport held = nullptr);
+int RunCommandOnFile(const char* command, const char* path, FileHeldReport held = nullptr,
+                     PathMark mark = PathMark::kArgumentStart);
 
 // text as one command-line argument by the usual rules of program
 // start-up: in double quotes, an embedded quote escaped with a backslash

@@ -11,6 +11,11 @@ using BoardToolArgs = std::vector<std::string>;
 // detail, on standard error; answers 2.
 int BoardToolFail(unsigned code, const std::string& detail);
 
+// drc <board file>: the board read whole and checked by the rule check:
+// "Total Design Rule Violations: n", then each line the check logs, a
+// positioned one followed by a tab and its jump-back action.
+int RunDrc(const BoardToolArgs& args);
+
 // layers [<board file>]: the "*Layers" and "*LayerPairs" sections of a new
 // board's layer table, after reading those of the file when one is given.
 int RunLayers(const BoardToolArgs& args);

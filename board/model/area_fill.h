@@ -13,6 +13,7 @@
 #include "board/model/enum_value.h"
 #include "board/model/fill_piece.h"
 #include "board/model/fill_regeneration.h"
+#include "board/model/net_connectivity.h"
 #include "board/model/polygon.h"
 #include "board/model/shape_records.h"
 
@@ -51,7 +52,7 @@ class PCBFillModeValue : public PCBEnumValue {
 // fill's net does (the piece's touched mark).
 using PCBFillCopper = PCBFillPieceList;
 
-class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
+class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration, public NetConnectivityFill {
  public:
   // The outline from vertices (when given), display mode DRAFT, spacing
   // four times the hatch width, no number, no copper.
@@ -82,6 +83,16 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
   // aborted (Shift held) or when the pour failed: the fill is then left
   // without copper and stale.
   int Generate(PCBDesign* design, PCBItemList* pins) override;
+  // For every island that shape comes within 0.0015 of: the island is
+  // marked touched and, when tag is not 0, tag joins its touch numbers.
+  // The number of islands touched; 0 without copper.
+  int CountIslandsTouching(const PCBSegShape& shape, std::uint32_t tag);
+  // The pads of the fill's net that lie in it (the given pins, the net's
+  // vias) lay their connection shapes against the copper, which tags the
+  // islands they reach with their node numbers. 0; -1 when no net of the
+  // design holds the fill (or no design). Shift held afterwards leaves the
+  // fill stale.
+  int ConnectIslands(PCBDesign* design, PCBItemList* pins);
   // 1 when stale and not in the DRAFT mode.
   int NeedsRegeneration() const override;
   // The vertical sweep of the fill's bounds, 0.002 apart, keeping clear
@@ -116,6 +127,23 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
   // crosses the outline: both invalidated and (fill, other, owner) appended
   // to list, 1; else 0 (the fill itself, and a fill, never meet).
   int RecordOverlap(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* list, PCBItem* owner);
+
+  // --- what the net's connectivity asks of the fill
+  // A new numbering of the net's nodes makes the touch numbers of the
+  // islands meaningless: the copper is discarded and the fill made stale,
+  // so that the net's check pours it again against the new numbers.
+  void RefreshPieces(PCBCanvas* canvas) override;
+  std::uint32_t GetFillNode() const override { return m_fillNode; }
+  void SetFillNode(std::uint32_t node) override { m_fillNode = node; }
+  PCBLayer* GetFillLayer() const override { return layer; }
+  int CountPieces() const override;
+  std::uint32_t GetPieceNode(int piece) const override;
+  void SetPieceNode(int piece, std::uint32_t node) override;
+  int CountPieceTouches(int piece) const override;
+  std::uint32_t GetPieceTouch(int piece, int index) const override;
+  // 1 when the point lies inside the fill's outline (a pad there is one
+  // the pour may join).
+  int FillContainsPoint(const PCBPoint& point) const override;
 
   // --- item operations
   int SelectPen(PCBPen* pen, PCBBrush* brush) override;
@@ -154,6 +182,7 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration {
 
   std::unique_ptr<PCBClearanceBox> m_box;
   std::unique_ptr<PCBFillCopper> m_copper;
+  std::uint32_t m_fillNode = 0;
 };
 
 class PCBAreaVoid : public PCBPolygon {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/area_fill.h"
@@ -33,6 +34,7 @@
 #include "board/model/token_reader.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
@@ -145,6 +147,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   int failed = 0;
   int counter = 0;
   const std::string folder = FolderOf(file->m_path.GetFullPath());
+  m_sentFootprintProblems.clear();
 
   // A record kept as read: its lines up to the next record; one with an
   // over-long line is reported and left out whole.
@@ -329,6 +332,17 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetPendingFootprints().ReadRecord(file, head, size, status);
       });
+    } else if (RawSlotOf(at) == BOARD_RAW_DRC) {
+      // The minimums come from the record's own line; the record is kept
+      // as read, so that a board whose minimums stay is written back as it was.
+      reporter.SetContext(nullptr);
+      const std::string head = at;
+      const std::size_t kept = state.raw[BOARD_RAW_DRC].size();
+      at = keepRaw(BOARD_RAW_DRC, at);
+      if (state.raw[BOARD_RAW_DRC].size() > kept) {
+        GetRuleCheck().ReadDrcLine(head.c_str());
+        state.drcAsRead = GetRuleCheck().DrcRecordLine();
+      }
     } else if (FirstWordIs(at, "*Environment")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) {
@@ -346,6 +360,11 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   reporter.SetContext(nullptr);
   m_readPinIndex = nullptr;
   m_readNetPins = nullptr;
+  // The board as read: the replacements it was waiting for, then what its
+  // components' footprints lack (what the resolution pass sent already is
+  // not sent again).
+  ProcessPendingFootprints(ctx);
+  DiagnoseFootprints();
   if (reader.Code() != 0) return reader.Code();
   return failed;
 }
@@ -407,8 +426,16 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     }
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
-  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB, BOARD_RAW_DRC})
+  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
     if (int rc = writeRaw(slot)) return rc;
+  // The minimums as read go back as they were read; changed ones, or ones
+  // off their defaults on a board that had no record, as a new record.
+  const std::string drc = GetRuleCheck().DrcRecordLine();
+  if (!state.raw[BOARD_RAW_DRC].empty() && drc == state.drcAsRead) {
+    if (int rc = writeRaw(BOARD_RAW_DRC)) return rc;
+  } else if (!state.raw[BOARD_RAW_DRC].empty() || drc != PCBRuleCheck().DrcRecordLine()) {
+    if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
+  }
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();
 }
@@ -447,4 +474,17 @@ int PCBDesign::RemoveAutoSaveFile() {
   const std::string path = AutoSavePath();
   if (path.empty() || kaccess(path.c_str(), 0) != 0) return 0;
   return kremove(path.c_str()) == 0 ? 0 : -1;
+}
+
+int PCBDesign::ProcessPendingFootprints(PCBItemContext*) {
+  // Each replacement's new footprint is fetched, so that it is at hand
+  // when the replacement is carried out; the pairs stay until then.
+  int fetched = 0;
+  for (int i = 0; i < m_pendingFootprints.GetCount(); ++i) {
+    const std::string name = m_pendingFootprints.At(i)->newName;
+    int error = 0;
+    if (FindFootprint(name.c_str(), &error) != nullptr) ++fetched;
+    if (error != 0) MsgBoxWarningIdNamed(BOARD_MSG_COMPONENT_FP_LIBRARY, name.c_str());
+  }
+  return fetched;
 }

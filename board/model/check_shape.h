@@ -27,6 +27,15 @@ enum PCBCheckShapeKind : int {
   PCB_CHECK_KEEPOUT = 4,       // others must not touch
 };
 
+// What a shape stands for in the rule check's messages and comparisons.
+enum PCBCheckCategory : int {
+  PCB_CATEGORY_NONE = 0,  // keep areas and holes
+  PCB_CATEGORY_COPPER = 1,
+  PCB_CATEGORY_REFDES_TEXT = 2,
+  PCB_CATEGORY_TYPE_TEXT = 3,
+  PCB_CATEGORY_FREE_TEXT = 4,
+};
+
 // A shape's thick segment, kept by whoever made the shape.
 struct PCBCheckSegment {
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
@@ -67,6 +76,14 @@ class PCBCheckShape {
   int kind = PCB_CHECK_UNSET;
   int active = 0;
   int subKind = 0;  // 0 plain, 1 area fill, 4 display item
+  // What the rule check names the shape's object as (PCBCheckCategory).
+  int category = 0;
+  // Set: keep-ins and keep-outs do not hold this shape (they set it
+  // themselves, so two keep areas are never compared).
+  int keepExempt = 0;
+  // Set: the segment is a pad resolved on the shape's layer; a flat-ended
+  // one is checked edge by edge, as a rectangle.
+  int fromPad = 0;
   // The net of the shape's owner, as the item that filled it found it.
   std::int32_t netId = 0;
   // A text's: the attribute whose value the shape measures (not owned).

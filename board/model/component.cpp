@@ -19,6 +19,7 @@
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/item_iter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -444,8 +445,15 @@ int PCBComponent::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
         m_place.originY = value;
       break;
     }
+    case PCBKey::FOOTPRINT: {
+      PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_place.design;
+      PCBItemList nets;
+      if (design != nullptr) design->CollectNets(&nets);
+      ItemIter walk(&nets);
+      if (ChangeFootprint(ctx, attr->GetValue(), &walk) != 1) return -1;
+      break;
+    }
     default:
-      // The footprint is changed by the footprint change, not here.
       attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_PROPERTY);
       return 0;
   }
@@ -498,6 +506,13 @@ void PCBComponent::AddToLists(PCBItemList* lists) {
   if (lists == nullptr) return;
   lists[0].AddTail(static_cast<PCBItem*>(this));
   lists[1].AddTail(static_cast<PCBItem*>(this));
+}
+
+void PCBComponent::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr) return;
+  if (m_pins != nullptr)
+    for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next()) pin->CollectDrills(drills);
+  if (PCBFootprint* footprint = GetFootprint()) footprint->CollectDrills(drills);
 }
 
 void PCBComponent::AddPlacementRecord(PCBReportList* list) {

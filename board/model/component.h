@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ enum PCBComponentMessage : unsigned {
   BOARD_TEXT_FP_NOT_ASSIGNED = 27030,         // kind 3
   BOARD_TEXT_FP_DEFAULT_USED = 27031,         // kind 4
   BOARD_TEXT_FP_PINS_DIFFER = 27046,          // kind 5
+  BOARD_MSG_FP_NO_DEFINITION = 10153,         // "No footprint definition found: "
+  BOARD_MSG_FP_CHANGE_INVALID = 10195,        // "Cannot change footprints if the existing footprint ..."
+  BOARD_MSG_FP_PACKAGE_MISMATCH = 10302,      // "Mismatch between footprint and package: "
+  BOARD_TEXT_COMPONENT_FOOTPRINT = 27045,     // "component %s, footprint %s"
 };
 
 // Bits of the component's flag word beyond the shared ones of PCBItemFlag.
@@ -190,6 +195,28 @@ class PCBComponent : public PCBItem {
   // connect to the component rebuild their connections for the pins that
   // went and move their connection ends to the pins kept.
   void RefreshPinsFromFootprint(PCBItemContext* ctx, ItemIter* nets);
+  // The footprint change: the component takes the footprint name of its
+  // package (looked up in the design, then in its footprint libraries,
+  // these looked through once more), through the pair's binding (made and
+  // kept by the design when new), and new pins from it. Each old pin whose
+  // package pin the new footprint also numbers hands its net id and item
+  // id to that new pin; the others go, and nets (when given) rebuild their
+  // connections for them and move the ends to the pins kept. A footprint in
+  // use that is no type of the package (10195), a name that is none
+  // (10302) or a footprint found nowhere (10153) changes nothing and is
+  // shown in a warning box. 1, -1 on failure.
+  int ChangeFootprint(PCBItemContext* ctx, const char* name, ItemIter* nets);
+  // The copies a change order makes when pins leave their nets. A clone
+  // (linked to this component, whose other members it shares) whose pins
+  // are a copy in which every pin on net1 or net2 takes newNet and loses
+  // its connection data (PolyItemIter::ReassignNet; notify is told of a pin
+  // on net2 first unless silent): 0 with *out the clone; 0 with *out
+  // untouched when no pin is on either net; -1 on failure.
+  int CopyWithPinsDisconnected(std::int32_t newNet, std::int32_t net1, std::int32_t net2, PCBComponent** out,
+                               const std::function<void(PCBNetTerminal*)>& notify, int silent);
+  // The same with the pins whose ids pins lists taken off their nets
+  // (PolyItemIter::DisconnectPins: each takes its entry's place in pins).
+  int CopyWithPinsMoved(PCBComponent** out, const std::function<void(PCBNetTerminal*)>& notify, PCBItemList* pins);
   // The find list's line: the REFDES value (at most 1023 characters) and,
   // for a part (a pin or a footprint hole), a blank and the part's own line;
   // allocated into *text. 1, or 0 without text or when memory runs out.
@@ -227,6 +254,8 @@ class PCBComponent : public PCBItem {
   int FindPinById(std::int32_t id, PCBItem** item, PCBItem** pin) override;
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
   void AddToLists(PCBItemList* lists) override;
+  // Every pin's drill, then the footprint's holes.
+  void CollectDrills(PCBDrillToolTable* drills) override;
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void AddPlacementRecord(PCBReportList* list) override;
@@ -235,6 +264,11 @@ class PCBComponent : public PCBItem {
   void ClearDiagnosisFlags() override { ClearFootprintFlags(); }
   int IsLit() override { return (m_flags & PCB_LIT) != 0 ? 1 : 0; }
   void GrowExtent(PCBItemContext* ctx) override;
+  // The obstacles of the component for an area fill on layer, through its
+  // placement: the pins' octagons (every net's; the walk stops while
+  // Shift is held down), then the footprint graphics', the REFDES and the
+  // TYPE_NAME label's. The sum of the vertex groups' counts.
+  int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
   double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   int SelectPickedAll() override;
@@ -262,6 +296,13 @@ class PCBComponent : public PCBItem {
   // holds too (and so frees).
   PCBComponent* LinkedComponent() const;
   void RecomputeTrig();
+  // The new pins (in place) take over from old: each old pin whose number
+  // partnerOf maps to a new pin's number hands it its owner, net id and
+  // item id; nets (when given) rebuild for the pins that went and move the
+  // connection ends to the pins kept; old goes unless the linked version
+  // holds it.
+  void HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIter* old,
+                    const std::function<std::string(const char*)>& partnerOf);
   // Builds the REFDES (TYPE_NAME) attribute of value with the footprint's
   // labels and takes it into the list.
   void AddLabelledAttribute(int key, const char* value);

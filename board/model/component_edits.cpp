@@ -1,7 +1,10 @@
 // What edits do with a component: picking and extents, copies for a move
 // or a paste, the new identity of a pasted part.
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +17,59 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
+#include "board/model/item_iter.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
+#include "common/msgbox.h"
+#include "platform/kernel/strings.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/package_def.h"
+
+namespace {
+
+// The package pin (gate, pin name and gate type) a footprint pin name stands
+// for in a package type: the pin that has it as a number, in a gate block or
+// among the shared pins; else a pin of the type named like it (in its first
+// numbered gate). False when none.
+bool PackagePinOf(const CPkgType& type, const char* number, std::string* gate, std::string* pin,
+                  std::string* gateType) {
+  for (const auto& block : type.pinouts) {
+    if (block->FindByNumber(number, gate, pin) == 0) {
+      *gateType = block->TypeName();
+      return true;
+    }
+  }
+  if (type.sharedPins != nullptr) {
+    for (const auto& each : type.sharedPins->pins) {
+      for (const std::string& own : each->numbers) {
+        if (strcasecmp(own.c_str(), number) != 0) continue;
+        gate->clear();
+        *pin = each->name;
+        gateType->clear();
+        return true;
+      }
+    }
+  }
+  for (const auto& block : type.pinouts) {
+    const CPackagePin* each = block->FindPin(number);
+    if (each == nullptr) continue;
+    for (const std::string& own : each->numbers) {
+      if (!own.empty() && block->FindByNumber(own.c_str(), gate, pin) == 0) {
+        *gateType = block->TypeName();
+        return true;
+      }
+    }
+  }
+  if (type.sharedPins != nullptr && type.sharedPins->FindPin(number) != nullptr) {
+    gate->clear();
+    *pin = type.sharedPins->FindPin(number)->name;
+    gateType->clear();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int PCBComponent::CheckPinsInFootprint(PCBFootprint* footprint) const {
   if (footprint == nullptr || m_pins == nullptr) return 0;
@@ -204,4 +259,148 @@ int PCBComponent::MarkMatching(PCBAttributeList* list) {
   if (m_pins == nullptr || list == nullptr) return 0;
   PCBItemContext placement = PlacementFor(nullptr);
   return m_pins->MarkMatching(list, &placement);
+}
+
+int PCBComponent::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (out == nullptr) return 0;
+  PCBItemContext placement = PlacementFor(ctx);
+  int added = 0;
+  if (m_pins != nullptr) added += m_pins->AddObstacles(&placement, layer, clearance, out);
+  if (m_binding != nullptr) added += m_binding->AddObstacles(&placement, layer, clearance, out);
+  if (m_refdesAttr != nullptr) added += m_refdesAttr->AddObstacles(&placement, layer, clearance, out);
+  if (m_typeNameAttr != nullptr) added += m_typeNameAttr->AddObstacles(&placement, layer, clearance, out);
+  return added;
+}
+
+void PCBComponent::HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIter* old,
+                                const std::function<std::string(const char*)>& partnerOf) {
+  PCBComponent* link = LinkedComponent();
+  const bool shared = old != nullptr && link != nullptr && link->m_pins == old;
+  // Lists of pins only: the pins stay the component's.
+  PolyItemIter kept;
+  PolyItemIter dropped;
+  if (old != nullptr) {
+    for (PCBNetTerminal* pin = old->First(); pin != nullptr; pin = old->Next()) {
+      const std::string partner = partnerOf(pin->GetPinNumber());
+      PCBNetTerminal* fresh = partner.empty() ? nullptr : m_pins->FindByNumber(partner.c_str());
+      if (fresh == nullptr) {
+        dropped.Append(pin);
+        continue;
+      }
+      fresh->SetOwner(pin->GetOwner());
+      fresh->SetNetId(pin->GetNetId());
+      fresh->SetId(pin->GetId());
+      kept.Append(fresh);
+    }
+  }
+  if (nets != nullptr) {
+    PCBItemList connected;
+    nets->AddConnectionsTo(GetComponentId(), &connected);
+    ItemIter touched(&connected);
+    if (dropped.Count() > 0) touched.RebuildRatsForPins(ctx, &dropped);
+    if (kept.Count() > 0) touched.MoveConnectionEnds(&kept);
+  }
+  if (old != nullptr && !shared) {
+    old->DeleteAll();
+    delete old;
+  }
+}
+
+int PCBComponent::ChangeFootprint(PCBItemContext* ctx, const char* name, ItemIter* nets) {
+  CPackageDef* package = GetPackage();
+  PCBFootprint* current = GetFootprint();
+  if (package == nullptr || current == nullptr || name == nullptr) return -1;
+  char text[512];
+  // 1. Both the footprint in use and the new one must be types of the
+  // package, or the pins cannot be carried over.
+  const CPkgType* oldType = package->FindPkgType(current->GetFootprintName());
+  if (oldType == nullptr) {
+    char format[128] = "";
+    LoadString(nullptr, BOARD_TEXT_COMPONENT_FOOTPRINT, format, sizeof format);
+    std::snprintf(text, sizeof text, format, package->GetName(), current->GetFootprintName());
+    MsgBoxWarningIdNamed(BOARD_MSG_FP_CHANGE_INVALID, text);
+    return -1;
+  }
+  const CPkgType* newType = package->FindPkgType(name);
+  if (newType == nullptr) {
+    std::snprintf(text, sizeof text, "%s, %s", name, package->GetName());
+    MsgBoxWarningIdNamed(BOARD_MSG_FP_PACKAGE_MISMATCH, text);
+    return -1;
+  }
+  // 2. The new footprint, from the design or its libraries; the libraries
+  // are looked through once more before the change is given up.
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_place.design;
+  if (design == nullptr) return -1;
+  int error = 0;
+  PCBFootprint* footprint = design->FindFootprint(name, &error);
+  if (footprint == nullptr && error == 0) {
+    if (CFootprintLibraryList* libraries = design->GetComponentSources().footprintLibraries) {
+      libraries->FreeNames();
+      libraries->EnsureLoaded();
+      footprint = design->FindFootprint(name, &error);
+    }
+  }
+  if (footprint == nullptr) {
+    MsgBoxWarningIdNamed(BOARD_MSG_FP_NO_DEFINITION, name);
+    return -1;
+  }
+  // 3. The pair's binding, shared with every component of it.
+  PCBBindingList& bindings = design->GetComponentSources().bindings;
+  PCBFootprintBinding* binding = FindBinding(bindings, package, footprint);
+  if (binding == nullptr) {
+    binding = new PCBFootprintBinding(package, footprint);
+    bindings.push_back(binding);
+  }
+  PCBFootprintBinding* previous = m_binding;
+  PolyItemIter* old = m_pins;
+  m_binding = binding;
+  m_pins = nullptr;
+  if (CreatePins(1) != 0) {
+    delete m_pins;
+    m_pins = old;
+    m_binding = previous;
+    return -1;
+  }
+  if (IsMirrored()) RebindPinsToSide(ctx != nullptr ? ctx : &m_place);
+  // 4. Each old pin goes to the new pin of the same package pin.
+  HandOverPins(ctx, nets, old, [&](const char* number) {
+    std::string gate;
+    std::string pin;
+    std::string gateType;
+    if (number == nullptr || !PackagePinOf(*oldType, number, &gate, &pin, &gateType))
+      return std::string();
+    std::string mapped;
+    if (package->GetPinNumber(name, gate.c_str(), pin.c_str(), &mapped, gateType.c_str()) != 0) return std::string();
+    return mapped;
+  });
+  return 1;
+}
+
+int PCBComponent::CopyWithPinsDisconnected(std::int32_t newNet, std::int32_t net1, std::int32_t net2,
+                                           PCBComponent** out, const std::function<void(PCBNetTerminal*)>& notify,
+                                           int silent) {
+  if (out == nullptr) return -1;
+  if (m_pins == nullptr) return 0;
+  PolyItemIter* pins = nullptr;
+  if (m_pins->ReassignNet(newNet, net1, net2, &pins, notify, silent) != 0) return -1;
+  if (pins == nullptr) return 0;
+  auto* copy = static_cast<PCBComponent*>(Clone());
+  // The copy shares this version's attributes; its pins are its own.
+  copy->SetLink(this);
+  copy->m_pins = pins;
+  *out = copy;
+  return 0;
+}
+
+int PCBComponent::CopyWithPinsMoved(PCBComponent** out, const std::function<void(PCBNetTerminal*)>& notify,
+                                    PCBItemList* pins) {
+  if (out == nullptr) return -1;
+  if (m_pins == nullptr || pins == nullptr) return 0;
+  PolyItemIter* moved = m_pins->DisconnectPins(notify, pins);
+  if (moved == nullptr) return 0;
+  auto* copy = static_cast<PCBComponent*>(Clone());
+  copy->SetLink(this);
+  copy->m_pins = moved;
+  *out = copy;
+  return 0;
 }

@@ -166,37 +166,8 @@ int PCBComponent::ApplyTestpointList(const std::vector<PCBTestPointRecord>& reco
 void PCBComponent::RefreshPinsFromFootprint(PCBItemContext* ctx, ItemIter* nets) {
   // The old pins stay alive until the nets have let go of them.
   PolyItemIter* old = m_pins;
-  PCBComponent* link = LinkedComponent();
-  const bool shared = old != nullptr && link != nullptr && link->m_pins == old;
   m_pins = nullptr;
   CreatePins(1);
   if (IsMirrored()) RebindPinsToSide(ctx != nullptr ? ctx : &m_place);
-
-  // Lists of pins only: the pins stay the component's.
-  PolyItemIter kept;
-  PolyItemIter dropped;
-  if (old != nullptr) {
-    for (PCBNetTerminal* pin = old->First(); pin != nullptr; pin = old->Next()) {
-      PCBNetTerminal* fresh = m_pins->FindByNumber(pin->GetPinNumber());
-      if (fresh == nullptr) {
-        dropped.Append(pin);
-        continue;
-      }
-      fresh->SetOwner(pin->GetOwner());
-      fresh->SetNetId(pin->GetNetId());
-      fresh->SetId(pin->GetId());
-      kept.Append(fresh);
-    }
-  }
-  if (nets != nullptr) {
-    PCBItemList connected;
-    nets->AddConnectionsTo(GetComponentId(), &connected);
-    ItemIter touched(&connected);
-    if (dropped.Count() > 0) touched.RebuildRatsForPins(ctx, &dropped);
-    if (kept.Count() > 0) touched.MoveConnectionEnds(&kept);
-  }
-  if (old != nullptr && !shared) {
-    old->DeleteAll();
-    delete old;
-  }
+  HandOverPins(ctx, nets, old, [](const char* number) { return std::string(number); });
 }

@@ -227,7 +227,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
         std::vector<std::string> names = pinNames(refdes.c_str());
         if (!names.empty()) {
           design->AddSynthesizedFootprint(&m_place, &names, footprintName.c_str(), &footprint);
-          ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName.c_str());
+          design->SendFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, footprintName.c_str());
         }
       }
       m_flags |= PCB_COMP_SYNTHESIZED;

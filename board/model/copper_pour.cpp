@@ -133,6 +133,9 @@ int PCBAreaFill::Generate(PCBDesign* design, PCBItemList* pins) {
   }
 
   if (ScanFill(bounds, cell, obstacles) == 0) return fail();
+  // The islands learn what of the fill's own net they join; a fill that
+  // no net holds keeps its copper untagged.
+  if (m_copper != nullptr) ConnectIslands(design, pins);
   return 0;
 }
 

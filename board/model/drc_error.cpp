@@ -3,6 +3,7 @@
 #include "board/model/drc_error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -41,6 +42,9 @@ enum : UINT {
   kPinNoPadstackText = 26811,
   kNoPadstackText = 26812,
   kTextsTooCloseText = 26813,
+  kRequirementText = 26814,
+  kMinimumsViolatedText = 26815,
+  kCheckMinimumsText = 26816,
   kTextNameText = 26817,
   kUnknownTextText = 26836,
   kTextPinRowText = 26837,
@@ -236,6 +240,23 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
     case PCB_DRC_SHORT:
       text = Fill(kShortText, {ObjectName(first), ObjectName(second), layerName});
       break;
+    case PCB_DRC_CLEARANCE: {
+      text = Fill(kClearanceText, {ObjectName(first), ObjectName(second), layerName, LengthText(nullptr, required),
+                                   LengthText(nullptr, actual)});
+      if (std::fabs(firstClearance - secondClearance) > kRuleTolerance) {
+        if (firstClearance > actual)
+          text += Fill(kRequirementText, {ObjectName(first), LengthText(nullptr, firstClearance)});
+        if (secondClearance > actual)
+          text += Fill(kRequirementText, {ObjectName(second), LengthText(nullptr, secondClearance)});
+      }
+      const bool belowCopper = actual < Minimum(design, PCB_MIN_COPPER_CLEARANCE);
+      const bool belowDrill = actual < Minimum(design, PCB_MIN_DRILL_CLEARANCE);
+      if (belowCopper && belowDrill)
+        text += StringTableText(kMinimumsViolatedText, kNameRoom);
+      else if (belowCopper || belowDrill)
+        text += StringTableText(kCheckMinimumsText, kNameRoom);
+      break;
+    }
     case PCB_DRC_KEEPIN:
     case PCB_DRC_KEEPOUT:
       text = Fill(kAreaText, {ObjectName(first), ObjectName(second), layerName});
@@ -278,8 +299,7 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kTextsTooCloseText, {ObjectName(first), ObjectName(second), layerName});
       break;
     default:
-      // Types 5 and 6 have no description. The clearance text measures the
-      // objects' rule shapes, which the rule check supplies with them.
+      // Types 5 and 6 have no description.
       break;
   }
   const std::size_t used = std::strlen(buffer);

@@ -75,6 +75,12 @@ class PCBDrcError : public PCBItem {
   std::int32_t shown = 1;
   std::int32_t type = 0;
   double halfSize = kHalfSize;  // half the width of the X (inches)
+  // A clearance error's measures (inches): the clearance required (the
+  // larger of the two objects'), each object's own and the distance found.
+  double required = 0.0;
+  double firstClearance = 0.0;
+  double secondClearance = 0.0;
+  double actual = 0.0;
 
   // The X on the rule-check layer of the canvas's design, when the filter
   // (if any) has bit 5 and the layer is live and displayed: the sum of the

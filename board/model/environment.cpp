@@ -553,5 +553,5 @@ int PCBEnvironment::OpenInEditor(const char* file) {
 }
 
 int PCBEnvironment::RunEditorCommand(const char* command, const char* file) {
-  return RunCommandOnFile(command, file, ReportFileInUse);
+  return RunCommandOnFile(command, file, ReportFileInUse, PathMark::kAnywhere);
 }

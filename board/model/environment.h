@@ -196,8 +196,10 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   // when the file does not exist; 10197 after its message when no editor
   // is named; else RunEditorCommand's answer.
   int OpenInEditor(const char* file);
-  // RunCommandOnFile(command, file), a file another program holds being
-  // reported on the message list (10300 with the name) and answered 10300.
+  // RunCommandOnFile(command, file) with the path in place of the first
+  // "%f" anywhere in the arguments ("--open=%f" too), a file another
+  // program holds being reported on the message list (10300 with the name)
+  // and answered 10300.
   int RunEditorCommand(const char* command, const char* file);
 
  private:

@@ -74,10 +74,7 @@ const PCBFillSegment* PCBFillPiece::BucketSegment(int k) const {
   return SegmentAt(m_buckets[k]);
 }
 
-int PCBFillPiece::FindTouching(const PCBFillSegment* segment, double tolerance, std::uint32_t touchNode) {
-  if (segment == nullptr) return 0;
-  const double low = segment->x1 - tolerance;
-  const double high = segment->x1 + tolerance;
+CPtrDListNode* PCBFillPiece::WalkFrom(double low) {
   if (m_bucketCount == 0) BuildIndex();
   CPtrDListNode* from = segments.GetHead();
   // The last starting point left of the window; the walk from there on
@@ -89,7 +86,14 @@ int PCBFillPiece::FindTouching(const PCBFillSegment* segment, double tolerance, 
       break;
     }
   }
-  for (CPtrDListNode* at = from; at != nullptr; at = at->next) {
+  return from;
+}
+
+int PCBFillPiece::FindTouching(const PCBFillSegment* segment, double tolerance, std::uint32_t touchNode) {
+  if (segment == nullptr) return 0;
+  const double low = segment->x1 - tolerance;
+  const double high = segment->x1 + tolerance;
+  for (CPtrDListNode* at = WalkFrom(low); at != nullptr; at = at->next) {
     const PCBFillSegment* s = SegmentAt(at);
     if (s->x1 < low) continue;
     if (s->x1 > high) return 0;

@@ -66,6 +66,10 @@ class PCBFillPiece {
   // it: the piece is then marked touched and a nonzero node is appended
   // to the touch list. 0 otherwise.
   int FindTouching(const PCBFillSegment* segment, double tolerance, std::uint32_t touchNode);
+  // Where a walk of the spans in x order starts so as to meet every span
+  // at or right of low (the index built first when there is none): a span
+  // left of low, or the first span; null without spans.
+  CPtrDListNode* WalkFrom(double low);
   // Raises *highest (unsigned) to the node and to every touch number.
   void HighestNode(std::uint32_t* highest) const;
   // Joins the node (defaultNode when it is 0) with every touch number:

@@ -204,7 +204,7 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
         AddSynthesizedFootprint(ctx, &names, component.footprint.c_str(), &footprint);
         if (footprint != nullptr) footprint->MakePackageType(package);
         madeForPackage.Add(component.footprint);
-        PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, component.footprint.c_str());
+        SendFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, component.footprint.c_str());
       }
     }
     // 3. A known package without a footprint: its default.
@@ -244,21 +244,26 @@ int PCBDesign::ResolveFootprints(PCBItemContext* ctx, CManagedFile* file, int mo
 
   // 6. The reports, and the footprints made from the components' pins.
   for (const std::string& name : kindOne.names)
-    PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, name.c_str());
+    SendFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, name.c_str());
   for (const std::string& name : synthesized.names) {
     if (madeForPackage.Has(name)) continue;
     std::vector<std::string> names = PinsOf(
         components, pins, [&](const ComponentNames& c) { return strcasecmp(c.footprint.c_str(), name.c_str()) == 0; });
     AddSynthesizedFootprint(ctx, &names, name.c_str(), nullptr);
-    PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, name.c_str());
+    SendFootprintProblem(BOARD_TEXT_FP_NOT_FOUND, name.c_str());
   }
   for (const std::string& name : byPackage.names) {
     std::vector<std::string> names = PinsOf(
         components, pins, [&](const ComponentNames& c) { return strcasecmp(c.package.c_str(), name.c_str()) == 0; });
     AddSynthesizedFootprint(ctx, &names, name.c_str(), nullptr);
-    PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED, name.c_str());
+    SendFootprintProblem(BOARD_TEXT_FP_NOT_ASSIGNED, name.c_str());
   }
   for (const std::string& name : kindFour.names)
-    PCBComponent::ReportFootprintProblem(BOARD_TEXT_FP_DEFAULT_USED, name.c_str());
+    SendFootprintProblem(BOARD_TEXT_FP_DEFAULT_USED, name.c_str());
   return finish(1);
+}
+
+void PCBDesign::SendFootprintProblem(unsigned id, const char* name) {
+  PCBComponent::ReportFootprintProblem(id, name);
+  m_sentFootprintProblems.emplace_back(id, name != nullptr ? name : "");
 }

@@ -196,6 +196,7 @@ int PCBKeepArea::BuildPadShapes(PCBItemContext* ctx) {
   shape->kind = CheckKind();
   shape->clearance = 0.0;
   shape->subKind = 1;
+  shape->keepExempt = 1;
   shape->active = 1;
   shape->xMin = box->left;
   shape->xMax = box->right;
@@ -284,4 +285,14 @@ PCBItem* NewKeepAreaForRecord(const char* line) {
   if (FirstWordIs(line, "*keepIn")) return new PCBKeepin;
   if (FirstWordIs(line, "*keepOut")) return new PCBKeepout;
   return nullptr;
+}
+
+int PCBKeepArea::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
+  if (out == nullptr) return 0;
+  BuildPadShapes(ctx);
+  if (m_ruleShapes == nullptr) return 0;
+  CheckShapeIter walk(m_ruleShapes.get());
+  int count = 0;
+  for (PCBCheckShape* shape = walk.First(); shape != nullptr; shape = walk.Next(), ++count) out->push_back(shape);
+  return count;
 }

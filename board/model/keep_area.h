@@ -54,6 +54,7 @@ class PCBKeepArea : public PCBPolygon {
   int BuildPadShapes(PCBItemContext* ctx) override;
   // Deletes the rule shapes and their outlines.
   void FreePadShapes() override;
+  int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
   // The outline: every boundary segment drawn lit in a fresh context;
   // nothing while the canvas leaves bodies out.
   int DrawBody(PCBCanvas* canvas) override;

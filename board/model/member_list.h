@@ -33,6 +33,7 @@
 
 struct PCBConnectionEnd;
 class PCBReportList;
+class PCBAreaFill;
 class PCBDesign;
 class PolyItemIter;
 
@@ -703,7 +704,7 @@ class PCBMemberList {
 
   // Vias: the sum of AddConnectionShapes of the vias marked connected on
   // layer (first set); stops early while Shift is held down.
-  int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBShapeList* fill) {
+  int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill) {
     static_assert(Traits::kKind == PCB_LIST_VIAS, "via lists only");
     int sum = 0;
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {

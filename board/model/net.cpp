@@ -31,6 +31,7 @@
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
@@ -853,6 +854,13 @@ int PCBNet::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double cleara
   return count;
 }
 
+int PCBNet::AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill, PCBItemList* pins) {
+  if (pins == nullptr || fill == nullptr || m_fills == nullptr || !PtrListHolds(m_fills->Items(), fill)) return 0;
+  int sum = AddPinFillConnections(pins, ctx, layer, fill);
+  if (m_vias != nullptr) sum += m_vias->AddFillConnections(ctx, layer, fill);
+  return sum;
+}
+
 int PCBNet::CollectPadstacks(PCBItemList* list) {
   int result = 0;
   if (m_vias != nullptr)
@@ -1189,6 +1197,8 @@ PCBNetExtent* PCBNet::ComputeExtentRecord(PCBItemContext* ctx) {
     extent->right = std::max(extent->right, box.right);
     extent->top = std::max(extent->top, box.top);
     extent->bottom = std::min(extent->bottom, box.bottom);
+    // The largest clearance of the members holds around the whole net.
+    extent->clearance = std::max(extent->clearance, box.clearance);
     for (PCBLayer* layer : {box.startLayer, box.endLayer}) {
       if (layer == nullptr) continue;
       if (extent->lowest == nullptr || layer->GetIndex() < extent->lowest->GetIndex()) extent->lowest = layer;
@@ -1253,7 +1263,12 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
   }
   auto offer = [&](PCBItem* member) {
     // A record the member did not fill is handed to the next one.
+    next->owner = this;
     if (!member->FillRuleShape(next.get(), memberCtx)) return;
+    // The net's copper conducts and is named as copper in the check.
+    if (next->kind == PCB_CHECK_UNSET) next->kind = PCB_CHECK_PLAIN_FIRST;
+    next->category = PCB_CATEGORY_COPPER;
+    next->netId = GetNetId();
     shapes->push_back(std::move(next));
     next = fresh();
   };
@@ -1272,6 +1287,14 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
 void PCBNet::FreePadShapes() {
   m_padShapes.reset();
   m_padSegments.clear();
+}
+
+int PCBNet::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
+  if (out == nullptr) return 0;
+  if (m_padShapes == nullptr) BuildPadShapes(ctx);
+  if (m_padShapes == nullptr) return 0;
+  for (const auto& shape : *m_padShapes) out->push_back(shape.get());
+  return static_cast<int>(m_padShapes->size());
 }
 
 int PCBNet::DrawRuleMarks(PCBItemContext* ctx) {

@@ -229,6 +229,12 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int PassesFilter(const PCBPickFilter* filter) override;
   void BindToDesign(PCBItemContext* ctx) override;
   int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
+  // For one of the net's own fills: the connection shapes of the given
+  // pins and of the net's vias marked connected on layer laid against the
+  // fill's copper (AddPinFillConnections, the via list's
+  // AddFillConnections): the sum; 0 without pins or for a fill of another
+  // net.
+  int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill, PCBItemList* pins);
   int CollectPadstacks(PCBItemList* list) override;
   PCBNet* GetNet() override { return this; }
   void SetNetId(std::int32_t id) override { m_netId = id; }
@@ -256,6 +262,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int NotifyEdit(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
+  int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
   int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
   int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
   int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "board/model/drill_tools.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
@@ -164,4 +165,11 @@ void PCBPadItem::CopyPadFieldsTo(PCBPadItem* copy) const {
   copy->m_connected2 = m_connected2;
   std::memcpy(copy->m_fill, m_fill, sizeof m_fill);
   copy->m_owner = m_owner;
+}
+
+void PCBPadItem::CollectDrills(PCBDrillToolTable* drills) {
+  if (drills == nullptr || m_padstackDef == nullptr || !(m_padstackDef->drillDiameter >= 1e-6)) return;
+  drills->CountHole(m_padstackDef->drillDiameter, m_padstackDef->drillSecond != 0.0 ? 1 : 0,
+                    m_startLayer != nullptr ? m_startLayer->GetOrder() : 0,
+                    m_endLayer != nullptr ? m_endLayer->GetOrder() : 0);
 }

@@ -110,6 +110,10 @@ class PCBPadItem : public PCBItem {
   // orders of 64 and above are never marked.
   void MarkConnected(const PCBLayer* layer, int second);
   int IsConnectedOn(const PCBLayer* layer, int second) const;
+  // With a padstack definition whose drill is above 0 by at least 1e-6:
+  // one hole of that drill over the pad's start and end layers, the
+  // definition's second drill value (non-zero) marking it plated.
+  void CollectDrills(PCBDrillToolTable* drills) override;
   // Appends the padstack definition to list (of PCBPadstack pointers): 0;
   // without a definition BOARD_MSG_PADSTACK_NOT_FOUND.
   int AddPadstackTo(CPtrDList* list);

@@ -15,6 +15,7 @@
 #include "board/model/pad_shape.h"
 
 class CManagedFile;
+class PCBAreaFill;
 class CPtrDList;
 class PCBDesign;
 class PCBItem;
@@ -23,6 +24,7 @@ class PCBLayer;
 class PCBLayerTable;
 class PCBNetRules;
 class PCBPadItem;
+class PCBShapeList;
 
 // What a padstack reads of a pad item (a via or a component's pin) to give
 // its copper or to check it: the pad item fills it from its own fields.
@@ -233,6 +235,38 @@ class PCBPadstack {
   // 0 when the item is not connected on layer or the layer has no pad.
   int ThermalSpokes(PCBPadItem* item, double x, double y, double rotation, const PCBLayer* layer, double margin,
                     double padClearance, const std::vector<PCBPoint>& outline, std::uint8_t* spokeMask) const;
+
+  // The obstacle an area fill keeps clear of: one group of 8 vertices
+  // appended to out->vertices, an octagon around the pad item's copper on
+  // layer (item at (x, y), turned by angle degrees; mirrored: the angle
+  // taken as 180 - angle) grown by extra and by the larger of the pad's
+  // clearance and the design's default clearance. A round pad (or an oval
+  // as high as wide) gives an octagon about the centre, an oval one about
+  // its two end centres, a square or rectangular pad the octagon whose
+  // sides touch the grown corners. An inner layer whose unused pad the
+  // definition removes keeps clear of the drill only (its own clearance).
+  // 8; 0 when layer is outside the item's span or has no pad, or a removed
+  // pad has no drill.
+  int AddObstacles(const PCBItemContext* ctx, PCBPadItem* item, double x, double y, double angle, int mirrored,
+                   const PCBLayer* layer, double extra, PCBShapeList* out) const;
+  // The shapes that join the pad item's copper on layer to the copper of
+  // a fill around it, across the clearance the fill leaves: the four
+  // thermal spokes of the pad (at angle + 45 k; the diagonals, odd k, for
+  // a round pad whose spokes stand at 45 degrees, else the axes), each a
+  // flat-ended bar of the spoke width from half the pad's size less the
+  // width to half the size plus the gap (the pad's clearance, not below
+  // the design's default) plus 0.002; without spoke width, the pad's
+  // outline grown by the gap plus 0.002 as one shape. Appended to out with
+  // the direction bit of each (0xff for the outline) in bits; 0 and
+  // nothing when layer is outside the span or has no pad.
+  int ConnectionShapes(const PCBItemContext* ctx, PCBPadItem* item, double x, double y, double angle, int mirrored,
+                       const PCBLayer* layer, std::vector<PCBSegShape>* out, std::vector<int>* bits) const;
+  // Each connection shape tested against fill's islands (its
+  // CountIslandsTouching with the item's node as the tag); the bit of
+  // every shape that found copper is set in the item's fill entry of the
+  // layer. The number of shapes that found copper.
+  int AddConnectionShapes(const PCBItemContext* ctx, PCBPadItem* item, const PCBLayer* layer, PCBAreaFill* fill,
+                          double x, double y, double angle, int mirrored) const;
 
   std::int32_t id = 0;
   double drillDiameter = 0.005;  // inches; 0: no drill

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/apertures.h"
@@ -162,6 +163,11 @@ class PCBDesign {
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
+  // After a read: every pending replacement's new footprint fetched from
+  // the design or its footprint libraries (a library that cannot be read
+  // is shown with the name, 10191); the pairs stay until a replacement is
+  // carried out. The number of new footprints at hand.
+  int ProcessPendingFootprints(PCBItemContext* ctx);
   // Raises the edit level by one; items made afterwards are stamped with
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
@@ -488,6 +494,10 @@ class PCBDesign {
   // and 4 (27031, package) in that order, each kind's sorted ignoring case
   // and named once. The number of components with a letter.
   int DiagnoseFootprints();
+  // Sends the message viewer the footprint problem of text id with name
+  // (PCBComponent::ReportFootprintProblem) and remembers it, so that the
+  // closing diagnosis of the same read sends it no second time.
+  void SendFootprintProblem(unsigned id, const char* name);
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);
@@ -732,6 +742,8 @@ class PCBDesign {
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
+  // The footprint problems (text id, name) sent since the last diagnosis.
+  std::vector<std::pair<unsigned, std::string>> m_sentFootprintProblems;
   PCBPinIdIndex* m_writePinIds = nullptr;
 };
 

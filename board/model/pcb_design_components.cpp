@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/board_diag_reporter.h"
@@ -153,12 +154,21 @@ int PCBDesign::DiagnoseFootprints() {
     if (auto* component = dynamic_cast<PCBComponent*>(item))
       count += component->CollectFootprintProblems(&names[0], &names[1], &names[2], &names[3]);
   }
+  std::vector<std::pair<unsigned, std::string>> sent;
+  sent.swap(m_sentFootprintProblems);
   if (names[0].empty() && names[1].empty() && names[2].empty() && names[3].empty()) return count;
   MsgBoxWarningId(kNetlistFootprintsMissing, nullptr);
   constexpr unsigned kKindTexts[4] = {BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, BOARD_TEXT_FP_NOT_FOUND,
                                       BOARD_TEXT_FP_NOT_ASSIGNED, BOARD_TEXT_FP_DEFAULT_USED};
-  for (int kind = 0; kind < 4; ++kind)
-    for (const std::string& name : names[kind]) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+  for (int kind = 0; kind < 4; ++kind) {
+    for (const std::string& name : names[kind]) {
+      // The viewer holds a problem the read's resolution sent already.
+      bool already = false;
+      for (const auto& had : sent)
+        already = already || (had.first == kKindTexts[kind] && strcasecmp(had.second.c_str(), name.c_str()) == 0);
+      if (!already) PCBComponent::ReportFootprintProblem(kKindTexts[kind], name.c_str());
+    }
+  }
   return count;
 }
 

@@ -107,9 +107,15 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
     if (item->IsFlagged()) continue;
     PCBItemList* pins = item->GetPinList();
     if (pins == nullptr) continue;
+    // The pins are handed over with their component's placement, so that
+    // the net finds them where they lie on the board.
+    const double* owner = item->GetPlacement();
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
       PCBItem* pin = PinAt(node);
-      if (pin != nullptr && pin->GetNetId() == id) list->AddTail(pin);
+      if (pin == nullptr || pin->GetNetId() != id) continue;
+      if (owner != nullptr)
+        if (auto* pad = dynamic_cast<PCBPadItem*>(pin)) pad->SetOwner(owner);
+      list->AddTail(pin);
     }
   }
   return 0;

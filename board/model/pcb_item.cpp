@@ -381,6 +381,7 @@ int PCBItem::ComputeExtent() { return 0; }
 void PCBItem::FreeExtent() {}
 int PCBItem::GetClearanceBox(PCBItemContext*, PCBClearanceBox*) { return 0; }
 int PCBItem::FillRuleShape(PCBCheckShape*, PCBItemContext*) { return 0; }
+int PCBItem::CollectRuleShapes(PCBItemContext*, std::vector<PCBCheckShape*>*) { return 0; }
 int PCBItem::CheckRulesIn(PCBItemContext*, PCBItemExtent*) { return 0; }
 int PCBItem::CountRuleErrors(PCBItemContext*) { return 0; }
 int PCBItem::DrawRuleMarks(PCBItemContext*) { return 0; }

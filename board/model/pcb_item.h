@@ -285,6 +285,9 @@ class PCBItem {
   virtual void AppendTypeName(char* out, int room, PCBItem* pin);
   virtual int BuildPadShapes(PCBItemContext* ctx);
   virtual void FreePadShapes();
+  // The rule check's shapes of the item (built on first use, kept until
+  // FreePadShapes), appended to out: how many. None by default.
+  virtual int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out);
   virtual int AddToTextList(PCBTextList* list);
   virtual void CollectDrills(PCBDrillToolTable* drills);
   // The rule check's clearance question: whether this item's copper comes

@@ -752,3 +752,17 @@ int PCBNetTerminal::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* lis
   *out = copy.release();
   return 0;
 }
+
+int PCBNetTerminal::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (m_padstackDef == nullptr) return 0;
+  PCBPadPlace place;
+  FillPadPlace(ctx, &place);
+  return m_padstackDef->AddObstacles(ctx, this, place.x, place.y, place.angle, place.mirrored, layer, clearance, out);
+}
+
+int PCBNetTerminal::AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill) {
+  if (m_padstackDef == nullptr || !IsConnectedOn(layer, 0)) return 0;
+  PCBPadPlace place;
+  FillPadPlace(ctx, &place);
+  return m_padstackDef->AddConnectionShapes(ctx, this, layer, fill, place.x, place.y, place.angle, place.mirrored);
+}

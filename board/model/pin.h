@@ -15,6 +15,7 @@
 #include "board/model/pad_item.h"
 
 class CPtrDList;
+class PCBAreaFill;
 class PCBAttributeList;
 class PCBDesign;
 
@@ -185,6 +186,15 @@ class PCBNetTerminal : public PCBPadItem {
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   void ResolvePadstack(PCBItemContext* ctx) override;
+  // The padstack's octagon around the pad on layer for an area fill, at
+  // the position and pad angle through ctx's placement (the owner's once
+  // handed over), grown by clearance: 8, or 0 without a definition or off
+  // the span.
+  int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
+  // For a pin marked connected on layer (first set): the padstack's shapes
+  // that join it to fill's copper, at the position and pad angle; the
+  // number that found copper (0 without a definition).
+  int AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);
   std::int32_t GetPinId() override { return m_id; }
   // Appends the pin number within room characters of out (terminator
   // included).

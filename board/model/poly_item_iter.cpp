@@ -13,6 +13,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/layer_messages.h"
+#include "board/model/member_list.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -209,6 +210,30 @@ int PolyItemIter::SetHighlighted(PCBItemContext* ctx, int on) {
   int changed = 0;
   FOR_EACH_PIN(pin) changed |= pin->SetHighlighted(ctx, on);
   return changed != 0 ? 1 : 0;
+}
+
+int PolyItemIter::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  int sum = 0;
+  FOR_EACH_PIN(pin) {
+    if (MemberWalkAborted()) break;
+    sum += pin->AddObstacles(ctx, layer, clearance, out);
+  }
+  return sum;
+}
+
+int PolyItemIter::AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill) {
+  return AddPinFillConnections(m_list, ctx, layer, fill);
+}
+
+int AddPinFillConnections(PCBItemList* pins, PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill) {
+  if (pins == nullptr) return 0;
+  int sum = 0;
+  for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
+    if (MemberWalkAborted()) break;
+    auto* pin = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(node->data));
+    if (pin->IsConnectedOn(layer, 0)) sum += pin->AddConnectionShapes(ctx, layer, fill);
+  }
+  return sum;
 }
 
 void PolyItemIter::ClearConnectionBits() {

@@ -17,6 +17,7 @@
 
 class CManagedFile;
 class CPtrDList;
+class PCBAreaFill;
 class PCBAttributeList;
 class PCBDesign;
 class PCBItem;
@@ -24,6 +25,7 @@ class PCBItemContext;
 class PCBNetTerminal;
 class PCBPickFilter;
 class PCBPlacement;
+class PCBLayer;
 class PCBShapeList;
 
 class PolyItemIter {
@@ -93,6 +95,12 @@ class PolyItemIter {
   int SetHighlighted(PCBItemContext* ctx, int on);
   // Clears every pin's per-layer fill block.
   void ClearConnectionBits();
+  // The sum of every pin's AddObstacles (ctx: the component's placement);
+  // stops as soon as Shift is held down.
+  int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out);
+  // The sum of AddConnectionShapes of the pins marked connected on layer
+  // (first set); stops as soon as Shift is held down.
+  int AddFillConnections(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);
 
   // Nothing (0, *out untouched) when no pin is on net1 or net2; else a Copy
   // in which those pins take newNet and lose their connection data, a pin
@@ -154,3 +162,7 @@ class PolyItemIter {
   PCBItemList* m_list;
   CPtrDListCursor m_cursor;
 };
+
+// AddFillConnections over a list of pins (PCBNetTerminal) that a net
+// gathered from the design's components (not owned by any pin list).
+int AddPinFillConnections(PCBItemList* pins, PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);

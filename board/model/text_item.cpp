@@ -297,6 +297,7 @@ int PCBTextItem::BuildPadShapes(PCBItemContext* ctx) {
       shape->attribute = m_text.get();
       if (static_cast<PCBAttributeDisplay*>(node->data)->FillRuleShape(shape.get(), &m_placement) == 0) continue;
       if (inForce > shape->clearance) shape->clearance = inForce;
+      shape->category = PCB_CATEGORY_FREE_TEXT;
       shapes->AddTail(shape.release());
     }
   m_ruleShapes = std::move(shapes);
@@ -509,4 +510,14 @@ int PCBTextItem::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   if (m_text == nullptr || *m_text->GetValue() == '\0') return 0;
   if (file->Printf("*text %.8g\n", m_clearance) != 0) return 1;
   return m_text->WriteLine(ctx, file);
+}
+
+int PCBTextItem::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
+  if (out == nullptr) return 0;
+  BuildPadShapes(ctx);
+  if (m_ruleShapes == nullptr) return 0;
+  CheckShapeIter walk(m_ruleShapes.get());
+  int count = 0;
+  for (PCBCheckShape* shape = walk.First(); shape != nullptr; shape = walk.Next(), ++count) out->push_back(shape);
+  return count;
 }

@@ -105,6 +105,7 @@ class PCBTextItem : public PCBItem {
   int BuildPadShapes(PCBItemContext* ctx) override;
   // Frees the rule shapes and the extent record.
   void FreePadShapes() override;
+  int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
   // The kept rule shapes (null until built).
   CPtrDList* GetRuleShapes() const { return m_ruleShapes.get(); }
   // The clearance the rule check keeps around the text: its

@@ -525,3 +525,13 @@ int PCBVia::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
                                   (m_state & PCB_PAD_TESTPOINT_BOTTOM) ? 'B' : '-', IsProtected() ? 'P' : '-');
   return result != 0 ? 1 : 0;
 }
+
+int PCBVia::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
+  if (m_padstackDef == nullptr) return 0;
+  return m_padstackDef->AddObstacles(ctx, this, m_x, m_y, m_angle, 0, layer, clearance, out);
+}
+
+int PCBVia::AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill) {
+  if (ctx == nullptr || m_padstackDef == nullptr) return 0;
+  return m_padstackDef->AddConnectionShapes(ctx, this, layer, fill, m_x, m_y, m_angle, 0);
+}

@@ -15,6 +15,7 @@
 #include "board/model/shape_records.h"
 
 class CManagedFile;
+class PCBAreaFill;
 class CPtrDList;
 class PCBDesign;
 class PCBLayer;
@@ -65,6 +66,10 @@ class PCBVia : public PCBPadItem {
   // The padstack's extent about the centre and its clearance; nothing
   // without a definition.
   void ClearanceExtent(PCBRect* extent, double* clearance, PCBItemContext* ctx) const;
+  // The shapes of the padstack that join the via to fill's copper on
+  // layer (PCBPadstack::AddConnectionShapes at the centre): the number
+  // that found copper; 0 without a context or a definition.
+  int AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);
 
   // --- item operations
   PCBItem* Clone() override;
@@ -95,6 +100,9 @@ class PCBVia : public PCBPadItem {
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   void ResolvePadstack(PCBItemContext* ctx) override;
+  // The padstack's octagon around the via on layer for an area fill
+  // (grown by clearance): 8, or 0 without a definition or off the span.
+  int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
   std::int32_t GetViaId() override { return m_id; }
   // The "@via" line.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;

@@ -113,7 +113,14 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   return answer;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+int g_messageBeeps = 0;
+}  // namespace
+
+BOOL MessageBeep(UINT) {
+  ++g_messageBeeps;
+  return TRUE;
+}
 
 namespace kstv::window {
 void SetMessageBoxHook(MessageBoxProc proc) { g_messageBoxHook = proc; }
@@ -128,6 +135,8 @@ int MessageBoxButtons(UINT type, int ids[3]) {
 }  // namespace kstv::window
 
 namespace kstv::testdriver {
+int MessageBeepCount() { return g_messageBeeps; }
+void ResetMessageBeepCount() { g_messageBeeps = 0; }
 
 void WriteUnseenInformationBoxes() {
   State& s = St();

@@ -45,6 +45,10 @@ void QueueMessageBoxAnswer(int answer);
 // Texts of the message boxes shown so far in this process ("caption|text").
 const std::vector<std::string>& MessageBoxLog();
 void ClearMessageBoxLog();
+// How many times MessageBeep was called in this process (a beep makes no
+// sound here), and its reset to 0.
+int MessageBeepCount();
+void ResetMessageBeepCount();
 
 // Input: a key press (down, char, up) and a left click at client
 // coordinates, delivered through the queue as real input would be.

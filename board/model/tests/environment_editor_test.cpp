@@ -100,5 +100,34 @@ TEST_F(EnvironmentEditorTest, ThePathIsOneArgumentAndAQuotedNameIsRefused) {
   EXPECT_FALSE(hub_peer::IsHeld(plain));
 }
 
+// The path takes the place of the first "%f" or "%F" wherever it stands
+// in the editor's arguments, inside an argument too; without a mark it is
+// appended. No hub runs, so every file is free.
+TEST_F(EnvironmentEditorTest, TheFirstMarkAnywhereInTheArgumentsTakesThePath) {
+  kstv::testing::Watchdog dog(120);
+  PCBEnvironment env;
+  const std::string path = dir_.host("work/my board.tza");
+  dir_.write("work/my board.tza", "*Trazelon\n");
+  const struct {
+    std::string args;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {" --open=%f -b", {"--open=" + path, "-b"}},  // inside an argument
+      {" -x a%Fz", {"-x", "a" + path + "z"}},       // either case, the rest kept
+      {" %f -k %f", {path, "-k", "%f"}},            // only the first mark
+      {" -q", {"-q", path}},                        // no mark: appended
+  };
+  std::size_t runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    g_inkvaretCmd.Set(argv_.Command(c.args).c_str());
+    EXPECT_EQ(env.OpenInEditor(path.c_str()), 1);
+    const std::vector<std::string> lines = argv_.WaitForRuns(++runs);
+    ASSERT_EQ(lines.size(), runs);
+    EXPECT_EQ(lines.back(), Json(c.argv));
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
 }  // namespace
 }  // namespace environment_editor_test

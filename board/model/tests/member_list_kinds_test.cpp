@@ -29,7 +29,7 @@ struct Segment : TestItem {
 struct Via : TestItem {
   explicit Via(bool on = false, int shapes = 0) : connected(on), shapeCount(shapes) {}
   int IsConnectedOn(PCBLayer*, int second) { return second == 0 && connected ? 1 : 0; }
-  int AddConnectionShapes(PCBItemContext*, PCBLayer*, PCBShapeList*) { return shapeCount; }
+  int AddConnectionShapes(PCBItemContext*, PCBLayer*, PCBAreaFill*) { return shapeCount; }
   int WriteDsnVia(const char* net, CManagedFile* file, PCBItemContext*, int fixed) {
     return file->Printf("via %d %s %d\n", shapeCount, net, fixed);
   }

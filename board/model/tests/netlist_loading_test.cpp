@@ -256,9 +256,9 @@ TEST_F(NetlistLoading, ResolutionMakesAMissingFootprintOnceAndNamesEachProblemOn
   const std::vector<std::string>& texts = reports_.client.texts;
   std::vector<std::string> fromPass(texts.begin(), texts.end());
   // Once per name, not per part, from the pass; the load's closing
-  // diagnosis lists each name once more under its box.
-  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_FOUND, "SOIC3"), 2);
-  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, "BOX"), 2);
+  // diagnosis shows its box but sends no problem the viewer holds already.
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_FOUND, "SOIC3"), 1);
+  EXPECT_EQ(CountReports(fromPass, BOARD_TEXT_FP_NOT_ASSIGNED_MATCH, "BOX"), 1);
   const std::vector<PCBComponent*> parts = Components();
   ASSERT_EQ(parts.size(), 3u);
   for (PCBComponent* part : parts) EXPECT_NE(part->GetBinding(), nullptr) << part->GetRefdesText();

@@ -1,0 +1,289 @@
+// A fill poured over a net of two pins that nothing else joins: the pads of
+// other nets and a foreign via are holes in its copper, the net's own pins
+// reach the copper through their spokes, the island carries both pins'
+// node numbers and the net's connection reads routed (checked against
+// shapely).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/model/area_fill.h"
+#include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pad_item.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/pin.h"
+#include "board/model/via.h"
+#include "common/managedfile.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace fill_connection_test {
+namespace {
+
+// U1 and U2 have a round pad (pin 1) and a rectangular one (pin 2); SIG
+// joins U1's two pins and has the fill and a via in it, OTHER joins U2's
+// and has a via inside the fill.
+const char kBoard[] =
+    "*footprint TWO 2 SMT\n@pins\npin 1 -0.2 0 0 RND smtTop\npin 2 0.2 0 0 REC smtTop\n"
+    "*package P2\n@types 1\ng P2 A\n@pinout\nt TWO\ng P2\np P1 1\np P2 2\n"
+    "*padStacks\n"
+    "@padStack RND 0 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 45 0.01\n"
+    "onLayer: Component [Top] round 0.05 0.05 0.01 45 0.01\n"
+    "onLayer: Solder [Bottom] round 0.05 0.05 0.01 45 0.01\n"
+    "@padStack REC 0 0 0 0.005 1 0 0 1\ndescription: \ntemplate: rectangular 0.06 0.04 0.01 0 0.012\n"
+    "onLayer: Component [Top] rectangular 0.06 0.04 0.01 0 0.012\n"
+    "onLayer: Solder [Bottom] rectangular 0.06 0.04 0.01 0 0.012\n"
+    "@padStack VIA40 0.02 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.04 0.04 0.01 0 0.01\n"
+    "onLayer: Component [Top] round 0.04 0.04 0.01 0 0.01\n"
+    "onLayer: Solder [Bottom] round 0.04 0.04 0.01 0 0.01\n"
+    "*component P2 TWO U1 1 1 0 Component NONE\n"
+    "*component P2 TWO U2 1 0.6 30 Component NONE\n"
+    "*component P2 TWO U3 3 3 0 Component NONE\n@attribute REFDES=U3\n"
+    "display  [Top] Component 0 0.1 0 0 0.05 0.01 1 1 0.5\n"
+    "*net SIG\n+ U1.1 U1.2\n@via Component Solder 0.7 0.5 VIA40 0 TBP\n"
+    "@areaFill Component 0.01 0.04 45 1 0.01 SOLID\n"
+    "@seg Component 0.5 0.3 1.5 0.3 0.003 0 -\n@seg Component 1.5 0.3 1.5 1.5 0.003 0 -\n"
+    "@seg Component 1.5 1.5 0.5 1.5 0.003 0 -\n@seg Component 0.5 1.5 0.5 0.3 0.003 0 -\n"
+    "*net OTHER\n+ U2.1 U2.2\n@via Component Solder 1 1.3 VIA40 0 TBP\n";
+
+class FillConnection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BoardFillConnectionWnd";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+      ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    window_ = CreateWindow("BoardFillConnectionWnd", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    kstv::testdriver::RunUntilIdle();
+    canvas_.design = &design_;
+    ctx_.design = &design_;
+    ctx_.layers = design_.GetLayerTable();
+    ctx_.canvas = &canvas_;
+    dir_.write("work/in.tza", kBoard);
+    CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");
+    ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
+    // The definitions take their ids from the names the pins and vias
+    // gave, and the pins and vias find them, as a load's last step does.
+    ASSERT_EQ(design_.ResyncPadstacks(), 0);
+    design_.BindPadstacks(&ctx_);
+    sig_ = static_cast<PCBNet*>(design_.FindNetByName("SIG"));
+    other_ = static_cast<PCBNet*>(design_.FindNetByName("OTHER"));
+    ASSERT_NE(sig_, nullptr);
+    ASSERT_NE(other_, nullptr);
+    ASSERT_NE(sig_->Fills(), nullptr);
+    fill_ = static_cast<PCBAreaFill*>(sig_->Fills()->First());
+    ASSERT_NE(fill_, nullptr);
+    top_ = design_.GetLayerTable()->FindByName("Component", 1);
+  }
+  void TearDown() override {
+    Shift(false);
+    DestroyWindow(window_);
+    kstv::testdriver::RunUntilIdle();
+  }
+  void Shift(bool down) {
+    kstv::window::PostKeyInput(window_, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, 0, 1);
+    if (!down) kstv::testdriver::RunUntilIdle();
+  }
+  // The pins of net, as its connectivity check gathers them.
+  std::vector<PCBNetTerminal*> Pins(PCBNet* net) {
+    PCBItemList list;
+    EXPECT_EQ(net->CollectPins(&ctx_, &list), 0);
+    std::vector<PCBNetTerminal*> pins;
+    for (CPtrDListNode* at = list.GetHead(); at != nullptr; at = at->next)
+      pins.push_back(static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(at->data)));
+    return pins;
+  }
+  // The net's numbering and check, as an edit of the net runs them: the
+  // fill is poured and the rats follow.
+  void Check(PCBNet* net) {
+    net->Reconnect(&ctx_, 0);
+    ASSERT_EQ(net->CheckConnectivity(&ctx_), 0);
+  }
+  int Routed(PCBNet* net) {
+    PCBConnection* c = net->GetConnections() != nullptr ? net->GetConnections()->First() : nullptr;
+    return c != nullptr && c->shown == 0 ? 1 : 0;
+  }
+
+  kstv::testing::TestDir dir_;
+  HWND window_ = nullptr;
+  PCBDesign design_;
+  PCBCanvas canvas_;
+  PCBItemContext ctx_;
+  PCBNet* sig_ = nullptr;
+  PCBNet* other_ = nullptr;
+  PCBAreaFill* fill_ = nullptr;
+  PCBLayer* top_ = nullptr;
+};
+
+TEST_F(FillConnection, TheNetsPinsJoinThroughThePourAndOtherNetsCopperIsCutOut) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
+  const std::vector<PCBNetTerminal*> own = Pins(sig_);
+  const std::vector<PCBNetTerminal*> foreign = Pins(other_);
+  ASSERT_EQ(own.size(), 2u);
+  ASSERT_EQ(foreign.size(), 2u);
+  ASSERT_NE(other_->GetVias()->First(), nullptr);
+
+  // In the DRAFT mode the fill pours nothing: the pins are apart.
+  fill_->displayMode.Set(PCB_FILL_DRAFT);
+  Check(sig_);
+  EXPECT_EQ(Routed(sig_), 0);
+
+  fill_->displayMode.Set(PCB_FILL_SOLID);
+  fill_->Invalidate();
+  Check(sig_);
+  ASSERT_NE(fill_->Copper(), nullptr);
+  ASSERT_EQ(fill_->CountPieces(), 1);
+  EXPECT_EQ(Routed(sig_), 1);
+
+  // Both pins are tagged on the island, nothing of the other net is; the
+  // own pins found copper with every spoke, the others none.
+  std::set<std::uint32_t> tags;
+  for (int t = 0; t < fill_->CountPieceTouches(0); ++t) tags.insert(fill_->GetPieceTouch(0, t));
+  const int order = top_->GetOrder();
+  std::set<std::uint32_t> expected;
+  for (PCBNetTerminal* pin : own) {
+    expected.insert(static_cast<std::uint32_t>(pin->GetNode()));
+    EXPECT_NE(pin->GetNode(), 0);
+  }
+  PCBVia* ownVia = sig_->GetVias()->First();
+  ASSERT_NE(ownVia, nullptr);
+  EXPECT_NE(ownVia->GetNode(), 0);
+  expected.insert(static_cast<std::uint32_t>(ownVia->GetNode()));
+  EXPECT_EQ(tags, expected);
+  // The round pad's spokes stand on the diagonals, the rectangular pad's
+  // and the via's (spokes at 0 degrees) on the axes.
+  EXPECT_EQ(own[0]->GetFillEntry(order) | own[1]->GetFillEntry(order), 0xaa | 0x55);
+  EXPECT_EQ(ownVia->GetFillEntry(order), 0x55);
+  EXPECT_EQ(other_->GetVias()->First()->GetFillEntry(order), 0);
+  for (PCBNetTerminal* pin : foreign) EXPECT_EQ(pin->GetFillEntry(order), 0);
+
+  // Against shapely: no run comes nearer than the clearance to a pad or
+  // the via of the other net, nor to the net's own pads and via (vias
+  // keep clear of every fill); each spoke of the own pins comes within the
+  // touch reach of a run.
+  std::ostringstream text;
+  text.precision(17);
+  PCBItemContext placed = ctx_;
+  auto pad = [&](PCBNetTerminal* pin, const char* what) {
+    PCBPadPlace place;
+    pin->FillPadPlace(&ctx_, &place);
+    const PCBPadShape* shape = pin->GetPadstackDef()->GetPads()->FindForLayer(top_);
+    text << what << " " << (shape->shape.Get() == PCB_PAD_ROUND ? "round" : "rect") << " " << place.x << " "
+         << place.y << " " << shape->width << " " << shape->height << " " << place.angle << " 0.01\n";
+  };
+  for (PCBNetTerminal* pin : foreign) pad(pin, "keep");
+  PCBVia* via = other_->GetVias()->First();
+  text << "keep round " << via->GetX() << " " << via->GetY() << " 0.04 0.04 0 0.01\n";
+  text << "keep round " << ownVia->GetX() << " " << ownVia->GetY() << " 0.04 0.04 0 0.01\n";
+  for (PCBNetTerminal* pin : own) {
+    pad(pin, "keep");
+    PCBPadPlace place;
+    pin->FillPadPlace(&ctx_, &place);
+    std::vector<PCBSegShape> shapes;
+    pin->GetPadstackDef()->ConnectionShapes(&placed, pin, place.x, place.y, place.angle, place.mirrored, top_,
+                                            &shapes, nullptr);
+    ASSERT_EQ(shapes.size(), 4u);
+    for (const PCBSegShape& s : shapes)
+      text << "spoke " << s.x1 << " " << s.y1 << " " << s.x2 << " " << s.y2 << " " << s.width << "\n";
+  }
+  const PCBFillPiece* island = fill_->Copper()->At(0);
+  for (CPtrDListNode* at = island->segments.GetHead(); at != nullptr; at = at->next) {
+    const PCBFillSegment* run = island->SegmentAt(at);
+    text << "run " << run->x1 << " " << run->y1 << " " << run->y2 << "\n";
+  }
+  dir_.write("work/pour.txt", text.str());
+  std::string answer;
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/fill_connection_reference.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir_.host("work/pour.txt")}, &answer, true), 0)
+      << answer;
+  EXPECT_EQ(answer, "keeps 6 spokes 8\n");
+}
+
+TEST_F(FillConnection, ShiftHeldWhileTheIslandsConnectLeavesTheFillStale) {
+  Check(sig_);
+  ASSERT_NE(fill_->Copper(), nullptr);
+  ASSERT_EQ(fill_->CountPieceTouches(0), 3);
+  PCBItemList pins;
+  ASSERT_EQ(sig_->CollectPins(&ctx_, &pins), 0);
+  // Without its net the fill cannot be connected.
+  PCBAreaFill stray;
+  EXPECT_EQ(stray.ConnectIslands(&design_, &pins), -1);
+  EXPECT_EQ(fill_->ConnectIslands(nullptr, &pins), -1);
+
+  Shift(true);
+  EXPECT_EQ(fill_->ConnectIslands(&design_, &pins), 0);
+  EXPECT_EQ(fill_->Copper(), nullptr);
+  EXPECT_NE(fill_->state & PCB_FILL_STALE, 0u);
+  Shift(false);
+  Check(sig_);
+  ASSERT_NE(fill_->Copper(), nullptr);
+  EXPECT_EQ(Routed(sig_), 1);
+}
+
+// A component's obstacles on a copper layer: its pins' octagons about the
+// pins' board positions, then its label shown on that layer; the pins are
+// left out while Shift is held down.
+TEST_F(FillConnection, AComponentGivesItsPinsThenItsLabelsAsObstacles) {
+  PCBComponent* u3 = nullptr;
+  PCBLiveWalk walk(design_);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* component = dynamic_cast<PCBComponent*>(item);
+    if (component != nullptr && component->GetRefdesText() != nullptr &&
+        std::string(component->GetRefdesText()) == "U3")
+      u3 = component;
+  }
+  ASSERT_NE(u3, nullptr);
+  auto centre = [](const PCBShapeList& list, std::size_t group) {
+    PCBPoint sum{0, 0};
+    for (std::size_t i = group * 8; i < group * 8 + 8; ++i) {
+      sum.x += list.vertices[i].x / 8;
+      sum.y += list.vertices[i].y / 8;
+    }
+    return sum;
+  };
+  PCBShapeList out;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, top_, 0.0015, &out), 24);
+  ASSERT_EQ(out.vertices.size(), 24u);
+  EXPECT_NEAR(centre(out, 0).x, 2.8, 1e-9);
+  EXPECT_NEAR(centre(out, 0).y, 3.0, 1e-9);
+  EXPECT_NEAR(centre(out, 1).x, 3.2, 1e-9);
+  EXPECT_NEAR(centre(out, 1).y, 3.0, 1e-9);
+  EXPECT_GT(centre(out, 2).y, 3.0);
+
+  PCBShapeList solder;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, design_.GetLayerTable()->FindByName("Solder", 1), 0.0015, &solder), 0);
+  EXPECT_TRUE(solder.vertices.empty());
+
+  Shift(true);
+  PCBShapeList held;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, top_, 0.0015, &held), 8);
+  ASSERT_EQ(held.vertices.size(), 8u);
+  EXPECT_NEAR(centre(held, 0).y, centre(out, 2).y, 1e-12);
+}
+
+}  // namespace
+}  // namespace fill_connection_test
