@@ -18,10 +18,6 @@
 namespace {
 PCBToolbarLists* g_toolbarLists = nullptr;
 
-// The schematic editor's help file: the viewer shows a board's messages and
-// change orders with the schematic's help.
-constexpr char kMessageHelpFile[] = "drevnaer.hlp";
-
 // The extension of path with its dot ("" when it has none).
 CString ExtensionOf(const char* path) {
   const char* dot = nullptr;
@@ -65,17 +61,13 @@ void PCBDoc::SetPathName(const char* path, BOOL addToMRU) {
 PCBDesign* PCBDoc::CreateDesign(const char* path, bool named) {
   std::unique_ptr<PCBDesign> design;
   try {
-    design = std::make_unique<PCBDesign>(path, 0);
     // A document's design, unlike a batch tool's, reports to the message
-    // viewer and exchanges change orders with the schematic editor: its
-    // link names the suite ini file, the help file and the design, and
-    // announces the design to the viewer at once. A program the hub does
-    // not know can reach no viewer; a link would only answer every record
-    // with the box that says so, so its designs go without one, as the
-    // schematic editor's do.
-    if (IpcOwnId() > 0)
-      design->SetMessageViewerClient(
-          std::make_unique<CMessageViewerClient>(GetSuiteIniName(), kMessageHelpFile, path));
+    // viewer and exchanges change orders with the schematic editor through
+    // a link of its own. A program the hub does not know can reach no
+    // viewer; a link would only answer every record with the box that says
+    // so, so its designs leave their messages to the program's reporter, as
+    // the schematic editor's do.
+    design = IpcOwnId() > 0 ? std::make_unique<PCBDesign>(path, 1, 0) : std::make_unique<PCBDesign>(path, 0);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -137,6 +137,7 @@ void PCBDesign::AddReadItem(int* counter, PCBItem* item) {
 
 int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
+  PCBDesignReportRoute route(this);
   PCBBoardFileState& state = GetBoardFileState();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
