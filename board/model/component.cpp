@@ -315,6 +315,9 @@ void PCBComponent::Transform(const PCBPlacement* transform) {
   m_place.originX = origin.x;
   m_place.originY = origin.y;
   SetAngle(m_angle + transform->a * (IsMirrored() ? -1.0 : 1.0));
+  // The version that moves is the one shown: pins it still shares with the
+  // version it was copied from lie where it lies now.
+  if (PCBComponent* link = LinkedComponent()) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
 }
 
 void PCBComponent::Translate(double dx, double dy) {
@@ -335,7 +338,12 @@ int PCBComponent::Unshare() {
     }
     if (m_pins != nullptr && m_pins == link->m_pins) {
       PolyItemIter* own = nullptr;
-      if (m_pins->Copy(&own) == 0) m_pins = own;
+      // The copies are this version's; the pins left with the link are
+      // the link's again.
+      if (m_pins->Copy(&own) == 0) {
+        m_pins = own;
+        RepointPinOwners(link->m_pins, GetPlacement(), link->GetPlacement());
+      }
     }
     if (m_pins != link->m_pins) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
   }

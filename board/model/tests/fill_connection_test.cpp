@@ -405,9 +405,11 @@ TEST_F(FillConnection, AFootprintHoleIsCutOutOfThePourByItsClearanceOctagon) {
 
 // The net's pins point at the placement of the component version they
 // were handed over with. A version that shares them and goes hands them
-// back to the version that keeps them; a version that takes private copies
-// (Unshare) or the shared ones (MergeIntoLink) makes them its own, so a
-// pin never points at a placement that is gone or left behind.
+// back to the version that keeps them; a version that moves shows the
+// pins it shares where it lies; a version that takes private copies
+// (Unshare, the link's pins going back to the link) or the shared ones
+// (MergeIntoLink) makes them its own, so a pin never points at a
+// placement that is gone or left behind.
 TEST_F(FillConnection, APinHandedToItsNetFollowsTheVersionOfItsComponentThatKeepsIt) {
   PCBComponent* u1 = Component("U1");
   ASSERT_NE(u1, nullptr);
@@ -424,14 +426,20 @@ TEST_F(FillConnection, APinHandedToItsNetFollowsTheVersionOfItsComponentThatKeep
   delete dropped;
   for (PCBNetTerminal* pin : pins) EXPECT_EQ(pin->GetOwner(), u1->GetPlacement()) << pin->GetPinNumber();
 
-  // A version moved 1 to the right that takes copies of the pins: its
-  // pins lie where it lies.
+  // A version moved 1 to the right, then taking copies of the pins: its
+  // pins lie where it lies, U1's where U1 lies.
   for (PCBNetTerminal* pin : pins) pin->SetOwner(u1->GetPlacement());
   auto* moved = static_cast<PCBComponent*>(u1->Clone());
   moved->SetLink(u1);
   moved->Translate(1.0, 0.0);
   ASSERT_NEAR(moved->GetPlacement()[0], 2.0, 1e-12);
+  // Still shared, the pins lie where the moved version lies.
+  EXPECT_EQ(pins[0]->GetOwner(), moved->GetPlacement());
+  EXPECT_NEAR(pins[0]->PositionIn(nullptr).x, 1.8, 1e-12);
   ASSERT_EQ(moved->Unshare(), 0);
+  // U1 keeps its pins where it lies.
+  for (PCBNetTerminal* pin : pins) EXPECT_EQ(pin->GetOwner(), u1->GetPlacement()) << pin->GetPinNumber();
+  EXPECT_NEAR(pins[0]->PositionIn(nullptr).x, 0.8, 1e-12);
   PCBNetTerminal* own = moved->FindPinByNumber("1");
   ASSERT_NE(own, nullptr);
   ASSERT_NE(own, pins[0]);
