@@ -259,6 +259,10 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         char* next = read.ReadSection(ctx, file, head, size, status);
         // A definition the board already has is replaced by the file's.
         if (GetPadstackDefinitions().Merge(&read, ctx) != 0 && *status == 0) *status = 1;
+        // The definitions take the ids the names stand for, so that the
+        // pins and vias read from here on (and any read before) find them.
+        if (ResyncPadstacks() != 0) failed = 1;
+        BindPadstacks(ctx);
         return next;
       });
     } else if (strncasecmp(word.c_str(), kBoardFileHeader, word.size()) == 0) {
