@@ -1,5 +1,8 @@
 #include "board/model/component.h"
 
+#include "board/model/check_shape.h"
+#include "board/model/shape_records.h"
+
 #include <strings.h>
 
 #include <algorithm>
