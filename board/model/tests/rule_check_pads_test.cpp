@@ -259,7 +259,8 @@ TEST(RuleCheckPads, PinsCheckThemselves) {
   walk.DeleteAll();
 }
 
-// U3's reference label drawn over its own round pin 1 (at x - 0.2).
+// U3's reference label drawn over its own round pin 1 (at x - 0.2), then
+// away from the pins with a trace through it.
 TEST(RuleCheckPads, ReferenceLabelOverItsPin) {
   Board board;
   ASSERT_EQ(board.Read(Head() + Part("P2", "TWO", "U3", 2, 2) +
@@ -270,6 +271,20 @@ TEST(RuleCheckPads, ReferenceLabelOverItsPin) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]->type, PCB_DRC_REFDES_OVER_PIN);
   EXPECT_EQ(board.Describe(errors[0]), "Text U3 is too close to pin U3.1 on Component layer");
+
+  // The label away from the pins, a trace of another net running up
+  // through it (x = 2.02, from y = 2.1 to 2.4; the text starts at
+  // (2, 2.2)).
+  Board crossed;
+  ASSERT_EQ(crossed.Read(Head() + Part("P2", "TWO", "U3", 2, 2) +
+                         "@attribute REFDES=U3\ndisplay  [Top] Component 0 0.2 0 0 0.05 0.01 0 0 0\n"
+                         "*net B\n@seg Component 2.02 2.1 2.02 2.4 0.01 0.006 -\n"),
+            0);
+  crossed.CheckAll();
+  errors = crossed.Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->type, PCB_DRC_TEXTS_TOO_CLOSE);
+  EXPECT_EQ(crossed.Describe(errors[0]), "B.segment is too close to U3 on Component layer");
 }
 
 // The error found with the trace 0.005 from the via; the trace is then
