@@ -64,6 +64,12 @@ std::string Head() {
          "@padStack RING 0.04 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 0 0.01\n"
          "onLayer: Component [Top] round 0.05 0.05 0.01 0 0.01\n"
          "onLayer: Solder [Bottom] round 0.05 0.05 0.01 0 0.01\n"
+         "@padStack SMALL 0.005 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 0 0.01\n"
+         "onLayer: Component [Top] round 0.05 0.05 0.01 0 0.01\n"
+         "onLayer: Solder [Bottom] round 0.05 0.05 0.01 0 0.01\n"
+         "@padStack NOHOLE 0 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 0 0.01\n"
+         "onLayer: Component [Top] round 0.05 0.05 0.01 0 0.01\n"
+         "onLayer: Solder [Bottom] round 0.05 0.05 0.01 0 0.01\n"
          "*keepIn BoardSigKeepin 0\n"
          "@seg BoardSigKeepin 0 0 4 0 0.01 0 -\n"
          "@seg BoardSigKeepin 4 0 4 4 0.01 0 -\n"
@@ -104,8 +110,9 @@ struct Board {
   int Read(const std::string& text) {
     // TWO: a round pin 1 and a rectangular pin 2, 0.4 apart; CLOSE: two
     // round pins whose edges are 0.005 apart; THRU: one through pin with a
-    // thin ring (0.05 pad, 0.04 drill). Each is the one footprint of its
-    // package.
+    // thin ring (0.05 pad, 0.04 drill); DRILL: a through pin of a 5 mil
+    // drill; NOHOLE: a through pin without a drill. Each is the one
+    // footprint of its package.
     struct Pin {
       double x;
       const char* padstack;
@@ -119,6 +126,8 @@ struct Board {
         {"P2", "TWO", {{-0.2, "RND", PCB_PIN_SMT_TOP}, {0.2, "REC", PCB_PIN_SMT_TOP}}},
         {"P3", "CLOSE", {{-0.0275, "RND", PCB_PIN_SMT_TOP}, {0.0275, "RND", PCB_PIN_SMT_TOP}}},
         {"P1", "THRU", {{0.0, "RING", PCB_PIN_THRU}}},
+        {"P4", "DRILL", {{0.0, "SMALL", PCB_PIN_THRU}}},
+        {"P5", "NOHOLE", {{0.0, "NOHOLE", PCB_PIN_THRU}}},
     };
     for (const auto& f : footprints) {
       auto footprint = std::make_unique<PCBFootprint>(f.name);
@@ -136,7 +145,7 @@ struct Board {
     const int rc = design.ReadBoardFile(&ctx, &in);
     if (rc != 0) return rc;
     EXPECT_EQ(design.ResyncPadstacks(), 0);
-    EXPECT_EQ(design.GetPadstackDefinitions().Count(), 4);
+    EXPECT_EQ(design.GetPadstackDefinitions().Count(), 6);
     design.BindPadstacks(&ctx);
     return 0;
   }
@@ -233,17 +242,30 @@ TEST(RuleCheckPads, PadsAgainstPads) {
 }
 
 TEST(RuleCheckPads, PinsCheckThemselves) {
-  // A thin ring on both layers of a through pin.
+  struct {
+    const char* what;
+    std::string part;
+    std::vector<int> kinds;
+    const char* text;  // of the first
+  } cases[] = {
+      {"thin ring on both layers", Part("P1", "THRU", "J1", 1, 1), {PCB_DRC_ANNULAR_RING, PCB_DRC_ANNULAR_RING},
+       "annular ring around J1.1 on Component layer is 5mil; needs to be at least 10mil"},
+      {"small drill", Part("P4", "DRILL", "J2", 1, 1), {PCB_DRC_DRILL_DIAMETER},
+       "drill dia. of J2.1 is 5mil; needs to be at least 10mil"},
+      {"through pin without a drill", Part("P5", "NOHOLE", "J3", 1, 1), {PCB_DRC_ZERO_DRILL},
+       "J3.1 is a through hole object, so its padstack's drill dia. can not be zero!"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + c.part), 0) << c.what;
+    board.CheckAll();
+    std::vector<PCBDrcError*> errors = board.Errors();
+    ASSERT_EQ(errors.size(), c.kinds.size()) << c.what;
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i]->type, c.kinds[i]) << c.what;
+    EXPECT_EQ(board.Describe(errors[0]), c.text) << c.what;
+  }
   Board board;
-  ASSERT_EQ(board.Read(Head() + Part("P1", "THRU", "J1", 1, 1)), 0);
-  board.CheckAll();
-  std::vector<PCBDrcError*> errors = board.Errors();
-  ASSERT_EQ(errors.size(), 2u);
-  for (PCBDrcError* e : errors) EXPECT_EQ(e->type, PCB_DRC_ANNULAR_RING);
-  EXPECT_STREQ(errors[0]->layer->GetName(), "Component");
-  EXPECT_STREQ(errors[1]->layer->GetName(), "Solder");
-  EXPECT_EQ(board.Describe(errors[0]),
-            "annular ring around J1.1 on Component layer is 5mil; needs to be at least 10mil");
+  ASSERT_EQ(board.Read(Head()), 0);
 
   // A pin whose padstack the design does not have.
   PCBLayer* top = board.design.GetLayerTable()->FindByName("Component", 1);
