@@ -51,6 +51,11 @@ void PCBCheckShape::KeepOwnSegment() {
   segment = m_ownSegment.get();
 }
 
+void PCBCheckShape::KeepOwnCircle() {
+  if (m_ownCircle == nullptr) m_ownCircle = std::make_unique<PCBCheckCircle>();
+  circle = m_ownCircle.get();
+}
+
 void CheckShapeIter::Attach(CPtrDList* list) {
   m_list = list;
   m_cursor.node = list != nullptr ? list->GetHead() : nullptr;

@@ -104,9 +104,12 @@ class PCBCheckShape {
   // Gives the shape a segment record of its own (a shape made alone, with
   // no maker to keep its line); it lives as long as the shape.
   void KeepOwnSegment();
+  // The same for a circle record.
+  void KeepOwnCircle();
 
  private:
   std::unique_ptr<PCBCheckSegment> m_ownSegment;
+  std::unique_ptr<PCBCheckCircle> m_ownCircle;
 };
 
 // A walk over a list of shapes that the list owns.

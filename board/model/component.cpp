@@ -1,5 +1,8 @@
 #include "board/model/component.h"
 
+#include "board/model/check_shape.h"
+#include "board/model/shape_records.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -173,6 +176,8 @@ int PCBComponent::CreatePins(int bindToDesign) {
 }
 
 void PCBComponent::BindToDesign(PCBItemContext* ctx) {
+  // The pins' padstacks may change: the rule check's cache goes.
+  FreePadShapes();
   if (ctx != nullptr && ctx != &m_place) {
     if (ctx->design != nullptr) m_place.design = ctx->design;
     if (LayersOf(ctx) != nullptr) m_place.layers = LayersOf(ctx);

@@ -264,6 +264,17 @@ class PCBComponent : public PCBItem {
   void ClearDiagnosisFlags() override { ClearFootprintFlags(); }
   int IsLit() override { return (m_flags & PCB_LIT) != 0 ? 1 : 0; }
   void GrowExtent(PCBItemContext* ctx) override;
+  // The rule check: the extent of the component's shapes (its pins'
+  // copper, layer by layer, then its REFDES and TYPE_NAME labels on copper
+  // layers), built with them on first use and kept until freed.
+  PCBItemExtent* GetExtent(PCBItemContext* ctx) override;
+  void FreeExtent() override;
+  int BuildPadShapes(PCBItemContext* ctx) override;
+  void FreePadShapes() override;
+  int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
+  // The component's own checks: every pin's, then each label against every
+  // pin, then each pin against every later pin of another net or none.
+  int DrawRuleMarks(PCBItemContext* ctx) override;
   // The obstacles of the component for an area fill on layer, through its
   // placement: the pins' octagons (every net's; the walk stops while
   // Shift is held down), then the footprint graphics', the REFDES and the
@@ -322,6 +333,10 @@ class PCBComponent : public PCBItem {
   std::uint32_t m_flags = 0;
   PCBItem* m_link = nullptr;
   std::int32_t m_editLevel = 0;
+  // The rule check's cache: the shapes (pins first, then the labels) and
+  // their extent.
+  std::unique_ptr<std::vector<std::unique_ptr<PCBCheckShape>>> m_ruleShapes;
+  std::unique_ptr<PCBItemExtent> m_ruleExtent;
   // The package name and reference designator of the record last read
   // (for its report).
   std::string m_readPackage;

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "board/geometry/kernel.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/check_shape.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/drc_rules.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -241,6 +245,11 @@ void PCBDrcError::Describe(PCBDesign* design, char* buffer, int size) {
       text = Fill(kShortText, {ObjectName(first), ObjectName(second), layerName});
       break;
     case PCB_DRC_CLEARANCE: {
+      // The measures as the objects stand now; those found by the check
+      // stand in when an object cannot be measured any more.
+      double required = this->required, actual = this->actual;
+      double firstClearance = this->firstClearance, secondClearance = this->secondClearance;
+      ComputeClearance(design, &required, &actual, &firstClearance, &secondClearance);
       text = Fill(kClearanceText, {ObjectName(first), ObjectName(second), layerName, LengthText(nullptr, required),
                                    LengthText(nullptr, actual)});
       if (std::fabs(firstClearance - secondClearance) > kRuleTolerance) {
@@ -326,7 +335,89 @@ void PCBDrcError::GetRow(char* errorName, char* layerName, char* xText, char* yT
   Put(objectsText, size, objects);
 }
 
+namespace {
+
+// The object's rule shape on layer: an item's own shape, or a pad's copper
+// resolved on that layer; placed through the owner's placement (a
+// component's pins and labels).
+std::unique_ptr<PCBCheckShape> ShapeOnLayer(const PCBDrcObject& which, PCBLayer* layer, PCBDesign* design) {
+  if (which.object == nullptr || layer == nullptr || design == nullptr || which.text != nullptr) return nullptr;
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.layers = design->GetLayerTable();
+  const double* placement = which.owner != nullptr ? which.owner->GetPlacement() : nullptr;
+  if (placement != nullptr) {
+    // An owner hands its placement out as its context's origin x.
+    const auto* owner = reinterpret_cast<const PCBItemContext*>(placement);
+    ctx.originX = owner->originX;
+    ctx.originY = owner->originY;
+    ctx.sine = owner->sine;
+    ctx.cosine = owner->cosine;
+    ctx.mirror = owner->mirror;
+  }
+  auto shape = std::make_unique<PCBCheckShape>();
+  shape->KeepOwnSegment();
+  shape->startLayer = layer;
+  shape->endLayer = layer;
+  shape->owner = which.owner;
+  if (!which.object->FillRuleShape(shape.get(), &ctx)) return nullptr;
+  if (shape->segment != nullptr || shape->circle != nullptr) return shape;
+  auto* pad = dynamic_cast<PCBPadItem*>(which.object);
+  if (pad == nullptr) return nullptr;
+  std::vector<std::unique_ptr<PCBCheckShape>> resolved;
+  if (pad->ResolveRuleShapes(*shape, &ctx, design, &resolved) == 0) return nullptr;
+  return std::move(resolved.front());
+}
+
+// The distance between two shapes' edges; false when the kernel measures
+// none for the pair.
+bool ShapeDistance(const PCBCheckShape& a, const PCBCheckShape& b, double* out) {
+  auto seg = [](const PCBCheckShape& s) {
+    return PCBSegShape{s.segment->x1, s.segment->y1, s.segment->x2, s.segment->y2, s.segment->width,
+                       s.segment->endStyle};
+  };
+  auto circle = [](const PCBCheckShape& s) { return PCBCircleShape{s.circle->x, s.circle->y, s.circle->radius}; };
+  if (a.segment != nullptr && b.segment != nullptr) {
+    const PCBSegShape sa = seg(a), sb = seg(b);
+    return SegSegClearance(&sa, &sb, out) != 0;
+  }
+  if (a.circle != nullptr && b.circle != nullptr) {
+    const PCBCircleShape ca = circle(a), cb = circle(b);
+    return CircleCircleClearance(&ca, &cb, out) != 0;
+  }
+  if (a.segment != nullptr && b.circle != nullptr) {
+    const PCBSegShape sa = seg(a);
+    const PCBCircleShape cb = circle(b);
+    return SegCircleClearance(&sa, &cb, out) != 0;
+  }
+  if (a.circle != nullptr && b.segment != nullptr) return ShapeDistance(b, a, out);
+  return false;
+}
+
+}  // namespace
+
+int PCBDrcError::ComputeClearance(PCBDesign* design, double* requiredOut, double* actualOut, double* firstOut,
+                                  double* secondOut) const {
+  std::unique_ptr<PCBCheckShape> a = ShapeOnLayer(first, layer, design);
+  std::unique_ptr<PCBCheckShape> b = ShapeOnLayer(second, layer, design);
+  if (a == nullptr || b == nullptr) return 0;
+  double distance = 0.0;
+  if (!ShapeDistance(*a, *b, &distance)) return 0;
+  if (requiredOut != nullptr)
+    *requiredOut = b->clearance - a->clearance > kRuleTolerance ? b->clearance : a->clearance;
+  if (actualOut != nullptr) *actualOut = std::max(distance, 0.0);
+  if (firstOut != nullptr) *firstOut = a->clearance;
+  if (secondOut != nullptr) *secondOut = b->clearance;
+  return 1;
+}
+
 int PCBDrcError::Recheck(PCBDesign* design) {
+  if (type == PCB_DRC_CLEARANCE) {
+    double needed = 0.0, measured = 0.0;
+    // What cannot be measured any more stays listed for the user to see.
+    if (!ComputeClearance(design, &needed, &measured, nullptr, nullptr)) return 1;
+    return needed - measured > kRuleTolerance ? 1 : 0;
+  }
   if (type == PCB_DRC_TRACE_WIDTH)
     return ObjectWidth(first.object) < Minimum(design, PCB_MIN_TRACE_WIDTH) - kRuleTolerance ? 1 : 0;
   if (type == PCB_DRC_DRILL_DIAMETER || type == PCB_DRC_ANNULAR_RING || type == PCB_DRC_SPOKE_WIDTH) {

@@ -104,6 +104,14 @@ class PCBDrcError : public PCBItem {
   // 1 while the violation holds under design's current minimums, 0 when it
   // has gone.
   int Recheck(PCBDesign* design);
+  // A clearance error's measures from the two objects as they are now:
+  // each object's rule shape on the error's layer with its clearance in
+  // force, the larger as the requirement (the second only when it exceeds
+  // the first by more than 1e-6) and the distance between the shapes (0
+  // when they overlap). 0, with nothing written, when either object
+  // cannot make its shape on that layer.
+  int ComputeClearance(PCBDesign* design, double* requiredOut, double* actualOut, double* firstOut,
+                       double* secondOut) const;
   // Deselects both owners, selects both objects and adds each owner to
   // selection (the view's selection list) unless it is there already.
   void SelectObjects(PCBItemList* selection);

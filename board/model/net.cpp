@@ -1272,8 +1272,21 @@ int PCBNet::BuildPadShapes(PCBItemContext* ctx) {
     shapes->push_back(std::move(next));
     next = fresh();
   };
-  if (m_vias != nullptr)
-    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) offer(v);
+  // A via fills a record naming its padstack; its copper is resolved layer
+  // by layer into shapes of their own.
+  std::vector<std::unique_ptr<PCBCheckShape>> resolved;
+  if (m_vias != nullptr && design != nullptr)
+    for (PCBVia* v = m_vias->First(); v != nullptr; v = m_vias->Next()) {
+      next->owner = this;
+      if (!v->FillRuleShape(next.get(), memberCtx)) continue;
+      next->kind = PCB_CHECK_PLAIN_FIRST;
+      next->category = PCB_CATEGORY_COPPER;
+      next->netId = GetNetId();
+      resolved.clear();
+      v->ResolveRuleShapes(*next, memberCtx, design, &resolved);
+      for (auto& shape : resolved) shapes->push_back(std::move(shape));
+      next = fresh();
+    }
   if (m_fills != nullptr)
     for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
       offer(static_cast<PCBItem*>(node->data));

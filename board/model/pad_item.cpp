@@ -1,9 +1,11 @@
 #include "board/model/pad_item.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "board/model/check_shape.h"
 #include "board/model/drill_tools.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -183,4 +185,93 @@ int PCBPadItem::DrawDrillCircle(PCBItemContext* view, const PCBPoint& at) const 
   PCBCanvas* canvas = CanvasOf(view);
   if (LayerColourChanges(drill, &canvas->pen, canvas->fixedColours) != 0) canvas->CreatePen();
   return canvas->DrawCircle(at.x, at.y, m_padstackDef->drillDiameter / 2.0) != 0 ? 1 : 0;
+}
+
+int PCBPadItem::FillPadRecord(PCBCheckShape* shape, const PCBItemContext* placement, PCBDesign* design) {
+  if (shape == nullptr || m_padstackDef == nullptr || m_startLayer == nullptr || m_endLayer == nullptr ||
+      shape->startLayer == nullptr || shape->endLayer == nullptr)
+    return 0;
+  const int low = std::min(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  const int high = std::max(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  const int from = std::max(low, std::min(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  const int to = std::min(high, std::max(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  if (to < from) return 0;
+  if (shape->startLayer->GetIndex() < from) shape->startLayer = m_startLayer->GetIndex() == from ? m_startLayer : m_endLayer;
+  if (shape->endLayer->GetIndex() > to) shape->endLayer = m_endLayer->GetIndex() == to ? m_endLayer : m_startLayer;
+  PCBPadPlace place;
+  FillPadPlace(placement, &place);
+  PCBRect box{place.x, place.y, place.x, place.y};
+  m_padstackDef->ExtentAt(&box, PCBPoint{place.x, place.y}, place.angle);
+  shape->xMin = std::min(box.left, box.right);
+  shape->xMax = std::max(box.left, box.right);
+  shape->yMin = std::min(box.bottom, box.top);
+  shape->yMax = std::max(box.bottom, box.top);
+  shape->clearance = m_padstackDef->MaxClearance(design);
+  const PCBPadShape* first = m_padstackDef->GetPads() != nullptr ? m_padstackDef->GetPads()->FindForLayer(shape->startLayer) : nullptr;
+  // The record holds the padstack, not copper of its own: that is
+  // resolved layer by layer (ResolveRuleShapes).
+  shape->SetPad(first);
+  shape->segment = nullptr;
+  shape->circle = nullptr;
+  shape->FreePolygon();
+  shape->item = this;
+  shape->netId = m_netId;
+  return 1;
+}
+
+int PCBPadItem::ResolveRuleShapes(const PCBCheckShape& record, const PCBItemContext* placement, PCBDesign* design,
+                                  std::vector<std::unique_ptr<PCBCheckShape>>* out) {
+  if (out == nullptr || design == nullptr || m_padstackDef == nullptr || record.startLayer == nullptr ||
+      record.endLayer == nullptr)
+    return 0;
+  PCBLayerTable* table = design->GetLayerTable();
+  if (table == nullptr) return 0;
+  const int from = std::min(record.startLayer->GetIndex(), record.endLayer->GetIndex());
+  const int to = std::max(record.startLayer->GetIndex(), record.endLayer->GetIndex());
+  PCBPadPlace place;
+  FillPadPlace(placement, &place);
+  int made = 0;
+  for (int i = 0; i < table->GetCount(); ++i) {
+    PCBLayer* layer = table->GetAt(i);
+    if (layer == nullptr || layer->GetIndex() < from || layer->GetIndex() > to) continue;
+    PCBPadShapeRequest request;
+    request.design = design;
+    request.layer = layer;
+    request.pad = &place;
+    if (!m_padstackDef->PadShapeOnLayer(&request)) continue;
+    auto shape = std::make_unique<PCBCheckShape>();
+    shape->canvas = record.canvas;
+    shape->startLayer = layer;
+    shape->endLayer = layer;
+    shape->owner = record.owner;
+    shape->item = this;
+    shape->link = record.link;
+    shape->kind = record.kind;
+    shape->category = record.category;
+    shape->keepExempt = record.keepExempt;
+    shape->netId = record.netId;
+    shape->clearance = request.clearance;
+    shape->fromPad = 1;
+    if (request.kind == PCBPadShapeRequest::CIRCLE) {
+      shape->KeepOwnCircle();
+      shape->SetCircle(request.circle.cx, request.circle.cy, request.circle.r);
+      shape->xMin = request.circle.cx - request.circle.r;
+      shape->xMax = request.circle.cx + request.circle.r;
+      shape->yMin = request.circle.cy - request.circle.r;
+      shape->yMax = request.circle.cy + request.circle.r;
+    } else {
+      const PCBSegShape& t = request.track;
+      shape->KeepOwnSegment();
+      shape->SetSegment(t.x1, t.y1, t.x2, t.y2, t.width, t.endStyle);
+      // The pad's own box (the padstack gives it with the smaller y as
+      // top).
+      shape->xMin = std::min(request.box.left, request.box.right);
+      shape->xMax = std::max(request.box.left, request.box.right);
+      shape->yMin = std::min(request.box.top, request.box.bottom);
+      shape->yMax = std::max(request.box.top, request.box.bottom);
+    }
+    out->push_back(std::move(shape));
+    ++made;
+  }
+  return made;
 }

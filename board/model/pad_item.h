@@ -9,11 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "board/model/enum_value.h"
 #include "board/model/pcb_item.h"
 
 class CPtrDList;
+class PCBCheckShape;
+class PCBDesign;
 class PCBPadstack;
 struct PCBPadPlace;
 
@@ -140,6 +144,18 @@ class PCBPadItem : public PCBItem {
   // kinds, it must admit pins (0x1 or 0x2000) and, with 0x400, have its
   // current layer within the span.
   int SpanPassesFilter(const PCBPickFilter* filter, int* currentOnly) const;
+  // The rule check's copper of the pad, layer by layer over record's span
+  // (as FillRuleShape narrowed it): one shape per layer the padstack gives
+  // copper or a hole on, a circle or a thick segment marked as a resolved
+  // pad, with that layer's clearance and box, and record's canvas, owner,
+  // item, net, kind and category. Appended to out: how many.
+  int ResolveRuleShapes(const PCBCheckShape& record, const PCBItemContext* placement, PCBDesign* design,
+                        std::vector<std::unique_ptr<PCBCheckShape>>* out);
+  // Narrows shape's span to the pad's and names the pad in it, with the
+  // padstack's first pad as its geometry, the largest clearance and the box
+  // of the largest pad through placement: 0 without a padstack definition
+  // or a shape, or when the spans miss each other.
+  int FillPadRecord(PCBCheckShape* shape, const PCBItemContext* placement, PCBDesign* design);
 
  protected:
   // The drill circle of the pad's hole at `at`, in the drill layer's

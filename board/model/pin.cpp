@@ -12,6 +12,8 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/fp_pin.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -675,6 +677,29 @@ void PCBNetTerminal::ResolvePadstack(PCBItemContext* ctx) {
   PCBDesign* design = DesignOf(ctx);
   if (design != nullptr) m_design = design;
   m_padstackDef = m_design != nullptr ? m_design->GetPadstackDefinitions().FindById(m_padstack) : nullptr;
+}
+
+int PCBNetTerminal::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  return FillPadRecord(shape, ctx, DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_design);
+}
+
+int PCBNetTerminal::CheckRules(PCBItemContext* ctx, CPtrDList* errors, PCBItem* component) {
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_design;
+  if (design == nullptr) return 0;
+  CPtrDList* list = errors != nullptr ? errors : &design->GetErrors();
+  if (m_padstackDef != nullptr) return m_padstackDef->CheckPadItem(this, ctx, design, list, component);
+  PCBPadPlace place;
+  FillPadPlace(ctx, &place);
+  PCBDrcError error;
+  error.type = PCB_DRC_PIN_NO_PADSTACK;
+  error.first.object = this;
+  error.first.owner = component;
+  error.second.object = this;
+  error.second.owner = component;
+  error.layer = m_startLayer;
+  error.x = place.x;
+  error.y = place.y;
+  return design->GetRuleCheck().AddError(ctx != nullptr ? ctx->canvas : nullptr, list, &error) != nullptr ? 1 : 0;
 }
 
 void PCBNetTerminal::AppendTypeName(char* out, int room, PCBItem*) { AppendText(out, room, GetPinNumber()); }

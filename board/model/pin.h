@@ -204,6 +204,14 @@ class PCBNetTerminal : public PCBPadItem {
   int DeselectIfCurrent(PCBItemContext* ctx) override;
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   void ResolvePadstack(PCBItemContext* ctx) override;
+  // The pin's pad record for the rule check (FillPadRecord) through ctx's
+  // placement (the owner's once handed over): its span within the
+  // shape's, the padstack, the terminal and its net.
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
+  // The pin's own checks (drill, annular ring, spoke, zero drill; "no
+  // padstack" without a definition) into errors, the component named as
+  // owner: how many were added.
+  int CheckRules(PCBItemContext* ctx, CPtrDList* errors, PCBItem* component);
   // The padstack's octagon around the pad on layer for an area fill, at
   // the position and pad angle through ctx's placement (the owner's once
   // handed over), grown by clearance: 8, or 0 without a definition or off

@@ -155,15 +155,22 @@ void PCBVia::ClearanceExtent(PCBRect* extent, double* clearance, PCBItemContext*
   if (clearance != nullptr) *clearance = m_padstackDef->MaxClearance(ctx != nullptr ? ctx->design : m_design);
 }
 
+int PCBVia::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  PCBDesign* design = ctx != nullptr && ctx->design != nullptr ? ctx->design : m_design;
+  return FillPadRecord(shape, ctx, design);
+}
+
 int PCBVia::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   if (ctx == nullptr || out == nullptr) return 0;
   PCBRect extent{m_x, m_y, m_x, m_y};
   double clearance = 0.0;
   ClearanceExtent(&extent, &clearance, ctx);
-  out->left = extent.left;
-  out->top = extent.top;
-  out->right = extent.right;
-  out->bottom = extent.bottom;
+  // The padstack gives its box with the smaller y as top; the clearance
+  // box, as every item's, has its top at the larger y.
+  out->left = std::min(extent.left, extent.right);
+  out->top = std::max(extent.top, extent.bottom);
+  out->right = std::max(extent.left, extent.right);
+  out->bottom = std::min(extent.top, extent.bottom);
   out->clearance = clearance;
   out->startLayer = m_startLayer;
   out->endLayer = m_endLayer;

@@ -119,6 +119,9 @@ class PCBVia : public PCBPadItem {
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void GetDisplayName(PCBItemContext* ctx, PCBItem* net) override;
   int GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) override;
+  // The via's pad record for the rule check (FillPadRecord): its span
+  // within the shape's, the padstack, the net and the clearance extent.
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // "via", after what out holds (room bytes, terminator included).
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
   int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
