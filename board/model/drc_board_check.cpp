@@ -193,7 +193,9 @@ int PCBRuleCheck::CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* li
   CPtrDList* into = list != nullptr ? list : &design->GetErrors();
   if (design->GetEditLevel() == lastCheckedLevel) return DRCErrorIter(into).Count();
   lastCheckedLevel = -1;
+  EraseErrors(design, canvas);
   DRCErrorIter(&design->GetErrors()).DeleteAll();
+  if (canvas != nullptr) canvas->pickedErrors.RemoveAll();
   if (into != &design->GetErrors()) DRCErrorIter(into).DeleteAll();
   m_design = design;
   m_canvas = canvas;
@@ -251,8 +253,9 @@ int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas,
 int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
   if (item == nullptr || design == nullptr || list == nullptr) return 0;
   if ((design->GetEnvironmentOptions() & kOnLineCheckBit) == 0 || item->IsFlagged()) return 0;
-  DRCErrorIter(list).RemoveNaming(item, nullptr);
-  if (list != &design->GetErrors()) DRCErrorIter(&design->GetErrors()).RemoveNaming(item, nullptr);
+  RemoveErrorsOf(design, canvas, item);
+  if (list != &design->GetErrors()) DRCErrorIter(list).RemoveNaming(item, nullptr);
+  RefreshErrors(design, canvas, design->GetEditLevel());
   item->SetFlagged();
   CheckItem(item, design, canvas, list);
   item->ClearFlagged();
@@ -273,9 +276,10 @@ int PCBRuleCheck::CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* ca
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next)
     if (node->data != nullptr) members.push_back(static_cast<PCBItem*>(node->data));
   for (PCBItem* item : members) {
-    DRCErrorIter(list).RemoveNaming(item, nullptr);
-    if (list != &design->GetErrors()) DRCErrorIter(&design->GetErrors()).RemoveNaming(item, nullptr);
+    RemoveErrorsOf(design, canvas, item);
+    if (list != &design->GetErrors()) DRCErrorIter(list).RemoveNaming(item, nullptr);
   }
+  RefreshErrors(design, canvas, design->GetEditLevel());
   std::vector<PCBItem*> checked;
   for (PCBItem* item : members) {
     if (item->IsFlagged()) continue;

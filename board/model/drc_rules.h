@@ -137,6 +137,30 @@ class PCBRuleCheck {
   static int DrawErrors(PCBDesign* design, PCBCanvas* canvas);
   static int CollectErrorsInArea(PCBDesign* design, const PCBRect* area, PCBItemList* out);
   static int NearestError(PCBDesign* design, const PCBPoint* point, PCBDrcError** error, double* distance);
+  // Every active error of design erased from canvas, each taken off the
+  // canvas's picked errors, while the rule-check layer is live and
+  // displayed: how many.
+  static int EraseErrors(PCBDesign* design, PCBCanvas* canvas);
+  // Erases and deletes every error of design's list and of canvas's picked
+  // errors whose first owner, first object or second owner is item, once
+  // each; a picked error naming another item stays in both lists. How many
+  // were deleted.
+  static int RemoveErrorsOf(PCBDesign* design, PCBCanvas* canvas, PCBItem* item);
+  // Binds every pending name of design's errors to the item current at
+  // level that describes the prefix of it and accepts it (one left unbound:
+  // its error is erased and deleted); then an error whose items are
+  // superseded or above level turns inactive (erased when shown, off the
+  // picked errors), every other one is drawn, active and shown. The
+  // number of active errors.
+  static int RefreshErrors(PCBDesign* design, PCBCanvas* canvas, std::int32_t level);
+  // Before the design drops its undo history: every active error's objects
+  // become the names their items give them (an item that gives none keeps
+  // its reference), the inactive errors are deleted. RefreshErrors binds
+  // the names again. The number of errors deleted.
+  static int UnbindErrors(PCBDesign* design, PCBCanvas* canvas);
+  // The design's errors, the board checked first when the level last
+  // checked is not the current one, into *out: their number.
+  int GetErrorList(PCBDesign* design, PCBCanvas* canvas, CPtrDList** out);
   // Two items' shapes compared pairwise (a net's shapes go outside).
   int CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrDList* list, PCBItemExtent* extentA,
                     PCBItemExtent* extentB);

@@ -59,6 +59,11 @@ int PCBCanvas::DrawItem(PCBItem*) {
   return 0;
 }
 
+int PCBCanvas::EraseItem(PCBItem*) {
+  ReportNoBoardWindow();
+  return 0;
+}
+
 void PCBCanvas::BeginEditStep() {
   if (design) design->BeginEditStep();
 }

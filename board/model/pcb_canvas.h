@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "board/geometry/shapes.h"
+#include "board/model/pcb_item_list.h"
 
 class PCBDesign;
 class PCBItem;
@@ -131,6 +132,14 @@ class PCBCanvas {
   // Draws one item into the window (erases it in the exclusive-or pass):
   // nonzero when drawn.
   virtual int DrawItem(PCBItem* item);
+  // Takes one item off the window: it is drawn in the background's colours
+  // over what it drew. Nonzero when erased.
+  virtual int EraseItem(PCBItem* item);
+
+  // The rule-check errors picked in the window, drawn after the selected
+  // items. The rule check's list owns them: whatever deletes an error takes
+  // it off here first.
+  PCBItemList pickedErrors;
 
   // The design's BeginEditStep, StampItem and DiscardNewerSteps; nothing
   // without a design.
