@@ -510,7 +510,9 @@ int PCBNetTerminal::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
 }
 
 int PCBNetTerminal::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
-  if (filter != nullptr && PassesFilterIn(ctx, filter) == 0) return 0;
+  // The pin list asks the filter for the whole component (some pin must
+  // pass it), so the pad draws whatever the filter says of this one pin;
+  // only the labels weigh it.
   // The placement the pin is drawn through (the owner's once handed over)
   // on the caller's surface and design.
   const PCBItemContext* placement = PlacementOf(ctx, m_owner);

@@ -179,8 +179,8 @@ class PCBNetTerminal : public PCBPadItem {
   // padstack definition the drill circle when the drill layer shows and
   // the pad at the pad angle with the placement's mirror; without one a
   // circle of the mark radius on the start layer when that shows, in the
-  // highlight pens when the pin is highlighted. Then the attribute labels.
-  // The number of things drawn; nothing when filter refuses the pin.
+  // highlight pens when the pin is highlighted. Then the attribute labels,
+  // which alone are handed filter. The number of things drawn.
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   // "component REFDES.PINNUMBER" in the design's status line (component:
   // the pin's component).

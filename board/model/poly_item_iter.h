@@ -65,7 +65,8 @@ class PolyItemIter {
   PolyItemIter* FlipSurfacePads(PCBItemContext* ctx);
 
   // Every pin draws through ctx's placement (DrawLit); with a filter,
-  // nothing unless some pin passes it. 1 when any pin drew.
+  // nothing unless some pin passes it, and then every pin, also one the
+  // filter refuses. 1 when any pin drew.
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter);
   // The selected pins draw; 1 when any drew.
   int DrawSelected(PCBItemContext* ctx);

@@ -254,6 +254,31 @@ TEST_F(PadDrawing, APinListDrawsItsPinsOrOnlyTheSelectedOnes) {
   pins.DeleteAll();
 }
 
+// A filter that some pin of the list passes lets every pin draw, the one
+// it refuses too: the list asks the filter, a pin's own drawing does not
+// (it hands the filter on to its labels only).
+TEST_F(PadDrawing, AFilterThatOnePinPassesLetsEveryPinOfTheListDraw) {
+  Show({Layer("Top"), Layer("Bottom")});
+  PolyItemIter pins;
+  auto* onTop = new PCBNetTerminal(0, 0, 0, "1", Layer("Top"), Layer("Top"), 1, 0);
+  auto* onBottom = new PCBNetTerminal(1, 0, 0, "2", Layer("Bottom"), Layer("Bottom"), 2, 0);
+  pins.Append(onTop);
+  pins.Append(onBottom);
+  PCBPickFilter filter;
+  filter.word = PCB_PICK_CURRENT_LAYER;
+  filter.currentLayer = Layer("Top");
+  ASSERT_NE(onTop->PassesFilterIn(&ctx_, &filter), 0);
+  ASSERT_EQ(onBottom->PassesFilterIn(&ctx_, &filter), 0);
+
+  canvas_.log.clear();
+  EXPECT_EQ(pins.DrawLit(&ctx_, &filter), 1);
+  EXPECT_EQ(Shapes(), (Log{"circle 0 0 0.01", "circle 1 0 0.01"}));
+  canvas_.log.clear();
+  EXPECT_EQ(onBottom->DrawLit(&ctx_, &filter), 1);
+  EXPECT_EQ(Shapes(), Log{"circle 1 0 0.01"});
+  pins.DeleteAll();
+}
+
 // A via's or a pin's hole is one hit of the padstack's drill over the
 // orders of its start and end layers, plated when the padstack's second
 // drill value is set; no hole without a definition or with a drill that
