@@ -1,12 +1,16 @@
 // The board document: its design's life and the few things it forwards.
 #include "board/document/pcb_doc.h"
 
+#include <memory>
 #include <new>
 
 #include "board/model/environment.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "common/ipcclient.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
+#include "common/suiteini.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/strings.h"
@@ -55,14 +59,20 @@ void PCBDoc::SetPathName(const char* path, BOOL addToMRU) {
 }
 
 PCBDesign* PCBDoc::CreateDesign(const char* path, bool named) {
-  PCBDesign* design = nullptr;
+  std::unique_ptr<PCBDesign> design;
   try {
-    design = new PCBDesign(path, 0);
+    // A document's design, unlike a batch tool's, reports to the message
+    // viewer and exchanges change orders with the schematic editor through
+    // a link of its own. A program the hub does not know can reach no
+    // viewer; a link would only answer every record with the box that says
+    // so, so its designs leave their messages to the program's reporter, as
+    // the schematic editor's do.
+    design = IpcOwnId() > 0 ? std::make_unique<PCBDesign>(path, 1, 0) : std::make_unique<PCBDesign>(path, 0);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
   design->SetNewDesign(named ? 0 : 1);
-  return design;
+  return design.release();
 }
 
 BOOL PCBDoc::TakeDesign(const char* path, bool named) {

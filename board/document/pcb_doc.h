@@ -98,8 +98,10 @@ class PCBDoc : public CDocument {
   void OnActivateApp();
 
  protected:
-  // A design of the board at path in board mode; null when it cannot be
-  // made. The footprint editor's document makes its own kind.
+  // A design of the board at path in board mode, with its link to the
+  // message viewer (the suite ini file, the schematic editor's help file
+  // and the path) when the program is registered with the hub; null when
+  // it cannot be made. The footprint editor's document makes its own kind.
   virtual PCBDesign* CreateDesign(const char* path, bool named);
 
   DECLARE_MESSAGE_MAP()

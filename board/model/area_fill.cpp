@@ -737,6 +737,11 @@ PCBItem* MakeAreaFill() { return new PCBAreaFill; }
 
 PCBAreaFillMaker AreaFillKindMaker() { return MakeAreaFill; }
 
+int DiscardFillCopper(PCBItem* fill) {
+  auto* own = dynamic_cast<PCBAreaFill*>(fill);
+  return own != nullptr ? own->DiscardCopper() : 0;
+}
+
 int UnshareFillOutline(PCBItem* fill) {
   if (auto* own = dynamic_cast<PCBAreaFill*>(fill)) own->UnshareOutline();
   return 0;

@@ -21,6 +21,9 @@ PCBItem* NewAreaFill();
 // The area fill kind's maker (area_fill.cpp).
 PCBAreaFillMaker AreaFillKindMaker();
 
+// An area fill's copper discarded (PCBAreaFill::DiscardCopper): 1 when
+// there was copper; 0 for another kind.
+int DiscardFillCopper(PCBItem* fill);
 // The boundary segments an area fill still borrows replaced by clones;
 // nothing for another kind. 0.
 int UnshareFillOutline(PCBItem* fill);

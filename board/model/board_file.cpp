@@ -137,6 +137,7 @@ void PCBDesign::AddReadItem(int* counter, PCBItem* item) {
 
 int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
+  PCBDesignReportRoute route(this);
   PCBBoardFileState& state = GetBoardFileState();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
@@ -258,6 +259,10 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         char* next = read.ReadSection(ctx, file, head, size, status);
         // A definition the board already has is replaced by the file's.
         if (GetPadstackDefinitions().Merge(&read, ctx) != 0 && *status == 0) *status = 1;
+        // The definitions take the ids the names stand for, so that the
+        // pins and vias read from here on (and any read before) find them.
+        if (ResyncPadstacks() != 0) failed = 1;
+        BindPadstacks(ctx);
         return next;
       });
     } else if (strncasecmp(word.c_str(), kBoardFileHeader, word.size()) == 0) {

@@ -73,11 +73,26 @@ PCBComponent::PCBComponent(double x, double y, PCBFootprintBinding* binding, con
   CreatePins(1);
 }
 
+namespace {
+
+// Pins handed to a net point at the placement of the version that holds
+// them; when another version takes them over they must point at its
+// placement, never at one about to go.
+void RepointPinOwners(PolyItemIter* pins, const double* from, const double* to) {
+  if (pins == nullptr || from == nullptr) return;
+  for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next())
+    if (pin->GetOwner() == from) pin->SetOwner(to);
+}
+
+}  // namespace
+
 PCBComponent::~PCBComponent() {
   PCBComponent* link = LinkedComponent();
   if (m_pins != nullptr && (link == nullptr || link->m_pins != m_pins)) {
     m_pins->DeleteAll();
     delete m_pins;
+  } else if (m_pins != nullptr) {
+    RepointPinOwners(m_pins, GetPlacement(), link->GetPlacement());
   }
   // REFDES and TYPE_NAME are entries of the list and go with it.
   if (m_attributes != nullptr && (link == nullptr || link->m_attributes != m_attributes)) delete m_attributes;
@@ -300,6 +315,9 @@ void PCBComponent::Transform(const PCBPlacement* transform) {
   m_place.originX = origin.x;
   m_place.originY = origin.y;
   SetAngle(m_angle + transform->a * (IsMirrored() ? -1.0 : 1.0));
+  // The version that moves is the one shown: pins it still shares with the
+  // version it was copied from lie where it lies now.
+  if (PCBComponent* link = LinkedComponent()) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
 }
 
 void PCBComponent::Translate(double dx, double dy) {
@@ -320,8 +338,14 @@ int PCBComponent::Unshare() {
     }
     if (m_pins != nullptr && m_pins == link->m_pins) {
       PolyItemIter* own = nullptr;
-      if (m_pins->Copy(&own) == 0) m_pins = own;
+      // The copies are this version's; the pins left with the link are
+      // the link's again.
+      if (m_pins->Copy(&own) == 0) {
+        m_pins = own;
+        RepointPinOwners(link->m_pins, GetPlacement(), link->GetPlacement());
+      }
     }
+    if (m_pins != link->m_pins) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
   }
   m_link = nullptr;
   return 0;
@@ -334,6 +358,7 @@ int PCBComponent::MergeIntoLink(int flag) {
   if (link->m_refdesAttr == m_refdesAttr) link->m_refdesAttr = nullptr;
   if (link->m_typeNameAttr == m_typeNameAttr) link->m_typeNameAttr = nullptr;
   if (link->m_pins == m_pins) link->m_pins = nullptr;
+  RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
   if (link->m_attributes == m_attributes) link->m_attributes = nullptr;
   m_link = link->m_link;
   return 0;

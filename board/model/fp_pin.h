@@ -38,7 +38,13 @@ struct FPPinCheck {
     TYPE_NAME_TEMPLATE_MET = 0x80,
   };
   std::uint32_t flags = 0;
-  // Kept for the check's other participants.
+  // Kept for the check's other participants: the graphics met on the
+  // BoundaryTop, BoundaryBottom and SilkTop layers, and one more.
+  enum Counter : int {
+    BOUNDARY_TOP_GRAPHICS = 0,
+    BOUNDARY_BOTTOM_GRAPHICS = 1,
+    SILK_TOP_GRAPHICS = 2,
+  };
   std::int32_t counters[4] = {0, 0, 0, 0};
   std::int32_t pinCount = 0;
   std::set<std::string> pinNumbers;

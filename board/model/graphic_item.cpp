@@ -17,6 +17,7 @@
 #include "board/model/drag_outlines.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
 #include "board/model/graphic_parts.h"
 #include "board/model/item_texts.h"
@@ -516,6 +517,23 @@ int PCBGraphicItem::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   if (WriteOwnLine(file) != 0) return 1;
   if (m_attributes != nullptr && m_attributes->WriteAll(ctx, file) != 0) return 1;
   return 0;
+}
+
+void PCBGraphicItem::GetPinNumber(FPPinCheck* check, PCBItemContext*) {
+  if (check == nullptr || layer == nullptr) return;
+  switch (layer->GetKind()) {
+    case PCB_KIND_BOUNDARY_TOP:
+      ++check->counters[FPPinCheck::BOUNDARY_TOP_GRAPHICS];
+      break;
+    case PCB_KIND_BOUNDARY_BOTTOM:
+      ++check->counters[FPPinCheck::BOUNDARY_BOTTOM_GRAPHICS];
+      break;
+    case PCB_KIND_SILK_TOP:
+      ++check->counters[FPPinCheck::SILK_TOP_GRAPHICS];
+      break;
+    default:
+      break;
+  }
 }
 
 // --- the line ----------------------------------------------------------------------------------

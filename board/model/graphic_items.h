@@ -127,6 +127,10 @@ class PCBGraphicItem : public PCBItem {
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   // 1 when a write fails, else 0.
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
+  // The footprint check counts a graphic on a BoundaryTop, BoundaryBottom
+  // or SilkTop layer among that layer's graphics; other layers count
+  // nothing.
+  void GetPinNumber(FPPinCheck* check, PCBItemContext* ctx) override;
 
  protected:
   // No layer, an empty attribute list.

@@ -476,6 +476,15 @@ int PCBHole::AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std
   return 1;
 }
 
+int PCBHole::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double extra, PCBShapeList* out) {
+  if (out == nullptr) return 0;
+  std::vector<PCBPoint> octagon;
+  if (AddOutlinePolygonIn(ctx, layer, &octagon, extra) == 0 || octagon.size() < 8) return 0;
+  // The pour takes open groups of eight corners.
+  out->vertices.insert(out->vertices.end(), octagon.begin(), octagon.begin() + 8);
+  return 8;
+}
+
 // --- rule check ------------------------------------------------------------------------------
 
 PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {

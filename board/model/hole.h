@@ -98,6 +98,10 @@ class PCBHole : public PCBPadItem {
   // cos 22.5 degrees, corners from 22.5 degrees in steps of 45. 1 when
   // added.
   int AddOutlinePolygonIn(PCBItemContext* ctx, const PCBLayer* layer, std::vector<PCBPoint>* polygon, double extra);
+  // A footprint hole's obstacle for a pour: the corners of that octagon
+  // (extra the pour's half line) as one group of 8 vertices; 8, or 0 off
+  // the span.
+  int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double extra, PCBShapeList* out) override;
 
   // --- rule check
   // The cached list of the hole's check shapes (one circle), made on first

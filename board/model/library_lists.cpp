@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/fp_library.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/padstack.h"
@@ -18,12 +20,14 @@
 #include "common/tokenizer.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
+#include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_list.h"
 
 namespace {
 
 constexpr UINT kTextLoadingLibrary = 27003;  // "Loading library: %s..."
 constexpr int kErrCannotOpenFile = 805;      // "Cannot open file: "
+constexpr int kErrLibraryNotFound = 1027;    // "Library not found: "
 // Room for the longest value a setting holds, and one character more to
 // tell a longer one.
 constexpr int kValueRoom = CStringSetting::kMaxLength + 2;
@@ -59,13 +63,16 @@ class LoadingDisplay {
   HCURSOR m_previous;
 };
 
-// The value of key in section when it is there, not empty and fits the
-// room of a setting; a longer one is reported and counts as malformed.
+// The value of key in section when it is there and not empty. One longer
+// than a setting holds would name some other library if it were cut: it is
+// reported as a library not found (what could be read of it shown, as the
+// footprint list does) and *tooLong set, and the caller opens nothing.
 bool ReadEntry(const char* section, const char* key, std::string* value, bool* tooLong) {
   char buffer[kValueRoom] = "";
   const int length = GetProfileValue(section, key, "", buffer, sizeof buffer, nullptr);
   *tooLong = length > CStringSetting::kMaxLength;
   *value = buffer;
+  if (*tooLong) ReportLibraryError(kErrLibraryNotFound, buffer, nullptr);
   return buffer[0] != '\0';
 }
 
@@ -114,6 +121,7 @@ int PCBLibraryLists::LoadPackageLibraries(PCBMainLayerBoxes* frame) {
     bool tooLong = false;
     if (!ReadEntry(kPackageLibrarySection, key, &entry, &tooLong)) break;
     CString file;
+    if (tooLong) result = 1;
     if (tooLong || !PackageLibraryOfEntry(entry.c_str(), &file)) continue;
     display.Show(file);
     if (list->Add(file, 0) != 0) result = 1;
@@ -144,6 +152,9 @@ int PCBLibraryLists::LoadPadstackLibrary(PCBItemContext* view) {
   // The items find their definitions in the new ones.
   const int result = design.ResyncPadstacks();
   design.BindPadstacks(view);
+  // The errors were found with the old pads: the next check starts afresh.
+  design.GetRuleCheck().Invalidate();
+  DRCErrorIter(&design.GetErrors()).DeleteAll();
   return result;
 }
 

@@ -51,7 +51,8 @@ class PCBLibraryLists {
   // LIBPATH; a missing or unreadable one is reported to the message list
   // and the walk goes on). "Loading library: %s..." shows each name in the
   // frame's status line (none when frame is null); the wait cursor shows
-  // meanwhile. 1 when any library failed, else 0.
+  // meanwhile. An entry longer than a setting holds is reported as a
+  // library not found and skipped. 1 when any library failed, else 0.
   int LoadPackageLibraries(PCBMainLayerBoxes* frame);
   // The same walk for "TRAZELON FOOTPRINTS" (the list's LoadFromIni): a
   // library listed twice is kept once. The result of the last open (0:
@@ -59,9 +60,11 @@ class PCBLibraryLists {
   int LoadFootprintLibraries(PCBMainLayerBoxes* frame);
   // Reads the padstack library of LIB1 of "TRAZELON PADSTACKS" (found
   // along LIBPATH) into view's design, then binds the items to the
-  // definitions again: 0 when nothing is configured or the library gave at
+  // definitions again, and the rule check forgets its last board check and
+  // drops its errors (found with the pads before): 0 when nothing is configured or the library gave at
   // least one definition (then the design's padstack resync answers), 1
-  // when the file is not found or holds none.
+  // when the file is not found or holds none, or when the entry is longer
+  // than a setting holds (reported as a library not found).
   int LoadPadstackLibrary(PCBItemContext* view);
   // Load when the list is empty.
   void EnsurePackageLibraries(PCBMainLayerBoxes* frame);

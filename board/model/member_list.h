@@ -25,6 +25,7 @@
 #include "board/geometry/shapes.h"
 #include "board/model/area_fill_maker.h"
 #include "board/model/interaction_options.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
@@ -203,13 +204,18 @@ class PCBMemberList {
   }
 
   // Every member of this list borrowed, then every member of other owned
-  // (ownOther set) or borrowed; null when memory runs out.
+  // (ownOther set) or borrowed; null when memory runs out. A fill list
+  // first discards each fill's copper: it was poured for the container
+  // the fill came from, and the new version pours its own.
   PCBMemberList* CloneList(PCBMemberList* other, int ownOther) {
     auto list = std::make_unique<PCBMemberList>();
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if constexpr (Traits::kKind == PCB_LIST_FILLS) DiscardFillCopper(MemberOf(node));
       list->AddBorrowed(MemberOf(node));
+    }
     if (other != nullptr) {
       for (CPtrDListNode* node = other->m_items->GetHead(); node != nullptr; node = node->next) {
+        if constexpr (Traits::kKind == PCB_LIST_FILLS) DiscardFillCopper(MemberOf(node));
         if (ownOther)
           list->AddOwned(MemberOf(node));
         else
@@ -229,12 +235,46 @@ class PCBMemberList {
 
   // A Clone of every selected member, owned; null when a clone fails.
   PCBMemberList* CopySelected() {
+    static_assert(Traits::kKind != PCB_LIST_FILLS, "a fill list copies its fills with their outlines");
     auto list = std::make_unique<PCBMemberList>();
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
       if (!MemberOf(node)->IsSelected()) continue;
       Member* copy = static_cast<Member*>(MemberOf(node)->Clone());
       if (copy == nullptr) return nullptr;
       list->AddOwned(copy);
+    }
+    return list.release();
+  }
+
+  // Fills: a copy of every selected fill with copies of its boundary
+  // segments (CopyFillWithOwnOutline), owned, so that the copy outlives
+  // the version it came from; a fill that cannot be copied is left out.
+  // Null without a context.
+  PCBMemberList* CopySelected(PCBItemContext* ctx) {
+    static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
+    if (ctx == nullptr) return nullptr;
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if (!MemberOf(node)->IsSelected()) continue;
+      PCBItem* copy = nullptr;
+      if (CopyFillWithOwnOutline(MemberOf(node), &copy) != 0 || copy == nullptr) continue;
+      list->AddOwned(static_cast<Member*>(copy));
+    }
+    return list.release();
+  }
+
+  // Fills: the unselected fills borrowed; each selected one is drawn once
+  // more on canvas (which takes it off the screen) and left out. Null
+  // without a canvas.
+  PCBMemberList* DropSelected(PCBCanvas* canvas) {
+    static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
+    if (canvas == nullptr) return nullptr;
+    auto list = std::make_unique<PCBMemberList>();
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      if (MemberOf(node)->IsSelected())
+        canvas->DrawItem(MemberOf(node));
+      else
+        list->AddBorrowed(MemberOf(node));
     }
     return list.release();
   }
@@ -459,6 +499,7 @@ class PCBMemberList {
   // ApplyAttributesIn on each selected member, adding the accepted
   // attributes to *count; -1 at the first failure, else 0. The list keeps
   // its members: a copy a member answers with is only counted, then freed.
+  // A fill fails with any answer but 0.
   int ApplyAttributesToMembers(PCBItemContext* ctx, PCBAttributeList* attributes, int* count) {
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
       Member* member = MemberOf(node);
@@ -466,7 +507,11 @@ class PCBMemberList {
       PCBItem* copy = nullptr;
       int result = member->ApplyAttributesIn(ctx, attributes, &copy, count);
       if (copy != member) delete copy;
-      if (result < 0) return -1;
+      if constexpr (Traits::kKind == PCB_LIST_FILLS) {
+        if (result != 0) return -1;
+      } else if (result < 0) {
+        return -1;
+      }
     }
     return 0;
   }
@@ -506,6 +551,83 @@ class PCBMemberList {
       MemberOf(node)->Orientation(item, &direction);
     if (result != nullptr && (direction == 2 || direction == 3)) *result = direction;
     return direction;
+  }
+
+  // Segments: each shown segment drawn on canvas (Draw); 0.
+  int DrawEach(PCBCanvas* canvas) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->IsShown()) MemberOf(node)->Draw(canvas, nullptr);
+    return 0;
+  }
+  // Segments: every segment highlighted (SetHighlighted).
+  void HighlightAll(PCBItemContext* ctx) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->SetHighlighted(ctx, 1);
+  }
+  // Segments: how many the pick point lies on (ContainsPoint).
+  int CountHits(const PCBPoint* pick) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    if (pick == nullptr) return 0;
+    int hits = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->ContainsPoint(pick->x, pick->y) != 0) ++hits;
+    return hits;
+  }
+  // Segments: each segment's selected ends moved by transform (Transform);
+  // MoveIfShownAll only those of the shown segments.
+  void MoveAll(const PCBPlacement* transform) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      MemberOf(node)->Transform(transform);
+  }
+  void MoveIfShownAll(const PCBPlacement* transform) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->IsShown()) MemberOf(node)->Transform(transform);
+  }
+  // Segments: -1 as soon as a selected segment answers the look-up of
+  // text (MatchDescription) with an item, which goes to *out when out is
+  // given; else 0.
+  int FindSelectedHit(const char* text, int unused, PCBItem** out) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* segment = MemberOf(node);
+      if (!segment->IsSelected()) continue;
+      PCBItem* hit = nullptr;
+      segment->MatchDescription(text, unused, &hit);
+      if (hit == nullptr) continue;
+      if (out != nullptr) *out = hit;
+      return -1;
+    }
+    return 0;
+  }
+  // Segments: the list a finished drag leaves: each selected segment
+  // replaced by its moved copy (DuplicateSelected), owned, unless the copy
+  // came out shorter than a millionth of an inch; each other segment
+  // borrowed; then the single-point stubs of the ends dragged alone,
+  // owned, at the tail.
+  PCBMemberList* DragCopies(const PCBPlacement* transform) {
+    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
+    auto list = std::make_unique<PCBMemberList>();
+    PCBMemberList stubs;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
+      Member* segment = MemberOf(node);
+      Member* copy = nullptr;
+      segment->DuplicateSelected(transform, &copy, &stubs);
+      if (copy == nullptr) {
+        list->AddBorrowed(segment);
+        continue;
+      }
+      std::unique_ptr<Member> owned(copy);
+      if (Distance(copy->x1, copy->y1, copy->x2, copy->y2) < 1e-6) continue;
+      list->AddOwned(owned.release());
+    }
+    for (CPtrDListNode* node = stubs.m_items->GetHead(); node != nullptr; node = node->next)
+      list->AddOwned(MemberOf(node));
+    stubs.m_items->RemoveAll();
+    return list.release();
   }
 
   // Segments, the marks a move reads off the ends that meet at an end
@@ -635,6 +757,15 @@ class PCBMemberList {
       if (result != 0) return result;
     }
     return 0;
+  }
+  // Fills: each fill's boundary end marks brought up to date
+  // (UpdateEndMarks); the number of fills answering non-zero.
+  int UpdateMemberOutlines() {
+    static_assert(Traits::kKind == PCB_LIST_FILLS, "fill lists only");
+    int changed = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->UpdateEndMarks() != 0) ++changed;
+    return changed;
   }
   // Fills: FreeExtent on each.
   void FreeMemberExtents() {

@@ -801,12 +801,7 @@ int PCBNet::UpdateEndMarks() {
     });
     step([&] { m_segments->UpdateEnds(options); });
   }
-  if (m_fills != nullptr) {
-    int fillsChanged = 0;
-    for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
-      if (static_cast<PCBItem*>(node->data)->UpdateEndMarks() != 0) fillsChanged = 1;
-    changed += fillsChanged;
-  }
+  if (m_fills != nullptr && m_fills->UpdateMemberOutlines() != 0) ++changed;
   return changed;
 }
 

@@ -155,7 +155,7 @@ int PCBNet::CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   return 0;
 }
 
-int PCBNet::CloneWithMembers(PCBItemContext*, PCBItem** out) {
+int PCBNet::CloneWithMembers(PCBItemContext* ctx, PCBItem** out) {
   if (out == nullptr) return -1;
   *out = nullptr;
   if (m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
@@ -163,7 +163,7 @@ int PCBNet::CloneWithMembers(PCBItemContext*, PCBItem** out) {
   lifted->m_connections = new ConnectionIter;
   lifted->m_segments = m_segments->CopySelected();
   lifted->m_vias = m_vias->CopySelected();
-  lifted->m_fills = m_fills->CopySelected();
+  lifted->m_fills = m_fills->CopySelected(ctx != nullptr ? ctx : &m_block);
   lifted->m_attributes = new PCBAttributeList;
   if (lifted->m_segments == nullptr || lifted->m_vias == nullptr || lifted->m_fills == nullptr) return -1;
   if (m_attributes != nullptr && m_attributes->CopyAllTo(lifted->m_attributes) != 0) return -1;

@@ -74,6 +74,7 @@ void PCBNetlistColumns::Place(double left, double top, double right, double bott
 
 int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
+  PCBDesignReportRoute route(this);
   m_sentFootprintProblems.clear();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));

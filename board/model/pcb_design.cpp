@@ -26,9 +26,14 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "common/mvrecord.h"
+#include "common/suiteini.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }
+// The help file a reporting design's messages open; its viewer connection
+// names the suite's ini file beside it.
+constexpr char kSchematicHelpFile[] = "drevnaer.hlp";
 }  // namespace
 
 PCBDesign::PCBDesign(const char* path, int layerMode)
@@ -43,6 +48,13 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
   m_layers = m_ownLayers.get();
   std::vector<char> directory(4096);
   if (getcwd(directory.data(), directory.size()) != nullptr) m_workingDirectory = directory.data();
+}
+
+PCBDesign::PCBDesign(const char* path, int reporter, int layerMode) : PCBDesign(path, layerMode) {
+  if (reporter != 0)
+    m_messageViewerClient = std::make_unique<CMessageViewerClient>(GetSuiteIniName(), kSchematicHelpFile, m_path.c_str());
+  else
+    m_quiet = true;
 }
 
 PCBDesign::~PCBDesign() {

@@ -78,6 +78,12 @@ class PCBDesign {
   // padstack tables empty; the working directory of the process when it
   // can be read.
   explicit PCBDesign(const char* path = nullptr, int layerMode = 0);
+  // The same design, told whether it reports: with reporter set it keeps a
+  // message viewer connection of its own (the suite ini file "kstv.ini",
+  // the help file "drevnaer.hlp", the path as the design's name), which its
+  // readers report to; without it they report nothing. The form above
+  // leaves its readers' messages to the program's reporter.
+  PCBDesign(const char* path, int reporter, int layerMode);
   // Deletes every item of the list.
   ~PCBDesign();
   PCBDesign(const PCBDesign&) = delete;
@@ -446,6 +452,13 @@ class PCBDesign {
   // 1 in a footprint editor design that holds its library open.
   int IsFootprintLibrary() const { return m_openFootprintLibrary != nullptr ? 1 : 0; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+  // A footprint editor design takes its library: a new one (the design's
+  // own, deleted with it) becomes the open footprint library, read from the
+  // design's file when that exists, else empty, to be written there first.
+  // 1; 0 when a library is open already, or when it cannot be made or the
+  // existing file cannot be read as one (reported; nothing is attached, so
+  // no save can write an empty library over the file).
+  int OpenFootprintLibrary();
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
   std::int32_t LibraryFootprintCount() const;
@@ -454,6 +467,8 @@ class PCBDesign {
   // message of any severity for the board editor ("Trazelon"), which sends
   // nothing without a connection.
   CMessageViewerClient* GetMessageViewerClient() const { return m_messageViewerClient.get(); }
+  // 1 for a design made without the reporter: its readers report nothing.
+  int IsQuiet() const { return m_quiet ? 1 : 0; }
   void SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> client);
   void LocateNextMessage();
   // Components' packages and footprints (pcb_design_components.cpp).
@@ -750,7 +765,10 @@ class PCBDesign {
   std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  // The library OpenFootprintLibrary made (the open one then).
+  std::unique_ptr<CLibraryFile> m_ownFootprintLibrary;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;
+  bool m_quiet = false;
   CPtrDList m_footprints;
   std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;
@@ -787,4 +805,20 @@ class PCBLiveWalk {
 
   PCBDesign* m_design;
   CPtrDListNode* m_node = nullptr;
+};
+
+// While it lives, the program's board reporter sends where design's
+// readers report: to the design's own viewer connection when it has one,
+// nowhere for a quiet design, else to the reporter's own connection as
+// before. The previous connection comes back when it goes.
+class PCBDesignReportRoute {
+ public:
+  explicit PCBDesignReportRoute(const PCBDesign* design);
+  ~PCBDesignReportRoute();
+  PCBDesignReportRoute(const PCBDesignReportRoute&) = delete;
+  PCBDesignReportRoute& operator=(const PCBDesignReportRoute&) = delete;
+
+ private:
+  bool m_routed = false;
+  CMessageViewerClient* m_previous = nullptr;
 };

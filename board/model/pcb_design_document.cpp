@@ -1,6 +1,9 @@
 // What the board document asks of its design: its name, the padstack
 // names the board lacks, emptying what came from the libraries before a
-// load, the first layer made current and the automatic checks held off.
+// load, the first layer made current, the automatic checks held off and a
+// footprint editor's library.
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,9 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/fp_lib_index.h"
+#include "board/model/fp_library.h"
+#include "common/fsquery.h"
+#include "common/pathname.h"
 #include "schematic/libfiles/package_def.h"
 
 void PCBDesign::SetName(const char* path) {
@@ -55,4 +61,20 @@ void PCBDesign::SuspendAutoChecks(PCBOptions* saved) {
 void PCBDesign::ResumeAutoChecks(const PCBOptions& saved) {
   PCBEnvironment::Application()->CopyOptionsIn(saved);
   m_flags &= ~static_cast<std::uint32_t>(PCB_DESIGN_CHECKS_SUSPENDED);
+}
+
+int PCBDesign::OpenFootprintLibrary() {
+  if (m_openFootprintLibrary != nullptr) return 0;
+  std::unique_ptr<FPLibrary> library;
+  try {
+    library = std::make_unique<FPLibrary>();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  // A library that exists is the one under edit; one that does not yet is
+  // made empty and gets its file when it is first saved.
+  if (!m_path.empty() && PathIsFile(m_path.c_str()) && library->Read(CPathName(m_path.c_str())) != 0) return 0;
+  m_ownFootprintLibrary = std::move(library);
+  m_openFootprintLibrary = m_ownFootprintLibrary.get();
+  return 1;
 }

@@ -3,6 +3,7 @@
 // library.
 #include "board/model/pcb_design.h"
 
+#include "board/model/board_diag_reporter.h"
 #include "common/mvrecord.h"
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_file.h"
@@ -25,4 +26,16 @@ void PCBDesign::SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> cli
 
 void PCBDesign::LocateNextMessage() {
   if (m_messageViewerClient != nullptr) m_messageViewerClient->Locate(kBoardEditorTarget);
+}
+
+PCBDesignReportRoute::PCBDesignReportRoute(const PCBDesign* design) {
+  if (design == nullptr) return;
+  CMessageViewerClient* own = design->GetMessageViewerClient();
+  if (own == nullptr && !design->IsQuiet()) return;
+  m_previous = BoardDiagReporter().SetViewerClient(own);
+  m_routed = true;
+}
+
+PCBDesignReportRoute::~PCBDesignReportRoute() {
+  if (m_routed) BoardDiagReporter().SetViewerClient(m_previous);
 }

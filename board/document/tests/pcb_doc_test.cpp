@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/document/pcb_doc.h"
+#include "board/document/print_setup.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -17,7 +18,9 @@
 #include "platform/framework/app.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/view.h"
+#include "platform/gdi/gdi_print.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 namespace pcb_doc_test {
@@ -114,6 +117,36 @@ TEST_F(DocFixture, ANewOrOpenedDocumentIsModifiedAndHoldsItsDesign) {
   ASSERT_NE(opened.GetDesign(), nullptr);
   EXPECT_EQ(opened.GetDesign()->GetPath(), dir.win("open.tza"));
   EXPECT_EQ(opened.GetDesign()->IsNewDesign(), 0);
+}
+
+// The copies of the application's printer as its device mode holds them.
+short ApplicationCopies(CWinApp& app) {
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  if (!app.GetPrinterDeviceDefaults(&pd)) return -1;
+  const auto* mode = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
+  const short copies = mode != nullptr ? mode->dmCopies : -1;
+  GlobalUnlock(pd.hDevMode);
+  return copies;
+}
+
+// The print dialog's set-up is the application's: OK keeps the printer it
+// chose for every later print, Cancel keeps the one before.
+TEST_F(DocFixture, PrintSetupSetsUpTheApplicationsPrinter) {
+  namespace td = kstv::testdriver;
+  td::ClearDialogScripts();
+  td::CommonDialogAnswer three;
+  three.copies = 3;
+  td::QueueCommonDialogAnswer(three);
+  ShowPrintSetup();
+  EXPECT_EQ(ApplicationCopies(app), 3);
+  td::CommonDialogAnswer cancelled;
+  cancelled.ok = false;
+  cancelled.copies = 5;
+  td::QueueCommonDialogAnswer(cancelled);
+  ShowPrintSetup();
+  EXPECT_EQ(ApplicationCopies(app), 3);
+  td::ClearDialogScripts();
 }
 
 // A document whose design cannot be made.

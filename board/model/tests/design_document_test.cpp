@@ -10,6 +10,7 @@
 
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
+#include "board/model/fp_library.h"
 #include "board/model/interaction_options.h"
 #include "board/model/item_cursor.h"
 #include "board/model/layer.h"
@@ -20,6 +21,8 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/tests/support/test_items.h"
 #include "common/managedfile.h"
+#include "schematic/libfiles/lib_index.h"
+#include "schematic/libfiles/library_file.h"
 #include "platform/testing/testdir.h"
 
 namespace design_document_test {
@@ -52,6 +55,40 @@ TEST(DesignNetNames, FourDigitsAtLeastAndAFiveDigitCounterWhole) {
   // A board holding nothing but the counter's record.
   EXPECT_EQ(NamesAfterReading("*maxNameId 9999\n", 2), (std::vector<std::string>{"NET_10000", "NET_10001"}));
   EXPECT_EQ(NamesAfterReading("*maxNameId 998\n", 2), (std::vector<std::string>{"NET_0999", "NET_1000"}));
+}
+
+// A footprint editor design's library: the design's file read when it is
+// there, else a new empty one; a file that is no library leaves the design
+// without one (and the file as it was); a second open keeps the first.
+TEST(DesignFootprintLibrary, TheDesignsFileReadOrANewLibraryAndOnlyOnce) {
+  kstv::testing::TestDir dir;
+  const std::string body = "*footprint DIP8 8 THRU\n";
+  const std::string library =
+      "*version 8.0 1\n@index\nsymloc DIP8 0 " + std::to_string(body.size()) + " 8 THRU\n" + body;
+  dir.write("one.flb", library);
+  dir.write("text.flb", "not a library\n");
+  struct Case {
+    const char* file;
+    int opened;
+    int entries;
+  };
+  const Case cases[] = {{"one.flb", 1, 1}, {"new.flb", 1, 0}, {"text.flb", 0, 0}};
+  for (const Case& c : cases) {
+    PCBDesign design(dir.win(c.file).c_str(), 1);
+    EXPECT_EQ(design.IsFootprintLibrary(), 0) << c.file;
+    EXPECT_EQ(design.OpenFootprintLibrary(), c.opened) << c.file;
+    EXPECT_EQ(design.IsFootprintLibrary(), c.opened) << c.file;
+    EXPECT_EQ(design.LibraryFootprintCount(), c.entries) << c.file;
+    if (c.opened == 0) continue;
+    CLibraryFile* open = design.GetOpenFootprintLibrary();
+    ASSERT_NE(dynamic_cast<FPLibrary*>(open), nullptr) << c.file;
+    EXPECT_EQ(open->GetIndex()->FindEntry("DIP8") != nullptr, c.entries == 1) << c.file;
+    EXPECT_EQ(design.OpenFootprintLibrary(), 0) << c.file;
+    EXPECT_EQ(design.GetOpenFootprintLibrary(), open) << c.file;
+  }
+  EXPECT_EQ(dir.read("one.flb"), library);
+  EXPECT_EQ(dir.read("text.flb"), "not a library\n");
+  EXPECT_FALSE(dir.exists("new.flb"));
 }
 
 TEST(DesignName, SettingTheNameEndsTheNewDesign) {

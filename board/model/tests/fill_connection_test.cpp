@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,9 @@
 #include "board/model/area_fill.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
+#include "board/model/drc_rules.h"
+#include "board/model/footprint.h"
+#include "board/model/hole.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pad_item.h"
@@ -126,6 +130,17 @@ class FillConnection : public ::testing::Test {
   int Routed(PCBNet* net) {
     PCBConnection* c = net->GetConnections() != nullptr ? net->GetConnections()->First() : nullptr;
     return c != nullptr && c->shown == 0 ? 1 : 0;
+  }
+
+  PCBComponent* Component(const char* refdes) {
+    PCBLiveWalk walk(design_);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      auto* component = dynamic_cast<PCBComponent*>(item);
+      if (component != nullptr && component->GetRefdesText() != nullptr &&
+          std::string(component->GetRefdesText()) == refdes)
+        return component;
+    }
+    return nullptr;
   }
 
   kstv::testing::TestDir dir_;
@@ -321,6 +336,171 @@ TEST_F(FillConnection, AComponentMeetsARingWhereItsPlacedPinsPadsAre) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(u3->IntersectsPolygon(&c.ring, c.layer, &ctx_), c.meets);
   }
+}
+
+// A board read on its own: the definitions its padstack block carries take
+// the ids their names stand for, and every pin and via read after the
+// block finds its definition, so the first pour already keeps clear of
+// them and joins the net's pins.
+TEST_F(FillConnection, ABoardReadBindsItsPinsAndViasToTheDefinitionsItCarries) {
+  PCBDesign design;
+  PCBCanvas canvas;
+  canvas.design = &design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.canvas = &canvas;
+  CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");
+  ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  PCBPadstackTable& definitions = design.GetPadstackDefinitions();
+  ASSERT_EQ(definitions.Count(), 3);
+  for (int i = 0; i < definitions.Count(); ++i) {
+    PCBPadstack* definition = definitions.At(i);
+    EXPECT_NE(definition->id, 0) << definition->GetName();
+    EXPECT_EQ(definition->id, design.PadstackIdByName(definition->GetName().c_str())) << definition->GetName();
+  }
+  auto* sig = static_cast<PCBNet*>(design.FindNetByName("SIG"));
+  auto* other = static_cast<PCBNet*>(design.FindNetByName("OTHER"));
+  ASSERT_NE(sig, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (PCBNet* net : {sig, other}) {
+    PCBItemList pins;
+    ASSERT_EQ(net->CollectPins(&ctx, &pins), 0);
+    ASSERT_EQ(pins.GetCount(), 2);
+    for (CPtrDListNode* at = pins.GetHead(); at != nullptr; at = at->next) {
+      auto* pin = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(at->data));
+      ASSERT_NE(pin->GetPadstackDef(), nullptr) << pin->GetPinNumber();
+      EXPECT_EQ(pin->GetPadstackDef()->GetName(), std::string(pin->GetPinNumber()[0] == '1' ? "RND" : "REC"));
+    }
+    PCBVia* via = net->GetVias()->First();
+    ASSERT_NE(via, nullptr);
+    ASSERT_NE(via->GetPadstackDef(), nullptr);
+    EXPECT_EQ(via->GetPadstackDef()->GetName(), "VIA40");
+  }
+  // The pour over the board as read joins SIG's pins.
+  auto* fill = static_cast<PCBAreaFill*>(sig->Fills()->First());
+  ASSERT_NE(fill, nullptr);
+  sig->Reconnect(&ctx, 0);
+  ASSERT_EQ(sig->CheckConnectivity(&ctx), 0);
+  ASSERT_NE(fill->Copper(), nullptr);
+  PCBConnection* c = sig->GetConnections()->First();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->shown, 0);
+}
+
+// A hole of the footprint keeps the pour away by its clearance octagon:
+// the component gives it after its pins and before its labels, and no run
+// of the poured copper comes inside the octagon's inner circle.
+TEST_F(FillConnection, AFootprintHoleIsCutOutOfThePourByItsClearanceOctagon) {
+  PCBComponent* u1 = Component("U1");
+  PCBComponent* u3 = Component("U3");
+  ASSERT_NE(u1, nullptr);
+  ASSERT_NE(u3, nullptr);
+  PCBLayer* bottom = design_.GetLayerTable()->FindByName("Solder", 1);
+  ASSERT_NE(bottom, nullptr);
+  const double diameter = 0.1;
+  const double clearance = 0.05;
+  ASSERT_LT(RuleMinimum(&design_, PCB_MIN_COPPER_CLEARANCE), clearance);
+  // Every component of the footprint TWO gets the hole 0.3 below its origin.
+  u1->GetFootprint()->Graphics().push_back(
+      std::make_unique<PCBHole>(0.0, -0.3, 0.0, diameter, clearance, top_, bottom));
+  const double inner = diameter / 2 + clearance + 0.0015;
+  const double corner = inner / std::cos(22.5 * 3.14159265358979323846 / 180.0);
+
+  PCBShapeList out;
+  EXPECT_EQ(u3->CollectObstacles(&ctx_, top_, 0.0015, &out), 32);
+  ASSERT_EQ(out.vertices.size(), 32u);
+  for (std::size_t i = 16; i < 24; ++i) {
+    const double a = (22.5 + 45.0 * static_cast<double>(i - 16)) * 3.14159265358979323846 / 180.0;
+    EXPECT_NEAR(out.vertices[i].x, 3.0 + corner * std::cos(a), 1e-9) << i;
+    EXPECT_NEAR(out.vertices[i].y, 2.7 + corner * std::sin(a), 1e-9) << i;
+  }
+  // The label comes last, above the origin.
+  EXPECT_GT(out.vertices[24].y, 3.0);
+
+  // U1's hole at (1, 0.7) lies in SIG's fill.
+  fill_->Invalidate();
+  Check(sig_);
+  ASSERT_NE(fill_->Copper(), nullptr);
+  int runs = 0;
+  double nearest = 1e6;
+  for (CPtrDListNode* p = fill_->Copper()->pieces.GetHead(); p != nullptr; p = p->next) {
+    const auto* island = static_cast<const PCBFillPiece*>(p->data);
+    for (CPtrDListNode* at = island->segments.GetHead(); at != nullptr; at = at->next) {
+      const PCBFillSegment* run = island->SegmentAt(at);
+      // Distance from the hole's centre to the vertical run.
+      const double low = std::min(run->y1, run->y2);
+      const double high = std::max(run->y1, run->y2);
+      const double dy = 0.7 < low ? low - 0.7 : (0.7 > high ? 0.7 - high : 0.0);
+      nearest = std::min(nearest, std::hypot(run->x1 - 1.0, dy));
+      ++runs;
+    }
+  }
+  EXPECT_GT(runs, 100);
+  EXPECT_GE(nearest, inner - 1e-9);
+  EXPECT_LT(nearest, inner + 0.003);
+}
+
+// The net's pins point at the placement of the component version they
+// were handed over with. A version that shares them and goes hands them
+// back to the version that keeps them; a version that moves shows the
+// pins it shares where it lies; a version that takes private copies
+// (Unshare, the link's pins going back to the link) or the shared ones
+// (MergeIntoLink) makes them its own, so a pin never points at a
+// placement that is gone or left behind.
+TEST_F(FillConnection, APinHandedToItsNetFollowsTheVersionOfItsComponentThatKeepsIt) {
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  const std::vector<PCBNetTerminal*> pins = Pins(sig_);
+  ASSERT_EQ(pins.size(), 2u);
+  for (PCBNetTerminal* pin : pins) ASSERT_EQ(pin->GetOwner(), u1->GetPlacement());
+
+  // A version that shares the pins and was the one handed over, then
+  // dropped (an undone step discarded).
+  auto* dropped = static_cast<PCBComponent*>(u1->Clone());
+  dropped->SetLink(u1);
+  ASSERT_EQ(dropped->GetPinList(), u1->GetPinList());
+  for (PCBNetTerminal* pin : pins) pin->SetOwner(dropped->GetPlacement());
+  delete dropped;
+  for (PCBNetTerminal* pin : pins) EXPECT_EQ(pin->GetOwner(), u1->GetPlacement()) << pin->GetPinNumber();
+
+  // A version moved 1 to the right, then taking copies of the pins: its
+  // pins lie where it lies, U1's where U1 lies.
+  for (PCBNetTerminal* pin : pins) pin->SetOwner(u1->GetPlacement());
+  auto* moved = static_cast<PCBComponent*>(u1->Clone());
+  moved->SetLink(u1);
+  moved->Translate(1.0, 0.0);
+  ASSERT_NEAR(moved->GetPlacement()[0], 2.0, 1e-12);
+  // Still shared, the pins lie where the moved version lies.
+  EXPECT_EQ(pins[0]->GetOwner(), moved->GetPlacement());
+  EXPECT_NEAR(pins[0]->PositionIn(nullptr).x, 1.8, 1e-12);
+  ASSERT_EQ(moved->Unshare(), 0);
+  // U1 keeps its pins where it lies.
+  for (PCBNetTerminal* pin : pins) EXPECT_EQ(pin->GetOwner(), u1->GetPlacement()) << pin->GetPinNumber();
+  EXPECT_NEAR(pins[0]->PositionIn(nullptr).x, 0.8, 1e-12);
+  PCBNetTerminal* own = moved->FindPinByNumber("1");
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, pins[0]);
+  EXPECT_EQ(own->GetOwner(), moved->GetPlacement());
+  EXPECT_NEAR(own->PositionIn(nullptr).x, 1.8, 1e-12);
+  EXPECT_NEAR(own->PositionIn(nullptr).y, 1.0, 1e-12);
+  delete moved;
+
+  // A version of the same step that merges into the one it shares with
+  // keeps the shared pins.
+  auto* first = static_cast<PCBComponent*>(u1->Clone());
+  first->SetLink(u1);
+  ASSERT_EQ(first->Unshare(), 0);
+  auto* merged = static_cast<PCBComponent*>(first->Clone());
+  merged->SetLink(first);
+  merged->SetEditLevel(first->GetEditLevel());
+  ASSERT_EQ(merged->MergeIntoLink(1), 0);
+  EXPECT_EQ(first->GetPinList(), nullptr);
+  ASSERT_NE(merged->GetPinList(), nullptr);
+  for (const char* number : {"1", "2"})
+    EXPECT_EQ(merged->FindPinByNumber(number)->GetOwner(), merged->GetPlacement()) << number;
+  delete first;
+  delete merged;
 }
 
 }  // namespace

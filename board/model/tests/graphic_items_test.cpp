@@ -11,6 +11,7 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/drag_outlines.h"
+#include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -447,6 +448,39 @@ TEST_F(GraphicItems, VersionsShareTheAttributeListUntilOneTakesItsOwn) {
   PCBAttribute start(KeyByName("ARC_START_ANGLE"));
   ASSERT_EQ(arc.GetPropertyIn(&ctx_, &start), 1);
   EXPECT_STREQ(start.GetValue(), "0.000000");
+}
+
+// The footprint check counts each kind of graphic on a BoundaryTop,
+// BoundaryBottom or SilkTop layer among that layer's graphics, and
+// nothing on any other layer.
+TEST_F(GraphicItems, TheFootprintCheckCountsGraphicsOnTheBoundaryAndSilkTopLayers) {
+  struct Case {
+    std::int32_t kind;
+    std::vector<std::int32_t> counters;
+  };
+  for (const Case& c : std::vector<Case>{{PCB_KIND_BOUNDARY_TOP, {4, 0, 0, 0}},
+                                         {PCB_KIND_BOUNDARY_BOTTOM, {0, 4, 0, 0}},
+                                         {PCB_KIND_SILK_TOP, {0, 0, 4, 0}},
+                                         {PCB_KIND_SILK_BOTTOM, {0, 0, 0, 0}},
+                                         {PCB_KIND_TOP, {0, 0, 0, 0}}}) {
+    SCOPED_TRACE(c.kind);
+    PCBLayer* on = table_.FirstOfKind(c.kind);
+    ASSERT_NE(on, nullptr);
+    PCBGraphicLine line(0, 0, 1, 0, 0.01, on);
+    PCBGraphicArc arc(0, 0, 1, 0, 90, 0.01, on);
+    PCBGraphicOblong oblong(0, 0, 0.2, 0.1, 0, 1, 0.01, on);
+    PCBGraphicRect rect(0, 0, 0.2, 0.1, 0, 0, 0.01, on);
+    FPPinCheck check;
+    for (PCBItem* item : std::vector<PCBItem*>{&line, &arc, &oblong, &rect}) item->GetPinNumber(&check, &ctx_);
+    EXPECT_EQ(std::vector<std::int32_t>(check.counters, check.counters + 4), c.counters);
+    EXPECT_EQ(check.flags, 0u);
+    EXPECT_EQ(check.pinCount, 0);
+  }
+  PCBGraphicLine loose(0, 0, 1, 0, 0.01, nullptr);
+  FPPinCheck check;
+  loose.GetPinNumber(&check, &ctx_);
+  loose.GetPinNumber(nullptr, &ctx_);
+  EXPECT_EQ(std::vector<std::int32_t>(check.counters, check.counters + 4), std::vector<std::int32_t>(4, 0));
 }
 
 }  // namespace graphic_items_test

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/fp_library.h"
 #include "board/model/library_lists.h"
 #include "board/model/main_layer_boxes.h"
@@ -85,6 +87,7 @@ TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) 
       {"std[.slb,.plb]", "std.plb"},
       {"\"C:\\my libs\\std\" [.slb, .plb]", "C:\\my libs\\std.plb"},
       {"usr\t[.slb,\t.plb]", "usr.plb"},
+      {"std [.slb, .plb, .xlb]", "std.plb"},  // the package kind, as the schematic editor reads it
       {"usr [.slb]", ""},               // no comma: a symbol library only
       {"usr", ""},                      // one piece
       {"", ""},
@@ -204,6 +207,10 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   view.layers = design.GetLayerTable();
   PCBLibraryLists lists;
 
+  // The rule check's errors and its last board check outlive a failed
+  // load, not a good one: they were found with the pads before.
+  DRCErrorIter(&design.GetErrors()).Append(new PCBDrcError);
+  design.GetRuleCheck().lastCheckedLevel = 3;
   Ini("[TRAZELON PADSTACKS]\nLIB2=pads.psl\n");  // never read
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
   EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
@@ -211,9 +218,14 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 1);
   EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
 
+  EXPECT_EQ(DRCErrorIter(&design.GetErrors()).Count(), 1);
+  EXPECT_EQ(design.GetRuleCheck().lastCheckedLevel, 3);
+
   Ini("[TRAZELON PADSTACKS]\nLIB1=pads.psl\n");
   EXPECT_EQ(lists.EnsurePadstackLibrary(&view), 0);
   ASSERT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  EXPECT_EQ(DRCErrorIter(&design.GetErrors()).Count(), 0);
+  EXPECT_EQ(design.GetRuleCheck().lastCheckedLevel, -1);
   EXPECT_EQ(std::string(design.GetPadstackDefinitions().At(0)->GetName()), "SQ60");
   // Held already: not read again (the file would add nothing, but is gone).
   dir_.write("work/libs/pads.psl", "");
@@ -225,6 +237,32 @@ TEST_F(LibraryLists, ThePadstackLibraryIsReadFromLib1IntoADesignWithoutPadstacks
   emptyView.design = &empty;
   emptyView.layers = empty.GetLayerTable();
   EXPECT_EQ(lists.LoadPadstackLibrary(&emptyView), 1);
+}
+
+// An entry longer than a setting holds would name another library if it
+// were cut: it is said, nothing is opened under it, the walk goes on.
+TEST_F(LibraryLists, AnEntryTooLongToReadIsReportedAndNothingOpenedUnderIt) {
+  Put("src.plb", ReadSource("examples/libraries/packages.plb"));
+  Put("pads.psl", kPadstackLibrary);
+  const std::string tooLong = std::string(600, 's') + " [.slb, .plb]";
+  Ini("[PART LIBS]\nLIB1=" + tooLong + "\nLIB2=src [.slb, .plb]\n[TRAZELON PADSTACKS]\nLIB1=pads.psl" +
+      std::string(600, ' ') + "x\n");
+  PCBLibraryLists lists;
+  EXPECT_EQ(lists.LoadPackageLibraries(nullptr), 1);
+  CPackageLibraryRegistry* list = PCBLibraryLists::PackageLibraries();
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(FileNameAt(list->GetAt(0)), "src.plb");
+  PCBDesign design;
+  PCBItemContext view;
+  view.design = &design;
+  view.layers = design.GetLayerTable();
+  EXPECT_EQ(lists.LoadPadstackLibrary(&view), 1);
+  EXPECT_EQ(design.GetPadstackDefinitions().Count(), 0);
+  const Texts texts = reports_.client.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  for (const std::string& text : texts) EXPECT_EQ(text.rfind("Library not found: ", 0), 0u) << text;
+  EXPECT_NE(texts[0].find("ssss"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("pads.psl"), std::string::npos) << texts[1];
 }
 
 }  // namespace library_lists_test

@@ -96,6 +96,10 @@ TEST_F(LibraryOrder, TheUserPackageLibraryBecomesTheFirstPackageLibrary) {
       {"first already, without the package kind", "LIB1=usr [.slb]\n", {"LIB1=usr [.slb, .plb]"}},
       {"first already, without a list of kinds: the list a new entry has", "LIB1=usr\n",
        {"LIB1=usr [.slb , .plb]"}},
+      {"first already, the list not closed: the package kind closes it", "LIB1=usr [.slb\n",
+       {"LIB1=usr [.slb, .plb]"}},
+      {"listed second, without a list of kinds", "LIB1=std [.slb, .plb]\nLIB2=usr\n",
+       {"LIB1=usr [.slb , .plb]", "LIB2=std [.slb, .plb]"}},
       {"an empty list", "", {"LIB1=usr [.slb , .plb]"}},
   };
   for (const UserLibraryCase& c : cases) {
