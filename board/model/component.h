@@ -280,6 +280,9 @@ class PCBComponent : public PCBItem {
   // Shift is held down), then the footprint graphics', the REFDES and the
   // TYPE_NAME label's. The sum of the vertex groups' counts.
   int CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
+  // Whether a pin's pad, through the component's placement, meets the
+  // closed ring of vertices on layer: 1 at the first pin that does.
+  int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
   double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   int SelectPickedAll() override;

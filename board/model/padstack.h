@@ -267,6 +267,13 @@ class PCBPadstack {
   // layer. The number of shapes that found copper.
   int AddConnectionShapes(const PCBItemContext* ctx, PCBPadItem* item, const PCBLayer* layer, PCBAreaFill* fill,
                           double x, double y, double angle, int mirrored) const;
+  // 1 when the copper of the pad (as PadShapeOnLayer gives it, pad placed
+  // through its own fields) meets the closed ring on layer: crosses or
+  // touches its edges, lies inside it or holds it; 0 otherwise, for a
+  // layer outside the pad's span or without a pad, or for fewer than three
+  // vertices.
+  int PadMeetsPolygon(PCBDesign* design, const PCBPadPlace& pad, PCBLayer* layer,
+                      const std::vector<PCBPoint>& ring) const;
 
   std::int32_t id = 0;
   double drillDiameter = 0.005;  // inches; 0: no drill

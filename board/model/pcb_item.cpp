@@ -399,7 +399,7 @@ PCBItem* PCBItem::MakeEditorItem(PCBItemContext*) { return this; }
 void PCBItem::AddToFootprint(PCBItem*, PCBItemContext*) {}
 void PCBItem::GetPinNumber(FPPinCheck*, PCBItemContext*) {}
 void PCBItem::AddToLists(PCBItemList*) {}
-void PCBItem::GetPadGeometry(PCBItemContext*, PCBPadGeometry*) {}
+void PCBItem::GetPadGeometry(PCBItemContext*, PCBPoint*) {}
 
 void PCBItem::AddPlacementRecord(PCBReportList*) {}
 void PCBItem::AddCounts(PCBReportCounts*) {}

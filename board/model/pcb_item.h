@@ -31,7 +31,6 @@ class PCBItemContext;
 class PCBItemList;
 class PCBLayer;
 class PCBNet;
-class PCBPadGeometry;
 class PCBPen;
 class PCBPickFilter;
 class PCBPlacement;
@@ -305,7 +304,8 @@ class PCBItem {
   // What an editor item tells the footprint check about itself.
   virtual void GetPinNumber(FPPinCheck* check, PCBItemContext* ctx);
   virtual void AddToLists(PCBItemList* lists);
-  virtual void GetPadGeometry(PCBItemContext* ctx, PCBPadGeometry* out);
+  // Where a pad item's pad stands (board coordinates).
+  virtual void GetPadGeometry(PCBItemContext* ctx, PCBPoint* out);
 
   // Component reports.
   virtual void AddPlacementRecord(PCBReportList* list);

@@ -221,6 +221,14 @@ class PCBNetTerminal : public PCBPadItem {
   // that join it to fill's copper, at the position and pad angle; the
   // number that found copper (0 without a definition).
   int AddConnectionShapes(PCBItemContext* ctx, PCBLayer* layer, PCBAreaFill* fill);
+  // Whether the padstack's pad at the position and pad angle through ctx's
+  // placement meets the closed ring of vertices on layer; 0 off the span
+  // or without a definition.
+  int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
+  // The position through ctx's placement (see PositionIn).
+  void GetPadGeometry(PCBItemContext* ctx, PCBPoint* out) override {
+    if (out != nullptr) *out = PositionIn(ctx);
+  }
   std::int32_t GetPinId() override { return m_id; }
   // Appends the pin number within room characters of out (terminator
   // included).

@@ -101,7 +101,14 @@ std::string PCBVia::WrittenPadstackName(PCBItemContext* ctx) const {
 int PCBVia::WriteDsnVia(const char* netName, CManagedFile* file, PCBItemContext* ctx, int fixed) {
   if (file == nullptr) return 803;
   const char* type = fixed ? "fix" : IsProtected() ? "protect" : "normal";
-  return file->Printf("    (via %s %.6f %.6f (net %s) (type %s))\n", WrittenPadstackName(ctx).c_str(), m_x, m_y,
+  std::string name = WrittenPadstackName(ctx);
+  // A blind or buried via is known to the router by the padstack's record
+  // for its own pair of layers.
+  PCBDesign* design = ctx != nullptr && ctx->design != nullptr ? ctx->design : m_design;
+  if (design != nullptr && m_startLayer != nullptr && m_endLayer != nullptr &&
+      design->GetNetRules().IsBlindBuriedVia(name.c_str()))
+    name = name + "_$$_" + m_startLayer->GetName() + "_$$_" + m_endLayer->GetName();
+  return file->Printf("    (via %s %.6f %.6f (net %s) (type %s))\n", name.c_str(), m_x, m_y,
                       netName != nullptr ? netName : "", type);
 }
 

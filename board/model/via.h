@@ -124,7 +124,14 @@ class PCBVia : public PCBPadItem {
   int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // "via", after what out holds (room bytes, terminator included).
   void AppendTypeName(char* out, int room, PCBItem* pin) override;
+  // Whether the padstack's pad at the centre meets the closed ring of
+  // vertices on layer; 0 off the span or without a definition.
+  int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
   int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
+  // The centre.
+  void GetPadGeometry(PCBItemContext*, PCBPoint* out) override {
+    if (out != nullptr) *out = PCBPoint{m_x, m_y};
+  }
   int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;
   int IsTestPointTop() override { return (m_state & PCB_PAD_TESTPOINT_TOP) ? 1 : 0; }
   int IsTestPointBottom() override { return (m_state & PCB_PAD_TESTPOINT_BOTTOM) ? 1 : 0; }

@@ -47,6 +47,28 @@ TEST(BoardToolDsnNets, CopperWithoutConnectionsIsWiringOnlyAndAFixedNetsViasAreF
             "  )\n");
 }
 
+// A via whose padstack the file's rules name as blind or buried goes to the
+// router under the padstack's name for the via's two layers.
+TEST(BoardToolDsnNets, ABlindOrBuriedViaIsNamedByItsLayerPair) {
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza",
+            "*netrules\n"
+            "0.010000 0.008000 0.006000 VIA20\n"
+            "@rule general HYB bbViaPadstack - - - BB 1 0\n"
+            "*net A\n"
+            "@via Component Solder 1 0 BB 0\n"
+            "@via Component Solder 2 0 VIA20 0\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dsn-nets", dir.host("work/in.tza")}, &out), 0) << out;
+  EXPECT_EQ(out,
+            "  (network\n"
+            "  )\n"
+            "  (wiring\n"
+            "    (via BB_$$_Component_$$_Solder 1.000000 0.000000 (net A) (type normal))\n"
+            "    (via VIA20 2.000000 0.000000 (net A) (type normal))\n"
+            "  )\n");
+}
+
 TEST(BoardToolDsnNets, ANetWhosePinsAreOnNoComponentFailsAndWritesNothing) {
   kstv::testing::TestDir dir;
   dir.write("work/in.tza", "*net A\n+ U1.1 U2.3\n@seg Component 0 0 1 0 0.01 0 -\n");

@@ -300,6 +300,44 @@ TEST_F(FillConnection, AComponentGivesItsPinsThenItsLabelsAsObstacles) {
   EXPECT_NEAR(centre(held, 0).y, centre(out, 2).y, 1e-12);
 }
 
+// A ring meets the component when it meets one of its pins' pads where the
+// component puts them: U3 at (3, 3) has a round pad of radius 0.025 at
+// (2.8, 3) and a 0.06 by 0.04 one at (3.2, 3), both on the top only.
+TEST_F(FillConnection, AComponentMeetsARingWhereItsPlacedPinsPadsAre) {
+  PCBComponent* u3 = nullptr;
+  PCBLiveWalk walk(design_);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* component = dynamic_cast<PCBComponent*>(item);
+    if (component != nullptr && component->GetRefdesText() != nullptr &&
+        std::string(component->GetRefdesText()) == "U3")
+      u3 = component;
+  }
+  ASSERT_NE(u3, nullptr);
+  auto square = [](double x, double y, double half) {
+    PCBShapeList ring;
+    ring.vertices = {{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}};
+    return ring;
+  };
+  PCBLayer* solder = design_.GetLayerTable()->FindByName("Solder", 1);
+  struct Case {
+    const char* what;
+    PCBShapeList ring;
+    PCBLayer* layer;
+    int meets;
+  } cases[] = {
+      {"inside the round pad's rim", square(2.82, 3, 0.002), top_, 1},
+      {"between the pads", square(3, 3, 0.05), top_, 0},
+      {"over the rectangle's top edge", square(3.2, 3.022, 0.005), top_, 1},
+      {"just above the rectangle", square(3.2, 3.03, 0.005), top_, 0},
+      {"in footprint coordinates", square(-0.2, 0, 0.01), top_, 0},
+      {"on the bottom", square(2.8, 3, 0.1), solder, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(u3->IntersectsPolygon(&c.ring, c.layer, &ctx_), c.meets);
+  }
+}
+
 // A board read on its own: the definitions its padstack block carries take
 // the ids their names stand for, and every pin and via read after the
 // block finds its definition, so the first pour already keeps clear of

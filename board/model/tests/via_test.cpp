@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -198,6 +200,32 @@ TEST_F(Vias, TheAutorouterLineNamesThePadstackNetAndType) {
     if (c.isProtected) *via.GetFlagWord() |= PCB_FIXED;
     EXPECT_EQ(Written([&](CManagedFile* out) { return via.WriteDsnVia("GND", out, &ctx, c.fixed); }),
               std::string("    (via VIA40 1.250000 -0.500000 (net GND) (type ") + c.type + "))\n");
+  }
+}
+
+// A padstack the board's rules name as a blind or buried via is written
+// under the name of its record for the via's own pair of layers, the name
+// the padstack pairs are written under; a rule of value 0 names none.
+TEST_F(Vias, ABlindOrBuriedViaIsNamedByItsPadstackAndItsTwoLayers) {
+  PCBNetRules& rules = design.GetNetRules();
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "bb", nullptr, 1.0, 0.0));
+  rules.AddRule(std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_HYB, PCB_RULE_BB_VIA_PADSTACK, nullptr, nullptr,
+                                          "THRU", nullptr, 0.0, 0.0));
+  struct {
+    const char* padstack;
+    PCBLayer *start, *end;
+    const char* name;
+  } cases[] = {
+      {"BB", top, bottom, "BB_$$_Component_$$_Solder"},
+      {"BB", bottom, top, "BB_$$_Solder_$$_Component"},
+      {"THRU", top, bottom, "THRU"},
+      {"VIA40", top, bottom, "VIA40"},
+  };
+  for (const auto& c : cases) {
+    PCBVia via(1, 2, design.PadstackIdByName(c.padstack), c.start, c.end, 1);
+    EXPECT_EQ(Written([&](CManagedFile* out) { return via.WriteDsnVia("GND", out, &ctx, 0); }),
+              std::string("    (via ") + c.name + " 1.000000 2.000000 (net GND) (type normal))\n");
   }
 }
 
