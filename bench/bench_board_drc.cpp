@@ -12,6 +12,7 @@
 
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
@@ -64,7 +65,7 @@ BENCHMARK(BM_WholeBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OnLineOneNet(benchmark::State& state) {
   Board board;
-  board.design.SetEnvironmentOptions(PCBRuleCheck::kOnLineCheckBit);
+  board.design.SetEnvironmentOptions(PCB_OPT_ONLINE_DRC);
   PCBRuleCheck& check = board.design.GetRuleCheck();
   check.abortPoll = [] { return 0; };
   PCBNet* edited = board.nets[500];

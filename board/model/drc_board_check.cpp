@@ -12,6 +12,7 @@
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -250,7 +251,7 @@ int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas,
 
 int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
   if (item == nullptr || design == nullptr || list == nullptr) return 0;
-  if ((design->GetEnvironmentOptions() & kOnLineCheckBit) == 0 || item->IsFlagged()) return 0;
+  if (!design->GetEnvironment().IsOnLineDrc() || item->IsFlagged()) return 0;
   DRCErrorIter(list).RemoveNaming(item, nullptr);
   if (list != &design->GetErrors()) DRCErrorIter(&design->GetErrors()).RemoveNaming(item, nullptr);
   item->SetFlagged();
@@ -268,7 +269,7 @@ int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* c
 
 int PCBRuleCheck::CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list, int online) {
   if (items == nullptr || design == nullptr || list == nullptr) return 0;
-  if (online && (design->GetEnvironmentOptions() & kOnLineCheckBit) == 0) return 0;
+  if (online && !design->GetEnvironment().IsOnLineDrc()) return 0;
   std::vector<PCBItem*> members;
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next)
     if (node->data != nullptr) members.push_back(static_cast<PCBItem*>(node->data));
@@ -411,8 +412,8 @@ void PCBRuleCheck::ReleaseCachedShapes(PCBDesign* design) {
 
 int PCBRuleCheck::WarnAfterCheck(PCBDesign* design) {
   if (design == nullptr) return 0;
-  const std::uint32_t both = kOnLineCheckBit | kWarningBeepBit;
-  if ((design->GetEnvironmentOptions() & both) != both) return 0;
+  const PCBEnvironment& env = design->GetEnvironment();
+  if (!env.IsOnLineDrc() || !env.IsDrcWarning()) return 0;
   MessageBeep(static_cast<UINT>(-1));
   return 1;
 }

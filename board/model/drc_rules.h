@@ -72,9 +72,6 @@ void ReportDrcLogLine(const PCBDrcLogLine& line);
 // and the "*DRC" record of the board file.
 class PCBRuleCheck {
  public:
-  // The environment options bits the on-line check obeys.
-  static constexpr std::uint32_t kOnLineCheckBit = 0x10;
-  static constexpr std::uint32_t kWarningBeepBit = 0x20;
   // The "DRC" command's log limit.
   static constexpr int kLogLimit = 100;
 
@@ -111,7 +108,7 @@ class PCBRuleCheck {
   // that is not superseded; stops at an abort. The errors added.
   int CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
   // The on-line check after an edit of item (a net or another item): only
-  // while the design's options have the on-line bit and item is not
+  // while the design's environment has the on-line check on and item is not
   // superseded; its old errors of list go, then it is checked against the
   // rest. Beeps once (WarnAfterCheck) when list then holds an error. The
   // number of errors in list.
@@ -151,8 +148,8 @@ class PCBRuleCheck {
   void Invalidate() { lastCheckedLevel = -1; }
   // Every live item of design frees its cached rule extent and shapes.
   static void ReleaseCachedShapes(PCBDesign* design);
-  // MessageBeep(-1) when design's options have both the on-line and the
-  // warning bit: 1 when it beeped.
+  // MessageBeep(-1) when design's environment has both the on-line check
+  // and its warning on: 1 when it beeped.
   static int WarnAfterCheck(PCBDesign* design);
 
   // The message list's lines for design's errors: first the missing
