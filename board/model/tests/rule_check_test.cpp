@@ -344,6 +344,30 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
   }
 }
 
+// The switches come from the board's own settings record: its options
+// line's "d" (on-line check) and "w" (its warning) letters.
+TEST(RuleCheckRuns, OnLineCheckFollowsTheBoardsSettingsRecord) {
+  struct Case {
+    const char* letters;
+    int errors;
+    int beeps;
+  } cases[] = {{"-d-----w-", 1, 1}, {"-d-------", 1, 0}, {"-------w-", 0, 0}, {"---------", 0, 0}};
+  for (const Case& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + "*Environment\noptions " + c.letters + " mil 2 90 0.015\n" + Keepin() +
+                         Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)),
+              0)
+        << c.letters;
+    kstv::testdriver::ResetMessageBeepCount();
+    CPtrDList found;
+    PCBItem* netB = board.Item(2);
+    ASSERT_NE(netB, nullptr);
+    EXPECT_EQ(board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found), c.errors) << c.letters;
+    EXPECT_EQ(kstv::testdriver::MessageBeepCount(), c.beeps) << c.letters;
+    DRCErrorIter(&found).DeleteAll();
+  }
+}
+
 // A list or selection of items: each pair compared once (A and B are
 // both checked, their short found once), the checked items revived, and
 // the list's check warned once; the selection's is not gated.
@@ -442,27 +466,47 @@ TEST(RuleCheckRecord, ReadsTheMinimumsItWrites) {
   EXPECT_EQ(check.GetMfgRules(nullptr), 0);
 }
 
-// Through the board file: a record read is written back as read while the
-// minimums stay; changed minimums are written as a new record.
-TEST(RuleCheckRecord, BoardFileKeepsOrRewritesTheRecord) {
-  Board board;
-  ASSERT_EQ(board.Read(Head() + "*DRC 0.02 0.007 0.009 0.011 0.013\n"), 0);
-  EXPECT_DOUBLE_EQ(board.Check().rules.Get(PCB_MIN_DRILL_CLEARANCE), 0.02);
-  EXPECT_DOUBLE_EQ(board.Check().rules.Get(PCB_MIN_SPOKE_WIDTH), 0.01);
-  auto write = [&]() {
-    CManagedFile out(CPathName(board.dir.win("work/out.tza").c_str()), "wb");
-    EXPECT_EQ(board.design.WriteBoardFile(&board.ctx, &out), 0);
-    out.Close();
-    return board.dir.read("work/out.tza");
+// Every board written carries the record with its six minimums, drill
+// clearance first, whatever form it was read in: five numbers come back
+// as six, a changed minimum as the new value, a board without a record
+// with the defaults, and a bare keyword with its values on the next line
+// reads nothing and is written afresh.
+TEST(RuleCheckRecord, BoardFileWritesTheSixMinimums) {
+  struct Case {
+    std::string record;
+    std::string written;
+  } cases[] = {
+      {"*DRC 0.02 0.007 0.009 0.011 0.013\n", "*DRC 0.02 0.007 0.009 0.011 0.013 0.01\n"},
+      {"", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
+      {"*DRC\n0.008 0.008\n", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
+      {"*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
   };
-  std::string text = write();
-  EXPECT_NE(text.find("\n*DRC 0.02 0.007 0.009 0.011 0.013\n"), std::string::npos) << text;
-  const double changed[PCB_MIN_COUNT] = {0.005, 0.02, 0.009, 0.011, 0.013, 0.01};
-  EXPECT_EQ(board.Check().SetMfgRules(changed, &board.design), 1);
-  EXPECT_EQ(board.Check().SetMfgRules(changed, &board.design), 0);
-  text = write();
-  EXPECT_NE(text.find("\n*DRC 0.02 0.005 0.009 0.011 0.013 0.01\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("0.013\n"), std::string::npos);
+  for (const Case& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + Net("A", 1, 1, 3, 1) + c.record), 0) << c.record;
+    auto write = [&]() {
+      CManagedFile out(CPathName(board.dir.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(board.design.WriteBoardFile(&board.ctx, &out), 0);
+      out.Close();
+      return board.dir.read("work/out.tza");
+    };
+    std::string text = write();
+    // The record is the file's last, and there is one.
+    ASSERT_GE(text.size(), c.written.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - c.written.size()), c.written) << c.record;
+    EXPECT_EQ(text.find("*DRC"), text.rfind("*DRC")) << text;
+    EXPECT_EQ(text.find("\n0.008 0.008\n"), std::string::npos) << text;
+    // A changed minimum goes out as the new value.
+    double values[PCB_MIN_COUNT];
+    board.Check().GetMfgRules(values);
+    values[PCB_MIN_COPPER_CLEARANCE] = 0.005;
+    EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 1);
+    text = write();
+    std::string changed = c.written;
+    const std::size_t second = changed.find(' ', changed.find(' ') + 1);
+    changed.replace(second + 1, changed.find(' ', second + 1) - second - 1, "0.005");
+    EXPECT_EQ(text.substr(text.size() - changed.size()), changed) << c.record;
+  }
 }
 
 // Random pairs of thick segments of two nets, round or flat ended: a
