@@ -55,13 +55,17 @@ bool SpansMeet(const PCBLayer* lowA, const PCBLayer* highA, const PCBLayer* lowB
   return LayerIndex(highA) >= LayerIndex(lowB) && LayerIndex(highB) >= LayerIndex(lowA);
 }
 
-// Two boxes widened by the larger clearance overlap, beyond the tolerance.
+// Two boxes widened by the larger clearance overlap. The test only spares
+// the exact ones, so boxes that meet within the tolerance pass and the
+// geometry decides: boxes overlapping by a micro-inch, which the sums of
+// their coordinates can make a hair less, still reach it.
 bool BoxesMeet(double minXA, double maxXA, double minYA, double maxYA, double clearanceA, double minXB, double maxXB,
                double minYB, double maxYB, double clearanceB) {
   // Differences below the tolerance count as 0.
-  auto above = [](double a, double b) { return DiffBeyondTolerance(a, b, kTolerance) > 0.0; };
-  const double c = above(clearanceA, clearanceB) ? clearanceA : clearanceB;
-  return above(maxXA + c, minXB) && above(maxXB, minXA - c) && above(maxYA + c, minYB) && above(maxYB, minYA - c);
+  const double c = DiffBeyondTolerance(clearanceA, clearanceB, kTolerance) > 0.0 ? clearanceA : clearanceB;
+  auto reaches = [](double a, double b) { return a - b > -kTolerance; };
+  return reaches(maxXA + c, minXB) && reaches(maxXB, minXA - c) && reaches(maxYA + c, minYB) &&
+         reaches(maxYB, minYA - c);
 }
 
 bool ExtentsMayMeet(const PCBItemExtent* a, const PCBItemExtent* b) {

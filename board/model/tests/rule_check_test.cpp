@@ -121,9 +121,9 @@ struct Board {
 };
 
 // Two nets' 10 mil traces with 6 mil clearance: 0.016 apart centre to
-// centre, their edges are exactly the clearance apart. (At y = 0.5 the
-// sums keep the 1e-6 whole in binary; at y = 1 the difference comes out a
-// hair below the tolerance.)
+// centre, their edges are exactly the clearance apart, level or upright,
+// wherever they lie (at y = 1 the sums make the 1e-6 come out a hair short
+// of 1e-6 in binary).
 TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
   struct Case {
     const char* what;
@@ -135,6 +135,12 @@ TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
       {"exactly at clearance", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516, 3, 0.516), 0, 0, ""},
       {"1e-6 closer", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516 - 1e-6, 3, 0.516 - 1e-6), 1, PCB_DRC_CLEARANCE,
        "Component"},
+      {"exactly at clearance at y = 1", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016, 3, 1.016), 0, 0, ""},
+      {"1e-6 closer at y = 1", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016 - 1e-6, 3, 1.016 - 1e-6), 1,
+       PCB_DRC_CLEARANCE, "Component"},
+      {"upright, exactly at clearance", Net("A", 2.7, 1, 2.7, 3) + Net("B", 2.716, 1, 2.716, 3), 0, 0, ""},
+      {"upright, 1e-6 closer", Net("A", 2.7, 1, 2.7, 3) + Net("B", 2.716 - 1e-6, 1, 2.716 - 1e-6, 3), 1,
+       PCB_DRC_CLEARANCE, "Component"},
       {"crossing", Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5), 1, PCB_DRC_SHORT, "Component"},
       {"same net never compared", "*net A\n@seg Component 1 1 3 1 0.01 0.006 -\n@seg Component 2 0.5 2 1.5 0.01 0.006 -\n",
        0, 0, ""},
