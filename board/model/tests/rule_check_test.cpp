@@ -625,6 +625,12 @@ TEST(RuleCheckTool, PrintsTheCountAndTheLoggedLines) {
                         "No board keepin was found. Place one and run DRC again!!\n"
                         "DRC Error Short Component 1995mil,995mil B.segment, A.segment" +
                             at("no_keepin.tza", "1.995000", "0.995000")},
+      // The same board in millimetres by its own settings record: 1.995 and
+      // 0.995 inch are 50.673 and 25.273 mm; the jump-back stays in inches.
+      {"short_in_mm.tza", "Total Design Rule Violations: 1\n"
+                          "No board keepin was found. Place one and run DRC again!!\n"
+                          "DRC Error Short Component 50.673mm,25.273mm B.segment, A.segment" +
+                              at("short_in_mm.tza", "1.995000", "0.995000")},
   };
   for (const Case& c : cases) {
     std::string out;
