@@ -475,6 +475,12 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
   return sent;
 }
 
+int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount) {
+  if (design == nullptr) return 0;
+  BoardDiagReporter().Clear(nullptr);
+  return LogErrors(design, maxCount, ReportDrcLogLine);
+}
+
 void ReportDrcLogLine(const PCBDrcLogLine& line) {
   PCBDiagReporter& reporter = BoardDiagReporter();
   if (line.positioned)

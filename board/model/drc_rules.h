@@ -158,6 +158,9 @@ class PCBRuleCheck {
   // sent) for at most maxCount errors, then the stop line when more
   // remain. The number of lines sent.
   int LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink& sink);
+  // The same to the board's message list (ReportDrcLogLine), emptied
+  // first, as the "DRC" command logs.
+  int LogErrors(PCBDesign* design, int maxCount);
 
   // The six minimums in their order into out: 1; 0 for a null out.
   int GetMfgRules(double out[PCB_MIN_COUNT]) const;

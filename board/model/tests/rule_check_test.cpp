@@ -27,6 +27,7 @@
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/numbers.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/testdir.h"
@@ -651,6 +652,23 @@ TEST(RuleCheckLog, ReportedLinesCarryTheirAction) {
   EXPECT_EQ(board.reports.client.records[0].find("GOTO"), std::string::npos) << board.reports.client.records[0];
   EXPECT_NE(board.reports.client.records[1].find("GOTO \""), std::string::npos) << board.reports.client.records[1];
   EXPECT_NE(board.reports.client.records[1].find("X=1.995000 Y=0.995000"), std::string::npos);
+}
+
+// Logging to the message list empties it first: what an earlier check
+// left there goes before the new lines come.
+TEST(RuleCheckLog, TheMessageListIsEmptiedFirst) {
+  Board board;
+  ASSERT_EQ(board.ReadFile(FixtureDir() + "no_keepin.tza"), 0);
+  board.CheckAll();
+  board.reports.client.Clear();
+  board.Check().LogErrors(&board.design, PCBRuleCheck::kLogLimit, ReportDrcLogLine);
+  ASSERT_EQ(board.reports.client.records.size(), 2u);
+  EXPECT_EQ(board.Check().LogErrors(&board.design, PCBRuleCheck::kLogLimit), 2);
+  const std::vector<std::string>& records = board.reports.client.records;
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[2], MvShortRecord(MW_CLEAR, board.reports.client.GetAppName(), board.reports.client.GetDesign()));
+  EXPECT_EQ(records[3], records[0]);
+  EXPECT_EQ(records[4], records[1]);
 }
 
 }  // namespace rule_check_test
