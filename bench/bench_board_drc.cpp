@@ -57,7 +57,7 @@ void BM_WholeBoard(benchmark::State& state) {
   int errors = 0;
   for (auto _ : state) {
     check.Invalidate();
-    errors = check.CheckBoard(&board.design, &board.canvas, nullptr);
+    errors = check.CheckBoard(&board.design, &board.canvas, &board.design.GetErrors());
   }
   state.counters["errors"] = errors;
 }

@@ -164,7 +164,9 @@ int PCBRuleCheck::Aborted() {
 
 int PCBRuleCheck::CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrDList* list, PCBItemExtent* extentA,
                                 PCBItemExtent* extentB) {
-  if (a == nullptr || b == nullptr || list == nullptr || extentA == nullptr || extentB == nullptr) return 0;
+  if (a == nullptr || b == nullptr || canvas == nullptr || list == nullptr || extentA == nullptr ||
+      extentB == nullptr)
+    return 0;
   PCBItemContext ctx = ContextFor(m_design, canvas);
   // A net's shapes go outside: each is tested against the other item's
   // extent before its shapes are walked.
@@ -194,12 +196,13 @@ int PCBRuleCheck::CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrD
 }
 
 int PCBRuleCheck::CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (design == nullptr) return 0;
-  CPtrDList* into = list != nullptr ? list : &design->GetErrors();
+  if (design == nullptr || canvas == nullptr || list == nullptr) return 0;
+  CPtrDList* into = list;
   if (design->GetEditLevel() == lastCheckedLevel) return DRCErrorIter(into).Count();
   lastCheckedLevel = -1;
+  // The design's errors go; the new ones are appended to list, which may
+  // be a list of the caller's that it then adopts.
   DRCErrorIter(&design->GetErrors()).DeleteAll();
-  if (into != &design->GetErrors()) DRCErrorIter(into).DeleteAll();
   m_design = design;
   m_canvas = canvas;
   PCBItemContext ctx = ContextFor(design, canvas);
@@ -232,7 +235,7 @@ int PCBRuleCheck::CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* li
 }
 
 int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (item == nullptr || design == nullptr || list == nullptr) return 0;
+  if (item == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
   m_design = design;
   m_canvas = canvas;
   PCBItemContext ctx = ContextFor(design, canvas);
@@ -254,7 +257,7 @@ int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas,
 }
 
 int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (item == nullptr || design == nullptr || list == nullptr) return 0;
+  if (item == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
   if (!design->GetEnvironment().IsOnLineDrc() || item->IsFlagged()) return 0;
   DRCErrorIter(list).RemoveNaming(item, nullptr);
   if (list != &design->GetErrors()) DRCErrorIter(&design->GetErrors()).RemoveNaming(item, nullptr);
@@ -272,7 +275,7 @@ int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* c
 }
 
 int PCBRuleCheck::CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list, int online) {
-  if (items == nullptr || design == nullptr || list == nullptr) return 0;
+  if (items == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
   if (online && !design->GetEnvironment().IsOnLineDrc()) return 0;
   std::vector<PCBItem*> members;
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next)

@@ -100,9 +100,10 @@ class PCBRuleCheck {
 
   // The whole board: nothing when the design's edit level is the one last
   // checked; else the design's errors are deleted, every item's own rules
-  // run and every pair of items is compared once, the new errors going to
-  // list (the design's own when null). An abort keeps what was found and
-  // records no level. The number of errors list holds afterwards.
+  // run and every pair of items is compared once, the new errors appended
+  // to list (the design's own, or one the caller adopts). An abort keeps
+  // what was found and records no level. The number of errors list holds
+  // afterwards. A null argument does nothing, here and in the checks below.
   int CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
   // One item's own rules, then the item against every other live item
   // that is not superseded; stops at an abort. The errors added.

@@ -90,7 +90,7 @@ struct Board {
     return design.ReadBoardFile(&ctx, &in);
   }
   PCBRuleCheck& Check() { return design.GetRuleCheck(); }
-  int CheckAll() { return Check().CheckBoard(&design, &canvas, nullptr); }
+  int CheckAll() { return Check().CheckBoard(&design, &canvas, &design.GetErrors()); }
   std::vector<PCBDrcError*> Errors() {
     std::vector<PCBDrcError*> out;
     DRCErrorIter walk(&design.GetErrors());
@@ -349,6 +349,42 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
     PCBRuleCheck::AdoptErrors(&board.design, &found);
     EXPECT_EQ(board.Errors().size(), static_cast<std::size_t>(c.errors));
   }
+}
+
+// A null canvas or list makes every check return without effect; a list
+// of the caller's keeps what it held and gets the new errors appended.
+TEST(RuleCheckRuns, NullArgumentsDoNothingAndACallersListIsAppendedTo) {
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)), 0);
+  PCBItem* netB = board.Item(2);
+  ASSERT_NE(netB, nullptr);
+  PCBItemList items;
+  items.AddTail(netB);
+  PCBRuleCheck& check = board.Check();
+  CPtrDList found;
+  const struct {
+    const char* what;
+    int answer;
+  } cases[] = {
+      {"board, no canvas", check.CheckBoard(&board.design, nullptr, &found)},
+      {"board, no list", check.CheckBoard(&board.design, &board.canvas, nullptr)},
+      {"item, no canvas", check.CheckItem(netB, &board.design, nullptr, &found)},
+      {"edited item, no canvas", check.CheckEditedItem(netB, &board.design, nullptr, &found)},
+      {"item list, no canvas", check.CheckItemList(&items, &board.design, nullptr, &found)},
+      {"selection, no canvas", check.CheckSelection(&items, &board.design, nullptr, &found)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, 0) << c.what;
+  EXPECT_EQ(DRCErrorIter(&found).Count(), 0);
+  EXPECT_TRUE(board.Errors().empty());
+  EXPECT_EQ(check.lastCheckedLevel, -1);
+  EXPECT_EQ(netB->IsFlagged(), 0);
+  // An error the caller's list held stays first; the short follows it.
+  auto* held = new PCBDrcError;
+  DRCErrorIter(&found).Append(held);
+  EXPECT_EQ(check.CheckBoard(&board.design, &board.canvas, &found), 2);
+  EXPECT_EQ(found.GetHead()->data, held);
+  EXPECT_EQ(static_cast<PCBDrcError*>(found.GetTail()->data)->type, PCB_DRC_SHORT);
+  DRCErrorIter(&found).DeleteAll();
 }
 
 // The switches come from the board's own settings record: its options
