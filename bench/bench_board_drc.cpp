@@ -21,6 +21,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/footprint.h"
 #include "board/model/drc_rules.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
@@ -118,7 +119,7 @@ void BM_WholeBoard(benchmark::State& state) {
   int errors = 0;
   for (auto _ : state) {
     check.Invalidate();
-    errors = check.CheckBoard(&board.design, &board.canvas, nullptr);
+    errors = check.CheckBoard(&board.design, &board.canvas, &board.design.GetErrors());
   }
   state.counters["errors"] = errors;
   int parts = 0;
@@ -131,7 +132,7 @@ BENCHMARK(BM_WholeBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OnLineOneNet(benchmark::State& state) {
   Board board;
-  board.design.SetEnvironmentOptions(PCBRuleCheck::kOnLineCheckBit);
+  board.design.SetEnvironmentOptions(PCB_OPT_ONLINE_DRC);
   PCBRuleCheck& check = board.design.GetRuleCheck();
   check.abortPoll = [] { return 0; };
   PCBNet* edited = board.nets[500];

@@ -35,7 +35,7 @@ int RunDrc(const BoardToolArgs& args) {
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
   PCBRuleCheck& check = board.design.GetRuleCheck();
-  check.CheckBoard(&board.design, &board.canvas, nullptr);
+  check.CheckBoard(&board.design, &board.canvas, &board.design.GetErrors());
   std::vector<PCBDrcLogLine> lines;
   check.LogErrors(&board.design, PCBRuleCheck::kLogLimit, [&](const PCBDrcLogLine& line) { lines.push_back(line); });
   const int total = PCBRuleCheck::CountActiveErrors(&board.design.GetErrors());

@@ -49,7 +49,7 @@ struct RawRecordKind {
   PCBBoardFileRawSlot slot;
 };
 constexpr RawRecordKind kRawRecords[] = {
-    {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB}, {"*DRC", BOARD_RAW_DRC},
+    {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB},
 };
 
 // The slot of a record kept as read (in the item section); -1 for another
@@ -336,17 +336,11 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetPendingFootprints().ReadRecord(file, head, size, status);
       });
-    } else if (RawSlotOf(at) == BOARD_RAW_DRC) {
-      // The minimums come from the record's own line; the record is kept
-      // as read, so that a board whose minimums stay is written back as it was.
+    } else if (FirstWordIs(at, "*DRC")) {
       reporter.SetContext(nullptr);
-      const std::string head = at;
-      const std::size_t kept = state.raw[BOARD_RAW_DRC].size();
-      at = keepRaw(BOARD_RAW_DRC, at);
-      if (state.raw[BOARD_RAW_DRC].size() > kept) {
-        GetRuleCheck().ReadDrcLine(head.c_str());
-        state.drcAsRead = GetRuleCheck().DrcRecordLine();
-      }
+      at = readBlock(at, [&](char* head, int* status) {
+        return GetRuleCheck().ReadDrcRecord(file, head, size, status);
+      });
     } else if (FirstWordIs(at, "*Environment")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) {
@@ -432,14 +426,7 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
   for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
     if (int rc = writeRaw(slot)) return rc;
-  // The minimums as read go back as they were read; changed ones, or ones
-  // off their defaults on a board that had no record, as a new record.
-  const std::string drc = GetRuleCheck().DrcRecordLine();
-  if (!state.raw[BOARD_RAW_DRC].empty() && drc == state.drcAsRead) {
-    if (int rc = writeRaw(BOARD_RAW_DRC)) return rc;
-  } else if (!state.raw[BOARD_RAW_DRC].empty() || drc != PCBRuleCheck().DrcRecordLine()) {
-    if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
-  }
+  if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();
 }

@@ -38,7 +38,6 @@ enum PCBBoardFileRawSlot : int {
   BOARD_RAW_APERTURE,         // "*aperture"
   BOARD_RAW_DRILL,            // "*drill..."
   BOARD_RAW_JOB,              // "*job"
-  BOARD_RAW_DRC,              // "*DRC"
   BOARD_RAW_SLOTS
 };
 
@@ -53,9 +52,6 @@ struct PCBBoardFileState {
   // Each slot's lines in file order, record head lines included, without
   // their line ends.
   std::vector<std::string> raw[BOARD_RAW_SLOTS];
-  // The "*DRC" line the minimums read from the file give (empty when none
-  // was read): while they still give it, the record is written as read.
-  std::string drcAsRead;
 };
 
 // The component and pin of each pin id of the live items, the first in

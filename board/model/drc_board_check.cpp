@@ -12,6 +12,7 @@
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
+#include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -54,13 +55,17 @@ bool SpansMeet(const PCBLayer* lowA, const PCBLayer* highA, const PCBLayer* lowB
   return LayerIndex(highA) >= LayerIndex(lowB) && LayerIndex(highB) >= LayerIndex(lowA);
 }
 
-// Two boxes widened by the larger clearance overlap, beyond the tolerance.
+// Two boxes widened by the larger clearance overlap. The test only spares
+// the exact ones, so boxes that meet within the tolerance pass and the
+// geometry decides: boxes overlapping by a micro-inch, which the sums of
+// their coordinates can make a hair less, still reach it.
 bool BoxesMeet(double minXA, double maxXA, double minYA, double maxYA, double clearanceA, double minXB, double maxXB,
                double minYB, double maxYB, double clearanceB) {
   // Differences below the tolerance count as 0.
-  auto above = [](double a, double b) { return DiffBeyondTolerance(a, b, kTolerance) > 0.0; };
-  const double c = above(clearanceA, clearanceB) ? clearanceA : clearanceB;
-  return above(maxXA + c, minXB) && above(maxXB, minXA - c) && above(maxYA + c, minYB) && above(maxYB, minYA - c);
+  const double c = DiffBeyondTolerance(clearanceA, clearanceB, kTolerance) > 0.0 ? clearanceA : clearanceB;
+  auto reaches = [](double a, double b) { return a - b > -kTolerance; };
+  return reaches(maxXA + c, minXB) && reaches(maxXB, minXA - c) && reaches(maxYA + c, minYB) &&
+         reaches(maxYB, minYA - c);
 }
 
 bool ExtentsMayMeet(const PCBItemExtent* a, const PCBItemExtent* b) {
@@ -159,7 +164,9 @@ int PCBRuleCheck::Aborted() {
 
 int PCBRuleCheck::CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrDList* list, PCBItemExtent* extentA,
                                 PCBItemExtent* extentB) {
-  if (a == nullptr || b == nullptr || list == nullptr || extentA == nullptr || extentB == nullptr) return 0;
+  if (a == nullptr || b == nullptr || canvas == nullptr || list == nullptr || extentA == nullptr ||
+      extentB == nullptr)
+    return 0;
   PCBItemContext ctx = ContextFor(m_design, canvas);
   // A net's shapes go outside: each is tested against the other item's
   // extent before its shapes are walked.
@@ -189,14 +196,15 @@ int PCBRuleCheck::CheckItemPair(PCBItem* a, PCBItem* b, PCBCanvas* canvas, CPtrD
 }
 
 int PCBRuleCheck::CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (design == nullptr) return 0;
-  CPtrDList* into = list != nullptr ? list : &design->GetErrors();
+  if (design == nullptr || canvas == nullptr || list == nullptr) return 0;
+  CPtrDList* into = list;
   if (design->GetEditLevel() == lastCheckedLevel) return DRCErrorIter(into).Count();
   lastCheckedLevel = -1;
   EraseErrors(design, canvas);
+  // The design's errors go; the new ones are appended to list, which may
+  // be a list of the caller's that it then adopts.
   DRCErrorIter(&design->GetErrors()).DeleteAll();
   if (canvas != nullptr) canvas->pickedErrors.RemoveAll();
-  if (into != &design->GetErrors()) DRCErrorIter(into).DeleteAll();
   m_design = design;
   m_canvas = canvas;
   PCBItemContext ctx = ContextFor(design, canvas);
@@ -229,7 +237,7 @@ int PCBRuleCheck::CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* li
 }
 
 int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (item == nullptr || design == nullptr || list == nullptr) return 0;
+  if (item == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
   m_design = design;
   m_canvas = canvas;
   PCBItemContext ctx = ContextFor(design, canvas);
@@ -251,8 +259,8 @@ int PCBRuleCheck::CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas,
 }
 
 int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list) {
-  if (item == nullptr || design == nullptr || list == nullptr) return 0;
-  if ((design->GetEnvironmentOptions() & kOnLineCheckBit) == 0 || item->IsFlagged()) return 0;
+  if (item == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
+  if (!design->GetEnvironment().IsOnLineDrc() || item->IsFlagged()) return 0;
   RemoveErrorsOf(design, canvas, item);
   if (list != &design->GetErrors()) DRCErrorIter(list).RemoveNaming(item, nullptr);
   RefreshErrors(design, canvas, design->GetEditLevel());
@@ -270,8 +278,8 @@ int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* c
 }
 
 int PCBRuleCheck::CheckEach(PCBItemList* items, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list, int online) {
-  if (items == nullptr || design == nullptr || list == nullptr) return 0;
-  if (online && (design->GetEnvironmentOptions() & kOnLineCheckBit) == 0) return 0;
+  if (items == nullptr || design == nullptr || canvas == nullptr || list == nullptr) return 0;
+  if (online && !design->GetEnvironment().IsOnLineDrc()) return 0;
   std::vector<PCBItem*> members;
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next)
     if (node->data != nullptr) members.push_back(static_cast<PCBItem*>(node->data));
@@ -415,8 +423,8 @@ void PCBRuleCheck::ReleaseCachedShapes(PCBDesign* design) {
 
 int PCBRuleCheck::WarnAfterCheck(PCBDesign* design) {
   if (design == nullptr) return 0;
-  const std::uint32_t both = kOnLineCheckBit | kWarningBeepBit;
-  if ((design->GetEnvironmentOptions() & both) != both) return 0;
+  const PCBEnvironment& env = design->GetEnvironment();
+  if (!env.IsOnLineDrc() || !env.IsDrcWarning()) return 0;
   MessageBeep(static_cast<UINT>(-1));
   return 1;
 }
@@ -472,6 +480,12 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
   }
   if (walked == maxCount && error != nullptr) plain(kLogStoppedText);
   return sent;
+}
+
+int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount) {
+  if (design == nullptr) return 0;
+  BoardDiagReporter().Clear(nullptr);
+  return LogErrors(design, maxCount, ReportDrcLogLine);
 }
 
 void ReportDrcLogLine(const PCBDrcLogLine& line) {

@@ -72,9 +72,6 @@ void ReportDrcLogLine(const PCBDrcLogLine& line);
 // and the "*DRC" record of the board file.
 class PCBRuleCheck {
  public:
-  // The environment options bits the on-line check obeys.
-  static constexpr std::uint32_t kOnLineCheckBit = 0x10;
-  static constexpr std::uint32_t kWarningBeepBit = 0x20;
   // The "DRC" command's log limit.
   static constexpr int kLogLimit = 100;
 
@@ -103,15 +100,16 @@ class PCBRuleCheck {
 
   // The whole board: nothing when the design's edit level is the one last
   // checked; else the design's errors are deleted, every item's own rules
-  // run and every pair of items is compared once, the new errors going to
-  // list (the design's own when null). An abort keeps what was found and
-  // records no level. The number of errors list holds afterwards.
+  // run and every pair of items is compared once, the new errors appended
+  // to list (the design's own, or one the caller adopts). An abort keeps
+  // what was found and records no level. The number of errors list holds
+  // afterwards. A null argument does nothing, here and in the checks below.
   int CheckBoard(PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
   // One item's own rules, then the item against every other live item
   // that is not superseded; stops at an abort. The errors added.
   int CheckItem(PCBItem* item, PCBDesign* design, PCBCanvas* canvas, CPtrDList* list);
   // The on-line check after an edit of item (a net or another item): only
-  // while the design's options have the on-line bit and item is not
+  // while the design's environment has the on-line check on and item is not
   // superseded; its old errors of list go, then it is checked against the
   // rest. Beeps once (WarnAfterCheck) when list then holds an error. The
   // number of errors in list.
@@ -175,8 +173,8 @@ class PCBRuleCheck {
   void Invalidate() { lastCheckedLevel = -1; }
   // Every live item of design frees its cached rule extent and shapes.
   static void ReleaseCachedShapes(PCBDesign* design);
-  // MessageBeep(-1) when design's options have both the on-line and the
-  // warning bit: 1 when it beeped.
+  // MessageBeep(-1) when design's environment has both the on-line check
+  // and its warning on: 1 when it beeped.
   static int WarnAfterCheck(PCBDesign* design);
 
   // The message list's lines for design's errors: first the missing
@@ -185,6 +183,9 @@ class PCBRuleCheck {
   // sent) for at most maxCount errors, then the stop line when more
   // remain. The number of lines sent.
   int LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink& sink);
+  // The same to the board's message list (ReportDrcLogLine), emptied
+  // first, as the "DRC" command logs.
+  int LogErrors(PCBDesign* design, int maxCount);
 
   // The six minimums in their order into out: 1; 0 for a null out.
   int GetMfgRules(double out[PCB_MIN_COUNT]) const;

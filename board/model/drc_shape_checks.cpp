@@ -108,8 +108,12 @@ double SegSegGap(const PCBSegShape& a, const PCBSegShape& b) {
 
 // The overlap tests' touching band is tolerant in squared lengths, so a
 // shape a micro-inch inside the clearance still "touches" the grown one:
-// the measured gap decides, by the check's own tolerance on lengths.
-bool CloserThan(double gap, double clearance) { return DiffBeyondTolerance(clearance, gap, kTolerance) > 0.0; }
+// the measured gap decides. A micro-inch inside is a violation wherever the
+// shapes lie, so the band stays well below it, above rounding only (at the
+// check's own 1e-6 the sums of coordinates such as 1.016 - 1e-6 fall a
+// hair short and the violation went unseen).
+constexpr double kTouchingBand = 1e-9;
+bool CloserThan(double gap, double clearance) { return clearance - gap > kTouchingBand; }
 
 }  // namespace
 

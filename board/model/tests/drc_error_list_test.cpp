@@ -79,7 +79,7 @@ struct Board {
   // The whole board checked; the two shorts' markers put at (2, 1) for
   // AB-A and (2.5, 1) for C-A, so that the window's notes name them.
   int CheckAll() {
-    const int found = Check().CheckBoard(&design, &canvas, nullptr);
+    const int found = Check().CheckBoard(&design, &canvas, &design.GetErrors());
     for (PCBDrcError* e : Errors()) {
       e->x = e->first.owner == Item(2) ? 2.0 : 2.5;
       e->y = 1.0;

@@ -149,7 +149,7 @@ struct Board {
     design.BindPadstacks(&ctx);
     return 0;
   }
-  int CheckAll() { return design.GetRuleCheck().CheckBoard(&design, &canvas, nullptr); }
+  int CheckAll() { return design.GetRuleCheck().CheckBoard(&design, &canvas, &design.GetErrors()); }
   std::vector<PCBDrcError*> Errors() {
     std::vector<PCBDrcError*> out;
     DRCErrorIter walk(&design.GetErrors());

@@ -27,6 +27,7 @@
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/numbers.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/testdir.h"
@@ -89,7 +90,7 @@ struct Board {
     return design.ReadBoardFile(&ctx, &in);
   }
   PCBRuleCheck& Check() { return design.GetRuleCheck(); }
-  int CheckAll() { return Check().CheckBoard(&design, &canvas, nullptr); }
+  int CheckAll() { return Check().CheckBoard(&design, &canvas, &design.GetErrors()); }
   std::vector<PCBDrcError*> Errors() {
     std::vector<PCBDrcError*> out;
     DRCErrorIter walk(&design.GetErrors());
@@ -121,9 +122,9 @@ struct Board {
 };
 
 // Two nets' 10 mil traces with 6 mil clearance: 0.016 apart centre to
-// centre, their edges are exactly the clearance apart. (At y = 0.5 the
-// sums keep the 1e-6 whole in binary; at y = 1 the difference comes out a
-// hair below the tolerance.)
+// centre, their edges are exactly the clearance apart, level or upright,
+// wherever they lie (at y = 1 the sums make the 1e-6 come out a hair short
+// of 1e-6 in binary).
 TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
   struct Case {
     const char* what;
@@ -135,6 +136,12 @@ TEST(RuleCheckBoards, ClearanceShortsAndKeepAreas) {
       {"exactly at clearance", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516, 3, 0.516), 0, 0, ""},
       {"1e-6 closer", Net("A", 1, 0.5, 3, 0.5) + Net("B", 1, 0.516 - 1e-6, 3, 0.516 - 1e-6), 1, PCB_DRC_CLEARANCE,
        "Component"},
+      {"exactly at clearance at y = 1", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016, 3, 1.016), 0, 0, ""},
+      {"1e-6 closer at y = 1", Net("A", 1, 1, 3, 1) + Net("B", 1, 1.016 - 1e-6, 3, 1.016 - 1e-6), 1,
+       PCB_DRC_CLEARANCE, "Component"},
+      {"upright, exactly at clearance", Net("A", 2.7, 1, 2.7, 3) + Net("B", 2.716, 1, 2.716, 3), 0, 0, ""},
+      {"upright, 1e-6 closer", Net("A", 2.7, 1, 2.7, 3) + Net("B", 2.716 - 1e-6, 1, 2.716 - 1e-6, 3), 1,
+       PCB_DRC_CLEARANCE, "Component"},
       {"crossing", Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5), 1, PCB_DRC_SHORT, "Component"},
       {"same net never compared", "*net A\n@seg Component 1 1 3 1 0.01 0.006 -\n@seg Component 2 0.5 2 1.5 0.01 0.006 -\n",
        0, 0, ""},
@@ -344,6 +351,66 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
   }
 }
 
+// A null canvas or list makes every check return without effect; a list
+// of the caller's keeps what it held and gets the new errors appended.
+TEST(RuleCheckRuns, NullArgumentsDoNothingAndACallersListIsAppendedTo) {
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)), 0);
+  PCBItem* netB = board.Item(2);
+  ASSERT_NE(netB, nullptr);
+  PCBItemList items;
+  items.AddTail(netB);
+  PCBRuleCheck& check = board.Check();
+  CPtrDList found;
+  const struct {
+    const char* what;
+    int answer;
+  } cases[] = {
+      {"board, no canvas", check.CheckBoard(&board.design, nullptr, &found)},
+      {"board, no list", check.CheckBoard(&board.design, &board.canvas, nullptr)},
+      {"item, no canvas", check.CheckItem(netB, &board.design, nullptr, &found)},
+      {"edited item, no canvas", check.CheckEditedItem(netB, &board.design, nullptr, &found)},
+      {"item list, no canvas", check.CheckItemList(&items, &board.design, nullptr, &found)},
+      {"selection, no canvas", check.CheckSelection(&items, &board.design, nullptr, &found)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, 0) << c.what;
+  EXPECT_EQ(DRCErrorIter(&found).Count(), 0);
+  EXPECT_TRUE(board.Errors().empty());
+  EXPECT_EQ(check.lastCheckedLevel, -1);
+  EXPECT_EQ(netB->IsFlagged(), 0);
+  // An error the caller's list held stays first; the short follows it.
+  auto* held = new PCBDrcError;
+  DRCErrorIter(&found).Append(held);
+  EXPECT_EQ(check.CheckBoard(&board.design, &board.canvas, &found), 2);
+  EXPECT_EQ(found.GetHead()->data, held);
+  EXPECT_EQ(static_cast<PCBDrcError*>(found.GetTail()->data)->type, PCB_DRC_SHORT);
+  DRCErrorIter(&found).DeleteAll();
+}
+
+// The switches come from the board's own settings record: its options
+// line's "d" (on-line check) and "w" (its warning) letters.
+TEST(RuleCheckRuns, OnLineCheckFollowsTheBoardsSettingsRecord) {
+  struct Case {
+    const char* letters;
+    int errors;
+    int beeps;
+  } cases[] = {{"-d-----w-", 1, 1}, {"-d-------", 1, 0}, {"-------w-", 0, 0}, {"---------", 0, 0}};
+  for (const Case& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + "*Environment\noptions " + c.letters + " mil 2 90 0.015\n" + Keepin() +
+                         Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)),
+              0)
+        << c.letters;
+    kstv::testdriver::ResetMessageBeepCount();
+    CPtrDList found;
+    PCBItem* netB = board.Item(2);
+    ASSERT_NE(netB, nullptr);
+    EXPECT_EQ(board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found), c.errors) << c.letters;
+    EXPECT_EQ(kstv::testdriver::MessageBeepCount(), c.beeps) << c.letters;
+    DRCErrorIter(&found).DeleteAll();
+  }
+}
+
 // A list or selection of items: each pair compared once (A and B are
 // both checked, their short found once), the checked items revived, and
 // the list's check warned once; the selection's is not gated.
@@ -442,27 +509,47 @@ TEST(RuleCheckRecord, ReadsTheMinimumsItWrites) {
   EXPECT_EQ(check.GetMfgRules(nullptr), 0);
 }
 
-// Through the board file: a record read is written back as read while the
-// minimums stay; changed minimums are written as a new record.
-TEST(RuleCheckRecord, BoardFileKeepsOrRewritesTheRecord) {
-  Board board;
-  ASSERT_EQ(board.Read(Head() + "*DRC 0.02 0.007 0.009 0.011 0.013\n"), 0);
-  EXPECT_DOUBLE_EQ(board.Check().rules.Get(PCB_MIN_DRILL_CLEARANCE), 0.02);
-  EXPECT_DOUBLE_EQ(board.Check().rules.Get(PCB_MIN_SPOKE_WIDTH), 0.01);
-  auto write = [&]() {
-    CManagedFile out(CPathName(board.dir.win("work/out.tza").c_str()), "wb");
-    EXPECT_EQ(board.design.WriteBoardFile(&board.ctx, &out), 0);
-    out.Close();
-    return board.dir.read("work/out.tza");
+// Every board written carries the record with its six minimums, drill
+// clearance first, whatever form it was read in: five numbers come back
+// as six, a changed minimum as the new value, a board without a record
+// with the defaults, and a bare keyword with its values on the next line
+// reads nothing and is written afresh.
+TEST(RuleCheckRecord, BoardFileWritesTheSixMinimums) {
+  struct Case {
+    std::string record;
+    std::string written;
+  } cases[] = {
+      {"*DRC 0.02 0.007 0.009 0.011 0.013\n", "*DRC 0.02 0.007 0.009 0.011 0.013 0.01\n"},
+      {"", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
+      {"*DRC\n0.008 0.008\n", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
+      {"*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n", "*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"},
   };
-  std::string text = write();
-  EXPECT_NE(text.find("\n*DRC 0.02 0.007 0.009 0.011 0.013\n"), std::string::npos) << text;
-  const double changed[PCB_MIN_COUNT] = {0.005, 0.02, 0.009, 0.011, 0.013, 0.01};
-  EXPECT_EQ(board.Check().SetMfgRules(changed, &board.design), 1);
-  EXPECT_EQ(board.Check().SetMfgRules(changed, &board.design), 0);
-  text = write();
-  EXPECT_NE(text.find("\n*DRC 0.02 0.005 0.009 0.011 0.013 0.01\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("0.013\n"), std::string::npos);
+  for (const Case& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + Net("A", 1, 1, 3, 1) + c.record), 0) << c.record;
+    auto write = [&]() {
+      CManagedFile out(CPathName(board.dir.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(board.design.WriteBoardFile(&board.ctx, &out), 0);
+      out.Close();
+      return board.dir.read("work/out.tza");
+    };
+    std::string text = write();
+    // The record is the file's last, and there is one.
+    ASSERT_GE(text.size(), c.written.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - c.written.size()), c.written) << c.record;
+    EXPECT_EQ(text.find("*DRC"), text.rfind("*DRC")) << text;
+    EXPECT_EQ(text.find("\n0.008 0.008\n"), std::string::npos) << text;
+    // A changed minimum goes out as the new value.
+    double values[PCB_MIN_COUNT];
+    board.Check().GetMfgRules(values);
+    values[PCB_MIN_COPPER_CLEARANCE] = 0.005;
+    EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 1);
+    text = write();
+    std::string changed = c.written;
+    const std::size_t second = changed.find(' ', changed.find(' ') + 1);
+    changed.replace(second + 1, changed.find(' ', second + 1) - second - 1, "0.005");
+    EXPECT_EQ(text.substr(text.size() - changed.size()), changed) << c.record;
+  }
 }
 
 // Random pairs of thick segments of two nets, round or flat ended: a
@@ -575,6 +662,12 @@ TEST(RuleCheckTool, PrintsTheCountAndTheLoggedLines) {
                         "No board keepin was found. Place one and run DRC again!!\n"
                         "DRC Error Short Component 1995mil,995mil B.segment, A.segment" +
                             at("no_keepin.tza", "1.995000", "0.995000")},
+      // The same board in millimetres by its own settings record: 1.995 and
+      // 0.995 inch are 50.673 and 25.273 mm; the jump-back stays in inches.
+      {"short_in_mm.tza", "Total Design Rule Violations: 1\n"
+                          "No board keepin was found. Place one and run DRC again!!\n"
+                          "DRC Error Short Component 50.673mm,25.273mm B.segment, A.segment" +
+                              at("short_in_mm.tza", "1.995000", "0.995000")},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -595,6 +688,23 @@ TEST(RuleCheckLog, ReportedLinesCarryTheirAction) {
   EXPECT_EQ(board.reports.client.records[0].find("GOTO"), std::string::npos) << board.reports.client.records[0];
   EXPECT_NE(board.reports.client.records[1].find("GOTO \""), std::string::npos) << board.reports.client.records[1];
   EXPECT_NE(board.reports.client.records[1].find("X=1.995000 Y=0.995000"), std::string::npos);
+}
+
+// Logging to the message list empties it first: what an earlier check
+// left there goes before the new lines come.
+TEST(RuleCheckLog, TheMessageListIsEmptiedFirst) {
+  Board board;
+  ASSERT_EQ(board.ReadFile(FixtureDir() + "no_keepin.tza"), 0);
+  board.CheckAll();
+  board.reports.client.Clear();
+  board.Check().LogErrors(&board.design, PCBRuleCheck::kLogLimit, ReportDrcLogLine);
+  ASSERT_EQ(board.reports.client.records.size(), 2u);
+  EXPECT_EQ(board.Check().LogErrors(&board.design, PCBRuleCheck::kLogLimit), 2);
+  const std::vector<std::string>& records = board.reports.client.records;
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[2], MvShortRecord(MW_CLEAR, board.reports.client.GetAppName(), board.reports.client.GetDesign()));
+  EXPECT_EQ(records[3], records[0]);
+  EXPECT_EQ(records[4], records[1]);
 }
 
 }  // namespace rule_check_test
