@@ -173,6 +173,7 @@ int PCBComponent::CreatePins(int bindToDesign) {
 }
 
 void PCBComponent::BindToDesign(PCBItemContext* ctx) {
+  FreeExtent();
   if (ctx != nullptr && ctx != &m_place) {
     if (ctx->design != nullptr) m_place.design = ctx->design;
     if (LayersOf(ctx) != nullptr) m_place.layers = LayersOf(ctx);
@@ -304,6 +305,7 @@ PCBItem* PCBComponent::Clone() {
 
 void PCBComponent::Transform(const PCBPlacement* transform) {
   if (transform == nullptr) return;
+  FreeExtent();
   if (transform->m != 0) {
     m_sideFlags ^= 1u;
     m_place.mirror = IsMirrored();
