@@ -178,6 +178,7 @@ int PCBComponent::CreatePins(int bindToDesign) {
 void PCBComponent::BindToDesign(PCBItemContext* ctx) {
   // The pins' padstacks may change: the rule check's cache goes.
   FreePadShapes();
+  FreeExtent();
   if (ctx != nullptr && ctx != &m_place) {
     if (ctx->design != nullptr) m_place.design = ctx->design;
     if (LayersOf(ctx) != nullptr) m_place.layers = LayersOf(ctx);
@@ -309,6 +310,7 @@ PCBItem* PCBComponent::Clone() {
 
 void PCBComponent::Transform(const PCBPlacement* transform) {
   if (transform == nullptr) return;
+  FreeExtent();
   if (transform->m != 0) {
     m_sideFlags ^= 1u;
     m_place.mirror = IsMirrored();

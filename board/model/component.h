@@ -25,6 +25,7 @@
 
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/shape_records.h"
 
 class CPackageDef;
 class CPackageLibrary;
@@ -263,12 +264,43 @@ class PCBComponent : public PCBItem {
   void CollectUserAttributes(PCBReportList* list) override;
   void ClearDiagnosisFlags() override { ClearFootprintFlags(); }
   int IsLit() override { return (m_flags & PCB_LIT) != 0 ? 1 : 0; }
-  void GrowExtent(PCBItemContext* ctx) override;
-  // The rule check: the extent of the component's shapes (its pins'
-  // copper, layer by layer, then its REFDES and TYPE_NAME labels on copper
-  // layers), built with them on first use and kept until freed.
+  // The footprint graphics through the binding with the placement, then
+  // every pin, then the attribute labels; nothing when clip is given and
+  // refuses the component. The lit bit tells whether anything drew.
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* clip) override;
+  // Selected: every part; otherwise only the selected pins and labels.
+  int DrawPlain(PCBCanvas* canvas) override;
+  // Pickable: the footprint graphics inside rect mark the component
+  // picked; that (1) plus the pins and labels rect picks.
+  int CountInRect(const PCBRect* rect) override;
+  // *point becomes the nearest reference point of the footprint graphics
+  // (while the component is selected), the selected pins and the selected
+  // labels; unchanged when none offers one.
+  void PickNearest(PCBPoint* point, PCBItemContext* ctx) override;
+  // The pins' and the labels' drag shapes; the selected ones only for
+  // CollectSelectedShapes.
+  int CollectShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  int CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) override;
+  // The pickable bit from filter: with parts only asked for (0x4000) and
+  // the component not lit, only the pins and labels are asked; otherwise
+  // the component passes unless an active filter finds no footprint
+  // graphic it takes. The component's bit plus the pins and labels that
+  // pass.
+  int PassesFilter(const PCBPickFilter* filter) override;
+  // The cached extent (built when absent): the pins' largest pads and
+  // their layer span, then the footprint graphics, the REFDES and the
+  // TYPE_NAME labels and the user attributes. Null without a context.
   PCBItemExtent* GetExtent(PCBItemContext* ctx) override;
-  void FreeExtent() override;
+  // A fresh extent in place of the cached one: 1.
+  int ComputeExtent() override;
+  void FreeExtent() override { m_extent.reset(); }
+  // The extent is brought up to date as the component leaves: 0.
+  int RemoveFromDesign(PCBItemContext* ctx) override;
+  // The names of the pins' padstacks whose ids lie beyond the design's
+  // padstack definitions (sorted ignoring case, no duplicates) into names;
+  // 1 when any pin had one.
+  int CollectNewPadstacks(std::vector<std::string>* names) const;
+  void GrowExtent(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
   int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
@@ -320,6 +352,8 @@ class PCBComponent : public PCBItem {
   // Builds the REFDES (TYPE_NAME) attribute of value with the footprint's
   // labels and takes it into the list.
   void AddLabelledAttribute(int key, const char* value);
+  // The extent record built from the parts through ctx's placement.
+  std::unique_ptr<PCBItemExtent> BuildExtent(PCBItemContext* ctx);
 
   // The placement group: what the pins, labels and graphics read.
   PCBItemContext m_place;
@@ -339,7 +373,7 @@ class PCBComponent : public PCBItem {
   // The rule check's cache: the shapes (pins first, then the labels) and
   // their extent.
   std::unique_ptr<std::vector<std::unique_ptr<PCBCheckShape>>> m_ruleShapes;
-  std::unique_ptr<PCBItemExtent> m_ruleExtent;
+  std::unique_ptr<PCBItemExtent> m_extent;
   // The package name and reference designator of the record last read
   // (for its report).
   std::string m_readPackage;

@@ -90,10 +90,8 @@ int PCBComponent::BuildPadShapes(PCBItemContext* ctx) {
 
 void PCBComponent::FreePadShapes() {
   m_ruleShapes.reset();
-  m_ruleExtent.reset();
+  FreeExtent();
 }
-
-void PCBComponent::FreeExtent() { m_ruleExtent.reset(); }
 
 int PCBComponent::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
   if (out == nullptr) return 0;
@@ -101,25 +99,6 @@ int PCBComponent::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckSha
   if (m_ruleShapes == nullptr) return 0;
   for (const auto& shape : *m_ruleShapes) out->push_back(shape.get());
   return static_cast<int>(m_ruleShapes->size());
-}
-
-PCBItemExtent* PCBComponent::GetExtent(PCBItemContext* ctx) {
-  if (m_ruleExtent != nullptr) return m_ruleExtent.get();
-  if (BuildPadShapes(ctx) == 0) return nullptr;
-  auto extent = std::make_unique<PCBItemExtent>();
-  for (const auto& shape : *m_ruleShapes) {
-    extent->left = std::min(extent->left, shape->xMin);
-    extent->right = std::max(extent->right, shape->xMax);
-    extent->bottom = std::min(extent->bottom, shape->yMin);
-    extent->top = std::max(extent->top, shape->yMax);
-    extent->clearance = std::max(extent->clearance, shape->clearance);
-    if (extent->lowest == nullptr || TableIndexOf(shape->startLayer) < TableIndexOf(extent->lowest))
-      extent->lowest = shape->startLayer;
-    if (extent->highest == nullptr || TableIndexOf(shape->endLayer) > TableIndexOf(extent->highest))
-      extent->highest = shape->endLayer;
-  }
-  m_ruleExtent = std::move(extent);
-  return m_ruleExtent.get();
 }
 
 int PCBComponent::DrawRuleMarks(PCBItemContext* ctx) {

@@ -91,6 +91,16 @@ int PCBFootprintBinding::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter
   return passed != 0 ? 1 : 0;
 }
 
+int PCBFootprintBinding::PickInRectAt(PCBItemContext* ctx, const PCBRect* rect) const {
+  return m_footprint != nullptr ? m_footprint->PickInRectAt(ctx, rect) : 0;
+}
+
+int PCBFootprintBinding::NearestPointAt(PCBItemContext* ctx, PCBPoint* point) const {
+  if (m_footprint == nullptr || point == nullptr || m_footprint->Graphics().empty()) return 0;
+  m_footprint->NearestPointAt(ctx, point);
+  return 1;
+}
+
 int PCBFootprintBinding::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {
   if (m_footprint == nullptr) return 0;
   int added = 0;

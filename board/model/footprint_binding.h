@@ -54,6 +54,12 @@ class PCBFootprintBinding : public PCBItem {
   void AddExtent(PCBItemContext* ctx) override;
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) override;
+  // 1 when every graphic lies inside rect through the placement (none:
+  // 0).
+  int PickInRectAt(PCBItemContext* ctx, const PCBRect* rect) const;
+  // *point becomes the graphics' nearest reference point through the
+  // placement: 1, or 0 (point unchanged) without graphics.
+  int NearestPointAt(PCBItemContext* ctx, PCBPoint* point) const;
   int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
 
  private:

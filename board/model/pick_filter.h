@@ -18,6 +18,7 @@ enum PCBPickFilterBit : std::uint32_t {
   PCB_PICK_CURRENT_LAYER_IF_ACTIVE = 0x400, // only the current layer's items while the filter is active
   PCB_PICK_ACTIVE = 0x1000,                 // the filter is active
   PCB_PICK_ALL_KINDS = 0x2000,              // every kind
+  PCB_PICK_PARTS_ONLY = 0x4000,             // only the parts of a component not drawn lit
   PCB_PICK_CURRENT_LAYER = 0x10000,         // only items on the current layer
 };
 

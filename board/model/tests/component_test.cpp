@@ -33,6 +33,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pick_filter.h"
 #include "board/model/pin.h"
 #include "board/model/item_iter.h"
 #include "board/model/connection.h"
@@ -1166,6 +1167,168 @@ TEST_F(Components, ConnectionEndsReadFromTheBoardFileStandAtThePlacedPins) {
     }
   }
   EXPECT_EQ(ends, 4);
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// A component that shows its footprint graphics: OUTL of RES, two surface
+// pins at x -0.04 and 0.04 and a silk line from (-0.1, -0.05) to
+// (0.1, -0.05), no label templates. Positions are worked by hand from the
+// placement: X = (cos px - sin py) m + x, Y = sin px + cos py + y.
+class ComponentDrawing : public Components {
+ protected:
+  void SetUp() override {
+    Components::SetUp();
+    auto outl = std::make_unique<PCBFootprint>("OUTL");
+    const std::int32_t smd = design_.PadstackIdByName("SMD");
+    outl->Pins()->AddTail(new PCBPin(-0.04, 0.0, "1", smd, PCB_PIN_SMT_TOP, 0.0));
+    outl->Pins()->AddTail(new PCBPin(0.04, 0.0, "2", smd, PCB_PIN_SMT_TOP, 0.0));
+    outl->Graphics().push_back(
+        std::make_unique<PCBLine>(&ctx_, -0.1, -0.05, 0.1, -0.05, 0.0, design_.GetLayerTable()->GetSilkTop()));
+    design_.AdoptFootprint(std::move(outl));
+    ASSERT_EQ(res_->AddPkgType("OUTL"), 0);
+  }
+  // The lines and circles drawn since the log was last cleared (pens left
+  // out: they follow the layers' colours).
+  std::vector<std::string> Shapes() {
+    std::vector<std::string> shapes;
+    for (const std::string& entry : seams_.canvas.log)
+      if (entry.rfind("line ", 0) == 0 || entry.rfind("circle ", 0) == 0) shapes.push_back(entry);
+    seams_.canvas.log.clear();
+    return shapes;
+  }
+};
+
+TEST_F(ComponentDrawing, TheFootprintGraphicsThenThePinsDrawThroughThePlacement) {
+  struct Case {
+    const char* record;
+    std::vector<std::string> shapes;
+  };
+  const Case cases[] = {
+      // Turned by 90 degrees about (1, 2): the line stands at x 1.05, the
+      // pins at y 1.96 and 2.04.
+      {"*component RES OUTL U1 1 2 90 Component NONE\n",
+       {"line 1.05 1.9 1.05 2.1", "circle 1 1.96 0.01", "circle 1 2.04 0.01"}},
+      // On the bottom side at angle 0: x mirrored about the origin (1, 2),
+      // the line on the silk layer's mirror, the pins on the bottom layer.
+      {"*component RES OUTL U2 1 2 0 Solder NONE\n",
+       {"line 1.1 1.95 0.9 1.95", "circle 1.04 2 0.01", "circle 0.96 2 0.01"}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    seams_.canvas.log.clear();
+    EXPECT_EQ(component->Draw(&seams_.canvas, nullptr), 1) << c.record;
+    EXPECT_EQ(component->IsLit(), 1);
+    EXPECT_EQ(Shapes(), c.shapes) << c.record;
+  }
+
+  // The plain pass of an unselected component draws only its selected
+  // pins; a selected one draws every part.
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  seams_.canvas.log.clear();
+  u1->DrawPlain(&seams_.canvas);
+  EXPECT_EQ(Shapes(), std::vector<std::string>{});
+  u1->FindPinByNumber("2")->SetSelected(1);
+  u1->DrawPlain(&seams_.canvas);
+  EXPECT_EQ(Shapes(), std::vector<std::string>{"circle 1 2.04 0.01"});
+  u1->SetSelected(1);
+  u1->DrawPlain(&seams_.canvas);
+  EXPECT_EQ(Shapes(), (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
+
+  // A component with nothing that shows is not lit.
+  design_.GetLayerTable()->GetSilkTop()->SetDeleted(1);
+  design_.GetLayerTable()->GetTop()->SetDeleted(1);
+  EXPECT_EQ(u1->Draw(&seams_.canvas, nullptr), 0);
+  EXPECT_EQ(u1->IsLit(), 0);
+  EXPECT_EQ(Shapes(), std::vector<std::string>{});
+  design_.GetLayerTable()->GetSilkTop()->SetDeleted(0);
+  design_.GetLayerTable()->GetTop()->SetDeleted(0);
+}
+
+TEST_F(ComponentDrawing, RectanglesAndNearestPointsFindTheGraphicsPinsAndSelection) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  PCBPickFilter none;
+  none.currentLayer = design_.GetLayerTable()->GetTop();
+  // Every part takes a filter on the pins' layer that tests no kinds: the
+  // component's bit and its two pins.
+  EXPECT_EQ(u1->PassesFilter(&none), 3);
+  EXPECT_EQ(u1->IsPickable(), 1);
+  struct Box {
+    PCBRect rect;  // left, top, right, bottom
+    int count;
+    int picked;
+  };
+  const Box boxes[] = {
+      {{1.04, 2.2, 1.06, 1.8}, 1, 1},   // the line (1.05, 1.9)-(1.05, 2.1) alone
+      {{0.99, 2.05, 1.01, 1.95}, 2, 0}, // both pins, not the line
+      {{0.9, 2.2, 1.1, 1.8}, 3, 1},     // everything
+      {{1.04, 2.0, 1.06, 1.8}, 0, 0},   // half the line
+  };
+  for (const Box& b : boxes) {
+    u1->ClearPicked();
+    EXPECT_EQ(u1->CountInRect(&b.rect), b.count) << b.rect.left << " " << b.rect.top;
+    EXPECT_EQ(u1->IsPicked(), b.picked) << b.rect.left << " " << b.rect.top;
+  }
+
+  // Only parts asked for and the component not drawn lit: the pins answer,
+  // the component is not pickable; once lit it is.
+  PCBPickFilter parts;
+  parts.word = PCB_PICK_PARTS_ONLY;
+  parts.currentLayer = design_.GetLayerTable()->GetTop();
+  EXPECT_EQ(u1->PassesFilter(&parts), 2);
+  EXPECT_EQ(u1->IsPickable(), 0);
+  u1->Draw(&seams_.canvas, nullptr);
+  EXPECT_EQ(u1->PassesFilter(&parts), 3);
+  EXPECT_EQ(u1->IsPickable(), 1);
+
+  // Nearest reference points: nothing selected leaves the point; a
+  // selected pin offers its position; the selected component its line's
+  // nearer end too.
+  auto nearest = [&](double x, double y) {
+    PCBPoint point{x, y};
+    u1->PickNearest(&point, &ctx_);
+    char text[64];
+    std::snprintf(text, sizeof text, "%g %g", point.x, point.y);
+    return std::string(text);
+  };
+  EXPECT_EQ(nearest(1.06, 2.12), "1.06 2.12");
+  u1->FindPinByNumber("2")->SetSelected(1);
+  EXPECT_EQ(nearest(1.06, 2.12), "1 2.04");
+  u1->SetSelected(1);
+  EXPECT_EQ(nearest(1.06, 2.12), "1.05 2.1");
+  EXPECT_EQ(nearest(1.0, 1.97), "1 1.96");
+}
+
+TEST_F(ComponentDrawing, TheExtentIsKeptUntilTheComponentMovesOrIsBoundAgain) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  PCBItemExtent* extent = u1->GetExtent(&ctx_);
+  ASSERT_NE(extent, nullptr);
+  // Pins (1, 1.96), (1, 2.04); line (1.05, 1.9)-(1.05, 2.1); both pins on
+  // the top layer.
+  EXPECT_NEAR(extent->left, 1.0, 1e-9);
+  EXPECT_NEAR(extent->right, 1.05, 1e-9);
+  EXPECT_NEAR(extent->bottom, 1.9, 1e-9);
+  EXPECT_NEAR(extent->top, 2.1, 1e-9);
+  EXPECT_EQ(extent->lowest, design_.GetLayerTable()->GetTop());
+  EXPECT_EQ(extent->highest, design_.GetLayerTable()->GetTop());
+  EXPECT_EQ(u1->GetExtent(&ctx_), extent);
+  // A move drops the cache; the next one is built where the part lies.
+  u1->Translate(1.0, 0.0);
+  EXPECT_NEAR(u1->GetExtent(&ctx_)->left, 2.0, 1e-9);
+  u1->BindToDesign(&ctx_);
+  EXPECT_NEAR(u1->GetExtent(&ctx_)->right, 2.05, 1e-9);
+  EXPECT_EQ(u1->RemoveFromDesign(&ctx_), 0);
+  EXPECT_NEAR(u1->GetExtent(&ctx_)->top, 2.1, 1e-9);
+
+  // Pins of padstacks the design has no definition for name them: sorted,
+  // case aside, once each.
+  std::vector<std::string> names{"A1"};
+  EXPECT_EQ(u1->CollectNewPadstacks(&names), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"A1", "SMD"}));
+  EXPECT_EQ(u1->CollectNewPadstacks(&names), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"A1", "SMD"}));
 }
 
 }  // namespace component_test
