@@ -266,7 +266,8 @@ class PCBComponent : public PCBItem {
   void GrowExtent(PCBItemContext* ctx) override;
   // The rule check: the extent of the component's shapes (its pins'
   // copper, layer by layer, then its REFDES and TYPE_NAME labels on copper
-  // layers), built with them on first use and kept until freed.
+  // layers), built with them on first use and kept until freed; an empty
+  // one (meeting nothing) when the component has no such shape.
   PCBItemExtent* GetExtent(PCBItemContext* ctx) override;
   void FreeExtent() override;
   int BuildPadShapes(PCBItemContext* ctx) override;

@@ -105,7 +105,11 @@ int PCBComponent::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckSha
 
 PCBItemExtent* PCBComponent::GetExtent(PCBItemContext* ctx) {
   if (m_ruleExtent != nullptr) return m_ruleExtent.get();
-  if (BuildPadShapes(ctx) == 0) return nullptr;
+  // A component without copper still has an extent (an empty one, which
+  // meets nothing): the whole-board check runs the own checks only of
+  // items with an extent, and a pin without a padstack must be reported.
+  BuildPadShapes(ctx);
+  if (m_ruleShapes == nullptr) return nullptr;
   auto extent = std::make_unique<PCBItemExtent>();
   for (const auto& shape : *m_ruleShapes) {
     extent->left = std::min(extent->left, shape->xMin);
