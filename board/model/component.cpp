@@ -322,6 +322,8 @@ void PCBComponent::Transform(const PCBPlacement* transform) {
   m_place.originX = origin.x;
   m_place.originY = origin.y;
   SetAngle(m_angle + transform->a * (IsMirrored() ? -1.0 : 1.0));
+  // The rule check's shapes lay where the component lay.
+  FreePadShapes();
   // The version that moves is the one shown: pins it still shares with the
   // version it was copied from lie where it lies now.
   if (PCBComponent* link = LinkedComponent()) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());

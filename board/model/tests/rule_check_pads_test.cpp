@@ -12,6 +12,7 @@
 // 0.01 of a pad's edge is a clearance error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,29 @@ TEST(RuleCheckPads, PinsCheckThemselves) {
   EXPECT_EQ(missing->layer, top);
   EXPECT_DOUBLE_EQ(missing->x, 0.5);
   walk.DeleteAll();
+
+  // A placed part none of whose pins has a padstack gives no copper, yet
+  // the board check still reports each pin (U9 at (1, 1): pins at x 0.8
+  // and 1.2).
+  Board bare;
+  ASSERT_EQ(bare.Read(Head() + Part("P2", "TWO", "U9", 1, 1)), 0);
+  int cleared = 0;
+  PCBLiveWalk items(bare.design);
+  for (PCBItem* item = items.First(); item != nullptr; item = items.Next())
+    if (auto* part = dynamic_cast<PCBComponent*>(item); part != nullptr && part->Pins() != nullptr)
+      for (PCBNetTerminal* p = part->Pins()->First(); p != nullptr; p = part->Pins()->Next()) {
+        p->SetPadstack(999);
+        p->SetPadstackDef(nullptr);
+        ++cleared;
+      }
+  ASSERT_EQ(cleared, 2);
+  bare.CheckAll();
+  std::vector<PCBDrcError*> errors = bare.Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  for (PCBDrcError* e : errors) EXPECT_EQ(e->type, PCB_DRC_PIN_NO_PADSTACK);
+  EXPECT_EQ(bare.Describe(errors[0]), "Pin U9.1 has no padstack");
+  EXPECT_DOUBLE_EQ(errors[0]->x, 0.8);
+  EXPECT_EQ(bare.Describe(errors[1]), "Pin U9.2 has no padstack");
 }
 
 // U3's reference label drawn over its own round pin 1 (at x - 0.2), then
@@ -307,6 +331,31 @@ TEST(RuleCheckPads, ReferenceLabelOverItsPin) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]->type, PCB_DRC_TEXTS_TOO_CLOSE);
   EXPECT_EQ(crossed.Describe(errors[0]), "B.segment is too close to U3 on Component layer");
+}
+
+// The rule extent kept between checks follows the component when it moves
+// (U1 at (1, 1): pin 1's round pad reaches x = 0.775, pin 2's
+// rectangular one x = 1.23).
+TEST(RuleCheckPads, RuleExtentFollowsAMove) {
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Part("P2", "TWO", "U1", 1, 1)), 0);
+  PCBComponent* part = nullptr;
+  PCBLiveWalk items(board.design);
+  for (PCBItem* item = items.First(); item != nullptr && part == nullptr; item = items.Next())
+    part = dynamic_cast<PCBComponent*>(item);
+  ASSERT_NE(part, nullptr);
+  PCBItemExtent* extent = part->GetExtent(&board.ctx);
+  ASSERT_NE(extent, nullptr);
+  EXPECT_NEAR(extent->left, 0.775, 1e-9);
+  EXPECT_NEAR(extent->right, 1.23, 1e-9);
+  const double x = part->GetX();
+  part->Translate(0.5, 0.0);
+  const double moved = part->GetX() - x;
+  ASSERT_NEAR(std::fabs(moved), 0.5, 1e-9);
+  extent = part->GetExtent(&board.ctx);
+  ASSERT_NE(extent, nullptr);
+  EXPECT_NEAR(extent->left, 0.775 + moved, 1e-9);
+  EXPECT_NEAR(extent->right, 1.23 + moved, 1e-9);
 }
 
 // The error found with the trace 0.005 from the via; the trace is then
