@@ -313,16 +313,7 @@ int PCBAttributeDisplay::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx
     placed.layers = ctx->layers;
     placed.canvas = ctx->canvas;
   }
-  const double* placement = shape->owner != nullptr ? shape->owner->GetPlacement() : nullptr;
-  if (placement != nullptr) {
-    // An owner hands its placement out as its context's origin x.
-    const auto* owner = reinterpret_cast<const PCBItemContext*>(placement);
-    placed.originX = owner->originX;
-    placed.originY = owner->originY;
-    placed.sine = owner->sine;
-    placed.cosine = owner->cosine;
-    placed.mirror = owner->mirror;
-  }
+  TakeOwnerPlacement(shape->owner, &placed);
   // The shape names the attribute it measures; an attribute handing the
   // shape to its displays has put its value into the context instead.
   const char* text = shape->attribute != nullptr                     ? shape->attribute->GetValue()

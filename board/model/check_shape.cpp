@@ -1,6 +1,8 @@
 // The rule-check shape's geometry setters and its shape list.
 #include "board/model/check_shape.h"
 
+#include "board/model/pcb_item_context.h"
+
 void PCBCheckShape::SetSegment(double x1, double y1, double x2, double y2, double width, int endStyle) {
   if (segment == nullptr) return;
   segment->x1 = x1;
@@ -86,4 +88,24 @@ void CheckShapeIter::DeleteAll() {
     delete static_cast<PCBCheckShape*>(node->data);
   m_list->RemoveAll();
   m_cursor.node = nullptr;
+}
+
+int AppendCheckShapes(CPtrDList* list, std::vector<PCBCheckShape*>* out) {
+  if (list == nullptr || out == nullptr) return 0;
+  CheckShapeIter walk(list);
+  int count = 0;
+  for (PCBCheckShape* shape = walk.First(); shape != nullptr; shape = walk.Next(), ++count) out->push_back(shape);
+  return count;
+}
+
+void TakeOwnerPlacement(PCBItem* owner, PCBItemContext* ctx) {
+  const double* placement = owner != nullptr && ctx != nullptr ? owner->GetPlacement() : nullptr;
+  if (placement == nullptr) return;
+  // An owner hands its placement out as its context's origin x.
+  const auto* placed = reinterpret_cast<const PCBItemContext*>(placement);
+  ctx->originX = placed->originX;
+  ctx->originY = placed->originY;
+  ctx->sine = placed->sine;
+  ctx->cosine = placed->cosine;
+  ctx->mirror = placed->mirror;
 }

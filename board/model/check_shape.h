@@ -15,6 +15,7 @@
 class PCBAttribute;
 class PCBCanvas;
 class PCBItem;
+class PCBItemContext;
 class PCBLayer;
 class PCBPadShape;
 
@@ -134,3 +135,12 @@ class CheckShapeIter {
   CPtrDList* m_list = nullptr;
   CPtrDListCursor m_cursor;
 };
+
+// Appends list's shapes to out, in order (a missing list adds none); the
+// count appended.
+int AppendCheckShapes(CPtrDList* list, std::vector<PCBCheckShape*>* out);
+
+// Gives ctx the placement owner hands out (a component's, for its pins and
+// labels), so a shape is measured where its owner stands; a missing owner
+// or one without a placement leaves ctx as it is.
+void TakeOwnerPlacement(PCBItem* owner, PCBItemContext* ctx);

@@ -345,16 +345,7 @@ std::unique_ptr<PCBCheckShape> ShapeOnLayer(const PCBDrcObject& which, PCBLayer*
   PCBItemContext ctx;
   ctx.design = design;
   ctx.layers = design->GetLayerTable();
-  const double* placement = which.owner != nullptr ? which.owner->GetPlacement() : nullptr;
-  if (placement != nullptr) {
-    // An owner hands its placement out as its context's origin x.
-    const auto* owner = reinterpret_cast<const PCBItemContext*>(placement);
-    ctx.originX = owner->originX;
-    ctx.originY = owner->originY;
-    ctx.sine = owner->sine;
-    ctx.cosine = owner->cosine;
-    ctx.mirror = owner->mirror;
-  }
+  TakeOwnerPlacement(which.owner, &ctx);
   auto shape = std::make_unique<PCBCheckShape>();
   shape->KeepOwnSegment();
   shape->startLayer = layer;

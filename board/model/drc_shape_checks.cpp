@@ -67,6 +67,16 @@ std::vector<PCBSegShape> EdgesOf(const PCBCheckShape* s) {
 
 int LayerIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
 
+// Whether the layer ranges of a and b meet; if so *layer is the start of
+// the one whose start begins the common range.
+bool SharedLayers(const PCBCheckShape* a, const PCBCheckShape* b, PCBLayer** layer) {
+  const int from = std::max(LayerIndex(a->startLayer), LayerIndex(b->startLayer));
+  const int to = std::min(LayerIndex(a->endLayer), LayerIndex(b->endLayer));
+  if (to < from) return false;
+  *layer = LayerIndex(a->startLayer) == from ? a->startLayer : b->startLayer;
+  return true;
+}
+
 double LargerClearance(const PCBCheckShape* a, const PCBCheckShape* b) {
   return a->clearance - b->clearance > kTolerance ? a->clearance : b->clearance;
 }
@@ -170,10 +180,8 @@ int PCBRuleCheck::CheckSegSeg(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* lis
 int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtrDList* list, int segFirst) {
   PCBCheckShape* a = segFirst ? seg : circle;
   PCBCheckShape* b = segFirst ? circle : seg;
-  const int from = std::max(LayerIndex(a->startLayer), LayerIndex(b->startLayer));
-  const int to = std::min(LayerIndex(a->endLayer), LayerIndex(b->endLayer));
-  if (to < from) return 0;
-  PCBLayer* layer = LayerIndex(a->startLayer) == from ? a->startLayer : b->startLayer;
+  PCBLayer* layer = nullptr;
+  if (!SharedLayers(a, b, &layer)) return 0;
   const PCBSegShape s = SegOf(seg);
   PCBCircleShape k = CircleOf(circle);
   PCBPoint at;
@@ -196,10 +204,8 @@ int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtr
 }
 
 int PCBRuleCheck::CheckCircleCircle(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list) {
-  const int from = std::max(LayerIndex(a->startLayer), LayerIndex(b->startLayer));
-  const int to = std::min(LayerIndex(a->endLayer), LayerIndex(b->endLayer));
-  if (to < from) return 0;
-  PCBLayer* layer = LayerIndex(a->startLayer) == from ? a->startLayer : b->startLayer;
+  PCBLayer* layer = nullptr;
+  if (!SharedLayers(a, b, &layer)) return 0;
   const PCBCircleShape ka = CircleOf(a);
   PCBCircleShape kb = CircleOf(b);
   PCBPoint at;
@@ -256,10 +262,8 @@ int PCBRuleCheck::CheckOutlineWith(PCBCheckShape* outline, PCBCheckShape* other,
     return RecordError(a, b, PCB_DRC_KEEPOUT, a->startLayer, at.x, at.y, 0.0, 0.0, list);
   }
   // Copper against an area fill's copper.
-  const int from = std::max(LayerIndex(a->startLayer), LayerIndex(b->startLayer));
-  const int to = std::min(LayerIndex(a->endLayer), LayerIndex(b->endLayer));
-  if (to < from) return 0;
-  PCBLayer* layer = LayerIndex(a->startLayer) == from ? a->startLayer : b->startLayer;
+  PCBLayer* layer = nullptr;
+  if (!SharedLayers(a, b, &layer)) return 0;
   const double c = LargerClearance(a, b);
   if (code != PCB_OVERLAP_APART)
     return RecordError(a, b, IsConductor(a) && IsConductor(b) ? PCB_DRC_SHORT : PCB_DRC_CLEARANCE, layer, at.x,

@@ -112,10 +112,8 @@ PCBFootprint* PCBDesign::LoadLibraryFootprint(const char* name, int* error) {
   // The program's footprint libraries are read on first need (and again
   // after a list edit emptied them).
   GetEnvironment().EnsureFootprintLibraries(GetMainLayerBoxes());
-  CFootprintLibraryList* libraries = m_componentSources.footprintLibraries;
-  if (libraries == nullptr) return nullptr;
   CFootprintLibrary* library = nullptr;
-  auto* entry = dynamic_cast<FPLibEntry*>(libraries->FindFootprint(name, &library));
+  FPLibEntry* entry = FindLibraryEntry(m_componentSources.footprintLibraries, name, &library);
   if (entry == nullptr) return nullptr;
   PCBFootprint* footprint = nullptr;
   int madeNow = 0;

@@ -7,6 +7,7 @@
 
 #include "board/model/footprint.h"
 #include "common/managedfile.h"
+#include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_file.h"
 
 FPLibEntry::FPLibEntry(CLibraryFile* library, const char* nameText, long position, long length) {
@@ -80,4 +81,9 @@ long FPLibEntry::WriteIndexRecord(CManagedFile* file, long offset) {
   text += '\n';
   if (file == nullptr || file->Write(text.data(), 1, text.size()) != 0) return 0;
   return offset + length;
+}
+
+FPLibEntry* FindLibraryEntry(CFootprintLibraryList* libraries, const char* name, CFootprintLibrary** library) {
+  if (libraries == nullptr) return nullptr;
+  return dynamic_cast<FPLibEntry*>(libraries->FindFootprint(name, library));
 }

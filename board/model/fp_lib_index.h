@@ -8,6 +8,8 @@
 
 #include "schematic/libfiles/lib_index.h"
 
+class CFootprintLibrary;
+class CFootprintLibraryList;
 class CLibraryFile;
 class CManagedFile;
 class PCBDesign;
@@ -54,3 +56,7 @@ class FPLibIndex : public CFootprintIndex {
   // overflow part; every one an FPLibEntry.
   void AllocateEntries(int count) override { MakeEntries<FPLibEntry>(count, kBlockCap); }
 };
+
+// The entry libraries' own search finds for name (none in a missing list),
+// with the library it is in in *library.
+FPLibEntry* FindLibraryEntry(CFootprintLibraryList* libraries, const char* name, CFootprintLibrary** library);

@@ -290,9 +290,5 @@ PCBItem* NewKeepAreaForRecord(const char* line) {
 int PCBKeepArea::CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) {
   if (out == nullptr) return 0;
   BuildPadShapes(ctx);
-  if (m_ruleShapes == nullptr) return 0;
-  CheckShapeIter walk(m_ruleShapes.get());
-  int count = 0;
-  for (PCBCheckShape* shape = walk.First(); shape != nullptr; shape = walk.Next(), ++count) out->push_back(shape);
-  return count;
+  return AppendCheckShapes(m_ruleShapes.get(), out);
 }

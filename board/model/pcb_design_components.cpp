@@ -82,11 +82,9 @@ PCBFootprint* PCBDesign::FindFootprint(const char* name, int* error) {
     auto* own = static_cast<PCBFootprint*>(n->data);
     if (strcasecmp(own->GetFootprintName(), name) == 0) return own;
   }
-  CFootprintLibraryList* libraries = m_componentSources.footprintLibraries;
-  if (libraries == nullptr) return nullptr;
   // The list's own search, which also names the library the entry is in.
   CFootprintLibrary* library = nullptr;
-  auto* entry = dynamic_cast<FPLibEntry*>(libraries->FindFootprint(name, &library));
+  FPLibEntry* entry = FindLibraryEntry(m_componentSources.footprintLibraries, name, &library);
   if (entry == nullptr) return nullptr;
   PCBFootprint* footprint = nullptr;
   const int result = entry->LoadFootprint(this, name, library, &footprint);
