@@ -82,5 +82,13 @@ int RunFpImage(const BoardToolArgs& args);
 int RunResave(const BoardToolArgs& args);
 // netlist <in> <out.tza>: a native netlist loaded into an empty board and
 // the board written as a board file; nothing is written when it did not
-// load (a dropped single-pin net is reported and the board still written).
+// load (a dropped single-pin net or a made-up footprint is reported and the
+// board still written).
 int RunNetlist(const BoardToolArgs& args);
+// pour <in> <out>: every fill of the board file poured as the nets'
+// connectivity check pours them and its copper written to out: a "fill"
+// line (net, layer, mode, island count), then per island an "island" line
+// (number, run count, 1 when the net touches it) and its "run" lines (x,
+// lower y, upper y). A solid fill whose pour did not complete fails (2)
+// and nothing is written.
+int RunPour(const BoardToolArgs& args);

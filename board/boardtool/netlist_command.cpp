@@ -2,7 +2,8 @@
 // the board editor loads one, and the board written as a board file that
 // names the netlist. Nothing is written when the netlist did not load
 // whole; a dropped single-pin net is told on standard error and the board
-// is written without it.
+// is written without it, and so is a footprint made up for the pins a
+// component's nets use.
 #include <string>
 
 #include "board/boardtool/boardtool_board.h"
@@ -25,8 +26,11 @@ int RunNetlist(const BoardToolArgs& args) {
     if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
     // Each fault was reported by its reader on standard error.
     const int read = board.design.ReadNetlist(&board.ctx, &in);
-    if (read == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
-      BoardToolFail(BOARD_MSG_FILE_SINGLE_PIN_NET, inPath);
+    if (read == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET) ||
+        read == static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH)) {
+      // Told, and the board written: a dropped single-pin net, or a
+      // component whose footprint was made up with the pins its nets use.
+      BoardToolFail(static_cast<unsigned>(read), inPath);
     } else if (read == 1) {
       return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + inPath + ")");
     } else if (read != 0) {

@@ -138,6 +138,7 @@ void PCBDesign::AddReadItem(int* counter, PCBItem* item) {
 int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBDesignReportRoute route(this);
+  m_readErrors.clear();
   PCBBoardFileState& state = GetBoardFileState();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
@@ -192,6 +193,8 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     PCBItem* item = made;
     int status = 0;
     const long before = reader.Position();
+    // The record's reports name it, never the record read before it.
+    made->SetReportContext();
     char* next = ReadItem(ctx, &item, file, at, size, "*", &status);
     if (reader.Crossed(before, &next) && status == 0) status = BOARD_MSG_FILE_READIN;
     if (status == 0 && item != nullptr) {

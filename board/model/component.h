@@ -338,6 +338,10 @@ class PCBComponent : public PCBItem {
   int ReportInfo(PCBItemContext* ctx) override;
 
  private:
+  // ReadComponentRecord's work, without the entry in the read's error list;
+  // stopped gets the line a failure stopped on when the record read past it.
+  char* ReadComponentLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error, int mode,
+                           CPackageLibrary* packages, std::string* stopped);
   // The attribute list, REFDES, TYPE_NAME and pins that the linked version
   // holds too (and so frees).
   PCBComponent* LinkedComponent() const;

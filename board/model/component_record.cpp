@@ -79,6 +79,20 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
                                         int mode, CPackageLibrary* packages) {
   int ignored = 0;
   int& code = error != nullptr ? *error : ignored;
+  const int before = code;
+  std::string stopped;
+  char* next = ReadComponentLines(ctx, file, line, size, &code, mode, packages, &stopped);
+  // The read's error list keeps each record that failed here, with the
+  // line it stopped on.
+  if (before == 0 && code != 0)
+    if (PCBDesign* design = DesignOf(ctx)) design->AddReadError(code, stopped.empty() ? next : stopped.c_str());
+  return next;
+}
+
+char* PCBComponent::ReadComponentLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* error,
+                                       int mode, CPackageLibrary* packages, std::string* stopped) {
+  int ignored = 0;
+  int& code = error != nullptr ? *error : ignored;
   if (file == nullptr || line == nullptr || size <= 0) return line;
   PCBDesign* design = DesignOf(ctx);
   m_readPackage.clear();
@@ -147,6 +161,7 @@ char* PCBComponent::ReadComponentRecord(PCBItemContext* ctx, CManagedFile* file,
     if (!found) {
       code = BOARD_MSG_COMPONENT_END_OF_LINE;
       BoardDiagReporter().ReportError(BOARD_MSG_COMPONENT_END_OF_LINE, line);
+      if (stopped != nullptr) *stopped = line;
       // The blank line stands among the record's own and goes with it.
       line = file->ReadLine(line, size, &readCode);
       break;
@@ -319,6 +334,7 @@ char* PCBComponent::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
     // Reading a library named its own objects meanwhile.
     BoardDiagReporter().SetContext(("*component " + m_readRefdes).c_str());
     BoardDiagReporter().ReportInContext(BOARD_MSG_COMPONENT_NO_PACKAGE, m_readPackage.c_str());
+    if (PCBDesign* design = DesignOf(ctx)) design->AddReadError(code, next);
   }
   return next;
 }

@@ -76,6 +76,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBDesignReportRoute route(this);
   m_sentFootprintProblems.clear();
+  m_readErrors.clear();
   PCBDiagReporter& reporter = BoardDiagReporter();
   std::vector<char> buffer(static_cast<std::size_t>(kBoardFileLineSize));
   char* line = buffer.data();
@@ -150,6 +151,9 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   int counter = 0;
   bool failed = false;
   int singlePinNets = 0;
+  // Components whose footprint was made up because a connection line names
+  // a pin it lacks: the load answers for them before anything else.
+  int pinMismatches = 0;
   PCBNetlistColumns columns;
   std::unique_ptr<PinIndex> pinIndex;
   // A line too long for the buffer is never read in pieces: it is reported
@@ -181,6 +185,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
         status = BOARD_MSG_COMPONENT_NO_PACKAGE;
         reporter.SetContext((std::string("*component ") + component->GetReadRefdes()).c_str());
         reporter.ReportInContext(BOARD_MSG_COMPONENT_NO_PACKAGE, component->GetReadPackage().c_str());
+        AddReadError(status, next);
       }
       if (status != 0) {
         // The component's lines up to the next record go with it.
@@ -208,7 +213,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
       if (pinIndex == nullptr) {
         // A pin the netlist connects that a component's footprint lacks
         // gets its footprint made up first, while no net holds a pin.
-        FixNetlistPinMismatches(ctx, file);
+        pinMismatches += FixNetlistPinMismatches(ctx, file);
         // The nets find their pins among the components read so far.
         pinIndex = std::make_unique<PinIndex>(this);
         m_readPinIndex = pinIndex.get();
@@ -250,6 +255,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   pinIndex.reset();
   sources.netlistPinNames = nullptr;
   reporter.SetContext(nullptr);
+  if (pinMismatches > 0) return BOARD_MSG_NETLIST_PIN_MATCH;
   if (failed) return BOARD_MSG_NET_SYNTAX;
   if (readCode != 0) return 1;
   if (singlePinNets > 0) return BOARD_MSG_FILE_SINGLE_PIN_NET;

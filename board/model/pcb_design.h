@@ -693,8 +693,10 @@ class PCBDesign {
   int ReadBoardFile(PCBItemContext* ctx, CManagedFile* file);
   // Loads a native netlist into the design from file's first line
   // (netlist_loading.cpp): 0; 1 for a wrong header (nothing loaded), a file
-  // error or a package library that could not be read; 10316 when a record
-  // failed; 10284 when a single-pin net was dropped.
+  // error or a package library that could not be read; 10269 when a
+  // component got a made-up footprint for a pin its own lacks (the nets are
+  // read all the same, and this answer comes before the others); 10316 when
+  // a record failed; 10284 when a single-pin net was dropped.
   int ReadNetlist(PCBItemContext* ctx, CManagedFile* file);
   // Makes every footprint the component records from file's position to
   // its end name present in the design (footprint_resolution.cpp): found
@@ -710,6 +712,15 @@ class PCBDesign {
                         const char* held = nullptr);
   // The time stamp of the netlist last loaded (0: none).
   long long GetNetlistTimestamp() const { return m_netlistTimestamp; }
+  // The error list of the last board file or netlist read: each failed
+  // component record's code and the text of its current line (no
+  // position), in the order they failed. Emptied when a read begins.
+  struct ReadError {
+    int code;
+    std::string line;
+  };
+  const std::vector<ReadError>& GetReadErrors() const { return m_readErrors; }
+  void AddReadError(int code, const char* line) { m_readErrors.push_back({code, line != nullptr ? line : ""}); }
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
@@ -781,6 +792,7 @@ class PCBDesign {
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
+  std::vector<ReadError> m_readErrors;
   // The footprint problems (text id, name) sent since the last diagnosis.
   std::vector<std::pair<unsigned, std::string>> m_sentFootprintProblems;
   PCBPinIdIndex* m_writePinIds = nullptr;

@@ -329,9 +329,9 @@ int PCBItem::SelectAtPins(PCBItemList*) { return 0; }
 int PCBItem::UpdateEndMarks() { return 0; }
 int PCBItem::Invalidate() { return 0; }
 int PCBItem::MakeGroup(PCBItem**, int) { return 0; }
-int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem*) { return 0; }
+int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem**) { return 0; }
 int PCBItem::SplitOff(PCBItem**, PCBItemContext*) { return 0; }
-int PCBItem::SplitOffIn(PCBItemContext*, PCBItem*) { return 0; }
+int PCBItem::SplitOffIn(PCBItemContext*, PCBItem**) { return 0; }
 int PCBItem::ReportInfo(PCBItemContext*) { return 0; }
 int PCBItem::IsNet() { return 0; }
 

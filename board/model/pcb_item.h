@@ -209,11 +209,13 @@ class PCBItem {
   // A copy of the item for a group of the edit; out gets it (untouched
   // by kinds that make none).
   virtual int MakeGroup(PCBItem** out, int flag);
-  virtual int MakeGroupIn(PCBItemContext* ctx, PCBItem* group);
+  // The same with the edit's context; out gets what MakeGroup hands out.
+  virtual int MakeGroupIn(PCBItemContext* ctx, PCBItem** out);
   // A copy of the item split off into a new container: out gets it. 0,
   // -1 when the copy fails; kinds that split nothing leave out untouched.
   virtual int SplitOff(PCBItem** out, PCBItemContext* ctx);
-  virtual int SplitOffIn(PCBItemContext* ctx, PCBItem* part);
+  // The same, out getting what SplitOff hands out.
+  virtual int SplitOffIn(PCBItemContext* ctx, PCBItem** out);
   virtual int ReportInfo(PCBItemContext* ctx);
   virtual int IsNet();
 

@@ -152,6 +152,9 @@ class PCBPolygon : public PCBItem {
   int UpdateEndMarks() override;
   int MakeGroup(PCBItem** out, int flag) override;
   int SplitOff(PCBItem** out, PCBItemContext* ctx) override;
+  // The context-taking forms do as the plain ones.
+  int MakeGroupIn(PCBItemContext*, PCBItem** out) override { return MakeGroup(out, 0); }
+  int SplitOffIn(PCBItemContext* ctx, PCBItem** out) override { return SplitOff(out, ctx); }
 
  protected:
   // The context the context-free forms hand to the context-taking ones.

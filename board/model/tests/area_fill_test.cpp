@@ -24,6 +24,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/segment.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
@@ -573,6 +574,31 @@ TEST_F(AreaFill, ADuplicateIsMovedCleanedUpAndStale) {
   EXPECT_EQ(std::vector<double>({bounds.left, bounds.right}), std::vector<double>({2, 3}));
   // The source keeps its five sides.
   EXPECT_EQ(fill.Outline()->Count(), 5);
+}
+
+// The context-taking forms of grouping and splitting hand out what the
+// plain ones do: a placeholder for the edit's group, a copy of the whole
+// outline split off in place.
+TEST_F(AreaFill, GroupingAndSplittingInAContextDoAsThePlainForms) {
+  const std::vector<PCBPoint> square = Square(0, 0, 1);
+  PCBAreaFill fill(&square, 0.01, 0, top_);
+  PCBItem* group = nullptr;
+  ASSERT_EQ(fill.MakeGroupIn(&ctx_, &group), 0);
+  std::unique_ptr<PCBItem> groupKept(group);
+  EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(group), nullptr);
+  EXPECT_EQ(fill.MakeGroupIn(&ctx_, nullptr), -1);
+  PCBItem* part = nullptr;
+  ASSERT_EQ(fill.SplitOffIn(&ctx_, &part), 0);
+  std::unique_ptr<PCBItem> partKept(part);
+  auto* copy = dynamic_cast<PCBAreaFill*>(part);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &fill);
+  EXPECT_EQ(copy->Outline()->Count(), 4);
+  PCBShapeList walk;
+  PCBRect bounds;
+  EXPECT_EQ(copy->GetVertices(top_, &bounds, &walk, &ctx_), -1);
+  EXPECT_EQ(std::vector<double>({bounds.left, bounds.bottom, bounds.right, bounds.top}),
+            std::vector<double>({0, 0, 1, 1}));
 }
 
 TEST_F(AreaFill, AnEditTouchingTheOutlineMakesTheFillStale) {

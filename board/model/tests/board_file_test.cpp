@@ -329,6 +329,53 @@ TEST(BoardFile, BadInputIsReportedItsRecordLeftOutAndTheRestRead) {
   }
 }
 
+// A bad record after a component is reported in its own name, not the
+// component's: each kind's record sets the report's context before it is
+// read.
+TEST(BoardFile, ABadRecordIsReportedInItsOwnNameNotThePreviousRecords) {
+  const char* const bad[] = {"*line Component\n", "*arc Component\n",    "*keepOut\n", "*keepIn\n",
+                             "*areaVoid\n",       "*rect Component\n",   "*oblong Component\n"};
+  for (const char* record : bad) {
+    KeptBoardReports reports;
+    kstv::testing::TestDir dir;
+    Board board;
+    const std::string text = std::string(kParts) +
+                             "*component RES R0805 R1 1 1 0 Component NONE\n"
+                             "*component RES R0805 R2 2 1 0 Solder NONE\n" +
+                             record + "*net N1\n+ R1.1 R2.1\n";
+    EXPECT_EQ(ReadText(&board, dir, text), 1) << record;
+    EXPECT_EQ(CountItems(board.design).components, 2) << record;
+    ASSERT_FALSE(reports.client.Texts().empty()) << record;
+    for (const std::string& report : reports.client.Texts())
+      EXPECT_EQ(report.find("R2"), std::string::npos) << record << ": " << report;
+  }
+}
+
+// Each component record that fails goes into the read's error list with
+// its code and the line it stopped on; the next read starts a list of its
+// own.
+TEST(BoardFile, AFailedComponentEntersItsCodeAndLineInTheReadsErrorList) {
+  KeptBoardReports reports;
+  kstv::testing::TestDir dir;
+  Board board;
+  const std::string text = std::string(kParts) +
+                           "*component RES R0805\n@attribute VALUE=1\n"
+                           "*component RES R0805 R3 1 1 0 Component NONE\n   \n" +
+                           kItems;
+  EXPECT_EQ(ReadText(&board, dir, text), 1);
+  EXPECT_EQ(CountItems(board.design).components, 2);
+  const auto& errors = board.design.GetReadErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].code, 10258);
+  EXPECT_EQ(errors[0].line, "@attribute VALUE=1");
+  EXPECT_EQ(errors[1].code, 10258);
+  EXPECT_EQ(errors[1].line, "   ");
+
+  Board again;
+  EXPECT_EQ(ReadText(&again, dir, std::string(kParts) + kItems), 0);
+  EXPECT_TRUE(again.design.GetReadErrors().empty());
+}
+
 TEST(BoardFile, AFootprintNoRecordDefinesIsMadeFromItsPinsBeforeTheComponentsAreRead) {
   // R9 names a package and a footprint the file does not define; the nets
   // give R9 the pins 1 and 3 (in that order). Whether R9 is the file's

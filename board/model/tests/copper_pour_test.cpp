@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -456,6 +457,116 @@ TEST_F(CopperPour, AVoidWhoseWalkLosesItsWayKeepsNoCopperAndMarksTheFillStale) {
     EXPECT_EQ(Generate(fill), 0) << name;
     EXPECT_NE(fill->Copper(), nullptr) << name;
   }
+}
+
+// kstv-boardtool pour on a board file: the solid fill's runs, checked by
+// shapely against the fill minus the voids on its layer (one cutting it in
+// two, one over a corner with every edge midpoint outside), give two
+// islands; a void on the other side changes nothing and a hatched fill
+// gets no copper.
+TEST(BoardToolPour, TheFilesSolidFillIsPouredRoundItsVoidsAndAHatchedOneGetsNoCopper) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("shapely")) << "python3-shapely is not installed";
+  using Ring = std::vector<PCBPoint>;
+  const Ring fill = Rect(0, 0, 1, 0.4);
+  const std::vector<Ring> cuts = {Rect(0.45, -0.1, 0.55, 0.5), Rect(0.92, 0.32, 1.12, 0.52)};
+  const Ring elsewhere = Rect(0.1, 0.1, 0.3, 0.3);  // on Solder
+  std::ostringstream board;
+  board.precision(17);
+  auto segs = [&board](const char* layer, const Ring& ring) {
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const PCBPoint& a = ring[k];
+      const PCBPoint& b = ring[(k + 1) % ring.size()];
+      board << "@seg " << layer << " " << a.x << " " << a.y << " " << b.x << " " << b.y << " 0.003 0 -\n";
+    }
+  };
+  board << "*Trazelon ASCII File Version 6.2 - Format 1.0\n";
+  for (const Ring& c : cuts) {
+    board << "*areaVoid Component 0\n";
+    segs("Component", c);
+  }
+  board << "*areaVoid Solder 0\n";
+  segs("Solder", elsewhere);
+  board << "*net POUR\n@areaFill Component 0.01 0.04 45 1 0.012 SOLID -\n";
+  segs("Component", fill);
+  board << "*net HATCHED\n@areaFill Component 0.01 0.04 45 1 0.012 HATCH45 -\n";
+  segs("Component", Rect(2, 0, 2.5, 0.4));
+
+  kstv::testing::TestDir t;
+  t.write("work/in.tza", board.str());
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-boardtool";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({tool, "pour", t.host("work/in.tza"), t.host("work/out.txt")}, &out, true), 0)
+      << out;
+  std::istringstream lines(t.read("work/out.txt"));
+  std::string line;
+  std::vector<std::string> fills;
+  std::ostringstream reference;
+  reference.precision(17);
+  reference << "case 0\nfill";
+  for (const PCBPoint& p : fill) reference << " " << p.x << " " << p.y;
+  reference << "\n";
+  for (const Ring& c : cuts) {
+    reference << "cut";
+    for (const PCBPoint& p : c) reference << " " << p.x << " " << p.y;
+    reference << "\n";
+  }
+  int island = 0, runs = 0, listed = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "fill") {
+      fills.push_back(line);
+    } else if (kind == "island") {
+      int count = 0, touched = -1;
+      in >> island >> count >> touched;
+      listed += count;
+      EXPECT_EQ(touched, 0) << line;  // nothing of the net touches it
+    } else if (kind == "run") {
+      ASSERT_EQ(fills.size(), 1u) << "a run after the hatched fill: " << line;
+      double x = 0, y1 = 0, y2 = 0;
+      in >> x >> y1 >> y2;
+      reference << "run " << island << " " << x << " " << y1 << " " << y2 << "\n";
+      ++runs;
+    } else {
+      ADD_FAILURE() << line;
+    }
+  }
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[0], "fill POUR Component SOLID 2");
+  EXPECT_EQ(fills[1], "fill HATCHED Component HATCH45 0");
+  EXPECT_EQ(runs, listed);
+  EXPECT_GT(runs, 400);
+
+  t.write("work/pour.txt", reference.str());
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/copper_pour_reference.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, t.host("work/pour.txt")}, &out, true), 0)
+      << out.substr(0, 2000);
+  std::istringstream answers(out);
+  std::set<int> parts;
+  int answered = 0;
+  while (std::getline(answers, line)) {
+    std::istringstream in(line);
+    std::string kind, n;
+    in >> kind >> n;
+    if (kind == "parts") {
+      int count = 0;
+      double area = 0, bars = 0;
+      in >> count >> area >> bars;
+      EXPECT_EQ(count, 2);
+      EXPECT_NEAR(bars, area, 0.01 * area);
+      ++answered;
+    } else if (kind == "part") {
+      int which = 0, part = 0;
+      in >> which >> part;
+      EXPECT_GE(part, 0) << line;
+      EXPECT_TRUE(parts.insert(part).second) << "two islands in one part: " << line;
+    } else {
+      ADD_FAILURE() << line;
+    }
+  }
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(parts.size(), 2u);
 }
 
 }  // namespace
