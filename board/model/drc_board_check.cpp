@@ -433,8 +433,13 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
   if (design == nullptr || !sink) return 0;
   int sent = 0;
   PCBItemContext ctx = ContextFor(design, nullptr);
+  // Only the board's signal keep-in bounds the board: a keep-in drawn on
+  // another layer does not.
+  PCBLayerTable* layers = design->GetLayerTable();
+  PCBLayer* boardKeepin = layers != nullptr ? layers->GetBoardKeepin() : nullptr;
   bool keepin = false;
   for (PCBItem* item : LiveItems(design)) {
+    if (boardKeepin == nullptr || item->GetLayer() != boardKeepin) continue;
     const PCBItemExtent* extent = item->GetExtent(&ctx);
     if (extent != nullptr && extent->state == kKeepinExtent) {
       keepin = true;
