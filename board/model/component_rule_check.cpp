@@ -25,16 +25,6 @@ bool IsLabelShape(const PCBCheckShape* s) {
   return s->category == PCB_CATEGORY_REFDES_TEXT || s->category == PCB_CATEGORY_TYPE_TEXT;
 }
 
-// Two shapes' boxes, widened by the larger clearance, meet and their
-// layer spans share a layer.
-bool MayMeet(const PCBCheckShape* a, const PCBCheckShape* b) {
-  if (std::max(TableIndexOf(a->startLayer), TableIndexOf(b->startLayer)) >
-      std::min(TableIndexOf(a->endLayer), TableIndexOf(b->endLayer)))
-    return false;
-  const double c = std::max(a->clearance, b->clearance);
-  return a->xMax + c > b->xMin && a->xMin - c < b->xMax && a->yMax + c > b->yMin && a->yMin - c < b->yMax;
-}
-
 }  // namespace
 
 int PCBComponent::BuildPadShapes(PCBItemContext* ctx) {
@@ -119,7 +109,7 @@ int PCBComponent::DrawRuleMarks(PCBItemContext* ctx) {
     // label's kind.
     for (PCBCheckShape* label : labels)
       for (PCBCheckShape* pin : pins) {
-        if (!MayMeet(label, pin)) continue;
+        if (!ShapesMayMeet(label, pin)) continue;
         DRCErrorIter walk(errors);
         const int had = walk.Count();
         check.CheckShapePair(label, pin, errors);
@@ -134,7 +124,7 @@ int PCBComponent::DrawRuleMarks(PCBItemContext* ctx) {
         PCBCheckShape* b = pins[j];
         if (a->item == b->item) continue;
         if (a->netId != 0 && a->netId == b->netId) continue;
-        if (!MayMeet(a, b)) continue;
+        if (!ShapesMayMeet(a, b)) continue;
         check.CheckShapePair(a, b, errors);
       }
   }

@@ -80,12 +80,6 @@ bool ShapeMayMeetExtent(const PCBCheckShape* s, const PCBItemExtent* e) {
                    e->clearance);
 }
 
-bool ShapesMayMeet(const PCBCheckShape* a, const PCBCheckShape* b) {
-  return SpansMeet(a->startLayer, a->endLayer, b->startLayer, b->endLayer) &&
-         BoxesMeet(a->xMin, a->xMax, a->yMin, a->yMax, a->clearance, b->xMin, b->xMax, b->yMin, b->yMax,
-                   b->clearance);
-}
-
 bool IsKeepArea(const PCBCheckShape* s) { return s->kind == PCB_CHECK_KEEPIN || s->kind == PCB_CHECK_KEEPOUT; }
 bool IsText(const PCBCheckShape* s) {
   return s->category >= PCB_CATEGORY_REFDES_TEXT && s->category <= PCB_CATEGORY_FREE_TEXT;
@@ -156,6 +150,12 @@ void RunOwnRules(PCBItem* item, PCBItemContext* ctx, PCBDesign* design, CPtrDLis
 }
 
 }  // namespace
+
+bool ShapesMayMeet(const PCBCheckShape* a, const PCBCheckShape* b) {
+  return SpansMeet(a->startLayer, a->endLayer, b->startLayer, b->endLayer) &&
+         BoxesMeet(a->xMin, a->xMax, a->yMin, a->yMax, a->clearance, b->xMin, b->xMax, b->yMin, b->yMax,
+                   b->clearance);
+}
 
 int PCBRuleCheck::Aborted() {
   if (abortPoll) return abortPoll() != 0 ? 1 : 0;
@@ -433,8 +433,13 @@ int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink
   if (design == nullptr || !sink) return 0;
   int sent = 0;
   PCBItemContext ctx = ContextFor(design, nullptr);
+  // Only the board's signal keep-in bounds the board: a keep-in drawn on
+  // another layer does not.
+  PCBLayerTable* layers = design->GetLayerTable();
+  PCBLayer* boardKeepin = layers != nullptr ? layers->GetBoardKeepin() : nullptr;
   bool keepin = false;
   for (PCBItem* item : LiveItems(design)) {
+    if (boardKeepin == nullptr || item->GetLayer() != boardKeepin) continue;
     const PCBItemExtent* extent = item->GetExtent(&ctx);
     if (extent != nullptr && extent->state == kKeepinExtent) {
       keepin = true;

@@ -62,6 +62,11 @@ struct PCBDrcLogLine {
 };
 using PCBDrcLogSink = std::function<void(const PCBDrcLogLine&)>;
 
+// Two shapes' layer spans share a layer (a span without layers reaches
+// everywhere) and their boxes, widened by the larger clearance, meet
+// within 1e-6: the pre-test before any exact geometry.
+bool ShapesMayMeet(const PCBCheckShape* a, const PCBCheckShape* b);
+
 // Sends a line to the board's message list: a positioned one with its
 // jump-back action (ReportAt), the others as errors without one.
 void ReportDrcLogLine(const PCBDrcLogLine& line);

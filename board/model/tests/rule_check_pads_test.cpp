@@ -333,6 +333,30 @@ TEST(RuleCheckPads, ReferenceLabelOverItsPin) {
   EXPECT_EQ(crossed.Describe(errors[0]), "B.segment is too close to U3 on Component layer");
 }
 
+// The label near, not touching, another net's trace above it: the text
+// hangs from its anchor at y = 2.2, so its box's top is 2.2 plus half its
+// 10 mil stroke, 2.205; a trace at 2.214 has its lower edge at 2.209, 4 mil
+// off, inside the 6 mil clearance; one at 2.26 is 50 mil off.
+TEST(RuleCheckPads, ReferenceLabelNearATrace) {
+  const struct {
+    double y;
+    std::size_t errors;
+  } cases[] = {{2.214, 1}, {2.26, 0}};
+  for (const auto& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + Part("P2", "TWO", "U3", 2, 2) +
+                         "@attribute REFDES=U3\ndisplay  [Top] Component 0 0.2 0 0 0.05 0.01 0 0 0\n" +
+                         Trace("B", 1.98, 2.06, c.y)),
+              0);
+    board.CheckAll();
+    std::vector<PCBDrcError*> errors = board.Errors();
+    ASSERT_EQ(errors.size(), c.errors) << c.y;
+    if (c.errors == 0) continue;
+    EXPECT_EQ(errors[0]->type, PCB_DRC_TEXTS_TOO_CLOSE) << c.y;
+    EXPECT_EQ(board.Describe(errors[0]), "B.segment is too close to U3 on Component layer");
+  }
+}
+
 // The rule extent kept between checks follows the component when it moves
 // (U1 at (1, 1): pin 1's round pad reaches x = 0.775, pin 2's
 // rectangular one x = 1.23).

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
@@ -278,6 +279,17 @@ TEST(RuleCheckLog, LimitRepeatsAndMissingKeepin) {
   }
   lines = bare.Log();
   ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "No board keepin was found. Place one and run DRC again!!");
+
+  // A keep-in on a copper layer is not the board's signal keep-in.
+  std::string onCopper = Keepin();
+  for (std::size_t at = onCopper.find("BoardSigKeepin"); at != std::string::npos;
+       at = onCopper.find("BoardSigKeepin", at))
+    onCopper.replace(at, std::strlen("BoardSigKeepin"), "Component");
+  Board copper;
+  ASSERT_EQ(copper.Read(Head() + onCopper), 0);
+  lines = copper.Log();
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "No board keepin was found. Place one and run DRC again!!");
 }
 
