@@ -6,6 +6,7 @@
 
 #include "board/model/layer.h"
 #include "board/model/pad_item.h"
+#include "board/model/pcb_canvas.h"
 
 namespace {
 
@@ -96,8 +97,9 @@ int CollinearOverlapCode(const PCBSegment& d, const PCBSegment& h) {
   return code;
 }
 
-PCBCopperRepair::PCBCopperRepair(SegmentIter** segments, ViaIter** vias, std::vector<PCBRepairPad> pins)
-    : m_segments(segments), m_vias(vias), m_pins(std::move(pins)) {}
+PCBCopperRepair::PCBCopperRepair(SegmentIter** segments, ViaIter** vias, std::vector<PCBRepairPad> pins,
+                                 PCBCanvas* canvas)
+    : m_segments(segments), m_vias(vias), m_pins(std::move(pins)), m_canvas(canvas) {}
 
 void PCBCopperRepair::ComputeSegmentMasks(PCBSegment* segment) const {
   if (m_haveRegion)
@@ -251,6 +253,14 @@ void PCBCopperRepair::Drop(std::vector<Entry>& entries, std::size_t index) {
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void PCBCopperRepair::DropMerged(std::vector<Entry>& entries, std::size_t index) {
+  // A borrowed segment lives on in the older version, so nothing deletes
+  // it; without the erase the window would show it until the next repaint.
+  PCBSegment* segment = entries[index].segment;
+  if (entries[index].borrowed && m_canvas != nullptr && segment->IsSelected() == 0) m_canvas->EraseItem(segment);
+  Drop(entries, index);
+}
+
 void PCBCopperRepair::SplitAt(std::vector<Entry>& entries, std::size_t index, const PCBPoint& point,
                               bool selectAtPoint) {
   const PCBSegment& segment = *entries[index].segment;
@@ -333,7 +343,7 @@ int PCBCopperRepair::MergePair(std::vector<Entry>& entries, std::size_t d, std::
   // Drops the two (the later index first) and appends the pieces.
   auto replace = [&entries, this](std::vector<std::size_t> drops, std::vector<PCBSegment*> pieces) {
     std::sort(drops.rbegin(), drops.rend());
-    for (std::size_t index : drops) Drop(entries, index);
+    for (std::size_t index : drops) DropMerged(entries, index);
     for (PCBSegment* piece : pieces) entries.push_back({piece, false});
     ++m_changes;
     return 1;

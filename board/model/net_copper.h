@@ -21,6 +21,7 @@
 #include "board/model/segment.h"
 #include "board/model/via.h"
 
+class PCBCanvas;
 class PCBPadItem;
 
 // The mark of a segment or via that lies at or before its list's front
@@ -69,8 +70,11 @@ int CollinearOverlapCode(const PCBSegment& d, const PCBSegment& h);
 class PCBCopperRepair {
  public:
   // The lists are the net's; the repair may replace them by new list
-  // objects (the old object is freed, its members are not).
-  PCBCopperRepair(SegmentIter** segments, ViaIter** vias, std::vector<PCBRepairPad> pins);
+  // objects (the old object is freed, its members are not). canvas: the
+  // window a borrowed segment that a merge leaves out is erased from, as
+  // no later drawing of this version covers it (null: none).
+  PCBCopperRepair(SegmentIter** segments, ViaIter** vias, std::vector<PCBRepairPad> pins,
+                  PCBCanvas* canvas = nullptr);
 
   // Marks every segment and via borrowed or not by its list position,
   // clears the segments' joined end marks (unless masksOnly) and computes
@@ -104,6 +108,9 @@ class PCBCopperRepair {
   void SplitAt(std::vector<Entry>& entries, std::size_t index, const PCBPoint& point, bool selectAtPoint);
   // Drops entries[index]: deleted when owned.
   static void Drop(std::vector<Entry>& entries, std::size_t index);
+  // Drops entries[index] for a merge: deleted when owned; a borrowed one
+  // that is not selected is first erased from the canvas.
+  void DropMerged(std::vector<Entry>& entries, std::size_t index);
   // One change of the overlap walk between entries d and h: 1 when the
   // working list changed.
   int MergePair(std::vector<Entry>& entries, std::size_t d, std::size_t h);
@@ -111,6 +118,7 @@ class PCBCopperRepair {
   SegmentIter** m_segments;
   ViaIter** m_vias;
   std::vector<PCBRepairPad> m_pins;
+  PCBCanvas* m_canvas;
   PCBRect m_region;
   PCBPoint m_cell;
   bool m_haveRegion = false;

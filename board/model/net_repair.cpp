@@ -57,7 +57,7 @@ int PCBNet::UpdateMasksAndRepair(PCBItemContext* ctx, int masksOnly, int collect
       pins.push_back(RepairPadAt(pin, pin->PositionIn(nullptr)));
     }
   const int members = CountOf(m_segments) + CountOf(m_vias) + static_cast<int>(pins.size());
-  PCBCopperRepair repair(&m_segments, &m_vias, std::move(pins));
+  PCBCopperRepair repair(&m_segments, &m_vias, std::move(pins), GivenCanvasOf(ctx));
   repair.ComputeMasks(RectOf(*extent), nullptr, false);
   if (collectOwned) {
     // The owned copper is what the edit made: its smaller extent resolves

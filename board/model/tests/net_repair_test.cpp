@@ -326,6 +326,56 @@ TEST_F(NetRepair, BorrowedCopperIsLeftOutNotFreedAndPiecesAreOwned) {
   delete net;
 }
 
+// A window that notes every segment erased from it.
+class ErasingCanvas : public RecordingCanvas {
+ public:
+  std::vector<PCBItem*> erased;
+  int EraseItem(PCBItem* item) override {
+    erased.push_back(item);
+    return 1;
+  }
+};
+
+TEST_F(NetRepair, AMergeErasesTheBorrowedUnselectedSegmentItLeavesOut) {
+  // A borrowed segment and an owned one: merged end to end, or split by a
+  // via at (1, 0) when the owned one is not on the line.
+  struct Case {
+    const char* what;
+    Seg owned;
+    bool selected;
+    bool via;
+    bool window;
+    bool erased;
+  } cases[] = {
+      {"merged away", {1, 0, 2, 0, 0.01, 0}, false, false, true, true},
+      {"merged away while selected", {1, 0, 2, 0, 0.01, 0}, true, false, true, false},
+      {"merged away without a window", {1, 0, 2, 0, 0.01, 0}, false, false, false, false},
+      {"split by a via", {5, 5, 6, 5, 0.01, 0}, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    auto older = std::make_unique<PCBNet>();
+    Fill(older.get(), {{0, 0, 1, 0, 0.01, 0}}, {});
+    PCBSegment* borrowed = older->Segments()->First();
+    if (c.selected) borrowed->state |= PCB_SELECTED;
+    auto net = std::make_unique<PCBNet>();
+    net->SetNetId(1);
+    net->SetLink(older.get());
+    net->Segments()->AddBorrowed(borrowed);
+    net->AddSegment(new PCBSegment(c.owned.x1, c.owned.y1, c.owned.x2, c.owned.y2, c.owned.width, 0,
+                                   layers[c.owned.layer]));
+    if (c.via) net->AddVia(new PCBVia(0.5, 0, 0, layers[0], layers[2], 1));
+    ErasingCanvas window;
+    window.design = &design;
+    ctx.canvas = c.window ? &window : nullptr;
+    ASSERT_EQ(net->UpdateMasksAndRepair(&ctx, 0, 0), 0) << c.what;
+    ctx.canvas = &seams.canvas;
+    // The borrowed segment is gone from the new version either way.
+    for (PCBSegment* s = net->Segments()->First(); s != nullptr; s = net->Segments()->Next())
+      EXPECT_NE(s, borrowed) << c.what;
+    EXPECT_EQ(window.erased, c.erased ? std::vector<PCBItem*>{borrowed} : std::vector<PCBItem*>{}) << c.what;
+  }
+}
+
 TEST_F(NetRepair, PinsJoinedThroughCopperAreRoutedWithoutCopperNot) {
   struct Case {
     const char* what;
