@@ -36,6 +36,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/hole.h"
 #include "board/model/item_iter.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -1346,6 +1347,8 @@ std::vector<std::string> ShapeTexts(const PCBShapeList& list) {
     if (const auto* line = dynamic_cast<const PCBDragLine*>(outline.get()))
       texts.push_back("line " + n(line->first.x) + " " + n(line->first.y) + " " + n(line->second.x) + " " +
                       n(line->second.y));
+    else if (const auto* arc = dynamic_cast<const PCBDragArc*>(outline.get()))
+      texts.push_back("arc " + n(arc->arc.cx) + " " + n(arc->arc.cy) + " " + n(arc->arc.r));
   for (const PCBShapeFigure& figure : list.figures)
     texts.push_back("circle " + n(figure.first.x) + " " + n(figure.first.y) + " " + n(figure.radius));
   return texts;
@@ -1386,6 +1389,15 @@ TEST_F(ComponentDrawing, ShapesPlaceTheFootprintGraphicsWithThePinsAndSelection)
   u1->CollectSelectedShapes(&all, nullptr);
   EXPECT_EQ(ShapeTexts(all),
             (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
+
+  // A footprint hole at (0, 0.02), diameter 0.03: turned to (0.98, 2).
+  PCBLayerTable* layers = design_.GetLayerTable();
+  u1->GetFootprint()->Graphics().push_back(
+      std::make_unique<PCBHole>(0.0, 0.02, 0.0, 0.03, 0.0, layers->GetTop(), layers->GetBottom()));
+  PCBShapeList holed;
+  u1->CollectShapes(&holed, nullptr);
+  EXPECT_EQ(ShapeTexts(holed), (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "arc 0.98 2 0.015",
+                                                          "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
 }
 
 }  // namespace component_test
