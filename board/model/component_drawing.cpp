@@ -107,6 +107,7 @@ void PCBComponent::PickNearest(PCBPoint* point, PCBItemContext* ctx) {
 int PCBComponent::CollectShapes(PCBShapeList* list, const PCBPlacement* transform) {
   if (list == nullptr) return 0;
   PCBItemContext placement = PlacementFor(nullptr);
+  if (m_binding != nullptr) m_binding->AddShapesAt(&placement, list, transform);
   if (m_pins != nullptr) m_pins->AddShapes(&placement, list, transform);
   if (m_attributes != nullptr)
     for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
@@ -117,6 +118,7 @@ int PCBComponent::CollectShapes(PCBShapeList* list, const PCBPlacement* transfor
 int PCBComponent::CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) {
   if (list == nullptr) return 0;
   PCBItemContext placement = PlacementFor(nullptr);
+  if (IsSelected() && m_binding != nullptr) m_binding->AddShapesAt(&placement, list, transform);
   if (m_pins != nullptr) m_pins->AddSelectedShapes(&placement, list, transform);
   if (m_attributes != nullptr)
     for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())

@@ -1,9 +1,13 @@
 #include "board/model/footprint_binding.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "board/model/attribute_display.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_graphics.h"
+#include "board/model/hole.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -99,6 +103,32 @@ int PCBFootprintBinding::NearestPointAt(PCBItemContext* ctx, PCBPoint* point) co
   if (m_footprint == nullptr || point == nullptr || m_footprint->Graphics().empty()) return 0;
   m_footprint->NearestPointAt(ctx, point);
   return 1;
+}
+
+void PCBFootprintBinding::AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list,
+                                      const PCBPlacement* transform) const {
+  if (m_footprint == nullptr || list == nullptr) return;
+  for (const auto& graphic : m_footprint->Graphics()) {
+    if (const auto* arc = dynamic_cast<const PCBArc*>(graphic.get())) {
+      arc->AddShapesAt(ctx, list, transform);
+    } else if (const auto* line = dynamic_cast<const PCBLine*>(graphic.get())) {
+      line->AddShapesAt(ctx, list, transform);
+    } else if (const auto* hole = dynamic_cast<const PCBHole*>(graphic.get())) {
+      // A hole's circle at its placed centre, as the hole itself hands it out.
+      PCBArcShape circle;
+      const PCBPoint at = hole->PositionIn(ctx);
+      circle.cx = at.x;
+      circle.cy = at.y;
+      circle.r = hole->diameter / 2.0;
+      circle.startAngle = 0.0;
+      circle.endAngle = 360.0;
+      PCBPoint origin;
+      if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
+      list->outlines.push_back(std::make_unique<PCBDragArc>(circle, transform != nullptr ? &origin : nullptr, 1));
+    } else {
+      graphic->AddShapes(0, list, transform);
+    }
+  }
 }
 
 int PCBFootprintBinding::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) {

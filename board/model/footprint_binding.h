@@ -60,6 +60,8 @@ class PCBFootprintBinding : public PCBItem {
   // *point becomes the graphics' nearest reference point through the
   // placement: 1, or 0 (point unchanged) without graphics.
   int NearestPointAt(PCBItemContext* ctx, PCBPoint* point) const;
+  // The graphics' outlines (arcs, lines, holes) through the placement.
+  void AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const;
   int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
 
  private:

@@ -239,14 +239,12 @@ void PCBArc::NearestPoint(int, PCBPoint* point) {
 }
 
 void PCBArc::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  AddShapesAt(nullptr, list, transform);
+}
+
+void PCBArc::AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const {
   if (list == nullptr) return;
-  PCBArcShape arc;
-  arc.cx = cx;
-  arc.cy = cy;
-  arc.r = radius;
-  arc.startAngle = startAngle;
-  arc.endAngle = endAngle;
-  arc.width = width;
+  const PCBArcShape arc = Placed(ctx);
   PCBPoint origin;
   if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
   list->outlines.push_back(std::make_unique<PCBDragArc>(arc, transform != nullptr ? &origin : nullptr, 0));
@@ -348,11 +346,15 @@ void PCBLine::NearestPoint(int, PCBPoint* point) {
 }
 
 void PCBLine::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
+  AddShapesAt(nullptr, list, transform);
+}
+
+void PCBLine::AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const {
   if (list == nullptr) return;
   PCBPoint origin;
   if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
-  list->outlines.push_back(
-      std::make_unique<PCBDragLine>(PCBPoint{x1, y1}, PCBPoint{x2, y2}, transform != nullptr ? &origin : nullptr));
+  list->outlines.push_back(std::make_unique<PCBDragLine>(Place(ctx, x1, y1), Place(ctx, x2, y2),
+                                                         transform != nullptr ? &origin : nullptr));
 }
 
 char* PCBLine::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {

@@ -107,6 +107,8 @@ class PCBArc : public PCBFootprintGraphic {
   // end (the start on a tie), placed by ctx.
   virtual PCBPoint NearestPointAt(const PCBItemContext* ctx, const PCBPoint& point);
   void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // The outline as ctx's placement puts it (footprint coordinates without).
+  void AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const;
   // "arc" kind-keyword cx cy radius start end width.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
@@ -138,6 +140,8 @@ class PCBLine : public PCBFootprintGraphic {
   // The nearer placed end (the start on a tie).
   PCBPoint NearestPointAt(const PCBItemContext* ctx, const PCBPoint& point) const;
   void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
+  // Both ends as ctx's placement puts them (footprint coordinates without).
+  void AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const;
   // "line" kind-keyword x1 y1 x2 y2 width 0.
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;

@@ -21,6 +21,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/drill_tools.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
@@ -35,6 +36,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/pin.h"
+#include "board/model/hole.h"
 #include "board/model/item_iter.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -42,6 +44,7 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
+#include "board/model/shape_records.h"
 #include "board/model/style_lists.h"
 #include "board/model/test_point_record.h"
 #include "board/model/tests/support/board_seams.h"
@@ -1329,6 +1332,72 @@ TEST_F(ComponentDrawing, TheExtentIsKeptUntilTheComponentMovesOrIsBoundAgain) {
   EXPECT_EQ(names, (std::vector<std::string>{"A1", "SMD"}));
   EXPECT_EQ(u1->CollectNewPadstacks(&names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{"A1", "SMD"}));
+}
+
+// The outlines and circles a shape list holds, as "line x1 y1 x2 y2" and
+// "circle x y r" (rounded to 1e-9 so turned values compare).
+std::vector<std::string> ShapeTexts(const PCBShapeList& list) {
+  auto n = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(v * 1e9) / 1e9 + 0.0);
+    return std::string(text);
+  };
+  std::vector<std::string> texts;
+  for (const auto& outline : list.outlines)
+    if (const auto* line = dynamic_cast<const PCBDragLine*>(outline.get()))
+      texts.push_back("line " + n(line->first.x) + " " + n(line->first.y) + " " + n(line->second.x) + " " +
+                      n(line->second.y));
+    else if (const auto* arc = dynamic_cast<const PCBDragArc*>(outline.get()))
+      texts.push_back("arc " + n(arc->arc.cx) + " " + n(arc->arc.cy) + " " + n(arc->arc.r));
+  for (const PCBShapeFigure& figure : list.figures)
+    texts.push_back("circle " + n(figure.first.x) + " " + n(figure.first.y) + " " + n(figure.radius));
+  return texts;
+}
+
+TEST_F(ComponentDrawing, ShapesPlaceTheFootprintGraphicsWithThePinsAndSelection) {
+  // Worked by hand: X = m (cos x - sin y) + 1, Y = sin x + cos y + 2 for the
+  // silk line (-0.1, -0.05)-(0.1, -0.05) and the pins at x -0.04, 0.04.
+  struct Case {
+    const char* record;
+    std::vector<std::string> shapes;
+  };
+  const Case cases[] = {
+      {"*component RES OUTL U1 1 2 90 Component NONE\n",
+       {"line 1.05 1.9 1.05 2.1", "circle 1 1.96 0.01", "circle 1 2.04 0.01"}},
+      {"*component RES OUTL U2 1 2 0 Solder NONE\n",
+       {"line 1.1 1.95 0.9 1.95", "circle 1.04 2 0.01", "circle 0.96 2 0.01"}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    PCBShapeList list;
+    component->CollectShapes(&list, nullptr);
+    EXPECT_EQ(ShapeTexts(list), c.shapes) << c.record;
+  }
+
+  // The selected pass: nothing while nothing is selected, only the selected
+  // pin, then the graphics too once the component is selected.
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  PCBShapeList none;
+  u1->CollectSelectedShapes(&none, nullptr);
+  EXPECT_EQ(ShapeTexts(none), std::vector<std::string>{});
+  u1->FindPinByNumber("2")->SetSelected(1);
+  PCBShapeList pin;
+  u1->CollectSelectedShapes(&pin, nullptr);
+  EXPECT_EQ(ShapeTexts(pin), std::vector<std::string>{"circle 1 2.04 0.01"});
+  u1->SetSelected(1);
+  PCBShapeList all;
+  u1->CollectSelectedShapes(&all, nullptr);
+  EXPECT_EQ(ShapeTexts(all),
+            (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
+
+  // A footprint hole at (0, 0.02), diameter 0.03: turned to (0.98, 2).
+  PCBLayerTable* layers = design_.GetLayerTable();
+  u1->GetFootprint()->Graphics().push_back(
+      std::make_unique<PCBHole>(0.0, 0.02, 0.0, 0.03, 0.0, layers->GetTop(), layers->GetBottom()));
+  PCBShapeList holed;
+  u1->CollectShapes(&holed, nullptr);
+  EXPECT_EQ(ShapeTexts(holed), (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "arc 0.98 2 0.015",
+                                                          "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
 }
 
 }  // namespace component_test
