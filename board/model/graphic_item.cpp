@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "board/geometry/kernel.h"
@@ -33,6 +34,7 @@
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
 #include "common/managedfile.h"
+#include "platform/window/window.h"
 
 using namespace graphic_parts;
 
@@ -293,6 +295,33 @@ int PCBGraphicItem::Duplicate(int flag, const PCBPlacement* transform, PCBItem**
     copy->m_attributes = moved;
   }
   *out = copy.release();
+  return 0;
+}
+
+int PCBGraphicItem::DuplicateDetached(PCBItem** out) {
+  if (out == nullptr) return -1;
+  try {
+    std::unique_ptr<PCBGraphicItem> copy(static_cast<PCBGraphicItem*>(Clone()));
+    if (copy == nullptr) return -1;
+    auto own = std::make_shared<PCBAttributeList>();
+    if (m_attributes != nullptr && m_attributes->CopyAllTo(own.get()) != 0) return -1;
+    copy->m_attributes = own;
+    *out = copy.release();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}
+
+int PCBGraphicItem::DuplicateForPaste(PCBItem** out, PCBCanvas* canvas) {
+  int status = DuplicateDetached(out);
+  if (status != 0) return status;
+  // Ctrl held drops the pasted graphics on the layer being worked on
+  // instead of the layers they were copied from.
+  PCBLayer* current = canvas != nullptr ? canvas->currentLayer : nullptr;
+  if (current != nullptr && current->CheckPlacement(1, 0) != 0 &&
+      (GetAsyncKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0)
+    static_cast<PCBGraphicItem*>(*out)->layer = current;
   return 0;
 }
 

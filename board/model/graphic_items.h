@@ -84,6 +84,12 @@ class PCBGraphicItem : public PCBItem {
   // placement or out.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   PCBItem* Clone() override;
+  // A clone with its own copy of the attribute list; -1 without out or
+  // when the copy fails.
+  int DuplicateDetached(PCBItem** out) override;
+  // DuplicateDetached; the copy goes on canvas's current layer when that
+  // layer takes graphics and Ctrl is held down.
+  int DuplicateForPaste(PCBItem** out, PCBCanvas* canvas) override;
   // Moves the item by (-dx, -dy), the placement's convention.
   void Translate(double dx, double dy) override;
 
@@ -101,6 +107,7 @@ class PCBGraphicItem : public PCBItem {
   // The deletion of the item: out gets a new empty placeholder. 0, -1
   // without out.
   int MakeGroup(PCBItem** out, int flag) override;
+  int MakeGroupIn(PCBItemContext*, PCBItem** out) override { return MakeGroup(out, 0); }
 
   // --- attributes
   int ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemContext* ctx) override;

@@ -256,6 +256,16 @@ int PCBHole::Duplicate(int, const PCBPlacement*, PCBItem** out) {
   return 0;
 }
 
+int PCBHole::DuplicateDetached(PCBItem** out) {
+  if (out == nullptr) return -1;
+  try {
+    *out = Clone();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}
+
 void PCBHole::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   if (list == nullptr) return;
   PCBPoint origin;

@@ -89,6 +89,10 @@ class PCBHole : public PCBPadItem {
   // Moves the hole by (-dx, -dy), the placement's convention.
   void Translate(double dx, double dy) override;
   PCBItem* Clone() override;
+  // A clone into out (the paste's copy is the same); -1 without out or
+  // memory.
+  int DuplicateDetached(PCBItem** out) override;
+  int DuplicateForPaste(PCBItem** out, PCBCanvas*) override { return DuplicateDetached(out); }
   int IsHole() override { return 1; }
   int IsMarked() override;
 
@@ -149,6 +153,7 @@ class PCBHole : public PCBPadItem {
   // The deletion of the hole for the next edit step: out gets a new empty
   // placeholder. 0; -1 without out or memory.
   int MakeGroup(PCBItem** out, int flag) override;
+  int MakeGroupIn(PCBItemContext*, PCBItem** out) override { return MakeGroup(out, 0); }
   // The footprint editor's editable form: a new board hole with the same
   // position, angle, diameter, clearance and layers.
   PCBItem* MakeEditorItem(PCBItemContext* ctx) override;

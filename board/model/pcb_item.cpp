@@ -89,6 +89,8 @@ int PCBItem::DuplicateInto(const PCBPlacement*, PCBItem**, PCBItemContext*) { re
 void PCBItem::DuplicateParts(const PCBPlacement*, PCBItemContext*) {}
 int PCBItem::Duplicate(int, const PCBPlacement*, PCBItem**) { return 0; }
 PCBItem* PCBItem::Clone() { return nullptr; }
+int PCBItem::DuplicateDetached(PCBItem**) { return 0; }
+int PCBItem::DuplicateForPaste(PCBItem** out, PCBCanvas*) { return DuplicateDetached(out); }
 void PCBItem::Translate(double, double) {}
 
 void PCBItem::SetEditLevel(std::int32_t) {}

@@ -127,6 +127,12 @@ class PCBItem {
   virtual void DuplicateParts(const PCBPlacement* transform, PCBItemContext* ctx);
   virtual int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out);
   virtual PCBItem* Clone();
+  // A copy that stands alone (shares nothing with the item) into out: 0,
+  // -1 when it cannot be made. The base makes none: 0, out untouched.
+  virtual int DuplicateDetached(PCBItem** out);
+  // The copy a paste puts down, which may also take canvas's current
+  // layer; as DuplicateDetached in the base.
+  virtual int DuplicateForPaste(PCBItem** out, PCBCanvas* canvas);
   virtual void Translate(double dx, double dy);
 
   // Versions and edit levels.

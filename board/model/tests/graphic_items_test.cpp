@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 
 namespace graphic_items_test {
 
@@ -448,6 +453,94 @@ TEST_F(GraphicItems, VersionsShareTheAttributeListUntilOneTakesItsOwn) {
   PCBAttribute start(KeyByName("ARC_START_ANGLE"));
   ASSERT_EQ(arc.GetPropertyIn(&ctx_, &start), 1);
   EXPECT_STREQ(start.GetValue(), "0.000000");
+}
+
+// The deletion asked for with the edit's context is the same empty
+// placeholder, for every kind of graphic.
+TEST_F(GraphicItems, TheDeletionInTheEditsContextIsThePlaceholderToo) {
+  PCBGraphicLine line(0, 0, 1, 0, 0.01, top_);
+  PCBGraphicArc arc(0, 0, 0.05, 0, 90, 0.01, top_);
+  PCBGraphicRect rect(0, 0, 1, 0.5, 0, 1, 0.01, top_);
+  for (PCBItem* item : std::vector<PCBItem*>{&line, &arc, &rect}) {
+    EXPECT_EQ(item->MakeGroupIn(&ctx_, nullptr), -1);
+    PCBItem* out = nullptr;
+    ASSERT_EQ(item->MakeGroupIn(&ctx_, &out), 0);
+    std::unique_ptr<PCBItem> held(out);
+    EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(out), nullptr);
+  }
+}
+
+// A copy that stands alone has attributes of its own; the paste's copy
+// goes on the canvas's current layer only while Ctrl is held down and
+// that layer takes graphics (a signal layer does not).
+TEST_F(GraphicItems, ACopyOwnsItsAttributesAndAPasteWithCtrlTakesTheCurrentLayer) {
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  DesktopReset();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "BoardGraphicPasteWnd";
+  WNDCLASS existing{};
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
+  HWND top = CreateWindow("BoardGraphicPasteWnd", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  kstv::testdriver::RunUntilIdle();
+
+  PCBLayer* silk = table_.FindByName("SilkTop", 0);
+  PCBLayer* solder = table_.FindByName("Solder", 0);
+  ASSERT_NE(silk, nullptr);
+  ASSERT_NE(solder, nullptr);
+  ASSERT_EQ(silk->CheckPlacement(1, 0), 1);
+  ASSERT_EQ(solder->CheckPlacement(1, 0), 0);
+  PCBGraphicLine line(0, 0, 1, 0, 0.01, top_);
+  PCBAttribute note;
+  note.SetName("NOTE");
+  note.SetValue("edge");
+  note.Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  line.SetAttribute(&note);
+  ASSERT_EQ(line.GetAttributes()->Count(), 1);
+
+  EXPECT_EQ(line.DuplicateDetached(nullptr), -1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(line.DuplicateDetached(&out), 0);
+  std::unique_ptr<PCBItem> copy(out);
+  auto* copied = dynamic_cast<PCBGraphicLine*>(out);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->SharesAttributesWith(&line));
+  ASSERT_EQ(copied->GetAttributes()->Count(), 1);
+  EXPECT_STREQ(copied->GetAttributes()->First()->GetValue(), "edge");
+  EXPECT_DOUBLE_EQ(copied->x2, 1.0);
+  EXPECT_EQ(copied->layer, top_);
+
+  RecordingCanvas canvas;
+  canvas.currentLayer = silk;
+  auto pastedLayer = [&](PCBCanvas* on) -> PCBLayer* {
+    PCBItem* made = nullptr;
+    EXPECT_EQ(line.DuplicateForPaste(&made, on), 0);
+    std::unique_ptr<PCBItem> held(made);
+    auto* pasted = dynamic_cast<PCBGraphicLine*>(made);
+    EXPECT_TRUE(pasted != nullptr && !pasted->SharesAttributesWith(&line));
+    return pasted != nullptr ? pasted->layer : nullptr;
+  };
+  EXPECT_EQ(pastedLayer(&canvas), top_);
+  EXPECT_EQ(line.DuplicateForPaste(nullptr, &canvas), -1);
+  kstv::window::PostKeyInput(top, WM_KEYDOWN, VK_CONTROL, 0, 1);
+  ASSERT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(pastedLayer(&canvas), silk);
+  EXPECT_EQ(pastedLayer(nullptr), top_);
+  canvas.currentLayer = solder;
+  EXPECT_EQ(pastedLayer(&canvas), top_);
+  canvas.currentLayer = nullptr;
+  EXPECT_EQ(pastedLayer(&canvas), top_);
+  kstv::window::PostKeyInput(top, WM_KEYUP, VK_CONTROL, 0, 1);
+  kstv::testdriver::RunUntilIdle();
+  canvas.currentLayer = silk;
+  EXPECT_EQ(pastedLayer(&canvas), top_);
+  EXPECT_EQ(line.layer, top_);
+  DestroyWindow(top);
+  kstv::testdriver::RunUntilIdle();
 }
 
 // The footprint check counts each kind of graphic on a BoundaryTop,

@@ -219,4 +219,41 @@ TEST_F(HoleDrawing, ADeletionIsAnEmptyPlaceholder) {
   EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(made.get()), nullptr);
 }
 
+// A copy that stands alone and the paste's copy are both clones of the
+// hole: same values and span, whatever the canvas's current layer.
+TEST_F(HoleDrawing, ACopyAndThePastesCopyAreClonesOfTheHole) {
+  PCBHole hole(1, 2, 0, 0.1, 0.02, Layer("Top"), Layer("Inner1"));
+  hole.inFootprint = 1;
+  canvas_.currentLayer = Layer("Bottom");
+  EXPECT_EQ(hole.DuplicateDetached(nullptr), -1);
+  EXPECT_EQ(hole.DuplicateForPaste(nullptr, &canvas_), -1);
+  for (bool paste : {false, true}) {
+    PCBItem* out = nullptr;
+    ASSERT_EQ(paste ? hole.DuplicateForPaste(&out, &canvas_) : hole.DuplicateDetached(&out), 0);
+    std::unique_ptr<PCBItem> made(out);
+    auto* copy = dynamic_cast<PCBHole*>(out);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &hole);
+    EXPECT_EQ(copy->GetX(), 1);
+    EXPECT_EQ(copy->GetY(), 2);
+    EXPECT_EQ(copy->diameter, 0.1);
+    EXPECT_EQ(copy->clearance, 0.02);
+    EXPECT_EQ(copy->GetStartLayer(), Layer("Top"));
+    EXPECT_EQ(copy->GetEndLayer(), Layer("Inner1"));
+    EXPECT_EQ(copy->inFootprint, 1);
+    EXPECT_EQ(copy->GetLink(), nullptr);
+  }
+}
+
+// The deletion asked for with the edit's context is the same empty
+// placeholder.
+TEST_F(HoleDrawing, TheDeletionInTheEditsContextIsThePlaceholderToo) {
+  PCBHole hole(1, 2, 0, 0.1, 0.02, Layer("Top"), Layer("Bottom"));
+  EXPECT_EQ(hole.MakeGroupIn(&ctx_, nullptr), -1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(hole.MakeGroupIn(&ctx_, &out), 0);
+  std::unique_ptr<PCBItem> made(out);
+  EXPECT_NE(dynamic_cast<PCBPlaceholderItem*>(made.get()), nullptr);
+}
+
 }  // namespace hole_draw_test
