@@ -337,7 +337,25 @@ int PCBRuleCheck::CheckRectEdges(PCBCheckShape* rect, PCBCheckShape* other, CPtr
   }
   *rect->segment = kept;
   rect->fromPad = keptPad;
-  return DRCErrorIter(list).Count() - before;
+  const int found = DRCErrorIter(list).Count() - before;
+  // An edge has no width, so the gap the edge's check stored is none: the
+  // error keeps the gap between the whole pad and the other shape, which
+  // is what a text (never measured again) shows.
+  PCBDrcError* error = found > 0 ? DRCErrorIter(list).Last() : nullptr;
+  if (error != nullptr && error->type == PCB_DRC_CLEARANCE) {
+    const PCBSegShape whole = SegOf(rect);
+    double gap = 0.0;
+    int measured = 0;
+    if (HasSegment(other)) {
+      const PCBSegShape s = SegOf(other);
+      measured = SegSegClearance(&whole, &s, &gap);
+    } else if (HasCircle(other)) {
+      const PCBCircleShape k = CircleOf(other);
+      measured = SegCircleClearance(&whole, &k, &gap);
+    }
+    if (measured) error->actual = std::max(gap, 0.0);
+  }
+  return found;
 }
 
 int PCBRuleCheck::CheckShapePair(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list) {

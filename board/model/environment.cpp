@@ -295,9 +295,12 @@ void PCBEnvironment::FillStyleCombo(HWND box) {
       int listed = 0;
       if (m_design != nullptr) {
         PCBPadstackTable& padstacks = m_design->GetPadstackDefinitions();
+        // A footprint library being edited places pads, not vias: every
+        // pad stack is offered there.
+        const bool everyOne = m_design->IsFootprintLibrary() != 0;
         for (int i = 0; i < padstacks.Count(); ++i) {
           PCBPadstack* padstack = padstacks.At(i);
-          if (padstack == nullptr || !ServesAsVia(padstack, m_design)) continue;
+          if (padstack == nullptr || (!everyOne && !ServesAsVia(padstack, m_design))) continue;
           add(padstack->GetName().c_str());
           ++listed;
         }

@@ -131,8 +131,11 @@ void PCBDesign::DiscardNewerSteps() {
   m_history.DropNewer();
 }
 
-void PCBDesign::CompactHistory() {
+void PCBDesign::CompactHistory(PCBCanvas* canvas) {
   DiscardNewerSteps();
+  // The versions the errors name may be the ones about to go: the errors
+  // hold names meanwhile.
+  if (canvas != nullptr) PCBRuleCheck::UnbindErrors(this, canvas);
   const std::int32_t level = GetEditLevel();
   CPtrDListCursor cursor{m_items.GetTail()};
   while (cursor.node) {
@@ -152,6 +155,7 @@ void PCBDesign::CompactHistory() {
     cursor.node = previous;
   }
   BeginEditStep();
+  if (canvas != nullptr) PCBRuleCheck::RefreshErrors(this, canvas, GetEditLevel());
   // The board and the schematic agree again once the board is saved.
   if (m_backAnnotationLog) m_backAnnotationLog->Clear();
 }

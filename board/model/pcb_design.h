@@ -109,8 +109,10 @@ class PCBDesign {
   // the superseded versions deleted (newest first), every other item
   // given its own copies of what it shared with older versions (Unshare)
   // and stamped with the current level; then a new step begins and the
-  // backward-annotation log is emptied.
-  void CompactHistory();
+  // backward-annotation log is emptied. With a canvas the rule-check
+  // errors are unbound from the items first (the inactive ones deleted)
+  // and bound to the survivors after.
+  void CompactHistory(PCBCanvas* canvas = nullptr);
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 

@@ -267,6 +267,38 @@ TEST(RuleCheckErrorList, UnboundErrorsFindTheirItemsAgainByName) {
   EXPECT_EQ(board.canvas.log, (Log{"draw 2,1", "draw 2.5,1", "draw 5,5", "erase 7,7"}));
 }
 
+// Flattening the history with the window: an inactive error is deleted
+// and leaves the picked errors, the active ones bind to their items again
+// and are drawn. Without a window the errors are left as they are.
+TEST(RuleCheckErrorList, FlatteningTheHistoryRebindsTheActiveErrors) {
+  for (bool window : {true, false}) {
+    Board board;
+    ASSERT_EQ(board.read, 0);
+    board.CheckAll();
+    PCBDrcError* abA = board.At(2, 1);
+    ASSERT_NE(abA, nullptr);
+    const PCBDrcObject before = abA->first;
+    PCBDrcError* off = board.Add(board.Item(1), board.Item(3), 9, 9);
+    off->active = 0;
+    board.canvas.pickedErrors.AddTail(off);
+    board.canvas.log.clear();
+    board.design.CompactHistory(window ? &board.canvas : nullptr);
+    if (window) {
+      EXPECT_EQ(board.Errors().size(), 2u);
+      EXPECT_TRUE(board.Picked().empty());
+      EXPECT_EQ(board.canvas.log, (Log{"draw 2,1", "draw 2.5,1"}));
+    } else {
+      EXPECT_EQ(board.Errors().size(), 3u);
+      EXPECT_EQ(board.Picked().size(), 1u);
+      EXPECT_TRUE(board.canvas.log.empty());
+    }
+    EXPECT_EQ(abA->first.owner, before.owner) << window;
+    EXPECT_EQ(abA->first.object, before.object) << window;
+    EXPECT_EQ(abA->first.pendingName, "") << window;
+    board.canvas.pickedErrors.RemoveAll();
+  }
+}
+
 // Every active error erased while the rule-check layer shows, each off the
 // picked errors; the report's list checked only when the board changed
 // since the last check, which erases the old errors and empties the

@@ -23,6 +23,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace environment_test {
 namespace {
@@ -397,6 +398,39 @@ TEST_F(EnvironmentBoxes, StyleGridAndLayerBoxesListTheirModesEntries) {
   PCBEnvironment application;
   application.FillLayerCombo(box_);
   EXPECT_TRUE(Entries().empty());
+}
+
+// The pad stack box offers what can serve as a via on a board, and every
+// pad stack of a footprint library being edited.
+TEST_F(EnvironmentBoxes, ThePadstackBoxListsViasOnABoardAndEveryPadstackInAFootprintLibrary) {
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza",
+            "*padStacks\n"
+            "@padStack RND 0 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 45 0.01\n"
+            "onLayer: Component [Top] round 0.05 0.05 0.01 45 0.01\n"
+            "onLayer: Solder [Bottom] round 0.05 0.05 0.01 45 0.01\n"
+            "@padStack VIA40 0.02 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.04 0.04 0.01 0 0.01\n"
+            "onLayer: Component [Top] round 0.04 0.04 0.01 0 0.01\n"
+            "onLayer: Solder [Bottom] round 0.04 0.04 0.01 0 0.01\n");
+  KeptBoardReports reports;
+  PCBDesign design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  {
+    CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  }
+  PCBEnvironment& env = design.GetEnvironment();
+  env.SetCurrentPadstack("RND");
+  env.FillStyleCombo(box_);
+  // RND has no drill: the box falls back to its first entry.
+  EXPECT_EQ(Entries(), std::vector<std::string>({"*VIA40"}));
+  CLibraryFile library;
+  design.SetOpenFootprintLibrary(&library);
+  env.FillStyleCombo(box_);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"*RND", "VIA40"}));
+  design.SetOpenFootprintLibrary(nullptr);
 }
 
 // The record's text read from a file and handed to an environment.

@@ -251,6 +251,42 @@ TEST(RuleCheckShapes, TraceByAFlatPadsCornerIsOneError) {
   }
 }
 
+// A free text near a flat pad: the error found on the pad's edge keeps
+// the gap measured, which the message shows (a text cannot be measured
+// again later).
+TEST(RuleCheckShapes, FreeTextNearAFlatPadKeepsTheGap) {
+  const std::string text = "*text 0\n@attribute TEXT=hello\ndisplay  [Top] Component 1 2 0 0 0.1 0.01 0 0 0\n";
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin() + text), 0);
+  std::vector<PCBCheckShape*> shapes;
+  ASSERT_GT(board.Item(1)->CollectRuleShapes(&board.ctx, &shapes), 0);
+  PCBCheckShape* shape = shapes[0];
+  const double clearance = std::max(shape->clearance, 0.006);
+  PCBCheckShape pad;
+  pad.KeepOwnSegment();
+  pad.startLayer = pad.endLayer = shape->startLayer;
+  pad.kind = PCB_CHECK_PLAIN_FIRST;
+  pad.category = PCB_CATEGORY_COPPER;
+  pad.clearance = clearance;
+  pad.fromPad = 1;
+  pad.netId = 1;
+  // A pad 0.1 wide and 0.02 high, its lower edge half the clearance above
+  // the text's box.
+  const double gap = clearance / 2.0;
+  const double mid = (shape->xMin + shape->xMax) / 2.0, y = shape->yMax + gap + 0.01;
+  pad.SetSegment(mid - 0.05, y, mid + 0.05, y, 0.02, PCB_SEG_END_FLAT);
+  PCBRuleCheck check;
+  CPtrDList list;
+  for (int padFirst : {1, 0}) {
+    ASSERT_EQ(padFirst ? check.CheckShapePair(&pad, shape, &list) : check.CheckShapePair(shape, &pad, &list), 1)
+        << padFirst;
+    PCBDrcError* error = DRCErrorIter(&list).First();
+    EXPECT_EQ(error->type, PCB_DRC_CLEARANCE) << padFirst;
+    EXPECT_NEAR(error->actual, gap, 1e-9) << padFirst;
+    DRCErrorIter(&list).DeleteAll();
+  }
+}
+
 // 150 errors: 100 walked and logged, then the stop line; a repeat of the
 // line before is walked but not logged; no keep-in is said first.
 TEST(RuleCheckLog, LimitRepeatsAndMissingKeepin) {
