@@ -115,8 +115,13 @@ void PCBDesign::DiscardNewerSteps() {
   // The layer changes of the undone steps go with them; a kept snapshot
   // would let redo bring back a layer state no edit leads to any more.
   if (m_layers) m_layers->DiscardNewer(level);
-  CPtrDListCursor cursor{m_items.GetHead()};
+  // Newest first, as when the board closes: an undone version still
+  // borrowing members of an older undone one asks that older version
+  // whether it holds them while it lets go, so the older one must still
+  // be there.
+  CPtrDListCursor cursor{m_items.GetTail()};
   while (cursor.node) {
+    CPtrDListNode* previous = cursor.node->prev;
     PCBItem* item = ItemOf(cursor.node);
     if (item && item->GetEditLevel() > level) {
       m_items.RemoveAt(cursor);
@@ -124,9 +129,8 @@ void PCBDesign::DiscardNewerSteps() {
       // item that is no more.
       DRCErrorIter(&m_errors).RemoveNaming(item, nullptr);
       delete item;
-    } else {
-      cursor.node = cursor.node->next;
     }
+    cursor.node = previous;
   }
   m_history.DropNewer();
 }

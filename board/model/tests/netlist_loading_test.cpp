@@ -417,9 +417,11 @@ TEST_F(NetlistLoading, TheRestOfAnOverLongLineNamesNoFootprintToMake) {
   };
   for (const Case& c : cases) {
     PCBDesign fresh;
-    AddBox(&fresh);
+    // The context first: the box's lines are made through it, and the
+    // previous case's design is gone.
     ctx_.design = &fresh;
     ctx_.layers = fresh.GetLayerTable();
+    AddBox(&fresh);
     dir_.write("work/in.txt", c.text);
     {
       CManagedFile in(CPathName(dir_.win("work/in.txt").c_str()), "rb");

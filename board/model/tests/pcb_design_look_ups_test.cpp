@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -445,3 +446,72 @@ TEST(DesignLookUps, AnItemThatRenamesANetWhileAskedIsSeenAsTheWalkSeesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A net that notes, as it goes, whether the older version it links to is
+// still there; the nets of a test register in one table of the living.
+class TracedNet : public PCBNet {
+ public:
+  TracedNet(std::vector<const PCBNet*>& living, std::vector<std::string>& faults, const PCBNet* older)
+      : m_living(living), m_faults(faults), m_older(older) {
+    m_living.push_back(this);
+    if (older != nullptr) SetLink(const_cast<PCBNet*>(older));
+  }
+  ~TracedNet() override {
+    if (m_older != nullptr && std::find(m_living.begin(), m_living.end(), m_older) == m_living.end())
+      m_faults.push_back("a version outlived the older one it links to");
+    m_living.erase(std::find(m_living.begin(), m_living.end(), this));
+  }
+
+ private:
+  std::vector<const PCBNet*>& m_living;
+  std::vector<std::string>& m_faults;
+  const PCBNet* m_older;
+};
+
+}  // namespace
+
+// Undone versions are freed newest first: each, as it lets go, asks the older
+// version it links to what that one holds, so the older one must still be
+// there then.
+TEST(DesignHistory, UndoneVersionsAreFreedNewestFirst) {
+  std::vector<const PCBNet*> living;
+  std::vector<std::string> faults;
+  {
+    PCBDesign design;
+    design.BeginEditStep();
+    auto* first = new TracedNet(living, faults, nullptr);
+    design.StampItem(first);
+    design.AddToHistory(first);
+    design.BeginEditStep();
+    auto* second = new TracedNet(living, faults, first);
+    design.StampItem(second);
+    design.AddToHistory(second);
+    design.BeginEditStep();
+    auto* third = new TracedNet(living, faults, second);
+    design.StampItem(third);
+    design.AddToHistory(third);
+    // Undo the two newer steps and start a new edit: both versions go.
+    design.SetEditLevel(1);
+    design.DiscardNewerSteps();
+    EXPECT_EQ(faults, std::vector<std::string>());
+    EXPECT_EQ(living, std::vector<const PCBNet*>{first});
+  }
+  EXPECT_TRUE(living.empty());
+
+  // The same through real renames: each version borrows the members of the
+  // one before it.
+  PCBDesign design;
+  design.BeginEditStep();
+  PCBNet* net = NewNet(design, "Alpha");
+  design.AddToHistory(net);
+  PCBNet* renamed = Renamed(design, net, "beta");
+  ASSERT_NE(renamed, nullptr);
+  ASSERT_NE(Renamed(design, renamed, "GAMMA"), nullptr);
+  design.SetEditLevel(1);
+  net->ClearFlagged();
+  design.DiscardNewerSteps();
+  EXPECT_EQ(ItemsOf(design), std::vector<PCBItem*>{net});
+  EXPECT_EQ(design.FindNetByName("alpha"), net);
+}
