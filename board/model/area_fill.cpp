@@ -633,19 +633,8 @@ PCBAreaVoid::PCBAreaVoid(const std::vector<PCBPoint>* vertices, PCBLayer* on) : 
 
 PCBItem* PCBAreaVoid::Clone() {
   auto* copy = new PCBAreaVoid;
-  delete copy->m_outline;
-  copy->xBandMask = xBandMask;
-  copy->yBandMask = yBandMask;
-  copy->layer = layer;
-  copy->clearance = clearance;
-  copy->outlineWidth = outlineWidth;
-  copy->state = state;
-  copy->unknownLayer = unknownLayer;
-  copy->m_editLevel = m_editLevel;
-  copy->m_placement = m_placement;
   // The copy keeps the list; linked to this void, it leaves it to it.
-  copy->m_outline = m_outline;
-  copy->m_link = this;
+  ShareInto(copy);
   return copy;
 }
 

@@ -47,21 +47,6 @@ char* FailHead(int code, CManagedFile* file, char* line, int size) {
 
 PCBKeepArea::~PCBKeepArea() { FreePadShapes(); }
 
-void PCBKeepArea::ShareInto(PCBKeepArea* copy) const {
-  copy->FreeOutline();
-  copy->xBandMask = xBandMask;
-  copy->yBandMask = yBandMask;
-  copy->layer = layer;
-  copy->clearance = clearance;
-  copy->outlineWidth = outlineWidth;
-  copy->state = state;
-  copy->unknownLayer = unknownLayer;
-  copy->m_editLevel = m_editLevel;
-  copy->m_placement = m_placement;
-  copy->m_outline = m_outline;
-  copy->m_link = const_cast<PCBKeepArea*>(this);
-}
-
 int PCBKeepArea::Unshare() {
   if (m_link == nullptr) return 0;
   if (SharesOutline()) {

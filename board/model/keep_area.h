@@ -61,11 +61,6 @@ class PCBKeepArea : public PCBPolygon {
 
  protected:
   PCBKeepArea(const std::vector<PCBPoint>* vertices, PCBLayer* on) : PCBPolygon(vertices, on, 0.0) {}
-  // A copy of every polygon field that keeps this item's outline list,
-  // linked to it so that only this item frees the list; no rule box or
-  // rule shapes.
-  void ShareInto(PCBKeepArea* copy) const;
-
   virtual int LayerKey() const = 0;
   virtual int KindKeysIndex() const = 0;
   virtual std::uint32_t PickKinds() const = 0;

@@ -73,6 +73,21 @@ void PCBPolygon::FreeOutline() {
   m_outline = nullptr;
 }
 
+void PCBPolygon::ShareInto(PCBPolygon* copy) const {
+  copy->FreeOutline();
+  copy->xBandMask = xBandMask;
+  copy->yBandMask = yBandMask;
+  copy->layer = layer;
+  copy->clearance = clearance;
+  copy->outlineWidth = outlineWidth;
+  copy->state = state;
+  copy->unknownLayer = unknownLayer;
+  copy->m_editLevel = m_editLevel;
+  copy->m_placement = m_placement;
+  copy->m_outline = m_outline;
+  copy->m_link = const_cast<PCBPolygon*>(this);
+}
+
 void PCBPolygon::SetOutline(SegmentIter* list) {
   if (list == m_outline) return;
   FreeOutline();

@@ -163,6 +163,9 @@ class PCBPolygon : public PCBItem {
   void FreeOutline();
   // Whether the linked source holds this polygon's outline list.
   bool SharesOutline() const;
+  // A copy of every polygon field into copy that keeps this item's outline
+  // list, linked to it so that only this item frees the list.
+  void ShareInto(PCBPolygon* copy) const;
 
   SegmentIter* m_outline = nullptr;
   PCBItem* m_link = nullptr;
