@@ -503,5 +503,62 @@ TEST_F(FillConnection, APinHandedToItsNetFollowsTheVersionOfItsComponentThatKeep
   delete merged;
 }
 
+// Undo and redo only move the design's level: a pin handed to its net must
+// then lie where the version of its component current at that level lies,
+// whichever version it was handed over with. U1 lies at (1, 1); its pin 1
+// at 0.8 across, 1.8 once U1 is moved 1 to the right.
+TEST_F(FillConnection, APinHandedToItsNetLiesWhereTheCurrentVersionLiesAfterUndoAndRedo) {
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  const std::vector<PCBNetTerminal*> pins = Pins(sig_);
+  ASSERT_EQ(pins.size(), 2u);
+  PCBNetTerminal* pin1 = u1->FindPinByNumber("1");
+  ASSERT_NE(pin1, nullptr);
+  ASSERT_EQ(pin1->GetOwner(), u1->GetPlacement());
+  ASSERT_NEAR(pin1->PositionIn(nullptr).x, 0.8, 1e-12);
+
+  // The move, as an edit makes it: a new step, a version sharing the pins.
+  const std::int32_t before = design_.GetEditLevel();
+  design_.DiscardNewerSteps();
+  design_.BeginEditStep();
+  auto* moved = static_cast<PCBComponent*>(u1->Clone());
+  moved->SetLink(u1);
+  design_.StampItem(moved);
+  u1->SetFlagged();
+  ASSERT_EQ(design_.AddToHistory(moved), 0);
+  moved->Translate(1.0, 0.0);
+  ASSERT_EQ(moved->GetPinList(), u1->GetPinList());
+
+  struct Step {
+    const char* what;
+    std::int32_t level;
+    bool superseded;  // U1's superseded flag after the step
+    bool gather;      // the net gathers its pins again after the step
+    double x;         // pin 1 across
+    PCBComponent* owner;
+  };
+  const Step steps[] = {
+      {"after the move", before + 1, true, false, 1.8, moved},
+      {"undone", before, false, false, 0.8, u1},
+      {"redone", before + 1, true, false, 1.8, moved},
+      {"undone, the net gathering its pins", before, false, true, 0.8, u1},
+      {"redone after the net gathered its pins", before + 1, true, false, 1.8, moved},
+  };
+  for (const Step& step : steps) {
+    design_.SetEditLevel(step.level);
+    if (step.superseded)
+      u1->SetFlagged();
+    else
+      u1->ClearFlagged();
+    if (step.gather) ASSERT_EQ(Pins(sig_).size(), 2u) << step.what;
+    EXPECT_EQ(pin1->GetOwner(), step.owner->GetPlacement()) << step.what;
+    EXPECT_NEAR(pin1->PositionIn(nullptr).x, step.x, 1e-12) << step.what;
+    EXPECT_NEAR(pin1->PositionIn(nullptr).y, 1.0, 1e-12) << step.what;
+    // The current version draws and measures its own pins there too.
+    const PCBItemContext own = step.owner->PlacementFor(&ctx_);
+    EXPECT_NEAR(pin1->PositionIn(&own).x, step.x, 1e-12) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace fill_connection_test
