@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/check_shape.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/drc_rules.h"
@@ -558,6 +559,36 @@ TEST_F(FillConnection, APinHandedToItsNetLiesWhereTheCurrentVersionLiesAfterUndo
     const PCBItemContext own = step.owner->PlacementFor(&ctx_);
     EXPECT_NEAR(pin1->PositionIn(&own).x, step.x, 1e-12) << step.what;
   }
+}
+
+// A version that takes private copies of its pins must check those copies:
+// rule shapes it kept from before name the pins its link keeps, which go
+// with the link when the history is flattened.
+TEST_F(FillConnection, AVersionTakingCopiesOfItsPinsChecksItsOwnPins) {
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  auto* copy = static_cast<PCBComponent*>(u1->Clone());
+  copy->SetLink(u1);
+  auto pinsOf = [this](PCBComponent* component) {
+    std::vector<PCBCheckShape*> shapes;
+    component->CollectRuleShapes(&ctx_, &shapes);
+    std::set<const PCBItem*> named;
+    for (const PCBCheckShape* shape : shapes)
+      if (shape->category == PCB_CATEGORY_COPPER) named.insert(shape->item);
+    return named;
+  };
+  auto held = [](PCBComponent* component) {
+    std::set<const PCBItem*> pins;
+    for (CPtrDListNode* at = component->GetPinList()->GetHead(); at != nullptr; at = at->next)
+      pins.insert(static_cast<PCBItem*>(at->data));
+    return pins;
+  };
+  // Shared: the shapes name the shared pins.
+  ASSERT_EQ(pinsOf(copy), held(u1));
+  ASSERT_EQ(copy->Unshare(), 0);
+  ASSERT_NE(held(copy), held(u1));
+  EXPECT_EQ(pinsOf(copy), held(copy));
+  delete copy;
 }
 
 }  // namespace
