@@ -591,5 +591,41 @@ TEST_F(FillConnection, AVersionTakingCopiesOfItsPinsChecksItsOwnPins) {
   delete copy;
 }
 
+// Flattening the history drops the version a moved component was copied
+// from: the net's connections must still name pins the board holds.
+TEST_F(FillConnection, FlatteningTheHistoryKeepsTheNetsConnectionsOnHeldPins) {
+  Check(sig_);
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  design_.DiscardNewerSteps();
+  design_.BeginEditStep();
+  auto* moved = static_cast<PCBComponent*>(u1->Clone());
+  moved->SetLink(u1);
+  design_.StampItem(moved);
+  u1->SetFlagged();
+  ASSERT_EQ(design_.AddToHistory(moved), 0);
+  moved->Translate(1.0, 0.0);
+  std::set<const PCBItem*> held;
+  for (CPtrDListNode* at = moved->GetPinList()->GetHead(); at != nullptr; at = at->next)
+    held.insert(static_cast<PCBItem*>(at->data));
+  design_.CompactHistory();
+  std::set<const PCBItem*> after;
+  for (CPtrDListNode* at = moved->GetPinList()->GetHead(); at != nullptr; at = at->next)
+    after.insert(static_cast<PCBItem*>(at->data));
+  // The moved version keeps the very pins it shared, where it lies.
+  EXPECT_EQ(after, held);
+  EXPECT_EQ(Component("U1"), moved);
+  EXPECT_NEAR(moved->FindPinByNumber("1")->PositionIn(nullptr).x, 1.8, 1e-12);
+  ASSERT_NE(sig_->GetConnections(), nullptr);
+  int ends = 0;
+  for (PCBConnection* c = sig_->GetConnections()->First(); c != nullptr; c = sig_->GetConnections()->Next())
+    for (const PCBItem* pin : {c->pin1, c->pin2})
+      if (pin != nullptr) {
+        ++ends;
+        EXPECT_TRUE(after.count(pin) == 1) << "a connection names a pin no component holds";
+      }
+  EXPECT_GT(ends, 0);
+}
+
 }  // namespace
 }  // namespace fill_connection_test
