@@ -72,15 +72,6 @@ int WritePng(HBITMAP bitmap, const std::string& path) {
   return 0;
 }
 
-// The board's own environment is the current one while it is drawn.
-struct EnvironmentInForce {
-  explicit EnvironmentInForce(PCBEnvironment* env) : previous(PCBEnvironment::SetCurrent(env)) {}
-  ~EnvironmentInForce() { PCBEnvironment::SetCurrent(previous); }
-  EnvironmentInForce(const EnvironmentInForce&) = delete;
-  EnvironmentInForce& operator=(const EnvironmentInForce&) = delete;
-  PCBEnvironment* previous;
-};
-
 }  // namespace
 
 int RunRender(const BoardToolArgs& args) {
