@@ -263,6 +263,10 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
   const double ex = cx + radius * std::cos(end * kDegrees);
   const double ey = cy + radius * std::sin(end * kDegrees);
   if (silentPass || dc == nullptr) return 1;
+  if (hatchedWidth > 0) {
+    DrawHatchedArc(cx, cy, radius, start, end);
+    return 1;
+  }
   const int xs = ToPixelX(sx);
   const int ys = ToPixelY(sy);
   const int xe = ToPixelX(ex);
@@ -281,6 +285,28 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
     SelectObject(dc, penHandle);
   }
   return 1;
+}
+
+void PCBWindowCanvas::DrawHatchedArc(double cx, double cy, double radius, double start, double end) {
+  double sweep = end - start;
+  while (sweep <= 0.0) sweep += 360.0;
+  // Chords of at most 5 degrees, each a hatched band with round ends, so
+  // the joints stay round.
+  const int chords = std::max(8, static_cast<int>(std::ceil(sweep / 5.0)));
+  double x = cx + radius * std::cos(start * kDegrees);
+  double y = cy + radius * std::sin(start * kDegrees);
+  for (int i = 1; i <= chords; ++i) {
+    const double a = (start + sweep * i / chords) * kDegrees;
+    const double nx = cx + radius * std::cos(a);
+    const double ny = cy + radius * std::sin(a);
+    lineX1 = ToPixelX(x);
+    lineY1 = ToPixelY(y);
+    lineX2 = ToPixelX(nx);
+    lineY2 = ToPixelY(ny);
+    if (ClipLine()) DrawHatchedLine();
+    x = nx;
+    y = ny;
+  }
 }
 
 void PCBWindowCanvas::DrawPixelCircle(int cx, int cy, int radius) {

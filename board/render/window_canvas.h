@@ -390,6 +390,8 @@ class PCBWindowCanvas : public PCBCanvas {
   // The clipped line (lineX1 .. lineY2) as a hatched band of hatchedWidth
   // with round ends.
   void DrawHatchedLine();
+  // An arc (as DrawArc's) as hatched bands along its chords.
+  void DrawHatchedArc(double cx, double cy, double radius, double start, double end);
   // A full circle of pixel radius about a pixel centre.
   void DrawPixelCircle(int cx, int cy, int radius);
   int IsCurrentItem(PCBItem* item) const;

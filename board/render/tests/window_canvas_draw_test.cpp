@@ -100,6 +100,26 @@ TEST(CanvasSelectedLook, TracesOfOneFourAndEightPixels) {
   }
 }
 
+TEST(CanvasSelectedLook, AWideSelectedArcIsHatchedToo) {
+  PixelBoard board(100);
+  auto* arc = board.Add([](PCBCanvas* c) {
+    UsePen(c, 0.08, 0, 255, 0);
+    c->DrawArc(0.5, 0.5, 0.3, 0.0, 180.0);
+  });
+  board.canvas->selection->AddTail(arc);
+  board.Paint();
+  // The top of the half circle: (0.5, 0.8), pixel (50, 20); its band 8
+  // pixels wide holds both colours, and the lower half is not drawn.
+  std::set<COLORREF> band;
+  for (int y = 17; y <= 23; ++y)
+    for (int x = 45; x <= 55; ++x) band.insert(board.At(x, y));
+  EXPECT_EQ(band, (std::set<COLORREF>{kWhite, kGreen}));
+  EXPECT_EQ(board.At(50, 80), kBlack);
+  // Its ends at (0.8, 0.5) and (0.2, 0.5).
+  EXPECT_NE(board.At(80, 50), kBlack);
+  EXPECT_NE(board.At(20, 50), kBlack);
+}
+
 TEST(CanvasSelectedLook, AnUnselectedTraceIsSolid) {
   PixelBoard board(40);
   board.Add([](PCBCanvas* c) {
