@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "board/commands/library_update_command.h"
 #include "board/commands/pcb_tool.h"
+#include "board/commands/trace_mode_command.h"
 #include "board/commands/tool_event_mask.h"
 #include "board/model/document_link.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
+#include "board/model/item_texts.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
@@ -290,6 +293,41 @@ TEST_F(ToolBase, EnsureSavedAnsweredNoIsZeroAndSavesNothing) {
   window.answer = MSGBOX_YES;
   EXPECT_EQ(tool.EnsureSaved(), 0);
   EXPECT_EQ(window.saves, 1);
+}
+
+// Any Angle, Orthogonal and Ortho/45 change the trace angle mode only.
+TEST_F(ToolBase, TheTraceModeCommandsSetTheAngleModeAndNothingElse) {
+  PCBEnvironment& env = design.GetEnvironment();
+  const int modes[] = {PCB_ANGLE_ORTHOGONAL, PCB_ANGLE_ORTHO_45, PCB_ANGLE_ANY};
+  for (int mode : modes) {
+    SCOPED_TRACE(mode);
+    const double rotation = env.GetOptions().rotationIncrement;
+    const int level = design.GetEditLevel();
+    PCBOrthoModeCommand command(&canvas, mode);
+    EXPECT_EQ(env.GetSecondOption(), mode);
+    EXPECT_EQ(command.RunState(), -1);
+    EXPECT_EQ(env.GetSecondOption(), mode);
+    EXPECT_EQ(env.GetOptions().rotationIncrement, rotation);
+    EXPECT_EQ(design.GetEditLevel(), level);
+  }
+}
+
+// The library update commands' base: its title, and the offered names and
+// chosen positions it owns.
+TEST_F(ToolBase, TheLibraryUpdateBaseIsTitledUpdateFootprints) {
+  class Update : public PCBLibraryUpdateCommand {
+   public:
+    using PCBLibraryUpdateCommand::PCBLibraryUpdateCommand;
+    void Execute() override { ++runs; }
+    int runs = 0;
+  } update(&canvas);
+  EXPECT_EQ(update.GetTitleId(), 27423u);
+  EXPECT_EQ(StringTableText(update.GetTitleId(), 64), "Update Footprints");
+  EXPECT_EQ(update.offered, nullptr);
+  EXPECT_EQ(update.chosen, nullptr);
+  EXPECT_EQ(update.chosenCount, 0);
+  EXPECT_EQ(update.RunState(), -1);
+  EXPECT_EQ(update.runs, 1);
 }
 
 }  // namespace
