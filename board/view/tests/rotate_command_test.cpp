@@ -1,6 +1,7 @@
 // Rotate: what another tool places turns by the rotation step (R) or
 // mirrors (F with a pending side); the selection is refused when empty or
 // all fixed.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/view/rotate_command.h"
 #include "platform/window/testdriver.h"
@@ -136,6 +138,56 @@ TEST_F(Rotate, OnlyFixedItemsSelectedArePromptedAndTakenOutOfTheSelection) {
   EXPECT_EQ(fixed.IsSelected(), 0);
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   EXPECT_EQ(design.GetEditLevel(), level);
+}
+
+// An item of a fixed box on the board.
+class BoxItem : public PCBItem {
+ public:
+  BoxItem(double l, double b, double r, double t) {
+    box.left = l;
+    box.bottom = b;
+    box.right = r;
+    box.top = t;
+  }
+  std::uint32_t* GetFlagWord() override { return &flags; }
+  void GrowExtent(PCBItemContext* ctx) override {
+    if (!ctx->hasExtent) {
+      ctx->extent = box;
+      ctx->hasExtent = 1;
+      return;
+    }
+    ctx->extent.left = std::min(ctx->extent.left, box.left);
+    ctx->extent.bottom = std::min(ctx->extent.bottom, box.bottom);
+    ctx->extent.right = std::max(ctx->extent.right, box.right);
+    ctx->extent.top = std::max(ctx->extent.top, box.top);
+  }
+  PCBRect box;
+  std::uint32_t flags = PCB_SELECTED;
+};
+
+// The selection turns by the step about the centre of its extents: boxes
+// (0,0)-(1,1) and (2,3)-(4,5) span (0,0)-(4,5), whose centre is (2, 2.5).
+// A fixed item among movable ones is taken out and the rest still turn.
+TEST_F(Rotate, TheSelectionTurnsAboutTheCentreOfItsExtents) {
+  design.GetEnvironment().GetOptions().rotationIncrement = 90.0;
+  BoxItem first(0.0, 0.0, 1.0, 1.0);
+  BoxItem second(2.0, 3.0, 4.0, 5.0);
+  FixedItem fixed;
+  selection.AddTail(&first);
+  selection.AddTail(&fixed);
+  selection.AddTail(&second);
+  PCBRotateCommand rotate(&canvas);
+  window.prompts.clear();
+  EXPECT_EQ(rotate.RunState(), -1);
+  EXPECT_DOUBLE_EQ(rotate.placement.a, 90.0);
+  EXPECT_DOUBLE_EQ(rotate.placement.orgx, 2.0);
+  EXPECT_DOUBLE_EQ(rotate.placement.orgy, 2.5);
+  EXPECT_EQ(rotate.placement.dx, 0.0);
+  EXPECT_EQ(rotate.placement.dy, 0.0);
+  EXPECT_EQ(rotate.placement.m, 0);
+  EXPECT_FALSE(selection.Contains(&fixed));
+  EXPECT_TRUE(window.prompts.empty() || window.prompts.back() != "The items selected were fixed and cannot be moved");
+  selection.RemoveAll();
 }
 
 }  // namespace
