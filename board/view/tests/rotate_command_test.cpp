@@ -190,4 +190,73 @@ TEST_F(Rotate, TheSelectionTurnsAboutTheCentreOfItsExtents) {
   selection.RemoveAll();
 }
 
+// An item at a point that rotating copies: a new version at the turned
+// point, linked to the old one.
+class TurningItem : public PCBItem {
+ public:
+  TurningItem(double x, double y) : at{x, y} {}
+  std::uint32_t* GetFlagWord() override { return &flags; }
+  void SetEditLevel(std::int32_t value) override { level = value; }
+  std::int32_t GetEditLevel() override { return level; }
+  void SetLink(PCBItem* previous) override { link = previous; }
+  PCBItem* GetLink() override { return link; }
+  int Duplicate(int, const PCBPlacement* placement, PCBItem** out) override {
+    auto* copy = new TurningItem(at.x, at.y);
+    copy->at.Transform(placement);
+    *out = copy;
+    return 0;
+  }
+  void GrowExtent(PCBItemContext* ctx) override {
+    const PCBRect box{at.x - 0.5, at.y + 0.5, at.x + 0.5, at.y - 0.5};
+    if (!ctx->hasExtent) {
+      ctx->extent = box;
+      ctx->hasExtent = 1;
+      return;
+    }
+    ctx->extent.left = std::min(ctx->extent.left, box.left);
+    ctx->extent.bottom = std::min(ctx->extent.bottom, box.bottom);
+    ctx->extent.right = std::max(ctx->extent.right, box.right);
+    ctx->extent.top = std::max(ctx->extent.top, box.top);
+  }
+  PCBPoint at;
+  std::uint32_t flags = 0;
+  std::int32_t level = 0;
+  PCBItem* link = nullptr;
+};
+
+// Items at (0, 0) and (4, 5) (boxes of 1 about them) span (-0.5, -0.5) to
+// (4.5, 5.5): a quarter turn about (2, 2.5) takes (0, 0) to (4.5, 0.5) and
+// (4, 5) to (-0.5, 4.5). The turn is one undo step, and one redo step.
+TEST_F(Rotate, ARotationIsOneUndoStepAndOneRedoStep) {
+  auto* low = new TurningItem(0.0, 0.0);
+  auto* high = new TurningItem(4.0, 5.0);
+  design.AddToHistory(low);
+  design.AddToHistory(high);
+  selection.AddTail(low);
+  selection.AddTail(high);
+  const std::int32_t before = design.GetEditLevel();
+  {
+    PCBRotateCommand rotate(&canvas);
+    EXPECT_EQ(rotate.RunState(), -1);
+  }
+  EXPECT_EQ(design.GetEditLevel(), before + 1);
+  ASSERT_EQ(selection.GetCount(), 2);
+  auto* lowTurned = static_cast<TurningItem*>(selection.GetHead()->data);
+  auto* highTurned = static_cast<TurningItem*>(selection.GetTail()->data);
+  EXPECT_NEAR(lowTurned->at.x, 4.5, 1e-9);
+  EXPECT_NEAR(lowTurned->at.y, 0.5, 1e-9);
+  EXPECT_NEAR(highTurned->at.x, -0.5, 1e-9);
+  EXPECT_NEAR(highTurned->at.y, 4.5, 1e-9);
+  EXPECT_EQ(lowTurned->GetLink(), low);
+  EXPECT_EQ(low->IsFlagged(), 1);
+  canvas.Undo();
+  EXPECT_EQ(design.GetEditLevel(), before);
+  EXPECT_EQ(low->IsFlagged(), 0);
+  EXPECT_EQ(canvas.CanRedo(), 1);
+  canvas.Redo();
+  EXPECT_EQ(design.GetEditLevel(), before + 1);
+  EXPECT_EQ(low->IsFlagged(), 1);
+  selection.RemoveAll();
+}
+
 }  // namespace
