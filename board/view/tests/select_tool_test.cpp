@@ -244,4 +244,67 @@ TEST_F(SelectTool, TheBoxMergeFollowsAutoExtend) {
   }
 }
 
+// A point item in a selection group whose main item is main (itself
+// when null).
+class GroupPoint : public PointItem {
+ public:
+  GroupPoint(double px, double py, PCBItem* mainItem) : PointItem(px, py) { group.main = mainItem ? mainItem : this; }
+  PCBSelectionGroup* GetSelectionGroup() override { return &group; }
+  PCBSelectionGroup group;
+};
+
+// Clicks with Shift on a group's main item and on one of its parts, with
+// and without extend (the filter's Enable with Auto-Extend, or Alt), and
+// with Enable off, where Alt changes nothing.
+TEST_F(SelectTool, ClicksOnAGroupMarkItsMainItemUnlessExtended) {
+  design.GetEnvironment().GetOptions().snapToPinThreshold = 0.005;
+  auto* main = new GroupPoint(1.0, 1.0, nullptr);
+  auto* part = new GroupPoint(2.0, 1.0, main);
+  design.AddToHistory(main);
+  design.AddToHistory(part);
+  const int shift = 1;
+  const int alt = 4;
+  const std::uint32_t enable = PCB_SELECT_ENABLE;
+  const std::uint32_t autoExtend = PCB_SELECT_ENABLE | PCB_SELECT_AUTO_EXTEND;
+  const struct {
+    const char* what;
+    std::uint32_t filter;
+    double x;
+    int keys;
+    std::vector<PCBItem*> selected;  // the list afterwards
+    int mainMarked;
+    int partMarked;
+  } clicks[] = {
+      {"part, new: the main item is marked", 0, 2.0, shift, {part}, 1, 0},
+      {"part again: dropped, the main stays", 0, 2.0, shift, {}, 1, 0},
+      {"main, new pick: itself", 0, 1.0, shift, {main}, 1, 0},
+      {"main again: unmarked and dropped", 0, 1.0, shift, {}, 0, 0},
+      {"Alt with Enable off: as without", enable & 0, 2.0, shift | alt, {part}, 1, 0},
+      {"part again", 0, 2.0, shift, {}, 1, 0},
+      {"main again: marked again, stays listed", 0, 1.0, shift, {main}, 1, 0},
+      {"main once more: dropped", 0, 1.0, shift, {}, 0, 0},
+      {"auto-extend: the part itself", autoExtend, 2.0, shift, {part}, 0, 1},
+      {"auto-extend, part again: dropped", autoExtend, 2.0, shift, {}, 0, 1},
+      {"Alt inverts auto-extend: the main", autoExtend, 2.0, shift | alt, {part}, 1, 0},
+  };
+  PCBSelectTool tool(&canvas);
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    design.GetEnvironment().SetSelectionFilter(c.filter);
+    if (std::string(c.what).rfind("Alt inverts", 0) == 0) {
+      // From a clean start: nothing listed, nothing marked.
+      ClickAt(tool, 5.0, 5.0, shift);
+      main->SetSelected(0);
+      part->SetSelected(0);
+    }
+    EXPECT_EQ(ClickAt(tool, c.x, 1.0, c.keys), 1);
+    std::vector<PCBItem*> listed;
+    for (CPtrDListNode* node = selection.GetHead(); node != nullptr; node = node->next)
+      listed.push_back(static_cast<PCBItem*>(node->data));
+    EXPECT_EQ(listed, c.selected);
+    EXPECT_EQ(main->IsSelected(), c.mainMarked);
+    EXPECT_EQ(part->IsSelected(), c.partMarked);
+  }
+}
+
 }  // namespace
