@@ -19,6 +19,8 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
+#include "board/model/keep_area.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer_table.h"
 #include "board/model/member_list.h"
 #include "board/model/net.h"
@@ -133,6 +135,36 @@ void PCBDesign::DiscardNewerSteps() {
     cursor.node = previous;
   }
   m_history.DropNewer();
+}
+
+double PCBDesign::BoardKeepinExtent(PCBCanvas* canvas) {
+  PCBLayer* layer = m_layers != nullptr ? m_layers->GetBoardKeepin() : nullptr;
+  if (layer == nullptr) return 0.0;
+  PCBItemContext ctx;
+  ctx.design = this;
+  ctx.canvas = canvas;
+  ctx.layers = m_layers;
+  bool found = false;
+  double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged() || item->GetLayer() != layer) continue;
+    const PCBItemExtent* box = item->GetExtent(&ctx);
+    if (box == nullptr || box->state != PCB_KEEPIN_BOX) continue;
+    if (!found) {
+      left = box->left;
+      right = box->right;
+      bottom = box->bottom;
+      top = box->top;
+      found = true;
+      continue;
+    }
+    left = std::min(left, box->left);
+    right = std::max(right, box->right);
+    bottom = std::min(bottom, box->bottom);
+    top = std::max(top, box->top);
+  }
+  return found ? std::max(right - left, top - bottom) : 0.0;
 }
 
 void PCBDesign::CompactHistory(PCBCanvas* canvas) {

@@ -178,8 +178,14 @@ class PCBDesign {
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
   // stands, the layer table's snapshots above it and the compound runs that
-  // begin above it; the list stays in level order.
+  // begin above it; the list stays in level order. The rule-check errors
+  // naming a deleted item go too (UnpickError first).
   void DiscardNewerSteps();
+
+  // The size of the board's signal keep-in: the larger side of the box
+  // around the keep-in areas on the board keep-in layer, 0 when the board
+  // has none (then the rule check warns that the board is unbounded).
+  double BoardKeepinExtent(PCBCanvas* canvas);
 
   // The item id counter plus one, stored back (a net or via read from the
   // board file takes its id from it).
