@@ -19,9 +19,11 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
+#include "board/model/fp_library.h"
 #include "board/model/keep_area.h"
 #include "board/model/shape_records.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/member_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
@@ -30,6 +32,7 @@
 #include "common/mvrecord.h"
 #include "common/suiteini.h"
 #include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }
@@ -43,6 +46,11 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  // The components' packages and footprints come from the program's
+  // library lists.
+  m_packageLibraries = std::make_unique<CPackageLibraryList>();
+  m_componentSources.packageLibraries = m_packageLibraries.get();
+  m_componentSources.footprintLibraries = PCBLibraryLists::FootprintLibraries();
   // A fresh table's layers all stand at order 0; the history starts here,
   // which numbers them, so that layers tell apart by order (copper on two
   // layers must never share a node).
@@ -69,6 +77,7 @@ PCBDesign::~PCBDesign() {
   m_items.RemoveAll();
   // The footprints before their index: each lets go of its entry.
   FootprintList(&m_footprints).DeleteAll();
+  FootprintList(&m_retiredFootprints).DeleteAll();
 }
 
 std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }

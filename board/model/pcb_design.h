@@ -37,6 +37,7 @@ class CMessageViewerClient;
 class FPLibIndex;
 class CPackageDef;
 class CPackageLibrary;
+class CPackageLibraryList;
 class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
@@ -789,11 +790,17 @@ class PCBDesign {
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;
   bool m_quiet = false;
   CPtrDList m_footprints;
+  // Footprints a replacement of the same name took off the board while
+  // versions of the edit history still show them (PCBFootprint*, owned).
+  CPtrDList m_retiredFootprints;
   std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
+  // The design's own package library list (empty unless a caller fills
+  // it), through which its look-ups reach the program's package libraries.
+  std::unique_ptr<CPackageLibraryList> m_packageLibraries;
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
