@@ -50,6 +50,17 @@ constexpr std::uint32_t kDefaultSelectionFilter = 0x13F7;
 // switches), as they stand now.
 PCBOptions DefaultOptionsFromSettings();
 
+// A change-order status time as the board file shows it to people: the
+// local time's years since 1900, month from 0, day, hour, minute and second,
+// "%02d" each and joined by ":" (all "00" when the time cannot be turned
+// into local time).
+std::string ChangeOrderDateText(std::int64_t seconds);
+// The board file's "fcostatus" line (no line end) of a forward status:
+// applied (when forward changes were last applied), netlist (the netlist
+// time stamp last brought in step; both seconds, a negative one taken as 0)
+// and level.
+std::string ForwardStatusLine(std::int32_t applied, std::int32_t netlist, std::int32_t level);
+
 class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
  public:
   // The settings of design (null: the application's): every part at its
@@ -129,7 +140,8 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
 
   // The lines kept as read for the parts this environment carries but
   // does not interpret: the view record's lines and the two change-order
-  // status lines ("" when none).
+  // status lines ("" when none; a new environment's forward line says that
+  // no forward change was ever applied: ForwardStatusLine(0, 0, 0)).
   const std::vector<std::string>& GetViewLines() const { return m_viewLines; }
   const std::string& GetBackwardStatusLine() const { return m_backwardStatus; }
   const std::string& GetForwardStatusLine() const { return m_forwardStatus; }

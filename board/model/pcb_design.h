@@ -37,6 +37,7 @@ class CMessageViewerClient;
 class FPLibIndex;
 class CPackageDef;
 class CPackageLibrary;
+class CPackageLibraryList;
 class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
@@ -197,8 +198,14 @@ class PCBDesign {
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
   // stands, the layer table's snapshots above it and the compound runs that
-  // begin above it; the list stays in level order.
+  // begin above it; the list stays in level order. The rule-check errors
+  // naming a deleted item go too (UnpickError first).
   void DiscardNewerSteps();
+
+  // The size of the board's signal keep-in: the larger side of the box
+  // around the keep-in areas on the board keep-in layer, 0 when the board
+  // has none (then the rule check warns that the board is unbounded).
+  double BoardKeepinExtent(PCBCanvas* canvas);
 
   // The item id counter plus one, stored back (a net or via read from the
   // board file takes its id from it).
@@ -805,11 +812,17 @@ class PCBDesign {
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;
   bool m_quiet = false;
   CPtrDList m_footprints;
+  // Footprints a replacement of the same name took off the board while
+  // versions of the edit history still show them (PCBFootprint*, owned).
+  CPtrDList m_retiredFootprints;
   std::unique_ptr<FPLibIndex> m_footprintIndex;
   std::string m_path;
   std::string m_workingDirectory;
   std::unique_ptr<LookUpIndex> m_refdesIndex;
   std::unique_ptr<LookUpIndex> m_netNameIndex;
+  // The design's own package library list (empty unless a caller fills
+  // it), through which its look-ups reach the program's package libraries.
+  std::unique_ptr<CPackageLibraryList> m_packageLibraries;
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
