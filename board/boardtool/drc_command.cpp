@@ -19,14 +19,6 @@
 namespace {
 constexpr unsigned kTotalText = 26801;  // "Total Design Rule Violations: %d"
 constexpr int kActionRoom = 1024;
-
-// The board's own environment is the current one for the run, so the log
-// shows lengths in the unit its settings name.
-struct EnvironmentInForce {
-  explicit EnvironmentInForce(PCBEnvironment* env) : previous(PCBEnvironment::SetCurrent(env)) {}
-  ~EnvironmentInForce() { PCBEnvironment::SetCurrent(previous); }
-  PCBEnvironment* previous;
-};
 }  // namespace
 
 int RunDrc(const BoardToolArgs& args) {
