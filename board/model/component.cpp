@@ -355,6 +355,8 @@ int PCBComponent::Unshare() {
       }
     }
     if (m_pins != link->m_pins) RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
+    // Rule shapes kept from before name the pins the link keeps.
+    m_ruleShapes.reset();
   }
   m_link = nullptr;
   return 0;

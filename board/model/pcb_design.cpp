@@ -199,8 +199,15 @@ void PCBDesign::CompactHistory(PCBCanvas* canvas) {
       delete item;
     } else if (item) {
       // The superseded versions this one still borrows from are about to
-      // go, and with them what they own: the live version takes copies of
-      // its own first.
+      // go, and with them what they own. The live version takes over what
+      // it shares with them, the very members the rest of the board (a
+      // net's connections naming a component's pins) points at; what no
+      // kind can take over it copies.
+      for (PCBItem* link = item->GetLink(); link != nullptr && link->IsFlagged(); link = item->GetLink()) {
+        link->SetEditLevel(item->GetEditLevel());
+        item->MergeIntoLink(1);
+        if (item->GetLink() == link) break;
+      }
       item->Unshare();
       item->SetEditLevel(level);
     }

@@ -98,7 +98,9 @@ class PCBDesign {
   // The current edit level (kept by the compound-step record, which the
   // undo and redo code reads and sets).
   std::int32_t GetEditLevel() const { return m_history.GetLevel(); }
-  void SetEditLevel(std::int32_t level) { m_history.SetLevel(level); }
+  // Moving the level (undo, redo) also hands every pin that was handed over
+  // with its component to the component version current at the new level.
+  void SetEditLevel(std::int32_t level);
   // The design's history data: the compound-step record. Never null.
   EditStepGroup* GetHistory() { return &m_history; }
 

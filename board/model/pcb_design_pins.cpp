@@ -121,6 +121,24 @@ int PCBDesign::CollectNetPins(PCBItem* net, PCBItemList* list) {
   return 0;
 }
 
+void PCBDesign::SetEditLevel(std::int32_t level) {
+  m_history.SetLevel(level);
+  // A pin handed to its net points at the placement of one version of its
+  // component; after undo or redo that version may lie in the future or
+  // be superseded, and the pin would be drawn and measured where the
+  // component no longer is. The versions sharing a pin list lie in level
+  // order, so the last one the walk meets is the current one.
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    PCBItemList* pins = item->GetPinList();
+    const double* owner = item->GetPlacement();
+    if (pins == nullptr || owner == nullptr) continue;
+    for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next)
+      if (auto* pad = dynamic_cast<PCBPadItem*>(PinAt(node)); pad != nullptr && pad->GetOwner() != nullptr)
+        pad->SetOwner(owner);
+  }
+}
+
 void PCBDesign::SetPinNet(PCBItem* pin, std::int32_t id) {
   if (pin == nullptr) return;
   if (m_readNetPins != nullptr)

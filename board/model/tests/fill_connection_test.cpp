@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/check_shape.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/drc_rules.h"
@@ -501,6 +502,129 @@ TEST_F(FillConnection, APinHandedToItsNetFollowsTheVersionOfItsComponentThatKeep
     EXPECT_EQ(merged->FindPinByNumber(number)->GetOwner(), merged->GetPlacement()) << number;
   delete first;
   delete merged;
+}
+
+// Undo and redo only move the design's level: a pin handed to its net must
+// then lie where the version of its component current at that level lies,
+// whichever version it was handed over with. U1 lies at (1, 1); its pin 1
+// at 0.8 across, 1.8 once U1 is moved 1 to the right.
+TEST_F(FillConnection, APinHandedToItsNetLiesWhereTheCurrentVersionLiesAfterUndoAndRedo) {
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  const std::vector<PCBNetTerminal*> pins = Pins(sig_);
+  ASSERT_EQ(pins.size(), 2u);
+  PCBNetTerminal* pin1 = u1->FindPinByNumber("1");
+  ASSERT_NE(pin1, nullptr);
+  ASSERT_EQ(pin1->GetOwner(), u1->GetPlacement());
+  ASSERT_NEAR(pin1->PositionIn(nullptr).x, 0.8, 1e-12);
+
+  // The move, as an edit makes it: a new step, a version sharing the pins.
+  const std::int32_t before = design_.GetEditLevel();
+  design_.DiscardNewerSteps();
+  design_.BeginEditStep();
+  auto* moved = static_cast<PCBComponent*>(u1->Clone());
+  moved->SetLink(u1);
+  design_.StampItem(moved);
+  u1->SetFlagged();
+  ASSERT_EQ(design_.AddToHistory(moved), 0);
+  moved->Translate(1.0, 0.0);
+  ASSERT_EQ(moved->GetPinList(), u1->GetPinList());
+
+  struct Step {
+    const char* what;
+    std::int32_t level;
+    bool superseded;  // U1's superseded flag after the step
+    bool gather;      // the net gathers its pins again after the step
+    double x;         // pin 1 across
+    PCBComponent* owner;
+  };
+  const Step steps[] = {
+      {"after the move", before + 1, true, false, 1.8, moved},
+      {"undone", before, false, false, 0.8, u1},
+      {"redone", before + 1, true, false, 1.8, moved},
+      {"undone, the net gathering its pins", before, false, true, 0.8, u1},
+      {"redone after the net gathered its pins", before + 1, true, false, 1.8, moved},
+  };
+  for (const Step& step : steps) {
+    design_.SetEditLevel(step.level);
+    if (step.superseded)
+      u1->SetFlagged();
+    else
+      u1->ClearFlagged();
+    if (step.gather) ASSERT_EQ(Pins(sig_).size(), 2u) << step.what;
+    EXPECT_EQ(pin1->GetOwner(), step.owner->GetPlacement()) << step.what;
+    EXPECT_NEAR(pin1->PositionIn(nullptr).x, step.x, 1e-12) << step.what;
+    EXPECT_NEAR(pin1->PositionIn(nullptr).y, 1.0, 1e-12) << step.what;
+    // The current version draws and measures its own pins there too.
+    const PCBItemContext own = step.owner->PlacementFor(&ctx_);
+    EXPECT_NEAR(pin1->PositionIn(&own).x, step.x, 1e-12) << step.what;
+  }
+}
+
+// A version that takes private copies of its pins must check those copies:
+// rule shapes it kept from before name the pins its link keeps, which go
+// with the link when the history is flattened.
+TEST_F(FillConnection, AVersionTakingCopiesOfItsPinsChecksItsOwnPins) {
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  auto* copy = static_cast<PCBComponent*>(u1->Clone());
+  copy->SetLink(u1);
+  auto pinsOf = [this](PCBComponent* component) {
+    std::vector<PCBCheckShape*> shapes;
+    component->CollectRuleShapes(&ctx_, &shapes);
+    std::set<const PCBItem*> named;
+    for (const PCBCheckShape* shape : shapes)
+      if (shape->category == PCB_CATEGORY_COPPER) named.insert(shape->item);
+    return named;
+  };
+  auto held = [](PCBComponent* component) {
+    std::set<const PCBItem*> pins;
+    for (CPtrDListNode* at = component->GetPinList()->GetHead(); at != nullptr; at = at->next)
+      pins.insert(static_cast<PCBItem*>(at->data));
+    return pins;
+  };
+  // Shared: the shapes name the shared pins.
+  ASSERT_EQ(pinsOf(copy), held(u1));
+  ASSERT_EQ(copy->Unshare(), 0);
+  ASSERT_NE(held(copy), held(u1));
+  EXPECT_EQ(pinsOf(copy), held(copy));
+  delete copy;
+}
+
+// Flattening the history drops the version a moved component was copied
+// from: the net's connections must still name pins the board holds.
+TEST_F(FillConnection, FlatteningTheHistoryKeepsTheNetsConnectionsOnHeldPins) {
+  Check(sig_);
+  PCBComponent* u1 = Component("U1");
+  ASSERT_NE(u1, nullptr);
+  design_.DiscardNewerSteps();
+  design_.BeginEditStep();
+  auto* moved = static_cast<PCBComponent*>(u1->Clone());
+  moved->SetLink(u1);
+  design_.StampItem(moved);
+  u1->SetFlagged();
+  ASSERT_EQ(design_.AddToHistory(moved), 0);
+  moved->Translate(1.0, 0.0);
+  std::set<const PCBItem*> held;
+  for (CPtrDListNode* at = moved->GetPinList()->GetHead(); at != nullptr; at = at->next)
+    held.insert(static_cast<PCBItem*>(at->data));
+  design_.CompactHistory();
+  std::set<const PCBItem*> after;
+  for (CPtrDListNode* at = moved->GetPinList()->GetHead(); at != nullptr; at = at->next)
+    after.insert(static_cast<PCBItem*>(at->data));
+  // The moved version keeps the very pins it shared, where it lies.
+  EXPECT_EQ(after, held);
+  EXPECT_EQ(Component("U1"), moved);
+  EXPECT_NEAR(moved->FindPinByNumber("1")->PositionIn(nullptr).x, 1.8, 1e-12);
+  ASSERT_NE(sig_->GetConnections(), nullptr);
+  int ends = 0;
+  for (PCBConnection* c = sig_->GetConnections()->First(); c != nullptr; c = sig_->GetConnections()->Next())
+    for (const PCBItem* pin : {c->pin1, c->pin2})
+      if (pin != nullptr) {
+        ++ends;
+        EXPECT_TRUE(after.count(pin) == 1) << "a connection names a pin no component holds";
+      }
+  EXPECT_GT(ends, 0);
 }
 
 }  // namespace
