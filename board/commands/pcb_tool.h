@@ -185,6 +185,10 @@ class PCBTool {
   // The pick context for the canvas's pick operations, brought up to date
   // with the mask and the pick radius.
   PCBPickContext* GetPickContext();
+  // Copies the design's selection filter into the tool's, with the layer
+  // now current, which the filter's current-layer bits compare the items'
+  // layers with (no design: an empty filter).
+  void CopySelectionFilter();
 
   // --- fields, in the order of the tool's record
   int keepPrompt = 0;
