@@ -1,5 +1,6 @@
 #include "board/commands/pcb_tool.h"
 
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
@@ -50,6 +51,8 @@ PCBTool::PCBTool(PCBToolHost* host) : m_host(host) {
 
 PCBTool::~PCBTool() {
   if (canvas == nullptr) return;
+  if (PCBDesign* design = GetDesign())
+    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->CommitPending();
   ClearCrosshair();
   ClearTrack();
   BoardDiagReporter().SetSubContext(0);

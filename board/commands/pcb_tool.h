@@ -77,7 +77,8 @@ class PCBTool {
   explicit PCBTool(PCBWindowCanvas* canvas);
   // The tool of host alone, in state 1: no canvas, no design.
   explicit PCBTool(PCBToolHost* host);
-  // Clears the crosshair and the track, empties the reporter's
+  // Commits what the design's backward-annotation log keeps pending for
+  // the tool's edit, clears the crosshair and the track, empties the reporter's
   // sub-context, clears the prompt unless it is kept, repaints a pending
   // redraw and sets the arrow cursor.
   virtual ~PCBTool();
