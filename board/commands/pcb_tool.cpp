@@ -1,9 +1,11 @@
 #include "board/commands/pcb_tool.h"
 
+#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
+#include "board/model/layer_table.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/no_board_window.h"
 #include "board/model/pcb_design.h"
@@ -35,7 +37,7 @@ PCBTool::PCBTool(PCBWindowCanvas* canvasIn) : canvas(canvasIn), m_host(HostOf(ca
   ClearPrompt();
   SetCursor(PCB_CURSOR_ARROW);
   SetCrosshairFlag(1);
-  if (PCBDesign* design = GetDesign()) selectionFilter.word = design->GetEnvironment().GetSelectionFilter();
+  CopySelectionFilter();
   GetPickContext();
   EnterState(1);
 }
@@ -49,6 +51,8 @@ PCBTool::PCBTool(PCBToolHost* host) : m_host(host) {
 
 PCBTool::~PCBTool() {
   if (canvas == nullptr) return;
+  if (PCBDesign* design = GetDesign())
+    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->CommitPending();
   ClearCrosshair();
   ClearTrack();
   BoardDiagReporter().SetSubContext(0);
@@ -288,6 +292,15 @@ PCBPickContext* PCBTool::GetPickContext() {
   pickContext.pickRadius = eventMask.distanceLimit;
   pickContext.filter = &selectionFilter;
   return &pickContext;
+}
+
+void PCBTool::CopySelectionFilter() {
+  PCBDesign* design = GetDesign();
+  selectionFilter.word = design != nullptr ? design->GetEnvironment().GetSelectionFilter() : 0;
+  PCBLayerTable* layers = canvas != nullptr && canvas->layerTable != nullptr ? canvas->layerTable
+                          : design != nullptr                                 ? design->GetLayerTable()
+                                                                              : nullptr;
+  selectionFilter.currentLayer = layers != nullptr ? layers->GetCurrent() : nullptr;
 }
 
 CCommandDialogs* PCBTool::Dialogs() const { return m_host ? m_host->GetDialogs() : nullptr; }

@@ -77,7 +77,8 @@ class PCBTool {
   explicit PCBTool(PCBWindowCanvas* canvas);
   // The tool of host alone, in state 1: no canvas, no design.
   explicit PCBTool(PCBToolHost* host);
-  // Clears the crosshair and the track, empties the reporter's
+  // Commits what the design's backward-annotation log keeps pending for
+  // the tool's edit, clears the crosshair and the track, empties the reporter's
   // sub-context, clears the prompt unless it is kept, repaints a pending
   // redraw and sets the arrow cursor.
   virtual ~PCBTool();
@@ -185,6 +186,10 @@ class PCBTool {
   // The pick context for the canvas's pick operations, brought up to date
   // with the mask and the pick radius.
   PCBPickContext* GetPickContext();
+  // Copies the design's selection filter into the tool's, with the layer
+  // now current, which the filter's current-layer bits compare the items'
+  // layers with (no design: an empty filter).
+  void CopySelectionFilter();
 
   // --- fields, in the order of the tool's record
   int keepPrompt = 0;

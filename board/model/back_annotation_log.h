@@ -42,6 +42,9 @@ class PCBBackAnnotationLog {
   // of level, redo makes those of level again. A log that keeps no levels
   // has nothing to follow.
   virtual void DiscardAbove(std::int32_t level) { (void)level; }
+  // An editing tool has ended: the changes it kept for its edit are
+  // committed. A log that keeps none pending has nothing to commit.
+  virtual void CommitPending() {}
   virtual void UndoLevel(std::int32_t level) { (void)level; }
   virtual void RedoLevel(std::int32_t level) { (void)level; }
 };

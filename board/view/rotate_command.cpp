@@ -36,15 +36,22 @@ void PCBRotateCommand::Execute() {
 
 void PCBRotateCommand::RotateTarget(double step) {
   PCBPlacement turn;
-  if (target->pendingSide != nullptr) {
+  const bool flip = target->pendingSide != nullptr;
+  if (flip) {
     target->placement.m = target->placement.m == 0 ? 1 : 0;
-    turn.m = 1;
   } else {
     target->placement.a += step;
     turn.a = step;
   }
   target->pendingSide = nullptr;
   target->placement.a = NormalizeAngle(target->placement.a);
+  if (flip) {
+    // A placement mirrors before it turns by a: to toggle its mirror, the
+    // figures already turned by a are mirrored and then turned by 2a, which
+    // leaves them turned by a after the new mirror.
+    turn.m = 1;
+    turn.a = NormalizeAngle(2.0 * target->placement.a);
+  }
   // The track items keep their figures relative to the placing origin:
   // each takes this turn, so together they stand as the placement says.
   for (CPtrDListNode* node = target->trackItems.GetHead(); node != nullptr; node = node->next)

@@ -57,13 +57,12 @@ void PCBSelectTool::HandleState3() {
     EnterState(-1);
     return;
   }
-  PCBDesign* design = GetDesign();
-  selectionFilter.word = design != nullptr ? design->GetEnvironment().GetSelectionFilter() : 0;
+  CopySelectionFilter();
   int extend = 0;
   const int keys = canvas->keyFlags;
-  if (selectionFilter.word & PCB_SELECT_ENABLE) {
+  if (selectionFilter.word & PCB_PICK_ACTIVE) {
     extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-    if (keys & kControl) selectionFilter.word ^= PCB_SELECT_LIMIT_TO_LAYER;
+    if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
     if (keys & kAlt) extend = !extend;
   }
   secondCorner = canvas->cursor;

@@ -7,12 +7,14 @@
 #include "board/commands/pcb_tool.h"
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pick_filter.h"
 
-// Bits of the design's selection filter the tool reads.
+// The bit of the design's selection filter that only the tool reads,
+// "Auto-Extend Selection (Alt)"; "Enable" and "Limit to Current Layer
+// (Ctrl)" are the pick filter's PCB_PICK_ACTIVE and
+// PCB_PICK_CURRENT_LAYER_IF_ACTIVE.
 enum PCBSelectFilterBit : std::uint32_t {
-  PCB_SELECT_LIMIT_TO_LAYER = 0x400,  // "Limit to Current Layer (Ctrl)"
-  PCB_SELECT_AUTO_EXTEND = 0x800,     // "Auto-Extend Selection (Alt)"
-  PCB_SELECT_ENABLE = 0x1000,         // "Enable"
+  PCB_SELECT_AUTO_EXTEND = 0x800,
 };
 
 class PCBSelectTool : public PCBTool {

@@ -11,6 +11,7 @@
 #include "board/commands/pcb_tool.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/commands/tool_event_mask.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/document_link.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
@@ -281,6 +282,39 @@ TEST_F(ToolBase, EndingAToolClearsThePromptUnlessKeptAndRepaintsAPendingRedraw) 
       EXPECT_EQ(window.cursors, std::vector<int>{0});
     }
   }
+}
+
+// A backward-annotation log that counts its commits and nothing else.
+class CommitCountingLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void CommitPending() override { ++commits; }
+  int commits = 0;
+};
+
+// Every tool of a window, ending, commits what the design's log keeps
+// pending, once; a design without a log is asked nothing.
+TEST_F(ToolBase, EndingAToolCommitsTheLogsPendingRecords) {
+  CommitCountingLog log;
+  { PCBTool tool(&canvas); }
+  EXPECT_EQ(log.commits, 0);
+  design.SetBackAnnotationLog(&log);
+  { PCBTool tool(&canvas); }
+  EXPECT_EQ(log.commits, 1);
+  {
+    PCBTool first(&canvas);
+    PCBTool second(&canvas);
+    EXPECT_EQ(log.commits, 1);
+  }
+  EXPECT_EQ(log.commits, 3);
+  design.SetBackAnnotationLog(nullptr);
 }
 
 TEST_F(ToolBase, EnsureSavedAnsweredNoIsZeroAndSavesNothing) {

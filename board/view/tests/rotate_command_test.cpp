@@ -82,6 +82,53 @@ TEST_F(Rotate, FourPressesOfRTurnAPlacementBackToItsStart) {
   EXPECT_EQ(figure->IsShown(), 1);
 }
 
+// A placement mirrors x first and then turns, so the figure carried stands
+// at turn(a) of mirror(m) of its start. Start ends (1, 0) and (1, 2) about
+// the placing origin; by hand, with mirror (x, y) -> (-x, y) and quarter
+// turns (x, y) -> (-y, x): R then F gives a = 90, m = 1, the ends
+// (0, -1) and (-2, -1); F then R the same; R F F a = 90, m = 0: (0, 1) and
+// (-2, 1); R R F a = 180, m = 1: (1, 0) and (1, -2); R R R F a = 270,
+// m = 1: (0, 1) and (2, 1). The drawn ends are the snapped cursor plus them.
+TEST_F(Rotate, AFlipAfterATurnStandsAsThePlacementSays) {
+  design.GetEnvironment().GetOptions().rotationIncrement = 90.0;
+  PCBLayer* side = design.GetLayerTable()->GetTop();
+  ASSERT_NE(side, nullptr);
+  struct Case {
+    const char* keys;
+    double angle;
+    int mirror;
+    PCBPoint first;
+    PCBPoint second;
+  };
+  const Case cases[] = {
+      {"RF", 90.0, 1, {0.0, -1.0}, {-2.0, -1.0}},  {"FR", 90.0, 1, {0.0, -1.0}, {-2.0, -1.0}},
+      {"RFF", 90.0, 0, {0.0, 1.0}, {-2.0, 1.0}},   {"RRF", 180.0, 1, {1.0, 0.0}, {1.0, -2.0}},
+      {"RRRF", 270.0, 1, {0.0, 1.0}, {2.0, 1.0}},
+  };
+  canvas.snappedCursor = PCBPoint{10.0, 20.0};
+  const PCBPoint origin{0.0, 0.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    PCBTool placing(&canvas);
+    auto* line = new PCBDragLine(PCBPoint{1.0, 0.0}, PCBPoint{1.0, 2.0}, &origin);
+    placing.AddTrackItem(line);
+    for (const char* key = c.keys; *key != '\0'; ++key) {
+      if (*key == 'F') placing.pendingSide = side;
+      PCBRotateCommand rotate(&canvas, &placing);
+    }
+    EXPECT_DOUBLE_EQ(placing.placement.a, c.angle);
+    EXPECT_EQ(placing.placement.m, c.mirror);
+    EXPECT_NEAR(line->firstOffset.x, c.first.x, 1e-9);
+    EXPECT_NEAR(line->firstOffset.y, c.first.y, 1e-9);
+    EXPECT_NEAR(line->secondOffset.x, c.second.x, 1e-9);
+    EXPECT_NEAR(line->secondOffset.y, c.second.y, 1e-9);
+    EXPECT_NEAR(line->first.x, 10.0 + c.first.x, 1e-9);
+    EXPECT_NEAR(line->first.y, 20.0 + c.first.y, 1e-9);
+    EXPECT_NEAR(line->second.x, 10.0 + c.second.x, 1e-9);
+    EXPECT_NEAR(line->second.y, 20.0 + c.second.y, 1e-9);
+  }
+}
+
 TEST_F(Rotate, TheStepIsTheRotationSetting) {
   design.GetEnvironment().GetOptions().rotationIncrement = 45.0;
   PCBTool placing(&canvas);

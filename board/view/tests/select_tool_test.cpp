@@ -264,8 +264,8 @@ TEST_F(SelectTool, ClicksOnAGroupMarkItsMainItemUnlessExtended) {
   design.AddToHistory(part);
   const int shift = 1;
   const int alt = 4;
-  const std::uint32_t enable = PCB_SELECT_ENABLE;
-  const std::uint32_t autoExtend = PCB_SELECT_ENABLE | PCB_SELECT_AUTO_EXTEND;
+  const std::uint32_t enable = PCB_PICK_ACTIVE;
+  const std::uint32_t autoExtend = PCB_PICK_ACTIVE | PCB_SELECT_AUTO_EXTEND;
   const struct {
     const char* what;
     std::uint32_t filter;
@@ -304,6 +304,68 @@ TEST_F(SelectTool, ClicksOnAGroupMarkItsMainItemUnlessExtended) {
     EXPECT_EQ(listed, c.selected);
     EXPECT_EQ(main->IsSelected(), c.mainMarked);
     EXPECT_EQ(part->IsSelected(), c.partMarked);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A point item on a layer that, as the board's items do, passes an active
+// filter limited to the current layer only when its layer is the
+// filter's current one.
+class LayerPoint : public PointItem {
+ public:
+  LayerPoint(double px, double py, PCBLayer* on) : PointItem(px, py), layer(on) {}
+  int PassesFilter(const PCBPickFilter* filter) override {
+    const std::uint32_t word = filter != nullptr ? filter->word : 0;
+    if ((word & PCB_PICK_ACTIVE) && (word & PCB_PICK_CURRENT_LAYER_IF_ACTIVE))
+      return layer == filter->currentLayer ? 1 : 0;
+    return 1;
+  }
+  PCBLayer* layer;
+};
+
+// "Limit to Current Layer" keeps the click to the current layer (top);
+// Ctrl inverts it while the filter is enabled, and does nothing when it is
+// not. The bottom item lies nearer the click (0.001 in away, the top one
+// 0.002 in; tolerance 0.005).
+TEST_F(SelectTool, LimitToTheCurrentLayerPicksOnItAndCtrlInvertsIt) {
+  design.GetEnvironment().GetOptions().snapToPinThreshold = 0.005;
+  PCBLayerTable* layers = design.GetLayerTable();
+  ASSERT_EQ(canvas.layerTable, layers);
+  PCBLayer* top = layers->GetTop();
+  PCBLayer* bottom = layers->GetBottom();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_NE(top, bottom);
+  layers->SetCurrent(top);
+  auto* onTop = new LayerPoint(1.0, 1.0, top);
+  auto* onBottom = new LayerPoint(1.003, 1.0, bottom);
+  design.AddToHistory(onTop);
+  design.AddToHistory(onBottom);
+  const int ctrl = 2;
+  const std::uint32_t enable = PCB_PICK_ACTIVE;
+  const std::uint32_t limit = PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
+  const struct {
+    std::uint32_t filter;
+    int keys;
+    PCBItem* picked;
+  } clicks[] = {
+      {enable, 0, onBottom},
+      {enable, ctrl, onTop},
+      {enable | limit, 0, onTop},
+      {enable | limit, ctrl, onBottom},
+      {limit, ctrl, onBottom},
+  };
+  PCBSelectTool tool(&canvas);
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "filter " << c.filter << " keys " << c.keys);
+    design.GetEnvironment().SetSelectionFilter(c.filter);
+    EXPECT_EQ(ClickAt(tool, 1.002, 1.0, c.keys), 1);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->data, c.picked);
+    EXPECT_EQ(tool.selectionFilter.currentLayer, top);
   }
 }
 
