@@ -12,6 +12,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/drc_rules.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
@@ -176,6 +177,17 @@ TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
   board.canvas.selection->RemoveAll();
   EXPECT_EQ(board.Move(1, 1), 0);
   EXPECT_EQ(board.design.GetEditLevel(), 0);
+}
+
+TEST(CanvasEditSteps, AStepBegunThroughTheModelsCanvasIsTheWindowsStep) {
+  Board board;
+  PCBCanvas* model = &board.canvas;
+  board.design.GetRuleCheck().lastCheckedLevel = 0;
+  model->DiscardNewerSteps();
+  model->BeginEditStep();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  // The window's canvas has the rule check forget its last full check.
+  EXPECT_EQ(board.design.GetRuleCheck().lastCheckedLevel, -1);
 }
 
 // A list that sets a line's width (in the design's units, mil).
