@@ -92,3 +92,8 @@ int RunNetlist(const BoardToolArgs& args);
 // lower y, upper y). A solid fill whose pour did not complete fails (2)
 // and nothing is written.
 int RunPour(const BoardToolArgs& args);
+// render <board> <width> <height> <png>: the board drawn through the board
+// window's canvas, fitted to a picture of width x height pixels (1 to
+// 16384 each), written as a PNG file; the file is replaced only when
+// written whole.
+int RunRender(const BoardToolArgs& args);

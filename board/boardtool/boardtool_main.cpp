@@ -56,6 +56,7 @@ const SubCommand kSubCommands[] = {
     {"netlist", RunNetlist, "netlist <in> <out.tza>"},
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
+    {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
 };
 
 int Usage() {
