@@ -5,6 +5,10 @@
 // columns by 40 rows of 0.1 x 0.1 in cells, read from a board file and
 // painted in one pass into a 1920 x 1080 surface fitted to the board
 // (target: under 100 ms a repaint). The counters give what the board holds.
+// And the undo of a move of 1,000 board lines (target: under 50 ms): 1,000
+// lines 0.1 in apart on the top layer, all selected and moved by one step;
+// each iteration undoes the move (timed) and redoes it (not timed). Its
+// counter gives the lines brought back per undo.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "board/geometry/placement.h"
 #include "board/model/environment.h"
+#include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/snap_grids.h"
 #include "board/model/pcb_design.h"
@@ -120,6 +126,36 @@ void BM_OnePassRepaint(benchmark::State& state) {
                               0xFFFFFF) != 0;
 }
 BENCHMARK(BM_OnePassRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_UndoOfAThousandItemMove(benchmark::State& state) {
+  PCBDesign design;
+  PCBWindowCanvas canvas(&design, nullptr);
+  for (int i = 0; i < 1000; ++i) {
+    auto* line = new PCBGraphicLine(0.1 * (i % 40), 0.1 * (i / 40), 0.1 * (i % 40) + 0.05, 0.1 * (i / 40), 0.01,
+                                    design.GetLayerTable()->GetTop());
+    design.StampItem(line);
+    design.AddToHistory(line);
+    line->SetSelected(1);
+    canvas.selection->AddTail(line);
+  }
+  PCBPlacement move;
+  move.dx = -0.5;
+  if (canvas.TransformSelection(&move) != 0) state.SkipWithError("the move failed");
+  canvas.selection->RemoveAll();
+  int revived = 0;
+  for (auto _ : state) {
+    canvas.Undo();
+    state.PauseTiming();
+    revived = 0;
+    for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
+      if (!static_cast<PCBItem*>(n->data)->IsFlagged() && static_cast<PCBItem*>(n->data)->GetEditLevel() == 0)
+        ++revived;
+    canvas.Redo();
+    state.ResumeTiming();
+  }
+  state.counters["revived"] = revived;
+}
+BENCHMARK(BM_UndoOfAThousandItemMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

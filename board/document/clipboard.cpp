@@ -124,8 +124,6 @@ PCBClipboard::~PCBClipboard() {
   FreeTransfer();
 }
 
-const char* PCBClipboard::GetFilePath() const { return m_file != nullptr ? m_file->m_path.GetFullPath() : ""; }
-
 HWND PCBClipboard::WindowOf(PCBWindowCanvas* canvas) {
   if (canvas == nullptr) return nullptr;
   if (canvas->view != nullptr) return canvas->view->GetCanvasWindow();

@@ -74,9 +74,6 @@ class PCBClipboard {
   // already or cannot be opened; else the writer's code.
   int WriteTextToFile(const char* text);
 
-  // The temporary file's path ("" before one is made).
-  const char* GetFilePath() const;
-
   // The window a canvas draws into (its view's).
   static HWND WindowOf(PCBWindowCanvas* canvas);
 

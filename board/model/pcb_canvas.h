@@ -145,10 +145,12 @@ class PCBCanvas {
   PCBItemList pickedErrors;
 
   // The design's BeginEditStep, StampItem and DiscardNewerSteps; nothing
-  // without a design.
-  void BeginEditStep();
-  void StampItem(PCBItem* item);
-  void DiscardNewerSteps();
+  // without a design. The window's canvas does more with each (the rule
+  // check, the backward-annotation log, its selection), so whoever holds
+  // only this base still makes the window's steps.
+  virtual void BeginEditStep();
+  virtual void StampItem(PCBItem* item);
+  virtual void DiscardNewerSteps();
 };
 
 // The canvas of the current board window (not owned; null: none, and

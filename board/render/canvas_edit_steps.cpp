@@ -5,6 +5,7 @@
 // again. The selection edits make a new version of each selected item in
 // one step, and cut, copy and paste move items through the clipboard.
 #include <memory>
+#include <vector>
 
 #include "board/model/back_annotation_log.h"
 #include "board/model/drc_rules.h"
@@ -34,6 +35,8 @@ PCBItemContext EditContext(PCBWindowCanvas* canvas) {
   ctx.canvas = canvas;
   ctx.design = canvas->design;
   ctx.layers = canvas->design != nullptr ? canvas->design->GetLayerTable() : nullptr;
+  // Values typed by the user are in the design's units.
+  if (canvas->design != nullptr) ctx.units = &canvas->design->GetEnvironment();
   return ctx;
 }
 
@@ -302,6 +305,42 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
   selection->RemoveAll();
   for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
   return 0;
+}
+
+int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  PCBItemContext ctx = EditContext(this);
+  // The current items first: discarding the undone steps deletes items a
+  // walk of the list could stand next to.
+  std::vector<PCBItem*> current;
+  {
+    PCBLiveWalk walk(*design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (!item->IsFlagged()) current.push_back(item);
+  }
+  bool opened = stepOpen != 0;
+  int result = 0;
+  std::vector<PCBItem*> made;
+  for (PCBItem* item : current) {
+    PCBItem* version = item;
+    if (item->ApplyAttributes(value, &version, &ctx) != 0) {
+      result = -1;
+      continue;
+    }
+    if (version == nullptr || version == item) continue;
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    StampItem(version);
+    version->SetLink(item);
+    item->SetFlagged();
+    if (PtrListRemove(selection, item)) selection->AddTail(version);
+    made.push_back(version);
+  }
+  for (PCBItem* version : made) design->AddToHistory(version);
+  return result;
 }
 
 // --- the clipboard

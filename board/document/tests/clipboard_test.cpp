@@ -5,7 +5,9 @@
 // whole, records are dispatched by keyword, a footprint the target knows
 // is the target's.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,10 +135,31 @@ class BoardClipboard : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     kstv::testdriver::ClearMessageBoxLog();
+    // A temporary directory of the test's own: what the clipboard leaves
+    // there is seen, and no other program's file is taken for it.
+    const char* before = std::getenv("TMPDIR");
+    savedTmp_ = before != nullptr ? before : "";
+    hadTmp_ = before != nullptr;
+    mkdir(dir_.host("tmp").c_str(), 0700);
+    setenv("TMPDIR", dir_.host("tmp").c_str(), 1);
   }
   void TearDown() override {
     if (window_ != nullptr) DestroyWindow(window_);
     DesktopReset();
+    if (hadTmp_)
+      setenv("TMPDIR", savedTmp_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  // The names in the test's temporary directory.
+  std::vector<std::string> TempFiles() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.host("tmp").c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+      closedir(d);
+    }
+    return names;
   }
   HWND Window() {
     if (window_ == nullptr) {
@@ -164,6 +187,8 @@ class BoardClipboard : public ::testing::Test {
   }
   kstv::testing::TestDir dir_;
   HWND window_ = nullptr;
+  std::string savedTmp_;
+  bool hadTmp_ = false;
 };
 
 TEST_F(BoardClipboard, CopiedTracesGoAsLayersAndNetsWithoutDefinitions) {
@@ -174,12 +199,13 @@ TEST_F(BoardClipboard, CopiedTracesGoAsLayersAndNetsWithoutDefinitions) {
   PCBItemList list;
   list.AddTail(nets[0]);  // IN: one segment
   list.AddTail(nets[1]);  // OUT: three segments and a via
-  std::string path;
   {
     PCBClipboard clipboard;
     ASSERT_EQ(clipboard.Copy(&board.design, Window(), &list), 0);
-    path = clipboard.GetFilePath();
-    EXPECT_NE(path, "");
+    // Its text went through a fresh file of the temporary directory.
+    const std::vector<std::string> made = TempFiles();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].rfind("pcb", 0), 0u) << made[0];
   }
   list.RemoveAll();
   const std::string text = ReadByAnotherProcess();
@@ -195,8 +221,7 @@ TEST_F(BoardClipboard, CopiedTracesGoAsLayersAndNetsWithoutDefinitions) {
   EXPECT_EQ(Records("work/clip.tza"),
             "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*net 2\n*net + 2\n*net @seg 4\n*net @via 1\n");
   // The temporary file went with the clipboard object.
-  EXPECT_EQ(ReadAll(path), "");
-  EXPECT_NE(access(path.c_str(), F_OK), 0);
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(BoardClipboard, ACopiedComponentBringsEveryFootprintAndPackage) {

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "board/geometry/placement.h"
+#include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/drc_rules.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
 #include "board/model/graphic_items.h"
@@ -174,6 +177,69 @@ TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
   board.canvas.selection->RemoveAll();
   EXPECT_EQ(board.Move(1, 1), 0);
   EXPECT_EQ(board.design.GetEditLevel(), 0);
+}
+
+TEST(CanvasEditSteps, AStepBegunThroughTheModelsCanvasIsTheWindowsStep) {
+  Board board;
+  PCBCanvas* model = &board.canvas;
+  board.design.GetRuleCheck().lastCheckedLevel = 0;
+  model->DiscardNewerSteps();
+  model->BeginEditStep();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  // The window's canvas has the rule check forget its last full check.
+  EXPECT_EQ(board.design.GetRuleCheck().lastCheckedLevel, -1);
+}
+
+// A list that sets a line's width (in the design's units, mil).
+struct WidthValue {
+  explicit WidthValue(const char* width) {
+    auto* attr = new PCBAttribute(PCBKey::GRPH_LINE_WIDTH);
+    attr->SetValue(width);
+    list.Append(attr);
+  }
+  PCBAttributeList list;
+};
+
+TEST(CanvasEditSteps, RevisionsMakeOneStepOfTheVersionsTheyChange) {
+  Board board;
+  PCBGraphicLine* a = board.AddLine(0, 0, 1, 0);
+  PCBGraphicLine* b = board.AddLine(0, 1, 1, 1);
+  board.Select(a);
+  WidthValue twenty("20");
+  // The selection: one step, the selection points at the new version.
+  EXPECT_EQ(board.canvas.ReviseSelection(&twenty.list), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  auto* revised = static_cast<PCBGraphicLine*>(board.canvas.selection->GetHead()->data);
+  ASSERT_NE(revised, a);
+  EXPECT_NEAR(revised->width, 0.02, 1e-12);
+  EXPECT_TRUE(a->IsFlagged());
+  EXPECT_EQ(revised->GetLink(), a);
+  // Every current item: one more step for both lines; the selected one is
+  // replaced in the selection by its new version.
+  WidthValue thirty("30");
+  EXPECT_EQ(board.canvas.ReviseAllItemsBy(&thirty.list, 0), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 2);
+  EXPECT_EQ(board.design.GetItems().GetCount(), 5);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 1);
+  auto* again = static_cast<PCBGraphicLine*>(board.canvas.selection->GetHead()->data);
+  EXPECT_EQ(again->GetLink(), revised);
+  EXPECT_NEAR(again->width, 0.03, 1e-12);
+  EXPECT_TRUE(b->IsFlagged());
+  // Within a step the caller opened, no new level; nothing to change, no
+  // step at all.
+  board.canvas.DiscardNewerSteps();
+  board.canvas.BeginEditStep();
+  WidthValue forty("40");
+  EXPECT_EQ(board.canvas.ReviseAllItemsBy(&forty.list, 1), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 3);
+  PCBAttributeList nothing;
+  EXPECT_EQ(board.canvas.ReviseAllItemsBy(&nothing, 0), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 3);
+  EXPECT_EQ(board.canvas.ReviseAllItemsBy(nullptr, 0), -1);
+  // One undo takes the last step back whole.
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 2);
+  EXPECT_FALSE(again->IsFlagged());
 }
 
 // A clipboard that keeps what it was handed.
