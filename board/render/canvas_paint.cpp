@@ -241,9 +241,11 @@ void PCBWindowCanvas::DrawSelection(int mode) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   const int wasHighlight = highlightOnly;
+  // Mode 0 draws the select look, mode 1 the background's colours; any
+  // other mode forces neither, so each item shows its own colours again.
   if (mode == 0) {
     highlightOnly = 1;
-  } else {
+  } else if (mode == 1) {
     fixedColours = 1;
     brushErase = 1;
     wantedPen.colour = backgroundColour;

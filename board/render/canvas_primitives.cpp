@@ -110,9 +110,20 @@ void PCBWindowCanvas::SelectChangedPenAndBrush() {
 }
 
 // The items changed the model canvas's pen or brush: they become the
-// wanted ones (while erasing the layers leave the colours alone, so only
-// the width can change).
+// wanted ones. While erasing only the width can change: an item asked for
+// its selection colours chooses them without knowing that it is erased,
+// and the background's colours must stay.
 void PCBWindowCanvas::CreatePen() {
+  if (fixedColours) {
+    pen.red = static_cast<std::uint8_t>(wantedPen.colour.red);
+    pen.green = static_cast<std::uint8_t>(wantedPen.colour.green);
+    pen.blue = static_cast<std::uint8_t>(wantedPen.colour.blue);
+  }
+  if (brushErase) {
+    brush.red = static_cast<std::uint8_t>(wantedBrush.red);
+    brush.green = static_cast<std::uint8_t>(wantedBrush.green);
+    brush.blue = static_cast<std::uint8_t>(wantedBrush.blue);
+  }
   wantedPen.colour = {pen.red, pen.green, pen.blue};
   wantedPen.width = pen.width;
   wantedBrush = {brush.red, brush.green, brush.blue};

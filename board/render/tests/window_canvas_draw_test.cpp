@@ -531,4 +531,55 @@ TEST_F(CanvasWindow, TheRubberBandDrawnTwiceRestoresTheScreen) {
   list.RemoveAll();
 }
 
+// A trace asked for its selection colours chooses its layer's colour, as
+// the board's traces do: it cannot tell that the selection is being
+// erased.
+class ColourChoosingLine : public ShapeItem {
+ public:
+  using ShapeItem::ShapeItem;
+  int SelectPen(PCBPen* pen, PCBBrush* brush) override {
+    pen->red = brush->red = 0;
+    pen->green = brush->green = 255;
+    pen->blue = brush->blue = 0;
+    return 1;
+  }
+};
+
+TEST_F(CanvasWindow, TheSelectionIsDrawnSelectedErasedOrInItsOwnColours) {
+  PCBPoint centre = At(0.5, 0.5);
+  canvas->SetViewCentre(0.5, centre);
+  auto thin = [](PCBCanvas* c) {
+    UsePen(c, 0.01, 0, 255, 0);
+    c->DrawLine(0.2, 0.5, 0.8, 0.5);
+  };
+  struct Case {
+    bool choosesColours;
+    int mode;
+    std::set<COLORREF> row;
+  };
+  // Mode 0: dotted in the select colour; 1: the background (the trace's
+  // pixels go); 2: neither, the trace in its own colour alone.
+  const Case cases[] = {{false, 0, {kWhite, kGreen}}, {true, 0, {kWhite, kGreen}}, {false, 1, {kBlack}},
+                        {true, 1, {kBlack}},          {false, 2, {kGreen}},          {true, 2, {kGreen}}};
+  for (const Case& k : cases) {
+    ShapeItem* item = k.choosesColours ? new ColourChoosingLine(thin) : new ShapeItem(thin);
+    design->AddToHistory(item);
+    canvas->selection->RemoveAll();
+    canvas->selection->AddTail(item);
+    canvas->Repaint(nullptr);
+    canvas->DrawSelection(k.mode);
+    std::set<COLORREF> row;
+    for (int x = 25; x <= 75; ++x) row.insert(Pixel(x, 50));
+    EXPECT_EQ(row, k.row) << k.choosesColours << " mode " << k.mode;
+    // Nothing else of the window changed.
+    for (int x = 25; x <= 75; ++x) EXPECT_EQ(Pixel(x, 49), kBlack) << x;
+    // The next item is drawn in its own colours.
+    EXPECT_EQ(canvas->fixedColours, 0);
+    EXPECT_EQ(canvas->highlightOnly, 0);
+    design->GetItems().RemoveAll();
+    canvas->selection->RemoveAll();
+    delete item;
+  }
+}
+
 }  // namespace window_canvas_draw_test
