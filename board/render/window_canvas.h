@@ -27,6 +27,7 @@
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "platform/gdi/gditypes.h"
 
@@ -351,6 +352,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // The pin replacement a revision of the selection collects (owned; null
   // until first used).
   PCBPinReplacement* pinReplacement = nullptr;
+  // The context RebuildItems links the design's items to: the items keep
+  // it, so it lives as long as the canvas.
+  PCBItemContext boundContext;
 
  private:
   // What a paint pass asks of the items.
