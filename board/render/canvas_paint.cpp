@@ -97,11 +97,11 @@ void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what) {
   }
 }
 
-void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
+bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
   PCBLayerTable* table = layerTable;
   if (table == nullptr) {
     PaintOnce(item, what);
-    return;
+    return false;
   }
   PCBLayer* current = table->GetCurrent();
   bool saved = false;
@@ -141,7 +141,7 @@ void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
   } else {
     PaintOnce(item, what);
   }
-  if (!saved) return;
+  if (!saved) return false;
   table->RestoreAllStates();
   table->RebuildDisplayOrder(1);
   // The items work out their device geometry again for the layers as they
@@ -151,6 +151,7 @@ void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
     PaintOnce(item, what);
     silentPass = 0;
   }
+  return true;
 }
 
 void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
@@ -178,11 +179,7 @@ void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
       pen.red = static_cast<std::uint8_t>(currentPen.colour.red);
       pen.green = static_cast<std::uint8_t>(currentPen.colour.green);
       pen.blue = static_cast<std::uint8_t>(currentPen.colour.blue);
-      layersChanged = repaintStyle.passes == PCB_PASSES_FORMAL ||
-                      (repaintStyle.currentLayerLast && layerTable != nullptr && layerTable->GetCurrent() != nullptr &&
-                       layerTable->GetCurrent()->IsDisplayed() &&
-                       layerTable->GetCurrent()->GetIndex() != layerTable->FirstDisplayed());
-      PaintInPasses(nullptr, PAINT_ITEMS);
+      layersChanged = PaintInPasses(nullptr, PAINT_ITEMS);
     }
   }
   if (layersChanged) SilentPass();

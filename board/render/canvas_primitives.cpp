@@ -269,13 +269,22 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
   const int py = ToPixelY(cy);
   const int r = ToPixelLength(radius);
   if (px + r < clientLeft || px - r > clientRight || py + r < clientTop || py - r > clientBottom) return 0;
-  const double sx = cx + radius * std::cos(start * kDegrees);
-  const double sy = cy + radius * std::sin(start * kDegrees);
-  const double ex = cx + radius * std::cos(end * kDegrees);
-  const double ey = cy + radius * std::sin(end * kDegrees);
+  PCBArcShape shape;
+  shape.cx = cx;
+  shape.cy = cy;
+  shape.r = radius;
+  shape.startAngle = start;
+  shape.endAngle = end;
+  PCBPoint from;
+  PCBPoint to;
+  shape.EndPoints(&from, &to);
+  const double sx = from.x;
+  const double sy = from.y;
+  const double ex = to.x;
+  const double ey = to.y;
   if (silentPass || dc == nullptr) return 1;
   if (hatchedWidth > 0) {
-    DrawHatchedArc(cx, cy, radius, start, end);
+    DrawHatchedArc(shape);
     return 1;
   }
   const int xs = ToPixelX(sx);
@@ -298,18 +307,19 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
   return 1;
 }
 
-void PCBWindowCanvas::DrawHatchedArc(double cx, double cy, double radius, double start, double end) {
-  double sweep = end - start;
-  while (sweep <= 0.0) sweep += 360.0;
+void PCBWindowCanvas::DrawHatchedArc(const PCBArcShape& arc) {
+  const double sweep = arc.Sweep();
   // Chords of at most 5 degrees, each a hatched band with round ends, so
   // the joints stay round.
   const int chords = std::max(8, static_cast<int>(std::ceil(sweep / 5.0)));
-  double x = cx + radius * std::cos(start * kDegrees);
-  double y = cy + radius * std::sin(start * kDegrees);
+  PCBPoint start;
+  arc.EndPoints(&start, nullptr);
+  double x = start.x;
+  double y = start.y;
   for (int i = 1; i <= chords; ++i) {
-    const double a = (start + sweep * i / chords) * kDegrees;
-    const double nx = cx + radius * std::cos(a);
-    const double ny = cy + radius * std::sin(a);
+    const double a = (arc.startAngle + sweep * i / chords) * kDegrees;
+    const double nx = arc.cx + arc.r * std::cos(a);
+    const double ny = arc.cy + arc.r * std::sin(a);
     lineX1 = ToPixelX(x);
     lineY1 = ToPixelY(y);
     lineX2 = ToPixelX(nx);

@@ -359,8 +359,9 @@ class PCBWindowCanvas : public PCBCanvas {
  private:
   // What a paint pass asks of the items.
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
-  // Draws item (null: every current item) in the paint passes.
-  void PaintInPasses(PCBItem* item, PaintWhat what);
+  // Draws item (null: every current item) in the paint passes: true when
+  // the layer states were changed and restored.
+  bool PaintInPasses(PCBItem* item, PaintWhat what);
   void PaintOnce(PCBItem* item, PaintWhat what);
   void PaintOneItem(PCBItem* item, PaintWhat what);
   // The clip outcode of a pixel.
@@ -394,8 +395,8 @@ class PCBWindowCanvas : public PCBCanvas {
   // The clipped line (lineX1 .. lineY2) as a hatched band of hatchedWidth
   // with round ends.
   void DrawHatchedLine();
-  // An arc (as DrawArc's) as hatched bands along its chords.
-  void DrawHatchedArc(double cx, double cy, double radius, double start, double end);
+  // An arc as hatched bands along its chords.
+  void DrawHatchedArc(const PCBArcShape& arc);
   // A full circle of pixel radius about a pixel centre.
   void DrawPixelCircle(int cx, int cy, int radius);
   int IsCurrentItem(PCBItem* item) const;
