@@ -466,15 +466,30 @@ void PCBWindowCanvas::DrawPadShape(const PCBPadRecord* pad, const PCBPoint* cent
   const double ay = centre->y + axis.y;
   const double bx = centre->x - axis.x;
   const double by = centre->y - axis.y;
+  if (fill && highlightOnly && !fixedColours) {
+    // A wide pen of this surface draws in one colour, so the selected
+    // stadium is its band filled with the cross-hatch, as a selected line.
+    if (hatchBrush == nullptr) hatchBrush = CreateHatchBrush(HS_DIAGCROSS, selectColour.Ref());
+    const int lineWidth = hatchedWidth;
+    hatchedWidth = ToPixelLength(small);
+    lineX1 = ToPixelX(ax);
+    lineY1 = ToPixelY(ay);
+    lineX2 = ToPixelX(bx);
+    lineY2 = ToPixelY(by);
+    DrawHatchedLine();
+    hatchedWidth = lineWidth;
+    if (secondPen != nullptr) {
+      SelectObject(dc, secondPen);
+      MoveToEx(dc, lineX1, lineY1, nullptr);
+      LineTo(dc, lineX2, lineY2);
+      SelectObject(dc, penHandle);
+    }
+    return;
+  }
   if (fill) {
     LOGBRUSH solid{};
     solid.lbStyle = BS_SOLID;
     solid.lbColor = currentPen.colour.Ref();
-    if (highlightOnly && !fixedColours) {
-      solid.lbStyle = BS_HATCHED;
-      solid.lbColor = selectColour.Ref();
-      solid.lbHatch = HS_DIAGCROSS;
-    }
     HPEN thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND,
                               static_cast<DWORD>(ToPixelLength(small)), &solid, 0, nullptr);
     SelectObject(dc, thick);
@@ -482,12 +497,6 @@ void PCBWindowCanvas::DrawPadShape(const PCBPadRecord* pad, const PCBPoint* cent
     LineTo(dc, ToPixelX(bx), ToPixelY(by));
     SelectObject(dc, penHandle);
     DeleteObject(thick);
-    if (secondPen != nullptr) {
-      SelectObject(dc, secondPen);
-      MoveToEx(dc, ToPixelX(ax), ToPixelY(ay), nullptr);
-      LineTo(dc, ToPixelX(bx), ToPixelY(by));
-      SelectObject(dc, penHandle);
-    }
     return;
   }
   // Outline: two half circles joined by two straight sides.

@@ -120,6 +120,41 @@ TEST(CanvasSelectedLook, AWideSelectedArcIsHatchedToo) {
   EXPECT_NE(board.At(20, 50), kBlack);
 }
 
+TEST(CanvasSelectedLook, SelectedPadsOfEveryShapeAreCrossHatched) {
+  struct Case {
+    int shape;
+    double width;
+    double height;
+  };
+  // Round, square, and an oblong 60 x 20 pixels (its body a bar as wide as
+  // its height with round ends).
+  for (const Case& k : {Case{1, 0.4, 0.4}, Case{3, 0.4, 0.4}, Case{2, 0.6, 0.2}, Case{2, 0.2, 0.6}}) {
+    PixelBoard board(100);
+    PCBPadRecord pad;
+    pad.shape = k.shape;
+    pad.width = k.width;
+    pad.height = k.height;
+    pad.layer = board.RedLayer();
+    auto* item = board.Add([pad](PCBCanvas* c) {
+      const PCBPoint centre = At(0.5, 0.5);
+      c->DrawPad(&pad, &centre);
+    });
+    board.canvas->selection->AddTail(item);
+    board.Paint();
+    // The middle of the body: the select colour's hatch on the pad's own
+    // colour, nothing else.
+    std::set<COLORREF> body;
+    for (int y = 45; y <= 55; ++y)
+      for (int x = 45; x <= 55; ++x) body.insert(board.At(x, y));
+    EXPECT_EQ(body, (std::set<COLORREF>{kWhite, kRed})) << k.shape << " " << k.width;
+    // Beyond the pad the background (the oblongs end 30 pixels from the
+    // centre along their axis, 10 across it).
+    const bool tall = k.height > k.width;
+    EXPECT_EQ(board.At(tall ? 50 : 85, tall ? 85 : 50), kBlack) << k.shape << " " << k.width;
+    if (k.shape == 2) EXPECT_EQ(board.At(tall ? 63 : 50, tall ? 50 : 63), kBlack) << k.width;
+  }
+}
+
 TEST(CanvasSelectedLook, AnUnselectedTraceIsSolid) {
   PixelBoard board(40);
   board.Add([](PCBCanvas* c) {
