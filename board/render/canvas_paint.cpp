@@ -306,14 +306,24 @@ void PCBWindowCanvas::SetXorColour(PCBColour* colour) {
   if (colour != nullptr) *colour = xorColour;
 }
 
+void PCBWindowCanvas::UseXorPen() {
+  wantedPen.colour = xorColour;
+  wantedPen.width = 0.0;
+  // The items compare their colours with the pen they see: it is the one
+  // drawn with now, not the last item's.
+  pen.width = 0.0;
+  pen.red = static_cast<std::uint8_t>(xorColour.red);
+  pen.green = static_cast<std::uint8_t>(xorColour.green);
+  pen.blue = static_cast<std::uint8_t>(xorColour.blue);
+  SelectPen();
+}
+
 void PCBWindowCanvas::XorDrawList(PCBItemList* list) {
   if (list == nullptr) return;
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   SetXorColour(nullptr);
-  wantedPen.colour = xorColour;
-  wantedPen.width = 0.0;
-  SelectPen();
+  UseXorPen();
   const int previous = SetROP2(dc, R2_XORPEN);
   for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next) {
     PCBItem* item = static_cast<PCBItem*>(node->data);
@@ -327,9 +337,7 @@ void PCBWindowCanvas::XorDrawAll(PCBItemList* list) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   SetXorColour(nullptr);
-  wantedPen.colour = xorColour;
-  wantedPen.width = 0.0;
-  SelectPen();
+  UseXorPen();
   const int previous = SetROP2(dc, R2_XORPEN);
   for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
     static_cast<PCBItem*>(node->data)->Draw(this, nullptr);

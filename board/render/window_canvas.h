@@ -384,6 +384,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // Sets the wanted pen width (and the items' pen) and selects the pen
   // when the width changed.
   void SetWantedWidth(double width);
+  // The exclusive-or colour, width 0, as the wanted and the items' pen,
+  // selected.
+  void UseXorPen();
   // Selects the pen and brush when the wanted ones differ from the
   // current ones.
   void SelectChangedPenAndBrush();

@@ -617,4 +617,38 @@ TEST_F(CanvasWindow, TheSelectionIsDrawnSelectedErasedOrInItsOwnColours) {
   }
 }
 
+TEST_F(CanvasWindow, ABandOnALayerHasTheLayersColourWhateverWasDrawnLast) {
+  PCBPoint centre = At(0.5, 0.5);
+  canvas->SetViewCentre(0.5, centre);
+  // A band that takes its layer's colour, green, only when the pen it sees
+  // is not green already (as the drag outlines choose theirs).
+  ShapeItem band([](PCBCanvas* c) {
+    if (c->pen.red != 0 || c->pen.green != 255 || c->pen.blue != 0) UsePen(c, 0.0, 0, 255, 0);
+    c->DrawLine(0.5, 0.1, 0.5, 0.9);
+  });
+  PCBItemList list;
+  list.AddTail(&band);
+  // Painted last: nothing, then a green trace, then a red one.
+  struct Case {
+    int red;
+    int green;
+  };
+  for (const Case& k : {Case{-1, -1}, Case{0, 255}, Case{255, 0}}) {
+    design->GetItems().RemoveAll();
+    ShapeItem trace([k](PCBCanvas* c) {
+      UsePen(c, 0.01, k.red, k.green, 0);
+      c->DrawLine(0.1, 0.8, 0.2, 0.8);
+    });
+    if (k.red >= 0) design->AddToHistory(&trace);
+    canvas->Repaint(nullptr);
+    canvas->XorDrawAll(&list);
+    // Over the black background the band shows its own colour.
+    EXPECT_EQ(Pixel(50, 50), kGreen) << k.red;
+    canvas->XorDrawAll(&list);
+    EXPECT_EQ(Pixel(50, 50), kBlack) << k.red;
+    design->GetItems().RemoveAll();
+  }
+  list.RemoveAll();
+}
+
 }  // namespace window_canvas_draw_test
