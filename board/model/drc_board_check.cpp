@@ -333,6 +333,7 @@ int PCBRuleCheck::DiscardNewerErrors(PCBDesign* design, std::int32_t level) {
       cursor.node = cursor.node->next;
       continue;
     }
+    UnpickError(nullptr, error);
     errors.RemoveAt(cursor);
     delete error;
     ++removed;
@@ -432,20 +433,9 @@ int PCBRuleCheck::WarnAfterCheck(PCBDesign* design) {
 int PCBRuleCheck::LogErrors(PCBDesign* design, int maxCount, const PCBDrcLogSink& sink) {
   if (design == nullptr || !sink) return 0;
   int sent = 0;
-  PCBItemContext ctx = ContextFor(design, nullptr);
   // Only the board's signal keep-in bounds the board: a keep-in drawn on
   // another layer does not.
-  PCBLayerTable* layers = design->GetLayerTable();
-  PCBLayer* boardKeepin = layers != nullptr ? layers->GetBoardKeepin() : nullptr;
-  bool keepin = false;
-  for (PCBItem* item : LiveItems(design)) {
-    if (boardKeepin == nullptr || item->GetLayer() != boardKeepin) continue;
-    const PCBItemExtent* extent = item->GetExtent(&ctx);
-    if (extent != nullptr && extent->state == kKeepinExtent) {
-      keepin = true;
-      break;
-    }
-  }
+  const bool keepin = design->BoardKeepinExtent(nullptr) > 0.0;
   auto plain = [&](unsigned id) {
     PCBDrcLogLine line;
     line.stringId = id;

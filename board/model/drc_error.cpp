@@ -433,6 +433,22 @@ void PCBDrcError::SelectObjects(PCBItemList* selection) {
 
 // --- the error list
 
+namespace {
+void Unpick(PCBCanvas* canvas, PCBDrcError* error) {
+  CPtrDListNode* node = nullptr;
+  if (canvas == nullptr || !canvas->pickedErrors.Find(error, node)) return;
+  CPtrDListCursor at{node};
+  canvas->pickedErrors.RemoveAt(at);
+}
+}  // namespace
+
+void UnpickError(PCBCanvas* canvas, PCBDrcError* error) {
+  if (error == nullptr) return;
+  Unpick(canvas, error);
+  PCBCanvas* window = GetBoardCanvas();
+  if (window != canvas) Unpick(window, error);
+}
+
 DRCErrorIter& DRCErrorIter::Attach(CPtrDList* list) {
   m_list = list;
   m_at = list != nullptr ? list->GetHead() : nullptr;
@@ -511,6 +527,7 @@ int DRCErrorIter::RemoveNaming(PCBItem* object, PCBCanvas* view) {
       continue;
     }
     if (view != nullptr) view->DrawItem(error);
+    UnpickError(view, error);
     if (m_at == cursor.node) m_at = nullptr;
     m_list->RemoveAt(cursor);
     delete error;

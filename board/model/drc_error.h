@@ -122,6 +122,12 @@ class PCBDrcError : public PCBItem {
   std::string ObjectName(const PCBDrcObject& which) const;
 };
 
+// Takes error off canvas's picked errors and off the board window's (a
+// null canvas, or one not holding it, is passed over). Whatever deletes an
+// error calls it first: the window draws its picked errors after the
+// selection, and would draw a freed one.
+void UnpickError(PCBCanvas* canvas, PCBDrcError* error);
+
 // A walk over an error list (the design's CPtrDList of PCBDrcError) and
 // its operations. The list owns its errors.
 class DRCErrorIter {
@@ -147,8 +153,8 @@ class DRCErrorIter {
   // Every owner that is from becomes to.
   void ReplaceOwner(PCBItem* from, PCBItem* to);
   // Deletes every error whose first owner, second owner or first object is
-  // object, each erased through view first when one is given: the number
-  // deleted.
+  // object, each erased through view first when one is given and taken off
+  // the picked errors (UnpickError): the number deleted.
   int RemoveNaming(PCBItem* object, PCBCanvas* view);
 
  private:

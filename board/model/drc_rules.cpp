@@ -46,6 +46,7 @@ int PCBRuleCheck::ApplyRules(PCBDesign* design, const double values[PCB_MIN_COUN
       cursor.node = cursor.node->next;
       continue;
     }
+    UnpickError(nullptr, error);
     errors.RemoveAt(cursor);
     delete error;
     ++removed;

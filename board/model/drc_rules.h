@@ -183,7 +183,8 @@ class PCBRuleCheck {
   static int WarnAfterCheck(PCBDesign* design);
 
   // The message list's lines for design's errors: first the missing
-  // keep-in message (unpositioned) when no keep-in is live, then one line
+  // keep-in message (unpositioned) when the board has no signal keep-in
+  // (PCBDesign::BoardKeepinExtent gives 0), then one line
   // per error walked (a repeat of the last one reported is walked but not
   // sent) for at most maxCount errors, then the stop line when more
   // remain. The number of lines sent.

@@ -4,12 +4,16 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "board/model/board_diag_reporter.h"
 #include "board/model/layer_combo.h"
@@ -211,6 +215,8 @@ PCBEnvironment::PCBEnvironment(PCBDesign* design) : m_design(design), m_options(
   }
   m_padstack.assign(g_defaultPadstack.m_value, std::min<std::size_t>(std::strlen(g_defaultPadstack.m_value),
                                                                      static_cast<std::size_t>(kPadstackNameLength)));
+  // A board not yet in step with any netlist: forward changes never applied.
+  m_forwardStatus = ForwardStatusLine(0, 0, 0);
 }
 
 PCBEnvironment::~PCBEnvironment() {
@@ -408,6 +414,34 @@ void PCBEnvironment::FillGridCombo(HWND box) {
 void PCBEnvironment::SelectGrid(const char* text) { SetCurrentGrid(ParseLength(text)); }
 
 // --- the "*Environment" record
+
+std::string ChangeOrderDateText(std::int64_t seconds) {
+  int fields[6] = {};
+  const std::time_t at = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&at, &local) != nullptr) {
+    fields[0] = local.tm_year;
+    fields[1] = local.tm_mon;
+    fields[2] = local.tm_mday;
+    fields[3] = local.tm_hour;
+    fields[4] = local.tm_min;
+    fields[5] = local.tm_sec;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d:%02d:%02d", fields[0], fields[1], fields[2], fields[3],
+                fields[4], fields[5]);
+  return text;
+}
+
+std::string ForwardStatusLine(std::int32_t applied, std::int32_t netlist, std::int32_t level) {
+  // A negative time stands for none.
+  applied = std::max<std::int32_t>(applied, 0);
+  netlist = std::max<std::int32_t>(netlist, 0);
+  char text[320];
+  std::snprintf(text, sizeof text, "%s d %s;%ld p %s;%ld e %d", "fcostatus", ChangeOrderDateText(applied).c_str(),
+                static_cast<long>(applied), ChangeOrderDateText(netlist).c_str(), static_cast<long>(netlist), level);
+  return text;
+}
 
 char* PCBEnvironment::ReadEnvironmentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size,
                                             int* status) {

@@ -20,6 +20,7 @@
 
 #include "board/model/interaction_options.h"
 #include "board/model/library_lists.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/selection_filter.h"
 #include "board/model/snap_grids.h"
@@ -48,6 +49,17 @@ constexpr std::uint32_t kDefaultSelectionFilter = 0x13F7;
 // threshold, zoom, view fit, auto-pan, pan steps, auto-save and the
 // switches), as they stand now.
 PCBOptions DefaultOptionsFromSettings();
+
+// A change-order status time as the board file shows it to people: the
+// local time's years since 1900, month from 0, day, hour, minute and second,
+// "%02d" each and joined by ":" (all "00" when the time cannot be turned
+// into local time).
+std::string ChangeOrderDateText(std::int64_t seconds);
+// The board file's "fcostatus" line (no line end) of a forward status:
+// applied (when forward changes were last applied), netlist (the netlist
+// time stamp last brought in step; both seconds, a negative one taken as 0)
+// and level.
+std::string ForwardStatusLine(std::int32_t applied, std::int32_t netlist, std::int32_t level);
 
 class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
  public:
@@ -124,11 +136,12 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   void SetSelectionFilter(std::uint32_t word) { m_filter.word = word; }
 
   // Board items on their way to or from the clipboard (owned).
-  CPtrDList& GetClipboardItems() { return m_clipboard; }
+  PCBItemList& GetClipboardItems() { return m_clipboard; }
 
   // The lines kept as read for the parts this environment carries but
   // does not interpret: the view record's lines and the two change-order
-  // status lines ("" when none).
+  // status lines ("" when none; a new environment's forward line says that
+  // no forward change was ever applied: ForwardStatusLine(0, 0, 0)).
   const std::vector<std::string>& GetViewLines() const { return m_viewLines; }
   const std::string& GetBackwardStatusLine() const { return m_backwardStatus; }
   const std::string& GetForwardStatusLine() const { return m_forwardStatus; }
@@ -214,7 +227,7 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   TextStyleList m_textStyles;
   TraceStyleList m_traceStyles;
   SnapGridSettings m_grids;
-  CPtrDList m_clipboard;
+  PCBItemList m_clipboard;
   std::vector<std::string> m_viewLines;
   std::string m_backwardStatus;
   std::string m_forwardStatus;

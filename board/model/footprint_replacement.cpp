@@ -24,6 +24,7 @@
 #include "board/model/pads_translation.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
@@ -146,10 +147,23 @@ int PCBDesign::LoadReplacementFootprint(PCBFootprint* old, PCBFootprint** replac
 }
 
 int PCBDesign::ReplaceFootprint(PCBItemContext* ctx, PCBFootprint* old, PCBFootprint* replacement,
-                                const std::vector<PCBFootprintBinding*>& links,
-                                const std::vector<PCBComponent*>& components) {
+                                const std::vector<PCBFootprintBinding*>& chosenLinks,
+                                const std::vector<PCBComponent*>& chosen) {
   if (old == nullptr || replacement == nullptr || old == replacement) return 0;
   PCBBindingList& bindings = m_componentSources.bindings;
+  const bool sameName = strcasecmp(old->GetFootprintName(), replacement->GetFootprintName()) == 0;
+  std::vector<PCBFootprintBinding*> links = chosenLinks;
+  std::vector<PCBComponent*> components = chosen;
+  bool oldListed = false;
+  for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next) oldListed = oldListed || n->data == old;
+  if (sameName && oldListed) {
+    // The board file knows a footprint by its name: two of one name would
+    // be read back as one. Every component of old takes the replacement.
+    for (PCBComponent* component : ComponentSnapshot())
+      if (component->GetFootprint() == old && !Holds(components, component)) components.push_back(component);
+    for (PCBFootprintBinding* binding : bindings)
+      if (binding->GetFootprint() == old && !Holds(links, binding)) links.push_back(binding);
+  }
   PCBItemContext own;
   own.design = this;
   own.layers = GetLayerTable();
@@ -205,14 +219,18 @@ int PCBDesign::ReplaceFootprint(PCBItemContext* ctx, PCBFootprint* old, PCBFootp
   }
   bool stillBound = false;
   for (PCBFootprintBinding* binding : bindings) stillBound = stillBound || binding->GetFootprint() == old;
-  const bool sameName = strcasecmp(old->GetFootprintName(), replacement->GetFootprintName()) == 0;
-  if (oldNode != nullptr && !stillBound && (old->synthesized != 0 || sameName)) {
+  if (oldNode != nullptr && (sameName || (!stillBound && old->synthesized != 0))) {
     CPtrDListCursor at{oldNode};
     m_footprints.RemoveAt(at);
     // The overflow part hands the entry back; the footprint frees it below.
     if (old->entry != nullptr && m_footprintIndex->Remove(old->entry) != nullptr)
       old->flags |= CLibraryObject::kOwnsEntry;
-    delete old;
+    if (stillBound)
+      // Versions of the edit history still show it: it leaves the board's
+      // list (nothing finds or writes it) and lives as long as they may.
+      m_retiredFootprints.AddTail(old);
+    else
+      delete old;
   }
   return 0;
 }
@@ -225,7 +243,13 @@ int PCBDesign::LoadReplacementPackage(CPackageDef* old, std::unique_ptr<CPackage
   CPackageDef* found = nullptr;
   if (libraries != nullptr) {
     int error = 0;
-    found = libraries->FindPackage(old->GetName(), &error, 0, nullptr);
+    found = libraries->FindPackage(old->GetName(), &error, 1, nullptr);
+    if (found == nullptr && error == 0) {
+      // The program's package libraries are read on first need: a look-up
+      // before that finds nothing.
+      GetEnvironment().EnsurePackageLibraries(GetMainLayerBoxes());
+      found = libraries->FindPackage(old->GetName(), &error, 1, nullptr);
+    }
     if (error != 0) {
       MsgBoxWarningIdNamed(static_cast<UINT>(error), old->GetName());
       found = nullptr;
@@ -361,6 +385,9 @@ bool PCBDesign::ReplaceFootprintOfComponents(PCBItemContext* ctx, const std::vec
   }
   if (!missing.empty()) MsgBoxWarningIdNamed(kPadstacksNotFound, missing.c_str());
   RemoveAssignments(old.c_str());
+  // The replaced components changed shape wherever they lie.
+  PCBCanvas* canvas = ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+  canvas->RedrawAll();
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/window/cursor.h"
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_classes.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ void MakeSharedLists() {
   g_made = true;
   GetPackageLibraryRegistry();
   g_footprints = new FPLibraryList;
+  // The package classes come with the lists, read at once from the ini.
+  GetPackageClasses().Load();
 }
 
 }  // namespace
@@ -206,6 +209,7 @@ void PCBLibraryLists::CloseLibraryFiles() {
 
 void PCBLibraryLists::ReleaseSharedLibraries() {
   if (!g_made) return;
+  GetPackageClasses() = CPackageClasses();
   delete g_footprints;
   g_footprints = nullptr;
   DestroyPackageLibraryRegistry();

@@ -4,7 +4,9 @@
 // when it has no padstacks. The board's environment carries these
 // operations (it derives from PCBLibraryLists); the two lists are made by
 // the first environment's construction, filled the first time a document
-// needs them and torn down at exit (ReleaseSharedLibraries).
+// needs them and torn down at exit (ReleaseSharedLibraries). The program's
+// package classes (GetPackageClasses) are read from the ini with them and
+// dropped with them.
 //
 // The package libraries are the program's configured package libraries
 // (the package library registry's own list, schematic/libfiles), so that
@@ -90,6 +92,7 @@ class PCBLibraryLists {
   // library (they reopen on the next access).
   void CloseLibraryFiles();
 
-  // At exit: unloads every library and deletes the shared lists.
+  // At exit: empties the package classes, unloads every library and
+  // deletes the shared lists.
   static void ReleaseSharedLibraries();
 };

@@ -238,6 +238,8 @@ int PCBPadItem::ResolveRuleShapes(const PCBCheckShape& record, const PCBItemCont
     request.design = design;
     request.layer = layer;
     request.pad = &place;
+    // A layer the padstack has no pad for (a layer without signals between
+    // two copper layers) gives no shape; the layers after it still do.
     if (!m_padstackDef->PadShapeOnLayer(&request)) continue;
     auto shape = std::make_unique<PCBCheckShape>();
     shape->canvas = record.canvas;

@@ -64,6 +64,11 @@ int PCBCanvas::EraseItem(PCBItem*) {
   return 0;
 }
 
+int PCBCanvas::RedrawAll() {
+  ReportNoBoardWindow();
+  return 0;
+}
+
 void PCBCanvas::BeginEditStep() {
   if (design) design->BeginEditStep();
 }

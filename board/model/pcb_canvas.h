@@ -135,6 +135,9 @@ class PCBCanvas {
   // Takes one item off the window: it is drawn in the background's colours
   // over what it drew. Nonzero when erased.
   virtual int EraseItem(PCBItem* item);
+  // Has the whole window painted again (after a change to many items at
+  // once): nonzero when a repaint was asked for.
+  virtual int RedrawAll();
 
   // The rule-check errors picked in the window, drawn after the selected
   // items. The rule check's list owns them: whatever deletes an error takes

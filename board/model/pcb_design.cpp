@@ -19,7 +19,11 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
+#include "board/model/fp_library.h"
+#include "board/model/keep_area.h"
+#include "board/model/shape_records.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/member_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
@@ -28,6 +32,7 @@
 #include "common/mvrecord.h"
 #include "common/suiteini.h"
 #include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
 
 namespace {
 PCBItem* ItemOf(CPtrDListNode* node) { return node ? static_cast<PCBItem*>(node->data) : nullptr; }
@@ -41,6 +46,11 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  // The components' packages and footprints come from the program's
+  // library lists.
+  m_packageLibraries = std::make_unique<CPackageLibraryList>();
+  m_componentSources.packageLibraries = m_packageLibraries.get();
+  m_componentSources.footprintLibraries = PCBLibraryLists::FootprintLibraries();
   // A fresh table's layers all stand at order 0; the history starts here,
   // which numbers them, so that layers tell apart by order (copper on two
   // layers must never share a node).
@@ -67,6 +77,7 @@ PCBDesign::~PCBDesign() {
   m_items.RemoveAll();
   // The footprints before their index: each lets go of its entry.
   FootprintList(&m_footprints).DeleteAll();
+  FootprintList(&m_retiredFootprints).DeleteAll();
 }
 
 std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }
@@ -104,6 +115,13 @@ int PCBDesign::AddToHistory(PCBItem* item) {
 
 void PCBDesign::BeginEditStep() {
   m_history.SetLevel(m_history.GetLevel() + 1);
+  ++m_changeCount;
+}
+
+void PCBDesign::StepBackEditLevel() {
+  if (m_history.GetLevel() <= 0) return;
+  m_history.SetLevel(m_history.GetLevel() - 1);
+  ++m_changeCount;
 }
 
 void PCBDesign::StampItem(PCBItem* item) {
@@ -133,6 +151,36 @@ void PCBDesign::DiscardNewerSteps() {
     cursor.node = previous;
   }
   m_history.DropNewer();
+}
+
+double PCBDesign::BoardKeepinExtent(PCBCanvas* canvas) {
+  PCBLayer* layer = m_layers != nullptr ? m_layers->GetBoardKeepin() : nullptr;
+  if (layer == nullptr) return 0.0;
+  PCBItemContext ctx;
+  ctx.design = this;
+  ctx.canvas = canvas;
+  ctx.layers = m_layers;
+  bool found = false;
+  double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged() || item->GetLayer() != layer) continue;
+    const PCBItemExtent* box = item->GetExtent(&ctx);
+    if (box == nullptr || box->state != PCB_KEEPIN_BOX) continue;
+    if (!found) {
+      left = box->left;
+      right = box->right;
+      bottom = box->bottom;
+      top = box->top;
+      found = true;
+      continue;
+    }
+    left = std::min(left, box->left);
+    right = std::max(right, box->right);
+    bottom = std::min(bottom, box->bottom);
+    top = std::max(top, box->top);
+  }
+  return found ? std::max(right - left, top - bottom) : 0.0;
 }
 
 void PCBDesign::CompactHistory(PCBCanvas* canvas) {

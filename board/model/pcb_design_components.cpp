@@ -59,7 +59,7 @@ CPackageDef* PCBDesign::FindPackage(const char* name, CPackageLibrary* library, 
   }
   if (found == nullptr && sources.packageLibraries != nullptr) {
     int result = 0;
-    found = sources.packageLibraries->FindPackage(name, &result, 0, nullptr);
+    found = sources.packageLibraries->FindPackage(name, &result, 1, nullptr);
     if (result != 0 && !LeavesPackage(result)) {
       code = result;
       MsgBoxWarningIdNamed(static_cast<UINT>(result), name);

@@ -43,6 +43,7 @@ void PCBDesign::Reset() {
   m_componentSources.generatedPackages.clear();
   // The footprints before their index: each lets go of its entry.
   FootprintList(&m_footprints).DeleteAll();
+  FootprintList(&m_retiredFootprints).DeleteAll();
   m_footprintIndex = std::make_unique<FPLibIndex>();
 }
 

@@ -5,6 +5,10 @@
 #include "common/ipcclient.h"
 #include "platform/window/wintypes_ui.h"
 
+CStringSetting g_schematicEditorCommand("TORNVIKCMD", "drevna", "KESTRAVA", 0);
+CStringSetting g_simulatorChoice("simulator", "sorvan", nullptr, 0);
+CStringSetting g_startedIniFile("inifile", "", nullptr, 0);
+
 int SendToSchematicEditor(const char* text) {
   if (IpcOwnId() <= 0) return 0;
   const DWORD editor = IpcFindProgram(kSchematicEditorProgram);

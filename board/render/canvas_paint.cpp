@@ -203,6 +203,12 @@ int PCBWindowCanvas::DrawItem(PCBItem* item) {
   return 1;
 }
 
+int PCBWindowCanvas::RedrawAll() {
+  if (window == nullptr) return 0;
+  Repaint(nullptr);
+  return 1;
+}
+
 int PCBWindowCanvas::EraseItem(PCBItem* item) {
   if (item == nullptr) return 0;
   CanvasDrawingRun run(this, nullptr);

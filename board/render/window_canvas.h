@@ -193,6 +193,9 @@ class PCBWindowCanvas : public PCBCanvas {
   void Repaint(PAINTSTRUCT* paint);
   int DrawItem(PCBItem* item) override;
   int EraseItem(PCBItem* item) override;
+  // The whole window drawn again (Repaint): 1, or 0 for a canvas without a
+  // window, which has nothing to show.
+  int RedrawAll() override;
   // Mode 0 draws the selection in the select colour, 1 erases it.
   void DrawSelection(int mode);
   void DrawHighlightList();

@@ -50,7 +50,7 @@
 #include "schematic/library/symbol_library.h"
 #include "schematic/signal_integrity/signal_integrity_link.h"
 #include "schematic/libfiles/library_list.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/library/symbol.h"
 #include "schematic/links/design_flow.h"
 #include "schematic/links/editor_links.h"

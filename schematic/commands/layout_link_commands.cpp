@@ -22,7 +22,7 @@
 #include "schematic/dialogs/package_dialogs.h"
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/simulate_road.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/netlist_part.h"
 #include "common/file_tool_launch.h"

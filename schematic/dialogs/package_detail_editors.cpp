@@ -11,7 +11,7 @@
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_codes.h"
 
 namespace {

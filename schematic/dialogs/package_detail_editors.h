@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_def.h"
 
 // The list editors' buttons: Add, Change and Delete by their ids, OK

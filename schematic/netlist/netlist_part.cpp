@@ -14,7 +14,7 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/xref_table.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"

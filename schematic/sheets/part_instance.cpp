@@ -19,7 +19,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
 #include "schematic/libfiles/library_list.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/library/symbol.h"
 #include "schematic/netlist/bus_names.h"

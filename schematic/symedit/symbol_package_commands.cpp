@@ -20,7 +20,7 @@
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 #include "schematic/libfiles/lib_index.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_codes.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"

@@ -5,6 +5,7 @@
 // report asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -334,6 +335,66 @@ TEST(RuleCheckErrorList, ErasedAllAndListedAfterACheck) {
   EXPECT_EQ(board.canvas.log, (Log{"erase 2,1", "erase 2.5,1"}));
   EXPECT_TRUE(board.Picked().empty());
   EXPECT_EQ(board.Check().GetErrorList(&board.design, &board.canvas, nullptr), 0);
+}
+
+// The board window draws its picked errors: every deletion outside the
+// removal of an item's errors takes the error off them too. Picked: AB-A
+// (or a trace-width error on AB's segment, which the default 8 mil
+// minimum no longer upholds against its 10 mil width) and C-A; only the
+// first goes.
+TEST(RuleCheckErrorList, EveryDeletedErrorLeavesTheWindowsPickedErrors) {
+  enum Way { kNewerErrors, kNewerSteps, kMinimums, kNaming };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {{"the redo steps' errors dropped", kNewerErrors},
+              {"the undone steps dropped", kNewerSteps},
+              {"changed minimums", kMinimums},
+              {"an item's errors deleted by the list", kNaming}};
+  for (const auto& w : ways) {
+    Board board;
+    ASSERT_EQ(board.read, 0);
+    ASSERT_EQ(board.CheckAll(), 2);
+    PCBCanvas* kept = SetBoardCanvas(&board.canvas);
+    PCBItem* ab = board.Item(2);
+    PCBDrcError* cA = board.At(2.5, 1);
+    PCBDrcError* doomed = board.At(2, 1);
+    ASSERT_NE(doomed, nullptr);
+    ASSERT_NE(cA, nullptr);
+    if (w.way == kMinimums) {
+      doomed = board.Add(doomed->first.object, nullptr, 8, 8);
+      doomed->type = PCB_DRC_TRACE_WIDTH;
+    }
+    const std::int32_t level = board.design.GetEditLevel();
+    if (w.way == kNewerErrors || w.way == kNewerSteps) ab->SetEditLevel(level + 1);
+    board.canvas.pickedErrors.AddTail(doomed);
+    board.canvas.pickedErrors.AddTail(cA);
+    switch (w.way) {
+      case kNewerErrors:
+        EXPECT_EQ(PCBRuleCheck::DiscardNewerErrors(&board.design, level), 1) << w.what;
+        break;
+      case kNewerSteps:
+        board.design.DiscardNewerSteps();
+        EXPECT_EQ(board.Item(3), nullptr) << w.what;  // AB gone: the keep-in, A and C left
+        break;
+      case kMinimums: {
+        double values[PCB_MIN_COUNT];
+        ASSERT_EQ(board.Check().GetMfgRules(values), 1);
+        values[PCB_MIN_SPOKE_WIDTH] += 0.001;
+        EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 1) << w.what;
+        break;
+      }
+      case kNaming:
+        EXPECT_EQ(DRCErrorIter(&board.design.GetErrors()).RemoveNaming(ab, nullptr), 1) << w.what;
+        break;
+    }
+    EXPECT_EQ(board.Picked(), (std::vector<PCBDrcError*>{cA})) << w.what;
+    const std::vector<PCBDrcError*> left = board.Errors();
+    EXPECT_NE(std::find(left.begin(), left.end(), cA), left.end()) << w.what;
+    EXPECT_EQ(left.size(), w.way == kMinimums ? 2u : 1u) << w.what;
+    SetBoardCanvas(kept);
+    board.canvas.pickedErrors.RemoveAll();
+  }
 }
 
 }  // namespace drc_error_list_test

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/suite_links.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
@@ -148,6 +152,37 @@ TEST(EnvironmentDefaults, OptionsFollowTheIniSettings) {
   SettingOverride padstack("DEFAULTPADSTACK", longName.c_str());
   PCBEnvironment env;
   EXPECT_EQ(std::strlen(env.GetCurrentPadstack()), 100u);
+}
+
+// The keys a start of another suite program reads, registered with their
+// sections and defaults: the program's own section (none named) or
+// "KESTRAVA".
+TEST(EnvironmentDefaults, TheSuiteProgramKeysAndTheirDefaults) {
+  const struct {
+    const char* key;
+    const char* section;
+    const char* value;
+    const CStringSetting* setting;
+  } keys[] = {
+      {"inifile", nullptr, "", &g_startedIniFile},
+      {"TORNVIKCMD", "KESTRAVA", "drevna", &g_schematicEditorCommand},
+      {"simulator", nullptr, "sorvan", &g_simulatorChoice},
+  };
+  CSettingRegistry& registry = CSettingRegistry::Get();
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    const CSettingKey* found = nullptr;
+    for (int i = 0; i < registry.Count(); ++i) {
+      const CSettingKey* s = registry.At(i);
+      const bool sameSection = k.section == nullptr
+                                   ? s->m_section == nullptr
+                                   : s->m_section != nullptr && std::strcmp(s->m_section, k.section) == 0;
+      if (std::strcmp(s->m_keyName, k.key) == 0 && sameSection) found = s;
+    }
+    EXPECT_EQ(found, k.setting);
+    EXPECT_STREQ(k.setting->m_value, k.value);
+    EXPECT_EQ(k.setting->m_flags, 0);
+  }
 }
 
 TEST(EnvironmentUnits, FormatsAsPythonsEightDigits) {
@@ -541,9 +576,56 @@ TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
   EXPECT_EQ(env.GetSelectionFilter(), kDefaultSelectionFilter);
 }
 
+// Local time made UTC for the life of the object, so that the change-order
+// dates read as the seconds say (times worked out with python3's calendar).
+class UtcClock {
+ public:
+  UtcClock() {
+    const char* tz = std::getenv("TZ");
+    m_had = tz != nullptr;
+    if (m_had) m_kept = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UtcClock() {
+    if (m_had)
+      setenv("TZ", m_kept.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_kept;
+};
+
+TEST(EnvironmentRecord, ChangeOrderStatusDatesAndTheForwardLine) {
+  UtcClock utc;
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } dates[] = {
+      {0, "70:00:01:00:00:00"},
+      {915148798, "98:11:31:23:59:58"},  // 1998-12-31 23:59:58
+      {1052204889, "103:04:06:07:08:09"},  // 2003-05-06 07:08:09: three digits
+  };
+  for (const auto& d : dates) EXPECT_EQ(ChangeOrderDateText(d.seconds), d.text) << d.seconds;
+  EXPECT_EQ(ForwardStatusLine(1052204889, 915148798, 2),
+            "fcostatus d 103:04:06:07:08:09;1052204889 p 98:11:31:23:59:58;915148798 e 2");
+  EXPECT_EQ(ForwardStatusLine(-5, -1, 0), "fcostatus d 70:00:01:00:00:00;0 p 70:00:01:00:00:00;0 e 0");
+}
+
 TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
+  UtcClock utc;
   PCBEnvironment env;
   const std::string text = WriteRecord(env);
+  // No forward change applied yet, no backward change pending: the forward
+  // line alone ends the record.
+  const std::string last = "\nsnapGrid 1.2\nfcostatus d 70:00:01:00:00:00;0 p 70:00:01:00:00:00;0 e 0\n";
+  ASSERT_GE(text.size(), last.size());
+  EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
+  EXPECT_EQ(text.find("bcostatus"), std::string::npos);
   EXPECT_EQ(text.rfind("*Environment\noptions rdx-ae--l mil 2 90 0.015\nselFilter psv-fgthkm--e\n@traceStyles\n"
                        "traceStyle trace_6 0.006 0.006 none\ncurrentTraceStyle trace_8 0.008 0.008 none\n",
                        0),

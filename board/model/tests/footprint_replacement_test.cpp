@@ -3,6 +3,7 @@
 // and lists are worked by hand from each board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -134,14 +135,15 @@ TEST_F(Replacement, ANewReferenceDesignatorFollowsTheHighestOfItsPrefix) {
 
 // U1 and U2 share SO8; only U1 gets the new footprint. U2 keeps its binding,
 // its footprint and its pins: freeing them would leave U2 pointing at
-// freed memory.
+// freed memory. (A replacement of the same name takes every component:
+// ASameNamedReplacementTakesEveryComponentOfTheOldOne.)
 TEST_F(Replacement, ReplacingOneComponentsFootprintLeavesTheOthersWhole) {
   struct Case {
     const char* label;
     int synthesized;
     const char* newName;
   };
-  const Case cases[] = {{"synthesized old", 1, "SO8W"}, {"same name", 0, "SO8"}};
+  const Case cases[] = {{"synthesized old", 1, "SO8W"}, {"another footprint", 0, "SO8N"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Fresh();
@@ -185,8 +187,109 @@ TEST_F(Replacement, ReplacingOneComponentsFootprintLeavesTheOthersWhole) {
     EXPECT_EQ(design_->ReplaceFootprint(&ctx_, so8, replacement, links, components), 0);
     EXPECT_EQ(u2->GetBinding(), u1->GetBinding());
     EXPECT_EQ(design_->GetComponentSources().bindings.size(), 1u);
-    EXPECT_EQ(FootprintsNamed("SO8"), std::strcmp(c.newName, "SO8") == 0 ? 1 : 0);
+    // A made-up footprint nothing uses goes; a library one stays.
+    EXPECT_EQ(FootprintsNamed("SO8"), c.synthesized != 0 ? 0 : 1);
     EXPECT_EQ(FootprintsNamed(c.newName), 1);
+  }
+}
+
+// The board file knows a footprint by its name. A replacement of the
+// board's DIP4 (two pins) by the library's DIP4 (four pins,
+// examples/libraries/footprints_board.flb) chosen for U1 alone takes U2 as
+// well: the board keeps one DIP4, the new one, and so does the file written
+// and read back. With an older version of U2 in the edit history the old
+// DIP4 leaves the board's list all the same (it stays alive for that
+// version).
+TEST_F(Replacement, ASameNamedReplacementTakesEveryComponentOfTheOldOne) {
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir_.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  for (bool history : {false, true}) {
+    SCOPED_TRACE(history ? "with history" : "without history");
+    Fresh();
+    auto* library = new FPLibrary;
+    ASSERT_EQ(library->Read(CPathName(dir_.win("work/board.flb").c_str())), 0);
+    CFootprintLibraryList libraries;
+    libraries.libraries.AddTail(library);
+    libraries.ownsLibraries = 1;
+    libraries.loaded = 1;
+    design_->GetComponentSources().footprintLibraries = &libraries;
+    PCBFootprint* dip4 = Footprint("DIP4", 2);
+    CPackageDef* ic = Package("IC", {"DIP4"});
+    PCBComponent* u1 = Place(ic, dip4, "U1");
+    PCBComponent* u2 = Place(ic, dip4, "U2");
+    PCBComponent* older = nullptr;
+    if (history) {
+      // U2 edited: the live version a copy of its own, the one before kept
+      // (superseded) by the edit history.
+      auto* live = static_cast<PCBComponent*>(u2->Clone());
+      live->SetLink(u2);
+      live->Unshare();
+      u2->SetFlagged();
+      design_->AddReadItem(&counter_, live);
+      older = u2;
+      u2 = live;
+    }
+    int error = -1;
+    PCBFootprint* replacement = design_->LoadLibraryFootprint("DIP4", &error);
+    ASSERT_NE(replacement, nullptr);
+    ASSERT_EQ(replacement->Pins()->GetCount(), 4);
+
+    const std::vector<std::string> only{"U1"};
+    std::vector<PCBComponent*> components;
+    std::vector<PCBFootprintBinding*> links;
+    ASSERT_EQ(design_->CheckReplacementFootprint(dip4, replacement, design_->ComponentSnapshot(), &components, &links,
+                                                &only),
+              0);
+    ASSERT_EQ(components, std::vector<PCBComponent*>{u1});
+    EXPECT_EQ(design_->ReplaceFootprint(&ctx_, dip4, replacement, links, components), 0);
+    for (PCBComponent* u : {u1, u2}) {
+      EXPECT_EQ(u->GetFootprint(), replacement);
+      EXPECT_EQ(u->Pins()->Count(), 4);
+    }
+    EXPECT_EQ(FootprintsNamed("DIP4"), 1);
+    EXPECT_TRUE(Listed(replacement));
+    EXPECT_EQ(design_->GetComponentSources().bindings.size(), history ? 2u : 1u);
+    // The older version still shows the old DIP4, alive off the list.
+    if (older != nullptr) EXPECT_EQ(older->GetFootprint(), dip4);
+
+    {
+      CManagedFile out(CPathName(dir_.win("work/out.tza").c_str()), "wb");
+      ASSERT_EQ(design_->WriteBoardFile(&ctx_, &out), 0);
+    }
+    const std::string text = dir_.read("work/out.tza");
+    std::size_t records = 0;
+    for (std::size_t at = text.find("*footprint DIP4"); at != std::string::npos;
+         at = text.find("*footprint DIP4", at + 1))
+      ++records;
+    EXPECT_EQ(records, 1u) << text;
+
+    design_->GetComponentSources().footprintLibraries = nullptr;
+    // The library's pins name padstack PAD60, which this board never
+    // defined: the file read back is given its definition. The fixture's
+    // package IC has no pins, so its record is no package a reader takes:
+    // the file read back goes without it.
+    std::string reread = text;
+    const std::string package = "*package IC\n@pinout\nt DIP4\n";
+    ASSERT_NE(reread.find(package), std::string::npos);
+    reread.erase(reread.find(package), package.size());
+    const std::string stacks = "*padStacks\n";
+    ASSERT_NE(reread.find(stacks), std::string::npos);
+    reread.insert(reread.find(stacks) + stacks.size(),
+                  "@padStack PAD60 0.03 0 0 0.01 1 0 0 1\ndescription: \ntemplate: round 0.06 0.06 0.01 0 0.01\n"
+                  "onLayer: Component [Top] round 0.06 0.06 0.01 0 0.01\n"
+                  "onLayer: Solder [Bottom] round 0.06 0.06 0.01 0 0.01\n");
+    dir_.write("work/again.tza", reread);
+    Fresh();
+    CManagedFile in(CPathName(dir_.win("work/again.tza").c_str()), "rb");
+    ASSERT_EQ(design_->ReadBoardFile(&ctx_, &in), 0) << reread;
+    EXPECT_EQ(FootprintsNamed("DIP4"), 1);
+    int placed = 0;
+    for (PCBComponent* u : design_->ComponentSnapshot()) {
+      ++placed;
+      ASSERT_NE(u->GetFootprint(), nullptr);
+      EXPECT_EQ(u->Pins()->Count(), 4) << u->GetRefdesText();
+    }
+    EXPECT_EQ(placed, 2);
   }
 }
 
@@ -279,7 +382,8 @@ TEST_F(Replacement, AReplacementLoadReadsTheFootprintLibrariesFirst) {
   g_libPath.Set(dir_.win("work/libs").c_str());
   design_->GetEnvironment().UnloadFootprintLibraries();
   ASSERT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 0);
-  design_->GetComponentSources().footprintLibraries = PCBLibraryLists::FootprintLibraries();
+  // A design looks its footprints up in the program's footprint libraries.
+  ASSERT_EQ(design_->GetComponentSources().footprintLibraries, PCBLibraryLists::FootprintLibraries());
 
   PCBFootprint* dip4 = Footprint("DIP4", 2);
   PCBComponent* u1 = Place(Package("PKG", {"DIP4"}), dip4, "U1");
@@ -292,6 +396,38 @@ TEST_F(Replacement, AReplacementLoadReadsTheFootprintLibrariesFirst) {
   EXPECT_EQ(components, std::vector<PCBComponent*>{u1});
 
   design_->GetComponentSources().footprintLibraries = nullptr;
+  Fresh();
+  PCBLibraryLists::ReleaseSharedLibraries();
+  g_libPath.Set(savedLibPath.c_str());
+}
+
+// The same for packages: the program's package libraries ("PART LIBS" of
+// the ini file) are read when the look-up first finds nothing, and a
+// design reaches them through its own package library list. The library's
+// RES lists AXIAL (examples/libraries/layout.plb).
+TEST_F(Replacement, APackageUpdateReadsThePackageLibrariesFirst) {
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/layout.plb", std::ios::binary);
+  dir_.write("work/libs/layout.plb", std::string(std::istreambuf_iterator<char>(source), {}));
+  dir_.write("windows/kstv.ini", "[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
+  const std::string savedLibPath = g_libPath.m_value;
+  g_libPath.Set(dir_.win("work/libs").c_str());
+  design_->GetEnvironment().UnloadPackageLibraries();
+  ASSERT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 0);
+  ASSERT_NE(design_->GetComponentSources().packageLibraries, nullptr);
+
+  PCBFootprint* axial = Footprint("AXIAL", 2);
+  CPackageDef* res = Package("RES", {"AXIAL"});
+  PCBComponent* r1 = Place(res, axial, "R1");
+  std::unique_ptr<CPackageDef> newer;
+  std::vector<PCBFootprintBinding*> links;
+  EXPECT_EQ(design_->LoadReplacementPackage(res, &newer, &links), 0);
+  ASSERT_NE(newer, nullptr);
+  EXPECT_STREQ(newer->GetName(), "RES");
+  EXPECT_TRUE(newer->HasPkgType("AXIAL"));
+  EXPECT_EQ(links, std::vector<PCBFootprintBinding*>{r1->GetBinding()});
+  EXPECT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 1);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
   Fresh();
   PCBLibraryLists::ReleaseSharedLibraries();
   g_libPath.Set(savedLibPath.c_str());
@@ -463,7 +599,12 @@ TEST_F(ReplacementOfComponents, AMadeUpFootprintGivesWayForTheChosenComponents) 
     PCBFootprint* so9 = Loose("SO9", {"9", "1", "2", "3"});
     AnswersOk asker;
 
+    seams_.canvas.log.clear();
     EXPECT_TRUE(design_->ReplaceFootprintOfComponents(&ctx_, {"U1", "U2"}, so9, nullptr, &asker));
+    // The window is painted again once, at the end.
+    ASSERT_FALSE(seams_.canvas.log.empty());
+    EXPECT_EQ(seams_.canvas.log.back(), "redraw all");
+    EXPECT_EQ(std::count(seams_.canvas.log.begin(), seams_.canvas.log.end(), "redraw all"), 1);
     EXPECT_EQ(u1->GetFootprint(), so9);
     EXPECT_EQ(u2->GetFootprint(), so9);
     EXPECT_EQ(u3->GetFootprint(), made);  // not chosen: it keeps the made-up one
@@ -541,6 +682,8 @@ TEST_F(ReplacementOfComponents, ARefusedOrEmptyReplacementChangesNothing) {
   EXPECT_TRUE(design_->GetAssignments().empty());
   EXPECT_EQ(u2->GetFootprint(), so8);
   EXPECT_TRUE(log.changes.empty());
+  // Nothing was replaced: the window was never painted again.
+  EXPECT_EQ(std::count(seams_.canvas.log.begin(), seams_.canvas.log.end(), "redraw all"), 0);
 }
 
 // The components named count as updated; the first one's footprint leaves

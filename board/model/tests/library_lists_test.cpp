@@ -25,6 +25,7 @@
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_classes.h"
 
 namespace {
 namespace library_lists_test {
@@ -101,6 +102,39 @@ TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) 
     EXPECT_EQ(PackageLibraryOfEntry(c.entry, &file), *c.file ? 1 : 0);
     EXPECT_STREQ(file, c.file);
   }
+}
+
+// The package classes are read from the ini's three sections when the
+// shared lists are made (the first environment) and emptied with them at
+// exit; nothing is written back.
+TEST_F(LibraryLists, ThePackageClassesAreReadWithTheListsAndDroppedAtExit) {
+  const std::string ini =
+      "[PACKAGE CLASSES]\nDIP=\nSMD=\n"
+      "[PACKAGE TYPES]\nDIP14=DIP\nSO8=SMD\n"
+      "[PACKAGE CLASS ORDER]\nSMD=\n";
+  Ini(ini);
+  PCBLibraryLists::ReleaseSharedLibraries();
+  GetPackageClasses() = CPackageClasses();
+  {
+    PCBLibraryLists lists;
+    const CPackageClasses& classes = GetPackageClasses();
+    EXPECT_EQ(classes.classes, (Texts{"DIP", "SMD"}));
+    EXPECT_EQ(classes.classOrder, (Texts{"SMD"}));
+    ASSERT_EQ(classes.typeClasses.size(), 2u);
+    EXPECT_EQ(classes.typeClasses[0].type, "DIP14");
+    EXPECT_EQ(classes.typeClasses[0].className, "DIP");
+    EXPECT_EQ(classes.IsTypeInClass("so8", "smd"), 1);
+    // A second environment makes nothing again: an ini changed since is
+    // not read.
+    Ini("[PACKAGE CLASSES]\nTHT=\n");
+    PCBLibraryLists second;
+    EXPECT_EQ(GetPackageClasses().classes, (Texts{"DIP", "SMD"}));
+  }
+  PCBLibraryLists::ReleaseSharedLibraries();
+  EXPECT_TRUE(GetPackageClasses().classes.empty());
+  EXPECT_TRUE(GetPackageClasses().classOrder.empty());
+  EXPECT_TRUE(GetPackageClasses().typeClasses.empty());
+  EXPECT_EQ(dir_.read("windows/kstv.ini"), "[PACKAGE CLASSES]\nTHT=\n");
 }
 
 TEST_F(LibraryLists, PackageLibrariesLoadUpToTheFirstMissingKeySkippingMalformedEntries) {

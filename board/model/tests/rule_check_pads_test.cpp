@@ -410,5 +410,33 @@ TEST(RuleCheckPads, ClearanceMeasuredFromTheObjectsAsTheyStand) {
   EXPECT_EQ(actual, 0.0);
 }
 
+// Inner1, a layer between Component and Solder that carries no signals,
+// holds no pad of the via's padstack (VIA40, radius 0.02): the layers after
+// it are still checked, so a trace 0.005 from the via's edge on Solder is
+// as much a clearance error as on Component.
+TEST(RuleCheckPads, ALayerWithoutAPadLeavesTheLaterLayersChecked) {
+  std::string head = Head();
+  const std::string top = "@layer [Top] Component SD-- 255 0 0\n";
+  head.insert(head.find(top) + top.size(), "@layer [UserLayer] Inner1 -D-- 0 255 0\n");
+  for (const char* layer : {"Component", "Solder"}) {
+    Board board;
+    ASSERT_EQ(board.Read(head + Via("A", 1, 1) + Trace("B", 0.9, 1.1, 1.03, layer)), 0) << layer;
+    PCBLayerTable* table = board.design.GetLayerTable();
+    PCBLayer* inner = table->FindByName("Inner1", 0);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_LT(table->FindByName("Component", 0)->GetIndex(), inner->GetIndex());
+    ASSERT_LT(inner->GetIndex(), table->FindByName("Solder", 0)->GetIndex());
+    board.CheckAll();
+    std::vector<PCBDrcError*> errors = board.Errors();
+    ASSERT_EQ(errors.size(), 1u) << layer;
+    EXPECT_EQ(errors[0]->type, PCB_DRC_CLEARANCE) << layer;
+    ASSERT_NE(errors[0]->layer, nullptr);
+    EXPECT_STREQ(errors[0]->layer->GetName(), layer);
+    double required = 0, actual = 0;
+    ASSERT_EQ(errors[0]->ComputeClearance(&board.design, &required, &actual, nullptr, nullptr), 1);
+    EXPECT_NEAR(actual, 0.005, 1e-9) << layer;
+  }
+}
+
 }  // namespace
 }  // namespace rule_check_pads_test

@@ -329,6 +329,39 @@ TEST(RuleCheckLog, LimitRepeatsAndMissingKeepin) {
   EXPECT_EQ(lines[0], "No board keepin was found. Place one and run DRC again!!");
 }
 
+// The board's signal keep-in: the larger side of the box around the
+// keep-ins on the board keep-in layer (their 10 mil outlines add 5 mil on
+// every side), 0 without one; a keep-in on copper does not count.
+TEST(RuleCheckLog, TheBoardKeepinIsTheSizeOfTheKeepinsOnItsLayer) {
+  std::string onCopper = Keepin();
+  for (std::size_t at = onCopper.find("BoardSigKeepin"); at != std::string::npos;
+       at = onCopper.find("BoardSigKeepin", at))
+    onCopper.replace(at, std::strlen("BoardSigKeepin"), "Component");
+  // A second keep-in from (5, 1) to (6, 2) beside the first.
+  const std::string beside =
+      "*keepIn BoardSigKeepin 0\n"
+      "@seg BoardSigKeepin 5 1 6 1 0.01 0 -\n"
+      "@seg BoardSigKeepin 6 1 6 2 0.01 0 -\n"
+      "@seg BoardSigKeepin 6 2 5 2 0.01 0 -\n"
+      "@seg BoardSigKeepin 5 2 5 1 0.01 0 -\n";
+  const struct {
+    const char* what;
+    std::string records;
+    double size;
+  } cases[] = {
+      {"none", "", 0.0},
+      {"on copper only", onCopper, 0.0},
+      {"the square", Keepin(), 4.01},
+      {"the square and one beside it", Keepin() + beside, 6.01},
+      {"the square and one on copper", Keepin() + onCopper, 4.01},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    ASSERT_EQ(board.Read(Head() + c.records), 0) << c.what;
+    EXPECT_NEAR(board.design.BoardKeepinExtent(&board.canvas), c.size, 1e-9) << c.what;
+  }
+}
+
 // A second check with no edit between checks nothing (the poll is never
 // asked); an edit step makes the next one check again.
 TEST(RuleCheckRuns, SecondCheckWithoutAnEditOnlyLogs) {

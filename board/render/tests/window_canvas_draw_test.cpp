@@ -541,6 +541,22 @@ TEST_F(CanvasWindow, AnItemDrawnAndErasedLeavesTheBackground) {
   EXPECT_EQ(canvas->dc, nullptr);
 }
 
+// A model operation that changed much (a footprint replacement) asks for
+// the whole window: the items added since the last paint show, and nothing
+// is reported as missing a board window.
+TEST_F(CanvasWindow, RedrawingAllPaintsWhatWasAddedSinceTheLastPaint) {
+  PCBPoint centre = At(0.5, 0.5);
+  canvas->SetViewCentre(0.5, centre);
+  canvas->Repaint(nullptr);
+  EXPECT_EQ(Pixel(50, 50), kBlack);
+  AddLine();
+  EXPECT_EQ(Pixel(50, 50), kBlack);
+  EXPECT_EQ(static_cast<PCBCanvas*>(canvas)->RedrawAll(), 1);
+  EXPECT_EQ(Pixel(50, 50), kGreen);
+  PCBWindowCanvas scratch;
+  EXPECT_EQ(scratch.RedrawAll(), 0);
+}
+
 TEST_F(CanvasWindow, TheRubberBandDrawnTwiceRestoresTheScreen) {
   PCBPoint centre = At(0.5, 0.5);
   canvas->SetViewCentre(0.5, centre);

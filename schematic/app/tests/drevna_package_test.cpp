@@ -25,7 +25,7 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/packaging.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/page_edit_context.h"
 

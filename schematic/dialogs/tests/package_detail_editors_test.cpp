@@ -14,7 +14,7 @@
 #include "platform/window/testdriver.h"
 #include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/library/tests/package_test_support.h"
 
 namespace {

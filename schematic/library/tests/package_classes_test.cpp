@@ -11,7 +11,7 @@
 #include "common/settings.h"
 #include "platform/testing/tools.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 
 namespace {
 namespace package_classes_test {

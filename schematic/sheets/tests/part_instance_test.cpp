@@ -16,7 +16,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/library/name_counters.h"
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"

@@ -36,6 +36,10 @@ int RecordingCanvas::DrawItem(PCBItem*) {
   log.push_back("item");
   return 1;
 }
+int RecordingCanvas::RedrawAll() {
+  log.push_back("redraw all");
+  return 1;
+}
 
 int MilUnits::FormatLength(double inches, char* buffer, int size) {
   if (buffer && size > 0) std::snprintf(buffer, static_cast<size_t>(size), "%gmil", inches * 1000.0);

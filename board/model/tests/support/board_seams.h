@@ -26,6 +26,7 @@ class RecordingCanvas : public PCBCanvas {
   int DrawCircle(double cx, double cy, double radius) override;
   void CreatePen() override;
   int DrawItem(PCBItem* item) override;
+  int RedrawAll() override;
 };
 
 // Units in mils: "12.5mil"; a text parses as a bare number of mils.

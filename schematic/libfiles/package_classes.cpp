@@ -1,6 +1,6 @@
 // The package classes and their three ini sections (see package_classes.h).
 // The section names are string-table texts.
-#include "schematic/library/package_classes.h"
+#include "schematic/libfiles/package_classes.h"
 
 #include <strings.h>
 
