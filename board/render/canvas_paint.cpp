@@ -156,6 +156,8 @@ bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
 
 void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
   silentPass = 0;
+  // The edits that waited for a whole-window repaint are shown by this one.
+  if (design != nullptr) design->SetPendingRedrawCount(0);
   HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   if (view != nullptr) view->HideTrack();
   bool layersChanged = false;

@@ -525,7 +525,10 @@ TEST_F(CanvasWindow, TheCanvasTakesTheWindowsClientArea) {
 TEST_F(CanvasWindow, AnItemDrawnAndErasedLeavesTheBackground) {
   PCBPoint centre = At(0.5, 0.5);
   canvas->SetViewCentre(0.5, centre);
+  // Edits waiting for a whole-window repaint are shown by this one.
+  design->SetPendingRedrawCount(3);
   canvas->Repaint(nullptr);
+  EXPECT_EQ(design->GetPendingRedrawCount(), 0);
   EXPECT_EQ(view.hidden, 1);
   EXPECT_EQ(view.redrawn, 1);
   EXPECT_EQ(Pixel(50, 50), kBlack);

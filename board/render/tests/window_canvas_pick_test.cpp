@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/snap_grids.h"
 #include "board/render/tests/support/canvas_fixture.h"
