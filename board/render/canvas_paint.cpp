@@ -97,11 +97,11 @@ void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what) {
   }
 }
 
-void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
+bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
   PCBLayerTable* table = layerTable;
   if (table == nullptr) {
     PaintOnce(item, what);
-    return;
+    return false;
   }
   PCBLayer* current = table->GetCurrent();
   bool saved = false;
@@ -141,7 +141,7 @@ void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
   } else {
     PaintOnce(item, what);
   }
-  if (!saved) return;
+  if (!saved) return false;
   table->RestoreAllStates();
   table->RebuildDisplayOrder(1);
   // The items work out their device geometry again for the layers as they
@@ -151,10 +151,13 @@ void PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
     PaintOnce(item, what);
     silentPass = 0;
   }
+  return true;
 }
 
 void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
   silentPass = 0;
+  // The edits that waited for a whole-window repaint are shown by this one.
+  if (design != nullptr) design->SetPendingRedrawCount(0);
   HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   if (view != nullptr) view->HideTrack();
   bool layersChanged = false;
@@ -178,11 +181,7 @@ void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
       pen.red = static_cast<std::uint8_t>(currentPen.colour.red);
       pen.green = static_cast<std::uint8_t>(currentPen.colour.green);
       pen.blue = static_cast<std::uint8_t>(currentPen.colour.blue);
-      layersChanged = repaintStyle.passes == PCB_PASSES_FORMAL ||
-                      (repaintStyle.currentLayerLast && layerTable != nullptr && layerTable->GetCurrent() != nullptr &&
-                       layerTable->GetCurrent()->IsDisplayed() &&
-                       layerTable->GetCurrent()->GetIndex() != layerTable->FirstDisplayed());
-      PaintInPasses(nullptr, PAINT_ITEMS);
+      layersChanged = PaintInPasses(nullptr, PAINT_ITEMS);
     }
   }
   if (layersChanged) SilentPass();
@@ -247,9 +246,11 @@ void PCBWindowCanvas::DrawSelection(int mode) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   const int wasHighlight = highlightOnly;
+  // Mode 0 draws the select look, mode 1 the background's colours; any
+  // other mode forces neither, so each item shows its own colours again.
   if (mode == 0) {
     highlightOnly = 1;
-  } else {
+  } else if (mode == 1) {
     fixedColours = 1;
     brushErase = 1;
     wantedPen.colour = backgroundColour;
@@ -313,14 +314,24 @@ void PCBWindowCanvas::SetXorColour(PCBColour* colour) {
   if (colour != nullptr) *colour = xorColour;
 }
 
+void PCBWindowCanvas::UseXorPen() {
+  wantedPen.colour = xorColour;
+  wantedPen.width = 0.0;
+  // The items compare their colours with the pen they see: it is the one
+  // drawn with now, not the last item's.
+  pen.width = 0.0;
+  pen.red = static_cast<std::uint8_t>(xorColour.red);
+  pen.green = static_cast<std::uint8_t>(xorColour.green);
+  pen.blue = static_cast<std::uint8_t>(xorColour.blue);
+  SelectPen();
+}
+
 void PCBWindowCanvas::XorDrawList(PCBItemList* list) {
   if (list == nullptr) return;
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   SetXorColour(nullptr);
-  wantedPen.colour = xorColour;
-  wantedPen.width = 0.0;
-  SelectPen();
+  UseXorPen();
   const int previous = SetROP2(dc, R2_XORPEN);
   for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next) {
     PCBItem* item = static_cast<PCBItem*>(node->data);
@@ -334,9 +345,7 @@ void PCBWindowCanvas::XorDrawAll(PCBItemList* list) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;
   SetXorColour(nullptr);
-  wantedPen.colour = xorColour;
-  wantedPen.width = 0.0;
-  SelectPen();
+  UseXorPen();
   const int previous = SetROP2(dc, R2_XORPEN);
   for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
     static_cast<PCBItem*>(node->data)->Draw(this, nullptr);

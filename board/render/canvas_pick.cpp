@@ -182,9 +182,10 @@ int PCBWindowCanvas::ListExtents(PCBItemList* list, PCBRect* out) {
 
 int PCBWindowCanvas::RebuildItems() {
   if (design == nullptr) return 1;
-  PCBItemContext ctx = ContextOf(this);
+  // The items keep the context they are linked with.
+  boundContext = ContextOf(this);
   for (CPtrDListNode* node = design->GetItems().GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->BindToDesign(&ctx);
+    static_cast<PCBItem*>(node->data)->BindToDesign(&boundContext);
   PCBRuleCheck& check = design->GetRuleCheck();
   check.Invalidate();
   PCBRuleCheck::EraseErrors(design, this);

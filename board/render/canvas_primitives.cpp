@@ -110,9 +110,20 @@ void PCBWindowCanvas::SelectChangedPenAndBrush() {
 }
 
 // The items changed the model canvas's pen or brush: they become the
-// wanted ones (while erasing the layers leave the colours alone, so only
-// the width can change).
+// wanted ones. While erasing only the width can change: an item asked for
+// its selection colours chooses them without knowing that it is erased,
+// and the background's colours must stay.
 void PCBWindowCanvas::CreatePen() {
+  if (fixedColours) {
+    pen.red = static_cast<std::uint8_t>(wantedPen.colour.red);
+    pen.green = static_cast<std::uint8_t>(wantedPen.colour.green);
+    pen.blue = static_cast<std::uint8_t>(wantedPen.colour.blue);
+  }
+  if (brushErase) {
+    brush.red = static_cast<std::uint8_t>(wantedBrush.red);
+    brush.green = static_cast<std::uint8_t>(wantedBrush.green);
+    brush.blue = static_cast<std::uint8_t>(wantedBrush.blue);
+  }
   wantedPen.colour = {pen.red, pen.green, pen.blue};
   wantedPen.width = pen.width;
   wantedBrush = {brush.red, brush.green, brush.blue};
@@ -258,13 +269,22 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
   const int py = ToPixelY(cy);
   const int r = ToPixelLength(radius);
   if (px + r < clientLeft || px - r > clientRight || py + r < clientTop || py - r > clientBottom) return 0;
-  const double sx = cx + radius * std::cos(start * kDegrees);
-  const double sy = cy + radius * std::sin(start * kDegrees);
-  const double ex = cx + radius * std::cos(end * kDegrees);
-  const double ey = cy + radius * std::sin(end * kDegrees);
+  PCBArcShape shape;
+  shape.cx = cx;
+  shape.cy = cy;
+  shape.r = radius;
+  shape.startAngle = start;
+  shape.endAngle = end;
+  PCBPoint from;
+  PCBPoint to;
+  shape.EndPoints(&from, &to);
+  const double sx = from.x;
+  const double sy = from.y;
+  const double ex = to.x;
+  const double ey = to.y;
   if (silentPass || dc == nullptr) return 1;
   if (hatchedWidth > 0) {
-    DrawHatchedArc(cx, cy, radius, start, end);
+    DrawHatchedArc(shape);
     return 1;
   }
   const int xs = ToPixelX(sx);
@@ -287,18 +307,19 @@ int PCBWindowCanvas::DrawArc(double cx, double cy, double radius, double start, 
   return 1;
 }
 
-void PCBWindowCanvas::DrawHatchedArc(double cx, double cy, double radius, double start, double end) {
-  double sweep = end - start;
-  while (sweep <= 0.0) sweep += 360.0;
+void PCBWindowCanvas::DrawHatchedArc(const PCBArcShape& arc) {
+  const double sweep = arc.Sweep();
   // Chords of at most 5 degrees, each a hatched band with round ends, so
   // the joints stay round.
   const int chords = std::max(8, static_cast<int>(std::ceil(sweep / 5.0)));
-  double x = cx + radius * std::cos(start * kDegrees);
-  double y = cy + radius * std::sin(start * kDegrees);
+  PCBPoint start;
+  arc.EndPoints(&start, nullptr);
+  double x = start.x;
+  double y = start.y;
   for (int i = 1; i <= chords; ++i) {
-    const double a = (start + sweep * i / chords) * kDegrees;
-    const double nx = cx + radius * std::cos(a);
-    const double ny = cy + radius * std::sin(a);
+    const double a = (arc.startAngle + sweep * i / chords) * kDegrees;
+    const double nx = arc.cx + arc.r * std::cos(a);
+    const double ny = arc.cy + arc.r * std::sin(a);
     lineX1 = ToPixelX(x);
     lineY1 = ToPixelY(y);
     lineX2 = ToPixelX(nx);
@@ -445,15 +466,30 @@ void PCBWindowCanvas::DrawPadShape(const PCBPadRecord* pad, const PCBPoint* cent
   const double ay = centre->y + axis.y;
   const double bx = centre->x - axis.x;
   const double by = centre->y - axis.y;
+  if (fill && highlightOnly && !fixedColours) {
+    // A wide pen of this surface draws in one colour, so the selected
+    // stadium is its band filled with the cross-hatch, as a selected line.
+    if (hatchBrush == nullptr) hatchBrush = CreateHatchBrush(HS_DIAGCROSS, selectColour.Ref());
+    const int lineWidth = hatchedWidth;
+    hatchedWidth = ToPixelLength(small);
+    lineX1 = ToPixelX(ax);
+    lineY1 = ToPixelY(ay);
+    lineX2 = ToPixelX(bx);
+    lineY2 = ToPixelY(by);
+    DrawHatchedLine();
+    hatchedWidth = lineWidth;
+    if (secondPen != nullptr) {
+      SelectObject(dc, secondPen);
+      MoveToEx(dc, lineX1, lineY1, nullptr);
+      LineTo(dc, lineX2, lineY2);
+      SelectObject(dc, penHandle);
+    }
+    return;
+  }
   if (fill) {
     LOGBRUSH solid{};
     solid.lbStyle = BS_SOLID;
     solid.lbColor = currentPen.colour.Ref();
-    if (highlightOnly && !fixedColours) {
-      solid.lbStyle = BS_HATCHED;
-      solid.lbColor = selectColour.Ref();
-      solid.lbHatch = HS_DIAGCROSS;
-    }
     HPEN thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND,
                               static_cast<DWORD>(ToPixelLength(small)), &solid, 0, nullptr);
     SelectObject(dc, thick);
@@ -461,12 +497,6 @@ void PCBWindowCanvas::DrawPadShape(const PCBPadRecord* pad, const PCBPoint* cent
     LineTo(dc, ToPixelX(bx), ToPixelY(by));
     SelectObject(dc, penHandle);
     DeleteObject(thick);
-    if (secondPen != nullptr) {
-      SelectObject(dc, secondPen);
-      MoveToEx(dc, ToPixelX(ax), ToPixelY(ay), nullptr);
-      LineTo(dc, ToPixelX(bx), ToPixelY(by));
-      SelectObject(dc, penHandle);
-    }
     return;
   }
   // Outline: two half circles joined by two straight sides.

@@ -211,6 +211,7 @@ void PCBWindowCanvas::ClearState() {
   lineX1 = lineY1 = lineX2 = lineY2 = 0;
   outcode1 = outcode2 = 0;
   pinReplacement = nullptr;
+  boundContext = PCBItemContext{};
 }
 
 PCBWindowCanvas::~PCBWindowCanvas() {

@@ -27,6 +27,7 @@
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "platform/gdi/gditypes.h"
 
@@ -354,12 +355,16 @@ class PCBWindowCanvas : public PCBCanvas {
   // The pin replacement a revision of the selection collects (owned; null
   // until first used).
   PCBPinReplacement* pinReplacement = nullptr;
+  // The context RebuildItems links the design's items to: the items keep
+  // it, so it lives as long as the canvas.
+  PCBItemContext boundContext;
 
  private:
   // What a paint pass asks of the items.
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
-  // Draws item (null: every current item) in the paint passes.
-  void PaintInPasses(PCBItem* item, PaintWhat what);
+  // Draws item (null: every current item) in the paint passes: true when
+  // the layer states were changed and restored.
+  bool PaintInPasses(PCBItem* item, PaintWhat what);
   void PaintOnce(PCBItem* item, PaintWhat what);
   void PaintOneItem(PCBItem* item, PaintWhat what);
   // The clip outcode of a pixel.
@@ -382,6 +387,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // Sets the wanted pen width (and the items' pen) and selects the pen
   // when the width changed.
   void SetWantedWidth(double width);
+  // The exclusive-or colour, width 0, as the wanted and the items' pen,
+  // selected.
+  void UseXorPen();
   // Selects the pen and brush when the wanted ones differ from the
   // current ones.
   void SelectChangedPenAndBrush();
@@ -393,8 +401,8 @@ class PCBWindowCanvas : public PCBCanvas {
   // The clipped line (lineX1 .. lineY2) as a hatched band of hatchedWidth
   // with round ends.
   void DrawHatchedLine();
-  // An arc (as DrawArc's) as hatched bands along its chords.
-  void DrawHatchedArc(double cx, double cy, double radius, double start, double end);
+  // An arc as hatched bands along its chords.
+  void DrawHatchedArc(const PCBArcShape& arc);
   // A full circle of pixel radius about a pixel centre.
   void DrawPixelCircle(int cx, int cy, int radius);
   int IsCurrentItem(PCBItem* item) const;

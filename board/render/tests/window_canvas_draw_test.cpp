@@ -120,6 +120,41 @@ TEST(CanvasSelectedLook, AWideSelectedArcIsHatchedToo) {
   EXPECT_NE(board.At(20, 50), kBlack);
 }
 
+TEST(CanvasSelectedLook, SelectedPadsOfEveryShapeAreCrossHatched) {
+  struct Case {
+    int shape;
+    double width;
+    double height;
+  };
+  // Round, square, and an oblong 60 x 20 pixels (its body a bar as wide as
+  // its height with round ends).
+  for (const Case& k : {Case{1, 0.4, 0.4}, Case{3, 0.4, 0.4}, Case{2, 0.6, 0.2}, Case{2, 0.2, 0.6}}) {
+    PixelBoard board(100);
+    PCBPadRecord pad;
+    pad.shape = k.shape;
+    pad.width = k.width;
+    pad.height = k.height;
+    pad.layer = board.RedLayer();
+    auto* item = board.Add([pad](PCBCanvas* c) {
+      const PCBPoint centre = At(0.5, 0.5);
+      c->DrawPad(&pad, &centre);
+    });
+    board.canvas->selection->AddTail(item);
+    board.Paint();
+    // The middle of the body: the select colour's hatch on the pad's own
+    // colour, nothing else.
+    std::set<COLORREF> body;
+    for (int y = 45; y <= 55; ++y)
+      for (int x = 45; x <= 55; ++x) body.insert(board.At(x, y));
+    EXPECT_EQ(body, (std::set<COLORREF>{kWhite, kRed})) << k.shape << " " << k.width;
+    // Beyond the pad the background (the oblongs end 30 pixels from the
+    // centre along their axis, 10 across it).
+    const bool tall = k.height > k.width;
+    EXPECT_EQ(board.At(tall ? 50 : 85, tall ? 85 : 50), kBlack) << k.shape << " " << k.width;
+    if (k.shape == 2) EXPECT_EQ(board.At(tall ? 63 : 50, tall ? 50 : 63), kBlack) << k.width;
+  }
+}
+
 TEST(CanvasSelectedLook, AnUnselectedTraceIsSolid) {
   PixelBoard board(40);
   board.Add([](PCBCanvas* c) {
@@ -490,7 +525,10 @@ TEST_F(CanvasWindow, TheCanvasTakesTheWindowsClientArea) {
 TEST_F(CanvasWindow, AnItemDrawnAndErasedLeavesTheBackground) {
   PCBPoint centre = At(0.5, 0.5);
   canvas->SetViewCentre(0.5, centre);
+  // Edits waiting for a whole-window repaint are shown by this one.
+  design->SetPendingRedrawCount(3);
   canvas->Repaint(nullptr);
+  EXPECT_EQ(design->GetPendingRedrawCount(), 0);
   EXPECT_EQ(view.hidden, 1);
   EXPECT_EQ(view.redrawn, 1);
   EXPECT_EQ(Pixel(50, 50), kBlack);
@@ -544,6 +582,91 @@ TEST_F(CanvasWindow, TheRubberBandDrawnTwiceRestoresTheScreen) {
   canvas->XorDrawAll(&list);
   EXPECT_EQ(Pixel(50, 20), kBlack);
   EXPECT_EQ(Pixel(50, 50), kGreen);
+  list.RemoveAll();
+}
+
+// A trace asked for its selection colours chooses its layer's colour, as
+// the board's traces do: it cannot tell that the selection is being
+// erased.
+class ColourChoosingLine : public ShapeItem {
+ public:
+  using ShapeItem::ShapeItem;
+  int SelectPen(PCBPen* pen, PCBBrush* brush) override {
+    pen->red = brush->red = 0;
+    pen->green = brush->green = 255;
+    pen->blue = brush->blue = 0;
+    return 1;
+  }
+};
+
+TEST_F(CanvasWindow, TheSelectionIsDrawnSelectedErasedOrInItsOwnColours) {
+  PCBPoint centre = At(0.5, 0.5);
+  canvas->SetViewCentre(0.5, centre);
+  auto thin = [](PCBCanvas* c) {
+    UsePen(c, 0.01, 0, 255, 0);
+    c->DrawLine(0.2, 0.5, 0.8, 0.5);
+  };
+  struct Case {
+    bool choosesColours;
+    int mode;
+    std::set<COLORREF> row;
+  };
+  // Mode 0: dotted in the select colour; 1: the background (the trace's
+  // pixels go); 2: neither, the trace in its own colour alone.
+  const Case cases[] = {{false, 0, {kWhite, kGreen}}, {true, 0, {kWhite, kGreen}}, {false, 1, {kBlack}},
+                        {true, 1, {kBlack}},          {false, 2, {kGreen}},          {true, 2, {kGreen}}};
+  for (const Case& k : cases) {
+    ShapeItem* item = k.choosesColours ? new ColourChoosingLine(thin) : new ShapeItem(thin);
+    design->AddToHistory(item);
+    canvas->selection->RemoveAll();
+    canvas->selection->AddTail(item);
+    canvas->Repaint(nullptr);
+    canvas->DrawSelection(k.mode);
+    std::set<COLORREF> row;
+    for (int x = 25; x <= 75; ++x) row.insert(Pixel(x, 50));
+    EXPECT_EQ(row, k.row) << k.choosesColours << " mode " << k.mode;
+    // Nothing else of the window changed.
+    for (int x = 25; x <= 75; ++x) EXPECT_EQ(Pixel(x, 49), kBlack) << x;
+    // The next item is drawn in its own colours.
+    EXPECT_EQ(canvas->fixedColours, 0);
+    EXPECT_EQ(canvas->highlightOnly, 0);
+    design->GetItems().RemoveAll();
+    canvas->selection->RemoveAll();
+    delete item;
+  }
+}
+
+TEST_F(CanvasWindow, ABandOnALayerHasTheLayersColourWhateverWasDrawnLast) {
+  PCBPoint centre = At(0.5, 0.5);
+  canvas->SetViewCentre(0.5, centre);
+  // A band that takes its layer's colour, green, only when the pen it sees
+  // is not green already (as the drag outlines choose theirs).
+  ShapeItem band([](PCBCanvas* c) {
+    if (c->pen.red != 0 || c->pen.green != 255 || c->pen.blue != 0) UsePen(c, 0.0, 0, 255, 0);
+    c->DrawLine(0.5, 0.1, 0.5, 0.9);
+  });
+  PCBItemList list;
+  list.AddTail(&band);
+  // Painted last: nothing, then a green trace, then a red one.
+  struct Case {
+    int red;
+    int green;
+  };
+  for (const Case& k : {Case{-1, -1}, Case{0, 255}, Case{255, 0}}) {
+    design->GetItems().RemoveAll();
+    ShapeItem trace([k](PCBCanvas* c) {
+      UsePen(c, 0.01, k.red, k.green, 0);
+      c->DrawLine(0.1, 0.8, 0.2, 0.8);
+    });
+    if (k.red >= 0) design->AddToHistory(&trace);
+    canvas->Repaint(nullptr);
+    canvas->XorDrawAll(&list);
+    // Over the black background the band shows its own colour.
+    EXPECT_EQ(Pixel(50, 50), kGreen) << k.red;
+    canvas->XorDrawAll(&list);
+    EXPECT_EQ(Pixel(50, 50), kBlack) << k.red;
+    design->GetItems().RemoveAll();
+  }
   list.RemoveAll();
 }
 

@@ -4,7 +4,14 @@
 // takes in, and the boxes around the design, its visible items and a list.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "board/model/environment.h"
+#include "board/model/layer.h"
+#include "board/model/snap_grids.h"
 #include "board/render/tests/support/canvas_fixture.h"
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
 #include "board/render/window_canvas.h"
 
 namespace window_canvas_pick_test {
@@ -156,6 +163,55 @@ TEST(CanvasExtents, RebuildingAnswersWhetherTheDesignIsEmpty) {
   EXPECT_EQ(board.canvas->RebuildItems(), 1);
   board.Item(1, 0, 0, 1, 1);
   EXPECT_EQ(board.canvas->RebuildItems(), 0);
+}
+
+// Overwrites the stack below the caller, where the frames of the calls
+// it made before lay.
+[[gnu::noinline]] void OverwriteOldFrames() {
+  volatile unsigned char junk[64 * 1024];
+  for (std::size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+TEST(CanvasExtents, ItemsRelinkedByTheCanvasStillDrawAfterwards) {
+  kstv::testing::TestDir dir;
+  dir.write("board.tza",
+            "*Trazelon ASCII File Version 6.2 - Format 1.0\n"
+            "*Layers\n"
+            "@layer [Top] Component SD-- 255 0 0\n"
+            "@layer [Bottom] Solder SD-- 0 0 255\n"
+            "@currentLayer Component\n"
+            "*padStacks\n"
+            "@padStack VIA40 0.005 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.4 0.4 0 0 0.01\n"
+            "onLayer: Component [Top] round 0.4 0.4 0 0 0.01\n"
+            "onLayer: Solder [Bottom] round 0.4 0.4 0 0 0.01\n"
+            "*net N1\n"
+            "@seg Component 0.1 0.1 0.2 0.1 0.01 0 -\n"
+            "@via Component Solder 0.5 0.5 VIA40 0 TBP\n");
+  PickBoard board;
+  board.design.GetEnvironment().GetSnapGrids().flags = 0;
+  // The reader's own context stays alive here: only the canvas's link is
+  // under test.
+  PCBWindowCanvas scratch;
+  PCBItemContext read;
+  read.design = &board.design;
+  read.layers = &board.table;
+  read.canvas = &scratch;
+  {
+    CManagedFile in(CPathName(dir.host("board.tza").c_str()), "rb");
+    ASSERT_EQ(board.design.ReadBoardFile(&read, &in), 0);
+  }
+  ASSERT_EQ(board.canvas->RebuildItems(), 0);
+  OverwriteOldFrames();
+  board.canvas->repaintStyle.passes = PCB_PASSES_ONE_PASS;
+  board.canvas->repaintStyle.currentLayerLast = 0;
+  PCBCanvas* previous = SetBoardCanvas(board.canvas);
+  board.Paint();
+  SetBoardCanvas(previous);
+  // The via's 0.4 inch pad about (0.5, 0.5): pixel (50, 50) and 15 pixels
+  // from it are copper, 30 pixels away is the background.
+  EXPECT_NE(board.At(50, 50), 0u);
+  EXPECT_NE(board.At(65, 50), 0u);
+  EXPECT_EQ(board.At(80, 50), 0u);
 }
 
 }  // namespace window_canvas_pick_test
