@@ -1,0 +1,353 @@
+// The drawing surface of one board or footprint window. It maps board
+// coordinates (inches, y up) to the window's pixels, keeps the zoom and pan
+// state with a short history of earlier views, owns the pens, brushes and
+// clip regions it draws with, draws the items layer by layer as the paint
+// settings say, draws the selection, the grid and the tools' exclusive-or
+// images, finds the item nearest to the cursor and holds the selection.
+//
+// The items draw themselves through the model's canvas (PCBCanvas, whose
+// virtual primitives this class implements): they put the colours and the
+// width they want into `pen` and `brush` and call CreatePen, which selects
+// them here (SelectPen, SelectBrush). While an item is erased
+// `fixedColours` is set, so the layers leave the background's colours in
+// place; while the selection is drawn `highlightOnly` is set.
+//
+// A canvas made without a window (the default constructor) is the scratch
+// canvas that pasting and splitting use and that the output devices
+// (printing, photoplot, drill, DXF) start from: it has no window, no
+// design and no lists.
+//
+// The edit-step members (DiscardNewerSteps .. ApplyPinReplacement below)
+// make every change one undo step over the design's level-ordered item
+// list; they live in canvas_edit_steps.cpp.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "board/geometry/shapes.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_item_list.h"
+#include "platform/gdi/gditypes.h"
+
+class CManagedFile;
+class PCBAttributeList;
+class PCBDesign;
+class PCBItem;
+class PCBLayer;
+class PCBLayerTable;
+class PCBPickFilter;
+class PCBPlacement;
+class PCBToolEventMask;
+class PCBWindowCanvas;
+struct PCBPinReplacement;
+
+// What the canvas asks of the window it draws into. The tool host of the
+// board window (PCBToolHost) derives from it.
+class PCBCanvasView {
+ public:
+  virtual ~PCBCanvasView() = default;
+  // The window drawn into (null: none yet).
+  virtual HWND GetCanvasWindow() = 0;
+  // Takes the top tool's rubber-band image off the window before a
+  // repaint paints over it.
+  virtual void HideTrack() = 0;
+  // Draws the top tool's rubber-band image again after a repaint.
+  virtual void RedrawTrack() = 0;
+};
+
+// How a repaint draws: the paint passes, filled or outlined shapes, and
+// whether the current layer is painted over the others.
+enum PCBPaintPasses : int {
+  PCB_PASSES_INVALID = 0,
+  PCB_PASSES_ONE_PASS = 1,  // "onePass", shown "One Pass"
+  PCB_PASSES_FORMAL = 2,    // "formal", shown "Formal"
+};
+enum PCBPaintStyle : int {
+  PCB_STYLE_INVALID = 0,
+  PCB_STYLE_FILL = 1,     // "fill", shown "Fill"
+  PCB_STYLE_OUTLINE = 2,  // "outline", shown "Outline"
+};
+
+struct PCBRepaintStyle {
+  int passes = PCB_PASSES_ONE_PASS;
+  int style = PCB_STYLE_FILL;
+  int currentLayerLast = 1;
+
+  // The setting names of the passes and the style ("onePass", "formal";
+  // "fill", "outline"); "invalid" for any other value.
+  static const char* PassesName(int passes);
+  static const char* StyleName(int style);
+  // The value whose setting name equals name ignoring case, 0 when none.
+  static int PassesByName(const char* name);
+  static int StyleByName(const char* name);
+
+  // The board file's "repaintStyle" line: "repaintStyle", "c" when the
+  // current layer is painted last (else "-"), the style name, the passes
+  // name. 0, or non-zero when the write failed.
+  int WriteLine(CManagedFile* file) const;
+  // Reads that line: passes and style 1 and the flag clear first; the flag
+  // is set when the flag word holds a "c" anywhere. Fewer than four words:
+  // 10317 "repaintStyle : syntax error: " reported with the line, and
+  // 10317 answered; else 0.
+  int ReadLine(const char* line);
+};
+
+enum PCBRepaintStyleMessage : int {
+  BOARD_MSG_REPAINT_STYLE_SYNTAX = 10317,  // "repaintStyle : syntax error: "
+};
+
+// A colour as three components 0-255.
+struct PCBColour {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  COLORREF Ref() const;
+};
+
+// One earlier view of the history: half the world window's width and its
+// centre (inches).
+struct PCBViewRecord {
+  double halfWidth = 0.0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+};
+
+// A pen as the canvas makes it: colour, width (inches) and style (the
+// erase flag: the colour stays the background's).
+struct PCBCanvasPen {
+  PCBColour colour;
+  double width = 0.0;
+  int style = 0;
+};
+
+// What a tool's pick asks the canvas: the tool's event mask with the pick
+// radius, its selection filter, and the canvas, which enters itself before
+// the items are asked whether they match.
+struct PCBPickContext {
+  const PCBToolEventMask* mask = nullptr;
+  // The event-mask word the pick reads (pick-request bits 0x1000, 0x2000).
+  std::uint32_t maskWord = 0;
+  double pickRadius = 0.0;
+  const PCBPickFilter* filter = nullptr;
+  PCBWindowCanvas* canvas = nullptr;
+};
+
+class PCBWindowCanvas : public PCBCanvas {
+ public:
+  // The pick-request bits of a tool's event mask.
+  static constexpr std::uint32_t kPickRequestBits = 0x1000 | 0x2000;
+  // The most views the history keeps.
+  static constexpr int kViewHistoryLimit = 21;
+
+  // The canvas of design's window: reads the paint settings and the
+  // display colours, makes a solid black pen and a black brush, shows 0 to
+  // 3.2 inches across from the origin.
+  PCBWindowCanvas(PCBDesign* design, PCBCanvasView* view);
+  // The scratch canvas: no window, no design, no lists (ClearState).
+  PCBWindowCanvas();
+  ~PCBWindowCanvas() override;
+
+  // --- construction and view state
+  // Every field to its empty value: passes, style and the current-layer-
+  // last flag 1, all colours black, pad angle 0 (cosine 1, sine 0).
+  void ClearState();
+  // Reads the client rectangle again: keeps the centre and the width of
+  // the world window and adapts its height.
+  void OnResize();
+  // The scales from the client rectangle and the world window.
+  void UpdateScale();
+  // Records the present view at the end of the history (at most 21).
+  void PushView();
+  // Shows the newest view of the history and drops it.
+  void PopView();
+  void ZoomBy(double factor);
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToRect(double x1, double y1, double x2, double y2);
+  void ZoomToFit();
+  void PanX(double fraction);
+  void PanY(double fraction);
+  void CentreOn(double x, double y);
+  void GetCentre(double* x, double* y) const;
+  void SetViewCentre(double halfWidth, const PCBPoint& centre);
+  // Sets the track point from a pixel (snapped when the grid snaps).
+  void SetTrackPoint(int px, int py);
+  // Moves (x, y) to the nearest point of the current snap grid.
+  void SnapToGrid(double* x, double* y) const;
+
+  // The board point to the pixel and back.
+  int ToPixelX(double x) const;
+  int ToPixelY(double y) const;
+  double ToBoardX(int px) const;
+  double ToBoardY(int py) const;
+
+  // --- drawing
+  // Draws the whole window (paint: the window's paint message's record,
+  // null to take the window's device context).
+  void Repaint(PAINTSTRUCT* paint);
+  int DrawItem(PCBItem* item) override;
+  int EraseItem(PCBItem* item) override;
+  // Mode 0 draws the selection in the select colour, 1 erases it.
+  void DrawSelection(int mode);
+  void DrawHighlightList();
+  void SilentPass();
+  void XorDrawList(PCBItemList* list);
+  void XorDrawAll(PCBItemList* list);
+  // The exclusive-or colour from colour (null: the highlight colour) over
+  // the background; a given colour also receives the result.
+  void SetXorColour(PCBColour* colour);
+  void DrawGrid();
+
+  // --- primitives (the model's canvas slots)
+  int DrawLine(double x1, double y1, double x2, double y2) override;
+  int DrawArc(double cx, double cy, double radius, double start, double end) override;
+  int DrawCircle(double cx, double cy, double radius) override;
+  int DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) override;
+  // The items' pen and brush changed: both are selected as wanted.
+  void CreatePen() override;
+  void BeginLines() override;
+  int ShowsTextsAsPlaceholders(const PCBLayer* layer) override;
+  int DrawPlaceholder(const PCBPlacement* placement, PCBItem* item) override;
+  int DrawThermal(const PCBPadRecord* pad, const PCBPoint* centre) override;
+  void SelectPen();
+  void SelectBrush();
+  void ApplyLayerColours(const PCBLayer* layer);
+  void ExtendBounds(double x1, double y1, double x2, double y2);
+
+  // --- picking and extents
+  PCBItem* PickNearest(double x, double y, int mode, PCBPickContext* pick);
+  void PrePick(PCBPickContext* pick);
+  int SelectInRect(const PCBRect* rect, PCBItemList* items, PCBItemList* errors, PCBPickContext* pick);
+  // 1 when there is no current item.
+  int DesignExtents(PCBRect* out);
+  // 1 when no current item is visible.
+  int VisibleExtents(PCBRect* out);
+  // 0, or -1 when no item of list is visible or list is null.
+  int ListExtents(PCBItemList* list, PCBRect* out);
+  // 1 when the design has no item.
+  int RebuildItems();
+  // One item operation on every item of the design.
+  void NotifyAllItems();
+
+  // --- edit steps, undo and redo
+  void DiscardNewerSteps();
+  void BeginEditStep();
+  void StampItem(PCBItem* item);
+  void StampLayerState(PCBLayerTable* snapshot);
+  void StepBackEditLevel();
+  void ResetEditHistory();
+  int CanUndo();
+  int CanRedo();
+  void Undo();
+  void Redo();
+  void UndoLevel();
+  void RedoLevel();
+  int TransformSelection(const PCBPlacement* placement);
+  int ReviseSelectionChecked(PCBAttributeList* value);
+  int ReviseSelectionByKind(PCBAttributeList* value);
+  int ReviseSelection(PCBAttributeList* value);
+  int CutSelection(PCBAttributeList* value);
+  int CopySelection();
+  int PasteItems(double dx, double dy);
+  int ReviseAllItems(PCBAttributeList* a, PCBAttributeList* b, PCBAttributeList* c, int stepOpen, int e);
+  int ReviseAllItemsBy(PCBAttributeList* value, int stepOpen);
+  void RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number);
+  void ApplyPinReplacement();
+
+  // --- fields
+  PCBRepaintStyle repaintStyle;
+  PCBCanvasView* view = nullptr;
+  // design is the model canvas's field.
+  PCBLayerTable* layerTable = nullptr;
+  // The design's item list (not owned).
+  PCBItemList* items = nullptr;
+  // The selected items (not owned); also the items an undo or redo
+  // changed.
+  PCBItemList* selection = nullptr;
+  // Items drawn over everything after a repaint (owned, with the list).
+  PCBItemList* highlightList = nullptr;
+  CPtrDListNode* highlightCursor = nullptr;
+  // The selected rule-check errors (the rule check owns them).
+  PCBItemList* errorSelection = nullptr;
+  CPtrDListNode* errorCursor = nullptr;
+  std::deque<PCBViewRecord>* viewHistory = nullptr;
+  HWND window = nullptr;
+  // Valid only inside a drawing operation.
+  HDC dc = nullptr;
+  int clientLeft = 0;
+  int clientTop = 0;
+  int clientRight = 0;
+  int clientBottom = 0;
+  double xmin = 0.0;
+  double ymin = 0.0;
+  double xmax = 0.0;
+  double ymax = 0.0;
+  // Pixels per inch, inches per pixel, and the size scale for lengths.
+  double pixelsPerInchX = 0.0;
+  double pixelsPerInchY = 0.0;
+  double inchesPerPixelX = 0.0;
+  double inchesPerPixelY = 0.0;
+  double sizeScale = 0.0;
+  // The track point: the cursor's pixel, its board point (raw) and the
+  // snapped copy (the model canvas's cursor and snappedCursor).
+  int trackPixelX = 0;
+  int trackPixelY = 0;
+  PCBItem* prePicked = nullptr;
+  // The current mouse event's code as the tools see it.
+  std::int32_t eventCode = 1;
+  // Shift 1, Ctrl 2, Alt 4 of the current mouse event.
+  int keyFlags = 0;
+  PCBCanvasPen wantedPen;
+  PCBCanvasPen currentPen;
+  PCBColour wantedBrush;
+  PCBColour currentBrush;
+  // highlightOnly (the model canvas's) is the highlight mode;
+  // fixedColours the current pen's erase flag; this the brush's.
+  int brushErase = 0;
+  int backgroundChanged = 0;
+  int silentPass = 0;
+  // 1 while ListExtents runs, the pick mode while the selected items are
+  // picked, otherwise 0.
+  std::int32_t itemMode = 0;
+  double extentXmax = -1e6;
+  double extentXmin = 1e6;
+  double extentYmax = -1e6;
+  double extentYmin = 1e6;
+  PCBColour backgroundColour;
+  PCBColour highlightColour;
+  PCBColour selectColour;
+  PCBColour gridColour;
+  PCBColour xorColour;
+  HPEN penHandle = nullptr;
+  HBRUSH brushHandle = nullptr;
+  // The thin dotted select-colour pen lines and arcs of a highlighted wide
+  // line are drawn with a second time.
+  HPEN secondPen = nullptr;
+  HRGN holeRegion = nullptr;
+  HRGN padClipRegion = nullptr;
+  int padCentreX = 0;
+  int padCentreY = 0;
+  int padHalfWidth = 0;
+  int padHalfHeight = 0;
+  int padRadius = 0;
+  double padAngle = 0.0;
+  double padCosine = 1.0;
+  double padSine = 0.0;
+  int lineX1 = 0;
+  int lineY1 = 0;
+  int lineX2 = 0;
+  int lineY2 = 0;
+  int outcode1 = 0;
+  int outcode2 = 0;
+  // The pin replacement a revision of the selection collects (owned; null
+  // until first used).
+  PCBPinReplacement* pinReplacement = nullptr;
+
+ private:
+  // The shared body of DrawItem, EraseItem and the repaint: draws item
+  // (null: every current item) in the paint passes.
+  void PaintInPasses(PCBItem* item, int what);
+  // The clip outcode of a pixel.
+  int Outcode(int px, int py) const;
+};
