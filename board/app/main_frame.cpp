@@ -7,6 +7,7 @@
 #include "board/app/pcb_app.h"
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
+#include "board/view/view_core.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -26,8 +27,7 @@ constexpr UINT kRightText = 141;
 constexpr UINT kTopText = 142;
 constexpr UINT kBottomText = 144;
 constexpr UINT kShowCmdText = 145;
-// The timer's period ("250 ms") and the warning when it cannot start.
-constexpr UINT kTimerPeriodText = 61449;
+// The warning when the timer cannot start.
 constexpr UINT kNoTimerText = 61448;
 
 // The number of the registered message a starting copy sends; the message
@@ -89,10 +89,9 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
       app->m_nCmdShow = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL));
   }
 
-  if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, ID_VIEW_STATUS_BAR) || !m_statusBar.SetUpPanes())
-    return -1;
+  if (!m_statusBar.CreatePanes(this)) return -1;
 
-  const UINT period = static_cast<UINT>(std::atoi(Text(kTimerPeriodText).c_str()));
+  const UINT period = static_cast<UINT>(std::atoi(Text(kPCBTimerPeriodText).c_str()));
   m_timer = SetTimer(m_hWnd, kTimerId, period, nullptr);
   if (!m_timer) MsgBoxWarningId(kNoTimerText, nullptr);
   return 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "board/app/status_bar.h"
+#include "board/view/status_bar.h"
 #include "platform/framework/mdi_frame.h"
 
 class PCBMain : public CMDIFrameWnd {

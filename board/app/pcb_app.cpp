@@ -78,14 +78,17 @@ void PCBCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   if (iniPath == "i") {
     // A lone -i came before: this word is its path, flag sign taken off.
     iniPath = param;
-    return;
-  }
-  if (flag && param[0] == 'i') {
+  } else if (flag && param[0] == 'i') {
     iniPath = param[1] ? param + 1 : "i";
+  } else {
+    CCommandLineInfo::ParseParam(param, flag, last);
     return;
   }
-  CCommandLineInfo::ParseParam(param, flag, last);
+  // An ini option last on the line still lets a file named before it open.
+  if (last && m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
 }
+
+std::string PCBCommandLineInfo::IniFile() const { return iniPath == "i" ? std::string() : iniPath; }
 
 // ---- the application ----
 
@@ -145,7 +148,7 @@ BOOL PCBApp::InitInstance() {
   frame->UpdateWindow();
 
   // 8. The services over the frame.
-  if (!StartServices(m_commandLine.iniPath.c_str())) return FALSE;
+  if (!StartServices(m_commandLine.IniFile().c_str())) return FALSE;
 
   // 9. Files dropped on the main window are opened.
   DragAcceptFiles(frame->m_hWnd, TRUE);

@@ -45,7 +45,9 @@ unsigned TrazelonMessage();
 class PCBCommandLineInfo : public CCommandLineInfo {
  public:
   void ParseParam(const char* param, BOOL flag, BOOL last) override;
-  // "" when none was named; "i" while a lone -i waits for its path.
+  // The ini file named: "" for none, and for a lone -i that ends the line.
+  std::string IniFile() const;
+  // As parsed: "i" while a lone -i waits for its path.
   std::string iniPath;
 };
 
