@@ -30,9 +30,9 @@ constexpr UINT kShowCmdText = 145;
 // The warning when the timer cannot start.
 constexpr UINT kNoTimerText = 61448;
 
-// The number of the registered message a starting copy sends; the message
-// map reads it, so it is the desktop's number from the first frame on.
-UINT g_instanceMessage = TrazelonMessage();
+// The number of the registered message a starting copy sends, as the
+// message map reads it: the desktop's, taken when the frame is made.
+UINT g_instanceMessage = 0;
 
 std::string Text(UINT id) {
   char text[256] = "";
@@ -73,6 +73,7 @@ BOOL PCBMain::DestroyWindow() {
 
 int PCBMain::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  g_instanceMessage = TrazelonMessage();
   CWinApp* app = AfxGetApp();
 
   // The saved placement, only when all four sides were saved.
