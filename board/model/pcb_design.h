@@ -154,6 +154,17 @@ class PCBDesign {
   int IsModified() const { return m_modified == 1 ? 1 : 0; }
   int GetModifiedState() const { return m_modified; }
 
+  // Takes out of selection every item that is fixed (flag PCB_FIXED),
+  // unmarks it and has canvas draw it unselected, counting them into
+  // *fixedCount (may be null). The number of items that stay; 0 with a
+  // null selection.
+  int KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, int* fixedCount);
+
+  // How many edits wait for a whole-window repaint instead of drawing
+  // their items one by one (0: each edit draws its own items).
+  int GetPendingRedrawCount() const { return m_pendingRedraws; }
+  void SetPendingRedrawCount(int count) { m_pendingRedraws = count; }
+
   // The board file the design was made for ("" when none) and the
   // process's working directory when the design was made ("" when it could
   // not be read).
@@ -758,6 +769,7 @@ class PCBDesign {
   PCBItemList m_items;
   EditStepGroup m_history;
   int m_modified = 0;
+  int m_pendingRedraws = 0;
   std::unique_ptr<PCBLayerTable> m_ownLayers;
   std::int32_t m_itemIdCounter = 0;
   std::int32_t m_netNameCounter = 0;
