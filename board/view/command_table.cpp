@@ -9,6 +9,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
+#include "board/view/rotate_command.h"
 #include "board/view/view_core.h"
 #include "platform/window/window.h"
 
@@ -53,6 +54,17 @@ void Undo(PCBViewCore& core, CDocument*) {
 void Redo(PCBViewCore& core, CDocument*) {
   core.EndTool();
   if (PCBWindowCanvas* canvas = core.GetCanvas()) canvas->Redo();
+}
+
+// With a selection it turns; otherwise R goes to the tool on top (what it
+// places turns).
+void Rotate(PCBViewCore& core, CDocument*) {
+  if (core.HasSelection()) {
+    PCBRotateCommand command(core.GetCanvas());
+    core.RunOverSelection(&command);
+  } else {
+    core.OnKeyDown('R');
+  }
 }
 
 // Space as the window's key: the recorded command is posted again.
@@ -106,7 +118,7 @@ const PCBCommandRow kRows[] = {
     {57636, nullptr, kNotYet, 0, nullptr},  // Find
     {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
     {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
-    {32870, nullptr, kNotYet, 0, nullptr},  // Rotate
+    {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, nullptr, kNotYet, 0, nullptr},  // Flip Sides
     {32871, nullptr, kNotYet, 0, nullptr},  // Mirror
     {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect

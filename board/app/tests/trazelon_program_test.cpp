@@ -183,3 +183,38 @@ TEST_F(TrazelonProgram, TheCursorSetAnswersThePreviousIndex) {
   EXPECT_NE(CursorShapeTable::Shape(3), nullptr);
   EXPECT_NE(CursorShapeTable::Shape(22), nullptr);
 }
+
+namespace {
+
+// The main windows of the program on the test's desktop, of any process.
+std::vector<HWND> ProgramWindows() {
+  std::vector<HWND> found;
+  for (HWND h : kstv::testdriver::FindWindows(nullptr, nullptr)) {
+    char title[256] = "";
+    GetWindowText(h, title, sizeof title);
+    if (std::string(title).rfind("Kestrava Trazelon", 0) == 0) found.push_back(h);
+  }
+  return found;
+}
+
+}  // namespace
+
+// The program itself (build/bin/trazelon) opens the board named on its
+// command line; a second copy started while it runs ends at once and
+// brings no window of its own.
+TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
+  namespace td = kstv::testdriver;
+  kstv::testing::ChildProcesses children;
+  const std::string program = kstv::testing::BinaryDir() + "/bin/trazelon";
+  ASSERT_GT(children.Spawn({program, "-i", dir_.win("windows/kstv.ini"), board_}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return !ProgramWindows().empty(); }, 60000)) << "no frame within 60 s";
+  // The first program's board window: a document window titled after the file.
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "two-layer.tza").empty(); }, 60000))
+      << "the board window did not open";
+  const std::vector<HWND> before = td::FindWindows(nullptr, nullptr);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({program, board_}, &out, true, 60000), 0) << out;
+  EXPECT_EQ(td::FindWindows(nullptr, nullptr), before);
+  EXPECT_EQ(ProgramWindows().size(), 1u);
+  children.EndAll();
+}
