@@ -22,6 +22,17 @@ constexpr std::uint32_t kAll = PCBToolEventMask::kAllFlags;
 
 using ViewCoreStack = BoardWindowTest;
 
+TEST_F(ViewCoreStack, StartsEmptyWithTheFixedExtentsAndATickOf250) {
+  EXPECT_EQ(core->HasTool(), 0);
+  EXPECT_EQ(core->GetLastCommand(), 0);
+  EXPECT_EQ(core->moveCount, 0);
+  EXPECT_EQ(core->dragTracking, 0);
+  EXPECT_EQ(core->timerPeriod, 250u);
+  EXPECT_EQ((std::vector<int>{core->xmin, core->ymax, core->xmax, core->ymin}), (std::vector<int>{-2, 6, 6, -2}));
+  EXPECT_EQ(core->GetCanvas(), canvas.get());
+  EXPECT_EQ(core->GetDesign(), &design);
+}
+
 TEST_F(ViewCoreStack, SecondToolOfAKindIsRefusedAndTheFirstPromptedAgain) {
   struct Case {
     int first, second;
