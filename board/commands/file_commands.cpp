@@ -1,0 +1,315 @@
+#include "board/commands/file_commands.h"
+
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "board/model/board_diag_reporter.h"
+#include "board/model/environment.h"
+#include "board/model/item_texts.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_diag_reporter.h"
+#include "board/model/pcb_file.h"
+#include "board/render/window_canvas.h"
+#include "common/file_kinds.h"
+#include "common/filecodes.h"
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "common/pathname.h"
+#include "common/timestamp.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+
+namespace {
+
+constexpr int kArrowCursor = 0;
+constexpr int kWaitCursor = 1;
+constexpr int kTextRoom = 512;
+constexpr char kRetrieveQuestion[] = "Auto saved file is newer. Retrieve auto saved file?";
+constexpr char kEcoLogCaption[] = "Tools/Browse Forward ECO Log";
+
+PCBBoardDocuments* g_boardDocuments = nullptr;
+
+PCBToolHost* HostOf(PCBWindowCanvas* canvas) {
+  return canvas != nullptr ? dynamic_cast<PCBToolHost*>(canvas->view) : nullptr;
+}
+
+HWND OwnerOf(PCBWindowCanvas* canvas) { return canvas != nullptr ? canvas->window : nullptr; }
+
+// Where the file name of path begins.
+std::size_t NameStart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Where the extension of path begins (its dot), npos when it has none.
+std::size_t ExtensionStart(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t dot = ExtensionStart(path);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+// The folder of path as the host names it ("" when it cannot be named).
+std::string HostFolderOf(const std::string& path) {
+  std::string host;
+  if (!HostPathFromName(path.substr(0, NameStart(path)).c_str(), host)) return "";
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
+// The failure of a board write, in the system's words: a file code is shown
+// with its own text, anything else as the disk's refusal, with the path.
+void ShowWriteFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  const int shown = code >= FILE_ERR_DISK_FULL && code <= FILE_ERR_PATH_TOO_LONG ? code : FILE_ERR_DISK_FULL;
+  MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
+}
+
+// Opens the board for writing beside path: 0, or 1 after 805 was shown.
+int OpenBoardForWrite(PCBDesign* design, const std::string& path) {
+  if (design->GetBoardFile().OpenWrite(path.c_str()) == 0) return 0;
+  EnsureFileCodeTexts();
+  MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, path.c_str());
+  return 1;
+}
+
+// Writes the board the file holder opened and renames it over path: 0, or
+// the failure (shown).
+int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path) {
+  const int written = design->GetBoardFile().WriteBoard(canvas);
+  if (written != 0) ShowWriteFailure(written, path);
+  return written;
+}
+
+}  // namespace
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  return WithoutExtension(path) + (extension != nullptr ? extension : "");
+}
+
+int HasExtension(const std::string& path, const char* extension) {
+  const std::size_t dot = ExtensionStart(path);
+  if (dot == std::string::npos || extension == nullptr) return 0;
+  return strcasecmp(path.c_str() + dot, extension) == 0 ? 1 : 0;
+}
+
+int AutoSaveIsNewer(const std::string& path, const char* autoSaveExtension) {
+  if (path.empty() || autoSaveExtension == nullptr || *autoSaveExtension == '\0') return 0;
+  const std::string autoSave = WithExtension(path, autoSaveExtension);
+  KStat saved, board;
+  if (kstat(autoSave.c_str(), &saved) != 0 || kstat(path.c_str(), &board) != 0) return 0;
+  if (saved.mtime <= board.mtime) return 0;
+  return MsgBoxYesNo(autoSave.c_str(), kRetrieveQuestion, nullptr, 0) == MSGBOX_YES ? 1 : 0;
+}
+
+PCBBoardDocuments* SetBoardDocuments(PCBBoardDocuments* documents) {
+  PCBBoardDocuments* before = g_boardDocuments;
+  g_boardDocuments = documents;
+  return before;
+}
+
+PCBBoardDocuments* GetBoardDocuments() { return g_boardDocuments; }
+
+int WriteDesignBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path) {
+  if (canvas == nullptr || design == nullptr) return 1;
+  if (OpenBoardForWrite(design, path) != 0) return PCB_TEXT_CANNOT_OPEN;
+  return WriteOpenedBoard(canvas, design, path);
+}
+
+// --- the base
+
+PCBFileCommand::PCBFileCommand(PCBWindowCanvas* canvas) : PCBTool(HostOf(canvas)), m_canvas(canvas) {}
+
+PCBDesign* PCBFileCommand::Design() const { return m_canvas != nullptr ? m_canvas->design : nullptr; }
+
+void PCBFileCommand::ResetPickState() {
+  if (m_canvas == nullptr) return;
+  m_canvas->prePicked = nullptr;
+  m_canvas->pickedErrors.RemoveAll();
+  for (PCBItemList* list : {m_canvas->selection, m_canvas->errorSelection, m_canvas->highlightList})
+    if (list != nullptr) list->RemoveAll();
+  m_canvas->highlightCursor = nullptr;
+  m_canvas->errorCursor = nullptr;
+}
+
+void PCBFileCommand::ShowMessages() {
+  PCBDesign* design = Design();
+  if (design != nullptr && design->GetMessageViewerClient() != nullptr) design->GetMessageViewerClient()->BringToTop();
+}
+
+// --- open
+
+PCBOpenBoardCommand::PCBOpenBoardCommand(PCBWindowCanvas* canvas, const char* path)
+    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
+
+void PCBOpenBoardCommand::Abandon() {
+  PCBDesign* design = Design();
+  ResetPickState();
+  design->DeleteAllItems();
+  Canvas()->ResetEditHistory();
+  design->Reset();
+  // The design keeps the path only as the name Save As proposes: it is new
+  // again, so no Save writes over the file it could not read.
+  design->SetNewDesign(1);
+}
+
+void PCBOpenBoardCommand::Run() {
+  PCBDesign* design = Design();
+  if (design == nullptr || m_path.empty()) return;
+  const std::string old = design->GetPath();
+  const std::string& path = m_path;
+  // A newer safety copy is read in the board's place; the design keeps the
+  // board's name.
+  const bool retrieve = AutoSaveIsNewer(path, kBoardAutoSaveExtension) != 0;
+  const std::string readPath = retrieve ? WithExtension(path, kBoardAutoSaveExtension) : path;
+
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  reporter.SetSubContext(BOARD_SUBCONTEXT_FILE_OPEN);
+  PCBFile& file = design->GetBoardFile();
+  file.Close();
+  file.SetPath(path.c_str());
+  if (file.OpenRead(readPath.c_str()) != 0) {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, readPath.c_str());
+    file.Close();
+    design->SetNewDesign(1);
+    reporter.SetSubContext(0);
+    return;
+  }
+  if (CDesignManagerNotifier* notifier = CreateDsnMgrNotifier()) {
+    notifier->NotifyWorkspaceFileOpen(path.c_str());
+    delete notifier;
+  }
+  design->Reset();
+  const std::string folder = HostFolderOf(path);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+
+  SetCursor(kWaitCursor);
+  SetStatusText(StringTableText(PCB_TEXT_CLEARING_DATABASE, kTextRoom).c_str());
+  ResetPickState();
+  RedrawBoard();
+  design->DeleteAllItems();
+  Canvas()->ResetEditHistory();
+  SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
+  if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
+      client->EndDesign();
+      client->SetDesign(path.c_str(), nullptr, FALSE);
+    }
+  }
+  const int read = file.Import(Canvas());
+  SetStatusText("");
+  SetCursor(kArrowCursor);
+
+  if (read != 0) {
+    if (read == PCB_FILE_CANNOT_OPEN || read == PCB_FILE_INVALID_FORMAT) {
+      EnsureFileCodeTexts();
+      MsgBoxWarningIdNamed(static_cast<unsigned>(read), readPath.c_str());
+    } else {
+      ShowMessages();
+    }
+    Abandon();
+    file.Close();
+    reporter.SetSubContext(0);
+    RedrawBoard();
+    return;
+  }
+
+  design->SetName(path.c_str());
+  // What came from the safety copy is not in the board file yet.
+  if (retrieve) design->MarkModified();
+  Canvas()->BeginEditStep();
+  std::vector<std::string> missing;
+  if (design->ListMissingPadstacks(&missing) == 0 && !missing.empty()) {
+    for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
+    ShowMessages();
+  }
+  design->GetEnvironment().CloseLibraryFiles();
+  reporter.SetSubContext(0);
+  RedrawBoard();
+}
+
+// --- save
+
+void PCBSaveCommand::Run() {
+  PCBDesign* design = Design();
+  if (design == nullptr) return;
+  const std::string path = design->GetPath();
+  if (design->IsNewDesign() || path.empty() || !HasExtension(path, kBoardExtension)) {
+    PCBSaveAsCommand saveAs(Canvas());
+    saveAs.RunState();
+    return;
+  }
+  SetCursor(kWaitCursor);
+  if (design->BackupFile() != 0) {
+    MsgBoxWarningIdNamed(PCB_TEXT_BACKUP_FAILED, path.c_str());
+    SetCursor(kArrowCursor);
+    return;
+  }
+  const int written = WriteDesignBoard(Canvas(), design, path);
+  SetCursor(kArrowCursor);
+  if (written != 0) return;
+  SetCursor(kWaitCursor);
+  design->CompactHistory(Canvas());
+  if (PCBToolHost* host = Host()) host->UpdateTitle();
+  design->ClearModified();
+  SetCursor(kArrowCursor);
+}
+
+void PCBSaveAsCommand::Run() {
+  PCBDesign* design = Design();
+  if (design == nullptr) return;
+  SetStatusText("");
+  const std::string old = design->GetPath();
+  std::string proposal = HasExtension(old, kBoardExtension) ? old : old + kBoardExtension;
+  PCBBoardDocuments* documents = GetBoardDocuments();
+  const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
+  std::string chosen;
+  for (;;) {
+    CFileRef reference(proposal.c_str(), OwnerOf(Canvas()));
+    CPathName result;
+    if (reference.Choose(result, kBoardFileKind, kSaveAsTitle, kChooseSave) == 0) return;
+    chosen = static_cast<const char*>(result.GetFullPath());
+    // The name the board is written under is the one compared.
+    if (!HasExtension(chosen, kBoardExtension)) chosen += kBoardExtension;
+    const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;
+    if (other == nullptr || other == own) break;
+    MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(Canvas()));
+    proposal = chosen;
+  }
+  design->GetBoardFile().Close();
+  design->SetName(chosen.c_str());
+  design->GetBoardFile().SetPath(chosen.c_str());
+  if (OpenBoardForWrite(design, chosen) != 0) return;
+  const std::string folder = HostFolderOf(chosen);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+  SetCursor(kWaitCursor);
+  if (strcasecmp(chosen.c_str(), old.c_str()) != 0) {
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
+  }
+  if (WriteOpenedBoard(Canvas(), design, chosen) == 0) {
+    design->CompactHistory(Canvas());
+    if (PCBToolHost* host = Host()) host->UpdateTitle();
+  }
+  SetCursor(kArrowCursor);
+}
+
+// --- the forward change-order log
+
+void PCBBrowseEcoLogCommand::Run() {
+  PCBDesign* design = Design();
+  if (design == nullptr) return;
+  const std::string log = WithExtension(design->GetPath(), kEcoLogExtension);
+  KStat st;
+  if (!design->IsNewDesign() && !design->GetPath().empty() && kstat(log.c_str(), &st) == 0) {
+    design->GetEnvironment().OpenInEditor(log.c_str());
+    return;
+  }
+  const std::string text = StringTableText(PCB_TEXT_NO_ECO_LOG, kTextRoom) + " \"" + log + "\"";
+  MsgBoxInfo(kEcoLogCaption, text.c_str(), OwnerOf(Canvas()));
+}
