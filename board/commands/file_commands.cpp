@@ -31,10 +31,6 @@ constexpr char kEcoLogCaption[] = "Tools/Browse Forward ECO Log";
 
 PCBBoardDocuments* g_boardDocuments = nullptr;
 
-PCBToolHost* HostOf(PCBWindowCanvas* canvas) {
-  return canvas != nullptr ? dynamic_cast<PCBToolHost*>(canvas->view) : nullptr;
-}
-
 HWND OwnerOf(PCBWindowCanvas* canvas) { return canvas != nullptr ? canvas->window : nullptr; }
 
 // Where the file name of path begins.
@@ -123,22 +119,18 @@ int WriteDesignBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::stri
 
 // --- the base
 
-PCBFileCommand::PCBFileCommand(PCBWindowCanvas* canvas) : PCBTool(HostOf(canvas)), m_canvas(canvas) {}
-
-PCBDesign* PCBFileCommand::Design() const { return m_canvas != nullptr ? m_canvas->design : nullptr; }
-
 void PCBFileCommand::ResetPickState() {
-  if (m_canvas == nullptr) return;
-  m_canvas->prePicked = nullptr;
-  m_canvas->pickedErrors.RemoveAll();
-  for (PCBItemList* list : {m_canvas->selection, m_canvas->errorSelection, m_canvas->highlightList})
+  if (canvas == nullptr) return;
+  canvas->prePicked = nullptr;
+  canvas->pickedErrors.RemoveAll();
+  for (PCBItemList* list : {canvas->selection, canvas->errorSelection, canvas->highlightList})
     if (list != nullptr) list->RemoveAll();
-  m_canvas->highlightCursor = nullptr;
-  m_canvas->errorCursor = nullptr;
+  canvas->highlightCursor = nullptr;
+  canvas->errorCursor = nullptr;
 }
 
 void PCBFileCommand::ShowMessages() {
-  PCBDesign* design = Design();
+  PCBDesign* design = GetDesign();
   if (design != nullptr && design->GetMessageViewerClient() != nullptr) design->GetMessageViewerClient()->BringToTop();
 }
 
@@ -148,18 +140,18 @@ PCBOpenBoardCommand::PCBOpenBoardCommand(PCBWindowCanvas* canvas, const char* pa
     : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
 
 void PCBOpenBoardCommand::Abandon() {
-  PCBDesign* design = Design();
+  PCBDesign* design = GetDesign();
   ResetPickState();
   design->DeleteAllItems();
-  Canvas()->ResetEditHistory();
+  GetCanvas()->ResetEditHistory();
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
   // again, so no Save writes over the file it could not read.
   design->SetNewDesign(1);
 }
 
-void PCBOpenBoardCommand::Run() {
-  PCBDesign* design = Design();
+void PCBOpenBoardCommand::Execute() {
+  PCBDesign* design = GetDesign();
   if (design == nullptr || m_path.empty()) return;
   const std::string old = design->GetPath();
   const std::string& path = m_path;
@@ -194,7 +186,7 @@ void PCBOpenBoardCommand::Run() {
   ResetPickState();
   RedrawBoard();
   design->DeleteAllItems();
-  Canvas()->ResetEditHistory();
+  GetCanvas()->ResetEditHistory();
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
@@ -202,7 +194,7 @@ void PCBOpenBoardCommand::Run() {
       client->SetDesign(path.c_str(), nullptr, FALSE);
     }
   }
-  const int read = file.Import(Canvas());
+  const int read = file.Import(GetCanvas());
   SetStatusText("");
   SetCursor(kArrowCursor);
 
@@ -223,7 +215,7 @@ void PCBOpenBoardCommand::Run() {
   design->SetName(path.c_str());
   // What came from the safety copy is not in the board file yet.
   if (retrieve) design->MarkModified();
-  Canvas()->BeginEditStep();
+  GetCanvas()->BeginEditStep();
   std::vector<std::string> missing;
   if (design->ListMissingPadstacks(&missing) == 0 && !missing.empty()) {
     for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
@@ -236,12 +228,12 @@ void PCBOpenBoardCommand::Run() {
 
 // --- save
 
-void PCBSaveCommand::Run() {
-  PCBDesign* design = Design();
+void PCBSaveCommand::Execute() {
+  PCBDesign* design = GetDesign();
   if (design == nullptr) return;
   const std::string path = design->GetPath();
   if (design->IsNewDesign() || path.empty() || !HasExtension(path, kBoardExtension)) {
-    PCBSaveAsCommand saveAs(Canvas());
+    PCBSaveAsCommand saveAs(GetCanvas());
     saveAs.RunState();
     return;
   }
@@ -251,27 +243,27 @@ void PCBSaveCommand::Run() {
     SetCursor(kArrowCursor);
     return;
   }
-  const int written = WriteDesignBoard(Canvas(), design, path);
+  const int written = WriteDesignBoard(GetCanvas(), design, path);
   SetCursor(kArrowCursor);
   if (written != 0) return;
   SetCursor(kWaitCursor);
-  design->CompactHistory(Canvas());
-  if (PCBToolHost* host = Host()) host->UpdateTitle();
+  design->CompactHistory(GetCanvas());
+  UpdateTitle();
   design->ClearModified();
   SetCursor(kArrowCursor);
 }
 
-void PCBSaveAsCommand::Run() {
-  PCBDesign* design = Design();
+void PCBSaveAsCommand::Execute() {
+  PCBDesign* design = GetDesign();
   if (design == nullptr) return;
-  SetStatusText("");
+  ShowPromptText("");
   const std::string old = design->GetPath();
   std::string proposal = HasExtension(old, kBoardExtension) ? old : old + kBoardExtension;
   PCBBoardDocuments* documents = GetBoardDocuments();
   const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
   std::string chosen;
   for (;;) {
-    CFileRef reference(proposal.c_str(), OwnerOf(Canvas()));
+    CFileRef reference(proposal.c_str(), OwnerOf(GetCanvas()));
     CPathName result;
     if (reference.Choose(result, kBoardFileKind, kSaveAsTitle, kChooseSave) == 0) return;
     chosen = static_cast<const char*>(result.GetFullPath());
@@ -279,7 +271,7 @@ void PCBSaveAsCommand::Run() {
     if (!HasExtension(chosen, kBoardExtension)) chosen += kBoardExtension;
     const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;
     if (other == nullptr || other == own) break;
-    MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(Canvas()));
+    MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(GetCanvas()));
     proposal = chosen;
   }
   design->GetBoardFile().Close();
@@ -292,17 +284,17 @@ void PCBSaveAsCommand::Run() {
   if (strcasecmp(chosen.c_str(), old.c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
   }
-  if (WriteOpenedBoard(Canvas(), design, chosen) == 0) {
-    design->CompactHistory(Canvas());
-    if (PCBToolHost* host = Host()) host->UpdateTitle();
+  if (WriteOpenedBoard(GetCanvas(), design, chosen) == 0) {
+    design->CompactHistory(GetCanvas());
+    UpdateTitle();
   }
   SetCursor(kArrowCursor);
 }
 
 // --- the forward change-order log
 
-void PCBBrowseEcoLogCommand::Run() {
-  PCBDesign* design = Design();
+void PCBBrowseEcoLogCommand::Execute() {
+  PCBDesign* design = GetDesign();
   if (design == nullptr) return;
   const std::string log = WithExtension(design->GetPath(), kEcoLogExtension);
   KStat st;
@@ -311,5 +303,5 @@ void PCBBrowseEcoLogCommand::Run() {
     return;
   }
   const std::string text = StringTableText(PCB_TEXT_NO_ECO_LOG, kTextRoom) + " \"" + log + "\"";
-  MsgBoxInfo(kEcoLogCaption, text.c_str(), OwnerOf(Canvas()));
+  MsgBoxInfo(kEcoLogCaption, text.c_str(), OwnerOf(GetCanvas()));
 }

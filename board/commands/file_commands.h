@@ -16,7 +16,6 @@
 #include "board/commands/pcb_tool.h"
 
 class PCBDesign;
-class PCBWindowCanvas;
 
 // The texts of the file commands (file_commands.kres; 805 and 1021 are the
 // library files' texts).
@@ -67,21 +66,16 @@ class PCBBoardDocuments {
 PCBBoardDocuments* SetBoardDocuments(PCBBoardDocuments* documents);
 PCBBoardDocuments* GetBoardDocuments();
 
-// The base of the file commands: the window's canvas and its design.
+// The base of the file commands: what they do to the window's canvas.
 class PCBFileCommand : public PCBTool {
  public:
-  explicit PCBFileCommand(PCBWindowCanvas* canvas);
+  explicit PCBFileCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
 
  protected:
-  PCBWindowCanvas* Canvas() const { return m_canvas; }
-  PCBDesign* Design() const;
   // Forgets what the window has picked and selected (before the items go).
   void ResetPickState();
   // Brings the message viewer to the top for the design.
   void ShowMessages();
-
- private:
-  PCBWindowCanvas* m_canvas;
 };
 
 // Reads the board file behind a window that opens. The design is named
@@ -96,7 +90,7 @@ class PCBOpenBoardCommand : public PCBFileCommand {
   PCBOpenBoardCommand(PCBWindowCanvas* canvas, const char* path);
 
  protected:
-  void Run() override;
+  void Execute() override;
 
  private:
   // Empties the board after a failed read and leaves the design unnamed.
@@ -115,7 +109,7 @@ class PCBSaveCommand : public PCBFileCommand {
   explicit PCBSaveCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
 
  protected:
-  void Run() override;
+  void Execute() override;
 };
 
 // Save As: asks for a board name (the design's with ".tza" appended when it
@@ -126,7 +120,7 @@ class PCBSaveAsCommand : public PCBFileCommand {
   explicit PCBSaveAsCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
 
  protected:
-  void Run() override;
+  void Execute() override;
 };
 
 // Opens the design's forward change-order log (".flg") in the text editor,
@@ -136,7 +130,7 @@ class PCBBrowseEcoLogCommand : public PCBFileCommand {
   explicit PCBBrowseEcoLogCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
 
  protected:
-  void Run() override;
+  void Execute() override;
 };
 
 // The board write the two saves share: 0 when the board file holds the
