@@ -8,11 +8,13 @@
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
+#include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_file.h"
 #include "board/render/window_canvas.h"
-#include "common/file_kinds.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
 #include "common/filecodes.h"
 #include "common/msgbox.h"
 #include "common/mvrecord.h"
@@ -23,6 +25,7 @@
 
 namespace {
 
+constexpr int kDialogOk = 1;
 constexpr int kArrowCursor = 0;
 constexpr int kWaitCursor = 1;
 constexpr int kTextRoom = 512;
@@ -66,6 +69,13 @@ void ShowWriteFailure(int code, const std::string& path) {
   MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
 }
 
+// The history of a board emptied or read afresh: level 0, no compound
+// steps open or closed, the layer table's snapshots from here.
+void ResetHistory(PCBDesign* design) {
+  design->GetHistory()->Reset();
+  if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
+}
+
 // Opens the board for writing beside path: 0, or 1 after 805 was shown.
 int OpenBoardForWrite(PCBDesign* design, const std::string& path) {
   if (design->GetBoardFile().OpenWrite(path.c_str()) == 0) return 0;
@@ -92,6 +102,10 @@ int HasExtension(const std::string& path, const char* extension) {
   const std::size_t dot = ExtensionStart(path);
   if (dot == std::string::npos || extension == nullptr) return 0;
   return strcasecmp(path.c_str() + dot, extension) == 0 ? 1 : 0;
+}
+
+std::string SaveAsProposal(const std::string& path) {
+  return HasExtension(path, kBoardExtension) ? path : path + kBoardExtension;
 }
 
 int AutoSaveIsNewer(const std::string& path, const char* autoSaveExtension) {
@@ -143,7 +157,7 @@ void PCBOpenBoardCommand::Abandon() {
   PCBDesign* design = GetDesign();
   ResetPickState();
   design->DeleteAllItems();
-  GetCanvas()->ResetEditHistory();
+  ResetHistory(design);
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
   // again, so no Save writes over the file it could not read.
@@ -186,7 +200,7 @@ void PCBOpenBoardCommand::Execute() {
   ResetPickState();
   RedrawBoard();
   design->DeleteAllItems();
-  GetCanvas()->ResetEditHistory();
+  ResetHistory(design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
@@ -215,7 +229,8 @@ void PCBOpenBoardCommand::Execute() {
   design->SetName(path.c_str());
   // What came from the safety copy is not in the board file yet.
   if (retrieve) design->MarkModified();
-  GetCanvas()->BeginEditStep();
+  // The board as read is the step undo comes back to.
+  design->BeginEditStep();
   std::vector<std::string> missing;
   if (design->ListMissingPadstacks(&missing) == 0 && !missing.empty()) {
     for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
@@ -258,15 +273,21 @@ void PCBSaveAsCommand::Execute() {
   if (design == nullptr) return;
   ShowPromptText("");
   const std::string old = design->GetPath();
-  std::string proposal = HasExtension(old, kBoardExtension) ? old : old + kBoardExtension;
+  std::string proposal = SaveAsProposal(old);
   PCBBoardDocuments* documents = GetBoardDocuments();
   const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
   std::string chosen;
   for (;;) {
-    CFileRef reference(proposal.c_str(), OwnerOf(GetCanvas()));
-    CPathName result;
-    if (reference.Choose(result, kBoardFileKind, kSaveAsTitle, kChooseSave) == 0) return;
-    chosen = static_cast<const char*>(result.GetFullPath());
+    CFileChoiceRecord record;
+    record.kind = kBoardFileKind;
+    record.titleId = kSaveAsTitle;
+    record.mode = kFileChoiceSave;
+    record.path = proposal;
+    CCommandDialogs* dialogs = Dialogs();
+    if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
+        record.path.empty())
+      return;
+    chosen = record.path;
     // The name the board is written under is the one compared.
     if (!HasExtension(chosen, kBoardExtension)) chosen += kBoardExtension;
     const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;

@@ -30,7 +30,8 @@ enum PCBFileCommandText : unsigned {
 };
 
 // The file kinds' row of the board files (common/file_kinds.h) and the
-// title of the Save As dialog.
+// title of the Save As dialog (asked through the dialog seam,
+// common/file_choice_record.h).
 inline constexpr int kBoardFileKind = 19;
 inline constexpr int kSaveAsTitle = 32232;
 
@@ -45,6 +46,11 @@ inline constexpr char kEcoLogExtension[] = ".flg";
 std::string WithExtension(const std::string& path, const char* extension);
 // 1 when path's extension is extension, case aside.
 int HasExtension(const std::string& path, const char* extension);
+
+// The name Save As proposes for a design of path: path, with ".tza"
+// appended when its extension is another (a netlist's "b.nlf" proposes
+// "b.nlf.tza").
+std::string SaveAsProposal(const std::string& path);
 
 // Whether the auto-save file of path (its extension replaced by
 // autoSaveExtension) is to be read instead of path: asked ("Auto saved file
