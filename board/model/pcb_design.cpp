@@ -69,6 +69,12 @@ PCBDesign::~PCBDesign() {
   FootprintList(&m_footprints).DeleteAll();
 }
 
+void PCBDesign::DeleteAllItems() {
+  DRCErrorIter(&m_errors).DeleteAll();
+  for (CPtrDListNode* n = m_items.GetTail(); n; n = n->prev) delete ItemOf(n);
+  m_items.RemoveAll();
+}
+
 std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }
 
 void PCBDesign::SetEnvironmentOptions(std::uint32_t options) { m_environment->GetOptions().flags = options; }
@@ -104,6 +110,13 @@ int PCBDesign::AddToHistory(PCBItem* item) {
 
 void PCBDesign::BeginEditStep() {
   m_history.SetLevel(m_history.GetLevel() + 1);
+  ++m_changeCount;
+}
+
+void PCBDesign::StepBackEditLevel() {
+  if (m_history.GetLevel() <= 0) return;
+  m_history.SetLevel(m_history.GetLevel() - 1);
+  ++m_changeCount;
 }
 
 void PCBDesign::StampItem(PCBItem* item) {

@@ -29,6 +29,7 @@
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pending_footprints.h"
+#include "board/model/pcb_file.h"
 #include "board/model/pcb_item_list.h"
 
 class CLibraryFile;
@@ -113,6 +114,10 @@ class PCBDesign {
   // errors are unbound from the items first (the inactive ones deleted)
   // and bound to the survivors after.
   void CompactHistory(PCBCanvas* canvas = nullptr);
+  // Deletes every item of the list, live or not, newest first, and the
+  // rule-check errors before them (they point at items): the board is
+  // empty, its history still to be reset by the caller.
+  void DeleteAllItems();
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 
@@ -174,6 +179,9 @@ class PCBDesign {
   // save the changes to that name rather than to save a new layout.
   void SetName(const char* path);
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
+  // The working directory becomes directory (the host's form, as the
+  // process's working directory is read).
+  void SetWorkingDirectory(const std::string& directory) { m_workingDirectory = directory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
   // After a read: every pending replacement's new footprint fetched from
@@ -185,6 +193,14 @@ class PCBDesign {
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
   void BeginEditStep();
+  // Lowers the edit level by one (nothing at level 0): the step below is
+  // current again. Undo calls it.
+  void StepBackEditLevel();
+  // A count raised by every step begun and every step taken back, never
+  // lowered: an undo followed by a new edit leaves the level where it was
+  // but the count moved, so whatever asks "changed since?" (the auto-save)
+  // asks the count, not the level.
+  std::uint64_t GetChangeCount() const { return m_changeCount; }
   // SetEditLevel of item with the current level.
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
@@ -737,9 +753,10 @@ class PCBDesign {
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
-  // When the edit level moved since the last auto-save: the board file
-  // written beside the ".tzv" file of the board's path and renamed over
-  // it; the level is recorded only when that succeeded. 0 (also when there
+  // When the board changed since the last auto-save (its change count
+  // moved): the board file written beside the ".tzv" file of the board's
+  // path and renamed over it; the count is recorded only when that
+  // succeeded. 0 (also when there
   // was nothing to save), else the write's code.
   int AutoSave(PCBItemContext* ctx);
   // Reads *item's record (ReadRecord): the line after it. A single-pin
@@ -758,6 +775,9 @@ class PCBDesign {
   std::string AutoSavePath() const;
   // What the design keeps of its board file (made on first use).
   PCBBoardFileState& GetBoardFileState();
+  // The board file holder the open, save and load commands read and write
+  // the design's files through (pcb_file.h).
+  PCBFile& GetBoardFile() { return m_boardFileHolder; }
 
  private:
   struct LookUpIndex;
@@ -768,6 +788,7 @@ class PCBDesign {
 
   PCBItemList m_items;
   EditStepGroup m_history;
+  std::uint64_t m_changeCount = 0;
   int m_modified = 0;
   int m_pendingRedraws = 0;
   std::unique_ptr<PCBLayerTable> m_ownLayers;
@@ -803,6 +824,7 @@ class PCBDesign {
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
+  PCBFile m_boardFileHolder;
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
