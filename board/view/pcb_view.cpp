@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "board/commands/file_commands.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
@@ -83,7 +84,8 @@ void PCBView::OnInitialUpdate() {
     return;
   }
   core->EndTool();
-
+  PCBOpenBoardCommand open(canvas.get(), path.c_str());
+  core->StartTool(&open);
 }
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
