@@ -84,7 +84,9 @@ void PCBView::OnInitialUpdate() {
     return;
   }
   core->EndTool();
-  PCBOpenBoardCommand open(canvas.get(), path.c_str());
+  // The design carries the document's path as the board file names it.
+  const std::string board = design != nullptr && !design->GetPath().empty() ? design->GetPath() : path;
+  PCBOpenBoardCommand open(canvas.get(), board.c_str());
   core->StartTool(&open);
 }
 
