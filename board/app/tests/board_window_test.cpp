@@ -53,3 +53,4 @@ TEST_F(BoardWindows, TheClickThatActivatesAWindowIsEaten) {
 }
 
 }  // namespace
+

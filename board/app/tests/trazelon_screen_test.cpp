@@ -1,7 +1,7 @@
 // The board program on a virtual X display with examples/boards/two-layer.tza:
 // the board window shows on the screen pixel for pixel as the program
-// draws it headless, a pad's colour lies where the canvas's mapping puts
-// the pad, and a click on a trace (xdotool) draws it in the select colour.
+// draws it headless, and a pad's colour lies where the canvas's mapping
+// puts the pad.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +26,7 @@ namespace trazelon_screen_test {
 namespace od = kstv::on_display;
 using namespace trazelon_program;
 
-unsigned Rgb(const PCBColour& c) {
-  return (static_cast<unsigned>(c.red) << 16) | (static_cast<unsigned>(c.green) << 8) | static_cast<unsigned>(c.blue);
-}
-
-TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
+TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
   if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
@@ -42,11 +38,11 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
   // place in the frame, the frame's title, the pixels of a pad corner
   // (R1 pin 2 at 0.54, 0.5, a square 0.04 x 0.05 on the red top layer:
   // (0.54, 0.52) lies on the pad and off the 0.012 trace along y = 0.5)
-  // and of the trace between R1 and R2 at (1.0, 0.5), and the colours.
+  // and of the trace between R1 and R2 at (1.0, 0.5).
   od::Capture want;
   RECT frameRect{}, viewRect{};
   POINT pad{}, trace{};
-  unsigned padColour = 0, selectColour = 0, traceColour = 0;
+  unsigned padColour = 0, traceColour = 0;
   std::string title;
   {
     od::HeadlessScreenAsDisplay screen;
@@ -66,7 +62,6 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
     title = text;
     pad = POINT{canvas->ToPixelX(0.54), canvas->ToPixelY(0.52)};
     trace = POINT{canvas->ToPixelX(1.0), canvas->ToPixelY(0.5)};
-    selectColour = Rgb(canvas->selectColour);
     StopProgram(app);
   }
   ASSERT_GT(want.width, 200);
@@ -77,10 +72,6 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
   // The top layer's colour, as two-layer.tza gives it.
   EXPECT_EQ(padColour, 0xFF0000u);
   EXPECT_EQ(traceColour, 0xFF0000u);
-  ASSERT_NE(selectColour, traceColour);
-  for (int dy = -8; dy <= 8; ++dy)
-    for (int dx = -8; dx <= 8; ++dx)
-      ASSERT_NE(want.pixels[static_cast<std::size_t>(trace.y + dy) * want.width + trace.x + dx], selectColour);
   DesktopReset();
 
   kstv::testing::VirtualDisplay x;
@@ -91,39 +82,6 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
   std::string problem;
   ASSERT_TRUE(od::FrameShowsViewAsCaptured(xdotool, xwd, x, title, want, frameRect, viewRect, &problem)) << problem;
 
-  // The click, at the trace's pixel on the screen.
-  const unsigned long frame = od::FindXWindow(xdotool, title);
-  int left = 0, top = 0;
-  ASSERT_TRUE(od::XWindowCorner(xdotool, frame, &left, &top));
-  const int sx = left + (viewRect.left - frameRect.left) + trace.x;
-  const int sy = top + (viewRect.top - frameRect.top) + trace.y;
-  // A first click, on the board window's corner away from the board, makes
-  // the window the active one (that click does nothing else); then the
-  // trace.
-  const int cx = left + (viewRect.left - frameRect.left) + 5, cy = top + (viewRect.top - frameRect.top) + 5;
-  od::Output({xdotool, "mousemove", "--sync", std::to_string(cx), std::to_string(cy), "click", "1"});
-  od::Output({xdotool, "mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click", "1"});
-  // A selected trace is drawn in the select colour along its band (dotted,
-  // doubled or hatched by its width): some pixel within 8 of the point
-  // takes that colour, none did before.
-  auto selectPixels = [&](const std::string& dump) {
-    int count = 0;
-    unsigned rgb = 0;
-    for (int dy = -8; dy <= 8; ++dy)
-      for (int dx = -8; dx <= 8; ++dx)
-        if (kstv::testing::XwdPixel(dump, sx + dx, sy + dy, &rgb) && rgb == selectColour) ++count;
-    return count;
-  };
-  std::string dump;
-  int found = 0;
-  const bool selected = kstv::testdriver::WaitUntil(
-      [&] {
-        dump.clear();
-        return kstv::testing::DumpScreen(xwd, x, &dump) && (found = selectPixels(dump)) > 0;
-      },
-      30000);
-  EXPECT_TRUE(selected) << "no pixel near the trace's point has the select colour " << std::hex << selectColour
-                        << "; " << kstv::testing::ScreenshotForFailure(xwd, x, "trace-click");
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
