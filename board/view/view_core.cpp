@@ -320,8 +320,11 @@ void PCBViewCore::UpdateScrollBars() {
   HWND child = ActiveChild(m_mainFrame, window);
   CWnd* frame = CWnd::FromHandlePermanent(child);
   if (frame == nullptr) return;
-  frame->SetScrollPos(SB_HORZ, HorizontalPosition(cx));
-  frame->SetScrollPos(SB_VERT, VerticalPosition(cy));
+  // Only a position that changes is set: setting one repaints the frame,
+  // and this runs while the view paints.
+  const int horizontal = HorizontalPosition(cx), vertical = VerticalPosition(cy);
+  if (frame->GetScrollPos(SB_HORZ) != horizontal) frame->SetScrollPos(SB_HORZ, horizontal);
+  if (frame->GetScrollPos(SB_VERT) != vertical) frame->SetScrollPos(SB_VERT, vertical);
 }
 
 // --- the repeatable command
