@@ -39,6 +39,7 @@ class PCBLayerTable;
 class PCBPickFilter;
 class PCBPlacement;
 class PCBToolEventMask;
+class SnapGridSettings;
 class PCBWindowCanvas;
 struct PCBPinReplacement;
 
@@ -155,6 +156,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // Reads the client rectangle again: keeps the centre and the width of
   // the world window and adapts its height.
   void OnResize();
+  // The client rectangle of a canvas without a window (a bitmap, a page),
+  // its last pixels included: then as OnResize.
+  void SetClientArea(int left, int top, int right, int bottom);
   // The scales from the client rectangle and the world window.
   void UpdateScale();
   // Records the present view at the end of the history (at most 21).
@@ -207,9 +211,8 @@ class PCBWindowCanvas : public PCBCanvas {
   // The items' pen and brush changed: both are selected as wanted.
   void CreatePen() override;
   void BeginLines() override;
+  // The window shows every text in its strokes, none as a placeholder.
   int ShowsTextsAsPlaceholders(const PCBLayer* layer) override;
-  int DrawPlaceholder(const PCBPlacement* placement, PCBItem* item) override;
-  int DrawThermal(const PCBPadRecord* pad, const PCBPoint* centre) override;
   void SelectPen();
   void SelectBrush();
   void ApplyLayerColours(const PCBLayer* layer);
@@ -227,8 +230,6 @@ class PCBWindowCanvas : public PCBCanvas {
   int ListExtents(PCBItemList* list, PCBRect* out);
   // 1 when the design has no item.
   int RebuildItems();
-  // One item operation on every item of the design.
-  void NotifyAllItems();
 
   // --- edit steps, undo and redo
   void DiscardNewerSteps();
@@ -268,13 +269,15 @@ class PCBWindowCanvas : public PCBCanvas {
   // Items drawn over everything after a repaint (owned, with the list).
   PCBItemList* highlightList = nullptr;
   CPtrDListNode* highlightCursor = nullptr;
-  // The selected rule-check errors (the rule check owns them).
+  // The selected rule-check errors: the model canvas's pickedErrors (the
+  // rule check owns the errors).
   PCBItemList* errorSelection = nullptr;
   CPtrDListNode* errorCursor = nullptr;
   std::deque<PCBViewRecord>* viewHistory = nullptr;
   HWND window = nullptr;
   // Valid only inside a drawing operation.
   HDC dc = nullptr;
+  // The client rectangle with its last pixels: width right - left + 1.
   int clientLeft = 0;
   int clientTop = 0;
   int clientRight = 0;
@@ -324,6 +327,11 @@ class PCBWindowCanvas : public PCBCanvas {
   // The thin dotted select-colour pen lines and arcs of a highlighted wide
   // line are drawn with a second time.
   HPEN secondPen = nullptr;
+  // A selected line 6 pixels wide or more is filled with a cross-hatch in
+  // the select colour: its width in pixels (0: the pen draws plainly) and
+  // the hatch brush.
+  int hatchedWidth = 0;
+  HBRUSH hatchBrush = nullptr;
   HRGN holeRegion = nullptr;
   HRGN padClipRegion = nullptr;
   int padCentreX = 0;
@@ -345,9 +353,44 @@ class PCBWindowCanvas : public PCBCanvas {
   PCBPinReplacement* pinReplacement = nullptr;
 
  private:
-  // The shared body of DrawItem, EraseItem and the repaint: draws item
-  // (null: every current item) in the paint passes.
-  void PaintInPasses(PCBItem* item, int what);
+  // What a paint pass asks of the items.
+  enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
+  // Draws item (null: every current item) in the paint passes.
+  void PaintInPasses(PCBItem* item, PaintWhat what);
+  void PaintOnce(PCBItem* item, PaintWhat what);
+  void PaintOneItem(PCBItem* item, PaintWhat what);
   // The clip outcode of a pixel.
   int Outcode(int px, int py) const;
+  // Clips the line (lineX1 .. lineY2) to the client rectangle: 1 visible.
+  int ClipLine();
+  // A length in inches as pixels by the size scale.
+  int ToPixelLength(double length) const;
+  void ReadDisplayColours();
+  void ReadClientRect();
+  // The client area's height over its width (1 while it is empty).
+  double HeightOverWidth() const;
+  // OnResize's work once the client rectangle is known.
+  void FitWorldToClient(double centreX, double centreY, double halfWidth);
+  double ZoomFactor() const;
+  // Shows the area (left, bottom, dx, dy) widened by 1/widen along the
+  // axis that limits it, the other axis by the client's aspect, centred.
+  void ShowAreaByAspect(double left, double bottom, double dx, double dy, double widen);
+  SnapGridSettings* Grids() const;
+  // Sets the wanted pen width (and the items' pen) and selects the pen
+  // when the width changed.
+  void SetWantedWidth(double width);
+  // Selects the pen and brush when the wanted ones differ from the
+  // current ones.
+  void SelectChangedPenAndBrush();
+  // The shapes of DrawPad.
+  void DrawPadShape(const PCBPadRecord* pad, const PCBPoint* centre);
+  void DrawSpokes(const PCBPadRecord* pad, const PCBPoint* centre);
+  // A polygon of board points, filled or as its closed outline.
+  void DrawBoardPolygon(const PCBPoint* points, int count, int filled);
+  // The clipped line (lineX1 .. lineY2) as a hatched band of hatchedWidth
+  // with round ends.
+  void DrawHatchedLine();
+  // A full circle of pixel radius about a pixel centre.
+  void DrawPixelCircle(int cx, int cy, int radius);
+  int IsCurrentItem(PCBItem* item) const;
 };
