@@ -185,6 +185,14 @@ class PCBDesign {
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
   void BeginEditStep();
+  // Lowers the edit level by one (nothing at level 0): the step below is
+  // current again. Undo calls it.
+  void StepBackEditLevel();
+  // A count raised by every step begun and every step taken back, never
+  // lowered: an undo followed by a new edit leaves the level where it was
+  // but the count moved, so whatever asks "changed since?" (the auto-save)
+  // asks the count, not the level.
+  std::uint64_t GetChangeCount() const { return m_changeCount; }
   // SetEditLevel of item with the current level.
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
@@ -737,9 +745,10 @@ class PCBDesign {
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
-  // When the edit level moved since the last auto-save: the board file
-  // written beside the ".tzv" file of the board's path and renamed over
-  // it; the level is recorded only when that succeeded. 0 (also when there
+  // When the board changed since the last auto-save (its change count
+  // moved): the board file written beside the ".tzv" file of the board's
+  // path and renamed over it; the count is recorded only when that
+  // succeeded. 0 (also when there
   // was nothing to save), else the write's code.
   int AutoSave(PCBItemContext* ctx);
   // Reads *item's record (ReadRecord): the line after it. A single-pin
@@ -768,6 +777,7 @@ class PCBDesign {
 
   PCBItemList m_items;
   EditStepGroup m_history;
+  std::uint64_t m_changeCount = 0;
   int m_modified = 0;
   int m_pendingRedraws = 0;
   std::unique_ptr<PCBLayerTable> m_ownLayers;
