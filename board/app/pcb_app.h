@@ -17,6 +17,7 @@ class CDocTemplate;
 class CPrinterInfo;
 class CWinHelp;
 class CursorManager;
+class PCBClipboardService;
 class PCBMain;
 
 // The program's name: the section of its own ini settings and the caption
@@ -106,6 +107,8 @@ class PCBApp : public CWinApp {
   std::unique_ptr<CAbortDlg> m_progress;
   std::unique_ptr<CursorManager> m_cursors;
   std::unique_ptr<CWinHelp> m_help;
+  // The board clipboard the windows' cut and copy hand their items to.
+  std::unique_ptr<PCBClipboardService> m_clipboard;
 };
 
 // The application object (null before it is made).

@@ -5,7 +5,9 @@
 
 #include "board/commands/packaging_tool.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
@@ -75,6 +77,19 @@ void Fit(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::ZoomTo
 void ZoomIn(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::ZoomIn); }
 void ZoomOut(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::ZoomOut); }
 void Previous(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::PopView); }
+
+// Once, kept: the current tools stay (a trace being routed bends the new
+// way from its next corner).
+template <class Command, class... Args>
+void RunKept(PCBViewCore& core, Args... args) {
+  Command command(core.GetCanvas(), args...);
+  core.StartTool(&command);
+}
+
+template <int mode>
+void TraceMode(PCBViewCore& core, CDocument*) {
+  RunKept<PCBOrthoModeCommand>(core, mode);
+}
 
 void Packaging(PCBViewCore& core, CDocument*) { RunOnceRecorded<PackagingTool>(core); }
 
@@ -163,9 +178,9 @@ const PCBCommandRow kRows[] = {
     {32799, nullptr, kNotYet, 0, nullptr},  // Text styles
     {32800, nullptr, kNotYet, 0, nullptr},  // Trace styles
     {32792, nullptr, kNotYet, 0, nullptr},  // Snap Grid
-    {32918, nullptr, kNotYet, 1, nullptr},  // Orthogonal
-    {32919, nullptr, kNotYet, 2, nullptr},  // Ortho/45
-    {32920, nullptr, kNotYet, 0, nullptr},  // Any Angle
+    {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
+    {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
+    {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     {32921, nullptr, kNotYet, 0, nullptr},  // Mfg Minimum Rules
     {32791, nullptr, kNotYet, 0, nullptr},  // Layers
     {32922, nullptr, kNotYet, 0, nullptr},  // Layer Pairs
