@@ -11,12 +11,10 @@
 #include "platform/controls/controls.h"
 #include "platform/framework/app.h"
 #include "platform/framework/frame.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
 namespace {
-
-// The id of the view's timer.
-constexpr std::uintptr_t kViewTimer = 1;
 
 // The client coordinates of a mouse message, sign-extended from 16 bits.
 int MessageX(LPARAM lParam) { return static_cast<short>(lParam & 0xFFFF); }
@@ -36,7 +34,6 @@ IMPLEMENT_DYNCREATE(PCBView, CView)
 BEGIN_MESSAGE_MAP(PCBView, CView)
   ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
   ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMessage)
-  ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClkMessage)
   ON_MESSAGE(WM_RBUTTONDOWN, OnRButtonDownMessage)
   ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
@@ -69,7 +66,6 @@ void PCBView::OnInitialUpdate() {
   core->SetDocumentLink(this);
   canvas = std::make_unique<PCBWindowCanvas>(design, core.get());
   core->SetCanvas(canvas.get());
-  if (core->timerPeriod != 0) SetTimer(kViewTimer, core->timerPeriod);
   if (CFrameWnd* frame = GetParentFrame()) {
     frame->SetScrollRange(SB_HORZ, 0, 100, FALSE);
     frame->SetScrollRange(SB_VERT, 0, 100, FALSE);
@@ -133,11 +129,6 @@ LRESULT PCBView::OnLButtonUpMessage(WPARAM, LPARAM lParam) {
   return Default();
 }
 
-LRESULT PCBView::OnLButtonDblClkMessage(WPARAM, LPARAM lParam) {
-  if (core != nullptr) core->OnLButtonDblClk(MessageX(lParam), MessageY(lParam));
-  return Default();
-}
-
 LRESULT PCBView::OnRButtonDownMessage(WPARAM, LPARAM lParam) {
   if (core != nullptr) core->OnRButtonDown(MessageX(lParam), MessageY(lParam));
   return Default();
@@ -172,8 +163,9 @@ LRESULT PCBView::OnVScrollMessage(WPARAM wParam, LPARAM) {
 
 LRESULT PCBView::OnTimerMessage(WPARAM, LPARAM) {
   if (core != nullptr) {
-    const MSG* message = AfxGetCurrentMessage();
-    POINT p = message != nullptr ? message->pt : POINT{0, 0};
+    // Where the cursor is now: a posted tick carries no point of its own.
+    POINT p{};
+    ::GetCursorPos(&p);
     ::ScreenToClient(m_hWnd, &p);
     core->OnTimerTick(p.x, p.y, ::GetFocus() == m_hWnd ? 1 : 0);
   }

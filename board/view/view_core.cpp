@@ -189,11 +189,6 @@ void PCBViewCore::ChooseHoverCursor() {
   top->SetCursor(cursor);
 }
 
-void PCBViewCore::OnLButtonDblClk(int x, int y, UINT) {
-  (void)x;
-  (void)y;
-}
-
 void PCBViewCore::OnKeyDown(UINT key) {
   if (canvas == nullptr) return;
   if (key == VK_SPACE) {
