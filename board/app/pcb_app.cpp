@@ -188,6 +188,8 @@ int PCBApp::StartServices(const char* iniPath) {
   PCBEnvironment::SetCurrent(PCBEnvironment::Application());
   m_help = std::make_unique<CWinHelp>(main, kTrazelonHelpFile);
   m_clipboard = std::make_unique<PCBClipboardService>();
+  m_openBoards = std::make_unique<PCBOpenBoards>();
+  SetBoardDocuments(m_openBoards.get());
   m_servicesUp = true;
   return 1;
 }
@@ -197,6 +199,8 @@ void PCBApp::StopServices() {
   m_servicesUp = false;
   CSettingRegistry::Get().Save(nullptr);
   m_clipboard.reset();
+  if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
+  m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();
   PCBEnvironment::SetCurrent(nullptr);
