@@ -127,6 +127,8 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
     bool enabled;
   };
   const Case cases[] = {
+      {57603, true},   // Save
+      {57604, true},   // Save As
       {57643, false},  // Undo: nothing done yet
       {57644, false},  // Redo
       {32878, false},  // Repeat: nothing recorded
@@ -217,4 +219,19 @@ TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), before);
   EXPECT_EQ(ProgramWindows().size(), 1u);
   children.EndAll();
+}
+
+TEST_F(TrazelonProgram, TracePlacementModesCheckTheirItems) {
+  Start({board_});
+  PCBMain* frame = app_->MainFrame();
+  const UINT modes[] = {32918, 32919, 32920};  // orthogonal, ortho/45, any angle
+  for (UINT chosen : modes) {
+    frame->SendMessage(WM_COMMAND, chosen, 0);
+    kstv::testdriver::RunUntilIdle();
+    for (UINT id : modes) {
+      const StateOf state = Ask(id);
+      EXPECT_TRUE(state.enabled) << id;
+      EXPECT_EQ(state.checked, id == chosen ? 1 : 0) << "chose " << chosen << ", item " << id;
+    }
+  }
 }
