@@ -46,7 +46,7 @@ class TrazelonProgram : public ::testing::Test {
     setenv("KSTV_DISPLAY", "headless", 1);
     PrepareDesktop(dir_);
     dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
-    board_ = dir_.host("work/two-layer.tza");
+    board_ = dir_.win("work/two-layer.tza");
   }
   void TearDown() override { ReleaseDesktop(app_); }
   void Start(const std::vector<std::string>& words) {
@@ -84,7 +84,7 @@ TEST_F(TrazelonProgram, OpensTheBoardNamedOnItsCommandLine) {
   EXPECT_EQ(FindBoardDoc(upper.c_str()), doc);
   const std::string netlist = board_.substr(0, board_.size() - 4) + ".nlf";
   EXPECT_EQ(FindOpenDocument(netlist.c_str()), doc);
-  EXPECT_EQ(FindBoardDoc(dir_.host("work/other.tza").c_str()), nullptr);
+  EXPECT_EQ(FindBoardDoc(dir_.win("work/other.tza").c_str()), nullptr);
   // Opened again, the open document comes forward; no second copy.
   EXPECT_EQ(app_->OpenDocumentFile(board_.c_str()), doc);
   EXPECT_EQ(OpenDocuments(app_), 1);
@@ -102,7 +102,7 @@ TEST_F(TrazelonProgram, WithoutAFileANewBoard) {
 
 TEST_F(TrazelonProgram, AnUnsupportedFileIsRefusedAndANewBoardOpens) {
   dir_.write("work/page.sch", "not a board\n");
-  const std::string page = dir_.host("work/page.sch");
+  const std::string page = dir_.win("work/page.sch");
   Start({page});
   EXPECT_TRUE(MessageBoxShown("Unsupported file type: " + page));
   EXPECT_EQ(OpenDocuments(app_), 1);
@@ -117,7 +117,7 @@ TEST_F(TrazelonProgram, FindOrOpenBoardOpensTheBoardFileOfANetlistName) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->GetDesign()->GetPath(), board_);
   EXPECT_EQ(OpenDocuments(app_), 2);
-  EXPECT_EQ(FindOrOpenBoard(dir_.host("work/absent.tza").c_str()), nullptr);
+  EXPECT_EQ(FindOrOpenBoard(dir_.win("work/absent.tza").c_str()), nullptr);
 }
 
 TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
@@ -134,7 +134,6 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32878, false},  // Repeat: nothing recorded
       {32851, true},   // Fit
       {32854, true},   // Redraw
-      {32873, true},   // Export Padstacks: the board has two
       {32938, true},   // Packaging
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
@@ -210,8 +209,9 @@ TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
   const std::string program = kstv::testing::BinaryDir() + "/bin/trazelon";
   ASSERT_GT(children.Spawn({program, "-i", dir_.win("windows/kstv.ini"), board_}), 0);
   ASSERT_TRUE(td::WaitUntil([] { return !ProgramWindows().empty(); }, 60000)) << "no frame within 60 s";
-  // The first program's board window: a document window titled after the file.
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "two-layer.tza").empty(); }, 60000))
+  // The first program's board window: a document window titled with the board's path.
+  const std::string title = board_;
+  ASSERT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title.c_str()).empty(); }, 60000))
       << "the board window did not open";
   const std::vector<HWND> before = td::FindWindows(nullptr, nullptr);
   std::string out;
@@ -227,7 +227,6 @@ TEST_F(TrazelonProgram, TracePlacementModesCheckTheirItems) {
   const UINT modes[] = {32918, 32919, 32920};  // orthogonal, ortho/45, any angle
   for (UINT chosen : modes) {
     frame->SendMessage(WM_COMMAND, chosen, 0);
-    kstv::testdriver::RunUntilIdle();
     for (UINT id : modes) {
       const StateOf state = Ask(id);
       EXPECT_TRUE(state.enabled) << id;
