@@ -8,6 +8,7 @@
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
 #include "board/view/view_core.h"
+#include "board/view/view_timer.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -143,11 +144,14 @@ LRESULT PCBMain::OnActivateApp(WPARAM wParam, LPARAM) {
 
 LRESULT PCBMain::OnEnterMenuLoop(WPARAM, LPARAM) {
   m_inMenuLoop = 1;
+  // The board windows' timers hold still while a menu is open.
+  SetBoardMenuLoopActive(1);
   return Default();
 }
 
 LRESULT PCBMain::OnExitMenuLoop(WPARAM, LPARAM) {
   m_inMenuLoop = 0;
+  SetBoardMenuLoopActive(0);
   return Default();
 }
 

@@ -12,6 +12,8 @@
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
+#include "board/view/view_timer.h"
+#include "platform/window/menu.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
 
@@ -233,4 +235,16 @@ TEST_F(TrazelonProgram, TracePlacementModesCheckTheirItems) {
       EXPECT_EQ(state.checked, id == chosen ? 1 : 0) << "chose " << chosen << ", item " << id;
     }
   }
+}
+
+TEST_F(TrazelonProgram, TheMenuLoopFlagHoldsWhileAMenuIsOpen) {
+  Start({});
+  PCBMain* frame = app_->MainFrame();
+  EXPECT_EQ(frame->IsInMenuLoop(), 0);
+  frame->SendMessage(WM_ENTERMENULOOP, FALSE, 0);
+  EXPECT_EQ(frame->IsInMenuLoop(), 1);
+  EXPECT_EQ(IsBoardMenuLoopActive(), 1);
+  frame->SendMessage(WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_EQ(frame->IsInMenuLoop(), 0);
+  EXPECT_EQ(IsBoardMenuLoopActive(), 0);
 }
