@@ -248,3 +248,52 @@ TEST_F(TrazelonProgram, TheMenuLoopFlagHoldsWhileAMenuIsOpen) {
   EXPECT_EQ(frame->IsInMenuLoop(), 0);
   EXPECT_EQ(IsBoardMenuLoopActive(), 0);
 }
+
+namespace {
+
+// The application made with the placement values in its profile (the
+// profile's own writer), then started.
+PCBApp* StartPlaced(const std::vector<std::pair<const char*, int>>& values, bool* started) {
+  auto* app = new PCBApp;
+  app->SetCommandLine({"trazelon"});
+  for (const auto& [key, value] : values) app->WriteProfileInt("BORDER", key, value);
+  *started = app->InitInstance() != FALSE;
+  kstv::testdriver::RunUntilIdle();
+  return app;
+}
+
+RECT FrameRect(PCBApp* app) {
+  RECT r{};
+  GetWindowRect(app->MainFrame()->m_hWnd, &r);
+  return r;
+}
+
+}  // namespace
+
+// The frame's placement goes into the profile under the heading "[BORDER]"
+// when it closes and places the frame at the next start, only when all
+// four sides are there.
+TEST_F(TrazelonProgram, ThePlacementIsKeptFromOneRunToTheNext) {
+  bool started = false;
+  app_ = StartPlaced({{"left", 40}, {"top", 30}, {"right", 540}, {"bottom", 430}, {"showCmd", 1}}, &started);
+  ASSERT_TRUE(started);
+  RECT r = FrameRect(app_);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right, 540);
+  EXPECT_EQ(r.bottom, 430);
+  // Moved, then closed: the new rectangle and the normal show command.
+  MoveWindow(app_->MainFrame()->m_hWnd, 60, 50, 300, 200, TRUE);
+  app_->MainFrame()->SendMessage(WM_CLOSE, 0, 0);
+  ASSERT_EQ(app_->MainFrame(), nullptr);
+  const std::pair<const char*, int> saved[] = {{"left", 60}, {"top", 50}, {"right", 360}, {"bottom", 250}, {"showCmd", 1}};
+  for (const auto& [key, value] : saved) EXPECT_EQ(static_cast<int>(app_->GetProfileInt("BORDER", key, -1)), value) << key;
+}
+
+TEST_F(TrazelonProgram, ThreeSidesOfAPlacementDoNotMoveTheFrame) {
+  bool started = false;
+  app_ = StartPlaced({{"left", 40}, {"top", 30}, {"right", 540}}, &started);
+  ASSERT_TRUE(started);
+  const RECT r = FrameRect(app_);
+  EXPECT_FALSE(r.left == 40 && r.top == 30 && r.right == 540) << r.left << "," << r.top << "," << r.right;
+}
