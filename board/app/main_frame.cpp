@@ -8,6 +8,7 @@
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
 #include "board/view/view_core.h"
+#include "board/view/view_timer.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -38,6 +39,16 @@ std::string Text(UINT id) {
   char text[256] = "";
   LoadString(nullptr, id, text, sizeof text);
   return text;
+}
+
+// The placement's section: string 139 is its heading as the file shows it
+// ("[BORDER]"), so the section is the name inside the brackets. A section
+// named with the brackets would be written as "[[BORDER]]", which an ini
+// reader ends at the first ']' and never finds again.
+std::string BorderSection() {
+  std::string heading = Text(kBorderSectionText);
+  if (heading.size() >= 2 && heading.front() == '[' && heading.back() == ']') heading = heading.substr(1, heading.size() - 2);
+  return heading;
 }
 
 }  // namespace
@@ -78,7 +89,7 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
 
   // The saved placement, only when all four sides were saved.
   if (app) {
-    const std::string section = Text(kBorderSectionText);
+    const std::string section = BorderSection();
     const int bottom = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kBottomText).c_str(), -1));
     const int right = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kRightText).c_str(), -1));
     const int top = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kTopText).c_str(), -1));
@@ -105,7 +116,7 @@ void PCBMain::OnClose() {
     if (GetWindowPlacement(m_hWnd, &placement)) {
       // A minimised window comes back normal.
       const int shown = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-      const std::string section = Text(kBorderSectionText);
+      const std::string section = BorderSection();
       const RECT& r = placement.rcNormalPosition;
       app->WriteProfileInt(section.c_str(), Text(kLeftText).c_str(), r.left);
       app->WriteProfileInt(section.c_str(), Text(kTopText).c_str(), r.top);
@@ -143,11 +154,14 @@ LRESULT PCBMain::OnActivateApp(WPARAM wParam, LPARAM) {
 
 LRESULT PCBMain::OnEnterMenuLoop(WPARAM, LPARAM) {
   m_inMenuLoop = 1;
+  // The board windows' timers hold still while a menu is open.
+  SetBoardMenuLoopActive(1);
   return Default();
 }
 
 LRESULT PCBMain::OnExitMenuLoop(WPARAM, LPARAM) {
   m_inMenuLoop = 0;
+  SetBoardMenuLoopActive(0);
   return Default();
 }
 

@@ -13,6 +13,7 @@
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
 #include "board/app/window_lookup.h"
+#include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_diag_reporter.h"
@@ -186,6 +187,9 @@ int PCBApp::StartServices(const char* iniPath) {
   // The program's own settings are current until a view binds a design.
   PCBEnvironment::SetCurrent(PCBEnvironment::Application());
   m_help = std::make_unique<CWinHelp>(main, kTrazelonHelpFile);
+  m_clipboard = std::make_unique<PCBClipboardService>();
+  m_openBoards = std::make_unique<PCBOpenBoards>();
+  SetBoardDocuments(m_openBoards.get());
   m_servicesUp = true;
   return 1;
 }
@@ -194,6 +198,9 @@ void PCBApp::StopServices() {
   if (!m_servicesUp) return;
   m_servicesUp = false;
   CSettingRegistry::Get().Save(nullptr);
+  m_clipboard.reset();
+  if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
+  m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();
   PCBEnvironment::SetCurrent(nullptr);

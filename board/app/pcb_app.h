@@ -17,7 +17,9 @@ class CDocTemplate;
 class CPrinterInfo;
 class CWinHelp;
 class CursorManager;
+class PCBClipboardService;
 class PCBMain;
+class PCBOpenBoards;
 
 // The program's name: the section of its own ini settings and the caption
 // of its message boxes.
@@ -106,6 +108,10 @@ class PCBApp : public CWinApp {
   std::unique_ptr<CAbortDlg> m_progress;
   std::unique_ptr<CursorManager> m_cursors;
   std::unique_ptr<CWinHelp> m_help;
+  // The board clipboard the windows' cut and copy hand their items to.
+  std::unique_ptr<PCBClipboardService> m_clipboard;
+  // The open boards the board commands look names up in (installed).
+  std::unique_ptr<PCBOpenBoards> m_openBoards;
 };
 
 // The application object (null before it is made).

@@ -23,15 +23,6 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
   return text.size() >= tail.size() && strcasecmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
 }
 
-// path with its extension (after the last point of its file name)
-// replaced by extension, or extension appended when it has none.
-std::string WithExtension(const std::string& path, const char* extension) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t point = path.rfind('.');
-  const bool hasExtension = point != std::string::npos && (slash == std::string::npos || point > slash);
-  return (hasExtension ? path.substr(0, point) : path) + extension;
-}
-
 // The view's document window.
 CFrameWnd* FrameOf(CView* view) { return view ? view->GetParentFrame() : nullptr; }
 
@@ -124,3 +115,5 @@ CDocument* FindOpenDocument(const char* path) {
   if (!path) return nullptr;
   return FindBoardDoc(WithExtension(path, ".tza").c_str());
 }
+
+const void* PCBOpenBoards::FindBoardDocument(const char* path) { return FindBoardDoc(path); }

@@ -3,6 +3,8 @@
 // activated or opened.
 #pragma once
 
+#include "board/commands/file_commands.h"
+
 class CDocument;
 class PCBChild;
 class PCBDoc;
@@ -32,3 +34,10 @@ PCBDoc* FindOrOpenBoard(const char* path);
 // The document an open request of path names that is already open: the
 // board of path, else the board of path with its extension ".tza".
 CDocument* FindOpenDocument(const char* path);
+
+// The open boards as the board commands ask for them (Save As refuses the
+// name of another open board): FindBoardDoc. The program installs one.
+class PCBOpenBoards : public PCBBoardDocuments {
+ public:
+  const void* FindBoardDocument(const char* path) override;
+};

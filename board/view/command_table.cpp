@@ -3,14 +3,19 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/file_commands.h"
 #include "board/commands/packaging_tool.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/view/rotate_command.h"
 #include "board/view/view_core.h"
+#include "common/fsquery.h"
+#include "platform/framework/document.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -19,11 +24,12 @@ using Rule = PCBCommandRule;
 
 // ---- the ways a command starts ----
 
-// Once: every tool ended, the command run as a local object, never stacked.
+// Once: every tool ended, the command (made with args) run as a local
+// object, never stacked.
 template <class Command, class... Args>
 void RunOnce(PCBViewCore& core, Args... args) {
   core.EndTool();
-  Command command(&core, args...);
+  Command command(args...);
   core.StartTool(&command);
 }
 
@@ -32,7 +38,7 @@ template <class Command, class... Args>
 void RunOnceRecorded(PCBViewCore& core, Args... args) {
   core.EndTool();
   core.RecordCurrentCommand();
-  Command command(&core, args...);
+  Command command(args...);
   core.StartTool(&command);
 }
 
@@ -76,21 +82,54 @@ void ZoomIn(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::Zoo
 void ZoomOut(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::ZoomOut); }
 void Previous(PCBViewCore& core, CDocument*) { Display(core, &PCBWindowCanvas::PopView); }
 
-void Packaging(PCBViewCore& core, CDocument*) { RunOnceRecorded<PackagingTool>(core); }
+// Once, kept: the current tools stay (a trace being routed bends the new
+// way from its next corner).
+template <class Command, class... Args>
+void RunKept(PCBViewCore& core, Args... args) {
+  Command command(core.GetCanvas(), args...);
+  core.StartTool(&command);
+}
+
+template <int mode>
+void TraceMode(PCBViewCore& core, CDocument*) {
+  RunKept<PCBOrthoModeCommand>(core, mode);
+}
+
+// Save As; afterwards the document takes the design's name when a board
+// file of that name is there (and enters the recent files).
+void SaveAs(PCBViewCore& core, CDocument* document) {
+  RunOnce<PCBSaveAsCommand>(core, core.GetCanvas());
+  PCBDesign* design = core.GetDesign();
+  if (document && design && !design->GetPath().empty() && PathIsFile(design->GetPath().c_str()))
+    document->SetPathName(design->GetPath().c_str());
+}
+
+// A document without a path name goes to Save As.
+void Save(PCBViewCore& core, CDocument* document) {
+  if (document && document->GetPathName().IsEmpty()) {
+    SaveAs(core, document);
+    return;
+  }
+  RunOnce<PCBSaveCommand>(core, core.GetCanvas());
+}
+
+void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
+
+void Packaging(PCBViewCore& core, CDocument*) { RunOnceRecorded<PackagingTool>(core, &core); }
 
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
   context.canvas = core.GetCanvas();
-  RunOnce<ExportPadstackLibrary>(core, &context);
+  RunOnce<ExportPadstackLibrary>(core, &core, &context);
 }
 
 constexpr Rule kNotYet = Rule::NotYet;
 
 const PCBCommandRow kRows[] = {
     // File
-    {57603, nullptr, kNotYet, 0, nullptr},  // Save
-    {57604, nullptr, kNotYet, 0, nullptr},  // Save As
+    {57603, Save, Rule::Enabled, 0, nullptr},
+    {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {32896, nullptr, kNotYet, 0, nullptr},  // Job Setup
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
     {32897, nullptr, kNotYet, 0, nullptr},  // Photoplot Plot
@@ -163,9 +202,9 @@ const PCBCommandRow kRows[] = {
     {32799, nullptr, kNotYet, 0, nullptr},  // Text styles
     {32800, nullptr, kNotYet, 0, nullptr},  // Trace styles
     {32792, nullptr, kNotYet, 0, nullptr},  // Snap Grid
-    {32918, nullptr, kNotYet, 1, nullptr},  // Orthogonal
-    {32919, nullptr, kNotYet, 2, nullptr},  // Ortho/45
-    {32920, nullptr, kNotYet, 0, nullptr},  // Any Angle
+    {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
+    {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
+    {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     {32921, nullptr, kNotYet, 0, nullptr},  // Mfg Minimum Rules
     {32791, nullptr, kNotYet, 0, nullptr},  // Layers
     {32922, nullptr, kNotYet, 0, nullptr},  // Layer Pairs
@@ -176,7 +215,7 @@ const PCBCommandRow kRows[] = {
     {32806, nullptr, kNotYet, 0, nullptr},  // Selection Filter
     // Tools
     {32925, nullptr, kNotYet, 0, nullptr},  // Compare to Netlist
-    {32926, nullptr, kNotYet, 0, nullptr},  // Browse Forward ECO Log
+    {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, nullptr, kNotYet, 0, nullptr},  // Check Component Footprints
     {32836, nullptr, kNotYet, 0, nullptr},  // Run Tornvik
     {32928, nullptr, kNotYet, 0, nullptr},  // router Setup

@@ -25,7 +25,7 @@ int XWindowsNamed(const std::string& xdotool, const std::string& prefix) {
 
 }  // namespace
 
-TEST(TrazelonOnScreen, ShowsItsFrameWithTheBoardWindow) {
+TEST(TrazelonProgramOnScreen, ShowsItsFrameWithTheBoardWindow) {
   std::string xvfb, xwd, xdotool;
   if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::VirtualDisplay display;

@@ -12,6 +12,8 @@
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
+#include "board/view/view_timer.h"
+#include "platform/window/menu.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
 
@@ -46,7 +48,7 @@ class TrazelonProgram : public ::testing::Test {
     setenv("KSTV_DISPLAY", "headless", 1);
     PrepareDesktop(dir_);
     dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
-    board_ = dir_.host("work/two-layer.tza");
+    board_ = dir_.win("work/two-layer.tza");
   }
   void TearDown() override { ReleaseDesktop(app_); }
   void Start(const std::vector<std::string>& words) {
@@ -84,7 +86,7 @@ TEST_F(TrazelonProgram, OpensTheBoardNamedOnItsCommandLine) {
   EXPECT_EQ(FindBoardDoc(upper.c_str()), doc);
   const std::string netlist = board_.substr(0, board_.size() - 4) + ".nlf";
   EXPECT_EQ(FindOpenDocument(netlist.c_str()), doc);
-  EXPECT_EQ(FindBoardDoc(dir_.host("work/other.tza").c_str()), nullptr);
+  EXPECT_EQ(FindBoardDoc(dir_.win("work/other.tza").c_str()), nullptr);
   // Opened again, the open document comes forward; no second copy.
   EXPECT_EQ(app_->OpenDocumentFile(board_.c_str()), doc);
   EXPECT_EQ(OpenDocuments(app_), 1);
@@ -102,7 +104,7 @@ TEST_F(TrazelonProgram, WithoutAFileANewBoard) {
 
 TEST_F(TrazelonProgram, AnUnsupportedFileIsRefusedAndANewBoardOpens) {
   dir_.write("work/page.sch", "not a board\n");
-  const std::string page = dir_.host("work/page.sch");
+  const std::string page = dir_.win("work/page.sch");
   Start({page});
   EXPECT_TRUE(MessageBoxShown("Unsupported file type: " + page));
   EXPECT_EQ(OpenDocuments(app_), 1);
@@ -117,7 +119,7 @@ TEST_F(TrazelonProgram, FindOrOpenBoardOpensTheBoardFileOfANetlistName) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->GetDesign()->GetPath(), board_);
   EXPECT_EQ(OpenDocuments(app_), 2);
-  EXPECT_EQ(FindOrOpenBoard(dir_.host("work/absent.tza").c_str()), nullptr);
+  EXPECT_EQ(FindOrOpenBoard(dir_.win("work/absent.tza").c_str()), nullptr);
 }
 
 TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
@@ -127,12 +129,13 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
     bool enabled;
   };
   const Case cases[] = {
+      {57603, true},   // Save
+      {57604, true},   // Save As
       {57643, false},  // Undo: nothing done yet
       {57644, false},  // Redo
       {32878, false},  // Repeat: nothing recorded
       {32851, true},   // Fit
       {32854, true},   // Redraw
-      {32873, true},   // Export Padstacks: the board has two
       {32938, true},   // Packaging
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
@@ -208,8 +211,9 @@ TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
   const std::string program = kstv::testing::BinaryDir() + "/bin/trazelon";
   ASSERT_GT(children.Spawn({program, "-i", dir_.win("windows/kstv.ini"), board_}), 0);
   ASSERT_TRUE(td::WaitUntil([] { return !ProgramWindows().empty(); }, 60000)) << "no frame within 60 s";
-  // The first program's board window: a document window titled after the file.
-  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "two-layer.tza").empty(); }, 60000))
+  // The first program's board window: a document window titled with the board's path.
+  const std::string title = board_;
+  ASSERT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title.c_str()).empty(); }, 60000))
       << "the board window did not open";
   const std::vector<HWND> before = td::FindWindows(nullptr, nullptr);
   std::string out;
@@ -217,4 +221,79 @@ TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), before);
   EXPECT_EQ(ProgramWindows().size(), 1u);
   children.EndAll();
+}
+
+TEST_F(TrazelonProgram, TracePlacementModesCheckTheirItems) {
+  Start({board_});
+  PCBMain* frame = app_->MainFrame();
+  const UINT modes[] = {32918, 32919, 32920};  // orthogonal, ortho/45, any angle
+  for (UINT chosen : modes) {
+    frame->SendMessage(WM_COMMAND, chosen, 0);
+    for (UINT id : modes) {
+      const StateOf state = Ask(id);
+      EXPECT_TRUE(state.enabled) << id;
+      EXPECT_EQ(state.checked, id == chosen ? 1 : 0) << "chose " << chosen << ", item " << id;
+    }
+  }
+}
+
+TEST_F(TrazelonProgram, TheMenuLoopFlagHoldsWhileAMenuIsOpen) {
+  Start({});
+  PCBMain* frame = app_->MainFrame();
+  EXPECT_EQ(frame->IsInMenuLoop(), 0);
+  frame->SendMessage(WM_ENTERMENULOOP, FALSE, 0);
+  EXPECT_EQ(frame->IsInMenuLoop(), 1);
+  EXPECT_EQ(IsBoardMenuLoopActive(), 1);
+  frame->SendMessage(WM_EXITMENULOOP, FALSE, 0);
+  EXPECT_EQ(frame->IsInMenuLoop(), 0);
+  EXPECT_EQ(IsBoardMenuLoopActive(), 0);
+}
+
+namespace {
+
+// The application made with the placement values in its profile (the
+// profile's own writer), then started.
+PCBApp* StartPlaced(const std::vector<std::pair<const char*, int>>& values, bool* started) {
+  auto* app = new PCBApp;
+  app->SetCommandLine({"trazelon"});
+  for (const auto& [key, value] : values) app->WriteProfileInt("BORDER", key, value);
+  *started = app->InitInstance() != FALSE;
+  kstv::testdriver::RunUntilIdle();
+  return app;
+}
+
+RECT FrameRect(PCBApp* app) {
+  RECT r{};
+  GetWindowRect(app->MainFrame()->m_hWnd, &r);
+  return r;
+}
+
+}  // namespace
+
+// The frame's placement goes into the profile under the heading "[BORDER]"
+// when it closes and places the frame at the next start, only when all
+// four sides are there.
+TEST_F(TrazelonProgram, ThePlacementIsKeptFromOneRunToTheNext) {
+  bool started = false;
+  app_ = StartPlaced({{"left", 40}, {"top", 30}, {"right", 540}, {"bottom", 430}, {"showCmd", 1}}, &started);
+  ASSERT_TRUE(started);
+  RECT r = FrameRect(app_);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right, 540);
+  EXPECT_EQ(r.bottom, 430);
+  // Moved, then closed: the new rectangle and the normal show command.
+  MoveWindow(app_->MainFrame()->m_hWnd, 60, 50, 300, 200, TRUE);
+  app_->MainFrame()->SendMessage(WM_CLOSE, 0, 0);
+  ASSERT_EQ(app_->MainFrame(), nullptr);
+  const std::pair<const char*, int> saved[] = {{"left", 60}, {"top", 50}, {"right", 360}, {"bottom", 250}, {"showCmd", 1}};
+  for (const auto& [key, value] : saved) EXPECT_EQ(static_cast<int>(app_->GetProfileInt("BORDER", key, -1)), value) << key;
+}
+
+TEST_F(TrazelonProgram, ThreeSidesOfAPlacementDoNotMoveTheFrame) {
+  bool started = false;
+  app_ = StartPlaced({{"left", 40}, {"top", 30}, {"right", 540}}, &started);
+  ASSERT_TRUE(started);
+  const RECT r = FrameRect(app_);
+  EXPECT_FALSE(r.left == 40 && r.top == 30 && r.right == 540) << r.left << "," << r.top << "," << r.right;
 }

@@ -76,7 +76,7 @@ TEST(TrazelonMenus, TheFrameMenuHasFileViewAndHelp) {
   EXPECT_EQ(file, expected);
 }
 
-TEST(TrazelonMenus, TheBoardMenuHasItsTenPopupsAndTheirSubmenus) {
+TEST(TrazelonMenus, TheBoardMenuHasItsNinePopupsAndTheirSubmenus) {
   const MenuTemplate* menu = Menu(129);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(TopTexts(menu), (std::vector<std::string>{"&File", "&Edit", "&Draw", "&View", "&Configure", "&Tools",

@@ -54,20 +54,12 @@ class FixedItem : public PCBItem {
 
 class Rotate : public ::testing::Test {
  protected:
-  Rotate() : canvas(&design, &window) {
-    canvas.selection = &selection;
-    canvas.errorSelection = &errors;
-  }
-  ~Rotate() override {
-    canvas.selection = nullptr;
-    canvas.errorSelection = nullptr;
-  }
+  Rotate() : canvas(&design, &window), selection(*canvas.selection) {}
 
   PCBDesign design;
   PromptWindow window;
-  PCBItemList selection;
-  PCBItemList errors;
   PCBWindowCanvas canvas;
+  PCBItemList& selection;
 };
 
 TEST_F(Rotate, FourPressesOfRTurnAPlacementBackToItsStart) {

@@ -1,11 +1,14 @@
 // The selection tool: its states, the box merge with and without
 // auto-extend, and ending it clearing the selection.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "board/model/document_link.h"
+#include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/render/window_canvas.h"
@@ -51,21 +54,117 @@ class Member : public PCBItem {
 
 class SelectTool : public ::testing::Test {
  protected:
-  SelectTool() : canvas(&design, &window) {
-    canvas.selection = &selection;
-    canvas.errorSelection = &errors;
-  }
-  ~SelectTool() override {
-    canvas.selection = nullptr;
-    canvas.errorSelection = nullptr;
+  SelectTool() : canvas(&design, &window), selection(*canvas.selection), errors(*canvas.errorSelection) {}
+
+  // A click (press and release without a box) at (x, y) with the modifier
+  // keys: the state the tool is in afterwards.
+  int ClickAt(PCBSelectTool& tool, double x, double y, int keys) {
+    canvas.keyFlags = keys;
+    canvas.eventCode = 3;
+    canvas.cursor = PCBPoint{x, y};
+    tool.RunState();  // the press
+    tool.EnterState(3);  // the release, as the window enters it
+    return tool.RunState();
   }
 
   PCBDesign design;
   QuietWindow window;
-  PCBItemList selection;
-  PCBItemList errors;
   PCBWindowCanvas canvas;
+  PCBItemList& selection;
+  PCBItemList& errors;
 };
+
+// An item at a point of the board: picked by its distance from it, inside
+// a box when the point is.
+class PointItem : public PCBItem {
+ public:
+  PointItem(double px, double py) : at{px, py} {}
+  std::uint32_t* GetFlagWord() override { return &flags; }
+  void SetEditLevel(std::int32_t value) override { level = value; }
+  std::int32_t GetEditLevel() override { return level; }
+  double PickDistance(const PCBPoint* point, PCBItemContext*) override { return Distance(point); }
+  double DistanceToPoint(PCBItemContext*, const PCBPoint* point) override { return Distance(point); }
+  int CountInRect(const PCBRect* r) override {
+    return at.x >= r->left && at.x <= r->right && at.y >= r->bottom && at.y <= r->top ? 1 : 0;
+  }
+  double Distance(const PCBPoint* p) const { return std::hypot(p->x - at.x, p->y - at.y); }
+
+  PCBPoint at;
+  std::uint32_t flags = 0;
+  std::int32_t level = 0;
+};
+
+// Clicks against the pick tolerance (the "PinSnapThreshold" setting,
+// 0.005 in here): a new item joins, Shift adds and takes away, a click
+// too far from every item clears the selection and ends the tool unless
+// Shift is held.
+TEST_F(SelectTool, ClicksSelectAddAndTakeAwayAndAFarClickEndsTheTool) {
+  design.GetEnvironment().GetOptions().snapToPinThreshold = 0.005;
+  auto* a = new PointItem(1.0, 1.0);
+  auto* b = new PointItem(2.0, 1.0);
+  design.AddToHistory(a);
+  design.AddToHistory(b);
+  PCBSelectTool tool(&canvas);
+  const int shift = 1;
+  const struct {
+    double x, y;
+    int keys;
+    int state;                          // after the click
+    std::vector<PCBItem*> selected;     // the selection list, in order
+  } clicks[] = {
+      {1.003, 1.0, 0, 1, {a}},          // within 0.005 of a
+      {2.0, 1.004, shift, 1, {a, b}},   // Shift adds b
+      {1.0, 1.0, 0, 1, {a}},            // a plain click starts afresh
+      {2.0, 1.0, shift, 1, {a, b}},
+      {1.0, 0.996, shift, 1, {b}},      // Shift on a selected a takes it away
+      {1.5, 1.0, shift, 1, {b}},        // too far, with Shift: all stays
+      {1.5, 1.0, 0, -1, {}},            // too far: cleared, the tool ends
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " keys " << c.keys);
+    EXPECT_EQ(ClickAt(tool, c.x, c.y, c.keys), c.state);
+    std::vector<PCBItem*> listed;
+    for (CPtrDListNode* node = selection.GetHead(); node != nullptr; node = node->next)
+      listed.push_back(static_cast<PCBItem*>(node->data));
+    EXPECT_EQ(listed, c.selected);
+    for (PCBItem* item : {static_cast<PCBItem*>(a), static_cast<PCBItem*>(b)}) {
+      const bool in = std::find(c.selected.begin(), c.selected.end(), item) != c.selected.end();
+      EXPECT_EQ(item->IsSelected(), in ? 1 : 0);
+    }
+  }
+}
+
+// A box selects the items whose points lie inside it, whichever corner
+// the drag started from.
+TEST_F(SelectTool, ABoxDraggedEitherWaySelectsTheSameItems) {
+  auto* in1 = new PointItem(1.0, 1.0);
+  auto* in2 = new PointItem(1.5, 0.5);
+  auto* out = new PointItem(3.0, 1.0);
+  design.AddToHistory(in1);
+  design.AddToHistory(in2);
+  design.AddToHistory(out);
+  const PCBPoint corners[][2] = {{{0.5, 0.25}, {2.0, 1.25}},   // left to right, upwards
+                                 {{2.0, 1.25}, {0.5, 0.25}},   // right to left, downwards
+                                 {{2.0, 0.25}, {0.5, 1.25}}};  // right to left, upwards
+  for (const auto& pair : corners) {
+    SCOPED_TRACE(testing::Message() << pair[0].x << "," << pair[0].y);
+    PCBSelectTool tool(&canvas);
+    canvas.keyFlags = 0;
+    canvas.eventCode = 3;
+    canvas.cursor = pair[0];
+    EXPECT_EQ(tool.RunState(), 2);  // the press
+    EXPECT_EQ(tool.RunState(), 2);  // the drag starts the box
+    canvas.cursor = pair[1];
+    tool.EnterState(3);
+    EXPECT_EQ(tool.RunState(), 1);
+    ASSERT_EQ(selection.GetCount(), 2);
+    EXPECT_TRUE(selection.Contains(in1));
+    EXPECT_TRUE(selection.Contains(in2));
+    EXPECT_EQ(out->IsSelected(), 0);
+    EXPECT_EQ(in1->IsSelected(), 1);
+    EXPECT_EQ(tool.trackItems.GetCount(), 0);  // the box is gone
+  }
+}
 
 TEST_F(SelectTool, APressTakesTheFirstCornerAndTheDragStartsOneBox) {
   PCBSelectTool tool(&canvas);

@@ -222,4 +222,21 @@ TEST_F(ViewTimerSave, OneSaveForEachChangeAndAnUndoWithANewEditStillSaves) {
   EXPECT_EQ(core->autoSaveCountdown, 300000);
 }
 
+TEST_F(ViewTimerSave, ASafetyCopyThatCannotBeWrittenIsSaidAndTriedAgain) {
+  design.SetName(dir_.win("work/gone/b.tza").c_str());
+  AddLine(0.5);
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_TRUE(SaveTicks(1201).empty());
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog(),
+            (std::vector<std::string>{"Error|Cannot open file: " + dir_.win("work/gone/b.tzv")}));
+  // The change is still unsaved: once the folder is there, the next
+  // countdown writes it.
+  dir_.write("work/gone/keep", "");
+  kstv::testdriver::ClearMessageBoxLog();
+  core->OnTimerTick(200, 150, 1);
+  for (int n = 1; n < 1201; ++n) core->OnTimerTick(200, 150, 1);
+  EXPECT_TRUE(dir_.exists("work/gone/b.tzv"));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 }  // namespace view_timer_test
