@@ -29,6 +29,7 @@
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pending_footprints.h"
+#include "board/model/pcb_file.h"
 #include "board/model/pcb_item_list.h"
 
 class CLibraryFile;
@@ -116,6 +117,10 @@ class PCBDesign {
   // errors are unbound from the items first (the inactive ones deleted)
   // and bound to the survivors after.
   void CompactHistory(PCBCanvas* canvas = nullptr);
+  // Deletes every item of the list, live or not, newest first, and the
+  // rule-check errors before them (they point at items): the board is
+  // empty, its history still to be reset by the caller.
+  void DeleteAllItems();
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 
@@ -177,6 +182,9 @@ class PCBDesign {
   // save the changes to that name rather than to save a new layout.
   void SetName(const char* path);
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
+  // The working directory becomes directory (the host's form, as the
+  // process's working directory is read).
+  void SetWorkingDirectory(const std::string& directory) { m_workingDirectory = directory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
   // After a read: every pending replacement's new footprint fetched from
@@ -776,6 +784,9 @@ class PCBDesign {
   std::string AutoSavePath() const;
   // What the design keeps of its board file (made on first use).
   PCBBoardFileState& GetBoardFileState();
+  // The board file holder the open, save and load commands read and write
+  // the design's files through (pcb_file.h).
+  PCBFile& GetBoardFile() { return m_boardFileHolder; }
 
  private:
   struct LookUpIndex;
@@ -828,6 +839,7 @@ class PCBDesign {
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
+  PCBFile m_boardFileHolder;
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
