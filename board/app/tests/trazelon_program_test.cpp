@@ -136,6 +136,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32878, false},  // Repeat: nothing recorded
       {32851, true},   // Fit
       {32854, true},   // Redraw
+      {32873, true},   // Export Padstacks: the board has two (SMD, VIA40)
       {32938, true},   // Packaging
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
