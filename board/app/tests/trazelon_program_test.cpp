@@ -136,6 +136,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32878, false},  // Repeat: nothing recorded
       {32851, true},   // Fit
       {32854, true},   // Redraw
+      {32873, true},   // Export Padstacks: the board has two (SMD, VIA40)
       {32938, true},   // Packaging
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
@@ -200,6 +201,17 @@ std::vector<HWND> ProgramWindows() {
   return found;
 }
 
+// The windows on the test's desktop whose title holds text.
+int WindowsNaming(const std::string& text) {
+  int count = 0;
+  for (HWND h : kstv::testdriver::FindWindows(nullptr, nullptr)) {
+    char title[512] = "";
+    GetWindowText(h, title, sizeof title);
+    if (std::string(title).find(text) != std::string::npos) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 // The program itself (build/bin/trazelon) opens the board named on its
@@ -208,18 +220,19 @@ std::vector<HWND> ProgramWindows() {
 TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
   namespace td = kstv::testdriver;
   kstv::testing::ChildProcesses children;
+  ASSERT_TRUE(ProgramWindows().empty());
   const std::string program = kstv::testing::BinaryDir() + "/bin/trazelon";
   ASSERT_GT(children.Spawn({program, "-i", dir_.win("windows/kstv.ini"), board_}), 0);
   ASSERT_TRUE(td::WaitUntil([] { return !ProgramWindows().empty(); }, 60000)) << "no frame within 60 s";
-  // The first program's board window: a document window titled with the board's path.
-  const std::string title = board_;
-  ASSERT_TRUE(td::WaitUntil([&] { return !td::FindWindows(nullptr, title.c_str()).empty(); }, 60000))
+  // The first program's board window: a window whose title names the board.
+  ASSERT_TRUE(td::WaitUntil([] { return WindowsNaming("two-layer.tza") == 1; }, 60000))
       << "the board window did not open";
   const std::vector<HWND> before = td::FindWindows(nullptr, nullptr);
   std::string out;
   EXPECT_EQ(kstv::testing::RunCapture({program, board_}, &out, true, 60000), 0) << out;
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), before);
   EXPECT_EQ(ProgramWindows().size(), 1u);
+  EXPECT_EQ(WindowsNaming("two-layer.tza"), 1);
   children.EndAll();
 }
 
