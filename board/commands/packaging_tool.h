@@ -21,7 +21,7 @@ class PackagingTool : public PCBTool {
   ~PackagingTool() override;
 
   // The command from its file dialog to the release of the file.
-  void Execute();
+  void Execute() override;
 
   // The dialog's buttons. Edit, delete and export do nothing for an empty
   // name. Each shows its own errors and leaves the library as it was when
@@ -35,9 +35,6 @@ class PackagingTool : public PCBTool {
 
   // The library being edited, owned by the command while it runs.
   CPackageLibrary* library = nullptr;
-
- protected:
-  void Run() override { Execute(); }
 
  private:
   // The file dialog for kind with the title's text and mode: 1 with *path.

@@ -33,7 +33,7 @@ std::string AsFolderProposal(std::string directory) {
 
 }  // namespace
 
-void ExportPadstackLibrary::Run() {
+void ExportPadstackLibrary::Execute() {
   SetStatusText("");
   PCBDesign* design = m_view != nullptr ? m_view->design : nullptr;
   if (design == nullptr || design->GetPadstackDefinitions().Count() == 0) return;

@@ -25,7 +25,7 @@ class ExportPadstackLibrary : public PCBTool {
   ExportPadstackLibrary(PCBToolHost* host, PCBItemContext* view) : PCBTool(host), m_view(view) {}
 
  protected:
-  void Run() override;
+  void Execute() override;
 
  private:
   PCBItemContext* m_view;

@@ -445,8 +445,8 @@ std::string PCBDesign::AutoSavePath() const {
 
 int PCBDesign::AutoSave(PCBItemContext* ctx) {
   PCBBoardFileState& state = GetBoardFileState();
-  const std::int32_t level = GetEditLevel();
-  if (level == state.autoSavedLevel) return 0;
+  const std::uint64_t change = GetChangeCount();
+  if (state.autoSaved && change == state.autoSavedChange) return 0;
   const std::string target = AutoSavePath();
   if (target.empty()) return 0;
   PCBItemContext own;
@@ -456,11 +456,14 @@ int PCBDesign::AutoSave(PCBItemContext* ctx) {
     ctx = &own;
   }
   // Written beside the old file and renamed over it: a failing write leaves
-  // the old one whole and no temporary, and the level stays unrecorded so
+  // the old one whole and no temporary, and the count stays unrecorded so
   // that the next tick tries again.
   const int rc = WriteReplacementFile(target.c_str(), "wb", "tzv", FILE_ERR_CANNOT_OPEN,
                                       [&](CManagedFile* out) { return WriteBoardFile(ctx, out); });
-  if (rc == 0) state.autoSavedLevel = level;
+  if (rc == 0) {
+    state.autoSaved = true;
+    state.autoSavedChange = change;
+  }
   return rc;
 }
 

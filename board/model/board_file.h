@@ -47,8 +47,9 @@ struct PCBBoardFileState {
   // (0 native, 1 the other kind, written as "PADS").
   std::string netlistPath;
   std::int32_t netlistType = 0;
-  // The edit level at the last auto-save (-1: none yet).
-  std::int32_t autoSavedLevel = -1;
+  // Whether an auto-save was made, and the design's change count then.
+  bool autoSaved = false;
+  std::uint64_t autoSavedChange = 0;
   // Each slot's lines in file order, record head lines included, without
   // their line ends.
   std::vector<std::string> raw[BOARD_RAW_SLOTS];

@@ -104,6 +104,13 @@ int PCBDesign::AddToHistory(PCBItem* item) {
 
 void PCBDesign::BeginEditStep() {
   m_history.SetLevel(m_history.GetLevel() + 1);
+  ++m_changeCount;
+}
+
+void PCBDesign::StepBackEditLevel() {
+  if (m_history.GetLevel() <= 0) return;
+  m_history.SetLevel(m_history.GetLevel() - 1);
+  ++m_changeCount;
 }
 
 void PCBDesign::StampItem(PCBItem* item) {

@@ -154,6 +154,17 @@ class PCBDesign {
   int IsModified() const { return m_modified == 1 ? 1 : 0; }
   int GetModifiedState() const { return m_modified; }
 
+  // Takes out of selection every item that is fixed (flag PCB_FIXED),
+  // unmarks it and has canvas draw it unselected, counting them into
+  // *fixedCount (may be null). The number of items that stay; 0 with a
+  // null selection.
+  int KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, int* fixedCount);
+
+  // How many edits wait for a whole-window repaint instead of drawing
+  // their items one by one (0: each edit draws its own items).
+  int GetPendingRedrawCount() const { return m_pendingRedraws; }
+  void SetPendingRedrawCount(int count) { m_pendingRedraws = count; }
+
   // The board file the design was made for ("" when none) and the
   // process's working directory when the design was made ("" when it could
   // not be read).
@@ -174,6 +185,14 @@ class PCBDesign {
   // the new level. Items above the level stay: redo steps up through it
   // too. A new edit calls DiscardNewerSteps first.
   void BeginEditStep();
+  // Lowers the edit level by one (nothing at level 0): the step below is
+  // current again. Undo calls it.
+  void StepBackEditLevel();
+  // A count raised by every step begun and every step taken back, never
+  // lowered: an undo followed by a new edit leaves the level where it was
+  // but the count moved, so whatever asks "changed since?" (the auto-save)
+  // asks the count, not the level.
+  std::uint64_t GetChangeCount() const { return m_changeCount; }
   // SetEditLevel of item with the current level.
   void StampItem(PCBItem* item);
   // Deletes every item whose level is above the current level, wherever it
@@ -726,9 +745,10 @@ class PCBDesign {
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
-  // When the edit level moved since the last auto-save: the board file
-  // written beside the ".tzv" file of the board's path and renamed over
-  // it; the level is recorded only when that succeeded. 0 (also when there
+  // When the board changed since the last auto-save (its change count
+  // moved): the board file written beside the ".tzv" file of the board's
+  // path and renamed over it; the count is recorded only when that
+  // succeeded. 0 (also when there
   // was nothing to save), else the write's code.
   int AutoSave(PCBItemContext* ctx);
   // Reads *item's record (ReadRecord): the line after it. A single-pin
@@ -757,7 +777,9 @@ class PCBDesign {
 
   PCBItemList m_items;
   EditStepGroup m_history;
+  std::uint64_t m_changeCount = 0;
   int m_modified = 0;
+  int m_pendingRedraws = 0;
   std::unique_ptr<PCBLayerTable> m_ownLayers;
   std::int32_t m_itemIdCounter = 0;
   std::int32_t m_netNameCounter = 0;

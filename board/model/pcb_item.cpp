@@ -292,6 +292,18 @@ void SetBit(std::uint32_t* flags, std::uint32_t bit, int on) {
 }
 }  // namespace
 
+PCBSelectionGroup* PCBItem::GetSelectionGroup() { return nullptr; }
+int PCBItem::HandleSelect(PCBItemList* errorSelection) {
+  (void)errorSelection;
+  return 0;
+}
+// An item without parts selects itself alone.
+void PCBItem::SelectWithParts() { SetSelected(1); }
+// An item without parts keeps none selected.
+int PCBItem::KeepsGroupSelection() {
+  SetSelected(0);
+  return 0;
+}
 int PCBItem::IsSelected() { return FlagBit(GetFlagWord(), PCB_SELECTED); }
 int PCBItem::IsPicked() { return FlagBit(GetFlagWord(), PCB_PICKED); }
 int PCBItem::IsPickable() { return FlagBit(GetFlagWord(), PCB_PICKABLE); }

@@ -70,6 +70,21 @@ inline void SetBits(std::uint32_t* word, std::uint32_t bits, int on) {
 // The distance an item that cannot be picked reports.
 constexpr double kPCBNoDistance = 1e6;
 
+// What a click on an item selects beside the item itself: the group's
+// main item (a component for its pins and texts), the position the group
+// stands at (a component's origin), the window's link that callers set
+// while the item is transformed, and the part actually hit when a
+// top-level item (a net) was picked.
+class PCBItem;
+
+struct PCBSelectionGroup {
+  double x = 0.0;
+  double y = 0.0;
+  void* viewLink = nullptr;
+  PCBItem* part = nullptr;
+  PCBItem* main = nullptr;
+};
+
 class PCBItem {
  public:
   PCBItem() = default;
@@ -177,6 +192,18 @@ class PCBItem {
   // The find list.
   virtual int Describe(int unused, char** text);
   virtual int MatchDescription(const char* text, int unused, PCBItem** out);
+
+  // The selection tool's questions. The item's selection group (null: it
+  // has none). A click that handles the selection itself, given the
+  // window's selected rule-check errors: non-zero, else 0 and the tool
+  // puts the item into the selection. Selects the item with its parts.
+  // Before an item whose group's main item stays selected is dropped:
+  // clears the item's own mark and answers how many of its parts stay
+  // selected (non-zero keeps it in the selection).
+  virtual PCBSelectionGroup* GetSelectionGroup();
+  virtual int HandleSelect(PCBItemList* errorSelection);
+  virtual void SelectWithParts();
+  virtual int KeepsGroupSelection();
 
   // The flag word and its shared bits.
   virtual std::uint32_t* GetFlagWord();

@@ -19,25 +19,9 @@
 
 class CFrameWnd;
 class PCBDesign;
+class PCBDocumentLink;
 class PCBStatusBar;
 class PCBWindowCanvas;
-
-// Event codes the core stores in the canvas before it runs the top tool.
-enum PCBEventCode : int {
-  PCB_EVENT_NONE = 0,
-  PCB_EVENT_EMPTY_CLICK = 1,  // a left click that picked nothing (replaces 3)
-  PCB_EVENT_RIGHT = 2,        // right button down, or Esc
-  PCB_EVENT_LEFT = 3,         // left button down, and left button up
-  PCB_EVENT_BACKSPACE = 4,
-  PCB_EVENT_TAB = 5,
-  PCB_EVENT_KEYPAD_MINUS = 6,
-  PCB_EVENT_KEYPAD_PLUS = 7,
-  PCB_EVENT_KEY_R = 8,
-  PCB_EVENT_KEY_F = 9,
-  PCB_EVENT_KEY_9 = 14,
-  PCB_EVENT_KEY_4 = 15,
-  PCB_EVENT_KEY_0 = 16,
-};
 
 // Modifier flags of the canvas, read from the keyboard at a button event.
 constexpr int kPCBShiftFlag = 1;
@@ -93,7 +77,7 @@ class PCBViewCore : public PCBToolHost {
   void Activate();
   // Rewrites the main window's title and the board or footprint
   // document's title from the design's path.
-  void UpdateTitle();
+  void UpdateTitle() override;
 
   // --- mouse and keys (client coordinates of the message)
   void OnLButtonDown(int x, int y, UINT keyFlags = 0);
@@ -152,8 +136,8 @@ class PCBViewCore : public PCBToolHost {
   int RunOverSelection(PCBTool* tool);
   // Re-enters the top tool's current state (its prompt comes back).
   void ResumeTool();
-  void RedrawTrack();
-  void HideTrack();
+  void RedrawTrack() override;
+  void HideTrack() override;
   int HasTool() const { return tools.empty() ? 0 : 1; }
   // The top tool (null when the stack is empty), and the count.
   PCBTool* TopTool() const { return tools.empty() ? nullptr : tools.back().get(); }
@@ -172,13 +156,22 @@ class PCBViewCore : public PCBToolHost {
   void ResetAutoSaveTimer();
 
   // --- the host of the tools
+  HWND GetCanvasWindow() override;
+  // Empties the prompt for an empty or null text (the library's texts
+  // come back), else shows text as the prompt.
   void SetStatusText(const char* text) override;
   CCommandDialogs* GetDialogs() override;
+  // The application's cursor of index.
   void SetCursor(int index) override;
+  // Repaints the active child window at once.
   void RedrawBoard() override;
+  PCBDocumentLink* GetDocumentLink() override;
 
   // The dialogs the window's commands open (not owned; null: none).
   void SetDialogs(CCommandDialogs* dialogs) { m_dialogs = dialogs; }
+  // The document the window shows, for its design's questions and Save
+  // (not owned; null: none).
+  void SetDocumentLink(PCBDocumentLink* link) { m_documentLink = link; }
 
   // --- fields, in the order of the window's record
   // The board area the scroll bars span, in board units.
@@ -206,4 +199,5 @@ class PCBViewCore : public PCBToolHost {
   void ChooseHoverCursor();
   CFrameWnd* m_mainFrame = nullptr;
   CCommandDialogs* m_dialogs = nullptr;
+  PCBDocumentLink* m_documentLink = nullptr;
 };

@@ -11,17 +11,17 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 
 namespace {
 namespace app_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
+using kstv::on_display::Capture;
 
 TEST(EditorOnScreen, FileAtALineShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   editor_program::PrepareDesktop(dir);
   dir.write("work/long.txt", editor_program::NumberedLines(200));
@@ -32,7 +32,7 @@ TEST(EditorOnScreen, FileAtALineShowsAsItIsDrawnHeadless) {
   RECT frameRect{}, viewRect{};
   std::string title;
   {
-    drevna_on_display::HeadlessScreenAsDisplay screen;
+    kstv::on_display::HeadlessScreenAsDisplay screen;
     bool started = false;
     CInkvaretApp* app = editor_program::StartProgram(words, &started);
     ASSERT_TRUE(started);
@@ -40,7 +40,7 @@ TEST(EditorOnScreen, FileAtALineShowsAsItIsDrawnHeadless) {
     CInkvaretView* view = editor_program::View(app);
     // The line went to the middle: lines far above it are out of sight.
     EXPECT_GT(view->GetRichEditCtrl().GetFirstVisibleLine(), 60);
-    want = drevna_on_display::CaptureWindow(view->m_hWnd);
+    want = kstv::on_display::CaptureWindow(view->m_hWnd);
     GetWindowRect(app->m_pMainWnd->m_hWnd, &frameRect);
     GetWindowRect(view->m_hWnd, &viewRect);
     title = editor_program::Caption(app);
@@ -62,7 +62,7 @@ TEST(EditorOnScreen, FileAtALineShowsAsItIsDrawnHeadless) {
   ASSERT_GT(programs.Spawn(line), 0);
   std::string problem;
   const bool same =
-      drevna_on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, title, want, frameRect, viewRect, &problem);
+      kstv::on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, title, want, frameRect, viewRect, &problem);
   EXPECT_TRUE(same) << problem << "\n" << kstv::testing::ScreenshotForFailure(xwd, x, "inkvaret_screen");
   programs.EndAll();
   DesktopReset();

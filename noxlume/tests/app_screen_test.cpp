@@ -18,13 +18,13 @@
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 
 namespace {
 namespace app_screen_test {
 
 namespace td = kstv::testdriver;
-namespace od = drevna_on_display;
+namespace od = kstv::on_display;
 
 constexpr char kOnScreenFlag[] = "KSTV_NOXLUME_ON_SCREEN";
 constexpr char kFrameTitle[] = "Kestrava Message Viewer - [amp]";

@@ -166,9 +166,22 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
   m_hMenuShared = ::LoadMenu(nullptr, MAKEINTRESOURCE(idResource));
   if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(idResource));
   // A child is never a popup; the client gives it its caption and borders.
+  // The class may still change the style (a frame with scroll bars of its
+  // own) and its window class before the window is made.
+  CREATESTRUCT cs{};
+  cs.lpCreateParams = context;
+  cs.hwndParent = frame_->m_hWndMDIClient;
+  cs.cx = cs.cy = cs.x = cs.y = CW_USEDEFAULT;
+  cs.style = static_cast<LONG>((style & ~WS_POPUP) | WS_CHILD);
+  cs.lpszName = m_strTitle.c_str();
+  if (!PreCreateWindow(cs)) {
+    delete this;
+    return FALSE;
+  }
   ChildRequest request{frame_->m_hWndMDIClient,
-                       MDICREATESTRUCT{AfxRegisterWndClass(0), m_strTitle.c_str(), nullptr, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, (style & ~WS_POPUP) | WS_CHILD,
+                       MDICREATESTRUCT{cs.lpszClass, m_strTitle.c_str(), nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT,
+                                       (static_cast<DWORD>(cs.style) & ~WS_POPUP) | WS_CHILD,
                                        reinterpret_cast<LPARAM>(context)}};
   bool met = false;
   if (CreateThrough(&MakeChild, &request, &met)) return TRUE;

@@ -20,7 +20,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 #include "zovad/tests/simulated_files.h"
 
 namespace {
@@ -28,9 +28,9 @@ namespace dialog_mouse_screen_test {
 
 namespace fs = std::filesystem;
 namespace td = kstv::testdriver;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::Output;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::Output;
 
 constexpr int kAutoRange = 101, kUserDefined = 102;
 
@@ -70,7 +70,7 @@ class DialogMouseScreen : public simulatedfiles::SimulatedSuite<DialogMouseScree
 
 TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpressions) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const RECT autoRange = XAxisControl(kAutoRange), userDefined = XAxisControl(kUserDefined);
   ASSERT_GT(userDefined.bottom - userDefined.top, 8);
   fs::create_directories(dir_.host("work"));
@@ -88,7 +88,7 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
   ASSERT_GT(children_.Spawn({kstv::testing::BinaryDir() + "/bin/zovad", "-l", "session.cmd", "sine_10k.dat"}), 0);
   setenv("KSTV_DISPLAY", "headless", 1);
   const std::string frameTitle = "Kestrava Zovad - [" + dir_.win("work/sine_10k.dat") + "]";
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+  ASSERT_NE(kstv::on_display::AwaitXWindow(xdotool, frameTitle), 0u)
       << "no frame \"" << frameTitle << "\"; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
   auto run = [&](std::vector<std::string> words) {
     words.insert(words.begin(), xdotool);
@@ -99,7 +99,7 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
   ASSERT_NE(ChooseFromMenu(xdotool, frameTitle, "alt+p", "x", "X Axis Settings"), 0u)
       << "no \"X Axis Settings\"; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-x-axis");
   int left = 0, top = 0;
-  ASSERT_NE(drevna_on_display::PlacedXWindow(xdotool, "X Axis Settings", &left, &top, 30000), 0u)
+  ASSERT_NE(kstv::on_display::PlacedXWindow(xdotool, "X Axis Settings", &left, &top, 30000), 0u)
       << "X Axis Settings is not placed on the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-place");
   // The button class draws a radio button's 13-pixel circle at its left,
   // centred down its height, filled with the window colour and, when
@@ -139,7 +139,7 @@ TEST_F(DialogMouseScreen, RadioButtonsTakeClicksAndAddTracesTakesTypedExpression
   // File > Exit closes the log. It holds the command, then the dialog's
   // expression and its answer word, as the dialog records them.
   const unsigned long frame = FindXWindow(xdotool, frameTitle);
-  drevna_on_display::PressKeys(xdotool, frame, {"alt+f"});
+  kstv::on_display::PressKeys(xdotool, frame, {"alt+f"});
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows("#32768", nullptr).empty(); }, 30000))
       << "no File menu; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-menu");
   run({"key", "x"});

@@ -388,6 +388,11 @@ TEST_F(PackagingOperations, WithoutTheWindowsDialogsEachStepSaysSoAndEnds) {
     CCommandDialogs* GetDialogs() override { return nullptr; }
     void SetCursor(int) override {}
     void RedrawBoard() override {}
+    void UpdateTitle() override {}
+    PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+    HWND GetCanvasWindow() override { return nullptr; }
+    void HideTrack() override {}
+    void RedrawTrack() override {}
   } noDialogs;
   for (PCBToolHost* host : {static_cast<PCBToolHost*>(&noDialogs), static_cast<PCBToolHost*>(nullptr)}) {
     SCOPED_TRACE(host ? "no dialogs" : "no window");

@@ -55,6 +55,11 @@ class ScriptedWindow : public PCBToolHost, public CCommandDialogs {
   CCommandDialogs* GetDialogs() override { return this; }
   void SetCursor(int index) override { cursors.push_back(index); }
   void RedrawBoard() override { ++redraws; }
+  void UpdateTitle() override {}
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
 
   // Every expected dialog came.
   bool Done() const { return m_next == m_steps.size(); }

@@ -232,6 +232,11 @@ TEST_F(PadstackCommands, WithNothingToExportOrNoDialogsNothingIsWritten) {
     CCommandDialogs* GetDialogs() override { return nullptr; }
     void SetCursor(int) override {}
     void RedrawBoard() override {}
+    void UpdateTitle() override {}
+    PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+    HWND GetCanvasWindow() override { return nullptr; }
+    void HideTrack() override {}
+    void RedrawTrack() override {}
   } noDialogs;
   testing::internal::CaptureStderr();
   ExportPadstackLibrary bare(&noDialogs, &board_.view);
@@ -316,7 +321,7 @@ class LoadTool : public PCBTool {
   int result = 1;
 
  protected:
-  void Run() override { result = ApplyLoadedPadstacks(this, view, picked); }
+  void Execute() override { result = ApplyLoadedPadstacks(this, view, picked); }
 };
 
 // A net of one via on padstack name, at the design's current edit level.

@@ -633,6 +633,66 @@ TEST(BoardFile, AutoSaveWritesBesideAndRecordsTheLevelOnlyOnSuccess) {
   EXPECT_FALSE(dir.exists("work/b/board.tzv"));
 }
 
+TEST(BoardFile, AnUndoAndANewEditBetweenAutoSavesStillSave) {
+  // The level comes back to where it was, yet the board is another one:
+  // the second auto-save must write it.
+  kstv::testing::TestDir dir;
+  std::string tiny;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/cat", Tiny()}, &tiny), 0);
+  dir.write("work/b/board.tza", tiny);
+  Board board(dir.win("work/b/board.tza").c_str());
+  ASSERT_EQ(ReadFile(&board, dir.win("work/b/board.tza")), 0);
+  PCBDesign& design = board.design;
+  design.DiscardNewerSteps();
+  design.BeginEditStep();
+  auto* first = new PCBTextItem(0.5, 0.5, "first", nullptr, design.GetLayerTable()->GetTop(), &design);
+  design.StampItem(first);
+  design.AddToHistory(first);
+  const std::int32_t level = design.GetEditLevel();
+  ASSERT_EQ(design.AutoSave(&board.ctx), 0);
+  EXPECT_NE(dir.read("work/b/board.tzv").find("TEXT=first"), std::string::npos);
+
+  const std::uint64_t before = design.GetChangeCount();
+  design.StepBackEditLevel();  // undo
+  design.DiscardNewerSteps();  // the new edit
+  design.BeginEditStep();
+  auto* second = new PCBTextItem(0.5, 0.5, "second", nullptr, design.GetLayerTable()->GetTop(), &design);
+  design.StampItem(second);
+  design.AddToHistory(second);
+  EXPECT_EQ(design.GetEditLevel(), level);
+  EXPECT_EQ(design.GetChangeCount(), before + 2);
+  ASSERT_EQ(design.AutoSave(&board.ctx), 0);
+  const std::string saved = dir.read("work/b/board.tzv");
+  EXPECT_EQ(saved.find("TEXT=first"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("TEXT=second"), std::string::npos) << saved;
+}
+
+TEST(BoardFile, TheChangeCountRisesWithEveryStepBegunOrTakenBack) {
+  Board board;
+  PCBDesign& design = board.design;
+  struct Case {
+    const char* what;
+    void (*act)(PCBDesign&);
+    std::int32_t level;
+    std::uint64_t count;
+  };
+  // From a fresh design (level 0, count 0), one act after the other.
+  const Case cases[] = {
+      {"back at level 0 does nothing", [](PCBDesign& d) { d.StepBackEditLevel(); }, 0, 0},
+      {"an edit", [](PCBDesign& d) { d.BeginEditStep(); }, 1, 1},
+      {"another edit", [](PCBDesign& d) { d.BeginEditStep(); }, 2, 2},
+      {"undo", [](PCBDesign& d) { d.StepBackEditLevel(); }, 1, 3},
+      {"redo", [](PCBDesign& d) { d.BeginEditStep(); }, 2, 4},
+      {"undo twice", [](PCBDesign& d) { d.StepBackEditLevel(); d.StepBackEditLevel(); }, 0, 6},
+      {"discarding the undone steps", [](PCBDesign& d) { d.DiscardNewerSteps(); }, 0, 6},
+  };
+  for (const Case& c : cases) {
+    c.act(design);
+    EXPECT_EQ(design.GetEditLevel(), c.level) << c.what;
+    EXPECT_EQ(design.GetChangeCount(), c.count) << c.what;
+  }
+}
+
 TEST(BoardFile, AFailingWriteIsAnswered) {
   // The writer's answer tells a write the file layer could not finish,
   // also when every line still fitted the stream's buffer.

@@ -34,8 +34,8 @@ namespace {
 namespace drevna_bitmap_picture_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
 
 // The quadrants of quad.bmp (8 x 4 pixels, 4 x 2 per quadrant), top row
 // first: red, green / blue, yellow.
@@ -348,7 +348,7 @@ TEST(DrevnaBitmapPictures, BrokenBitmapFilesWarnAndDrawNothing) {
 TEST(DrevnaOnScreen, APageWithBitmapPicturesShowsAsItIsDrawnHeadless) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
   Headless h;
@@ -361,7 +361,7 @@ TEST(DrevnaOnScreen, APageWithBitmapPicturesShowsAsItIsDrawnHeadless) {
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"bitmaps.sch"}), 0);
   std::string problem;
-  EXPECT_TRUE(drevna_on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, h.frameTitle, h.view, h.frameRect,
+  EXPECT_TRUE(kstv::on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, h.frameTitle, h.view, h.frameRect,
                                                           h.viewRect, &problem))
       << problem;
   programs.EndAll();

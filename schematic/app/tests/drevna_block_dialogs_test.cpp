@@ -321,13 +321,13 @@ TEST_F(DrevnaBlockDialogs, ABlockPinEditedFromTheEditMenuChangesTheSavedBlock) {
 
 // ---- on a virtual X display ----
 
-using drevna_on_display::AwaitXWindow;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::FocusXWindow;
-using drevna_on_display::Output;
-using drevna_on_display::ShowsAsCaptured;
+using kstv::on_display::AwaitXWindow;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::FocusXWindow;
+using kstv::on_display::Output;
+using kstv::on_display::ShowsAsCaptured;
 
 constexpr UINT kPop = 4873;
 constexpr UINT kSave = 57603;
@@ -465,7 +465,7 @@ std::string DefaultView(const std::string& text) {
 
 TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpensInItsWindow) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   const std::string design = DesignFileText({kEmptyPage}, 100);
   Prepare(dir, design);
@@ -493,7 +493,7 @@ TEST(DrevnaBlockOnScreen, ABlockDrawnAndPushedIntoAsksForItsLowerLevelWhichOpens
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/top.sch")}), 0);
   int left = 0, top = 0;
-  const unsigned long frame = drevna_on_display::PlacedXWindow(xdotool, kTopTitle, &left, &top, 60000);
+  const unsigned long frame = kstv::on_display::PlacedXWindow(xdotool, kTopTitle, &left, &top, 60000);
   ASSERT_NE(frame, 0u) << "no frame \"" << kTopTitle << "\" on the screen";
   const std::string placeX = std::to_string(left + road.place.x), placeY = std::to_string(top + road.place.y);
 
@@ -568,7 +568,7 @@ TEST(DrevnaBlockOnScreen, DISABLED_ABlockPinSelectedOnTheDisplay) {
 
 TEST(DrevnaBlockOnScreen, ABlockPinEditedOnTheScreenOpensChangePinAndReachesTheSavedBlock) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir, PinDesignText());
 
@@ -601,7 +601,7 @@ TEST(DrevnaBlockOnScreen, ABlockPinEditedOnTheScreenOpensChangePinAndReachesTheS
   kstv::testing::ChildProcesses programs;
   setenv("KSTV_BLOCK_PIN_DESIGN", dir.win("work/top.sch").c_str(), 1);
   setenv("KSTV_BLOCK_PIN_READY", dir.host("work/selected").c_str(), 1);
-  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
+  const pid_t pid = kstv::on_display::SpawnTestCaseOnDisplay(
       programs, x, "DrevnaBlockOnScreen.DISABLED_ABlockPinSelectedOnTheDisplay", "KSTV_BLOCK_PIN_ON_SCREEN");
   unsetenv("KSTV_BLOCK_PIN_DESIGN");
   unsetenv("KSTV_BLOCK_PIN_READY");

@@ -193,7 +193,7 @@ TEST(DrevnaCommandLineFiles, HeadlessTheWarningGoesToStandardError) {
 // window table), no box waits, and the editor shows an empty schematic.
 TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFileIsSaidInABox) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDesktop(dir, "[Tornvik]\n");
   dir.write("work/des/designs/three_pages.sch", ExampleDesignText("three_pages.sch"));
@@ -207,7 +207,7 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
 
   // The test runs in work/, above des/.
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"des/designs/three_pages.sch"}), 0);
-  EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [three_pages.sch]"), 0u)
+  EXPECT_NE(kstv::on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [three_pages.sch]"), 0u)
       << kstv::testing::ScreenshotForFailure(xwd, x, "relative-design");
   EXPECT_TRUE(td::FindWindows("#32770", "Error").empty()) << kstv::testing::ScreenshotForFailure(xwd, x, "no-box");
   drevna_program::EndViewerOfDesktop();
@@ -220,7 +220,7 @@ TEST(DrevnaCommandLineFilesOnScreen, ADesignByItsRelativePathOpensAndANoDesignFi
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"garbage.sch"}), 0);
   EXPECT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Tornvik").empty(); }, 60000))
       << "the warning did not reach the viewer " << kstv::testing::ScreenshotForFailure(xwd, x, "garbage-viewer");
-  EXPECT_NE(drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]"), 0u)
+  EXPECT_NE(kstv::on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]"), 0u)
       << kstv::testing::ScreenshotForFailure(xwd, x, "after-box");
   EXPECT_TRUE(td::FindWindows("#32770", "Error").empty());
   drevna_program::EndViewerOfDesktop();

@@ -26,9 +26,9 @@ namespace {
 namespace drevna_dialog_mouse_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::Output;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::Output;
 
 constexpr UINT kSetup = 5636;
 constexpr int kTransientButton = 512;
@@ -80,7 +80,7 @@ TransientLayout HeadlessTransientLayout() {
 
 TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClickedField) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string python = kstv::testing::FindTool("python3");
   KSTV_REQUIRE_TOOL(!python.empty(), "python3");
   kstv::testing::TestDir dir;
@@ -100,16 +100,16 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   const std::string frameTitle = "Kestrava Tornvik - [demo.sch]";
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+  ASSERT_NE(kstv::on_display::AwaitXWindow(xdotool, frameTitle), 0u)
       << "the frame did not reach the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
 
   // Analysis > Setup, then the hub's "&Transient..." by its mnemonic.
   const unsigned long hub = ChooseFromMenu(xdotool, frameTitle, "alt+a", "t", "Analysis Setup");
   ASSERT_NE(hub, 0u) << "no \"Analysis Setup\" after Alt+A, T; "
                      << kstv::testing::ScreenshotForFailure(xwd, x, "no-hub");
-  drevna_on_display::PressKeys(xdotool, hub, {"t"});
+  kstv::on_display::PressKeys(xdotool, hub, {"t"});
   int left = 0, top = 0;
-  const unsigned long transient = drevna_on_display::PlacedXWindow(xdotool, "Transient", &left, &top, 60000);
+  const unsigned long transient = kstv::on_display::PlacedXWindow(xdotool, "Transient", &left, &top, 60000);
   ASSERT_NE(transient, 0u) << "no \"Transient\" dialog; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-dialog");
 
   // The pointer's place: a pixel of the dialog (relative to its corner).
@@ -148,7 +148,7 @@ TEST(DrevnaDialogMouseOnScreen, ClicksInTheTransientDialogsFieldsTypeIntoTheClic
   // File > Save, then the saved analysis section read back.
   const std::string before = dir.read("work/demo.sch");
   const unsigned long frame = FindXWindow(xdotool, frameTitle);
-  drevna_on_display::PressKeys(xdotool, frame, {"alt+f"});
+  kstv::on_display::PressKeys(xdotool, frame, {"alt+f"});
   ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows("#32768", nullptr).empty(); }, 30000))
       << "no File menu; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-menu");
   run({"key", "s"});

@@ -42,13 +42,13 @@ namespace {
 namespace drevna_edit_window_views_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::FocusXWindow;
-using drevna_on_display::Output;
-using drevna_on_display::XWindowCorner;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::FocusXWindow;
+using kstv::on_display::Output;
+using kstv::on_display::XWindowCorner;
 
 constexpr UINT kPageSizeCommand = 5378;
 constexpr UINT kEditorConfigurationCommand = 5384;
@@ -379,7 +379,7 @@ RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy
 // program changes headless.
 TEST(DrevnaDisplayPreferencesOnScreen, ApplyRepaintsTheWiresInTheColourChosen) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\n",
                                      {"designs/rcfilter.sch", "libraries/sim.slb", "libraries/marker.slb"});
@@ -392,7 +392,7 @@ TEST(DrevnaDisplayPreferencesOnScreen, ApplyRepaintsTheWiresInTheColourChosen) {
   // end: the run on the screen starts from the file as it was.
   const std::string ini = dir.read("windows/kstv.ini");
   const HeadlessApply h = [&] {
-    const drevna_on_display::HeadlessScreenAsDisplay sameScreen;
+    const kstv::on_display::HeadlessScreenAsDisplay sameScreen;
     return ApplyHeadless(design);
   }();
   dir.write("windows/kstv.ini", ini);

@@ -45,9 +45,9 @@ namespace {
 namespace drevna_generated_page_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::FrameShowsViewAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::FrameShowsViewAsCaptured;
 
 // A gate with its pins far apart (the labels the ports get stay clear of
 // each other and of the part's texts) and the two port symbols the import
@@ -102,7 +102,7 @@ std::map<std::string, int> ShownPortLabels(CSchPage* page) {
 
 TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string tesseract = kstv::testing::FindTool("tesseract");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   kstv::testing::TestDir dir;
@@ -134,7 +134,7 @@ TEST(DrevnaOnScreen, APageGeneratedFromAConnectivityNetlistShowsAsDrawnHeadless)
       << out;
   std::string read;
   std::set<std::string> words;
-  ASSERT_TRUE(drevna_on_display::TesseractWords(tesseract, dir.host("work/page.png"), &words, &read)) << read;
+  ASSERT_TRUE(kstv::on_display::TesseractWords(tesseract, dir.host("work/page.png"), &words, &read)) << read;
   // The local ports' labels; tesseract does not take the short "CLK" for a
   // word and reads "NEXT" as "MEXT": their ports are counted headless below.
   for (const char* text : {"DATA", "LOAD"}) EXPECT_EQ(words.count(text), 1u) << text << ": " << read;

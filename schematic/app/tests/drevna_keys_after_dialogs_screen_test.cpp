@@ -38,7 +38,7 @@ namespace {
 namespace drevna_keys_after_dialogs_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Output;
+using kstv::on_display::Output;
 
 constexpr const char* kBrowserTitle = "Part Browser Advanced";
 // The information box Simulate shows for a schematic never saved.
@@ -95,7 +95,7 @@ long long Modified(const std::string& path) {
 
 TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
                                      {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
@@ -142,18 +142,18 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
   auto shot = [&](const std::string& label) { return kstv::testing::ScreenshotForFailure(xwd, x, label); };
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+  ASSERT_NE(kstv::on_display::AwaitXWindow(xdotool, frameTitle), 0u)
       << "no frame \"" << frameTitle << "\" on the screen; " << shot("frame");
 
   // The browser, opened from the keyboard and closed with the mouse.
-  ASSERT_NE(drevna_on_display::ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", kBrowserTitle), 0u)
+  ASSERT_NE(kstv::on_display::ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", kBrowserTitle), 0u)
       << "no \"" << kBrowserTitle << "\" after Alt+D, G; " << shot("browser");
   int left = 0, top = 0;
   unsigned long browser = 0;
   ASSERT_TRUE(td::WaitUntil(
       [&] {
         browser = ShownXWindow(xdotool, kBrowserTitle);
-        return browser != 0 && drevna_on_display::XWindowCorner(xdotool, browser, &left, &top);
+        return browser != 0 && kstv::on_display::XWindowCorner(xdotool, browser, &left, &top);
       },
       30000))
       << "the browser's place on the screen is not known; " << shot("browser-place");
@@ -198,7 +198,7 @@ TEST(DrevnaOnScreen, TheSchematicKeysWorkAfterThePartBrowserAndAfterAMessageBox)
   keys({"alt+f"});
   ASSERT_TRUE(td::WaitUntil(menuShows, 20000)) << "no File menu after Alt+F; " << shot("file-menu");
   keys({"n"});
-  const unsigned long schematic1 = drevna_on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]");
+  const unsigned long schematic1 = kstv::on_display::AwaitXWindow(xdotool, "Kestrava Tornvik - [Schematic1]");
   ASSERT_NE(schematic1, 0u) << "no new schematic after File > New; " << shot("new");
   // The ini names no library path: New says so in the message viewer the
   // program started, in the window of its own messages, which comes to the

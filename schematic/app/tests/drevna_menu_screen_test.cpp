@@ -37,7 +37,7 @@
 namespace {
 namespace drevna_menu_screen_test {
 
-using drevna_on_display::Output;
+using kstv::on_display::Output;
 
 constexpr int kBorder = 2, kItemHeight = 18, kSeparatorHeight = 8;
 
@@ -136,7 +136,7 @@ int FindItem(HMENU menu, const std::string& text) {
 
 TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndTheBarSwitchesMenus) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
   dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
@@ -197,7 +197,7 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {"demo.sch"}), 0);
   int left = 0, top = 0;
   const unsigned long window =
-      drevna_on_display::PlacedXWindow(xdotool, "Kestrava Tornvik - [demo.sch]", &left, &top, 60000);
+      kstv::on_display::PlacedXWindow(xdotool, "Kestrava Tornvik - [demo.sch]", &left, &top, 60000);
   ASSERT_NE(window, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
 
   const unsigned hilite = Rgb(GetSysColor(COLOR_HIGHLIGHT)), menuColor = Rgb(GetSysColor(COLOR_MENU));
@@ -321,10 +321,10 @@ TEST(DrevnaMenusOnScreen, TheItemUnderThePointerIsHighlightedASubmenuOpensAndThe
   // Esc closes the drop-down (seen gone before the next key, as a person
   // sees it), the second leaves the bar. The keys go to the frame, focused
   // first: the window manager gave the focus to the drop-down's window.
-  drevna_on_display::PressKeys(xdotool, window, {"Escape"});
+  kstv::on_display::PressKeys(xdotool, window, {"Escape"});
   EXPECT_TRUE(AwaitPixel(xwd, x, toolsDrop.x + kBorder + 2, toolsDrop.y + kBorder + 3, hilite, &seen, false))
       << "Tools' drop-down stayed after Esc: " << kstv::testing::ScreenshotForFailure(xwd, x, "escaped-once");
-  drevna_on_display::PressKeys(xdotool, window, {"Escape"});
+  kstv::on_display::PressKeys(xdotool, window, {"Escape"});
   EXPECT_TRUE(AwaitPixel(xwd, x, toolsPixel.x, toolsPixel.y, menuColor, &seen))
       << "the menus stayed after Esc, Esc: " << Hex(seen) << " "
       << kstv::testing::ScreenshotForFailure(xwd, x, "escaped");

@@ -36,10 +36,10 @@ namespace {
 namespace drevna_occurrence_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::ShowsAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::ShowsAsCaptured;
 
 // The schematic view of the program's active window, null when none.
 CDrevnaView* ActiveView(CDrevnaApp* app) {
@@ -61,7 +61,7 @@ std::vector<std::string> ShownDesignators(CSchPage* page) {
 
 TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string tesseract = kstv::testing::FindTool("tesseract");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
   kstv::testing::TestDir dir;
@@ -91,7 +91,7 @@ TEST(DrevnaOnScreen, TheBackAnnotatedLayoutShowsU3AAndU3BAsDrawnHeadless) {
       << out;
   std::string read;
   std::set<std::string> words;
-  ASSERT_TRUE(drevna_on_display::TesseractWords(tesseract, png, &words, &read)) << read;
+  ASSERT_TRUE(kstv::on_display::TesseractWords(tesseract, png, &words, &read)) << read;
   EXPECT_EQ(words.count("U3A"), 1u) << read;
   EXPECT_EQ(words.count("U3B"), 1u) << read;
   EXPECT_EQ(words.count("U1A") + words.count("U1B"), 0u) << read;

@@ -21,7 +21,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/wizards/package_wizard.h"
 #include "schematic/wizards/wizard_page.h"
@@ -30,9 +30,9 @@ namespace {
 namespace drevna_package_wizard_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::ShowsAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::ShowsAsCaptured;
 
 constexpr const char* kPageTitle = "Assign Pins (Multi Gate)";
 constexpr const char* kPackage = "*package DUAL2\n@types 2\ng NAND A,B\n@pinout\nt DIP8\ng NAND\n"
@@ -73,7 +73,7 @@ TEST(DrevnaOnScreen, DISABLED_ThePackageWizardOnTheDisplay) {
 
 TEST(DrevnaOnScreen, APackageWizardPageShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();
@@ -105,7 +105,7 @@ TEST(DrevnaOnScreen, APackageWizardPageShowsAsItIsDrawnHeadless) {
   DesktopReset();
 
   std::string problem;
-  EXPECT_TRUE(drevna_on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
+  EXPECT_TRUE(kstv::on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
                                                      "DrevnaOnScreen.DISABLED_ThePackageWizardOnTheDisplay",
                                                      "KSTV_PACKAGE_WIZARD_ON_SCREEN", kPageTitle, want, &problem))
       << problem;

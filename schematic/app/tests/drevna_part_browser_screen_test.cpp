@@ -28,16 +28,16 @@ namespace {
 namespace drevna_part_browser_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::ShowsAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::ShowsAsCaptured;
 
 constexpr const char* kBrowserTitle = "Part Browser Advanced";
 
 TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   // The program's section asks for the advanced form in both runs.
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\npartBrowserAdvanced=ON\n",
@@ -76,7 +76,7 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
-  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+  ASSERT_TRUE(td::WaitUntil([&] { return kstv::on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "no frame \"" << frameTitle << "\" on the screen";
   unsigned long browser = ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", kBrowserTitle);
   ASSERT_NE(browser, 0u) << "no window \"" << kBrowserTitle << "\" after Alt+D, G";
@@ -84,7 +84,7 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
   // browser and has replaced since: the browser is looked up again until
   // its place on the screen is known.
   int left = 0, top = 0;
-  browser = drevna_on_display::PlacedXWindow(xdotool, kBrowserTitle, &left, &top, 30000);
+  browser = kstv::on_display::PlacedXWindow(xdotool, kBrowserTitle, &left, &top, 30000);
   ASSERT_NE(browser, 0u) << "the browser's place on the screen is not known";
   std::string dump, problem;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, browser, want, &dump, &left, &top, &problem)) << problem;
@@ -98,7 +98,7 @@ TEST(DrevnaOnScreen, TheAdvancedPartBrowserShowsAsItIsDrawnHeadless) {
 // (Alt+D, G) closes at a real Escape key typed into it.
 TEST(DrevnaOnScreen, EscapeTypedIntoThePartBrowserClosesIt) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\n",
                                      {"designs/layout.sch", "libraries/layout.slb", "libraries/layout.plb"});
@@ -110,19 +110,19 @@ TEST(DrevnaOnScreen, EscapeTypedIntoThePartBrowserClosesIt) {
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
   const std::string frameTitle = "Kestrava Tornvik - [layout.sch]";
-  ASSERT_NE(drevna_on_display::AwaitXWindow(xdotool, frameTitle), 0u)
+  ASSERT_NE(kstv::on_display::AwaitXWindow(xdotool, frameTitle), 0u)
       << "the frame did not reach the screen; " << kstv::testing::ScreenshotForFailure(xwd, x, "no-frame");
   const char* title = "Part Browser Basic";
   const unsigned long browser = ChooseFromMenu(xdotool, frameTitle, "alt+d", "g", title);
   ASSERT_NE(browser, 0u) << "no \"" << title << "\" after Alt+D, G; "
                          << kstv::testing::ScreenshotForFailure(xwd, x, "no-browser");
   int left = 0, top = 0;
-  const unsigned long placed = drevna_on_display::PlacedXWindow(xdotool, title, &left, &top, 30000);
+  const unsigned long placed = kstv::on_display::PlacedXWindow(xdotool, title, &left, &top, 30000);
   ASSERT_NE(placed, 0u) << kstv::testing::ScreenshotForFailure(xwd, x, "browser-not-placed");
-  drevna_on_display::PressKeys(xdotool, placed, {"Escape"});
-  EXPECT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, title) == 0; }, 30000))
+  kstv::on_display::PressKeys(xdotool, placed, {"Escape"});
+  EXPECT_TRUE(td::WaitUntil([&] { return kstv::on_display::FindXWindow(xdotool, title) == 0; }, 30000))
       << "the browser stayed open after Escape; " << kstv::testing::ScreenshotForFailure(xwd, x, "browser-after-escape");
-  EXPECT_NE(drevna_on_display::FindXWindow(xdotool, frameTitle), 0u) << "the editor is still running";
+  EXPECT_NE(kstv::on_display::FindXWindow(xdotool, frameTitle), 0u) << "the editor is still running";
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");

@@ -26,9 +26,9 @@ namespace {
 namespace drevna_picture_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::FrameShowsViewAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::FrameShowsViewAsCaptured;
 
 // One page whose graphics hold the metafile picture shapes.emf in a box
 // twice the picture's frame (200 x 100).
@@ -60,7 +60,7 @@ void Prepare(kstv::testing::TestDir& dir) {
 
 TEST(DrevnaOnScreen, APageWithAMetafilePictureShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
 

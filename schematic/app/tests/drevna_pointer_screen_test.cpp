@@ -49,10 +49,10 @@ namespace {
 namespace drevna_pointer_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::FocusXWindow;
-using drevna_on_display::Output;
-using drevna_on_display::XWindowCorner;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::FocusXWindow;
+using kstv::on_display::Output;
+using kstv::on_display::XWindowCorner;
 
 constexpr UINT kDrawWire = 4612;
 
@@ -123,7 +123,7 @@ struct Want {
 class DrevnaPointerOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    found_ = drevna_on_display::FindXTools(&xvfb_, &xwd_, &xdotool_);
+    found_ = kstv::on_display::FindXTools(&xvfb_, &xwd_, &xdotool_);
     if (!found_) return;
     openbox_ = kstv::testing::FindTool("openbox");
     xprop_ = kstv::testing::FindTool("xprop");
@@ -164,7 +164,7 @@ class DrevnaPointerOnScreen : public ::testing::Test {
     ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs_, x_, words), 0);
     title_ = l.title;
     int left = 0, top = 0;
-    frame_ = drevna_on_display::PlacedXWindow(xdotool_, title_, &left, &top, 60000);
+    frame_ = kstv::on_display::PlacedXWindow(xdotool_, title_, &left, &top, 60000);
     ASSERT_NE(frame_, 0u) << "no frame \"" << title_ << "\" on the screen; " << Shot("no-frame");
     originX_ = left + l.viewLeft;
     originY_ = top + l.viewTop;
@@ -412,12 +412,12 @@ TEST_F(DrevnaPointerOnScreen, APartPlacedAfterThePartBrowsersPlaceAndCloseLandsA
 
   // Draw > Get New Part..., RES typed as the part's name, Place & Close
   // clicked with the mouse.
-  unsigned long browser = drevna_on_display::ChooseFromMenu(xdotool_, title_, "alt+d", "g", "Part Browser Basic");
+  unsigned long browser = kstv::on_display::ChooseFromMenu(xdotool_, title_, "alt+d", "g", "Part Browser Basic");
   ASSERT_NE(browser, 0u) << "no Part Browser; " << Shot("no-browser");
   int left = 0, top = 0;
-  browser = drevna_on_display::PlacedXWindow(xdotool_, "Part Browser Basic", &left, &top, 30000);
+  browser = kstv::on_display::PlacedXWindow(xdotool_, "Part Browser Basic", &left, &top, 30000);
   ASSERT_NE(browser, 0u) << "the Part Browser was not placed on the screen; " << Shot("browser-not-placed");
-  drevna_on_display::TypeText(xdotool_, browser, "RES");
+  kstv::on_display::TypeText(xdotool_, browser, "RES");
   Output({xdotool_, "mousemove", "--sync", std::to_string(left + (button.left + button.right) / 2 - dialog.left),
           std::to_string(top + (button.top + button.bottom) / 2 - dialog.top), "click", "1"});
   ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool_, "Part Browser Basic") == 0; }, 30000))

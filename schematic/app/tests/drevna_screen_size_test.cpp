@@ -24,7 +24,7 @@ namespace {
 namespace drevna_screen_size_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Output;
+using kstv::on_display::Output;
 
 // The X window's place and size as xdotool tells them; false when it does
 // not.
@@ -48,7 +48,7 @@ std::string Text(const RECT& r) {
 
 TEST(DrevnaScreenSize, TheProgramsOpenApartAndTheViewerMaximisesToTheWorkArea) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
   KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
@@ -87,14 +87,14 @@ TEST(DrevnaScreenSize, TheProgramsOpenApartAndTheViewerMaximisesToTheWorkArea) {
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/demo.sch")}), 0);
   int editorLeft = 0, editorTop = 0;
   const unsigned long editor =
-      drevna_on_display::PlacedXWindow(xdotool, "Kestrava Tornvik - [demo.sch]", &editorLeft, &editorTop, 60000);
+      kstv::on_display::PlacedXWindow(xdotool, "Kestrava Tornvik - [demo.sch]", &editorLeft, &editorTop, 60000);
   ASSERT_NE(editor, 0u) << "the editor's frame did not show: "
                         << kstv::testing::ScreenshotForFailure(xwd, x, "editor");
   setenv("DISPLAY", x.name().c_str(), 1);
   unsetenv("KSTV_DISPLAY");
   ASSERT_GT(programs.Spawn({kstv::testing::BinaryDir() + "/bin/zovad"}), 0);
   int viewerLeft = 0, viewerTop = 0;
-  const unsigned long viewer = drevna_on_display::PlacedXWindow(xdotool, "Kestrava Zovad", &viewerLeft, &viewerTop, 60000);
+  const unsigned long viewer = kstv::on_display::PlacedXWindow(xdotool, "Kestrava Zovad", &viewerLeft, &viewerTop, 60000);
   ASSERT_NE(viewer, 0u) << "the viewer's frame did not show: " << kstv::testing::ScreenshotForFailure(xwd, x, "viewer");
 
   // Both come where the desktop's cascade put them, in the work area and

@@ -48,14 +48,14 @@ namespace {
 namespace drevna_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::FrameShowsViewAsCaptured;
-using drevna_on_display::Output;
-using drevna_on_display::ShowsAsCaptured;
-using drevna_on_display::XWindowCorner;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::FrameShowsViewAsCaptured;
+using kstv::on_display::Output;
+using kstv::on_display::ShowsAsCaptured;
+using kstv::on_display::XWindowCorner;
 
 // dir's desktop made current, with an empty program section in its suite
 // ini file and demo.sch in its work folder.
@@ -224,7 +224,7 @@ constexpr BarButton kBarButtons[] = {{0, 0, 129, 0, "New Schematic"},
 
 TEST(DrevnaOnScreen, TheFourSchematicBarsLieAsDockedWithBothCombosInTheirSlots) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   // A frame wide enough for the top row's three bars, in both runs.
@@ -391,7 +391,7 @@ void ShowDemoOnScreen(const std::string& xvfb, const std::string& xdotool, const
 
 TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string xprop = kstv::testing::FindTool("xprop"), tesseract = kstv::testing::FindTool("tesseract");
   KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
   KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
@@ -447,7 +447,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
 void ExpectOptionsDialogShowsAsHeadless(UINT command, int closeButton, const char* itemKey,
                                         const std::string& title) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   const Capture want = HeadlessHub(command, closeButton);
@@ -541,7 +541,7 @@ TEST(DrevnaOnScreen, DISABLED_TheRoadsSymbolWindowOnTheDisplay) {
 // screen is this test program's own copy running the case above.
 TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareDemo(dir);
   std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", std::ios::binary);
@@ -588,7 +588,7 @@ TEST(DrevnaOnScreen, ASymbolWindowShowsAsItIsDrawnHeadless) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
+  const pid_t pid = kstv::on_display::SpawnTestCaseOnDisplay(
       programs, x, "DrevnaOnScreen.DISABLED_TheRoadsSymbolWindowOnTheDisplay", "KSTV_ROAD_SYMBOL_ON_SCREEN");
   ASSERT_GT(pid, 0);
   std::string problem;

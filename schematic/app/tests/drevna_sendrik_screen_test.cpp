@@ -27,16 +27,16 @@ namespace {
 namespace drevna_sendrik_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::ChooseFromMenu;
-using drevna_on_display::ShowsAsCaptured;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::ChooseFromMenu;
+using kstv::on_display::ShowsAsCaptured;
 
 constexpr const char* kDialogTitle = "Sendrik";
 
 TEST(DrevnaOnScreen, TheSignalIntegrityDialogShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   // The layout format whose board the dialog names (as the native road sets it).
   drevna_on_display::PrepareExamples(dir, "[Tornvik]\nLAYOUTFORMAT=PADS\n[INTERFACES]\nPADS=EXT:.asc\n",
@@ -78,12 +78,12 @@ TEST(DrevnaOnScreen, TheSignalIntegrityDialogShowsAsItIsDrawnHeadless) {
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {design}), 0);
-  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+  ASSERT_TRUE(td::WaitUntil([&] { return kstv::on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "no frame \"" << frameTitle << "\" on the screen";
   unsigned long dialog = ChooseFromMenu(xdotool, frameTitle, "alt+t", {"s", "s", "Return"}, kDialogTitle);
   ASSERT_NE(dialog, 0u) << "no window \"" << kDialogTitle << "\" after Alt+T, S, S, Return";
   int left = 0, top = 0;
-  dialog = drevna_on_display::PlacedXWindow(xdotool, kDialogTitle, &left, &top, 30000);
+  dialog = kstv::on_display::PlacedXWindow(xdotool, kDialogTitle, &left, &top, 30000);
   ASSERT_NE(dialog, 0u) << "the dialog's place on the screen is not known";
   std::string dump, problem;
   EXPECT_TRUE(ShowsAsCaptured(xdotool, xwd, x, dialog, want, &dump, &left, &top, &problem)) << problem;

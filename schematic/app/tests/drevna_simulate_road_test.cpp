@@ -421,7 +421,7 @@ TEST_F(DrevnaSimulateRoad, TheViewerOpensTheDataAndShowsTheMarkersTraces) {
 // machine may get there before a search for the bare name ever runs: the
 // window is found by what its title begins with.
 unsigned long ViewerXWindow(const std::string& xdotool) {
-  std::istringstream ids(drevna_on_display::Output({xdotool, "search", "--name", "^Kestrava Zovad"}));
+  std::istringstream ids(kstv::on_display::Output({xdotool, "search", "--name", "^Kestrava Zovad"}));
   unsigned long id = 0;
   ids >> id;
   return id;
@@ -429,7 +429,7 @@ unsigned long ViewerXWindow(const std::string& xdotool) {
 
 TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   RunRoadToTheViewer();
   if (HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(WaitForTheTraces());
@@ -470,7 +470,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
                                               {"/i", dir_.win("windows/kstv.ini"), dir_.win("work/designs/rcfilter.sch")}),
             0);
   const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
-  ASSERT_TRUE(td::WaitUntil([&] { return drevna_on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+  ASSERT_TRUE(td::WaitUntil([&] { return kstv::on_display::FindXWindow(xdotool, frameTitle) != 0; }, 60000))
       << "drevna's frame did not reach the screen";
 
   // F11 in the frame. A key sent before the frame takes input is lost: it is
@@ -482,10 +482,10 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
   bool pressed = false;
   while (viewer == 0 && std::chrono::steady_clock::now() < until) {
     if (!pressed || !dir_.exists("work/designs/rcfilter.out")) {
-      const unsigned long frame = drevna_on_display::FindXWindow(xdotool, frameTitle);
+      const unsigned long frame = kstv::on_display::FindXWindow(xdotool, frameTitle);
       if (frame != 0) {
-        drevna_on_display::FocusXWindow(xdotool, frame);
-        drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+        kstv::on_display::FocusXWindow(xdotool, frame);
+        kstv::on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
         pressed = true;
       }
     }
@@ -529,7 +529,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenF11BringsUpTheViewerAsItShowsHeadless) {
 // The X window the window manager has made active (xprop's reading of the
 // root window's _NET_ACTIVE_WINDOW), 0 when none.
 unsigned long ActiveXWindow(const std::string& xprop) {
-  const std::string out = drevna_on_display::Output({xprop, "-root", "_NET_ACTIVE_WINDOW"});
+  const std::string out = kstv::on_display::Output({xprop, "-root", "_NET_ACTIVE_WINDOW"});
   const std::size_t hash = out.find("# ");
   return hash == std::string::npos ? 0 : std::strtoul(out.c_str() + hash + 2, nullptr, 0);
 }
@@ -540,7 +540,7 @@ unsigned long ActiveXWindow(const std::string& xprop) {
 // runs are started with F11, the second after the return from the viewer.
 TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   const std::string openbox = kstv::testing::FindTool("openbox"), xprop = kstv::testing::FindTool("xprop");
   KSTV_REQUIRE_TOOL(!openbox.empty(), "openbox");
   KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
@@ -559,7 +559,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
             0);
   const std::string frameTitle = "Kestrava Tornvik - [rcfilter.sch]";
   unsigned long frame = 0;
-  ASSERT_TRUE(td::WaitUntil([&] { return (frame = drevna_on_display::FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
+  ASSERT_TRUE(td::WaitUntil([&] { return (frame = kstv::on_display::FindXWindow(xdotool, frameTitle)) != 0; }, 60000))
       << "drevna's frame did not reach the screen: " << kstv::testing::ScreenshotForFailure(xwd, x, "frame");
 
   // The first run, by F11 (sent again while a key sent before the frame
@@ -568,14 +568,14 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   unsigned long viewer = 0;
   auto viewerShowsData = [&] {
     viewer = ViewerXWindow(xdotool);
-    return viewer != 0 && drevna_on_display::Output({xdotool, "getwindowname", std::to_string(viewer)})
+    return viewer != 0 && kstv::on_display::Output({xdotool, "getwindowname", std::to_string(viewer)})
                                   .find("rcfilter.dat") != std::string::npos;
   };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   while (!viewerShowsData() && std::chrono::steady_clock::now() < until) {
     if (!dir_.exists("work/designs/rcfilter.out")) {
-      drevna_on_display::FocusXWindow(xdotool, frame);
-      drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+      kstv::on_display::FocusXWindow(xdotool, frame);
+      kstv::on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
     }
     td::WaitUntil(viewerShowsData, 20000);
   }
@@ -584,7 +584,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
   const auto firstRun = std::filesystem::last_write_time(data);
 
   // The user goes back to the editor (as a click on it would) ...
-  drevna_on_display::Output({xdotool, "windowactivate", "--sync", std::to_string(frame)});
+  kstv::on_display::Output({xdotool, "windowactivate", "--sync", std::to_string(frame)});
   ASSERT_TRUE(td::WaitUntil([&] { return ActiveXWindow(xprop) == frame; }, 20000))
       << "the editor's frame did not become the active window: "
       << kstv::testing::ScreenshotForFailure(xwd, x, "editor-active");
@@ -597,7 +597,7 @@ TEST_F(DrevnaSimulateRoad, OnAScreenASecondSimulateBringsTheViewerToTheFront) {
     const auto written = std::filesystem::last_write_time(data, error);
     return !error && written != firstRun;
   };
-  drevna_on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
+  kstv::on_display::Output({xdotool, "key", "--clearmodifiers", "F11"});
   td::WaitUntil(rerun, 60000);
   ASSERT_TRUE(rerun()) << "F11 after the return from the viewer wrote no new data file: "
                        << kstv::testing::ScreenshotForFailure(xwd, x, "second-run");

@@ -35,7 +35,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/symbol_documents.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
@@ -266,7 +266,7 @@ TEST(DrevnaSymbolRoadOnScreen, DISABLED_TheRoadOnTheDisplay) {
 }
 
 // The pixel of a capture at the window's client point (x, y).
-unsigned PixelAt(const drevna_on_display::Capture& c, HWND window, int x, int y) {
+unsigned PixelAt(const kstv::on_display::Capture& c, HWND window, int x, int y) {
   RECT r{};
   GetWindowRect(window, &r);
   POINT p{x, y};
@@ -275,10 +275,10 @@ unsigned PixelAt(const drevna_on_display::Capture& c, HWND window, int x, int y)
 }
 
 TEST(DrevnaSymbolRoadOnScreen, TheRoadShowsAsItIsDrawnHeadless) {
-  using drevna_on_display::Capture;
-  using drevna_on_display::CaptureWindow;
+  using kstv::on_display::Capture;
+  using kstv::on_display::CaptureWindow;
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   PrepareLibrary(dir);
 
@@ -353,15 +353,15 @@ TEST(DrevnaSymbolRoadOnScreen, TheRoadShowsAsItIsDrawnHeadless) {
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
   kstv::testing::ChildProcesses programs;
-  const pid_t pid = drevna_on_display::SpawnTestCaseOnDisplay(
+  const pid_t pid = kstv::on_display::SpawnTestCaseOnDisplay(
       programs, x, "DrevnaSymbolRoadOnScreen.DISABLED_TheRoadOnTheDisplay", "KSTV_SYMBOL_ROAD_ON_SCREEN");
   ASSERT_GT(pid, 0);
   std::string problem;
-  EXPECT_TRUE(drevna_on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, view, frameRect, viewRect,
+  EXPECT_TRUE(kstv::on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, view, frameRect, viewRect,
                                                           &problem))
       << "the symbol window: " << problem;
   EXPECT_TRUE(
-      drevna_on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, bar, frameRect, barRect, &problem))
+      kstv::on_display::FrameShowsViewAsCaptured(xdotool, xwd, x, frameTitle, bar, frameRect, barRect, &problem))
       << "the symbol bar: " << problem;
   programs.EndAll();
   DesktopReset();

@@ -20,7 +20,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/app/tests/drevna_on_display.h"
+#include "platform/testing/on_display.h"
 #include "schematic/library/symbol.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_library_commands.h"
@@ -33,8 +33,8 @@ namespace {
 namespace drevna_symbol_shape_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
 
 constexpr const char* kPageTitle = "Select Symbol Shape";
 
@@ -90,7 +90,7 @@ TEST(DrevnaOnScreen, DISABLED_TheSymbolShapePageOnTheDisplay) {
 
 TEST(DrevnaOnScreen, TheSymbolShapePageShowsAsItIsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();
@@ -119,7 +119,7 @@ TEST(DrevnaOnScreen, TheSymbolShapePageShowsAsItIsDrawnHeadless) {
   // The page is shown twice on the way (Square is chosen on the first
   // showing): the window compared is the one there at last.
   std::string problem;
-  EXPECT_TRUE(drevna_on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
+  EXPECT_TRUE(kstv::on_display::CaseShowsAsCaptured(xvfb, xwd, xdotool,
                                                      "DrevnaOnScreen.DISABLED_TheSymbolShapePageOnTheDisplay",
                                                      "KSTV_SYMBOL_SHAPE_ON_SCREEN", kPageTitle, want, &problem))
       << problem;

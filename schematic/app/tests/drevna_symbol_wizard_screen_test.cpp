@@ -32,11 +32,11 @@ namespace {
 namespace drevna_symbol_wizard_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::AwaitXWindow;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::PressKeys;
-using drevna_on_display::TypeText;
+using kstv::on_display::AwaitXWindow;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::PressKeys;
+using kstv::on_display::TypeText;
 
 constexpr UINT kSymbolWizard = 33035;  // Part > Symbol Wizard...
 constexpr const char* kShapeTitle = "Select Symbol Shape";
@@ -155,7 +155,7 @@ void RunHeadless(kstv::testing::TestDir& dir, Road* road) {
 
 TEST(DrevnaOnScreen, TheSymbolWizardsShapePageShowsTheShapeWhereItsScaleSaysHeadlessAndOnTheScreen) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   const std::string ini = "[Tornvik]\n[KESTRAVA]\nLIBPATH=" + dir.win("shapes") + "\n";
   drevna_on_display::PrepareExamples(dir, ini, {});
@@ -193,7 +193,7 @@ TEST(DrevnaOnScreen, TheSymbolWizardsShapePageShowsTheShapeWhereItsScaleSaysHead
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(drevna_on_display::SpawnOnDisplay(programs, x, {dir.win("work/lib1.slb")}), 0);
   ASSERT_NE(AwaitXWindow(xdotool, road.frameTitle), 0u) << "no frame \"" << road.frameTitle << "\" on the screen";
-  const unsigned long entry = drevna_on_display::ChooseFromMenu(xdotool, road.frameTitle, "alt+p", "w", "Symbol Wizard");
+  const unsigned long entry = kstv::on_display::ChooseFromMenu(xdotool, road.frameTitle, "alt+p", "w", "Symbol Wizard");
   ASSERT_NE(entry, 0u) << "no \"Symbol Wizard\" page after Alt+P, W";
   PressKeys(xdotool, entry, {"alt+s", "Return"});
   const unsigned long name = AwaitXWindow(xdotool, "Create New Symbol");
@@ -204,7 +204,7 @@ TEST(DrevnaOnScreen, TheSymbolWizardsShapePageShowsTheShapeWhereItsScaleSaysHead
   ASSERT_NE(shape, 0u) << "no \"" << kShapeTitle << "\" page after the name";
   std::string dump, problem;
   int left = 0, top = 0;
-  EXPECT_TRUE(drevna_on_display::ShowsAsCaptured(xdotool, xwd, x, shape, road.page, &dump, &left, &top, &problem))
+  EXPECT_TRUE(kstv::on_display::ShowsAsCaptured(xdotool, xwd, x, shape, road.page, &dump, &left, &top, &problem))
       << problem;
   programs.EndAll();
   DesktopReset();

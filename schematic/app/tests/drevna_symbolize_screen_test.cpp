@@ -44,14 +44,14 @@ namespace {
 namespace drevna_symbolize_screen_test {
 
 namespace td = kstv::testdriver;
-using drevna_on_display::AwaitXWindow;
-using drevna_on_display::Capture;
-using drevna_on_display::CaptureWindow;
-using drevna_on_display::FindXWindow;
-using drevna_on_display::Output;
-using drevna_on_display::PressKeys;
-using drevna_on_display::ShowsAsCaptured;
-using drevna_on_display::TypeText;
+using kstv::on_display::AwaitXWindow;
+using kstv::on_display::Capture;
+using kstv::on_display::CaptureWindow;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::Output;
+using kstv::on_display::PressKeys;
+using kstv::on_display::ShowsAsCaptured;
+using kstv::on_display::TypeText;
 
 constexpr UINT kSymbolize = 4106;
 constexpr UINT kFileOpen = 4098;
@@ -280,7 +280,7 @@ bool AnswerFileDialog(const std::string& xdotool, const std::string& title, cons
 
 TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxAndPinsWhereMapped) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
   Prepare(dir);
   Road road;
@@ -311,7 +311,7 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
   ASSERT_NE(AwaitXWindow(xdotool, kGateTitle), 0u) << "no frame \"" << kGateTitle << "\" on the screen";
 
   // Alt+F, Y: "S&ymbolize..."; the name typed, then the library's path.
-  const unsigned long name = drevna_on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "y", "Save As");
+  const unsigned long name = kstv::on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "y", "Save As");
   ASSERT_NE(name, 0u) << "no name dialog after Alt+F, Y";
   TypeText(xdotool, name, "GATE2");
   PressKeys(xdotool, name, {"Return"});
@@ -322,7 +322,7 @@ TEST(DrevnaOnScreen, SymbolizedGateOpensInTheSymbolEditorAsDrawnHeadlessWithBoxA
       << stored;
 
   // Alt+F, O: "&Open..." on top.sch.
-  ASSERT_NE(drevna_on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "o", "Open"), 0u)
+  ASSERT_NE(kstv::on_display::ChooseFromMenu(xdotool, kGateTitle, "alt+f", "o", "Open"), 0u)
       << "no Open dialog after Alt+F, O";
   ASSERT_TRUE(AnswerFileDialog(xdotool, "Open", dir.win("work/designs/top.sch"))) << "the Open dialog was not answered";
   const unsigned long frame = AwaitXWindow(xdotool, kTopTitle);

@@ -273,13 +273,13 @@ TEST_F(DrevnaWires, ANewPageWindowMapsPixelsDownwardsAndAWireLandsWhereTheMappin
 
 // ---- on a virtual X display ----
 
-using drevna_on_display::FindXWindow;
-using drevna_on_display::Output;
-using drevna_on_display::XWindowCorner;
+using kstv::on_display::FindXWindow;
+using kstv::on_display::Output;
+using kstv::on_display::XWindowCorner;
 
 TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   std::string xvfb, xwd, xdotool;
-  if (!drevna_on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  if (!kstv::on_display::FindXTools(&xvfb, &xwd, &xdotool)) return;
 
   // Headless: the frame's title, the view's place in the frame, the
   // mapping after Entire Page, the pixels the gesture shows and the view's
@@ -379,7 +379,7 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   auto wire = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
-      drevna_on_display::FocusXWindow(xdotool, id);
+      kstv::on_display::FocusXWindow(xdotool, id);
       key("ctrl+w");
       if (td::WaitUntil(waits, 10000)) return true;
     }
@@ -391,7 +391,7 @@ TEST_F(DrevnaWires, OnScreenTheWiresAndTheDotLieWhereTheMappingPutsThem) {
   bool mapped = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!mapped && std::chrono::steady_clock::now() < until) {
-    drevna_on_display::FocusXWindow(xdotool, id);
+    kstv::on_display::FocusXWindow(xdotool, id);
     key("alt+v");
     key("e");
     mapped = td::WaitUntil([&] { return shows(empty); }, 10000);
