@@ -103,8 +103,9 @@ void PCBStatusBarCtrl::SetAuxWidth(int width) { SetPaneInfo(2, ID_SEPARATOR, SBP
 // --- the writer
 
 PCBStatusBar::PCBStatusBar(CFrameWnd* mainFrame) : m_frame(mainFrame) {
+  // A writer of no frame has no bar to set up.
   static bool first = true;
-  if (!first) return;
+  if (!first || m_frame == nullptr) return;
   first = false;
   if (PCBStatusBarCtrl* bar = Bar()) {
     bar->SetXYWidth(std::abs(g_statusXYWidth.m_value));

@@ -84,7 +84,6 @@ class PCBViewCore : public PCBToolHost {
   void OnLButtonUp(int x, int y, UINT keyFlags = 0);
   void OnRButtonDown(int x, int y, UINT keyFlags = 0);
   void OnMouseMove(int x, int y, UINT keyFlags = 0);
-  void OnLButtonDblClk(int x, int y, UINT keyFlags = 0);
   void OnKeyDown(UINT key);
   // 1 when the core chose the cursor (an edge arrow, or the top tool's
   // own), 0 when the window's default cursor should show.

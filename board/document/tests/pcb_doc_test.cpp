@@ -53,6 +53,7 @@ TEST_F(DocFixture, TheTemplateTextsOfBoardFiles) {
       {CDocTemplate::filterName, "Trazelon Layout Files (*.tza)"},
       {CDocTemplate::filterExt, ".TZA"},
       {CDocTemplate::regFileTypeId, "Trazelon.Layout"},
+      {CDocTemplate::regFileTypeName, "Trazelon Layout"},
   };
   for (const auto& [index, text] : fields) {
     CString value;

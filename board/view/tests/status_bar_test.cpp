@@ -9,7 +9,8 @@
 #include "board/view/status_bar.h"
 #include "common/settings.h"
 #include "platform/framework/frame.h"
-#include "platform/testing/processes.h"
+#include "board/view/tests/support/board_window.h"
+#include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -59,48 +60,47 @@ TEST(BoardStatusFormat, MatchesPrintfOfTheHandWorkedParts) {
   EXPECT_EQ(FormatStatusXY(12.25, 0, 4, 0), " 0012.,  0000.");
 }
 
-// A main frame with the board editor's status bar, headless.
+// The program's main frame with the board status bar, headless. The
+// writer's first construction in the program sets the bar up, so the test
+// runs in a process of its own (as ctest runs each case).
 class BoardStatusBar : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame = new CFrameWnd;
-    ASSERT_TRUE(frame->LoadFrame(0));
-    ASSERT_TRUE(bar.CreatePanes(frame));
+    frame = board_window::SharedMainFrame();
+    ASSERT_NE(frame, nullptr);
+    bar = board_window::SharedStatusBar();
+    ASSERT_NE(bar, nullptr);
   }
-  void TearDown() override {
-    if (frame != nullptr && frame->m_hWnd != nullptr) frame->DestroyWindow();
-  }
-  std::string Pane(int i) const { return bar.GetPaneText(i).str(); }
+  std::string Pane(int i) const { return bar->GetPaneText(i).str(); }
   // The right edge of each pane, as the control lays them out.
   int Edge(int i) const {
     int edges[3] = {};
-    ::SendMessage(bar.m_hWnd, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    ::SendMessage(bar->m_hWnd, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges));
     return edges[i];
   }
   CFrameWnd* frame = nullptr;
-  PCBStatusBarCtrl bar;
+  PCBStatusBarCtrl* bar = nullptr;
 };
 
 TEST_F(BoardStatusBar, FirstWriterSetsWidthsAndPromptKeepsLibraryTextsOut) {
   // Negative widths in the ini file count as their size.
   g_statusXYWidth.m_value = -120;
   g_statusCmdWidth.m_value = 90;
-  frame->MoveWindow(0, 0, 600, 200, TRUE);
-  bar.SetPaneText(1, "before");
+  bar->SetPaneText(1, "before");
   PCBStatusBar status(frame);
   // The first writer made reset the panes.
   EXPECT_EQ(Pane(0), " 0000.00,  0000.00");
   EXPECT_EQ(Pane(1), "");
   EXPECT_EQ(Pane(2), "");
   EXPECT_EQ(Edge(0), 120);
-  ::SendMessage(bar.m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Ready"));
+  ::SendMessage(bar->m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Ready"));
   EXPECT_EQ(Pane(1), "Ready");
   EXPECT_EQ(status.SetText("Pick the first point"), 1);
-  ::SendMessage(bar.m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Menu help"));
+  ::SendMessage(bar->m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Menu help"));
   EXPECT_EQ(Pane(1), "Pick the first point");
   status.ClearText();
   EXPECT_EQ(Pane(1), "");
-  ::SendMessage(bar.m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Menu help"));
+  ::SendMessage(bar->m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Menu help"));
   EXPECT_EQ(Pane(1), "Menu help");
   status.ShowXY(12.25, -0.5);
   EXPECT_EQ(Pane(0), " 0012.25, -0000.50");

@@ -1,0 +1,77 @@
+// The board editor's application object run in a test's own process on a
+// desktop of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board/app/main_frame.h"
+#include "board/app/pcb_app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace trazelon_program {
+
+// dir's desktop made current, the dialog scripts and the message box log
+// emptied, and the suite ini file holding ini.
+inline void PrepareDesktop(kstv::testing::TestDir& dir, const std::string& ini = "") {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  kstv::testdriver::ClearDialogScripts();
+  kstv::testdriver::ClearMessageBoxLog();
+  dir.write("windows/kstv.ini", ini);
+}
+
+// The application started with the words after the program's name;
+// *started tells whether InitInstance succeeded. End it with StopProgram.
+inline PCBApp* StartProgram(const std::vector<std::string>& words, bool* started) {
+  std::vector<std::string> line{"trazelon"};
+  line.insert(line.end(), words.begin(), words.end());
+  auto* app = new PCBApp;
+  app->SetCommandLine(line);
+  *started = app->InitInstance() != FALSE;
+  kstv::testdriver::RunUntilIdle();
+  return app;
+}
+
+// The main frame closed, the messages that follow handled, the
+// application ended, what is left in the queue dropped, the object gone.
+inline void StopProgram(PCBApp* app) {
+  if (!app) return;
+  if (PCBMain* frame = app->MainFrame(); frame && frame->m_hWnd) frame->DestroyWindow();
+  kstv::testdriver::RunUntilIdle();
+  app->ExitInstance();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  delete app;
+}
+
+inline void ReleaseDesktop(PCBApp* app) {
+  kstv::testdriver::ClearDialogScripts();
+  StopProgram(app);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+// A board of the source tree's examples/boards/, as it is.
+inline std::string ExampleBoardText(const std::string& name) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether a message box shown so far held fragment in its caption or text.
+inline bool MessageBoxShown(const std::string& fragment) {
+  for (const std::string& box : kstv::testdriver::MessageBoxLog())
+    if (box.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace trazelon_program

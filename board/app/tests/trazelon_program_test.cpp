@@ -1,0 +1,220 @@
+// The board program started in the test's process, headless: the board
+// named on its command line, the opening rule, the menu items' states
+// through the command route, the cursor set and the status bar command.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/app/child_frame.h"
+#include "board/app/cursor_manager.h"
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/document/pcb_doc.h"
+#include "board/model/pcb_design.h"
+#include "board/view/pcb_view.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/mdi_frame.h"
+
+using namespace trazelon_program;
+
+namespace {
+
+// A menu item's state as the command route answers it.
+class StateOf : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    enabled = on != FALSE;
+    m_bEnableChanged = true;
+  }
+  void SetCheck(int check) override { checked = check; }
+  bool enabled = true;
+  int checked = 0;
+};
+
+int OpenDocuments(PCBApp* app) {
+  int count = 0;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
+  }
+  return count;
+}
+
+class TrazelonProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    PrepareDesktop(dir_);
+    dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+    board_ = dir_.host("work/two-layer.tza");
+  }
+  void TearDown() override { ReleaseDesktop(app_); }
+  void Start(const std::vector<std::string>& words) {
+    bool started = false;
+    app_ = StartProgram(words, &started);
+    ASSERT_TRUE(started);
+    ASSERT_NE(app_->MainFrame(), nullptr);
+  }
+  StateOf Ask(UINT id) {
+    StateOf state;
+    state.m_nID = id;
+    state.DoUpdate(app_->MainFrame(), TRUE);
+    return state;
+  }
+
+  kstv::testing::TestDir dir_;
+  std::string board_;
+  PCBApp* app_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TrazelonProgram, OpensTheBoardNamedOnItsCommandLine) {
+  Start({board_});
+  PCBDoc* doc = GetActiveBoardDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetDesign(), nullptr);
+  EXPECT_EQ(doc->GetDesign()->GetPath(), board_);
+  EXPECT_NE(GetActiveBoardChild(), nullptr);
+  EXPECT_NE(GetActiveBoardView(), nullptr);
+  // Found by its path, letter case aside; the netlist of the same name
+  // stands for it when the document of an open request is looked for.
+  std::string upper = board_;
+  upper.replace(upper.size() - 13, 13, "TWO-LAYER.TZA");
+  EXPECT_EQ(FindBoardDoc(upper.c_str()), doc);
+  const std::string netlist = board_.substr(0, board_.size() - 4) + ".nlf";
+  EXPECT_EQ(FindOpenDocument(netlist.c_str()), doc);
+  EXPECT_EQ(FindBoardDoc(dir_.host("work/other.tza").c_str()), nullptr);
+  // Opened again, the open document comes forward; no second copy.
+  EXPECT_EQ(app_->OpenDocumentFile(board_.c_str()), doc);
+  EXPECT_EQ(OpenDocuments(app_), 1);
+  EXPECT_EQ(FindOrOpenBoard(board_.c_str()), doc);
+  EXPECT_EQ(OpenDocuments(app_), 1);
+}
+
+TEST_F(TrazelonProgram, WithoutAFileANewBoard) {
+  Start({});
+  PCBDoc* doc = GetActiveBoardDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(OpenDocuments(app_), 1);
+  EXPECT_FALSE(MessageBoxShown("Unsupported"));
+}
+
+TEST_F(TrazelonProgram, AnUnsupportedFileIsRefusedAndANewBoardOpens) {
+  dir_.write("work/page.sch", "not a board\n");
+  const std::string page = dir_.host("work/page.sch");
+  Start({page});
+  EXPECT_TRUE(MessageBoxShown("Unsupported file type: " + page));
+  EXPECT_EQ(OpenDocuments(app_), 1);
+  ASSERT_NE(GetActiveBoardDoc(), nullptr);
+  EXPECT_TRUE(GetActiveBoardDoc()->GetPathName().IsEmpty());
+}
+
+TEST_F(TrazelonProgram, FindOrOpenBoardOpensTheBoardFileOfANetlistName) {
+  Start({});
+  const std::string netlist = board_.substr(0, board_.size() - 4) + ".nlf";
+  PCBDoc* opened = FindOrOpenBoard(netlist.c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetDesign()->GetPath(), board_);
+  EXPECT_EQ(OpenDocuments(app_), 2);
+  EXPECT_EQ(FindOrOpenBoard(dir_.host("work/absent.tza").c_str()), nullptr);
+}
+
+TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
+  Start({board_});
+  struct Case {
+    UINT id;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {57643, false},  // Undo: nothing done yet
+      {57644, false},  // Redo
+      {32878, false},  // Repeat: nothing recorded
+      {32851, true},   // Fit
+      {32854, true},   // Redraw
+      {32873, true},   // Export Padstacks: the board has two
+      {32938, true},   // Packaging
+      {57635, false},  // Cut: its command is not part of the editor yet
+      {32786, false},  // Trace
+      {57600, true},   // New (the application's)
+      {32844, true},   // Help search (the application's)
+      {59393, true},   // Status bar (the frame's)
+      {59392, false},  // Toolbar: the frame has none yet
+      {57664, false},  // About
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ask(c.id).enabled, c.enabled) << c.id;
+  EXPECT_EQ(Ask(59393).checked, 1);
+}
+
+TEST_F(TrazelonProgram, TheStatusBarCommandHidesAndShowsTheBar) {
+  Start({board_});
+  PCBMain* frame = app_->MainFrame();
+  ASSERT_TRUE(frame->StatusBar().IsWindowVisible());
+  frame->SendMessage(WM_COMMAND, 59393, 0);
+  EXPECT_FALSE(frame->StatusBar().IsWindowVisible());
+  EXPECT_EQ(Ask(59393).checked, 0);
+  frame->SendMessage(WM_COMMAND, 59393, 0);
+  EXPECT_TRUE(frame->StatusBar().IsWindowVisible());
+}
+
+TEST_F(TrazelonProgram, TheFrameRunsTheTimerAndAnswersAStartingCopy) {
+  Start({});
+  PCBMain* frame = app_->MainFrame();
+  EXPECT_NE(frame->TimerHandle(), 0u);
+  EXPECT_FALSE(MessageBoxShown("could not start a timer"));
+  // The probe of a starting copy gets the message's own number back.
+  const UINT message = TrazelonMessage();
+  EXPECT_EQ(static_cast<UINT>(frame->SendMessage(message, 0, 0)), message);
+  // The frame's title is the program's.
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(std::string(title.c_str()).rfind("Kestrava Trazelon", 0), 0u);
+}
+
+TEST_F(TrazelonProgram, TheCursorSetAnswersThePreviousIndex) {
+  Start({});
+  CursorManager* cursors = app_->Cursors();
+  ASSERT_NE(cursors, nullptr);
+  EXPECT_EQ(cursors->GetCursorIndex(), 0);
+  EXPECT_EQ(cursors->SetCursor(3), 0);
+  EXPECT_EQ(cursors->SetCursor(22), 3);
+  EXPECT_EQ(cursors->GetCursorIndex(), 22);
+  // The program's own shapes are loaded: the crosshair and the last one.
+  EXPECT_NE(CursorShapeTable::Shape(3), nullptr);
+  EXPECT_NE(CursorShapeTable::Shape(22), nullptr);
+}
+
+namespace {
+
+// The main windows of the program on the test's desktop, of any process.
+std::vector<HWND> ProgramWindows() {
+  std::vector<HWND> found;
+  for (HWND h : kstv::testdriver::FindWindows(nullptr, nullptr)) {
+    char title[256] = "";
+    GetWindowText(h, title, sizeof title);
+    if (std::string(title).rfind("Kestrava Trazelon", 0) == 0) found.push_back(h);
+  }
+  return found;
+}
+
+}  // namespace
+
+// The program itself (build/bin/trazelon) opens the board named on its
+// command line; a second copy started while it runs ends at once and
+// brings no window of its own.
+TEST_F(TrazelonProgram, TheProgramOpensItsBoardAndASecondCopyEndsAtOnce) {
+  namespace td = kstv::testdriver;
+  kstv::testing::ChildProcesses children;
+  const std::string program = kstv::testing::BinaryDir() + "/bin/trazelon";
+  ASSERT_GT(children.Spawn({program, "-i", dir_.win("windows/kstv.ini"), board_}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return !ProgramWindows().empty(); }, 60000)) << "no frame within 60 s";
+  // The first program's board window: a document window titled after the file.
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "two-layer.tza").empty(); }, 60000))
+      << "the board window did not open";
+  const std::vector<HWND> before = td::FindWindows(nullptr, nullptr);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({program, board_}, &out, true, 60000), 0) << out;
+  EXPECT_EQ(td::FindWindows(nullptr, nullptr), before);
+  EXPECT_EQ(ProgramWindows().size(), 1u);
+  children.EndAll();
+}

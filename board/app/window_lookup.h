@@ -1,0 +1,34 @@
+// The board editor's lookups: the main frame, the active board window with
+// its document and view, and the open board of a file path, found,
+// activated or opened.
+#pragma once
+
+class CDocument;
+class PCBChild;
+class PCBDoc;
+class PCBMain;
+class PCBView;
+
+// The main window when it is the board editor's frame.
+PCBMain* GetMainFrame();
+// The main frame's active document window when it is a board window, its
+// active document when that is a board, its active view when that is a
+// board view; each null when there is none of the kind.
+PCBChild* GetActiveBoardChild();
+PCBDoc* GetActiveBoardDoc();
+PCBView* GetActiveBoardView();
+
+// 1 when the path ends in ".tza", ".nlf" or ".flb", letter case aside.
+int IsSupportedFileType(const char* path);
+// The open board whose design's file is path (both made full, letter
+// case aside); the first in template and document order.
+PCBDoc* FindBoardDoc(const char* path);
+// The first view of the board of path, its window made the active one,
+// the main frame brought forward; null when no board of path is open.
+PCBView* ActivateBoardView(const char* path);
+// The board of path activated, or opened from its board file (".tza") or
+// else its netlist (".nlf"); null when neither exists or opening fails.
+PCBDoc* FindOrOpenBoard(const char* path);
+// The document an open request of path names that is already open: the
+// board of path, else the board of path with its extension ".tza".
+CDocument* FindOpenDocument(const char* path);

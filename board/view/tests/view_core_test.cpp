@@ -1,0 +1,227 @@
+// The board window's core: the tool stack (what may stand on it together,
+// a tool that ends, the tools run once), the mouse buttons and keys as
+// events of the top tool, Repeat, and the scroll-bar geometry.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/commands/tool_event_mask.h"
+#include "board/view/tests/support/board_window.h"
+#include "board/view/view_core.h"
+#include "platform/window/window.h"
+
+namespace view_core_test {
+
+using board_window::BoardWindowTest;
+using board_window::ProbeTool;
+
+constexpr std::uint32_t kAll = PCBToolEventMask::kAllFlags;
+
+using ViewCoreStack = BoardWindowTest;
+
+TEST_F(ViewCoreStack, SecondToolOfAKindIsRefusedAndTheFirstPromptedAgain) {
+  struct Case {
+    int first, second;
+    int accepted;
+  } cases[] = {
+      {ProbeTool::Edit, ProbeTool::Edit, 0},
+      {ProbeTool::Edit, ProbeTool::View, 1},
+      {ProbeTool::View, ProbeTool::View, 0},
+      {ProbeTool::Settings, ProbeTool::Settings, 0},
+      {ProbeTool::Spare, ProbeTool::Spare, 0},
+      {ProbeTool::Select, ProbeTool::Edit, 1},
+      {ProbeTool::Plain, ProbeTool::Plain, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    ProbeTool* first = Push(c.first, kAll);
+    const int promptsBefore = first->prompts;
+    const int accepted = core->PushToolChecked(new ProbeTool(canvas.get(), c.second, kAll));
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(core->ToolCount(), 1 + c.accepted);
+    // A refused tool is deleted and the tool below shows its prompt again.
+    EXPECT_EQ(first->prompts, promptsBefore + (c.accepted ? 0 : 1));
+    core->EndTool();
+    EXPECT_EQ(core->HasTool(), 0);
+  }
+  // A view tool over an edit tool, then a second view tool over both.
+  Push(ProbeTool::Edit, kAll);
+  EXPECT_EQ(core->PushToolChecked(new ProbeTool(canvas.get(), ProbeTool::View, kAll)), 1);
+  EXPECT_EQ(core->PushToolChecked(new ProbeTool(canvas.get(), ProbeTool::View, kAll)), 0);
+  EXPECT_EQ(core->ToolCount(), 2);
+  EXPECT_EQ(core->PushToolChecked(nullptr), 0);
+}
+
+TEST_F(ViewCoreStack, AnEndedToolLeavesAndTheOneBelowIsPromptedAgain) {
+  core->RunTop();  // nothing on the stack: nothing happens
+  ProbeTool* below = Push(ProbeTool::Edit, kAll);
+  ProbeTool* top = Push(ProbeTool::View, kAll);
+  top->endOnRun = true;
+  const int promptsBefore = below->prompts;
+  core->RunTop();
+  EXPECT_EQ(core->ToolCount(), 1);
+  EXPECT_EQ(core->TopTool(), below);
+  EXPECT_EQ(below->prompts, promptsBefore + 1);
+  EXPECT_EQ(below->runs, 0);
+}
+
+TEST_F(ViewCoreStack, ToolsRunOnceOutsideTheStack) {
+  ProbeTool* select = Push(ProbeTool::Select, kAll);
+  ProbeTool once(canvas.get(), ProbeTool::Plain, kAll);
+  const int promptsBefore = select->prompts;
+  core->StartTool(&once);
+  EXPECT_EQ(once.runs, 1);
+  EXPECT_EQ(core->ToolCount(), 1);
+  EXPECT_EQ(select->prompts, promptsBefore + 1);
+  ProbeTool overSelection(canvas.get(), ProbeTool::Plain, kAll);
+  EXPECT_EQ(core->RunOverSelection(&overSelection), 1);
+  EXPECT_EQ(overSelection.runs, 1);
+  // Over another tool than the selection tool it does not run.
+  Push(ProbeTool::Edit, kAll);
+  ProbeTool refused(canvas.get(), ProbeTool::Plain, kAll);
+  EXPECT_EQ(core->RunOverSelection(&refused), 0);
+  EXPECT_EQ(refused.runs, 0);
+}
+
+using ViewCoreMouse = BoardWindowTest;
+
+TEST_F(ViewCoreMouse, ATopToolWithoutTheLeftButtonBitSeesNoClick) {
+  ProbeTool* tool = Push(ProbeTool::Drag, kAll & ~0x2u);
+  core->OnLButtonDown(100, 100);
+  EXPECT_EQ(tool->runs, 0);
+  EXPECT_EQ(core->dragTracking, 0);
+  core->OnMouseMove(110, 100);
+  core->OnMouseMove(120, 100);
+  core->OnMouseMove(130, 100);
+  core->OnLButtonUp(130, 100);
+  EXPECT_EQ(tool->runs, 0);
+}
+
+TEST_F(ViewCoreMouse, TheThirdMoveAfterAPressRunsTheDrag) {
+  ProbeTool* tool = Push(ProbeTool::Drag, kAll);
+  core->OnLButtonDown(100, 100);
+  EXPECT_EQ(tool->runs, 1);
+  EXPECT_EQ(core->dragTracking, 1);
+  core->OnMouseMove(105, 100);
+  core->OnMouseMove(110, 100);
+  EXPECT_EQ(tool->runs, 1);
+  EXPECT_EQ(core->moveCount, 2);
+  core->OnMouseMove(115, 100);
+  EXPECT_EQ(tool->runs, 2);
+  // A release outside the window changes nothing, not even the drag.
+  core->OnLButtonUp(-5, 100);
+  core->OnLButtonUp(100, 400);
+  EXPECT_EQ(tool->runs, 2);
+  EXPECT_EQ(core->dragTracking, 1);
+  // Inside, the drag tool is put into state 3 and run there.
+  core->OnLButtonUp(120, 100);
+  EXPECT_EQ(tool->runs, 3);
+  EXPECT_EQ(tool->statesRun.back(), 3);
+  EXPECT_EQ(core->dragTracking, 0);
+  EXPECT_EQ(core->moveCount, 0);
+}
+
+TEST_F(ViewCoreMouse, AReleaseRunsAViewToolOnlyAfterAMove) {
+  ProbeTool* tool = Push(ProbeTool::View, kAll);
+  core->OnLButtonDown(50, 50);
+  EXPECT_EQ(tool->runs, 1);
+  core->OnLButtonUp(50, 50);
+  EXPECT_EQ(tool->runs, 1);
+  core->OnLButtonDown(50, 50);
+  core->OnMouseMove(60, 60);
+  core->OnLButtonUp(60, 60);
+  EXPECT_EQ(tool->runs, 3);
+  EXPECT_EQ(tool->statesRun.back(), 1);
+}
+
+TEST_F(ViewCoreMouse, TheRightButtonIsEventTwo) {
+  std::vector<int> seen;
+  ProbeTool* tool = Push(ProbeTool::Edit, kAll, &seen);
+  core->OnRButtonDown(10, 10);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], PCB_TOOL_EVENT_RIGHT);
+  tool->eventMask.flags = kAll & ~0x1u;
+  core->OnRButtonDown(10, 10);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(ViewCoreMouse, KeysBecomeEventCodes) {
+  const std::pair<UINT, int> keys[] = {
+      {VK_BACK, 4}, {VK_TAB, 5},   {VK_ESCAPE, 2}, {'0', 16},       {'4', 15},        {'9', 14},
+      {'F', 9},     {'R', 8},      {VK_ADD, 7},    {VK_SUBTRACT, 6}, {'A', 0},         {'1', 0},
+      {VK_LEFT, 0}, {VK_RETURN, 0},
+  };
+  std::vector<int> seen;
+  ProbeTool* tool = Push(ProbeTool::Edit, kAll, &seen);
+  for (const auto& [key, code] : keys) {
+    SCOPED_TRACE(key);
+    seen.clear();
+    core->OnKeyDown(key);
+    if (code == 0) {
+      EXPECT_TRUE(seen.empty());
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0], code);
+      // After the run the event is spent.
+      EXPECT_EQ(canvas->eventCode, 0);
+    }
+  }
+  // A key whose flag the tool lacks does not run it.
+  tool->eventMask.flags = kAll & ~0x40u;
+  seen.clear();
+  core->OnKeyDown('R');
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ViewCoreMouse, SpacePostsTheRecordedCommandToTheMainWindow) {
+  HWND main = board_window::SharedMainFrame()->m_hWnd;
+  MSG msg{};
+  while (::PeekMessage(&msg, main, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+  }
+  ProbeTool* tool = Push(ProbeTool::Edit, kAll);
+  core->OnKeyDown(VK_SPACE);
+  EXPECT_FALSE(::PeekMessage(&msg, main, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  core->RecordCommand(32801);
+  core->OnKeyDown(VK_SPACE);
+  ASSERT_TRUE(::PeekMessage(&msg, main, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 32801u);
+  EXPECT_EQ(msg.lParam, 0);
+  EXPECT_EQ(tool->runs, 0);
+}
+
+using ViewCoreScroll = BoardWindowTest;
+
+TEST_F(ViewCoreScroll, BarPositionsFollowTheCentreOverMinusTwoToSix) {
+  const struct {
+    double at;
+    int horizontal, vertical;
+  } cases[] = {
+      {-3, 0, 100}, {-2, 0, 100}, {0, 25, 75}, {2, 50, 50}, {3.99, 74, 25}, {6, 100, 0}, {7, 100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(core->HorizontalPosition(c.at), c.horizontal);
+    EXPECT_EQ(core->VerticalPosition(c.at), c.vertical);
+  }
+}
+
+TEST_F(ViewCoreScroll, ThumbFiftyCentresOnTwoTwo) {
+  canvas->CentreOn(0.5, 0.25);
+  core->OnHScroll(PCB_SCROLL_THUMB, 50, 0);
+  double cx = 0, cy = 0;
+  canvas->GetCentre(&cx, &cy);
+  EXPECT_DOUBLE_EQ(cx, 2.0);
+  EXPECT_DOUBLE_EQ(cy, 0.25);
+  core->OnVScroll(PCB_SCROLL_THUMB, 50, 0);
+  canvas->GetCentre(&cx, &cy);
+  EXPECT_DOUBLE_EQ(cx, 2.0);
+  EXPECT_DOUBLE_EQ(cy, 2.0);
+  // Thumb 25 across is x = -2 + 0.25 x 8 = 0; down, y = 6 - 0.25 x 8 = 4.
+  core->OnHScroll(PCB_SCROLL_THUMB, 25, 0);
+  core->OnVScroll(PCB_SCROLL_THUMB, 25, 0);
+  canvas->GetCentre(&cx, &cy);
+  EXPECT_DOUBLE_EQ(cx, 0.0);
+  EXPECT_DOUBLE_EQ(cy, 4.0);
+}
+
+}  // namespace view_core_test
