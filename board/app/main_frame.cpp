@@ -65,7 +65,7 @@ void PCBMain::OnUpdateFrameTitle(BOOL) {
 
 BOOL PCBMain::DestroyWindow() {
   if (m_timer) {
-    KillTimer(m_hWnd, kTimerId);
+    ::KillTimer(m_hWnd, kTimerId);
     m_timer = 0;
   }
   return CMDIFrameWnd::DestroyWindow();
@@ -93,7 +93,7 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
   if (!m_statusBar.CreatePanes(this)) return -1;
 
   const UINT period = static_cast<UINT>(std::atoi(Text(kPCBTimerPeriodText).c_str()));
-  m_timer = SetTimer(m_hWnd, kTimerId, period, nullptr);
+  m_timer = ::SetTimer(m_hWnd, kTimerId, period, nullptr);
   if (!m_timer) MsgBoxWarningId(kNoTimerText, nullptr);
   return 0;
 }

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/app/child_frame.h"
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_diag_reporter.h"
+#include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
 #include "common/msgbox.h"
@@ -24,6 +26,7 @@
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/ids.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -106,7 +109,6 @@ END_MESSAGE_MAP()
 PCBApp::PCBApp() : CWinApp(kTrazelonName) { g_app = this; }
 
 PCBApp::~PCBApp() {
-  StopServices();
   if (g_app == this) g_app = nullptr;
 }
 
@@ -142,7 +144,7 @@ BOOL PCBApp::InitInstance() {
   // 6, 7. The main frame, shown with the program's show command (which
   // the frame's creation may have replaced by the saved one).
   auto* frame = new PCBMain;
-  if (!frame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
+  if (!frame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW)) return FALSE;
   m_pMainWnd = frame;
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();

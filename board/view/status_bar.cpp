@@ -68,17 +68,25 @@ BEGIN_MESSAGE_MAP(PCBStatusBarCtrl, CStatusBar)
   ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
 END_MESSAGE_MAP()
 
+namespace {
+// The bar that has the program's panes, null when none has.
+PCBStatusBarCtrl* g_panesOwner = nullptr;
+}  // namespace
+
+PCBStatusBarCtrl::~PCBStatusBarCtrl() {
+  if (g_panesOwner == this) g_panesOwner = nullptr;
+}
+
 BOOL PCBStatusBarCtrl::CreatePanes(CWnd* parent) {
   // The panes are the program's one status bar's: a second bar would
   // share the first window's settings and fails.
-  static bool made = false;
-  if (made) return FALSE;
+  if (g_panesOwner != nullptr) return FALSE;
   const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
   if (!Create(parent) || !SetIndicators(panes, 3)) return FALSE;
   SetPaneInfo(0, ID_SEPARATOR, SBPS_NORMAL, kFirstPaneWidth);
   SetPaneInfo(1, ID_SEPARATOR, SBPS_STRETCH, kFirstPaneWidth);
   SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, kFirstPaneWidth);
-  made = true;
+  g_panesOwner = this;
   return TRUE;
 }
 
@@ -103,14 +111,11 @@ void PCBStatusBarCtrl::SetAuxWidth(int width) { SetPaneInfo(2, ID_SEPARATOR, SBP
 // --- the writer
 
 PCBStatusBar::PCBStatusBar(CFrameWnd* mainFrame) : m_frame(mainFrame) {
-  // A writer of no frame has no bar to set up.
-  static bool first = true;
-  if (!first || m_frame == nullptr) return;
-  first = false;
-  if (PCBStatusBarCtrl* bar = Bar()) {
-    bar->SetXYWidth(std::abs(g_statusXYWidth.m_value));
-    bar->SetAuxWidth(std::abs(g_statusCmdWidth.m_value));
-  }
+  PCBStatusBarCtrl* bar = Bar();
+  if (bar == nullptr || bar->writerMade != 0) return;
+  bar->writerMade = 1;
+  bar->SetXYWidth(std::abs(g_statusXYWidth.m_value));
+  bar->SetAuxWidth(std::abs(g_statusCmdWidth.m_value));
   Reset();
 }
 

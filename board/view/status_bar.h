@@ -29,9 +29,12 @@ std::string FormatStatusXY(double x, double y, int digits, int fraction);
 class PCBStatusBarCtrl : public CStatusBar {
  public:
   PCBStatusBarCtrl() = default;
+  // A bar that goes lets the program make another.
+  ~PCBStatusBarCtrl() override;
 
   // Makes the bar in parent with its three panes, 100 pixels each, the
-  // middle one stretching. Only the first call of the program succeeds.
+  // middle one stretching. The program has one such bar: while one has
+  // its panes, every other call fails.
   BOOL CreatePanes(CWnd* parent);
 
   void SetXYText(const char* text);
@@ -45,6 +48,8 @@ class PCBStatusBarCtrl : public CStatusBar {
 
   // The library's texts reach pane 1 only while the flag is set.
   int frameTexts = 1;
+  // Set by the first writer made for the bar, which set the pane widths.
+  int writerMade = 0;
 
   DECLARE_MESSAGE_MAP()
 
@@ -55,8 +60,8 @@ class PCBStatusBarCtrl : public CStatusBar {
 class PCBStatusBar {
  public:
   // Writes into mainFrame's status bar (null: every write does nothing).
-  // The first one made in the program sets the pane widths from the ini
-  // settings and resets the panes.
+  // The first one made for the program's bar sets the pane widths from
+  // the ini settings and resets the panes.
   explicit PCBStatusBar(CFrameWnd* mainFrame);
   PCBStatusBar(const PCBStatusBar&) = delete;
   PCBStatusBar& operator=(const PCBStatusBar&) = delete;

@@ -9,6 +9,7 @@
 #include "board/model/pcb_design.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
@@ -182,9 +183,16 @@ void PCBViewCore::ChooseHoverCursor() {
   int cursor = PCB_CURSOR_ARROW;
   PCBItem* item = canvas->PickNearest(canvas->cursor.x, canvas->cursor.y, 1, top->GetPickContext());
   if (item != nullptr) {
+    PCBItemContext ctx;
+    ctx.canvas = canvas;
+    ctx.design = canvas->design;
+    ctx.layers = canvas->layerTable;
     const double tolerance = PCBEnvironment::Current()->GetPinSnapThreshold();
     const PCBPoint point = canvas->cursor;
-    if (item->DistanceToPoint(nullptr, &point) <= tolerance && item->IsSelected()) cursor = PCB_CURSOR_MOVE4;
+    // Over an item whose group's main item is selected, the pointer says
+    // a press would move the selection.
+    PCBSelectionGroup* group = item->DistanceToPoint(&ctx, &point) <= tolerance ? item->GetSelectionGroup() : nullptr;
+    if (group != nullptr && group->main != nullptr && group->main->IsSelected()) cursor = PCB_CURSOR_MOVE4;
   }
   top->SetCursor(cursor);
 }

@@ -7,7 +7,10 @@
 
 #include "board/commands/tool_event_mask.h"
 #include "board/view/tests/support/board_window.h"
+#include "board/model/environment.h"
+#include "board/view/status_bar.h"
 #include "board/view/view_core.h"
+#include "common/settings.h"
 #include "platform/window/window.h"
 
 namespace view_core_test {
@@ -18,6 +21,17 @@ using board_window::ProbeTool;
 constexpr std::uint32_t kAll = PCBToolEventMask::kAllFlags;
 
 using ViewCoreStack = BoardWindowTest;
+
+TEST_F(ViewCoreStack, StartsEmptyWithTheFixedExtentsAndATickOf250) {
+  EXPECT_EQ(core->HasTool(), 0);
+  EXPECT_EQ(core->GetLastCommand(), 0);
+  EXPECT_EQ(core->moveCount, 0);
+  EXPECT_EQ(core->dragTracking, 0);
+  EXPECT_EQ(core->timerPeriod, 250u);
+  EXPECT_EQ((std::vector<int>{core->xmin, core->ymax, core->xmax, core->ymin}), (std::vector<int>{-2, 6, 6, -2}));
+  EXPECT_EQ(core->GetCanvas(), canvas.get());
+  EXPECT_EQ(core->GetDesign(), &design);
+}
 
 TEST_F(ViewCoreStack, SecondToolOfAKindIsRefusedAndTheFirstPromptedAgain) {
   struct Case {
@@ -187,6 +201,36 @@ TEST_F(ViewCoreMouse, SpacePostsTheRecordedCommandToTheMainWindow) {
   EXPECT_EQ(msg.wParam, 32801u);
   EXPECT_EQ(msg.lParam, 0);
   EXPECT_EQ(tool->runs, 0);
+}
+
+TEST_F(ViewCoreMouse, AMoveShowsTheSnappedPointInUserUnitsOnlyWhenItsPixelChanged) {
+  PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+  ASSERT_NE(bar, nullptr);
+  // 0..4 inches across the 400 pixels.
+  canvas->SetViewCentre(2.0, PCBPoint{2.0, 1.5});
+  core->OnMouseMove(100, 150);
+  PCBEnvironment* env = PCBEnvironment::Current();
+  ASSERT_EQ(env, &design.GetEnvironment());
+  const double x = env->ToUserUnits(canvas->snappedCursor.x), y = env->ToUserUnits(canvas->snappedCursor.y);
+  // A point inside the board, in mils (1 inch is 1000).
+  EXPECT_GT(x, 500.0);
+  EXPECT_LT(x, 1500.0);
+  EXPECT_DOUBLE_EQ(x, canvas->snappedCursor.x * 1000.0);
+  EXPECT_EQ(bar->GetPaneText(0).str(),
+            FormatStatusXY(x, y, g_statusXYDigits.m_value, g_statusXYFraction.m_value));
+  bar->SetPaneText(0, "unchanged");
+  core->OnMouseMove(100, 150);
+  EXPECT_EQ(bar->GetPaneText(0).str(), "unchanged");
+}
+
+TEST_F(ViewCoreMouse, RecordingACommandShowsItsShortName) {
+  PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+  ASSERT_NE(bar, nullptr);
+  core->RecordCommand(32785);
+  EXPECT_EQ(core->GetLastCommand(), 32785);
+  EXPECT_EQ(bar->GetPaneText(2).str(), "Draw Line");
+  core->RecordCommand(0);
+  EXPECT_EQ(bar->GetPaneText(2).str(), "");
 }
 
 using ViewCoreScroll = BoardWindowTest;
