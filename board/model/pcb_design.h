@@ -29,6 +29,7 @@
 #include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pending_footprints.h"
+#include "board/model/pcb_file.h"
 #include "board/model/pcb_item_list.h"
 
 class CLibraryFile;
@@ -767,6 +768,9 @@ class PCBDesign {
   std::string AutoSavePath() const;
   // What the design keeps of its board file (made on first use).
   PCBBoardFileState& GetBoardFileState();
+  // The board file holder the open, save and load commands read and write
+  // the design's files through (pcb_file.h).
+  PCBFile& GetBoardFile() { return m_boardFileHolder; }
 
  private:
   struct LookUpIndex;
@@ -813,6 +817,7 @@ class PCBDesign {
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
+  PCBFile m_boardFileHolder;
   PinIndex* m_readPinIndex = nullptr;
   PCBNetPinTable* m_readNetPins = nullptr;
   long long m_netlistTimestamp = 0;
