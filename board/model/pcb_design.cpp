@@ -69,6 +69,12 @@ PCBDesign::~PCBDesign() {
   FootprintList(&m_footprints).DeleteAll();
 }
 
+void PCBDesign::DeleteAllItems() {
+  DRCErrorIter(&m_errors).DeleteAll();
+  for (CPtrDListNode* n = m_items.GetTail(); n; n = n->prev) delete ItemOf(n);
+  m_items.RemoveAll();
+}
+
 std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }
 
 void PCBDesign::SetEnvironmentOptions(std::uint32_t options) { m_environment->GetOptions().flags = options; }

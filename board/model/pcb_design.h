@@ -114,6 +114,10 @@ class PCBDesign {
   // errors are unbound from the items first (the inactive ones deleted)
   // and bound to the survivors after.
   void CompactHistory(PCBCanvas* canvas = nullptr);
+  // Deletes every item of the list, live or not, newest first, and the
+  // rule-check errors before them (they point at items): the board is
+  // empty, its history still to be reset by the caller.
+  void DeleteAllItems();
   // 1 when the item list holds no item at all.
   int IsEmpty() { return m_items.GetCount() == 0 ? 1 : 0; }
 
@@ -175,6 +179,9 @@ class PCBDesign {
   // save the changes to that name rather than to save a new layout.
   void SetName(const char* path);
   const std::string& GetWorkingDirectory() const { return m_workingDirectory; }
+  // The working directory becomes directory (the host's form, as the
+  // process's working directory is read).
+  void SetWorkingDirectory(const std::string& directory) { m_workingDirectory = directory; }
   // The footprints to be replaced (the board file's "*pendingNewFPs").
   PendingFootprintList& GetPendingFootprints() { return m_pendingFootprints; }
   // After a read: every pending replacement's new footprint fetched from

@@ -1,0 +1,328 @@
+#include "board/commands/file_commands.h"
+
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "board/model/board_diag_reporter.h"
+#include "board/model/environment.h"
+#include "board/model/item_texts.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_diag_reporter.h"
+#include "board/model/pcb_file.h"
+#include "board/render/window_canvas.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
+#include "common/filecodes.h"
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "common/pathname.h"
+#include "common/timestamp.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+
+namespace {
+
+constexpr int kDialogOk = 1;
+constexpr int kArrowCursor = 0;
+constexpr int kWaitCursor = 1;
+constexpr int kTextRoom = 512;
+constexpr char kRetrieveQuestion[] = "Auto saved file is newer. Retrieve auto saved file?";
+constexpr char kEcoLogCaption[] = "Tools/Browse Forward ECO Log";
+
+PCBBoardDocuments* g_boardDocuments = nullptr;
+
+HWND OwnerOf(PCBWindowCanvas* canvas) { return canvas != nullptr ? canvas->window : nullptr; }
+
+// Where the file name of path begins.
+std::size_t NameStart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Where the extension of path begins (its dot), npos when it has none.
+std::size_t ExtensionStart(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t dot = ExtensionStart(path);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+// The folder of path as the host names it ("" when it cannot be named).
+std::string HostFolderOf(const std::string& path) {
+  std::string host;
+  if (!HostPathFromName(path.substr(0, NameStart(path)).c_str(), host)) return "";
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
+// The failure of a board write, in the system's words: a file code is shown
+// with its own text, anything else as the disk's refusal, with the path.
+void ShowWriteFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  const int shown = code >= FILE_ERR_DISK_FULL && code <= FILE_ERR_PATH_TOO_LONG ? code : FILE_ERR_DISK_FULL;
+  MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
+}
+
+// The history of a board emptied or read afresh: level 0, no compound
+// steps open or closed, the layer table's snapshots from here.
+void ResetHistory(PCBDesign* design) {
+  design->GetHistory()->Reset();
+  if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
+}
+
+// Opens the board for writing beside path: 0, or 1 after 805 was shown.
+int OpenBoardForWrite(PCBDesign* design, const std::string& path) {
+  if (design->GetBoardFile().OpenWrite(path.c_str()) == 0) return 0;
+  EnsureFileCodeTexts();
+  MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, path.c_str());
+  return 1;
+}
+
+// Writes the board the file holder opened and renames it over path: 0, or
+// the failure (shown).
+int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path) {
+  const int written = design->GetBoardFile().WriteBoard(canvas);
+  if (written != 0) ShowWriteFailure(written, path);
+  return written;
+}
+
+}  // namespace
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  return WithoutExtension(path) + (extension != nullptr ? extension : "");
+}
+
+int HasExtension(const std::string& path, const char* extension) {
+  const std::size_t dot = ExtensionStart(path);
+  if (dot == std::string::npos || extension == nullptr) return 0;
+  return strcasecmp(path.c_str() + dot, extension) == 0 ? 1 : 0;
+}
+
+std::string SaveAsProposal(const std::string& path) {
+  return HasExtension(path, kBoardExtension) ? path : path + kBoardExtension;
+}
+
+int AutoSaveIsNewer(const std::string& path, const char* autoSaveExtension) {
+  if (path.empty() || autoSaveExtension == nullptr || *autoSaveExtension == '\0') return 0;
+  const std::string autoSave = WithExtension(path, autoSaveExtension);
+  KStat saved, board;
+  if (kstat(autoSave.c_str(), &saved) != 0 || kstat(path.c_str(), &board) != 0) return 0;
+  if (saved.mtime <= board.mtime) return 0;
+  return MsgBoxYesNo(autoSave.c_str(), kRetrieveQuestion, nullptr, 0) == MSGBOX_YES ? 1 : 0;
+}
+
+PCBBoardDocuments* SetBoardDocuments(PCBBoardDocuments* documents) {
+  PCBBoardDocuments* before = g_boardDocuments;
+  g_boardDocuments = documents;
+  return before;
+}
+
+PCBBoardDocuments* GetBoardDocuments() { return g_boardDocuments; }
+
+int WriteDesignBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path) {
+  if (canvas == nullptr || design == nullptr) return 1;
+  if (OpenBoardForWrite(design, path) != 0) return PCB_TEXT_CANNOT_OPEN;
+  return WriteOpenedBoard(canvas, design, path);
+}
+
+// --- the base
+
+void PCBFileCommand::ResetPickState() {
+  if (canvas == nullptr) return;
+  canvas->prePicked = nullptr;
+  canvas->pickedErrors.RemoveAll();
+  for (PCBItemList* list : {canvas->selection, canvas->errorSelection, canvas->highlightList})
+    if (list != nullptr) list->RemoveAll();
+  canvas->highlightCursor = nullptr;
+  canvas->errorCursor = nullptr;
+}
+
+void PCBFileCommand::ShowMessages() {
+  PCBDesign* design = GetDesign();
+  if (design != nullptr && design->GetMessageViewerClient() != nullptr) design->GetMessageViewerClient()->BringToTop();
+}
+
+// --- open
+
+PCBOpenBoardCommand::PCBOpenBoardCommand(PCBWindowCanvas* canvas, const char* path)
+    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
+
+void PCBOpenBoardCommand::Abandon() {
+  PCBDesign* design = GetDesign();
+  ResetPickState();
+  design->DeleteAllItems();
+  ResetHistory(design);
+  design->Reset();
+  // The design keeps the path only as the name Save As proposes: it is new
+  // again, so no Save writes over the file it could not read.
+  design->SetNewDesign(1);
+}
+
+void PCBOpenBoardCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr || m_path.empty()) return;
+  const std::string old = design->GetPath();
+  const std::string& path = m_path;
+  // A newer safety copy is read in the board's place; the design keeps the
+  // board's name.
+  const bool retrieve = AutoSaveIsNewer(path, kBoardAutoSaveExtension) != 0;
+  const std::string readPath = retrieve ? WithExtension(path, kBoardAutoSaveExtension) : path;
+
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  reporter.SetSubContext(BOARD_SUBCONTEXT_FILE_OPEN);
+  PCBFile& file = design->GetBoardFile();
+  file.Close();
+  file.SetPath(path.c_str());
+  if (file.OpenRead(readPath.c_str()) != 0) {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, readPath.c_str());
+    file.Close();
+    design->SetNewDesign(1);
+    reporter.SetSubContext(0);
+    return;
+  }
+  if (CDesignManagerNotifier* notifier = CreateDsnMgrNotifier()) {
+    notifier->NotifyWorkspaceFileOpen(path.c_str());
+    delete notifier;
+  }
+  design->Reset();
+  const std::string folder = HostFolderOf(path);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+
+  SetCursor(kWaitCursor);
+  SetStatusText(StringTableText(PCB_TEXT_CLEARING_DATABASE, kTextRoom).c_str());
+  ResetPickState();
+  RedrawBoard();
+  design->DeleteAllItems();
+  ResetHistory(design);
+  SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
+  if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
+      client->EndDesign();
+      client->SetDesign(path.c_str(), nullptr, FALSE);
+    }
+  }
+  const int read = file.Import(GetCanvas());
+  SetStatusText("");
+  SetCursor(kArrowCursor);
+
+  if (read != 0) {
+    if (read == PCB_FILE_CANNOT_OPEN || read == PCB_FILE_INVALID_FORMAT) {
+      EnsureFileCodeTexts();
+      MsgBoxWarningIdNamed(static_cast<unsigned>(read), readPath.c_str());
+    } else {
+      ShowMessages();
+    }
+    Abandon();
+    file.Close();
+    reporter.SetSubContext(0);
+    RedrawBoard();
+    return;
+  }
+
+  design->SetName(path.c_str());
+  // What came from the safety copy is not in the board file yet.
+  if (retrieve) design->MarkModified();
+  // The board as read is the step undo comes back to.
+  design->BeginEditStep();
+  std::vector<std::string> missing;
+  if (design->ListMissingPadstacks(&missing) == 0 && !missing.empty()) {
+    for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
+    ShowMessages();
+  }
+  design->GetEnvironment().CloseLibraryFiles();
+  reporter.SetSubContext(0);
+  RedrawBoard();
+}
+
+// --- save
+
+void PCBSaveCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  const std::string path = design->GetPath();
+  if (design->IsNewDesign() || path.empty() || !HasExtension(path, kBoardExtension)) {
+    PCBSaveAsCommand saveAs(GetCanvas());
+    saveAs.RunState();
+    return;
+  }
+  SetCursor(kWaitCursor);
+  if (design->BackupFile() != 0) {
+    MsgBoxWarningIdNamed(PCB_TEXT_BACKUP_FAILED, path.c_str());
+    SetCursor(kArrowCursor);
+    return;
+  }
+  const int written = WriteDesignBoard(GetCanvas(), design, path);
+  SetCursor(kArrowCursor);
+  if (written != 0) return;
+  SetCursor(kWaitCursor);
+  design->CompactHistory(GetCanvas());
+  UpdateTitle();
+  design->ClearModified();
+  SetCursor(kArrowCursor);
+}
+
+void PCBSaveAsCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  ShowPromptText("");
+  const std::string old = design->GetPath();
+  std::string proposal = SaveAsProposal(old);
+  PCBBoardDocuments* documents = GetBoardDocuments();
+  const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
+  std::string chosen;
+  for (;;) {
+    CFileChoiceRecord record;
+    record.kind = kBoardFileKind;
+    record.titleId = kSaveAsTitle;
+    record.mode = kFileChoiceSave;
+    record.path = proposal;
+    CCommandDialogs* dialogs = Dialogs();
+    if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
+        record.path.empty())
+      return;
+    chosen = record.path;
+    // The name the board is written under is the one compared.
+    if (!HasExtension(chosen, kBoardExtension)) chosen += kBoardExtension;
+    const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;
+    if (other == nullptr || other == own) break;
+    MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(GetCanvas()));
+    proposal = chosen;
+  }
+  design->GetBoardFile().Close();
+  design->SetName(chosen.c_str());
+  design->GetBoardFile().SetPath(chosen.c_str());
+  if (OpenBoardForWrite(design, chosen) != 0) return;
+  const std::string folder = HostFolderOf(chosen);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+  SetCursor(kWaitCursor);
+  if (strcasecmp(chosen.c_str(), old.c_str()) != 0) {
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
+  }
+  if (WriteOpenedBoard(GetCanvas(), design, chosen) == 0) {
+    design->CompactHistory(GetCanvas());
+    UpdateTitle();
+  }
+  SetCursor(kArrowCursor);
+}
+
+// --- the forward change-order log
+
+void PCBBrowseEcoLogCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  const std::string log = WithExtension(design->GetPath(), kEcoLogExtension);
+  KStat st;
+  if (!design->IsNewDesign() && !design->GetPath().empty() && kstat(log.c_str(), &st) == 0) {
+    design->GetEnvironment().OpenInEditor(log.c_str());
+    return;
+  }
+  const std::string text = StringTableText(PCB_TEXT_NO_ECO_LOG, kTextRoom) + " \"" + log + "\"";
+  MsgBoxInfo(kEcoLogCaption, text.c_str(), OwnerOf(GetCanvas()));
+}

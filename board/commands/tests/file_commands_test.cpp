@@ -1,0 +1,401 @@
+// The board file commands: Save keeps the old board in BACKUP (compared
+// with cmp), writes the board whole or not at all and flattens the undo
+// history; Save As proposes a ".tza" name and asks again for a name another
+// open board has; the open command offers a newer auto-save file, reads
+// the board or the outline, and names the design only after a file it
+// read; Browse Forward ECO Log without a log says so.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/commands/file_commands.h"
+#include "board/model/graphic_items.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/render/window_canvas.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
+#include "common/managedfile.h"
+#include "common/settings.h"
+#include "platform/kernel/files.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+
+namespace file_commands_test {
+
+namespace td = kstv::testdriver;
+
+// The window the commands run in: the file dialogs it was asked for, the
+// titles it rewrote.
+class Window : public PCBToolHost, public CCommandDialogs {
+ public:
+  void SetStatusText(const char* text) override { status.emplace_back(text != nullptr ? text : ""); }
+  CCommandDialogs* GetDialogs() override { return this; }
+  void SetCursor(int index) override { cursor = index; }
+  void RedrawBoard() override { ++redraws; }
+  void UpdateTitle() override { ++titles; }
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    auto* choice = static_cast<CFileChoiceRecord*>(record);
+    EXPECT_STREQ(templateName, CFileChoiceRecord::kTemplate);
+    proposals.push_back(choice->path);
+    EXPECT_EQ(choice->kind, 19);
+    EXPECT_EQ(choice->titleId, 32232);
+    EXPECT_EQ(choice->mode, kFileChoiceSave);
+    if (answers.empty()) return 2;
+    choice->path = answers.front();
+    answers.erase(answers.begin());
+    return choice->path.empty() ? 2 : 1;
+  }
+  std::vector<std::string> status, proposals, answers;
+  int cursor = 0, redraws = 0, titles = 0;
+};
+
+// Other open board documents, by path.
+class OpenBoards : public PCBBoardDocuments {
+ public:
+  OpenBoards() : m_before(SetBoardDocuments(this)) {}
+  ~OpenBoards() override { SetBoardDocuments(m_before); }
+  const void* FindBoardDocument(const char* path) override {
+    for (const std::string& open : paths)
+      if (open == path) return &open;
+    return nullptr;
+  }
+  std::vector<std::string> paths;
+
+ private:
+  PCBBoardDocuments* m_before;
+};
+
+// BACKUP as the test sets it.
+class BackupSetting {
+ public:
+  explicit BackupSetting(const std::string& value) : m_saved(g_backup.m_value) { g_backup.Set(value.c_str()); }
+  ~BackupSetting() { g_backup.Set(m_saved.c_str()); }
+
+ private:
+  std::string m_saved;
+};
+
+// Lowers the process's file size limit while it lives, as a full disk
+// would stop a write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_handler);
+  }
+
+ private:
+  rlimit m_saved{};
+  sighandler_t m_handler;
+};
+
+std::vector<double> LineStarts(PCBDesign& design) {
+  std::vector<double> xs;
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (auto* line = dynamic_cast<PCBGraphicLine*>(item); line != nullptr && !item->IsFlagged()) xs.push_back(line->x1);
+  return xs;
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    td::ClearMessageBoxLog();
+    canvas = std::make_unique<PCBWindowCanvas>(&design, &window);
+    canvas->currentLayer = design.GetLayerTable()->GetTop();
+  }
+  void TearDown() override { td::ClearMessageBoxLog(); }
+  // A new step with a line from (x, 0) to (x, 1).
+  void AddLine(PCBDesign& into, double x) {
+    into.DiscardNewerSteps();
+    into.BeginEditStep();
+    auto* line = new PCBGraphicLine(x, 0, x, 1, 0.01, into.GetLayerTable()->GetTop());
+    into.StampItem(line);
+    into.AddToHistory(line);
+  }
+  // A board file of lines at xs, as the board writer writes it.
+  void WriteBoard(const std::string& rel, const std::vector<double>& xs) {
+    PCBDesign board;
+    for (double x : xs) AddLine(board, x);
+    PCBCanvas scratch;
+    scratch.design = &board;
+    PCBItemContext ctx;
+    ctx.design = &board;
+    ctx.layers = board.GetLayerTable();
+    ctx.canvas = &scratch;
+    CManagedFile out(CPathName(dir.win(rel).c_str()), "wt");
+    ASSERT_EQ(board.WriteBoardFile(&ctx, &out), 0);
+    ASSERT_EQ(out.Close(), 0);
+  }
+  bool SameFiles(const std::string& a, const std::string& b) {
+    std::string out;
+    return kstv::testing::RunCapture({"/usr/bin/cmp", dir.host(a), dir.host(b)}, &out, true) == 0;
+  }
+  std::vector<std::string> Names(const std::string& rel) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.host(rel).c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Open(const std::string& rel) {
+    PCBOpenBoardCommand open(canvas.get(), dir.win(rel).c_str());
+    open.RunState();
+  }
+
+  kstv::testing::TestDir dir;
+  Window window;
+  PCBDesign design;
+  std::unique_ptr<PCBWindowCanvas> canvas;
+};
+
+TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
+  WriteBoard("work/b.tza", {0.5});
+  dir.write("work/before.tza", dir.read("work/b.tza"));
+  Open("work/b.tza");
+  ASSERT_EQ(LineStarts(design), (std::vector<double>{0.5}));
+  ASSERT_EQ(design.GetPath(), dir.win("work/b.tza"));
+  EXPECT_EQ(design.IsNewDesign(), 0);
+  AddLine(design, 0.75);
+  AddLine(design, 1.25);
+  design.MarkModified();
+  BackupSetting backup(dir.win("backups"));
+  dir.write("backups/keep", "");
+
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  // The old board is in BACKUP byte for byte; the board is the new one.
+  EXPECT_TRUE(SameFiles("backups/b.tza", "work/before.tza"));
+  PCBDesign reread;
+  {
+    PCBCanvas scratch;
+    scratch.design = &reread;
+    ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/b.tza").c_str()), 0);
+    ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  }
+  EXPECT_EQ(LineStarts(reread), (std::vector<double>{0.5, 0.75, 1.25}));
+  // Nothing left to undo, nothing left to save, the title rewritten.
+  for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
+    EXPECT_LE(static_cast<PCBItem*>(n->data)->GetEditLevel(), design.GetEditLevel());
+  EXPECT_EQ(design.IsModified(), 0);
+  EXPECT_EQ(window.titles, 1);
+  EXPECT_TRUE(window.proposals.empty());
+  EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
+}
+
+TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
+  // An old board larger than the limit cannot be copied: the save stops.
+  std::vector<double> many;
+  for (int i = 0; i < 40; ++i) many.push_back(i * 0.1);
+  WriteBoard("work/b.tza", many);
+  dir.write("work/before.tza", dir.read("work/b.tza"));
+  design.SetName(dir.win("work/b.tza").c_str());
+  AddLine(design, 9);
+  design.MarkModified();
+  BackupSetting backup(dir.win("backups"));
+  dir.write("backups/keep", "");
+  {
+    FileSizeLimit limit(1024);
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{
+                                     "Error|Cannot perform backup, abandoning save. Disk may be full. " +
+                                     dir.win("work/b.tza")}));
+  EXPECT_TRUE(SameFiles("work/b.tza", "work/before.tza"));
+  EXPECT_EQ(design.IsModified(), 1);
+
+  // A small old board is copied, the new one stops half-way.
+  td::ClearMessageBoxLog();
+  dir.write("work/b.tza", "old\n");
+  for (double x : many) AddLine(design, x);
+  {
+    FileSizeLimit limit(1024);
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full " +
+                                                           dir.win("work/b.tza")}));
+  EXPECT_EQ(dir.read("work/b.tza"), "old\n");
+  EXPECT_EQ(design.IsModified(), 1);
+  EXPECT_EQ(window.titles, 0);
+  EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
+}
+
+TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
+  struct Case {
+    const char* path;
+    const char* proposal;
+  };
+  for (const Case& c : {Case{"C:\\w\\b.nlf", "C:\\w\\b.nlf.tza"}, Case{"C:\\w\\b.TZA", "C:\\w\\b.TZA"},
+                        Case{"C:\\w.x\\b", "C:\\w.x\\b.tza"}, Case{"", ".tza"}})
+    EXPECT_EQ(SaveAsProposal(c.path), c.proposal) << c.path;
+
+  // A design named after a netlist: Save goes to Save As.
+  design.SetName(dir.win("work/b.nlf").c_str());
+  dir.write("work/b.nlf", "netlist\n");
+  AddLine(design, 2);
+  OpenBoards open;
+  open.paths.push_back(dir.win("work/other.tza"));
+  window.answers = {dir.win("work/other"), dir.win("work/mine")};
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_EQ(window.proposals,
+            (std::vector<std::string>{dir.win("work/b.nlf.tza"), dir.win("work/other.tza")}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The filename you chose is already in use by another design that is\n"
+                                        "currently open in the layout editor. Choose a different name."),
+            std::string::npos);
+  EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
+  EXPECT_EQ(dir.read("work/b.nlf"), "netlist\n");
+  PCBDesign reread;
+  PCBCanvas scratch;
+  scratch.design = &reread;
+  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/mine.tza").c_str()), 0);
+  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  EXPECT_EQ(LineStarts(reread), (std::vector<double>{2}));
+  EXPECT_EQ(window.titles, 1);
+
+  // Cancelled: nothing is written.
+  window.answers.clear();
+  PCBSaveAsCommand again(canvas.get());
+  again.RunState();
+  EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.nlf", "mine.tza"}));
+}
+
+TEST_F(FileCommands, ANewerAutoSaveFileIsOfferedAndReadUnderTheBoardsName) {
+  WriteBoard("work/b.tza", {1});
+  WriteBoard("work/b.tzv", {1, 2});
+  const std::string question = "Auto saved file is newer. Retrieve auto saved file?";
+  struct Case {
+    std::int64_t boardTime, autoSaveTime;
+    int answer;  // 0: no question
+    std::vector<double> read;
+    int modified;
+  };
+  const Case cases[] = {
+      {1000, 2000, IDNO, {1}, 0},
+      {1000, 2000, IDYES, {1, 2}, 1},
+      {2000, 1000, 0, {1}, 0},
+      {2000, 2000, 0, {1}, 0},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    ASSERT_EQ(kutime(dir.win("work/b.tza").c_str(), c.boardTime, c.boardTime), 0);
+    ASSERT_EQ(kutime(dir.win("work/b.tzv").c_str(), c.autoSaveTime, c.autoSaveTime), 0);
+    PCBDesign fresh(dir.win("work/b.tza").c_str());
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    if (c.answer != 0) td::QueueMessageBoxAnswer(c.answer);
+    PCBOpenBoardCommand open(&on, dir.win("work/b.tza").c_str());
+    open.RunState();
+    if (c.answer != 0) {
+      EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{dir.win("work/b.tzv") + "|" + question}));
+    } else {
+      EXPECT_TRUE(td::MessageBoxLog().empty());
+    }
+    EXPECT_EQ(LineStarts(fresh), c.read);
+    // The board's name, never the safety copy's.
+    EXPECT_EQ(fresh.GetPath(), dir.win("work/b.tza"));
+    EXPECT_EQ(fresh.IsModified(), c.modified);
+    EXPECT_TRUE(dir.exists("work/b.tzv"));
+  }
+  EXPECT_EQ(AutoSaveIsNewer("", ".tzv"), 0);
+  EXPECT_EQ(AutoSaveIsNewer(dir.win("work/b.tza"), ""), 0);
+}
+
+TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none.tza", nullptr, "Cannot open file: "},
+      {"empty.tza", "", "Cannot open file: "},
+      {"foreign.tza", "*PADS-PCB\nLINE/0,0,1,1\n", "Invalid format: "},
+      {"words.tza", "no statements\n", "Invalid format: "},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    const std::string rel = std::string("work/") + c.name;
+    if (c.text != nullptr) dir.write(rel, c.text);
+    PCBDesign fresh(dir.win(rel).c_str());
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    PCBOpenBoardCommand open(&on, dir.win(rel).c_str());
+    open.RunState();
+    EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|" + c.message + dir.win(rel)})) << c.name;
+    EXPECT_TRUE(LineStarts(fresh).empty());
+    // New again: Save goes to Save As, which asks for a name.
+    EXPECT_EQ(fresh.IsNewDesign(), 1) << c.name;
+    PCBSaveCommand save(&on);
+    save.RunState();
+    EXPECT_EQ(host.proposals.size(), 1u) << c.name;
+    if (c.text != nullptr) {
+      EXPECT_EQ(dir.read(rel), c.text);
+    } else {
+      EXPECT_FALSE(dir.exists(rel));
+    }
+  }
+  // A board the reader fails on: what it read goes again, no box is shown
+  // (the reader's messages are the message list's), the design is new.
+  {
+    td::ClearMessageBoxLog();
+    WriteBoard("work/bad.tza", {3});
+    dir.write("work/bad.tza", dir.read("work/bad.tza") + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    PCBDesign fresh(dir.win("work/bad.tza").c_str());
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    PCBOpenBoardCommand open(&on, dir.win("work/bad.tza").c_str());
+    open.RunState();
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+    EXPECT_TRUE(LineStarts(fresh).empty());
+    EXPECT_EQ(fresh.GetItems().GetCount(), 0);
+    EXPECT_EQ(fresh.GetEditLevel(), 0);
+    EXPECT_EQ(fresh.IsNewDesign(), 1);
+  }
+  // An outline opens as its lines, under its name.
+  dir.write("work/outline.txt", "LINE/0,0,1.5,2.5\n");
+  Open("work/outline.txt");
+  EXPECT_EQ(LineStarts(design), (std::vector<double>{0}));
+  EXPECT_EQ(design.GetPath(), dir.win("work/outline.txt"));
+}
+
+TEST_F(FileCommands, BrowseEcoLogOfAnUnnamedBoardSaysThereIsNone) {
+  design.SetName(dir.win("work/b.tza").c_str());
+  design.SetNewDesign(1);
+  PCBBrowseEcoLogCommand browse(canvas.get());
+  browse.RunState();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Tools/Browse Forward ECO Log|Error:  No forward ECO log "
+                                                           "exists. \"" +
+                                                           dir.win("work/b.flg") + "\""}));
+}
+
+}  // namespace file_commands_test
