@@ -209,6 +209,21 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
 }
 
+TEST_F(FileCommands, ABoardNamedInCapitalsIsSavedInPlace) {
+  dir.write("work/B.TZA", "old\n");
+  design.SetName(dir.win("work/B.TZA").c_str());
+  AddLine(design, 4);
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_TRUE(window.proposals.empty());
+  PCBDesign reread;
+  PCBCanvas scratch;
+  scratch.design = &reread;
+  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/B.TZA").c_str()), 0);
+  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  EXPECT_EQ(LineStarts(reread), (std::vector<double>{4}));
+}
+
 TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
   // An old board larger than the limit cannot be copied: the save stops.
   std::vector<double> many;
