@@ -37,4 +37,11 @@ class PCBBackAnnotationLog {
   // Forgets every change kept: after a save the board file holds them and
   // the schematic is brought up to date from it.
   virtual void Clear() = 0;
+  // The log follows the board's edit levels: the changes of the steps above
+  // level go before a new edit (DiscardAbove); undo takes back the changes
+  // of level, redo makes those of level again. A log that keeps no levels
+  // has nothing to follow.
+  virtual void DiscardAbove(std::int32_t level) { (void)level; }
+  virtual void UndoLevel(std::int32_t level) { (void)level; }
+  virtual void RedoLevel(std::int32_t level) { (void)level; }
 };

@@ -54,6 +54,20 @@ int EditStepGroup::UndoSteps(const std::function<void()>& undoOne) {
   return steps;
 }
 
+int EditStepGroup::RedoSteps(const std::function<void()>& redoOne) {
+  const EditStepRun* run = RunHolding(m_level + 1);
+  std::int32_t before = m_level;
+  redoOne();
+  int steps = 1;
+  // Only the run the next level started in, as for undo.
+  while (run && m_level != before && run->first <= m_level + 1 && m_level + 1 <= run->last) {
+    before = m_level;
+    redoOne();
+    ++steps;
+  }
+  return steps;
+}
+
 void EditStepGroup::DropNewer() {
   if (!m_closed) return;
   CPtrDListCursor cursor{m_closed->GetHead()};

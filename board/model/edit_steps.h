@@ -51,6 +51,11 @@ class EditStepGroup {
   // step still changes it, so the whole command goes at once; otherwise one
   // step is undone. Answers the number of single steps asked for.
   int UndoSteps(const std::function<void()>& undoOne);
+  // Redo the same way: redoOne redoes a single step. When the next level
+  // lies in a closed run, single steps repeat while the next level still
+  // lies in that run and each step still changes the level; otherwise one
+  // step is redone. Answers the number of single steps asked for.
+  int RedoSteps(const std::function<void()>& redoOne);
   // Drops every closed run that begins above the current level (their
   // steps are being discarded before a new edit).
   void DropNewer();

@@ -20,6 +20,7 @@
 
 #include "board/model/interaction_options.h"
 #include "board/model/library_lists.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pcb_units.h"
 #include "board/model/selection_filter.h"
 #include "board/model/snap_grids.h"
@@ -124,7 +125,7 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   void SetSelectionFilter(std::uint32_t word) { m_filter.word = word; }
 
   // Board items on their way to or from the clipboard (owned).
-  CPtrDList& GetClipboardItems() { return m_clipboard; }
+  PCBItemList& GetClipboardItems() { return m_clipboard; }
 
   // The lines kept as read for the parts this environment carries but
   // does not interpret: the view record's lines and the two change-order
@@ -214,7 +215,7 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   TextStyleList m_textStyles;
   TraceStyleList m_traceStyles;
   SnapGridSettings m_grids;
-  CPtrDList m_clipboard;
+  PCBItemList m_clipboard;
   std::vector<std::string> m_viewLines;
   std::string m_backwardStatus;
   std::string m_forwardStatus;

@@ -1,0 +1,408 @@
+// The canvas's edit steps: every change is one step of the design's
+// level-ordered item list. An edit discards the undone steps, begins a
+// level, stamps its new versions with it and supersedes their predecessors;
+// undo lowers the level and brings the predecessors back, redo raises it
+// again. The selection edits make a new version of each selected item in
+// one step, and cut, copy and paste move items through the clipboard.
+#include <memory>
+
+#include "board/model/back_annotation_log.h"
+#include "board/model/drc_rules.h"
+#include "board/model/edit_steps.h"
+#include "board/model/environment.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/render/clipboard_port.h"
+#include "board/render/window_canvas.h"
+#include "common/msgbox.h"
+#include "common/ptrlist.h"
+
+namespace {
+
+constexpr unsigned kProgramTitle = 27000;
+
+PCBItem* ItemAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
+
+// Current: at or below the design's level and not superseded.
+bool IsCurrent(PCBItem* item, std::int32_t level) { return item->GetEditLevel() <= level && !item->IsFlagged(); }
+
+PCBItemContext EditContext(PCBWindowCanvas* canvas) {
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = canvas->design;
+  ctx.layers = canvas->design != nullptr ? canvas->design->GetLayerTable() : nullptr;
+  return ctx;
+}
+
+// Deletes the items of the environment's clipboard list.
+void EmptyClipboardList(CPtrDList* list) {
+  for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) delete ItemAt(n);
+  list->RemoveAll();
+}
+
+}  // namespace
+
+// --- the level
+
+void PCBWindowCanvas::DiscardNewerSteps() {
+  if (design == nullptr) return;
+  const std::int32_t level = design->GetEditLevel();
+  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->DiscardAbove(level);
+  // The errors of the steps that go must not stay picked here once they
+  // are deleted.
+  CPtrDList& errors = design->GetErrors();
+  PCBRuleCheck::DiscardNewerErrors(design, level);
+  for (CPtrDListNode* n = pickedErrors.GetHead(); n != nullptr;) {
+    CPtrDListNode* next = n->next;
+    if (!PtrListHolds(&errors, n->data)) PtrListRemove(&pickedErrors, n->data);
+    n = next;
+  }
+  // Nothing here may point at an undone version once it is deleted.
+  if (selection != nullptr) {
+    for (CPtrDListNode* n = selection->GetHead(); n != nullptr;) {
+      CPtrDListNode* next = n->next;
+      if (ItemAt(n)->GetEditLevel() > level) PtrListRemove(selection, n->data);
+      n = next;
+    }
+  }
+  if (prePicked != nullptr && prePicked->GetEditLevel() > level) prePicked = nullptr;
+  // The layer snapshots, the items from the tail and the runs above.
+  design->DiscardNewerSteps();
+}
+
+void PCBWindowCanvas::BeginEditStep() {
+  if (design == nullptr) return;
+  design->BeginEditStep();
+  design->GetRuleCheck().Invalidate();
+}
+
+void PCBWindowCanvas::StampItem(PCBItem* item) {
+  if (design != nullptr) design->StampItem(item);
+}
+
+void PCBWindowCanvas::StampLayerState(PCBLayerTable* snapshot) {
+  if (design != nullptr && snapshot != nullptr) snapshot->SetEditLevel(design->GetEditLevel());
+}
+
+void PCBWindowCanvas::StepBackEditLevel() {
+  if (design == nullptr) return;
+  design->StepBackEditLevel();
+  design->GetRuleCheck().Invalidate();
+}
+
+void PCBWindowCanvas::ResetEditHistory() {
+  if (design == nullptr) return;
+  design->GetHistory()->Reset();
+  design->GetRuleCheck().Invalidate();
+}
+
+int PCBWindowCanvas::CanUndo() {
+  if (design == nullptr) return 0;
+  const std::int32_t level = design->GetEditLevel();
+  // Below the first level there is nothing to go back to: an undo offered
+  // there would do nothing.
+  if (level <= 0) return 0;
+  PCBLayerTable* table = design->GetLayerTable();
+  if (table != nullptr && table->CanUndo(level)) return 1;
+  const std::int32_t tableLevel = table != nullptr ? table->GetEditLevel() : 0;
+  for (CPtrDListNode* n = design->GetItems().GetTail(); n != nullptr; n = n->prev) {
+    const std::int32_t itemLevel = ItemAt(n)->GetEditLevel();
+    if (itemLevel == level || (itemLevel < level && itemLevel < tableLevel)) return 1;
+  }
+  return 0;
+}
+
+int PCBWindowCanvas::CanRedo() {
+  if (design == nullptr) return 0;
+  const std::int32_t level = design->GetEditLevel();
+  PCBLayerTable* table = design->GetLayerTable();
+  if (table != nullptr && table->CanRedo(level)) return 1;
+  CPtrDListNode* tail = design->GetItems().GetTail();
+  return tail != nullptr && ItemAt(tail)->GetEditLevel() > level ? 1 : 0;
+}
+
+// --- undo and redo
+
+void PCBWindowCanvas::UndoLevel() {
+  if (design == nullptr || selection == nullptr) return;
+  const std::int32_t level = design->GetEditLevel();
+  EditStepGroup* history = design->GetHistory();
+  // The first level of a run is undone last: the whole window is painted
+  // afresh then, not item by item.
+  const bool repaint = !(history->Contains(level) && !history->Contains(level - 1));
+  selection->RemoveAll();
+  PCBLayerTable* table = design->GetLayerTable();
+  if (table != nullptr && table->Undo(level)) {
+    StepBackEditLevel();
+    if (repaint) {
+      RebuildItems();
+      const std::int32_t now = design->GetEditLevel();
+      for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
+        if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+    }
+    return;
+  }
+  PCBItemContext ctx = EditContext(this);
+  ctx.stepItems = selection;
+  bool any = false;
+  for (CPtrDListNode* n = design->GetItems().GetTail(); n != nullptr; n = n->prev) {
+    PCBItem* item = ItemAt(n);
+    const std::int32_t itemLevel = item->GetEditLevel();
+    if (itemLevel < level) break;
+    if (itemLevel != level) continue;
+    any = true;
+    selection->AddTail(item);
+    // A kind that brings its own older versions back answers non-zero.
+    if (item->ClearLinkedMarks(&ctx) == 0) {
+      if (PCBItem* older = item->GetLink()) {
+        older->ClearFlagged();
+        selection->AddTail(older);
+      }
+    }
+  }
+  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
+  if (any) {
+    StepBackEditLevel();
+    const std::int32_t now = design->GetEditLevel();
+    if (repaint) {
+      for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
+        if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+      PCBRuleCheck::RefreshErrors(design, this, now);
+    }
+  }
+  selection->RemoveAll();
+}
+
+void PCBWindowCanvas::RedoLevel() {
+  if (design == nullptr || selection == nullptr) return;
+  const std::int32_t next = design->GetEditLevel() + 1;
+  EditStepGroup* history = design->GetHistory();
+  const bool repaint = !(history->Contains(next) && !history->Contains(next + 1));
+  selection->RemoveAll();
+  PCBLayerTable* table = design->GetLayerTable();
+  if (table != nullptr && table->Redo(next - 1)) {
+    BeginEditStep();
+    if (repaint) {
+      RebuildItems();
+      const std::int32_t now = design->GetEditLevel();
+      for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
+        if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+    }
+    return;
+  }
+  PCBItemContext ctx = EditContext(this);
+  ctx.stepItems = selection;
+  bool any = false;
+  for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    const std::int32_t itemLevel = item->GetEditLevel();
+    if (itemLevel > next) break;
+    if (itemLevel != next) continue;
+    any = true;
+    selection->AddTail(item);
+    if (item->SetLinkedMarks(&ctx) == 0) {
+      if (PCBItem* older = item->GetLink()) {
+        older->SetFlagged();
+        selection->AddTail(older);
+      }
+    }
+  }
+  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
+  if (any) {
+    BeginEditStep();
+    const std::int32_t now = design->GetEditLevel();
+    if (repaint) {
+      for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
+        if (!ItemAt(n)->IsFlagged()) DrawItem(ItemAt(n));
+    }
+    PCBRuleCheck::RefreshErrors(design, this, now);
+  }
+  selection->RemoveAll();
+}
+
+void PCBWindowCanvas::Undo() {
+  if (design == nullptr) return;
+  const std::int32_t start = design->GetEditLevel();
+  design->GetHistory()->UndoSteps([this] { UndoLevel(); });
+  if (design->GetEditLevel() != start) Repaint(nullptr);
+}
+
+void PCBWindowCanvas::Redo() {
+  if (design == nullptr) return;
+  const std::int32_t start = design->GetEditLevel();
+  design->GetHistory()->RedoSteps([this] { RedoLevel(); });
+  if (design->GetEditLevel() != start) Repaint(nullptr);
+}
+
+// --- selection edits
+
+int PCBWindowCanvas::TransformSelection(const PCBPlacement* placement) {
+  if (design == nullptr || selection == nullptr || placement == nullptr) return -1;
+  PCBItemContext ctx = EditContext(this);
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  int result = 0;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* copy = nullptr;
+    // Containers (nets, components) copy through their own context; the
+    // others answer the plain duplicate.
+    int code = item->Duplicate(0, placement, &copy);
+    if (code == 0 && copy == nullptr) code = item->DuplicateInto(placement, &copy, &ctx);
+    if (code != 0 || copy == nullptr) {
+      delete copy;
+      result = code;
+      break;
+    }
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    StampItem(copy);
+    copy->SetLink(item);
+    item->SetFlagged();
+    design->AddToHistory(copy);
+    fresh->AddTail(copy);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
+  return result;
+}
+
+int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  if (selection->GetCount() == 0) return 0;
+  PCBItemContext ctx = EditContext(this);
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* version = item;
+    // A refusal leaves the selection as it was; what changed before it
+    // stays in the step opened.
+    if (item->ApplyAttributes(value, &version, &ctx) != 0 || version == nullptr) return -1;
+    if (version != item) {
+      if (!opened) {
+        DiscardNewerSteps();
+        BeginEditStep();
+        opened = true;
+      }
+      StampItem(version);
+      version->SetLink(item);
+      item->SetFlagged();
+      design->AddToHistory(version);
+    }
+    fresh->AddTail(version);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  return 0;
+}
+
+// --- the clipboard
+
+namespace {
+
+// The copies of the selection in the environment's clipboard list, moved
+// so that their lower-left corner lies at the origin, handed to the
+// clipboard; the list is emptied again. The clipboard's answer; a canvas
+// with no clipboard installed refuses and says so.
+int HandToClipboard(PCBWindowCanvas* canvas, PCBItemList* list) {
+  PCBRect box;
+  if (canvas->ListExtents(list, &box) == 0) {
+    for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) ItemAt(n)->Translate(-box.left, -box.bottom);
+  }
+  int rc = -1;
+  if (PCBClipboardPort* port = GetClipboardPort()) {
+    rc = port->PutItems(canvas, list);
+  } else {
+    MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kProgramTitle, canvas->window);
+  }
+  EmptyClipboardList(list);
+  return rc;
+}
+
+// A copy of item for the clipboard (null when the kind makes none).
+PCBItem* ClipboardCopy(PCBItem* item) {
+  PCBItem* copy = nullptr;
+  if (item->DuplicateDetached(&copy) != 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
+int PCBWindowCanvas::CopySelection() {
+  if (design == nullptr || selection == nullptr) return -1;
+  PCBItemList& list = design->GetEnvironment().GetClipboardItems();
+  EmptyClipboardList(&list);
+  if (selection->GetCount() == 0) return 0;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
+    if (PCBItem* copy = ClipboardCopy(ItemAt(n))) list.AddTail(copy);
+  return HandToClipboard(this, &list);
+}
+
+int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  PCBItemList& list = design->GetEnvironment().GetClipboardItems();
+  EmptyClipboardList(&list);
+  if (selection->GetCount() == 0) return 0;
+  PCBItemContext ctx = EditContext(this);
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* removal = item;
+    // The version without the item (the removal: an empty stand-in, or
+    // the container's own), then its copy.
+    int code = item->MakeGroup(&removal, 0);
+    if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
+    if (code != 0 || removal == nullptr) {
+      EmptyClipboardList(&list);
+      return -1;
+    }
+    if (PCBItem* copy = ClipboardCopy(item)) list.AddTail(copy);
+    if (removal != item) {
+      if (!opened) {
+        DiscardNewerSteps();
+        BeginEditStep();
+        opened = true;
+      }
+      StampItem(removal);
+      removal->SetLink(item);
+      item->SetFlagged();
+      design->AddToHistory(removal);
+    }
+    fresh->AddTail(removal);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
+  return HandToClipboard(this, &list);
+}
+
+int PCBWindowCanvas::PasteItems(double dx, double dy) {
+  if (design == nullptr || selection == nullptr) return -1;
+  PCBItemList& list = design->GetEnvironment().GetClipboardItems();
+  PCBItemContext ctx = EditContext(this);
+  for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
+    PCBItem* copy = nullptr;
+    if (ItemAt(n)->DuplicateForPaste(&copy, this) != 0 || copy == nullptr) {
+      delete copy;
+      continue;
+    }
+    copy->Translate(dx, dy);
+    StampItem(copy);
+    design->AddToHistory(copy);
+    copy->BindToDesign(&ctx);
+    selection->AddTail(copy);
+  }
+  return 0;
+}

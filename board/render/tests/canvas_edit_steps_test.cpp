@@ -1,0 +1,252 @@
+// The canvas's edit steps over a design of board lines: a new edit after an
+// undo drops the undone step for good, a run of steps is one undo and one
+// redo, a rotation undoes and redoes in one step each, a selection edit
+// that changes nothing opens no step, and cut and copy reach the clipboard
+// only through the installed seam.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/geometry/placement.h"
+#include "board/model/attribute_list.h"
+#include "board/model/edit_steps.h"
+#include "board/model/environment.h"
+#include "board/model/graphic_items.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/render/clipboard_port.h"
+#include "board/render/window_canvas.h"
+#include "platform/window/testdriver.h"
+
+namespace {
+namespace canvas_edit_steps_test {
+
+struct Board {
+  Board() : canvas(&design, nullptr) {}
+  PCBGraphicLine* AddLine(double x1, double y1, double x2, double y2) {
+    auto* line = new PCBGraphicLine(x1, y1, x2, y2, 0.01, design.GetLayerTable()->GetTop());
+    design.StampItem(line);
+    design.AddToHistory(line);
+    return line;
+  }
+  void Select(PCBItem* item) {
+    item->SetSelected(1);
+    canvas.selection->AddTail(item);
+  }
+  // The one current version of the line first added (the chain's head).
+  PCBGraphicLine* Current() {
+    PCBGraphicLine* found = nullptr;
+    int count = 0;
+    PCBLiveWalk walk(design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      if (item->IsFlagged()) continue;
+      if (auto* line = dynamic_cast<PCBGraphicLine*>(item)) {
+        found = line;
+        ++count;
+      }
+    }
+    return count == 1 ? found : nullptr;
+  }
+  int Move(double dx, double dy) {
+    PCBPlacement move;
+    move.dx = -dx;
+    move.dy = -dy;
+    return canvas.TransformSelection(&move);
+  }
+  PCBDesign design;
+  PCBWindowCanvas canvas;
+};
+
+TEST(CanvasEditSteps, ANewEditAfterUndoDropsTheUndoneStep) {
+  Board board;
+  board.Select(board.AddLine(0, 0, 1, 0));
+  ASSERT_EQ(board.Move(1, 0), 0);
+  ASSERT_EQ(board.Move(1, 0), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 2);
+  EXPECT_EQ(board.Current()->x1, 2.0);
+
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  EXPECT_EQ(board.canvas.selection->GetCount(), 0);
+  EXPECT_EQ(board.Current()->x1, 1.0);
+  EXPECT_EQ(board.canvas.CanRedo(), 1);
+  EXPECT_EQ(board.design.GetItems().GetCount(), 3);  // the undone copy is still there
+
+  // The third edit, from the version undo left current.
+  board.Select(board.Current());
+  ASSERT_EQ(board.Move(0, 1), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 2);
+  EXPECT_EQ(board.canvas.CanRedo(), 0);
+  // The original, the first move and the third edit: the second move is gone.
+  EXPECT_EQ(board.design.GetItems().GetCount(), 3);
+  EXPECT_EQ(board.Current()->x1, 1.0);
+  EXPECT_EQ(board.Current()->y1, 1.0);
+  board.canvas.Redo();
+  EXPECT_EQ(board.design.GetEditLevel(), 2);
+  EXPECT_EQ(board.Current()->y1, 1.0);
+}
+
+TEST(CanvasEditSteps, ARunOfFiveStepsIsOneUndoAndOneRedo) {
+  Board board;
+  board.Select(board.AddLine(0, 0, 1, 0));
+  ASSERT_EQ(board.Move(0, 3), 0);  // a step of its own before the run
+  {
+    EditStepScope scope(&board.design);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(board.Move(1, 0), 0);
+  }
+  EXPECT_EQ(board.design.GetEditLevel(), 6);
+  EXPECT_EQ(board.Current()->x1, 5.0);
+  const std::uint64_t changes = board.design.GetChangeCount();
+
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  EXPECT_EQ(board.Current()->x1, 0.0);
+  EXPECT_EQ(board.Current()->y1, 3.0);
+  EXPECT_EQ(board.design.GetChangeCount(), changes + 5);
+  board.canvas.Redo();
+  EXPECT_EQ(board.design.GetEditLevel(), 6);
+  EXPECT_EQ(board.Current()->x1, 5.0);
+  EXPECT_EQ(board.design.GetChangeCount(), changes + 10);
+  // Undone twice: the run, then the step before it on its own.
+  board.canvas.Undo();
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(board.Current()->y1, 0.0);
+  EXPECT_EQ(board.canvas.CanUndo(), 0);
+  board.canvas.Undo();  // nothing at level 0
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+}
+
+TEST(CanvasEditSteps, ARotationUndoesAndRedoesInOneStepEach) {
+  Board board;
+  PCBGraphicLine* original = board.AddLine(1, 0, 2, 0);
+  board.Select(original);
+  PCBPlacement turn;
+  turn.a = 90.0;  // about the origin: (x, y) goes to (-y, x)
+  ASSERT_EQ(board.canvas.TransformSelection(&turn), 0);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 1);
+  PCBGraphicLine* turned = board.Current();
+  ASSERT_NE(turned, original);
+  EXPECT_EQ(board.canvas.selection->GetHead()->data, turned);
+  EXPECT_NEAR(turned->x1, 0.0, 1e-9);
+  EXPECT_NEAR(turned->y1, 1.0, 1e-9);
+  EXPECT_NEAR(turned->x2, 0.0, 1e-9);
+  EXPECT_NEAR(turned->y2, 2.0, 1e-9);
+  EXPECT_EQ(turned->GetLink(), original);
+
+  struct Step {
+    const char* what;
+    void (PCBWindowCanvas::*act)();
+    std::int32_t level;
+    PCBGraphicLine* current;
+    int canUndo, canRedo;
+  };
+  const Step steps[] = {
+      {"undo", &PCBWindowCanvas::Undo, 0, original, 0, 1},
+      {"redo", &PCBWindowCanvas::Redo, 1, turned, 1, 0},
+      {"undo again", &PCBWindowCanvas::Undo, 0, original, 0, 1},
+  };
+  for (const Step& step : steps) {
+    (board.canvas.*step.act)();
+    EXPECT_EQ(board.design.GetEditLevel(), step.level) << step.what;
+    EXPECT_EQ(board.Current(), step.current) << step.what;
+    EXPECT_EQ(board.canvas.selection->GetCount(), 0) << step.what;
+    EXPECT_EQ(board.canvas.CanUndo(), step.canUndo) << step.what;
+    EXPECT_EQ(board.canvas.CanRedo(), step.canRedo) << step.what;
+  }
+}
+
+TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
+  Board board;
+  PCBGraphicLine* line = board.AddLine(0, 0, 1, 0);
+  board.Select(line);
+  PCBAttributeList nothing;
+  EXPECT_EQ(board.canvas.ReviseSelection(&nothing), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(board.design.GetChangeCount(), 0u);
+  EXPECT_EQ(board.design.GetItems().GetCount(), 1);
+  EXPECT_EQ(board.canvas.selection->GetHead()->data, line);
+  EXPECT_EQ(board.canvas.CanUndo(), 0);
+  EXPECT_EQ(board.canvas.ReviseSelection(nullptr), -1);
+  // An empty selection moved: no step either.
+  board.canvas.selection->RemoveAll();
+  EXPECT_EQ(board.Move(1, 1), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+}
+
+// A clipboard that keeps what it was handed.
+class KeepingPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* line = static_cast<PCBGraphicLine*>(n->data);
+      ends.push_back({line->x1, line->y1, line->x2, line->y2});
+    }
+    return answer;
+  }
+  std::vector<std::vector<double>> ends;
+  int answer = 0;
+};
+
+TEST(CanvasEditSteps, CopyAndCutHandCopiesAtTheOriginToTheClipboardOnly) {
+  Board board;
+  PCBGraphicLine* a = board.AddLine(1, 1, 2, 3);
+  PCBGraphicLine* b = board.AddLine(3, 2, 4, 2);
+  board.Select(a);
+  board.Select(b);
+  // No clipboard installed: refused and said, never a copy claimed.
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(board.canvas.CopySelection(), -1);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon|Cannot put the selection on the clipboard.");
+
+  KeepingPort port;
+  PCBClipboardPort* before = SetClipboardPort(&port);
+  EXPECT_EQ(board.canvas.CopySelection(), 0);
+  // The lower-left corner of both, (1, 1), moved to the origin.
+  const std::vector<std::vector<double>> moved = {{0, 0, 1, 2}, {2, 1, 3, 1}};
+  EXPECT_EQ(port.ends, moved);
+  EXPECT_EQ(board.design.GetEnvironment().GetClipboardItems().GetCount(), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(board.canvas.selection->GetCount(), 2);
+
+  // The cut is one step, whose failure to reach the clipboard it answers.
+  port.ends.clear();
+  port.answer = 7;
+  PCBAttributeList value;
+  EXPECT_EQ(board.canvas.CutSelection(&value), 7);
+  EXPECT_EQ(port.ends, moved);
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  EXPECT_TRUE(a->IsFlagged());
+  EXPECT_TRUE(b->IsFlagged());
+  board.canvas.Undo();
+  EXPECT_FALSE(a->IsFlagged());
+  EXPECT_FALSE(b->IsFlagged());
+  SetClipboardPort(before);
+}
+
+TEST(CanvasEditSteps, PastedCopiesLandAtTheOffsetAndJoinTheSelection) {
+  Board board;
+  PCBGraphicLine* kept = board.AddLine(5, 5, 6, 5);
+  board.Select(kept);
+  board.canvas.DiscardNewerSteps();
+  board.canvas.BeginEditStep();
+  board.design.GetEnvironment().GetClipboardItems().AddTail(
+      new PCBGraphicLine(0, 0, 1, 2, 0.01, board.design.GetLayerTable()->GetTop()));
+  EXPECT_EQ(board.canvas.PasteItems(2.0, 3.0), 0);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 2);
+  auto* pasted = static_cast<PCBGraphicLine*>(board.canvas.selection->GetTail()->data);
+  EXPECT_EQ(pasted->x1, 2.0);
+  EXPECT_EQ(pasted->y1, 3.0);
+  EXPECT_EQ(pasted->x2, 3.0);
+  EXPECT_EQ(pasted->y2, 5.0);
+  EXPECT_EQ(pasted->GetEditLevel(), 1);
+  EXPECT_TRUE(board.design.GetItems().Contains(pasted));
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+}
+
+}  // namespace canvas_edit_steps_test
+}  // namespace
