@@ -183,6 +183,7 @@ PCBNet::~PCBNet() {
 PCBItem* PCBNet::Clone() {
   auto* copy = new PCBNet(Bare{});
   copy->m_block = m_block;
+  copy->m_boundCopy = m_boundCopy;
   copy->m_boundContext = m_boundContext;
   copy->m_attributes = m_attributes;
   copy->m_name = m_name;
@@ -839,7 +840,13 @@ int PCBNet::PassesFilter(const PCBPickFilter* filter) {
 void PCBNet::BindToDesign(PCBItemContext* ctx) {
   m_extent.reset();
   FreePadShapes();
-  m_boundContext = ctx;
+  if (ctx != nullptr) {
+    m_boundCopy = std::make_shared<PCBItemContext>(*ctx);
+    m_boundContext = m_boundCopy.get();
+  } else {
+    m_boundCopy.reset();
+    m_boundContext = nullptr;
+  }
   if (m_vias != nullptr) m_vias->BindMembers(ctx);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "board/commands/file_commands.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
@@ -83,7 +84,10 @@ void PCBView::OnInitialUpdate() {
     return;
   }
   core->EndTool();
-
+  // The design carries the document's path as the board file names it.
+  const std::string board = design != nullptr && !design->GetPath().empty() ? design->GetPath() : path;
+  PCBOpenBoardCommand open(canvas.get(), board.c_str());
+  core->StartTool(&open);
 }
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {

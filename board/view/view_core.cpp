@@ -91,7 +91,10 @@ PCBDesign* PCBViewCore::GetDesign() const { return canvas != nullptr ? canvas->d
 std::string PCBViewCore::GetDesignTitle() const {
   PCBDesign* design = GetDesign();
   if (design == nullptr) return "";
-  return std::filesystem::path(design->GetPath()).filename().string();
+  // Either separator: the path may be in the suite's drive form.
+  const std::string& path = design->GetPath();
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void PCBViewCore::Activate() {
@@ -101,8 +104,9 @@ void PCBViewCore::Activate() {
   RecordCommand(lastCommand);
   ResumeTool();
   if (design != nullptr && !design->GetPath().empty()) {
-    const std::filesystem::path folder = std::filesystem::path(design->GetPath()).parent_path();
-    if (!folder.empty()) SetCurrentDirectory(folder.string().c_str());
+    const std::string& path = design->GetPath();
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0) SetCurrentDirectory(path.substr(0, slash).c_str());
   }
   UpdateTitle();
 }

@@ -78,6 +78,9 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
   EXPECT_EQ(padColour, 0xFF0000u);
   EXPECT_EQ(traceColour, 0xFF0000u);
   ASSERT_NE(selectColour, traceColour);
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx)
+      ASSERT_NE(want.pixels[static_cast<std::size_t>(trace.y + dy) * want.width + trace.x + dx], selectColour);
   DesktopReset();
 
   kstv::testing::VirtualDisplay x;
@@ -94,18 +97,33 @@ TEST(TrazelonOnScreen, TheBoardShowsAsDrawnHeadlessAndAClickSelectsATrace) {
   ASSERT_TRUE(od::XWindowCorner(xdotool, frame, &left, &top));
   const int sx = left + (viewRect.left - frameRect.left) + trace.x;
   const int sy = top + (viewRect.top - frameRect.top) + trace.y;
+  // A first click, on the board window's corner away from the board, makes
+  // the window the active one (that click does nothing else); then the
+  // trace.
+  const int cx = left + (viewRect.left - frameRect.left) + 5, cy = top + (viewRect.top - frameRect.top) + 5;
+  od::Output({xdotool, "mousemove", "--sync", std::to_string(cx), std::to_string(cy), "click", "1"});
   od::Output({xdotool, "mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click", "1"});
+  // A selected trace is drawn in the select colour along its band (dotted,
+  // doubled or hatched by its width): some pixel within 8 of the point
+  // takes that colour, none did before.
+  auto selectPixels = [&](const std::string& dump) {
+    int count = 0;
+    unsigned rgb = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+      for (int dx = -8; dx <= 8; ++dx)
+        if (kstv::testing::XwdPixel(dump, sx + dx, sy + dy, &rgb) && rgb == selectColour) ++count;
+    return count;
+  };
   std::string dump;
-  unsigned seen = 0;
+  int found = 0;
   const bool selected = kstv::testdriver::WaitUntil(
       [&] {
         dump.clear();
-        return kstv::testing::DumpScreen(xwd, x, &dump) && kstv::testing::XwdPixel(dump, sx, sy, &seen) &&
-               seen == selectColour;
+        return kstv::testing::DumpScreen(xwd, x, &dump) && (found = selectPixels(dump)) > 0;
       },
       30000);
-  EXPECT_TRUE(selected) << "the trace's pixel is " << std::hex << seen << ", not the select colour "
-                        << selectColour << "; " << kstv::testing::ScreenshotForFailure(xwd, x, "trace-click");
+  EXPECT_TRUE(selected) << "no pixel near the trace's point has the select colour " << std::hex << selectColour
+                        << "; " << kstv::testing::ScreenshotForFailure(xwd, x, "trace-click");
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
