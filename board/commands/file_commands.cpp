@@ -69,10 +69,10 @@ void ShowWriteFailure(int code, const std::string& path) {
   MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
 }
 
-// The history of a board emptied or read afresh: level 0, no compound
-// steps open or closed, the layer table's snapshots from here.
-void ResetHistory(PCBDesign* design) {
-  design->GetHistory()->Reset();
+// The history of a board emptied or read afresh: the canvas's edit
+// history from level 0, the layer table's snapshots from here.
+void ResetHistory(PCBWindowCanvas* canvas, PCBDesign* design) {
+  canvas->ResetEditHistory();
   if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
 }
 
@@ -157,7 +157,7 @@ void PCBOpenBoardCommand::Abandon() {
   PCBDesign* design = GetDesign();
   ResetPickState();
   design->DeleteAllItems();
-  ResetHistory(design);
+  ResetHistory(GetCanvas(), design);
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
   // again, so no Save writes over the file it could not read.
@@ -200,7 +200,7 @@ void PCBOpenBoardCommand::Execute() {
   ResetPickState();
   RedrawBoard();
   design->DeleteAllItems();
-  ResetHistory(design);
+  ResetHistory(GetCanvas(), design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
@@ -230,7 +230,7 @@ void PCBOpenBoardCommand::Execute() {
   // What came from the safety copy is not in the board file yet.
   if (retrieve) design->MarkModified();
   // The board as read is the step undo comes back to.
-  design->BeginEditStep();
+  GetCanvas()->BeginEditStep();
   std::vector<std::string> missing;
   if (design->ListMissingPadstacks(&missing) == 0 && !missing.empty()) {
     for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());

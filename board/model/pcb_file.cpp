@@ -31,15 +31,6 @@ bool Usable(const CManagedFile* file) { return file != nullptr && file->m_state 
 
 bool Rewound(CManagedFile* file) { return Usable(file) && file->Seek(0, SEEK_SET) == 0; }
 
-// The operation's context for canvas's design.
-PCBItemContext ContextOf(PCBCanvas* canvas) {
-  PCBItemContext ctx;
-  ctx.canvas = canvas;
-  ctx.design = canvas->design;
-  ctx.layers = canvas->design->GetLayerTable();
-  return ctx;
-}
-
 // A decimal number at text (blanks before it passed over): digits with an
 // optional sign, point and exponent. Text that does not begin a number
 // gives 0, as it would for a statement that leaves the number out; false
@@ -106,6 +97,15 @@ PCBItem* StatementItem(const char* line, PCBLayer* layer) {
 
 PCBFile::PCBFile() = default;
 
+PCBItemContext* PCBFile::ReadContext(PCBCanvas* canvas) {
+  if (m_readContext == nullptr) m_readContext = std::make_unique<PCBItemContext>();
+  *m_readContext = PCBItemContext();
+  m_readContext->canvas = canvas;
+  m_readContext->design = canvas->design;
+  m_readContext->layers = canvas->design->GetLayerTable();
+  return m_readContext.get();
+}
+
 PCBFile::~PCBFile() { Close(); }
 
 void PCBFile::SetPath(const char* path) { m_path = CPathName(path != nullptr ? path : ""); }
@@ -159,14 +159,12 @@ int PCBFile::Import(PCBCanvas* canvas) {
 
 int PCBFile::ReadBoard(PCBCanvas* canvas) {
   if (canvas == nullptr || canvas->design == nullptr || !Rewound(m_file.get())) return 1;
-  PCBItemContext ctx = ContextOf(canvas);
-  return canvas->design->ReadBoardFile(&ctx, m_file.get());
+  return canvas->design->ReadBoardFile(ReadContext(canvas), m_file.get());
 }
 
 int PCBFile::ReadNetlist(PCBCanvas* canvas) {
   if (canvas == nullptr || canvas->design == nullptr || !Rewound(m_file.get())) return 1;
-  PCBItemContext ctx = ContextOf(canvas);
-  return canvas->design->ReadNetlist(&ctx, m_file.get());
+  return canvas->design->ReadNetlist(ReadContext(canvas), m_file.get());
 }
 
 int PCBFile::WriteBoard(PCBCanvas* canvas) {
@@ -174,7 +172,10 @@ int PCBFile::WriteBoard(PCBCanvas* canvas) {
     Close();
     return 1;
   }
-  PCBItemContext ctx = ContextOf(canvas);
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = canvas->design;
+  ctx.layers = canvas->design->GetLayerTable();
   const int written = canvas->design->WriteBoardFile(&ctx, m_file.get());
   if (written != 0) {
     Close();

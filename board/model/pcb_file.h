@@ -15,6 +15,7 @@
 
 class CManagedFile;
 class PCBCanvas;
+class PCBItemContext;
 
 // The holder's answers beyond 0 and 1 (805 and 1021 are the library files'
 // texts, "Cannot open file: " and "Invalid format: ").
@@ -86,6 +87,11 @@ class PCBFile {
   int ReadOutline(PCBCanvas* canvas);
 
  private:
+  // The context the readers bind what they read to: it lives as long as
+  // the holder, that is, as the design, so no item keeps a context that is
+  // gone once the read returned.
+  PCBItemContext* ReadContext(PCBCanvas* canvas);
+  std::unique_ptr<PCBItemContext> m_readContext;
   std::unique_ptr<CManagedFile> m_file;
   CPathName m_path;
   // Set while m_file is a replacement of the board at m_target.

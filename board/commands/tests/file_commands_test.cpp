@@ -209,6 +209,21 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
 }
 
+TEST_F(FileCommands, ABoardNamedInCapitalsIsSavedInPlace) {
+  dir.write("work/B.TZA", "old\n");
+  design.SetName(dir.win("work/B.TZA").c_str());
+  AddLine(design, 4);
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_TRUE(window.proposals.empty());
+  PCBDesign reread;
+  PCBCanvas scratch;
+  scratch.design = &reread;
+  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/B.TZA").c_str()), 0);
+  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  EXPECT_EQ(LineStarts(reread), (std::vector<double>{4}));
+}
+
 TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
   // An old board larger than the limit cannot be copied: the save stops.
   std::vector<double> many;
@@ -363,6 +378,23 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
     } else {
       EXPECT_FALSE(dir.exists(rel));
     }
+  }
+  // A board the reader fails on: what it read goes again, no box is shown
+  // (the reader's messages are the message list's), the design is new.
+  {
+    td::ClearMessageBoxLog();
+    WriteBoard("work/bad.tza", {3});
+    dir.write("work/bad.tza", dir.read("work/bad.tza") + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    PCBDesign fresh(dir.win("work/bad.tza").c_str());
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    PCBOpenBoardCommand open(&on, dir.win("work/bad.tza").c_str());
+    open.RunState();
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+    EXPECT_TRUE(LineStarts(fresh).empty());
+    EXPECT_EQ(fresh.GetItems().GetCount(), 0);
+    EXPECT_EQ(fresh.GetEditLevel(), 0);
+    EXPECT_EQ(fresh.IsNewDesign(), 1);
   }
   // An outline opens as its lines, under its name.
   dir.write("work/outline.txt", "LINE/0,0,1.5,2.5\n");

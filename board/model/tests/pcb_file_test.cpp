@@ -85,6 +85,45 @@ TEST_F(PcbFileImport, TheFirstLineDecidesWhatIsRead) {
   EXPECT_EQ(nets, 2);
 }
 
+// A canvas that counts the pads drawn on it.
+class CountingCanvas : public PCBCanvas {
+ public:
+  int DrawPad(const PCBPadRecord*, const PCBPoint*) override { return ++pads; }
+  int DrawLine(double, double, double, double) override { return 1; }
+  int DrawArc(double, double, double, double, double) override { return 1; }
+  int DrawCircle(double, double, double) override { return 1; }
+  int pads = 0;
+};
+
+// Reads tiny.tza into board through the holder and returns: whatever the
+// read bound its items to must outlive it.
+void ImportTiny(Board* board) {
+  ASSERT_EQ(board->design.GetBoardFile().OpenRead(Tiny().c_str()), 0);
+  ASSERT_EQ(board->design.GetBoardFile().Import(&board->canvas), 0);
+}
+
+// Overwrites the stack below the caller's frame.
+void Scribble() {
+  volatile char junk[16384];
+  for (std::size_t i = 0; i < sizeof junk; ++i) junk[i] = static_cast<char>(0xA5);
+}
+
+TEST_F(PcbFileImport, TheNetsReadStillDrawOnceTheReadReturned) {
+  ImportTiny(&board_);
+  Scribble();
+  CountingCanvas canvas;
+  canvas.design = &board_.design;
+  int nets = 0;
+  for (PCBItem* item : Items(board_.design)) {
+    if (dynamic_cast<PCBNet*>(item) == nullptr) continue;
+    ++nets;
+    item->Draw(&canvas, nullptr);
+  }
+  EXPECT_EQ(nets, 2);
+  // tiny.tza's GND net has one via.
+  EXPECT_GE(canvas.pads, 1);
+}
+
 TEST_F(PcbFileImport, WhatIsNoBoardAndNoOutlineReadsNothingAndSaysSo) {
   struct Case {
     const char* text;
