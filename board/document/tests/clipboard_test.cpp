@@ -19,6 +19,7 @@
 #include "board/document/clipboard.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
+#include "board/model/fp_pin.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -29,6 +30,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/package_def.h"
 
 namespace {
@@ -224,6 +226,37 @@ TEST_F(BoardClipboard, CopiedTracesGoAsLayersAndNetsWithoutDefinitions) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(BoardClipboard, WithoutATemporaryDirectoryNoFileOfTheUsersIsWrittenOver) {
+  Board board;
+  ASSERT_EQ(board.Read(dir_, ReadAll(Example())), 0);
+  // No temporary directory to be had, and a file of the user's in the
+  // current directory under the name a fixed fallback would take.
+  dir_.write("cwd/trazelon.tmp", "the user's notes\n");
+  setenv("TMPDIR", dir_.host("nowhere").c_str(), 1);
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir_.host("cwd").c_str()), 0);
+  PCBItemList list;
+  list.AddTail(board.Items("net")[0]);
+  int rc = -2;
+  {
+    PCBClipboard clipboard;
+    rc = clipboard.Copy(&board.design, Window(), &list);
+  }
+  list.RemoveAll();
+  std::vector<std::string> left;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') left.emplace_back(e->d_name);
+    closedir(d);
+  }
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadByAnotherProcess().rfind("*Layers\n", 0), 0u);
+  EXPECT_EQ(dir_.read("cwd/trazelon.tmp"), "the user's notes\n");
+  EXPECT_EQ(left, std::vector<std::string>{"trazelon.tmp"});
+}
+
 TEST_F(BoardClipboard, ACopiedComponentBringsEveryFootprintAndPackage) {
   Board board;
   ASSERT_EQ(board.Read(dir_, ExampleWithSpares()), 0);
@@ -269,33 +302,59 @@ TEST_F(BoardClipboard, PastedTextIsReadByItsKeywords) {
     std::string text;
     int result;
     int items;
+    bool footprintEditor;  // the target is a footprint library under edit
   };
   std::string otherKind = layers;
   otherKind.replace(otherKind.find("[Bottom] Solder"), 15, "[SilkTop] Solder");
   std::string missing = layers;
   missing.replace(missing.find("SilkBot"), 7, "Silk2nd");
+  // The same text as another program of the desktop puts it there, each
+  // line ended by a carriage return and a line feed.
+  std::string crlf;
+  for (char c : layers + body) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  // A footprint pin whose padstack and layers the example has.
+  const std::string pin = "@fpPin 0.5 0.25 0 SMD Component Component\n";
+  const std::string footprintBody =
+      "*line SilkTop 0 0 1 1 0.01 0\n*net IN\n@seg Component 0.1 0.1 0.9 0.1 0.012 0 -\n";
+  // A line record cut short after two of its five numbers: the reader's
+  // 10258 "Unexpected end of line"; the line before it stays pasted, the
+  // one after it is not read.
+  const std::string cut = "*line SilkTop 0 0 1 1 0.01 0\n*line SilkTop 0 0\n*line SilkTop 0 0 2 2 0.01 0\n";
   const Case cases[] = {
-      {"layers of the target, then a line and a net (the footprint pin skipped on a board)", layers + body, 0, 2},
-      {"a layer the target lacks", missing + body, 27026, 0},
-      {"a layer of the name but another kind", otherKind + body, 27026, 0},
-      {"another program's text without layers", "hello\tworld\nsecond line\n", 0, 0},
+      {"layers of the target, then a line and a net (the footprint pin skipped on a board)", layers + body, 0, 2,
+       false},
+      {"the same with carriage returns", crlf, 0, 2, false},
+      {"a footprint pin pasted into a footprint under edit", layers + pin + footprintBody, 0, 3, true},
+      {"a footprint pin short of its layers, in a footprint", layers + pin + body, 10258, 2, true},
+      {"a footprint pin on a board", layers + pin, 0, 0, false},
+      {"a record that fails to read", layers + cut, 10258, 1, false},
+      {"a layer the target lacks", missing + body, 27026, 0, false},
+      {"a layer of the name but another kind", otherKind + body, 27026, 0, false},
+      {"another program's text without layers", "hello\tworld\nsecond line\n", 0, 0, false},
       {"an empty line before any layer", "\n@layer [Top] Component SD-- 255 0 0\n*line SilkTop 0 0 1 1 0.01 0\n", -1,
-       0},
-      {"a footprint without its name", layers + "*footprint\n", -1, 0},
-      {"the layer lines only", layers, 0, 0},
+       0, false},
+      {"a footprint without its name", layers + "*footprint\n", -1, 0, false},
+      {"the layer lines only", layers, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PutTextFromAnotherProcess(c.text);
     Board target;
     ASSERT_EQ(target.Read(dir_, ReadAll(Example())), 0);
+    CLibraryFile library;
+    if (c.footprintEditor) target.design.SetOpenFootprintLibrary(&library);
     PCBDesign scratch;
     PCBItemList pasted;
     {
       PCBClipboard clipboard;
       EXPECT_EQ(clipboard.Paste(&target.design, Window(), &pasted, &scratch), c.result);
     }
+    target.design.SetOpenFootprintLibrary(nullptr);
     EXPECT_EQ(pasted.GetCount(), c.items);
+    int pins = 0;
+    for (CPtrDListNode* n = pasted.GetHead(); n != nullptr; n = n->next)
+      if (dynamic_cast<FPPin*>(static_cast<PCBItem*>(n->data)) != nullptr) ++pins;
+    EXPECT_EQ(pins, c.footprintEditor ? 1 : 0);
     // The scratch design has its own layer table back.
     EXPECT_NE(scratch.GetLayerTable(), target.design.GetLayerTable());
     for (CPtrDListNode* n = pasted.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
