@@ -2,10 +2,19 @@
 // a tool that ends, the tools run once), the mouse buttons and keys as
 // events of the top tool, Repeat, and the scroll-bar geometry.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "board/commands/tool_event_mask.h"
+#include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
+#include "board/model/style_lists.h"
+#include "board/model/interaction_options.h"
+#include "plot/window/pointer_shapes.h"
+#include "platform/window/cursor.h"
 #include "board/view/tests/support/board_window.h"
 #include "board/model/environment.h"
 #include "board/view/status_bar.h"
@@ -159,6 +168,47 @@ TEST_F(ViewCoreMouse, TheRightButtonIsEventTwo) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST_F(ViewCoreMouse, TheCursorInTheEdgeBandPointsWhereTheViewWouldPan) {
+  CursorShapeTable shapes;
+  PCBOptions& options = PCBEnvironment::Current()->GetOptions();
+  const PCBOptions saved = options;
+  // 400 x 300 at size 10: (300 / 100) x 10 = 30 across, (400 / 100) x 10 =
+  // 40 along; the band is the smaller, 30, so the inner rectangle is
+  // 30..370 by 30..270.
+  options.autopanHotZone = 10;
+  options.flags |= PCB_OPT_AUTOPAN;
+  auto at = [&](int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(window->m_hWnd, &p);
+    SetCursorPos(p.x, p.y);
+    shapes.Set(PCB_CURSOR_CROSSHAIR);
+    return core->OnSetCursor();
+  };
+  const struct {
+    int x, y, cursor;
+  } band[] = {
+      {200, 10, 5}, {390, 10, 6}, {10, 10, 7}, {200, 290, 9}, {390, 290, 11}, {10, 290, 10},
+      {390, 150, 8}, {10, 150, 12}, {200, 29, 5}, {370, 150, 8}, {29, 150, 12},
+  };
+  for (const auto& c : band) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    EXPECT_EQ(at(c.x, c.y), 1);
+    EXPECT_EQ(shapes.Current(), c.cursor);
+  }
+  // Inside the band's rectangle with no tool the window's own cursor shows.
+  EXPECT_EQ(at(200, 150), 0);
+  EXPECT_EQ(at(200, 30), 0);
+  // Without auto-pan the band means nothing.
+  options.flags &= ~PCB_OPT_AUTOPAN;
+  EXPECT_EQ(at(10, 10), 0);
+  // A tool on the stack shows its own cursor again.
+  ProbeTool* tool = Push(ProbeTool::Edit, kAll);
+  tool->SetCursor(PCB_CURSOR_MOVE4);
+  EXPECT_EQ(at(10, 10), 1);
+  EXPECT_EQ(shapes.Current(), PCB_CURSOR_MOVE4);
+  options = saved;
+}
+
 TEST_F(ViewCoreMouse, KeysBecomeEventCodes) {
   const std::pair<UINT, int> keys[] = {
       {VK_BACK, 4}, {VK_TAB, 5},   {VK_ESCAPE, 2}, {'0', 16},       {'4', 15},        {'9', 14},
@@ -231,6 +281,81 @@ TEST_F(ViewCoreMouse, RecordingACommandShowsItsShortName) {
   EXPECT_EQ(bar->GetPaneText(2).str(), "Draw Line");
   core->RecordCommand(0);
   EXPECT_EQ(bar->GetPaneText(2).str(), "");
+}
+
+// The main window's boxes, recording what each was given.
+class RecordingBoxes : public PCBMainLayerBoxes {
+ public:
+  int ShowCurrentLayer(const char* name) override {
+    layers.push_back(name);
+    return 1;
+  }
+  int ShowCurrentPair(const char* text) override {
+    pairs.push_back(text);
+    return 1;
+  }
+  int ShowCurrentStyle(const char* name) override {
+    styles.push_back(name);
+    return 1;
+  }
+  int ShowCurrentGrid(const char* text) override {
+    grids.push_back(text);
+    return 1;
+  }
+  std::vector<std::string> layers, pairs, styles, grids;
+};
+
+using ViewCoreActivate = BoardWindowTest;
+
+TEST_F(ViewCoreActivate, TheMainWindowsBoxesShowThisDesignsGridLayerAndStyle) {
+  PCBEnvironment& env = design.GetEnvironment();
+  // The layer box listed pairs for another window; activating lists layers.
+  env.GetLayerMode().Set(PCB_LAYER_CHOICE_PAIRS);
+  env.GetStyleMode().Set(PCB_STYLE_TRACE);
+  ASSERT_NE(design.GetLayerTable(), nullptr);
+  ASSERT_NE(design.GetLayerTable()->GetCurrent(), nullptr);
+  ASSERT_NE(env.GetCurrentTraceStyle(), nullptr);
+  const std::string layer = design.GetLayerTable()->GetCurrent()->GetName();
+  const std::string style = env.GetCurrentTraceStyle()->name;
+  const double grid = env.GetCurrentGrid();
+  RecordingBoxes boxes;
+  PCBMainLayerBoxes* before = SetMainLayerBoxes(&boxes);
+  core->Activate();
+  SetMainLayerBoxes(before);
+  // The default grid, 0.05 inch, in the default unit (mils).
+  EXPECT_EQ(boxes.grids, (std::vector<std::string>{"50mil"}));
+  EXPECT_EQ(boxes.layers, (std::vector<std::string>{layer}));
+  EXPECT_TRUE(boxes.pairs.empty());
+  EXPECT_EQ(boxes.styles, (std::vector<std::string>{style}));
+  // Only shown: the design's choices stay as they were.
+  EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_CURRENT);
+  EXPECT_EQ(env.GetCurrentGrid(), grid);
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, style);
+  EXPECT_EQ(design.GetLayerTable()->GetCurrent()->GetName(), layer);
+}
+
+TEST_F(ViewCoreActivate, TheBoardsDirectoryBecomesTheCurrentOne) {
+  namespace fs = std::filesystem;
+  const fs::path was = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("kstv-activate-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "boards");
+  const struct {
+    std::string path;
+    fs::path directory;
+  } cases[] = {
+      {(dir / "boards" / "b.tza").string(), dir / "boards"},
+      // A board in the root: the root, not the drive's current directory.
+      {"/b.tza", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::current_path(dir);
+    design.SetName(c.path.c_str());
+    core->Activate();
+    EXPECT_EQ(fs::current_path(), c.directory);
+  }
+  fs::current_path(was);
+  fs::remove_all(dir);
 }
 
 using ViewCoreScroll = BoardWindowTest;
