@@ -374,6 +374,35 @@ TEST_F(ViewCoreScroll, BarPositionsFollowTheCentreOverMinusTwoToSix) {
   }
 }
 
+TEST_F(ViewCoreScroll, LinesAndPagesPanByTheirShareOfTheVisibleArea) {
+  // Fine 1 percent, coarse 25 percent of the visible width or height; up
+  // is towards larger y.
+  const struct {
+    bool horizontal;
+    int code;
+    double share;
+  } cases[] = {
+      {true, PCB_SCROLL_LINE_BACK, -0.01}, {true, PCB_SCROLL_LINE_ON, 0.01},    {true, PCB_SCROLL_PAGE_BACK, -0.25},
+      {true, PCB_SCROLL_PAGE_ON, 0.25},    {true, 5, 0.0},                      {false, PCB_SCROLL_LINE_BACK, 0.01},
+      {false, PCB_SCROLL_LINE_ON, -0.01},  {false, PCB_SCROLL_PAGE_BACK, 0.25}, {false, PCB_SCROLL_PAGE_ON, -0.25},
+      {false, 7, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.horizontal) + " code " + std::to_string(c.code));
+    canvas->SetViewCentre(2.0, PCBPoint{2.0, 1.5});
+    const double width = canvas->xmax - canvas->xmin, height = canvas->ymax - canvas->ymin;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    canvas->GetCentre(&x0, &y0);
+    if (c.horizontal)
+      core->OnHScroll(c.code, 0, 0);
+    else
+      core->OnVScroll(c.code, 0, 0);
+    canvas->GetCentre(&x1, &y1);
+    EXPECT_NEAR(x1 - x0, c.horizontal ? c.share * width : 0.0, 1e-12);
+    EXPECT_NEAR(y1 - y0, c.horizontal ? 0.0 : c.share * height, 1e-12);
+  }
+}
+
 TEST_F(ViewCoreScroll, ThumbFiftyCentresOnTwoTwo) {
   canvas->CentreOn(0.5, 0.25);
   core->OnHScroll(PCB_SCROLL_THUMB, 50, 0);
