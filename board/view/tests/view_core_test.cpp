@@ -144,6 +144,16 @@ TEST_F(ViewCoreMouse, TheThirdMoveAfterAPressRunsTheDrag) {
   EXPECT_EQ(core->moveCount, 0);
 }
 
+TEST_F(ViewCoreMouse, APressAndReleaseWithoutMotionOnTheSelectionToolRunsItsStateThree) {
+  ProbeTool* tool = Push(ProbeTool::Select, kAll);
+  core->OnLButtonDown(80, 80);
+  EXPECT_EQ(core->dragTracking, 1);
+  EXPECT_EQ(tool->statesRun, (std::vector<int>{1}));
+  core->OnLButtonUp(80, 80);
+  EXPECT_EQ(tool->statesRun, (std::vector<int>{1, 3}));
+  EXPECT_EQ(core->dragTracking, 0);
+}
+
 TEST_F(ViewCoreMouse, AReleaseRunsAViewToolOnlyAfterAMove) {
   ProbeTool* tool = Push(ProbeTool::View, kAll);
   core->OnLButtonDown(50, 50);
