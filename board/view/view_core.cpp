@@ -102,11 +102,25 @@ void PCBViewCore::Activate() {
   if (design != nullptr) PCBEnvironment::SetCurrent(&design->GetEnvironment());
   statusBar->ClearText();
   RecordCommand(lastCommand);
+  if (design != nullptr) {
+    // The main window's boxes show this design's grid, layer and style,
+    // not those of the window active before.
+    PCBEnvironment& env = design->GetEnvironment();
+    env.SetCurrentGrid(env.GetCurrentGrid());
+    env.GetLayerMode().Set(PCB_LAYER_CHOICE_CURRENT);
+    env.SelectLayer(nullptr);
+    env.SelectStyle(nullptr);
+  }
   ResumeTool();
   if (design != nullptr && !design->GetPath().empty()) {
     const std::string& path = design->GetPath();
     const std::size_t slash = path.find_last_of("/\\");
-    if (slash != std::string::npos && slash > 0) SetCurrentDirectory(path.substr(0, slash).c_str());
+    if (slash != std::string::npos) {
+      // A board in a root ("/b.tza", "C:\\b.tza") keeps the separator: the
+      // bare drive would name the drive's current directory instead.
+      const bool root = slash == 0 || path[slash - 1] == ':';
+      SetCurrentDirectory(path.substr(0, root ? slash + 1 : slash).c_str());
+    }
   }
   UpdateTitle();
 }

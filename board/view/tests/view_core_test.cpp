@@ -2,10 +2,19 @@
 // a tool that ends, the tools run once), the mouse buttons and keys as
 // events of the top tool, Repeat, and the scroll-bar geometry.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "board/commands/tool_event_mask.h"
+#include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
+#include "board/model/style_lists.h"
+#include "board/model/interaction_options.h"
+#include "plot/window/pointer_shapes.h"
+#include "platform/window/cursor.h"
 #include "board/view/tests/support/board_window.h"
 #include "board/model/environment.h"
 #include "board/view/status_bar.h"
@@ -135,6 +144,16 @@ TEST_F(ViewCoreMouse, TheThirdMoveAfterAPressRunsTheDrag) {
   EXPECT_EQ(core->moveCount, 0);
 }
 
+TEST_F(ViewCoreMouse, APressAndReleaseWithoutMotionOnTheSelectionToolRunsItsStateThree) {
+  ProbeTool* tool = Push(ProbeTool::Select, kAll);
+  core->OnLButtonDown(80, 80);
+  EXPECT_EQ(core->dragTracking, 1);
+  EXPECT_EQ(tool->statesRun, (std::vector<int>{1}));
+  core->OnLButtonUp(80, 80);
+  EXPECT_EQ(tool->statesRun, (std::vector<int>{1, 3}));
+  EXPECT_EQ(core->dragTracking, 0);
+}
+
 TEST_F(ViewCoreMouse, AReleaseRunsAViewToolOnlyAfterAMove) {
   ProbeTool* tool = Push(ProbeTool::View, kAll);
   core->OnLButtonDown(50, 50);
@@ -157,6 +176,47 @@ TEST_F(ViewCoreMouse, TheRightButtonIsEventTwo) {
   tool->eventMask.flags = kAll & ~0x1u;
   core->OnRButtonDown(10, 10);
   EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(ViewCoreMouse, TheCursorInTheEdgeBandPointsWhereTheViewWouldPan) {
+  CursorShapeTable shapes;
+  PCBOptions& options = PCBEnvironment::Current()->GetOptions();
+  const PCBOptions saved = options;
+  // 400 x 300 at size 10: (300 / 100) x 10 = 30 across, (400 / 100) x 10 =
+  // 40 along; the band is the smaller, 30, so the inner rectangle is
+  // 30..370 by 30..270.
+  options.autopanHotZone = 10;
+  options.flags |= PCB_OPT_AUTOPAN;
+  auto at = [&](int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(window->m_hWnd, &p);
+    SetCursorPos(p.x, p.y);
+    shapes.Set(PCB_CURSOR_CROSSHAIR);
+    return core->OnSetCursor();
+  };
+  const struct {
+    int x, y, cursor;
+  } band[] = {
+      {200, 10, 5}, {390, 10, 6}, {10, 10, 7}, {200, 290, 9}, {390, 290, 11}, {10, 290, 10},
+      {390, 150, 8}, {10, 150, 12}, {200, 29, 5}, {370, 150, 8}, {29, 150, 12},
+  };
+  for (const auto& c : band) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    EXPECT_EQ(at(c.x, c.y), 1);
+    EXPECT_EQ(shapes.Current(), c.cursor);
+  }
+  // Inside the band's rectangle with no tool the window's own cursor shows.
+  EXPECT_EQ(at(200, 150), 0);
+  EXPECT_EQ(at(200, 30), 0);
+  // Without auto-pan the band means nothing.
+  options.flags &= ~PCB_OPT_AUTOPAN;
+  EXPECT_EQ(at(10, 10), 0);
+  // A tool on the stack shows its own cursor again.
+  ProbeTool* tool = Push(ProbeTool::Edit, kAll);
+  tool->SetCursor(PCB_CURSOR_MOVE4);
+  EXPECT_EQ(at(10, 10), 1);
+  EXPECT_EQ(shapes.Current(), PCB_CURSOR_MOVE4);
+  options = saved;
 }
 
 TEST_F(ViewCoreMouse, KeysBecomeEventCodes) {
@@ -233,6 +293,81 @@ TEST_F(ViewCoreMouse, RecordingACommandShowsItsShortName) {
   EXPECT_EQ(bar->GetPaneText(2).str(), "");
 }
 
+// The main window's boxes, recording what each was given.
+class RecordingBoxes : public PCBMainLayerBoxes {
+ public:
+  int ShowCurrentLayer(const char* name) override {
+    layers.push_back(name);
+    return 1;
+  }
+  int ShowCurrentPair(const char* text) override {
+    pairs.push_back(text);
+    return 1;
+  }
+  int ShowCurrentStyle(const char* name) override {
+    styles.push_back(name);
+    return 1;
+  }
+  int ShowCurrentGrid(const char* text) override {
+    grids.push_back(text);
+    return 1;
+  }
+  std::vector<std::string> layers, pairs, styles, grids;
+};
+
+using ViewCoreActivate = BoardWindowTest;
+
+TEST_F(ViewCoreActivate, TheMainWindowsBoxesShowThisDesignsGridLayerAndStyle) {
+  PCBEnvironment& env = design.GetEnvironment();
+  // The layer box listed pairs for another window; activating lists layers.
+  env.GetLayerMode().Set(PCB_LAYER_CHOICE_PAIRS);
+  env.GetStyleMode().Set(PCB_STYLE_TRACE);
+  ASSERT_NE(design.GetLayerTable(), nullptr);
+  ASSERT_NE(design.GetLayerTable()->GetCurrent(), nullptr);
+  ASSERT_NE(env.GetCurrentTraceStyle(), nullptr);
+  const std::string layer = design.GetLayerTable()->GetCurrent()->GetName();
+  const std::string style = env.GetCurrentTraceStyle()->name;
+  const double grid = env.GetCurrentGrid();
+  RecordingBoxes boxes;
+  PCBMainLayerBoxes* before = SetMainLayerBoxes(&boxes);
+  core->Activate();
+  SetMainLayerBoxes(before);
+  // The default grid, 0.05 inch, in the default unit (mils).
+  EXPECT_EQ(boxes.grids, (std::vector<std::string>{"50mil"}));
+  EXPECT_EQ(boxes.layers, (std::vector<std::string>{layer}));
+  EXPECT_TRUE(boxes.pairs.empty());
+  EXPECT_EQ(boxes.styles, (std::vector<std::string>{style}));
+  // Only shown: the design's choices stay as they were.
+  EXPECT_EQ(env.GetLayerMode().Get(), PCB_LAYER_CHOICE_CURRENT);
+  EXPECT_EQ(env.GetCurrentGrid(), grid);
+  EXPECT_EQ(env.GetCurrentTraceStyle()->name, style);
+  EXPECT_EQ(design.GetLayerTable()->GetCurrent()->GetName(), layer);
+}
+
+TEST_F(ViewCoreActivate, TheBoardsDirectoryBecomesTheCurrentOne) {
+  namespace fs = std::filesystem;
+  const fs::path was = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("kstv-activate-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "boards");
+  const struct {
+    std::string path;
+    fs::path directory;
+  } cases[] = {
+      {(dir / "boards" / "b.tza").string(), dir / "boards"},
+      // A board in the root: the root, not the drive's current directory.
+      {"/b.tza", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::current_path(dir);
+    design.SetName(c.path.c_str());
+    core->Activate();
+    EXPECT_EQ(fs::current_path(), c.directory);
+  }
+  fs::current_path(was);
+  fs::remove_all(dir);
+}
+
 using ViewCoreScroll = BoardWindowTest;
 
 TEST_F(ViewCoreScroll, BarPositionsFollowTheCentreOverMinusTwoToSix) {
@@ -246,6 +381,35 @@ TEST_F(ViewCoreScroll, BarPositionsFollowTheCentreOverMinusTwoToSix) {
     SCOPED_TRACE(c.at);
     EXPECT_EQ(core->HorizontalPosition(c.at), c.horizontal);
     EXPECT_EQ(core->VerticalPosition(c.at), c.vertical);
+  }
+}
+
+TEST_F(ViewCoreScroll, LinesAndPagesPanByTheirShareOfTheVisibleArea) {
+  // Fine 1 percent, coarse 25 percent of the visible width or height; up
+  // is towards larger y.
+  const struct {
+    bool horizontal;
+    int code;
+    double share;
+  } cases[] = {
+      {true, PCB_SCROLL_LINE_BACK, -0.01}, {true, PCB_SCROLL_LINE_ON, 0.01},    {true, PCB_SCROLL_PAGE_BACK, -0.25},
+      {true, PCB_SCROLL_PAGE_ON, 0.25},    {true, 5, 0.0},                      {false, PCB_SCROLL_LINE_BACK, 0.01},
+      {false, PCB_SCROLL_LINE_ON, -0.01},  {false, PCB_SCROLL_PAGE_BACK, 0.25}, {false, PCB_SCROLL_PAGE_ON, -0.25},
+      {false, 7, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.horizontal) + " code " + std::to_string(c.code));
+    canvas->SetViewCentre(2.0, PCBPoint{2.0, 1.5});
+    const double width = canvas->xmax - canvas->xmin, height = canvas->ymax - canvas->ymin;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    canvas->GetCentre(&x0, &y0);
+    if (c.horizontal)
+      core->OnHScroll(c.code, 0, 0);
+    else
+      core->OnVScroll(c.code, 0, 0);
+    canvas->GetCentre(&x1, &y1);
+    EXPECT_NEAR(x1 - x0, c.horizontal ? c.share * width : 0.0, 1e-12);
+    EXPECT_NEAR(y1 - y0, c.horizontal ? 0.0 : c.share * height, 1e-12);
   }
 }
 
