@@ -36,27 +36,12 @@ PCBBoardDocuments* g_boardDocuments = nullptr;
 
 HWND OwnerOf(PCBWindowCanvas* canvas) { return canvas != nullptr ? canvas->window : nullptr; }
 
-// Where the file name of path begins.
-std::size_t NameStart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// Where the extension of path begins (its dot), npos when it has none.
-std::size_t ExtensionStart(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
-}
-
-std::string WithoutExtension(const std::string& path) {
-  const std::size_t dot = ExtensionStart(path);
-  return dot == std::string::npos ? path : path.substr(0, dot);
-}
+std::string WithoutExtension(const std::string& path) { return static_cast<const char*>(PathRemoveExt(path.c_str())); }
 
 // The folder of path as the host names it ("" when it cannot be named).
 std::string HostFolderOf(const std::string& path) {
   std::string host;
-  if (!HostPathFromName(path.substr(0, NameStart(path)).c_str(), host)) return "";
+  if (!HostPathFromName(PathGetDriveDir(path.c_str()), host)) return "";
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   return host;
 }
@@ -99,9 +84,9 @@ std::string WithExtension(const std::string& path, const char* extension) {
 }
 
 int HasExtension(const std::string& path, const char* extension) {
-  const std::size_t dot = ExtensionStart(path);
-  if (dot == std::string::npos || extension == nullptr) return 0;
-  return strcasecmp(path.c_str() + dot, extension) == 0 ? 1 : 0;
+  const CString ext = PathGetExt(path.c_str(), true);
+  if (ext.IsEmpty() || extension == nullptr) return 0;
+  return strcasecmp(ext, extension) == 0 ? 1 : 0;
 }
 
 std::string SaveAsProposal(const std::string& path) {

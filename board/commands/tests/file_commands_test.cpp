@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/commands/file_commands.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -26,6 +27,7 @@
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/settings.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
@@ -181,9 +183,14 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   ASSERT_EQ(LineStarts(design), (std::vector<double>{0.5}));
   ASSERT_EQ(design.GetPath(), dir.win("work/b.tza"));
   EXPECT_EQ(design.IsNewDesign(), 0);
+  // The open said what it did and ended with the arrow.
+  const std::vector<std::string> said{"Clearing database...", "Reading in data...", ""};
+  EXPECT_NE(std::search(window.status.begin(), window.status.end(), said.begin(), said.end()), window.status.end());
+  EXPECT_EQ(window.cursor, 0);
   AddLine(design, 0.75);
   AddLine(design, 1.25);
   design.MarkModified();
+  ASSERT_EQ(canvas->CanUndo(), 1);
   BackupSetting backup(dir.win("backups"));
   dir.write("backups/keep", "");
 
@@ -201,6 +208,7 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   }
   EXPECT_EQ(LineStarts(reread), (std::vector<double>{0.5, 0.75, 1.25}));
   // Nothing left to undo, nothing left to save, the title rewritten.
+  EXPECT_EQ(canvas->CanUndo(), 0);
   for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
     EXPECT_LE(static_cast<PCBItem*>(n->data)->GetEditLevel(), design.GetEditLevel());
   EXPECT_EQ(design.IsModified(), 0);
@@ -261,6 +269,68 @@ TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
   EXPECT_EQ(design.IsModified(), 1);
   EXPECT_EQ(window.titles, 0);
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
+}
+
+TEST_F(FileCommands, ABoardThatCannotBeMadeThereSaysSoAndStaysModified) {
+  // No folder: nothing to back up, and no file can be made beside the board.
+  design.SetName(dir.win("work/gone/b.tza").c_str());
+  AddLine(design, 1);
+  design.MarkModified();
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Cannot open file: " + dir.win("work/gone/b.tza")}));
+  EXPECT_EQ(design.IsModified(), 1);
+  EXPECT_EQ(window.titles, 0);
+  EXPECT_EQ(window.cursor, 0);
+
+  // Save As names the design, then cannot open the file: it ends there.
+  td::ClearMessageBoxLog();
+  window.answers = {dir.win("work/gone/c")};
+  PCBSaveAsCommand saveAs(canvas.get());
+  saveAs.RunState();
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Cannot open file: " + dir.win("work/gone/c.tza")}));
+  EXPECT_EQ(design.GetPath(), dir.win("work/gone/c.tza"));
+  EXPECT_EQ(design.IsModified(), 1);
+  EXPECT_EQ(window.titles, 0);
+  EXPECT_FALSE(dir.exists("work/gone"));
+}
+
+// The reports that reach the message list, by their text.
+class KeptReports : public CMessageViewerClient {
+ public:
+  KeptReports() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
+    SetDesign("b.tza", nullptr, FALSE);
+    texts.clear();
+  }
+  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    const std::string text(record);
+    const std::size_t at = text.find("TXT~=");
+    if (at != std::string::npos) texts.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
+    return 1;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  CMessageViewerClient* m_previous;
+};
+
+TEST_F(FileCommands, EachPadstackTheBoardUsesButLacksIsReported) {
+  WriteBoard("work/b.tza", {0.5});
+  dir.write("work/b.tza", dir.read("work/b.tza") + "*net N\n@via Component Solder 1 1 NOPAD 0 TBP\n");
+  KeptReports reports;
+  Open("work/b.tza");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  ASSERT_EQ(LineStarts(design), (std::vector<double>{0.5}));
+  ASSERT_EQ(reports.texts.size(), 1u);
+  EXPECT_EQ(reports.texts[0].rfind("Padstack not present; must be loaded or created: ", 0), 0u) << reports.texts[0];
+  EXPECT_NE(reports.texts[0].find("NOPAD"), std::string::npos) << reports.texts[0];
+
+  // Every padstack there: nothing is reported.
+  reports.texts.clear();
+  WriteBoard("work/c.tza", {0.5});
+  Open("work/c.tza");
+  EXPECT_TRUE(reports.texts.empty());
 }
 
 TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
@@ -401,6 +471,61 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
   Open("work/outline.txt");
   EXPECT_EQ(LineStarts(design), (std::vector<double>{0}));
   EXPECT_EQ(design.GetPath(), dir.win("work/outline.txt"));
+}
+
+// The design's message viewer connection: each record as its command word
+// and design.
+class ViewerRecords : public CMessageViewerClient {
+ public:
+  explicit ViewerRecords(std::vector<std::string>* sent) : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_sent(sent) {}
+  int SendRecord(const char* record) override {
+    m_sent->push_back(Field(record, "CMD") + " " + Field(record, "DES"));
+    return 1;
+  }
+  bool IsViewerRunning() override { return true; }
+
+ private:
+  static std::string Field(const std::string& record, const std::string& key) {
+    const std::size_t at = record.find(key + "~=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size() + 2;
+    return record.substr(from, record.find('\n', from) - from);
+  }
+  std::vector<std::string>* m_sent;
+};
+
+TEST_F(FileCommands, TheMessageViewerFollowsTheBoardsName) {
+  const std::string set = MwWordText(MW_SET_DESIGN), end = MwWordText(MW_END_DESIGN), top = MwWordText(MW_ON_TOP);
+  std::vector<std::string> sent;
+  auto client = std::make_unique<ViewerRecords>(&sent);
+  client->SetDesign(dir.win("work/a.tza").c_str(), nullptr, FALSE);
+  design.SetMessageViewerClient(std::move(client));
+  design.SetName(dir.win("work/a.tza").c_str());
+  WriteBoard("work/b.tza", {0.5});
+  sent.clear();
+  // Another board: the old design ends and the new one begins.
+  Open("work/b.tza");
+  EXPECT_EQ(sent, (std::vector<std::string>{end + " " + dir.win("work/a.tza"), set + " " + dir.win("work/b.tza")}));
+  // The same board again: the viewer hears nothing.
+  sent.clear();
+  Open("work/b.tza");
+  EXPECT_TRUE(sent.empty());
+  // A board the reader fails on brings the viewer to the top.
+  dir.write("work/bad.tza", dir.read("work/b.tza") + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+  sent.clear();
+  Open("work/bad.tza");
+  // (the reader's own message on the way)
+  const std::string display = MwWordText(MW_DISPLAY);
+  EXPECT_EQ(sent, (std::vector<std::string>{end + " " + dir.win("work/b.tza"), set + " " + dir.win("work/bad.tza"),
+                                            display + " " + dir.win("work/bad.tza"), top + " " + dir.win("work/bad.tza")}));
+  // Save As under another name gives the viewer the new name.
+  Open("work/b.tza");
+  sent.clear();
+  window.answers = {dir.win("work/c")};
+  PCBSaveAsCommand saveAs(canvas.get());
+  saveAs.RunState();
+  EXPECT_EQ(sent, (std::vector<std::string>{set + " " + dir.win("work/c.tza")}));
+  EXPECT_TRUE(dir.exists("work/c.tza"));
 }
 
 TEST_F(FileCommands, BrowseEcoLogOfAnUnnamedBoardSaysThereIsNone) {

@@ -231,6 +231,33 @@ TEST_F(PcbFileImport, AnOutlineDropsTheUndoneStepsFirst) {
   EXPECT_EQ(all[0]->GetEditLevel(), top);
 }
 
+TEST_F(PcbFileImport, WithoutTheCanvassLayerTheOutlineGoesOnTheBoardsCurrentLayer) {
+  // A window's canvas names no layer of its own: the board's current one.
+  Board window;
+  window.canvas.currentLayer = nullptr;
+  PCBLayerTable* layers = window.design.GetLayerTable();
+  PCBLayer* bottom = layers->GetBottom();
+  ASSERT_NE(bottom, nullptr);
+  layers->SetCurrent(bottom);
+  dir_.write("work/in.txt", "LINE/0,0,1.5,2.5\n");
+  ASSERT_EQ(window.design.GetBoardFile().OpenRead(dir_.win("work/in.txt").c_str()), 0);
+  EXPECT_EQ(window.design.GetBoardFile().Import(&window.canvas), 0);
+  const std::vector<PCBItem*> items = Items(window.design);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(dynamic_cast<PCBGraphicItem*>(items[0])->layer, bottom);
+
+  // No layer current anywhere: nothing is made, no step opened.
+  Board none;
+  none.canvas.currentLayer = nullptr;
+  none.design.GetLayerTable()->SetCurrent(nullptr);
+  ASSERT_EQ(none.design.GetLayerTable()->GetCurrent(), nullptr);
+  const std::int32_t level = none.design.GetEditLevel();
+  ASSERT_EQ(none.design.GetBoardFile().OpenRead(dir_.win("work/in.txt").c_str()), 0);
+  EXPECT_EQ(none.design.GetBoardFile().Import(&none.canvas), PCB_FILE_INVALID_FORMAT);
+  EXPECT_TRUE(Items(none.design).empty());
+  EXPECT_EQ(none.design.GetEditLevel(), level);
+}
+
 TEST(PcbFileOpen, AFileOfTheSameModeStaysAndAnotherModeMakesAFreshOne) {
   kstv::testing::TestDir dir;
   dir.write("work/a.txt", "a\n");

@@ -4,8 +4,10 @@
 // its file read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,18 @@ TEST_F(ViewTimer, EachEdgePansTowardsItselfAndACornerBothWays) {
   }
 }
 
+// A tool that notes each timer call's interval and runs a check then.
+class TimedTool : public board_window::ProbeTool {
+ public:
+  explicit TimedTool(PCBWindowCanvas* canvas) : ProbeTool(canvas, Plain, 0) {}
+  void OnTimer(int interval) override {
+    intervals.push_back(interval);
+    if (onTimer) onTimer();
+  }
+  std::vector<int> intervals;
+  std::function<void()> onTimer;
+};
+
 class ViewTimerSave : public ViewTimer {
  protected:
   void SetUp() override {
@@ -237,6 +251,37 @@ TEST_F(ViewTimerSave, ASafetyCopyThatCannotBeWrittenIsSaidAndTriedAgain) {
   for (int n = 1; n < 1201; ++n) core->OnTimerTick(200, 150, 1);
   EXPECT_TRUE(dir_.exists("work/gone/b.tzv"));
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+TEST_F(ViewTimerSave, EachTickEndsWithTheTopToolsTimerCallAfterThePanAndTheSave) {
+  auto* tool = new TimedTool(canvas.get());
+  core->PushTool(tool);
+  // In the band: the fifth tick pans before the tool hears of it.
+  Resize(400, 300);
+  std::vector<int> movedWhenCalled;
+  PCBPoint start = Centre();
+  tool->onTimer = [&] {
+    const PCBPoint now = Centre();
+    movedWhenCalled.push_back(now.x != start.x || now.y != start.y ? 1 : 0);
+  };
+  for (int tick = 0; tick < 5; ++tick) core->OnTimerTick(0, 150, 1);
+  EXPECT_EQ(movedWhenCalled, (std::vector<int>{0, 0, 0, 0, 1}));
+  EXPECT_EQ(tool->intervals, (std::vector<int>(5, 250)));
+
+  // The tick that saves: the safety file is there when the tool hears of
+  // it, the prompt is gone and the tool's prompt was set up again.
+  AddLine(0.5);
+  core->ResetAutoSaveTimer();
+  std::vector<int> savedWhenCalled;
+  tool->onTimer = [&] { savedWhenCalled.push_back(dir_.exists("work/b.tzv") ? 1 : 0); };
+  for (int tick = 0; tick < 1200; ++tick) core->OnTimerTick(200, 150, 1);
+  const int prompts = tool->prompts;
+  core->OnTimerTick(200, 150, 1);
+  ASSERT_EQ(savedWhenCalled.size(), 1201u);
+  EXPECT_EQ(savedWhenCalled.back(), 1);
+  EXPECT_EQ(std::count(savedWhenCalled.begin(), savedWhenCalled.end(), 1), 1);
+  EXPECT_EQ(tool->prompts, prompts + 1);
+  EXPECT_EQ(tool->intervals.size(), 1206u);
 }
 
 }  // namespace view_timer_test
