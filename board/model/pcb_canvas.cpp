@@ -69,6 +69,10 @@ int PCBCanvas::RedrawAll() {
   return 0;
 }
 
+void PCBCanvas::CancelPending() {
+  if (design) design->SetPendingRedrawCount(0);
+}
+
 void PCBCanvas::BeginEditStep() {
   if (design) design->BeginEditStep();
 }

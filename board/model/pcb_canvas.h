@@ -138,6 +138,12 @@ class PCBCanvas {
   // Has the whole window painted again (after a change to many items at
   // once): nonzero when a repaint was asked for.
   virtual int RedrawAll();
+  // Forgets what waits on the window before many of the design's items go
+  // at once: the design's count of edits that left their drawing to a
+  // whole-window repaint is cleared (the caller asks for that repaint once
+  // the items are settled); nothing without a design. The window's canvas
+  // also forgets the item picked under the cursor for the next event.
+  virtual void CancelPending();
 
   // The rule-check errors picked in the window, drawn after the selected
   // items. The rule check's list owns them: whatever deletes an error takes

@@ -203,7 +203,16 @@ double PCBDesign::BoardKeepinExtent(PCBCanvas* canvas) {
 }
 
 void PCBDesign::CompactHistory(PCBCanvas* canvas) {
-  DiscardNewerSteps();
+  // The canvas of this design's window makes the window's part of the
+  // steps too: its selection and picks let go of the undone versions.
+  PCBCanvas* window = canvas != nullptr && canvas->design == this ? canvas : nullptr;
+  if (window != nullptr)
+    window->DiscardNewerSteps();
+  else
+    DiscardNewerSteps();
+  // Nothing the window keeps for its next event or its next repaint may
+  // name a version the walk deletes.
+  if (window != nullptr) window->CancelPending();
   // The versions the errors name may be the ones about to go: the errors
   // hold names meanwhile.
   if (canvas != nullptr) PCBRuleCheck::UnbindErrors(this, canvas);
@@ -232,8 +241,15 @@ void PCBDesign::CompactHistory(PCBCanvas* canvas) {
     }
     cursor.node = previous;
   }
-  BeginEditStep();
+  if (window != nullptr)
+    window->BeginEditStep();
+  else
+    BeginEditStep();
   if (canvas != nullptr) PCBRuleCheck::RefreshErrors(this, canvas, GetEditLevel());
+  // Every item is of the new level now and many hold copies of their own
+  // in place of what they shared: the window draws them afresh, layer by
+  // layer as its paint passes go.
+  if (window != nullptr) window->RedrawAll();
   // The board and the schematic agree again once the board is saved.
   if (m_backAnnotationLog) m_backAnnotationLog->Clear();
 }

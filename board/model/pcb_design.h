@@ -115,7 +115,10 @@ class PCBDesign {
   // and stamped with the current level; then a new step begins and the
   // backward-annotation log is emptied. With a canvas the rule-check
   // errors are unbound from the items first (the inactive ones deleted)
-  // and bound to the survivors after.
+  // and bound to the survivors after. A canvas of this design's own makes
+  // the steps (DiscardNewerSteps, BeginEditStep) with the window's part,
+  // forgets what waits on the window before the walk (CancelPending) and
+  // has the window drawn afresh at the end (RedrawAll).
   void CompactHistory(PCBCanvas* canvas = nullptr);
   // Deletes every item of the list, live or not, newest first, and the
   // rule-check errors before them (they point at items): the board is

@@ -211,6 +211,11 @@ int PCBWindowCanvas::RedrawAll() {
   return 1;
 }
 
+void PCBWindowCanvas::CancelPending() {
+  PCBCanvas::CancelPending();
+  prePicked = nullptr;
+}
+
 int PCBWindowCanvas::EraseItem(PCBItem* item) {
   if (item == nullptr) return 0;
   CanvasDrawingRun run(this, nullptr);

@@ -207,6 +207,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // The whole window drawn again (Repaint): 1, or 0 for a canvas without a
   // window, which has nothing to show.
   int RedrawAll() override;
+  // The design's pending repaint count cleared and the pre-picked item
+  // forgotten (a version it names may be about to go).
+  void CancelPending() override;
   // Mode 0 draws the selection in the select colour, 1 erases it.
   void DrawSelection(int mode);
   void DrawHighlightList();
