@@ -31,6 +31,7 @@
 #include "platform/controls/controls.h"
 #include "platform/kernel/files.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/status_date.h"
 
 namespace {
 
@@ -416,20 +417,9 @@ void PCBEnvironment::SelectGrid(const char* text) { SetCurrentGrid(ParseLength(t
 // --- the "*Environment" record
 
 std::string ChangeOrderDateText(std::int64_t seconds) {
-  int fields[6] = {};
-  const std::time_t at = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&at, &local) != nullptr) {
-    fields[0] = local.tm_year;
-    fields[1] = local.tm_mon;
-    fields[2] = local.tm_mday;
-    fields[3] = local.tm_hour;
-    fields[4] = local.tm_min;
-    fields[5] = local.tm_sec;
-  }
+  // The schematic editor's status lines carry the same date text.
   char text[96];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d:%02d:%02d", fields[0], fields[1], fields[2], fields[3],
-                fields[4], fields[5]);
+  FormatStatusDate(static_cast<std::time_t>(seconds), text, sizeof text);
   return text;
 }
 

@@ -183,7 +183,6 @@ PCBNet::~PCBNet() {
 PCBItem* PCBNet::Clone() {
   auto* copy = new PCBNet(Bare{});
   copy->m_block = m_block;
-  copy->m_boundCopy = m_boundCopy;
   copy->m_boundContext = m_boundContext;
   copy->m_attributes = m_attributes;
   copy->m_name = m_name;
@@ -627,10 +626,13 @@ int PCBNet::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemC
   *out = nullptr;
   if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
   std::unique_ptr<PCBNet> copy(static_cast<PCBNet*>(Clone()));
-  copy->m_connections = m_connections->CopyTransformed(transform, 0);
-  copy->m_segments = m_segments->CopyTransformed(transform, 0);
-  copy->m_vias = m_vias->CopyTransformed(transform, 0);
-  copy->m_fills = m_fills->CopyTransformed(transform, 0);
+  // The members are asked for their moved copies (a via gives none unless
+  // asked so); a member that gave none would end its list there.
+  constexpr int kMovedCopy = 1;
+  copy->m_connections = m_connections->CopyTransformed(transform, kMovedCopy);
+  copy->m_segments = m_segments->CopyTransformed(transform, kMovedCopy);
+  copy->m_vias = m_vias->CopyTransformed(transform, kMovedCopy);
+  copy->m_fills = m_fills->CopyTransformed(transform, kMovedCopy);
   if (m_attributes != nullptr && m_attributes->AnySelected()) {
     auto* own = new PCBAttributeList;
     for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
@@ -840,13 +842,12 @@ int PCBNet::PassesFilter(const PCBPickFilter* filter) {
 void PCBNet::BindToDesign(PCBItemContext* ctx) {
   m_extent.reset();
   FreePadShapes();
-  if (ctx != nullptr) {
-    m_boundCopy = std::make_shared<PCBItemContext>(*ctx);
-    m_boundContext = m_boundCopy.get();
-  } else {
-    m_boundCopy.reset();
-    m_boundContext = nullptr;
-  }
+  // The caller's context may end when it returns; the design's own lives
+  // as long as the design.
+  PCBDesign* design = ctx != nullptr && ctx->design != nullptr ? ctx->design
+                      : ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas->design
+                                                                 : nullptr;
+  m_boundContext = design != nullptr ? design->GetBindingContext() : nullptr;
   if (m_vias != nullptr) m_vias->BindMembers(ctx);
 }
 

@@ -466,10 +466,8 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
 
   // The drawing block: a unit placement, the pick's hit and best distance.
   PCBItemContext m_block;
-  // The context the net was last bound to: a copy the net keeps (shared
-  // with its versions), since the caller's record is often a local one
-  // that is gone when the net is next drawn; null when never bound.
-  std::shared_ptr<PCBItemContext> m_boundCopy;
+  // The context the net was last bound to: the design's own, which lives
+  // as long as the design (not owned); null when never bound.
   PCBItemContext* m_boundContext = nullptr;
   PCBKeptPointer<PCBAttributeList> m_attributes;
   PCBKeptPointer<PCBAttribute> m_name;

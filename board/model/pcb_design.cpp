@@ -46,6 +46,9 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  m_bindingContext = std::make_unique<PCBItemContext>();
+  m_bindingContext->design = this;
+  m_bindingContext->units = m_environment.get();
   // The components' packages and footprints come from the program's
   // library lists.
   m_packageLibraries = std::make_unique<CPackageLibraryList>();
@@ -84,6 +87,16 @@ void PCBDesign::DeleteAllItems() {
   DRCErrorIter(&m_errors).DeleteAll();
   for (CPtrDListNode* n = m_items.GetTail(); n; n = n->prev) delete ItemOf(n);
   m_items.RemoveAll();
+}
+
+void PCBDesign::SetLayerTable(PCBLayerTable* layers) {
+  m_layers = layers;
+  m_bindingContext->layers = layers;
+}
+
+PCBItemContext* PCBDesign::GetBindingContext() {
+  m_bindingContext->layers = m_layers;
+  return m_bindingContext.get();
 }
 
 std::uint32_t PCBDesign::GetEnvironmentOptions() const { return m_environment->GetOptions().flags; }

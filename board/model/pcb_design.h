@@ -235,7 +235,12 @@ class PCBDesign {
   int CollectByKind(PCBItemList* list, int kind);
 
   PCBLayerTable* GetLayerTable() const { return m_layers; }
-  void SetLayerTable(PCBLayerTable* layers) { m_layers = layers; }
+  void SetLayerTable(PCBLayerTable* layers);
+  // The context an item keeps once it is bound to the design
+  // (BindToDesign): the design, its layer table and its units. Callers
+  // bind with contexts of their own that end when they return; this one
+  // lives as long as the design. Never null.
+  PCBItemContext* GetBindingContext();
   // Makes the layer table's first layer current, which shows it in the
   // main window's layer box (a footprint editor's start).
   void SetCurrentLayerToFirst();
@@ -796,6 +801,7 @@ class PCBDesign {
   void EnterFootprint(PCBFootprint* footprint);
 
   PCBItemList m_items;
+  std::unique_ptr<PCBItemContext> m_bindingContext;
   EditStepGroup m_history;
   std::uint64_t m_changeCount = 0;
   int m_modified = 0;

@@ -282,6 +282,15 @@ void PCBSegment::Transform(const PCBPlacement* transform) {
   }
 }
 
+int PCBSegment::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
+  if (transform == nullptr || out == nullptr) return -1;
+  PCBItem* copy = Clone();
+  if (copy == nullptr) return -1;
+  copy->Transform(transform);
+  *out = copy;
+  return 0;
+}
+
 void PCBSegment::Translate(double dx, double dy) {
   SetSelected(1);
   // The placement moves by minus its translation.

@@ -104,6 +104,9 @@ class PCBSegment : public PCBItem {
   void AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
   void AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) override;
   void Transform(const PCBPlacement* transform) override;
+  // A clone transformed (its selected ends move) into out: 0; -1 without a
+  // transform or out. A net's move asks each selected segment for it.
+  int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   PCBItem* Clone() override;
   void Translate(double dx, double dy) override;
 

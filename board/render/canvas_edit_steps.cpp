@@ -4,18 +4,23 @@
 // undo lowers the level and brings the predecessors back, redo raises it
 // again. The selection edits make a new version of each selected item in
 // one step, and cut, copy and paste move items through the clipboard.
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/model/back_annotation_log.h"
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "board/render/clipboard_port.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
@@ -24,6 +29,7 @@
 namespace {
 
 constexpr unsigned kProgramTitle = 27000;
+constexpr unsigned kTotalViolationsText = 26801;  // "Total Design Rule Violations: %d"
 
 PCBItem* ItemAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
 
@@ -38,6 +44,24 @@ PCBItemContext EditContext(PCBWindowCanvas* canvas) {
   // Values typed by the user are in the design's units.
   if (canvas->design != nullptr) ctx.units = &canvas->design->GetEnvironment();
   return ctx;
+}
+
+// Undo and redo only move the level: the pins that components handed to
+// their nets are handed again to the versions current at the new level,
+// else they stay drawn and measured where an undone or superseded version
+// lies.
+void FollowCurrentVersions(PCBDesign* design) { design->SetEditLevel(design->GetEditLevel()); }
+
+// A revised version of item by value into *version (item itself when
+// nothing changed): a net revises itself with its selected members, the
+// other kinds answer their own revision. Non-zero refuses.
+int ReviseItem(PCBItem* item, PCBAttributeList* value, PCBItem** version, PCBItemContext* ctx) {
+  *version = item;
+  if (item->IsNet()) {
+    int accepted = 0;
+    return item->ApplyAttributesIn(ctx, value, version, &accepted);
+  }
+  return item->ApplyAttributes(value, version, ctx);
 }
 
 // Deletes the items of the environment's clipboard list.
@@ -169,6 +193,7 @@ void PCBWindowCanvas::UndoLevel() {
   if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
   if (any) {
     StepBackEditLevel();
+    FollowCurrentVersions(design);
     const std::int32_t now = design->GetEditLevel();
     if (repaint) {
       for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
@@ -216,6 +241,7 @@ void PCBWindowCanvas::RedoLevel() {
   if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
   if (any) {
     BeginEditStep();
+    FollowCurrentVersions(design);
     const std::int32_t now = design->GetEditLevel();
     if (repaint) {
       for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
@@ -273,6 +299,9 @@ int PCBWindowCanvas::TransformSelection(const PCBPlacement* placement) {
   }
   selection->RemoveAll();
   for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  // Only now are the copies listed: the pins their originals handed to
+  // the nets go with them.
+  if (opened) FollowCurrentVersions(design);
   PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
   return result;
 }
@@ -304,6 +333,101 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
   }
   selection->RemoveAll();
   for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  return 0;
+}
+
+int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  // The window owes a repaint for this edit; the next repaint clears it.
+  design->SetPendingRedrawCount(design->GetPendingRedrawCount() + 1);
+  PCBItemContext ctx = EditContext(this);
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* version = item;
+    // A refusal ends the walk: what was revised before it stays in the
+    // step and is the selection.
+    if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) break;
+    if (version != item) {
+      if (!opened) {
+        DiscardNewerSteps();
+        BeginEditStep();
+        opened = true;
+      }
+      StampItem(version);
+      version->SetLink(item);
+      item->SetFlagged();
+      design->AddToHistory(version);
+    }
+    fresh->AddTail(version);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  if (pinReplacement != nullptr) {
+    ApplyPinReplacement();
+    delete pinReplacement;
+    pinReplacement = nullptr;
+  }
+  // The revised items checked on line; what the check finds joins the
+  // design's errors and is counted in the status line.
+  CPtrDList found;
+  design->GetRuleCheck().CheckItemList(selection, design, this, &found);
+  if (found.GetCount() > 0) {
+    const std::string format = StringTableText(kTotalViolationsText, 256);
+    char text[320];
+    std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(found.GetCount()));
+    design->ShowStatusText(text);
+    PCBRuleCheck::AdoptErrors(design, &found);
+  }
+  return 0;
+}
+
+void PCBWindowCanvas::RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number) {
+  if (pinReplacement == nullptr) pinReplacement = new PCBPinReplacement;
+  auto take = [](PCBItemList* from, PolyItemIter* into) {
+    if (from == nullptr) return;
+    for (CPtrDListNode* n = from->GetHead(); n != nullptr; n = n->next)
+      if (auto* pin = dynamic_cast<PCBNetTerminal*>(ItemAt(n))) into->Append(pin);
+  };
+  take(oldPins, &pinReplacement->oldPins);
+  take(newPins, &pinReplacement->newPins);
+  pinReplacement->numbers.push_back(number);
+}
+
+int PCBWindowCanvas::ApplyPinReplacement() {
+  if (design == nullptr || selection == nullptr) return -1;
+  if (pinReplacement == nullptr || pinReplacement->numbers.empty()) return 0;
+  PCBItemContext ctx = EditContext(this);
+  for (std::int32_t number : pinReplacement->numbers) {
+    // The current nets connected to that component, gathered before any
+    // of them is replaced.
+    PCBItemList work;
+    {
+      PCBLiveWalk walk(*design);
+      for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+        if (!item->IsFlagged()) item->AddConnectionsTo(number, &work);
+    }
+    for (CPtrDListNode* n = work.GetHead(); n != nullptr; n = n->next) {
+      PCBItem* item = ItemAt(n);
+      PCBNet* net = item->GetNet();
+      PCBItem* version = nullptr;
+      // A net none of whose connections ends on the pins stays as it is.
+      if (net == nullptr ||
+          net->CopyForMovedPins(&pinReplacement->oldPins, &pinReplacement->newPins, &version, &ctx) != 0 ||
+          version == nullptr) {
+        delete version;
+        continue;
+      }
+      StampItem(version);
+      version->SetLink(item);
+      item->SetFlagged();
+      design->AddToHistory(version);
+      PtrListRemove(selection, item);
+      selection->AddTail(version);
+    }
+  }
+  design->SetPendingRedrawCount(design->GetPendingRedrawCount() + 1);
   return 0;
 }
 

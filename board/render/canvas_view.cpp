@@ -226,6 +226,7 @@ PCBWindowCanvas::~PCBWindowCanvas() {
     delete highlightList;
   }
   delete viewHistory;
+  delete pinReplacement;
   // The design owns the selected items and the rule check the errors.
   delete selection;
 }

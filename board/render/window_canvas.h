@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/poly_item_iter.h"
 #include "platform/gdi/gditypes.h"
 
 class CManagedFile;
@@ -42,7 +44,16 @@ class PCBPlacement;
 class PCBToolEventMask;
 class SnapGridSettings;
 class PCBWindowCanvas;
-struct PCBPinReplacement;
+
+// What a revision of the selection collects while components change their
+// footprints: the old pins that have no counterpart in the new footprint,
+// the new pins that take the others' places (the components own both),
+// and the numbers (component ids) of the components that handed them.
+struct PCBPinReplacement {
+  PolyItemIter oldPins;
+  PolyItemIter newPins;
+  std::vector<std::int32_t> numbers;
+};
 
 // What the canvas asks of the window it draws into. The tool host of the
 // board window (PCBToolHost) derives from it.
@@ -236,9 +247,11 @@ class PCBWindowCanvas : public PCBCanvas {
   int RebuildItems();
 
   // --- edit steps, undo and redo
-  void DiscardNewerSteps();
-  void BeginEditStep();
-  void StampItem(PCBItem* item);
+  // The model canvas's three step operations, which the items call
+  // through PCBCanvas*: the same code either way.
+  void DiscardNewerSteps() override;
+  void BeginEditStep() override;
+  void StampItem(PCBItem* item) override;
   void StampLayerState(PCBLayerTable* snapshot);
   void StepBackEditLevel();
   void ResetEditHistory();
@@ -249,16 +262,28 @@ class PCBWindowCanvas : public PCBCanvas {
   void UndoLevel();
   void RedoLevel();
   int TransformSelection(const PCBPlacement* placement);
+  // Every selected item revised by value in one step (a refusal ends the
+  // walk; what was revised stays and becomes the selection): 0, -1 for a
+  // null value. The design owes a repaint more; a pin replacement the
+  // revisions collected is applied and freed; the new selection is checked
+  // on line and its errors, when there are any, join the design's with
+  // their count in the status line.
   int ReviseSelectionChecked(PCBAttributeList* value);
-  int ReviseSelectionByKind(PCBAttributeList* value);
   int ReviseSelection(PCBAttributeList* value);
   int CutSelection(PCBAttributeList* value);
   int CopySelection();
   int PasteItems(double dx, double dy);
-  int ReviseAllItems(PCBAttributeList* a, PCBAttributeList* b, PCBAttributeList* c, int stepOpen, int e);
   int ReviseAllItemsBy(PCBAttributeList* value, int stepOpen);
+  // Adds the pins of both lists (null: none) and number to the pin
+  // replacement record, made on first use.
   void RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number);
-  void ApplyPinReplacement();
+  // For each recorded number, every current net connected to that
+  // component gives a version whose connection ends lie on the new pins
+  // (a net that ends on none of them stays as it is); each version enters
+  // the open step and the selection in its predecessor's place. The design
+  // owes a repaint more. 0 (nothing without a record or numbers), -1
+  // without a design or selection.
+  int ApplyPinReplacement();
 
   // --- fields
   PCBRepaintStyle repaintStyle;

@@ -29,13 +29,6 @@ char* Copy(const char* text) { return text ? StrDup(text) : nullptr; }
 
 }  // namespace
 
-void FormatStatusDate(std::time_t t, char* out, int size) {
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  std::snprintf(out, static_cast<size_t>(size), "%02d:%02d:%02d:%02d:%02d:%02d", parts.tm_year,
-                parts.tm_mon, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-}
-
 void TrimEnds(char* text) {
   if (!text) return;
   size_t n = std::strlen(text);

@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "common/ptrlist.h"
+// D(t), FormatStatusDate, shared with the board's change-order status.
+#include "schematic/libfiles/status_date.h"
 
 class CManagedFile;
 
@@ -77,9 +79,6 @@ class CDesignStatus : public CPtrDList {
   void Clear();
 };
 
-// D(t): the local time of t as "yy:mm:dd:hh:mm:ss" with the C library's
-// broken-down year (since 1900) and month (from 0) as they stand.
-void FormatStatusDate(std::time_t t, char* out, int size);
 // Trailing then leading blanks, tabs and line feeds removed, in place.
 void TrimEnds(char* text);
 // Every run of white space becomes one blank; leading white space and one
