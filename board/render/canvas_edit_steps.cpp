@@ -21,6 +21,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/program_title.h"
 #include "board/render/clipboard_port.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned kProgramTitle = 27000;
 constexpr unsigned kTotalViolationsText = 26801;  // "Total Design Rule Violations: %d"
 
 PCBItem* ItemAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
@@ -484,7 +484,7 @@ int HandToClipboard(PCBWindowCanvas* canvas, PCBItemList* list) {
   if (PCBClipboardPort* port = GetClipboardPort()) {
     rc = port->PutItems(canvas, list);
   } else {
-    MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kProgramTitle, canvas->window);
+    MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kBoardProgramTitle, canvas->window);
   }
   EmptyClipboardList(list);
   return rc;
@@ -565,6 +565,7 @@ int PCBWindowCanvas::PasteItems(double dx, double dy) {
     StampItem(copy);
     design->AddToHistory(copy);
     copy->BindToDesign(&ctx);
+    DrawItem(copy);
     selection->AddTail(copy);
   }
   return 0;

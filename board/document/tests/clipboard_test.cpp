@@ -18,6 +18,7 @@
 
 #include "board/document/clipboard.h"
 #include "board/model/component.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/fp_pin.h"
