@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "board/geometry/angles.h"
@@ -29,6 +30,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/pin.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
 #include "schematic/libfiles/package_def.h"
@@ -372,6 +374,61 @@ int PCBComponent::MergeIntoLink(int flag) {
   RepointPinOwners(m_pins, link->GetPlacement(), GetPlacement());
   if (link->m_attributes == m_attributes) link->m_attributes = nullptr;
   m_link = link->m_link;
+  return 0;
+}
+
+int PCBComponent::MakeGroup(PCBItem** out, int) {
+  if (out == nullptr) return -1;
+  bool pinSelected = false;
+  if (m_pins != nullptr)
+    for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr && !pinSelected; pin = m_pins->Next())
+      pinSelected = pin->IsSelected() != 0;
+  if (IsSelected() || pinSelected) {
+    // The component goes: an empty stand-in takes its place in the step,
+    // and the component stays in the history for undo.
+    *out = new (std::nothrow) PCBPlaceholderItem();
+    return *out != nullptr ? 0 : -1;
+  }
+  std::unique_ptr<PCBComponent> copy(static_cast<PCBComponent*>(Clone()));
+  if (copy == nullptr) return -1;
+  copy->SetLink(this);
+  if (m_attributes != nullptr) {
+    auto own = std::make_unique<PCBAttributeList>();
+    if (m_attributes->CopyAllTo(own.get()) != 0) return -1;
+    copy->m_attributes = own.release();
+    copy->RefreshAttributes();
+  }
+  if (m_pins != nullptr) {
+    PolyItemIter* pins = m_pins->UnsharePins();
+    if (pins == nullptr) return -1;
+    if (pins != m_pins) {
+      // A list that is not this version's is freed with every pin on it by
+      // the copy, so a pin it still shares with this version is replaced
+      // by a copy of its own, so that no pin is freed twice.
+      std::vector<PCBNetTerminal*> held;
+      for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next()) held.push_back(pin);
+      for (CPtrDListNode* node = pins->GetList()->GetHead(); node != nullptr; node = node->next) {
+        auto* pin = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(node->data));
+        if (std::find(held.begin(), held.end(), pin) == held.end()) continue;
+        auto* own = new (std::nothrow) PCBNetTerminal();
+        if (own == nullptr || pin->CopyInto(own) != 0) {
+          delete own;
+          // The clones made so far are the new list's alone.
+          for (CPtrDListNode* n = pins->GetList()->GetHead(); n != nullptr; n = n->next) {
+            auto* p = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(n->data));
+            if (std::find(held.begin(), held.end(), p) == held.end()) delete p;
+          }
+          delete pins;
+          return -1;
+        }
+        node->data = static_cast<PCBItem*>(own);
+        held.push_back(own);
+      }
+      copy->m_pins = pins;
+      RepointPinOwners(pins, GetPlacement(), copy->GetPlacement());
+    }
+  }
+  *out = copy.release();
   return 0;
 }
 

@@ -242,6 +242,12 @@ class PCBComponent : public PCBItem {
   PCBItem* GetLink() override { return m_link; }
   int Unshare() override;
   int MergeIntoLink(int flag) override;
+  // The version a delete or a cut leaves: when the component or one of its
+  // pins is selected an empty stand-in (the component goes), otherwise a
+  // copy linked to this one with its own attribute list and, where a pin's
+  // attributes are shared, its own pins.
+  int MakeGroup(PCBItem** out, int flag) override;
+  int MakeGroupIn(PCBItemContext*, PCBItem** out) override { return MakeGroup(out, 0); }
   void SetSelected(int on) override;
   void ClearPicked() override;
   void ClearFlag4000() override;
@@ -322,6 +328,14 @@ class PCBComponent : public PCBItem {
   // Whether a pin's pad, through the component's placement, meets the
   // closed ring of vertices on layer: 1 at the first pin that does.
   int IntersectsPolygon(const PCBShapeList* vertices, PCBLayer* layer, PCBItemContext* ctx) override;
+  // The same questions put to every pin through the placement: the segment
+  // or the point, 1 at the first pin that answers 1; the clearance
+  // question, once the component's extent meets other's clearance box, to
+  // every pin, answering how many pins found a conflict.
+  int SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) override;
+  int ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) override;
+  int ClosestApproach(PCBItemContext* ctx, PCBItem* other, std::vector<PCBOverlapRecord>* conflicts,
+                      PCBItem* rule) override;
   double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   int SelectPickedAll() override;

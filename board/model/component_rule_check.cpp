@@ -130,3 +130,37 @@ int PCBComponent::DrawRuleMarks(PCBItemContext* ctx) {
   }
   return DRCErrorIter(errors).Count() - before;
 }
+
+int PCBComponent::SegmentTouches(const PCBPoint* points, PCBLayer* layer, PCBItemContext* ctx) {
+  if (m_pins == nullptr) return 0;
+  PCBItemContext placement = PlacementFor(ctx);
+  for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next())
+    if (pin->SegmentTouches(points, layer, &placement) == 1) return 1;
+  return 0;
+}
+
+int PCBComponent::ContainsPointOn(const PCBPoint* point, PCBLayer* layer, PCBItemContext* ctx) {
+  if (m_pins == nullptr) return 0;
+  PCBItemContext placement = PlacementFor(ctx);
+  for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next())
+    if (pin->ContainsPointOn(point, layer, &placement) == 1) return 1;
+  return 0;
+}
+
+int PCBComponent::ClosestApproach(PCBItemContext* ctx, PCBItem* other, std::vector<PCBOverlapRecord>* conflicts,
+                                  PCBItem* rule) {
+  if (other == nullptr || m_pins == nullptr) return 0;
+  PCBClearanceBox box;
+  if (!other->GetClearanceBox(ctx, &box)) return 0;
+  const PCBItemExtent* own = GetExtent(ctx);
+  if (own == nullptr) return 0;
+  // Boxes that touch count as meeting: copper on the edge is still near.
+  const PCBRect ours{own->left, own->top, own->right, own->bottom};
+  const PCBRect theirs{box.left, box.top, box.right, box.bottom};
+  if (!ours.NearRect(&theirs, 0.0)) return 0;
+  PCBItemContext placement = PlacementFor(ctx);
+  int count = 0;
+  for (PCBNetTerminal* pin = m_pins->First(); pin != nullptr; pin = m_pins->Next())
+    if (pin->ClosestApproach(&placement, other, conflicts, rule) > 0) ++count;
+  return count;
+}

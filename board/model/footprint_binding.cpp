@@ -138,6 +138,18 @@ int PCBFootprintBinding::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, doub
   return added;
 }
 
+int PCBFootprintBinding::CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) {
+  if (m_footprint == nullptr) return 0;
+  return m_footprint->CheckRulesIn(ctx, record);
+}
+
+int PCBFootprintBinding::CountRuleErrors(PCBItemContext* ctx) {
+  if (m_footprint == nullptr) return 0;
+  int errors = 0;
+  for (auto& graphic : m_footprint->Graphics()) errors += graphic->CountRuleErrors(ctx);
+  return errors;
+}
+
 PCBFootprintBinding* FindBinding(const PCBBindingList& list, const CPackageDef* package, const PCBFootprint* footprint) {
   if (package == nullptr || footprint == nullptr) return nullptr;
   for (PCBFootprintBinding* binding : list) {

@@ -63,6 +63,10 @@ class PCBFootprintBinding : public PCBItem {
   // The graphics' outlines (arcs, lines, holes) through the placement.
   void AddShapesAt(const PCBItemContext* ctx, PCBShapeList* list, const PCBPlacement* transform) const;
   int AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clearance, PCBShapeList* out) override;
+  // The graphics' rule-check growth of record, and the sum of their rule
+  // errors, through the placement (none without a footprint: 0).
+  int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override;
+  int CountRuleErrors(PCBItemContext* ctx) override;
 
  private:
   PCBFootprint* m_footprint;

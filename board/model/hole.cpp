@@ -17,6 +17,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
@@ -127,6 +128,13 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
       code = BOARD_MSG_HOLE_NO_LAYERS;
     else
       SetLayers(found[0], found[1]);
+  }
+  if (code != 0 && !inFootprint) {
+    // A board hole that cannot be read is named with its line, in the
+    // message list and in the read's error list, before the board reader
+    // drops it.
+    BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
+    if (PCBDesign* design = DesignOf(ctx)) design->AddReadError(code, line);
   }
   if (file == nullptr) return nullptr;
   int readCode = 0;

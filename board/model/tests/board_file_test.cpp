@@ -376,6 +376,45 @@ TEST(BoardFile, AFailedComponentEntersItsCodeAndLineInTheReadsErrorList) {
   EXPECT_TRUE(again.design.GetReadErrors().empty());
 }
 
+// A "*hole" record that cannot be read is reported with its line under
+// its own context (never the component's before it), enters its code and
+// line in the read's error list, and is dropped; the rest reads on.
+TEST(BoardFile, AFailedHoleIsReportedWithItsLineAndTheRestRead) {
+  struct Case {
+    const char* hole;
+    int code;
+    const char* text;  // the message's own text
+  } cases[] = {
+      {"*hole Component Nowhere 1 2 0.125 0.02", 10256, "Layers could not be found for hole"},
+      {"*hole Component Solder 1 2", 10258, "Unexpected end of line during file readin"},
+      {"*hole Component", 10258, "Unexpected end of line during file readin"},
+  };
+  for (const Case& c : cases) {
+    KeptBoardReports reports;
+    kstv::testing::TestDir dir;
+    Board board;
+    const std::string text = std::string(kParts) + "*component RES R0805 R1 1 1 0 Component NONE\n" + c.hole +
+                             "\n*hole Component Solder 3 4 0.1 0\n"
+                             "*component RES R0805 R2 2 1 0 Solder NONE\n*net N1\n+ R1.1 R2.1\n";
+    EXPECT_EQ(ReadText(&board, dir, text), 1) << c.hole;
+    const Counts counts = CountItems(board.design);
+    EXPECT_EQ(counts.components, 2) << c.hole;
+    EXPECT_EQ(counts.nets, 1) << c.hole;
+    EXPECT_EQ(counts.others, 1) << c.hole;  // the good hole after it
+    const auto& errors = board.design.GetReadErrors();
+    ASSERT_EQ(errors.size(), 1u) << c.hole;
+    EXPECT_EQ(errors[0].code, c.code) << c.hole;
+    EXPECT_EQ(errors[0].line, c.hole);
+    std::vector<std::string> named;
+    for (const std::string& report : reports.client.Texts()) {
+      EXPECT_EQ(report.find("R1"), std::string::npos) << c.hole << ": " << report;
+      if (report.find(c.hole) != std::string::npos) named.push_back(report);
+    }
+    ASSERT_EQ(named.size(), 1u) << c.hole;
+    EXPECT_NE(named[0].find(c.text), std::string::npos) << named[0];
+  }
+}
+
 TEST(BoardFile, AFootprintNoRecordDefinesIsMadeFromItsPinsBeforeTheComponentsAreRead) {
   // R9 names a package and a footprint the file does not define; the nets
   // give R9 the pins 1 and 3 (in that order). Whether R9 is the file's

@@ -5,6 +5,7 @@
 // head lines and positions are worked by hand from each record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -1398,6 +1399,206 @@ TEST_F(ComponentDrawing, ShapesPlaceTheFootprintGraphicsWithThePinsAndSelection)
   u1->CollectShapes(&holed, nullptr);
   EXPECT_EQ(ShapeTexts(holed), (std::vector<std::string>{"line 1.05 1.9 1.05 2.1", "arc 0.98 2 0.015",
                                                           "circle 1 1.96 0.01", "circle 1 2.04 0.01"}));
+}
+
+// A pin that answers the copper questions at its placed position and logs
+// each question it is asked, so that what the component hands its pins
+// (the placement, and which pins are asked) shows.
+class AnsweringPin : public PCBNetTerminal {
+ public:
+  AnsweringPin(double x, double y, const char* number, std::vector<std::string>* log, int conflicts)
+      : PCBNetTerminal(x, y, 0, number, nullptr, nullptr, 0, 0.0), m_log(log), m_conflicts(conflicts) {}
+  int ContainsPointOn(const PCBPoint* point, PCBLayer*, PCBItemContext* ctx) override {
+    m_log->push_back(std::string("point ") + GetPinNumber());
+    return At(*point, ctx) ? 1 : 0;
+  }
+  int SegmentTouches(const PCBPoint* points, PCBLayer*, PCBItemContext* ctx) override {
+    m_log->push_back(std::string("segment ") + GetPinNumber());
+    return At(points[0], ctx) || At(points[1], ctx) ? 1 : 0;
+  }
+  int ClosestApproach(PCBItemContext* ctx, PCBItem* other, std::vector<PCBOverlapRecord>* conflicts,
+                      PCBItem* rule) override {
+    const PCBPoint at = PositionIn(ctx);
+    char text[64];
+    std::snprintf(text, sizeof text, "approach %s %g %g", GetPinNumber(), at.x, at.y);
+    m_log->push_back(text);
+    for (int i = 0; i < m_conflicts; ++i) conflicts->push_back(PCBOverlapRecord{this, other, rule});
+    return m_conflicts;
+  }
+
+ private:
+  bool At(const PCBPoint& p, const PCBItemContext* ctx) const {
+    const PCBPoint at = PositionIn(ctx);
+    return std::fabs(p.x - at.x) < 1e-9 && std::fabs(p.y - at.y) < 1e-9;
+  }
+  std::vector<std::string>* m_log;
+  int m_conflicts;
+};
+
+TEST_F(ComponentDrawing, CopperQuestionsGoToEachPinThroughThePlacement) {
+  // Pins "A" at (0.5, 0) and "B" at (0, 0.25), footprint-local, after the
+  // footprint's own two pins (which answer nothing). Placed by hand:
+  // X = m (cos x - sin y) + 1, Y = sin x + cos y + 2.
+  struct Case {
+    const char* record;
+    PCBPoint a, b;
+  };
+  const Case cases[] = {
+      {"*component RES OUTL U1 1 2 90 Component NONE\n", {1.0, 2.5}, {0.75, 2.0}},
+      {"*component RES OUTL U2 1 2 0 Solder NONE\n", {0.5, 2.0}, {1.0, 2.25}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    std::unique_ptr<PCBComponent> component = ReadOk(c.record);
+    component->Pins()->Append(new AnsweringPin(0.5, 0.0, "A", &log, 1));
+    component->Pins()->Append(new AnsweringPin(0.0, 0.25, "B", &log, 2));
+    struct Ask {
+      PCBPoint point;
+      int answer;
+      std::vector<std::string> asked;
+    };
+    const Ask points[] = {
+        {c.a, 1, {"point A"}},  // the first pin that answers ends the question
+        {c.b, 1, {"point A", "point B"}},
+        {{0.5, 0.0}, 0, {"point A", "point B"}},  // the unplaced position is nowhere
+    };
+    for (const Ask& ask : points) {
+      log.clear();
+      EXPECT_EQ(component->ContainsPointOn(&ask.point, nullptr, &ctx_), ask.answer) << c.record;
+      EXPECT_EQ(log, ask.asked) << c.record;
+      std::vector<std::string> segments;
+      for (const std::string& a : ask.asked) segments.push_back("segment" + a.substr(5));
+      log.clear();
+      const PCBPoint ends[2] = {{9.0, 9.0}, ask.point};
+      EXPECT_EQ(component->SegmentTouches(ends, nullptr, &ctx_), ask.answer) << c.record;
+      EXPECT_EQ(log, segments) << c.record;
+    }
+  }
+
+  // The clearance question: every pin is asked, through the placement,
+  // once the component's box meets the other's, and the answer counts the
+  // pins that found a conflict (A finds one, B two, the own pins none).
+  std::vector<std::string> log;
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  u1->Pins()->Append(new AnsweringPin(0.5, 0.0, "A", &log, 1));
+  u1->Pins()->Append(new AnsweringPin(0.0, 0.25, "B", &log, 2));
+  u1->FreeExtent();
+  PCBLayerTable* layers = design_.GetLayerTable();
+  // The extent spans the silk line x 1.05, y 1.9 .. 2.1 and the pins.
+  PCBHole near(1.0, 2.0, 0.0, 0.1, 0.0, layers->GetTop(), layers->GetBottom());
+  PCBHole far(5.0, 5.0, 0.0, 0.1, 0.0, layers->GetTop(), layers->GetBottom());
+  std::vector<PCBOverlapRecord> conflicts;
+  EXPECT_EQ(u1->ClosestApproach(&ctx_, &far, &conflicts, nullptr), 0);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(u1->ClosestApproach(&ctx_, &near, &conflicts, nullptr), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"approach A 1 2.5", "approach B 0.75 2"}));
+  EXPECT_EQ(conflicts.size(), 3u);
+}
+
+// A graphic that grows the rule-check record by its placed point and
+// counts one rule error for every question, so that the binding's
+// forwarding and the placement it hands on show.
+class RuleGraphic : public PCBItem {
+ public:
+  RuleGraphic(double x, double y) : m_x(x), m_y(y) {}
+  int CheckRulesIn(PCBItemContext* ctx, PCBItemExtent* record) override {
+    if (record == nullptr) return 0;
+    const double mirror = ctx->mirror != 0 ? -1.0 : 1.0;
+    const double x = mirror * (ctx->cosine * m_x - ctx->sine * m_y) + ctx->originX;
+    const double y = ctx->sine * m_x + ctx->cosine * m_y + ctx->originY;
+    record->left = std::min(record->left, x);
+    record->right = std::max(record->right, x);
+    record->bottom = std::min(record->bottom, y);
+    record->top = std::max(record->top, y);
+    return 1;
+  }
+  int CountRuleErrors(PCBItemContext* ctx) override { return ctx->originX == 1.0 && ctx->originY == 2.0 ? 3 : 1; }
+
+ private:
+  double m_x, m_y;
+};
+
+TEST_F(ComponentDrawing, TheBindingHandsTheRuleCheckToTheGraphicsThroughThePlacement) {
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES OUTL U1 1 2 90 Component NONE\n");
+  PCBFootprintBinding* binding = u1->GetBinding();
+  ASSERT_NE(binding, nullptr);
+  // (0.5, 0) and (0, 0.25) turned by 90 degrees about (1, 2): (1, 2.5) and
+  // (0.75, 2); the silk line answers nothing.
+  binding->GetFootprint()->Graphics().push_back(std::make_unique<RuleGraphic>(0.5, 0.0));
+  binding->GetFootprint()->Graphics().push_back(std::make_unique<RuleGraphic>(0.0, 0.25));
+  PCBItemContext placement = u1->PlacementFor(&ctx_);
+  PCBItemExtent record;
+  EXPECT_EQ(binding->CheckRulesIn(&placement, &record), 2);
+  EXPECT_NEAR(record.left, 0.75, 1e-9);
+  EXPECT_NEAR(record.right, 1.0, 1e-9);
+  EXPECT_NEAR(record.bottom, 2.0, 1e-9);
+  EXPECT_NEAR(record.top, 2.5, 1e-9);
+  EXPECT_EQ(binding->CountRuleErrors(&placement), 6);
+  EXPECT_EQ(binding->CountRuleErrors(&ctx_), 2);  // not the component's placement
+  // A binding without a footprint answers nothing.
+  PCBFootprintBinding bare(res_, nullptr);
+  EXPECT_EQ(bare.CheckRulesIn(&placement, &record), 0);
+  EXPECT_EQ(bare.CountRuleErrors(&placement), 0);
+  binding->GetFootprint()->Graphics().resize(1);
+}
+
+// The version a delete or a cut asks for: an empty stand-in when the
+// component or one of its pins is selected; otherwise a linked copy with
+// its own attribute list that shares the pins unless a pin's attributes
+// are shared, and then holds only pins of its own, so that freeing the
+// copy and then the component frees each pin once.
+TEST_F(Components, TheRemovalOfASelectedComponentIsAStandInAndOfAnotherAPrivateCopy) {
+  for (int selectPin : {0, 1}) {
+    std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 1 2 0 Component NONE\n");
+    if (selectPin)
+      u1->FindPinByNumber("1")->SetSelected(1);
+    else
+      u1->SetSelected(1);
+    PCBItem* out = u1.get();
+    ASSERT_EQ(u1->MakeGroup(&out, 0), 0);
+    ASSERT_NE(out, u1.get());
+    EXPECT_EQ(dynamic_cast<PCBComponent*>(out), nullptr) << selectPin;
+    delete out;
+    PCBItem* in = u1.get();
+    ASSERT_EQ(u1->MakeGroupIn(&ctx_, &in), 0);
+    EXPECT_EQ(dynamic_cast<PCBComponent*>(in), nullptr) << selectPin;
+    delete in;
+  }
+
+  std::unique_ptr<PCBComponent> u1 = ReadOk("*component RES R0805 U1 1 2 0 Component NONE\n");
+  PCBItem* out = nullptr;
+  ASSERT_EQ(u1->MakeGroup(&out, 0), 0);
+  auto* copy = dynamic_cast<PCBComponent*>(out);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetLink(), u1.get());
+  EXPECT_NE(copy->Attributes(), u1->Attributes());
+  ASSERT_NE(copy->GetRefdesText(), nullptr);
+  EXPECT_STREQ(copy->GetRefdesText(), "U1");
+  EXPECT_EQ(copy->Pins(), u1->Pins());
+  delete copy;
+
+  // Pin 1's attributes shared with another version of it: pin 1 gets a
+  // private clone, and pin 2, which needed none, a copy of its own too.
+  PCBNetTerminal* pin1 = u1->FindPinByNumber("1");
+  std::unique_ptr<PCBItem> other(pin1->Clone());
+  ASSERT_EQ(u1->MakeGroup(&out, 0), 0);
+  copy = dynamic_cast<PCBComponent*>(out);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->Pins(), u1->Pins());
+  std::vector<PCBNetTerminal*> held;
+  for (PCBNetTerminal* pin = u1->Pins()->First(); pin != nullptr; pin = u1->Pins()->Next()) held.push_back(pin);
+  std::vector<std::string> numbers;
+  for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next()) {
+    EXPECT_EQ(std::find(held.begin(), held.end(), pin), held.end()) << pin->GetPinNumber();
+    EXPECT_NE(pin->GetAttributes(), nullptr);
+    numbers.push_back(pin->GetPinNumber());
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2"}));
+  // Placed where the component's own pins are.
+  EXPECT_DOUBLE_EQ(copy->FindPinByNumber("2")->PositionIn(&ctx_).x, u1->FindPinByNumber("2")->PositionIn(&ctx_).x);
+  delete copy;
+  other.reset();
+  u1.reset();
 }
 
 }  // namespace component_test
