@@ -523,10 +523,16 @@ int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
   for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
     PCBItem* item = ItemAt(n);
     PCBItem* removal = item;
-    // The version without the item (the removal: an empty stand-in, or
-    // the container's own), then its copy.
-    int code = item->MakeGroup(&removal, 0);
-    if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
+    // The version without the item (the removal: a net's version without
+    // its selected members, an empty stand-in, or the container's own),
+    // then its copy.
+    int code = 0;
+    if (item->GetNet() != nullptr) {
+      code = item->CloneInto(&ctx, &removal);
+    } else {
+      code = item->MakeGroup(&removal, 0);
+      if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
+    }
     if (code != 0 || removal == nullptr) {
       EmptyClipboardList(&list);
       return -1;
@@ -539,7 +545,8 @@ int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
         opened = true;
       }
       StampItem(removal);
-      removal->SetLink(item);
+      // A net's version comes linked to the net already.
+      if (removal->GetNet() == nullptr) removal->SetLink(item);
       item->SetFlagged();
       design->AddToHistory(removal);
     }

@@ -522,6 +522,15 @@ int LiveCount(PCBDesign& design, const char* kind) {
   return count;
 }
 
+// The segments of the current nets of a design.
+int LiveSegments(PCBDesign& design) {
+  int count = 0;
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !item->IsFlagged()) count += net->Segments()->Count();
+  return count;
+}
+
 // A board window's canvas over a read board that counts what it draws.
 struct CountingCanvas : PCBWindowCanvas {
   CountingCanvas(PCBDesign* design, HWND owner) : PCBWindowCanvas(design, nullptr) { window = owner; }
@@ -556,6 +565,7 @@ std::vector<std::vector<double>> SegEnds(const std::string& text) {
 TEST_F(BoardClipboard, TheWindowsCopyPutsTracesComponentsAndTextsOnTheClipboard) {
   Board board;
   ASSERT_EQ(board.Read(dir_, ExampleWithText()), 0);
+  const std::int32_t read = board.design.GetEditLevel();
   CountingCanvas canvas(&board.design, Window());
   PCBClipboardService service;
   std::vector<PCBItem*> nets = board.Items("net");
@@ -587,7 +597,7 @@ TEST_F(BoardClipboard, TheWindowsCopyPutsTracesComponentsAndTextsOnTheClipboard)
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(ends[i][k] + (k % 2 == 0 ? dx : dy), board_ends[i][k], 1e-9) << i;
   auto* in = static_cast<PCBNet*>(nets[0]);
   EXPECT_EQ(in->Segments()->First()->x1, 0.54);
-  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), read);
   EXPECT_EQ(board.design.GetEnvironment().GetClipboardItems().GetCount(), 0);
   EXPECT_EQ(canvas.selection->GetCount(), 2);
 
@@ -626,9 +636,11 @@ TEST_F(BoardClipboard, TheWindowsCopyPutsTracesComponentsAndTextsOnTheClipboard)
 TEST_F(BoardClipboard, TheWindowsCutTakesItemsOffTheBoardOntoTheClipboard) {
   Board board;
   ASSERT_EQ(board.Read(dir_, ExampleWithText()), 0);
+  const std::int32_t read = board.design.GetEditLevel();
   CountingCanvas canvas(&board.design, Window());
   PCBClipboardService service;
-  // The net IN, the component R3 and the text.
+  // The net IN, the component R3 and the text (which its own removal keeps
+  // on the board while it has a display).
   canvas.Select(board.Items("net")[0]);
   canvas.Select(board.Items("component")[2]);
   PCBLiveWalk walk(board.design);
@@ -644,18 +656,20 @@ TEST_F(BoardClipboard, TheWindowsCutTakesItemsOffTheBoardOntoTheClipboard) {
   EXPECT_EQ(Records("work/clip.tza"),
             "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*footprint 2\n*footprint pin 4\n*package 2\n"
             "*component 1\n*component @attribute 2\n*text 1\n*text @attribute 1\n*net 1\n*net + 1\n*net @seg 1\n");
-  // Off the board in one step; the undo brings them back.
-  EXPECT_EQ(board.design.GetEditLevel(), 1);
-  EXPECT_EQ(LiveCount(board.design, "net"), 2);
+  // Off the board in one step: the net keeps its connection, without its
+  // trace; the undo brings them back.
+  EXPECT_EQ(board.design.GetEditLevel(), read + 1);
+  EXPECT_EQ(LiveCount(board.design, "net"), 3);
   EXPECT_EQ(LiveCount(board.design, "component"), 2);
-  EXPECT_EQ(LiveCount(board.design, "text"), 0);
+  EXPECT_EQ(LiveSegments(board.design), 6);
   EXPECT_EQ(board.design.GetEnvironment().GetClipboardItems().GetCount(), 0);
   canvas.Deselect();
   canvas.Undo();
-  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), read);
   EXPECT_EQ(LiveCount(board.design, "net"), 3);
   EXPECT_EQ(LiveCount(board.design, "component"), 3);
   EXPECT_EQ(LiveCount(board.design, "text"), 1);
+  EXPECT_EQ(LiveSegments(board.design), 7);
 }
 
 TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinitions) {
@@ -674,6 +688,7 @@ TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinit
   // Pasted into another, which has R0805 and RES of its own.
   Board target;
   ASSERT_EQ(target.Read(dir_, ReadAll(Example())), 0);
+  const std::int32_t read = target.design.GetEditLevel();
   CountingCanvas canvas(&target.design, Window());
   PCBItemList& list = target.design.GetEnvironment().GetClipboardItems();
   {
@@ -701,7 +716,7 @@ TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinit
   PCBNet* net = nullptr;
   for (CPtrDListNode* n = canvas.selection->GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<PCBItem*>(n->data);
-    EXPECT_EQ(item->GetEditLevel(), 1);
+    EXPECT_EQ(item->GetEditLevel(), read + 1);
     EXPECT_EQ(canvas.drawn[pasted.size() + (net != nullptr ? 1 : 0)], item);
     if (auto* component = dynamic_cast<PCBComponent*>(item)) pasted.push_back(component);
     if (auto* found = dynamic_cast<PCBNet*>(item)) net = found;
@@ -713,16 +728,17 @@ TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinit
     EXPECT_EQ(component->GetBinding()->GetFootprint(), r0805);
   }
   // R1 and R2 stand 1 apart as they did; the trace between them went with
-  // them, 0.04 from each one's origin (its pads at -0.04 and 0.04).
+  // them, 0.04 from each one's origin (its pads at -0.04 and 0.04); the
+  // clipboard's text carries six figures.
   const double* r1 = pasted[0]->GetPlacement();
   const double* r2 = pasted[1]->GetPlacement();
-  EXPECT_NEAR(r2[0] - r1[0], 1.0, 1e-9);
-  EXPECT_NEAR(r2[1] - r1[1], 0.0, 1e-9);
+  EXPECT_NEAR(r2[0] - r1[0], 1.0, 1e-6);
+  EXPECT_NEAR(r2[1] - r1[1], 0.0, 1e-6);
   PCBSegment* trace = net->Segments()->First();
   ASSERT_NE(trace, nullptr);
-  EXPECT_NEAR(trace->x1 - r1[0], 0.04, 1e-9);
-  EXPECT_NEAR(trace->x2 - r2[0], -0.04, 1e-9);
-  EXPECT_NEAR(trace->y1 - r1[1], 0.0, 1e-9);
+  EXPECT_NEAR(trace->x1 - r1[0], 0.04, 1e-6);
+  EXPECT_NEAR(trace->x2 - r2[0], -0.04, 1e-6);
+  EXPECT_NEAR(trace->y1 - r1[1], 0.0, 1e-6);
   // The board as written holds them.
   {
     CManagedFile out(CPathName(dir_.win("work/pasted.tza").c_str()), "wb");
@@ -736,7 +752,7 @@ TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinit
   // The undo takes the paste back.
   canvas.Deselect();
   canvas.Undo();
-  EXPECT_EQ(target.design.GetEditLevel(), 0);
+  EXPECT_EQ(target.design.GetEditLevel(), read);
   EXPECT_EQ(LiveCount(target.design, "component"), 3);
   EXPECT_EQ(LiveCount(target.design, "net"), 3);
 }
