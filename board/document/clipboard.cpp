@@ -9,23 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "board/model/attribute_keys.h"
+#include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_pin.h"
-#include "board/model/graphic_items.h"
-#include "board/model/hole.h"
-#include "board/model/keep_area.h"
-#include "board/model/area_fill.h"
-#include "board/model/attribute_keys.h"
 #include "board/model/layer.h"
-#include "board/model/member_list.h"
 #include "board/model/layer_table.h"
+#include "board/model/member_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
-#include "board/model/text_item.h"
+#include "board/model/program_title.h"
 #include "board/model/token_reader.h"
 #include "board/render/window_canvas.h"
 #include "common/managedfile.h"
@@ -39,8 +36,6 @@ namespace {
 
 // The longest line the transfer and the reader take at once.
 constexpr int kLineSize = 1024;
-// The program's title, the boxes' caption.
-constexpr unsigned kProgramTitle = 27000;
 
 // The first blank- or tab-separated word of line ("" when it has none).
 std::string FirstToken(const char* line) {
@@ -52,19 +47,15 @@ std::string FirstToken(const char* line) {
 
 bool Is(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
 
-// A new item of a body record's keyword (case aside); null for a word that
-// names none. A footprint pin only goes into a footprint under edit.
-PCBItem* NewPastedItem(const std::string& word, const PCBDesign* target) {
+// A new item of a body record (its keyword taken case aside): the board
+// file's items, and the nets and components a paste reads as well; null
+// for a word that names none. A footprint pin only goes into a footprint
+// under edit.
+PCBItem* NewPastedItem(const std::string& word, const char* line, const PCBDesign* target) {
   if (Is(word, "*net")) return new PCBNet();
   if (Is(word, "*component")) return new PCBComponent();
-  if (Is(word, "*text")) return new PCBTextItem();
-  if (Is(word, "*hole")) return new PCBHole();
-  if (Is(word, "*areaVoid")) return new PCBAreaVoid();
-  if (Is(word, "*keepOut") || Is(word, "*keepIn")) return NewKeepAreaForRecord(word.c_str());
-  if (Is(word, "*line") || Is(word, "*rect") || Is(word, "*oblong") || Is(word, "*arc"))
-    return NewGraphicForKeyword(word.c_str());
-  if (Is(word, "@fpPin") && target->IsFootprintLibrary()) return new FPPin();
-  return nullptr;
+  if (Is(word, "@fpPin")) return target->IsFootprintLibrary() ? new FPPin() : nullptr;
+  return NewItemForRecord(line).release();
 }
 
 // 1 when some item of the list carries a reference designator.
@@ -333,7 +324,7 @@ int PCBClipboard::Paste(PCBDesign* target, HWND window, PCBItemList* items, PCBD
           footprint = std::make_unique<PCBFootprint>(*own);
         scratch->AdoptFootprint(std::move(footprint));
       }
-    } else if (PCBItem* item = NewPastedItem(word, target)) {
+    } else if (PCBItem* item = NewPastedItem(word, at, target)) {
       at = item->ReadRecord(&ctx, m_file, at, kLineSize, &status);
       // A record read in part is no item: it goes, the ones before stay.
       if (status == 0) {
@@ -360,6 +351,6 @@ int PCBClipboardService::PutItems(PCBWindowCanvas* canvas, PCBItemList* items) {
     PCBClipboard clipboard;
     rc = clipboard.Copy(canvas->design, window, items);
   }
-  if (rc != 0) MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kProgramTitle, window);
+  if (rc != 0) MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kBoardProgramTitle, window);
   return rc;
 }

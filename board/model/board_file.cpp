@@ -88,7 +88,8 @@ std::string FolderOf(const char* path) {
   return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
 }
 
-// A new item of an item record's keyword; null for another word.
+}  // namespace
+
 std::unique_ptr<PCBItem> NewItemForRecord(const char* line) {
   if (FirstWordIs(line, "*text")) return std::make_unique<PCBTextItem>();
   if (FirstWordIs(line, "*hole")) return std::make_unique<PCBHole>();
@@ -97,8 +98,6 @@ std::unique_ptr<PCBItem> NewItemForRecord(const char* line) {
   const std::string word = FirstWord(line);
   return std::unique_ptr<PCBItem>(NewGraphicForKeyword(word.c_str()));
 }
-
-}  // namespace
 
 PCBBoardFileState& PCBDesign::GetBoardFileState() {
   if (m_boardFile == nullptr) m_boardFile = std::make_unique<PCBBoardFileState>();

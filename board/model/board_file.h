@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -24,6 +25,11 @@ enum PCBBoardFileMessage : unsigned {
   BOARD_MSG_FILE_END_OF_LINE = 10258,  // "Unexpected end of line during file readin"
   BOARD_MSG_FILE_SINGLE_PIN_NET = 10284,  // "Single pin net found during file readin: "
 };
+
+// A new item of an item record that stands on its own (text, hole, void,
+// keep-in, keep-out, graphic), by the line's first word taken case aside;
+// null for another word. Nets and components are read by their readers.
+std::unique_ptr<PCBItem> NewItemForRecord(const char* line);
 
 // The header line; a first word that begins it (case aside) is the header.
 inline constexpr const char kBoardFileHeader[] = "*Trazelon ASCII File Version 6.2 - Format 1.0";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/program_title.h"
 #include "board/model/document_link.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
@@ -24,7 +25,6 @@ namespace {
 
 // The question and its caption (board_file_companions.kres, save_prompts.kres).
 constexpr unsigned kMustSaveFirst = 27044;
-constexpr unsigned kCaptionLayout = 27000;
 constexpr int kQuestionRoom = 256;
 
 // A directory the copy can go into: one that is there and may be written,
@@ -68,7 +68,7 @@ int PCBDesign::EnsureSaved(PCBDocumentLink* view) {
   if (view == nullptr) view = &noView;
   if (FileExists(m_path) && !NeedsSave(view)) return 1;
   const std::string question = StringTableText(kMustSaveFirst, kQuestionRoom);
-  if (view->AskYesNo(question.c_str(), kCaptionLayout) != MSGBOX_YES) return 0;
+  if (view->AskYesNo(question.c_str(), kBoardProgramTitle) != MSGBOX_YES) return 0;
   view->RunSave();
   return FileExists(m_path) ? 1 : 0;
 }

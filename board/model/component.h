@@ -227,6 +227,13 @@ class PCBComponent : public PCBItem {
   std::uint32_t* GetFlagWord() override { return &m_flags; }
   void SetReportContext() override;
   PCBItem* Clone() override;
+  // The clipboard's copy: the component with copies of its attributes and
+  // pins, sharing nothing with it (its binding is the design's).
+  int DuplicateDetached(PCBItem** out) override;
+  // A paste's copy, bound to the canvas's design's package and footprint
+  // of the names (copies of the pasted definitions taken into the design
+  // when it has none); -1 when neither can be had.
+  int DuplicateForPaste(PCBItem** out, PCBCanvas* canvas) override;
   void Transform(const PCBPlacement* transform) override;
   void Translate(double dx, double dy) override;
   void SetEditLevel(std::int32_t level) override { m_editLevel = level; }

@@ -176,6 +176,12 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   PCBItem* Clone() override;
+  // The clipboard's copy: a net of its own with copies of the selected
+  // members and of every attribute (the name among them); it shares
+  // nothing with this net.
+  int DuplicateDetached(PCBItem** out) override;
+  // A paste's copy: as the clipboard's, of every member.
+  int DuplicateForPaste(PCBItem** out, PCBCanvas* canvas) override;
   void Translate(double dx, double dy) override;
   void SetEditLevel(std::int32_t level) override {
     if (level != m_editLevel) NoteLookUpChange();
@@ -431,6 +437,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
  private:
   // A Clone holding nothing of this net yet (no attribute list).
   PCBNet* NewVersionShell();
+  // A net of its own with copies of the members (only the selected ones
+  // when asked) and of the attributes: 0, -1 when a copy cannot be made.
+  int CopyStandingAlone(bool selectedOnly, PCBItem** out);
   // A version with copies of every connection, segment, via and fill,
   // sharing this net's attribute list and name, linked back to this net.
   // The four lists must exist; a copy that failed is left null for the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/model/program_title.h"
 #include "board/model/document_link.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
@@ -15,7 +16,6 @@
 namespace {
 
 // The questions' texts and captions (save_prompts.kres).
-constexpr unsigned kCaptionLayout = 27000;
 constexpr unsigned kCaptionFootprint = 27001;
 constexpr unsigned kSaveNewLayout = 27006;
 constexpr unsigned kSaveNewFootprint = 27007;
@@ -122,7 +122,7 @@ int AskSaveDesign(PCBDesign& design, PCBDocumentLink* document, unsigned newText
 }  // namespace
 
 int PCBDesign::AskSaveLayout(PCBDocumentLink* document) {
-  return AskSaveDesign(*this, document, kSaveNewLayout, kCaptionLayout);
+  return AskSaveDesign(*this, document, kSaveNewLayout, kBoardProgramTitle);
 }
 
 int PCBDesign::AskSaveFootprint(PCBDocumentLink* document) {

@@ -117,6 +117,8 @@ class PCBTextItem : public PCBItem {
   // Copies.
   PCBItem* Clone() override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
+  // The clipboard's copy: a clone with its own copy of the text attribute.
+  int DuplicateDetached(PCBItem** out) override;
   // A clone whose attribute is the current one when it has a display;
   // else an empty placeholder. 0, -1 without out or when memory runs out.
   int MakeGroup(PCBItem** out, int flag) override;

@@ -21,6 +21,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/program_title.h"
 #include "board/render/clipboard_port.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned kProgramTitle = 27000;
 constexpr unsigned kTotalViolationsText = 26801;  // "Total Design Rule Violations: %d"
 
 PCBItem* ItemAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data); }
@@ -484,7 +484,7 @@ int HandToClipboard(PCBWindowCanvas* canvas, PCBItemList* list) {
   if (PCBClipboardPort* port = GetClipboardPort()) {
     rc = port->PutItems(canvas, list);
   } else {
-    MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kProgramTitle, canvas->window);
+    MsgBoxInfoId(BOARD_MSG_CLIPBOARD_REFUSED, kBoardProgramTitle, canvas->window);
   }
   EmptyClipboardList(list);
   return rc;
@@ -523,10 +523,16 @@ int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
   for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
     PCBItem* item = ItemAt(n);
     PCBItem* removal = item;
-    // The version without the item (the removal: an empty stand-in, or
-    // the container's own), then its copy.
-    int code = item->MakeGroup(&removal, 0);
-    if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
+    // The version without the item (the removal: a net's version without
+    // its selected members, an empty stand-in, or the container's own),
+    // then its copy.
+    int code = 0;
+    if (item->GetNet() != nullptr) {
+      code = item->CloneInto(&ctx, &removal);
+    } else {
+      code = item->MakeGroup(&removal, 0);
+      if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
+    }
     if (code != 0 || removal == nullptr) {
       EmptyClipboardList(&list);
       return -1;
@@ -539,7 +545,8 @@ int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
         opened = true;
       }
       StampItem(removal);
-      removal->SetLink(item);
+      // A net's version comes linked to the net already.
+      if (removal->GetNet() == nullptr) removal->SetLink(item);
       item->SetFlagged();
       design->AddToHistory(removal);
     }
@@ -565,6 +572,7 @@ int PCBWindowCanvas::PasteItems(double dx, double dy) {
     StampItem(copy);
     design->AddToHistory(copy);
     copy->BindToDesign(&ctx);
+    DrawItem(copy);
     selection->AddTail(copy);
   }
   return 0;

@@ -18,13 +18,18 @@
 
 #include "board/document/clipboard.h"
 #include "board/model/component.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/fp_pin.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/segment.h"
+#include "board/model/text_item.h"
 #include "board/render/clipboard_port.h"
+#include "board/render/window_canvas.h"
 #include "common/managedfile.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -491,6 +496,265 @@ TEST_F(BoardClipboard, ACopyWithoutMemoryForItsBlockFailsAndLeavesTheClipboard) 
   list.RemoveAll();
   EXPECT_EQ(answer, "-1");
   EXPECT_EQ(kstv::testdriver::ClipboardText(CF_TEXT), "what was there");
+}
+
+
+// The example board with spares and a board text.
+std::string ExampleWithText() {
+  std::string text = ExampleWithSpares();
+  text.insert(text.find("*net IN"), "*text 0.0125\n@attribute TEXT=hello\ndisplay  [Top] Component 1 1.8 6 0 0.05 0.01 0 0 0\n");
+  return text;
+}
+
+// The current items of a kind ("net", "component", "text") of a design.
+int LiveCount(PCBDesign& design, const char* kind) {
+  int count = 0;
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    if (item->IsFlagged()) continue;
+    const bool net = dynamic_cast<PCBNet*>(item) != nullptr;
+    const bool component = dynamic_cast<PCBComponent*>(item) != nullptr;
+    const bool text = dynamic_cast<PCBTextItem*>(item) != nullptr;
+    if ((std::strcmp(kind, "net") == 0 && net) || (std::strcmp(kind, "component") == 0 && component) ||
+        (std::strcmp(kind, "text") == 0 && text))
+      ++count;
+  }
+  return count;
+}
+
+// The segments of the current nets of a design.
+int LiveSegments(PCBDesign& design) {
+  int count = 0;
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !item->IsFlagged()) count += net->Segments()->Count();
+  return count;
+}
+
+// A board window's canvas over a read board that counts what it draws.
+struct CountingCanvas : PCBWindowCanvas {
+  CountingCanvas(PCBDesign* design, HWND owner) : PCBWindowCanvas(design, nullptr) { window = owner; }
+  int DrawItem(PCBItem* item) override {
+    drawn.push_back(item);
+    return PCBWindowCanvas::DrawItem(item);
+  }
+  void Select(PCBItem* item) {
+    item->SetSelected(1);
+    selection->AddTail(item);
+  }
+  void Deselect() {
+    for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
+      static_cast<PCBItem*>(n->data)->SetSelected(0);
+    selection->RemoveAll();
+  }
+  std::vector<PCBItem*> drawn;
+};
+
+// The "@seg" lines of a text, as their four end numbers.
+std::vector<std::vector<double>> SegEnds(const std::string& text) {
+  std::vector<std::vector<double>> ends;
+  for (std::size_t at = text.find("@seg "); at != std::string::npos; at = text.find("@seg ", at + 1)) {
+    char layer[64];
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (std::sscanf(text.c_str() + at, "@seg %63s %lf %lf %lf %lf", layer, &x1, &y1, &x2, &y2) == 5)
+      ends.push_back({x1, y1, x2, y2});
+  }
+  return ends;
+}
+
+TEST_F(BoardClipboard, TheWindowsCopyPutsTracesComponentsAndTextsOnTheClipboard) {
+  Board board;
+  ASSERT_EQ(board.Read(dir_, ExampleWithText()), 0);
+  const std::int32_t read = board.design.GetEditLevel();
+  CountingCanvas canvas(&board.design, Window());
+  PCBClipboardService service;
+  std::vector<PCBItem*> nets = board.Items("net");
+  ASSERT_EQ(nets.size(), 3u);
+  // Traces: the nets IN and OUT, selected whole.
+  canvas.Select(nets[0]);
+  canvas.Select(nets[1]);
+  ASSERT_EQ(canvas.CopySelection(), 0);
+  std::string text = ReadByAnotherProcess();
+  EXPECT_EQ(text.rfind("*Layers\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("*footprint"), std::string::npos) << text;
+  EXPECT_EQ(text.find("*package"), std::string::npos) << text;
+  EXPECT_NE(text.find("*net IN\n+ R1.2 R2.1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*net OUT\n+ R2.2 R3.1\n"), std::string::npos) << text;
+  EXPECT_EQ(Records("work/clip.tza"),
+            "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*net 2\n*net + 2\n*net @seg 4\n*net @via 1\n");
+  // The copies went to the origin together (each end moved by the same
+  // amount from the board's 0.54 0.5 1.46 0.5 and 1.54 0.5 1.7 0.5 ...),
+  // the board's own traces stayed where they are.
+  const std::vector<std::vector<double>> ends = SegEnds(text);
+  ASSERT_EQ(ends.size(), 4u);
+  const double dx = 0.54 - ends[0][0];
+  const double dy = 0.5 - ends[0][1];
+  EXPECT_GT(dx, 0.0);
+  EXPECT_GT(dy, 0.0);
+  const std::vector<std::vector<double>> board_ends = {
+      {0.54, 0.5, 1.46, 0.5}, {1.54, 0.5, 1.7, 0.5}, {1.7, 0.5, 1.7, 1.46}, {1.7, 1.46, 1.5, 1.46}};
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(ends[i][k] + (k % 2 == 0 ? dx : dy), board_ends[i][k], 1e-9) << i;
+  auto* in = static_cast<PCBNet*>(nets[0]);
+  EXPECT_EQ(in->Segments()->First()->x1, 0.54);
+  EXPECT_EQ(board.design.GetEditLevel(), read);
+  EXPECT_EQ(board.design.GetEnvironment().GetClipboardItems().GetCount(), 0);
+  EXPECT_EQ(canvas.selection->GetCount(), 2);
+
+  // Only some of a net's traces: those go, the rest of the net does not.
+  canvas.Deselect();
+  static_cast<PCBNet*>(nets[1])->Segments()->First()->SetSelected(1);
+  canvas.selection->AddTail(nets[1]);
+  ASSERT_EQ(canvas.CopySelection(), 0);
+  text = ReadByAnotherProcess();
+  EXPECT_EQ(Records("work/clip.tza"), "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*net 1\n*net @seg 1\n");
+
+  // A component and a board text: every footprint and package go first.
+  canvas.Deselect();
+  canvas.Select(board.Items("component")[0]);
+  PCBItem* label = nullptr;
+  PCBLiveWalk walk(board.design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (dynamic_cast<PCBTextItem*>(item) != nullptr) label = item;
+  ASSERT_NE(label, nullptr);
+  canvas.Select(label);
+  ASSERT_EQ(canvas.CopySelection(), 0);
+  text = ReadByAnotherProcess();
+  EXPECT_NE(text.find("*footprint R0805"), std::string::npos) << text;
+  EXPECT_NE(text.find("*footprint C0603"), std::string::npos) << text;
+  EXPECT_NE(text.find("*package RES"), std::string::npos) << text;
+  EXPECT_NE(text.find("*package CAP"), std::string::npos) << text;
+  EXPECT_NE(text.find("*component RES R0805 R1 "), std::string::npos) << text;
+  EXPECT_NE(text.find("@attribute TEXT=hello"), std::string::npos) << text;
+  EXPECT_EQ(text.find("*net"), std::string::npos) << text;
+  EXPECT_EQ(Records("work/clip.tza"),
+            "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*footprint 2\n*footprint pin 4\n*package 2\n"
+            "*component 1\n*component @attribute 2\n*text 1\n*text @attribute 1\n");
+  canvas.Deselect();
+}
+
+TEST_F(BoardClipboard, TheWindowsCutTakesItemsOffTheBoardOntoTheClipboard) {
+  Board board;
+  ASSERT_EQ(board.Read(dir_, ExampleWithText()), 0);
+  const std::int32_t read = board.design.GetEditLevel();
+  CountingCanvas canvas(&board.design, Window());
+  PCBClipboardService service;
+  // The net IN, the component R3 and the text (which its own removal keeps
+  // on the board while it has a display).
+  canvas.Select(board.Items("net")[0]);
+  canvas.Select(board.Items("component")[2]);
+  PCBLiveWalk walk(board.design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (dynamic_cast<PCBTextItem*>(item) != nullptr) canvas.Select(item);
+  ASSERT_EQ(canvas.selection->GetCount(), 3);
+  PCBAttributeList value;
+  ASSERT_EQ(canvas.CutSelection(&value), 0);
+  const std::string text = ReadByAnotherProcess();
+  EXPECT_NE(text.find("*net IN\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*component RES R0805 R3 "), std::string::npos) << text;
+  EXPECT_NE(text.find("@attribute TEXT=hello"), std::string::npos) << text;
+  EXPECT_EQ(Records("work/clip.tza"),
+            "order ok\n*layers 1\n*layers @layer 19\n*layerpairs 1\n*footprint 2\n*footprint pin 4\n*package 2\n"
+            "*component 1\n*component @attribute 2\n*text 1\n*text @attribute 1\n*net 1\n*net + 1\n*net @seg 1\n");
+  // Off the board in one step: the net keeps its connection, without its
+  // trace; the undo brings them back.
+  EXPECT_EQ(board.design.GetEditLevel(), read + 1);
+  EXPECT_EQ(LiveCount(board.design, "net"), 3);
+  EXPECT_EQ(LiveCount(board.design, "component"), 2);
+  EXPECT_EQ(LiveSegments(board.design), 6);
+  EXPECT_EQ(board.design.GetEnvironment().GetClipboardItems().GetCount(), 0);
+  canvas.Deselect();
+  canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), read);
+  EXPECT_EQ(LiveCount(board.design, "net"), 3);
+  EXPECT_EQ(LiveCount(board.design, "component"), 3);
+  EXPECT_EQ(LiveCount(board.design, "text"), 1);
+  EXPECT_EQ(LiveSegments(board.design), 7);
+}
+
+TEST_F(BoardClipboard, TheWindowsPastePlacesNetsAndComponentsOfTheTargetsDefinitions) {
+  // Copied from one board: R1, R2 and the net IN between them.
+  {
+    Board source;
+    ASSERT_EQ(source.Read(dir_, ExampleWithSpares()), 0);
+    CountingCanvas canvas(&source.design, Window());
+    PCBClipboardService service;
+    canvas.Select(source.Items("component")[0]);
+    canvas.Select(source.Items("component")[1]);
+    canvas.Select(source.Items("net")[0]);
+    ASSERT_EQ(canvas.CopySelection(), 0);
+    canvas.Deselect();
+  }
+  // Pasted into another, which has R0805 and RES of its own.
+  Board target;
+  ASSERT_EQ(target.Read(dir_, ReadAll(Example())), 0);
+  const std::int32_t read = target.design.GetEditLevel();
+  CountingCanvas canvas(&target.design, Window());
+  PCBItemList& list = target.design.GetEnvironment().GetClipboardItems();
+  {
+    PCBDesign scratch;
+    {
+      PCBClipboard clipboard;
+      ASSERT_EQ(clipboard.Paste(&target.design, Window(), &list, &scratch), 0);
+    }
+    ASSERT_EQ(list.GetCount(), 3);
+    canvas.DiscardNewerSteps();
+    canvas.BeginEditStep();
+    EXPECT_EQ(canvas.PasteItems(3.0, 0.25), 0);
+    // The paste's own material goes: the copies on the board hold nothing of it.
+    for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
+    list.RemoveAll();
+  }
+  ASSERT_EQ(canvas.selection->GetCount(), 3);
+  EXPECT_EQ(canvas.drawn.size(), 3u);
+  EXPECT_EQ(LiveCount(target.design, "component"), 5);
+  EXPECT_EQ(LiveCount(target.design, "net"), 4);
+  int error = 0;
+  PCBFootprint* r0805 = target.design.FindFootprint("R0805", &error);
+  ASSERT_NE(r0805, nullptr);
+  std::vector<PCBComponent*> pasted;
+  PCBNet* net = nullptr;
+  for (CPtrDListNode* n = canvas.selection->GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<PCBItem*>(n->data);
+    EXPECT_EQ(item->GetEditLevel(), read + 1);
+    EXPECT_EQ(canvas.drawn[pasted.size() + (net != nullptr ? 1 : 0)], item);
+    if (auto* component = dynamic_cast<PCBComponent*>(item)) pasted.push_back(component);
+    if (auto* found = dynamic_cast<PCBNet*>(item)) net = found;
+  }
+  ASSERT_EQ(pasted.size(), 2u);
+  ASSERT_NE(net, nullptr);
+  for (PCBComponent* component : pasted) {
+    ASSERT_NE(component->GetBinding(), nullptr);
+    EXPECT_EQ(component->GetBinding()->GetFootprint(), r0805);
+  }
+  // R1 and R2 stand 1 apart as they did; the trace between them went with
+  // them, 0.04 from each one's origin (its pads at -0.04 and 0.04); the
+  // clipboard's text carries six figures.
+  const double* r1 = pasted[0]->GetPlacement();
+  const double* r2 = pasted[1]->GetPlacement();
+  EXPECT_NEAR(r2[0] - r1[0], 1.0, 1e-6);
+  EXPECT_NEAR(r2[1] - r1[1], 0.0, 1e-6);
+  PCBSegment* trace = net->Segments()->First();
+  ASSERT_NE(trace, nullptr);
+  EXPECT_NEAR(trace->x1 - r1[0], 0.04, 1e-6);
+  EXPECT_NEAR(trace->x2 - r2[0], -0.04, 1e-6);
+  EXPECT_NEAR(trace->y1 - r1[1], 0.0, 1e-6);
+  // The board as written holds them.
+  {
+    CManagedFile out(CPathName(dir_.win("work/pasted.tza").c_str()), "wb");
+    ASSERT_EQ(target.design.WriteBoardFile(&target.ctx, &out), 0);
+    out.Close();
+  }
+  const std::string written = Records("work/pasted.tza");
+  EXPECT_NE(written.find("\n*component 5\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n*net 4\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n*footprint 1\n"), std::string::npos) << written;
+  // The undo takes the paste back.
+  canvas.Deselect();
+  canvas.Undo();
+  EXPECT_EQ(target.design.GetEditLevel(), read);
+  EXPECT_EQ(LiveCount(target.design, "component"), 3);
+  EXPECT_EQ(LiveCount(target.design, "net"), 3);
 }
 
 }  // namespace clipboard_test
