@@ -12,6 +12,7 @@
 #include "board/app/child_frame.h"
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
+#include "board/app/program_dialogs.h"
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
@@ -213,7 +214,7 @@ void PCBApp::StopServices() {
 }
 
 CDocument* PCBApp::OpenDocumentFile(const char* path) {
-  if (!path) return m_boardTemplate ? m_boardTemplate->OpenDocumentFile(nullptr) : nullptr;
+  if (!path) return m_boardTemplate ? GiveBoardDialogs(m_boardTemplate->OpenDocumentFile(nullptr)) : nullptr;
   if (!IsSupportedFileType(path)) {
     const std::string text = std::string("Unsupported file type: ") + path;
     MsgBoxInfo(kTrazelonName, text.c_str(), m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
@@ -223,9 +224,9 @@ CDocument* PCBApp::OpenDocumentFile(const char* path) {
   // activates it rather than opening a second copy.
   if (CDocument* open = FindOpenDocument(path)) {
     const CString own = open->GetPathName();
-    return CWinApp::OpenDocumentFile(own.IsEmpty() ? path : own.c_str());
+    return GiveBoardDialogs(CWinApp::OpenDocumentFile(own.IsEmpty() ? path : own.c_str()));
   }
-  return CWinApp::OpenDocumentFile(path);
+  return GiveBoardDialogs(CWinApp::OpenDocumentFile(path));
 }
 
 void PCBApp::OnFileNew() {
@@ -235,7 +236,7 @@ void PCBApp::OnFileNew() {
     POSITION p = GetFirstDocTemplatePosition();
     type = p ? GetNextDocTemplate(p) : nullptr;
   }
-  if (type) type->OpenDocumentFile(nullptr);
+  if (type) GiveBoardDialogs(type->OpenDocumentFile(nullptr));
 }
 
 void PCBApp::OnFileOpen() {

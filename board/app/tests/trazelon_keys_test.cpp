@@ -1,0 +1,220 @@
+// The board window's shortcut keys through the program's own message loop
+// (the main frame's shortcut table, the menu's item states, the board
+// view's command table): Ctrl+R turns the selection or, with nothing
+// selected, gives the tool on top its rotate event; Space runs the
+// recorded command again, and Save is never the one recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/commands/tool_event_mask.h"
+#include "board/document/pcb_doc.h"
+#include "board/model/component.h"
+#include "board/model/pcb_design.h"
+#include "board/render/window_canvas.h"
+#include "board/view/pcb_view.h"
+#include "board/view/rotate_command.h"
+#include "board/view/select_tool.h"
+#include "board/view/view_core.h"
+#include "platform/window/menu.h"
+
+using namespace trazelon_program;
+
+namespace {
+
+constexpr UINT kRepeat = 32878;
+constexpr UINT kPackaging = 32938;
+constexpr UINT kSave = 57603;
+
+// A tool placing something, as the component placer does: R turns what it
+// places (the rotate command made with it as its target).
+class PlacingTool : public PCBTool {
+ public:
+  explicit PlacingTool(PCBWindowCanvas* canvas) : PCBTool(canvas) {
+    eventMask.flags = PCBToolEventMask::kAllFlags;
+    EnterState(1);
+  }
+  void HandleState1() override {
+    events.push_back(GetCanvas()->eventCode);
+    if (GetCanvas()->eventCode == PCB_TOOL_EVENT_ROTATE) PCBRotateCommand turn(GetCanvas(), this);
+  }
+  int IsEditTool() override { return 1; }
+  std::vector<int> events;
+};
+
+class TrazelonKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    PrepareDesktop(dir_);
+    dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+    board_ = dir_.win("work/two-layer.tza");
+    bool started = false;
+    app_ = StartProgram({board_}, &started);
+    ASSERT_TRUE(started);
+    view_ = GetActiveBoardView();
+    ASSERT_NE(view_, nullptr);
+    core_ = view_->GetCore();
+    ASSERT_NE(core_, nullptr);
+    canvas_ = core_->GetCanvas();
+    ASSERT_NE(canvas_, nullptr);
+    design_ = core_->GetDesign();
+    ASSERT_NE(design_, nullptr);
+  }
+  void TearDown() override { ReleaseDesktop(app_); }
+
+  // The program's loop until the queue is empty: each message offered to
+  // the windows' pre-translation (the shortcut table) first. A command the
+  // core posts to the main frame (lParam 0) is taken out and kept in
+  // *posted instead of run, when posted is given.
+  void Pump(std::vector<UINT>* posted = nullptr) {
+    MSG msg{};
+    const HWND main = app_->MainFrame()->m_hWnd;
+    for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (posted && msg.message == WM_COMMAND && msg.hwnd == main && msg.lParam == 0) {
+        posted->push_back(static_cast<UINT>(msg.wParam & 0xFFFF));
+        continue;
+      }
+      if (!app_->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+  void Press(UINT key, char ch, BYTE modifiers, std::vector<UINT>* posted = nullptr) {
+    kstv::testdriver::SendKeyChord(view_->m_hWnd, key, ch, modifiers);
+    Pump(posted);
+  }
+
+  // The selection tool on top of the window, R1 selected through it.
+  PCBComponent* SelectR1() {
+    if (!core_->TopTool() || !core_->TopTool()->IsSelectTool()) core_->PushTool(new PCBSelectTool(canvas_));
+    auto* select = dynamic_cast<PCBSelectTool*>(core_->TopTool());
+    auto* r1 = dynamic_cast<PCBComponent*>(design_->FindComponentByRefdes("R1"));
+    if (!select || !r1) return nullptr;
+    select->foundItems.AddTail(r1);
+    select->ApplyBoxSelection(0);
+    return r1;
+  }
+
+  // The live R1's angle (-1 when the board has none).
+  double R1Angle() {
+    auto* r1 = dynamic_cast<PCBComponent*>(design_->FindComponentByRefdes("R1"));
+    return r1 ? r1->GetAngle() : -1.0;
+  }
+
+  kstv::testing::TestDir dir_;
+  std::string board_;
+  PCBApp* app_ = nullptr;
+  PCBView* view_ = nullptr;
+  PCBViewCore* core_ = nullptr;
+  PCBWindowCanvas* canvas_ = nullptr;
+  PCBDesign* design_ = nullptr;
+};
+
+}  // namespace
+
+// R1 stands at 0 degrees on the example board; the board's rotation step
+// is 90 degrees ("options ... 2 90 0.015"): one Ctrl+R stands it at 90 in
+// one undo step, and Ctrl+Z brings it back to 0. (An edit keeps the item
+// as it was and makes the live one anew: R1 is looked up after each.)
+TEST_F(TrazelonKeys, CtrlRTurnsTheSelectionInOneStep) {
+  ASSERT_NE(SelectR1(), nullptr);
+  ASSERT_EQ(core_->HasSelection(), 1);
+  ASSERT_DOUBLE_EQ(R1Angle(), 0.0);
+  ASSERT_FALSE(canvas_->CanUndo());
+  Press('R', 0, FCONTROL);
+  EXPECT_DOUBLE_EQ(R1Angle(), 90.0);
+  EXPECT_TRUE(canvas_->CanUndo());
+  EXPECT_FALSE(MessageBoxShown("no objects currently selected"));
+  // The selection tool stays on top for the next command.
+  ASSERT_NE(core_->TopTool(), nullptr);
+  EXPECT_TRUE(core_->TopTool()->IsSelectTool());
+  Press('Z', 0, FCONTROL);
+  EXPECT_DOUBLE_EQ(R1Angle(), 0.0);
+  EXPECT_FALSE(canvas_->CanUndo());
+  EXPECT_TRUE(canvas_->CanRedo());
+}
+
+// Nothing selected, another tool on top: Ctrl+R reaches it as event 8,
+// and what it places turns by the step; the board itself is not edited.
+TEST_F(TrazelonKeys, CtrlROverAnotherToolGivesItTheRotateEvent) {
+  core_->EndTool();
+  auto* placing = new PlacingTool(canvas_);
+  core_->PushTool(placing);
+  ASSERT_EQ(core_->HasSelection(), 0);
+  Press('R', 0, FCONTROL);
+  ASSERT_EQ(core_->TopTool(), placing);
+  EXPECT_EQ(placing->events, std::vector<int>{PCB_TOOL_EVENT_ROTATE});
+  EXPECT_DOUBLE_EQ(placing->placement.a, 90.0);
+  Press('R', 0, FCONTROL);
+  EXPECT_EQ(placing->events, (std::vector<int>{PCB_TOOL_EVENT_ROTATE, PCB_TOOL_EVENT_ROTATE}));
+  EXPECT_DOUBLE_EQ(placing->placement.a, 180.0);
+  EXPECT_FALSE(canvas_->CanUndo());
+  EXPECT_FALSE(MessageBoxShown("no objects currently selected"));
+}
+
+// Save records nothing: with nothing recorded Space sends nothing after
+// Ctrl+S; after Library Packaging and then Ctrl+S, Space sends Packaging
+// again, never Save.
+TEST_F(TrazelonKeys, SpaceRepeatsTheLastRecordedCommandNeverSave) {
+  const HWND main = app_->MainFrame()->m_hWnd;
+  std::vector<UINT> posted;
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(core_->GetLastCommand(), 0);
+  EXPECT_FALSE(design_->IsModified());
+  Press(VK_SPACE, ' ', 0, &posted);
+  EXPECT_TRUE(posted.empty());
+
+  // Packaging from the menu, as a person picks it; its file dialog is
+  // cancelled.
+  kstv::testdriver::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  kstv::testdriver::QueueCommonDialogAnswer(cancel);
+  ASSERT_TRUE(kstv::testdriver::PickMenuCommand(main, kPackaging));
+  Pump();
+  EXPECT_EQ(core_->GetLastCommand(), kPackaging);
+
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(core_->GetLastCommand(), kPackaging);
+  Press(VK_SPACE, ' ', 0, &posted);
+  EXPECT_EQ(posted, std::vector<UINT>{kPackaging});
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), kSave), 0);
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), kRepeat), 0);
+}
+
+namespace {
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+// A new, untitled board: Ctrl+S goes to Save As, whose file dialog asks
+// for the name; the board is written there (its first line the board
+// file's heading) and the window's document takes that name.
+TEST_F(TrazelonKeys, CtrlSOnAnUntitledBoardAsksForItsNameAndWritesIt) {
+  app_->OnFileNew();
+  Pump();
+  PCBView* fresh = GetActiveBoardView();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, view_);
+  view_ = fresh;
+  ASSERT_TRUE(fresh->GetDocument()->GetPathName().IsEmpty());
+  kstv::testdriver::CommonDialogAnswer answer;
+  answer.files = {dir_.win("work/fresh.tza")};
+  kstv::testdriver::QueueCommonDialogAnswer(answer);
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(FirstLine(dir_.host("work/fresh.tza")).rfind("*Trazelon ASCII File", 0), 0u);
+  EXPECT_EQ(std::string(fresh->GetDocument()->GetPathName().c_str()), dir_.win("work/fresh.tza"));
+  EXPECT_FALSE(MessageBoxShown("no board window"));
+}
