@@ -137,7 +137,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32851, true},   // Fit
       {32854, true},   // Redraw
       {32873, true},   // Export Padstacks: the board has two (SMD, VIA40)
-      {32938, true},   // Packaging
+      {32938, false},  // Packaging: its library dialogs are not part of the program yet
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
       {57600, true},   // New (the application's)
