@@ -213,3 +213,64 @@ TEST_F(TrazelonKeys, CtrlSOnAnUntitledBoardAsksForItsNameAndWritesIt) {
   EXPECT_EQ(std::string(fresh->GetDocument()->GetPathName().c_str()), dir_.win("work/fresh.tza"));
   EXPECT_FALSE(MessageBoxShown("no board window"));
 }
+
+namespace {
+
+// A menu item's state as the route answers it, greyed without a handler
+// as the menu is prepared.
+class ItemState : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    enabled = on != FALSE;
+    m_bEnableChanged = true;
+  }
+  void SetCheck(int) override {}
+  bool enabled = true;
+};
+
+// The Window menu's list of open windows starts here.
+constexpr UINT kFirstWindowItem = 0xFF00;
+
+// The command items of menu and its popups (the window list left out).
+void CommandsOf(HMENU menu, std::vector<UINT>* ids) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      CommandsOf(sub, ids);
+    } else if (UINT id = GetMenuItemID(menu, i); id != 0 && id < kFirstWindowItem) {
+      ids->push_back(id);
+    }
+  }
+}
+
+}  // namespace
+
+// The board window's menu as the board was opened: the items enabled are
+// exactly those whose command has its work (each with a handler on the
+// route); every other item is greyed.
+TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
+  PCBMain* frame = app_->MainFrame();
+  HMENU bar = GetMenu(frame->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  std::vector<UINT> ids;
+  CommandsOf(bar, &ids);
+  ASSERT_EQ(ids.size(), 121u);
+  std::vector<UINT> enabled;
+  for (UINT id : ids) {
+    ItemState state;
+    state.m_nID = id;
+    state.DoUpdate(frame, TRUE);
+    if (!state.enabled) continue;
+    enabled.push_back(id);
+    CmdHandlerInfo info;
+    EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " is enabled without a handler";
+  }
+  // File: New, Open (the application's), Close (the class library's), Save,
+  // Save As, the recent file (the board just opened), Exit; Edit: Rotate; View: Redraw, Fit, In, Out, Previous, the
+  // status bar; Configure: the three trace modes; Tools: Browse Forward ECO
+  // Log; Library: Export Padstacks (the board has two padstacks); Window:
+  // Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands.
+  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 32870, 32854, 32851, 32848,
+                                      32849, 32856, 59393, 32918, 32919, 32920, 32926, 32873, 57650, 57651,
+                                      57652, 32844, 30000, 60000, 40000, 32845};
+  EXPECT_EQ(enabled, expected);
+}
