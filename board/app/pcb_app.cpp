@@ -17,10 +17,12 @@
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/environment.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/printer_info.h"
 #include "common/settings.h"
@@ -204,13 +206,18 @@ void PCBApp::StopServices() {
   m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();
+  // The board settings go with the libraries every board shared (and the
+  // package classes read with them).
   PCBEnvironment::SetCurrent(nullptr);
+  PCBLibraryLists::ReleaseSharedLibraries();
   m_cursors.reset();
   m_progress.reset();
   m_printer.reset();
   m_diagnostics.reset();
   m_environment.reset();
   CSettingRegistry::Get().FreeColourNames();
+  // Last, the files: the libraries that read from them are gone.
+  CManagedFileTable::Destroy();
 }
 
 CDocument* PCBApp::OpenDocumentFile(const char* path) {

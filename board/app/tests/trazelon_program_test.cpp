@@ -9,6 +9,7 @@
 #include "board/app/cursor_manager.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "common/managedfile.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
@@ -309,4 +310,15 @@ TEST_F(TrazelonProgram, ThreeSidesOfAPlacementDoNotMoveTheFrame) {
   ASSERT_TRUE(started);
   const RECT r = FrameRect(app_);
   EXPECT_FALSE(r.left == 40 && r.top == 30 && r.right == 540) << r.left << "," << r.top << "," << r.right;
+}
+
+// At exit the services go in their order: the shared libraries with the
+// board settings, and last the table of managed files, which the open
+// board had made.
+TEST_F(TrazelonProgram, AtExitTheManagedFilesAreReleasedLast) {
+  Start({board_});
+  ASSERT_NE(CManagedFileTable::Peek(), nullptr);
+  StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_EQ(CManagedFileTable::Peek(), nullptr);
 }
