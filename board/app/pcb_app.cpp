@@ -12,14 +12,17 @@
 #include "board/app/child_frame.h"
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
+#include "board/app/program_dialogs.h"
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/environment.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/printer_info.h"
 #include "common/settings.h"
@@ -203,17 +206,22 @@ void PCBApp::StopServices() {
   m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();
+  // The board settings go with the libraries every board shared (and the
+  // package classes read with them).
   PCBEnvironment::SetCurrent(nullptr);
+  PCBLibraryLists::ReleaseSharedLibraries();
   m_cursors.reset();
   m_progress.reset();
   m_printer.reset();
   m_diagnostics.reset();
   m_environment.reset();
   CSettingRegistry::Get().FreeColourNames();
+  // Last, the files: the libraries that read from them are gone.
+  CManagedFileTable::Destroy();
 }
 
 CDocument* PCBApp::OpenDocumentFile(const char* path) {
-  if (!path) return m_boardTemplate ? m_boardTemplate->OpenDocumentFile(nullptr) : nullptr;
+  if (!path) return m_boardTemplate ? GiveBoardDialogs(m_boardTemplate->OpenDocumentFile(nullptr)) : nullptr;
   if (!IsSupportedFileType(path)) {
     const std::string text = std::string("Unsupported file type: ") + path;
     MsgBoxInfo(kTrazelonName, text.c_str(), m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
@@ -223,9 +231,9 @@ CDocument* PCBApp::OpenDocumentFile(const char* path) {
   // activates it rather than opening a second copy.
   if (CDocument* open = FindOpenDocument(path)) {
     const CString own = open->GetPathName();
-    return CWinApp::OpenDocumentFile(own.IsEmpty() ? path : own.c_str());
+    return GiveBoardDialogs(CWinApp::OpenDocumentFile(own.IsEmpty() ? path : own.c_str()));
   }
-  return CWinApp::OpenDocumentFile(path);
+  return GiveBoardDialogs(CWinApp::OpenDocumentFile(path));
 }
 
 void PCBApp::OnFileNew() {
@@ -235,7 +243,7 @@ void PCBApp::OnFileNew() {
     POSITION p = GetFirstDocTemplatePosition();
     type = p ? GetNextDocTemplate(p) : nullptr;
   }
-  if (type) type->OpenDocumentFile(nullptr);
+  if (type) GiveBoardDialogs(type->OpenDocumentFile(nullptr));
 }
 
 void PCBApp::OnFileOpen() {

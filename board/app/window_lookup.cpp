@@ -8,6 +8,7 @@
 #include "board/app/child_frame.h"
 #include "board/app/main_frame.h"
 #include "board/app/pcb_app.h"
+#include "board/app/program_dialogs.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
@@ -107,7 +108,7 @@ PCBDoc* FindOrOpenBoard(const char* path) {
     opened = type->OpenDocumentFile(board.c_str());
   else if (PathIsFile(netlist.c_str()))
     opened = type->OpenDocumentFile(netlist.c_str());
-  return dynamic_cast<PCBDoc*>(opened);
+  return dynamic_cast<PCBDoc*>(GiveBoardDialogs(opened));
 }
 
 CDocument* FindOpenDocument(const char* path) {

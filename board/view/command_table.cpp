@@ -4,7 +4,6 @@
 #include "board/view/command_table.h"
 
 #include "board/commands/file_commands.h"
-#include "board/commands/packaging_tool.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
@@ -29,15 +28,6 @@ using Rule = PCBCommandRule;
 template <class Command, class... Args>
 void RunOnce(PCBViewCore& core, Args... args) {
   core.EndTool();
-  Command command(args...);
-  core.StartTool(&command);
-}
-
-// Once, repeatable: as Once, recorded for Repeat first.
-template <class Command, class... Args>
-void RunOnceRecorded(PCBViewCore& core, Args... args) {
-  core.EndTool();
-  core.RecordCurrentCommand();
   Command command(args...);
   core.StartTool(&command);
 }
@@ -114,8 +104,6 @@ void Save(PCBViewCore& core, CDocument* document) {
 }
 
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
-
-void Packaging(PCBViewCore& core, CDocument*) { RunOnceRecorded<PackagingTool>(core, &core); }
 
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -232,7 +220,9 @@ const PCBCommandRow kRows[] = {
     {32837, nullptr, kNotYet, 0, nullptr},  // Options
     // Library
     {32937, nullptr, kNotYet, 0, nullptr},  // Setup
-    {32938, Packaging, Rule::Enabled, 0, "Library Packaging"},
+    // Packaging: the package library's editing dialogs are not part of
+    // the program yet.
+    {32938, nullptr, kNotYet, 0, "Library Packaging"},
     {32939, nullptr, kNotYet, 0, "Library Update Packaging"},
     {32940, nullptr, kNotYet, 0, "Library Update Footprints"},
     {32872, nullptr, kNotYet, 0, nullptr},  // Load Padstacks

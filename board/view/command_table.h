@@ -49,8 +49,10 @@ void UpdateBoardCommand(const PCBCommandRow& row, PCBViewCore& core, CCmdUI* ui)
 
 // The board view's part of the command route: a command of the table is
 // run (when its rule lets it) or its item's state answered, and TRUE
-// answered; FALSE for an id the table does not hold or a NotYet row's
-// command, which the route then passes on. Asked only whether a handler
-// exists (info not null), it answers without running anything.
+// answered, so no handler further along the route (the class library's
+// printing of the view) takes a command the table keeps greyed; FALSE for
+// an id the table does not hold, which the route then passes on. Asked
+// only whether a handler exists (info not null), it answers without
+// running anything.
 BOOL DispatchBoardCommand(PCBViewCore& core, CDocument* document, UINT id, int code, void* extra,
                           CmdHandlerInfo* info);

@@ -9,6 +9,7 @@
 #include "board/app/cursor_manager.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "common/managedfile.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
@@ -137,7 +138,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32851, true},   // Fit
       {32854, true},   // Redraw
       {32873, true},   // Export Padstacks: the board has two (SMD, VIA40)
-      {32938, true},   // Packaging
+      {32938, false},  // Packaging: its library dialogs are not part of the program yet
       {57635, false},  // Cut: its command is not part of the editor yet
       {32786, false},  // Trace
       {57600, true},   // New (the application's)
@@ -309,4 +310,15 @@ TEST_F(TrazelonProgram, ThreeSidesOfAPlacementDoNotMoveTheFrame) {
   ASSERT_TRUE(started);
   const RECT r = FrameRect(app_);
   EXPECT_FALSE(r.left == 40 && r.top == 30 && r.right == 540) << r.left << "," << r.top << "," << r.right;
+}
+
+// At exit the services go in their order: the shared libraries with the
+// board settings, and last the table of managed files, which the open
+// board had made.
+TEST_F(TrazelonProgram, AtExitTheManagedFilesAreReleasedLast) {
+  Start({board_});
+  ASSERT_NE(CManagedFileTable::Peek(), nullptr);
+  StopProgram(app_);
+  app_ = nullptr;
+  EXPECT_EQ(CManagedFileTable::Peek(), nullptr);
 }

@@ -1,0 +1,20 @@
+// The dialogs the board windows' commands open in the program: the file
+// choice (Save As, Export Padstacks) through the board editor's file
+// dialog. Each board window's core is given them once the window exists.
+#pragma once
+
+#include "common/command_dialogs.h"
+
+class CDocument;
+
+class PCBProgramDialogs : public CCommandDialogs {
+ public:
+  // The file choice runs the file dialog over the main window. A dialog
+  // the program does not have answers IDCANCEL: the commands that would
+  // ask for one stay greyed in the board menu.
+  int RunDialog(const char* templateName, CDialogRecord* record) override;
+};
+
+// Gives every board view of document (may be null) the program's dialogs;
+// answers document.
+CDocument* GiveBoardDialogs(CDocument* document);

@@ -1,0 +1,276 @@
+// The board window's shortcut keys through the program's own message loop
+// (the main frame's shortcut table, the menu's item states, the board
+// view's command table): Ctrl+R turns the selection or, with nothing
+// selected, gives the tool on top its rotate event; Space runs the
+// recorded command again, and Save is never the one recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/commands/tool_event_mask.h"
+#include "board/document/pcb_doc.h"
+#include "board/model/component.h"
+#include "board/model/pcb_design.h"
+#include "board/render/window_canvas.h"
+#include "board/view/pcb_view.h"
+#include "board/view/rotate_command.h"
+#include "board/view/select_tool.h"
+#include "board/view/view_core.h"
+#include "platform/window/menu.h"
+
+using namespace trazelon_program;
+
+namespace {
+
+constexpr UINT kRepeat = 32878;
+constexpr UINT kPackaging = 32938;
+constexpr UINT kSave = 57603;
+
+// A tool placing something, as the component placer does: R turns what it
+// places (the rotate command made with it as its target).
+class PlacingTool : public PCBTool {
+ public:
+  explicit PlacingTool(PCBWindowCanvas* canvas) : PCBTool(canvas) {
+    eventMask.flags = PCBToolEventMask::kAllFlags;
+    EnterState(1);
+  }
+  void HandleState1() override {
+    events.push_back(GetCanvas()->eventCode);
+    if (GetCanvas()->eventCode == PCB_TOOL_EVENT_ROTATE) PCBRotateCommand turn(GetCanvas(), this);
+  }
+  int IsEditTool() override { return 1; }
+  std::vector<int> events;
+};
+
+class TrazelonKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    PrepareDesktop(dir_);
+    dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+    board_ = dir_.win("work/two-layer.tza");
+    bool started = false;
+    app_ = StartProgram({board_}, &started);
+    ASSERT_TRUE(started);
+    view_ = GetActiveBoardView();
+    ASSERT_NE(view_, nullptr);
+    core_ = view_->GetCore();
+    ASSERT_NE(core_, nullptr);
+    canvas_ = core_->GetCanvas();
+    ASSERT_NE(canvas_, nullptr);
+    design_ = core_->GetDesign();
+    ASSERT_NE(design_, nullptr);
+  }
+  void TearDown() override { ReleaseDesktop(app_); }
+
+  // The program's loop until the queue is empty: each message offered to
+  // the windows' pre-translation (the shortcut table) first. A command the
+  // core posts to the main frame (lParam 0) is taken out and kept in
+  // *posted instead of run, when posted is given.
+  void Pump(std::vector<UINT>* posted = nullptr) {
+    MSG msg{};
+    const HWND main = app_->MainFrame()->m_hWnd;
+    for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (posted && msg.message == WM_COMMAND && msg.hwnd == main && msg.lParam == 0) {
+        posted->push_back(static_cast<UINT>(msg.wParam & 0xFFFF));
+        continue;
+      }
+      if (!app_->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+  void Press(UINT key, char ch, BYTE modifiers, std::vector<UINT>* posted = nullptr) {
+    kstv::testdriver::SendKeyChord(view_->m_hWnd, key, ch, modifiers);
+    Pump(posted);
+  }
+
+  // The selection tool on top of the window, R1 selected through it.
+  PCBComponent* SelectR1() {
+    if (!core_->TopTool() || !core_->TopTool()->IsSelectTool()) core_->PushTool(new PCBSelectTool(canvas_));
+    auto* select = dynamic_cast<PCBSelectTool*>(core_->TopTool());
+    auto* r1 = dynamic_cast<PCBComponent*>(design_->FindComponentByRefdes("R1"));
+    if (!select || !r1) return nullptr;
+    select->foundItems.AddTail(r1);
+    select->ApplyBoxSelection(0);
+    return r1;
+  }
+
+  // The live R1's angle (-1 when the board has none).
+  double R1Angle() {
+    auto* r1 = dynamic_cast<PCBComponent*>(design_->FindComponentByRefdes("R1"));
+    return r1 ? r1->GetAngle() : -1.0;
+  }
+
+  kstv::testing::TestDir dir_;
+  std::string board_;
+  PCBApp* app_ = nullptr;
+  PCBView* view_ = nullptr;
+  PCBViewCore* core_ = nullptr;
+  PCBWindowCanvas* canvas_ = nullptr;
+  PCBDesign* design_ = nullptr;
+};
+
+}  // namespace
+
+// R1 stands at 0 degrees on the example board; the board's rotation step
+// is 90 degrees ("options ... 2 90 0.015"): one Ctrl+R stands it at 90 in
+// one undo step, and Ctrl+Z brings it back to 0. (An edit keeps the item
+// as it was and makes the live one anew: R1 is looked up after each.)
+TEST_F(TrazelonKeys, CtrlRTurnsTheSelectionInOneStep) {
+  ASSERT_NE(SelectR1(), nullptr);
+  ASSERT_EQ(core_->HasSelection(), 1);
+  ASSERT_DOUBLE_EQ(R1Angle(), 0.0);
+  ASSERT_FALSE(canvas_->CanUndo());
+  Press('R', 0, FCONTROL);
+  EXPECT_DOUBLE_EQ(R1Angle(), 90.0);
+  EXPECT_TRUE(canvas_->CanUndo());
+  EXPECT_FALSE(MessageBoxShown("no objects currently selected"));
+  // The selection tool stays on top for the next command.
+  ASSERT_NE(core_->TopTool(), nullptr);
+  EXPECT_TRUE(core_->TopTool()->IsSelectTool());
+  Press('Z', 0, FCONTROL);
+  EXPECT_DOUBLE_EQ(R1Angle(), 0.0);
+  EXPECT_FALSE(canvas_->CanUndo());
+  EXPECT_TRUE(canvas_->CanRedo());
+}
+
+// Nothing selected, another tool on top: Ctrl+R reaches it as event 8,
+// and what it places turns by the step; the board itself is not edited.
+TEST_F(TrazelonKeys, CtrlROverAnotherToolGivesItTheRotateEvent) {
+  core_->EndTool();
+  auto* placing = new PlacingTool(canvas_);
+  core_->PushTool(placing);
+  ASSERT_EQ(core_->HasSelection(), 0);
+  Press('R', 0, FCONTROL);
+  ASSERT_EQ(core_->TopTool(), placing);
+  EXPECT_EQ(placing->events, std::vector<int>{PCB_TOOL_EVENT_ROTATE});
+  EXPECT_DOUBLE_EQ(placing->placement.a, 90.0);
+  Press('R', 0, FCONTROL);
+  EXPECT_EQ(placing->events, (std::vector<int>{PCB_TOOL_EVENT_ROTATE, PCB_TOOL_EVENT_ROTATE}));
+  EXPECT_DOUBLE_EQ(placing->placement.a, 180.0);
+  EXPECT_FALSE(canvas_->CanUndo());
+  EXPECT_FALSE(MessageBoxShown("no objects currently selected"));
+}
+
+// Save records nothing: with nothing recorded Space sends nothing after
+// Ctrl+S; with Library Packaging recorded and then Ctrl+S, Space sends
+// Packaging again, never Save.
+TEST_F(TrazelonKeys, SpaceRepeatsTheLastRecordedCommandNeverSave) {
+  std::vector<UINT> posted;
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(core_->GetLastCommand(), 0);
+  EXPECT_FALSE(design_->IsModified());
+  Press(VK_SPACE, ' ', 0, &posted);
+  EXPECT_TRUE(posted.empty());
+
+  // A repeatable command recorded as its row records it (no row of the
+  // window's menu that records is live yet).
+  core_->RecordCommand(kPackaging);
+  ASSERT_EQ(core_->GetLastCommand(), kPackaging);
+
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(core_->GetLastCommand(), kPackaging);
+  Press(VK_SPACE, ' ', 0, &posted);
+  EXPECT_EQ(posted, std::vector<UINT>{kPackaging});
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), kSave), 0);
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), kRepeat), 0);
+}
+
+namespace {
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+// A new, untitled board: Ctrl+S goes to Save As, whose file dialog asks
+// for the name; the board is written there (its first line the board
+// file's heading) and the window's document takes that name.
+TEST_F(TrazelonKeys, CtrlSOnAnUntitledBoardAsksForItsNameAndWritesIt) {
+  app_->OnFileNew();
+  Pump();
+  PCBView* fresh = GetActiveBoardView();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, view_);
+  view_ = fresh;
+  ASSERT_TRUE(fresh->GetDocument()->GetPathName().IsEmpty());
+  kstv::testdriver::CommonDialogAnswer answer;
+  answer.files = {dir_.win("work/fresh.tza")};
+  kstv::testdriver::QueueCommonDialogAnswer(answer);
+  Press('S', 0, FCONTROL);
+  EXPECT_EQ(FirstLine(dir_.host("work/fresh.tza")).rfind("*Trazelon ASCII File", 0), 0u);
+  EXPECT_EQ(std::string(fresh->GetDocument()->GetPathName().c_str()), dir_.win("work/fresh.tza"));
+  EXPECT_FALSE(MessageBoxShown("no board window"));
+}
+
+namespace {
+
+// A menu item's state as the route answers it, greyed without a handler
+// as the menu is prepared.
+class ItemState : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    enabled = on != FALSE;
+    m_bEnableChanged = true;
+  }
+  void SetCheck(int) override {}
+  bool enabled = true;
+};
+
+// The Window menu's list of open windows starts here.
+constexpr UINT kFirstWindowItem = 0xFF00;
+
+// The command items of menu and its popups (the window list left out).
+void CommandsOf(HMENU menu, std::vector<UINT>* ids) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      CommandsOf(sub, ids);
+    } else if (UINT id = GetMenuItemID(menu, i); id != 0 && id < kFirstWindowItem) {
+      ids->push_back(id);
+    }
+  }
+}
+
+}  // namespace
+
+// The board window's menu as the board was opened: the items enabled are
+// exactly those whose command has its work (each with a handler on the
+// route); every other item is greyed.
+TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
+  PCBMain* frame = app_->MainFrame();
+  HMENU bar = GetMenu(frame->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  std::vector<UINT> ids;
+  CommandsOf(bar, &ids);
+  ASSERT_EQ(ids.size(), 121u);
+  std::vector<UINT> enabled;
+  for (UINT id : ids) {
+    ItemState state;
+    state.m_nID = id;
+    state.DoUpdate(frame, TRUE);
+    if (!state.enabled) continue;
+    enabled.push_back(id);
+    CmdHandlerInfo info;
+    EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " is enabled without a handler";
+  }
+  // File: New, Open (the application's), Close (the class library's), Save,
+  // Save As, the recent file (the board just opened), Exit; Edit: Rotate; View: Redraw, Fit, In, Out, Previous, the
+  // status bar; Configure: the three trace modes; Tools: Browse Forward ECO
+  // Log; Library: Export Padstacks (the board has two padstacks); Window:
+  // Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands.
+  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 32870, 32854, 32851, 32848,
+                                      32849, 32856, 59393, 32918, 32919, 32920, 32926, 32873, 57650, 57651,
+                                      57652, 32844, 30000, 60000, 40000, 32845};
+  EXPECT_EQ(enabled, expected);
+}
