@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(PCBView, CView)
   ON_MESSAGE(WM_SIZE, OnSizeMessage)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgndMessage)
   ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 PCBView::PCBView() = default;
@@ -55,6 +56,11 @@ PCBView::~PCBView() {
     core.reset();
   }
   canvas.reset();
+}
+
+void PCBView::OnDestroy() {
+  if (core != nullptr) core->EndTool();
+  CView::OnDestroy();
 }
 
 PCBDoc* PCBView::GetBoardDocument() const { return dynamic_cast<PCBDoc*>(GetDocument()); }

@@ -61,6 +61,11 @@ class PCBView : public CView, public PCBDocumentView, public PCBDocumentLink {
   LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
+  // The tools end while the document still holds the design: the library
+  // closes the document as soon as its last view is destroyed, before this
+  // object goes, and the selection tool draws over the design's items as
+  // it clears the selection.
+  void OnDestroy();
 
   // --- fields
   std::unique_ptr<PCBViewCore> core;

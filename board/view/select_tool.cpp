@@ -93,7 +93,10 @@ bool PCBSelectTool::SelectAtPoint(int extend, int shift) {
   ctx.layers = canvas->layerTable;
   PCBDesign* design = GetDesign();
   const double tolerance = design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-  if (item->DistanceToPoint(&ctx, &secondCorner) > tolerance) {
+  // Measured as the pick measured it: the design's items are mostly
+  // containers (a net's tracks, a component's pins), which answer for their
+  // nearest part only through the pick's own measure.
+  if (item->PickDistance(&secondCorner, &ctx) > tolerance) {
     if (!shift) {
       ClearSelection();
       EnterState(-1);

@@ -51,5 +51,4 @@ class PCBSelectTool : public PCBTool {
   // went back to state 1 without drawing the selection.
   bool SelectAtPoint(int extend, int shift);
   void ClickItem(PCBItem* item, int extend);
-  void RemoveFromSelection(PCBItem* item);
 };

@@ -7,6 +7,8 @@
 #include "board/app/main_frame.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "board/model/pcb_item.h"
+#include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "platform/window/window.h"
@@ -54,3 +56,86 @@ TEST_F(BoardWindows, TheClickThatActivatesAWindowIsEaten) {
 
 }  // namespace
 
+namespace {
+
+// The view's pixels, 0xRRGGBB, as the program draws them headless.
+struct ViewPixels {
+  explicit ViewPixels(HWND view) : window(view) {
+    UpdateWindow(view);
+    dc = GetDC(view);
+  }
+  ~ViewPixels() { ReleaseDC(window, dc); }
+  unsigned At(int x, int y) const {
+    const COLORREF v = GetPixel(dc, x, y);
+    return (static_cast<unsigned>(GetRValue(v)) << 16) | (static_cast<unsigned>(GetGValue(v)) << 8) | GetBValue(v);
+  }
+  HWND window;
+  HDC dc;
+};
+
+unsigned Rgb(const PCBColour& c) {
+  return (static_cast<unsigned>(c.red) << 16) | (static_cast<unsigned>(c.green) << 8) | static_cast<unsigned>(c.blue);
+}
+
+// A click on the trace between R1 and R2 (0.54, 0.5 to 1.46, 0.5, 0.012
+// wide on the top layer, its net's only track) at (1.0, 0.5), pressed and
+// released through the window's messages, selects the trace's net. A
+// selected thin line is drawn over its own colour with a dotted pen of the
+// select colour, the layer's colour between the dots: along the trace's
+// middle row, all the top layer's red before, dots of the select colour
+// (white by default) on that red after. Closing the window with the trace
+// selected then ends the tools while the design is still there.
+TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  const unsigned red = 0xFF0000u, select = Rgb(canvas->selectColour);
+  ASSERT_EQ(select, 0xFFFFFFu);
+  // Pixels of the trace's middle row within 8 of the point: how many have
+  // the select colour, and how many have neither colour.
+  auto row = [&](int* selected, int* other) {
+    ViewPixels pixels(view->m_hWnd);
+    *selected = *other = 0;
+    for (int x = px - 8; x <= px + 8; ++x) {
+      const unsigned rgb = pixels.At(x, py);
+      if (rgb == select) {
+        ++*selected;
+      } else if (rgb != red) {
+        ++*other;
+      }
+    }
+  };
+  int selected = 0, other = 0;
+  row(&selected, &other);
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(other, 0);
+
+  view->mouseActivated = 0;
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(canvas->selection, nullptr);
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  EXPECT_NE(canvas->selection->GetHead()->data, nullptr);
+  EXPECT_EQ(static_cast<PCBItem*>(canvas->selection->GetHead()->data)->IsSelected(), 1);
+  row(&selected, &other);
+  // Dots and gaps: both colours, about half each.
+  EXPECT_GE(selected, 4);
+  EXPECT_LE(selected, 13);
+  EXPECT_EQ(other, 0);
+
+  CFrameWnd* frame = view->GetParentFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->DestroyWindow();
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(GetActiveBoardView(), nullptr);
+}
+
+}  // namespace

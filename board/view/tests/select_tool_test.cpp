@@ -9,8 +9,10 @@
 
 #include "board/model/document_link.h"
 #include "board/model/environment.h"
+#include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
+#include "board/model/segment.h"
 #include "board/render/window_canvas.h"
 #include "board/view/select_tool.h"
 
@@ -367,6 +369,31 @@ TEST_F(SelectTool, LimitToTheCurrentLayerPicksOnItAndCtrlInvertsIt) {
     EXPECT_EQ(selection.GetHead()->data, c.picked);
     EXPECT_EQ(tool.selectionFilter.currentLayer, top);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The board's items are containers: a track is a member of its net, which
+// the pick finds and which answers for its nearest track. A click 0.004 in
+// from a 0.012 in track (tolerance 0.005) selects the net; one 0.1 in away
+// clears the selection and ends the tool.
+TEST_F(SelectTool, AClickNearANetsTrackSelectsTheNet) {
+  design.GetEnvironment().GetOptions().snapToPinThreshold = 0.005;
+  PCBLayer* top = design.GetLayerTable()->GetTop();
+  ASSERT_NE(top, nullptr);
+  auto* net = new PCBNet;
+  net->AddSegment(new PCBSegment(0.5, 0.5, 1.5, 0.5, 0.012, 0.0, top));
+  design.AddToHistory(net);
+  PCBSelectTool tool(&canvas);
+  EXPECT_EQ(ClickAt(tool, 1.0, 0.504, 0), 1);
+  ASSERT_EQ(selection.GetCount(), 1);
+  EXPECT_EQ(selection.GetHead()->data, net);
+  EXPECT_EQ(net->IsSelected(), 1);
+  EXPECT_EQ(ClickAt(tool, 1.0, 0.6, 0), -1);
+  EXPECT_EQ(selection.GetCount(), 0);
+  EXPECT_EQ(net->IsSelected(), 0);
 }
 
 }  // namespace
