@@ -209,7 +209,7 @@ void PCBViewCore::ChooseHoverCursor() {
     const PCBPoint point = canvas->cursor;
     // Over an item whose group's main item is selected, the pointer says
     // a press would move the selection.
-    PCBSelectionGroup* group = item->DistanceToPoint(&ctx, &point) <= tolerance ? item->GetSelectionGroup() : nullptr;
+    PCBSelectionGroup* group = item->PickDistance(&point, &ctx) <= tolerance ? item->GetSelectionGroup() : nullptr;
     if (group != nullptr && group->main != nullptr && group->main->IsSelected()) cursor = PCB_CURSOR_MOVE4;
   }
   top->SetCursor(cursor);
