@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/geometry/placement.h"
@@ -342,11 +343,30 @@ int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCB
 
 int PCBTextItem::MakeGroup(PCBItem** out, int) {
   if (out == nullptr) return -1;
-  if (FirstDisplay(m_text.get()) == nullptr) {
+  // What a delete or a cut leaves: the text without its selected displays.
+  // With none selected the version shares the attribute; with all of them
+  // gone the text goes, and an empty stand-in takes its place.
+  PCBAttributeDisplayList* displays = m_text != nullptr ? m_text->GetDisplays() : nullptr;
+  std::shared_ptr<PCBAttribute> left = m_text;
+  if (displays != nullptr && displays->AnySelected()) {
+    std::unique_ptr<PCBAttributeDisplayList> kept(displays->CopyUnselected());
+    if (kept == nullptr) return -1;
+    left.reset();
+    if (kept->Count() > 0) {
+      left = std::make_shared<PCBAttribute>();
+      if (m_text->CopyTo(left.get()) != 0) return -1;
+      delete left->GetDisplays();
+      left->SetDisplays(kept.release());
+    }
+  }
+  if (FirstDisplay(left.get()) == nullptr) {
     *out = new PCBPlaceholderItem(nullptr);
     return 0;
   }
-  *out = Clone();
+  auto* copy = static_cast<PCBTextItem*>(Clone());
+  copy->m_text = left;
+  copy->TakeLayerFromDisplay();
+  *out = copy;
   return 0;
 }
 
