@@ -259,6 +259,9 @@ class PCBComponent : public PCBItem {
   int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
   int GetOrigin(PCBPoint* out) override;
   const double* GetPlacement() override { return &m_place.originX; }
+  // The component is its own main item, at its origin; the group names
+  // the part its last pick hit (a pin, a label or the component).
+  PCBSelectionGroup* GetSelectionGroup() override;
   int GetFootprintRef(const char** package, const char** footprint) override;
   PCBLayer* GetLayer() override { return m_layer; }
   void BindToDesign(PCBItemContext* ctx) override;
@@ -382,6 +385,8 @@ class PCBComponent : public PCBItem {
 
   // The placement group: what the pins, labels and graphics read.
   PCBItemContext m_place;
+  // What a click on the component or one of its parts selects.
+  PCBSelectionGroup m_group;
   std::int32_t m_id = 0;
   double m_angle = 0.0;
   PolyItemIter* m_pins = nullptr;

@@ -150,7 +150,15 @@ double PCBComponent::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
     ctx->hitItem = placement.hitItem != nullptr ? placement.hitItem : this;
     ctx->bestDistance = placement.bestDistance;
   }
+  m_group.part = placement.bestDistance < kPCBNoDistance ? (placement.hitItem != nullptr ? placement.hitItem : this) : nullptr;
   return placement.bestDistance;
+}
+
+PCBSelectionGroup* PCBComponent::GetSelectionGroup() {
+  m_group.x = m_place.originX;
+  m_group.y = m_place.originY;
+  m_group.main = this;
+  return &m_group;
 }
 
 int PCBComponent::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) {

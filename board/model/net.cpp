@@ -574,7 +574,15 @@ double PCBNet::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
   if (m_attributes != nullptr)
     for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
       attr->DistanceToPoint(at, point);
+  m_group.part = at->bestDistance < kPCBNoDistance ? at->hitItem : nullptr;
   return at->bestDistance;
+}
+
+PCBSelectionGroup* PCBNet::GetSelectionGroup() {
+  m_group.x = m_block.originX;
+  m_group.y = m_block.originY;
+  m_group.main = this;
+  return &m_group;
 }
 
 int PCBNet::CountInRect(const PCBRect* rect) {

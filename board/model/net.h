@@ -210,6 +210,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
   int AttributeChanged(PCBAttribute* attr) override;
   const double* GetPlacement() override { return &m_block.originX; }
+  // The net is its own main item; the group names the member the last
+  // pick hit (a connection, segment, via, fill or label).
+  PCBSelectionGroup* GetSelectionGroup() override;
   int Describe(int room, char** text) override { return DescribeMember(nullptr, room, text); }
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
   std::uint32_t* GetFlagWord() override { return &m_flags; }
@@ -466,6 +469,9 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
 
   // The drawing block: a unit placement, the pick's hit and best distance.
   PCBItemContext m_block;
+  // What a click on the net selects: the net, at its block's origin, and
+  // the member its last pick hit.
+  PCBSelectionGroup m_group;
   // The context the net was last bound to: its design's own, which lives
   // as long as the design (the caller's record is often a local one that
   // is gone when the net is next drawn); null when never bound.

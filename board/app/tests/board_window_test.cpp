@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/app/main_frame.h"
+#include "board/commands/pcb_tool.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/model/pcb_item.h"
@@ -136,6 +137,43 @@ TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
   frame->DestroyWindow();
   kstv::testdriver::RunUntilIdle();
   EXPECT_EQ(GetActiveBoardView(), nullptr);
+}
+
+// After a click selects the trace, the pointer over it says a press would
+// move the selection (13); over another net's unselected trace and away
+// from every item it is the arrow (0).
+TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  auto cursorAt = [&](double x, double y) {
+    kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
+    kstv::testdriver::RunUntilIdle();
+    PCBTool* top = view->GetCore()->TopTool();
+    return top != nullptr ? top->cursorIndex : -1;
+  };
+  // The net IN's trace runs from (0.54, 0.5) to (1.46, 0.5); the net GND's
+  // from (0.3, 0.5) to (0.3, 1.54); no item comes nearer than 0.5 to the
+  // board's middle (1, 1).
+  view->mouseActivated = 0;
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(canvas->selection, nullptr);
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+
+  EXPECT_EQ(cursorAt(1.0, 0.5), 13);
+  EXPECT_EQ(cursorAt(0.8, 0.5), 13);
+  EXPECT_EQ(cursorAt(0.3, 1.0), 0);
+  EXPECT_EQ(cursorAt(1.0, 1.0), 0);
+  EXPECT_EQ(cursorAt(1.2, 0.5), 13);
 }
 
 }  // namespace
