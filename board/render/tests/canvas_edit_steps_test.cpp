@@ -1,6 +1,7 @@
 // The canvas's edit steps over a design of board lines: a new edit after an
 // undo drops the undone step for good, a run of steps is one undo and one
-// redo, a rotation undoes and redoes in one step each, a selection edit
+// redo, a rotation undoes and redoes in one step each, a step of layer
+// settings takes the back-annotation log with it, a selection edit
 // that changes nothing opens no step, and cut and copy reach the clipboard
 // only through the installed seam.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/drc_rules.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
@@ -159,6 +161,46 @@ TEST(CanvasEditSteps, ARotationUndoesAndRedoesInOneStepEach) {
     EXPECT_EQ(board.canvas.CanUndo(), step.canUndo) << step.what;
     EXPECT_EQ(board.canvas.CanRedo(), step.canRedo) << step.what;
   }
+}
+
+// A log that keeps which levels it was asked to take back and make again.
+class StepLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void UndoLevel(std::int32_t level) override { steps.push_back("undo " + std::to_string(level)); }
+  void RedoLevel(std::int32_t level) override { steps.push_back("redo " + std::to_string(level)); }
+  std::vector<std::string> steps;
+};
+
+// A step that changed only the layer settings: with no item at its level,
+// only the layer snapshot can move the level, and the log follows it both
+// ways.
+TEST(CanvasEditSteps, ALayerSettingsStepTakesTheLogsRecordsBackAndMakesThemAgain) {
+  StepLog log;
+  Board board;
+  board.design.SetBackAnnotationLog(&log);
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  board.canvas.DiscardNewerSteps();
+  board.canvas.BeginEditStep();
+  layers->SetEditLevel(board.design.GetEditLevel());
+  layers->TakeSnapshot();
+  ASSERT_EQ(board.design.GetEditLevel(), 1);
+  ASSERT_EQ(board.canvas.CanUndo(), 1);
+
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1"}));
+  board.canvas.Redo();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1", "redo 1"}));
+  board.design.SetBackAnnotationLog(nullptr);
 }
 
 TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
