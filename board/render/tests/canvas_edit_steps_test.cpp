@@ -2,10 +2,12 @@
 // undo drops the undone step for good, a run of steps is one undo and one
 // redo, a rotation undoes and redoes in one step each, a step of layer
 // settings takes the back-annotation log with it, a selection edit
-// that changes nothing opens no step, and cut and copy reach the clipboard
+// that changes nothing opens no step, a keep area travels through the
+// clipboard as a copy of its own, and cut and copy reach the clipboard
 // only through the installed seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
 #include "board/model/graphic_items.h"
+#include "board/model/keep_area.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/render/clipboard_port.h"
@@ -333,6 +336,68 @@ TEST(CanvasEditSteps, CopyAndCutHandCopiesAtTheOriginToTheClipboardOnly) {
   EXPECT_FALSE(a->IsFlagged());
   EXPECT_FALSE(b->IsFlagged());
   SetClipboardPort(before);
+}
+
+// A clipboard that keeps the bounds of the keep-ins it was handed.
+class KeepinPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* keepin = dynamic_cast<PCBKeepin*>(static_cast<PCBItem*>(n->data));
+      PCBRect box{};
+      if (keepin != nullptr) keepin->GetBounds(&box);
+      handed.push_back({keepin != nullptr ? 1.0 : 0.0, box.left, box.bottom, box.right, box.top});
+    }
+    return 0;
+  }
+  std::vector<std::vector<double>> handed;
+};
+
+// A keep-in (2 by 1 at (1, 1)) goes onto the clipboard as a keep-in of its
+// own, moved to the origin, and leaves the board's alone; pasted at (5, 5)
+// a copy lands there.
+TEST(CanvasEditSteps, AKeepAreaIsCopiedAndPastedAsACopyOfItsOwn) {
+  Board board;
+  const std::vector<PCBPoint> corners = {{1, 1}, {3, 1}, {3, 2}, {1, 2}};
+  auto* keepin = new PCBKeepin(&corners, board.design.GetLayerTable()->GetTop());
+  board.design.StampItem(keepin);
+  board.design.AddToHistory(keepin);
+  board.Select(keepin);
+  KeepinPort port;
+  PCBClipboardPort* before = SetClipboardPort(&port);
+  EXPECT_EQ(board.canvas.CopySelection(), 0);
+  SetClipboardPort(before);
+  ASSERT_EQ(port.handed.size(), 1u);
+  EXPECT_EQ(port.handed[0][0], 1.0);  // a keep-in
+  // Its lower-left corner at the origin, give or take the boundary's half
+  // width (0.0015) the extents may hold; the size kept.
+  EXPECT_GE(port.handed[0][1], 0.0);
+  EXPECT_LE(port.handed[0][1], 0.0015 + 1e-9);
+  EXPECT_NEAR(port.handed[0][3] - port.handed[0][1], 2.0, 1e-9);
+  EXPECT_NEAR(port.handed[0][4] - port.handed[0][2], 1.0, 1e-9);
+  // The board's keep-in keeps its outline where it was.
+  PCBRect own{};
+  keepin->GetBounds(&own);
+  EXPECT_EQ(own.left, 1.0);
+  EXPECT_EQ(own.right, 3.0);
+
+  // A keep-in in the clipboard list, not selected, as a paste reads it.
+  PCBItemList& list = board.design.GetEnvironment().GetClipboardItems();
+  const std::vector<PCBPoint> origin = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  list.AddTail(new PCBKeepin(&origin, board.design.GetLayerTable()->GetTop()));
+  board.canvas.selection->RemoveAll();
+  EXPECT_EQ(board.canvas.PasteItems(5, 5), 0);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 1);
+  auto* pasted = dynamic_cast<PCBKeepin*>(static_cast<PCBItem*>(board.canvas.selection->GetHead()->data));
+  ASSERT_NE(pasted, nullptr);
+  PCBRect box{};
+  pasted->GetBounds(&box);
+  EXPECT_EQ(box.left, 5.0);
+  EXPECT_EQ(box.right, 7.0);
+  EXPECT_EQ(std::min(box.top, box.bottom), 5.0);
+  EXPECT_EQ(std::max(box.top, box.bottom), 6.0);
+  for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
+  list.RemoveAll();
 }
 
 TEST(CanvasEditSteps, PastedCopiesLandAtTheOffsetAndJoinTheSelection) {
