@@ -2,9 +2,9 @@
 // undo drops the undone step for good, a run of steps is one undo and one
 // redo, a rotation undoes and redoes in one step each, a step of layer
 // settings takes the back-annotation log with it, a selection edit
-// that changes nothing opens no step, a keep area travels through the
-// clipboard as a copy of its own, and cut and copy reach the clipboard
-// only through the installed seam.
+// that changes nothing opens no step, a keep area and a footprint pin
+// travel through the clipboard as copies of their own, and cut and copy
+// reach the clipboard only through the installed seam.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
+#include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
 #include "board/model/keep_area.h"
 #include "board/model/layer_table.h"
@@ -398,6 +399,51 @@ TEST(CanvasEditSteps, AKeepAreaIsCopiedAndPastedAsACopyOfItsOwn) {
   EXPECT_EQ(std::max(box.top, box.bottom), 6.0);
   for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
   list.RemoveAll();
+}
+
+// A clipboard that keeps, for each footprint pin handed, its number and
+// whether it holds an attribute list and source of its own.
+class PinPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(n->data));
+      if (pin == nullptr) {
+        numbers.push_back("(not a pin)");
+        continue;
+      }
+      numbers.push_back(pin->GetPinNumber() != nullptr ? pin->GetPinNumber() : "(none)");
+      ownList = ownList && pin->GetAttributes() != original->GetAttributes();
+      noSource = noSource && pin->GetSource() == nullptr;
+    }
+    return 0;
+  }
+  FPPin* original = nullptr;
+  std::vector<std::string> numbers;
+  bool ownList = true;
+  bool noSource = true;
+};
+
+// A selected footprint pin goes onto the clipboard as a pin of its own:
+// its number in a list it does not share with the footprint's pin, which
+// keeps its own once the copy is gone.
+TEST(CanvasEditSteps, AFootprintPinIsCopiedWithAnAttributeListOfItsOwn) {
+  Board board;
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  auto* pin = new FPPin(&board.design, 1, 1, 0, 0.0, layers->GetTop(), layers->GetBottom(), "7");
+  board.design.StampItem(pin);
+  board.design.AddToHistory(pin);
+  board.Select(pin);
+  PinPort port;
+  port.original = pin;
+  PCBClipboardPort* before = SetClipboardPort(&port);
+  EXPECT_EQ(board.canvas.CopySelection(), 0);
+  SetClipboardPort(before);
+  EXPECT_EQ(port.numbers, (std::vector<std::string>{"7"}));
+  EXPECT_TRUE(port.ownList);
+  EXPECT_TRUE(port.noSource);
+  ASSERT_NE(pin->GetPinNumber(), nullptr);
+  EXPECT_STREQ(pin->GetPinNumber(), "7");
 }
 
 TEST(CanvasEditSteps, PastedCopiesLandAtTheOffsetAndJoinTheSelection) {
