@@ -16,6 +16,8 @@
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/polygon.h"
+#include "board/model/segment.h"
 #include "board/model/text_item.h"
 #include "schematic/libfiles/package_def.h"
 
@@ -145,4 +147,24 @@ int PCBTextItem::DuplicateDetached(PCBItem** out) {
   } catch (const std::bad_alloc&) {
     return -1;
   }
+}
+
+int PCBPolygon::DuplicateDetached(PCBItem** out) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
+  if (m_outline == nullptr) return -1;
+  // The clone shares this outline and is linked to this polygon: it is
+  // given copies of the boundary segments and unlinked.
+  std::unique_ptr<PCBPolygon> copy(dynamic_cast<PCBPolygon*>(Clone()));
+  if (copy == nullptr) return -1;
+  auto outline = std::make_unique<SegmentIter>();
+  for (CPtrDListNode* node = m_outline->Items()->GetHead(); node != nullptr; node = node->next)
+    outline->AddOwned(static_cast<PCBSegment*>(node->data)->Copy());
+  copy->m_outline = outline.release();
+  copy->m_link = nullptr;
+  copy->NumberEndPoints();
+  // Placed anew, it asks the fills around it to be made again.
+  copy->state |= PCB_FILL_STALE;
+  *out = copy.release();
+  return 0;
 }

@@ -1,4 +1,5 @@
 // The footprint editor's pin item.
+#include <memory>
 #include "board/model/fp_pin.h"
 
 #include <strings.h>
@@ -200,22 +201,25 @@ void FPPin::Translate(double dx, double dy) {
 
 int FPPin::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
   if (out == nullptr) return -1;
-  auto* copy = static_cast<FPPin*>(Clone());
   // A selected pin's copy goes where the selection goes, sharing the list
   // until one of them changes it; any other copy stays with its own list.
-  if (IsSelected()) {
-    copy->Transform(transform);
-  } else {
-    auto list = std::make_shared<PCBAttributeList>();
-    if (m_attributes != nullptr && m_attributes->CopyAllTo(list.get()) != 0) {
-      delete copy;
-      return -1;
-    }
-    copy->m_attributes = list;
-    copy->m_source = nullptr;
-    copy->m_pinNumberAttr = list->FindByKey(PCBKey::PINNUMBER);
-  }
+  if (!IsSelected()) return DuplicateDetached(out);
+  auto* copy = static_cast<FPPin*>(Clone());
+  copy->Transform(transform);
   *out = copy;
+  return 0;
+}
+
+int FPPin::DuplicateDetached(PCBItem** out) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
+  std::unique_ptr<FPPin> copy(static_cast<FPPin*>(Clone()));
+  auto list = std::make_shared<PCBAttributeList>();
+  if (m_attributes != nullptr && m_attributes->CopyAllTo(list.get()) != 0) return -1;
+  copy->m_attributes = list;
+  copy->m_source = nullptr;
+  copy->m_pinNumberAttr = list->FindByKey(PCBKey::PINNUMBER);
+  *out = copy.release();
   return 0;
 }
 

@@ -103,6 +103,9 @@ class FPPin : public PCBPadItem {
   // attribute list, this pin its source), else a clone with its own copy
   // of the attributes.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // The clipboard's and a paste's copy: with an attribute list of its own
+  // and no source pin, selected or not.
+  int DuplicateDetached(PCBItem** out) override;
   // Drawn onto canvas (the board canvas when null) through DrawLit; the
   // drawn flag (PCB_LIT) follows the answer.
   int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;

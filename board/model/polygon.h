@@ -132,6 +132,9 @@ class PCBPolygon : public PCBItem {
   void Translate(double dx, double dy) override;
   int DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext* ctx) override;
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
+  // The clipboard's and a paste's copy: every field and an outline of its
+  // own, linked to nothing, selected or not. -1 without an outline.
+  int DuplicateDetached(PCBItem** out) override;
 
   std::uint32_t* GetFlagWord() override { return &state; }
   int IsSelected() override;

@@ -53,15 +53,18 @@ PCBItemContext EditContext(PCBWindowCanvas* canvas) {
 void FollowCurrentVersions(PCBDesign* design) { design->SetEditLevel(design->GetEditLevel()); }
 
 // A revised version of item by value into *version (item itself when
-// nothing changed): a net revises itself with its selected members, the
-// other kinds answer their own revision. Non-zero refuses.
+// nothing changed), linked to item once: a net revises itself with its
+// selected members and links its version itself, the other kinds answer
+// their own revision. Non-zero refuses.
 int ReviseItem(PCBItem* item, PCBAttributeList* value, PCBItem** version, PCBItemContext* ctx) {
   *version = item;
   if (item->IsNet()) {
     int accepted = 0;
     return item->ApplyAttributesIn(ctx, value, version, &accepted);
   }
-  return item->ApplyAttributes(value, version, ctx);
+  const int code = item->ApplyAttributes(value, version, ctx);
+  if (code == 0 && *version != nullptr && *version != item) (*version)->SetLink(item);
+  return code;
 }
 
 // Deletes the items of the environment's clipboard list.
@@ -170,6 +173,8 @@ void PCBWindowCanvas::UndoLevel() {
       for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
         if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
     }
+    // The log's records of the level go back with the layer settings too.
+    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
     return;
   }
   PCBItemContext ctx = EditContext(this);
@@ -219,6 +224,7 @@ void PCBWindowCanvas::RedoLevel() {
       for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
         if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
     }
+    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
     return;
   }
   PCBItemContext ctx = EditContext(this);
@@ -317,7 +323,7 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
     PCBItem* version = item;
     // A refusal leaves the selection as it was; what changed before it
     // stays in the step opened.
-    if (item->ApplyAttributes(value, &version, &ctx) != 0 || version == nullptr) return -1;
+    if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) return -1;
     if (version != item) {
       if (!opened) {
         DiscardNewerSteps();
@@ -325,7 +331,6 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
         opened = true;
       }
       StampItem(version);
-      version->SetLink(item);
       item->SetFlagged();
       design->AddToHistory(version);
     }
@@ -356,7 +361,6 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
         opened = true;
       }
       StampItem(version);
-      version->SetLink(item);
       item->SetFlagged();
       design->AddToHistory(version);
     }
@@ -419,8 +423,8 @@ int PCBWindowCanvas::ApplyPinReplacement() {
         delete version;
         continue;
       }
+      // The net's version comes linked to it already.
       StampItem(version);
-      version->SetLink(item);
       item->SetFlagged();
       design->AddToHistory(version);
       PtrListRemove(selection, item);
@@ -447,7 +451,7 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
   std::vector<PCBItem*> made;
   for (PCBItem* item : current) {
     PCBItem* version = item;
-    if (item->ApplyAttributes(value, &version, &ctx) != 0) {
+    if (ReviseItem(item, value, &version, &ctx) != 0) {
       result = -1;
       continue;
     }
@@ -458,7 +462,6 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
       opened = true;
     }
     StampItem(version);
-    version->SetLink(item);
     item->SetFlagged();
     if (PtrListRemove(selection, item)) selection->AddTail(version);
     made.push_back(version);

@@ -1,10 +1,13 @@
 // The canvas's edit steps over a design of board lines: a new edit after an
 // undo drops the undone step for good, a run of steps is one undo and one
-// redo, a rotation undoes and redoes in one step each, a selection edit
-// that changes nothing opens no step, and cut and copy reach the clipboard
-// only through the installed seam.
+// redo, a rotation undoes and redoes in one step each, a step of layer
+// settings takes the back-annotation log with it, a selection edit
+// that changes nothing opens no step, a keep area and a footprint pin
+// travel through the clipboard as copies of their own, and cut and copy
+// reach the clipboard only through the installed seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,11 +15,14 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/drc_rules.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
+#include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
+#include "board/model/keep_area.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/render/clipboard_port.h"
@@ -161,6 +167,46 @@ TEST(CanvasEditSteps, ARotationUndoesAndRedoesInOneStepEach) {
   }
 }
 
+// A log that keeps which levels it was asked to take back and make again.
+class StepLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void UndoLevel(std::int32_t level) override { steps.push_back("undo " + std::to_string(level)); }
+  void RedoLevel(std::int32_t level) override { steps.push_back("redo " + std::to_string(level)); }
+  std::vector<std::string> steps;
+};
+
+// A step that changed only the layer settings: with no item at its level,
+// only the layer snapshot can move the level, and the log follows it both
+// ways.
+TEST(CanvasEditSteps, ALayerSettingsStepTakesTheLogsRecordsBackAndMakesThemAgain) {
+  StepLog log;
+  Board board;
+  board.design.SetBackAnnotationLog(&log);
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  board.canvas.DiscardNewerSteps();
+  board.canvas.BeginEditStep();
+  layers->SetEditLevel(board.design.GetEditLevel());
+  layers->TakeSnapshot();
+  ASSERT_EQ(board.design.GetEditLevel(), 1);
+  ASSERT_EQ(board.canvas.CanUndo(), 1);
+
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), 0);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1"}));
+  board.canvas.Redo();
+  EXPECT_EQ(board.design.GetEditLevel(), 1);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1", "redo 1"}));
+  board.design.SetBackAnnotationLog(nullptr);
+}
+
 TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
   Board board;
   PCBGraphicLine* line = board.AddLine(0, 0, 1, 0);
@@ -291,6 +337,113 @@ TEST(CanvasEditSteps, CopyAndCutHandCopiesAtTheOriginToTheClipboardOnly) {
   EXPECT_FALSE(a->IsFlagged());
   EXPECT_FALSE(b->IsFlagged());
   SetClipboardPort(before);
+}
+
+// A clipboard that keeps the bounds of the keep-ins it was handed.
+class KeepinPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* keepin = dynamic_cast<PCBKeepin*>(static_cast<PCBItem*>(n->data));
+      PCBRect box{};
+      if (keepin != nullptr) keepin->GetBounds(&box);
+      handed.push_back({keepin != nullptr ? 1.0 : 0.0, box.left, box.bottom, box.right, box.top});
+    }
+    return 0;
+  }
+  std::vector<std::vector<double>> handed;
+};
+
+// A keep-in (2 by 1 at (1, 1)) goes onto the clipboard as a keep-in of its
+// own, moved to the origin, and leaves the board's alone; pasted at (5, 5)
+// a copy lands there.
+TEST(CanvasEditSteps, AKeepAreaIsCopiedAndPastedAsACopyOfItsOwn) {
+  Board board;
+  const std::vector<PCBPoint> corners = {{1, 1}, {3, 1}, {3, 2}, {1, 2}};
+  auto* keepin = new PCBKeepin(&corners, board.design.GetLayerTable()->GetTop());
+  board.design.StampItem(keepin);
+  board.design.AddToHistory(keepin);
+  board.Select(keepin);
+  KeepinPort port;
+  PCBClipboardPort* before = SetClipboardPort(&port);
+  EXPECT_EQ(board.canvas.CopySelection(), 0);
+  SetClipboardPort(before);
+  ASSERT_EQ(port.handed.size(), 1u);
+  EXPECT_EQ(port.handed[0][0], 1.0);  // a keep-in
+  // Its lower-left corner at the origin, give or take the boundary's half
+  // width (0.0015) the extents may hold; the size kept.
+  EXPECT_GE(port.handed[0][1], 0.0);
+  EXPECT_LE(port.handed[0][1], 0.0015 + 1e-9);
+  EXPECT_NEAR(port.handed[0][3] - port.handed[0][1], 2.0, 1e-9);
+  EXPECT_NEAR(port.handed[0][4] - port.handed[0][2], 1.0, 1e-9);
+  // The board's keep-in keeps its outline where it was.
+  PCBRect own{};
+  keepin->GetBounds(&own);
+  EXPECT_EQ(own.left, 1.0);
+  EXPECT_EQ(own.right, 3.0);
+
+  // A keep-in in the clipboard list, not selected, as a paste reads it.
+  PCBItemList& list = board.design.GetEnvironment().GetClipboardItems();
+  const std::vector<PCBPoint> origin = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  list.AddTail(new PCBKeepin(&origin, board.design.GetLayerTable()->GetTop()));
+  board.canvas.selection->RemoveAll();
+  EXPECT_EQ(board.canvas.PasteItems(5, 5), 0);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 1);
+  auto* pasted = dynamic_cast<PCBKeepin*>(static_cast<PCBItem*>(board.canvas.selection->GetHead()->data));
+  ASSERT_NE(pasted, nullptr);
+  PCBRect box{};
+  pasted->GetBounds(&box);
+  EXPECT_EQ(box.left, 5.0);
+  EXPECT_EQ(box.right, 7.0);
+  EXPECT_EQ(std::min(box.top, box.bottom), 5.0);
+  EXPECT_EQ(std::max(box.top, box.bottom), 6.0);
+  for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) delete static_cast<PCBItem*>(n->data);
+  list.RemoveAll();
+}
+
+// A clipboard that keeps, for each footprint pin handed, its number and
+// whether it holds an attribute list and source of its own.
+class PinPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(n->data));
+      if (pin == nullptr) {
+        numbers.push_back("(not a pin)");
+        continue;
+      }
+      numbers.push_back(pin->GetPinNumber() != nullptr ? pin->GetPinNumber() : "(none)");
+      ownList = ownList && pin->GetAttributes() != original->GetAttributes();
+      noSource = noSource && pin->GetSource() == nullptr;
+    }
+    return 0;
+  }
+  FPPin* original = nullptr;
+  std::vector<std::string> numbers;
+  bool ownList = true;
+  bool noSource = true;
+};
+
+// A selected footprint pin goes onto the clipboard as a pin of its own:
+// its number in a list it does not share with the footprint's pin, which
+// keeps its own once the copy is gone.
+TEST(CanvasEditSteps, AFootprintPinIsCopiedWithAnAttributeListOfItsOwn) {
+  Board board;
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  auto* pin = new FPPin(&board.design, 1, 1, 0, 0.0, layers->GetTop(), layers->GetBottom(), "7");
+  board.design.StampItem(pin);
+  board.design.AddToHistory(pin);
+  board.Select(pin);
+  PinPort port;
+  port.original = pin;
+  PCBClipboardPort* before = SetClipboardPort(&port);
+  EXPECT_EQ(board.canvas.CopySelection(), 0);
+  SetClipboardPort(before);
+  EXPECT_EQ(port.numbers, (std::vector<std::string>{"7"}));
+  EXPECT_TRUE(port.ownList);
+  EXPECT_TRUE(port.noSource);
+  ASSERT_NE(pin->GetPinNumber(), nullptr);
+  EXPECT_STREQ(pin->GetPinNumber(), "7");
 }
 
 TEST(CanvasEditSteps, PastedCopiesLandAtTheOffsetAndJoinTheSelection) {

@@ -1,7 +1,8 @@
 // The window canvas's steps over a board with a component and a net: the
 // pins a component handed to its net follow the version current after a
 // move, an undo and a redo, and a moved or turned net keeps its segments
-// and vias, moved, with the old net back after an undo.
+// and vias, moved, with the old net back after an undo; every revision of
+// a net makes one version linked once to the net it replaces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -307,12 +308,68 @@ TEST(CanvasCheckedRevision, TheRevisedSelectionIsCheckedOnLineAndItsErrorsCounte
     auto* revised = static_cast<PCBNet*>(canvas.selection->GetHead()->data);
     ASSERT_NE(revised, old) << c.what;
     EXPECT_TRUE(old->IsFlagged()) << c.what;
+    ASSERT_NE(revised->Links(), nullptr) << c.what;
+    EXPECT_EQ(revised->Links()->GetCount(), 1) << c.what;  // linked once
     ASSERT_NE(revised->Segments()->First(), nullptr) << c.what;
     EXPECT_NEAR(revised->Segments()->First()->width, round == 1 ? 0.02 : 0.03, 1e-12) << c.what;
     EXPECT_EQ(static_cast<std::size_t>(design.GetErrors().GetCount()), c.errors) << c.what;
     EXPECT_EQ(status.shown.empty() ? std::string() : status.shown.back(), c.lastShown) << c.what;
   }
   SetMainLayerBoxes(before);
+}
+
+// A selected net is revised by its own revision in both members that
+// revise without a check: the selection's and every current item's. Only
+// B is selected, so A, revised with the rest, answers itself and stays.
+TEST(CanvasNetRevision, TheSelectionsAndAllItemsRevisionsReviseASelectedNet) {
+  kstv::testing::TestDir dir;
+  dir.write("work/in.tza", kCrossing);
+  PCBDesign design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  {
+    CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  }
+  PCBWindowCanvas canvas(&design, nullptr);
+  PCBItem* a = design.FindNetByName("A");
+  PCBItem* b = design.FindNetByName("B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  b->SetSelected(1);
+  canvas.selection->AddTail(b);
+  const std::int32_t level = design.GetEditLevel();
+
+  SegmentWidth twenty("20");
+  EXPECT_EQ(canvas.ReviseSelection(&twenty.list), 0);
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  ASSERT_EQ(canvas.selection->GetCount(), 1);
+  auto* revised = static_cast<PCBNet*>(canvas.selection->GetHead()->data);
+  ASSERT_NE(revised, b);
+  EXPECT_TRUE(b->IsFlagged());
+  ASSERT_NE(revised->Links(), nullptr);
+  EXPECT_EQ(revised->Links()->GetCount(), 1);
+  ASSERT_NE(revised->Segments()->First(), nullptr);
+  EXPECT_NEAR(revised->Segments()->First()->width, 0.02, 1e-12);
+
+  SegmentWidth thirty("30");
+  EXPECT_EQ(canvas.ReviseAllItemsBy(&thirty.list, 0), 0);
+  EXPECT_EQ(design.GetEditLevel(), level + 2);
+  ASSERT_EQ(canvas.selection->GetCount(), 1);
+  auto* again = static_cast<PCBNet*>(canvas.selection->GetHead()->data);
+  ASSERT_NE(again, revised);
+  // Linked once, to the version it replaced.
+  ASSERT_NE(again->Links(), nullptr);
+  ASSERT_EQ(again->Links()->GetCount(), 1);
+  EXPECT_EQ(again->Links()->GetHead()->data, revised);
+  EXPECT_TRUE(revised->IsFlagged());
+  ASSERT_NE(again->Segments()->First(), nullptr);
+  EXPECT_NEAR(again->Segments()->First()->width, 0.03, 1e-12);
+  // A keeps its one version and its 10 mil.
+  EXPECT_FALSE(a->IsFlagged());
+  EXPECT_EQ(design.FindNetByName("A"), a);
+  EXPECT_NEAR(static_cast<PCBNet*>(a)->Segments()->First()->width, 0.01, 1e-12);
 }
 
 // The record is made on first use and grows with each component's pins;
@@ -365,6 +422,9 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
   PCBNet* version = Sig();
   ASSERT_NE(version, sig);
   EXPECT_TRUE(sig->IsFlagged());
+  ASSERT_NE(version->Links(), nullptr);
+  EXPECT_EQ(version->Links()->GetCount(), 1);  // linked once, to SIG
+  EXPECT_EQ(version->Links()->GetHead()->data, sig);
   EXPECT_EQ(version->GetEditLevel(), design_.GetEditLevel());
   ASSERT_EQ(canvas_.selection->GetCount(), 1);
   EXPECT_EQ(canvas_.selection->GetHead()->data, version);
