@@ -36,6 +36,17 @@ PCBItem* ItemAt(CPtrDListNode* node) { return static_cast<PCBItem*>(node->data);
 // Current: at or below the design's level and not superseded.
 bool IsCurrent(PCBItem* item, std::int32_t level) { return item->GetEditLevel() <= level && !item->IsFlagged(); }
 
+// After a step that only changed layer settings the items are linked to
+// the canvas again and every current one is drawn with the settings now in
+// force.
+void RedrawAfterLayerStep(PCBWindowCanvas* canvas) {
+  canvas->RebuildItems();
+  PCBDesign* design = canvas->design;
+  const std::int32_t now = design->GetEditLevel();
+  for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
+    if (IsCurrent(ItemAt(n), now)) canvas->DrawItem(ItemAt(n));
+}
+
 PCBItemContext EditContext(PCBWindowCanvas* canvas) {
   PCBItemContext ctx;
   ctx.canvas = canvas;
@@ -168,10 +179,7 @@ void PCBWindowCanvas::UndoLevel() {
   if (table != nullptr && table->Undo(level)) {
     StepBackEditLevel();
     if (repaint) {
-      RebuildItems();
-      const std::int32_t now = design->GetEditLevel();
-      for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
-        if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+      RedrawAfterLayerStep(this);
     }
     // The log's records of the level go back with the layer settings too.
     if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
@@ -219,10 +227,7 @@ void PCBWindowCanvas::RedoLevel() {
   if (table != nullptr && table->Redo(next - 1)) {
     BeginEditStep();
     if (repaint) {
-      RebuildItems();
-      const std::int32_t now = design->GetEditLevel();
-      for (CPtrDListNode* n = design->GetItems().GetHead(); n != nullptr; n = n->next)
-        if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+      RedrawAfterLayerStep(this);
     }
     if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
     return;
