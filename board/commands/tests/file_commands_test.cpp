@@ -30,6 +30,7 @@
 #include "common/mvrecord.h"
 #include "common/settings.h"
 #include "platform/kernel/files.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 
@@ -90,27 +91,6 @@ class BackupSetting {
 
  private:
   std::string m_saved;
-};
-
-// Lowers the process's file size limit while it lives, as a full disk
-// would stop a write.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = m_saved;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    signal(SIGXFSZ, m_handler);
-  }
-
- private:
-  rlimit m_saved{};
-  sighandler_t m_handler;
 };
 
 std::vector<double> LineStarts(PCBDesign& design) {
@@ -243,11 +223,10 @@ TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
   design.MarkModified();
   BackupSetting backup(dir.win("backups"));
   dir.write("backups/keep", "");
-  {
-    FileSizeLimit limit(1024);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(1024, [&] {
     PCBSaveCommand save(canvas.get());
     save.RunState();
-  }
+  }));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{
                                      "Error|Cannot perform backup, abandoning save. Disk may be full. " +
                                      dir.win("work/b.tza")}));
@@ -258,11 +237,10 @@ TEST_F(FileCommands, AFailedBackupOrWriteLeavesTheBoardAsItWasAndModified) {
   td::ClearMessageBoxLog();
   dir.write("work/b.tza", "old\n");
   for (double x : many) AddLine(design, x);
-  {
-    FileSizeLimit limit(1024);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(1024, [&] {
     PCBSaveCommand save(canvas.get());
     save.RunState();
-  }
+  }));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Unable to write to disk:  check if disk is full " +
                                                            dir.win("work/b.tza")}));
   EXPECT_EQ(dir.read("work/b.tza"), "old\n");

@@ -27,6 +27,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 
 namespace pcb_file_test {
@@ -281,27 +282,6 @@ TEST(PcbFileOpen, AFileOfTheSameModeStaysAndAnotherModeMakesAFreshOne) {
   EXPECT_STREQ(file.GetFile()->m_mode, "rb");
 }
 
-// Lowers the process's file size limit while it lives, as a full disk would
-// stop a write.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = m_saved;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    signal(SIGXFSZ, m_handler);
-  }
-
- private:
-  rlimit m_saved{};
-  sighandler_t m_handler;
-};
-
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* d = opendir(folder.c_str())) {
@@ -347,10 +327,9 @@ TEST(PcbFileWrite, TheBoardIsReplacedWholeOrNotAtAll) {
   // A write the disk stops half-way: the board as it was, nothing beside it.
   dir.write("work/b.tza", "old board\n");
   ASSERT_EQ(file.OpenWrite(dir.win("work/b.tza").c_str()), 0);
-  {
-    FileSizeLimit limit(512);
-    EXPECT_NE(file.WriteBoard(&board.canvas), 0);
-  }
+  int written = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(512, [&] { written = file.WriteBoard(&board.canvas); }));
+  EXPECT_NE(written, 0);
   EXPECT_EQ(dir.read("work/b.tza"), "old board\n");
   EXPECT_EQ(Names(dir.host("work")), (std::vector<std::string>{"b.tza", "expected.tza"}));
 
