@@ -44,7 +44,7 @@ TEST(BoardtoolRender, APadLandsWhereTheFittedMappingPutsIt) {
   // (0.54, 0.5); R2's pin 1 at (1.46, 0.5).
   auto px = [&](double x) { return static_cast<int>(std::trunc((x - xmin) * 399.0 / wide + 0.5)); };
   auto py = [&](double y) { return 299 - static_cast<int>(std::trunc((y - ymin) * 299.0 / high + 0.5)); };
-  std::vector<std::string> argv{python, kstv::testing::SourceDir() + "/board/render/tests/png_pixel.py",
+  std::vector<std::string> argv{python, kstv::testing::SourceDir() + "/orvath/tests/png_pixels.py",
                                 dir.host("board.png")};
   for (double x : {0.54, 1.46})
     for (int dx : {-1, 0, 1})
@@ -59,12 +59,11 @@ TEST(BoardtoolRender, APadLandsWhereTheFittedMappingPutsIt) {
   read >> width >> height;
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
+  // Each pixel as AARRGGBB: opaque top-layer red.
   for (int i = 0; i < 18; ++i) {
-    int r = -1, g = -1, b = -1;
-    read >> r >> g >> b;
-    EXPECT_EQ(r, 255) << i;
-    EXPECT_EQ(g, 0) << i;
-    EXPECT_EQ(b, 0) << i;
+    std::string argb;
+    read >> argb;
+    EXPECT_EQ(argb, "FFFF0000") << i;
   }
 }
 
