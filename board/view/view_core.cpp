@@ -205,7 +205,10 @@ void PCBViewCore::ChooseHoverCursor() {
     ctx.canvas = canvas;
     ctx.design = canvas->design;
     ctx.layers = canvas->layerTable;
-    const double tolerance = PCBEnvironment::Current()->GetPinSnapThreshold();
+    // The window's own board's tolerance, as its click uses: the pointer
+    // may be over a window that is not the active one.
+    const double tolerance = (canvas->design != nullptr ? canvas->design->GetEnvironment() : *PCBEnvironment::Current())
+                                 .GetPinSnapThreshold();
     const PCBPoint point = canvas->cursor;
     // Over an item whose group's main item is selected, the pointer says
     // a press would move the selection.

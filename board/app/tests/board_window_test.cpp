@@ -6,6 +6,8 @@
 
 #include "board/app/main_frame.h"
 #include "board/commands/pcb_tool.h"
+#include "board/model/environment.h"
+#include "board/model/pcb_design.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/model/pcb_item.h"
@@ -174,6 +176,50 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
   EXPECT_EQ(cursorAt(0.3, 1.0), 0);
   EXPECT_EQ(cursorAt(1.0, 1.0), 0);
   EXPECT_EQ(cursorAt(1.2, 0.5), 13);
+}
+
+// The pointer over a window that is not the active one measures by that
+// window's own board: its pick tolerance, as a click there would.
+TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance) {
+  std::string fine = ExampleBoardText("two-layer.tza");
+  const std::string options = "options rdx-ae--l mil 2 90 0.015";
+  const std::size_t at = fine.find(options);
+  ASSERT_NE(at, std::string::npos);
+  fine.replace(at, options.size(), "options rdx-ae--l mil 2 90 0.001");
+  dir_.write("work/fine.tza", fine);
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  view->mouseActivated = 0;
+  // The click at (1, 0.5) selects the net IN (its trace 0.54..1.46 on y 0.5).
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(canvas->selection, nullptr);
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+
+  // A second board, 0.001 in its options line, opens and is active.
+  ASSERT_NE(app_->OpenDocumentFile(dir_.win("work/fine.tza").c_str()), nullptr);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(GetActiveBoardView(), view);
+  ASSERT_DOUBLE_EQ(PCBEnvironment::Current()->GetPinSnapThreshold(), 0.001);
+  ASSERT_DOUBLE_EQ(canvas->design->GetEnvironment().GetPinSnapThreshold(), 0.015);
+
+  // 0.01 off the trace's middle line (0.004 off its edge, give or take the
+  // pixel the point falls on): within the first board's 0.015, beyond the
+  // active board's 0.001.
+  kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(1.0), canvas->ToPixelY(0.51));
+  kstv::testdriver::RunUntilIdle();
+  PCBTool* top = view->GetCore()->TopTool();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->cursorIndex, 13);
 }
 
 }  // namespace
