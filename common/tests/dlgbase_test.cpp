@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -562,9 +563,12 @@ TEST_F(DlgBaseTest, ReadNumberComboTakesTheNumberTheSelectedLineBeginsWith) {
   td::QueueDialogScript([&](HWND) {
     dlg.FillComboBox(303, nullptr, 0);
     // The last line's number begins after its 15th character.
-    for (const char* line : {"12", "  -7 mm", "+3", "abc", "", "4x5", "              99"}) dlg.AddComboString(303, line);
-    const int expected[] = {12, -7, 3, 0, 0, 4, 9};
-    for (int i = 0; i < 7; ++i) {
+    // Numbers beyond 32 bits give the nearest bound.
+    for (const char* line : {"12", "  -7 mm", "+3", "abc", "", "4x5", "              99", "99999999999999",
+                             "-99999999999999"})
+      dlg.AddComboString(303, line);
+    const int expected[] = {12, -7, 3, 0, 0, 4, 9, INT_MAX, INT_MIN};
+    for (int i = 0; i < 9; ++i) {
       SCOPED_TRACE(i);
       dlg.SetComboCurSel(303, i);
       EXPECT_EQ(dlg.ReadNumberCombo(303), expected[i]);
