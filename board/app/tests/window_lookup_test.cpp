@@ -1,0 +1,103 @@
+// The lookups of open boards: a minimised board brought back instead of
+// opened twice, a netlist without its board file opened as a new board,
+// and nothing found without a program or a path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/app/child_frame.h"
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/document/pcb_doc.h"
+#include "board/model/pcb_design.h"
+#include "board/view/pcb_view.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/mdi_frame.h"
+
+using namespace trazelon_program;
+
+namespace {
+namespace window_lookup_test {
+
+int OpenBoards(PCBApp* app) {
+  int count = 0;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (dynamic_cast<PCBDoc*>(type->GetNextDoc(d))) ++count;
+  }
+  return count;
+}
+
+class BoardLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    PrepareDesktop(dir_);
+  }
+  void TearDown() override { ReleaseDesktop(app_); }
+  void Start(const std::vector<std::string>& words) {
+    bool started = false;
+    app_ = StartProgram(words, &started);
+    ASSERT_TRUE(started);
+    ASSERT_NE(app_->MainFrame(), nullptr);
+  }
+
+  kstv::testing::TestDir dir_;
+  PCBApp* app_ = nullptr;
+};
+
+TEST_F(BoardLookup, AMinimisedBoardIsRestoredAndActivatedNotOpenedAgain) {
+  dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+  const std::string board = dir_.win("work/two-layer.tza");
+  Start({board});
+  PCBDoc* first = GetActiveBoardDoc();
+  PCBChild* child = GetActiveBoardChild();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(child, nullptr);
+  // A second board in front, the first minimised, the program minimised.
+  PCBMain* frame = app_->MainFrame();
+  frame->SendMessage(WM_COMMAND, 57600, 0);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(GetActiveBoardChild(), child);
+  ASSERT_EQ(OpenBoards(app_), 2);
+  child->ShowWindow(SW_MINIMIZE);
+  frame->ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(child->m_hWnd));
+  ASSERT_TRUE(IsIconic(frame->m_hWnd));
+
+  EXPECT_EQ(FindOrOpenBoard(board.c_str()), first);
+  EXPECT_FALSE(IsIconic(frame->m_hWnd));
+  EXPECT_FALSE(IsIconic(child->m_hWnd));
+  EXPECT_EQ(GetActiveBoardChild(), child);
+  EXPECT_EQ(GetActiveBoardDoc(), first);
+  EXPECT_EQ(OpenBoards(app_), 2) << "found, not opened again";
+}
+
+TEST_F(BoardLookup, ANetlistWithoutItsBoardFileOpensAsANewBoard) {
+  dir_.write("work/tiny.nlf", ExampleBoardText("tiny.nlf"));
+  const std::string netlist = dir_.win("work/tiny.nlf");
+  Start({});
+  ASSERT_EQ(OpenBoards(app_), 1);
+  EXPECT_EQ(ActivateBoardView(netlist.c_str()), nullptr) << "not open yet";
+  PCBDoc* opened = FindOrOpenBoard(netlist.c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(OpenBoards(app_), 2);
+  EXPECT_EQ(GetActiveBoardDoc(), opened);
+  EXPECT_EQ(FindOrOpenBoard(nullptr), nullptr);
+  EXPECT_EQ(OpenBoards(app_), 2);
+}
+
+TEST(BoardLookupWithoutProgram, FindsNothing) {
+  EXPECT_EQ(GetMainFrame(), nullptr);
+  EXPECT_EQ(GetActiveBoardChild(), nullptr);
+  EXPECT_EQ(GetActiveBoardDoc(), nullptr);
+  EXPECT_EQ(GetActiveBoardView(), nullptr);
+  EXPECT_EQ(FindBoardDoc("/tmp/x.tza"), nullptr);
+  EXPECT_EQ(ActivateBoardView("/tmp/x.tza"), nullptr);
+  EXPECT_EQ(FindOrOpenBoard("/tmp/x.tza"), nullptr);
+  EXPECT_EQ(FindOpenDocument("/tmp/x.tza"), nullptr);
+}
+
+}  // namespace window_lookup_test
+}  // namespace
