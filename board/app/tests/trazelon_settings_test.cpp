@@ -123,6 +123,8 @@ TEST_F(TrazelonSettings, StartUpReadsTheKeysAndExitWritesNothingUnchanged) {
       "DRCWarning=Yes\nOptimizeRats=1\nAutoPan=on\nPaintCurrentLast =\nPPformat=274d\nQDTPlanePercent=\n"
       "NCDzeroSuppression=Lead\n";
   Start(ini);
+  // Room to spare in the registry, so no key of the program was left out.
+  EXPECT_LT(CSettingRegistry::Get().Count(), CSettingRegistry::kMaxSettings);
   const PCBOptions& o = GetActiveBoardDoc()->GetDesign()->GetEnvironment().GetOptions();
   EXPECT_EQ(o.units, 2);
   EXPECT_EQ(o.autosaveInterval, 2);
