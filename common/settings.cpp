@@ -177,6 +177,25 @@ int CBoolSetting::FormatValue(char* buf, int size) {
   return 0;
 }
 
+CRealSetting::CRealSetting(const char* key, double defaultValue, const char* section, int flags)
+    : CSettingKey(key, section, flags) {
+  CSettingRegistry::Get().Register(this);
+  m_value = defaultValue;
+}
+
+int CRealSetting::ParseValue(const char* text) {
+  m_value = std::atof(text ? text : "");
+  return 0;
+}
+
+int CRealSetting::FormatValue(char* buf, int size) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", m_value);
+  FormatFits(buf, size, text);
+  m_changed = 0;
+  return 0;
+}
+
 CEnumSetting::CEnumSetting(const char* key, int defaultValue, const SettingEnumEntry* table, const char* section,
                            int flags)
     : CSettingKey(key, section, flags), m_table(table) {

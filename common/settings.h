@@ -82,6 +82,18 @@ class CBoolSetting : public CSettingKey {
   int m_value = 0;  // 0 or 1
 };
 
+// A real number setting: read as the C library's atof reads the text
+// (text that is no number gives 0), written in the shortest "%g" form, so
+// 1000.0 is written 1000 and 0.015 stays 0.015.
+class CRealSetting : public CSettingKey {
+ public:
+  CRealSetting(const char* key, double defaultValue, const char* section, int flags);
+  int ParseValue(const char* text) override;
+  int FormatValue(char* buf, int size) override;
+
+  double m_value = 0.0;
+};
+
 // One name of an enumeration setting; a table ends with a null name. Several
 // names may share a value: the first of them is the one written.
 struct SettingEnumEntry {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "board/model/board_diag_reporter.h"
+#include "board/model/board_settings.h"
 #include "board/model/layer_combo.h"
 #include "board/model/layer_table.h"
 #include "board/model/main_layer_boxes.h"
@@ -35,34 +36,8 @@
 
 namespace {
 
-// The suite ini settings a new environment's options start from (the
-// program's own section). Numbers are read as text, as the values may be
-// written with a fraction where the record keeps an int.
-CStringSetting g_unitsSetting("Units", "mils", nullptr, 0);
-CStringSetting g_rotationSetting("Rotation", "90.0", nullptr, 0);
-CStringSetting g_pinSnapSetting("PinSnapThreshold", "0.015", nullptr, 0);
-CStringSetting g_zoomFactorSetting("ZoomFactor", "2.0", nullptr, 0);
-CStringSetting g_viewFitSetting("ViewFitPercent", "90.0", nullptr, 0);
-CStringSetting g_autoPanSensitivitySetting("AutoPanSensitivity", "1000.0", nullptr, 0);
-CStringSetting g_autoPanSizeSetting("AutoPanSize", "1.0", nullptr, 0);
-CStringSetting g_coarsePanSetting("CoarsePanDelta", "25.0", nullptr, 0);
-CStringSetting g_finePanSetting("FinePanDeltaA", "1.0", nullptr, 0);
-CStringSetting g_autoSaveIntervalSetting("AutoSaveInterval", "5.0", nullptr, 0);
-
 // The switches of the options record's flag word, bit by bit (bit 3 is
 // always set and has no key).
-CBoolSetting g_autoSaveSetting("AutoSave", 1, nullptr, 0);
-CBoolSetting g_autoPanSetting("AutoPan", 0, nullptr, 0);
-CBoolSetting g_rubberbandingSetting("Rubberbanding", 1, nullptr, 0);
-CBoolSetting g_onLineDrcSetting("OnLineDRC", 1, nullptr, 0);
-CBoolSetting g_drcWarningSetting("DRCWarning", 0, nullptr, 0);
-CBoolSetting g_autoCompleteSetting("AutoCompleteQDT", 1, nullptr, 0);
-CBoolSetting g_autoEcoCheckSetting("AutoECOCheck", 1, nullptr, 0);
-CBoolSetting g_crosshairSetting("PlacementCrosshair", 1, nullptr, 0);
-CBoolSetting g_bestRepresentationSetting("UnitBestRepresentation", 0, nullptr, 0);
-CBoolSetting g_optimizeRatsSetting("OptimizeRats", 0, nullptr, 0);
-CBoolSetting g_loopRemovalSetting("AutomaticLoopRemoval", 1, nullptr, 0);
-
 struct FlagSetting {
   int bit;
   const CBoolSetting* setting;  // null: always set
@@ -117,6 +92,16 @@ constexpr int kWordSize = 100;
 constexpr int kLengthRoom = 100;
 
 PCBEnvironment* g_current = nullptr;
+
+// A real ini value truncated toward zero into a whole number, held at the
+// int limits (a value no number reads as gives 0), so that any text in the
+// file gives a defined count.
+int WholeOf(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
 
 // A value within a millionth of 0 is 0 (so that no "-0" is shown).
 double AboutZeroIsZero(double value) { return std::fabs(value) < 1e-6 ? 0.0 : value; }
@@ -175,15 +160,15 @@ PCBOptions DefaultOptionsFromSettings() {
   options.tolerance = 0.001;
   options.reserved1 = 0.0;
   options.reserved2 = 0.0;
-  options.rotationIncrement = std::atof(g_rotationSetting.m_value);
-  options.snapToPinThreshold = std::atof(g_pinSnapSetting.m_value);
-  options.zoomScale = std::atof(g_zoomFactorSetting.m_value);
-  options.zoomFit = std::atof(g_viewFitSetting.m_value) * 0.01;
-  options.autopanSensitivity = static_cast<int>(std::atof(g_autoPanSensitivitySetting.m_value));
-  options.autopanHotZone = static_cast<int>(std::atof(g_autoPanSizeSetting.m_value));
-  options.panCoarse = std::atof(g_coarsePanSetting.m_value) * 0.01;
-  options.panFine = std::atof(g_finePanSetting.m_value) * 0.01;
-  options.autosaveInterval = static_cast<int>(std::atof(g_autoSaveIntervalSetting.m_value));
+  options.rotationIncrement = g_rotationSetting.m_value;
+  options.snapToPinThreshold = g_pinSnapSetting.m_value;
+  options.zoomScale = g_zoomFactorSetting.m_value;
+  options.zoomFit = g_viewFitSetting.m_value * 0.01;
+  options.autopanSensitivity = WholeOf(g_autoPanSensitivitySetting.m_value);
+  options.autopanHotZone = WholeOf(g_autoPanSizeSetting.m_value);
+  options.panCoarse = g_coarsePanSetting.m_value * 0.01;
+  options.panFine = g_finePanSetting.m_value * 0.01;
+  options.autosaveInterval = WholeOf(g_autoSaveIntervalSetting.m_value);
   std::uint32_t flags = 0;
   for (const FlagSetting& f : kFlagSettings)
     if (f.setting == nullptr || f.setting->m_value != 0) flags |= 1u << f.bit;

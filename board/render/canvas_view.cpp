@@ -23,11 +23,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
-CStringSetting g_paintPassesSetting("PaintPasses", "onePass", nullptr, 0);
-CStringSetting g_paintStyleSetting("PaintStyle", "fill", nullptr, 0);
-// The key ends in a blank: that is how the ini file has always named it.
-CIntSetting g_paintCurrentLastSetting("PaintCurrentLast ", 1, nullptr, 0);
-
 namespace {
 
 constexpr char kColourSection[] = "TRAZELON DISPLAY COLORS";

@@ -134,6 +134,39 @@ TEST(SettingKinds, StringKeeps511AndFormatsQuoted) {
   EXPECT_EQ(buf[10], 'X');
 }
 
+// Texts as the C library's atof reads them; values written as printf's "%g"
+// writes them (the expected texts are Python's '%g' % value).
+TEST(SettingKinds, RealParsingAndFormat) {
+  CRealSetting r("r", 80.0, nullptr, 0);
+  EXPECT_EQ(r.m_value, 80.0);
+  const struct {
+    const char* text;
+    double value;
+  } reads[] = {{"2.9", 2.9}, {"1e3", 1000.0}, {" -0.5mm", -0.5}, {"abc", 0.0}, {"", 0.0}};
+  for (const auto& c : reads) {
+    r.m_value = 7.0;
+    EXPECT_EQ(r.ParseValue(c.text), 0);
+    EXPECT_DOUBLE_EQ(r.m_value, c.value) << c.text;
+  }
+  const struct {
+    double value;
+    const char* text;
+  } writes[] = {{1000.0, "1000"}, {0.015, "0.015"}, {90.0, "90"}, {-2.5, "-2.5"}, {1e-7, "1e-07"},
+                {123456789.0, "1.23457e+08"}};
+  char buf[32];
+  for (const auto& c : writes) {
+    r.m_value = c.value;
+    r.m_changed = 1;
+    EXPECT_EQ(r.FormatValue(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, c.text);
+    EXPECT_EQ(r.m_changed, 0);
+  }
+  // A text that does not fit leaves the buffer empty rather than cut.
+  r.m_value = 0.015;
+  r.FormatValue(buf, 4);
+  EXPECT_STREQ(buf, "");
+}
+
 const SettingEnumEntry kColourTable[] = {
     {"red", 1}, {"green", 2}, {"crimson", 1}, {"blue", 3}, {nullptr, 0},
 };
@@ -305,6 +338,28 @@ TEST_F(Settings, SaveWritesOnlyChangedSettings) {
   count.m_value = 10;
   EXPECT_NE(reg().SaveSetting(&count), 0);
   EXPECT_EQ(Read("Tornvik", "count"), "10");
+}
+
+// An empty value keeps a real's default; a changed real is written at the
+// next save and read back as the same number.
+TEST_F(Settings, RealSettingLoadsAndSaves) {
+  Suite("[Tornvik]\nfit=90\nempty=\n");
+  CRealSetting fit("fit", 50.0, nullptr, 0);
+  CRealSetting empty("empty", 0.25, nullptr, 0);
+  CRealSetting absent("absent", 1.0, nullptr, 0);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(fit.m_value, 90.0);
+  EXPECT_EQ(empty.m_value, 0.25);
+  EXPECT_EQ(absent.m_value, 1.0);
+  fit.m_value = 0.015;
+  fit.m_changed = 1;
+  reg().Save(nullptr);
+  EXPECT_EQ(Read("Tornvik", "fit"), "0.015");
+  EXPECT_EQ(Read("Tornvik", "empty"), "");
+  EXPECT_EQ(Read("Tornvik", "absent"), "<missing>");
+  fit.m_value = 3.0;
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(fit.m_value, 0.015);
 }
 
 TEST_F(Settings, LongStringIsSavedQuotedAndReadBackWithoutQuotes) {

@@ -42,11 +42,13 @@ class SettingOverride {
       if (std::strcmp(registry.At(i)->m_keyName, key) == 0) m_setting = registry.At(i);
     if (auto* text = dynamic_cast<CStringSetting*>(m_setting)) m_oldText = text->m_value;
     if (auto* flag = dynamic_cast<CBoolSetting*>(m_setting)) m_oldFlag = flag->m_value;
+    if (auto* real = dynamic_cast<CRealSetting*>(m_setting)) m_oldReal = real->m_value;
     if (m_setting != nullptr) m_setting->ParseValue(value);
   }
   ~SettingOverride() {
     if (auto* text = dynamic_cast<CStringSetting*>(m_setting)) text->Set(m_oldText.c_str());
     if (auto* flag = dynamic_cast<CBoolSetting*>(m_setting)) flag->m_value = m_oldFlag;
+    if (auto* real = dynamic_cast<CRealSetting*>(m_setting)) real->m_value = m_oldReal;
     if (m_setting != nullptr) m_setting->m_changed = 0;
   }
   bool Found() const { return m_setting != nullptr; }
@@ -55,6 +57,7 @@ class SettingOverride {
   CSettingKey* m_setting = nullptr;
   std::string m_oldText;
   int m_oldFlag = 0;
+  double m_oldReal = 0.0;
 };
 
 std::string Formatted(PCBEnvironment& env, double inches) {
@@ -130,7 +133,11 @@ TEST(EnvironmentDefaults, OptionsFollowTheIniSettings) {
       {"Units", "MM", 2, 0.9, 1000, 0x9DD},
       {"Units", "millimetres", 1, 0.9, 1000, 0x9DD},
       {"ViewFitPercent", "50", 1, 0.5, 1000, 0x9DD},
+      {"Units", "", 1, 0.9, 1000, 0x9DD},
+      {"ViewFitPercent", "90", 1, 0.9, 1000, 0x9DD},
       {"AutoPanSensitivity", "250.9", 1, 0.9, 250, 0x9DD},
+      {"AutoPanSensitivity", "1e30", 1, 0.9, 2147483647, 0x9DD},
+      {"AutoPanSensitivity", "-nan", 1, 0.9, 0, 0x9DD},
       {"AutoPan", "YES", 1, 0.9, 1000, 0x9DF},
       {"AutoSave", "OFF", 1, 0.9, 1000, 0x9DC},
       {"UnitBestRepresentation", "1", 1, 0.9, 1000, 0xBDD},
