@@ -30,6 +30,19 @@ constexpr UINT kBottomText = 144;
 constexpr UINT kShowCmdText = 145;
 // The warning when the timer cannot start.
 constexpr UINT kNoTimerText = 61448;
+// The bars' resources, their window texts and the bar state's name.
+constexpr UINT kToolBarResource = 128;
+constexpr UINT kComboBarResource = 137;
+constexpr UINT kToolBarText = 134;
+constexpr UINT kComboBarText = 135;
+constexpr UINT kBarStateText = 136;
+// Draw Via and Draw Pin, which share the ComboBar's second button.
+constexpr UINT kDrawVia = 32835;
+constexpr UINT kDrawPin = 32859;
+constexpr UINT kViewComboBar = 32811;
+
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+constexpr DWORD kBarExtras = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 
 // The number of the registered message a starting copy sends, as the
 // message map reads it: the desktop's, taken when the frame is made.
@@ -64,6 +77,10 @@ BEGIN_MESSAGE_MAP(PCBMain, CMDIFrameWnd)
   ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
   ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_REGISTERED_MESSAGE(g_instanceMessage, OnInstanceMessage)
+  ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateViewToolbar)
+  ON_COMMAND(kViewComboBar, OnViewComboBar)
+  ON_UPDATE_COMMAND_UI(kViewComboBar, OnUpdateViewComboBar)
   ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
@@ -101,7 +118,18 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
       app->m_nCmdShow = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL));
   }
 
+  if (!m_toolBar.Create(this, kBarStyle, kToolBarId) || !m_toolBar.LoadToolBar(kToolBarResource)) return -1;
+  m_toolBar.SetWindowText(Text(kToolBarText).c_str());
+  m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | kBarExtras);
+  if (!CreateComboBar()) return -1;
   if (!m_statusBar.CreatePanes(this)) return -1;
+
+  EnableDocking(CBRS_ALIGN_ANY);
+  m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_toolBar);
+  m_comboBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  DockControlBar(&m_comboBar);
+  LoadBarState(this, Text(kBarStateText).c_str());
 
   const UINT period = static_cast<UINT>(std::atoi(Text(kPCBTimerPeriodText).c_str()));
   m_timer = ::SetTimer(m_hWnd, kTimerId, period, nullptr);
@@ -109,7 +137,16 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
   return 0;
 }
 
+int PCBMain::CreateComboBar() {
+  if (!m_comboBar.Create(this, kBarStyle, kComboBarId) || !m_comboBar.LoadToolBar(kComboBarResource)) return 0;
+  m_comboBar.SetWindowText(Text(kComboBarText).c_str());
+  m_comboBar.SetBarStyle(m_comboBar.GetBarStyle() | kBarExtras);
+  m_comboBar.CreateBoxes();
+  return 1;
+}
+
 void PCBMain::OnClose() {
+  SaveBarState(this, Text(kBarStateText).c_str());
   if (CWinApp* app = AfxGetApp()) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -180,9 +217,19 @@ LRESULT PCBMain::OnDropFiles(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void PCBMain::OnViewStatusBar() {
-  ShowControlBar(&m_statusBar, !m_statusBar.IsWindowVisible(), FALSE);
+void PCBMain::ToggleBar(CControlBar& bar) {
+  ShowControlBar(&bar, !bar.IsWindowVisible(), FALSE);
   RecalcLayout();
 }
 
+void PCBMain::OnViewToolbar() { ToggleBar(m_toolBar); }
+void PCBMain::OnUpdateViewToolbar(CCmdUI* ui) { ui->SetCheck(m_toolBar.IsWindowVisible() ? 1 : 0); }
+void PCBMain::OnViewComboBar() { ToggleBar(m_comboBar); }
+void PCBMain::OnUpdateViewComboBar(CCmdUI* ui) { ui->SetCheck(m_comboBar.IsWindowVisible() ? 1 : 0); }
+void PCBMain::OnViewStatusBar() { ToggleBar(m_statusBar); }
+
 void PCBMain::OnUpdateViewStatusBar(CCmdUI* ui) { ui->SetCheck(m_statusBar.IsWindowVisible() ? 1 : 0); }
+
+void PCBMain::ResetCombos() { m_comboBar.ResetCombos(); }
+void PCBMain::UseViaButton() { m_comboBar.ChangeButtonCommand(kDrawPin, kDrawVia); }
+void PCBMain::UsePinButton() { m_comboBar.ChangeButtonCommand(kDrawVia, kDrawPin); }
