@@ -9,6 +9,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/view/view_core.h"
 #include "board/view/view_timer.h"
+#include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -99,9 +100,26 @@ BOOL PCBMain::DestroyWindow() {
   return CMDIFrameWnd::DestroyWindow();
 }
 
+BOOL PCBMain::PreTranslateMessage(MSG* msg) {
+  if (SuiteMessageHook(msg)) return TRUE;
+  return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+int PCBMain::SuiteMessageHook(const MSG* msg) {
+  if (!msg || !m_suiteMessage || msg->message != m_suiteMessage) return 0;
+  IpcRecord record;
+  int command = 0;
+  if (IpcReceive(msg->message, msg->wParam, msg->lParam, &record, &command)) {
+    if (m_suiteLink) m_suiteLink->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+  }
+  return 1;
+}
+
 int PCBMain::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   g_instanceMessage = TrazelonMessage();
+  m_suiteMessage = RegisterWindowMessage(kIpcMessageName);
   CWinApp* app = AfxGetApp();
 
   // The saved placement, only when all four sides were saved.

@@ -10,6 +10,8 @@
 #include "board/view/status_bar.h"
 #include "platform/framework/mdi_frame.h"
 
+class CIpcClient;
+
 class PCBMain : public CMDIFrameWnd {
   DECLARE_DYNCREATE(PCBMain)
  public:
@@ -22,6 +24,16 @@ class PCBMain : public CMDIFrameWnd {
   void OnUpdateFrameTitle(BOOL addToTitle) override;
   // Stops the timer, then destroys the window.
   BOOL DestroyWindow() override;
+  // The suite's messages go to the suite link before the class library
+  // sees them (SuiteMessageHook); every other message as the MDI frame.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // 1 for every suite message ("kstvMsg"), decoded or not: a decoded one
+  // goes to the suite link (when one is attached) and its record is
+  // released. 0 for any other message.
+  int SuiteMessageHook(const MSG* msg);
+  // The program's suite link, which handles the decoded messages; not
+  // owned (null: a decoded message is only released).
+  void SetSuiteLink(CIpcClient* link) { m_suiteLink = link; }
 
   // The bars' window ids.
   static constexpr UINT kToolBarId = 137;
@@ -85,6 +97,8 @@ class PCBMain : public CMDIFrameWnd {
   CToolBar m_toolBar;
   PCBComboBar m_comboBar;
   PCBStatusBarCtrl m_statusBar;
+  CIpcClient* m_suiteLink = nullptr;
+  UINT m_suiteMessage = 0;  // "kstvMsg", registered when the frame is made
   std::uintptr_t m_timer = 0;
   int m_inMenuLoop = 0;
 };

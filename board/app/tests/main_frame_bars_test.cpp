@@ -18,6 +18,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "platform/controls/commctrl.h"
+#include "platform/desktop/desktop.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/menu.h"
@@ -392,4 +393,18 @@ TEST_F(TrazelonBars, CtrlGSendsGetFootprint) {
   EXPECT_EQ(translated, 1);
   EXPECT_EQ(log.commands, std::vector<UINT>{32788});
   log.DestroyWindow();
+}
+
+// A suite message is the suite link's before the class library sees it:
+// taken even when it cannot be decoded; other messages pass on.
+TEST_F(TrazelonBars, SuiteMessagesAreTakenEvenWhenTheyCannotBeDecoded) {
+  Start({});
+  const UINT suite = RegisterWindowMessage("kstvMsg");
+  ASSERT_NE(suite, 0u);
+  MSG junk{Frame()->m_hWnd, suite, 0x7FFF, 0x1234, 0, {}};
+  EXPECT_EQ(Frame()->SuiteMessageHook(&junk), 1);
+  EXPECT_TRUE(Frame()->PreTranslateMessage(&junk));
+  MSG other{Frame()->m_hWnd, WM_NULL, 0, 0, 0, {}};
+  EXPECT_EQ(Frame()->SuiteMessageHook(&other), 0);
+  EXPECT_FALSE(Frame()->PreTranslateMessage(&other));
 }
