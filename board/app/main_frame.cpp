@@ -9,6 +9,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/view/view_core.h"
 #include "board/view/view_timer.h"
+#include "common/framebase.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
@@ -129,11 +130,20 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
     const int right = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kRightText).c_str(), -1));
     const int top = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kTopText).c_str(), -1));
     const int left = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kLeftText).c_str(), -1));
-    if (bottom != -1 && right != -1 && top != -1 && left != -1)
-      SetWindowPos(m_hWnd, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOREDRAW);
+    // Values that would put the frame off the screen (or make it empty)
+    // are fitted onto it, or leave the frame where the system put it.
+    RECT placed{};
+    if (bottom != -1 && right != -1 && top != -1 && left != -1 && FitSavedRectOnScreen(left, top, right, bottom, &placed))
+      SetWindowPos(m_hWnd, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                   SWP_NOZORDER | SWP_NOREDRAW);
     // A program started other than normally keeps its own show command.
+    // Only maximised and normal are ever saved; any other value (hidden,
+    // minimised) would start the program out of sight, so it shows normal.
     if (app->m_nCmdShow == SW_SHOWNORMAL)
-      app->m_nCmdShow = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL));
+      app->m_nCmdShow =
+          app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL) == SW_SHOWMAXIMIZED
+              ? SW_SHOWMAXIMIZED
+              : SW_SHOWNORMAL;
   }
 
   if (!m_toolBar.Create(this, kBarStyle, kToolBarId) || !m_toolBar.LoadToolBar(kToolBarResource)) return -1;

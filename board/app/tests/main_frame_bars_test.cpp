@@ -408,3 +408,46 @@ TEST_F(TrazelonBars, SuiteMessagesAreTakenEvenWhenTheyCannotBeDecoded) {
   EXPECT_EQ(Frame()->SuiteMessageHook(&other), 0);
   EXPECT_FALSE(Frame()->PreTranslateMessage(&other));
 }
+
+// Junk "[BORDER]" values keep the frame on the screen: a rectangle off
+// the screen is moved onto it at its size, an inside-out one leaves the
+// frame where the system put it, and a saved show command other than
+// maximised (hidden, minimised) shows the frame normal.
+TEST_F(TrazelonBars, JunkPlacementValuesKeepTheFrameOnTheScreen) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_GT(screenWidth, 500);
+  ASSERT_GT(screenHeight, 400);
+  struct Case {
+    int left, top, right, bottom, showCmd;
+    bool sized;  // the frame takes the saved size (500 x 400)
+  };
+  const Case cases[] = {
+      {screenWidth + 4000, screenHeight + 3000, screenWidth + 4500, screenHeight + 3400, 1, true},
+      {-3000, -2000, -2500, -1600, 1, true},
+      {300, 200, 100, 50, 1, false},
+      {40, 30, 540, 430, 0, true},
+      {40, 30, 540, 430, 6, true},
+  };
+  for (const Case& c : cases) {
+    PrepareDesktop(dir_);
+    auto* app = new PCBApp;
+    app->SetCommandLine({"trazelon"});
+    const std::pair<const char*, int> values[] = {
+        {"left", c.left}, {"top", c.top}, {"right", c.right}, {"bottom", c.bottom}, {"showCmd", c.showCmd}};
+    for (const auto& [key, value] : values) app->WriteProfileInt("BORDER", key, value);
+    app_ = app;
+    ASSERT_TRUE(app->InitInstance());
+    kstv::testdriver::RunUntilIdle();
+    HWND frame = app->MainFrame()->m_hWnd;
+    RECT r{};
+    GetWindowRect(frame, &r);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= screenWidth && r.bottom <= screenHeight)
+        << c.left << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_GT(r.right - r.left, 0) << c.left;
+    if (c.sized) EXPECT_TRUE(r.right - r.left == 500 && r.bottom - r.top == 400) << c.left;
+    EXPECT_TRUE(IsWindowVisible(frame)) << c.showCmd;
+    EXPECT_FALSE(IsIconic(frame)) << c.showCmd;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
+}
