@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -450,4 +451,49 @@ TEST_F(TrazelonBars, JunkPlacementValuesKeepTheFrameOnTheScreen) {
     ReleaseDesktop(app_);
     app_ = nullptr;
   }
+}
+
+// The grid box lists the board file's snap grids in its order and a pick
+// makes that grid current; the style box lists the trace styles (the
+// board's style mode) and a pick is the one selected when it opens again.
+TEST_F(TrazelonBars, TheGridAndStyleBoxesAreFilledAndPickedThroughTheBoard) {
+  Start({board_});
+  PCBComboBar& bar = Frame()->ComboBar();
+  std::vector<double> grids;
+  std::vector<std::string> traceStyles;
+  {
+    std::ifstream in(dir_.host("work/two-layer.tza"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string word, name;
+      words >> word;
+      if (word == "snapGrid" || word == "currentSnapGrid") {
+        double g = 0;
+        words >> g;
+        grids.push_back(g);
+      } else if (word == "traceStyle" || word == "currentTraceStyle") {
+        words >> name;
+        traceStyles.push_back(name);
+      }
+    }
+  }
+  ASSERT_GE(grids.size(), 4u);
+  Notify(bar.grid, CBN_DROPDOWN);
+  ASSERT_EQ(Lines(bar.grid.m_hWnd).size(), grids.size());
+  bar.grid.SendMessage(CB_SETCURSEL, 3);
+  Notify(bar.grid, CBN_SELENDOK);
+  EXPECT_NEAR(GetActiveBoardDoc()->GetDesign()->GetEnvironment().GetCurrentGrid(), grids[3], 1e-9);
+
+  Notify(bar.style, CBN_DROPDOWN);
+  EXPECT_EQ(Lines(bar.style.m_hWnd), traceStyles);
+  const LRESULT pick = bar.style.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>("trace_25"));
+  ASSERT_GE(pick, 0);
+  bar.style.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(pick));
+  Notify(bar.style, CBN_SELENDOK);
+  Frame()->ResetCombos();
+  Notify(bar.style, CBN_DROPDOWN);
+  const LRESULT selected = bar.style.SendMessage(CB_GETCURSEL);
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(Lines(bar.style.m_hWnd)[static_cast<std::size_t>(selected)], "trace_25");
 }
