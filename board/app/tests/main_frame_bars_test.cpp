@@ -18,6 +18,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/view/pcb_view.h"
 #include "platform/controls/commctrl.h"
 #include "platform/desktop/desktop.h"
 #include "platform/controls/controls.h"
@@ -193,7 +194,8 @@ TEST_F(TrazelonBars, TheBoxesSitInSeparatorsOfTheirWidths) {
 }
 
 // Opening the layer box lists layers of the board file; picking "Solder"
-// makes it the current layer. ShowValue puts one line in (null: nothing),
+// makes it the current layer; closing the list gives the keyboard back to
+// the board window. ShowValue puts one line in (null: nothing),
 // ResetCombos empties all three.
 TEST_F(TrazelonBars, TheLayerBoxIsFilledAndPickedThroughTheBoard) {
   Start({board_});
@@ -211,6 +213,10 @@ TEST_F(TrazelonBars, TheLayerBoxIsFilledAndPickedThroughTheBoard) {
   PCBDesign* design = GetActiveBoardDoc()->GetDesign();
   ASSERT_NE(design->GetLayerTable()->GetCurrent(), nullptr);
   EXPECT_STREQ(design->GetLayerTable()->GetCurrent()->GetName(), "Solder");
+  // Closing the list gives the keyboard back to the board window.
+  ::SetFocus(bar.layer.m_hWnd);
+  Notify(bar.layer, CBN_CLOSEUP);
+  EXPECT_EQ(GetFocus(), GetActiveBoardView()->m_hWnd);
 
   bar.grid.ShowValue("10mil");
   EXPECT_EQ(Lines(bar.grid.m_hWnd), std::vector<std::string>{"10mil"});
