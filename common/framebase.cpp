@@ -36,6 +36,16 @@ void FitSpan(std::int64_t* start, std::int64_t* length, std::int64_t room) {
 
 }  // namespace
 
+bool FitSavedRectOnScreen(int left, int top, int right, int bottom, RECT* out) {
+  if (right <= left || bottom <= top) return false;
+  std::int64_t x = left, y = top;
+  std::int64_t width = std::int64_t{right} - left, height = std::int64_t{bottom} - top;
+  FitSpan(&x, &width, ::GetSystemMetrics(SM_CXSCREEN));
+  FitSpan(&y, &height, ::GetSystemMetrics(SM_CYSCREEN));
+  *out = RECT{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width), static_cast<int>(y + height)};
+  return true;
+}
+
 LRESULT CKstvFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   UINT suiteMessage = IpcRegisteredMessage();
   if (suiteMessage != 0 && message == suiteMessage) {
@@ -74,14 +84,10 @@ void CKstvFrame::RestorePlacement() {
   };
   int left = read(kWinPosLeftKey, kNotSaved), top = read(kWinPosTopKey, kNotSaved);
   int right = read(kWinPosRightKey, kNotSaved), bottom = read(kWinPosBottomKey, kNotSaved);
-  if (left != kNotSaved && top != kNotSaved && right != kNotSaved && bottom != kNotSaved && right > left &&
-      bottom > top) {
-    std::int64_t x = left, y = top;
-    std::int64_t width = std::int64_t{right} - left, height = std::int64_t{bottom} - top;
-    FitSpan(&x, &width, ::GetSystemMetrics(SM_CXSCREEN));
-    FitSpan(&y, &height, ::GetSystemMetrics(SM_CYSCREEN));
-    MoveWindow(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height), FALSE);
-  }
+  RECT placed{};
+  if (left != kNotSaved && top != kNotSaved && right != kNotSaved && bottom != kNotSaved &&
+      FitSavedRectOnScreen(left, top, right, bottom, &placed))
+    MoveWindow(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
   if (app->m_nCmdShow == SW_SHOWNORMAL)
     app->m_nCmdShow = read(kShowCmdKey, SW_SHOWNORMAL) == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }

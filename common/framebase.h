@@ -14,6 +14,11 @@
 
 class CIpcClient;
 
+// A window rectangle read from a profile, fitted onto the screen: made no
+// larger than the screen and moved inside it where it sticks out. false
+// for an empty or inside-out rectangle (*out untouched).
+bool FitSavedRectOnScreen(int left, int top, int right, int bottom, RECT* out);
+
 class CKstvFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CKstvFrame)
  public:

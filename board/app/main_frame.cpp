@@ -9,6 +9,8 @@
 #include "board/document/pcb_doc.h"
 #include "board/view/view_core.h"
 #include "board/view/view_timer.h"
+#include "common/framebase.h"
+#include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -30,6 +32,19 @@ constexpr UINT kBottomText = 144;
 constexpr UINT kShowCmdText = 145;
 // The warning when the timer cannot start.
 constexpr UINT kNoTimerText = 61448;
+// The bars' resources, their window texts and the bar state's name.
+constexpr UINT kToolBarResource = 128;
+constexpr UINT kComboBarResource = 137;
+constexpr UINT kToolBarText = 134;
+constexpr UINT kComboBarText = 135;
+constexpr UINT kBarStateText = 136;
+// Draw Via and Draw Pin, which share the ComboBar's second button.
+constexpr UINT kDrawVia = 32835;
+constexpr UINT kDrawPin = 32859;
+constexpr UINT kViewComboBar = 32811;
+
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+constexpr DWORD kBarExtras = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 
 // The number of the registered message a starting copy sends, as the
 // message map reads it: the desktop's, taken when the frame is made.
@@ -64,6 +79,10 @@ BEGIN_MESSAGE_MAP(PCBMain, CMDIFrameWnd)
   ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
   ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_REGISTERED_MESSAGE(g_instanceMessage, OnInstanceMessage)
+  ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateViewToolbar)
+  ON_COMMAND(kViewComboBar, OnViewComboBar)
+  ON_UPDATE_COMMAND_UI(kViewComboBar, OnUpdateViewComboBar)
   ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
@@ -82,9 +101,26 @@ BOOL PCBMain::DestroyWindow() {
   return CMDIFrameWnd::DestroyWindow();
 }
 
+BOOL PCBMain::PreTranslateMessage(MSG* msg) {
+  if (SuiteMessageHook(msg)) return TRUE;
+  return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+int PCBMain::SuiteMessageHook(const MSG* msg) {
+  if (!msg || !m_suiteMessage || msg->message != m_suiteMessage) return 0;
+  IpcRecord record;
+  int command = 0;
+  if (IpcReceive(msg->message, msg->wParam, msg->lParam, &record, &command)) {
+    if (m_suiteLink) m_suiteLink->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+  }
+  return 1;
+}
+
 int PCBMain::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   g_instanceMessage = TrazelonMessage();
+  m_suiteMessage = RegisterWindowMessage(kIpcMessageName);
   CWinApp* app = AfxGetApp();
 
   // The saved placement, only when all four sides were saved.
@@ -94,14 +130,34 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
     const int right = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kRightText).c_str(), -1));
     const int top = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kTopText).c_str(), -1));
     const int left = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kLeftText).c_str(), -1));
-    if (bottom != -1 && right != -1 && top != -1 && left != -1)
-      SetWindowPos(m_hWnd, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOREDRAW);
+    // Values that would put the frame off the screen (or make it empty)
+    // are fitted onto it, or leave the frame where the system put it.
+    RECT placed{};
+    if (bottom != -1 && right != -1 && top != -1 && left != -1 && FitSavedRectOnScreen(left, top, right, bottom, &placed))
+      SetWindowPos(m_hWnd, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                   SWP_NOZORDER | SWP_NOREDRAW);
     // A program started other than normally keeps its own show command.
+    // Only maximised and normal are ever saved; any other value (hidden,
+    // minimised) would start the program out of sight, so it shows normal.
     if (app->m_nCmdShow == SW_SHOWNORMAL)
-      app->m_nCmdShow = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL));
+      app->m_nCmdShow =
+          app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL) == SW_SHOWMAXIMIZED
+              ? SW_SHOWMAXIMIZED
+              : SW_SHOWNORMAL;
   }
 
+  if (!m_toolBar.Create(this, kBarStyle, kToolBarId) || !m_toolBar.LoadToolBar(kToolBarResource)) return -1;
+  m_toolBar.SetWindowText(Text(kToolBarText).c_str());
+  m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | kBarExtras);
+  if (!CreateComboBar()) return -1;
   if (!m_statusBar.CreatePanes(this)) return -1;
+
+  EnableDocking(CBRS_ALIGN_ANY);
+  m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_toolBar);
+  m_comboBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  DockControlBar(&m_comboBar);
+  LoadBarState(this, Text(kBarStateText).c_str());
 
   const UINT period = static_cast<UINT>(std::atoi(Text(kPCBTimerPeriodText).c_str()));
   m_timer = ::SetTimer(m_hWnd, kTimerId, period, nullptr);
@@ -109,7 +165,16 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
   return 0;
 }
 
+int PCBMain::CreateComboBar() {
+  if (!m_comboBar.Create(this, kBarStyle, kComboBarId) || !m_comboBar.LoadToolBar(kComboBarResource)) return 0;
+  m_comboBar.SetWindowText(Text(kComboBarText).c_str());
+  m_comboBar.SetBarStyle(m_comboBar.GetBarStyle() | kBarExtras);
+  m_comboBar.CreateBoxes();
+  return 1;
+}
+
 void PCBMain::OnClose() {
+  SaveBarState(this, Text(kBarStateText).c_str());
   if (CWinApp* app = AfxGetApp()) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -180,9 +245,19 @@ LRESULT PCBMain::OnDropFiles(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void PCBMain::OnViewStatusBar() {
-  ShowControlBar(&m_statusBar, !m_statusBar.IsWindowVisible(), FALSE);
+void PCBMain::ToggleBar(CControlBar& bar) {
+  ShowControlBar(&bar, !bar.IsWindowVisible(), FALSE);
   RecalcLayout();
 }
 
+void PCBMain::OnViewToolbar() { ToggleBar(m_toolBar); }
+void PCBMain::OnUpdateViewToolbar(CCmdUI* ui) { ui->SetCheck(m_toolBar.IsWindowVisible() ? 1 : 0); }
+void PCBMain::OnViewComboBar() { ToggleBar(m_comboBar); }
+void PCBMain::OnUpdateViewComboBar(CCmdUI* ui) { ui->SetCheck(m_comboBar.IsWindowVisible() ? 1 : 0); }
+void PCBMain::OnViewStatusBar() { ToggleBar(m_statusBar); }
+
 void PCBMain::OnUpdateViewStatusBar(CCmdUI* ui) { ui->SetCheck(m_statusBar.IsWindowVisible() ? 1 : 0); }
+
+void PCBMain::ResetCombos() { m_comboBar.ResetCombos(); }
+void PCBMain::UseViaButton() { m_comboBar.ChangeButtonCommand(kDrawPin, kDrawVia); }
+void PCBMain::UsePinButton() { m_comboBar.ChangeButtonCommand(kDrawVia, kDrawPin); }

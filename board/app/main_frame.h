@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "board/app/combo_bar.h"
 #include "board/view/status_bar.h"
 #include "platform/framework/mdi_frame.h"
+
+class CIpcClient;
 
 class PCBMain : public CMDIFrameWnd {
   DECLARE_DYNCREATE(PCBMain)
@@ -21,13 +24,32 @@ class PCBMain : public CMDIFrameWnd {
   void OnUpdateFrameTitle(BOOL addToTitle) override;
   // Stops the timer, then destroys the window.
   BOOL DestroyWindow() override;
+  // The suite's messages go to the suite link before the class library
+  // sees them (SuiteMessageHook); every other message as the MDI frame.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // 1 for every suite message ("kstvMsg"), decoded or not: a decoded one
+  // goes to the suite link (when one is attached) and its record is
+  // released. 0 for any other message.
+  int SuiteMessageHook(const MSG* msg);
+  // The program's suite link, which handles the decoded messages; not
+  // owned (null: a decoded message is only released).
+  void SetSuiteLink(CIpcClient* link) { m_suiteLink = link; }
+
+  // The bars' window ids.
+  static constexpr UINT kToolBarId = 137;
+  static constexpr UINT kComboBarId = 138;
 
   // The class library's creation, the saved placement and show command,
-  // the status bar with its panes, the timer (a warning when it cannot
-  // start; the frame is made all the same). -1 when the frame or its
-  // status bar cannot be made.
+  // the toolbar (resource 128), the ComboBar (resource 137) with its
+  // boxes, the status bar with its panes, docking and the saved bar state,
+  // the timer (a warning when it cannot start; the frame is made all the
+  // same). -1 when the frame or one of its bars cannot be made.
   int OnCreate(CREATESTRUCT* cs);
-  // The placement into the profile, then the class library's close.
+  // The ComboBar and its boxes: 0 when the bar or its toolbar resource
+  // cannot be made (a missing box is no failure).
+  int CreateComboBar();
+  // The bar state and the placement into the profile, then the class
+  // library's close.
   void OnClose();
   // The tick goes on to the active board window's active view.
   void OnTimer(std::uintptr_t id);
@@ -41,19 +63,42 @@ class PCBMain : public CMDIFrameWnd {
   LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
   // Files dropped on the window are opened as File Open opens them.
   LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+  // Each shows its bar when hidden, hides it when shown; the update
+  // checks the item while the bar shows.
+  void OnViewToolbar();
+  void OnUpdateViewToolbar(CCmdUI* ui);
+  void OnViewComboBar();
+  void OnUpdateViewComboBar(CCmdUI* ui);
   void OnViewStatusBar();
   void OnUpdateViewStatusBar(CCmdUI* ui);
+
+  // Empties the grid, layer and style boxes.
+  void ResetCombos();
+  // The ComboBar's Draw Pin button becomes Draw Via (a board view is
+  // active), or its Draw Via button Draw Pin (a footprint view); nothing
+  // when the bar has no such button.
+  void UseViaButton();
+  void UsePinButton();
 
   // 1 while a menu is being tracked.
   int IsInMenuLoop() const { return m_inMenuLoop; }
   PCBStatusBarCtrl& StatusBar() { return m_statusBar; }
+  CToolBar& ToolBar() { return m_toolBar; }
+  PCBComboBar& ComboBar() { return m_comboBar; }
   // The timer's handle, 0 when it did not start.
   std::uintptr_t TimerHandle() const { return m_timer; }
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Shows bar when hidden and hides it when shown.
+  void ToggleBar(CControlBar& bar);
+
+  CToolBar m_toolBar;
+  PCBComboBar m_comboBar;
   PCBStatusBarCtrl m_statusBar;
+  CIpcClient* m_suiteLink = nullptr;
+  UINT m_suiteMessage = 0;  // "kstvMsg", registered when the frame is made
   std::uintptr_t m_timer = 0;
   int m_inMenuLoop = 0;
 };

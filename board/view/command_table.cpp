@@ -114,34 +114,18 @@ void ExportPadstacks(PCBViewCore& core, CDocument*) {
 
 constexpr Rule kNotYet = Rule::NotYet;
 
+// A command without a row has no handler on the board window's route, so
+// the frame greys its menu item and toolbar button as it does for every
+// command nobody handles. The print commands keep rows that grey them: the
+// class library's view would otherwise print the board.
 const PCBCommandRow kRows[] = {
     // File
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
-    {32896, nullptr, kNotYet, 0, nullptr},  // Job Setup
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
-    {32897, nullptr, kNotYet, 0, nullptr},  // Photoplot Plot
-    {32898, nullptr, kNotYet, 0, nullptr},  // Apertures
-    {32899, nullptr, kNotYet, 0, nullptr},  // Photoplot Format
-    {32900, nullptr, kNotYet, 0, nullptr},  // Import Graphics
-    {32901, nullptr, kNotYet, 0, nullptr},  // NC Drill Output
-    {32902, nullptr, kNotYet, 0, nullptr},  // NC Drill Tools
-    {32903, nullptr, kNotYet, 0, nullptr},  // NC Drill Format
-    {32904, nullptr, kNotYet, 0, nullptr},  // Export DXF
-    {32794, nullptr, kNotYet, 0, nullptr},  // Import DXF
-    {32802, nullptr, kNotYet, 0, nullptr},  // Netlist Load
-    {32803, nullptr, kNotYet, 0, nullptr},  // Import PADS
-    {32804, nullptr, kNotYet, 0, nullptr},  // Netlist Browse
-    {32805, nullptr, kNotYet, 0, nullptr},  // Netlist Write
-    {32867, nullptr, kNotYet, 0, nullptr},  // Reports
-    {32868, nullptr, kNotYet, 0, nullptr},  // View Messages
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
-    {57635, nullptr, kNotYet, 0, nullptr},  // Cut
-    {57634, nullptr, kNotYet, 0, nullptr},  // Copy
-    {57637, nullptr, kNotYet, 0, nullptr},  // Paste
-    {32801, nullptr, kNotYet, 0, nullptr},  // Delete
     {57636, nullptr, kNotYet, 0, nullptr},  // Find
     {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
     {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
@@ -149,90 +133,64 @@ const PCBCommandRow kRows[] = {
     {32906, nullptr, kNotYet, 0, nullptr},  // Flip Sides
     {32871, nullptr, kNotYet, 0, nullptr},  // Mirror
     {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect
-    {32846, nullptr, kNotYet, 0, nullptr},  // Attributes
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
-    {32853, nullptr, kNotYet, 0, "Draw Arc"},
-    {32879, nullptr, kNotYet, 0, "Draw Circle"},
-    {32785, nullptr, kNotYet, 0, "Draw Line"},
-    {32852, nullptr, kNotYet, 0, "Draw Polyline"},
-    {32880, nullptr, kNotYet, 0, "Draw Rectangle"},
-    {32911, nullptr, kNotYet, 0, "Draw Text"},
-    {32881, nullptr, kNotYet, 0, "Draw Arc - 3 Points"},
-    {32890, nullptr, kNotYet, 0, "Arc - Coord. & Radius"},
-    {32891, nullptr, kNotYet, 0, "Arc - Center. & Radius"},
-    {32892, nullptr, kNotYet, 0, "Draw Line Coord."},
-    {32893, nullptr, kNotYet, 0, "Draw Rect. Coord."},
-    {32894, nullptr, kNotYet, 0, "Draw Rect. Coord. & Deltas"},
-    {32895, nullptr, kNotYet, 0, "Draw Rect. Corner & Delta's"},
-    {32909, nullptr, kNotYet, 0, "Draw Component"},
-    {32788, nullptr, kNotYet, 0, "Get Footprint"},
-    {32910, nullptr, kNotYet, 0, "Draw Connection"},
-    {32786, nullptr, kNotYet, 0, "Draw Trace"},
-    {32886, nullptr, kNotYet, 0, "Draw Hole"},
-    {32835, nullptr, kNotYet, 0, "Draw Via"},
-    {32912, nullptr, kNotYet, 0, "Draw Areafill"},
-    {32913, nullptr, kNotYet, 0, "Draw Void"},
-    {32914, nullptr, kNotYet, 0, "Draw Keepout"},
-    {32915, nullptr, kNotYet, 0, "Draw Board Signal Keepin"},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
     {32848, ZoomIn, Rule::Enabled, 0, nullptr},
     {32849, ZoomOut, Rule::Enabled, 0, nullptr},
     {32856, Previous, Rule::Enabled, 0, nullptr},
-    {32850, nullptr, kNotYet, 0, nullptr},  // Area
-    {32857, nullptr, kNotYet, 0, nullptr},  // Pan - New Center
-    {32916, nullptr, kNotYet, 0, "View Highlight Nets"},
-    {32917, nullptr, kNotYet, 0, nullptr},  // Clear Highlights
     // Configure
-    {32798, nullptr, kNotYet, 0, nullptr},  // Lines & Arcs
-    {32799, nullptr, kNotYet, 0, nullptr},  // Text styles
-    {32800, nullptr, kNotYet, 0, nullptr},  // Trace styles
-    {32792, nullptr, kNotYet, 0, nullptr},  // Snap Grid
     {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
-    {32921, nullptr, kNotYet, 0, nullptr},  // Mfg Minimum Rules
-    {32791, nullptr, kNotYet, 0, nullptr},  // Layers
-    {32922, nullptr, kNotYet, 0, nullptr},  // Layer Pairs
-    {32807, nullptr, kNotYet, 0, nullptr},  // Layer Display
-    {32808, nullptr, kNotYet, 0, nullptr},  // Padstacks
-    {32923, nullptr, kNotYet, 0, nullptr},  // Drill Symbols
-    {32924, nullptr, kNotYet, 0, nullptr},  // Ratsnest Display
-    {32806, nullptr, kNotYet, 0, nullptr},  // Selection Filter
     // Tools
-    {32925, nullptr, kNotYet, 0, nullptr},  // Compare to Netlist
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
-    {32927, nullptr, kNotYet, 0, nullptr},  // Check Component Footprints
-    {32836, nullptr, kNotYet, 0, nullptr},  // Run Tornvik
-    {32928, nullptr, kNotYet, 0, nullptr},  // router Setup
-    {32929, nullptr, kNotYet, 0, nullptr},  // router Net Rules
-    {32930, nullptr, kNotYet, 0, nullptr},  // router Edit Do File
-    {32933, nullptr, kNotYet, 0, nullptr},  // Autoroute
-    {32932, nullptr, kNotYet, 0, nullptr},  // Read Routes
-    {32934, nullptr, kNotYet, 0, "Tools Reannotate"},
-    {32935, nullptr, kNotYet, 0, "Tools DRC"},
-    {32936, nullptr, kNotYet, 0, nullptr},  // Optimize Rats
-    {32874, nullptr, kNotYet, 0, "Tools Measure"},
-    {32875, nullptr, kNotYet, 0, nullptr},  // Edit PADS Mapping File
-    {32812, nullptr, kNotYet, 0, "Cross Zovad Schematic"},
-    {32837, nullptr, kNotYet, 0, nullptr},  // Options
     // Library
-    {32937, nullptr, kNotYet, 0, nullptr},  // Setup
-    // Packaging: the package library's editing dialogs are not part of
-    // the program yet.
-    {32938, nullptr, kNotYet, 0, "Library Packaging"},
-    {32939, nullptr, kNotYet, 0, "Library Update Packaging"},
-    {32940, nullptr, kNotYet, 0, "Library Update Footprints"},
-    {32872, nullptr, kNotYet, 0, nullptr},  // Load Padstacks
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
-    // Without menu items: the class library's direct print and preview,
-    // the toolbar's style cycling.
+    // Without menu items: the class library's direct print and preview.
     {57608, nullptr, kNotYet, 0, nullptr},
     {57609, nullptr, kNotYet, 0, nullptr},
-    {32847, nullptr, kNotYet, 0, nullptr},
-    {32908, nullptr, kNotYet, 0, nullptr},
+};
+
+// The status bar's names of the repeatable commands whose rows come with
+// their work, so a tool that records one shows its name already.
+const struct {
+  UINT id;
+  const char* name;
+} kRecordedNames[] = {
+    {32853, "Draw Arc"},
+    {32879, "Draw Circle"},
+    {32785, "Draw Line"},
+    {32852, "Draw Polyline"},
+    {32880, "Draw Rectangle"},
+    {32911, "Draw Text"},
+    {32881, "Draw Arc - 3 Points"},
+    {32890, "Arc - Coord. & Radius"},
+    {32891, "Arc - Center. & Radius"},
+    {32892, "Draw Line Coord."},
+    {32893, "Draw Rect. Coord."},
+    {32894, "Draw Rect. Coord. & Deltas"},
+    {32895, "Draw Rect. Corner & Delta's"},
+    {32909, "Draw Component"},
+    {32788, "Get Footprint"},
+    {32910, "Draw Connection"},
+    {32786, "Draw Trace"},
+    {32886, "Draw Hole"},
+    {32835, "Draw Via"},
+    {32912, "Draw Areafill"},
+    {32913, "Draw Void"},
+    {32914, "Draw Keepout"},
+    {32915, "Draw Board Signal Keepin"},
+    {32916, "View Highlight Nets"},
+    {32934, "Tools Reannotate"},
+    {32935, "Tools DRC"},
+    {32874, "Tools Measure"},
+    {32812, "Cross Zovad Schematic"},
+    {32938, "Library Packaging"},
+    {32939, "Library Update Packaging"},
+    {32940, "Library Update Footprints"},
 };
 
 bool RuleHolds(const PCBCommandRow& row, PCBViewCore& core) {
@@ -267,8 +225,10 @@ const PCBCommandRow* BoardCommandRows(int* count) {
 }
 
 const char* BoardCommandRecordedName(UINT id) {
-  const PCBCommandRow* row = FindBoardCommandRow(id);
-  return row && row->recorded ? row->recorded : "";
+  if (const PCBCommandRow* row = FindBoardCommandRow(id); row && row->recorded) return row->recorded;
+  for (const auto& entry : kRecordedNames)
+    if (entry.id == id) return entry.name;
+  return "";
 }
 
 bool BoardCommandEnabled(const PCBCommandRow& row, PCBViewCore& core) { return row.run && RuleHolds(row, core); }

@@ -3,7 +3,9 @@
 // name the status bar shows while it is the command Repeat runs again. The
 // view runs a row when its command arrives and answers a menu item's state
 // from the row's rule. A command whose work comes with a later part of the
-// editor has a row without handler and the rule that keeps it greyed.
+// editor has no row: nothing on the route handles it, so the frame greys
+// it. A row without handler (NotYet) keeps greyed a command the class
+// library would otherwise carry out (printing).
 #pragma once
 
 #include "platform/framework/cmdtarget.h"

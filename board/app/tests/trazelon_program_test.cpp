@@ -144,7 +144,8 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {57600, true},   // New (the application's)
       {32844, true},   // Help search (the application's)
       {59393, true},   // Status bar (the frame's)
-      {59392, false},  // Toolbar: the frame has none yet
+      {59392, true},   // Toolbar (the frame's)
+      {32811, true},   // Combo Bar (the frame's)
       {57664, false},  // About
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.id).enabled, c.enabled) << c.id;

@@ -117,14 +117,12 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   std::set<UINT> inMenu;
   for (const Entry& e : Items(Menu(129)))
     if (e.id) inMenu.insert(e.id);
-  for (UINT id : inMenu) {
-    const bool viewRow = FindBoardCommandRow(id) != nullptr;
-    EXPECT_NE(viewRow, kNotViewCommands.count(id) == 1) << id;
-  }
-  // Every row is a menu command, or one of the five without a menu item
-  // (direct print, print preview, the two style cycles, and Get Footprint,
-  // which Ctrl+G sends).
-  const std::set<UINT> withoutItem = {57608, 57609, 32847, 32908, 32788};
+  // No command is both the view's and another's.
+  for (UINT id : inMenu)
+    if (kNotViewCommands.count(id)) EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
+  // Every row is a menu command, or direct print or print preview, which
+  // have no menu item.
+  const std::set<UINT> withoutItem = {57608, 57609};
   int count = 0;
   const PCBCommandRow* rows = BoardCommandRows(&count);
   std::set<UINT> seen;
@@ -134,7 +132,17 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
     // A row without work is greyed by its rule.
     if (!rows[i].run) EXPECT_EQ(rows[i].rule, PCBCommandRule::NotYet) << rows[i].id;
   }
-  EXPECT_EQ(count, static_cast<int>(inMenu.size() - kNotViewCommands.size() + withoutItem.size()));
+  // The three print commands keep rows that grey them: without a row the
+  // class library's view would print.
+  for (UINT id : {57607u, 57608u, 57609u}) {
+    const PCBCommandRow* row = FindBoardCommandRow(id);
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_EQ(row->run, nullptr) << id;
+  }
+  // A command whose work is not in the editor yet has no row (the frame
+  // greys it as a command without handler).
+  for (UINT id : {32897u, 57635u, 32846u, 32786u, 32850u, 32938u, 32847u, 32908u, 32788u})
+    EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
 }
 
 TEST(TrazelonMenus, RecordedNamesOfTheRepeatableCommands) {
