@@ -77,6 +77,10 @@ class PCBApp : public CWinApp {
   void OnFileNew();
   // The open prompt offering the active document's type (else every type).
   void OnFileOpen();
+  // A new untitled footprint library; nothing without the second document
+  // type, whose absence also greys the command.
+  void OnFootprintEditor();
+  void OnUpdateFootprintEditor(CCmdUI* ui);
   void OnPrintSetup();
   // The Help menu: the help file's search, its topics, help on help.
   void OnHelpSearch();
@@ -84,6 +88,8 @@ class PCBApp : public CWinApp {
   void OnHelpUsing();
 
   CDocTemplate* BoardTemplate() const { return m_boardTemplate; }
+  // The second document type (footprint libraries); null until added.
+  CDocTemplate* FootprintTemplate() const;
   PCBMain* MainFrame() const;
   CursorManager* Cursors() const { return m_cursors.get(); }
   CWinHelp* Help() const { return m_help.get(); }
