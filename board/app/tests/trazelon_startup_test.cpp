@@ -23,7 +23,11 @@
 #include "board/document/pcb_doc.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
+#include "board/commands/pcb_tool.h"
+#include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
+#include "board/view/view_core.h"
+#include "platform/kernel/clock.h"
 #include "board/app/child_frame.h"
 #include "platform/framework/doctemplate.h"
 #include "schematic/libfiles/package_classes.h"
@@ -149,6 +153,45 @@ TEST_F(TrazelonStartUp, TheFootprintEditorOpensTheSecondDocumentType) {
   EXPECT_EQ(p, nullptr);
   EXPECT_TRUE(opened->GetPathName().IsEmpty());
   EXPECT_EQ(OpenDocuments(app_), 2);
+}
+
+// A tool that notes the interval of each timer call it gets.
+class TickTool : public PCBTool {
+ public:
+  TickTool(PCBWindowCanvas* canvas, std::vector<int>* intervals) : PCBTool(canvas), intervals_(intervals) {}
+  void OnTimer(int interval) override { intervals_->push_back(interval); }
+
+ private:
+  std::vector<int>* intervals_;
+};
+
+// The frame's timer ticks every 250 ms, and each tick goes to the active
+// board window only.
+TEST_F(TrazelonStartUp, EveryQuarterSecondTheActiveBoardWindowGetsATick) {
+  // A fixed clock, so the frame's timer fires only as the test moves it;
+  // the real one back whatever the test's end.
+  struct FixedClock {
+    FixedClock() { KernelSetFakeTime(1798761600); }
+    ~FixedClock() { KernelClearFakeTime(); }
+  } clock;
+  Start({});
+  PCBView* first = GetActiveBoardView();
+  ASSERT_NE(first, nullptr);
+  std::vector<int> behind, active;
+  first->core->PushTool(new TickTool(first->canvas.get(), &behind));
+  app_->OnFileNew();
+  td::RunUntilIdle();
+  PCBView* second = GetActiveBoardView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  second->core->PushTool(new TickTool(second->canvas.get(), &active));
+  td::AdvanceTime(249);
+  EXPECT_TRUE(active.empty());
+  td::AdvanceTime(1);
+  EXPECT_EQ(active, std::vector<int>{250});
+  td::AdvanceTime(500);
+  EXPECT_EQ(active, (std::vector<int>{250, 250, 250}));
+  EXPECT_TRUE(behind.empty());
 }
 
 // Package classes changed while the program ran reach the suite ini file
