@@ -22,6 +22,7 @@
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/library_lists.h"
+#include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_design.h"
 #include "board/commands/pcb_tool.h"
 #include "board/render/window_canvas.h"
@@ -192,6 +193,19 @@ TEST_F(TrazelonStartUp, EveryQuarterSecondTheActiveBoardWindowGetsATick) {
   td::AdvanceTime(500);
   EXPECT_EQ(active, (std::vector<int>{250, 250, 250}));
   EXPECT_TRUE(behind.empty());
+}
+
+// The program's reporter writes a footprint error's fix request; one that
+// cannot fit its 1024 characters gives the encoding warning instead.
+TEST_F(TrazelonStartUp, TheReporterWritesTheFixRequestOfAFootprintError) {
+  Start({});
+  PCBDiagReporter* reporter = app_->Diagnostics();
+  ASSERT_NE(reporter, nullptr);
+  const std::string board = dir_.win("work/my board.tza");
+  reporter->ReportFootprintError(board.c_str(), 2, "DIP14", nullptr);
+  EXPECT_FALSE(MessageBoxShown("encoding a footprint error"));
+  reporter->ReportFootprintError(board.c_str(), 2, std::string(1100, 'N').c_str(), nullptr);
+  EXPECT_TRUE(MessageBoxShown("encoding a footprint error"));
 }
 
 // Package classes changed while the program ran reach the suite ini file
