@@ -79,6 +79,12 @@ class CDiagReporter {
 
   int EntryCapacity() const { return static_cast<int>(m_entries.size()); }
   int EntryCount() const { return m_count; }
+  // The entry of index among those in use; null outside 0 .. count - 1.
+  const DiagEntry* EntryAt(int index) const {
+    return index >= 0 && index < m_count && index < EntryCapacity()
+               ? &m_entries[static_cast<size_t>(index)]
+               : nullptr;
+  }
   const char* GetName() const { return m_name.c_str(); }
 
  private:

@@ -19,6 +19,7 @@
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
+#include "board/model/suite_links.h"
 #include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -26,6 +27,7 @@
 #include "common/msgbox.h"
 #include "common/printer_info.h"
 #include "common/settings.h"
+#include "common/single_instance.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/ids.h"
@@ -37,9 +39,6 @@ namespace {
 
 PCBApp* g_app = nullptr;
 
-// How long a running copy may take to answer the start-up probe: a copy
-// that hangs must not keep this one from starting.
-constexpr UINT kProbeTimeoutMs = 2000;
 // The registry key of the program's profile ("Kestrava").
 constexpr UINT kRegistryKeyText = 133;
 // The recent files the File menu lists.
@@ -50,17 +49,8 @@ constexpr UINT kHelpKeys = 30000;
 constexpr UINT kHelpSupport = 40000;
 constexpr UINT kHelpGuides = 60000;
 constexpr UINT kHelpUsing = 32845;
-
-BOOL ProbeWindow(HWND window, LPARAM lParam) {
-  const UINT message = TrazelonMessage();
-  LRESULT answer = 0;
-  if (SendMessageTimeout(window, message, 0, 0, SMTO_ABORTIFHUNG, kProbeTimeoutMs, &answer) &&
-      static_cast<UINT>(answer) == message) {
-    *reinterpret_cast<bool*>(lParam) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
+// The board menu's Library command that opens a footprint library.
+constexpr UINT kFootprintEditor = 32773;
 
 // The version's numbers: the major before the first point, the minor after
 // it (left alone when nothing follows the point).
@@ -108,6 +98,8 @@ BEGIN_MESSAGE_MAP(PCBApp, CWinApp)
   ON_COMMAND_RANGE(kHelpSupport, kHelpSupport, OnHelpTopic)
   ON_COMMAND_RANGE(kHelpGuides, kHelpGuides, OnHelpTopic)
   ON_COMMAND(kHelpUsing, OnHelpUsing)
+  ON_COMMAND(kFootprintEditor, OnFootprintEditor)
+  ON_UPDATE_COMMAND_UI(kFootprintEditor, OnUpdateFootprintEditor)
 END_MESSAGE_MAP()
 
 PCBApp::PCBApp() : CWinApp(kTrazelonName) { g_app = this; }
@@ -123,9 +115,7 @@ PCBMain* PCBApp::MainFrame() const { return dynamic_cast<PCBMain*>(m_pMainWnd); 
 BOOL PCBApp::InitInstance() {
   // 1, 2. A running copy answers the probe with the message's own number
   // and comes forward; this copy then ends, silently.
-  bool running = false;
-  EnumWindows(ProbeWindow, reinterpret_cast<LPARAM>(&running));
-  if (running) {
+  if (FindRunningCopy(TrazelonMessage())) {
     m_bEndsByChoice = true;
     return FALSE;
   }
@@ -183,6 +173,9 @@ int PCBApp::StartServices(const char* iniPath) {
 
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   m_diagnostics = std::make_unique<PCBDiagReporter>();
+  // A footprint error's fix request is written as the suite link reads it
+  // back: path and name quoted.
+  m_diagnostics->SetFixFootprintEncoder(FormatFixFootprint);
   m_environment = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   m_printer = std::make_unique<CPrinterInfo>(main);
   m_progress = std::make_unique<CAbortDlg>(kTrazelonName, main);
@@ -201,6 +194,8 @@ void PCBApp::StopServices() {
   if (!m_servicesUp) return;
   m_servicesUp = false;
   CSettingRegistry::Get().Save(nullptr);
+  // The package classes edited in this run, while their table is there.
+  PCBLibraryLists::SaveSharedChanges();
   m_clipboard.reset();
   if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
   m_openBoards.reset();
@@ -256,6 +251,18 @@ void PCBApp::OnFileOpen() {
   if (!DoPromptFileName(path, 0, TRUE, doc->GetDocTemplate())) return;
   OpenDocumentFile(path.c_str());
 }
+
+CDocTemplate* PCBApp::FootprintTemplate() const {
+  POSITION p = GetFirstDocTemplatePosition();
+  if (p) GetNextDocTemplate(p);
+  return p ? GetNextDocTemplate(p) : nullptr;
+}
+
+void PCBApp::OnFootprintEditor() {
+  if (CDocTemplate* libraries = FootprintTemplate()) libraries->OpenDocumentFile(nullptr);
+}
+
+void PCBApp::OnUpdateFootprintEditor(CCmdUI* ui) { ui->Enable(FootprintTemplate() != nullptr); }
 
 void PCBApp::OnPrintSetup() { OnFilePrintSetup(); }
 

@@ -12,13 +12,13 @@
 
 class CAbortDlg;
 class CAppEnv;
-class CDiagReporter;
 class CDocTemplate;
 class CPrinterInfo;
 class CWinHelp;
 class CursorManager;
 class PCBClipboardService;
 class PCBMain;
+class PCBDiagReporter;
 class PCBOpenBoards;
 
 // The program's name: the section of its own ini settings and the caption
@@ -77,6 +77,10 @@ class PCBApp : public CWinApp {
   void OnFileNew();
   // The open prompt offering the active document's type (else every type).
   void OnFileOpen();
+  // A new untitled footprint library; nothing without the second document
+  // type, whose absence also greys the command.
+  void OnFootprintEditor();
+  void OnUpdateFootprintEditor(CCmdUI* ui);
   void OnPrintSetup();
   // The Help menu: the help file's search, its topics, help on help.
   void OnHelpSearch();
@@ -84,7 +88,11 @@ class PCBApp : public CWinApp {
   void OnHelpUsing();
 
   CDocTemplate* BoardTemplate() const { return m_boardTemplate; }
+  // The second document type (footprint libraries); null until added.
+  CDocTemplate* FootprintTemplate() const;
   PCBMain* MainFrame() const;
+  // The program's diagnostic reporter (null outside the services).
+  PCBDiagReporter* Diagnostics() const { return m_diagnostics.get(); }
   CursorManager* Cursors() const { return m_cursors.get(); }
   CWinHelp* Help() const { return m_help.get(); }
   const char* IniFile() const { return m_iniFile.c_str(); }
@@ -102,7 +110,7 @@ class PCBApp : public CWinApp {
   int m_versionMinor = 0;
   bool m_servicesUp = false;
   // The service table, in the order it is made.
-  std::unique_ptr<CDiagReporter> m_diagnostics;
+  std::unique_ptr<PCBDiagReporter> m_diagnostics;
   std::unique_ptr<CAppEnv> m_environment;
   std::unique_ptr<CPrinterInfo> m_printer;
   std::unique_ptr<CAbortDlg> m_progress;

@@ -207,6 +207,10 @@ void PCBLibraryLists::CloseLibraryFiles() {
   PackageLibraries()->SuspendAllFiles();
 }
 
+void PCBLibraryLists::SaveSharedChanges() {
+  if (g_made) GetPackageClasses().Save();
+}
+
 void PCBLibraryLists::ReleaseSharedLibraries() {
   if (!g_made) return;
   GetPackageClasses() = CPackageClasses();

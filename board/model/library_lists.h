@@ -92,6 +92,10 @@ class PCBLibraryLists {
   // library (they reopen on the next access).
   void CloseLibraryFiles();
 
+  // At exit, before the release: the package classes' changed lists
+  // written back to the ini file (nothing when the shared lists were never
+  // made).
+  static void SaveSharedChanges();
   // At exit: empties the package classes, unloads every library and
   // deletes the shared lists.
   static void ReleaseSharedLibraries();

@@ -8,16 +8,28 @@
 // command ("{in File Open} "). ReportInContext appends both to its text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/diagreport.h"
 #include "platform/kernel/wintypes.h"
+
+class CMessageViewerClient;
 
 // Sub-context texts of the board editor's commands (diagnostics.kres).
 enum PCBSubContextText : UINT {
   BOARD_SUBCONTEXT_NETLIST_LOAD = 27506,  // "{in File Netlist Load} "
   BOARD_SUBCONTEXT_FILE_OPEN = 27508,     // "{in File Open} "
 };
+
+// The warning shown when a footprint error's fix request cannot be written.
+constexpr UINT BOARD_MSG_FIX_FOOTPRINT_ENCODING = 10188;
+
+// Writes the fix-footprint request the message viewer sends back for a
+// footprint error (design path, kind 1 .. 5, name) into buffer (size
+// bytes): 1, or 0 when it does not fit. The suite link installs its own.
+using PCBFixFootprintEncoder = int (*)(const char* designPath, int kind, const char* name, char* buffer,
+                                       int size);
 
 class PCBDiagReporter : public CDiagReporter {
  public:
@@ -45,6 +57,30 @@ class PCBDiagReporter : public CDiagReporter {
   // its action brings the view of the design there when the user
   // activates the message. 1.
   int ReportAt(UINT stringId, double x, double y, const char* text, const char* argument = nullptr);
+  // An information message: the string-table text of stringId, a blank and
+  // text when given, through the base reporter.
+  void ReportInfo(UINT stringId, const char* text);
+
+  // A footprint problem of kind (1 .. 5) with the footprint or package
+  // name, as an error whose action asks the board editor holding
+  // designPath to fix the assignment. For kind 5 a given altName is the
+  // name shown. When the request does not fit its 1024 characters (or no
+  // encoder is installed) warning box 10188 shows and nothing is sent.
+  void ReportFootprintError(const char* designPath, int kind, const char* name, const char* altName);
+  // The encoder of ReportFootprintError's request (null: none); answers
+  // the previous one.
+  PCBFixFootprintEncoder SetFixFootprintEncoder(PCBFixFootprintEncoder encoder);
+
+  // Brings the message viewer to the top through client; nothing without
+  // one.
+  void ShowViewer(CMessageViewerClient* client);
+
+  // The position and the two closing words of entry index of the entry
+  // table. Outside the entries in use: 0, the outs untouched. Otherwise the
+  // outs are written and the answer is 1 when both x and y lie below the
+  // no-position value, else 0. The board editor adds no entries, so every
+  // index answers 0 here.
+  int GetEntry(int index, std::int32_t* first, std::int32_t* second, std::int32_t* x, std::int32_t* y) const;
 
   // The jump-back action of a located message: "GOTO \"<design>\" X=x Y=y "
   // with the design's path as the viewer client names it, so that the
@@ -59,4 +95,5 @@ class PCBDiagReporter : public CDiagReporter {
 
   std::string m_context;
   std::string m_subContext;
+  PCBFixFootprintEncoder m_fixEncoder = nullptr;
 };

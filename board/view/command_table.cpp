@@ -10,6 +10,7 @@
 #include "board/model/interaction_options.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
 #include "board/view/rotate_command.h"
 #include "board/view/view_core.h"
@@ -112,6 +113,15 @@ void ExportPadstacks(PCBViewCore& core, CDocument*) {
   RunOnce<ExportPadstackLibrary>(core, &core, &context);
 }
 
+// Run Tornvik: the schematic editor started (unless it runs) and given the
+// board's schematic.
+void RunSchematicEditor(PCBViewCore& core, CDocument*) {
+  PCBSuiteServices* suite = GetSuiteServices();
+  if (!suite) return;
+  PCBDesign* design = core.GetDesign();
+  suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -147,6 +157,7 @@ const PCBCommandRow kRows[] = {
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     // Tools
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
+    {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     // Library
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
     // Without menu items: the class library's direct print and preview.

@@ -22,6 +22,7 @@
 #include "common/printer_info.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
+#include "common/single_instance.h"
 #include "common/suiteini.h"
 #include "platform/controls/commctrl.h"
 #include "platform/framework/doctemplate.h"
@@ -60,24 +61,9 @@ namespace {
 
 CDrevnaApp* g_app = nullptr;
 
-// The longest a running copy may take to answer the start-up probe: a hung
-// program of the suite must not keep this one from starting.
-constexpr UINT kProbeTimeoutMs = 2000;
-
 // The outside library the foreign-schematic import needs.
 constexpr char kTranslatorLibrary[] = "vn2kstv.dll";
 
-
-BOOL ProbeWindow(HWND window, LPARAM lParam) {
-  const UINT message = TornvikMessage();
-  LRESULT answer = 0;
-  if (SendMessageTimeout(window, message, 0, 0, SMTO_ABORTIFHUNG, kProbeTimeoutMs, &answer) &&
-      static_cast<UINT>(answer) == message) {
-    *reinterpret_cast<bool*>(lParam) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 // The first document of a template; null when it has none.
 CDocument* FirstDocument(CDocTemplate* docTemplate) {
@@ -120,9 +106,7 @@ void CDrevnaAppBase::OnUpdateFileCheckpoint(CCmdUI* ui) { static_cast<CDrevnaApp
 
 BOOL CDrevnaAppBase::InitInstance() {
   // 1. A running copy answers the probe with the message's own number.
-  bool running = false;
-  EnumWindows(ProbeWindow, reinterpret_cast<LPARAM>(&running));
-  if (running) {
+  if (FindRunningCopy(TornvikMessage())) {
     // The running copy came forward: this one ends, successfully.
     m_bEndsByChoice = true;
     return FALSE;

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/mvrecord.h"
+#include "platform/window/testdriver.h"
 
 namespace pcb_diag_reporter_test {
 namespace {
@@ -166,6 +169,131 @@ TEST(PCBDiagReporter, ACommandThatDoesNotFitIsLeftOut) {
   const std::string shorter(33, 'd');
   reporter.BuildAction(shorter.c_str(), nullptr, -1, 1, 2, 0, 0, action, sizeof action);
   EXPECT_EQ(std::string(action), "GOTO \"" + shorter + "\" X=1.000000 Y=2.000000 ");
+}
+
+// A fix request of its own form, so that the record shows the reporter
+// carried the encoder's text unchanged: "fix <kind> <path> <name>", or 0
+// when that does not fit.
+int TestEncoder(const char* path, int kind, const char* name, char* buffer, int size) {
+  const int n = std::snprintf(buffer, static_cast<size_t>(size), "fix %d %s %s", kind, path, name);
+  return n >= 0 && n < size ? 1 : 0;
+}
+
+class FootprintErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kstv::testdriver::ClearMessageBoxLog();
+    reporter.SetViewerClient(&client);
+  }
+  void TearDown() override { reporter.SetViewerClient(nullptr); }
+  PCBDiagReporter reporter;
+  RecordingClient client;
+};
+
+TEST_F(FootprintErrors, EachKindSendsItsTextWithTheFixRequest) {
+  EXPECT_EQ(reporter.SetFixFootprintEncoder(TestEncoder), nullptr);
+  // Texts of components.kres with the name put in by hand; help ids in hex.
+  struct Case {
+    int kind;
+    const char* name;
+    const char* altName;
+    const char* text;
+    const char* helpId;
+  } cases[] = {
+      {1, "DIP14", nullptr, "Footprint for package 'DIP14' is not assigned; matching footprint name exists.", "6994"},
+      {2, "SO8W", "X", "Cannot find specified footprint: SO8W.", "6995"},
+      {3, "TO220", nullptr, "Footprint for package 'TO220' is not assigned.", "6996"},
+      {4, "R0805", nullptr, "Footprint not found, will use default footprint from package 'R0805'.", "6997"},
+      {5, "SOT23", "SOT23-5",
+       "Available footprint, SOT23-5, has different pin numbers from netlist - new footprint synthesized.", "69A6"},
+      {5, "SOT23", nullptr,
+       "Available footprint, SOT23, has different pin numbers from netlist - new footprint synthesized.", "69A6"},
+      {0, "Q1", nullptr, "", "6994"},
+      {6, "Q1", nullptr, "", "6994"},
+  };
+  const std::string path = "/boards/my board.tza";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    client.records.clear();
+    reporter.ReportFootprintError(path.c_str(), c.kind, c.name, c.altName);
+    ASSERT_EQ(client.records.size(), 1u);
+    const std::string& record = client.records[0];
+    EXPECT_EQ(Field(record, "TXT"), c.text);
+    EXPECT_EQ(Field(record, "SEV"), "ERROR");
+    EXPECT_EQ(Field(record, "HID"), c.helpId);
+    EXPECT_EQ(Field(record, "TGT"), "Trazelon");
+    // The request names the name, never the alternative.
+    EXPECT_EQ(Field(record, "EXT"), "\"\"CMD~=~fix " + std::to_string(c.kind) + " " + path + " " + c.name +
+                                        "~OBJ~=" + path);
+    EXPECT_EQ(Field(record, "FLG"), "1");
+  }
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+TEST_F(FootprintErrors, ARequestThatCannotBeWrittenShowsTheWarningAndSendsNothing) {
+  // 1023 characters and the end fit the viewer's action; one more does not.
+  const std::string fits(1023 - std::string("fix 2  N").size(), 'p');
+  const std::string tooLong = fits + "p";
+  reporter.SetFixFootprintEncoder(TestEncoder);
+  reporter.ReportFootprintError(fits.c_str(), 2, "N", nullptr);
+  EXPECT_EQ(client.records.size(), 1u);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
+  client.records.clear();
+  reporter.ReportFootprintError(tooLong.c_str(), 2, "N", nullptr);
+  EXPECT_TRUE(client.records.empty());
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find(
+                "|A failure occured while encoding a footprint error IPC message."),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+
+  // Without an encoder no request can be written either.
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(reporter.SetFixFootprintEncoder(nullptr), &TestEncoder);
+  reporter.ReportFootprintError("/boards/a.tza", 1, "N", nullptr);
+  EXPECT_TRUE(client.records.empty());
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+}
+
+TEST(PCBDiagReporter, InformationAndTheViewerOnTop) {
+  PCBDiagReporter reporter;
+  RecordingClient client;
+  reporter.SetViewerClient(&client);
+  reporter.ReportInfo(BOARD_SUBCONTEXT_FILE_OPEN, "two.tza");
+  ASSERT_EQ(client.records.size(), 1u);
+  EXPECT_EQ(Field(client.records[0], "SEV"), "INFO");
+  EXPECT_EQ(Field(client.records[0], "TXT"), "{in File Open}  two.tza");
+
+  client.records.clear();
+  reporter.ShowViewer(&client);
+  ASSERT_EQ(client.records.size(), 1u);
+  EXPECT_EQ(Field(client.records[0], "CMD"), "MW_ON_TOP");
+  EXPECT_EQ(Field(client.records[0], "DES"), "board.tza");
+  client.records.clear();
+  reporter.ShowViewer(nullptr);
+  EXPECT_TRUE(client.records.empty());
+  reporter.SetViewerClient(nullptr);
+}
+
+TEST(PCBDiagReporter, TheEmptyEntryTableAnswersNoPositionAndLeavesTheOutsAlone) {
+  PCBDiagReporter reporter;
+  RecordingClient client;
+  reporter.SetViewerClient(&client);
+  // Reports do not fill the table.
+  reporter.ReportAt(kSyntax, 1, 2, "U1");
+  reporter.ReportError(kSyntax, "U2");
+  EXPECT_EQ(reporter.EntryCount(), 0);
+  for (int index : {0, -1, 1, reporter.EntryCapacity() - 1, reporter.EntryCapacity()}) {
+    SCOPED_TRACE(index);
+    std::int32_t first = 11, second = 12, x = 13, y = 14;
+    EXPECT_EQ(reporter.GetEntry(index, &first, &second, &x, &y), 0);
+    EXPECT_EQ(first, 11);
+    EXPECT_EQ(second, 12);
+    EXPECT_EQ(x, 13);
+    EXPECT_EQ(y, 14);
+  }
+  reporter.SetViewerClient(nullptr);
 }
 
 }  // namespace
