@@ -579,6 +579,15 @@ DWORD IpcFindProgram(const char* name) {
   return static_cast<DWORD>(SmallRequest(kIpcCmdFindProgram, name));
 }
 
+bool IsSuiteProgram(DWORD sender) {
+  if (!sender) return false;
+  const LONG self = IpcOwnId();
+  if (self > 0 && sender == static_cast<DWORD>(self)) return true;
+  char name[81] = "";
+  int size = 80;
+  return IpcGetProgramName(sender, name, &size) != 0;
+}
+
 BOOL IpcGetProgramName(DWORD id, char* buf, int* size) {
   char text[16];
   std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(id));

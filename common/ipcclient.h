@@ -149,6 +149,10 @@ BOOL IpcStartHubNoWait(BOOL showFailure);
 BOOL IpcWaitForHub(DWORD milliseconds);
 
 DWORD IpcFindProgram(const char* name);
+// Whether a received text that opens files, changes a design or starts
+// programs may be acted on: its sender is this program or a program the
+// hub has registered. Anybody else on the desktop could write a slot.
+bool IsSuiteProgram(DWORD sender);
 BOOL IpcGetProgramName(DWORD id, char* buf, int* size);
 BOOL IpcListen(DWORD id);
 void IpcRequestFile(const char* path, int mode, BOOL* granted, DWORD* holder);

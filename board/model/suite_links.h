@@ -2,6 +2,8 @@
 // keys a start of another suite program reads.
 #pragma once
 
+#include <string>
+
 #include "common/settings.h"
 
 // The schematic editor's name at the application manager.
@@ -25,3 +27,30 @@ int SendPathToSchematicEditor(const char* verb, const char* path);
 extern CStringSetting g_schematicEditorCommand;
 extern CStringSetting g_simulatorChoice;
 extern CStringSetting g_startedIniFile;
+
+// The action text of a footprint error, which the message viewer hands
+// back when the user picks the message: "fixFP", the design's board path
+// (its extension made ".tza"), the kind written as " %d " and the text.
+// Path and text travel in double quotes, so that a path or name holding a
+// blank comes back as one word. 1, or 0 when a piece does not fit size
+// bytes (terminator included) or the path or text holds a double quote,
+// which no quoted word can carry.
+int FormatFixFootprint(const char* designPath, int kind, const char* text, char* buffer, int size);
+// Reads the words after "fixFP" of such a text (blanks and tabs separate,
+// double quotes group): the design path, the kind (the second word's first
+// character, a digit 1 to 5) and the third word, at most 1023 characters
+// into text (1024 bytes). 1, or 0 for fewer than three words or another
+// kind (the outputs then unspecified).
+int ParseFixFootprint(const char* words, std::string* designPath, int* kind, char* text);
+
+// What the board commands ask of the program's link to the suite; the
+// program installs its link (null: none, the commands then do nothing).
+class PCBSuiteServices {
+ public:
+  virtual ~PCBSuiteServices() = default;
+  // The schematic editor started unless it runs, then given the schematic
+  // of the design at designPath: 0, or a failure code after its warning.
+  virtual int RunSchematicEditor(const char* designPath) = 0;
+};
+PCBSuiteServices* GetSuiteServices();
+void SetSuiteServices(PCBSuiteServices* services);

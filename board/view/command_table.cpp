@@ -10,6 +10,7 @@
 #include "board/model/interaction_options.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
 #include "board/view/rotate_command.h"
 #include "board/view/view_core.h"
@@ -112,6 +113,15 @@ void ExportPadstacks(PCBViewCore& core, CDocument*) {
   RunOnce<ExportPadstackLibrary>(core, &core, &context);
 }
 
+// Run Tornvik: the schematic editor started (unless it runs) and given the
+// board's schematic.
+void RunSchematicEditor(PCBViewCore& core, CDocument*) {
+  PCBSuiteServices* suite = GetSuiteServices();
+  if (!suite) return;
+  PCBDesign* design = core.GetDesign();
+  suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 const PCBCommandRow kRows[] = {
@@ -205,7 +215,7 @@ const PCBCommandRow kRows[] = {
     {32925, nullptr, kNotYet, 0, nullptr},  // Compare to Netlist
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, nullptr, kNotYet, 0, nullptr},  // Check Component Footprints
-    {32836, nullptr, kNotYet, 0, nullptr},  // Run Tornvik
+    {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32928, nullptr, kNotYet, 0, nullptr},  // router Setup
     {32929, nullptr, kNotYet, 0, nullptr},  // router Net Rules
     {32930, nullptr, kNotYet, 0, nullptr},  // router Edit Do File

@@ -177,9 +177,6 @@ class CLaunchTools : public CIpcClient {
   int SendBoardBatch();
   void FreeBatch();
   void OpenBatch();
-  // Whether a sender may have texts acted on that change files or start
-  // programs: this program, or one the hub has registered.
-  bool IsSuiteProgram(DWORD sender);
   void HandleRegistrationReport(DWORD sender);
   void HandleProgramGone(const char* text);
   int HandleJobReport(DWORD sender, const char* text);

@@ -215,15 +215,6 @@ constexpr AppTextRow kAppTexts[] = {
 
 }  // namespace
 
-bool CLaunchTools::IsSuiteProgram(DWORD sender) {
-  if (!sender) return false;
-  const LONG self = IpcOwnId();
-  if (self > 0 && sender == static_cast<DWORD>(self)) return true;
-  char name[81] = "";
-  int size = 80;
-  return IpcGetProgramName(sender, name, &size) != 0;
-}
-
 int CLaunchTools::HandleAppText(const char* text, DWORD sender) {
   Words words(text, " \t\r\n");
   if (words.Count() == 0) return kInvalidMessage;
@@ -231,7 +222,7 @@ int CLaunchTools::HandleAppText(const char* text, DWORD sender) {
   for (const AppTextRow& row : kAppTexts) {
     if (!Is(keyword, row.keyword)) continue;
     if (words.Count() < row.minWords || words.Count() > row.maxWords) return kInvalidMessage;
-    if (row.suiteOnly && !IsSuiteProgram(sender)) return kInvalidMessage;
+    if (row.suiteOnly && !::IsSuiteProgram(sender)) return kInvalidMessage;
     if (!m_flow) return 0;
     return row.run(*this, *m_flow, words, sender);
   }

@@ -12,7 +12,7 @@
 #include "common/settings.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
 namespace environment_editor_test {

@@ -24,7 +24,7 @@
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/flow/tests/simulate_fixture.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/view_device.h"
 #include "schematic/shell/editor_settings.h"

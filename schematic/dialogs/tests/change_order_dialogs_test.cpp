@@ -22,7 +22,7 @@
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/dialogs/change_order_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 
 namespace {
 namespace change_order_dialogs_test {

@@ -24,7 +24,7 @@
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/links/tests/links_hub.h"
 #include "schematic/objects/tests/support/app_shell.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/shell/editor_settings.h"
 

@@ -31,7 +31,7 @@
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 #include "schematic/objects/tests/support/test_objects.h"

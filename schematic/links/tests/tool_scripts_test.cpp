@@ -14,7 +14,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/window/testdriver.h"
 #include "schematic/links/tests/links_hub.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/kept_settings.h"
 
 namespace {

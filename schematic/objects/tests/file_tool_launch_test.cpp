@@ -16,7 +16,7 @@
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "common/file_tool_launch.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "schematic/netlist/tests/netlist_test_support.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/argv_logger.h"
+#include "platform/testing/argv_logger.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/wizards/existing_symbol_pages.h"

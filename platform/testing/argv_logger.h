@@ -19,13 +19,22 @@ class ArgvLogger {
   const std::string python = "/usr/bin/python3";
 
   bool Available() const { return std::filesystem::exists(python); }
-  // Writes the script into the test's work folder.
-  void Make(const kstv::testing::TestDir& dir) {
+  // Writes the script into the test's work folder. With thenRun, the
+  // script becomes that program once it logged (the words are its argument
+  // vector, the program first): a started program that must also register
+  // somewhere is logged on its way.
+  void Make(const kstv::testing::TestDir& dir, const std::vector<std::string>& thenRun = {}) {
     script_ = dir.host("work/argv.py");
     log_ = dir.host("work/argv.log");
-    std::ofstream(script_) << "import json, sys\n"
-                              "with open(sys.argv[1], 'a') as log:\n"
-                              "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
+    std::ofstream script(script_);
+    script << "import json, os, sys\n"
+              "with open(sys.argv[1], 'a') as log:\n"
+              "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
+    if (!thenRun.empty()) {
+      script << "words = [";
+      for (const std::string& word : thenRun) script << "'" << word << "', ";
+      script << "]\nos.execv(words[0], words)\n";
+    }
   }
   // The command line that runs the script with args appended.
   std::string Command(const std::string& args) const { return python + " " + script_ + " " + log_ + args; }
