@@ -40,13 +40,6 @@ std::vector<std::string> DisplayRecords(const std::string& log) {
   return out;
 }
 
-// "fixFP-like" request of the test's own: kind, path and name, 0 when it
-// does not fit.
-int Encoder(const char* path, int kind, const char* name, char* buffer, int size) {
-  const int n = std::snprintf(buffer, static_cast<size_t>(size), "fix %d %s %s", kind, path, name);
-  return n >= 0 && n < size ? 1 : 0;
-}
-
 using ReporterToViewer = hub_peer::HubPeerTest;
 
 TEST_F(ReporterToViewer, LocatedUnlocatedInContextAndFootprintMessages) {
@@ -59,7 +52,6 @@ TEST_F(ReporterToViewer, LocatedUnlocatedInContextAndFootprintMessages) {
   ASSERT_STRNE(client.GetAppName(), "") << "the test's instance name did not come from the hub";
   PCBDiagReporter reporter;
   reporter.SetViewerClient(&client);
-  reporter.SetFixFootprintEncoder(Encoder);
 
   // 10323 "@attribute : syntax error: " (attributes.kres), help id 0x2853.
   reporter.ReportAt(10323, 1, 2, "U3");
@@ -84,8 +76,8 @@ TEST_F(ReporterToViewer, LocatedUnlocatedInContextAndFootprintMessages) {
           "\nTGT~=Trazelon\nFLG~=1",
       head + "SEV~=ERROR\nHID~=2853\nTXT~=@attribute : syntax error:  @line U1  {in File Open} \nEXT~=\"\"CMD~=~~OBJ~=" +
           design + "\nTGT~=Trazelon\nFLG~=1",
-      head + "SEV~=ERROR\nHID~=6996\nTXT~=Footprint for package 'TO220' is not assigned.\nEXT~=\"\"CMD~=~fix 3 " +
-          design + " TO220~OBJ~=" + design + "\nTGT~=Trazelon\nFLG~=1",
+      head + "SEV~=ERROR\nHID~=6996\nTXT~=Footprint for package 'TO220' is not assigned.\nEXT~=\"\"CMD~=~fixFP \"" +
+          design + "\"  3 \"TO220\"~OBJ~=" + design + "\nTGT~=Trazelon\nFLG~=1",
   };
   EXPECT_EQ(records, expected);
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
