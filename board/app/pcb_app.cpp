@@ -19,7 +19,6 @@
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
-#include "board/model/suite_links.h"
 #include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
@@ -173,9 +172,6 @@ int PCBApp::StartServices(const char* iniPath) {
 
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   m_diagnostics = std::make_unique<PCBDiagReporter>();
-  // A footprint error's fix request is written as the suite link reads it
-  // back: path and name quoted.
-  m_diagnostics->SetFixFootprintEncoder(FormatFixFootprint);
   m_environment = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   m_printer = std::make_unique<CPrinterInfo>(main);
   m_progress = std::make_unique<CAbortDlg>(kTrazelonName, main);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "board/model/suite_links.h"
 #include "common/mvrecord.h"
 #include "common/msgbox.h"
 #include "platform/kernel/strings.h"
@@ -92,16 +93,10 @@ int PCBDiagReporter::BuildAction(const char* design, const char*, int, double x1
 
 void PCBDiagReporter::ReportInfo(UINT stringId, const char* text) { Info(stringId, text, nullptr); }
 
-PCBFixFootprintEncoder PCBDiagReporter::SetFixFootprintEncoder(PCBFixFootprintEncoder encoder) {
-  PCBFixFootprintEncoder previous = m_fixEncoder;
-  m_fixEncoder = encoder;
-  return previous;
-}
-
 void PCBDiagReporter::ReportFootprintError(const char* designPath, int kind, const char* name,
                                            const char* altName) {
   char action[kActionSize] = "";
-  if (!m_fixEncoder || !m_fixEncoder(designPath ? designPath : "", kind, name ? name : "", action, kActionSize)) {
+  if (!FormatFixFootprint(designPath, kind, name, action, kActionSize)) {
     MsgBoxWarningId(BOARD_MSG_FIX_FOOTPRINT_ENCODING, nullptr);
     return;
   }

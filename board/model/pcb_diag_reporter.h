@@ -25,12 +25,6 @@ enum PCBSubContextText : UINT {
 // The warning shown when a footprint error's fix request cannot be written.
 constexpr UINT BOARD_MSG_FIX_FOOTPRINT_ENCODING = 10188;
 
-// Writes the fix-footprint request the message viewer sends back for a
-// footprint error (design path, kind 1 .. 5, name) into buffer (size
-// bytes): 1, or 0 when it does not fit. The suite link installs its own.
-using PCBFixFootprintEncoder = int (*)(const char* designPath, int kind, const char* name, char* buffer,
-                                       int size);
-
 class PCBDiagReporter : public CDiagReporter {
  public:
   PCBDiagReporter();
@@ -62,14 +56,12 @@ class PCBDiagReporter : public CDiagReporter {
   void ReportInfo(UINT stringId, const char* text);
 
   // A footprint problem of kind (1 .. 5) with the footprint or package
-  // name, as an error whose action asks the board editor holding
-  // designPath to fix the assignment. For kind 5 a given altName is the
-  // name shown. When the request does not fit its 1024 characters (or no
-  // encoder is installed) warning box 10188 shows and nothing is sent.
+  // name, as an error whose action is the fix-footprint text
+  // (FormatFixFootprint) that asks the board editor holding designPath to
+  // fix the assignment. For kind 5 a given altName is the name shown. When
+  // that text cannot be written in the viewer's 1024 characters, warning
+  // box 10188 shows and nothing is sent.
   void ReportFootprintError(const char* designPath, int kind, const char* name, const char* altName);
-  // The encoder of ReportFootprintError's request (null: none); answers
-  // the previous one.
-  PCBFixFootprintEncoder SetFixFootprintEncoder(PCBFixFootprintEncoder encoder);
 
   // Brings the message viewer to the top through client; nothing without
   // one.
@@ -95,5 +87,4 @@ class PCBDiagReporter : public CDiagReporter {
 
   std::string m_context;
   std::string m_subContext;
-  PCBFixFootprintEncoder m_fixEncoder = nullptr;
 };

@@ -171,14 +171,6 @@ TEST(PCBDiagReporter, ACommandThatDoesNotFitIsLeftOut) {
   EXPECT_EQ(std::string(action), "GOTO \"" + shorter + "\" X=1.000000 Y=2.000000 ");
 }
 
-// A fix request of its own form, so that the record shows the reporter
-// carried the encoder's text unchanged: "fix <kind> <path> <name>", or 0
-// when that does not fit.
-int TestEncoder(const char* path, int kind, const char* name, char* buffer, int size) {
-  const int n = std::snprintf(buffer, static_cast<size_t>(size), "fix %d %s %s", kind, path, name);
-  return n >= 0 && n < size ? 1 : 0;
-}
-
 class FootprintErrors : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,7 +183,6 @@ class FootprintErrors : public ::testing::Test {
 };
 
 TEST_F(FootprintErrors, EachKindSendsItsTextWithTheFixRequest) {
-  EXPECT_EQ(reporter.SetFixFootprintEncoder(TestEncoder), nullptr);
   // Texts of components.kres with the name put in by hand; help ids in hex.
   struct Case {
     int kind;
@@ -222,19 +213,21 @@ TEST_F(FootprintErrors, EachKindSendsItsTextWithTheFixRequest) {
     EXPECT_EQ(Field(record, "SEV"), "ERROR");
     EXPECT_EQ(Field(record, "HID"), c.helpId);
     EXPECT_EQ(Field(record, "TGT"), "Trazelon");
-    // The request names the name, never the alternative.
-    EXPECT_EQ(Field(record, "EXT"), "\"\"CMD~=~fix " + std::to_string(c.kind) + " " + path + " " + c.name +
-                                        "~OBJ~=" + path);
+    // The fix-footprint text: "fixFP", a blank, the quoted board path, a
+    // blank, the kind as " %d ", the quoted name (never the alternative).
+    EXPECT_EQ(Field(record, "EXT"), "\"\"CMD~=~fixFP \"" + path + "\"  " + std::to_string(c.kind) + " \"" + c.name +
+                                        "\"~OBJ~=" + path);
     EXPECT_EQ(Field(record, "FLG"), "1");
   }
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 TEST_F(FootprintErrors, ARequestThatCannotBeWrittenShowsTheWarningAndSendsNothing) {
-  // 1023 characters and the end fit the viewer's action; one more does not.
-  const std::string fits(1023 - std::string("fix 2  N").size(), 'p');
-  const std::string tooLong = fits + "p";
-  reporter.SetFixFootprintEncoder(TestEncoder);
+  // "fixFP \"<path>\"  2 \"N\"" is 15 characters and the path: a path of
+  // 1008 needs 1023 and the end, just the viewer's 1024; one more does not
+  // fit.
+  const std::string fits = "/" + std::string(1008 - 5, 'p') + ".tza";
+  const std::string tooLong = "/p" + fits.substr(1);
   reporter.ReportFootprintError(fits.c_str(), 2, "N", nullptr);
   EXPECT_EQ(client.records.size(), 1u);
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
@@ -248,10 +241,9 @@ TEST_F(FootprintErrors, ARequestThatCannotBeWrittenShowsTheWarningAndSendsNothin
             std::string::npos)
       << kstv::testdriver::MessageBoxLog()[0];
 
-  // Without an encoder no request can be written either.
+  // A name no quoted word can carry cannot be written either.
   kstv::testdriver::ClearMessageBoxLog();
-  EXPECT_EQ(reporter.SetFixFootprintEncoder(nullptr), &TestEncoder);
-  reporter.ReportFootprintError("/boards/a.tza", 1, "N", nullptr);
+  reporter.ReportFootprintError("/boards/a.tza", 1, "N\"1", nullptr);
   EXPECT_TRUE(client.records.empty());
   EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
 }
