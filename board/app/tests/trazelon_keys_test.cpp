@@ -18,7 +18,7 @@
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "platform/window/menu.h"
