@@ -229,6 +229,25 @@ TEST_F(BoardMoves, AMovedPartsConnectionLinesFollowItsPinsAndAreCheckedAgain) {
   EXPECT_NEAR(firstOnR1 ? line->y2 : line->y1, 0.5, 1e-9);
 }
 
+// R during a drag turns what is dragged about the grabbed point. Grabbed
+// at pin 1 (0.46, 0.5), turned 90 degrees and dropped on (0.8, 0.8): the
+// pin lands on the drop and the origin, 0.04 to the pin's right before,
+// stands 0.04 above it: (0.8, 0.84).
+TEST_F(BoardMoves, RDuringADragTurnsTheSelectionAboutTheGrabbedPoint) {
+  design.GetEnvironment().GetOptions().rotationIncrement = 90.0;
+  Select(Part("R1"));
+  const std::int32_t level = design.GetEditLevel();
+  core->OnLButtonDown(Px(0.46), Py(0.5));
+  for (double x : {0.6, 0.7, 0.8}) core->OnMouseMove(Px(x), Py(0.8));
+  core->OnKeyDown('R');
+  core->OnLButtonUp(Px(0.8), Py(0.8));
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_NEAR(Origin("R1").x, 0.8, 1e-9);
+  EXPECT_NEAR(Origin("R1").y, 0.84, 1e-9);
+  EXPECT_NEAR(PinAt("R1", "1").x, 0.8, 1e-9);
+  EXPECT_NEAR(PinAt("R1", "1").y, 0.8, 1e-9);
+}
+
 TEST_F(BoardMoves, TheRightButtonCancelsADrag) {
   Select(Part("R1"));
   const std::int32_t level = design.GetEditLevel();
