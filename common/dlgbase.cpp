@@ -3,6 +3,9 @@
 #include "common/dlgbase.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -512,6 +515,71 @@ LRESULT CDlgBase::AddComboString(int id, const char* text) {
 }
 LRESULT CDlgBase::DeleteComboString(int id, int index) {
   return SendDlgItemMessage(m_hWnd, id, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+}
+
+int CDlgBase::GetItemRect(int id, RECT* rect) {
+  HWND item = GetDlgItem(m_hWnd, id);
+  if (!item) return 1;
+  RECT r{};
+  if (!GetWindowRect(item, &r)) return 2;
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(m_hWnd, &corners[0]);
+  ScreenToClient(m_hWnd, &corners[1]);
+  if (rect) *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  return 0;
+}
+
+void CDlgBase::ComboSetEditText(int id, const char* text) {
+  SetDlgItemText(m_hWnd, id, text);
+  SendDlgItemMessage(m_hWnd, id, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xffff));
+}
+
+LRESULT CDlgBase::ComboGetLBText(int id, char* buf, int index) {
+  return SendDlgItemMessage(m_hWnd, id, CB_GETLBTEXT, static_cast<WPARAM>(index), Ptr(buf));
+}
+
+void CDlgBase::ListSetHorizontalExtent(int id, int width) {
+  SendDlgItemMessage(m_hWnd, id, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width), 0);
+}
+
+namespace {
+// A number line of a number combo box: "%d" of a 32-bit value fits.
+constexpr int kNumberLineSize = 16;
+}  // namespace
+
+int CDlgBase::FillNumberCombo(int low, int high, int number, int fallback, int id) {
+  const int chosen = (low <= number && number <= high) ? number : fallback;
+  if (id == 0) return chosen;
+  FillComboBox(id, nullptr, 0);
+  char line[kNumberLineSize];
+  // Counting in a wider type lets a high bound of INT_MAX end the loop.
+  for (long long n = low; n <= high; ++n) {
+    std::snprintf(line, sizeof line, "%d", static_cast<int>(n));
+    AddComboString(id, line);
+  }
+  std::snprintf(line, sizeof line, "%d", chosen);
+  if (SelectComboString(id, line) < 0) SetComboCurSel(id, -1);
+  return chosen;
+}
+
+int CDlgBase::ReadNumberCombo(int id) {
+  if (id == 0) return 0;
+  const std::string line = ComboSelectedLine(id, kNumberLineSize);
+  const long n = std::strtol(line.c_str(), nullptr, 10);
+  return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
+std::string CDlgBase::ComboSelectedLine(int id, int most) {
+  std::string line;
+  const LRESULT sel = GetComboCurSel(id);
+  const LRESULT len = sel >= 0 ? SendDlgItemMessage(m_hWnd, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0) : -1;
+  if (len > 0) {
+    line.assign(static_cast<std::size_t>(len) + 1, '\0');
+    if (ComboGetLBText(id, line.data(), static_cast<int>(sel)) < 0) line.clear();
+    line.resize(std::strlen(line.c_str()));
+  }
+  if (most > 0 && line.size() > static_cast<std::size_t>(most - 1)) line.resize(static_cast<std::size_t>(most - 1));
+  return line;
 }
 
 int CDlgBase::FillFileList(char* buf, const char* dir, const char* name, const char* ext, int listId, int textId) {

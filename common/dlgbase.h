@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gditypes.h"
@@ -151,6 +152,25 @@ class CDlgBase {
   int FillComboBox(int id, const DlgListEntry* entries, int count);
   LRESULT AddComboString(int id, const char* text);
   LRESULT DeleteComboString(int id, int index);
+  // The rectangle of control id in the dialog's client coordinates: 0;
+  // 1 when the dialog has no such control, 2 when its rectangle cannot be
+  // read (rect is left as it was in both).
+  int GetItemRect(int id, RECT* rect);
+  // Sets the combo box's edit text and selects all of it.
+  void ComboSetEditText(int id, const char* text);
+  // Copies line index of the combo box into buf: its length, negative for
+  // a bad index.
+  LRESULT ComboGetLBText(int id, char* buf, int index);
+  // How far, in pixels, the list box scrolls sideways.
+  void ListSetHorizontalExtent(int id, int width);
+  // A combo box of the whole numbers low to high, one "%d" line each, with
+  // the line of the number chosen selected: number when it lies within the
+  // bounds, else fallback (taken as it is). With id 0 no control is touched.
+  // Answers the number chosen.
+  int FillNumberCombo(int low, int high, int number, int fallback, int id);
+  // The whole number the selected line begins with (0 when it begins with
+  // none, when no line is selected, or for id 0).
+  int ReadNumberCombo(int id);
 
   int FillFileList(char* buf, const char* dir, const char* name, const char* ext, int listId, int textId);
   void FillDirList(char* path, int listId, int staticId);
@@ -163,6 +183,10 @@ class CDlgBase {
   void GetVListText(int id, char* buf, int index);
   int SelectVListString(int id, const char* text);
   int SetVListCurSel(int id, int index);
+
+  // The selected line of combo box id, its first most - 1 characters at
+  // most; empty when no line is selected.
+  std::string ComboSelectedLine(int id, int most);
 
   // The shared dialog procedure of every suite dialog.
   static INT_PTR DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

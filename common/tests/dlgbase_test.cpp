@@ -1,5 +1,6 @@
 // The dialog layer: answer words, position memory, the open-dialog table,
-// help, the OK/Cancel handling and command-file playback.
+// help, the OK/Cancel handling, command-file playback, and the control
+// operations: rectangles, combo edits and lines, number boxes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -494,6 +495,130 @@ TEST_F(DlgBaseTest, CenterOverClampsToTheScreenEdges) {
   }
   DestroyWindow(other);
   SendMessage(dlg.m_hWnd, WM_CLOSE, 0, 0);
+}
+
+
+class ComboDlg : public CDlgBase {
+ public:
+  ComboDlg() : CDlgBase(0) { SetTemplate("COMBODLG"); }
+};
+
+std::vector<std::string> ComboLines(CDlgBase& dlg, int id) {
+  std::vector<std::string> lines;
+  const int n = static_cast<int>(SendDlgItemMessage(dlg.m_hWnd, id, CB_GETCOUNT, 0, 0));
+  char buf[64];
+  for (int i = 0; i < n; ++i) {
+    buf[0] = '\0';
+    SendDlgItemMessage(dlg.m_hWnd, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    lines.push_back(buf);
+  }
+  return lines;
+}
+
+std::vector<std::string> Numbers(int low, int high) {
+  std::vector<std::string> out;
+  for (int n = low; n <= high; ++n) out.push_back(std::to_string(n));
+  return out;
+}
+
+TEST_F(DlgBaseTest, NumberBoxesHoldTheBoundsAndSelectTheNumberChosen) {
+  struct Case {
+    const char* what;
+    int low, high, number, fallback;
+    int answer;
+    int selected;
+  };
+  const Case cases[] = {
+      {"out of bounds: the fallback", 1, 5, 7, 2, 2, 1},
+      {"within bounds", 1, 5, 4, 2, 4, 3},
+      {"the bounds themselves", 1, 5, 5, 2, 5, 4},
+      {"the fallback is not checked: nothing selected", 1, 5, 9, 8, 8, -1},
+      {"low above high: empty, the fallback", 5, 1, 3, 2, 2, -1},
+      {"\"1\" comes before \"10\" to \"12\"", 1, 12, 1, 3, 1, 0},
+      {"negative numbers", -2, 2, -1, 0, -1, 1},
+  };
+  ComboDlg dlg;
+  td::QueueDialogScript([&](HWND) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      dlg.AddComboString(303, "stale");
+      EXPECT_EQ(dlg.FillNumberCombo(c.low, c.high, c.number, c.fallback, 303), c.answer);
+      EXPECT_EQ(ComboLines(dlg, 303), Numbers(c.low, c.high));
+      EXPECT_EQ(dlg.GetComboCurSel(303), c.selected);
+    }
+    // Id 0 answers the number chosen and touches no control.
+    dlg.FillNumberCombo(1, 5, 3, 1, 303);
+    EXPECT_EQ(dlg.FillNumberCombo(1, 3, 3, 1, 0), 3);
+    EXPECT_EQ(dlg.FillNumberCombo(1, 3, 7, 1, 0), 1);
+    EXPECT_EQ(ComboLines(dlg, 303), Numbers(1, 5));
+    EXPECT_EQ(dlg.GetComboCurSel(303), 2);
+    dlg.EndOk();
+  });
+  dlg.DoModal(nullptr);
+}
+
+TEST_F(DlgBaseTest, ReadNumberComboTakesTheNumberTheSelectedLineBeginsWith) {
+  ComboDlg dlg;
+  td::QueueDialogScript([&](HWND) {
+    dlg.FillComboBox(303, nullptr, 0);
+    // The last line's number begins after its 15th character.
+    for (const char* line : {"12", "  -7 mm", "+3", "abc", "", "4x5", "              99"}) dlg.AddComboString(303, line);
+    const int expected[] = {12, -7, 3, 0, 0, 4, 9};
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE(i);
+      dlg.SetComboCurSel(303, i);
+      EXPECT_EQ(dlg.ReadNumberCombo(303), expected[i]);
+    }
+    EXPECT_EQ(dlg.ReadNumberCombo(0), 0);
+    dlg.SetComboCurSel(303, -1);
+    EXPECT_EQ(dlg.ReadNumberCombo(303), 0) << "no line selected";
+    dlg.EndOk();
+  });
+  dlg.DoModal(nullptr);
+}
+
+TEST_F(DlgBaseTest, ItemRectComboEditTextLinesAndListExtent) {
+  ComboDlg dlg;
+  td::QueueDialogScript([&](HWND h) {
+    // The OK button's template rectangle in dialog units, mapped to
+    // pixels: where the dialog's client area holds the control.
+    RECT expected{7, 80, 47, 94};
+    ASSERT_TRUE(MapDialogRect(h, &expected));
+    RECT r{-1, -2, -3, -4};
+    EXPECT_EQ(dlg.GetItemRect(IDOK, &r), 0);
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.top, expected.top);
+    EXPECT_EQ(r.right, expected.right);
+    EXPECT_EQ(r.bottom, expected.bottom);
+    RECT untouched{-1, -2, -3, -4};
+    EXPECT_EQ(dlg.GetItemRect(999, &untouched), 1);
+    EXPECT_EQ(untouched.left, -1);
+    EXPECT_EQ(untouched.top, -2);
+    EXPECT_EQ(untouched.right, -3);
+    EXPECT_EQ(untouched.bottom, -4);
+
+    dlg.ComboSetEditText(304, "12.5 mil");
+    char buf[32] = "";
+    GetDlgItemText(h, 304, buf, sizeof buf);
+    EXPECT_STREQ(buf, "12.5 mil");
+    DWORD start = 99, end = 99;
+    SendDlgItemMessage(h, 304, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u) << "the whole text selected";
+
+    dlg.FillComboBox(303, nullptr, 0);
+    dlg.AddComboString(303, "first");
+    dlg.AddComboString(303, "second line");
+    char line[32] = "";
+    EXPECT_EQ(dlg.ComboGetLBText(303, line, 1), 11);
+    EXPECT_STREQ(line, "second line");
+    EXPECT_LT(dlg.ComboGetLBText(303, line, 2), 0);
+
+    dlg.ListSetHorizontalExtent(302, 345);
+    EXPECT_EQ(SendDlgItemMessage(h, 302, LB_GETHORIZONTALEXTENT, 0, 0), 345);
+    dlg.EndOk();
+  });
+  dlg.DoModal(nullptr);
 }
 
 }  // namespace
