@@ -4,6 +4,7 @@
 #include "board/view/command_table.h"
 
 #include "board/commands/file_commands.h"
+#include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
@@ -12,7 +13,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
 #include "platform/framework/document.h"
@@ -62,6 +63,27 @@ void Rotate(PCBViewCore& core, CDocument*) {
   } else {
     core.OnKeyDown('R');
   }
+}
+
+// Over the selection tool only: a command of the selection.
+template <class Command>
+void OverSelection(PCBViewCore& core, CDocument*) {
+  Command command(core.GetCanvas());
+  core.RunOverSelection(&command);
+}
+
+void MoveDelta(PCBViewCore& core, CDocument*) {
+  PCBMoveDeltaCommand command(core.GetCanvas(), 0);
+  core.RunOverSelection(&command);
+}
+
+// With a selection its components change sides; otherwise F goes to the
+// tool on top (what it places flips).
+void FlipSides(PCBViewCore& core, CDocument* document) {
+  if (core.HasSelection())
+    OverSelection<PCBFlipSidesCommand>(core, document);
+  else
+    core.OnKeyDown('F');
 }
 
 // Space as the window's key: the recorded command is posted again.
@@ -137,11 +159,10 @@ const PCBCommandRow kRows[] = {
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
     {57636, nullptr, kNotYet, 0, nullptr},  // Find
-    {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
-    {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
+    {32869, MoveDelta, Rule::Selection, 0, nullptr},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
-    {32906, nullptr, kNotYet, 0, nullptr},  // Flip Sides
-    {32871, nullptr, kNotYet, 0, nullptr},  // Mirror
+    {32906, FlipSides, Rule::Enabled, 0, nullptr},
+    {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
     {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
@@ -198,6 +219,7 @@ const struct {
     {32934, "Tools Reannotate"},
     {32935, "Tools DRC"},
     {32874, "Tools Measure"},
+    {32905, "Edit Move by RefDes"},
     {32812, "Cross Zovad Schematic"},
     {32938, "Library Packaging"},
     {32939, "Library Update Packaging"},
