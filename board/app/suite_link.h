@@ -86,8 +86,10 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // the warning.
   int RunSchematicEditor(const char* designPath) override;
 
-  // The cached id of kind (0: none), for tests.
+  // The cached id of kind (0: none), and the messages received and not yet
+  // handled, the one being handled counted (tests look at them).
   DWORD CachedId(int kind) const;
+  int PendingCount() const { return static_cast<int>(m_pending.size()); }
 
  private:
   struct PendingMessage {
