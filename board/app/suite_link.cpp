@@ -349,22 +349,31 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
   // Opening a file or changing a board is left to the suite's programs.
   if (opens && !IsSuiteProgram(sender)) return kInvalidMessage;
   if (Is(keyword, "File")) {
-    if (words.size() < 2 || !Is(words[1], "Open")) return kInvalidMessage;
+    if (words.size() < 2) return LacksWords(text);
+    if (!Is(words[1], "Open")) return kInvalidMessage;
     // The path is the first line from the word after "Open" on: it may
     // hold blanks.
     CTokenizer tokens(text, " \n\t\r", 1, "\"");
-    if (tokens.GetCount() < 3) return kInvalidMessage;
-    return RunFileOpen(text + tokens.GetTokenStart(2));
+    if (tokens.GetCount() < 3) return LacksWords(text);
+    const int result = RunFileOpen(text + tokens.GetTokenStart(2));
+    return result == kMissingPath ? LacksWords(text) : result;
   }
+  // GoTo needs the path, X and Y; Clear_Selection the path.
+  if (words.size() < (Is(keyword, "GoTo") ? 4u : 2u)) return LacksWords(text);
   if (Is(keyword, "GoTo")) return RunGoTo(words);
   return RunClearSelection(words);
+}
+
+int PCBSuiteLink::LacksWords(const char* text) {
+  BoardDiagReporter().ReportError(kInvalidMessage, text ? text : "");
+  return kInvalidMessage;
 }
 
 int PCBSuiteLink::RunFileOpen(const std::string& rest) {
   const std::vector<std::string> lines = SplitWords(rest.c_str(), "\n");
   std::string path = lines.empty() ? std::string() : lines[0];
   while (!path.empty() && path.back() == '\r') path.pop_back();
-  if (path.empty()) return kInvalidMessage;
+  if (path.empty()) return kMissingPath;
   const std::string board = BoardPath(path);
 
   // While another board is opened, the active one starts no netlist check.
