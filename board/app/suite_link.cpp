@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -395,6 +396,10 @@ int PCBSuiteLink::RunGoTo(const std::vector<std::string>& words) {
   double x = 0, y = 0;
   std::sscanf(words[2].c_str(), "X=%lf", &x);
   std::sscanf(words[3].c_str(), "Y=%lf", &y);
+  // "nan" and "inf" read as numbers, but no point of a board: taken as
+  // words that do not match (a view centred on one draws for minutes).
+  if (!std::isfinite(x)) x = 0;
+  if (!std::isfinite(y)) y = 0;
   PCBDoc* board = FindOrOpenBoard(BoardPath(words[1]).c_str());
   PCBView* view = GetActiveBoardView();
   PCBViewCore* core = view ? view->GetCore() : nullptr;
