@@ -13,6 +13,7 @@
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
 #include "board/app/program_dialogs.h"
+#include "board/app/suite_link.h"
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
@@ -182,6 +183,10 @@ int PCBApp::StartServices(const char* iniPath) {
   m_clipboard = std::make_unique<PCBClipboardService>();
   m_openBoards = std::make_unique<PCBOpenBoards>();
   SetBoardDocuments(m_openBoards.get());
+  // Last: registering with the hub may pump messages, which reach the
+  // frame only once every other service is there.
+  m_suiteLink = std::make_unique<PCBSuiteLink>(kTrazelonName, main, 0);
+  if (auto* frame = dynamic_cast<PCBMain*>(m_pMainWnd)) frame->SetSuiteLink(m_suiteLink.get());
   m_servicesUp = true;
   return 1;
 }
@@ -192,6 +197,8 @@ void PCBApp::StopServices() {
   CSettingRegistry::Get().Save(nullptr);
   // The package classes edited in this run, while their table is there.
   PCBLibraryLists::SaveSharedChanges();
+  if (auto* frame = dynamic_cast<PCBMain*>(m_pMainWnd)) frame->SetSuiteLink(nullptr);
+  m_suiteLink.reset();
   m_clipboard.reset();
   if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
   m_openBoards.reset();

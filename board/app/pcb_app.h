@@ -20,6 +20,7 @@ class PCBClipboardService;
 class PCBMain;
 class PCBDiagReporter;
 class PCBOpenBoards;
+class PCBSuiteLink;
 
 // The program's name: the section of its own ini settings and the caption
 // of its message boxes.
@@ -90,6 +91,8 @@ class PCBApp : public CWinApp {
   CDocTemplate* BoardTemplate() const { return m_boardTemplate; }
   // The second document type (footprint libraries); null until added.
   CDocTemplate* FootprintTemplate() const;
+  // The link to the suite's other programs (null outside the services).
+  PCBSuiteLink* SuiteLink() const { return m_suiteLink.get(); }
   PCBMain* MainFrame() const;
   // The program's diagnostic reporter (null outside the services).
   PCBDiagReporter* Diagnostics() const { return m_diagnostics.get(); }
@@ -116,6 +119,7 @@ class PCBApp : public CWinApp {
   std::unique_ptr<CAbortDlg> m_progress;
   std::unique_ptr<CursorManager> m_cursors;
   std::unique_ptr<CWinHelp> m_help;
+  std::unique_ptr<PCBSuiteLink> m_suiteLink;
   // The board clipboard the windows' cut and copy hand their items to.
   std::unique_ptr<PCBClipboardService> m_clipboard;
   // The open boards the board commands look names up in (installed).

@@ -14,6 +14,7 @@
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_timer.h"
+#include "platform/testing/processes.h"
 #include "platform/window/menu.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
