@@ -300,7 +300,10 @@ TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
   EXPECT_EQ(Part("R1"), nullptr);
   ASSERT_NE(Part("R9"), nullptr);
   const std::string edited = Saved("renamed.tza");
-  EXPECT_NE(edited.find("@attribute REFDES=R9"), std::string::npos) << edited;
+  // The new name is shown where the old one was.
+  EXPECT_NE(edited.find("@attribute REFDES=R9\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5\n"),
+            std::string::npos)
+      << edited;
   int read = -1;
   EXPECT_EQ(ReadBack(edited, &read), edited);
   EXPECT_EQ(read, 0);
