@@ -3,6 +3,7 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
@@ -144,6 +145,29 @@ void RunSchematicEditor(PCBViewCore& core, CDocument*) {
   suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
 }
 
+// The selection's edits. Copy and Cut run over the current tools; the
+// others only while the selection tool is on top.
+void Copy(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCopyCommand>(core);
+}
+
+void Cut(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCutCommand>(core);
+  core.EndTool();
+}
+
+// Delete ends the tools afterwards; a prompt the command left for the
+// user (the selection was all fixed) outlives the selection tool.
+void Delete(PCBViewCore& core, CDocument*) {
+  PCBDeleteCommand command(core.GetCanvas());
+  core.RunOverSelection(&command);
+  if (command.keepPrompt)
+    if (PCBTool* top = core.TopTool()) top->KeepPrompt(1);
+  core.EndTool();
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -158,12 +182,16 @@ const PCBCommandRow kRows[] = {
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
+    {57635, Cut, Rule::Selection, 0, nullptr},
+    {57634, Copy, Rule::Selection, 0, nullptr},
+    {32801, Delete, Rule::Selection, 0, nullptr},
     {57636, nullptr, kNotYet, 0, nullptr},  // Find
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, FlipSides, Rule::Enabled, 0, nullptr},
     {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
-    {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect
+    {32907, OverSelection<PCBDisconnectCommand>, Rule::Selection, 0, nullptr},
+    {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
     // View
