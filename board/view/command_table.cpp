@@ -5,6 +5,7 @@
 
 #include "board/commands/file_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/reannotate_command.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
@@ -106,6 +107,8 @@ void Save(PCBViewCore& core, CDocument* document) {
 
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
+void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -156,6 +159,7 @@ const PCBCommandRow kRows[] = {
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     // Tools
+    {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     // Library
