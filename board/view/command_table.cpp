@@ -5,6 +5,7 @@
 
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
+#include "board/commands/find_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
@@ -142,6 +143,9 @@ void OverSelection(PCBViewCore& core, CDocument*) {
   core.RunOverSelection(&command);
 }
 
+// Find runs over the current tools: what it finds joins the selection.
+void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
+
 // Delete ends the tools afterwards; a prompt the command left for the
 // user (the selection was all fixed) outlives the selection tool.
 void Delete(PCBViewCore& core, CDocument*) {
@@ -169,7 +173,7 @@ const PCBCommandRow kRows[] = {
     {57635, Cut, Rule::Selection, 0, nullptr},
     {57634, Copy, Rule::Selection, 0, nullptr},
     {32801, Delete, Rule::Selection, 0, nullptr},
-    {57636, nullptr, kNotYet, 0, nullptr},  // Find
+    {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
     {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
