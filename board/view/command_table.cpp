@@ -3,7 +3,9 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
+#include "board/commands/find_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/commands/trace_mode_command.h"
@@ -125,6 +127,38 @@ void RunSchematicEditor(PCBViewCore& core, CDocument*) {
   suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
 }
 
+// The selection's edits. Copy and Cut run over the current tools; the
+// others only while the selection tool is on top.
+void Copy(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCopyCommand>(core);
+}
+
+void Cut(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCutCommand>(core);
+  core.EndTool();
+}
+
+template <class Command>
+void OverSelection(PCBViewCore& core, CDocument*) {
+  Command command(core.GetCanvas());
+  core.RunOverSelection(&command);
+}
+
+// Find runs over the current tools: what it finds joins the selection.
+void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
+
+// Delete ends the tools afterwards; a prompt the command left for the
+// user (the selection was all fixed) outlives the selection tool.
+void Delete(PCBViewCore& core, CDocument*) {
+  PCBDeleteCommand command(core.GetCanvas());
+  core.RunOverSelection(&command);
+  if (command.keepPrompt)
+    if (PCBTool* top = core.TopTool()) top->KeepPrompt(1);
+  core.EndTool();
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -139,13 +173,17 @@ const PCBCommandRow kRows[] = {
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
-    {57636, nullptr, kNotYet, 0, nullptr},  // Find
+    {57635, Cut, Rule::Selection, 0, nullptr},
+    {57634, Copy, Rule::Selection, 0, nullptr},
+    {32801, Delete, Rule::Selection, 0, nullptr},
+    {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
     {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, nullptr, kNotYet, 0, nullptr},  // Flip Sides
     {32871, nullptr, kNotYet, 0, nullptr},  // Mirror
-    {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect
+    {32907, OverSelection<PCBDisconnectCommand>, Rule::Selection, 0, nullptr},
+    {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
     // View
