@@ -4,6 +4,10 @@
 // items: 10,000 placed parts of one package, read from a board file, and
 // 10,000 nets of one segment each, which hand the criteria they lack to
 // their segments (target: under 50 ms). The counter gives the matches.
+// Reannotate of 5,000 parts, every family renumbered, half of them on the
+// bottom side, from the lower left by rows (target: under 0.5 s); each
+// run is undone untimed, so the next renames the same parts again. The
+// counter gives the parts renamed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "board/commands/find_commands.h"
+#include "board/commands/reannotate_command.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/footprint.h"
 #include "board/model/layer_table.h"
@@ -44,7 +49,8 @@ class QuietHost : public PCBToolHost {
   std::string status;
 };
 
-std::string PartsText(int parts) {
+// parts on the top layer, or, with half, every second one on the bottom.
+std::string PartsText(int parts, bool half = false) {
   std::string text =
       "*Trazelon ASCII File Version 6.2 - Format 1.0\n"
       "*Layers\n"
@@ -58,8 +64,8 @@ std::string PartsText(int parts) {
       "onLayer: Solder [Bottom] round 0.05 0.05 0.01 45 0.01\n";
   char line[160];
   for (int n = 0; n < parts; ++n) {
-    std::snprintf(line, sizeof line, "*component P2 TWO U%d %.6f %.6f 0 Component NONE\n", n + 1, 0.2 * (n % 100),
-                  0.2 * (n / 100));
+    std::snprintf(line, sizeof line, "*component P2 TWO U%d %.6f %.6f 0 %s NONE\n", n + 1, 0.2 * (n % 100),
+                  0.2 * (n / 100), half && n % 2 == 1 ? "Solder" : "Component");
     text += line;
   }
   return text;
@@ -71,7 +77,9 @@ struct Board {
   PCBWindowCanvas canvas{&design, &host};
   PCBItemContext ctx;
 
-  Board() {
+  // parts parts (half on the bottom with half) and, with nets, 10,000
+  // nets of one segment each.
+  explicit Board(int parts = 10000, bool half = false, bool nets = true) {
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
@@ -86,7 +94,7 @@ struct Board {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "kstv-bench-board-edit.tza";
     {
       std::ofstream file(path, std::ios::binary | std::ios::trunc);
-      file << PartsText(10000);
+      file << PartsText(parts, half);
     }
     {
       CManagedFile in(CPathName(path.c_str()), "rb");
@@ -94,7 +102,7 @@ struct Board {
     }
     std::filesystem::remove(path);
     PCBLayer* top = design.GetLayerTable()->FindByName("Component", 1);
-    for (int n = 0; n < 10000; ++n) {
+    for (int n = 0; nets && n < 10000; ++n) {
       auto* net = new PCBNet;
       char name[32];
       std::snprintf(name, sizeof name, "N%d", n);
@@ -126,6 +134,20 @@ void BM_FindAllTwoCriteria(benchmark::State& state) {
   state.counters["selected"] = found;
 }
 BENCHMARK(BM_FindAllTwoCriteria)->Unit(benchmark::kMillisecond);
+
+void BM_Reannotate5000(benchmark::State& state) {
+  Board board(5000, true, false);
+  int renamed = 0;
+  for (auto _ : state) {
+    PCBReannotateCommand command(&board.canvas);
+    renamed = command.Renumber();
+    state.PauseTiming();
+    board.canvas.Undo();
+    state.ResumeTiming();
+  }
+  state.counters["renamed"] = renamed;
+}
+BENCHMARK(BM_Reannotate5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
