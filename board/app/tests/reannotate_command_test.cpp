@@ -40,12 +40,12 @@ struct Part {
   bool top;
 };
 
-// Six parts on top in two rows (r9 lies 5e-7 above the row of R5 and C7,
-// which is still the same row), two on the bottom. R and r are one
-// family; J has no number.
+// Six parts on top in two rows (r9, leftmost, lies 5e-7 above the row of
+// R5 and C7, which is still the same row), two on the bottom. R and r are
+// one family; J has no number.
 const Part kParts[] = {
-    {"R5", 1, 1, true}, {"r9", 3, 1.0000005, true}, {"C7", 2, 1, true},    {"U4", 1, 2, true},
-    {"J", 2, 2, true},  {"C3", 3, 2, true},         {"R2", 1, 0.5, false}, {"C1", 3, 0.5, false},
+    {"R5", 1, 1, true}, {"r9", 0.5, 1.0000005, true}, {"C7", 2, 1, true},    {"U4", 1, 2, true},
+    {"J", 2, 2, true},  {"C3", 3, 2, true},         {"R2", 1, 0.5, false}, {"R8", 3, 0.5, false},
 };
 
 // tiny.tza's settings, layers, footprint and padstacks with the parts in
@@ -96,7 +96,7 @@ std::map<Place, std::string> Expect(const std::vector<std::string>& names) {
   return expected;
 }
 
-const std::vector<std::string> kOriginal = {"R5", "r9", "C7", "U4", "J", "C3", "R2", "C1"};
+const std::vector<std::string> kOriginal = {"R5", "r9", "C7", "U4", "J", "C3", "R2", "R8"};
 
 class Reannotate : public ::testing::Test {
  protected:
@@ -161,8 +161,8 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
   ASSERT_FALSE(canvas->CanUndo());
 
   // First use: lower left, by rows, every family (r and R one) selected.
-  // Top, rows upward, each left to right: R5 C7 r9 | U4 J C3; then the
-  // bottom from the lower right: C1 R2, its numbers following the top's.
+  // Top, rows upward, each left to right: r9 R5 C7 | U4 J C3; then the
+  // bottom from the lower right: R8 R2, their numbers following the top's.
   // A new name takes its family's prefix as the board first spells it.
   RunReannotate([&](HWND dialog) {
     EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"C+", "J+", "R+", "U+"}));
@@ -170,7 +170,7 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
     EXPECT_TRUE(Checked(dialog, 105));
     Press(dialog, IDOK);
   });
-  EXPECT_EQ(NamesByPlace(*design), Expect({"R1", "R2", "C1", "U1", "J1", "C2", "R3", "C3"}));
+  EXPECT_EQ(NamesByPlace(*design), Expect({"R2", "R1", "C1", "U1", "J1", "C2", "R4", "R3"}));
 
   // One Undo brings every name back, and nothing is left to undo.
   ASSERT_TRUE(canvas->CanUndo());
@@ -179,14 +179,14 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
   EXPECT_FALSE(canvas->CanUndo());
 
   // Upper right by columns, C left alone. Top columns from the right,
-  // each downward: r9 | J | U4 R5; the bottom from the upper left: R2.
+  // each downward: J | U4 R5 | r9; the bottom from the upper left: R2 R8.
   RunReannotate([&](HWND dialog) {
     Press(dialog, 104);
     Press(dialog, 106);
     SendDlgItemMessage(dialog, 401, LB_SETSEL, FALSE, 0);
     Press(dialog, IDOK);
   });
-  EXPECT_EQ(NamesByPlace(*design), Expect({"R2", "R1", "C7", "U1", "J1", "C3", "R3", "C1"}));
+  EXPECT_EQ(NamesByPlace(*design), Expect({"R1", "R2", "C7", "U1", "J1", "C3", "R3", "R4"}));
 
   // Saved and read back by the board reader.
   Pick(kSave);
@@ -198,7 +198,7 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
     CManagedFile in(CPathName(board_.c_str()), "rb");
     ASSERT_EQ(back.ReadBoardFile(&ctx, &in), 0);
   }
-  EXPECT_EQ(NamesByPlace(back), Expect({"R2", "R1", "C7", "U1", "J1", "C3", "R3", "C1"}));
+  EXPECT_EQ(NamesByPlace(back), Expect({"R1", "R2", "C7", "U1", "J1", "C3", "R3", "R4"}));
 
   // The corner and sequence are kept for the next run; Cancel changes
   // nothing.
@@ -209,7 +209,7 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
     EXPECT_FALSE(Checked(dialog, 105));
     Press(dialog, IDCANCEL);
   });
-  EXPECT_EQ(NamesByPlace(*design), Expect({"R2", "R1", "C7", "U1", "J1", "C3", "R3", "C1"}));
+  EXPECT_EQ(NamesByPlace(*design), Expect({"R1", "R2", "C7", "U1", "J1", "C3", "R3", "R4"}));
 }
 
 TEST_F(Reannotate, ABoardWithoutPartsMakesNoStep) {
