@@ -5,8 +5,10 @@
 
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
+#include "board/commands/find_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/reannotate_command.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
@@ -129,6 +131,8 @@ void Save(PCBViewCore& core, CDocument* document) {
 
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
+void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -158,6 +162,9 @@ void Cut(PCBViewCore& core, CDocument*) {
   core.EndTool();
 }
 
+// Find runs over the current tools: what it finds joins the selection.
+void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
+
 // Delete ends the tools afterwards; a prompt the command left for the
 // user (the selection was all fixed) outlives the selection tool.
 void Delete(PCBViewCore& core, CDocument*) {
@@ -185,7 +192,7 @@ const PCBCommandRow kRows[] = {
     {57635, Cut, Rule::Selection, 0, nullptr},
     {57634, Copy, Rule::Selection, 0, nullptr},
     {32801, Delete, Rule::Selection, 0, nullptr},
-    {57636, nullptr, kNotYet, 0, nullptr},  // Find
+    {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, FlipSides, Rule::Enabled, 0, nullptr},
@@ -205,6 +212,7 @@ const PCBCommandRow kRows[] = {
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     // Tools
+    {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     // Library
