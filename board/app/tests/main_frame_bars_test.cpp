@@ -22,7 +22,9 @@
 #include "platform/controls/commctrl.h"
 #include "platform/desktop/desktop.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 
@@ -241,6 +243,22 @@ TEST_F(TrazelonBars, WithoutABoardTheBoxesDoNothing) {
   EXPECT_EQ(Lines(bar.style.m_hWnd), std::vector<std::string>{"wide"});
   Notify(bar.style, CBN_SELENDOK);
   EXPECT_EQ(Lines(bar.style.m_hWnd), std::vector<std::string>{"wide"});
+}
+
+// The frame is the boards' tool-bar lists: a board that closes empties
+// the three boxes (what they showed was that board's).
+TEST_F(TrazelonBars, ClosingABoardEmptiesTheBoxes) {
+  Start({board_});
+  PCBComboBar& bar = Frame()->ComboBar();
+  EXPECT_EQ(GetToolbarLists(), static_cast<PCBToolbarLists*>(Frame()));
+  PCBToolbarCombo* const boxes[] = {&bar.grid, &bar.layer, &bar.style};
+  for (PCBToolbarCombo* box : boxes) {
+    Notify(*box, CBN_DROPDOWN);
+    ASSERT_GT(box->SendMessage(CB_GETCOUNT), 0) << box->GetDlgCtrlID();
+  }
+  GetActiveBoardDoc()->OnCloseDocument();
+  kstv::testdriver::RunUntilIdle();
+  for (PCBToolbarCombo* box : boxes) EXPECT_EQ(box->SendMessage(CB_GETCOUNT), 0) << box->GetDlgCtrlID();
 }
 
 // A layer line is drawn with a swatch of the layer's colour (the board
@@ -502,4 +520,24 @@ TEST_F(TrazelonBars, TheGridAndStyleBoxesAreFilledAndPickedThroughTheBoard) {
   const LRESULT selected = bar.style.SendMessage(CB_GETCURSEL);
   ASSERT_GE(selected, 0);
   EXPECT_EQ(Lines(bar.style.m_hWnd)[static_cast<std::size_t>(selected)], "trace_25");
+}
+
+// Board files dropped on the frame open as File Open opens them, each in
+// its window, in the drop's order.
+TEST_F(TrazelonBars, DroppedBoardFilesOpenInTheirWindows) {
+  dir_.write("work/first.tza", ExampleBoardText("two-layer.tza"));
+  dir_.write("work/second.tza", ExampleBoardText("two-layer.tza"));
+  Start({});
+  const std::vector<std::string> dropped = {dir_.win("work/first.tza"), dir_.win("work/second.tza")};
+  RECT frame{};
+  GetWindowRect(Frame()->m_hWnd, &frame);
+  ASSERT_TRUE(kstv::window::PostFileDrop(Frame()->m_hWnd, POINT{frame.left + 40, frame.top + 60}, dropped));
+  kstv::testdriver::RunUntilIdle();
+  std::vector<std::string> opened;
+  for (POSITION t = app_->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app_->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (CDocument* doc = type->GetNextDoc(d); !doc->GetPathName().IsEmpty()) opened.push_back(doc->GetPathName().c_str());
+  }
+  EXPECT_EQ(opened, dropped);
 }
