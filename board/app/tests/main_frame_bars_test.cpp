@@ -387,6 +387,29 @@ TEST_F(TrazelonBars, TheShowStateIsKeptButMinimisedComesBackNormal) {
   EXPECT_FALSE(IsZoomed(Frame()->m_hWnd));
 }
 
+// A saved maximised state is taken only by a program started normally; one
+// started minimised keeps its own show command.
+TEST_F(TrazelonBars, OnlyANormalStartTakesTheSavedShowCommand) {
+  const struct {
+    int started;
+    bool zoomed, iconic;
+  } cases[] = {{SW_SHOWNORMAL, true, false}, {SW_SHOWMINIMIZED, false, true}};
+  for (const auto& c : cases) {
+    PrepareDesktop(dir_);
+    auto* app = new PCBApp;
+    app->SetCommandLine({"trazelon"});
+    app->WriteProfileInt("BORDER", "showCmd", SW_SHOWMAXIMIZED);
+    app->m_nCmdShow = c.started;
+    app_ = app;
+    ASSERT_TRUE(app->InitInstance());
+    kstv::testdriver::RunUntilIdle();
+    EXPECT_EQ(IsZoomed(Frame()->m_hWnd) != 0, c.zoomed) << c.started;
+    EXPECT_EQ(IsIconic(Frame()->m_hWnd) != 0, c.iconic) << c.started;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
+}
+
 namespace {
 
 // A window that keeps the commands it gets.
