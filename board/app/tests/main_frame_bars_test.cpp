@@ -564,3 +564,26 @@ TEST_F(TrazelonBars, DroppedBoardFilesOpenInTheirWindows) {
   }
   EXPECT_EQ(opened, dropped);
 }
+
+// The program becoming active marks every open board for the netlist
+// check, except one whose checks are off; becoming inactive marks none.
+TEST_F(TrazelonBars, BecomingActiveMarksEveryOpenBoardForTheCheck) {
+  dir_.write("work/second.tza", ExampleBoardText("two-layer.tza"));
+  Start({board_});
+  ASSERT_NE(app_->OpenDocumentFile(dir_.win("work/second.tza").c_str()), nullptr);
+  kstv::testdriver::RunUntilIdle();
+  std::vector<PCBDesign*> designs;
+  for (POSITION t = app_->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app_->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (auto* board = dynamic_cast<PCBDoc*>(type->GetNextDoc(d))) designs.push_back(board->GetDesign());
+  }
+  ASSERT_EQ(designs.size(), 2u);
+  designs[0]->SetActivation(0);
+  designs[1]->SetActivation(2);
+  Frame()->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(designs[0]->GetActivation(), 0);
+  Frame()->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(designs[0]->GetActivation(), 1);
+  EXPECT_EQ(designs[1]->GetActivation(), 2);
+}
