@@ -26,6 +26,8 @@ constexpr char kWinPosRightKey[] = "WinPosRight";
 constexpr char kWinPosBottomKey[] = "WinPosBottom";
 constexpr char kShowCmdKey[] = "ShowCmd";  // 3 maximised, 1 normal
 constexpr int kNotSaved = -1;
+constexpr FramePlacementKeys kWindowPositionKeys{kWindowPositionSection, kWinPosLeftKey, kWinPosTopKey,
+                                                 kWinPosRightKey,        kWinPosBottomKey, kShowCmdKey};
 
 // Fits [start, start + length) into [0, room): shorter when it is longer
 // than room, moved when it sticks out. 64-bit: the saved values are anything.
@@ -76,38 +78,43 @@ void CKstvFrame::OnClose() {
   CMDIFrameWnd::OnClose();
 }
 
-void CKstvFrame::RestorePlacement() {
+void RestoreFramePlacement(CWnd& frame, const FramePlacementKeys& keys) {
   CWinApp* app = AfxGetApp();
   if (!app) return;
   auto read = [&](const char* key, int fallback) {
-    return static_cast<int>(app->GetProfileInt(kWindowPositionSection, key, fallback));
+    return static_cast<int>(app->GetProfileInt(keys.section, key, fallback));
   };
-  int left = read(kWinPosLeftKey, kNotSaved), top = read(kWinPosTopKey, kNotSaved);
-  int right = read(kWinPosRightKey, kNotSaved), bottom = read(kWinPosBottomKey, kNotSaved);
+  int left = read(keys.left, kNotSaved), top = read(keys.top, kNotSaved);
+  int right = read(keys.right, kNotSaved), bottom = read(keys.bottom, kNotSaved);
   RECT placed{};
   if (left != kNotSaved && top != kNotSaved && right != kNotSaved && bottom != kNotSaved &&
       FitSavedRectOnScreen(left, top, right, bottom, &placed))
-    MoveWindow(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
+    frame.MoveWindow(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
+  // Only maximised and normal are ever saved; any other value (hidden,
+  // minimised) would start the program out of sight, so it shows normal.
   if (app->m_nCmdShow == SW_SHOWNORMAL)
-    app->m_nCmdShow = read(kShowCmdKey, SW_SHOWNORMAL) == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    app->m_nCmdShow = read(keys.showCmd, SW_SHOWNORMAL) == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }
 
-void CKstvFrame::SavePlacement() {
+void SaveFramePlacement(CWnd& frame, const FramePlacementKeys& keys) {
   CWinApp* app = AfxGetApp();
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
-  if (!app || !::GetWindowPlacement(m_hWnd, &placement)) return;
+  if (!app || !::GetWindowPlacement(frame.m_hWnd, &placement)) return;
   const RECT& r = placement.rcNormalPosition;
-  app->WriteProfileInt(kWindowPositionSection, kWinPosLeftKey, r.left);
-  app->WriteProfileInt(kWindowPositionSection, kWinPosTopKey, r.top);
-  app->WriteProfileInt(kWindowPositionSection, kWinPosRightKey, r.right);
-  app->WriteProfileInt(kWindowPositionSection, kWinPosBottomKey, r.bottom);
-  // A minimised window comes back as a normal one.
-  app->WriteProfileInt(kWindowPositionSection, kShowCmdKey,
+  app->WriteProfileInt(keys.section, keys.left, r.left);
+  app->WriteProfileInt(keys.section, keys.top, r.top);
+  app->WriteProfileInt(keys.section, keys.right, r.right);
+  app->WriteProfileInt(keys.section, keys.bottom, r.bottom);
+  app->WriteProfileInt(keys.section, keys.showCmd,
                        placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
-std::vector<std::string> CKstvFrame::TakeDroppedFiles(HDROP drop) {
+void CKstvFrame::RestorePlacement() { RestoreFramePlacement(*this, kWindowPositionKeys); }
+
+void CKstvFrame::SavePlacement() { SaveFramePlacement(*this, kWindowPositionKeys); }
+
+std::vector<std::string> TakeDroppedFiles(HDROP drop) {
   std::vector<std::string> names;
   const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {

@@ -19,6 +19,29 @@ class CIpcClient;
 // for an empty or inside-out rectangle (*out untouched).
 bool FitSavedRectOnScreen(int left, int top, int right, int bottom, RECT* out);
 
+// Where a frame keeps its placement in the program's profile: the section,
+// the keys of the normal rectangle's four sides and of the show command.
+struct FramePlacementKeys {
+  const char* section;
+  const char* left;
+  const char* top;
+  const char* right;
+  const char* bottom;
+  const char* showCmd;
+};
+// Moves frame to the saved normal rectangle (kept on the screen) when all
+// four sides are saved and make a rectangle, without repainting; when the
+// program was started with the normal show command, the saved one becomes
+// the program's (maximised stays maximised, any other value is normal).
+void RestoreFramePlacement(CWnd& frame, const FramePlacementKeys& keys);
+// Writes the normal rectangle and the show command (3 when maximised, else
+// 1: a minimised frame comes back normal).
+void SaveFramePlacement(CWnd& frame, const FramePlacementKeys& keys);
+
+// The names of a drop on a frame, each read whole whatever its length, in
+// the drop's order (an empty name left out); the drop is finished.
+std::vector<std::string> TakeDroppedFiles(HDROP drop);
+
 class CKstvFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CKstvFrame)
  public:
@@ -44,11 +67,6 @@ class CKstvFrame : public CMDIFrameWnd {
   void SavePlacement();
 
   DECLARE_MESSAGE_MAP()
-
- protected:
-  // The names of a drop on the frame, each read whole whatever its
-  // length, in the drop's order; the drop is finished.
-  static std::vector<std::string> TakeDroppedFiles(HDROP drop);
 
  private:
   void OnSuiteMessage(WPARAM wParam, LPARAM lParam);

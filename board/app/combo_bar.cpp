@@ -6,9 +6,6 @@
 
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
-#include "board/model/environment.h"
-#include "board/model/layer_table.h"
-#include "board/model/pcb_design.h"
 #include "board/render/swatch_list_entry.h"
 #include "board/view/pcb_view.h"
 #include "platform/controls/commctrl.h"
@@ -38,13 +35,6 @@ std::string Text(UINT id) {
 
 int Number(UINT id) { return std::atoi(Text(id).c_str()); }
 
-// The board whose window is active, with its design; null when none.
-PCBDesign* ActiveDesign(PCBDoc** board) {
-  PCBDoc* doc = GetActiveBoardDoc();
-  if (board) *board = doc;
-  return doc ? doc->GetDesign() : nullptr;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(PCBToolbarCombo, CWnd)
@@ -70,12 +60,12 @@ void PCBToolbarCombo::ShowValue(const char* text) {
 void PCBToolbarCombo::Reset() { SendMessage(CB_RESETCONTENT); }
 
 void PCBToolbarCombo::OnDropDown() {
-  if (PCBDesign* design = ActiveDesign(nullptr)) Fill(design->GetEnvironment());
+  if (PCBDoc* board = GetActiveBoardDoc()) board->FillList(List(), m_hWnd);
 }
 
 void PCBToolbarCombo::OnSelEndOk() {
-  PCBDesign* design = ActiveDesign(nullptr);
-  if (!design) return;
+  PCBDoc* board = GetActiveBoardDoc();
+  if (!board) return;
   const LRESULT index = SendMessage(CB_GETCURSEL);
   if (index < 0) return;
   const LRESULT length = SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
@@ -83,7 +73,7 @@ void PCBToolbarCombo::OnSelEndOk() {
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
   SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(std::char_traits<char>::length(text.c_str()));
-  Pick(design->GetEnvironment(), text.c_str());
+  board->ListSelectionMade(List(), text.c_str());
   if (PCBView* view = GetActiveBoardView())
     RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
@@ -105,9 +95,7 @@ BOOL PCBToolbarCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, 
       std::string text(static_cast<std::size_t>(length) + 1, '\0');
       SendMessage(CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text.data()));
       text.resize(std::char_traits<char>::length(text.c_str()));
-      PCBDoc* board = nullptr;
-      ActiveDesign(&board);
-      DrawLine(draw, text.c_str(), board);
+      DrawLine(draw, text.c_str(), GetActiveBoardDoc());
       return TRUE;
     }
     case WM_MEASUREITEM: *result = TRUE; return TRUE;
@@ -120,18 +108,9 @@ void PCBToolbarCombo::DrawLine(const DRAWITEMSTRUCT* draw, const char* text, PCB
   DrawSwatchListEntry(draw, text, SWATCH_TEXT_ONLY, nullptr);
 }
 
-void GridCombo::Fill(PCBEnvironment& environment) { environment.FillGridCombo(m_hWnd); }
-void GridCombo::Pick(PCBEnvironment& environment, const char* text) { environment.SelectGrid(text); }
-void LayerCombo::Fill(PCBEnvironment& environment) { environment.FillLayerCombo(m_hWnd); }
-void LayerCombo::Pick(PCBEnvironment& environment, const char* text) { environment.SelectLayer(text); }
-void StyleCombo::Fill(PCBEnvironment& environment) { environment.FillStyleCombo(m_hWnd); }
-void StyleCombo::Pick(PCBEnvironment& environment, const char* text) { environment.SelectStyle(text); }
-
 void LayerCombo::DrawLine(const DRAWITEMSTRUCT* draw, const char* text, PCBDoc* board) {
-  PCBDesign* design = board ? board->GetDesign() : nullptr;
-  std::uint32_t colour = 0;
-  if (design && design->GetLayerTable() && design->GetLayerTable()->GetColourByName(text, &colour)) {
-    const COLORREF swatch = colour;
+  COLORREF swatch = 0;
+  if (board && board->GetLayerColor(text, &swatch)) {
     DrawSwatchListEntry(draw, text, SWATCH_COLOUR, &swatch);
   } else {
     DrawSwatchListEntry(draw, text, SWATCH_EMPTY_PLACE, nullptr);

@@ -9,12 +9,11 @@
 #include "platform/framework/control_bars.h"
 #include "platform/framework/wnd.h"
 
-class PCBEnvironment;
-class PCBDoc;
+#include "board/document/pcb_doc.h"
 
 // The base of the three boxes: their creation, their notices and their
-// owner drawing. Each kind says how the board fills it, takes a pick and
-// draws a line.
+// owner drawing. Each kind says which of the board document's lists it
+// shows and how it draws a line.
 class PCBToolbarCombo : public CWnd {
  public:
   // The box as a child of parent at rect (its list included), with id.
@@ -37,31 +36,28 @@ class PCBToolbarCombo : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  protected:
-  virtual void Fill(PCBEnvironment& environment) = 0;
-  virtual void Pick(PCBEnvironment& environment, const char* text) = 0;
+  // The board document's list the box shows.
+  virtual PCBToolbarList List() const = 0;
   // Draws line text of the request; the grid and style boxes draw text only.
   virtual void DrawLine(const DRAWITEMSTRUCT* draw, const char* text, PCBDoc* board);
 };
 
 class GridCombo : public PCBToolbarCombo {
  protected:
-  void Fill(PCBEnvironment& environment) override;
-  void Pick(PCBEnvironment& environment, const char* text) override;
+  PCBToolbarList List() const override { return PCB_TOOLBAR_GRIDS; }
 };
 
 // A line naming a layer of the active board shows the layer's colour
 // before its text; any other line shows its text in the swatch's place.
 class LayerCombo : public PCBToolbarCombo {
  protected:
-  void Fill(PCBEnvironment& environment) override;
-  void Pick(PCBEnvironment& environment, const char* text) override;
+  PCBToolbarList List() const override { return PCB_TOOLBAR_LAYERS; }
   void DrawLine(const DRAWITEMSTRUCT* draw, const char* text, PCBDoc* board) override;
 };
 
 class StyleCombo : public PCBToolbarCombo {
  protected:
-  void Fill(PCBEnvironment& environment) override;
-  void Pick(PCBEnvironment& environment, const char* text) override;
+  PCBToolbarList List() const override { return PCB_TOOLBAR_STYLES; }
 };
 
 class PCBComboBar : public CToolBar {

@@ -66,6 +66,19 @@ std::string BorderSection() {
   return heading;
 }
 
+// The placement's section and keys, read from the string table (the keys
+// point into the texts, so the record is never copied).
+struct BorderTexts {
+  BorderTexts() = default;
+  BorderTexts(const BorderTexts&) = delete;
+  BorderTexts& operator=(const BorderTexts&) = delete;
+  std::string section = BorderSection(), left = Text(kLeftText), top = Text(kTopText), right = Text(kRightText),
+              bottom = Text(kBottomText), showCmd = Text(kShowCmdText);
+  FramePlacementKeys keys{section.c_str(), left.c_str(), top.c_str(), right.c_str(), bottom.c_str(), showCmd.c_str()};
+};
+
+BorderTexts BorderKeys() { return BorderTexts{}; }
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(PCBMain, CMDIFrameWnd)
@@ -86,6 +99,10 @@ BEGIN_MESSAGE_MAP(PCBMain, CMDIFrameWnd)
   ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
+
+PCBMain::~PCBMain() {
+  if (GetToolbarLists() == this) SetToolbarLists(nullptr);
+}
 
 BOOL PCBMain::PreCreateWindow(CREATESTRUCT& cs) { return CMDIFrameWnd::PreCreateWindow(cs); }
 
@@ -134,35 +151,16 @@ int PCBMain::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   g_instanceMessage = TrazelonMessage();
   m_suiteMessage = RegisterWindowMessage(kIpcMessageName);
-  CWinApp* app = AfxGetApp();
 
-  // The saved placement, only when all four sides were saved.
-  if (app) {
-    const std::string section = BorderSection();
-    const int bottom = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kBottomText).c_str(), -1));
-    const int right = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kRightText).c_str(), -1));
-    const int top = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kTopText).c_str(), -1));
-    const int left = static_cast<int>(app->GetProfileInt(section.c_str(), Text(kLeftText).c_str(), -1));
-    // Values that would put the frame off the screen (or make it empty)
-    // are fitted onto it, or leave the frame where the system put it.
-    RECT placed{};
-    if (bottom != -1 && right != -1 && top != -1 && left != -1 && FitSavedRectOnScreen(left, top, right, bottom, &placed))
-      SetWindowPos(m_hWnd, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
-                   SWP_NOZORDER | SWP_NOREDRAW);
-    // A program started other than normally keeps its own show command.
-    // Only maximised and normal are ever saved; any other value (hidden,
-    // minimised) would start the program out of sight, so it shows normal.
-    if (app->m_nCmdShow == SW_SHOWNORMAL)
-      app->m_nCmdShow =
-          app->GetProfileInt(section.c_str(), Text(kShowCmdText).c_str(), SW_SHOWNORMAL) == SW_SHOWMAXIMIZED
-              ? SW_SHOWMAXIMIZED
-              : SW_SHOWNORMAL;
-  }
+  // The saved placement, only when all four sides were saved, and the
+  // saved show command unless the program was started otherwise.
+  RestoreFramePlacement(*this, BorderKeys().keys);
 
   if (!m_toolBar.Create(this, kBarStyle, kToolBarId) || !m_toolBar.LoadToolBar(kToolBarResource)) return -1;
   m_toolBar.SetWindowText(Text(kToolBarText).c_str());
   m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | kBarExtras);
   if (!CreateComboBar()) return -1;
+  SetToolbarLists(this);
   if (!m_statusBar.CreatePanes(this)) return -1;
 
   EnableDocking(CBRS_ALIGN_ANY);
@@ -188,21 +186,7 @@ int PCBMain::CreateComboBar() {
 
 void PCBMain::OnClose() {
   SaveBarState(this, Text(kBarStateText).c_str());
-  if (CWinApp* app = AfxGetApp()) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (GetWindowPlacement(m_hWnd, &placement)) {
-      // A minimised window comes back normal.
-      const int shown = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-      const std::string section = BorderSection();
-      const RECT& r = placement.rcNormalPosition;
-      app->WriteProfileInt(section.c_str(), Text(kLeftText).c_str(), r.left);
-      app->WriteProfileInt(section.c_str(), Text(kTopText).c_str(), r.top);
-      app->WriteProfileInt(section.c_str(), Text(kRightText).c_str(), r.right);
-      app->WriteProfileInt(section.c_str(), Text(kBottomText).c_str(), r.bottom);
-      app->WriteProfileInt(section.c_str(), Text(kShowCmdText).c_str(), shown);
-    }
-  }
+  SaveFramePlacement(*this, BorderKeys().keys);
   CMDIFrameWnd::OnClose();
 }
 
@@ -244,16 +228,7 @@ LRESULT PCBMain::OnExitMenuLoop(WPARAM, LPARAM) {
 }
 
 LRESULT PCBMain::OnDropFiles(WPARAM wParam, LPARAM) {
-  auto drop = reinterpret_cast<HDROP>(wParam);
-  const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-  std::vector<std::string> names;
-  for (UINT i = 0; i < count; ++i) {
-    std::string name(DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
-    name.resize(DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
-    names.push_back(name);
-  }
-  DragFinish(drop);
-  for (const std::string& name : names)
+  for (const std::string& name : TakeDroppedFiles(reinterpret_cast<HDROP>(wParam)))
     if (PCBApp* app = GetApp()) app->OpenDocumentFile(name.c_str());
   return 0;
 }

@@ -7,14 +7,20 @@
 #include <cstdint>
 
 #include "board/app/combo_bar.h"
+#include "board/document/pcb_doc.h"
 #include "board/view/status_bar.h"
 #include "platform/framework/mdi_frame.h"
 
 class CIpcClient;
 
-class PCBMain : public CMDIFrameWnd {
+// The frame is the boards' tool-bar lists: made, it installs itself, so a
+// board that closes empties its boxes.
+class PCBMain : public CMDIFrameWnd, public PCBToolbarLists {
   DECLARE_DYNCREATE(PCBMain)
  public:
+  // Uninstalls the lists when they are still this frame's.
+  ~PCBMain() override;
+
   // The frame timer's id; its period is the number at the start of string
   // 61449.
   static constexpr UINT kTimerId = 61447;
@@ -77,6 +83,7 @@ class PCBMain : public CMDIFrameWnd {
 
   // Empties the grid, layer and style boxes.
   void ResetCombos();
+  void EmptyLists() override { ResetCombos(); }
   // The ComboBar's Draw Pin button becomes Draw Via (a board view is
   // active), or its Draw Via button Draw Pin (a footprint view); nothing
   // when the bar has no such button.

@@ -22,7 +22,9 @@
 #include "platform/controls/commctrl.h"
 #include "platform/desktop/desktop.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
 
@@ -243,6 +245,22 @@ TEST_F(TrazelonBars, WithoutABoardTheBoxesDoNothing) {
   EXPECT_EQ(Lines(bar.style.m_hWnd), std::vector<std::string>{"wide"});
 }
 
+// The frame is the boards' tool-bar lists: a board that closes empties
+// the three boxes (what they showed was that board's).
+TEST_F(TrazelonBars, ClosingABoardEmptiesTheBoxes) {
+  Start({board_});
+  PCBComboBar& bar = Frame()->ComboBar();
+  EXPECT_EQ(GetToolbarLists(), static_cast<PCBToolbarLists*>(Frame()));
+  PCBToolbarCombo* const boxes[] = {&bar.grid, &bar.layer, &bar.style};
+  for (PCBToolbarCombo* box : boxes) {
+    Notify(*box, CBN_DROPDOWN);
+    ASSERT_GT(box->SendMessage(CB_GETCOUNT), 0) << box->GetDlgCtrlID();
+  }
+  GetActiveBoardDoc()->OnCloseDocument();
+  kstv::testdriver::RunUntilIdle();
+  for (PCBToolbarCombo* box : boxes) EXPECT_EQ(box->SendMessage(CB_GETCOUNT), 0) << box->GetDlgCtrlID();
+}
+
 // A layer line is drawn with a swatch of the layer's colour (the board
 // file gives Component 255 0 0 and Solder 0 0 255); a line that names no layer
 // leaves the swatch's place empty.
@@ -367,6 +385,29 @@ TEST_F(TrazelonBars, TheShowStateIsKeptButMinimisedComesBackNormal) {
   EXPECT_EQ(static_cast<int>(app_->GetProfileInt("BORDER", "showCmd", -1)), SW_SHOWNORMAL);
   EXPECT_FALSE(IsIconic(Frame()->m_hWnd));
   EXPECT_FALSE(IsZoomed(Frame()->m_hWnd));
+}
+
+// A saved maximised state is taken only by a program started normally; one
+// started minimised keeps its own show command.
+TEST_F(TrazelonBars, OnlyANormalStartTakesTheSavedShowCommand) {
+  const struct {
+    int started;
+    bool zoomed, iconic;
+  } cases[] = {{SW_SHOWNORMAL, true, false}, {SW_SHOWMINIMIZED, false, true}};
+  for (const auto& c : cases) {
+    PrepareDesktop(dir_);
+    auto* app = new PCBApp;
+    app->SetCommandLine({"trazelon"});
+    app->WriteProfileInt("BORDER", "showCmd", SW_SHOWMAXIMIZED);
+    app->m_nCmdShow = c.started;
+    app_ = app;
+    ASSERT_TRUE(app->InitInstance());
+    kstv::testdriver::RunUntilIdle();
+    EXPECT_EQ(IsZoomed(Frame()->m_hWnd) != 0, c.zoomed) << c.started;
+    EXPECT_EQ(IsIconic(Frame()->m_hWnd) != 0, c.iconic) << c.started;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
 }
 
 namespace {
@@ -502,4 +543,47 @@ TEST_F(TrazelonBars, TheGridAndStyleBoxesAreFilledAndPickedThroughTheBoard) {
   const LRESULT selected = bar.style.SendMessage(CB_GETCURSEL);
   ASSERT_GE(selected, 0);
   EXPECT_EQ(Lines(bar.style.m_hWnd)[static_cast<std::size_t>(selected)], "trace_25");
+}
+
+// Board files dropped on the frame open as File Open opens them, each in
+// its window, in the drop's order.
+TEST_F(TrazelonBars, DroppedBoardFilesOpenInTheirWindows) {
+  dir_.write("work/first.tza", ExampleBoardText("two-layer.tza"));
+  dir_.write("work/second.tza", ExampleBoardText("two-layer.tza"));
+  Start({});
+  const std::vector<std::string> dropped = {dir_.win("work/first.tza"), dir_.win("work/second.tza")};
+  RECT frame{};
+  GetWindowRect(Frame()->m_hWnd, &frame);
+  ASSERT_TRUE(kstv::window::PostFileDrop(Frame()->m_hWnd, POINT{frame.left + 40, frame.top + 60}, dropped));
+  kstv::testdriver::RunUntilIdle();
+  std::vector<std::string> opened;
+  for (POSITION t = app_->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app_->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (CDocument* doc = type->GetNextDoc(d); !doc->GetPathName().IsEmpty()) opened.push_back(doc->GetPathName().c_str());
+  }
+  EXPECT_EQ(opened, dropped);
+}
+
+// The program becoming active marks every open board for the netlist
+// check, except one whose checks are off; becoming inactive marks none.
+TEST_F(TrazelonBars, BecomingActiveMarksEveryOpenBoardForTheCheck) {
+  dir_.write("work/second.tza", ExampleBoardText("two-layer.tza"));
+  Start({board_});
+  ASSERT_NE(app_->OpenDocumentFile(dir_.win("work/second.tza").c_str()), nullptr);
+  kstv::testdriver::RunUntilIdle();
+  std::vector<PCBDesign*> designs;
+  for (POSITION t = app_->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app_->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (auto* board = dynamic_cast<PCBDoc*>(type->GetNextDoc(d))) designs.push_back(board->GetDesign());
+  }
+  ASSERT_EQ(designs.size(), 2u);
+  designs[0]->SetActivation(0);
+  designs[1]->SetActivation(2);
+  Frame()->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(designs[0]->GetActivation(), 0);
+  Frame()->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(designs[0]->GetActivation(), 1);
+  EXPECT_EQ(designs[1]->GetActivation(), 2);
 }
