@@ -577,7 +577,7 @@ class PCBDesign {
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);
-  // A reference designator made from templ ("U1" when null) into buffer
+  // A reference designator made from templ ("U1" when null or empty) into buffer
   // (size bytes with the terminator): templ's prefix (the characters before
   // its first digit) and one above the highest number any live component
   // with that prefix (case ignored) has, when a component already holds
