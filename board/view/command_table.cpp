@@ -147,6 +147,12 @@ void OverSelection(PCBViewCore& core, CDocument*) {
 // Find runs over the current tools: what it finds joins the selection.
 void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
 
+// Highlight Net(s) (1) and Clear Highlights (0) over the current tools.
+template <int mode>
+void HighlightNets(PCBViewCore& core, CDocument*) {
+  RunKept<PCBHighlightNetsCommand>(core, mode);
+}
+
 // Layers ends every tool first; Layer Display and Layer Pairs run over
 // the current tools.
 void Layers(PCBViewCore& core, CDocument*) { RunOnce<PCBLayersCommand>(core, core.GetCanvas()); }
@@ -196,6 +202,8 @@ const PCBCommandRow kRows[] = {
     {32848, ZoomIn, Rule::Enabled, 0, nullptr},
     {32849, ZoomOut, Rule::Enabled, 0, nullptr},
     {32856, Previous, Rule::Enabled, 0, nullptr},
+    {32916, HighlightNets<1>, Rule::Enabled, 0, nullptr},
+    {32917, HighlightNets<0>, Rule::Enabled, 0, nullptr},
     // Configure
     {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
