@@ -23,6 +23,10 @@
 #include "board/view/status_bar.h"
 #include "board/view/tests/support/board_window.h"
 #include "common/command_dialogs.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "board/model/pcb_item_context.h"
+#include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -287,6 +291,25 @@ TEST_F(FindCommand, FindNextWithClearingAndWithoutCriteria) {
   Find();
   EXPECT_EQ(Selection(), std::vector<std::string>{"M2"});
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// On the example board the three parts answer "r?" themselves; the nets,
+// which have no reference designator, nor have their segments and vias,
+// match nothing.
+TEST_F(FindCommand, FindAllOnTheExampleBoard) {
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.canvas = canvas.get();
+  const std::string example = kstv::testing::SourceDir() + "/examples/boards/two-layer.tza";
+  CManagedFile in(CPathName(example.c_str()), "rb");
+  ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  dialog.selectAll = 1;
+  dialog.pattern = "r?";
+  Find();
+  ASSERT_EQ(canvas->selection->GetCount(), 3);
+  for (const char* refdes : {"R1", "R2", "R3"}) EXPECT_TRUE(canvas->selection->Contains(design.FindComponentByRefdes(refdes)));
+  EXPECT_EQ(Status(), "3 objects found matching criteria");
 }
 
 // --- Highlight Net(s) and Clear Highlights
