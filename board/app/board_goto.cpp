@@ -1,6 +1,7 @@
 // The jump to a point of a board.
 #include "board/app/board_goto.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "board/app/window_lookup.h"
@@ -45,6 +46,10 @@ int GoToBoardPoint(const std::vector<std::string>& words) {
   double y = 0.0;
   if (std::sscanf(words[1].c_str(), "X=%lf", &x) != 1) x = 0.0;
   if (std::sscanf(words[2].c_str(), "Y=%lf", &y) != 1) y = 0.0;
+  // "nan" and "inf" read as reals but name no point of a board (a view
+  // centred on one would draw without end): read as words that do not match.
+  if (!std::isfinite(x)) x = 0.0;
+  if (!std::isfinite(y)) y = 0.0;
   PCBDoc* doc = FindOrOpenBoard(words[0].c_str());
   PCBView* view = GetActiveBoardView();
   PCBViewCore* core = view ? view->GetCore() : nullptr;

@@ -106,6 +106,19 @@ BOOL PCBMain::PreTranslateMessage(MSG* msg) {
   return CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
+LRESULT PCBMain::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_suiteMessage && message == m_suiteMessage) {
+    MSG msg{};
+    msg.hwnd = m_hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SuiteMessageHook(&msg);
+    return 0;
+  }
+  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
 int PCBMain::SuiteMessageHook(const MSG* msg) {
   if (!msg || !m_suiteMessage || msg->message != m_suiteMessage) return 0;
   IpcRecord record;

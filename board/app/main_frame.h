@@ -27,6 +27,9 @@ class PCBMain : public CMDIFrameWnd {
   // The suite's messages go to the suite link before the class library
   // sees them (SuiteMessageHook); every other message as the MDI frame.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // A suite message sent to the frame, or dispatched without the
+  // application's pump, reaches the suite link all the same.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // 1 for every suite message ("kstvMsg"), decoded or not: a decoded one
   // goes to the suite link (when one is attached) and its record is
   // released. 0 for any other message.

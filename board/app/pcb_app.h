@@ -20,6 +20,7 @@ class PCBClipboardService;
 class PCBMain;
 class PCBDiagReporter;
 class PCBOpenBoards;
+class PCBSuiteLink;
 
 // The program's name: the section of its own ini settings and the caption
 // of its message boxes.
@@ -82,6 +83,8 @@ class PCBApp : public CWinApp {
   void OnFootprintEditor();
   void OnUpdateFootprintEditor(CCmdUI* ui);
   void OnPrintSetup();
+  // The About box over the main window.
+  void OnAppAbout();
   // The Help menu: the help file's search, its topics, help on help.
   void OnHelpSearch();
   void OnHelpTopic(UINT id);
@@ -90,9 +93,12 @@ class PCBApp : public CWinApp {
   CDocTemplate* BoardTemplate() const { return m_boardTemplate; }
   // The second document type (footprint libraries); null until added.
   CDocTemplate* FootprintTemplate() const;
+  // The link to the suite's other programs (null outside the services).
+  PCBSuiteLink* SuiteLink() const { return m_suiteLink.get(); }
   PCBMain* MainFrame() const;
-  // The program's diagnostic reporter (null outside the services).
-  PCBDiagReporter* Diagnostics() const { return m_diagnostics.get(); }
+  // The program's diagnostic reporter, the one the model reports to (null
+  // outside the services).
+  PCBDiagReporter* Diagnostics() const { return m_diagnostics; }
   CursorManager* Cursors() const { return m_cursors.get(); }
   CWinHelp* Help() const { return m_help.get(); }
   const char* IniFile() const { return m_iniFile.c_str(); }
@@ -110,12 +116,13 @@ class PCBApp : public CWinApp {
   int m_versionMinor = 0;
   bool m_servicesUp = false;
   // The service table, in the order it is made.
-  std::unique_ptr<PCBDiagReporter> m_diagnostics;
+  PCBDiagReporter* m_diagnostics = nullptr;  // BoardDiagReporter's own
   std::unique_ptr<CAppEnv> m_environment;
   std::unique_ptr<CPrinterInfo> m_printer;
   std::unique_ptr<CAbortDlg> m_progress;
   std::unique_ptr<CursorManager> m_cursors;
   std::unique_ptr<CWinHelp> m_help;
+  std::unique_ptr<PCBSuiteLink> m_suiteLink;
   // The board clipboard the windows' cut and copy hand their items to.
   std::unique_ptr<PCBClipboardService> m_clipboard;
   // The open boards the board commands look names up in (installed).

@@ -1,6 +1,6 @@
 // The dialogs the board windows' commands open in the program: the file
 // choice (Save As, Export Padstacks) through the board editor's file
-// dialog. Each board window's core is given them once the window exists.
+// dialog, and the "Move Delta" dialog of Move Delta. Each board window's core is given them once the window exists.
 #pragma once
 
 #include "common/command_dialogs.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/app/board_goto.h"
 #include "board/app/cursor_manager.h"
 #include "board/app/pcb_app.h"
 #include "board/app/window_lookup.h"
@@ -91,13 +92,6 @@ void WaitAnswering(DWORD ms) {
     Sleep(ms - slept < kSliceMs ? ms - slept : kSliceMs);
   }
   PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-}
-
-// The item a pick selects: the group's main item when the picked one
-// belongs to another.
-PCBItem* OwnerOf(PCBItem* item) {
-  PCBSelectionGroup* group = item->GetSelectionGroup();
-  return group != nullptr && group->main != nullptr ? group->main : item;
 }
 
 }  // namespace
@@ -349,22 +343,31 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
   // Opening a file or changing a board is left to the suite's programs.
   if (opens && !IsSuiteProgram(sender)) return kInvalidMessage;
   if (Is(keyword, "File")) {
-    if (words.size() < 2 || !Is(words[1], "Open")) return kInvalidMessage;
+    if (words.size() < 2) return LacksWords(text);
+    if (!Is(words[1], "Open")) return kInvalidMessage;
     // The path is the first line from the word after "Open" on: it may
     // hold blanks.
     CTokenizer tokens(text, " \n\t\r", 1, "\"");
-    if (tokens.GetCount() < 3) return kInvalidMessage;
-    return RunFileOpen(text + tokens.GetTokenStart(2));
+    if (tokens.GetCount() < 3) return LacksWords(text);
+    const int result = RunFileOpen(text + tokens.GetTokenStart(2));
+    return result == kMissingPath ? LacksWords(text) : result;
   }
+  // GoTo needs the path, X and Y; Clear_Selection the path.
+  if (words.size() < (Is(keyword, "GoTo") ? 4u : 2u)) return LacksWords(text);
   if (Is(keyword, "GoTo")) return RunGoTo(words);
   return RunClearSelection(words);
+}
+
+int PCBSuiteLink::LacksWords(const char* text) {
+  BoardDiagReporter().ReportError(kInvalidMessage, text ? text : "");
+  return kInvalidMessage;
 }
 
 int PCBSuiteLink::RunFileOpen(const std::string& rest) {
   const std::vector<std::string> lines = SplitWords(rest.c_str(), "\n");
   std::string path = lines.empty() ? std::string() : lines[0];
   while (!path.empty() && path.back() == '\r') path.pop_back();
-  if (path.empty()) return kInvalidMessage;
+  if (path.empty()) return kMissingPath;
   const std::string board = BoardPath(path);
 
   // While another board is opened, the active one starts no netlist check.
@@ -383,27 +386,7 @@ int PCBSuiteLink::RunFileOpen(const std::string& rest) {
 
 int PCBSuiteLink::RunGoTo(const std::vector<std::string>& words) {
   if (words.size() < 4) return kInvalidMessage;
-  double x = 0, y = 0;
-  std::sscanf(words[2].c_str(), "X=%lf", &x);
-  std::sscanf(words[3].c_str(), "Y=%lf", &y);
-  PCBDoc* board = FindOrOpenBoard(BoardPath(words[1]).c_str());
-  PCBView* view = GetActiveBoardView();
-  PCBViewCore* core = view ? view->GetCore() : nullptr;
-  if (core) core->EndTool();
-  PCBWindowCanvas* canvas = view ? view->GetCanvas() : nullptr;
-  if (!board || !board->GetDesign() || !canvas) return kInvalidMessage;
-  canvas->CentreOn(x, y);
-  PCBPickFilter filter;  // no kind left out
-  PCBPickContext pick;
-  pick.filter = &filter;
-  if (PCBItem* item = canvas->PickNearest(x, y, 2, &pick)) {
-    PCBItem* owner = OwnerOf(item);
-    if (owner != item) item->SetSelected(0);
-    owner->SetSelected(1);
-    if (canvas->selection) canvas->selection->AddTail(item);
-  }
-  core->RedrawActiveWindow();
-  return 0;
+  return GoToBoardPoint({BoardPath(words[1]), words[2], words[3]});
 }
 
 int PCBSuiteLink::RunClearSelection(const std::vector<std::string>& words) {

@@ -86,8 +86,10 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // the warning.
   int RunSchematicEditor(const char* designPath) override;
 
-  // The cached id of kind (0: none), for tests.
+  // The cached id of kind (0: none), and the messages received and not yet
+  // handled, the one being handled counted (tests look at them).
   DWORD CachedId(int kind) const;
+  int PendingCount() const { return static_cast<int>(m_pending.size()); }
 
  private:
   struct PendingMessage {
@@ -102,6 +104,11 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   void HandleGone(const char* text);
   int HandleText(const char* text, DWORD sender);
   int HandleSelection(const char* text);
+  // A text command lacking words: 10164 with the whole text through the
+  // diagnostic reporter, and its code answered.
+  static int LacksWords(const char* text);
+  // RunFileOpen's answer when the text names no path.
+  static constexpr int kMissingPath = -1;
   int RunFileOpen(const std::string& rest);
   int RunGoTo(const std::vector<std::string>& words);
   int RunClearSelection(const std::vector<std::string>& words);

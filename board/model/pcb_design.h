@@ -171,6 +171,13 @@ class PCBDesign {
   // *fixedCount (may be null). The number of items that stay; 0 with a
   // null selection.
   int KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, int* fixedCount);
+  // After moved (the new versions a move of the selection made) entered
+  // the design in canvas's open step: every current net whose connection
+  // lines end on a moved component's pins gets a version in that step
+  // whose ends follow the pins; those and the moved nets work out again
+  // which of their items touch and which lines are routed. The number of
+  // nets brought up to date; -1 when canvas or moved is null.
+  int FinishMove(PCBCanvas* canvas, PCBItemList* moved);
 
   // Drops from selection (each dropped item unmarked and drawn again) the
   // items that make no clipboard copy of their own; how many stay, -1

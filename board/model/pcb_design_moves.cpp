@@ -1,6 +1,12 @@
+#include "board/model/component.h"
+#include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
+#include "board/model/environment.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 
 int PCBDesign::KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, int* fixedCount) {
   int fixed = 0;
@@ -23,4 +29,57 @@ int PCBDesign::KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, i
   }
   if (fixedCount != nullptr) *fixedCount = fixed;
   return selection->GetCount();
+}
+
+int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
+  if (canvas == nullptr || moved == nullptr) return -1;
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = this;
+  ctx.layers = GetLayerTable();
+  ctx.units = &GetEnvironment();
+  // The nets to bring up to date, each once: the moved nets themselves,
+  // then the nets whose connection lines end on a moved component's pins.
+  PCBItemList nets;
+  for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<PCBItem*>(n->data);
+    if (item != nullptr && item->IsNet() && !nets.Contains(item)) nets.AddTail(item);
+  }
+  for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) {
+    auto* part = dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(n->data));
+    auto* before = part != nullptr ? dynamic_cast<PCBComponent*>(part->GetLink()) : nullptr;
+    if (before == nullptr || before->Pins() == nullptr || part->Pins() == nullptr) continue;
+    // The moved pins are measured where the moved version puts them, as
+    // the nets find pins handed over with their component's placement.
+    for (PCBNetTerminal* pin = part->Pins()->First(); pin != nullptr; pin = part->Pins()->Next())
+      pin->SetOwner(part->GetPlacement());
+    PCBItemList touched;
+    {
+      PCBLiveWalk walk(*this);
+      for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+        if (!item->IsFlagged() && !moved->Contains(item)) item->AddConnectionsTo(part->GetComponentId(), &touched);
+    }
+    // A net's lines that end on the moved pins take those ends along in a
+    // version of the net of the move's own step, so that Undo puts them
+    // back with the component.
+    for (CPtrDListNode* t = touched.GetHead(); t != nullptr; t = t->next) {
+      auto* item = static_cast<PCBItem*>(t->data);
+      PCBNet* net = item->GetNet();
+      PCBItem* version = nullptr;
+      if (net == nullptr || net->CopyForMovedPins(before->Pins(), part->Pins(), &version, &ctx) != 0 ||
+          version == nullptr) {
+        delete version;
+        continue;
+      }
+      canvas->StampItem(version);
+      item->SetFlagged();
+      AddToHistory(version);
+      if (!nets.Contains(version)) nets.AddTail(version);
+    }
+    touched.RemoveAll();
+  }
+  for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) static_cast<PCBItem*>(n->data)->Reconnect(&ctx, 0);
+  const int count = nets.GetCount();
+  nets.RemoveAll();
+  return count;
 }

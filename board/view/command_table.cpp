@@ -7,6 +7,7 @@
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
@@ -15,7 +16,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
 #include "platform/framework/document.h"
@@ -65,6 +66,27 @@ void Rotate(PCBViewCore& core, CDocument*) {
   } else {
     core.OnKeyDown('R');
   }
+}
+
+// Over the selection tool only: a command of the selection.
+template <class Command>
+void OverSelection(PCBViewCore& core, CDocument*) {
+  Command command(core.GetCanvas());
+  core.RunOverSelection(&command);
+}
+
+void MoveDelta(PCBViewCore& core, CDocument*) {
+  PCBMoveDeltaCommand command(core.GetCanvas(), 0);
+  core.RunOverSelection(&command);
+}
+
+// With a selection its components change sides; otherwise F goes to the
+// tool on top (what it places flips).
+void FlipSides(PCBViewCore& core, CDocument* document) {
+  if (core.HasSelection())
+    OverSelection<PCBFlipSidesCommand>(core, document);
+  else
+    core.OnKeyDown('F');
 }
 
 // Space as the window's key: the recorded command is posted again.
@@ -138,12 +160,6 @@ void Cut(PCBViewCore& core, CDocument*) {
   core.EndTool();
 }
 
-template <class Command>
-void OverSelection(PCBViewCore& core, CDocument*) {
-  Command command(core.GetCanvas());
-  core.RunOverSelection(&command);
-}
-
 // Find runs over the current tools: what it finds joins the selection.
 void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
 
@@ -187,11 +203,10 @@ const PCBCommandRow kRows[] = {
     {57634, Copy, Rule::Selection, 0, nullptr},
     {32801, Delete, Rule::Selection, 0, nullptr},
     {57636, Find, Rule::Enabled, 0, nullptr},
-    {32869, nullptr, kNotYet, 0, nullptr},  // Move Delta
-    {32905, nullptr, kNotYet, 0, "Edit Move by RefDes"},
+    {32869, MoveDelta, Rule::Selection, 0, nullptr},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
-    {32906, nullptr, kNotYet, 0, nullptr},  // Flip Sides
-    {32871, nullptr, kNotYet, 0, nullptr},  // Mirror
+    {32906, FlipSides, Rule::Enabled, 0, nullptr},
+    {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
     {32907, OverSelection<PCBDisconnectCommand>, Rule::Selection, 0, nullptr},
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
@@ -254,6 +269,7 @@ const struct {
     {32934, "Tools Reannotate"},
     {32935, "Tools DRC"},
     {32874, "Tools Measure"},
+    {32905, "Edit Move by RefDes"},
     {32812, "Cross Zovad Schematic"},
     {32938, "Library Packaging"},
     {32939, "Library Update Packaging"},

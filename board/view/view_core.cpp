@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "board/commands/move_commands.h"
 #include "board/commands/pcb_tool.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
@@ -11,6 +12,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/drag_move_tool.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
 #include "board/view/status_bar.h"
@@ -44,6 +46,8 @@ int ReadModifierKeys() {
 }
 
 int IsSelectOrDrag(PCBTool* tool) { return tool != nullptr && (tool->IsSelectTool() || tool->IsDragTool()); }
+
+bool IsArrowKey(UINT key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
 
 // The event code of a key, 0 for a key that gives none.
 int KeyEvent(UINT key) {
@@ -144,8 +148,19 @@ void PCBViewCore::OnLButtonDown(int x, int y, UINT) {
   top->PreparePick();
   if (!top->eventMask.Has(PCB_TOOL_EVENT_LEFT)) return;
   if (top->IsViewTool() || top->IsDragTool()) dragTracking = 1;
-  if (top->IsSelectTool()) dragTracking = 1;
-  RunTop();
+  if (!top->IsSelectTool()) {
+    RunTop();
+    return;
+  }
+  dragTracking = 1;
+  // A press on the selection drags it; one that grabs nothing ends the
+  // drag at once and the selection tool takes the click. Shift only
+  // selects.
+  if ((canvas->keyFlags & kPCBShiftFlag) == 0) {
+    PushTool(new PCBDragMoveTool(canvas));
+    RunTop();
+  }
+  if (PCBTool* now = TopTool(); now != nullptr && now->IsSelectTool()) RunTop();
 }
 
 void PCBViewCore::OnLButtonUp(int x, int y, UINT) {
@@ -234,11 +249,15 @@ void PCBViewCore::OnKeyDown(UINT key) {
     canvas->prePicked = nullptr;
   }
   PCBTool* top = TopTool();
-  if (top == nullptr || code == 0) return;
-  if (top->eventMask.Has(code)) {
+  if (top == nullptr) return;
+  if (code != 0 && top->eventMask.Has(code)) {
     RunTop();
     canvas->eventCode = 0;
     canvas->prePicked = nullptr;
+  } else if (IsArrowKey(key) && top->IsSelectTool()) {
+    // The arrows step the selection by one grid spacing, run once here.
+    PCBMoveDeltaCommand step(canvas, static_cast<int>(key));
+    step.RunState();
   }
 }
 

@@ -18,10 +18,11 @@
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "platform/window/menu.h"
+#include "platform/window/testdriver.h"
 
 using namespace trazelon_program;
 
@@ -139,6 +140,47 @@ TEST_F(TrazelonKeys, CtrlRTurnsTheSelectionInOneStep) {
   EXPECT_DOUBLE_EQ(R1Angle(), 0.0);
   EXPECT_FALSE(canvas_->CanUndo());
   EXPECT_TRUE(canvas_->CanRedo());
+}
+
+// R1 at (0.5, 0.5) on the example board, whose unit is the mil and whose
+// grid is 0.05 in. Ctrl+D opens "Move Delta" at 0 and 0 every time: 0, 0
+// is no step; 100 mil and -2.54 mm move R1 to (0.6, 0.4) in one step; the
+// up arrow then moves it one grid step up, to (0.6, 0.45).
+TEST_F(TrazelonKeys, CtrlDMovesTheSelectionByTheTypedDeltaAndTheArrowsByTheGrid) {
+  ASSERT_NE(SelectR1(), nullptr);
+  auto r1At = [this] {
+    auto* r1 = dynamic_cast<PCBComponent*>(design_->FindComponentByRefdes("R1"));
+    return r1 ? std::vector<double>{r1->GetX(), r1->GetY()} : std::vector<double>{};
+  };
+  const std::int32_t level = design_->GetEditLevel();
+  std::vector<std::string> shown;
+  auto answer = [&shown](const char* x, const char* y) {
+    kstv::testdriver::QueueDialogScript([&shown, x, y](HWND dialog) {
+      char a[64] = "", b[64] = "", title[64] = "";
+      GetDlgItemText(dialog, 301, a, sizeof a);
+      GetDlgItemText(dialog, 302, b, sizeof b);
+      GetWindowText(dialog, title, sizeof title);
+      shown.push_back(std::string(title) + ": " + a + ", " + b);
+      SetDlgItemText(dialog, 301, x);
+      SetDlgItemText(dialog, 302, y);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+  };
+  answer("0", "0");
+  Press('D', 0, FCONTROL);
+  EXPECT_EQ(design_->GetEditLevel(), level);
+  answer("100mil", "-2.54mm");
+  Press('D', 0, FCONTROL);
+  EXPECT_EQ(design_->GetEditLevel(), level + 1);
+  ASSERT_EQ(r1At().size(), 2u);
+  EXPECT_NEAR(r1At()[0], 0.6, 1e-9);
+  EXPECT_NEAR(r1At()[1], 0.4, 1e-9);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Move Delta: 0mil, 0mil", "Move Delta: 0mil, 0mil"}));
+  Press(VK_UP, 0, 0);
+  EXPECT_EQ(design_->GetEditLevel(), level + 2);
+  EXPECT_NEAR(r1At()[0], 0.6, 1e-9);
+  EXPECT_NEAR(r1At()[1], 0.45, 1e-9);
+  EXPECT_FALSE(MessageBoxShown("no objects currently selected"));
 }
 
 // Nothing selected, another tool on top: Ctrl+R reaches it as event 8,
@@ -265,14 +307,15 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
     EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " is enabled without a handler";
   }
   // File: New, Open (the application's), Close (the class library's), Save,
-  // Save As, the recent file (the board just opened), Exit; Edit: Find, Rotate; View: Redraw, Fit, In, Out,
-  // Previous, Highlight Net(s), Clear Highlights, the toolbar, the combo bar, the status bar; Configure: the
-  // three trace modes, Layers, Layer Pairs, Layer Display; Tools: Browse Forward ECO Log, Run Tornvik; Library:
-  // Export Padstacks (the board has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the
-  // five help commands.
-  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32870, 32854, 32851,
-                                      32848, 32849, 32856, 32916, 32917, 59392, 32811, 59393, 32918, 32919, 32920,
-                                      32791, 32922, 32807, 32926, 32836, 32873, 57650, 57651, 57652, 32844, 30000,
-                                      60000, 40000, 32845};
+  // Save As, the recent file (the board just opened), Exit; Edit: Find, Rotate,
+  // Flip Sides (both pass their key to the tool on top without a
+  // selection); View: Redraw, Fit, In, Out, Previous, Highlight Net(s), Clear Highlights, the
+  // toolbar, the combo bar, the status bar; Configure: the three trace modes, Layers, Layer Pairs,
+  // Layer Display; Tools: Browse Forward ECO Log, Run Tornvik; Library: Export Padstacks (the board
+  // has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
+  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32870, 32906, 32854, 32851,
+                                      32848, 32849, 32856, 32916, 32917, 59392, 32811, 59393, 32918, 32919, 32920, 32791,
+                                      32922, 32807, 32926, 32836, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000,
+                                      32845, 57664};
   EXPECT_EQ(enabled, expected);
 }

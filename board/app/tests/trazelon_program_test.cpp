@@ -14,6 +14,7 @@
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_timer.h"
+#include "platform/testing/processes.h"
 #include "platform/window/menu.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
@@ -146,7 +147,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {59393, true},   // Status bar (the frame's)
       {59392, true},   // Toolbar (the frame's)
       {32811, true},   // Combo Bar (the frame's)
-      {57664, false},  // About
+      {57664, true},   // About (the application's)
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.id).enabled, c.enabled) << c.id;
   EXPECT_EQ(Ask(59393).checked, 1);

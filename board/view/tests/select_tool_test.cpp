@@ -9,6 +9,7 @@
 
 #include "board/model/document_link.h"
 #include "board/model/environment.h"
+#include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"

@@ -5,13 +5,8 @@
 // mirrors it instead).
 #pragma once
 
+#include "board/commands/move_commands.h"
 #include "board/commands/pcb_tool.h"
-
-// The texts the command shows.
-enum PCBRotateText : unsigned {
-  PCB_TEXT_NOTHING_SELECTED = 27487,  // "There are no objects currently selected."
-  PCB_TEXT_ALL_FIXED = 10678,         // "The items selected were fixed and cannot be moved"
-};
 
 class PCBRotateCommand : public PCBTool {
  public:

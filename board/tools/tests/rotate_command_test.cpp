@@ -15,7 +15,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 #include "platform/window/testdriver.h"
 
 namespace {

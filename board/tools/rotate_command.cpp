@@ -1,4 +1,4 @@
-#include "board/view/rotate_command.h"
+#include "board/tools/rotate_command.h"
 
 #include "board/geometry/angles.h"
 #include "board/model/drag_outlines.h"

@@ -11,6 +11,7 @@
 
 #include "board/commands/edit_commands.h"
 #include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
@@ -29,7 +30,7 @@
 #include "platform/window/testdriver.h"
 
 namespace {
-namespace edit_commands_test {
+namespace window_edit_commands_test {
 
 constexpr unsigned kCut = 57635, kCopy = 57634, kDelete = 32801, kDisconnect = 32907, kAttributes = 32846;
 
@@ -301,7 +302,7 @@ TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
   ASSERT_NE(Part("R9"), nullptr);
   const std::string edited = Saved("renamed.tza");
   // The new name is shown where the old one was.
-  EXPECT_NE(edited.find("@attribute REFDES=R9\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5\n"),
+  EXPECT_NE(edited.find("@attribute REFDES=R9\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 0 0 0.5\n"),
             std::string::npos)
       << edited;
   int read = -1;
@@ -311,5 +312,101 @@ TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
   EXPECT_EQ(Saved("undone.tza"), original);
 }
 
-}  // namespace edit_commands_test
+// With nothing selected every command says so and changes nothing (the
+// rows are greyed then; a change order may still run the command).
+TEST_F(EditCommands, AnEmptySelectionIsToldByEveryCommand) {
+  std::vector<std::function<void()>> commands = {
+      [&] { PCBCopyCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBCutCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBDeleteCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBDisconnectCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBAttributesCommand c(canvas.get()); c.RunState(); },
+  };
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    kstv::testdriver::ClearMessageBoxLog();
+    commands[i]();
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There are no objects currently selected."),
+              std::string::npos)
+        << kstv::testdriver::MessageBoxLog()[0];
+    EXPECT_EQ(design.GetEditLevel(), base);
+  }
+  EXPECT_EQ(port.calls, 0);
+  EXPECT_EQ(dialogs.runs, 0);
+  EXPECT_EQ(Saved("same.tza"), original);
+}
+
+// A fixed part among the selection stays; the others go in the one step.
+TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
+  PCBComponent* fixed = Part("R1");
+  *fixed->GetFlagWord() |= PCB_FIXED;
+  Select(fixed);
+  Select(Part("R3"));
+  Run(kDelete);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(Part("R1"), fixed);
+  EXPECT_EQ(Part("R3"), nullptr);
+  EXPECT_NE(Part("R2"), nullptr);
+}
+
+// A log that records only inside a scope, as the board's does, and counts
+// its scopes and the pins it is told leave their nets.
+class ScopeLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return begun > ended ? 1 : 0; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override {
+    ++pinsLeaving;
+    return 0;
+  }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void Begin() override { ++begun; }
+  int End(int) override {
+    ++ended;
+    return 1;
+  }
+  int begun = 0;
+  int ended = 0;
+  int pinsLeaving = 0;
+};
+
+// A menu Delete or Disconnect is logged in one scope; applied from a
+// change order it opens none, so nothing of it is logged back.
+TEST_F(EditCommands, TheLogKeepsAScopeForMenuEditsOnly) {
+  ScopeLog log;
+  design.SetBackAnnotationLog(&log);
+  struct Case {
+    bool disconnect;
+    int changeOrder;
+    int scopes;
+  };
+  const Case cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 1}, {true, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changeOrder);
+    log.begun = log.ended = 0;
+    Select(Part("R2"));
+    if (c.disconnect) {
+      PCBDisconnectCommand command(canvas.get(), c.changeOrder);
+      command.RunState();
+    } else {
+      PCBDeleteCommand command(canvas.get(), c.changeOrder);
+      command.RunState();
+    }
+    EXPECT_EQ(design.GetEditLevel(), base + 1);
+    EXPECT_EQ(log.begun, c.scopes);
+    EXPECT_EQ(log.ended, c.scopes);
+    canvas->Undo();
+    canvas->selection->RemoveAll();
+  }
+  // Both pins of R2 left their nets, logged for the menu's disconnect only.
+  EXPECT_EQ(log.pinsLeaving, 2);
+  design.SetBackAnnotationLog(nullptr);
+}
+
+}  // namespace window_edit_commands_test
 }  // namespace
