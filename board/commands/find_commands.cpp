@@ -1,10 +1,17 @@
 #include "board/commands/find_commands.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <vector>
+
+#include "board/dialogs/select_nets_dialog.h"
 
 #include "board/model/find_criteria.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -145,4 +152,67 @@ void PCBFindCommand::FindNext() {
   if (PCBItemExtent* extent = found->GetExtent(&ctx); extent != nullptr && extent->left <= extent->right)
     view->CentreOn((extent->left + extent->right) / 2.0, (extent->top + extent->bottom) / 2.0);
   EndEditRedraw();
+}
+
+// --- Highlight Net(s), Clear Highlights
+
+PCBHighlightNetsCommand::PCBHighlightNetsCommand(PCBWindowCanvas* canvasIn, int modeIn)
+    : PCBTool(canvasIn), mode(modeIn) {}
+
+void PCBHighlightNetsCommand::Execute() {
+  PCBWindowCanvas* view = GetCanvas();
+  if (view == nullptr || view->design == nullptr || view->selection == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBDesign* design = view->design;
+  PCBItemList* selection = view->selection;
+  if (mode == 1) {
+    bool anyNet = false;
+    for (CPtrDListNode* node = selection->GetHead(); node != nullptr && !anyNet; node = node->next)
+      anyNet = static_cast<PCBItem*>(node->data)->GetNet() != nullptr;
+    if (!anyNet) {
+      // The design's nets by name, ticked as they are highlighted now.
+      std::vector<PCBNet*> nets;
+      PCBLiveWalk walk(*design);
+      for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+        if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !item->IsFlagged()) nets.push_back(net);
+      std::stable_sort(nets.begin(), nets.end(), [](PCBNet* a, PCBNet* b) {
+        const char* x = a->GetNameText();
+        const char* y = b->GetNameText();
+        return strcasecmp(x != nullptr ? x : "", y != nullptr ? y : "") < 0;
+      });
+      PCBItemList list;
+      std::vector<std::int32_t> flags;
+      for (PCBNet* net : nets) {
+        list.AddTail(net);
+        flags.push_back(net->IsHighlighted());
+      }
+      const std::string title = Text(PCB_FIND_TEXT_HIGHLIGHT_NETS);
+      SelectNetsDialog dialog(&list, flags.empty() ? nullptr : flags.data(), title.c_str());
+      if (dialog.DoModal(view->window) != 1) {
+        EnterState(-1);
+        return;
+      }
+      for (std::size_t i = 0; i < nets.size(); ++i)
+        if (flags[i] != 0 && !selection->Contains(nets[i])) selection->AddTail(nets[i]);
+    }
+  }
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.canvas = view;
+  ctx.layers = design->GetLayerTable();
+  {
+    PCBLiveWalk walk(*design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (!item->IsFlagged()) item->SetHighlighted(&ctx, 0);
+  }
+  if (mode == 1)
+    for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
+      static_cast<PCBItem*>(node->data)->SetHighlighted(&ctx, 1);
+  for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
+    static_cast<PCBItem*>(node->data)->SetSelected(0);
+  selection->RemoveAll();
+  RedrawBoard();
+  EnterState(-1);
 }

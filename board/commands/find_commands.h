@@ -13,6 +13,7 @@ enum PCBFindCommandText : unsigned {
   PCB_FIND_TEXT_NONE_FOUND = 27415,  // "No object found matching criteria"
   PCB_FIND_TEXT_FOUND = 27416,       // "objects found matching criteria"
   PCB_FIND_TEXT_DONE = 27417,        // "Incremental search done"
+  PCB_FIND_TEXT_HIGHLIGHT_NETS = 27490,  // "Highlight Nets"
 };
 
 // "FIND": the criteria (copies owned by the record, which the dialog
@@ -51,4 +52,16 @@ class PCBFindCommand : public PCBTool {
 
  private:
   void EmptySelection();
+};
+
+// "Highlight &Net(s)" (mode 1) and "Clear &Highlights" (mode 0).
+class PCBHighlightNetsCommand : public PCBTool {
+ public:
+  PCBHighlightNetsCommand(PCBWindowCanvas* canvas, int mode);
+  // Mode 1: the selected nets, or when none is selected the nets the user
+  // ticks in "Select Nets", become the highlighted ones; mode 0 clears
+  // every highlight. Either way the selection ends empty.
+  void Execute() override;
+
+  const int mode;
 };

@@ -585,6 +585,12 @@ int PCBLayerTable::Redo(std::int32_t level) {
   return 1;
 }
 
+int PCBLayerTable::KeepInSnapshot(PCBLayer* layer) {
+  if (layer == nullptr || m_history.empty()) return -1;
+  delete SwapInto(m_history.back(), layer->GetId(), layer);
+  return 0;
+}
+
 void PCBLayerTable::DiscardNewer(std::int32_t level) {
   while (!m_history.empty() && m_history.back()->m_editLevel > level) {
     delete m_history.back();

@@ -166,6 +166,11 @@ class PCBLayerTable {
   int Undo(std::int32_t level);
   // 1 when the layer state of level + 1 came back, else 0.
   int Redo(std::int32_t level);
+  // A layer an edit took out of the list (RemoveAt) takes the place of its
+  // clone in the newest snapshot (owned there from now on), so that undoing
+  // the edit brings back the very same layer; 0, or -1 (layer not taken)
+  // without a snapshot or layer.
+  int KeepInSnapshot(PCBLayer* layer);
   // Destroys, from the newest end, every snapshot above level.
   void DiscardNewer(std::int32_t level);
   // Renumbers the layers' order, destroys all snapshots and takes one new

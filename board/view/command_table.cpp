@@ -6,6 +6,7 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
+#include "board/commands/layer_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/reannotate_command.h"
@@ -165,6 +166,18 @@ void Cut(PCBViewCore& core, CDocument*) {
 // Find runs over the current tools: what it finds joins the selection.
 void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
 
+// Highlight Net(s) (1) and Clear Highlights (0) over the current tools.
+template <int mode>
+void HighlightNets(PCBViewCore& core, CDocument*) {
+  RunKept<PCBHighlightNetsCommand>(core, mode);
+}
+
+// Layers ends every tool first; Layer Display and Layer Pairs run over
+// the current tools.
+void Layers(PCBViewCore& core, CDocument*) { RunOnce<PCBLayersCommand>(core, core.GetCanvas()); }
+void LayerDisplay(PCBViewCore& core, CDocument*) { RunKept<PCBLayerDisplayCommand>(core); }
+void LayerPairs(PCBViewCore& core, CDocument*) { RunKept<PCBLayerPairsCommand>(core); }
+
 // Delete ends the tools afterwards; a prompt the command left for the
 // user (the selection was all fixed) outlives the selection tool.
 void Delete(PCBViewCore& core, CDocument*) {
@@ -207,10 +220,15 @@ const PCBCommandRow kRows[] = {
     {32848, ZoomIn, Rule::Enabled, 0, nullptr},
     {32849, ZoomOut, Rule::Enabled, 0, nullptr},
     {32856, Previous, Rule::Enabled, 0, nullptr},
+    {32916, HighlightNets<1>, Rule::Enabled, 0, nullptr},
+    {32917, HighlightNets<0>, Rule::Enabled, 0, nullptr},
     // Configure
     {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
+    {32791, Layers, Rule::Enabled, 0, nullptr},
+    {32922, LayerPairs, Rule::Enabled, 0, nullptr},
+    {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
     // Tools
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},

@@ -14,6 +14,7 @@
 
 #include "board/commands/find_commands.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -22,7 +23,14 @@
 #include "board/view/status_bar.h"
 #include "board/view/tests/support/board_window.h"
 #include "common/command_dialogs.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "board/model/pcb_item_context.h"
+#include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/window/window.h"
 
 namespace {
 namespace find_commands_test {
@@ -283,6 +291,122 @@ TEST_F(FindCommand, FindNextWithClearingAndWithoutCriteria) {
   Find();
   EXPECT_EQ(Selection(), std::vector<std::string>{"M2"});
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// On the example board the three parts answer "r?" themselves; the nets,
+// which have no reference designator, nor have their segments and vias,
+// match nothing.
+TEST_F(FindCommand, FindAllOnTheExampleBoard) {
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.canvas = canvas.get();
+  const std::string example = kstv::testing::SourceDir() + "/examples/boards/two-layer.tza";
+  CManagedFile in(CPathName(example.c_str()), "rb");
+  ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  dialog.selectAll = 1;
+  dialog.pattern = "r?";
+  Find();
+  ASSERT_EQ(canvas->selection->GetCount(), 3);
+  for (const char* refdes : {"R1", "R2", "R3"}) EXPECT_TRUE(canvas->selection->Contains(design.FindComponentByRefdes(refdes)));
+  EXPECT_EQ(Status(), "3 objects found matching criteria");
+}
+
+// --- Highlight Net(s) and Clear Highlights
+
+constexpr unsigned kHighlight = 32916, kClearHighlights = 32917;
+
+class HighlightNets : public FindCommand {
+ protected:
+  PCBNet* AddNet(const char* name) {
+    auto* net = new PCBNet;
+    net->SetName(name);
+    design.AddToHistory(net);
+    return net;
+  }
+  void Run(unsigned id) { DispatchBoardCommand(*core, nullptr, id, CN_COMMAND, nullptr, nullptr); }
+  // What "Select Nets" showed: its caption, its lines, which were ticked,
+  // and whether "&Select All" and "&Unselect All" were enabled.
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> lines;
+    std::vector<int> ticked;
+    bool selectAll = false;
+    bool unselectAll = false;
+  };
+  // The dialog's next run: what it shows is read, the lines of tick are
+  // ticked, and the button answer pressed.
+  void ScriptSelectNets(Shown* shown, std::vector<int> tick, int answer) {
+    kstv::testdriver::QueueDialogScript([shown, tick, answer](HWND window) {
+      char caption[128] = "";
+      GetWindowText(window, caption, sizeof caption);
+      shown->caption = caption;
+      const int n = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char line[128] = "";
+        SendDlgItemMessage(window, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        shown->lines.push_back(line);
+        shown->ticked.push_back(SendDlgItemMessage(window, 401, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 ? 1 : 0);
+      }
+      shown->selectAll = IsWindowEnabled(GetDlgItem(window, 501)) != FALSE;
+      shown->unselectAll = IsWindowEnabled(GetDlgItem(window, 502)) != FALSE;
+      for (int line : tick) SendDlgItemMessage(window, 401, LB_SETSEL, TRUE, line);
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    });
+  }
+};
+
+// A part is no net: the nets are offered by name, none ticked; the ticked
+// one becomes the only highlighted net and the selection ends empty.
+TEST_F(HighlightNets, APartSelectedOpensSelectNets) {
+  PCBNet* vcc = AddNet("VCC");
+  PCBNet* gnd = AddNet("GND");
+  PCBNet* in = AddNet("IN");
+  Select(Add("R1"));
+  Shown shown;
+  ScriptSelectNets(&shown, {0}, IDOK);
+  Run(kHighlight);
+  EXPECT_EQ(shown.caption, "Highlight Nets");
+  EXPECT_EQ(shown.lines, (std::vector<std::string>{"GND", "IN", "VCC"}));
+  EXPECT_EQ(shown.ticked, (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(shown.selectAll);
+  EXPECT_FALSE(shown.unselectAll);
+  EXPECT_EQ(gnd->IsHighlighted(), 1);
+  EXPECT_EQ(in->IsHighlighted(), 0);
+  EXPECT_EQ(vcc->IsHighlighted(), 0);
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  EXPECT_FALSE(items[0]->IsSelected());
+
+  // Opened again, the dialog ticks what is highlighted; Cancel changes
+  // nothing.
+  Shown again;
+  ScriptSelectNets(&again, {1, 2}, IDCANCEL);
+  Run(kHighlight);
+  EXPECT_EQ(again.ticked, (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(gnd->IsHighlighted(), 1);
+  EXPECT_EQ(in->IsHighlighted(), 0);
+}
+
+// A selected net is highlighted without the dialog, the others' highlight
+// cleared; Clear Highlights clears them all. The selection ends empty.
+TEST_F(HighlightNets, SelectedNetsAreHighlightedAndClearedAgain) {
+  PCBNet* a = AddNet("A");
+  PCBNet* b = AddNet("B");
+  Run(kClearHighlights);
+  Select(b);
+  Run(kHighlight);
+  EXPECT_EQ(b->IsHighlighted(), 1);
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  Select(a);
+  Run(kHighlight);
+  EXPECT_EQ(a->IsHighlighted(), 1);
+  EXPECT_EQ(b->IsHighlighted(), 0);
+  Select(b);
+  Run(kClearHighlights);
+  EXPECT_EQ(a->IsHighlighted(), 0);
+  EXPECT_EQ(b->IsHighlighted(), 0);
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  EXPECT_FALSE(b->IsSelected());
 }
 
 }  // namespace find_commands_test
