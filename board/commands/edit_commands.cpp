@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/commands/move_commands.h"
 #include "board/model/attribute_display.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/pcb_attribute.h"
@@ -42,7 +43,7 @@ const char* NameOf(PCBAttribute* attr) {
 void PCBCopyCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxWarningId(PCB_EDIT_TEXT_NOTHING_SELECTED, nullptr);
+    MsgBoxWarningId(PCB_TEXT_NOTHING_SELECTED, nullptr);
     EnterState(-1);
     return;
   }
@@ -60,7 +61,7 @@ void PCBCopyCommand::Execute() {
 void PCBRemovalCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxWarningId(PCB_EDIT_TEXT_NOTHING_SELECTED, nullptr);
+    MsgBoxWarningId(PCB_TEXT_NOTHING_SELECTED, nullptr);
     EnterState(-1);
     return;
   }
@@ -80,7 +81,7 @@ void PCBRemovalCommand::Execute() {
   if (records <= 0) {
     if (kind != kDisconnect && fixed != 0) {
       // The prompt is what the user gets: it stays after the command.
-      ShowPrompt(PCB_EDIT_TEXT_ALL_FIXED);
+      ShowPrompt(PCB_TEXT_ALL_FIXED);
       KeepPrompt(1);
     }
     EnterState(-1);
@@ -174,7 +175,7 @@ int PCBAttributesCommand::Diff() {
 void PCBAttributesCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxInfoId(PCB_EDIT_TEXT_NOTHING_SELECTED, kBoardProgramTitle, nullptr);
+    MsgBoxInfoId(PCB_TEXT_NOTHING_SELECTED, kBoardProgramTitle, nullptr);
     EnterState(-1);
     return;
   }
