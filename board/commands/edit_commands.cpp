@@ -143,10 +143,20 @@ PCBAttributesCommand::~PCBAttributesCommand() {
 }
 
 int PCBAttributesCommand::Diff() {
-  // What the dialog left as it was is no change.
+  // What the dialog left as it was is no change; what it added (a name
+  // the selection did not have) is one, else OK would lose it.
   for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
     PCBAttribute* old = reference.FindByName(NameOf(attr));
-    if (old != nullptr && SameValue(attr, old) && SameDisplays(attr, old)) {
+    if (old == nullptr) {
+      auto* added = new PCBAttribute(attr->GetKey());
+      if (attr->CopyTo(added) != 0) {
+        delete added;
+        continue;
+      }
+      reference.Append(added);
+      continue;
+    }
+    if (SameValue(attr, old) && SameDisplays(attr, old)) {
       reference.Remove(old);
       delete old;
     }

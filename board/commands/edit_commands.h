@@ -80,7 +80,7 @@ class PCBAttributesCommand : public PCBTool {
   void Execute() override;
   // The change list from the edited, reference and deleted lists: the
   // reference keeps only the changed entries (changed value or displays,
-  // deleted, or deleted and added again); its count.
+  // added, deleted, or deleted and added again); its count.
   int Diff();
 
   PCBAttributeList edited;

@@ -312,6 +312,36 @@ TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
   EXPECT_EQ(Saved("undone.tza"), original);
 }
 
+// A user attribute made with the dialog's New (marked added, kind 1) is a
+// change of its own: R1 takes it in one step, the saved board carries it
+// and reads it back, and Undo gives the board as read.
+TEST_F(EditCommands, AnAttributeAddedInTheDialogIsGivenToTheSelection) {
+  dialogs.script = [](CAttributeEditRecord* record) {
+    auto* added = new PCBAttribute(0);
+    added->SetName("COMMENT");
+    added->SetValue("spare");
+    added->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+    record->edited->Append(added);
+  };
+  Select(Part("R1"));
+  Run(kAttributes);
+  EXPECT_EQ(dialogs.runs, 1);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  const std::string edited = Saved("added.tza");
+  // In R1's record: after its line, before the next record.
+  const std::size_t r1 = edited.find("*component RES R0805 R1 ");
+  ASSERT_NE(r1, std::string::npos) << edited;
+  const std::size_t next = edited.find("\n*", r1 + 1);
+  const std::size_t comment = edited.find("@attribute COMMENT=spare\n", r1);
+  ASSERT_NE(comment, std::string::npos) << edited;
+  EXPECT_LT(comment, next) << edited;
+  int read = -1;
+  EXPECT_EQ(ReadBack(edited, &read), edited);
+  EXPECT_EQ(read, 0);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), original);
+}
+
 // With nothing selected every command says so and changes nothing (the
 // rows are greyed then; a change order may still run the command).
 TEST_F(EditCommands, AnEmptySelectionIsToldByEveryCommand) {
