@@ -87,6 +87,11 @@ void PCBRemovalCommand::Execute() {
     EnterState(-1);
     return;
   }
+  // A refused cut gives the selection back as well as the board.
+  std::vector<PCBItem*> selected;
+  if (kind == kCut)
+    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next)
+      selected.push_back(static_cast<PCBItem*>(n->data));
   view->DrawSelection(1);
   PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
   const bool scope = log != nullptr && (kind == kCut || changeOrder == 0);
@@ -101,12 +106,15 @@ void PCBRemovalCommand::Execute() {
   if (scope) log->End(0);
   if (kind == kCut && result != 0) {
     // The clipboard refused the copies (and said so): the cut's own step
-    // is taken back and forgotten, so the items stay on the board.
+    // is taken back and forgotten, so the items stay on the board, current
+    // again and still selected.
     if (design->GetEditLevel() != before) {
       view->Undo();
       view->DiscardNewerSteps();
     }
     view->selection->RemoveAll();
+    for (PCBItem* item : selected) view->selection->AddTail(item);
+    view->DrawSelection(0);
     EndEditRedraw();
     EnterState(-1);
     return;

@@ -223,7 +223,8 @@ TEST_F(EditCommands, CopyHandsTheSelectionOverAndMakesNoStep) {
 }
 
 // A clipboard that refuses the copies loses nothing: the cut's step is
-// taken back (no redo left), and the refusal is shown.
+// taken back (no redo left), the refusal is shown, and the selection is
+// given back with the board.
 TEST_F(EditCommands, ACutTheClipboardRefusesLeavesTheBoardAsItWas) {
   SetClipboardPort(nullptr);
   kstv::testdriver::ClearMessageBoxLog();
@@ -235,6 +236,21 @@ TEST_F(EditCommands, ACutTheClipboardRefusesLeavesTheBoardAsItWas) {
   EXPECT_NE(Part("R1"), nullptr);
   EXPECT_FALSE(canvas->CanRedo());
   EXPECT_EQ(Saved("kept.tza"), original);
+  // The menu's Cut ends the selection tool, which lets go of R1: it is no
+  // longer marked, so it is not drawn selected outside the selection.
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  EXPECT_EQ(Part("R1")->IsSelected(), 0);
+  // Run by itself the command leaves R1 the selection, listed and marked.
+  Select(Part("R1"));
+  {
+    PCBCutCommand command(canvas.get());
+    command.RunState();
+  }
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  EXPECT_EQ(canvas->selection->GetHead()->data, Part("R1"));
+  EXPECT_EQ(Part("R1")->IsSelected(), 1);
+  EXPECT_EQ(design.GetEditLevel(), base);
+  canvas->selection->RemoveAll();
 }
 
 TEST_F(EditCommands, AFixedOnlySelectionIsPromptedAndTheBoardStays) {
