@@ -181,6 +181,16 @@ TEST_P(EditSteps, AreOneStepThatUndoAndRedoTakeBackAndMakeAgain) {
   EXPECT_EQ(design.GetEditLevel(), base + 1);
   EXPECT_EQ(port.handed, c.handed);
   EXPECT_EQ(canvas->selection->GetCount(), 0);
+  // No current item or pin is left marked outside the emptied selection.
+  {
+    PCBLiveWalk walk(design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      if (item->IsFlagged()) continue;
+      EXPECT_EQ(item->IsSelected(), 0);
+      if (auto* component = dynamic_cast<PCBComponent*>(item))
+        for (const char* number : {"1", "2"}) EXPECT_EQ(component->FindPinByNumber(number)->IsSelected(), 0);
+    }
+  }
   const std::string edited = Saved("edited.tza");
   for (const char* text : c.gone) EXPECT_EQ(edited.find(text), std::string::npos) << text << "\n" << edited;
   for (const char* text : c.kept) EXPECT_NE(edited.find(text), std::string::npos) << text << "\n" << edited;
