@@ -454,3 +454,8 @@ CStringSetting g_libPath("LIBPATH", "", "KESTRAVA", 0);
 CStringSetting g_resourcePath("RESOURCEPATH", "", "KESTRAVA", 0);
 CStringSetting g_inkvaretCmd("INKVARETCMD", "", "KESTRAVA", 0);
 CStringSetting g_backup("BACKUP", "", "KESTRAVA", 0);
+// The bill of materials' keys: the schematic and the board editor both
+// report one, from the same keys of the suite's section.
+CStringSetting g_bomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);
+CStringSetting g_compDescFile("COMPDESCFILE", "user.cdf", "KESTRAVA", 0);
+CStringSetting g_bomOutputType("BOMOUTPUTTYPE", "Text", "KESTRAVA", 0);

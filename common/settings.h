@@ -216,3 +216,7 @@ extern CStringSetting g_libPath;       // LIBPATH: the suite's library directori
 extern CStringSetting g_resourcePath;  // RESOURCEPATH: the suite's resource directory
 extern CStringSetting g_inkvaretCmd;   // INKVARETCMD: command that starts the text editor
 extern CStringSetting g_backup;        // BACKUP: directory for backup copies of overwritten files
+// The bill of materials, section "KESTRAVA".
+extern CStringSetting g_bomAttrs;       // BOMATTRS: the attribute columns ("@PKGTYPE,@VALUE")
+extern CStringSetting g_compDescFile;   // COMPDESCFILE: the component description file ("user.cdf"; "" none)
+extern CStringSetting g_bomOutputType;  // BOMOUTPUTTYPE: "DATABASE" (any case) or the text report ("Text")

@@ -46,8 +46,8 @@ int GoToBoardPoint(const std::vector<std::string>& words) {
   double y = 0.0;
   if (std::sscanf(words[1].c_str(), "X=%lf", &x) != 1) x = 0.0;
   if (std::sscanf(words[2].c_str(), "Y=%lf", &y) != 1) y = 0.0;
-  // "nan" and "inf" read as numbers but are no point of a board: taken as
-  // words that do not match (a view centred on one draws for minutes).
+  // "nan" and "inf" read as reals but name no point of a board (a view
+  // centred on one would draw without end): read as words that do not match.
   if (!std::isfinite(x)) x = 0.0;
   if (!std::isfinite(y)) y = 0.0;
   PCBDoc* doc = FindOrOpenBoard(words[0].c_str());

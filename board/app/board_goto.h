@@ -8,7 +8,7 @@
 #include <vector>
 
 // The words after the command word: the board's path, "X=<real>" and
-// "Y=<real>" (a word that does not read as its coordinate gives 0). The
+// "Y=<real>" (a word that does not read as a finite coordinate gives 0). The
 // board is activated or opened, the active view's tool ended; then the
 // view is centred on the point and the item nearest to it, of any kind,
 // selected (its owning item when it has one, with the item itself in the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/app/about_box.h"
 #include "board/app/child_frame.h"
 #include "board/app/cursor_manager.h"
 #include "board/app/main_frame.h"
@@ -17,6 +18,7 @@
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
@@ -90,6 +92,7 @@ std::string PCBCommandLineInfo::IniFile() const { return iniPath == "i" ? std::s
 // ---- the application ----
 
 BEGIN_MESSAGE_MAP(PCBApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnPrintSetup)
@@ -172,7 +175,8 @@ int PCBApp::StartServices(const char* iniPath) {
   CSettingRegistry::Get().Load(m_iniFile.c_str(), kTrazelonName, -1, nullptr, nullptr);
 
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  m_diagnostics = std::make_unique<PCBDiagReporter>();
+  // The reporter after the settings: its entry table has MAXERRORS entries.
+  m_diagnostics = CreateBoardDiagReporter();
   m_environment = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   m_printer = std::make_unique<CPrinterInfo>(main);
   m_progress = std::make_unique<CAbortDlg>(kTrazelonName, main);
@@ -211,7 +215,8 @@ void PCBApp::StopServices() {
   m_cursors.reset();
   m_progress.reset();
   m_printer.reset();
-  m_diagnostics.reset();
+  DeleteBoardDiagReporter();
+  m_diagnostics = nullptr;
   m_environment.reset();
   CSettingRegistry::Get().FreeColourNames();
   // Last, the files: the libraries that read from them are gone.
@@ -268,6 +273,8 @@ void PCBApp::OnFootprintEditor() {
 void PCBApp::OnUpdateFootprintEditor(CCmdUI* ui) { ui->Enable(FootprintTemplate() != nullptr); }
 
 void PCBApp::OnPrintSetup() { OnFilePrintSetup(); }
+
+void PCBApp::OnAppAbout() { RunAboutBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr); }
 
 void PCBApp::OnHelpSearch() {
   if (m_help) m_help->SearchKeyword("");

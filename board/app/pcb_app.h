@@ -83,6 +83,8 @@ class PCBApp : public CWinApp {
   void OnFootprintEditor();
   void OnUpdateFootprintEditor(CCmdUI* ui);
   void OnPrintSetup();
+  // The About box over the main window.
+  void OnAppAbout();
   // The Help menu: the help file's search, its topics, help on help.
   void OnHelpSearch();
   void OnHelpTopic(UINT id);
@@ -94,8 +96,9 @@ class PCBApp : public CWinApp {
   // The link to the suite's other programs (null outside the services).
   PCBSuiteLink* SuiteLink() const { return m_suiteLink.get(); }
   PCBMain* MainFrame() const;
-  // The program's diagnostic reporter (null outside the services).
-  PCBDiagReporter* Diagnostics() const { return m_diagnostics.get(); }
+  // The program's diagnostic reporter, the one the model reports to (null
+  // outside the services).
+  PCBDiagReporter* Diagnostics() const { return m_diagnostics; }
   CursorManager* Cursors() const { return m_cursors.get(); }
   CWinHelp* Help() const { return m_help.get(); }
   const char* IniFile() const { return m_iniFile.c_str(); }
@@ -113,7 +116,7 @@ class PCBApp : public CWinApp {
   int m_versionMinor = 0;
   bool m_servicesUp = false;
   // The service table, in the order it is made.
-  std::unique_ptr<PCBDiagReporter> m_diagnostics;
+  PCBDiagReporter* m_diagnostics = nullptr;  // BoardDiagReporter's own
   std::unique_ptr<CAppEnv> m_environment;
   std::unique_ptr<CPrinterInfo> m_printer;
   std::unique_ptr<CAbortDlg> m_progress;

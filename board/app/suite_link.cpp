@@ -171,7 +171,9 @@ int PCBSuiteLink::StartProgram(const char* command, int kind, unsigned statusTex
   }
 
   int result = 0;
-  if (IpcStartProgram(program, args.c_str(), show) != 0) {
+  // Without the hub nothing starts the program, though a request that
+  // reaches nobody answers 0 as a start does: no 20 s of looks for it.
+  if (IpcRegisteredMessage() == 0 || !IpcFindHubWindow() || IpcStartProgram(program, args.c_str(), show) != 0) {
     result = kCannotStart;
   } else if (!m_ids[slot]) {
     // The started program may have reported itself meanwhile (notice 15).
@@ -262,7 +264,7 @@ int PCBSuiteLink::RunSchematicEditor(const char* designPath) {
   const int result = StartProgram(g_schematicEditorCommand.m_value, kSchematicEditor, kStartingSchematicEditorText,
                                   &id, TRUE);
   if (result != 0) {
-    MsgBoxWarningIdNamed(static_cast<UINT>(result), (" " + std::string(g_schematicEditorCommand.m_value)).c_str());
+    MsgBoxWarningIdNamed(static_cast<UINT>(result), g_schematicEditorCommand.m_value);
     return result;
   }
   if (designPath && *designPath)
@@ -302,7 +304,7 @@ int PCBSuiteLink::Dispatch(int command, const IpcSlot& record) {
     case kIpcCmdAppText:
       return HandleText(record.Text(), record.GetSender());
     case kCmdSelection:
-      return HandleSelection(record.Text());
+      return HandleSelection(record.Text(), record.GetSender());
     default:
       return 0;
   }
@@ -397,7 +399,10 @@ int PCBSuiteLink::RunClearSelection(const std::vector<std::string>& words) {
   return 0;
 }
 
-int PCBSuiteLink::HandleSelection(const char* text) {
+int PCBSuiteLink::HandleSelection(const char* text, DWORD sender) {
+  // The selection opens the board it names: as File and GoTo, taken only
+  // from the suite's programs.
+  if (!IsSuiteProgram(sender)) return kInvalidMessage;
   const std::vector<std::string> words = SplitWords(text, " .,\t");
   PCBDiagReporter& reporter = BoardDiagReporter();
   if (words.size() < 3) {

@@ -103,7 +103,7 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   void HandleStarted(DWORD sender);
   void HandleGone(const char* text);
   int HandleText(const char* text, DWORD sender);
-  int HandleSelection(const char* text);
+  int HandleSelection(const char* text, DWORD sender);
   // A text command lacking words: 10164 with the whole text through the
   // diagnostic reporter, and its code answered.
   static int LacksWords(const char* text);

@@ -45,6 +45,15 @@ class PCBBackAnnotationLog {
   // An editing tool has ended: the changes it kept for its edit are
   // committed. A log that keeps none pending has nothing to commit.
   virtual void CommitPending() {}
+  // A command's changes are kept from Begin to End: End answers 1 when it
+  // kept them (the log was recording), 0 otherwise; with keepDocument the
+  // log stays bound to its board for a Begin to resume. A log that keeps no
+  // scope records through IsRecording alone.
+  virtual void Begin() {}
+  virtual int End(int keepDocument) {
+    (void)keepDocument;
+    return 0;
+  }
   virtual void UndoLevel(std::int32_t level) { (void)level; }
   virtual void RedoLevel(std::int32_t level) { (void)level; }
 };

@@ -89,10 +89,6 @@ CStringSetting g_dxfLineEnds("DXFLineEnds", "blocks", nullptr, 1);
 CBoolSetting g_fpBrowserAdvanced("PcbFPBrowserAdvanced", 0, nullptr, 1);
 CBoolSetting g_processNextFindInDesign("ProcessNextFindInDesign", 1, nullptr, 1);
 
-CStringSetting g_boardBomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);
-CStringSetting g_boardBomOutputType("BOMOUTPUTTYPE", "Text", "KESTRAVA", 0);
-CStringSetting g_boardCompDescFile("COMPDESCFILE", "user.cdf", "KESTRAVA", 0);
-
 CStringSetting g_qdtCommand("QDTCmd", "", "KESTRAVA", 0);
 CBoolSetting g_qdtGenericExe("QDTGenericExe", 0, nullptr, 1);
 CIntSetting g_qdtResolution("QDTResolution", 1000000, nullptr, 1);

@@ -1,8 +1,8 @@
 // The board editor's ini keys of its own section ("Trazelon") and of the
 // suite's section "KESTRAVA" that no other board module defines: the
 // preferences a new board's environment is seeded from, the repaint keys
-// of the view, and the keys of the outputs, printing, footprint browsing,
-// bill of materials and autorouter. Each is a static setting of the
+// of the view, and the keys of the outputs, printing, footprint browsing
+// and autorouter. Each is a static setting of the
 // program's registry, so the start-up load reads them all and the exit
 // save writes those that changed.
 #pragma once
@@ -83,10 +83,8 @@ extern CStringSetting g_dxfLineEnds;       // DXFLineEnds ("blocks")
 extern CBoolSetting g_fpBrowserAdvanced;     // PcbFPBrowserAdvanced (off)
 extern CBoolSetting g_processNextFindInDesign;  // ProcessNextFindInDesign (on)
 
-// --- bill of materials ("KESTRAVA")
-extern CStringSetting g_boardBomAttrs;         // BOMATTRS ("@PKGTYPE,@VALUE")
-extern CStringSetting g_boardBomOutputType;    // BOMOUTPUTTYPE ("Text")
-extern CStringSetting g_boardCompDescFile;     // COMPDESCFILE ("user.cdf")
+// The bill of materials' keys (BOMATTRS, BOMOUTPUTTYPE, COMPDESCFILE of
+// "KESTRAVA") are the suite's, in common/settings.h.
 
 // --- the autorouter
 extern CStringSetting g_qdtCommand;        // QDTCmd of "KESTRAVA" ("")

@@ -42,6 +42,7 @@ class CPackageLibraryList;
 class PCBFootprint;
 class PCBItem;
 class PCBItemContext;
+class PCBRemovalCollector;
 class PCBLayer;
 class PCBBackAnnotationLog;
 class PCBCanvas;
@@ -188,6 +189,28 @@ class PCBDesign {
   // that the move repaints the window instead of redrawing the selection
   // marks.
   int AttachSelectionConnections(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes);
+
+  // Drops from selection (each dropped item unmarked and drawn again) the
+  // items that make no clipboard copy of their own; how many stay, -1
+  // without a selection.
+  int FilterSelection(PCBCanvas* canvas, PCBItemList* selection);
+  // A delete or cut of selection gathered into collector: the picked
+  // marks of every live item cleared, one record per selected item that is
+  // not fixed (a component's record with its pins on nets), the fixed ones
+  // counted into *fixedCount (may be null). The number of records, -1 when
+  // an argument is missing.
+  int PrepareRemoval(PCBCanvas* canvas, PCBItemList* selection, PCBRemovalCollector* collector, int* fixedCount,
+                     int changeOrder);
+  // The same for a disconnect: one record per selected component with the
+  // pins that leave their nets (the selected ones, all of them when none
+  // is selected).
+  int PrepareDisconnect(PCBCanvas* canvas, PCBItemList* selection, PCBRemovalCollector* collector,
+                        int changeOrder);
+  // After the step: each item of selection (the revised versions) is
+  // unmarked and told its edit is done, and selection is emptied. The
+  // number told, -1 without a selection.
+  int FinishRemoval(PCBCanvas* canvas, PCBItemList* selection);
+  int FinishDisconnect(PCBCanvas* canvas, PCBItemList* selection);
 
   // How many edits wait for a whole-window repaint instead of drawing
   // their items one by one (0: each edit draws its own items).
@@ -572,7 +595,7 @@ class PCBDesign {
   // prefix followed by the smallest number from 1 that no live, not
   // superseded item's REFDES holds (case ignored).
   std::string NextRefdes(const char* prefix);
-  // A reference designator made from templ ("U1" when null) into buffer
+  // A reference designator made from templ ("U1" when null or empty) into buffer
   // (size bytes with the terminator): templ's prefix (the characters before
   // its first digit) and one above the highest number any live component
   // with that prefix (case ignored) has, when a component already holds

@@ -16,6 +16,7 @@
 #include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
+#include "board/model/refdes_table.h"
 #include "board/model/style_lists.h"
 #include "common/containers.h"
 #include "common/msgbox.h"
@@ -178,44 +179,11 @@ std::string PCBDesign::NextRefdes(const char* prefix) {
   }
 }
 
-namespace {
-
-// A reference designator's prefix (the characters before its first digit)
-// and the value of the rest (-1 when nothing follows the prefix).
-struct RefdesParts {
-  std::string prefix;
-  long number = -1;
-};
-
-RefdesParts SplitRefdes(const char* text) {
-  RefdesParts parts;
-  const char* digit = text;
-  while (*digit != '\0' && std::isdigit(static_cast<unsigned char>(*digit)) == 0) ++digit;
-  parts.prefix.assign(text, static_cast<std::size_t>(digit - text));
-  if (*digit != '\0') parts.number = std::strtol(digit, nullptr, 10);
-  return parts;
-}
-
-}  // namespace
-
 bool PCBDesign::NewReferenceDesignator(const char* templ, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return false;
-  const char* wanted = templ != nullptr ? templ : "U1";
-  const RefdesParts own = SplitRefdes(wanted);
-  long highest = own.number;
-  bool taken = false;
-  PCBLiveWalk walk(*this);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    auto* component = dynamic_cast<PCBComponent*>(item);
-    if (component == nullptr || component->IsFlagged() != 0) continue;
-    const char* refdes = component->GetRefdesText();
-    if (refdes == nullptr) continue;
-    const RefdesParts parts = SplitRefdes(refdes);
-    if (strcasecmp(parts.prefix.c_str(), own.prefix.c_str()) == 0 && parts.number > highest) highest = parts.number;
-    if (strcasecmp(refdes, wanted) == 0) taken = true;
-  }
-  std::string made = wanted;
-  if (taken || own.number < 0) made = own.prefix + std::to_string(highest < 0 ? 1 : highest + 1);
+  const char* wanted = templ != nullptr && *templ != '\0' ? templ : "U1";
+  std::string made;
+  if (RefdesTable(*this).Propose(wanted, &made) == 0) made = wanted;
   if (made.size() >= static_cast<std::size_t>(size)) return false;
   std::memcpy(buffer, made.c_str(), made.size() + 1);
   return true;

@@ -5,11 +5,13 @@
 // again. The selection edits make a new version of each selected item in
 // one step, and cut, copy and paste move items through the clipboard.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/model/back_annotation_log.h"
+#include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
 #include "board/model/environment.h"
@@ -22,6 +24,7 @@
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/program_title.h"
+#include "board/model/removal_collector.h"
 #include "board/render/clipboard_port.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
@@ -76,6 +79,47 @@ int ReviseItem(PCBItem* item, PCBAttributeList* value, PCBItem** version, PCBIte
   const int code = item->ApplyAttributes(value, version, ctx);
   if (code == 0 && *version != nullptr && *version != item) (*version)->SetLink(item);
   return code;
+}
+
+// The version of item without it (its removal) into *removal: a net's
+// version without its selected members, its connections rebuilt without
+// pins (null: none leave); an empty stand-in or the container's own for
+// the other kinds. Non-zero refuses.
+int RemovalOf(PCBItem* item, PCBItemContext* ctx, PolyItemIter* pins, PCBItem** removal) {
+  *removal = item;
+  int code = 0;
+  if (auto* net = dynamic_cast<PCBNet*>(item)) {
+    code = net->CloneInto(removal, ctx, pins);
+  } else if (item->GetNet() != nullptr) {
+    code = item->CloneInto(ctx, removal);
+  } else {
+    code = item->MakeGroup(removal, 0);
+    if (code == 0 && *removal == item) code = item->MakeGroupIn(ctx, removal);
+  }
+  return code != 0 || *removal == nullptr ? -1 : 0;
+}
+
+// The pins every record of collector takes out of their nets, as a pin
+// list for the nets' versions (the pins not owned).
+std::unique_ptr<PolyItemIter> LeavingPins(PCBRemovalCollector* collector) {
+  auto pins = std::make_unique<PolyItemIter>();
+  PCBItemList all;
+  collector->CollectPins(&all);
+  for (CPtrDListNode* n = all.GetHead(); n != nullptr; n = n->next)
+    pins->Append(static_cast<PCBNetTerminal*>(ItemAt(n)));
+  return pins;
+}
+
+// A copy of item for the clipboard (null when the kind makes none).
+PCBItem* ClipboardCopy(PCBItem* item);
+
+// What a component's pin leaving its net tells the back-annotation log.
+std::function<void(PCBNetTerminal*)> LeavingNet(PCBDesign* design, PCBComponent* component) {
+  return [design, component](PCBNetTerminal* pin) {
+    PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
+    if (log != nullptr && log->IsRecording())
+      log->RecordPinLeavingNet(component->GetComponentId(), pin->GetPinId(), pin);
+  };
 }
 
 // Deletes the items of the environment's clipboard list.
@@ -475,6 +519,147 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
   return result;
 }
 
+int PCBWindowCanvas::RemoveRecorded(PCBRemovalCollector* value, PCBItemList* copies) {
+  PCBItemContext ctx = EditContext(this);
+  std::unique_ptr<PolyItemIter> pins = LeavingPins(value);
+  // Every removal is worked out before any enters the design: a refusal
+  // then leaves the board and the selection as they were.
+  std::vector<PCBItem*> removals;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* removal = item;
+    if (value->Find(item) != nullptr && RemovalOf(item, &ctx, pins.get(), &removal) != 0) {
+      for (PCBItem* made : removals)
+        if (made != nullptr) delete made;
+      return -1;
+    }
+    removals.push_back(removal != item ? removal : nullptr);
+  }
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  std::size_t index = 0;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next, ++index) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* removal = removals[index];
+    if (copies != nullptr && value->Find(item) != nullptr)
+      if (PCBItem* copy = ClipboardCopy(item)) copies->AddTail(copy);
+    if (removal == nullptr) {
+      fresh->AddTail(item);
+      continue;
+    }
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    StampItem(removal);
+    // A net's version comes linked to the net already.
+    if (removal->GetLink() == nullptr) removal->SetLink(item);
+    item->SetFlagged();
+    design->AddToHistory(removal);
+    fresh->AddTail(removal);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  if (opened) FollowCurrentVersions(design);
+  PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
+  return 0;
+}
+
+int PCBWindowCanvas::ReviseSelectionByKind(PCBRemovalCollector* value) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  if (selection->GetCount() == 0) return 0;
+  return RemoveRecorded(value, nullptr);
+}
+
+int PCBWindowCanvas::ReviseSelection(PCBRemovalCollector* value) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  if (selection->GetCount() == 0) return 0;
+  std::vector<PCBItem*> versions;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    PCBItem* item = ItemAt(n);
+    PCBRemovalRecord* record = value->Find(item);
+    auto* component = dynamic_cast<PCBComponent*>(item);
+    PCBComponent* version = nullptr;
+    // The component puts its new pins in the places of the list it is
+    // given: the record keeps the pins as they were, on their nets.
+    PCBItemList leaving;
+    if (record != nullptr)
+      for (CPtrDListNode* p = record->pins.GetHead(); p != nullptr; p = p->next) leaving.AddTail(p->data);
+    if (record != nullptr && component != nullptr &&
+        component->CopyWithPinsMoved(&version, LeavingNet(design, component), &leaving) != 0) {
+      for (PCBItem* made : versions) delete made;
+      return -1;
+    }
+    versions.push_back(version);
+  }
+  auto fresh = std::make_unique<PCBItemList>();
+  bool opened = false;
+  std::size_t index = 0;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next, ++index) {
+    PCBItem* item = ItemAt(n);
+    PCBItem* version = versions[index];
+    if (version == nullptr) {
+      fresh->AddTail(item);
+      continue;
+    }
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    StampItem(version);
+    item->SetFlagged();
+    design->AddToHistory(version);
+    fresh->AddTail(version);
+  }
+  selection->RemoveAll();
+  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  if (opened) FollowCurrentVersions(design);
+  return 0;
+}
+
+int PCBWindowCanvas::ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen) {
+  if (design == nullptr || selection == nullptr || value == nullptr) return -1;
+  PCBItemContext ctx = EditContext(this);
+  std::unique_ptr<PolyItemIter> pins = LeavingPins(value);
+  if (pins->Count() == 0) return 0;
+  std::vector<PCBNet*> current;
+  {
+    PCBLiveWalk walk(*design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (!item->IsFlagged() && value->Find(item) == nullptr)
+        if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && value->HasPinOnNet(net->GetNetId()))
+          current.push_back(net);
+  }
+  bool opened = stepOpen != 0;
+  int result = 0;
+  std::vector<PCBItem*> made;
+  for (PCBNet* net : current) {
+    PCBItem* version = nullptr;
+    // The net keeps its name and copper; only its connections to the
+    // leaving pins go.
+    if (net->CloneInto(&version, &ctx, pins.get()) != 0 || version == nullptr) {
+      delete version;
+      result = -1;
+      continue;
+    }
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    StampItem(version);
+    if (version->GetLink() == nullptr) version->SetLink(net);
+    net->SetFlagged();
+    if (PtrListRemove(selection, net)) selection->AddTail(version);
+    made.push_back(version);
+  }
+  for (PCBItem* version : made) design->AddToHistory(version);
+  if (!made.empty()) FollowCurrentVersions(design);
+  return result;
+}
+
 // --- the clipboard
 
 namespace {
@@ -520,49 +705,15 @@ int PCBWindowCanvas::CopySelection() {
   return HandToClipboard(this, &list);
 }
 
-int PCBWindowCanvas::CutSelection(PCBAttributeList* value) {
+int PCBWindowCanvas::CutSelection(PCBRemovalCollector* value) {
   if (design == nullptr || selection == nullptr || value == nullptr) return -1;
   PCBItemList& list = design->GetEnvironment().GetClipboardItems();
   EmptyClipboardList(&list);
   if (selection->GetCount() == 0) return 0;
-  PCBItemContext ctx = EditContext(this);
-  auto fresh = std::make_unique<PCBItemList>();
-  bool opened = false;
-  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
-    PCBItem* item = ItemAt(n);
-    PCBItem* removal = item;
-    // The version without the item (the removal: a net's version without
-    // its selected members, an empty stand-in, or the container's own),
-    // then its copy.
-    int code = 0;
-    if (item->GetNet() != nullptr) {
-      code = item->CloneInto(&ctx, &removal);
-    } else {
-      code = item->MakeGroup(&removal, 0);
-      if (code == 0 && removal == item) code = item->MakeGroupIn(&ctx, &removal);
-    }
-    if (code != 0 || removal == nullptr) {
-      EmptyClipboardList(&list);
-      return -1;
-    }
-    if (PCBItem* copy = ClipboardCopy(item)) list.AddTail(copy);
-    if (removal != item) {
-      if (!opened) {
-        DiscardNewerSteps();
-        BeginEditStep();
-        opened = true;
-      }
-      StampItem(removal);
-      // A net's version comes linked to the net already.
-      if (removal->GetNet() == nullptr) removal->SetLink(item);
-      item->SetFlagged();
-      design->AddToHistory(removal);
-    }
-    fresh->AddTail(removal);
+  if (RemoveRecorded(value, &list) != 0) {
+    EmptyClipboardList(&list);
+    return -1;
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
-  PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
   return HandToClipboard(this, &list);
 }
 

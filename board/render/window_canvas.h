@@ -41,6 +41,7 @@ class PCBLayer;
 class PCBLayerTable;
 class PCBPickFilter;
 class PCBPlacement;
+class PCBRemovalCollector;
 class PCBToolEventMask;
 class SnapGridSettings;
 class PCBWindowCanvas;
@@ -273,10 +274,29 @@ class PCBWindowCanvas : public PCBCanvas {
   // their count in the status line.
   int ReviseSelectionChecked(PCBAttributeList* value);
   int ReviseSelection(PCBAttributeList* value);
-  int CutSelection(PCBAttributeList* value);
+  // The selected items value records leave: a net's version without its
+  // selected members (its connections rebuilt without the recorded pins),
+  // the other kinds' removals; the unrecorded ones stay as they are. One
+  // step; a refusal answers -1 at once and leaves the selection as it was.
+  // 0, also at once on an empty selection; the rule check refreshes its
+  // errors.
+  int ReviseSelectionByKind(PCBRemovalCollector* value);
+  // The selected components value records give versions whose recorded
+  // pins left their nets, in one step (refusal: -1 at once, the selection
+  // as it was); 0, also at once on an empty selection.
+  int ReviseSelection(PCBRemovalCollector* value);
+  // As ReviseSelectionByKind, each removed item's copy handed to the
+  // clipboard after the step: the clipboard's answer (-1 for a null value).
+  int CutSelection(PCBRemovalCollector* value);
   int CopySelection();
   int PasteItems(double dx, double dy);
   int ReviseAllItemsBy(PCBAttributeList* value, int stepOpen);
+  // Every current net outside value that holds a pin value records takes
+  // a version whose connections are rebuilt without those pins (its name,
+  // attributes and copper kept) (stepOpen:
+  // the step is open already); a refusal makes the answer -1 and the walk
+  // goes on.
+  int ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen);
   // Adds the pins of both lists (null: none) and number to the pin
   // replacement record, made on first use.
   void RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number);
@@ -287,6 +307,10 @@ class PCBWindowCanvas : public PCBCanvas {
   // owes a repaint more. 0 (nothing without a record or numbers), -1
   // without a design or selection.
   int ApplyPinReplacement();
+
+  // The recorded items of the selection replaced by their removals in one
+  // step, the copies of what goes appended to copies (null: none made).
+  int RemoveRecorded(PCBRemovalCollector* value, PCBItemList* copies);
 
   // --- fields
   PCBRepaintStyle repaintStyle;

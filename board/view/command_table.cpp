@@ -3,9 +3,12 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
+#include "board/commands/find_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/reannotate_command.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
@@ -128,6 +131,8 @@ void Save(PCBViewCore& core, CDocument* document) {
 
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
+void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -144,6 +149,32 @@ void RunSchematicEditor(PCBViewCore& core, CDocument*) {
   suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
 }
 
+// The selection's edits. Copy and Cut run over the current tools; the
+// others only while the selection tool is on top.
+void Copy(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCopyCommand>(core);
+}
+
+void Cut(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) return;
+  RunKept<PCBCutCommand>(core);
+  core.EndTool();
+}
+
+// Find runs over the current tools: what it finds joins the selection.
+void Find(PCBViewCore& core, CDocument*) { RunKept<PCBFindCommand>(core); }
+
+// Delete ends the tools afterwards; a prompt the command left for the
+// user (the selection was all fixed) outlives the selection tool.
+void Delete(PCBViewCore& core, CDocument*) {
+  PCBDeleteCommand command(core.GetCanvas());
+  core.RunOverSelection(&command);
+  if (command.keepPrompt)
+    if (PCBTool* top = core.TopTool()) top->KeepPrompt(1);
+  core.EndTool();
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -158,12 +189,16 @@ const PCBCommandRow kRows[] = {
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
-    {57636, nullptr, kNotYet, 0, nullptr},  // Find
+    {57635, Cut, Rule::Selection, 0, nullptr},
+    {57634, Copy, Rule::Selection, 0, nullptr},
+    {32801, Delete, Rule::Selection, 0, nullptr},
+    {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, FlipSides, Rule::Enabled, 0, nullptr},
     {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
-    {32907, nullptr, kNotYet, 0, nullptr},  // Disconnect
+    {32907, OverSelection<PCBDisconnectCommand>, Rule::Selection, 0, nullptr},
+    {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
     // View
@@ -177,6 +212,7 @@ const PCBCommandRow kRows[] = {
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
     // Tools
+    {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     // Library

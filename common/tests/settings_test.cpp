@@ -228,7 +228,8 @@ TEST(SettingRegistry, InitialStateAndRegistration) {
 
   // Static settings of this file and of the common services are registered.
   EXPECT_TRUE(Registered(&g_staticSetting));
-  for (const CStringSetting* s : {&g_libPath, &g_resourcePath, &g_inkvaretCmd, &g_backup}) {
+  for (const CStringSetting* s :
+       {&g_libPath, &g_resourcePath, &g_inkvaretCmd, &g_backup, &g_bomAttrs, &g_compDescFile, &g_bomOutputType}) {
     EXPECT_TRUE(Registered(s)) << s->m_keyName;
     EXPECT_STREQ(s->m_section, "KESTRAVA");
     EXPECT_EQ(s->m_flags, 0);
@@ -237,6 +238,14 @@ TEST(SettingRegistry, InitialStateAndRegistration) {
   EXPECT_STREQ(g_resourcePath.m_keyName, "RESOURCEPATH");
   EXPECT_STREQ(g_inkvaretCmd.m_keyName, "INKVARETCMD");
   EXPECT_STREQ(g_backup.m_keyName, "BACKUP");
+  // The bill of materials' keys, one copy for every program that reports
+  // one.
+  EXPECT_STREQ(g_bomAttrs.m_keyName, "BOMATTRS");
+  EXPECT_STREQ(g_compDescFile.m_keyName, "COMPDESCFILE");
+  EXPECT_STREQ(g_bomOutputType.m_keyName, "BOMOUTPUTTYPE");
+  EXPECT_STREQ(g_bomAttrs.m_value, "@PKGTYPE,@VALUE");
+  EXPECT_STREQ(g_compDescFile.m_value, "user.cdf");
+  EXPECT_STREQ(g_bomOutputType.m_value, "Text");
 }
 
 TEST(SettingRegistry, RegistrationStopsAt1000) {

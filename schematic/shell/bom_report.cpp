@@ -19,10 +19,6 @@
 #include "platform/kernel/strings.h"
 #include "schematic/shell/bom_entries.h"
 
-CStringSetting g_bomAttrs("BOMATTRS", "@PKGTYPE,@VALUE", "KESTRAVA", 0);
-CStringSetting g_compDescFile("COMPDESCFILE", "user.cdf", "KESTRAVA", 0);
-CStringSetting g_bomOutputType("BOMOUTPUTTYPE", "Text", "KESTRAVA", 0);
-
 namespace {
 
 // The attributes a component keeps from its netlist record.

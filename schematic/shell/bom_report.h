@@ -20,10 +20,8 @@ class CBomEntry;
 class CBomItem;
 class CBomReport;
 
-// The report's settings, in the suite section [KESTRAVA].
-extern CStringSetting g_bomAttrs;       // BOMATTRS: the attribute columns
-extern CStringSetting g_compDescFile;   // COMPDESCFILE: the component description file ("" none)
-extern CStringSetting g_bomOutputType;  // BOMOUTPUTTYPE: "DATABASE" (any case) or the text report
+// The report's settings are the suite's g_bomAttrs, g_compDescFile and
+// g_bomOutputType (common/settings.h).
 
 // String ids of the report's texts and failures.
 constexpr int kBomNetlistUnreadable = 1063;     // "Unable to open layout netlist file: "

@@ -88,11 +88,16 @@ TEST_F(BoardGoTo, CentresOnThePointAndSelectsTheNearestItem) {
   EXPECT_STREQ(picked->GetNet()->GetNameText(), "IN");
   EXPECT_TRUE(picked->IsSelected());
 
-  // A word that does not read as its coordinate gives 0.
-  ASSERT_EQ(GoToBoardPoint({board_, "X=left", "1.5"}), 0);
-  Centre(&x, &y);
-  EXPECT_NEAR(x, 0.0, 1e-9);
-  EXPECT_NEAR(y, 0.0, 1e-9);
+  // A word that does not read as a finite coordinate gives 0.
+  const std::vector<std::vector<std::string>> unread{
+      {board_, "X=left", "1.5"}, {board_, "X=nan", "Y=inf"}, {board_, "X=-inf", "Y=-nan"}};
+  for (const std::vector<std::string>& words : unread) {
+    ASSERT_EQ(GoToBoardPoint({board_, "X=1", "Y=1"}), 0);
+    ASSERT_EQ(GoToBoardPoint(words), 0) << words[1];
+    Centre(&x, &y);
+    EXPECT_NEAR(x, 0.0, 1e-9) << words[1];
+    EXPECT_NEAR(y, 0.0, 1e-9) << words[2];
+  }
 }
 
 TEST_F(BoardGoTo, OpensABoardThatIsNotOpenAndRefusesOneThatIsAbsent) {

@@ -307,14 +307,14 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
     EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " is enabled without a handler";
   }
   // File: New, Open (the application's), Close (the class library's), Save,
-  // Save As, the recent file (the board just opened), Exit; Edit: Rotate,
+  // Save As, the recent file (the board just opened), Exit; Edit: Find, Rotate,
   // Flip Sides (both pass their key to the tool on top without a
   // selection); View: Redraw, Fit, In, Out, Previous, the
   // toolbar, the combo bar, the status bar; Configure: the three trace modes; Tools: Browse Forward ECO
-  // Log, Run Tornvik; Library: Export Padstacks (the board has two padstacks); Window:
-  // Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands.
-  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 32870, 32906, 32854, 32851, 32848,
-                                      32849, 32856, 59392, 32811, 59393, 32918, 32919, 32920, 32926, 32836, 32873, 57650, 57651,
-                                      57652, 32844, 30000, 60000, 40000, 32845};
+  // Log, Run Tornvik, Reannotate; Library: Export Padstacks (the board has two padstacks); Window:
+  // Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
+  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32870, 32906, 32854, 32851, 32848,
+                                      32849, 32856, 59392, 32811, 59393, 32918, 32919, 32920, 32926, 32836, 32934, 32873, 57650, 57651,
+                                      57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
 }

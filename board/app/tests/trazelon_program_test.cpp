@@ -147,7 +147,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {59393, true},   // Status bar (the frame's)
       {59392, true},   // Toolbar (the frame's)
       {32811, true},   // Combo Bar (the frame's)
-      {57664, false},  // About
+      {57664, true},   // About (the application's)
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.id).enabled, c.enabled) << c.id;
   EXPECT_EQ(Ask(59393).checked, 1);

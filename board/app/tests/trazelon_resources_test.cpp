@@ -141,7 +141,7 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   }
   // A command whose work is not in the editor yet has no row (the frame
   // greys it as a command without handler).
-  for (UINT id : {32897u, 57635u, 32846u, 32786u, 32850u, 32938u, 32847u, 32908u, 32788u})
+  for (UINT id : {32897u, 32786u, 32850u, 32938u, 32847u, 32908u, 32788u})
     EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
 }
 

@@ -21,6 +21,7 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_design.h"
@@ -28,7 +29,11 @@
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
+#include "common/diagreport.h"
+#include "common/settings.h"
 #include "platform/kernel/clock.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "board/app/child_frame.h"
 #include "platform/framework/doctemplate.h"
 #include "schematic/libfiles/package_classes.h"
@@ -206,6 +211,42 @@ TEST_F(TrazelonStartUp, TheReporterWritesTheFixRequestOfAFootprintError) {
   EXPECT_FALSE(MessageBoxShown("encoding a footprint error"));
   reporter->ReportFootprintError(board.c_str(), 2, std::string(1100, 'N').c_str(), nullptr);
   EXPECT_TRUE(MessageBoxShown("encoding a footprint error"));
+}
+
+// The program makes one reporter once its settings are read, so that its
+// entry table has the ini file's MAXERRORS entries; the board readers
+// report to that same one, and it goes at exit.
+TEST_F(TrazelonStartUp, TheBoardReadersReportToTheProgramsOneReporter) {
+  const int saved = g_maxErrors.m_value;
+  dir_.write("windows/kstv.ini", "[Trazelon]\nMAXERRORS=7\n");
+  Start({});
+  PCBDiagReporter* reporter = app_->Diagnostics();
+  ASSERT_NE(reporter, nullptr);
+  EXPECT_EQ(reporter, &BoardDiagReporter());
+  EXPECT_EQ(reporter->EntryCapacity(), 7);
+  reporter->SetContext("U1");
+  Stop();
+  // The next reporter is a new one, without the old one's context.
+  EXPECT_STREQ(BoardDiagReporter().GetContext(), "");
+  g_maxErrors.m_value = saved;
+}
+
+// Help's About command shows the About box over the main window.
+TEST_F(TrazelonStartUp, TheAboutCommandShowsTheAboutBox) {
+  Start({});
+  td::ClearDialogScripts();
+  std::string caption;
+  HWND owner = nullptr;
+  td::QueueDialogScript([&](HWND h) {
+    char text[128] = "";
+    GetWindowText(h, text, sizeof text);
+    caption = text;
+    owner = GetParent(h);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->MainFrame()->SendMessage(WM_COMMAND, 57664, 0);
+  EXPECT_EQ(caption, "About Trazelon");
+  EXPECT_EQ(owner, app_->MainFrame()->m_hWnd);
 }
 
 // Package classes changed while the program ran reach the suite ini file

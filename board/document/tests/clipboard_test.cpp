@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/removal_collector.h"
 #include "board/document/clipboard.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
@@ -647,7 +648,8 @@ TEST_F(BoardClipboard, TheWindowsCutTakesItemsOffTheBoardOntoTheClipboard) {
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
     if (dynamic_cast<PCBTextItem*>(item) != nullptr) canvas.Select(item);
   ASSERT_EQ(canvas.selection->GetCount(), 3);
-  PCBAttributeList value;
+  PCBRemovalCollector value;
+  board.design.PrepareRemoval(&canvas, canvas.selection, &value, nullptr, 0);
   ASSERT_EQ(canvas.CutSelection(&value), 0);
   const std::string text = ReadByAnotherProcess();
   EXPECT_NE(text.find("*net IN\n"), std::string::npos) << text;

@@ -9,6 +9,7 @@
 
 #include "board/model/component.h"
 #include "board/model/connection.h"
+#include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"

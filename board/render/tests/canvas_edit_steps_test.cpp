@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/removal_collector.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
@@ -218,7 +219,7 @@ TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
   EXPECT_EQ(board.design.GetItems().GetCount(), 1);
   EXPECT_EQ(board.canvas.selection->GetHead()->data, line);
   EXPECT_EQ(board.canvas.CanUndo(), 0);
-  EXPECT_EQ(board.canvas.ReviseSelection(nullptr), -1);
+  EXPECT_EQ(board.canvas.ReviseSelection(static_cast<PCBAttributeList*>(nullptr)), -1);
   // An empty selection moved: no step either.
   board.canvas.selection->RemoveAll();
   EXPECT_EQ(board.Move(1, 1), 0);
@@ -281,7 +282,7 @@ TEST(CanvasEditSteps, RevisionsMakeOneStepOfTheVersionsTheyChange) {
   PCBAttributeList nothing;
   EXPECT_EQ(board.canvas.ReviseAllItemsBy(&nothing, 0), 0);
   EXPECT_EQ(board.design.GetEditLevel(), 3);
-  EXPECT_EQ(board.canvas.ReviseAllItemsBy(nullptr, 0), -1);
+  EXPECT_EQ(board.canvas.ReviseAllItemsBy(static_cast<PCBAttributeList*>(nullptr), 0), -1);
   // One undo takes the last step back whole.
   board.canvas.Undo();
   EXPECT_EQ(board.design.GetEditLevel(), 2);
@@ -327,7 +328,8 @@ TEST(CanvasEditSteps, CopyAndCutHandCopiesAtTheOriginToTheClipboardOnly) {
   // The cut is one step, whose failure to reach the clipboard it answers.
   port.ends.clear();
   port.answer = 7;
-  PCBAttributeList value;
+  PCBRemovalCollector value;
+  board.design.PrepareRemoval(&board.canvas, board.canvas.selection, &value, nullptr, 0);
   EXPECT_EQ(board.canvas.CutSelection(&value), 7);
   EXPECT_EQ(port.ends, moved);
   EXPECT_EQ(board.design.GetEditLevel(), 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/removal_collector.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
 #include "board/model/edit_steps.h"
@@ -90,7 +91,8 @@ TEST(ComponentCut, ACutComponentLeavesTheBoardWithItsPinsAndUndoBringsItBack) {
   PCBClipboardPort* before = SetClipboardPort(&port);
   r1->SetSelected(1);
   board.canvas.selection->AddTail(r1);
-  PCBAttributeList value;
+  PCBRemovalCollector value;
+  board.design.PrepareRemoval(&board.canvas, board.canvas.selection, &value, nullptr, 0);
   EXPECT_EQ(board.canvas.CutSelection(&value), 0);
   EXPECT_EQ(board.design.GetEditLevel(), level + 1);
   EXPECT_TRUE(r1->IsFlagged());
@@ -122,7 +124,8 @@ TEST(ComponentCut, ASelectedPinTakesItsComponentWithIt) {
   PCBClipboardPort* before = SetClipboardPort(&port);
   r2->FindPinByNumber("2")->SetSelected(1);
   board.canvas.selection->AddTail(r2);
-  PCBAttributeList value;
+  PCBRemovalCollector value;
+  board.design.PrepareRemoval(&board.canvas, board.canvas.selection, &value, nullptr, 0);
   EXPECT_EQ(board.canvas.CutSelection(&value), 0);
   EXPECT_TRUE(r2->IsFlagged());
   EXPECT_EQ(board.NetPinOwners(), std::vector<std::string>{"R1"});

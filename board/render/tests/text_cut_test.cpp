@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "board/model/removal_collector.h"
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_list.h"
 #include "board/model/edit_steps.h"
@@ -90,7 +91,8 @@ TEST(TextCut, TheSelectedDisplaysLeaveTheBoardAndATextWithoutDisplaysGoesWhole) 
     PCBClipboardPort* before = SetClipboardPort(&port);
     for (int index : c.selected) DisplayAt(text, index)->SetSelected(1);
     board.canvas.selection->AddTail(text);
-    PCBAttributeList value;
+    PCBRemovalCollector value;
+    board.design.PrepareRemoval(&board.canvas, board.canvas.selection, &value, nullptr, 0);
     EXPECT_EQ(board.canvas.CutSelection(&value), 0);
     EXPECT_EQ(board.design.GetEditLevel(), level + 1);
     EXPECT_TRUE(text->IsFlagged());

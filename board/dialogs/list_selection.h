@@ -1,0 +1,22 @@
+// The state of a multiple-selection list box and the pair of buttons that
+// select all of its lines or none, which the list dialogs keep in step
+// with it.
+#pragma once
+
+class CDlgBase;
+
+enum PCBListSelection : int {
+  PCB_LIST_NONE_SELECTED = 0,
+  PCB_LIST_ALL_SELECTED = 1,
+  PCB_LIST_SOME_SELECTED = 2,
+  PCB_LIST_EMPTY = 3,
+  PCB_LIST_MISSING = 4,
+};
+
+// The selection state of list box id of dialog.
+int ListSelectionState(CDlgBase& dialog, int id);
+
+// By the state of list box listId: nothing selected enables selectAll and
+// disables unselectAll, all selected the other way round, an empty list
+// disables both; some selected (or no list) enables both.
+void UpdateSelectButtons(CDlgBase& dialog, int listId, int selectAll, int unselectAll);

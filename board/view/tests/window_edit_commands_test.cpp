@@ -1,0 +1,412 @@
+// The selection's edit commands run through the board window's command
+// table on the example board: Delete, Cut and Disconnect are one step each
+// that Undo and Redo take back and make again, Copy makes none, and what
+// the board holds afterwards is what the board file writes and reads back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/commands/edit_commands.h"
+#include "board/model/attribute_list.h"
+#include "board/model/back_annotation_log.h"
+#include "board/model/component.h"
+#include "board/model/net.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/render/clipboard_port.h"
+#include "board/view/command_table.h"
+#include "board/view/select_tool.h"
+#include "board/view/status_bar.h"
+#include "board/view/tests/support/board_window.h"
+#include "common/command_dialogs.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+
+namespace {
+namespace window_edit_commands_test {
+
+constexpr unsigned kCut = 57635, kCopy = 57634, kDelete = 32801, kDisconnect = 32907, kAttributes = 32846;
+
+// A clipboard that counts the items it is handed and gives a set answer.
+class CountingPort : public PCBClipboardPort {
+ public:
+  int PutItems(PCBWindowCanvas*, PCBItemList* items) override {
+    handed += items->GetCount();
+    ++calls;
+    return answer;
+  }
+  int handed = 0;
+  int calls = 0;
+  int answer = 0;
+};
+
+// "DLGATTR" scripted: each run counts and edits the record as told.
+class AttributeDialog : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    ++runs;
+    EXPECT_STREQ(templateName, "DLGATTR");
+    auto* edit = dynamic_cast<CAttributeEditRecord*>(record);
+    if (edit == nullptr) return 2;
+    if (script) script(edit);
+    return answer;
+  }
+  std::function<void(CAttributeEditRecord*)> script;
+  int runs = 0;
+  int answer = 1;
+};
+
+// An item without any attribute.
+class BareItem : public PCBItem {
+ public:
+  std::uint32_t* GetFlagWord() override { return &flags; }
+  std::uint32_t flags = PCB_SELECTED;
+};
+
+class EditCommands : public board_window::BoardWindowTest {
+ protected:
+  void SetUp() override {
+    BoardWindowTest::SetUp();
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    ctx.canvas = canvas.get();
+    const std::string example = kstv::testing::SourceDir() + "/examples/boards/two-layer.tza";
+    CManagedFile in(CPathName(example.c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    previousPort = SetClipboardPort(&port);
+    core->SetDialogs(&dialogs);
+    core->PushTool(new PCBSelectTool(canvas.get()));
+    original = Saved("original.tza");
+    ASSERT_NE(original.find("*component RES R0805 R1 "), std::string::npos) << original;
+    base = design.GetEditLevel();
+  }
+  void TearDown() override {
+    SetClipboardPort(previousPort);
+    core->SetDialogs(nullptr);
+    BoardWindowTest::TearDown();
+  }
+  PCBComponent* Part(const char* refdes) {
+    return dynamic_cast<PCBComponent*>(design.FindComponentByRefdes(refdes));
+  }
+  void Select(PCBItem* item) {
+    item->SetSelected(1);
+    canvas->selection->AddTail(item);
+  }
+  // The selection tool on top again (Delete and Cut end it).
+  void Run(unsigned id) {
+    PCBTool* top = core->TopTool();
+    if (top == nullptr || !top->IsSelectTool()) core->PushTool(new PCBSelectTool(canvas.get()));
+    DispatchBoardCommand(*core, nullptr, id, CN_COMMAND, nullptr, nullptr);
+  }
+  // The board as its file writes it.
+  std::string Saved(const char* name) {
+    const std::string path = dir.win(std::string("work/") + name);
+    dir.write(std::string("work/") + name, "");
+    {
+      CManagedFile out(CPathName(path.c_str()), "wb");
+      EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+    }
+    return dir.read(std::string("work/") + name);
+  }
+  // The saved board read into a fresh design: its read answer and what it
+  // writes in turn.
+  std::string ReadBack(const std::string& text, int* read) {
+    dir.write("work/back.tza", text);
+    PCBDesign other;
+    PCBItemContext otherCtx;
+    otherCtx.design = &other;
+    otherCtx.layers = other.GetLayerTable();
+    {
+      CManagedFile in(CPathName(dir.win("work/back.tza").c_str()), "rb");
+      *read = other.ReadBoardFile(&otherCtx, &in);
+    }
+    dir.write("work/again.tza", "");
+    {
+      CManagedFile out(CPathName(dir.win("work/again.tza").c_str()), "wb");
+      EXPECT_EQ(other.WriteBoardFile(&otherCtx, &out), 0);
+    }
+    return dir.read("work/again.tza");
+  }
+  bool StatusShows(const char* text) {
+    PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+    for (int i = 0; bar != nullptr && i < 4; ++i)
+      if (bar->GetPaneText(i).str() == text) return true;
+    return false;
+  }
+
+  kstv::testing::TestDir dir;
+  PCBItemContext ctx;
+  CountingPort port;
+  PCBClipboardPort* previousPort = nullptr;
+  AttributeDialog dialogs;
+  std::string original;
+  // The level the board was read at.
+  std::int32_t base = 0;
+};
+
+// Delete and Cut take R1 off the board; Disconnect takes pin 1 of R2 out
+// of net IN. Each is one step: Undo gives back the board as read, Redo the
+// board as edited, and the edited board reads back as written.
+struct OneStep {
+  unsigned id;
+  const char* part;
+  const char* pin;   // selected pin, or null
+  int handed;        // items the clipboard received
+  std::vector<const char*> gone;  // texts the saved board no longer holds
+  std::vector<const char*> kept;  // texts it still holds
+};
+
+class EditSteps : public EditCommands, public ::testing::WithParamInterface<OneStep> {};
+
+TEST_P(EditSteps, AreOneStepThatUndoAndRedoTakeBackAndMakeAgain) {
+  const OneStep& c = GetParam();
+  PCBComponent* part = Part(c.part);
+  ASSERT_NE(part, nullptr);
+  if (c.pin != nullptr) {
+    // The component listed, only its pin marked (as a change order lists
+    // the pins it takes off their nets).
+    canvas->selection->AddTail(part);
+    part->FindPinByNumber(c.pin)->SetSelected(1);
+  } else {
+    Select(part);
+  }
+  Run(c.id);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(port.handed, c.handed);
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  const std::string edited = Saved("edited.tza");
+  for (const char* text : c.gone) EXPECT_EQ(edited.find(text), std::string::npos) << text << "\n" << edited;
+  for (const char* text : c.kept) EXPECT_NE(edited.find(text), std::string::npos) << text << "\n" << edited;
+  int read = -1;
+  EXPECT_EQ(ReadBack(edited, &read), edited);
+  EXPECT_EQ(read, 0);
+
+  Run(57643);  // Undo
+  EXPECT_EQ(design.GetEditLevel(), base);
+  EXPECT_EQ(Saved("undone.tza"), original);
+  Run(57644);  // Redo
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(Saved("redone.tza"), edited);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), original);
+}
+
+// By hand from the example: R1 ends IN (R1.2 R2.1) and GND (R1.1 R3.2),
+// which keep their names and copper without a connection; R2.1 ends only
+// IN's connection.
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditSteps,
+    ::testing::Values(
+        OneStep{kDelete, "R1", nullptr, 0, {"*component RES R0805 R1 ", "+ R1.2 R2.1", "+ R1.1 R3.2"},
+                {"*component RES R0805 R2 ", "*net IN\n", "*net GND\n", "+ R2.2 R3.1\n"}},
+        OneStep{kCut, "R1", nullptr, 1, {"*component RES R0805 R1 ", "+ R1.2 R2.1", "+ R1.1 R3.2"},
+                {"*component RES R0805 R3 ", "*net IN\n", "*net GND\n", "+ R2.2 R3.1\n"}},
+        OneStep{kDisconnect, "R2", "1", 0, {"+ R1.2 R2.1"},
+                {"*component RES R0805 R2 ", "*net IN\n", "+ R2.2 R3.1\n", "+ R1.1 R3.2\n"}}));
+
+TEST_F(EditCommands, CopyHandsTheSelectionOverAndMakesNoStep) {
+  Select(Part("R2"));
+  Select(Part("R3"));
+  Run(kCopy);
+  EXPECT_EQ(port.calls, 1);
+  EXPECT_EQ(port.handed, 2);
+  EXPECT_EQ(design.GetEditLevel(), base);
+  EXPECT_EQ(canvas->selection->GetCount(), 2);
+  EXPECT_EQ(Saved("copied.tza"), original);
+}
+
+// A clipboard that refuses the copies loses nothing: the cut's step is
+// taken back (no redo left), and the refusal is shown.
+TEST_F(EditCommands, ACutTheClipboardRefusesLeavesTheBoardAsItWas) {
+  SetClipboardPort(nullptr);
+  kstv::testdriver::ClearMessageBoxLog();
+  Select(Part("R1"));
+  Run(kCut);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Cannot put the selection on the clipboard."),
+            std::string::npos);
+  EXPECT_NE(Part("R1"), nullptr);
+  EXPECT_FALSE(canvas->CanRedo());
+  EXPECT_EQ(Saved("kept.tza"), original);
+}
+
+TEST_F(EditCommands, AFixedOnlySelectionIsPromptedAndTheBoardStays) {
+  PCBComponent* part = Part("R1");
+  *part->GetFlagWord() |= PCB_FIXED;
+  Select(part);
+  Run(kDelete);
+  EXPECT_TRUE(StatusShows("The items selected were fixed and cannot be moved"));
+  EXPECT_EQ(design.GetEditLevel(), base);
+  *part->GetFlagWord() &= ~PCB_FIXED;
+  EXPECT_EQ(Saved("fixed.tza"), original);
+}
+
+TEST_F(EditCommands, AttributesWithoutAttributesSaySoAndOpenNoDialog) {
+  kstv::testdriver::ClearMessageBoxLog();
+  BareItem bare;
+  canvas->selection->AddTail(&bare);
+  Run(kAttributes);
+  EXPECT_EQ(dialogs.runs, 0);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("The selected object(s) don't have attributes."),
+            std::string::npos);
+  canvas->selection->RemoveAll();
+}
+
+// The REFDES of R1 edited in the dialog: a value typed back to its old
+// text, or left alone, or Cancel, is no step; a new value is one step
+// that the saved board carries.
+TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
+  // The REFDES value typed over, text after text.
+  auto typeRefdes = [](std::vector<const char*> texts) {
+    return [texts](CAttributeEditRecord* record) {
+      PCBAttribute* refdes = record->edited->FindByName("REFDES");
+      ASSERT_NE(refdes, nullptr);
+      ASSERT_STREQ(refdes->GetValue(), "R1");
+      // As the dialog does, each change marks the value changed.
+      for (const char* text : texts) {
+        refdes->SetValue(text);
+        refdes->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+      }
+    };
+  };
+  struct Case {
+    std::function<void(CAttributeEditRecord*)> script;
+    int answer;
+    int steps;
+  };
+  const Case cases[] = {
+      {nullptr, 1, 0},
+      {typeRefdes({"R7", "R1"}), 1, 0},
+      {typeRefdes({"R9"}), 2, 0},  // Cancel
+      {typeRefdes({"R9"}), 1, 1},
+  };
+  for (const Case& c : cases) {
+    dialogs.script = c.script;
+    dialogs.answer = c.answer;
+    const int runs = dialogs.runs;
+    Select(Part(design.GetEditLevel() == base ? "R1" : "R9"));
+    Run(kAttributes);
+    EXPECT_EQ(dialogs.runs, runs + 1);
+    EXPECT_EQ(design.GetEditLevel(), base + c.steps);
+    canvas->selection->RemoveAll();
+  }
+  EXPECT_EQ(Part("R1"), nullptr);
+  ASSERT_NE(Part("R9"), nullptr);
+  const std::string edited = Saved("renamed.tza");
+  // The new name is shown where the old one was.
+  EXPECT_NE(edited.find("@attribute REFDES=R9\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 0 0 0.5\n"),
+            std::string::npos)
+      << edited;
+  int read = -1;
+  EXPECT_EQ(ReadBack(edited, &read), edited);
+  EXPECT_EQ(read, 0);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), original);
+}
+
+// With nothing selected every command says so and changes nothing (the
+// rows are greyed then; a change order may still run the command).
+TEST_F(EditCommands, AnEmptySelectionIsToldByEveryCommand) {
+  std::vector<std::function<void()>> commands = {
+      [&] { PCBCopyCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBCutCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBDeleteCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBDisconnectCommand c(canvas.get()); c.RunState(); },
+      [&] { PCBAttributesCommand c(canvas.get()); c.RunState(); },
+  };
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    kstv::testdriver::ClearMessageBoxLog();
+    commands[i]();
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("There are no objects currently selected."),
+              std::string::npos)
+        << kstv::testdriver::MessageBoxLog()[0];
+    EXPECT_EQ(design.GetEditLevel(), base);
+  }
+  EXPECT_EQ(port.calls, 0);
+  EXPECT_EQ(dialogs.runs, 0);
+  EXPECT_EQ(Saved("same.tza"), original);
+}
+
+// A fixed part among the selection stays; the others go in the one step.
+TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
+  PCBComponent* fixed = Part("R1");
+  *fixed->GetFlagWord() |= PCB_FIXED;
+  Select(fixed);
+  Select(Part("R3"));
+  Run(kDelete);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(Part("R1"), fixed);
+  EXPECT_EQ(Part("R3"), nullptr);
+  EXPECT_NE(Part("R2"), nullptr);
+}
+
+// A log that records only inside a scope, as the board's does, and counts
+// its scopes and the pins it is told leave their nets.
+class ScopeLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return begun > ended ? 1 : 0; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override {
+    ++pinsLeaving;
+    return 0;
+  }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void Begin() override { ++begun; }
+  int End(int) override {
+    ++ended;
+    return 1;
+  }
+  int begun = 0;
+  int ended = 0;
+  int pinsLeaving = 0;
+};
+
+// A menu Delete or Disconnect is logged in one scope; applied from a
+// change order it opens none, so nothing of it is logged back.
+TEST_F(EditCommands, TheLogKeepsAScopeForMenuEditsOnly) {
+  ScopeLog log;
+  design.SetBackAnnotationLog(&log);
+  struct Case {
+    bool disconnect;
+    int changeOrder;
+    int scopes;
+  };
+  const Case cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 1}, {true, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changeOrder);
+    log.begun = log.ended = 0;
+    Select(Part("R2"));
+    if (c.disconnect) {
+      PCBDisconnectCommand command(canvas.get(), c.changeOrder);
+      command.RunState();
+    } else {
+      PCBDeleteCommand command(canvas.get(), c.changeOrder);
+      command.RunState();
+    }
+    EXPECT_EQ(design.GetEditLevel(), base + 1);
+    EXPECT_EQ(log.begun, c.scopes);
+    EXPECT_EQ(log.ended, c.scopes);
+    canvas->Undo();
+    canvas->selection->RemoveAll();
+  }
+  // Both pins of R2 left their nets, logged for the menu's disconnect only.
+  EXPECT_EQ(log.pinsLeaving, 2);
+  design.SetBackAnnotationLog(nullptr);
+}
+
+}  // namespace window_edit_commands_test
+}  // namespace
