@@ -11,6 +11,8 @@
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/commands/rule_check_commands.h"
+#include "board/commands/settings_commands.h"
+#include "board/commands/style_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
@@ -188,6 +190,22 @@ void Layers(PCBViewCore& core, CDocument*) { RunOnce<PCBLayersCommand>(core, cor
 void LayerDisplay(PCBViewCore& core, CDocument*) { RunKept<PCBLayerDisplayCommand>(core); }
 void LayerPairs(PCBViewCore& core, CDocument*) { RunKept<PCBLayerPairsCommand>(core); }
 
+// The style, grid and filter edits run over the current tools; Options and the
+// minimums end them first. New options restart the auto-save countdown
+// when its interval changed.
+void GraphicStyles(PCBViewCore& core, CDocument*) { RunKept<PCBGraphicStylesCommand>(core); }
+void TextStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTextStylesCommand>(core); }
+void TraceStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTraceStylesCommand>(core); }
+void SnapGrid(PCBViewCore& core, CDocument*) { RunKept<PCBSnapGridCommand>(core); }
+void SelectionFilter(PCBViewCore& core, CDocument*) { RunKept<PCBSelectionFilterCommand>(core); }
+void MfgRules(PCBViewCore& core, CDocument*) { RunOnce<PCBMfgRulesCommand>(core, core.GetCanvas()); }
+void Options(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  PCBOptionsCommand command(core.GetCanvas());
+  core.StartTool(&command);
+  if (command.autoSaveChanged) core.ResetAutoSaveTimer();
+}
+
 // Delete ends the tools afterwards; a prompt the command left for the
 // user (the selection was all fixed) outlives the selection tool.
 void Delete(PCBViewCore& core, CDocument*) {
@@ -236,14 +254,21 @@ const PCBCommandRow kRows[] = {
     {32918, TraceMode<PCB_ANGLE_ORTHOGONAL>, Rule::TraceMode, PCB_ANGLE_ORTHOGONAL, nullptr},
     {32919, TraceMode<PCB_ANGLE_ORTHO_45>, Rule::TraceMode, PCB_ANGLE_ORTHO_45, nullptr},
     {32920, TraceMode<PCB_ANGLE_ANY>, Rule::TraceMode, PCB_ANGLE_ANY, nullptr},
+    {32798, GraphicStyles, Rule::Enabled, 0, nullptr},
+    {32799, TextStyles, Rule::Enabled, 0, nullptr},
+    {32800, TraceStyles, Rule::Enabled, 0, nullptr},
     {32791, Layers, Rule::Enabled, 0, nullptr},
     {32922, LayerPairs, Rule::Enabled, 0, nullptr},
     {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
+    {32792, SnapGrid, Rule::Enabled, 0, nullptr},
+    {32921, MfgRules, Rule::Enabled, 0, nullptr},
+    {32806, SelectionFilter, Rule::Enabled, 0, nullptr},
     // Tools
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
+    {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
     // Without menu items: the class library's direct print and preview.

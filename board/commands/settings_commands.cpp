@@ -1,0 +1,193 @@
+#include "board/commands/settings_commands.h"
+
+#include <cmath>
+#include <set>
+
+#include "board/model/board_settings.h"
+#include "board/model/environment.h"
+#include "board/model/fill_regeneration.h"
+#include "board/model/net.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/snap_grids.h"
+#include "board/render/window_canvas.h"
+
+namespace {
+
+std::vector<double> GridList(SnapGridSettings& grids) {
+  std::vector<double> list;
+  GridValueList& values = grids.Grids();
+  for (double* value = values.First(); value != nullptr; value = values.Next()) list.push_back(*value);
+  return list;
+}
+
+// The lowest two flag bits: snapping and the grid shown.
+constexpr std::uint32_t kGridShownBits = PCB_SNAP_ON | PCB_GRID_DISPLAYED;
+
+// A clearance moved by less than this is the same clearance for the fills.
+constexpr double kClearanceTolerance = 0.0001;
+
+}  // namespace
+
+// ---- snap grid
+
+void PCBSnapGridCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBEnvironment& env = design->GetEnvironment();
+  SnapGridSettings& grids = env.GetSnapGrids();
+  record.hasCurrent = 1;
+  record.spacing = grids.current;
+  record.flags = grids.flags;
+  record.extra = 0;
+  record.grids = GridList(grids);
+  ShowPrompt(PCB_SETTINGS_TEXT_SNAP_GRID);
+  if (dialogs->RunDialog(CSnapGridRecord::kTemplate, &record) != 1) {
+    EnterState(-1);
+    return;
+  }
+  if (!record.hasCurrent) {
+    EndEditRedraw();
+    redrawn = 1;
+    EnterState(-1);
+    return;
+  }
+  if (record.spacing != grids.current || (record.flags & kGridShownBits) != (grids.flags & kGridShownBits)) {
+    grids.current = record.spacing;
+    grids.flags = record.flags;
+    EndEditRedraw();
+    redrawn = 1;
+  }
+  if (record.grids != GridList(grids)) {
+    CPtrDList storage;
+    GridValueList edited(&storage);
+    for (double value : record.grids) edited.Append(value);
+    grids.SetGrids(edited);
+    edited.Clear();
+  }
+  // The grid box shows the current grid again.
+  env.SetCurrentGrid(grids.current);
+  EnterState(-1);
+}
+
+// ---- selection filter
+
+void PCBSelectionFilterCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBEnvironment& env = design->GetEnvironment();
+  record.word = env.GetSelectionFilter();
+  ShowPrompt(PCB_SETTINGS_TEXT_SELECTION_FILTER);
+  if (dialogs->RunDialog(CSelectionFilterRecord::kTemplate, &record) == 1) env.SetSelectionFilter(record.word);
+  EnterState(-1);
+}
+
+// ---- options
+
+void PCBOptionsCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  PCBWindowCanvas* view = GetCanvas();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || view == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  design->GetEnvironment().CopyOptionsOut(&record.options);
+  record.options.repaintPasses = view->repaintStyle.passes;
+  record.options.repaintStyle = view->repaintStyle.style;
+  record.options.currentLayerLast = view->repaintStyle.currentLayerLast;
+  ShowPrompt(PCB_SETTINGS_TEXT_OPTIONS);
+  if (dialogs->RunDialog(COptionsRecord::kTemplate, &record) == 1) Apply();
+  EnterState(-1);
+}
+
+void PCBOptionsCommand::Apply() {
+  PCBDesign* design = GetDesign();
+  PCBWindowCanvas* view = GetCanvas();
+  if (design == nullptr || view == nullptr) return;
+  PCBEnvironment& env = design->GetEnvironment();
+  PCBOptions& options = record.options;
+  const PCBOptions old = env.GetOptions();
+  // Zooming by a factor not above 0 would turn the view inside out or
+  // stop it: the factor in use stays.
+  if (!(options.zoomScale > 0.0)) options.zoomScale = old.zoomScale;
+  autoSaveChanged = options.autosaveInterval != old.autosaveInterval ? 1 : 0;
+  env.CopyOptionsIn(options);
+
+  PCBRepaintStyle& repaint = view->repaintStyle;
+  const int lastOn = options.currentLayerLast != 0 ? 1 : 0;
+  const bool full = options.repaintStyle != repaint.style || options.repaintPasses != repaint.passes ||
+                    (repaint.currentLayerLast != 0 && lastOn == 0);
+  const bool layerOnTop = !full && repaint.currentLayerLast == 0 && lastOn != 0;
+  repaint.passes = options.repaintPasses;
+  repaint.style = options.repaintStyle;
+  repaint.currentLayerLast = lastOn;
+  if (full) {
+    EndEditRedraw();
+    redraw = 2;
+  } else if (layerOnTop) {
+    // Painted with the new style the current layer comes over the others.
+    RedrawBoard();
+    redraw = 1;
+  }
+
+  // The board file carries the options.
+  design->MarkModified();
+
+  if (record.saveSettings)
+    saveFailed = SaveOptionsToSettings(options, options.repaintPasses, options.repaintStyle, lastOn) ? 0 : 1;
+}
+
+// ---- manufacturing minimums
+
+void PCBMfgRulesCommand::Execute() {
+  ClearPrompt();
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBRuleCheck& check = design->GetRuleCheck();
+  double before[PCB_MIN_COUNT];
+  check.GetMfgRules(before);
+  check.GetMfgRules(record.values);
+  if (dialogs->RunDialog(CMfgRulesRecord::kTemplate, &record) == 1) check.SetMfgRules(record.values, design);
+  double after[PCB_MIN_COUNT];
+  check.GetMfgRules(after);
+  const bool moved =
+      std::fabs(after[PCB_MIN_COPPER_CLEARANCE] - before[PCB_MIN_COPPER_CLEARANCE]) >= kClearanceTolerance ||
+      std::fabs(after[PCB_MIN_DRILL_CLEARANCE] - before[PCB_MIN_DRILL_CLEARANCE]) >= kClearanceTolerance;
+  if (moved) {
+    PCBItemList fills;
+    design->CollectByKind(&fills, 0);
+    PCBItemContext ctx = *design->GetBindingContext();
+    ctx.canvas = GetCanvas();
+    std::set<PCBNet*> nets;
+    PCBItemList noPins;
+    for (CPtrDListNode* node = fills.GetHead(); node != nullptr; node = node->next) {
+      auto* item = static_cast<PCBItem*>(node->data);
+      auto* fill = dynamic_cast<PCBFillRegeneration*>(item);
+      if (fill == nullptr) continue;
+      item->Invalidate();
+      if (PCBNet* net = design->FindNetOfFill(item))
+        nets.insert(net);
+      else
+        fill->Generate(design, &noPins);
+    }
+    // A net pours its stale fills against its own pins.
+    for (PCBNet* net : nets) net->CheckConnectivity(&ctx);
+    if (fills.GetCount() > 0) EndEditRedraw();
+  }
+  EnterState(-1);
+}

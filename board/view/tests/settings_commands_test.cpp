@@ -1,0 +1,492 @@
+// The snap grid, selection filter, options and minimums commands through
+// the board window's command table on the small example board, their
+// dialogs scripted: what OK stores, what Cancel keeps, what is redrawn,
+// the ini file the options write (read back by Python's configparser and
+// compared byte for byte by cmp) and the fills a clearance change pours
+// again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/commands/settings_commands.h"
+#include "board/commands/style_commands.h"
+#include "board/model/board_settings.h"
+#include "board/model/component.h"
+#include "board/model/environment.h"
+#include "board/model/fill_regeneration.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/snap_grids.h"
+#include "board/view/command_table.h"
+#include "board/view/select_tool.h"
+#include "board/view/tests/support/board_window.h"
+#include "common/command_dialogs.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+
+namespace {
+namespace settings_commands_test {
+
+constexpr unsigned kLinesArcs = 32798, kTexts = 32799, kTraces = 32800;
+constexpr unsigned kSnapGrid = 32792, kFilter = 32806, kOptions = 32837, kMinimums = 32921;
+
+class SettingsDialogs : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    asked.push_back(templateName);
+    if (auto* r = dynamic_cast<CGraphicStylesRecord*>(record); r && onGraphic) onGraphic(r);
+    if (auto* r = dynamic_cast<CTextStylesRecord*>(record); r && onText) onText(r);
+    if (auto* r = dynamic_cast<CTraceStylesRecord*>(record); r && onTrace) onTrace(r);
+    if (auto* r = dynamic_cast<CSnapGridRecord*>(record); r && onGrid) onGrid(r);
+    if (auto* r = dynamic_cast<CSelectionFilterRecord*>(record); r && onFilter) onFilter(r);
+    if (auto* r = dynamic_cast<COptionsRecord*>(record); r && onOptions) onOptions(r);
+    if (auto* r = dynamic_cast<CMfgRulesRecord*>(record); r && onRules) onRules(r);
+    return answer;
+  }
+  std::function<void(CGraphicStylesRecord*)> onGraphic;
+  std::function<void(CTextStylesRecord*)> onText;
+  std::function<void(CTraceStylesRecord*)> onTrace;
+  std::function<void(CSnapGridRecord*)> onGrid;
+  std::function<void(CSelectionFilterRecord*)> onFilter;
+  std::function<void(COptionsRecord*)> onOptions;
+  std::function<void(CMfgRulesRecord*)> onRules;
+  std::vector<std::string> asked;
+  int answer = 1;
+};
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The keys of a section in file order, as configparser reads them.
+Pairs SectionOf(const std::string& path, const std::string& section) {
+  std::string out;
+  const int rc = kstv::testing::RunCapture(
+      {kstv::testing::FindTool("python3"), "-c",
+       "import configparser,sys\n"
+       "c = configparser.ConfigParser(interpolation=None)\n"
+       "c.optionxform = str\n"
+       "c.read(sys.argv[1])\n"
+       "for k, v in c.items(sys.argv[2]): print(k + '\\t' + v)\n",
+       path, section},
+      &out, true);
+  EXPECT_EQ(rc, 0) << out;
+  Pairs pairs;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(at, end - at);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) pairs.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    at = end + 1;
+  }
+  return pairs;
+}
+
+class SettingsCommands : public board_window::BoardWindowTest {
+ protected:
+  void SetUp() override {
+    BoardWindowTest::SetUp();
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    ctx.canvas = canvas.get();
+    const std::string example = kstv::testing::SourceDir() + "/examples/boards/tiny.tza";
+    CManagedFile in(CPathName(example.c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    previous = PCBEnvironment::SetCurrent(&design.GetEnvironment());
+    core->SetDialogs(&dialogs);
+    core->PushTool(new PCBSelectTool(canvas.get()));
+    kstv::testdriver::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    core->SetDialogs(nullptr);
+    BoardWindowTest::TearDown();
+    PCBEnvironment::SetCurrent(previous);
+  }
+  void Run(unsigned id) {
+    PCBTool* top = core->TopTool();
+    if (top == nullptr || !top->IsSelectTool()) core->PushTool(new PCBSelectTool(canvas.get()));
+    DispatchBoardCommand(*core, nullptr, id, CN_COMMAND, nullptr, nullptr);
+  }
+  // The command run as its row runs it, kept for what it drew.
+  template <class Command>
+  void RunHere(Command* command) {
+    core->StartTool(command);
+  }
+  PCBEnvironment& Env() { return design.GetEnvironment(); }
+
+  kstv::testing::TestDir dir;
+  PCBItemContext ctx;
+  SettingsDialogs dialogs;
+  PCBEnvironment* previous = nullptr;
+};
+
+// ---- styles
+
+// A list left as it was keeps its entries (the same objects), and the
+// style chosen in the copy still becomes current by its name; an edited
+// list replaces the settings' one; Cancel changes nothing. Each kind
+// opens its own dialog.
+TEST_F(SettingsCommands, StyleListsAreReplacedOnlyWhenChangedAndTheChosenStyleBecomesCurrent) {
+  GraphicStyleList& lines = Env().GetGraphicStyles();
+  lines.DeleteAll();
+  lines.Append(new GraphicStyle("thin", 0.005));
+  lines.Append(new GraphicStyle("wide", 0.02));
+  lines.SetCurrent(lines.At(0));
+  GraphicStyle* thin = lines.At(0);
+  GraphicStyle* wide = lines.At(1);
+  dialogs.onGraphic = [](CGraphicStylesRecord* r) {
+    ASSERT_EQ(r->edited.Count(), 2);
+    EXPECT_EQ(r->edited.GetCurrent(), r->edited.At(0));
+    r->edited.SetCurrent(r->edited.At(1));
+  };
+  Run(kLinesArcs);
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.At(0), thin);
+  EXPECT_EQ(lines.GetCurrent(), wide);
+  EXPECT_EQ(Env().GetStyleMode().Get(), PCB_STYLE_LINE_ARC);
+
+  dialogs.onGraphic = [](CGraphicStylesRecord* r) {
+    r->edited.At(0)->SetWidth(0.007);
+    r->edited.Append(new GraphicStyle("bold", 0.05));
+    r->edited.SetCurrent(r->edited.At(2));
+  };
+  Run(kLinesArcs);
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_DOUBLE_EQ(lines.At(0)->width, 0.007);
+  ASSERT_NE(lines.GetCurrent(), nullptr);
+  EXPECT_EQ(lines.GetCurrent()->name, "bold");
+
+  dialogs.answer = 2;
+  dialogs.onGraphic = [](CGraphicStylesRecord* r) { r->edited.DeleteAll(); };
+  dialogs.onText = [](CTextStylesRecord* r) { r->edited.DeleteAll(); };
+  dialogs.onTrace = [](CTraceStylesRecord* r) { r->edited.DeleteAll(); };
+  const int texts = Env().GetTextStyles().Count(), traces = Env().GetTraceStyles().Count();
+  for (unsigned id : {kLinesArcs, kTexts, kTraces}) Run(id);
+  EXPECT_EQ(lines.Count(), 3);
+  EXPECT_EQ(Env().GetTextStyles().Count(), texts);
+  EXPECT_EQ(Env().GetTraceStyles().Count(), traces);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGCLA", "DLGCLA", "DLGCLA", "DLGCSTXT", "DLGCSTR"}));
+}
+
+// An edited trace style list goes in; its chosen style is current and the
+// style box is back on trace styles.
+TEST_F(SettingsCommands, TraceStylesTakeTheEditedList) {
+  Env().SetCurrentGraphicStyle(Env().GetCurrentGraphicStyle());
+  dialogs.onTrace = [](CTraceStylesRecord* r) {
+    r->edited.DeleteAll();
+    r->edited.Append(new TraceStyle("power", 0.05, 0.02, "VIA40"));
+    r->edited.SetCurrent(r->edited.At(0));
+  };
+  Run(kTraces);
+  TraceStyleList& traces = Env().GetTraceStyles();
+  ASSERT_EQ(traces.Count(), 1);
+  ASSERT_EQ(traces.GetCurrent(), traces.At(0));
+  EXPECT_EQ(traces.GetCurrent()->name, "power");
+  EXPECT_DOUBLE_EQ(traces.GetCurrent()->clearance, 0.02);
+  EXPECT_EQ(Env().GetStyleMode().Get(), PCB_STYLE_TRACE);
+}
+
+// ---- snap grid
+
+// A new current spacing is taken and redrawn; a list edited with the
+// current grid left alone replaces the list and redraws nothing; Cancel
+// keeps both.
+TEST_F(SettingsCommands, SnapGridTakesTheEditedGridAndRedrawsOnlyForTheCurrentOne) {
+  SnapGridSettings& grids = Env().GetSnapGrids();
+  const double current = grids.current;
+  std::vector<double> shown;
+  dialogs.onGrid = [&](CSnapGridRecord* r) {
+    shown = r->grids;
+    EXPECT_DOUBLE_EQ(r->spacing, current);
+    r->grids = {0.01, current, 0.2};
+  };
+  PCBSnapGridCommand listOnly(canvas.get());
+  RunHere(&listOnly);
+  ASSERT_EQ(dialogs.asked, std::vector<std::string>{"DLGSNAPGRID"});
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(listOnly.redrawn, 0);
+  std::vector<double> now;
+  for (double* v = grids.Grids().First(); v != nullptr; v = grids.Grids().Next()) now.push_back(*v);
+  EXPECT_EQ(now, (std::vector<double>{0.01, current, 0.2}));
+  EXPECT_DOUBLE_EQ(grids.current, current);
+
+  dialogs.onGrid = [](CSnapGridRecord* r) { r->spacing = 0.01; };
+  PCBSnapGridCommand newGrid(canvas.get());
+  RunHere(&newGrid);
+  EXPECT_EQ(newGrid.redrawn, 1);
+  EXPECT_DOUBLE_EQ(grids.current, 0.01);
+
+  dialogs.answer = 2;
+  dialogs.onGrid = [](CSnapGridRecord* r) {
+    r->spacing = 0.2;
+    r->grids = {0.5};
+  };
+  Run(kSnapGrid);
+  EXPECT_DOUBLE_EQ(grids.current, 0.01);
+  EXPECT_EQ(grids.Grids().Count(), 3);
+}
+
+// With a spacing of 0 the arrows move nothing and make no step.
+TEST_F(SettingsCommands, AZeroGridMakesTheArrowsDoNothing) {
+  dialogs.onGrid = [](CSnapGridRecord* r) { r->spacing = 0.0; };
+  Run(kSnapGrid);
+  ASSERT_EQ(Env().GetCurrentGrid(), 0.0);
+  auto* r1 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R1"));
+  ASSERT_NE(r1, nullptr);
+  r1->SetSelected(1);
+  canvas->selection->AddTail(r1);
+  const double x = r1->GetX(), y = r1->GetY();
+  const std::int32_t level = design.GetEditLevel();
+  for (UINT key : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT}) core->OnKeyDown(key);
+  auto* now = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R1"));
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetX(), x);
+  EXPECT_EQ(now->GetY(), y);
+  EXPECT_EQ(design.GetEditLevel(), level);
+}
+
+// ---- selection filter
+
+TEST_F(SettingsCommands, SelectionFilterStoresTheWordOnOkOnly) {
+  const std::uint32_t word = Env().GetSelectionFilter();
+  dialogs.onFilter = [&](CSelectionFilterRecord* r) {
+    EXPECT_EQ(r->word, word);
+    r->word = 0x5;
+  };
+  Run(kFilter);
+  EXPECT_EQ(Env().GetSelectionFilter(), 0x5u);
+  dialogs.answer = 2;
+  dialogs.onFilter = [](CSelectionFilterRecord* r) { r->word = 0x1FFF; };
+  Run(kFilter);
+  EXPECT_EQ(Env().GetSelectionFilter(), 0x5u);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLG_CFG_SEL_FILTER", "DLG_CFG_SEL_FILTER"}));
+}
+
+// ---- options
+
+// "Save Settings" ticked: the 23 keys in their order, PaintCurrentLast
+// with its trailing blank; the running options are the edited ones and
+// the new auto-save interval restarts the countdown.
+TEST_F(SettingsCommands, OptionsWithSaveSettingsWriteTheKeysInOrderAndRestartTheAutoSave) {
+  dir.write("windows/kstv.ini", "");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Trazelon", -1, nullptr, nullptr));
+  const PCBOptions saved = Env().GetOptions();
+  const PCBRepaintStyle repaint = canvas->repaintStyle;
+  dialogs.onOptions = [](COptionsRecord* r) {
+    r->options.units = 2;
+    r->options.rotationIncrement = 45.0;
+    r->options.snapToPinThreshold = 0.02;
+    r->options.autosaveInterval = 3;
+    r->options.zoomScale = 1.5;
+    r->options.zoomFit = 0.8;
+    r->options.autopanSensitivity = 500;
+    r->options.autopanHotZone = 4;
+    r->options.panCoarse = 0.3;
+    r->options.panFine = 0.02;
+    r->options.flags = PCB_OPT_AUTOSAVE | PCB_OPT_RUBBERBANDING | PCB_OPT_DRC_SOUND | PCB_OPT_BEST_REP;
+    r->options.repaintPasses = PCB_PASSES_FORMAL;
+    r->options.repaintStyle = PCB_STYLE_OUTLINE;
+    r->options.currentLayerLast = 0;
+    r->saveSettings = 1;
+  };
+  core->autoSaveCountdown = 1234;
+  design.ClearModified();
+  Run(kOptions);
+  ASSERT_EQ(dialogs.asked, std::vector<std::string>{"DLGCGD"});
+  const Pairs expected = {
+      {"Units", "\"mm\""},
+      {"Rotation", "45"},
+      {"PinSnapThreshold", "0.02"},
+      {"AutoSaveInterval", "3"},
+      {"AutoSave", "ON"},
+      {"ZoomFactor", "1.5"},
+      {"ViewFitPercent", "80"},
+      {"AutoPanSensitivity", "500"},
+      {"AutoPanSize", "4"},
+      {"CoarsePanDelta", "30"},
+      {"FinePanDeltaA", "2"},
+      {"Rubberbanding", "ON"},
+      {"AutoCompleteQDT", "OFF"},
+      {"AutoECOCheck", "OFF"},
+      {"AutomaticLoopRemoval", "OFF"},
+      {"OnLineDRC", "OFF"},
+      {"DRCWarning", "ON"},
+      {"AutoPan", "OFF"},
+      {"PlacementCrosshair", "OFF"},
+      {"UnitBestRepresentation", "ON"},
+      {"PaintPasses", "\"Formal\""},
+      {"PaintStyle", "\"outline\""},
+      {"PaintCurrentLast", "OFF"},
+  };
+  EXPECT_EQ(SectionOf(dir.host("windows/kstv.ini"), "Trazelon"), expected);
+  // The key is registered with the blank that ends its name; the ini
+  // writer, like every reader of the file, trims key names.
+  EXPECT_STREQ(g_paintCurrentLastSetting.m_keyName, "PaintCurrentLast ");
+  EXPECT_NE(dir.read("windows/kstv.ini").find("\nPaintCurrentLast=OFF"), std::string::npos);
+  EXPECT_EQ(Env().GetUnits(), 2);
+  EXPECT_DOUBLE_EQ(Env().GetZoomFactor(), 1.5);
+  EXPECT_EQ(canvas->repaintStyle.passes, PCB_PASSES_FORMAL);
+  EXPECT_EQ(canvas->repaintStyle.style, PCB_STYLE_OUTLINE);
+  EXPECT_EQ(canvas->repaintStyle.currentLayerLast, 0);
+  EXPECT_EQ(design.IsModified(), 1);
+  EXPECT_EQ(core->autoSaveCountdown, 3 * 60000);
+
+  // The program's settings and the view as they were.
+  PCBOptions back = saved;
+  EXPECT_TRUE(SaveOptionsToSettings(back, repaint.passes, repaint.style, repaint.currentLayerLast));
+  canvas->repaintStyle = repaint;
+}
+
+// Unticked: the running options change, the ini file does not; the
+// interval left alone keeps the countdown where it was.
+TEST_F(SettingsCommands, OptionsWithoutSaveSettingsLeaveTheIniFileAlone) {
+  dir.write("windows/kstv.ini", "[Trazelon]\r\nRotation=90\r\nUnits=\"mils\"\r\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Trazelon", -1, nullptr, nullptr));
+  dir.write("before.ini", dir.read("windows/kstv.ini"));
+  const int interval = Env().GetOptions().autosaveInterval;
+  dialogs.onOptions = [](COptionsRecord* r) {
+    r->options.rotationIncrement = 30.0;
+    r->options.units = 2;
+    r->saveSettings = 0;
+  };
+  core->autoSaveCountdown = 1234;
+  Run(kOptions);
+  EXPECT_DOUBLE_EQ(Env().GetOptions().rotationIncrement, 30.0);
+  EXPECT_EQ(Env().GetOptions().autosaveInterval, interval);
+  EXPECT_EQ(core->autoSaveCountdown, 1234);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("cmp"), dir.host("before.ini"), dir.host("windows/kstv.ini")},
+                                      &out, true),
+            0)
+      << out;
+}
+
+// A zoom factor of 0 or below keeps the one in use; Cancel keeps every
+// option.
+TEST_F(SettingsCommands, OptionsIgnoreAZoomFactorNotAboveZeroAndCancelKeepsAll) {
+  const double zoom = Env().GetZoomFactor();
+  ASSERT_GT(zoom, 0.0);
+  for (const double bad : {0.0, -2.0}) {
+    SCOPED_TRACE(bad);
+    dialogs.onOptions = [bad](COptionsRecord* r) {
+      r->options.zoomScale = bad;
+      r->options.rotationIncrement = 15.0;
+    };
+    Run(kOptions);
+    EXPECT_DOUBLE_EQ(Env().GetZoomFactor(), zoom);
+    EXPECT_DOUBLE_EQ(Env().GetOptions().rotationIncrement, 15.0);
+  }
+  dialogs.answer = 2;
+  dialogs.onOptions = [](COptionsRecord* r) {
+    r->options.zoomScale = 9.0;
+    r->options.rotationIncrement = 60.0;
+  };
+  Run(kOptions);
+  EXPECT_DOUBLE_EQ(Env().GetZoomFactor(), zoom);
+  EXPECT_DOUBLE_EQ(Env().GetOptions().rotationIncrement, 15.0);
+}
+
+// A change of the paint style or passes redraws the board; so does
+// turning "current layer last" off, while turning it on only brings the
+// current layer on top; the same values redraw nothing.
+TEST_F(SettingsCommands, OptionsRedrawWhenThePaintingChanges) {
+  canvas->repaintStyle = PCBRepaintStyle{};
+  const struct {
+    int passes, style, last;
+    int redraw;  // 0 nothing, 1 the current layer on top, 2 everything
+  } cases[] = {
+      {PCB_PASSES_ONE_PASS, PCB_STYLE_FILL, 1, 0},  // as it was
+      {PCB_PASSES_FORMAL, PCB_STYLE_FILL, 1, 2},
+      {PCB_PASSES_FORMAL, PCB_STYLE_OUTLINE, 1, 2},
+      {PCB_PASSES_FORMAL, PCB_STYLE_OUTLINE, 0, 2},
+      {PCB_PASSES_FORMAL, PCB_STYLE_OUTLINE, 1, 1},
+      {PCB_PASSES_ONE_PASS, PCB_STYLE_OUTLINE, 0, 2},  // passes and last at once: everything
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.passes * 100 + c.style * 10 + c.last);
+    dialogs.onOptions = [&c](COptionsRecord* r) {
+      r->options.repaintPasses = c.passes;
+      r->options.repaintStyle = c.style;
+      r->options.currentLayerLast = c.last;
+    };
+    PCBOptionsCommand command(canvas.get());
+    RunHere(&command);
+    EXPECT_EQ(command.redraw, c.redraw);
+    EXPECT_EQ(canvas->repaintStyle.passes, c.passes);
+    EXPECT_EQ(canvas->repaintStyle.style, c.style);
+    EXPECT_EQ(canvas->repaintStyle.currentLayerLast, c.last);
+  }
+}
+
+// ---- minimums
+
+class MinimumsCommand : public SettingsCommands {
+ protected:
+  PCBItem* Fill() {
+    PCBItemList fills;
+    design.CollectByKind(&fills, 0);
+    return fills.GetCount() == 1 ? static_cast<PCBItem*>(fills.GetHead()->data) : nullptr;
+  }
+};
+
+// The fill (made stale first, so a pour shows) is poured again when the
+// copper clearance moves by 0.001, not by 0.00005 nor for the trace width
+// alone; the drill clearance counts like the copper clearance.
+TEST_F(MinimumsCommand, AClearanceChangeOfATenthOfAMilPoursTheFillsAgain) {
+  const struct {
+    int which;
+    double delta;
+    bool poured;
+  } cases[] = {
+      {PCB_MIN_COPPER_CLEARANCE, 0.001, true},
+      {PCB_MIN_COPPER_CLEARANCE, 0.00005, false},
+      {PCB_MIN_TRACE_WIDTH, 0.002, false},
+      {PCB_MIN_DRILL_CLEARANCE, -0.001, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which * 10 + (c.poured ? 1 : 0));
+    PCBItem* fill = Fill();
+    ASSERT_NE(fill, nullptr);
+    auto* pour = dynamic_cast<PCBFillRegeneration*>(fill);
+    ASSERT_NE(pour, nullptr);
+    fill->Invalidate();
+    ASSERT_EQ(pour->NeedsRegeneration(), 1);
+    double before[PCB_MIN_COUNT];
+    design.GetRuleCheck().GetMfgRules(before);
+    dialogs.onRules = [&c](CMfgRulesRecord* r) { r->values[c.which] += c.delta; };
+    Run(kMinimums);
+    double after[PCB_MIN_COUNT];
+    design.GetRuleCheck().GetMfgRules(after);
+    EXPECT_NEAR(after[c.which], before[c.which] + c.delta, 1e-12);
+    EXPECT_EQ(pour->NeedsRegeneration(), c.poured ? 0 : 1);
+  }
+  EXPECT_EQ(dialogs.asked.size(), 4u);
+  EXPECT_EQ(dialogs.asked[0], "DLG_DESIGN_RULES");
+}
+
+// Minimums below 0 are stored as 0; Cancel stores nothing.
+TEST_F(MinimumsCommand, NegativeMinimumsAreStoredAsZeroAndCancelKeepsThem) {
+  dialogs.onRules = [](CMfgRulesRecord* r) {
+    r->values[PCB_MIN_ANNULAR_RING] = -0.01;
+    r->values[PCB_MIN_SPOKE_WIDTH] = -1.0;
+  };
+  Run(kMinimums);
+  double now[PCB_MIN_COUNT];
+  design.GetRuleCheck().GetMfgRules(now);
+  EXPECT_EQ(now[PCB_MIN_ANNULAR_RING], 0.0);
+  EXPECT_EQ(now[PCB_MIN_SPOKE_WIDTH], 0.0);
+  dialogs.answer = 2;
+  dialogs.onRules = [](CMfgRulesRecord* r) { r->values[PCB_MIN_ANNULAR_RING] = 0.05; };
+  Run(kMinimums);
+  design.GetRuleCheck().GetMfgRules(now);
+  EXPECT_EQ(now[PCB_MIN_ANNULAR_RING], 0.0);
+}
+
+}  // namespace settings_commands_test
+}  // namespace
