@@ -536,7 +536,26 @@ BOOL IpcReceive(UINT message, WPARAM wParam, LPARAM lParam, IpcRecord* record, i
     record->copy_ = copy;
     // The reply goes back on release; until then the sender sees none.
     if (!notice) slot.SetReplySize(0);
+  } else if (!IsHub()) {
+    // Another process wrote the slot and may have left the text without a
+    // terminator: the handler reads a copy of at most the text field, cut
+    // to 999 bytes, so that no reader runs past the slot.
+    auto* copy = static_cast<unsigned char*>(
+        std::malloc(static_cast<std::size_t>(kIpcHeaderSize) + static_cast<std::size_t>(kIpcTextSize)));
+    if (!copy) {
+      if (notice) IpcFreeSlot(slot);
+      return FALSE;
+    }
+    std::memcpy(copy, slot.bytes(), static_cast<std::size_t>(kIpcHeaderSize) + kIpcTextSize);
+    copy[kIpcHeaderSize + kIpcTextSize - 1] = 0;
+    IpcSlot view(copy);
+    view.SetLink(0);
+    static_cast<IpcSlot&>(*record) = view;
+    record->copy_ = copy;
+    if (!notice) slot.SetReplySize(0);
   } else {
+    // The hub reads its texts bounded (strnlen) and forwards them from the
+    // slot itself.
     static_cast<IpcSlot&>(*record) = slot;
   }
   record->pool_ = slot;

@@ -48,9 +48,11 @@ constexpr int kIpcCmdStartAndFind = 71;     // as 18, and waits until the progra
 
 // --- received records -----------------------------------------------------------
 // A received message: a view of the slot bytes (IpcSlot's accessors read the
-// header and the text), which are either the pool slot itself or, for a long
-// text, a private heap copy (20-byte header + the whole text) that remembers
-// the pool slot it came from. The slot's 32-bit link field stays 0: the pool
+// header and the text). Outside the hub they are a private heap copy that
+// remembers the pool slot it came from: the 20-byte header and the text
+// field, terminated at its last byte whatever the sender left there, or, for
+// a long text, the whole text read from its file. In the hub they are the
+// pool slot itself. The slot's 32-bit link field stays 0: the pool
 // slot is kept here, never in the shared block.
 //
 // Reply size: IpcReceive remembers the capacity the sender announced
@@ -65,7 +67,7 @@ class IpcRecord : public IpcSlot {
   IpcRecord(const IpcRecord&) = delete;
   IpcRecord& operator=(const IpcRecord&) = delete;
 
-  // The pool slot the message arrived in (the same bytes unless a copy).
+  // The pool slot the message arrived in (the same bytes in the hub).
   IpcSlot PoolSlot() const { return pool_; }
   bool IsPrivateCopy() const { return copy_ != nullptr; }
   // Bytes the sender's reply buffer holds (at most 1000); -1 for a notice.

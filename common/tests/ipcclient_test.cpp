@@ -270,7 +270,7 @@ TEST_F(IpcClientTest, TextsUpTo999CharactersTravelInlineLongerOnesThroughAFile) 
     EXPECT_EQ(IpcSend(kIpcCmdAppText, text.c_str(), target, reply, &size), 7);
     EXPECT_EQ(world_.prog.calls, 1);
     EXPECT_EQ(world_.prog.text, text);
-    EXPECT_EQ(world_.prog.privateCopy, c.throughFile);
+    EXPECT_TRUE(world_.prog.privateCopy) << "a program reads every text from a copy of its own";
     EXPECT_EQ(world_.prog.sender, 0x1a2bu);
     EXPECT_EQ(world_.prog.target, IdFromHwnd(target));
     // The receiver deleted the file before its handler ran.
@@ -606,6 +606,44 @@ TEST_F(IpcClientTest, AReceiverDeletesOnlyTheSuitesOwnTemporaryFiles) {
   IpcReleaseMessage(&record);
   EXPECT_TRUE(dir_.exists("work/precious.txt"));
   EXPECT_EQ(FreeSlots(), kIpcSlotCount) << "a notice's slot is freed by its receiver";
+}
+
+// Another process may fill a slot's whole text field without a terminator.
+// The receiver's text is then the field's first 999 bytes, terminated, and
+// never runs on into the next slot (here filled with 'B's); a reply to a
+// send still reaches the sender's slot, and a notice's slot is freed.
+TEST_F(IpcClientTest, AnUnterminatedSlotIsReadNoFurtherThanItsTextField) {
+  MakeHub();
+  ASSERT_EQ(Register(MakeProgram()), 0x1a2bu);
+  for (std::int32_t announced : {-1, 100}) {
+    SCOPED_TRACE(announced);
+    IpcSlot slot = IpcAllocSlot();
+    IpcSlot next = IpcAllocSlot();
+    ASSERT_TRUE(slot && next);
+    ASSERT_EQ(next.bytes(), slot.bytes() + kIpcSlotSize) << "the fixture wants adjacent slots";
+    slot.SetTarget(0);
+    slot.SetSender(0x99);
+    slot.SetReplySize(announced);
+    slot.SetLongTextLength(0);
+    slot.SetLink(0);
+    std::memset(slot.Text(), 'A', kIpcSlotSize - kIpcHeaderSize);
+    std::memset(next.bytes(), 'B', kIpcSlotSize);
+    IpcRecord record;
+    int command = 0;
+    ASSERT_TRUE(IpcReceive(IpcRegisteredMessage(), kIpcCmdAppText, IpcSlotOffset(slot), &record, &command));
+    EXPECT_EQ(std::strlen(record.Text()), static_cast<std::size_t>(kIpcTextSize - 1));
+    EXPECT_EQ(std::string(record.Text()), std::string(kIpcTextSize - 1, 'A'));
+    EXPECT_EQ(slot.Text()[kIpcTextSize - 1], 'A') << "the sender's slot is not written by reading";
+    record.WriteReply("ok");
+    IpcReleaseMessage(&record);
+    if (announced > 0) {
+      EXPECT_EQ(slot.GetReplySize(), 3);
+      EXPECT_STREQ(slot.Text(), "ok");
+      IpcFreeSlot(slot);
+    }
+    IpcFreeSlot(next);
+    EXPECT_EQ(FreeSlots(), kIpcSlotCount);
+  }
 }
 
 // A long-text length announced by another process is bounded before any

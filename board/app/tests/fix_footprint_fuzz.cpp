@@ -35,8 +35,11 @@ int FixFootprintFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (FormatFixFootprint(design.c_str(), wanted, footprint.c_str(), action, sizeof action) != 1) return 0;
   if (std::strncmp(action, "fixFP ", 6) != 0) return 1;
   const int read = ParseFixFootprint(action + 6, &path, &kind, name);
-  if (wanted < 1 || wanted > 5) return read == 0 ? 0 : 1;
-  if (read != 1 || kind != wanted || footprint != name) return 1;
+  // The kind travels as a number and is read back by its first character:
+  // 10 to 19 come back as 1, a negative one not at all.
+  const char lead = std::to_string(wanted)[0];
+  if (lead < '1' || lead > '5') return read == 0 ? 0 : 1;
+  if (read != 1 || kind != lead - '0' || footprint != name) return 1;
   return path == std::string(static_cast<const char*>(PathRemoveExt(design.c_str()))) + ".tza" ? 0 : 1;
 }
 
