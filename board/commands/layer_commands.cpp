@@ -98,6 +98,18 @@ class EditGroupScope {
   EditStepGroup* m_group;
 };
 
+// Tidies the table's pairs (form: the current layer's name first). The
+// tidy frees the pairs that name a layer gone from the table, the current
+// one among them: the current pair is chosen again by its two ids, and
+// when it went, the table picks another.
+void TidyPairs(PCBLayerTable* table, int currentFirst) {
+  const PCBLayerPair* current = table->GetCurrentPair();
+  const bool hadCurrent = current != nullptr;
+  const PCBLayerPair kept = hadCurrent ? *current : PCBLayerPair(0, 0);
+  table->Pairs().Purge(table, currentFirst);
+  if (hadCurrent) table->SetCurrentPair(&kept);
+}
+
 }  // namespace
 
 // --- Layers and Layer Display
@@ -232,7 +244,7 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
     it = record.edited.erase(it);
   }
   table->SortByOrder();
-  table->Pairs().Purge(table, 1);
+  TidyPairs(table, 1);
   table->RebuildDisplayOrder(0);
   SelectChosenLayer();
   view->DiscardNewerSteps();
@@ -254,7 +266,7 @@ void PCBLayerPairsCommand::Execute() {
     return;
   }
   PCBLayerTable* table = view->design->GetLayerTable();
-  table->Pairs().Purge(table, 0);
+  TidyPairs(table, 0);
   table->Pairs().CopyTo(&record.edited);
   if (const PCBLayerPair* current = table->GetCurrentPair())
     record.chosen = record.edited.FindPair(current->FirstId(), current->SecondId());

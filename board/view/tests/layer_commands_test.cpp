@@ -171,6 +171,32 @@ TEST_F(LayerCommands, ItemsOnADeletedLayerGoInTheSameStep) {
   EXPECT_EQ(Saved("undone.tza"), original);
 }
 
+// A net with copper on the deleted layer loses only that copper: its
+// segments on the other layers, and the nets wholly elsewhere, stay. The
+// current pair named the deleted layer: the tidy freed it, and the table's
+// current pair is again one of its pairs. Undo brings the copper back.
+TEST_F(LayerCommands, ADeletedLayerTakesOnlyTheCopperOnIt) {
+  dialogs.onLayers = [](CLayersRecord* record) {
+    DeleteLayer(record, "Solder");
+    record->chosen = Named(record->edited, "Component");
+  };
+  ASSERT_NE(Table()->GetCurrentPair(), nullptr);
+  Run(kLayers);
+  const std::string edited = Saved("edited.tza");
+  EXPECT_EQ(edited.find("@seg Solder"), std::string::npos) << edited;
+  EXPECT_NE(edited.find("@seg Component 1.54 0.5 1.7 0.5 0.012 0 -"), std::string::npos) << edited;
+  EXPECT_NE(edited.find("@seg Component 0.54 0.5 1.46 0.5 0.012 0 -"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("@layerPair Component / Solder"), std::string::npos) << edited;
+  const PCBLayerPair* current = Table()->GetCurrentPair();
+  bool listed = false;
+  for (int i = 0; i < Table()->Pairs().GetCount(); ++i) listed = listed || Table()->Pairs().GetAt(i) == current;
+  EXPECT_TRUE(listed);
+  Run(57643);
+  const std::string undone = Saved("undone.tza");
+  EXPECT_NE(undone.find("@seg Solder 1.7 0.5 1.7 1.46 0.012 0 -"), std::string::npos) << undone;
+  EXPECT_NE(undone.find("@seg Solder 0.3 1.54 1.5 1.54 0.012 0 -"), std::string::npos) << undone;
+}
+
 // A layer with fixed items on it is not deleted: the user is told which
 // layer and how many, and nothing changes.
 TEST_F(LayerCommands, ALayerWithFixedItemsIsNotDeleted) {
