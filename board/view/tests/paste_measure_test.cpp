@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -337,44 +338,98 @@ std::string BoardWithoutFootprint() {
          cut("*line BoardOutline", "*net IN") + text.substr(text.find("*netrules"));
 }
 
+// A second board window's canvas on the core while it lives, reading text
+// as its board; the first canvas back afterwards.
+class OtherBoard {
+ public:
+  OtherBoard(PCBViewCore* core, PCBWindowCanvas* back, const std::string& text)
+      : core_(core), back_(back), canvas(&design, core) {
+    dir_.write("work/other.tza", text);
+    PCBItemContext ctx;
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    CManagedFile in(CPathName(dir_.host("work/other.tza").c_str()), "rb");
+    read = design.ReadBoardFile(&ctx, &in);
+    core_->EndTool();
+    canvas.layerTable = design.GetLayerTable();
+    core_->SetCanvas(&canvas);
+    canvas.OnResize();
+    canvas.RebuildItems();
+    canvas.ZoomToRect(0.0, 0.0, 2.0, 2.0);
+    core_->PushTool(new PCBSelectTool(&canvas));
+  }
+  ~OtherBoard() {
+    core_->EndTool();
+    core_->SetCanvas(back_);
+  }
+  void Click(double x, double y) {
+    core_->OnLButtonDown(canvas.ToPixelX(x), canvas.ToPixelY(y));
+    core_->OnLButtonUp(canvas.ToPixelX(x), canvas.ToPixelY(y));
+  }
+
+ private:
+  kstv::testing::TestDir dir_;
+  PCBViewCore* core_;
+  PCBWindowCanvas* back_;
+
+ public:
+  PCBDesign design;
+  PCBWindowCanvas canvas;
+  int read = -1;
+};
+
 // R2 of the example pasted three times into a board without R0805: the
 // footprint joins the board's list at the first click, once; every copy
 // stands on that one footprint.
 TEST_F(BoardTools, AMissingFootprintJoinsTheBoardOnceAtTheFirstClick) {
   CopyParts({"R2"});
-  kstv::testing::TestDir dir;
-  dir.write("work/bare.tza", BoardWithoutFootprint());
-  PCBDesign bare;
-  ASSERT_EQ(ReadBoard(&bare, dir.host("work/bare.tza")), 0);
+  OtherBoard bare(core.get(), canvas.get(), BoardWithoutFootprint());
+  ASSERT_EQ(bare.read, 0);
   int error = 0;
-  ASSERT_EQ(bare.FindFootprint("R0805", &error), nullptr);
-  core->EndTool();
-  PCBWindowCanvas other(&bare, core.get());
-  other.layerTable = bare.GetLayerTable();
-  core->SetCanvas(&other);
-  other.OnResize();
-  other.RebuildItems();
-  other.ZoomToRect(0.0, 0.0, 2.0, 2.0);
-  core->PushTool(new PCBSelectTool(&other));
+  ASSERT_EQ(bare.design.FindFootprint("R0805", &error), nullptr);
   Run(kPaste);
   ASSERT_NE(PasteTool(), nullptr);
   std::vector<PCBComponent*> copies;
   for (int i = 0; i < 3; ++i) {
-    core->OnLButtonDown(other.ToPixelX(0.4 + 0.5 * i), other.ToPixelY(1.0));
-    core->OnLButtonUp(other.ToPixelX(0.4 + 0.5 * i), other.ToPixelY(1.0));
-    ASSERT_EQ(other.selection->GetCount(), 1);
-    copies.push_back(dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(other.selection->GetHead()->data)));
+    bare.Click(0.4 + 0.5 * i, 1.0);
+    ASSERT_EQ(bare.canvas.selection->GetCount(), 1);
+    copies.push_back(dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(bare.canvas.selection->GetHead()->data)));
     ASSERT_NE(copies.back(), nullptr);
-    EXPECT_EQ(bare.GetFootprints().GetCount(), 1) << i;
+    EXPECT_EQ(bare.design.GetFootprints().GetCount(), 1) << i;
   }
-  PCBFootprint* r0805 = bare.FindFootprint("R0805", &error);
+  PCBFootprint* r0805 = bare.design.FindFootprint("R0805", &error);
   ASSERT_NE(r0805, nullptr);
   for (PCBComponent* copy : copies) {
     ASSERT_NE(copy->GetBinding(), nullptr);
     EXPECT_EQ(copy->GetBinding()->GetFootprint(), r0805);
   }
-  core->EndTool();
-  core->SetCanvas(canvas.get());
+}
+
+// The copied text naming a layer SilkBot2 the board lacks: the mismatch is
+// said, titled with the program's name, and nothing is pasted; no tool
+// stays.
+TEST_F(BoardTools, MismatchedLayersAreSaidAndNothingIsPasted) {
+  CopyParts({"R2"});
+  std::string text = td::ClipboardText(CF_TEXT);
+  const std::string silk = "] SilkBot ";
+  ASSERT_NE(text.find(silk), std::string::npos) << text;
+  text.replace(text.find(silk), silk.size(), "] SilkBot2 ");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+  CloseClipboard();
+  const std::int32_t level = design.GetEditLevel();
+  td::ClearMessageBoxLog();
+  Run(kPaste);
+  EXPECT_EQ(core->TopTool(), nullptr);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0],
+            "Kestrava Trazelon|Can't paste; Layer definitions of source and destination are mismatched.");
+  EXPECT_EQ(design.GetEditLevel(), level);
+  EXPECT_EQ(design.GetEnvironment().GetClipboardItems().GetCount(), 0);
 }
 
 }  // namespace paste_measure_test
