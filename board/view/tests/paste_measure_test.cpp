@@ -19,6 +19,7 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -267,6 +268,31 @@ TEST_F(BoardTools, PastedPartsTakeTheNextDesignatorOfTheirSeriesOneStepPerClick)
   Key(VK_ESCAPE);
   EXPECT_EQ(PasteTool(), nullptr);
   EXPECT_EQ(design.GetEnvironment().GetClipboardItems().GetCount(), 0);
+}
+
+// R1, R2 and the net IN between them: each pasted copy of the net takes
+// the board's next automatic name (the board counted none yet: maxNameId
+// 0), the copied parts the next designators, and IN stays IN.
+TEST_F(BoardTools, APastedNetTakesTheNextAutomaticName) {
+  PCBItem* in = design.FindNetByName("IN");
+  ASSERT_NE(in, nullptr);
+  in->SetSelected(1);
+  canvas->selection->AddTail(in);
+  CopyParts({"R1", "R2"});
+  Run(kPaste);
+  ASSERT_NE(PasteTool(), nullptr);
+  const char* names[] = {"NET_0001", "NET_0002"};
+  for (int i = 0; i < 2; ++i) {
+    Click(0.3, 1.0 + 0.4 * i);
+    std::vector<std::string> nets;
+    for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
+      if (auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data))) nets.push_back(net->GetNameText());
+    EXPECT_EQ(nets, std::vector<std::string>{names[i]});
+  }
+  EXPECT_EQ(SelectedParts(), (std::vector<std::string>{"R6", "R7"}));
+  EXPECT_NE(design.FindNetByName("IN"), nullptr);
+  EXPECT_NE(design.FindNetByName("NET_0001"), nullptr);
+  Key(VK_ESCAPE);
 }
 
 // R3, turned 90 degrees at (1.5, 1.5): its bounding box's corners are held
