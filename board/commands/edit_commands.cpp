@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/commands/move_commands.h"
 #include "board/model/attribute_display.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/pcb_attribute.h"
@@ -42,7 +43,7 @@ const char* NameOf(PCBAttribute* attr) {
 void PCBCopyCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxWarningId(PCB_EDIT_TEXT_NOTHING_SELECTED, nullptr);
+    MsgBoxWarningId(PCB_TEXT_NOTHING_SELECTED, nullptr);
     EnterState(-1);
     return;
   }
@@ -60,7 +61,7 @@ void PCBCopyCommand::Execute() {
 void PCBRemovalCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxWarningId(PCB_EDIT_TEXT_NOTHING_SELECTED, nullptr);
+    MsgBoxWarningId(PCB_TEXT_NOTHING_SELECTED, nullptr);
     EnterState(-1);
     return;
   }
@@ -80,12 +81,17 @@ void PCBRemovalCommand::Execute() {
   if (records <= 0) {
     if (kind != kDisconnect && fixed != 0) {
       // The prompt is what the user gets: it stays after the command.
-      ShowPrompt(PCB_EDIT_TEXT_ALL_FIXED);
+      ShowPrompt(PCB_TEXT_ALL_FIXED);
       KeepPrompt(1);
     }
     EnterState(-1);
     return;
   }
+  // A refused cut gives the selection back as well as the board.
+  std::vector<PCBItem*> selected;
+  if (kind == kCut)
+    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next)
+      selected.push_back(static_cast<PCBItem*>(n->data));
   view->DrawSelection(1);
   PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
   const bool scope = log != nullptr && (kind == kCut || changeOrder == 0);
@@ -100,12 +106,15 @@ void PCBRemovalCommand::Execute() {
   if (scope) log->End(0);
   if (kind == kCut && result != 0) {
     // The clipboard refused the copies (and said so): the cut's own step
-    // is taken back and forgotten, so the items stay on the board.
+    // is taken back and forgotten, so the items stay on the board, current
+    // again and still selected.
     if (design->GetEditLevel() != before) {
       view->Undo();
       view->DiscardNewerSteps();
     }
     view->selection->RemoveAll();
+    for (PCBItem* item : selected) view->selection->AddTail(item);
+    view->DrawSelection(0);
     EndEditRedraw();
     EnterState(-1);
     return;
@@ -142,10 +151,20 @@ PCBAttributesCommand::~PCBAttributesCommand() {
 }
 
 int PCBAttributesCommand::Diff() {
-  // What the dialog left as it was is no change.
+  // What the dialog left as it was is no change; what it added (a name
+  // the selection did not have) is one, else OK would lose it.
   for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
     PCBAttribute* old = reference.FindByName(NameOf(attr));
-    if (old != nullptr && SameValue(attr, old) && SameDisplays(attr, old)) {
+    if (old == nullptr) {
+      auto* added = new PCBAttribute(attr->GetKey());
+      if (attr->CopyTo(added) != 0) {
+        delete added;
+        continue;
+      }
+      reference.Append(added);
+      continue;
+    }
+    if (SameValue(attr, old) && SameDisplays(attr, old)) {
       reference.Remove(old);
       delete old;
     }
@@ -174,7 +193,7 @@ int PCBAttributesCommand::Diff() {
 void PCBAttributesCommand::Execute() {
   PCBWindowCanvas* view = GetCanvas();
   if (!HasSelection(view)) {
-    MsgBoxInfoId(PCB_EDIT_TEXT_NOTHING_SELECTED, kBoardProgramTitle, nullptr);
+    MsgBoxInfoId(PCB_TEXT_NOTHING_SELECTED, kBoardProgramTitle, nullptr);
     EnterState(-1);
     return;
   }

@@ -8,10 +8,10 @@
 #include "board/model/attribute_list.h"
 #include "common/command_dialogs.h"
 
-// The texts the selection commands show.
+// The texts of the Attributes command; an empty selection and an all-fixed
+// one are told with the texts the moves show (PCB_TEXT_NOTHING_SELECTED,
+// PCB_TEXT_ALL_FIXED).
 enum PCBEditCommandText : unsigned {
-  PCB_EDIT_TEXT_NOTHING_SELECTED = 27487,  // "There are no objects currently selected."
-  PCB_EDIT_TEXT_ALL_FIXED = 10678,         // "The items selected were fixed and cannot be moved"
   PCB_EDIT_TEXT_NO_ATTRIBUTES = 27512,     // "The selected object(s) don't have attributes."
   PCB_EDIT_TEXT_EDIT_ATTRIBUTES = 27448,   // "Edit the attributes as needed."
 };
@@ -80,7 +80,7 @@ class PCBAttributesCommand : public PCBTool {
   void Execute() override;
   // The change list from the edited, reference and deleted lists: the
   // reference keeps only the changed entries (changed value or displays,
-  // deleted, or deleted and added again); its count.
+  // added, deleted, or deleted and added again); its count.
   int Diff();
 
   PCBAttributeList edited;

@@ -119,6 +119,8 @@ void PCBMoveDeltaCommand::Execute() {
     SetCursor(PCB_CURSOR_HOURGLASS);
     int fixed = 0;
     if (design->KeepMovableSelection(view, view->selection, &fixed) > 0) {
+      const PCBPoint origin{0.0, 0.0};
+      design->AttachSelectionConnections(view->selection, &origin, nullptr);
       PCBPlacement move;
       move.dx = -dx;
       move.dy = -dy;
@@ -161,6 +163,8 @@ void PCBFlipSidesCommand::Execute() {
     options.flags = flags;
     PCBPlacement flip;
     if (movable > 0) {
+      const PCBPoint origin{0.0, 0.0};
+      design->AttachSelectionConnections(view->selection, &origin, nullptr);
       if (MirrorAboutSelection(view, &flip)) MoveSelectionBy(this, &flip);
     } else if (fixed > 0) {
       ShowPrompt(PCB_TEXT_ALL_FIXED);

@@ -11,6 +11,7 @@ constexpr int kTextRoom = 256;
 
 PCBMoveDeltaDialog::PCBMoveDeltaDialog(const std::string& x, const std::string& y) : deltaX(x), deltaY(y) {
   SetTemplate("DLGMOVED");
+  m_helpId = kHelpId;
 }
 
 int PCBMoveDeltaDialog::OnInitDialog() {

@@ -12,6 +12,8 @@ class PCBMoveDeltaDialog : public PCBDialog {
  public:
   static constexpr int kDeltaXId = 301;
   static constexpr int kDeltaYId = 302;
+  // The help topic F1 opens.
+  static constexpr int kHelpId = 4159;
   // The texts the fields show when the dialog opens.
   PCBMoveDeltaDialog(const std::string& deltaX, const std::string& deltaY);
   int OnInitDialog() override;

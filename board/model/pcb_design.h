@@ -57,6 +57,7 @@ class PCBNet;
 class PCBNetTerminal;
 class PCBPickFilter;
 class PCBShapeList;
+struct PCBPoint;
 class PinIndex;
 class PCBNetPinTable;
 struct PCBRect;
@@ -178,6 +179,16 @@ class PCBDesign {
   // which of their items touch and which lines are routed. The number of
   // nets brought up to date; -1 when canvas or moved is null.
   int FinishMove(PCBCanvas* canvas, PCBItemList* moved);
+  // The connection lines that end on a pin of a selected component (of a
+  // net not itself selected), as outlines for a drag from origin into
+  // shapes (may be null: only counted): an end on a selected component
+  // follows the cursor, the other end stays. The number of lines.
+  int SelectionConnectionLines(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes);
+  // The same lines attached for rubber-band drawing: their number, also
+  // added to the dragged-connection count (the pending-redraw count), so
+  // that the move repaints the window instead of redrawing the selection
+  // marks.
+  int AttachSelectionConnections(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes);
 
   // Drops from selection (each dropped item unmarked and drawn again) the
   // items that make no clipboard copy of their own; how many stay, -1

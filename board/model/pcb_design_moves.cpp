@@ -1,4 +1,9 @@
+#include <set>
+
 #include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/connection_list.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -7,6 +12,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/shape_records.h"
 
 int PCBDesign::KeepMovableSelection(PCBCanvas* canvas, PCBItemList* selection, int* fixedCount) {
   int fixed = 0;
@@ -81,5 +87,44 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
   for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) static_cast<PCBItem*>(n->data)->Reconnect(&ctx, 0);
   const int count = nets.GetCount();
   nets.RemoveAll();
+  return count;
+}
+
+int PCBDesign::SelectionConnectionLines(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes) {
+  if (selection == nullptr || origin == nullptr) return 0;
+  std::set<std::int32_t> moving;
+  for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
+    auto* part = dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(n->data));
+    if (part != nullptr) moving.insert(part->GetComponentId());
+  }
+  if (moving.empty()) return 0;
+  int count = 0;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* net = dynamic_cast<PCBNet*>(item);
+    // A selected net's lines are part of what is dragged already.
+    if (net == nullptr || net->Connections() == nullptr || selection->Contains(net)) continue;
+    ConnectionIter* lines = net->Connections();
+    for (PCBConnection* line = lines->First(); line != nullptr; line = lines->Next()) {
+      const bool firstMoves = moving.count(line->componentId1) != 0;
+      const bool secondMoves = moving.count(line->componentId2) != 0;
+      if (!firstMoves && !secondMoves) continue;
+      ++count;
+      if (shapes == nullptr) continue;
+      const PCBPoint first{line->x1, line->y1}, second{line->x2, line->y2};
+      if (firstMoves && secondMoves)
+        shapes->outlines.emplace_back(new PCBDragLine(first, second, origin));
+      else if (firstMoves)
+        shapes->outlines.emplace_back(new PCBDragSegmentEnd(first, second, origin));
+      else
+        shapes->outlines.emplace_back(new PCBDragSegmentEnd(second, first, origin));
+    }
+  }
+  return count;
+}
+
+int PCBDesign::AttachSelectionConnections(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes) {
+  const int count = SelectionConnectionLines(selection, origin, shapes);
+  SetPendingRedrawCount(GetPendingRedrawCount() + count);
   return count;
 }

@@ -122,13 +122,16 @@ PCBDragMoveTool::PCBDragMoveTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) 
     if (constraint != 2) grabPoint.y = nearestPoint.y;
     if (constraint != 3) grabPoint.x = nearestPoint.x;
   }
-  // 6.
+  // 6. The connection lines of the parts that move are drawn stretching
+  // with the drag; while any are, the window is repainted after the move
+  // instead of the selection marks being drawn again.
   int fixed = 0;
   if (design->KeepMovableSelection(canvas, canvas->selection, &fixed) == 0) {
     if (fixed > 0) ShowPrompt(PCB_TEXT_ALL_FIXED);
     Finish();
     return;
   }
+  design->AttachSelectionConnections(canvas->selection, &grabPoint, nullptr);
   // 7.
   BuildDragImage();
   trackActive = 1;
@@ -165,6 +168,7 @@ void PCBDragMoveTool::BuildDragImage() {
     selected->CollectSelectedShapes(&shapes, &at);
     if (shapes.outlines.size() == before) selected->AddSelectedShapes(0, &shapes, &at);
   }
+  if (PCBDesign* design = GetDesign()) design->SelectionConnectionLines(canvas->selection, &grabPoint, &shapes);
   // The image stands as the turns and flips taken so far.
   if (placement.a != 0.0 || placement.m != 0) {
     PCBPlacement turn;

@@ -10,6 +10,7 @@
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/reannotate_command.h"
+#include "board/commands/rule_check_commands.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
@@ -137,6 +138,15 @@ void Save(PCBViewCore& core, CDocument* document) {
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+
+// DRC checks the selection when there is one, so the selection tool then
+// stays; otherwise every tool ends and the whole board is checked.
+void Drc(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) core.EndTool();
+  core.RecordCurrentCommand();
+  PCBDrcCommand command(core.GetCanvas());
+  core.StartTool(&command);
+}
 
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -267,6 +277,7 @@ const PCBCommandRow kRows[] = {
     {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
     // Tools
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
+    {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},

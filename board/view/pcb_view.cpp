@@ -35,6 +35,7 @@ IMPLEMENT_DYNCREATE(PCBView, CView)
 BEGIN_MESSAGE_MAP(PCBView, CView)
   ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
   ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMessage)
+  ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClkMessage)
   ON_MESSAGE(WM_RBUTTONDOWN, OnRButtonDownMessage)
   ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
@@ -136,6 +137,11 @@ LRESULT PCBView::OnLButtonDownMessage(WPARAM, LPARAM lParam) {
 
 LRESULT PCBView::OnLButtonUpMessage(WPARAM, LPARAM lParam) {
   if (core != nullptr) core->OnLButtonUp(MessageX(lParam), MessageY(lParam));
+  return Default();
+}
+
+LRESULT PCBView::OnLButtonDblClkMessage(WPARAM, LPARAM lParam) {
+  if (core != nullptr) core->OnLButtonDblClk(MessageX(lParam), MessageY(lParam));
   return Default();
 }
 

@@ -51,6 +51,7 @@ class PCBView : public CView, public PCBDocumentView, public PCBDocumentLink {
   // Window messages.
   LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRButtonDownMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);

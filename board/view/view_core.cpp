@@ -6,6 +6,7 @@
 
 #include "board/commands/move_commands.h"
 #include "board/commands/pcb_tool.h"
+#include "board/commands/rule_check_commands.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/document/pcb_doc.h"
@@ -180,6 +181,18 @@ void PCBViewCore::OnLButtonUp(int x, int y, UINT) {
   moveCount = 0;
   dragTracking = 0;
   canvas->keyFlags = 0;
+}
+
+void PCBViewCore::OnLButtonDblClk(int x, int y, UINT) {
+  if (canvas == nullptr) return;
+  PCBTool* top = TopTool();
+  if (top == nullptr || !top->IsSelectTool()) return;
+  if (canvas->errorSelection == nullptr || canvas->errorSelection->GetCount() == 0) return;
+  canvas->SetTrackPoint(x, y);
+  // The selection tool stays: its end would drop the picked errors, and
+  // the selection the command makes is the user's to work on.
+  PCBDrcErrorInfoCommand command(canvas);
+  StartTool(&command);
 }
 
 void PCBViewCore::OnRButtonDown(int x, int y, UINT) {

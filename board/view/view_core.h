@@ -82,6 +82,9 @@ class PCBViewCore : public PCBToolHost {
   // --- mouse and keys (client coordinates of the message)
   void OnLButtonDown(int x, int y, UINT keyFlags = 0);
   void OnLButtonUp(int x, int y, UINT keyFlags = 0);
+  // Over the selection tool, with rule-check errors picked: the first
+  // one's objects become the selection and the error is explained.
+  void OnLButtonDblClk(int x, int y, UINT keyFlags = 0);
   void OnRButtonDown(int x, int y, UINT keyFlags = 0);
   void OnMouseMove(int x, int y, UINT keyFlags = 0);
   void OnKeyDown(UINT key);

@@ -23,6 +23,9 @@ struct ComboState {
   int quiet = 0;  // > 0 while the program (not the user) changes the edit field
   int fieldHeight = 0;
   int dropHeight = 100;
+  // A drop-down's height as made: its field and dropped list together,
+  // which a new field height divides afresh.
+  int madeHeight = 0;
   // What the field showed when the list dropped: the list selects what the
   // mouse passes over, and giving up puts this back.
   int dropSel = -1;
@@ -60,6 +63,9 @@ void SyncField(HWND hwnd, ComboState* st) {
   }
   InvalidateRect(hwnd, nullptr, FALSE);
 }
+
+// Pixels of the selection field round its text or item: borders and margins.
+constexpr int kFieldFrame = 6;
 
 RECT ButtonRect(HWND hwnd, ComboState* st) {
   RECT rc{};
@@ -173,6 +179,8 @@ void PaintCombo(HWND hwnd, ComboState* st, HDC hdc) {
     InflateRect(&inner, -2, -2);
     int cur = CurSel(st);
     if (OwnerDraw(hwnd)) {
+      // The owner draws into a rectangle of the item height it gave.
+      InflateRect(&inner, 0, -1);
       DRAWITEMSTRUCT dis{};
       dis.CtlType = ODT_COMBOBOX;
       dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
@@ -212,7 +220,7 @@ void Create(HWND hwnd, ComboState* st, const CREATESTRUCT* cs) {
   DWORD style = StyleOf(hwnd);
   int id = GetDlgCtrlID(hwnd);
   Measure m(st->font);
-  st->fieldHeight = m.Height() + 6;
+  st->fieldHeight = m.Height() + kFieldFrame;
   if (OwnerDraw(hwnd)) {
     MEASUREITEMSTRUCT mis{};
     mis.CtlType = ODT_COMBOBOX;
@@ -220,7 +228,8 @@ void Create(HWND hwnd, ComboState* st, const CREATESTRUCT* cs) {
     mis.itemID = static_cast<UINT>(-1);
     mis.itemHeight = static_cast<UINT>(m.Height());
     if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&mis));
-    st->fieldHeight = static_cast<int>(mis.itemHeight) + 4;
+    // The field is the item plus the same frame a plain box has round its text.
+    st->fieldHeight = static_cast<int>(mis.itemHeight) + kFieldFrame;
   }
   int width = cs ? cs->cx : 0;
   int height = cs ? cs->cy : 0;
@@ -244,6 +253,7 @@ void Create(HWND hwnd, ComboState* st, const CREATESTRUCT* cs) {
                               std::max(0, height - st->fieldHeight), hwnd,
                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboListId)), nullptr, &info);
   } else {
+    st->madeHeight = height;
     st->dropHeight = std::max(st->fieldHeight, height - st->fieldHeight);
     // The drop-down list is the combo's own, destroyed with it; it has no
     // owner window, so that the dialog's destruction (which takes its owned
@@ -469,13 +479,29 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (static_cast<int>(wParam) == -1) {
         int h = static_cast<int>(lParam);
         if (h <= 0 || h > 255) return CB_ERR;
-        st->fieldHeight = h + 4;
+        st->fieldHeight = h + kFieldFrame;
+        if (!Simple(hwnd)) {
+          // The box stays as tall as its field, and field and list keep the
+          // height the box was made with.
+          st->dropHeight = std::max(st->fieldHeight, st->madeHeight - st->fieldHeight);
+          RECT wr{};
+          GetWindowRect(hwnd, &wr);
+          ResizeInPlace(hwnd, wr.right - wr.left, st->fieldHeight);
+          if (st->edit) {
+            RECT er{};
+            GetWindowRect(st->edit, &er);
+            MoveWindow(st->edit, 0, 0, er.right - er.left, st->fieldHeight, TRUE);
+          }
+          if (st->dropped) {
+            MoveWindow(st->list, wr.left, wr.top + st->fieldHeight, wr.right - wr.left, st->dropHeight, TRUE);
+          }
+        }
         InvalidateRect(hwnd, nullptr, FALSE);
         return CB_OKAY;
       }
       return ToList(st, LB_SETITEMHEIGHT, wParam, lParam);
     case CB_GETITEMHEIGHT:
-      if (static_cast<int>(wParam) == -1) return st->fieldHeight - 4;
+      if (static_cast<int>(wParam) == -1) return st->fieldHeight - kFieldFrame;
       return ToList(st, LB_GETITEMHEIGHT, wParam);
     case CB_SETCURSEL: {
       LRESULT r = ToList(st, LB_SETCURSEL, wParam);

@@ -186,10 +186,15 @@ TEST_F(TrazelonBars, TheBoxesSitInSeparatorsOfTheirWidths) {
     EXPECT_EQ(corner.x, slot.left) << c.id;
     EXPECT_EQ(corner.y, slot.top + offset) << c.id;
     EXPECT_EQ(dropped.right - dropped.left, c.width) << c.id;
-    // The list reaches 12 lines of 16 pixels below the separator (the
-    // field is no taller than the separator), less than a line more.
-    EXPECT_GE(corner.y + (dropped.bottom - dropped.top), slot.bottom + offset + 192) << c.id;
-    EXPECT_LT(corner.y + (dropped.bottom - dropped.top), slot.bottom + offset + 192 + 16) << c.id;
+    // The field is a 16-pixel line in a plain field's 6-pixel frame, as
+    // tall as the separator, and the list is 12 lines of 16 pixels below
+    // it, reaching 192 pixels below the separator.
+    RECT field{};
+    GetWindowRect(c.box->m_hWnd, &field);
+    EXPECT_EQ(field.bottom - field.top, 16 + 6) << c.id;
+    EXPECT_EQ(field.bottom - field.top, slot.bottom - slot.top) << c.id;
+    EXPECT_EQ((dropped.bottom - dropped.top) - (field.bottom - field.top), 192) << c.id;
+    EXPECT_EQ(corner.y + (dropped.bottom - dropped.top), slot.bottom + offset + 192) << c.id;
     EXPECT_EQ(c.box->SendMessage(CB_GETITEMHEIGHT, 0), 16) << c.id;
     EXPECT_NE(c.box->GetStyle() & CBS_OWNERDRAWFIXED, 0u) << c.id;
   }

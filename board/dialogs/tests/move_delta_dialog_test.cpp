@@ -6,6 +6,8 @@
 #include <string>
 
 #include "board/dialogs/move_delta_dialog.h"
+#include "common/appenv.h"
+#include "common/dlgbase.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -61,6 +63,22 @@ TEST(MoveDeltaDialog, OpensWithItsTextsAndOkHandsBackWhatWasTyped) {
     EXPECT_EQ(dialog.deltaX, c.backX);
     EXPECT_EQ(dialog.deltaY, c.backY);
   }
+}
+
+TEST(MoveDeltaDialog, F1OpensItsHelpTopic) {
+  CWinHelp help(nullptr, "suite.hlp");
+  SetDlgHelpService(&help);
+  PCBMoveDeltaDialog dialog("0mil", "0mil");
+  std::string log;
+  td::QueueDialogScript([&](HWND hwnd) {
+    testing::internal::CaptureStderr();
+    SendMessage(hwnd, kDlgHelpKeyMessage, 0, 0);
+    log = testing::internal::GetCapturedStderr();
+    PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(IDCANCEL), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  SetDlgHelpService(nullptr);
+  EXPECT_NE(log.find("context 4159"), std::string::npos) << log;
 }
 
 }  // namespace move_delta_dialog_test

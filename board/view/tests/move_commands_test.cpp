@@ -14,6 +14,7 @@
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
+#include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/net.h"
@@ -227,6 +228,57 @@ TEST_F(BoardMoves, AMovedPartsConnectionLinesFollowItsPinsAndAreCheckedAgain) {
   EXPECT_NEAR(firstOnR1 ? line->y1 : line->y2, 0.8, 1e-9);
   EXPECT_NEAR(firstOnR1 ? line->x2 : line->x1, 1.46, 1e-9);
   EXPECT_NEAR(firstOnR1 ? line->y2 : line->y1, 0.5, 1e-9);
+}
+
+// While R1 is dragged, its two connection lines stretch with it: IN's
+// from R1.2 to R2.1 (1.46, 0.5) and GND's from R1.1 to R3.2 (R3 at (1.5,
+// 1.5) turned 90 degrees: (1.5, 1.54)). The ends on R1 keep their offsets
+// from the grabbed pin 1 (0.46, 0.5): 0.08 in x for R1.2, none for R1.1;
+// the other ends stay. Both lines count as dragged until the drag ends
+// and the window is repainted.
+TEST_F(BoardMoves, ADraggedPartsConnectionLinesStretchWithTheCursor) {
+  Select(Part("R1"));
+  design.SetPendingRedrawCount(0);
+  core->OnLButtonDown(Px(0.46), Py(0.5));
+  auto* drag = dynamic_cast<PCBDragMoveTool*>(core->TopTool());
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(design.GetPendingRedrawCount(), 2);
+  // The stretched line whose staying end is at x, y: its moving end.
+  auto movingEnd = [drag](double x, double y) {
+    PCBPoint end{1e6, 1e6};
+    int lines = 0;
+    for (CPtrDListNode* n = drag->trackItems.GetHead(); n != nullptr; n = n->next)
+      if (auto* line = dynamic_cast<PCBDragSegmentEnd*>(static_cast<PCBItem*>(n->data))) {
+        ++lines;
+        if (std::fabs(line->second.x - x) < 1e-9 && std::fabs(line->second.y - y) < 1e-9) end = line->first;
+      }
+    return lines == 2 ? end : PCBPoint{1e6, 1e6};
+  };
+  struct Expect {
+    double movedX, movedY;
+  };
+  auto check = [&](const char* when, Expect in, Expect gnd) {
+    SCOPED_TRACE(when);
+    EXPECT_NEAR(movingEnd(1.46, 0.5).x, in.movedX, 1e-9);
+    EXPECT_NEAR(movingEnd(1.46, 0.5).y, in.movedY, 1e-9);
+    EXPECT_NEAR(movingEnd(1.5, 1.54).x, gnd.movedX, 1e-9);
+    EXPECT_NEAR(movingEnd(1.5, 1.54).y, gnd.movedY, 1e-9);
+  };
+  // At the press the image stands at the grid point the cursor snaps to,
+  // (0.45, 0.5).
+  check("at the press", {0.53, 0.5}, {0.45, 0.5});
+  for (double x : {0.6, 0.7, 0.8}) core->OnMouseMove(Px(x), Py(0.8));
+  check("at (0.8, 0.8)", {0.88, 0.8}, {0.8, 0.8});
+  // R turns the stretched ends about the grabbed point with the part.
+  design.GetEnvironment().GetOptions().rotationIncrement = 90.0;
+  core->OnKeyDown('R');
+  core->OnMouseMove(Px(0.8), Py(0.8));
+  check("turned", {0.8, 0.88}, {0.8, 0.8});
+  core->OnLButtonUp(Px(0.8), Py(0.8));
+  EXPECT_EQ(core->ToolCount(), 1);
+  EXPECT_EQ(design.GetPendingRedrawCount(), 0);
+  EXPECT_NEAR(PinAt("R1", "2").x, 0.8, 1e-9);
+  EXPECT_NEAR(PinAt("R1", "2").y, 0.88, 1e-9);
 }
 
 // R during a drag turns what is dragged about the grabbed point. Grabbed

@@ -60,9 +60,10 @@ TEST(BoardStatusFormat, MatchesPrintfOfTheHandWorkedParts) {
   EXPECT_EQ(FormatStatusXY(12.25, 0, 4, 0), " 0012.,  0000.");
 }
 
-// The program's main frame with the board status bar, headless. The
-// writer's first construction in the program sets the bar up, so the test
-// runs in a process of its own (as ctest runs each case).
+// The program's main frame with the board status bar, headless. The bar
+// is the program's one and other tests of the program write to it first,
+// so each test takes it back to how the frame made it: no writer made yet,
+// the library's texts let in; the settings it changes are given back.
 class BoardStatusBar : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +71,14 @@ class BoardStatusBar : public ::testing::Test {
     ASSERT_NE(frame, nullptr);
     bar = board_window::SharedStatusBar();
     ASSERT_NE(bar, nullptr);
+    bar->writerMade = 0;
+    bar->SetFrameTexts(1);
+    xyWidth = g_statusXYWidth.m_value;
+    cmdWidth = g_statusCmdWidth.m_value;
+  }
+  void TearDown() override {
+    g_statusXYWidth.m_value = xyWidth;
+    g_statusCmdWidth.m_value = cmdWidth;
   }
   std::string Pane(int i) const { return bar->GetPaneText(i).str(); }
   // The right edge of each pane, as the control lays them out.
@@ -80,6 +89,8 @@ class BoardStatusBar : public ::testing::Test {
   }
   CFrameWnd* frame = nullptr;
   PCBStatusBarCtrl* bar = nullptr;
+  int xyWidth = 0;
+  int cmdWidth = 0;
 };
 
 TEST_F(BoardStatusBar, FirstWriterSetsWidthsAndPromptKeepsLibraryTextsOut) {

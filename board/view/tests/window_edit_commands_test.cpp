@@ -181,6 +181,16 @@ TEST_P(EditSteps, AreOneStepThatUndoAndRedoTakeBackAndMakeAgain) {
   EXPECT_EQ(design.GetEditLevel(), base + 1);
   EXPECT_EQ(port.handed, c.handed);
   EXPECT_EQ(canvas->selection->GetCount(), 0);
+  // No current item or pin is left marked outside the emptied selection.
+  {
+    PCBLiveWalk walk(design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      if (item->IsFlagged()) continue;
+      EXPECT_EQ(item->IsSelected(), 0);
+      if (auto* component = dynamic_cast<PCBComponent*>(item))
+        for (const char* number : {"1", "2"}) EXPECT_EQ(component->FindPinByNumber(number)->IsSelected(), 0);
+    }
+  }
   const std::string edited = Saved("edited.tza");
   for (const char* text : c.gone) EXPECT_EQ(edited.find(text), std::string::npos) << text << "\n" << edited;
   for (const char* text : c.kept) EXPECT_NE(edited.find(text), std::string::npos) << text << "\n" << edited;
@@ -223,7 +233,8 @@ TEST_F(EditCommands, CopyHandsTheSelectionOverAndMakesNoStep) {
 }
 
 // A clipboard that refuses the copies loses nothing: the cut's step is
-// taken back (no redo left), and the refusal is shown.
+// taken back (no redo left), the refusal is shown, and the selection is
+// given back with the board.
 TEST_F(EditCommands, ACutTheClipboardRefusesLeavesTheBoardAsItWas) {
   SetClipboardPort(nullptr);
   kstv::testdriver::ClearMessageBoxLog();
@@ -235,6 +246,21 @@ TEST_F(EditCommands, ACutTheClipboardRefusesLeavesTheBoardAsItWas) {
   EXPECT_NE(Part("R1"), nullptr);
   EXPECT_FALSE(canvas->CanRedo());
   EXPECT_EQ(Saved("kept.tza"), original);
+  // The menu's Cut ends the selection tool, which lets go of R1: it is no
+  // longer marked, so it is not drawn selected outside the selection.
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+  EXPECT_EQ(Part("R1")->IsSelected(), 0);
+  // Run by itself the command leaves R1 the selection, listed and marked.
+  Select(Part("R1"));
+  {
+    PCBCutCommand command(canvas.get());
+    command.RunState();
+  }
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  EXPECT_EQ(canvas->selection->GetHead()->data, Part("R1"));
+  EXPECT_EQ(Part("R1")->IsSelected(), 1);
+  EXPECT_EQ(design.GetEditLevel(), base);
+  canvas->selection->RemoveAll();
 }
 
 TEST_F(EditCommands, AFixedOnlySelectionIsPromptedAndTheBoardStays) {
@@ -305,6 +331,36 @@ TEST_F(EditCommands, OnlyAChangedAttributeMakesAStep) {
   EXPECT_NE(edited.find("@attribute REFDES=R9\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 0 0 0.5\n"),
             std::string::npos)
       << edited;
+  int read = -1;
+  EXPECT_EQ(ReadBack(edited, &read), edited);
+  EXPECT_EQ(read, 0);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), original);
+}
+
+// A user attribute made with the dialog's New (marked added, kind 1) is a
+// change of its own: R1 takes it in one step, the saved board carries it
+// and reads it back, and Undo gives the board as read.
+TEST_F(EditCommands, AnAttributeAddedInTheDialogIsGivenToTheSelection) {
+  dialogs.script = [](CAttributeEditRecord* record) {
+    auto* added = new PCBAttribute(0);
+    added->SetName("COMMENT");
+    added->SetValue("spare");
+    added->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+    record->edited->Append(added);
+  };
+  Select(Part("R1"));
+  Run(kAttributes);
+  EXPECT_EQ(dialogs.runs, 1);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  const std::string edited = Saved("added.tza");
+  // In R1's record: after its line, before the next record.
+  const std::size_t r1 = edited.find("*component RES R0805 R1 ");
+  ASSERT_NE(r1, std::string::npos) << edited;
+  const std::size_t next = edited.find("\n*", r1 + 1);
+  const std::size_t comment = edited.find("@attribute COMMENT=spare\n", r1);
+  ASSERT_NE(comment, std::string::npos) << edited;
+  EXPECT_LT(comment, next) << edited;
   int read = -1;
   EXPECT_EQ(ReadBack(edited, &read), edited);
   EXPECT_EQ(read, 0);

@@ -202,6 +202,70 @@ TEST_F(ComboBoxTest, OwnerDrawnComboBoxesDrawTheFieldAndItemsThroughTheParent) {
   EXPECT_EQ(items, 2);
 }
 
+// An owner-drawn box's field is the owner's item height and the frame a
+// plain box has round its text, 6 pixels; a new field height resizes the
+// box to the field, and field and dropped list keep the height the box was
+// made with (150 here).
+TEST_F(ComboBoxTest, OwnerDrawnFieldsAndANewFieldHeightKeepTheMadeHeight) {
+  H().measureHeight = 16;
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE(kind);
+    HWND c = Make("ComboBox", "", kind | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 160, 150, 9);
+    for (const char* s : {"one", "two"}) SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(c, CB_SETCURSEL, 0, 0);
+    HWND edit = nullptr;
+    for (HWND h : td::FindWindows("Edit", nullptr))
+      if (GetParent(h) == c) edit = h;
+    EXPECT_EQ(edit != nullptr, kind == CBS_DROPDOWN);
+    auto height = [](HWND h) {
+      RECT r{};
+      GetWindowRect(h, &r);
+      return static_cast<int>(r.bottom - r.top);
+    };
+    // The owner draws the selection field (a drop-list's) in its item height.
+    auto fieldDrawHeight = [&] {
+      H().draws.clear();
+      InvalidateRect(c, nullptr, FALSE);
+      UpdateAll();
+      for (const DRAWITEMSTRUCT& d : H().draws)
+        if (d.itemState & ODS_COMBOBOXEDIT) return static_cast<int>(d.rcItem.bottom - d.rcItem.top);
+      return -1;
+    };
+    auto droppedHeight = [&] {
+      RECT r{};
+      SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+      RECT w{};
+      GetWindowRect(c, &w);
+      EXPECT_EQ(r.top, w.top);
+      return static_cast<int>(r.bottom - r.top);
+    };
+    struct Step {
+      int item;   // the item height set on the field (0: as made)
+      int field;  // the box's height after it
+    };
+    for (const Step& step : {Step{0, 22}, Step{24, 30}, Step{12, 18}}) {
+      SCOPED_TRACE(step.item);
+      if (step.item) EXPECT_EQ(SendMessage(c, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), step.item), CB_OKAY);
+      const int item = step.item ? step.item : 16;
+      EXPECT_EQ(height(c), step.field);
+      EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), item);
+      EXPECT_EQ(droppedHeight(), 150);
+      if (edit) EXPECT_EQ(height(edit), step.field);
+      else EXPECT_EQ(fieldDrawHeight(), item);
+      SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+      RECT w{}, lr{};
+      GetWindowRect(c, &w);
+      GetWindowRect(ListOf(c), &lr);
+      EXPECT_EQ(lr.top, w.bottom);
+      EXPECT_EQ(lr.bottom - lr.top, 150 - step.field);
+      SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    // The items' own height is apart from the field's.
+    EXPECT_EQ(SendMessage(c, CB_GETITEMHEIGHT, 0, 0), 16);
+    DestroyWindow(c);
+  }
+}
+
 TEST_F(ComboBoxTest, DroppedListSelectsWhatTheMousePassesOver) {
   for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
     SCOPED_TRACE(kind);
