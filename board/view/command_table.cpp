@@ -20,7 +20,11 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/measure_tool.h"
+#include "board/tools/pan_tool.h"
+#include "board/tools/paste_tool.h"
 #include "board/tools/rotate_command.h"
+#include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
 #include "platform/framework/document.h"
@@ -162,16 +166,23 @@ void RunSchematicEditor(PCBViewCore& core, CDocument*) {
   suite->RunSchematicEditor(design ? design->GetPath().c_str() : "");
 }
 
+// Set once a Cut or Copy put board items on the clipboard (for every
+// board window of the program); a Paste that found nothing there clears
+// it. Paste is enabled while it is set.
+bool g_boardClipboard = false;
+
 // The selection's edits. Copy and Cut run over the current tools; the
 // others only while the selection tool is on top.
 void Copy(PCBViewCore& core, CDocument*) {
   if (!core.HasSelection()) return;
   RunKept<PCBCopyCommand>(core);
+  g_boardClipboard = true;
 }
 
 void Cut(PCBViewCore& core, CDocument*) {
   if (!core.HasSelection()) return;
   RunKept<PCBCutCommand>(core);
+  g_boardClipboard = true;
   core.EndTool();
 }
 
@@ -216,6 +227,29 @@ void Delete(PCBViewCore& core, CDocument*) {
   core.EndTool();
 }
 
+// Paste: the copies are dropped over a fresh selection tool; a clipboard
+// that gave nothing to paste leaves no tool at all.
+void Paste(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.PushTool(new PCBSelectTool(core.GetCanvas()));
+  auto* paste = new PCBPasteTool(core.GetCanvas());
+  core.PushTool(paste);
+  if (paste->GetState() < 0) {
+    g_boardClipboard = false;
+    core.EndTool();
+  }
+}
+
+// Pan - New Center over the current tools (a second view tool is refused).
+void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
+
+// Measure: every tool ended, the command recorded for Repeat.
+void Measure(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  core.PushTool(new PCBMeasureTool(core.GetCanvas()));
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -232,6 +266,7 @@ const PCBCommandRow kRows[] = {
     {57644, Redo, Rule::CanRedo, 0, nullptr},
     {57635, Cut, Rule::Selection, 0, nullptr},
     {57634, Copy, Rule::Selection, 0, nullptr},
+    {57637, Paste, Rule::BoardClipboard, 0, nullptr},
     {32801, Delete, Rule::Selection, 0, nullptr},
     {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
@@ -248,6 +283,7 @@ const PCBCommandRow kRows[] = {
     {32848, ZoomIn, Rule::Enabled, 0, nullptr},
     {32849, ZoomOut, Rule::Enabled, 0, nullptr},
     {32856, Previous, Rule::Enabled, 0, nullptr},
+    {32857, PanCenter, Rule::Enabled, 0, nullptr},
     {32916, HighlightNets<1>, Rule::Enabled, 0, nullptr},
     {32917, HighlightNets<0>, Rule::Enabled, 0, nullptr},
     // Configure
@@ -267,6 +303,7 @@ const PCBCommandRow kRows[] = {
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
+    {32874, Measure, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
@@ -329,6 +366,7 @@ bool RuleHolds(const PCBCommandRow& row, PCBViewCore& core) {
       PCBDesign* design = core.GetDesign();
       return design && design->GetPadstackDefinitions().Count() > 0;
     }
+    case Rule::BoardClipboard: return g_boardClipboard;
     case Rule::NotYet: return false;
   }
   return false;

@@ -23,6 +23,7 @@ enum class PCBCommandRule {
   Recorded,       // a command is recorded for Repeat
   Padstacks,      // the design exists and has a padstack
   TraceMode,      // enabled, checked while the trace placement mode is the row's value
+  BoardClipboard, // the clipboard holds board items: a Cut or Copy set it, a Paste that found nothing cleared it
   NotYet,         // greyed: the command's work is not part of the editor yet
 };
 

@@ -1,0 +1,17 @@
+#include "board/tools/pan_tool.h"
+
+PCBPanCenterTool::PCBPanCenterTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) { EnterState(1); }
+
+void PCBPanCenterTool::PromptState1() {
+  SetCursor(PCB_CURSOR_CROSSHAIR);
+  ShowPrompt(PCB_TEXT_SELECT_CENTER);
+}
+
+void PCBPanCenterTool::HandleState1() {
+  const int code = canvas != nullptr ? canvas->eventCode : PCB_TOOL_EVENT_RIGHT;
+  if (code == PCB_TOOL_EVENT_LEFT || code == PCB_TOOL_EVENT_EMPTY_CLICK) {
+    canvas->CentreOn(canvas->cursor.x, canvas->cursor.y);
+    RedrawBoard();
+  }
+  EnterState(-1);
+}

@@ -1,0 +1,228 @@
+#include "board/tools/paste_tool.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/document/clipboard.h"
+#include "board/model/component.h"
+#include "board/model/drag_outlines.h"
+#include "board/model/environment.h"
+#include "board/model/net.h"
+#include "board/model/pcb_design.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/pcb_diag_reporter.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/program_title.h"
+#include "board/model/shape_records.h"
+#include "board/tools/copper_snap.h"
+#include "common/msgbox.h"
+
+int PasteDatumIndex = kPasteDatumAtStart;
+
+namespace {
+
+// The pick kinds the copies answer to while they follow the cursor.
+constexpr std::uint32_t kPastedKind = 0x2000;
+constexpr std::uint32_t kNotPastedKind = 0x4000;
+// No item lies farther from a corner than this.
+constexpr double kFarAway = 1000000.0;
+// The room of a reference designator.
+constexpr int kRefdesRoom = 64;
+
+// The clipboard item list's items deleted and the list emptied.
+void EmptyList(PCBItemList* list) {
+  if (list == nullptr) return;
+  for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
+    delete static_cast<PCBItem*>(node->data);
+  list->RemoveAll();
+}
+
+PCBItemContext ContextFor(PCBWindowCanvas* canvas) {
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = canvas->design;
+  ctx.layers = canvas->layerTable;
+  return ctx;
+}
+
+}  // namespace
+
+PCBPasteTool::PCBPasteTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
+  PCBDesign* design = GetDesign();
+  BoardDiagReporter().SetSubContext(PCB_SUBCONTEXT_EDIT_PASTE);
+  ClearPrompt();
+  SetCursor(PCB_CURSOR_HOURGLASS);
+  PCBItemList* items = Items();
+  if (canvas == nullptr || design == nullptr || items == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  EmptyList(items);
+  scratch = std::make_unique<PCBDesign>();
+  scratch->SetName("carrier");
+  HWND window = PCBClipboard::WindowOf(canvas);
+  int rc = 0;
+  {
+    PCBClipboard clipboard;
+    rc = clipboard.Paste(design, window, items, scratch.get());
+  }
+  if (rc == BOARD_MSG_PASTE_LAYERS_MISMATCHED) MsgBoxInfoId(BOARD_MSG_PASTE_LAYERS_MISMATCHED, kBoardProgramTitle, window);
+  if (rc != 0 || items->GetCount() == 0) {
+    EnterState(-1);
+    return;
+  }
+  selectionFilter.word = (selectionFilter.word | kPastedKind) & ~kNotPastedKind;
+  // Each item marks the parts the tool may pick (the answer does not
+  // matter), then is selected.
+  for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next) {
+    auto* item = static_cast<PCBItem*>(node->data);
+    item->PassesFilter(&selectionFilter);
+    item->SetSelected(1);
+  }
+  PCBRect box;
+  if (canvas->ListExtents(items, &box) != 0) {
+    EnterState(-1);
+    return;
+  }
+  left = box.left < box.right ? box.left : box.right;
+  right = box.left < box.right ? box.right : box.left;
+  bottom = box.bottom < box.top ? box.bottom : box.top;
+  top = box.bottom < box.top ? box.top : box.bottom;
+  if (!PlaceDatum()) return;
+  eventMask.Set(PCB_TOOL_EVENT_BACKSPACE);
+  eventMask.Set(PCB_TOOL_EVENT_PICK_SECOND);
+  eventMask.distanceLimit = PinSnapThreshold();
+  trackActive = 1;
+  AddCrosshair(nullptr, 1);
+  EnterState(1);
+}
+
+PCBPasteTool::~PCBPasteTool() {
+  ClearTrack();
+  EmptyList(Items());
+  // The copies on the board hold the board's own definitions
+  // (DuplicateForPaste), so what the scratch design read goes with it.
+  scratch.reset();
+}
+
+PCBItemList* PCBPasteTool::Items() const {
+  PCBDesign* design = GetDesign();
+  return design != nullptr ? &design->GetEnvironment().GetClipboardItems() : nullptr;
+}
+
+double PCBPasteTool::PinSnapThreshold() const {
+  PCBDesign* design = GetDesign();
+  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
+}
+
+bool PCBPasteTool::PlaceDatum() {
+  PCBPoint corner;
+  switch (PasteDatumIndex) {
+    case 1: corner = PCBPoint{right, top}; break;
+    case 2: corner = PCBPoint{left, top}; break;
+    case 4: corner = PCBPoint{right, bottom}; break;
+    default: corner = PCBPoint{left, bottom}; break;
+  }
+  PCBItemContext ctx = ContextFor(canvas);
+  PCBItem* nearest = nullptr;
+  double best = kFarAway;
+  // The pasted items are selected: measured as the selection is picked.
+  canvas->itemMode = 1;
+  for (CPtrDListNode* node = Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* item = static_cast<PCBItem*>(node->data);
+    const double distance = item->PickDistance(&corner, &ctx);
+    if (distance < best) {
+      best = distance;
+      nearest = item;
+    }
+  }
+  canvas->itemMode = 0;
+  if (nearest == nullptr) {
+    EnterState(-1);
+    return false;
+  }
+  datum = corner;
+  nearest->PickNearest(&datum, &ctx);
+  return true;
+}
+
+void PCBPasteTool::PromptState1() {
+  ClearTrack();
+  if (canvas == nullptr) return;
+  PCBArcShape ring;
+  ring.cx = canvas->cursor.x;
+  ring.cy = canvas->cursor.y;
+  ring.r = PinSnapThreshold();
+  ring.startAngle = 0.0;
+  ring.endAngle = 360.0;
+  AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+  // The pasted items' outlines, held at the datum.
+  PCBPlacement at;
+  at.orgx = datum.x;
+  at.orgy = datum.y;
+  PCBShapeList shapes;
+  for (CPtrDListNode* node = Items()->GetHead(); node != nullptr; node = node->next) {
+    auto* item = static_cast<PCBItem*>(node->data);
+    const std::size_t before = shapes.outlines.size();
+    item->CollectSelectedShapes(&shapes, &at);
+    if (shapes.outlines.size() == before) item->AddSelectedShapes(0, &shapes, &at);
+  }
+  for (auto& outline : shapes.outlines) AddTrackItem(outline.release());
+  shapes.outlines.clear();
+  RefreshTrack(0);
+  ShowPromptText("Select position.  [ Backspace cycles datum ]");
+  SetCursor(PCB_CURSOR_CROSSHAIR);
+}
+
+void PCBPasteTool::HandleState1() {
+  ClearPrompt();
+  SetCursor(PCB_CURSOR_HOURGLASS);
+  RefreshTrack(-1);
+  const int code = canvas != nullptr ? canvas->eventCode : PCB_TOOL_EVENT_RIGHT;
+  if (code == PCB_TOOL_EVENT_LEFT || code == PCB_TOOL_EVENT_EMPTY_CLICK) {
+    PasteCopy();
+    EnterState(1);
+  } else if (code == PCB_TOOL_EVENT_BACKSPACE) {
+    PasteDatumIndex = PasteDatumIndex < 4 ? PasteDatumIndex + 1 : 1;
+    if (PlaceDatum()) EnterState(1);
+  } else {
+    EnterState(-1);
+  }
+}
+
+void PCBPasteTool::PasteCopy() {
+  PCBDesign* design = GetDesign();
+  if (canvas->selection == nullptr) return;
+  // 1. The selection gives way to the copies.
+  canvas->DrawSelection(2);
+  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
+    static_cast<PCBItem*>(node->data)->SetSelected(0);
+  canvas->selection->RemoveAll();
+  // 2. The target, snapped onto copper under the cursor.
+  const PCBPoint target = SnapOntoCopper(canvas, canvas->prePicked, PinSnapThreshold());
+  // 3. One step.
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  canvas->PasteItems(target.x - datum.x, target.y - datum.y);
+  // 4. New identities: a component its own id and the next designator of
+  // its series, a net the next automatic name.
+  PCBItemContext ctx = ContextFor(canvas);
+  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next) {
+    auto* item = static_cast<PCBItem*>(node->data);
+    if (auto* component = dynamic_cast<PCBComponent*>(item)) {
+      char wanted[kRefdesRoom] = "";
+      component->GetRefdes(wanted, sizeof wanted);
+      char made[kRefdesRoom] = "";
+      const bool renamed = design->NewReferenceDesignator(wanted, made, sizeof made);
+      component->AssignNewIdentity(&ctx);
+      if (PCBAttribute* refdes = component->RefdesAttr())
+        refdes->SetValue(renamed ? made : wanted);
+    } else if (auto* net = dynamic_cast<PCBNet*>(item)) {
+      net->AssignAutoName(&ctx);
+    }
+  }
+  // 6.
+  canvas->DrawSelection(0);
+}
