@@ -291,6 +291,11 @@ TEST_F(Profile, RewriteKeepsOtherLinesAndTheFileLineEndings) {
       {"no final line break", "[A]\nx=1", "A", "x", "2", "[A]\nx=2\n"},
       {"lines before any section", "top=1\n[A]\n", "A", "top", "2", "top=1\n[A]\ntop=2\n"},
       {"empty file", "", "A", "k", "v", "[A]\nk=v\n"},
+      // Blanks around a key name are no part of it, on writing as on reading:
+      // a caller's key with a trailing blank lands as the bare name, and a file
+      // line with a blank before '=' is the same key, rewritten in its place.
+      {"key given with blanks", "[A]\n", "A", " Last ", "1", "[A]\nLast=1\n"},
+      {"file key with a blank", "[A]\nLast =1\ny=2\n", "a", "Last ", "0", "[A]\nLast=0\ny=2\n"},
   };
   for (const Case& c : cases) {
     dir.write(kHostFile, c.before);
