@@ -194,6 +194,11 @@ int PCBDrcError::CountInRect(const PCBRect* rect) {
   return x >= rect->left && x <= rect->right && y >= low && y <= high ? 1 : 0;
 }
 
+int PCBDrcError::HandleSelect(PCBItemList* errorSelection) {
+  if (errorSelection != nullptr && !errorSelection->Contains(this)) errorSelection->AddTail(this);
+  return 1;
+}
+
 int PCBDrcError::PassesFilter(const PCBPickFilter* filter) {
   if (filter == nullptr) return 1;
   return (filter->word & kFilterBit) ? 1 : 0;

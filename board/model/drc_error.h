@@ -92,6 +92,9 @@ class PCBDrcError : public PCBItem {
   int CountInRect(const PCBRect* rect) override;
   // The filter's bit 5; 1 without a filter.
   int PassesFilter(const PCBPickFilter* filter) override;
+  // A clicked error joins the error selection, not the item selection, so
+  // that a double click can explain it; answers 1 (handled here).
+  int HandleSelect(PCBItemList* errorSelection) override;
 
   // Appends the full description to buffer (a text of size bytes), cut to
   // fit.

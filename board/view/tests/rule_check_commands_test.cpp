@@ -214,6 +214,43 @@ TEST_F(RuleCheckCommands, ADoubleClickOnAMarkerSelectsItsTwoObjects) {
   EXPECT_EQ(box.rfind("Design Rule Violation|Short circuit between ", 0), 0u) << box;
 }
 
+// A click on an arm of the X, off both tracks, picks the error: it joins
+// the error selection and not the item selection; a Shift-click on it lets
+// it go; picked again, the double click there explains it.
+TEST_F(RuleCheckCommands, AClickOnAMarkerPicksTheError) {
+  Open(3, true, 0.5);
+  Drc();
+  PCBDrcError* marker = nullptr;
+  for (CPtrDListNode* node = design.GetErrors().GetHead(); node != nullptr; node = node->next)
+    if (auto* error = static_cast<PCBDrcError*>(node->data); std::fabs(error->x - 1.1) < 0.01) marker = error;
+  ASSERT_NE(marker, nullptr);
+  // 0.04 along the rising arm: the X reaches 0.07 each way, the tracks of
+  // A (y = 1) and N1 (x = 1.1) lie 0.04 off.
+  const int px = canvas->ToPixelX(marker->x + 0.04), py = canvas->ToPixelY(marker->y + 0.04);
+  core->OnLButtonDown(px, py);
+  core->OnLButtonUp(px, py);
+  ASSERT_EQ(canvas->errorSelection->GetCount(), 1);
+  EXPECT_EQ(canvas->errorSelection->GetHead()->data, marker);
+  EXPECT_EQ(canvas->selection->GetCount(), 0);
+
+  PostMessage(window->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0);
+  td::RunUntilIdle();
+  core->OnLButtonDown(px, py);
+  core->OnLButtonUp(px, py);
+  PostMessage(window->m_hWnd, WM_KEYUP, VK_SHIFT, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(canvas->errorSelection->GetCount(), 0);
+
+  core->OnLButtonDown(px, py);
+  core->OnLButtonUp(px, py);
+  ASSERT_EQ(canvas->errorSelection->GetCount(), 1);
+  td::ClearMessageBoxLog();
+  core->OnLButtonDblClk(px, py);
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"A", "N1"}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0].rfind("Design Rule Violation|Short circuit between ", 0), 0u);
+}
+
 // Without a picked error a double click does nothing.
 TEST_F(RuleCheckCommands, ADoubleClickWithoutAPickedErrorDoesNothing) {
   Open(1, true);
