@@ -223,5 +223,61 @@ TEST_F(Reannotate, ABoardWithoutPartsMakesNoStep) {
   EXPECT_FALSE(GetActiveBoardView()->GetCanvas()->CanUndo());
 }
 
+// Reannotate starts by emptying the selection. The items that were
+// selected must then show in their own colours again, not vanish: the
+// selected trace of two-layer.tza (0.54, 0.5 to 1.46, 0.5 on the red top
+// layer) is drawn with white select dots over its red; after the command
+// empties it, while its dialog is up, its middle row is all red again, with neither
+// the select colour nor the background's black left on it.
+TEST_F(Reannotate, TheSelectionItEmptiesIsDrawnInItsOwnColours) {
+  dir_.write("work/two.tza", ExampleBoardText("two-layer.tza"));
+  Start({dir_.host("work/two.tza")});
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  // The trace's middle row within 8 pixels of the point: how many pixels
+  // are white, and how many are neither white nor red.
+  auto row = [&](int* white, int* other) {
+    UpdateWindow(view->m_hWnd);
+    HDC dc = GetDC(view->m_hWnd);
+    *white = *other = 0;
+    for (int x = px - 8; x <= px + 8; ++x) {
+      const COLORREF v = GetPixel(dc, x, py);
+      const unsigned rgb = (static_cast<unsigned>(GetRValue(v)) << 16) |
+                           (static_cast<unsigned>(GetGValue(v)) << 8) | GetBValue(v);
+      if (rgb == 0xFFFFFFu) {
+        ++*white;
+      } else if (rgb != 0xFF0000u) {
+        ++*other;
+      }
+    }
+    ReleaseDC(view->m_hWnd, dc);
+  };
+  view->mouseActivated = 0;
+  td::MouseMove(view->m_hWnd, px, py);
+  td::MouseDown(view->m_hWnd, td::MouseButton::Left, px, py);
+  td::RunUntilIdle();
+  td::MouseUp(view->m_hWnd, td::MouseButton::Left, px, py);
+  td::RunUntilIdle();
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  PCBItem* trace = static_cast<PCBItem*>(canvas->selection->GetHead()->data);
+  int white = 0, other = 0;
+  row(&white, &other);
+  ASSERT_GE(white, 4);
+  ASSERT_EQ(other, 0);
+
+  // Looked at while the dialog is up, before anything else draws.
+  RunReannotate([&](HWND dialog) {
+    EXPECT_EQ(canvas->selection->GetCount(), 0);
+    EXPECT_EQ(trace->IsSelected(), 0);
+    row(&white, &other);
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(white, 0);
+  EXPECT_EQ(other, 0);
+}
+
 }  // namespace reannotate_command_test
 }  // namespace

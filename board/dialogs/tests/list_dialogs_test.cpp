@@ -219,5 +219,27 @@ TEST(ReannotateDialog, SelectedFamiliesLeaveTheListAndTheOptionsStay) {
   ReannotateOptions::Current() = ReannotateOptions{};
 }
 
+// Clicked as a user clicks them, the corner buttons and the sequence
+// buttons are two sets: choosing a sequence keeps the chosen corner.
+TEST(ReannotateDialog, ClickedCornerAndSequenceStayApart) {
+  ReannotateOptions::Current() = ReannotateOptions{};
+  std::vector<std::string> families = {"R"};
+  ReannotateDialog dialog(&families);
+  RunDialog(dialog, [&](HWND window) {
+    SendMessage(GetDlgItem(window, 102), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(window, 106), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Checked(window, 102));
+    EXPECT_TRUE(Checked(window, 106));
+    EXPECT_FALSE(Checked(window, 105));
+    SendMessage(GetDlgItem(window, 103), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Checked(window, 102));
+    EXPECT_TRUE(Checked(window, 106));
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(ReannotateOptions::Current().corner, ReannotateOptions::UpperLeft);
+  EXPECT_FALSE(ReannotateOptions::Current().byRows);
+  ReannotateOptions::Current() = ReannotateOptions{};
+}
+
 }  // namespace list_dialogs_test
 }  // namespace
