@@ -69,11 +69,11 @@ void PCBFindCommand::Execute() {
     EnterState(-1);
     return;
   }
-  CFindRecord record;
+  PCBFindRecord record;
   FindCriteria().CopyAllTo(&record.criteria);
   record.clearSelection = FindClearSelection;
   record.selectAll = FindSelectAll;
-  if (dialogs->RunDialog(CFindRecord::kTemplate, &record) != 1) {
+  if (dialogs->RunDialog(PCBFindRecord::kTemplate, &record) != 1) {
     EnterState(-1);
     return;
   }

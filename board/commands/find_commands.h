@@ -20,7 +20,7 @@ enum PCBFindCommandText : unsigned {
 // edits: an attribute's name or key with a value pattern each), "C&lear
 // current selection" and the choice of "&Select All" (set) over "Select
 // Ne&xt". IDOK when the user started the search.
-struct CFindRecord : CDialogRecord {
+struct PCBFindRecord : CDialogRecord {
   static constexpr const char* kTemplate = "FIND";
   PCBAttributeList criteria;
   int clearSelection = 0;

@@ -65,7 +65,7 @@ class FindDialog : public CCommandDialogs {
  public:
   int RunDialog(const char* templateName, CDialogRecord* record) override {
     EXPECT_STREQ(templateName, "FIND");
-    auto* find = dynamic_cast<CFindRecord*>(record);
+    auto* find = dynamic_cast<PCBFindRecord*>(record);
     if (find == nullptr) return 2;
     ++runs;
     shownCriteria.clear();
