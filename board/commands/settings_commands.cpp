@@ -1,7 +1,10 @@
 #include "board/commands/settings_commands.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <set>
+#include <string>
 
 #include "board/model/board_settings.h"
 #include "board/model/environment.h"
@@ -13,6 +16,11 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/snap_grids.h"
 #include "board/render/window_canvas.h"
+#include "common/msgbox.h"
+#include "common/settings.h"
+#include "platform/framework/messages.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -28,6 +36,28 @@ constexpr std::uint32_t kGridShownBits = PCB_SNAP_ON | PCB_GRID_DISPLAYED;
 
 // A clearance moved by less than this is the same clearance for the fills.
 constexpr double kClearanceTolerance = 0.0001;
+
+// The ini file as the user finds it: a bare name is the file of that name
+// in the Windows directory.
+std::string IniFileShown() {
+  const char* name = CSettingRegistry::Get().m_iniFile;
+  if (std::strpbrk(name, "\\/:") != nullptr) return name;
+  char dir[CSettingRegistry::kPathRoom] = "";
+  GetWindowsDirectory(dir, sizeof dir);
+  return std::string(dir) + "\\" + name;
+}
+
+// A failed write of the settings is said, or the user would take the old
+// values for the saved ones at the next start.
+void SayIniNotSaved() {
+  char format[256] = "";
+  LoadString(nullptr, IDS_FW_SAVE_FAILED, format, sizeof format);
+  const std::string path = IniFileShown();
+  std::string text(std::strlen(format) + path.size() + 1, '\0');
+  const int n = std::snprintf(text.data(), text.size(), format, path.c_str());
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  MsgBoxWarning(text.c_str(), nullptr);
+}
 
 }  // namespace
 
@@ -146,6 +176,7 @@ void PCBOptionsCommand::Apply() {
 
   if (record.saveSettings)
     saveFailed = SaveOptionsToSettings(options, options.repaintPasses, options.repaintStyle, lastOn) ? 0 : 1;
+  if (saveFailed != 0) SayIniNotSaved();
 }
 
 // ---- manufacturing minimums

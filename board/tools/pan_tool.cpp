@@ -10,7 +10,8 @@ void PCBPanCenterTool::PromptState1() {
 void PCBPanCenterTool::HandleState1() {
   const int code = canvas != nullptr ? canvas->eventCode : PCB_TOOL_EVENT_RIGHT;
   if (code == PCB_TOOL_EVENT_LEFT || code == PCB_TOOL_EVENT_EMPTY_CLICK) {
-    canvas->CentreOn(canvas->cursor.x, canvas->cursor.y);
+    // The view's cursor point: on the snap grid when snapping is on.
+    canvas->CentreOn(canvas->snappedCursor.x, canvas->snappedCursor.y);
     RedrawBoard();
   }
   EnterState(-1);

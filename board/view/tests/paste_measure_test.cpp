@@ -210,17 +210,26 @@ TEST_F(BoardTools, BackspaceKeepsAResultAndDropsAFirstPoint) {
 
 // ---- Pan - New Center
 
+// A click off the grid centres on the grid point the cursor snapped to
+// (0.05 grid: (0.322, 1.622) snaps to (0.3, 1.6), the raw point 0.022 off each way).
 TEST_F(BoardTools, PanNewCenterCentresTheViewOnTheClickAndEnds) {
-  Run(kPanCenter);
-  ASSERT_NE(dynamic_cast<PCBPanCenterTool*>(core->TopTool()), nullptr);
-  EXPECT_EQ(Status(), "Select center point.");
-  Click(0.3, 1.6);
-  double cx = 0.0, cy = 0.0;
-  canvas->GetCentre(&cx, &cy);
-  // The click's board point is its pixel's, within a pixel of the aim.
-  EXPECT_NEAR(cx, 0.3, 2 * canvas->inchesPerPixelX);
-  EXPECT_NEAR(cy, 1.6, 2 * canvas->inchesPerPixelY);
-  EXPECT_EQ(dynamic_cast<PCBPanCenterTool*>(core->TopTool()), nullptr);
+  const struct {
+    double x, y, cx, cy;
+  } cases[] = {{0.3, 1.6, 0.3, 1.6}, {0.322, 1.622, 0.3, 1.6}, {1.172, 0.828, 1.15, 0.85}};
+  // A pixel and a half stays well inside the 0.022 between raw and grid.
+  ASSERT_LT(1.5 * canvas->inchesPerPixelX, 0.015);
+  for (const auto& c : cases) {
+    Run(kPanCenter);
+    ASSERT_NE(dynamic_cast<PCBPanCenterTool*>(core->TopTool()), nullptr);
+    EXPECT_EQ(Status(), "Select center point.");
+    Click(c.x, c.y);
+    double cx = 0.0, cy = 0.0;
+    canvas->GetCentre(&cx, &cy);
+    // Within a pixel and a half of the grid point (the centre is a pixel's).
+    EXPECT_NEAR(cx, c.cx, 1.5 * canvas->inchesPerPixelX) << c.x;
+    EXPECT_NEAR(cy, c.cy, 1.5 * canvas->inchesPerPixelY) << c.y;
+    EXPECT_EQ(dynamic_cast<PCBPanCenterTool*>(core->TopTool()), nullptr);
+  }
 }
 
 // ---- Paste

@@ -6,6 +6,7 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -336,11 +337,32 @@ TEST_F(SettingsCommands, OptionsWithSaveSettingsWriteTheKeysInOrderAndRestartThe
   EXPECT_EQ(canvas->repaintStyle.currentLayerLast, 0);
   EXPECT_EQ(design.IsModified(), 1);
   EXPECT_EQ(core->autoSaveCountdown, 3 * 60000);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 
   // The program's settings and the view as they were.
   PCBOptions back = saved;
   EXPECT_TRUE(SaveOptionsToSettings(back, repaint.passes, repaint.style, repaint.currentLayerLast));
   canvas->repaintStyle = repaint;
+}
+
+// An ini file that cannot be replaced (a directory stands in its place) is
+// said with its path; the options still hold for this run.
+TEST_F(SettingsCommands, OptionsWhoseIniWriteFailsSayTheFileCouldNotBeSaved) {
+  dir.write("windows/kstv.ini", "[Trazelon]\r\nRotation=90\r\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Trazelon", -1, nullptr, nullptr));
+  std::filesystem::remove(dir.host("windows/kstv.ini"));
+  std::filesystem::create_directory(dir.host("windows/kstv.ini"));
+  dialogs.onOptions = [](COptionsRecord* r) {
+    r->options.rotationIncrement = 30.0;
+    r->saveSettings = 1;
+  };
+  Run(kOptions);
+  EXPECT_DOUBLE_EQ(Env().GetOptions().rotationIncrement, 30.0);
+  const std::vector<std::string>& boxes = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string said = dir.win("windows/kstv.ini") + " could not be saved.";
+  EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1), said) << boxes[0];
+  std::filesystem::remove(dir.host("windows/kstv.ini"));
 }
 
 // Unticked: the running options change, the ini file does not; the
