@@ -352,8 +352,7 @@ int PCBWindowCanvas::TransformSelection(const PCBPlacement* placement) {
     design->AddToHistory(copy);
     fresh->AddTail(copy);
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  SelectOnly(fresh.get());
   // Only now are the copies listed: the pins their originals handed to
   // the nets go with them.
   if (opened) FollowCurrentVersions(design);
@@ -374,19 +373,11 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
     // stays in the step opened.
     if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) return -1;
     if (version != item) {
-      if (!opened) {
-        DiscardNewerSteps();
-        BeginEditStep();
-        opened = true;
-      }
-      StampItem(version);
-      item->SetFlagged();
-      design->AddToHistory(version);
+      TakeVersion(item, version, &opened);
     }
     fresh->AddTail(version);
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  SelectOnly(fresh.get());
   return 0;
 }
 
@@ -404,19 +395,11 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
     // step and is the selection.
     if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) break;
     if (version != item) {
-      if (!opened) {
-        DiscardNewerSteps();
-        BeginEditStep();
-        opened = true;
-      }
-      StampItem(version);
-      item->SetFlagged();
-      design->AddToHistory(version);
+      TakeVersion(item, version, &opened);
     }
     fresh->AddTail(version);
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  SelectOnly(fresh.get());
   if (pinReplacement != nullptr) {
     ApplyPinReplacement();
     delete pinReplacement;
@@ -559,8 +542,7 @@ int PCBWindowCanvas::RemoveRecorded(PCBRemovalCollector* value, PCBItemList* cop
     design->AddToHistory(removal);
     fresh->AddTail(removal);
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  SelectOnly(fresh.get());
   if (opened) FollowCurrentVersions(design);
   PCBRuleCheck::RefreshErrors(design, this, design->GetEditLevel());
   return 0;
@@ -603,18 +585,10 @@ int PCBWindowCanvas::ReviseSelection(PCBRemovalCollector* value) {
       fresh->AddTail(item);
       continue;
     }
-    if (!opened) {
-      DiscardNewerSteps();
-      BeginEditStep();
-      opened = true;
-    }
-    StampItem(version);
-    item->SetFlagged();
-    design->AddToHistory(version);
+    TakeVersion(item, version, &opened);
     fresh->AddTail(version);
   }
-  selection->RemoveAll();
-  for (CPtrDListNode* n = fresh->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
+  SelectOnly(fresh.get());
   if (opened) FollowCurrentVersions(design);
   return 0;
 }
@@ -735,4 +709,22 @@ int PCBWindowCanvas::PasteItems(double dx, double dy) {
     selection->AddTail(copy);
   }
   return 0;
+}
+
+void PCBWindowCanvas::TakeVersion(PCBItem* item, PCBItem* version, bool* opened) {
+  // The first change of an edit opens its step; every version is stamped
+  // into it and supersedes the item.
+  if (!*opened) {
+    DiscardNewerSteps();
+    BeginEditStep();
+    *opened = true;
+  }
+  StampItem(version);
+  item->SetFlagged();
+  design->AddToHistory(version);
+}
+
+void PCBWindowCanvas::SelectOnly(PCBItemList* items) {
+  selection->RemoveAll();
+  for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) selection->AddTail(n->data);
 }

@@ -412,6 +412,11 @@ class PCBWindowCanvas : public PCBCanvas {
   PCBItemContext boundContext;
 
  private:
+  // The version of item an edit made: the edit's step opened on its first
+  // change (opened), the version stamped into it, the item superseded.
+  void TakeVersion(PCBItem* item, PCBItem* version, bool* opened);
+  // The selection becomes exactly the items of the list.
+  void SelectOnly(PCBItemList* items);
   // What a paint pass asks of the items.
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
   // Draws item (null: every current item) in the paint passes: true when
