@@ -20,6 +20,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
@@ -265,6 +266,30 @@ void Measure(PCBViewCore& core, CDocument*) {
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
 }
 
+// A drawing tool: every tool ended, the command recorded for Repeat, the
+// tool stacked unless it ended while being made (a refused layer, a
+// cancelled dialog).
+template <class Tool>
+void Draw(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  auto* tool = new Tool(core.GetCanvas());
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(tool);
+}
+
+// A coordinate drawing command: recorded for Repeat, run once.
+template <class Command>
+void DrawOnce(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  Command command(core.GetCanvas());
+  core.StartTool(&command);
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -293,6 +318,18 @@ const PCBCommandRow kRows[] = {
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
+    {32853, Draw<PCBArcTool>, Rule::Enabled, 0, nullptr},
+    {32879, Draw<PCBCircleTool>, Rule::Enabled, 0, nullptr},
+    {32785, Draw<PCBLineTool>, Rule::Enabled, 0, nullptr},
+    {32852, Draw<PCBPolylineTool>, Rule::Enabled, 0, nullptr},
+    {32880, Draw<PCBRectangleTool>, Rule::Enabled, 0, nullptr},
+    {32881, Draw<PCBArc3PointTool>, Rule::Enabled, 0, nullptr},
+    {32890, DrawOnce<PCBArcCoordRadiusCommand>, Rule::Enabled, 0, nullptr},
+    {32891, Draw<PCBArcCenterRadiusTool>, Rule::Enabled, 0, nullptr},
+    {32892, DrawOnce<PCBLineCoordCommand>, Rule::Enabled, 0, nullptr},
+    {32893, DrawOnce<PCBRectCoordCommand>, Rule::Enabled, 0, nullptr},
+    {32894, DrawOnce<PCBRectCoordDeltasCommand>, Rule::Enabled, 0, nullptr},
+    {32895, Draw<PCBRectCornerDeltasTool>, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
