@@ -211,6 +211,14 @@ void TextStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTextStylesCommand>(c
 void TraceStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTraceStylesCommand>(core); }
 void SnapGrid(PCBViewCore& core, CDocument*) { RunKept<PCBSnapGridCommand>(core); }
 void SelectionFilter(PCBViewCore& core, CDocument*) { RunKept<PCBSelectionFilterCommand>(core); }
+void Padstacks(PCBViewCore& core, CDocument*) { RunOnce<PCBPadstacksCommand>(core, core.GetCanvas()); }
+void RatsnestDisplay(PCBViewCore& core, CDocument*) { RunOnce<PCBRatsnestDisplayCommand>(core, core.GetCanvas()); }
+// The style box's and the layer box's toolbar buttons: the command does
+// its work as it is made; no tool ends.
+template <int mode>
+void CycleStyles(PCBViewCore& core, CDocument*) {
+  PCBCycleStylesCommand command(core.GetCanvas(), mode);
+}
 void MfgRules(PCBViewCore& core, CDocument*) { RunOnce<PCBMfgRulesCommand>(core, core.GetCanvas()); }
 void Options(PCBViewCore& core, CDocument*) {
   core.EndTool();
@@ -349,6 +357,8 @@ const PCBCommandRow kRows[] = {
     {32791, Layers, Rule::Enabled, 0, nullptr},
     {32922, LayerPairs, Rule::Enabled, 0, nullptr},
     {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
+    {32808, Padstacks, Rule::Enabled, 0, nullptr},
+    {32924, RatsnestDisplay, Rule::Enabled, 0, nullptr},
     {32792, SnapGrid, Rule::Enabled, 0, nullptr},
     {32921, MfgRules, Rule::Enabled, 0, nullptr},
     {32806, SelectionFilter, Rule::Enabled, 0, nullptr},
@@ -361,7 +371,10 @@ const PCBCommandRow kRows[] = {
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
-    // Without menu items: the class library's direct print and preview.
+    // Without menu items: the style and layer box buttons, the class
+    // library's direct print and preview.
+    {32847, CycleStyles<0>, Rule::Enabled, 0, nullptr},
+    {32908, CycleStyles<1>, Rule::Enabled, 0, nullptr},
     {57608, nullptr, kNotYet, 0, nullptr},
     {57609, nullptr, kNotYet, 0, nullptr},
 };

@@ -488,7 +488,7 @@ TEST_F(BoardMoves, ATurnedPartsConnectionLinesFollowItsPinsInTheTurnsStep) {
 // it is routed, not shown) is set right by RefreshConnections, which
 // counts it; a second refresh changes nothing; no canvas: -1. Delete
 // refreshes before it gathers its records: deleting a board outline line
-// sets IN's stale line right too.
+// sets IN's stale line right too, and so do its Undo and Redo.
 TEST_F(BoardMoves, StaleConnectionLinesAreRefreshedAndDeleteRefreshesThemFirst) {
   ASSERT_NE(InLine(design), nullptr);
   EXPECT_EQ(design.RefreshConnections(nullptr), -1);
@@ -510,6 +510,15 @@ TEST_F(BoardMoves, StaleConnectionLinesAreRefreshedAndDeleteRefreshesThemFirst) 
   Select(outline);
   const std::int32_t level = design.GetEditLevel();
   DispatchBoardCommand(*core, nullptr, 32801, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(InLine(design)->shown, 0);
+  // Undo and Redo of the deletion set a stale line right as well.
+  InLine(design)->shown = 1;
+  canvas->Undo();
+  ASSERT_EQ(design.GetEditLevel(), level);
+  EXPECT_EQ(InLine(design)->shown, 0);
+  InLine(design)->shown = 1;
+  canvas->Redo();
   ASSERT_EQ(design.GetEditLevel(), level + 1);
   EXPECT_EQ(InLine(design)->shown, 0);
 }
