@@ -150,6 +150,13 @@ void Drc(PCBViewCore& core, CDocument*) {
   core.StartTool(&command);
 }
 
+void LoadPadstacks(PCBViewCore& core, CDocument*) {
+  PCBItemContext context;
+  context.design = core.GetDesign();
+  context.canvas = core.GetCanvas();
+  RunOnce<PCBLoadPadstacksCommand>(core, &core, &context);
+}
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -307,6 +314,7 @@ const PCBCommandRow kRows[] = {
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
+    {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
     // Without menu items: the class library's direct print and preview.
     {57608, nullptr, kNotYet, 0, nullptr},
