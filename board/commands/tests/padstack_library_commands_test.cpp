@@ -574,6 +574,7 @@ TEST_F(PadstackCommands, TheLoadCommandReadsTheChosenLibraryWholeAndAppliesItOnl
   } cases[] = {
       {"cancelled", dir_.win("lib"), "", {"SQ60", "VIA20"}, {}, 0},
       {"a file that cannot be opened", "", dir_.win("work/missing.psl"), {"SQ60", "VIA20"}, {}, 0},
+      {"a folder in the file's place", "", dir_.win("lib"), {"SQ60", "VIA20"}, {}, 0},
       {"the header alone", dir_.win("lib"), dir_.win("work/header.psl"), {"SQ60", "VIA20"}, {1, 0}, 0},
       // NEW1 added, the older sq60 in SQ60's place (after VIA20).
       {"two blocks, one list", dir_.win("lib"), dir_.win("work/two.psl"), {"VIA20", "NEW1", "sq60"}, {1, 0, 1, 0}, 1},
