@@ -152,6 +152,13 @@ void Drc(PCBViewCore& core, CDocument*) {
   core.StartTool(&command);
 }
 
+void LoadPadstacks(PCBViewCore& core, CDocument*) {
+  PCBItemContext context;
+  context.design = core.GetDesign();
+  context.canvas = core.GetCanvas();
+  RunOnce<PCBLoadPadstacksCommand>(core, &core, &context);
+}
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -370,6 +377,7 @@ const PCBCommandRow kRows[] = {
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
+    {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
     // Without menu items: the style and layer box buttons, the class
     // library's direct print and preview.
