@@ -24,6 +24,7 @@
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
+#include "board/tools/placement_tools.h"
 #include "board/tools/rotate_command.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
@@ -241,6 +242,20 @@ void Paste(PCBViewCore& core, CDocument*) {
   }
 }
 
+// Move by RefDes: the tool asks for the component first; only a tool that
+// carries something goes over a fresh selection tool, recorded for Repeat.
+void MoveByRefdes(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  auto* tool = new PCBMoveByRefdesTool(core.GetCanvas());
+  if (tool->GetState() <= 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(new PCBSelectTool(core.GetCanvas()));
+  core.RecordCurrentCommand();
+  core.PushTool(tool);
+}
+
 // Pan - New Center over the current tools (a second view tool is refused).
 void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
 
@@ -295,6 +310,7 @@ const PCBCommandRow kRows[] = {
     {32801, Delete, Rule::Selection, 0, nullptr},
     {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
+    {32905, MoveByRefdes, Rule::Enabled, 0, "Edit Move by RefDes"},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, FlipSides, Rule::Enabled, 0, nullptr},
     {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
