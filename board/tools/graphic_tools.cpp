@@ -117,8 +117,8 @@ PCBItem* PCBGraphicTool::NewLine(const PCBPoint& from, const PCBPoint& to) {
 
 PCBItem* PCBGraphicTool::NewArc(const PCBPoint& at, double r, double start, double end) {
   PCBLayerTable* layers = Layers();
-  return new (std::nothrow)
-      PCBGraphicArc(at.x, at.y, r, start, end, CurrentWidth(GetDesign()), layers != nullptr ? layers->GetCurrent() : nullptr);
+  PCBLayer* layer = layers != nullptr ? layers->GetCurrent() : nullptr;
+  return new (std::nothrow) PCBGraphicArc(at.x, at.y, r, start, end, CurrentWidth(GetDesign()), layer);
 }
 
 // Each item is stamped with the new step's level before it enters the

@@ -254,6 +254,42 @@ TEST_F(GraphicTools, APolylineOfThreeSegmentsIsOneUndoStep) {
   EXPECT_EQ(Added(), three);
 }
 
+// Backspace takes the newest pending segment back, makes its layer current
+// again and continues from its start; with none left the tool waits for a
+// first point, and Escape then ends it without a change. The prompts follow.
+TEST_F(GraphicTools, BackspaceTakesSegmentsBackOntoTheirLayers) {
+  auto status = [] {
+    PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+    return bar != nullptr ? bar->GetPaneText(1).str() : std::string();
+  };
+  PCBLayerTable* layers = design.GetLayerTable();
+  Run(kPolyline);
+  PCBPolylineTool* tool = Top<PCBPolylineTool>();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(status(), "Select 1st endpoint.");
+  Press(1, 1);
+  EXPECT_EQ(status(), "Select another point.");
+  Press(2, 1);
+  UseLayer("AssemblyTop");
+  Press(2, 2);
+  UseLayer("SilkBot");
+  core->OnKeyDown(VK_BACK);
+  EXPECT_STREQ(layers->GetCurrent()->GetName(), "AssemblyTop");
+  EXPECT_EQ(tool->pending.size(), 1u);
+  EXPECT_EQ(tool->last.x, 2.0);
+  EXPECT_EQ(tool->last.y, 1.0);
+  core->OnKeyDown(VK_BACK);
+  EXPECT_STREQ(layers->GetCurrent()->GetName(), "SilkTop");
+  EXPECT_TRUE(tool->pending.empty());
+  EXPECT_EQ(tool->GetState(), 2);
+  core->OnKeyDown(VK_BACK);
+  EXPECT_EQ(tool->GetState(), 1);
+  EXPECT_EQ(status(), "Select 1st endpoint.");
+  core->OnKeyDown(VK_ESCAPE);
+  EXPECT_EQ(Top<PCBPolylineTool>(), nullptr);
+  EXPECT_EQ(Added(), std::vector<std::string>{});
+}
+
 // The same rectangle entered with its corners in each order: four lines
 // from the lower left (1, 2) up, across, down and back, also as the board
 // file reads back; the deltas command likewise with negative deltas. A
