@@ -20,6 +20,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/fill_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
@@ -251,18 +252,30 @@ void Measure(PCBViewCore& core, CDocument*) {
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
 }
 
-// Text: every tool ended, the command recorded for Repeat; a tool that
-// ended while it was made (the layer refused text, the user cancelled the
-// string) is not stacked.
-void Text(PCBViewCore& core, CDocument*) {
-  core.EndTool();
-  core.RecordCurrentCommand();
-  auto* tool = new PCBTextTool(core.GetCanvas(), 0);
+// The drawing tools: every tool ended, the command recorded for Repeat; a
+// tool that ended while it was made (the layer refused text, the user
+// cancelled the string) is not stacked.
+void PushEditTool(PCBViewCore& core, PCBTool* tool) {
   if (tool->GetState() < 0) {
     delete tool;
     return;
   }
   core.PushTool(tool);
+}
+void Text(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  PushEditTool(core, new PCBTextTool(core.GetCanvas(), 0));
+}
+void AreaFill(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  PushEditTool(core, new PCBAreaFillTool(core.GetCanvas()));
+}
+void Void(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  PushEditTool(core, new PCBVoidTool(core.GetCanvas()));
 }
 
 constexpr Rule kNotYet = Rule::NotYet;
@@ -293,6 +306,8 @@ const PCBCommandRow kRows[] = {
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
     {32911, Text, Rule::Enabled, 0, nullptr},
+    {32912, AreaFill, Rule::Enabled, 0, nullptr},
+    {32913, Void, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
