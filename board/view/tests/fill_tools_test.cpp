@@ -137,6 +137,28 @@ TEST_F(FillTools, ClosingAfterTwoClicksMakesNothing) {
   EXPECT_EQ(Tool()->vertices.size(), 3u);
 }
 
+// A vertex click on a layer that takes no copper says why and adds
+// nothing; Tab then goes to the other layer of the pair, where it counts.
+TEST_F(FillTools, AVertexOnANonSignalLayerIsRefusedWithTheLayersMessage) {
+  PCBLayerTable* layers = design.GetLayerTable();
+  layers->SetCurrent(layers->GetListAt(layers->IndexOfName("SilkTop")));
+  Run(kAreaFill);
+  ASSERT_NE(Tool(), nullptr);
+  Click(1.0, 1.0);
+  EXPECT_EQ(Tool()->GetState(), 1);
+  EXPECT_TRUE(Tool()->vertices.empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Electrical object may not be placed on a non-signal layer.  (SilkTop)"),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  layers->SetCurrent(layers->GetTop());
+  core->OnKeyDown(VK_TAB);
+  EXPECT_EQ(layers->GetCurrent(), layers->GetBottom());
+  Click(1.0, 1.0);
+  EXPECT_EQ(Tool()->GetState(), 2);
+  EXPECT_EQ(Tool()->layer, layers->GetBottom());
+}
+
 TEST_F(FillTools, AFillOverPinsOfTwoNetsAsksWhichNetAndJoinsIt) {
   const std::int32_t level = design.GetEditLevel();
   std::vector<std::string> lines;
@@ -247,6 +269,32 @@ TEST_F(FillTools, AnEdgeClickedFirstTakesTheNewPointsIntoThatEdge) {
   Close();
   Run(kUndo);
   EXPECT_EQ(CornersOf(FirstFill(Net("NET_0001"))).size(), 4u);
+}
+
+// An edited floating fill that now reaches a pin of OUT moves to OUT: the
+// note says so, and its old version is deleted from the floating net in a
+// step of its own.
+TEST_F(FillTools, AnEditedFillThatReachesAnotherNetIsReassignedToIt) {
+  Run(kAreaFill);
+  Clicks({{1.3, 0.8}, {1.7, 0.8}, {1.7, 1.2}, {1.3, 1.2}});
+  Close();
+  ASSERT_EQ(FillCount(Net("NET_0001")), 1);
+  td::ClearMessageBoxLog();
+  const std::int32_t level = design.GetEditLevel();
+  // The bottom edge, then one point below it: the notch from (1.3, 0.8)
+  // over (1.55, 0.45) to (1.7, 0.8) spans x 1.514..1.571 at y 0.5, over
+  // R2's pin 2 at (1.54, 0.5).
+  Click(1.5, 0.806);
+  ASSERT_NE(Tool(), nullptr);
+  ASSERT_EQ(Tool()->GetState(), 2);
+  Click(1.55, 0.45);
+  Close();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Note|The areaFill has been reassigned\nto net: OUT");
+  EXPECT_EQ(FillCount(Net("OUT")), 1);
+  EXPECT_EQ(CornersOf(FirstFill(Net("OUT"))).size(), 5u);
+  EXPECT_TRUE(Net("NET_0001") == nullptr || FillCount(Net("NET_0001")) == 0);
+  EXPECT_EQ(design.GetEditLevel(), level + 2);
 }
 
 // A void: exactly the fills of its layer that hold one of its vertices are
