@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/fill_piece.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -364,6 +365,43 @@ TEST_F(FillTools, AVoidPoursAgainTheSameLayerFillsHoldingOneOfItsVertices) {
     if (made[i]->Copper() == nullptr) poured.insert(static_cast<int>(i));
   EXPECT_EQ(poured, expected);
   EXPECT_NE(Saved().find("*areaVoid"), std::string::npos);
+}
+
+// A solid fill poured again around a void placed inside it keeps clear of
+// the void: no run of copper crosses the void's centre afterwards, while
+// one did before.
+TEST_F(FillTools, ASolidFillPouredAgainKeepsClearOfTheNewVoid) {
+  std::vector<PCBPoint> square = {{0.7, 0.7}, {1.3, 0.7}, {1.3, 1.3}, {0.7, 1.3}};
+  auto* fill = new PCBAreaFill(&square, 0.008, 0.008, design.GetLayerTable()->GetTop());
+  fill->displayMode = PCBFillModeValue(PCB_FILL_SOLID);
+  auto* net = new PCBNet;
+  net->AddFill(fill);
+  net->AssignAutoName(&ctx);
+  design.StampItem(net);
+  design.AddToHistory(net);
+  PCBItemList pins;
+  fill->Invalidate();
+  ASSERT_EQ(fill->Generate(&design, &pins), 0);
+  // Whether a run of the copper passes within 0.002 of (1.0, 1.0).
+  auto copperAtCentre = [&] {
+    const PCBFillCopper* copper = fill->Copper();
+    if (copper == nullptr) return false;
+    for (CPtrDListNode* p = copper->pieces.GetHead(); p != nullptr; p = p->next) {
+      auto* piece = static_cast<PCBFillPiece*>(p->data);
+      for (CPtrDListNode* s = piece->segments.GetHead(); s != nullptr; s = s->next) {
+        const PCBFillSegment* run = piece->SegmentAt(s);
+        const double low = std::min(run->y1, run->y2), high = std::max(run->y1, run->y2);
+        if (std::abs(run->x1 - 1.0) < 0.002 && low <= 1.0 && 1.0 <= high) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(copperAtCentre());
+  Run(kVoid);
+  Clicks({{0.9, 0.9}, {1.1, 0.9}, {1.1, 1.1}, {0.9, 1.1}});
+  Close();
+  EXPECT_NE(fill->Copper(), nullptr);
+  EXPECT_FALSE(copperAtCentre());
 }
 
 }  // namespace fill_tools_test
