@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/environment.h"
 #include "board/model/fill_piece.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -158,6 +159,24 @@ TEST_F(FillTools, AVertexOnANonSignalLayerIsRefusedWithTheLayersMessage) {
   Click(1.0, 1.0);
   EXPECT_EQ(Tool()->GetState(), 2);
   EXPECT_EQ(Tool()->layer, layers->GetBottom());
+}
+
+// Without a current trace style closing ends either tool; nothing is made.
+TEST_F(FillTools, WithoutATraceStyleClosingEndsTheTool) {
+  for (UINT command : {kAreaFill, kVoid}) {
+    SCOPED_TRACE(command);
+    design.GetEnvironment().SetCurrentTraceStyle(nullptr);
+    const std::int32_t level = design.GetEditLevel();
+    const std::string before = Saved();
+    Run(command);
+    ASSERT_NE(Tool(), nullptr);
+    Clicks({{0.8, 0.8}, {1.2, 0.8}, {1.2, 1.2}});
+    Close();
+    EXPECT_EQ(Tool(), nullptr);
+    EXPECT_EQ(design.GetEditLevel(), level);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+  }
 }
 
 TEST_F(FillTools, AFillOverPinsOfTwoNetsAsksWhichNetAndJoinsIt) {

@@ -13,6 +13,7 @@
 
 #include "board/dialogs/add_text_dialog.h"
 #include "board/model/attribute_display.h"
+#include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
@@ -239,6 +240,21 @@ TEST_F(TextTool, ALeadingBlankIsRefusedSilentlyAndLongTextsAreCut) {
   Click(1.0, 1.0);
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0].text, std::string(99, 'W'));
+}
+
+// Without a current text style no text can be made: the click ends the
+// tool and the board is unchanged.
+TEST_F(TextTool, WithoutATextStyleTheClickEndsTheTool) {
+  design.GetEnvironment().SetCurrentTextStyle(nullptr);
+  const std::int32_t level = design.GetEditLevel();
+  Answer("X1");
+  Run(kText);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->ghost, nullptr);
+  Click(1.0, 1.0);
+  EXPECT_EQ(Tool(), nullptr);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(design.GetEditLevel(), level);
 }
 
 class ProtectedTextTool : public TextTool {
