@@ -24,6 +24,7 @@
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
 #include "board/tools/rotate_command.h"
+#include "board/tools/trace_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -250,6 +251,13 @@ void Measure(PCBViewCore& core, CDocument*) {
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
 }
 
+// Trace: every tool ended, the command recorded for Repeat.
+void Trace(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  core.PushTool(new PCBTraceTool(core.GetCanvas()));
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -277,6 +285,7 @@ const PCBCommandRow kRows[] = {
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
+    {32786, Trace, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
