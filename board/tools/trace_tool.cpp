@@ -175,6 +175,11 @@ void PCBTraceTool::ShowLayer() {
   if (PCBLayerTable* table = GetDesign()->GetLayerTable()) table->SetCurrent(table->GetCurrent());
 }
 
+void PCBTraceTool::PreparePick() {
+  if (PCBDesign* design = GetDesign()) selectionFilter.currentLayer = design->GetLayerTable()->GetCurrent();
+  PCBTool::PreparePick();
+}
+
 // --- prompts
 
 void PCBTraceTool::PromptState1() {

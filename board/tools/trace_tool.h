@@ -37,6 +37,9 @@ class PCBTraceTool : public PCBTool {
   void PromptState1() override;
   void PromptState2() override;
   int IsEditTool() override { return 1; }
+  // Picks on the layer current now: a layer key may have changed it since
+  // the tool began.
+  void PreparePick() override;
 
   // The point the next segment starts from.
   double startX = 0.0, startY = 0.0;
