@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "board/geometry/kernel.h"
@@ -169,6 +170,13 @@ int RemoveTraceLoop(PCBWindowCanvas* canvas, PCBNet* merged, PCBNet* trimmed) {
   const std::vector<bool> oldVia = OldFlags(viaList);
   auto junctionEnd = [&](std::size_t i, int end) { return isJunction(segs[i]->tags[end]); };
 
+  // The segments at each node, so that a walk finds its neighbours at once.
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> atNode;
+  for (std::size_t i = 0; i < count; ++i) {
+    atNode[segs[i]->tags[0]].push_back(i);
+    if (segs[i]->tags[1] != segs[i]->tags[0]) atNode[segs[i]->tags[1]].push_back(i);
+  }
+
   // 3. Routes from a junction along single segments to a junction.
   int complete[2] = {0, 0};
   int completeCount = 0;
@@ -182,12 +190,10 @@ int RemoveTraceLoop(PCBWindowCanvas* canvas, PCBNet* merged, PCBNet* trimmed) {
     while (!done) {
       std::size_t next = count;
       int others = 0;
-      for (std::size_t j = 0; j < count; ++j) {
+      for (std::size_t j : atNode[node]) {
         if (j == current) continue;
-        if (segs[j]->tags[0] == node || segs[j]->tags[1] == node) {
-          ++others;
-          next = j;
-        }
+        ++others;
+        next = j;
       }
       // The chain ends, branches or meets a numbered segment: no route.
       if (others != 1 || path[next] != 0) break;
