@@ -235,6 +235,17 @@ TEST_F(TraceTool, EscapeCommitsAFloatingTraceAsANewNet) {
   PCBNet* made = Net("NET_0001");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(Holds(made, {0.8, 1.2, 1.1, 1.2}));
+  // A second floating trace ending on that net's end merges it into a new
+  // net of both.
+  Click(1.1, 0.9);
+  Click(1.102, 1.198);
+  EXPECT_EQ(Tool()->GetState(), 1);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  PCBNet* both = Net("NET_0002");
+  ASSERT_NE(both, nullptr);
+  EXPECT_TRUE(Holds(both, {0.8, 1.2, 1.1, 1.2}));
+  EXPECT_TRUE(Holds(both, {1.1, 0.9, 1.1, 1.2}));
+  EXPECT_EQ(Segments(both).size(), 2u);
   // Escape with nothing laid ends the tool.
   Key(VK_ESCAPE);
   EXPECT_EQ(Tool(), nullptr);
@@ -356,6 +367,25 @@ TEST_F(TraceTool, ThreeRoutesOrLoopRemovalOffRemoveNothing) {
   EXPECT_TRUE(Holds(gnd, {0.3, 0.5, 0.3, 1.54}));
   EXPECT_TRUE(Holds(gnd, {0.2, 0.5, 0.2, 1.6}));
   EXPECT_EQ(Segments(gnd).size(), 9u);
+}
+
+// OUT's Solder run (1.7, 0.5)-(1.7, 1.46) is the old route between its via
+// and its corner; the via still joins the Component segment to the new
+// route on Solder, so it stays.
+TEST_F(TraceTool, AViaThatStillJoinsLayersStays) {
+  Open();
+  Layer("Solder");
+  Click(1.7, 0.5);
+  EXPECT_EQ(Status(), "Select next point for net: OUT");
+  Click(1.8, 0.5);
+  Click(1.8, 1.45);
+  Click(1.701, 1.461);
+  EXPECT_EQ(Tool()->GetState(), 1);
+  PCBNet* out = Net("OUT");
+  ASSERT_NE(out, nullptr);
+  EXPECT_FALSE(Holds(out, {1.7, 0.5, 1.7, 1.46}));
+  EXPECT_EQ(out->Vias()->Count(), 1);
+  EXPECT_EQ(Reference("OUT", {"1.54,0.5", "1.5,1.46"}), "acyclic=1 joined=1 segments=5");
 }
 
 // IN split at a fourth part's pin R4.1 (0.96, 0.5): the old route serves
