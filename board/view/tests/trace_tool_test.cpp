@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "board/model/drc_rules.h"
 #include "board/model/environment.h"
+#include "board/model/style_lists.h"
 #include "board/model/interaction_options.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -283,6 +285,59 @@ TEST_F(TraceTool, KeypadPlusPutsAViaAtTheNextCornerAndBackspaceTakesItBack) {
   EXPECT_EQ(route->Vias()->Count(), 0);
   EXPECT_STREQ(CurrentLayer(), "Component");
   EXPECT_EQ(Tool()->GetState(), 2);
+}
+
+// With an inner layer Inner1 between Component and Solder, keypad plus
+// goes from Component to Inner1; the via at the corner spans the two
+// layers, or every copper layer when its padstack is a through one (VIA40
+// of the example; BLIND is the same padstack, not through).
+TEST_F(TraceTool, AThroughPadstacksViaSpansEveryLayer) {
+  std::string text = ExampleText();
+  text.insert(text.find("@layer [Bottom] Solder"), "@layer [UserLayer] Inner1 SD-- 0 255 0\n");
+  const std::string via40 = "@padStack VIA40 0.005 0 0 0.005 1 0 0 1\n";
+  const std::size_t at = text.find(via40);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t next = text.find("*component", at);
+  std::string blind = text.substr(at, next - at);
+  blind.replace(0, via40.size(), "@padStack BLIND 0.005 0 0 0.005 0 0 0 1\n");
+  text.insert(next, blind);
+  const struct {
+    const char* padstack;
+    const char* from;
+    const char* to;
+  } cases[] = {{"VIA40", "Component", "Solder"}, {"BLIND", "Component", "Inner1"}};
+  Open(text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.padstack);
+    design.GetEnvironment().GetCurrentTraceStyle()->SetViaPadstack(c.padstack);
+    Layer("Component");
+    Click(0.8, 1.2);
+    Click(1.0, 1.2);
+    Key(VK_ADD);
+    ASSERT_STREQ(CurrentLayer(), "Inner1");
+    Click(1.0, 1.0);
+    PCBNet* route = Tool()->routeNet;
+    ASSERT_EQ(route->Vias()->Count(), 1);
+    auto* via = static_cast<PCBVia*>(route->Vias()->Items()->GetHead()->data);
+    EXPECT_STREQ(via->GetStartLayer()->GetName(), c.from);
+    EXPECT_STREQ(via->GetEndLayer()->GetName(), c.to);
+    Key(VK_BACK);
+    Key(VK_BACK);
+    Key(VK_BACK);
+    EXPECT_EQ(Tool()->GetState(), 1);
+  }
+}
+
+TEST_F(TraceTool, AStyleNarrowerThanTheMinimumWarnsInTheStartPrompt) {
+  Open();
+  double minimums[PCB_MIN_COUNT];
+  design.GetRuleCheck().rules.GetMinimums(minimums);
+  minimums[PCB_MIN_TRACE_WIDTH] = 0.01;
+  design.GetRuleCheck().rules.SetMinimums(minimums);
+  td::ResetMessageBeepCount();
+  Tool()->EnterState(1);
+  EXPECT_EQ(Status(), "Warning this trace style violates a design rule. Select trace starting point");
+  EXPECT_EQ(td::MessageBeepCount(), 1);
 }
 
 TEST_F(TraceTool, ALayerThatTakesNoTraceIsRefusedWithTheLayerTablesMessage) {
