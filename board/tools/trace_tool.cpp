@@ -569,8 +569,7 @@ void PCBTraceTool::ReportViolations(int count) {
   const std::string format = StringTableText(kTotalViolationsText, 256);
   char text[320];
   std::snprintf(text, sizeof text, format.c_str(), count);
-  // The status line keeps it while the next prompt shows.
-  GetDesign()->ShowStatusText(text);
+  ShowPromptText(text);
 }
 
 int PCBTraceTool::Commit() {

@@ -253,6 +253,19 @@ TEST_F(TraceTool, EscapeCommitsAFloatingTraceAsANewNet) {
   EXPECT_EQ(Tool(), nullptr);
 }
 
+// A floating trace across IN's segment at (0.8, 0.5): the on-line check
+// finds the short after the commit and its errors join the design's.
+TEST_F(TraceTool, TheCommittedNetIsCheckedOnLine) {
+  Open();
+  design.GetEnvironment().GetOptions().flags |= PCB_OPT_ONLINE_DRC;
+  const int before = design.GetErrors().GetCount();
+  Click(0.8, 0.3);
+  Click(0.8, 0.7);
+  Key(VK_ESCAPE);
+  ASSERT_NE(Net("NET_0001"), nullptr);
+  EXPECT_GT(design.GetErrors().GetCount(), before);
+}
+
 // ---- layers and vias
 
 TEST_F(TraceTool, KeypadPlusPutsAViaAtTheNextCornerAndBackspaceTakesItBack) {
