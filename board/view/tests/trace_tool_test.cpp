@@ -268,6 +268,23 @@ TEST_F(TraceTool, TheCommittedNetIsCheckedOnLine) {
 
 // ---- layers and vias
 
+// Component and Solder are the only routable layers and the pair: Tab
+// swaps them, plus and minus wrap round; nothing is laid, the state stays 1.
+TEST_F(TraceTool, LayerKeysStepThroughTheRoutableLayers) {
+  Open();
+  const struct {
+    UINT key;
+    const char* after;
+  } steps[] = {{VK_TAB, "Solder"}, {VK_TAB, "Component"}, {VK_SUBTRACT, "Solder"}, {VK_SUBTRACT, "Component"},
+               {VK_ADD, "Solder"},  {VK_ADD, "Component"}};
+  for (const auto& step : steps) {
+    Key(step.key);
+    EXPECT_STREQ(CurrentLayer(), step.after) << step.key;
+    EXPECT_EQ(Tool()->GetState(), 1);
+  }
+  EXPECT_EQ(Segments(Tool()->routeNet).size(), 0u);
+}
+
 TEST_F(TraceTool, KeypadPlusPutsAViaAtTheNextCornerAndBackspaceTakesItBack) {
   Open();
   ASSERT_STREQ(CurrentLayer(), "Component");
