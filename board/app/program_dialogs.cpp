@@ -8,11 +8,58 @@
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
+#include "common/msgbox.h"
 #include "platform/framework/app.h"
 #include "platform/framework/document.h"
+#include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 
 namespace {
+
+// What the user is told for a dialog this version does not have.
+constexpr unsigned kTextDialogNotAvailable = 27590;
+
+// The captions of the dialogs the board commands ask for by template name.
+const struct {
+  const char* templateName;
+  const char* caption;
+} kDialogCaptions[] = {
+    {"DLGCLA", "Configure Line & Arc Styles"},
+    {"DLGCSTXT", "Configure Text Style"},
+    {"DLGCSTR", "Configure Trace Styles"},
+    {"DLGCPS", "Configure Padstacks"},
+    {"DLGCPADSTYLE", "Configure Pin Style"},
+    {"DLGSNAPGRID", "Snap Grid"},
+    {"DLG_CFG_SEL_FILTER", "Selection Filter"},
+    {"DLGNCDSTYLE", "Drill Symbol Display Format"},
+    {"DLGCGD", "Options"},
+    {"DLG_DESIGN_RULES", "Mfg Minimum Rules"},
+    {"DLGATTR", "Attributes"},
+    {"FIND", "Find"},
+    {"DLGCFGLAYERS", "Configure Layers"},
+    {"DLGCFGLAYERDISPLAY", "Layer Display"},
+    {"DLGCLPAIRS", "Configure Layer Pairs"},
+    {"DLGPKGEDIT", "Edit Package Library"},
+    {"DLGPKG", "Package Definition"},
+    {"DLGCPSYM", "Copy Package"},
+};
+
+// The box under the dialog's caption (the program's name for a template
+// the table lacks), so a command whose dialog is missing does not end as
+// if the user had cancelled it.
+void SayNotAvailable(const char* templateName) {
+  char text[256] = "";
+  LoadString(nullptr, kTextDialogNotAvailable, text, sizeof text);
+  CWnd* main = AfxGetMainWnd();
+  HWND owner = main != nullptr ? main->m_hWnd : nullptr;
+  if (templateName != nullptr)
+    for (const auto& entry : kDialogCaptions)
+      if (std::strcmp(entry.templateName, templateName) == 0) {
+        MsgBoxInfo(entry.caption, text, owner);
+        return;
+      }
+  MsgBoxInfoText(text, 0, owner);
+}
 
 PCBProgramDialogs& ProgramDialogs() {
   static PCBProgramDialogs dialogs;
@@ -33,6 +80,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaY = dialog.deltaY;
       return IDOK;
     }
+  SayNotAvailable(templateName);
   return IDCANCEL;
 }
 

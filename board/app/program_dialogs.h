@@ -9,9 +9,9 @@ class CDocument;
 
 class PCBProgramDialogs : public CCommandDialogs {
  public:
-  // The file choice runs the file dialog over the main window. A dialog
-  // the program does not have answers IDCANCEL: the commands that would
-  // ask for one stay greyed in the board menu.
+  // The file choice runs the file dialog over the main window. For a
+  // dialog the program does not have the user is told, under the dialog's
+  // caption, that it is not available in this version; then IDCANCEL.
   int RunDialog(const char* templateName, CDialogRecord* record) override;
 };
 

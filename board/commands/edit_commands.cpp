@@ -73,6 +73,8 @@ void PCBRemovalCommand::Execute() {
   }
   if (view->errorSelection != nullptr) view->errorSelection->RemoveAll();
   PCBRemovalCollector collector;
+  // The records are gathered from connection lines as the copper has them.
+  design->RefreshConnections(view);
   int fixed = 0;
   const int records =
       kind == kDisconnect

@@ -79,3 +79,29 @@ int ApplyLoadedPadstacks(PCBTool* command, PCBItemContext* view, PCBPadstackTabl
   command->EnterState(-1);
   return merged;
 }
+
+PCBLoadPadstacksCommand::PCBLoadPadstacksCommand(PCBToolHost* host, PCBItemContext* view)
+    : PCBTool(host), m_view(view) {}
+
+PCBLoadPadstacksCommand::~PCBLoadPadstacksCommand() = default;
+
+void PCBLoadPadstacksCommand::Execute() {
+  ClearPrompt();
+  PCBDesign* design = m_view != nullptr ? m_view->design : nullptr;
+  if (design == nullptr) return;
+
+  PadstackLibraryFile library;
+  ChangeToFirstLibraryDir();
+  const int chosen = library.Choose(Dialogs(), 1);
+  const std::string workingDirectory = WorkingDirectory(*design);
+  if (!workingDirectory.empty()) SetCurrentDirectory(workingDirectory.c_str());
+  if (!chosen) return;
+  if (library.OpenForReading(library.GetPath().GetFullPath()) != 0) return;
+
+  SetCursor(kWaitCursor);
+  m_loaded = std::make_unique<PCBPadstackTable>();
+  const int count = library.ReadInto(m_view, m_loaded.get());
+  SetCursor(PCB_CURSOR_ARROW);
+  if (count > 0) ApplyLoadedPadstacks(this, m_view, m_loaded.get());
+  m_loaded.reset();
+}

@@ -4,12 +4,16 @@
 // definitions the user picked from a library into the design.
 #pragma once
 
+#include <memory>
+
 #include "board/commands/pcb_tool.h"
 
 class PCBItemContext;
 class PCBPadstackTable;
 
-// The export's menu command id (board and footprint menus alike).
+// The menu command ids of the load and the export (board and footprint
+// menus alike).
+inline constexpr unsigned kLoadPadstacksCommand = 32872;
 inline constexpr unsigned kExportPadstacksCommand = 32873;
 
 // The one-shot export tool, also run by the footprint editor's close check
@@ -42,3 +46,25 @@ class ExportPadstackLibrary : public PCBTool {
 // same). -1 and nothing done when an argument is missing or picked is
 // empty.
 int ApplyLoadedPadstacks(PCBTool* command, PCBItemContext* view, PCBPadstackTable* picked);
+
+// The one-shot load tool: the file dialog ("Load Padstack Library", an
+// existing file) starts in LIBPATH's first directory when LIBPATH names
+// one; whatever the answer, the design's working directory is current
+// afterwards. The chosen library is read whole into a fresh table (with
+// the wait cursor) and, when it held at least one definition, applied
+// (ApplyLoadedPadstacks). A cancel, a file that cannot be opened or one
+// without definitions changes nothing and says nothing.
+class PCBLoadPadstacksCommand : public PCBTool {
+ public:
+  // The tool of host for the design of view (the board view's context).
+  PCBLoadPadstacksCommand(PCBToolHost* host, PCBItemContext* view);
+  ~PCBLoadPadstacksCommand() override;
+
+ protected:
+  void Execute() override;
+
+ private:
+  PCBItemContext* m_view;
+  // The definitions read from the file: made and freed by Execute.
+  std::unique_ptr<PCBPadstackTable> m_loaded;
+};

@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 
+#include "board/dialogs/select_nets_dialog.h"
 #include "board/model/board_settings.h"
 #include "board/model/environment.h"
 #include "board/model/fill_regeneration.h"
+#include "board/model/item_cursor.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -221,4 +223,106 @@ void PCBMfgRulesCommand::Execute() {
     if (fills.GetCount() > 0) EndEditRedraw();
   }
   EnterState(-1);
+}
+
+// ---- padstacks
+
+void PCBPadstacksCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  PCBWindowCanvas* view = GetCanvas();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || view == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBItemContext bound = *design->GetBindingContext();
+  bound.canvas = view;
+  design->GetEnvironment().EnsurePadstackLibrary(&bound);
+  PCBPadstackTable& definitions = design->GetPadstackDefinitions();
+  record.edited.Clear();
+  definitions.CopyAllTo(&record.edited);
+  record.canvas = view;
+  if (dialogs->RunDialog(CPadstacksRecord::kTemplate, &record) == 1) {
+    SetCursor(PCB_CURSOR_HOURGLASS);
+    definitions.Clear();
+    record.edited.CopyAllTo(&definitions);
+    design->MarkModified();
+    definitions.ResolveAll(&bound);
+    // Pins and vias name their padstack by id: each definition takes the
+    // id of its name, then every item (an undone one too) looks its
+    // definition up again, none keeping one just deleted.
+    design->ResyncPadstacks();
+    design->BindPadstacks(&bound);
+    view->RebuildItems();
+    // The fills' copper was cut around the pads as they were.
+    design->MarkFillsForPadstackChange();
+    SetCursor(PCB_CURSOR_ARROW);
+    EndEditRedraw();
+  }
+  record.edited.Clear();
+  EnterState(-1);
+}
+
+// ---- pin padstack (footprint view)
+
+void PCBPinStyleCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  ShowPromptText("");
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBEnvironment& env = design->GetEnvironment();
+  PCBPadstackTable& definitions = design->GetPadstackDefinitions();
+  record.padstacks = &definitions;
+  record.chosen = definitions.At(definitions.IndexOfName(env.GetCurrentPadstack()));
+  if (dialogs->RunDialog(CPinStyleRecord::kTemplate, &record) == 1 && record.chosen != nullptr)
+    env.SetCurrentPadstack(record.chosen->GetName().c_str());
+  EnterState(-1);
+}
+
+// ---- ratsnest display
+
+void PCBRatsnestDisplayCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  PCBWindowCanvas* view = GetCanvas();
+  ShowPromptText("");
+  if (design == nullptr || view == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  std::vector<PCBNet*> nets;
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !item->IsFlagged()) nets.push_back(net);
+  PCBItemList list;
+  std::vector<std::int32_t> shown;
+  for (PCBNet* net : nets) {
+    list.AddTail(net);
+    shown.push_back(net->IsRatsnestHidden() ? 0 : 1);
+  }
+  char title[128] = "";
+  LoadString(nullptr, PCB_SETTINGS_TEXT_RATSNEST_TITLE, title, sizeof title);
+  SelectNetsDialog dialog(&list, shown.empty() ? nullptr : shown.data(), title);
+  if (dialog.DoModal(view->window) == 1) {
+    for (std::size_t i = 0; i < nets.size(); ++i)
+      if (shown[i] == 1)
+        nets[i]->ShowRatsnest();
+      else
+        nets[i]->HideRatsnest();
+    EndEditRedraw();
+  }
+  EnterState(-1);
+}
+
+// ---- style and layer box cycling
+
+PCBCycleStylesCommand::PCBCycleStylesCommand(PCBWindowCanvas* canvasIn, int mode) : PCBTool(canvasIn) {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  if (mode == 0)
+    design->GetEnvironment().CycleStyleMode(1);
+  else if (mode == 1)
+    design->GetEnvironment().ToggleLayerMode(1);
 }

@@ -11,6 +11,7 @@
 #include "board/commands/pcb_tool.h"
 #include "board/model/drc_rules.h"
 #include "board/model/interaction_options.h"
+#include "board/model/padstack.h"
 #include "common/command_dialogs.h"
 
 // The prompts the settings commands show.
@@ -18,6 +19,7 @@ enum PCBSettingsCommandText : unsigned {
   PCB_SETTINGS_TEXT_SNAP_GRID = 27446,         // "Edit the snap grid parameters as needed."
   PCB_SETTINGS_TEXT_OPTIONS = 27449,           // "Edit the options as needed."
   PCB_SETTINGS_TEXT_SELECTION_FILTER = 27450,  // "Edit the selection filter items as needed."
+  PCB_SETTINGS_TEXT_RATSNEST_TITLE = 27467,    // "Ratsnest Display"
 };
 
 // "DLGSNAPGRID": the current grid (spacing in inches, the snap and display
@@ -108,4 +110,62 @@ class PCBMfgRulesCommand : public PCBTool {
   void Execute() override;
 
   CMfgRulesRecord record;
+};
+
+// "DLGCPS": copies of the design's padstack definitions (owned) and the
+// canvas the dialog edits them with. IDOK when the user confirmed them.
+struct CPadstacksRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGCPS";
+  PCBPadstackTable edited;
+  PCBWindowCanvas* canvas = nullptr;
+};
+
+// "DLGCPADSTYLE": the design's definitions (not owned) and the one chosen,
+// at first the definition of the settings' current padstack name (null
+// when the design has none of that name).
+struct CPinStyleRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGCPADSTYLE";
+  PCBPadstackTable* padstacks = nullptr;
+  PCBPadstack* chosen = nullptr;
+};
+
+// "&Padstacks...": the design's padstacks (the default library's when it
+// has none) edited as copies. On OK the design takes the edited list, is
+// marked changed, every item finds its definition again by name and the
+// board is drawn again.
+class PCBPadstacksCommand : public PCBTool {
+ public:
+  explicit PCBPadstacksCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+  void Execute() override;
+
+  CPadstacksRecord record;
+};
+
+// The footprint view's "&Pin...": the padstack its new pins take. On OK
+// the chosen definition's name becomes the settings' current padstack.
+class PCBPinStyleCommand : public PCBTool {
+ public:
+  explicit PCBPinStyleCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+  void Execute() override;
+  int IsSettingsCommand() override { return 1; }
+
+  CPinStyleRecord record;
+};
+
+// "&Ratsnest Display...": the design's nets, in list order, ticked while
+// their connection lines are shown. On OK the ticked nets show them, the
+// others hide them, and the board is drawn again.
+class PCBRatsnestDisplayCommand : public PCBTool {
+ public:
+  explicit PCBRatsnestDisplayCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+  void Execute() override;
+};
+
+// "Cycle Styles" (mode 0): the style box steps to the next kind of style
+// (trace, lines and arcs, text, padstack, trace again); mode 1: the layer
+// box changes between layers and layer pairs. The constructor does the
+// work; the view builds the command and lets it go without running it.
+class PCBCycleStylesCommand : public PCBTool {
+ public:
+  PCBCycleStylesCommand(PCBWindowCanvas* canvas, int mode);
 };

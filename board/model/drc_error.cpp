@@ -51,7 +51,7 @@ enum : UINT {
   kCheckMinimumsText = 26816,
   kTextNameText = 26817,
   kUnknownTextText = 26836,
-  kTextPinRowText = 26837,
+  kTextPinRowText = 26839,
 };
 
 // The short names of types 1-17, in type order.

@@ -76,6 +76,15 @@ PCBItem* ItemIter::FindByName(const char* text) {
   return nullptr;
 }
 
+PCBItem* ItemIter::GoTo(int index) {
+  m_cursor = nullptr;
+  if (!m_list || index < 0) return nullptr;
+  CPtrDListNode* n = m_list->GetHead();
+  for (int i = 0; n && i < index; ++i) n = n->next;
+  m_cursor = n;
+  return ItemOf(n);
+}
+
 int ItemIter::CollectPadstacks(PCBItemList* list) {
   int result = 0;
   for (CPtrDListNode* n = m_list ? m_list->GetHead() : nullptr; n; n = n->next)

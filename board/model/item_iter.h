@@ -49,6 +49,9 @@ class ItemIter {
   // regard to case; the cursor stays on its node. Null text: null at once,
   // the cursor untouched. Elements without a name are passed over.
   PCBItem* FindByName(const char* text);
+  // The cursor to the element at index (0 the head): its item; past the
+  // end or for a negative index the cursor leaves the list (null).
+  PCBItem* GoTo(int index);
   // CollectPadstacks(list) of every element, the results or-ed: 0 when
   // every element succeeded.
   int CollectPadstacks(PCBItemList* list);

@@ -162,6 +162,11 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // into the caller's buffer of room bytes (cut to fit).
   int DescribeMember(PCBItem* member, int room, char** text);
   int IsHighlighted() const { return (m_flags & PCB_HIGHLIGHTED) ? 1 : 0; }
+  // The connection lines hidden (neither drawn nor collected; the board
+  // file's " s" after the net's name) or shown.
+  int IsRatsnestHidden() const { return (m_flags & PCB_NET_RATS_HIDDEN) ? 1 : 0; }
+  void HideRatsnest() { m_flags |= PCB_NET_RATS_HIDDEN; }
+  void ShowRatsnest() { m_flags &= ~static_cast<std::uint32_t>(PCB_NET_RATS_HIDDEN); }
 
   // --- the item interface
   void SetReportContext() override;

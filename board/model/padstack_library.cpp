@@ -53,9 +53,10 @@ char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
       }
     }
     at[std::strcspn(at, "\r\n")] = '\0';
-    // Only an empty line is passed over: any other first word that is
-    // neither the header nor the section (a comment too) ends the library.
-    if (at[0] == '\0') continue;
+    // Only an empty line (or one of blanks, whose first word is empty) is
+    // passed over: any other first word that is neither the header nor the
+    // section (a comment too) ends the library.
+    if (at[std::strspn(at, " \t")] == '\0') continue;
     return at;
   }
 }

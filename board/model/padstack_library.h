@@ -56,7 +56,7 @@ class PadstackLibraryFile {
   // kept before): 1 when the file is unusable, 0 otherwise.
   int OpenForReading(const char* path);
   // Reads the library from file (the kept one when null) into list: empty
-  // lines are skipped, a line whose first word begins the header line (its
+  // lines (blanks only too) are skipped, a line whose first word begins the header line (its
   // own length, case aside) is the header, "*padStacks" starts a section
   // read by the section reader, and any other first word ends the library.
   // A line longer than the buffer is one line (the rest is passed over).

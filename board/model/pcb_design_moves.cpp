@@ -1,4 +1,5 @@
 #include <set>
+#include <vector>
 
 #include "board/model/component.h"
 #include "board/model/connection.h"
@@ -88,6 +89,36 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
   const int count = nets.GetCount();
   nets.RemoveAll();
   return count;
+}
+
+int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
+  if (canvas == nullptr) return -1;
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = this;
+  ctx.layers = GetLayerTable();
+  ctx.units = &GetEnvironment();
+  int changed = 0;
+  std::vector<std::int32_t> shown;
+  PCBLiveWalk walk(*this);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* net = dynamic_cast<PCBNet*>(item);
+    if (net == nullptr || item->IsFlagged()) continue;
+    ConnectionIter* lines = net->Connections();
+    CPtrDList* before = lines != nullptr ? lines->Items() : nullptr;
+    shown.clear();
+    if (before != nullptr)
+      for (CPtrDListNode* n = before->GetHead(); n != nullptr; n = n->next)
+        shown.push_back(static_cast<PCBConnection*>(n->data)->shown);
+    net->Reconnect(&ctx, 0);
+    lines = net->Connections();
+    CPtrDList* after = lines != nullptr ? lines->Items() : nullptr;
+    std::size_t at = 0;
+    if (after != nullptr)
+      for (CPtrDListNode* n = after->GetHead(); n != nullptr; n = n->next, ++at)
+        if (at >= shown.size() || static_cast<PCBConnection*>(n->data)->shown != shown[at]) ++changed;
+  }
+  return changed;
 }
 
 int PCBDesign::SelectionConnectionLines(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes) {

@@ -255,6 +255,8 @@ void PCBWindowCanvas::UndoLevel() {
     if (repaint) {
       for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
         if (IsCurrent(ItemAt(n), now)) DrawItem(ItemAt(n));
+      // The revived nets' lines as their copper and pins now stand.
+      design->RefreshConnections(this);
       PCBRuleCheck::RefreshErrors(design, this, now);
     }
   }
@@ -301,6 +303,7 @@ void PCBWindowCanvas::RedoLevel() {
     if (repaint) {
       for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next)
         if (!ItemAt(n)->IsFlagged()) DrawItem(ItemAt(n));
+      design->RefreshConnections(this);
     }
     PCBRuleCheck::RefreshErrors(design, this, now);
   }
@@ -385,6 +388,7 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
   if (design == nullptr || selection == nullptr || value == nullptr) return -1;
   // The window owes a repaint for this edit; the next repaint clears it.
   design->SetPendingRedrawCount(design->GetPendingRedrawCount() + 1);
+  design->RefreshConnections(this);
   PCBItemContext ctx = EditContext(this);
   auto fresh = std::make_unique<PCBItemList>();
   bool opened = false;

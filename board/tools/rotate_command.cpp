@@ -74,6 +74,7 @@ void PCBRotateCommand::RotateSelection(double step) {
   if (design->KeepMovableSelection(view, view->selection, &fixed) == 0) {
     if (fixed > 0) ShowPrompt(PCB_TEXT_ALL_FIXED);
   } else {
+    design->RefreshConnections(view);
     PCBRect box;
     if (view->ListExtents(view->selection, &box) == 0) {
       placement.a = step;
@@ -81,6 +82,9 @@ void PCBRotateCommand::RotateSelection(double step) {
       placement.orgy = box.bottom + (box.top - box.bottom) * 0.5;
       if (design->GetPendingRedrawCount() == 0) view->DrawSelection(1);
       view->TransformSelection(&placement);
+      // The lines to the turned pins follow them in the rotation's step.
+      design->FinishMove(view, view->selection);
+      design->RefreshConnections(view);
     }
   }
   if (design->GetPendingRedrawCount() == 0) view->DrawSelection(0);

@@ -20,9 +20,11 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
+#include "board/tools/placement_tools.h"
 #include "board/tools/rotate_command.h"
 #include "board/tools/trace_tool.h"
 #include "board/view/select_tool.h"
@@ -151,6 +153,13 @@ void Drc(PCBViewCore& core, CDocument*) {
   core.StartTool(&command);
 }
 
+void LoadPadstacks(PCBViewCore& core, CDocument*) {
+  PCBItemContext context;
+  context.design = core.GetDesign();
+  context.canvas = core.GetCanvas();
+  RunOnce<PCBLoadPadstacksCommand>(core, &core, &context);
+}
+
 void ExportPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
   context.design = core.GetDesign();
@@ -210,6 +219,14 @@ void TextStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTextStylesCommand>(c
 void TraceStyles(PCBViewCore& core, CDocument*) { RunKept<PCBTraceStylesCommand>(core); }
 void SnapGrid(PCBViewCore& core, CDocument*) { RunKept<PCBSnapGridCommand>(core); }
 void SelectionFilter(PCBViewCore& core, CDocument*) { RunKept<PCBSelectionFilterCommand>(core); }
+void Padstacks(PCBViewCore& core, CDocument*) { RunOnce<PCBPadstacksCommand>(core, core.GetCanvas()); }
+void RatsnestDisplay(PCBViewCore& core, CDocument*) { RunOnce<PCBRatsnestDisplayCommand>(core, core.GetCanvas()); }
+// The style box's and the layer box's toolbar buttons: the command does
+// its work as it is made; no tool ends.
+template <int mode>
+void CycleStyles(PCBViewCore& core, CDocument*) {
+  PCBCycleStylesCommand command(core.GetCanvas(), mode);
+}
 void MfgRules(PCBViewCore& core, CDocument*) { RunOnce<PCBMfgRulesCommand>(core, core.GetCanvas()); }
 void Options(PCBViewCore& core, CDocument*) {
   core.EndTool();
@@ -241,6 +258,20 @@ void Paste(PCBViewCore& core, CDocument*) {
   }
 }
 
+// Move by RefDes: the tool asks for the component first; only a tool that
+// carries something goes over a fresh selection tool, recorded for Repeat.
+void MoveByRefdes(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  auto* tool = new PCBMoveByRefdesTool(core.GetCanvas());
+  if (tool->GetState() <= 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(new PCBSelectTool(core.GetCanvas()));
+  core.RecordCurrentCommand();
+  core.PushTool(tool);
+}
+
 // Pan - New Center over the current tools (a second view tool is refused).
 void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
 
@@ -251,11 +282,28 @@ void Measure(PCBViewCore& core, CDocument*) {
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
 }
 
-// Trace: every tool ended, the command recorded for Repeat.
-void Trace(PCBViewCore& core, CDocument*) {
+// A drawing tool: every tool ended, the command recorded for Repeat, the
+// tool stacked unless it ended while being made (a refused layer, a
+// cancelled dialog).
+template <class Tool>
+void Draw(PCBViewCore& core, CDocument*) {
   core.EndTool();
   core.RecordCurrentCommand();
-  core.PushTool(new PCBTraceTool(core.GetCanvas()));
+  auto* tool = new Tool(core.GetCanvas());
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(tool);
+}
+
+// A coordinate drawing command: recorded for Repeat, run once.
+template <class Command>
+void DrawOnce(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  Command command(core.GetCanvas());
+  core.StartTool(&command);
 }
 
 constexpr Rule kNotYet = Rule::NotYet;
@@ -278,6 +326,7 @@ const PCBCommandRow kRows[] = {
     {32801, Delete, Rule::Selection, 0, nullptr},
     {57636, Find, Rule::Enabled, 0, nullptr},
     {32869, MoveDelta, Rule::Selection, 0, nullptr},
+    {32905, MoveByRefdes, Rule::Enabled, 0, "Edit Move by RefDes"},
     {32870, Rotate, Rule::Enabled, 0, nullptr},
     {32906, FlipSides, Rule::Enabled, 0, nullptr},
     {32871, OverSelection<PCBMirrorCommand>, Rule::Selection, 0, nullptr},
@@ -285,7 +334,19 @@ const PCBCommandRow kRows[] = {
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
-    {32786, Trace, Rule::Enabled, 0, nullptr},
+    {32853, Draw<PCBArcTool>, Rule::Enabled, 0, nullptr},
+    {32879, Draw<PCBCircleTool>, Rule::Enabled, 0, nullptr},
+    {32785, Draw<PCBLineTool>, Rule::Enabled, 0, nullptr},
+    {32852, Draw<PCBPolylineTool>, Rule::Enabled, 0, nullptr},
+    {32880, Draw<PCBRectangleTool>, Rule::Enabled, 0, nullptr},
+    {32881, Draw<PCBArc3PointTool>, Rule::Enabled, 0, nullptr},
+    {32890, DrawOnce<PCBArcCoordRadiusCommand>, Rule::Enabled, 0, nullptr},
+    {32891, Draw<PCBArcCenterRadiusTool>, Rule::Enabled, 0, nullptr},
+    {32892, DrawOnce<PCBLineCoordCommand>, Rule::Enabled, 0, nullptr},
+    {32893, DrawOnce<PCBRectCoordCommand>, Rule::Enabled, 0, nullptr},
+    {32894, DrawOnce<PCBRectCoordDeltasCommand>, Rule::Enabled, 0, nullptr},
+    {32895, Draw<PCBRectCornerDeltasTool>, Rule::Enabled, 0, nullptr},
+    {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
@@ -305,6 +366,8 @@ const PCBCommandRow kRows[] = {
     {32791, Layers, Rule::Enabled, 0, nullptr},
     {32922, LayerPairs, Rule::Enabled, 0, nullptr},
     {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
+    {32808, Padstacks, Rule::Enabled, 0, nullptr},
+    {32924, RatsnestDisplay, Rule::Enabled, 0, nullptr},
     {32792, SnapGrid, Rule::Enabled, 0, nullptr},
     {32921, MfgRules, Rule::Enabled, 0, nullptr},
     {32806, SelectionFilter, Rule::Enabled, 0, nullptr},
@@ -316,8 +379,12 @@ const PCBCommandRow kRows[] = {
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
+    {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
-    // Without menu items: the class library's direct print and preview.
+    // Without menu items: the style and layer box buttons, the class
+    // library's direct print and preview.
+    {32847, CycleStyles<0>, Rule::Enabled, 0, nullptr},
+    {32908, CycleStyles<1>, Rule::Enabled, 0, nullptr},
     {57608, nullptr, kNotYet, 0, nullptr},
     {57609, nullptr, kNotYet, 0, nullptr},
 };

@@ -12,6 +12,7 @@
 
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "common/command_dialogs.h"
 #include "board/commands/tool_event_mask.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
@@ -307,17 +308,43 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
     EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " is enabled without a handler";
   }
   // File: New, Open (the application's), Close (the class library's), Save,
-  // Save As, the recent file (the board just opened), Exit; Edit: Find, Rotate,
+  // Save As, the recent file (the board just opened), Exit; Edit: Find, Move by RefDes, Rotate,
   // Flip Sides (both pass their key to the tool on top without a
-  // selection; Paste waits for a Cut or Copy); Draw: Trace; View: Redraw, Fit, In, Out, Previous, Pan - New Center,
+  // selection; Paste waits for a Cut or Copy); Draw: Arc, Circle, Line, Polyline, Rectangle and the
+  // seven of More Graphics, Trace; View: Redraw, Fit, In, Out, Previous, Pan - New Center,
   // Highlight Net(s), Clear Highlights, the
   // toolbar, the combo bar, the status bar; Configure: the three styles, Snap Grid, the three
-  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Selection Filter; Tools:
-  // Browse Forward ECO Log, Run Tornvik, Reannotate, DRC, Measure, Options; Library: Export Padstacks (the board
+  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Ratsnest
+  // Display, Selection Filter; Tools:
+  // Browse Forward ECO Log, Run Tornvik, Reannotate, DRC, Measure, Options; Library: Load Padstacks, Export Padstacks (the board
   // has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
-  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32870, 32906, 32786, 32854, 32851,
+  const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32905, 32870, 32906, 32853, 32879, 32785, 32852, 32880, 32881,
+                                      32890, 32891, 32892, 32893, 32894, 32895, 32786, 32854, 32851,
                                       32848, 32849, 32856, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
-                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
-                                      32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
+                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32924, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
+                                      32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
+}
+
+// A dialog the program does not have yet is said under its caption (the
+// program's name for a template no command of the table names), and the
+// command ends as cancelled: F4's Configure Padstacks keeps the board's
+// two padstacks, unchanged and unmodified.
+TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
+  const int before = design_->GetPadstackDefinitions().Count();
+  ASSERT_EQ(before, 2);
+  const int modified = design_->GetModifiedState();
+  kstv::testdriver::ClearMessageBoxLog();
+  Press(VK_F4, 0, 0);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Configure Padstacks|This dialog is not available in this version.");
+  EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
+  EXPECT_EQ(design_->GetModifiedState(), modified);
+
+  kstv::testdriver::ClearMessageBoxLog();
+  CDialogRecord record;
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  EXPECT_EQ(core_->GetDialogs()->RunDialog("DLGNOSUCH", &record), IDCANCEL);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
 }

@@ -555,4 +555,88 @@ TEST_F(PadstackCommands, ExportLoadAndApplyRestoreEveryDefinitionTheSameBytesTwi
   EXPECT_TRUE(window_.Done());
 }
 
+// The load command: the file dialog for an existing library, shown with
+// LIBPATH's first directory current (the working one when LIBPATH names
+// none), the working directory current afterwards whatever the answer;
+// the chosen file read whole and, when it held a definition, applied.
+TEST_F(PadstackCommands, TheLoadCommandReadsTheChosenLibraryWholeAndAppliesItOnlyWhenItHoldsADefinition) {
+  dir_.write("lib/keep.txt", "");
+  dir_.write("work/header.psl", kHeader);
+  dir_.write("work/two.psl", std::string(kHeader) + "*padStacks\n" + kNew + "*padStacks\n" + kSquareOlder);
+  const std::string work = dir_.win("work");
+  struct Case {
+    const char* name;
+    std::string libPath;
+    std::string answer;  // "" cancels
+    std::vector<std::string> names;  // the design's definitions afterwards
+    std::vector<int> cursors;
+    int redraws;
+  } cases[] = {
+      {"cancelled", dir_.win("lib"), "", {"SQ60", "VIA20"}, {}, 0},
+      {"a file that cannot be opened", "", dir_.win("work/missing.psl"), {"SQ60", "VIA20"}, {}, 0},
+      {"a folder in the file's place", "", dir_.win("lib"), {"SQ60", "VIA20"}, {}, 0},
+      {"the header alone", dir_.win("lib"), dir_.win("work/header.psl"), {"SQ60", "VIA20"}, {1, 0}, 0},
+      // NEW1 added, the older sq60 in SQ60's place (after VIA20).
+      {"two blocks, one list", dir_.win("lib"), dir_.win("work/two.psl"), {"VIA20", "NEW1", "sq60"}, {1, 0, 1, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_libPath.Set(c.libPath.c_str());
+    ASSERT_TRUE(SetCurrentDirectory(dir_.win("lib").c_str()));
+    window_.status.clear();
+    window_.cursors.clear();
+    window_.redraws = 0;
+    const std::string start = c.libPath.empty() ? dir_.win("lib") : c.libPath;
+    window_.Then(CFileChoiceRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CFileChoiceRecord*>(r);
+      EXPECT_EQ(record->kind, 18);
+      EXPECT_EQ(record->titleId, 32252);
+      EXPECT_EQ(record->mode, kFileChoiceExisting);
+      EXPECT_EQ(Cwd(), start);
+      if (c.answer.empty()) return 2;
+      record->path = c.answer;
+      return 1;
+    });
+    PCBLoadPadstacksCommand tool(&window_, &board_.view);
+    EXPECT_EQ(tool.RunState(), -1);
+    EXPECT_EQ(Cwd(), work);
+    EXPECT_EQ(window_.status, std::vector<std::string>{""});
+    std::vector<std::string> names;
+    PCBPadstackTable& definitions = board_.design.GetPadstackDefinitions();
+    for (int i = 0; i < definitions.Count(); ++i) names.push_back(definitions.At(i)->GetName());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(window_.cursors, c.cursors);
+    EXPECT_EQ(window_.redraws, c.redraws);
+  }
+  EXPECT_TRUE(window_.Done());
+  // Nothing said of the cancel, the missing file or the bare header; the
+  // record reader's own warnings of the two definitions without pad lines.
+  EXPECT_EQ(reports_.texts, (std::vector<std::string>{"Padstack definition has no Top layer values:  NEW1",
+                                                      "Padstack definition has no Bottom layer values:  NEW1",
+                                                      "Padstack definition has no Top layer values:  sq60",
+                                                      "Padstack definition has no Bottom layer values:  sq60"}));
+}
+
+// Exported, then loaded by the command into a board without them: the
+// second board's export holds the same bytes (cmp decides).
+TEST_F(PadstackCommands, ALibraryLoadedIntoABoardWithoutItsPadstacksExportsTheSameBytes) {
+  board_.design.GetPadstackDefinitions().ResolveAll(&board_.view);
+  dir_.write("out/keep.txt", "");
+  Export(board_, dir_.win("out/first.psl"));
+  Board second;
+  ASSERT_EQ(second.design.GetPadstackDefinitions().Count(), 0);
+  window_.ThenFile(18, 32252, kFileChoiceExisting, dir_.win("out/first.psl"));
+  PCBLoadPadstacksCommand tool(&window_, &second.view);
+  EXPECT_EQ(tool.RunState(), -1);
+  ASSERT_EQ(second.design.GetPadstackDefinitions().Count(), 2);
+  Export(second, dir_.win("out/second.psl"));
+  EXPECT_TRUE(window_.Done());
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("cmp"), dir_.host("out/first.psl"),
+                                       dir_.host("out/second.psl")},
+                                      &out, true),
+            0)
+      << out;
+}
+
 }  // namespace padstack_commands_test

@@ -102,6 +102,8 @@ TEST(PadstackLibrary, TheFirstWordOfEachLineDecides) {
        0, 1, {"VIA20"}},
       {"two blocks, one list", std::string(kHeader) + "*padStacks\n" + kVia + "*padStacks\n" + kSquare, 0, 2,
        {"VIA20", "SQ60"}},
+      // A line of blanks is an empty line.
+      {"a line of blanks", std::string(kHeader) + " \t \r\n*padStacks\n" + kVia, 0, 1, {"VIA20"}},
       {"another first line", std::string("*padstack library\n") + "*padStacks\n" + kVia, 1, 1, {"OLD"}},
       {"no section", std::string(kHeader), 0, 0, {}},
       {"a comment line ends it", std::string(kHeader) + "# kept pads\n*padStacks\n" + kVia, 0, 0, {}},

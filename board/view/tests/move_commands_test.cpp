@@ -16,6 +16,7 @@
 #include "board/model/connection_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
+#include "board/model/item_cursor.h"
 #include "board/model/layer.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
@@ -444,6 +445,82 @@ TEST_F(BoardMoves, MirrorOfPartsOnlyDoesNothing) {
   EXPECT_EQ(canvas->selection->GetCount(), 0);
   EXPECT_EQ(Part("R1")->IsSelected(), 0);
   EXPECT_FALSE(BoardCommandEnabled(*row, *core));
+}
+
+
+// IN's line from R1.2 to R2.1 as the live net has it.
+PCBConnection* InLine(PCBDesign& design) {
+  auto* net = dynamic_cast<PCBNet*>(design.FindNetByName("IN"));
+  if (net == nullptr || net->Connections() == nullptr) return nullptr;
+  return net->Connections()->First();
+}
+
+// A turn of R1 takes the end of IN's line on R1.2 along to where the
+// turned pin stands (worked out through the part's placement), in the
+// turn's own step: its other end stays on R2.1 at (1.46, 0.5), and the
+// trace that ended on R1.2 at (0.54, 0.5) no longer reaches the pin, so
+// the line is shown again. Undo puts the line back.
+TEST_F(BoardMoves, ATurnedPartsConnectionLinesFollowItsPinsInTheTurnsStep) {
+  ASSERT_NE(InLine(design), nullptr);
+  Select(Part("R1"));
+  const std::int32_t level = design.GetEditLevel();
+  DispatchBoardCommand(*core, nullptr, 32870, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(design.GetEditLevel(), level + 1);
+  const PCBPoint pin = PinAt("R1", "2");
+  ASSERT_GT(std::fabs(pin.x - 0.54) + std::fabs(pin.y - 0.5), 0.01);
+  PCBConnection* line = InLine(design);
+  ASSERT_NE(line, nullptr);
+  const bool firstOnR1 = std::fabs(line->x1 - pin.x) < 1e-9 && std::fabs(line->y1 - pin.y) < 1e-9;
+  EXPECT_NEAR(firstOnR1 ? line->x1 : line->x2, pin.x, 1e-9);
+  EXPECT_NEAR(firstOnR1 ? line->y1 : line->y2, pin.y, 1e-9);
+  EXPECT_NEAR(firstOnR1 ? line->x2 : line->x1, 1.46, 1e-9);
+  EXPECT_NEAR(firstOnR1 ? line->y2 : line->y1, 0.5, 1e-9);
+  EXPECT_EQ(line->shown, 1);
+  canvas->Undo();
+  line = InLine(design);
+  ASSERT_NE(line, nullptr);
+  const bool firstOnPin = std::fabs(line->x1 - 0.54) < 1e-9;
+  EXPECT_NEAR(firstOnPin ? line->y1 : line->y2, 0.5, 1e-9);
+  EXPECT_NEAR(firstOnPin ? line->x2 : line->x1, 1.46, 1e-9);
+}
+
+// A line whose routed state is stale (IN's trace joins its two pins, so
+// it is routed, not shown) is set right by RefreshConnections, which
+// counts it; a second refresh changes nothing; no canvas: -1. Delete
+// refreshes before it gathers its records: deleting a board outline line
+// sets IN's stale line right too, and so do its Undo and Redo.
+TEST_F(BoardMoves, StaleConnectionLinesAreRefreshedAndDeleteRefreshesThemFirst) {
+  ASSERT_NE(InLine(design), nullptr);
+  EXPECT_EQ(design.RefreshConnections(nullptr), -1);
+  design.RefreshConnections(canvas.get());
+  ASSERT_EQ(InLine(design)->shown, 0);
+  InLine(design)->shown = 1;
+  EXPECT_EQ(design.RefreshConnections(canvas.get()), 1);
+  EXPECT_EQ(InLine(design)->shown, 0);
+  EXPECT_EQ(design.RefreshConnections(canvas.get()), 0);
+
+  PCBItem* outline = nullptr;
+  {
+    PCBLiveWalk walk(design);
+    for (PCBItem* item = walk.First(); item != nullptr && outline == nullptr; item = walk.Next())
+      if (!item->IsNet() && dynamic_cast<PCBComponent*>(item) == nullptr) outline = item;
+  }
+  ASSERT_NE(outline, nullptr);
+  InLine(design)->shown = 1;
+  Select(outline);
+  const std::int32_t level = design.GetEditLevel();
+  DispatchBoardCommand(*core, nullptr, 32801, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(InLine(design)->shown, 0);
+  // Undo and Redo of the deletion set a stale line right as well.
+  InLine(design)->shown = 1;
+  canvas->Undo();
+  ASSERT_EQ(design.GetEditLevel(), level);
+  EXPECT_EQ(InLine(design)->shown, 0);
+  InLine(design)->shown = 1;
+  canvas->Redo();
+  ASSERT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(InLine(design)->shown, 0);
 }
 
 }  // namespace move_commands_test

@@ -18,13 +18,17 @@
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/fill_regeneration.h"
+#include "board/model/net.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/snap_grids.h"
+#include "board/model/via.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
 #include "board/view/tests/support/board_window.h"
+#include "platform/controls/dialog.h"
 #include "common/command_dialogs.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -37,6 +41,7 @@ namespace settings_commands_test {
 
 constexpr unsigned kLinesArcs = 32798, kTexts = 32799, kTraces = 32800;
 constexpr unsigned kSnapGrid = 32792, kFilter = 32806, kOptions = 32837, kMinimums = 32921;
+constexpr unsigned kPadstacks = 32808, kRatsnest = 32924, kCycleStyles = 32847, kCycleLayers = 32908;
 
 class SettingsDialogs : public CCommandDialogs {
  public:
@@ -49,6 +54,8 @@ class SettingsDialogs : public CCommandDialogs {
     if (auto* r = dynamic_cast<CSelectionFilterRecord*>(record); r && onFilter) onFilter(r);
     if (auto* r = dynamic_cast<COptionsRecord*>(record); r && onOptions) onOptions(r);
     if (auto* r = dynamic_cast<CMfgRulesRecord*>(record); r && onRules) onRules(r);
+    if (auto* r = dynamic_cast<CPadstacksRecord*>(record); r && onPadstacks) onPadstacks(r);
+    if (auto* r = dynamic_cast<CPinStyleRecord*>(record); r && onPinStyle) onPinStyle(r);
     return answer;
   }
   std::function<void(CGraphicStylesRecord*)> onGraphic;
@@ -58,6 +65,8 @@ class SettingsDialogs : public CCommandDialogs {
   std::function<void(CSelectionFilterRecord*)> onFilter;
   std::function<void(COptionsRecord*)> onOptions;
   std::function<void(CMfgRulesRecord*)> onRules;
+  std::function<void(CPadstacksRecord*)> onPadstacks;
+  std::function<void(CPinStyleRecord*)> onPinStyle;
   std::vector<std::string> asked;
   int answer = 1;
 };
@@ -508,6 +517,182 @@ TEST_F(MinimumsCommand, NegativeMinimumsAreStoredAsZeroAndCancelKeepsThem) {
   Run(kMinimums);
   design.GetRuleCheck().GetMfgRules(now);
   EXPECT_EQ(now[PCB_MIN_ANNULAR_RING], 0.0);
+}
+
+}  // namespace settings_commands_test
+}  // namespace
+
+namespace {
+namespace settings_commands_test {
+
+// ---- padstacks, pin padstack, ratsnest display, the box cycling
+
+// The via of GND on the example board.
+PCBVia* GndVia(PCBDesign& design) {
+  auto* net = dynamic_cast<PCBNet*>(design.FindNetByName("GND"));
+  return net != nullptr && net->Vias() != nullptr ? net->Vias()->First() : nullptr;
+}
+
+// Cancel keeps the design's own definitions (the same objects). OK: the
+// design holds the edited list, is marked changed, the new definition
+// carries the id its name got in the registry, and the via, which named
+// VIA40, finds the edited VIA40 (its old definition is gone).
+TEST_F(SettingsCommands, PadstacksTakeTheEditedListAndEveryItemFindsItsDefinitionAgain) {
+  PCBPadstackTable& defs = design.GetPadstackDefinitions();
+  ASSERT_EQ(defs.Count(), 2);
+  PCBPadstack* smd = defs.At(0);
+  PCBVia* via = GndVia(design);
+  ASSERT_NE(via, nullptr);
+  ASSERT_NE(via->GetPadstackDef(), nullptr);
+  EXPECT_EQ(via->GetPadstackDef()->GetName(), "VIA40");
+  design.ClearModified();
+
+  dialogs.answer = 2;
+  dialogs.onPadstacks = [this](CPadstacksRecord* r) {
+    EXPECT_EQ(r->canvas, canvas.get());
+    ASSERT_EQ(r->edited.Count(), 2);
+    EXPECT_EQ(r->edited.At(0)->GetName(), "SMD");
+    EXPECT_EQ(r->edited.At(1)->GetName(), "VIA40");
+    r->edited.Clear();
+  };
+  Run(kPadstacks);
+  ASSERT_EQ(defs.Count(), 2);
+  EXPECT_EQ(defs.At(0), smd);
+  EXPECT_EQ(design.GetModifiedState(), 0);
+
+  dialogs.answer = 1;
+  dialogs.onPadstacks = [](CPadstacksRecord* r) {
+    r->edited.At(1)->drillClearance = 0.0123;
+    auto added = r->edited.At(0)->Clone();
+    added->SetName("SMD2");
+    r->edited.Append(std::move(added));
+  };
+  Run(kPadstacks);
+  ASSERT_EQ(defs.Count(), 3);
+  EXPECT_EQ(defs.At(2)->GetName(), "SMD2");
+  EXPECT_EQ(defs.At(2)->id, design.PadstackIdByName("SMD2"));
+  EXPECT_EQ(defs.At(1)->id, design.PadstackIdByName("VIA40"));
+  EXPECT_EQ(design.GetModifiedState(), 1);
+  ASSERT_EQ(via->GetPadstackDef(), defs.At(1));
+  EXPECT_DOUBLE_EQ(via->GetPadstackDef()->drillClearance, 0.0123);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGCPS", "DLGCPS"}));
+}
+
+// The dialog opens on the definition of the current padstack name (none
+// for a name the board lacks); OK with a choice makes its name current,
+// OK without one and Cancel keep the name.
+TEST_F(SettingsCommands, PinStyleMakesTheChosenPadstackCurrent) {
+  PCBPadstackTable& defs = design.GetPadstackDefinitions();
+  Env().SetCurrentPadstack("VIA40");
+  PCBPinStyleCommand first(canvas.get());
+  dialogs.onPinStyle = [&defs](CPinStyleRecord* r) {
+    EXPECT_EQ(r->padstacks, &defs);
+    EXPECT_EQ(r->chosen, defs.At(1));
+    r->chosen = defs.At(0);
+  };
+  RunHere(&first);
+  EXPECT_STREQ(Env().GetCurrentPadstack(), "SMD");
+
+  struct Case {
+    const char* current;
+    int answer;
+    bool choose;
+  };
+  for (const Case& c : {Case{"NOSUCH", 1, false}, Case{"SMD", 1, false}, Case{"SMD", 2, true}}) {
+    Env().SetCurrentPadstack(c.current);
+    const std::string before = Env().GetCurrentPadstack();
+    dialogs.answer = c.answer;
+    dialogs.onPinStyle = [&defs, c](CPinStyleRecord* r) {
+      if (std::string(c.current) == "NOSUCH") EXPECT_EQ(r->chosen, nullptr);
+      r->chosen = c.choose ? defs.At(1) : nullptr;
+    };
+    PCBPinStyleCommand command(canvas.get());
+    RunHere(&command);
+    EXPECT_EQ(Env().GetCurrentPadstack(), before) << c.current << " " << c.answer;
+  }
+  EXPECT_EQ(first.IsSettingsCommand(), 1);
+}
+
+// "Ratsnest Display" lists the nets in the design's order, ticked while
+// their lines are shown; OK hides the unticked ones (the board file then
+// writes " s" after the net's name) and shows the ticked; Cancel keeps
+// them.
+TEST_F(SettingsCommands, RatsnestDisplayShowsTheTickedNetsAndHidesTheOthers) {
+  auto* gnd = dynamic_cast<PCBNet*>(design.FindNetByName("GND"));
+  auto* other = dynamic_cast<PCBNet*>(design.FindNetByName("NET_0003"));
+  ASSERT_NE(gnd, nullptr);
+  ASSERT_NE(other, nullptr);
+  other->HideRatsnest();
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> lines;
+    std::vector<int> ticked;
+  };
+  auto script = [](Shown* shown, std::vector<int> toggle, int answer) {
+    kstv::testdriver::QueueDialogScript([shown, toggle, answer](HWND window) {
+      char caption[128] = "";
+      GetWindowText(window, caption, sizeof caption);
+      shown->caption = caption;
+      const int n = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char line[128] = "";
+        SendDlgItemMessage(window, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        shown->lines.push_back(line);
+        shown->ticked.push_back(SendDlgItemMessage(window, 401, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 ? 1 : 0);
+      }
+      for (int line : toggle) {
+        const BOOL on = SendDlgItemMessage(window, 401, LB_GETSEL, static_cast<WPARAM>(line), 0) > 0 ? FALSE : TRUE;
+        SendDlgItemMessage(window, 401, LB_SETSEL, on, line);
+      }
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    });
+  };
+  Shown first;
+  script(&first, {0, 1}, IDOK);
+  Run(kRatsnest);
+  EXPECT_EQ(first.caption, "Ratsnest Display");
+  EXPECT_EQ(first.lines, (std::vector<std::string>{"GND", "NET_0003"}));
+  EXPECT_EQ(first.ticked, (std::vector<int>{1, 0}));
+  EXPECT_EQ(gnd->IsRatsnestHidden(), 1);
+  EXPECT_EQ(other->IsRatsnestHidden(), 0);
+
+  Shown again;
+  script(&again, {0, 1}, IDCANCEL);
+  Run(kRatsnest);
+  EXPECT_EQ(again.ticked, (std::vector<int>{0, 1}));
+  EXPECT_EQ(gnd->IsRatsnestHidden(), 1);
+  EXPECT_EQ(other->IsRatsnestHidden(), 0);
+
+  {
+    CManagedFile out(CPathName(dir.win("hidden.tza").c_str()), "wb");
+    ASSERT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+  }
+  const std::string text = dir.read("hidden.tza");
+  EXPECT_NE(text.find("*net GND s\n"), std::string::npos);
+  EXPECT_NE(text.find("*net NET_0003\n"), std::string::npos);
+}
+
+// The style box's button steps trace -> lines and arcs -> text ->
+// padstack -> trace; the layer box's switches between layers and pairs.
+// Neither ends the selection tool.
+TEST_F(SettingsCommands, TheBoxButtonsCycleTheStyleKindAndTheLayerChoice) {
+  Env().GetStyleMode().Set(PCB_STYLE_TRACE);
+  std::vector<int> kinds;
+  for (int i = 0; i < 4; ++i) {
+    Run(kCycleStyles);
+    kinds.push_back(Env().GetStyleMode().Get());
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{PCB_STYLE_LINE_ARC, PCB_STYLE_TEXT, PCB_STYLE_PADSTACK, PCB_STYLE_TRACE}));
+  Env().GetLayerMode().Set(PCB_LAYER_CHOICE_CURRENT);
+  std::vector<int> choices;
+  for (int i = 0; i < 2; ++i) {
+    Run(kCycleLayers);
+    choices.push_back(Env().GetLayerMode().Get());
+  }
+  EXPECT_EQ(choices, (std::vector<int>{PCB_LAYER_CHOICE_PAIRS, PCB_LAYER_CHOICE_CURRENT}));
+  ASSERT_NE(core->TopTool(), nullptr);
+  EXPECT_TRUE(core->TopTool()->IsSelectTool());
+  EXPECT_TRUE(dialogs.asked.empty());
 }
 
 }  // namespace settings_commands_test

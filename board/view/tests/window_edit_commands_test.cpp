@@ -13,6 +13,8 @@
 #include "board/model/attribute_list.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/connection_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -462,6 +464,33 @@ TEST_F(EditCommands, TheLogKeepsAScopeForMenuEditsOnly) {
   // Both pins of R2 left their nets, logged for the menu's disconnect only.
   EXPECT_EQ(log.pinsLeaving, 2);
   design.SetBackAnnotationLog(nullptr);
+}
+
+
+// An attribute edit brings the board's connection lines up to date before
+// it revises: IN's line, routed by its trace but marked shown (stale), is
+// routed again after R1 is renamed R9 in one step.
+TEST_F(EditCommands, AnAttributeEditRefreshesStaleConnectionLinesFirst) {
+  auto line = [this]() -> PCBConnection* {
+    auto* net = dynamic_cast<PCBNet*>(design.FindNetByName("IN"));
+    return net != nullptr && net->Connections() != nullptr ? net->Connections()->First() : nullptr;
+  };
+  ASSERT_NE(line(), nullptr);
+  design.RefreshConnections(canvas.get());
+  ASSERT_EQ(line()->shown, 0);
+  line()->shown = 1;
+  dialogs.script = [](CAttributeEditRecord* record) {
+    PCBAttribute* refdes = record->edited->FindByName("REFDES");
+    ASSERT_NE(refdes, nullptr);
+    refdes->SetValue("R9");
+    refdes->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+  };
+  dialogs.answer = 1;
+  Select(Part("R1"));
+  Run(kAttributes);
+  ASSERT_EQ(design.GetEditLevel(), base + 1);
+  ASSERT_NE(line(), nullptr);
+  EXPECT_EQ(line()->shown, 0);
 }
 
 }  // namespace window_edit_commands_test
