@@ -28,6 +28,7 @@
 #include "board/tools/placement_tools.h"
 #include "board/tools/rotate_command.h"
 #include "board/tools/text_tool.h"
+#include "board/tools/trace_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -351,6 +352,7 @@ const PCBCommandRow kRows[] = {
     {32911, Draw<PCBTextTool, 0>, Rule::Enabled, 0, nullptr},
     {32912, Draw<PCBAreaFillTool>, Rule::Enabled, 0, nullptr},
     {32913, Draw<PCBVoidTool>, Rule::Enabled, 0, nullptr},
+    {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
