@@ -20,10 +20,12 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/connection_tool.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
 #include "board/tools/rotate_command.h"
+#include "board/tools/via_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -250,6 +252,20 @@ void Measure(PCBViewCore& core, CDocument*) {
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
 }
 
+// Connection: every tool ended, the command recorded for Repeat.
+void Connection(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  core.PushTool(new PCBConnectionTool(core.GetCanvas()));
+}
+
+// Via: every tool ended, the command recorded for Repeat.
+void Via(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  core.PushTool(new PCBViaTool(core.GetCanvas()));
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -277,6 +293,8 @@ const PCBCommandRow kRows[] = {
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
+    {32910, Connection, Rule::Enabled, 0, nullptr},
+    {32835, Via, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
