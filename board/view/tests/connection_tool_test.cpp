@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "board/model/back_annotation_log.h"
+#include "board/model/component.h"
 #include "board/model/connection_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
@@ -52,6 +54,48 @@ std::string WithoutNetsFrom(const std::string& first) {
 }
 
 void Press(HWND window, int id) { SendMessage(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+// A log that writes down the calls the connection tool makes, one word
+// each: the pin additions with the net's name and the pin's component.
+class CallLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return 1; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void Begin() override { calls.push_back("Begin"); }
+  int End(int keep) override {
+    calls.push_back("End " + std::to_string(keep));
+    return 1;
+  }
+  int BeginNetMerge(PCBItem* merged, PCBItem* kept, PCBItem* absorbed) override {
+    calls.push_back("BeginNetMerge " + Name(merged) + " " + Name(kept) + " " + Name(absorbed));
+    return 0;
+  }
+  int EndNetMerge() override {
+    calls.push_back("EndNetMerge");
+    return 0;
+  }
+  int LogNetAdded(PCBItem* net) override {
+    calls.push_back("LogNetAdded " + Name(net));
+    return 0;
+  }
+  int LogPinAdded(PCBItem* net, PCBItem* component, PCBItem* pin) override {
+    auto* part = dynamic_cast<PCBComponent*>(component);
+    calls.push_back("LogPinAdded " + Name(net) + " " + (part != nullptr ? part->GetRefdesText() : "?") +
+                    (pin != nullptr && part != nullptr && !part->IsFlagged() ? " live" : " stale"));
+    return 0;
+  }
+  static std::string Name(PCBItem* item) {
+    auto* net = dynamic_cast<PCBNet*>(item);
+    return net != nullptr && net->GetNameText() != nullptr ? net->GetNameText() : "?";
+  }
+  std::vector<std::string> calls;
+};
 
 class ConnectionTool : public board_window::BoardWindowTest {
  protected:
@@ -298,6 +342,50 @@ TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
       EXPECT_NE(nets().find(c.record), std::string::npos) << nets();
     }
   }
+}
+
+TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {
+  struct Case {
+    bool withNets;  // the example's nets, or none
+    double x1, y1, x2, y2;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      // IN kept (the first line), OUT absorbed.
+      {true, 0.54, 0.5, 1.54, 0.5, {"Begin", "BeginNetMerge IN IN OUT", "EndNetMerge", "End 0"}},
+      {false, 0.54, 0.5, 1.46, 0.5,
+       {"Begin", "LogNetAdded NET_0001", "LogPinAdded NET_0001 R1 live", "LogPinAdded NET_0001 R2 live", "End 0"}},
+      // Pins of one component: one version of it takes both.
+      {false, 0.46, 0.5, 0.54, 0.5,
+       {"Begin", "LogNetAdded NET_0001", "LogPinAdded NET_0001 R1 live", "LogPinAdded NET_0001 R1 live", "End 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls[1]);
+    TearDown();
+    design.~PCBDesign();
+    new (&design) PCBDesign;
+    SetUp();
+    Load(c.withNets ? ExampleText() : WithoutNetsFrom("IN"));
+    CallLog log;
+    design.SetBackAnnotationLog(&log);
+    Run(kConnection);
+    Click(c.x1, c.y1);
+    td::QueueDialogScript([](HWND dialog) { Press(dialog, IDOK); });
+    Click(c.x2, c.y2);
+    EXPECT_EQ(log.calls, c.calls);
+    core->EndTool();
+    design.SetBackAnnotationLog(nullptr);
+  }
+  // A change order (on the board without nets the last case left) records
+  // nothing and asks nothing.
+  td::ClearMessageBoxLog();
+  CallLog log;
+  design.SetBackAnnotationLog(&log);
+  EXPECT_EQ(PCBConnectionTool(canvas.get(), "R3", "1", "R3", "2", "SIG").errorId, 0);
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_NE(design.FindNetByName("SIG"), nullptr);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  design.SetBackAnnotationLog(nullptr);
 }
 
 }  // namespace connection_tool_test
