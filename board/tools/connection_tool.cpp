@@ -173,7 +173,8 @@ void PCBConnectionTool::HandleState1() {
     if (pick == nullptr) return;
   } else {
     const int code = canvas != nullptr ? canvas->eventCode : PCB_TOOL_EVENT_RIGHT;
-    if (code == PCB_TOOL_EVENT_BACKSPACE) return;
+    // Backspace, and a click that picked nothing, are passed over.
+    if (code == PCB_TOOL_EVENT_BACKSPACE || code == PCB_TOOL_EVENT_EMPTY_CLICK) return;
     if (code != PCB_TOOL_EVENT_LEFT || design == nullptr) {
       EnterState(-1);
       return;

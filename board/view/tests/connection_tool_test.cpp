@@ -280,6 +280,17 @@ TEST_F(ConnectionTool, TheSamePinOrAPinOfTheSameNetChangesNothing) {
   EXPECT_EQ(Tool()->GetState(), 1);
 }
 
+TEST_F(ConnectionTool, AClickThatPicksNothingIsPassedOverAtTheFirstPin) {
+  // No component: nothing the tool picks.
+  std::string text = WithoutNetsFrom("IN");
+  text.erase(text.find("*component "), text.find("*line ") - text.find("*component "));
+  Load(text);
+  Run(kConnection);
+  Click(1.0, 1.0);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->GetState(), 1);
+}
+
 TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
   struct Case {
     const char* what;

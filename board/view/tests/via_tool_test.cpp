@@ -152,6 +152,12 @@ TEST_F(ViaTool, OnATraceEndTheViaStandsThereInThatNet) {
   EXPECT_NE(record.find("@seg Component 0.54 0.5 1.46 0.5"), std::string::npos) << record;
   EXPECT_NE(record.find("@via Component Solder 0.54 0.5 VIA40"), std::string::npos) << record;
   EXPECT_EQ(Net("NET_0001"), nullptr);
+  // Near the middle: the grid point (1, 0.5) lies on the segment's centre
+  // line and within the threshold of the cursor, so the via stands there.
+  Click(1.004, 0.51);
+  EXPECT_EQ(design.GetEditLevel(), level + 2);
+  EXPECT_NE(SavedNet("IN").find("@via Component Solder 1 0.5 VIA40"), std::string::npos) << SavedNet("IN");
+  canvas->Undo();
   canvas->Undo();
   EXPECT_EQ(Net("IN"), before);
   EXPECT_TRUE(Vias(before).empty());
