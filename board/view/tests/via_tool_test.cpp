@@ -175,6 +175,12 @@ TEST_F(ViaTool, TwoFloatingNetsTouchedMergeIntoOneNewNet) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(Segments(made), 2);
   EXPECT_EQ(Vias(made).size(), 1u);
+  // Undo brings both back.
+  core->EndTool();
+  canvas->Undo();
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  EXPECT_EQ(Segments(Net("FA")), 1);
+  EXPECT_EQ(Segments(Net("FB")), 1);
 }
 
 TEST_F(ViaTool, LayersComeFromThePairOrSpanTheTableForAThroughPadstack) {
