@@ -294,7 +294,8 @@ bool PCBViaTool::Commit(PCBVia* via, PCBNet* target) {
     char text[320];
     std::snprintf(text, sizeof text, StringTableText(kTotalViolationsText, 256).c_str(),
                   static_cast<int>(found.GetCount()));
-    ShowPromptText(text);
+    // The status line keeps it while the next via's prompt shows.
+    design->ShowStatusText(text);
     PCBRuleCheck::AdoptErrors(design, &found);
   }
   return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer.h"
 #include "board/model/layer_pair.h"
 #include "board/model/layer_table.h"
@@ -43,8 +44,15 @@ class ViaTool : public board_window::BoardWindowTest {
     BoardWindowTest::SetUp();
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
+    std::ifstream example(kstv::testing::SourceDir() + "/examples/boards/two-layer.tza", std::ios::binary);
+    std::stringstream text;
+    text << example.rdbuf();
+    std::string board = text.str();
+    // Wide clearances: a via 0.05 from a trace breaks them.
+    board.replace(board.find("*DRC "), std::string::npos, "*DRC 0.05 0.05 0.05 0.05 0.05 0.05\n");
+    dir.write("work/in.tza", board);
     {
-      CManagedFile in(CPathName((kstv::testing::SourceDir() + "/examples/boards/two-layer.tza").c_str()), "rb");
+      CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
       ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
     }
     ctx.layers = design.GetLayerTable();
@@ -228,6 +236,29 @@ TEST_F(ViaTool, LayersComeFromThePairOrSpanTheTableForAThroughPadstack) {
     core->EndTool();
     canvas->Undo();
     design.DiscardNewerSteps();
+    design.SetNetNameCounter(0);
+    core->PushTool(new PCBSelectTool(canvas.get()));
+  }
+}
+
+TEST_F(ViaTool, TheOnLineRuleCheckKeepsTheNewViasErrorsOnlyWhenItIsOn) {
+  SetThrough(0);
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    PCBOptions& options = design.GetEnvironment().GetOptions();
+    options.flags = on != 0 ? (options.flags | PCB_OPT_ONLINE_DRC) : (options.flags & ~PCB_OPT_ONLINE_DRC);
+    const int before = design.GetErrors().GetCount();
+    Run(kVia);
+    // (1, 0.55): 0.05 from the centre line of IN's segment, out of the
+    // pick's reach: a via of its own, too near IN.
+    Click(1.0, 0.55);
+    ASSERT_NE(Net("NET_0001"), nullptr);
+    if (on != 0)
+      EXPECT_GT(design.GetErrors().GetCount(), before);
+    else
+      EXPECT_EQ(design.GetErrors().GetCount(), before);
+    core->EndTool();
+    canvas->Undo();
     design.SetNetNameCounter(0);
     core->PushTool(new PCBSelectTool(canvas.get()));
   }
