@@ -280,6 +280,36 @@ TEST_F(ConnectionTool, TheSamePinOrAPinOfTheSameNetChangesNothing) {
   EXPECT_EQ(Tool()->GetState(), 1);
 }
 
+TEST_F(ConnectionTool, CancelInEitherDialogGoesBackToTheFirstPinWithTheBoardUnchanged) {
+  struct Case {
+    bool withNets;  // the example's nets ("Choose Net"), or none ("Connection")
+    double x2, y2;
+  };
+  for (const Case& c : {Case{false, 1.46, 0.5}, Case{true, 1.54, 0.5}}) {
+    SCOPED_TRACE(c.withNets ? "Choose Net" : "Connection");
+    TearDown();
+    design.~PCBDesign();
+    new (&design) PCBDesign;
+    SetUp();
+    Load(c.withNets ? ExampleText() : WithoutNetsFrom("IN"));
+    const std::string before = SavedNets();
+    const std::int32_t level = design.GetEditLevel();
+    Run(kConnection);
+    Click(0.54, 0.5);  // R1.2
+    bool shown = false;
+    td::QueueDialogScript([&](HWND dialog) {
+      shown = true;
+      Press(dialog, IDCANCEL);
+    });
+    Click(c.x2, c.y2);
+    EXPECT_TRUE(shown);
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->GetState(), 1);
+    EXPECT_EQ(design.GetEditLevel(), level);
+    EXPECT_EQ(SavedNets(), before);
+  }
+}
+
 TEST_F(ConnectionTool, AClickThatPicksNothingIsPassedOverAtTheFirstPin) {
   // No component: nothing the tool picks.
   std::string text = WithoutNetsFrom("IN");
