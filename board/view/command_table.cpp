@@ -20,8 +20,9 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
-#include "board/tools/graphic_tools.h"
+#include "board/tools/connection_tool.h"
 #include "board/tools/fill_tools.h"
+#include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
@@ -29,6 +30,7 @@
 #include "board/tools/rotate_command.h"
 #include "board/tools/text_tool.h"
 #include "board/tools/trace_tool.h"
+#include "board/tools/via_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -353,6 +355,8 @@ const PCBCommandRow kRows[] = {
     {32912, Draw<PCBAreaFillTool>, Rule::Enabled, 0, nullptr},
     {32913, Draw<PCBVoidTool>, Rule::Enabled, 0, nullptr},
     {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
+    {32910, Draw<PCBConnectionTool>, Rule::Enabled, 0, nullptr},
+    {32835, Draw<PCBViaTool>, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
