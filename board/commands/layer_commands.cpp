@@ -34,9 +34,7 @@ int IsNew(PCBLayer* layer) { return layer->TestFlag(PCB_LFLAG_MARK1); }
 int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
   *fixed = 0;
   PCBItemList* selection = view->selection;
-  for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  selection->RemoveAll();
+  view->EmptySelection();
   PCBLiveWalk walk(*view->design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -63,12 +61,6 @@ int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
     if (item->IsFlag4()) ++*fixed;
   }
   return selection->GetCount();
-}
-
-void EmptySelection(PCBWindowCanvas* view) {
-  for (CPtrDListNode* node = view->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  view->selection->RemoveAll();
 }
 
 // The table's list and the edited one hold the same layers with the same
@@ -179,7 +171,7 @@ int PCBLayersCommand::DeleteItemsOn(PCBLayer* layer) {
   if (SelectItemsOnLayer(view, layer, &fixed) == 0) return 0;
   PCBDeleteCommand remove(view);
   remove.Execute();
-  EmptySelection(view);
+  view->EmptySelection();
   return 0;
 }
 
@@ -196,7 +188,7 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
     if (live == nullptr) continue;
     int fixed = 0;
     SelectItemsOnLayer(view, live, &fixed);
-    EmptySelection(view);
+    view->EmptySelection();
     if (fixed != 0) {
       const std::string format = StringTableText(PCB_LAYER_TEXT_FIXED_ITEMS, 512);
       char text[700];

@@ -197,9 +197,7 @@ void PCBPasteTool::PasteCopy() {
   if (canvas->selection == nullptr) return;
   // 1. The selection gives way to the copies.
   canvas->DrawSelection(2);
-  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  canvas->selection->RemoveAll();
+  canvas->EmptySelection();
   // 2. The target, snapped onto copper under the cursor.
   const PCBPoint target = SnapOntoCopper(canvas, canvas->prePicked, PinSnapThreshold());
   // 3. One step.
