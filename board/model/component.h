@@ -170,7 +170,8 @@ class PCBComponent : public PCBItem {
   // the copy a paste starts from. Null on failure.
   PCBComponent* CopyAsNew() const;
   // A pasted copy's identity: a new id, every pin reset and given a new
-  // id, the design's next free reference designator for its prefix.
+  // id, the design's next reference designator of its series (its own
+  // designator the template).
   int AssignNewIdentity(PCBItemContext* ctx);
 
   // The component's entry of the autorouter design file's placement

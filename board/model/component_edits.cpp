@@ -27,6 +27,9 @@
 
 namespace {
 
+// The room of a reference designator (the log reads them to 1024 bytes).
+constexpr int kRefdesRoom = 1024;
+
 // The package pin (gate, pin name and gate type) a footprint pin name stands
 // for in a package type: the pin that has it as a number, in a gate block or
 // among the shared pins; else a pin of the type named like it (in its first
@@ -106,9 +109,11 @@ int PCBComponent::AssignNewIdentity(PCBItemContext* ctx) {
     m_pins->RenumberIds(design);
   }
   if (m_refdesAttr != nullptr) {
-    std::string prefix = m_refdesAttr->GetValue();
-    while (!prefix.empty() && std::isdigit(static_cast<unsigned char>(prefix.back()))) prefix.pop_back();
-    m_refdesAttr->SetValue(design->NextRefdes(prefix.c_str()).c_str());
+    // The copy's designator is the template: its series continues above
+    // the highest number on the board, as every new component's name does.
+    const std::string wanted = m_refdesAttr->GetValue();
+    char made[kRefdesRoom] = "";
+    if (design->NewReferenceDesignator(wanted.c_str(), made, sizeof made)) m_refdesAttr->SetValue(made);
   }
   return 0;
 }
