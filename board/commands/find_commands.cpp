@@ -209,6 +209,6 @@ void PCBHighlightNetsCommand::Execute() {
     for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
       static_cast<PCBItem*>(node->data)->SetHighlighted(&ctx, 1);
   view->EmptySelection();
-  RedrawBoard();
+  EndEditRedraw();
   EnterState(-1);
 }

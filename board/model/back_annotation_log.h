@@ -56,4 +56,9 @@ class PCBBackAnnotationLog {
   }
   virtual void UndoLevel(std::int32_t level) { (void)level; }
   virtual void RedoLevel(std::int32_t level) { (void)level; }
+  // A component joined the board (a pasted copy with its new designator).
+  virtual int LogComponentAdded(PCBItem* component) {
+    (void)component;
+    return 0;
+  }
 };

@@ -10,6 +10,7 @@
 
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -115,6 +116,7 @@ int PCBComponent::AssignNewIdentity(PCBItemContext* ctx) {
     char made[kRefdesRoom] = "";
     if (design->NewReferenceDesignator(wanted.c_str(), made, sizeof made)) m_refdesAttr->SetValue(made);
   }
+  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(this);
   return 0;
 }
 
@@ -228,7 +230,7 @@ int PCBComponent::SplitOff(PCBItem** out, PCBItemContext*) {
   return 0;
 }
 
-int PCBComponent::ReportInfo(PCBItemContext* ctx) { return AssignNewIdentity(ctx); }
+int PCBComponent::TakeNewIdentity(PCBItemContext* ctx) { return AssignNewIdentity(ctx) == 0 ? 1 : 0; }
 
 int PCBComponent::CollectAttributes(PCBAttributeList* list, int merge) {
   if (IsSelected()) return CollectAttributesIn(nullptr, list, merge);
