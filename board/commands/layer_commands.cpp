@@ -15,6 +15,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/segment.h"
+#include "board/model/via.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
 
@@ -28,7 +29,9 @@ namespace {
 int IsNew(PCBLayer* layer) { return layer->TestFlag(PCB_LFLAG_MARK1); }
 
 // Every live item on layer: the selection becomes them (a net with its
-// segments and fills on the layer selected, the net itself in the list);
+// segments and fills on the layer, and its vias that start or end there,
+// selected, the net itself in the list: a via cannot end on a layer the
+// board no longer has);
 // fixed gets how many of them are fixed. The number put into the
 // selection.
 int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
@@ -44,6 +47,12 @@ int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
         for (PCBSegment* segment = segments->First(); segment != nullptr; segment = segments->Next())
           if (segment->GetLayer() == layer) {
             segment->SetSelected(1);
+            on = true;
+          }
+      if (ViaIter* vias = net->Vias())
+        for (PCBVia* via = vias->First(); via != nullptr; via = vias->Next())
+          if (via->GetStartLayer() == layer || via->GetEndLayer() == layer) {
+            via->SetSelected(1);
             on = true;
           }
       if (PCBNetFillList* fills = net->Fills())
@@ -199,6 +208,9 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   }
   EditGroupScope group(design);
   SetCursor(PCB_CURSOR_HOURGLASS);
+  // Pairs change without a step: the state Undo returns to holds the pairs
+  // as they are now, before the tidy below drops those of deleted layers.
+  table->KeepPairsInSnapshot();
   // The items on the deleted layers go first, each layer made current for
   // its deletion.
   for (PCBLayer* gone : record.deleted)
