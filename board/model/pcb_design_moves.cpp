@@ -1,4 +1,5 @@
 #include <set>
+#include <unordered_set>
 
 #include "board/model/component.h"
 #include "board/model/connection.h"
@@ -47,6 +48,10 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
   // The nets to bring up to date, each once: the moved nets themselves,
   // then the nets whose connection lines end on a moved component's pins.
   PCBItemList nets;
+  // Asked of every live item for every moved component: a list search
+  // would make a large move quadratic in the selection.
+  std::unordered_set<const void*> movedItems;
+  for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) movedItems.insert(n->data);
   for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<PCBItem*>(n->data);
     if (item != nullptr && item->IsNet() && !nets.Contains(item)) nets.AddTail(item);
@@ -63,7 +68,7 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
     {
       PCBLiveWalk walk(*this);
       for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-        if (!item->IsFlagged() && !moved->Contains(item)) item->AddConnectionsTo(part->GetComponentId(), &touched);
+        if (!item->IsFlagged() && movedItems.count(item) == 0) item->AddConnectionsTo(part->GetComponentId(), &touched);
     }
     // A net's lines that end on the moved pins take those ends along in a
     // version of the net of the move's own step, so that Undo puts them
