@@ -10,10 +10,8 @@
 // counter gives the parts renamed.
 // A drag step of 500 selected parts with rubber-banding: one grid step of
 // the selection, the connection lines to 500 parts left in place attached
-// and following, made one undo step as a drop is (target: under 10 ms;
-// about 75 ms now, spent in the nets' walks over the whole board per moved
-// part and per net brought up to date); each step is undone untimed. The
-// counter gives the lines dragged.
+// and following, made one undo step as a drop is (target: under 10 ms);
+// each step is undone untimed. The counter gives the lines dragged.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
