@@ -8,6 +8,10 @@
 // bottom side, from the lower left by rows (target: under 0.5 s); each
 // run is undone untimed, so the next renames the same parts again. The
 // counter gives the parts renamed.
+// A drag step of 500 selected parts with rubber-banding: one grid step of
+// the selection, the connection lines to 500 parts left in place attached
+// and following, made one undo step as a drop is (target: under 10 ms);
+// each step is undone untimed. The counter gives the lines dragged.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +21,10 @@
 #include <string>
 
 #include "board/commands/find_commands.h"
+#include "board/commands/move_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -50,7 +56,9 @@ class QuietHost : public PCBToolHost {
 };
 
 // parts on the top layer, or, with half, every second one on the bottom.
-std::string PartsText(int parts, bool half = false) {
+// With chained, the net N<k> joins pin 2 of the part U<2k+1> to pin 1 of
+// U<2k+2> by a connection line.
+std::string PartsText(int parts, bool half = false, bool chained = false) {
   std::string text =
       "*Trazelon ASCII File Version 6.2 - Format 1.0\n"
       "*Layers\n"
@@ -68,6 +76,10 @@ std::string PartsText(int parts, bool half = false) {
                   0.2 * (n / 100), half && n % 2 == 1 ? "Solder" : "Component");
     text += line;
   }
+  for (int k = 0; chained && 2 * k + 1 < parts; ++k) {
+    std::snprintf(line, sizeof line, "*net N%d\n+ U%d.2 U%d.1\n", k, 2 * k + 1, 2 * k + 2);
+    text += line;
+  }
   return text;
 }
 
@@ -79,7 +91,7 @@ struct Board {
 
   // parts parts (half on the bottom with half) and, with nets, 10,000
   // nets of one segment each.
-  explicit Board(int parts = 10000, bool half = false, bool nets = true) {
+  explicit Board(int parts = 10000, bool half = false, bool nets = true, bool chained = false) {
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
@@ -94,7 +106,7 @@ struct Board {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "kstv-bench-board-edit.tza";
     {
       std::ofstream file(path, std::ios::binary | std::ios::trunc);
-      file << PartsText(parts, half);
+      file << PartsText(parts, half, chained);
     }
     {
       CManagedFile in(CPathName(path.c_str()), "rb");
@@ -148,6 +160,33 @@ void BM_Reannotate5000(benchmark::State& state) {
   state.counters["renamed"] = renamed;
 }
 BENCHMARK(BM_Reannotate5000)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep500(benchmark::State& state) {
+  Board board(1000, false, false, true);
+  board.design.GetEnvironment().GetOptions().flags |= PCB_OPT_RUBBERBANDING;
+  int dragged = 0;
+  char name[16];
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Every second part, each with one line to a part left in place.
+    for (int n = 1; n <= 1000; n += 2) {
+      std::snprintf(name, sizeof name, "U%d", n);
+      PCBItem* part = board.design.FindComponentByRefdes(name);
+      part->SetSelected(1);
+      board.canvas.selection->AddTail(part);
+    }
+    const PCBPoint origin{0.0, 0.0};
+    dragged = board.design.SelectionConnectionLines(board.canvas.selection, &origin, nullptr);
+    state.ResumeTiming();
+    PCBMoveDeltaCommand step(&board.canvas, 38);
+    step.Execute();
+    state.PauseTiming();
+    board.canvas.Undo();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = dragged;
+}
+BENCHMARK(BM_DragStep500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

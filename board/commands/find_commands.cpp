@@ -90,9 +90,7 @@ void PCBFindCommand::Execute() {
 void PCBFindCommand::EmptySelection() {
   PCBWindowCanvas* view = GetCanvas();
   view->DrawSelection(2);
-  for (CPtrDListNode* node = view->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  view->selection->RemoveAll();
+  view->EmptySelection();
 }
 
 void PCBFindCommand::FindAll() {
@@ -210,9 +208,7 @@ void PCBHighlightNetsCommand::Execute() {
   if (mode == 1)
     for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
       static_cast<PCBItem*>(node->data)->SetHighlighted(&ctx, 1);
-  for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  selection->RemoveAll();
-  RedrawBoard();
+  view->EmptySelection();
+  EndEditRedraw();
   EnterState(-1);
 }

@@ -15,6 +15,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/segment.h"
+#include "board/model/via.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
 
@@ -28,15 +29,15 @@ namespace {
 int IsNew(PCBLayer* layer) { return layer->TestFlag(PCB_LFLAG_MARK1); }
 
 // Every live item on layer: the selection becomes them (a net with its
-// segments and fills on the layer selected, the net itself in the list);
+// segments and fills on the layer, and its vias that start or end there,
+// selected, the net itself in the list: a via cannot end on a layer the
+// board no longer has);
 // fixed gets how many of them are fixed. The number put into the
 // selection.
 int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
   *fixed = 0;
   PCBItemList* selection = view->selection;
-  for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  selection->RemoveAll();
+  view->EmptySelection();
   PCBLiveWalk walk(*view->design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -46,6 +47,12 @@ int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
         for (PCBSegment* segment = segments->First(); segment != nullptr; segment = segments->Next())
           if (segment->GetLayer() == layer) {
             segment->SetSelected(1);
+            on = true;
+          }
+      if (ViaIter* vias = net->Vias())
+        for (PCBVia* via = vias->First(); via != nullptr; via = vias->Next())
+          if (via->GetStartLayer() == layer || via->GetEndLayer() == layer) {
+            via->SetSelected(1);
             on = true;
           }
       if (PCBNetFillList* fills = net->Fills())
@@ -63,12 +70,6 @@ int SelectItemsOnLayer(PCBWindowCanvas* view, PCBLayer* layer, int* fixed) {
     if (item->IsFlag4()) ++*fixed;
   }
   return selection->GetCount();
-}
-
-void EmptySelection(PCBWindowCanvas* view) {
-  for (CPtrDListNode* node = view->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  view->selection->RemoveAll();
 }
 
 // The table's list and the edited one hold the same layers with the same
@@ -179,7 +180,7 @@ int PCBLayersCommand::DeleteItemsOn(PCBLayer* layer) {
   if (SelectItemsOnLayer(view, layer, &fixed) == 0) return 0;
   PCBDeleteCommand remove(view);
   remove.Execute();
-  EmptySelection(view);
+  view->EmptySelection();
   return 0;
 }
 
@@ -196,7 +197,7 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
     if (live == nullptr) continue;
     int fixed = 0;
     SelectItemsOnLayer(view, live, &fixed);
-    EmptySelection(view);
+    view->EmptySelection();
     if (fixed != 0) {
       const std::string format = StringTableText(PCB_LAYER_TEXT_FIXED_ITEMS, 512);
       char text[700];
@@ -207,6 +208,9 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   }
   EditGroupScope group(design);
   SetCursor(PCB_CURSOR_HOURGLASS);
+  // Pairs change without a step: the state Undo returns to holds the pairs
+  // as they are now, before the tidy below drops those of deleted layers.
+  table->KeepPairsInSnapshot();
   // The items on the deleted layers go first, each layer made current for
   // its deletion.
   for (PCBLayer* gone : record.deleted)

@@ -61,9 +61,7 @@ void PCBReannotateCommand::Execute() {
   if (canvas == nullptr || design == nullptr) return;
   if (canvas->selection != nullptr) {
     canvas->DrawSelection(1);
-    for (CPtrDListNode* n = canvas->selection->GetHead(); n != nullptr; n = n->next)
-      static_cast<PCBItem*>(n->data)->SetSelected(0);
-    canvas->selection->RemoveAll();
+    canvas->EmptySelection();
   }
   families.clear();
   RefdesTable table(*design);

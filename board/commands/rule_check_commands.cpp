@@ -73,9 +73,7 @@ void PCBDrcErrorInfoCommand::Execute() {
   // The old selection loses its marks, on screen and on the items, before
   // the error's objects take their place.
   view->DrawSelection(2);
-  for (CPtrDListNode* node = view->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  view->selection->RemoveAll();
+  view->EmptySelection();
   error->SelectObjects(view->selection);
   view->DrawSelection(0);
   char text[kDescriptionLength + 1] = "";

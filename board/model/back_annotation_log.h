@@ -73,4 +73,9 @@ class PCBBackAnnotationLog {
     (void)net;
     return 0;
   }
+  // A component joined the board (a pasted copy with its new designator).
+  virtual int LogComponentAdded(PCBItem* component) {
+    (void)component;
+    return 0;
+  }
 };

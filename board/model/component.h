@@ -170,7 +170,9 @@ class PCBComponent : public PCBItem {
   // the copy a paste starts from. Null on failure.
   PCBComponent* CopyAsNew() const;
   // A pasted copy's identity: a new id, every pin reset and given a new
-  // id, the design's next free reference designator for its prefix.
+  // id, the design's next reference designator of its series (its own
+  // designator the template), recorded as added in the design's
+  // backward-annotation log.
   int AssignNewIdentity(PCBItemContext* ctx);
 
   // The component's entry of the autorouter design file's placement
@@ -359,7 +361,7 @@ class PCBComponent : public PCBItem {
   // blank, then a "HOLE " line of a footprint hole or a "PIN " line of a
   // pin; *out this component. 1 when the part matched.
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
-  int ReportInfo(PCBItemContext* ctx) override;
+  int TakeNewIdentity(PCBItemContext* ctx) override;
 
  private:
   // ReadComponentRecord's work, without the entry in the read's error list;

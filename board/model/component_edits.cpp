@@ -10,6 +10,7 @@
 
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -26,6 +27,9 @@
 #include "schematic/libfiles/package_def.h"
 
 namespace {
+
+// The room of a reference designator (the log reads them to 1024 bytes).
+constexpr int kRefdesRoom = 1024;
 
 // The package pin (gate, pin name and gate type) a footprint pin name stands
 // for in a package type: the pin that has it as a number, in a gate block or
@@ -106,10 +110,13 @@ int PCBComponent::AssignNewIdentity(PCBItemContext* ctx) {
     m_pins->RenumberIds(design);
   }
   if (m_refdesAttr != nullptr) {
-    std::string prefix = m_refdesAttr->GetValue();
-    while (!prefix.empty() && std::isdigit(static_cast<unsigned char>(prefix.back()))) prefix.pop_back();
-    m_refdesAttr->SetValue(design->NextRefdes(prefix.c_str()).c_str());
+    // The copy's designator is the template: its series continues above
+    // the highest number on the board, as every new component's name does.
+    const std::string wanted = m_refdesAttr->GetValue();
+    char made[kRefdesRoom] = "";
+    if (design->NewReferenceDesignator(wanted.c_str(), made, sizeof made)) m_refdesAttr->SetValue(made);
   }
+  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(this);
   return 0;
 }
 
@@ -223,7 +230,7 @@ int PCBComponent::SplitOff(PCBItem** out, PCBItemContext*) {
   return 0;
 }
 
-int PCBComponent::ReportInfo(PCBItemContext* ctx) { return AssignNewIdentity(ctx); }
+int PCBComponent::TakeNewIdentity(PCBItemContext* ctx) { return AssignNewIdentity(ctx) == 0 ? 1 : 0; }
 
 int PCBComponent::CollectAttributes(PCBAttributeList* list, int merge) {
   if (IsSelected()) return CollectAttributesIn(nullptr, list, merge);

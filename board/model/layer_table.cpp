@@ -496,6 +496,7 @@ void PCBLayerTable::TakeSnapshot() {
   snapshot->m_current = m_current != nullptr ? snapshot->FindById(m_current->GetId()) : nullptr;
   snapshot->m_editLevel = m_editLevel;
   snapshot->m_nextId = m_nextId;
+  CopyPairs(this, snapshot);
   m_history.push_back(snapshot);
   RebuildDisplayOrder(0);
 }
@@ -565,6 +566,10 @@ void PCBLayerTable::ApplySnapshot(PCBLayerTable* target, PCBLayerTable* other, i
   RebuildDisplayOrder(0);
   PCBLayer* current = target->m_current != nullptr ? FindById(target->m_current->GetId()) : nullptr;
   SetCurrent(current != nullptr ? current : m_top);
+  // The pairs of that state come back with its layers, and its current
+  // pair shows in the main window's pair box again.
+  CopyPairs(target, this);
+  if (m_currentPair != nullptr) SetCurrentPair(m_currentPair);
 }
 
 int PCBLayerTable::Undo(std::int32_t level) {
@@ -583,6 +588,17 @@ int PCBLayerTable::Redo(std::int32_t level) {
   PCBLayerTable* before = m_history[static_cast<std::size_t>(n - 1)];
   ApplySnapshot(next, before, 1);
   return 1;
+}
+
+void PCBLayerTable::CopyPairs(const PCBLayerTable* source, PCBLayerTable* target) {
+  target->m_pairs.FreeAll();
+  source->m_pairs.CopyTo(&target->m_pairs);
+  const PCBLayerPair* current = source->m_currentPair;
+  target->m_currentPair = current != nullptr ? target->m_pairs.FindPair(current->FirstId(), current->SecondId()) : nullptr;
+}
+
+void PCBLayerTable::KeepPairsInSnapshot() {
+  if (!m_history.empty()) CopyPairs(this, m_history.back());
 }
 
 int PCBLayerTable::KeepInSnapshot(PCBLayer* layer) {

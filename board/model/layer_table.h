@@ -157,8 +157,8 @@ class PCBLayerTable {
   int CollectPlaneNets(PCBItemList* nets, PCBItemContext* ctx, double percent, double boardArea, PCBItemList* out);
 
   // --- history
-  // After a layer edit: a snapshot of clones of all layers with the current
-  // layer and the edit level.
+  // After a layer edit: a snapshot of clones of all layers and of the
+  // pairs, with the current layer, the current pair and the edit level.
   void TakeSnapshot();
   int CanUndo(std::int32_t level) const;
   int CanRedo(std::int32_t level) const;
@@ -171,6 +171,10 @@ class PCBLayerTable {
   // the edit brings back the very same layer; 0, or -1 (layer not taken)
   // without a snapshot or layer.
   int KeepInSnapshot(PCBLayer* layer);
+  // The newest snapshot takes copies of the live pairs and the current
+  // pair in place of its own (pairs change without a step of their own).
+  // Nothing without a snapshot.
+  void KeepPairsInSnapshot();
   // Destroys, from the newest end, every snapshot above level.
   void DiscardNewer(std::int32_t level);
   // Renumbers the layers' order, destroys all snapshots and takes one new
@@ -214,6 +218,9 @@ class PCBLayerTable {
   int HistoryIndexOf(std::int32_t level) const;
   // Moves the layer states of the history step from `from` to `to`
   // (snapshots of the history) onto the live list.
+  // Copies of source's pairs replace target's; target's current pair is
+  // its copy of source's (none when source has none).
+  static void CopyPairs(const PCBLayerTable* source, PCBLayerTable* target);
   void ApplySnapshot(PCBLayerTable* target, PCBLayerTable* before, int markDeleted);
   // The position in the list of a layer (-1 when absent).
   int PositionOf(const PCBLayer* layer) const;

@@ -754,7 +754,7 @@ int PCBNet::SelectAtPins(PCBItemList* pins) {
   return any;
 }
 
-int PCBNet::ReportInfo(PCBItemContext* ctx) {
+int PCBNet::TakeNewIdentity(PCBItemContext* ctx) {
   AssignAutoName(ctx);
   return 1;
 }

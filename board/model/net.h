@@ -229,7 +229,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int SetHighlighted(PCBItemContext* ctx, int on) override;
   int SelectPickedAll() override;
   int CountSelected() override;
-  int ReportInfo(PCBItemContext* ctx) override;
+  int TakeNewIdentity(PCBItemContext* ctx) override;
   int IsNet() override { return 1; }
   int SelectAtPins(PCBItemList* pins) override;
   int IsInDesign(PCBItemContext* ctx) override;

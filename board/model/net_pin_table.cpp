@@ -8,7 +8,10 @@
 #include "board/model/pcb_item_list.h"
 #include "common/ptrlist.h"
 
-PCBNetPinTable::PCBNetPinTable(PCBDesign* design) : m_design(design) { Rebuild(); }
+PCBNetPinTable::PCBNetPinTable(PCBDesign* design, bool withPlacement)
+    : m_design(design), m_withPlacement(withPlacement) {
+  Rebuild();
+}
 
 void PCBNetPinTable::Rebuild() {
   m_byNet.clear();
@@ -79,6 +82,12 @@ void PCBNetPinTable::Collect(std::int32_t id, PCBItemList* list) {
   entries.erase(std::remove_if(entries.begin(), entries.end(),
                                [id](const Entry& entry) { return entry.pin->GetNetId() != id; }),
                 entries.end());
-  for (const Entry& entry : entries)
-    if (!entry.owner->IsFlagged()) list->AddTail(entry.pin);
+  for (const Entry& entry : entries) {
+    if (entry.owner->IsFlagged()) continue;
+    // As the walk hands them over: with their component's placement, so
+    // that the net finds them where they lie on the board.
+    if (const double* placement = m_withPlacement ? entry.owner->GetPlacement() : nullptr)
+      if (auto* pad = dynamic_cast<PCBPadItem*>(entry.pin)) pad->SetOwner(placement);
+    list->AddTail(entry.pin);
+  }
 }

@@ -1,6 +1,7 @@
 // The pins of a design's live items by the net id each carries, kept while
-// a board file is read: every net read asks for its pins, and a walk of
-// every component for each would grow with the square of the board.
+// a board file is read or a move's nets are brought up to date: every net
+// asks for its pins, and a walk of every component for each would grow
+// with the square of the board.
 //
 // The answers are the walk's (the pins of live, not superseded items whose
 // net id is the net's, in list order and pin-list order): items appended
@@ -21,7 +22,10 @@ class PCBItemList;
 
 class PCBNetPinTable {
  public:
-  explicit PCBNetPinTable(PCBDesign* design);
+  // withPlacement: each pin is handed over with its component's placement
+  // as its owner, as the walk of a board already read does (a read hands
+  // them over as they are).
+  explicit PCBNetPinTable(PCBDesign* design, bool withPlacement = false);
 
   // Gives pin the net id and keeps the table current.
   void SetPinNet(PCBItem* pin, std::int32_t id);
@@ -46,6 +50,7 @@ class PCBNetPinTable {
   void File(PCBItem* pin, const Place& place, std::int32_t id);
 
   PCBDesign* m_design;
+  bool m_withPlacement = false;
   std::unordered_map<std::int32_t, std::vector<Entry>> m_byNet;
   std::unordered_multimap<PCBItem*, Place> m_places;  // a pin two items share has two
   CPtrDListNode* m_last = nullptr;  // the last list node taken

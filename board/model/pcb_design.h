@@ -597,9 +597,6 @@ class PCBDesign {
   // (PCBComponent::ReportFootprintProblem) and remembers it, so that the
   // closing diagnosis of the same read sends it no second time.
   void SendFootprintProblem(unsigned id, const char* name);
-  // prefix followed by the smallest number from 1 that no live, not
-  // superseded item's REFDES holds (case ignored).
-  std::string NextRefdes(const char* prefix);
   // A reference designator made from templ ("U1" when null or empty) into buffer
   // (size bytes with the terminator): templ's prefix (the characters before
   // its first digit) and one above the highest number any live component

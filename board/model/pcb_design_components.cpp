@@ -171,14 +171,6 @@ int PCBDesign::DiagnoseFootprints() {
   return count;
 }
 
-std::string PCBDesign::NextRefdes(const char* prefix) {
-  const std::string stem = prefix != nullptr ? prefix : "";
-  for (int number = 1;; ++number) {
-    const std::string candidate = stem + std::to_string(number);
-    if (FindComponentByRefdes(candidate.c_str()) == nullptr) return candidate;
-  }
-}
-
 bool PCBDesign::NewReferenceDesignator(const char* templ, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return false;
   const char* wanted = templ != nullptr && *templ != '\0' ? templ : "U1";

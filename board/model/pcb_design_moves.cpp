@@ -1,4 +1,7 @@
+#include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "board/model/component.h"
@@ -6,6 +9,7 @@
 #include "board/model/connection_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/net.h"
+#include "board/model/net_pin_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/environment.h"
@@ -48,10 +52,36 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
   // The nets to bring up to date, each once: the moved nets themselves,
   // then the nets whose connection lines end on a moved component's pins.
   PCBItemList nets;
+  // Asked of every live item for every moved component: a list search
+  // would make a large move quadratic in the selection.
+  std::unordered_set<const void*> movedItems;
+  for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) movedItems.insert(n->data);
   for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<PCBItem*>(n->data);
     if (item != nullptr && item->IsNet() && !nets.Contains(item)) nets.AddTail(item);
   }
+  // The live nets, not moved, whose connection lines end on a moved
+  // component, by that component's id, in the walk's order: one walk for
+  // the whole move instead of one per component.
+  std::unordered_map<std::int32_t, std::vector<PCBItem*>> linesTo;
+  {
+    std::unordered_set<std::int32_t> movingIds;
+    for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next)
+      if (auto* part = dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(n->data))) movingIds.insert(part->GetComponentId());
+    PCBLiveWalk walk(*this);
+    for (PCBItem* item = walk.First(); item != nullptr && !movingIds.empty(); item = walk.Next()) {
+      auto* net = dynamic_cast<PCBNet*>(item);
+      if (net == nullptr || net->Connections() == nullptr || item->IsFlagged() || movedItems.count(item) != 0) continue;
+      ConnectionIter* lines = net->Connections();
+      for (PCBConnection* line = lines->First(); line != nullptr; line = lines->Next())
+        for (const std::int32_t end : {line->componentId1, line->componentId2}) {
+          if (movingIds.count(end) == 0) continue;
+          std::vector<PCBItem*>& list = linesTo[end];
+          if (list.empty() || list.back() != item) list.push_back(item);
+        }
+    }
+  }
+  std::vector<PCBItem*> versions;
   for (CPtrDListNode* n = moved->GetHead(); n != nullptr; n = n->next) {
     auto* part = dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(n->data));
     auto* before = part != nullptr ? dynamic_cast<PCBComponent*>(part->GetLink()) : nullptr;
@@ -60,12 +90,15 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
     // the nets find pins handed over with their component's placement.
     for (PCBNetTerminal* pin = part->Pins()->First(); pin != nullptr; pin = part->Pins()->Next())
       pin->SetOwner(part->GetPlacement());
+    // The nets the walk would find now: those of the board, then the
+    // versions this move made, in the order the design appended them.
     PCBItemList touched;
-    {
-      PCBLiveWalk walk(*this);
-      for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-        if (!item->IsFlagged() && !moved->Contains(item)) item->AddConnectionsTo(part->GetComponentId(), &touched);
-    }
+    const std::int32_t id = part->GetComponentId();
+    if (const auto found = linesTo.find(id); found != linesTo.end())
+      for (PCBItem* item : found->second)
+        if (!item->IsFlagged()) item->AddConnectionsTo(id, &touched);
+    for (PCBItem* version : versions)
+      if (!version->IsFlagged()) version->AddConnectionsTo(id, &touched);
     // A net's lines that end on the moved pins take those ends along in a
     // version of the net of the move's own step, so that Undo puts them
     // back with the component.
@@ -81,11 +114,21 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
       canvas->StampItem(version);
       item->SetFlagged();
       AddToHistory(version);
+      versions.push_back(version);
       if (!nets.Contains(version)) nets.AddTail(version);
     }
     touched.RemoveAll();
   }
-  for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) static_cast<PCBItem*>(n->data)->Reconnect(&ctx, 0);
+  {
+    // Each net gathers its pins from one table, not a walk of the board.
+    std::unique_ptr<PCBNetPinTable> pins;
+    if (m_readNetPins == nullptr && nets.GetCount() > 1) {
+      pins = std::make_unique<PCBNetPinTable>(this, true);
+      m_readNetPins = pins.get();
+    }
+    for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) static_cast<PCBItem*>(n->data)->Reconnect(&ctx, 0);
+    if (pins != nullptr) m_readNetPins = nullptr;
+  }
   const int count = nets.GetCount();
   nets.RemoveAll();
   return count;

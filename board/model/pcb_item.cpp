@@ -346,7 +346,7 @@ int PCBItem::MakeGroup(PCBItem**, int) { return 0; }
 int PCBItem::MakeGroupIn(PCBItemContext*, PCBItem**) { return 0; }
 int PCBItem::SplitOff(PCBItem**, PCBItemContext*) { return 0; }
 int PCBItem::SplitOffIn(PCBItemContext*, PCBItem**) { return 0; }
-int PCBItem::ReportInfo(PCBItemContext*) { return 0; }
+int PCBItem::TakeNewIdentity(PCBItemContext*) { return 0; }
 int PCBItem::IsNet() { return 0; }
 
 PCBLayer* PCBItem::GetLayer() { return nullptr; }

@@ -249,7 +249,10 @@ class PCBItem {
   virtual int SplitOff(PCBItem** out, PCBItemContext* ctx);
   // The same, out getting what SplitOff hands out.
   virtual int SplitOffIn(PCBItemContext* ctx, PCBItem** out);
-  virtual int ReportInfo(PCBItemContext* ctx);
+  // A pasted copy takes an identity of its own in the board: a component
+  // a new id and the next designator of its series, a net a new name and
+  // id. 1 when the kind takes one (base 0: nothing to take).
+  virtual int TakeNewIdentity(PCBItemContext* ctx);
   virtual int IsNet();
 
   // Layers.

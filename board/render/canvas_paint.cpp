@@ -247,6 +247,13 @@ int PCBWindowCanvas::EraseItem(PCBItem* item) {
   return 1;
 }
 
+void PCBWindowCanvas::EmptySelection() {
+  if (selection == nullptr) return;
+  for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
+    static_cast<PCBItem*>(node->data)->SetSelected(0);
+  selection->RemoveAll();
+}
+
 void PCBWindowCanvas::DrawSelection(int mode) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;

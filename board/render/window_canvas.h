@@ -213,6 +213,9 @@ class PCBWindowCanvas : public PCBCanvas {
   void CancelPending() override;
   // Mode 0 draws the selection in the select colour, 1 erases it.
   void DrawSelection(int mode);
+  // Every selected item loses its selected mark and the selection list is
+  // emptied (nothing is drawn: the caller chooses how the marks go).
+  void EmptySelection();
   void DrawHighlightList();
   void SilentPass();
   void XorDrawList(PCBItemList* list);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/document/clipboard.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
@@ -28,8 +29,6 @@ constexpr std::uint32_t kPastedKind = 0x2000;
 constexpr std::uint32_t kNotPastedKind = 0x4000;
 // No item lies farther from a corner than this.
 constexpr double kFarAway = 1000000.0;
-// The room of a reference designator.
-constexpr int kRefdesRoom = 64;
 
 // The clipboard item list's items deleted and the list emptied.
 void EmptyList(PCBItemList* list) {
@@ -197,9 +196,7 @@ void PCBPasteTool::PasteCopy() {
   if (canvas->selection == nullptr) return;
   // 1. The selection gives way to the copies.
   canvas->DrawSelection(2);
-  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBItem*>(node->data)->SetSelected(0);
-  canvas->selection->RemoveAll();
+  canvas->EmptySelection();
   // 2. The target, snapped onto copper under the cursor.
   const PCBPoint target = SnapOntoCopper(canvas, canvas->prePicked, PinSnapThreshold());
   // 3. One step.
@@ -207,22 +204,16 @@ void PCBPasteTool::PasteCopy() {
   canvas->BeginEditStep();
   canvas->PasteItems(target.x - datum.x, target.y - datum.y);
   // 4. New identities: a component its own id and the next designator of
-  // its series, a net the next automatic name.
+  // its series (recorded as added while the log records the view's edit),
+  // a net the next automatic name; then the nets over the copies.
   PCBItemContext ctx = ContextFor(canvas);
-  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next) {
-    auto* item = static_cast<PCBItem*>(node->data);
-    if (auto* component = dynamic_cast<PCBComponent*>(item)) {
-      char wanted[kRefdesRoom] = "";
-      component->GetRefdes(wanted, sizeof wanted);
-      char made[kRefdesRoom] = "";
-      const bool renamed = design->NewReferenceDesignator(wanted, made, sizeof made);
-      component->AssignNewIdentity(&ctx);
-      if (PCBAttribute* refdes = component->RefdesAttr())
-        refdes->SetValue(renamed ? made : wanted);
-    } else if (auto* net = dynamic_cast<PCBNet*>(item)) {
-      net->AssignAutoName(&ctx);
-    }
-  }
-  // 6.
+  PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
+  if (log != nullptr) log->Begin();
+  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
+    static_cast<PCBItem*>(node->data)->TakeNewIdentity(&ctx);
+  design->FinishMove(canvas, canvas->selection);
+  if (log != nullptr) log->End(0);
+  // 6. Connection lines ending on the copies are drawn by a repaint.
   canvas->DrawSelection(0);
+  if (design->AttachSelectionConnections(canvas->selection, &target, nullptr) != 0) EndEditRedraw();
 }

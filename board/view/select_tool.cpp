@@ -195,11 +195,7 @@ int PCBSelectTool::IsInErrorSelection(PCBItem* item) const {
 void PCBSelectTool::ClearSelection() {
   if (canvas == nullptr) return;
   canvas->DrawSelection(2);
-  if (canvas->selection != nullptr) {
-    for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
-      static_cast<PCBItem*>(node->data)->SetSelected(0);
-    canvas->selection->RemoveAll();
-  }
+  canvas->EmptySelection();
   if (canvas->errorSelection != nullptr) {
     for (CPtrDListNode* node = canvas->errorSelection->GetHead(); node != nullptr; node = node->next)
       static_cast<PCBItem*>(node->data)->SetSelected(0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "board/commands/edit_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/pcb_tool.h"
 #include "board/commands/rule_check_commands.h"
@@ -187,6 +188,12 @@ void PCBViewCore::OnLButtonDblClk(int x, int y, UINT) {
   if (canvas == nullptr) return;
   PCBTool* top = TopTool();
   if (top == nullptr || !top->IsSelectTool()) return;
+  // Selected items: their attributes, edited once for them all.
+  if (canvas->selection != nullptr && canvas->selection->GetCount() > 0) {
+    canvas->SetTrackPoint(x, y);
+    PCBAttributesCommand attributes(canvas);
+    StartTool(&attributes);
+  }
   if (canvas->errorSelection == nullptr || canvas->errorSelection->GetCount() == 0) return;
   canvas->SetTrackPoint(x, y);
   // The selection tool stays: its end would drop the picked errors, and

@@ -633,14 +633,15 @@ TEST_F(Components, APastedCopyTakesTheNextFreeReferenceAndNewIds) {
     EXPECT_NE(copy->Pins(), source->Pins());
     EXPECT_NE(copy->Attributes(), source->Attributes());
   }
-  // U1 and U3 are on the board: the paste becomes U2 with ids of its own.
+  // U1 and u3 are on the board: the paste (its designator U) continues the
+  // series above the highest number, U4, with ids of its own.
   design_.AddToHistory(ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n").release());
   design_.AddToHistory(ReadOk("*component RES R0805 u3 0 0 0 Component NONE\n").release());
   std::unique_ptr<PCBComponent> source = ReadOk("*component RES R0805 U1 0 0 0 Component NONE\n");
   std::unique_ptr<PCBComponent> copy(source->CopyAsNew());
   const std::int32_t before = design_.GetItemIdCounter();
   EXPECT_EQ(copy->AssignNewIdentity(&ctx_), 0);
-  EXPECT_STREQ(copy->GetRefdesText(), "U2");
+  EXPECT_STREQ(copy->GetRefdesText(), "U4");
   EXPECT_GT(copy->GetComponentId(), before);
   for (PCBNetTerminal* pin = copy->Pins()->First(); pin != nullptr; pin = copy->Pins()->Next()) {
     EXPECT_GT(pin->GetId(), before);

@@ -172,9 +172,11 @@ TEST_F(LayerCommands, ItemsOnADeletedLayerGoInTheSameStep) {
 }
 
 // A net with copper on the deleted layer loses only that copper: its
-// segments on the other layers, and the nets wholly elsewhere, stay. The
-// current pair named the deleted layer: the tidy freed it, and the table's
-// current pair is again one of its pairs. Undo brings the copper back.
+// segments on the other layers, and the nets wholly elsewhere, stay; its
+// via from Component to Solder goes, as no via may end on a layer the
+// board lacks. The current pair named the deleted layer: the tidy freed
+// it, and the table's current pair is again one of its pairs. Undo brings
+// the copper, the via and the pair back: the file is the original again.
 TEST_F(LayerCommands, ADeletedLayerTakesOnlyTheCopperOnIt) {
   dialogs.onLayers = [](CLayersRecord* record) {
     DeleteLayer(record, "Solder");
@@ -187,6 +189,7 @@ TEST_F(LayerCommands, ADeletedLayerTakesOnlyTheCopperOnIt) {
   EXPECT_NE(edited.find("@seg Component 1.54 0.5 1.7 0.5 0.012 0 -"), std::string::npos) << edited;
   EXPECT_NE(edited.find("@seg Component 0.54 0.5 1.46 0.5 0.012 0 -"), std::string::npos) << edited;
   EXPECT_EQ(edited.find("@layerPair Component / Solder"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("@via "), std::string::npos) << edited;
   const PCBLayerPair* current = Table()->GetCurrentPair();
   bool listed = false;
   for (int i = 0; i < Table()->Pairs().GetCount(); ++i) listed = listed || Table()->Pairs().GetAt(i) == current;
@@ -195,6 +198,29 @@ TEST_F(LayerCommands, ADeletedLayerTakesOnlyTheCopperOnIt) {
   const std::string undone = Saved("undone.tza");
   EXPECT_NE(undone.find("@seg Solder 1.7 0.5 1.7 1.46 0.012 0 -"), std::string::npos) << undone;
   EXPECT_NE(undone.find("@seg Solder 0.3 1.54 1.5 1.54 0.012 0 -"), std::string::npos) << undone;
+  EXPECT_EQ(undone, original);
+  ASSERT_NE(Table()->GetCurrentPair(), nullptr);
+  EXPECT_EQ(Table()->GetCurrentPair()->SecondId(), Table()->FindByName("Solder", 1)->GetId());
+  // Redo takes them again.
+  Run(57644);
+  EXPECT_EQ(Saved("redone.tza"), edited);
+}
+
+// A pair made after the last layer edit (a pair change makes no step) is
+// still there when a later layer deletion is undone.
+TEST_F(LayerCommands, UndoOfADeletionKeepsAPairMadeBeforeIt) {
+  const std::int32_t component = Table()->FindByName("Component", 1)->GetId();
+  const std::int32_t assembly = Table()->FindByName("AssemblyBot", 1)->GetId();
+  PCBLayerPair chosen(component, assembly);
+  dialogs.onPairs = [&](CLayerPairsRecord* record) { record->chosen = &chosen; };
+  Run(kPairs);
+  const std::string paired = Saved("paired.tza");
+  ASSERT_NE(paired.find("@layerPair Component / AssemblyBot\n"), std::string::npos) << paired;
+  dialogs.onLayers = [](CLayersRecord* record) { DeleteLayer(record, "AssemblyBot"); };
+  Run(kLayers);
+  EXPECT_EQ(Saved("edited.tza").find("] AssemblyBot "), std::string::npos);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), paired);
 }
 
 // A layer with fixed items on it is not deleted: the user is told which

@@ -341,6 +341,46 @@ TEST_F(BoardMoves, ArrowKeysStepTheSelectionByOneGridSpacing) {
   EXPECT_NEAR(PinAt("R2", "1").x, 1.46, 1e-9);
 }
 
+// R1 and R2 moved up one grid step together: IN's line from R1.2 (0.54,
+// 0.5) to R2.1 (1.46, 0.5) has both ends moved (a version for each part,
+// the second over the first), GND's from R1.1 (0.46, 0.5) to R3.2 (1.5,
+// 1.54) only the end on R1. Undo puts both lines back.
+TEST_F(BoardMoves, LinesBetweenTwoMovedPartsFollowBothEnds) {
+  auto lineOf = [this](const char* name) -> PCBConnection* {
+    auto* net = dynamic_cast<PCBNet*>(design.FindNetByName(name));
+    return net != nullptr && net->Connections() != nullptr ? net->Connections()->First() : nullptr;
+  };
+  // The ends as a sorted pair of points, so that the line's direction
+  // does not matter.
+  auto ends = [](const PCBConnection* line) {
+    std::vector<std::pair<double, double>> points{{line->x1, line->y1}, {line->x2, line->y2}};
+    std::sort(points.begin(), points.end());
+    return points;
+  };
+  auto near = [](const std::vector<std::pair<double, double>>& got,
+                 const std::vector<std::pair<double, double>>& want) {
+    for (std::size_t i = 0; i < 2; ++i)
+      if (std::fabs(got[i].first - want[i].first) > 1e-9 || std::fabs(got[i].second - want[i].second) > 1e-9)
+        return false;
+    return true;
+  };
+  ASSERT_NE(lineOf("IN"), nullptr);
+  ASSERT_NE(lineOf("GND"), nullptr);
+  const std::vector<std::pair<double, double>> in{{0.54, 0.5}, {1.46, 0.5}}, gnd{{0.46, 0.5}, {1.5, 1.54}};
+  ASSERT_TRUE(near(ends(lineOf("IN")), in));
+  ASSERT_TRUE(near(ends(lineOf("GND")), gnd));
+  Select(Part("R1"));
+  Select(Part("R2"));
+  const std::int32_t level = design.GetEditLevel();
+  core->OnKeyDown(VK_UP);
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_TRUE(near(ends(lineOf("IN")), {{0.54, 0.55}, {1.46, 0.55}}));
+  EXPECT_TRUE(near(ends(lineOf("GND")), {{0.46, 0.55}, {1.5, 1.54}}));
+  canvas->Undo();
+  EXPECT_TRUE(near(ends(lineOf("IN")), in));
+  EXPECT_TRUE(near(ends(lineOf("GND")), gnd));
+}
+
 TEST_F(BoardMoves, MoveDeltaAsksFromZeroEveryRunAndMovesByWhatIsTyped) {
   // Nothing selected: the warning, no dialog.
   PCBMoveDeltaCommand none(canvas.get(), 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/document/clipboard.h"
+#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
@@ -302,6 +303,53 @@ TEST_F(BoardTools, APastedNetTakesTheNextAutomaticName) {
   EXPECT_NE(design.FindNetByName("IN"), nullptr);
   EXPECT_NE(design.FindNetByName("NET_0001"), nullptr);
   Key(VK_ESCAPE);
+}
+
+// A log that records only inside a scope, as the board's does: its scopes
+// and the designators of the components it is told were added.
+class AddedPartsLog : public PCBBackAnnotationLog {
+ public:
+  int IsRecording() override { return open; }
+  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
+  int RecordNetEdit(PCBItem*) override { return 0; }
+  int RecordNetRename(PCBItem*, const char*) override { return 0; }
+  void BeginFootprintBatch() override {}
+  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
+  void EndFootprintBatch() override {}
+  void Clear() override {}
+  void Begin() override {
+    open = 1;
+    events.push_back("begin");
+  }
+  int End(int) override {
+    open = 0;
+    events.push_back("end");
+    return 1;
+  }
+  int LogComponentAdded(PCBItem* component) override {
+    auto* part = dynamic_cast<PCBComponent*>(component);
+    events.push_back(std::string(open ? "added " : "unscoped ") + (part != nullptr ? part->GetRefdesText() : "?"));
+    return 0;
+  }
+  int open = 0;
+  std::vector<std::string> events;
+};
+
+// Each click's copies are logged as added under the names they took, in
+// one scope per click; the board holds R1 to R3, so R1 and R2 become R4
+// and R5, then R6 and R7.
+TEST_F(BoardTools, PastedPartsAreLoggedAsAddedUnderTheirNewDesignators) {
+  AddedPartsLog log;
+  design.SetBackAnnotationLog(&log);
+  CopyParts({"R1", "R2"});
+  Run(kPaste);
+  ASSERT_NE(PasteTool(), nullptr);
+  Click(0.3, 1.2);
+  Click(0.3, 1.6);
+  Key(VK_ESCAPE);
+  design.SetBackAnnotationLog(nullptr);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"begin", "added R4", "added R5", "end", "begin", "added R6",
+                                                  "added R7", "end"}));
 }
 
 // R3, turned 90 degrees at (1.5, 1.5): its bounding box's corners are held

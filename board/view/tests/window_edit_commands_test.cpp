@@ -288,6 +288,28 @@ TEST_F(EditCommands, AttributesWithoutAttributesSaySoAndOpenNoDialog) {
   canvas->selection->RemoveAll();
 }
 
+// A double click over the selection tool edits the selected items'
+// attributes as the Attributes command does: R1 renamed R9 in one step.
+// With nothing selected the double click opens nothing.
+TEST_F(EditCommands, ADoubleClickEditsTheSelectionsAttributes) {
+  dialogs.script = [](CAttributeEditRecord* record) {
+    PCBAttribute* refdes = record->edited->FindByName("REFDES");
+    ASSERT_NE(refdes, nullptr);
+    refdes->SetValue("R9");
+    refdes->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+  };
+  core->OnLButtonDblClk(10, 10, 0);
+  EXPECT_EQ(dialogs.runs, 0);
+  Select(Part("R1"));
+  core->OnLButtonDblClk(10, 10, 0);
+  EXPECT_EQ(dialogs.runs, 1);
+  EXPECT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(Part("R1"), nullptr);
+  EXPECT_NE(Part("R9"), nullptr);
+  ASSERT_NE(core->TopTool(), nullptr);
+  EXPECT_TRUE(core->TopTool()->IsSelectTool());
+}
+
 // The REFDES of R1 edited in the dialog: a value typed back to its old
 // text, or left alone, or Cancel, is no step; a new value is one step
 // that the saved board carries.
