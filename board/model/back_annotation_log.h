@@ -56,4 +56,9 @@ class PCBBackAnnotationLog {
   }
   virtual void UndoLevel(std::int32_t level) { (void)level; }
   virtual void RedoLevel(std::int32_t level) { (void)level; }
+  // A component placed on the board ("*addcomp"). 0, or 1 when it could not be kept.
+  virtual int LogComponentAdded(PCBItem* component) {
+    (void)component;
+    return 0;
+  }
 };

@@ -255,6 +255,20 @@ void MoveByRefdes(PCBViewCore& core, CDocument*) {
   core.PushTool(tool);
 }
 
+// Component (and Get, the same in the board view): every tool ended, the
+// command recorded for Repeat; the tool asks for the component first and
+// is pushed only when it has one to place.
+void PlaceComponent(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  auto* tool = new PCBComponentGetTool(core.GetCanvas());
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(tool);
+}
+
 // Pan - New Center over the current tools (a second view tool is refused).
 void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
 
@@ -293,6 +307,7 @@ const PCBCommandRow kRows[] = {
     {32846, OverSelection<PCBAttributesCommand>, Rule::Selection, 0, nullptr},
     // Draw
     {32878, Repeat, Rule::Recorded, 0, nullptr},
+    {32909, PlaceComponent, Rule::Enabled, 0, "Draw Component"},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
@@ -324,7 +339,9 @@ const PCBCommandRow kRows[] = {
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
-    // Without menu items: the class library's direct print and preview.
+    // Without menu items: Ctrl+G of the board view; the class library's
+    // direct print and preview.
+    {32788, PlaceComponent, Rule::Enabled, 0, "Get Footprint"},
     {57608, nullptr, kNotYet, 0, nullptr},
     {57609, nullptr, kNotYet, 0, nullptr},
 };
