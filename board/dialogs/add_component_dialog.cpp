@@ -184,7 +184,6 @@ PCBFootprint* AddComponentDialog::FindFootprint(const char* name, bool* local) {
 }
 
 void AddComponentDialog::Clear() {
-  ListSetHorizontalExtent(kFootprintsOfComponent, 0);
   while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
   SetItemText(kNameEdit, "");
   SetItemText(kLibraryText, "");

@@ -1,6 +1,6 @@
 // "Add Component" over the program's libraries, written by the test and
-// named in the ini file: a package library parts.plb of C1, R1, R10, R2
-// and U1 (each of footprint R0805) and a footprint library board.flb of
+// named in the ini file: package libraries parts.plb of C1, R1, R10, R2
+// and U1 and more.plb of R1 and Z9 (each of footprint R0805) and a footprint library board.flb of
 // C0603 and R0805. The board is the example two-layer.tza (its own RES and
 // R0805 are local to the layout).
 #include <gtest/gtest.h>
@@ -52,13 +52,19 @@ class AddComponent : public ::testing::Test {
       packages.emplace_back(name, std::string("*package ") + name +
                                       "\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n");
     dir.write("libs/parts.plb", Library(packages, ""));
+    std::vector<std::pair<std::string, std::string>> more;
+    for (const char* name : {"R1", "Z9"})
+      more.emplace_back(name, std::string("*package ") + name +
+                                  "\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n");
+    dir.write("libs/more.plb", Library(more, ""));
     std::vector<std::pair<std::string, std::string>> footprints;
     for (const char* name : {"C0603", "R0805"})
       footprints.emplace_back(name, std::string("*footprint ") + name +
                                         " 2 SMT\n@refdes 1\n@comptype 1\n@graphics\n@pins\n"
                                         "pin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n");
     dir.write("libs/board.flb", Library(footprints, " 2 SMT"));
-    dir.write("windows/kstv.ini", "[PART LIBS]\nLIB1=parts [.slb, .plb]\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+    dir.write("windows/kstv.ini",
+              "[PART LIBS]\nLIB1=parts [.slb, .plb]\nLIB2=more [.slb, .plb]\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
     savedLibPath = g_libPath.m_value;
     g_libPath.Set(dir.win("libs").c_str());
     // The lists themselves stay: the design looks its footprints up in them.
@@ -70,7 +76,7 @@ class AddComponent : public ::testing::Test {
     ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
     design.GetEnvironment().EnsurePackageLibraries(nullptr);
     design.GetEnvironment().EnsureFootprintLibraries(nullptr);
-    ASSERT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 1);
+    ASSERT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 2);
     ASSERT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 1);
     td::ClearMessageBoxLog();
   }
@@ -139,7 +145,7 @@ TEST_F(AddComponent, OpensOnTheFirstComponentWithItsFootprintsAndLibraries) {
     char caption[64] = "";
     GetWindowText(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Add Component");
-    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1"}));
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1", "Z9"}));
     EXPECT_EQ(Text(window, Dialog::kNameEdit), "C1");
     EXPECT_EQ(Text(window, Dialog::kLibraryText), "parts.plb");
     EXPECT_EQ(Footprints(window), std::vector<std::string>{"R0805"});
@@ -173,7 +179,7 @@ TEST_F(AddComponent, RStarSelectsTheRNamesOnlyAndStarAll) {
     EXPECT_NE(IsWindow(window), FALSE);
     EXPECT_EQ(Text(window, Dialog::kNameEdit), "R*");
     Type(window, "*");
-    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1"}));
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1", "Z9"}));
     // A plain name: the entry it begins; Enter takes it.
     Type(window, "r10");
     Press(window, IDOK);
@@ -210,10 +216,28 @@ TEST_F(AddComponent, UnselectAllEmptiesTheListAndTheFieldsSelectAllRefillsIt) {
     EXPECT_EQ(Text(window, Dialog::kLibraryText), "");
     EXPECT_TRUE(Footprints(window).empty());
     Press(window, Dialog::kSelectAll);
-    EXPECT_EQ(Lines(dialog, Dialog::kComponentList).size(), 5u);
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList).size(), 6u);
     EXPECT_EQ(Text(window, Dialog::kNameEdit), "C1");
     Press(window, IDCANCEL);
   });
+}
+
+// R1 is in both libraries: listed once with both names; with only the
+// second library selected it is listed in parentheses and still found.
+TEST_F(AddComponent, ANameOfTwoLibrariesIsListedOnceAndInParenthesesForItsSecond) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    Type(window, "R1");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "parts.plb,more.plb");
+    SendDlgItemMessage(window, Dialog::kComponentLibraries, LB_SETSEL, FALSE, 0);
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(Dialog::kComponentLibraries, LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(window, Dialog::kComponentLibraries)));
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"(R1)", "Z9"}));
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "R1");
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(dialog.componentName, "R1");
 }
 
 }  // namespace add_component_test
