@@ -142,6 +142,7 @@ void AddComponentDialog::SetMode(bool footprints) {
     UncheckItem(kListFootprints);
   }
   SetItemText(kNameLabel, footprints ? "Footprint Name:" : "Component Name:");
+  if (footprints) DisableItem(kEditPackage);
   FocusItem(kNameEdit);
   SelectAllText(kNameEdit);
 }
@@ -220,6 +221,12 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
   } else {
     SetItemText(kLibraryText, Current().libraryText[static_cast<std::size_t>(entry)].c_str());
   }
+  if (!m_footprintMode) {
+    if (EditableLibrary() != nullptr)
+      EnableItem(kEditPackage);
+    else
+      DisableItem(kEditPackage);
+  }
   while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
   for (const std::string& footprint : footprints) AddListString(kFootprintsOfComponent, footprint.c_str());
   SetListCurSel(kFootprintsOfComponent, footprints.empty() ? -1 : 0);
@@ -295,6 +302,21 @@ void AddComponentDialog::ApplyLibraryFilter() {
   RefillList();
 }
 
+CLibraryFile* AddComponentDialog::EditableLibrary() {
+  if (m_footprintMode) return nullptr;
+  const std::string name = CurrentName();
+  bool local = false;
+  if (name.empty() || FindPackage(name.c_str(), &local) == nullptr || local) return nullptr;
+  const int entry = FindEntry(name);
+  if (entry < 0 || m_components.libraries[static_cast<std::size_t>(entry)].size() != 1) return nullptr;
+  const std::string& library = m_components.libraries[static_cast<std::size_t>(entry)].front();
+  const int count = m_packageLibraries != nullptr ? m_packageLibraries->GetCount() : 0;
+  for (int n = 0; n < count; ++n)
+    if (CLibraryFile* file = m_packageLibraries->GetAt(n); file != nullptr && library == file->GetFileName().c_str())
+      return file;
+  return nullptr;
+}
+
 void AddComponentDialog::Warn(bool footprints, const std::string& name) {
   const std::string text = (footprints ? "Invalid footprint name: " : "Invalid component name: ") + name;
   MsgBoxWarning(text.c_str(), m_hWnd);
@@ -342,6 +364,18 @@ int AddComponentDialog::OnButton(int id) {
       SetListSelAll(CurrentLibraryBox(), id == kSelectAll ? TRUE : FALSE);
       ApplyLibraryFilter();
       return 0;
+    case kEditPackage: {
+      CLibraryFile* library = EditableLibrary();
+      if (CurrentName().empty() || library == nullptr) {
+        MsgBoxInfo(nullptr, "Please select a component before this operation.", m_hWnd);
+        return 0;
+      }
+      componentName = CurrentName();
+      packageLibraryPath = library->GetPath().c_str();
+      m_result = kEditPackage;
+      EndDialog(m_hWnd, 1);
+      return 0;
+    }
     case IDOK: break;
     default: return 0;
   }

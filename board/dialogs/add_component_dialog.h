@@ -11,6 +11,7 @@
 #include "board/dialogs/list_filter.h"
 #include "board/dialogs/pcb_dialog.h"
 
+class CLibraryFile;
 class CLibraryList;
 class CPackageDef;
 class PCBDesign;
@@ -37,6 +38,9 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // footprint name; in footprint mode both are the footprint's.
   std::string componentName;
   std::string footprintName;
+  // After "Edit Package" (answer 505): the full path of the package's
+  // library.
+  std::string packageLibraryPath;
 
   static constexpr int kNameEdit = 301;
   static constexpr int kComponentList = 401;
@@ -51,6 +55,7 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   static constexpr int kFootprintLibraryText = 601;
   static constexpr int kLibraryText = 602;
   static constexpr int kNameLabel = 603;
+  static constexpr int kEditPackage = 505;
 
   // One name of the libraries: the name (in parentheses while listed only
   // for a library that is not its first), the libraries holding it joined
@@ -88,6 +93,9 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   CPackageDef* FindPackage(const char* name, bool* local);
   PCBFootprint* FindFootprint(const char* name, bool* local);
   void Warn(bool footprints, const std::string& name);
+  // The package library of the current component when exactly one library
+  // holds it and it is not the layout's own; null otherwise.
+  CLibraryFile* EditableLibrary();
 
   PCBDesign* m_design;
   CLibraryList* m_packageLibraries;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/commands/move_commands.h"
+#include "board/commands/packaging_tool.h"
 #include "board/dialogs/add_component_dialog.h"
 #include "board/dialogs/choose_component_dialog.h"
 #include "board/model/back_annotation_log.h"
@@ -85,6 +86,7 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
   env.EnsurePadstackLibrary(&ctx);
   // 4.-5.
   ShowPrompt(PCB_TEXT_CHOOSE_COMPONENT);
+  std::string editedPackage, editedLibrary;
   const int result = [&] {
     AddComponentDialog dialog(design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
     const int answer = dialog.DoModal(nullptr);
@@ -92,10 +94,18 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
       LastFootprintName = dialog.footprintName;
       LastPackageName = dialog.componentName;
     }
+    editedPackage = dialog.componentName;
+    editedLibrary = dialog.packageLibraryPath;
     return answer;
   }();
   ClearPrompt();
   if (result == IDCANCEL) {
+    EnterState(-1);
+    return;
+  }
+  if (result == AddComponentDialog::kEditPackage) {
+    PackagingTool editor(Host());
+    editor.EditLibraryPackage(editedLibrary, editedPackage);
     EnterState(-1);
     return;
   }

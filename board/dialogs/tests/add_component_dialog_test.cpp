@@ -240,5 +240,28 @@ TEST_F(AddComponent, ANameOfTwoLibrariesIsListedOnceAndInParenthesesForItsSecond
   EXPECT_EQ(dialog.componentName, "R1");
 }
 
+// Edit Package ends the dialog with 505 and the library's path for a
+// package one library holds; R1 of two libraries, and the layout's own
+// RES, cannot be edited there.
+TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
+  const std::string parts = static_cast<const char*>(PCBLibraryLists::PackageLibraries()->GetAt(0)->GetPath());
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    const HWND edit = GetDlgItem(window, Dialog::kEditPackage);
+    Type(window, "R1");
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
+    Type(window, "U1");
+    EXPECT_NE(IsWindowEnabled(edit), FALSE);
+    Press(window, Dialog::kListFootprints);
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
+    Press(window, Dialog::kListComponents);
+    Type(window, "U1");
+    Press(window, Dialog::kEditPackage);
+  });
+  EXPECT_EQ(answer, Dialog::kEditPackage);
+  EXPECT_EQ(dialog.componentName, "U1");
+  EXPECT_EQ(dialog.packageLibraryPath, parts);
+}
+
 }  // namespace add_component_test
 }  // namespace
