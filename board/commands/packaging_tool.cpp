@@ -43,6 +43,8 @@ constexpr int kChooseSave = 0, kChooseExisting = 1, kChooseMayBeNew = 2;
 constexpr int kErrCannotOpenFile = 805;       // "Cannot open file: "
 constexpr int kErrPackageNotFound = 10261;    // "Package definition not found"
 constexpr int kErrFileHeld = 10677;           // "The file is open in another application. ..."
+constexpr int kErrOpenLibrary = 10746;        // "Error opening package lib: "
+constexpr int kErrWriteLibrary = 10747;       // "Error writing package lib: "
 constexpr int kLabelPackageName = 27471;      // "Pkg Name:"
 constexpr int kLabelNewPackage = 27472;       // "New Pkg Name:"
 constexpr int kTitleImport = 27476;           // "Import Package Definition"
@@ -316,6 +318,69 @@ void PackagingTool::EditPackage(const char* name) {
   if (strcasecmp(newName.c_str(), oldName.c_str()) != 0 && library->HasDerivedEntry(oldName.c_str()))
     library->RefreshDerived(oldName.c_str(), nullptr);
   if (library->HasDerivedEntry(newName.c_str())) library->RefreshDerived(newName.c_str(), package);
+}
+
+int PackagingTool::EditLibraryPackage(const std::string& path, const std::string& name) {
+  // 1.-2.
+  TellSchematicEditor("CloseLibrary", path);
+  if (!RequestHold(path, kReadWriteMode)) {
+    IpcReleaseFile(path.c_str(), kReadWriteMode);
+    ShowError(kErrFileHeld, path);
+    return 0;
+  }
+  // 3.
+  int code = 0;
+  library = PathIsFile(path.c_str()) != 0 ? CLibraryDefaults::OpenPackageLibrary(path.c_str(), &code) : nullptr;
+  if (library == nullptr || code != 0) {
+    delete library;
+    library = nullptr;
+    ShowError(kErrOpenLibrary, path);
+    IpcReleaseFile(path.c_str(), kReadWriteMode);
+    return 0;
+  }
+  int written = 0;
+  // 4.
+  if (CPackageDef* package = GetShownPackage(library, name.c_str(), kErrPackageNotFound)) {
+    // 5. The dialog edits a copy.
+    int copyError = 0;
+    auto copy = std::make_unique<CPackageDef>(*package, &copyError);
+    CPackageDefinitionRecord record;
+    record.package = copy.get();
+    record.title = Text(kTitleDefinition) + " - " + LibraryFileName();
+    record.library = library;
+    if (RunDialog(CPackageDefinitionRecord::kTemplate, &record) == kIdOk) {
+      // 6. Stored under the name the edit ends with.
+      const std::string newName = copy->GetName();
+      bool failed = false;
+      if (const int copied = package->CopyFrom(*copy, nullptr)) {
+        ShowError(copied, name);
+        failed = true;
+      }
+      // 7. The edited copy goes before the entries change.
+      copy.reset();
+      if (!failed && package->entry != nullptr && newName != name) {
+        // The dialog renamed the entry the copy shares with the library's
+        // package: back under its old name, an other entry of the new name
+        // leaves, then the entry takes the new name in the library.
+        package->entry->SetName(name.c_str(), library->names);
+        if (strcasecmp(newName.c_str(), name.c_str()) != 0) library->RemoveEntry(newName.c_str());
+        package->entry->SetName(newName.c_str(), library->names);
+      }
+      bool kept = false;
+      if (!failed && AddToLibrary(package, library, &kept) != 0) failed = true;
+      if (!failed) {
+        if (library->Save() != 0)
+          ShowError(kErrWriteLibrary, path);
+        else
+          written = 1;
+      }
+    }
+  }
+  CLibraryDefaults::ClosePackageLibrary(library);
+  library = nullptr;
+  IpcReleaseFile(path.c_str(), kReadWriteMode);
+  if (written) TellSchematicEditor("LibraryChange", path);
+  return written;
 }
 
 void PackagingTool::DeletePackage(const char* name) {

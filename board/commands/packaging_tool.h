@@ -33,6 +33,15 @@ class PackagingTool : public PCBTool {
   void ImportPackage();
   void CopyPackage();
 
+  // Edit Package of the component placement: the package name of the
+  // package library at path, held for reading and writing while the
+  // package definition dialog runs on a copy of it. OK stores the edit
+  // under the name it ends with (replacing an entry of that name), drops
+  // the old name's entry and writes the library. The hold is always given
+  // back; the schematic editor lets go of the library first and is told
+  // it changed after a write. 1 when the library was written.
+  int EditLibraryPackage(const std::string& path, const std::string& name);
+
   // The library being edited, owned by the command while it runs.
   CPackageLibrary* library = nullptr;
 

@@ -40,6 +40,8 @@ int ListFilter::SelectMatching(const char* pattern) {
   for (int i = 0; i < count; ++i)
     if (entries[i].enabled != 0) ++selected;
   m_dialog->LoadVListStrings(FilterListId(), entries, count, 1);
+  // The refilled list stands on its first entry.
+  if (selected > 0) m_dialog->SetVListCurSel(FilterListId(), 0);
   return selected;
 }
 

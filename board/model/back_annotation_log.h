@@ -73,7 +73,8 @@ class PCBBackAnnotationLog {
     (void)net;
     return 0;
   }
-  // A component joined the board (a pasted copy with its new designator).
+  // A component joined the board, placed or pasted with its new designator
+  // ("*addcomp"). 0, or 1 when it could not be kept.
   virtual int LogComponentAdded(PCBItem* component) {
     (void)component;
     return 0;

@@ -276,6 +276,20 @@ void MoveByRefdes(PCBViewCore& core, CDocument*) {
   core.PushTool(tool);
 }
 
+// Component (and Get, the same in the board view): every tool ended, the
+// command recorded for Repeat; the tool asks for the component first and
+// is pushed only when it has one to place.
+void PlaceComponent(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  core.RecordCurrentCommand();
+  auto* tool = new PCBComponentGetTool(core.GetCanvas());
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core.PushTool(tool);
+}
+
 // Pan - New Center over the current tools (a second view tool is refused).
 void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
 
@@ -357,6 +371,7 @@ const PCBCommandRow kRows[] = {
     {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
     {32910, Draw<PCBConnectionTool>, Rule::Enabled, 0, nullptr},
     {32835, Draw<PCBViaTool>, Rule::Enabled, 0, nullptr},
+    {32909, PlaceComponent, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},
@@ -391,10 +406,11 @@ const PCBCommandRow kRows[] = {
     // Library
     {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
-    // Without menu items: the style and layer box buttons, the class
-    // library's direct print and preview.
+    // Without menu items: the style and layer box buttons, Ctrl+G of the
+    // board view, the class library's direct print and preview.
     {32847, CycleStyles<0>, Rule::Enabled, 0, nullptr},
     {32908, CycleStyles<1>, Rule::Enabled, 0, nullptr},
+    {32788, PlaceComponent, Rule::Enabled, 0, nullptr},
     {57608, nullptr, kNotYet, 0, nullptr},
     {57609, nullptr, kNotYet, 0, nullptr},
 };

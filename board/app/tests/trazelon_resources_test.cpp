@@ -121,8 +121,9 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   for (UINT id : inMenu)
     if (kNotViewCommands.count(id)) EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
   // Every row is a menu command, or direct print or print preview, or one
-  // of the style and layer box buttons, which have no menu item.
-  const std::set<UINT> withoutItem = {57608, 57609, 32847, 32908};
+  // of the style and layer box buttons, which have no menu item, or Ctrl+G's
+  // Get (the board view's Component).
+  const std::set<UINT> withoutItem = {57608, 57609, 32847, 32908, 32788};
   int count = 0;
   const PCBCommandRow* rows = BoardCommandRows(&count);
   std::set<UINT> seen;
@@ -141,7 +142,7 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   }
   // A command whose work is not in the editor yet has no row (the frame
   // greys it as a command without handler).
-  for (UINT id : {32897u, 32850u, 32938u, 32788u})
+  for (UINT id : {32897u, 32850u, 32938u})
     EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
   // Trace has its row with its tool.
   ASSERT_NE(FindBoardCommandRow(32786), nullptr);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,12 @@
 #include "common/pathname.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_list.h"
+#include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"
 #include "schematic/objects/tests/support/hub_peer.h"
 
@@ -328,6 +332,105 @@ TEST_F(PackagingOnTheHub, CopyGivesBackTheHoldOfEverySourceLibrary) {
   EXPECT_EQ(LibRead(dir_.host("work/edited.plb")), "ok 1 entries");
   EXPECT_EQ(IndexNames(dir_.read("work/edited.plb")), Names{"SOLO2"});
   EXPECT_NE(dir_.read("work/edited.plb").find("t SOT5\n"), std::string::npos);
+}
+
+// ---- Edit Package of the component placement (layout.plb: 7400, RES of
+// footprint AXIAL)
+
+class EditPackageOnTheHub : public PackagingOnTheHub {
+ protected:
+  std::string Layout() {
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/layout.plb", std::ios::binary);
+    dir_.write("work/layout.plb", std::string(std::istreambuf_iterator<char>(in), {}));
+    return dir_.win("work/layout.plb");
+  }
+  // The definition dialog's step: the edited copy renamed to name.
+  void RenameTo(const std::string& name, int answer = 1) {
+    window_.Then(CPackageDefinitionRecord::kTemplate, [=](CDialogRecord* r) {
+      auto* record = static_cast<CPackageDefinitionRecord*>(r);
+      EXPECT_EQ(record->title, "Package Definition - layout.plb");
+      EXPECT_STREQ(record->package->GetName(), "RES");
+      record->package->entry->SetName(name.c_str());
+      return answer;
+    });
+  }
+};
+
+// RES renamed RES2: the library holds RES2 (with RES's pins and footprint),
+// not RES, and is written; the hold is given back.
+TEST_F(EditPackageOnTheHub, ARenamedPackageIsStoredUnderItsNewNameAndTheOldOneGoes) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Layout();
+  PackagingTool tool(&window_);
+  RenameTo("RES2");
+  EXPECT_EQ(tool.EditLibraryPackage(path, "RES"), 1);
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(LibRead(dir_.host("work/layout.plb")), "ok 2 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/layout.plb")), (Names{"7400", "RES2"}));
+  EXPECT_NE(dir_.read("work/layout.plb").find("t AXIAL\n"), std::string::npos);
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path), "LibraryChange " + Quoted(path)}));
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// Renamed onto a name the library holds: that entry gives way to the edit.
+TEST_F(EditPackageOnTheHub, ARenameOntoAnotherEntryReplacesIt) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Layout();
+  PackagingTool tool(&window_);
+  RenameTo("7400");
+  EXPECT_EQ(tool.EditLibraryPackage(path, "RES"), 1);
+  EXPECT_EQ(LibRead(dir_.host("work/layout.plb")), "ok 1 entries");
+  EXPECT_EQ(IndexNames(dir_.read("work/layout.plb")), Names{"7400"}) << dir_.read("work/layout.plb");
+  EXPECT_NE(dir_.read("work/layout.plb").find("t AXIAL\n"), std::string::npos);
+  EXPECT_EQ(dir_.read("work/layout.plb").find("g NAND"), std::string::npos);
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+}
+
+// Cancel writes nothing and tells the schematic editor of no change.
+TEST_F(EditPackageOnTheHub, CancelLeavesTheLibraryAndGivesTheHoldBack) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Layout();
+  const std::string before = dir_.read("work/layout.plb");
+  PackagingTool tool(&window_);
+  RenameTo("RES2", 2);
+  EXPECT_EQ(tool.EditLibraryPackage(path, "RES"), 0);
+  EXPECT_EQ(dir_.read("work/layout.plb"), before);
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+}
+
+// Held by another program: asked twice, 5 s apart, then 10677; a library
+// that does not read: 10746. Neither runs the dialog or changes the file.
+TEST_F(EditPackageOnTheHub, AHeldOrUnreadableLibraryIsRefusedWithItsMessage) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Layout();
+  const std::string before = dir_.read("work/layout.plb");
+  ASSERT_EQ(PeerRequests(peer_, path), "SENT 0");
+  {
+    PackagingTool tool(&window_);
+    KernelSetFakeTime(1767600000);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(tool.EditLibraryPackage(path, "RES"), 0);
+    EXPECT_EQ(GetTickCount() - start, 5000u);
+    KernelClearFakeTime();
+  }
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{
+                                     "Error|The file is open in another application.  Please close it and retry: " + path}));
+  EXPECT_EQ(dir_.read("work/layout.plb"), before);
+  EXPECT_TRUE(hub_peer::IsHeld(path)) << "the other program keeps its hold";
+  td::ClearMessageBoxLog();
+  dir_.write("work/broken.plb", "these are not a library\n");
+  const std::string broken = dir_.win("work/broken.plb");
+  {
+    PackagingTool tool(&window_);
+    EXPECT_EQ(tool.EditLibraryPackage(broken, "RES"), 0);
+  }
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Error|Error opening package lib: " + broken);
+  EXPECT_EQ(dir_.read("work/broken.plb"), "these are not a library\n");
+  EXPECT_FALSE(hub_peer::IsHeld(broken));
+  EXPECT_TRUE(window_.Done());
 }
 
 }  // namespace

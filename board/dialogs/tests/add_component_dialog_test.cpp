@@ -1,0 +1,267 @@
+// "Add Component" over the program's libraries, written by the test and
+// named in the ini file: package libraries parts.plb of C1, R1, R10, R2
+// and U1 and more.plb of R1 and Z9 (each of footprint R0805) and a footprint library board.flb of
+// C0603 and R0805. The board is the example two-layer.tza (its own RES and
+// R0805 are local to the layout).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/dialogs/add_component_dialog.h"
+#include "board/model/environment.h"
+#include "board/model/fp_library.h"
+#include "board/model/library_lists.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/library_list.h"
+
+namespace {
+namespace add_component_test {
+
+namespace td = kstv::testdriver;
+
+using Dialog = AddComponentDialog;
+
+std::string Library(const std::vector<std::pair<std::string, std::string>>& entries, const char* tail) {
+  std::string index, bodies;
+  for (const auto& [name, body] : entries) {
+    index += "symloc " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + tail + "\n";
+    bodies += body;
+  }
+  return "*version 8.0 0\n@index\n" + index + bodies;
+}
+
+class AddComponent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::pair<std::string, std::string>> packages;
+    for (const char* name : {"C1", "R1", "R10", "R2", "U1"})
+      packages.emplace_back(name, std::string("*package ") + name +
+                                      "\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n");
+    dir.write("libs/parts.plb", Library(packages, ""));
+    std::vector<std::pair<std::string, std::string>> more;
+    for (const char* name : {"R1", "Z9"})
+      more.emplace_back(name, std::string("*package ") + name +
+                                  "\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n");
+    dir.write("libs/more.plb", Library(more, ""));
+    std::vector<std::pair<std::string, std::string>> footprints;
+    for (const char* name : {"C0603", "R0805"})
+      footprints.emplace_back(name, std::string("*footprint ") + name +
+                                        " 2 SMT\n@refdes 1\n@comptype 1\n@graphics\n@pins\n"
+                                        "pin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n");
+    dir.write("libs/board.flb", Library(footprints, " 2 SMT"));
+    dir.write("windows/kstv.ini",
+              "[PART LIBS]\nLIB1=parts [.slb, .plb]\nLIB2=more [.slb, .plb]\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+    savedLibPath = g_libPath.m_value;
+    g_libPath.Set(dir.win("libs").c_str());
+    // The lists themselves stay: the design looks its footprints up in them.
+    design.GetEnvironment().UnloadAllLibraries();
+    PCBItemContext ctx;
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    CManagedFile in(CPathName((kstv::testing::SourceDir() + "/examples/boards/two-layer.tza").c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    design.GetEnvironment().EnsurePackageLibraries(nullptr);
+    design.GetEnvironment().EnsureFootprintLibraries(nullptr);
+    ASSERT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 2);
+    ASSERT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 1);
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    design.GetEnvironment().UnloadAllLibraries();
+    g_libPath.Set(savedLibPath.c_str());
+  }
+
+  // Runs the dialog with script; its answer.
+  int Run(Dialog& dialog, const std::function<void(HWND)>& script) {
+    bool ran = false;
+    td::QueueDialogScript([&](HWND window) {
+      ran = true;
+      script(window);
+    });
+    const int answer = dialog.DoModal(nullptr);
+    EXPECT_TRUE(ran) << "the template was not found";
+    return answer;
+  }
+
+  kstv::testing::TestDir dir;
+  std::string savedLibPath;
+  PCBDesign design;
+};
+
+std::vector<std::string> Lines(Dialog& dialog, int list) {
+  std::vector<std::string> lines;
+  const int count = dialog.GetVListCount(list);
+  for (int i = 0; i < count; ++i) {
+    char line[128] = "";
+    dialog.GetVListText(list, line, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Text(HWND window, int id) {
+  char text[256] = "";
+  GetDlgItemText(window, id, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> Footprints(HWND window) {
+  std::vector<std::string> lines;
+  const int n = static_cast<int>(SendDlgItemMessage(window, Dialog::kFootprintsOfComponent, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char buf[128] = "";
+    SendDlgItemMessage(window, Dialog::kFootprintsOfComponent, LB_GETTEXT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(buf));
+    lines.push_back(buf);
+  }
+  return lines;
+}
+
+void Type(HWND window, const char* text) {
+  SetDlgItemText(window, Dialog::kNameEdit, text);
+  SendMessage(window, WM_COMMAND, MAKEWPARAM(Dialog::kNameEdit, EN_CHANGE),
+              reinterpret_cast<LPARAM>(GetDlgItem(window, Dialog::kNameEdit)));
+}
+
+void Press(HWND window, int id) { SendMessage(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+TEST_F(AddComponent, OpensOnTheFirstComponentWithItsFootprintsAndLibraries) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    char caption[64] = "";
+    GetWindowText(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Add Component");
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1", "Z9"}));
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "C1");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "parts.plb");
+    EXPECT_EQ(Footprints(window), std::vector<std::string>{"R0805"});
+    // The board's own R0805 comes before the library's.
+    EXPECT_EQ(Text(window, Dialog::kFootprintLibraryText), "[Local to the layout]");
+    EXPECT_EQ(Text(window, Dialog::kNameLabel), "Component Name:");
+    // The footprints: R0805 is the board's own as well.
+    Press(window, Dialog::kListFootprints);
+    EXPECT_EQ(Lines(dialog, Dialog::kFootprintList), (std::vector<std::string>{"C0603", "R0805"}));
+    EXPECT_EQ(Text(window, Dialog::kNameLabel), "Footprint Name:");
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "C0603");
+    EXPECT_EQ(Text(window, Dialog::kFootprintLibraryText), "board.flb");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "board.flb");
+    Type(window, "R0805");
+    EXPECT_EQ(Text(window, Dialog::kFootprintLibraryText), "[Local to the layout]");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "[Local to the layout]");
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(dialog.componentName, "R0805");
+  EXPECT_EQ(dialog.footprintName, "R0805");
+}
+
+TEST_F(AddComponent, RStarSelectsTheRNamesOnlyAndStarAll) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    Type(window, "R*");
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"R1", "R10", "R2"}));
+    // Enter with the pattern keeps the dialog open on the first match.
+    Press(window, IDOK);
+    EXPECT_NE(IsWindow(window), FALSE);
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "R*");
+    Type(window, "*");
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"C1", "R1", "R10", "R2", "U1", "Z9"}));
+    // A plain name: the entry it begins; Enter takes it.
+    Type(window, "r10");
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(dialog.componentName, "R10");
+  EXPECT_EQ(dialog.footprintName, "R0805");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+}
+
+TEST_F(AddComponent, ANameMatchingNothingWarnsAndKeepsTheDialogOpen) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    SetDlgItemText(window, Dialog::kNameEdit, "NOSUCH");
+    Press(window, IDOK);
+    EXPECT_NE(IsWindow(window), FALSE);
+    Press(window, Dialog::kListFootprints);
+    SetDlgItemText(window, Dialog::kNameEdit, "NOFP");
+    Press(window, IDOK);
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(answer, IDCANCEL);
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Invalid component name: NOSUCH"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_NE(td::MessageBoxLog()[1].find("Invalid footprint name: NOFP"), std::string::npos) << td::MessageBoxLog()[1];
+}
+
+TEST_F(AddComponent, UnselectAllEmptiesTheListAndTheFieldsSelectAllRefillsIt) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  Run(dialog, [&](HWND window) {
+    Press(window, Dialog::kUnselectAll);
+    EXPECT_TRUE(Lines(dialog, Dialog::kComponentList).empty());
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "");
+    EXPECT_TRUE(Footprints(window).empty());
+    Press(window, Dialog::kSelectAll);
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList).size(), 6u);
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "C1");
+    Press(window, IDCANCEL);
+  });
+}
+
+// R1 is in both libraries: listed once with both names; with only the
+// second library selected it is listed in parentheses and still found.
+TEST_F(AddComponent, ANameOfTwoLibrariesIsListedOnceAndInParenthesesForItsSecond) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    Type(window, "R1");
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "parts.plb,more.plb");
+    SendDlgItemMessage(window, Dialog::kComponentLibraries, LB_SETSEL, FALSE, 0);
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(Dialog::kComponentLibraries, LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(window, Dialog::kComponentLibraries)));
+    EXPECT_EQ(Lines(dialog, Dialog::kComponentList), (std::vector<std::string>{"(R1)", "Z9"}));
+    EXPECT_EQ(Text(window, Dialog::kNameEdit), "R1");
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(dialog.componentName, "R1");
+}
+
+// Edit Package ends the dialog with 505 and the library's path for a
+// package one library holds; R1 of two libraries, and the layout's own
+// RES, cannot be edited there.
+TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
+  const std::string parts = static_cast<const char*>(PCBLibraryLists::PackageLibraries()->GetAt(0)->GetPath());
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    const HWND edit = GetDlgItem(window, Dialog::kEditPackage);
+    Type(window, "R1");
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
+    Type(window, "U1");
+    EXPECT_NE(IsWindowEnabled(edit), FALSE);
+    Press(window, Dialog::kListFootprints);
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
+    Press(window, Dialog::kListComponents);
+    Type(window, "U1");
+    Press(window, Dialog::kEditPackage);
+  });
+  EXPECT_EQ(answer, Dialog::kEditPackage);
+  EXPECT_EQ(dialog.componentName, "U1");
+  EXPECT_EQ(dialog.packageLibraryPath, parts);
+}
+
+}  // namespace add_component_test
+}  // namespace
