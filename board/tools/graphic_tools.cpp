@@ -557,8 +557,12 @@ void PCBPolylineTool::UndoLastSegment() {
   PCBLayerTable* layers = Layers();
   if (layers != nullptr && line->layer != nullptr && line->layer != layers->GetCurrent()) {
     layers->SetCurrent(line->layer);
-    // The current layer is painted over the others.
-    if (canvas != nullptr && canvas->repaintStyle.currentLayerLast) canvas->RedrawAll();
+    // The current layer is painted over the others. The repaint shows
+    // only the design: the segments still pending are drawn again.
+    if (canvas != nullptr && canvas->repaintStyle.currentLayerLast) {
+      canvas->RedrawAll();
+      for (PCBItem* kept : pending) canvas->DrawItem(kept);
+    }
   }
   last = PCBPoint{line->x1, line->y1};
   delete segment;

@@ -23,12 +23,15 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/environment.h"
+#include "board/model/snap_grids.h"
 #include "board/tools/graphic_tools.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
 #include "board/view/tests/support/board_window.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -288,6 +291,44 @@ TEST_F(GraphicTools, BackspaceTakesSegmentsBackOntoTheirLayers) {
   core->OnKeyDown(VK_ESCAPE);
   EXPECT_EQ(Top<PCBPolylineTool>(), nullptr);
   EXPECT_EQ(Added(), std::vector<std::string>{});
+}
+
+// With the current layer painted last, taking a segment back onto its
+// own layer repaints the window; the segments still pending stay in
+// sight there (they are not yet in the design the repaint draws), and the
+// one taken back is gone.
+TEST_F(GraphicTools, BackspaceOntoAnotherLayerKeepsThePendingSegmentsInSight) {
+  canvas->repaintStyle.currentLayerLast = 1;
+  const COLORREF background = canvas->backgroundColour.Ref() & 0xFFFFFF;
+  // Some pixel about the board point (x, y) is not the background.
+  auto inked = [&](double x, double y) {
+    HDC dc = GetDC(canvas->window);
+    bool any = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        any = any || (GetPixel(dc, canvas->ToPixelX(x) + dx, canvas->ToPixelY(y) + dy) & 0xFFFFFF) != background;
+    ReleaseDC(canvas->window, dc);
+    return any;
+  };
+  // No grid dots; the example's items leave (1, 1) and (1.75, 1.5) bare.
+  design.GetEnvironment().GetSnapGrids().flags &= ~PCB_GRID_DISPLAYED;
+  canvas->RedrawAll();
+  ASSERT_FALSE(inked(1.0, 1.0));
+  ASSERT_FALSE(inked(1.75, 1.5));
+  Run(kPolyline);
+  Press(0.5, 1);
+  Press(1.75, 1);
+  UseLayer("AssemblyTop");
+  Press(1.75, 1.75);
+  EXPECT_TRUE(inked(1.0, 1.0));
+  EXPECT_TRUE(inked(1.75, 1.5));
+  UseLayer("SilkBot");
+  core->OnKeyDown(VK_BACK);
+  EXPECT_STREQ(design.GetLayerTable()->GetCurrent()->GetName(), "AssemblyTop");
+  EXPECT_TRUE(inked(1.0, 1.0));
+  EXPECT_FALSE(inked(1.75, 1.5));
+  core->OnKeyDown(VK_ESCAPE);
+  EXPECT_EQ(Added(), std::vector<std::string>{"L 0.5000 1.0000 1.7500 1.0000 SilkTop 0.0100"});
 }
 
 // The same rectangle entered with its corners in each order: four lines
