@@ -25,6 +25,7 @@
 #include "board/model/style_lists.h"
 #include "board/model/via.h"
 #include "board/tools/copper_snap.h"
+#include "board/tools/edit_check.h"
 #include "board/tools/trace_loops.h"
 #include "platform/window/window.h"
 
@@ -44,7 +45,6 @@ constexpr double kViaAtEnd = 1e-5;
 constexpr int kGuides = 6;
 // The room of the state 2 prompt, its terminator included.
 constexpr int kPromptRoom = 100;
-constexpr unsigned kTotalViolationsText = 26801;  // "Total Design Rule Violations: %d"
 
 double Distance(const PCBPoint& a, const PCBPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -565,13 +565,6 @@ void PCBTraceTool::SetCornerMode(int mode) {
 
 // --- the commit
 
-void PCBTraceTool::ReportViolations(int count) {
-  const std::string format = StringTableText(kTotalViolationsText, 256);
-  char text[320];
-  std::snprintf(text, sizeof text, format.c_str(), count);
-  ShowPromptText(text);
-}
-
 int PCBTraceTool::Commit() {
   ClearTrack();
   ClearPrompt();
@@ -660,11 +653,6 @@ int PCBTraceTool::Commit() {
   else
     canvas->DrawItem(merged);
   // 12. The on-line check.
-  CPtrDList found;
-  design->GetRuleCheck().CheckEditedItem(merged, design, canvas, &found);
-  if (found.GetCount() > 0) {
-    ReportViolations(static_cast<int>(found.GetCount()));
-    PCBRuleCheck::AdoptErrors(design, &found);
-  }
+  CheckMadeItem(this, merged);
   return 0;
 }
