@@ -254,17 +254,49 @@ TEST_F(TraceTool, EscapeCommitsAFloatingTraceAsANewNet) {
   EXPECT_EQ(Tool(), nullptr);
 }
 
-// A floating trace across IN's segment at (0.8, 0.5): the on-line check
-// finds the short after the commit and its errors join the design's.
+// A trace of GND from R1.1 (0.46, 0.5) on Component across IN's segment at
+// (0.8, 0.5): GND is the target, IN is touched but not merged, and the
+// on-line check finds the short after the commit; its errors join the
+// design's.
 TEST_F(TraceTool, TheCommittedNetIsCheckedOnLine) {
   Open();
   design.GetEnvironment().GetOptions().flags |= PCB_OPT_ONLINE_DRC;
   const int before = design.GetErrors().GetCount();
+  Click(0.461, 0.5);
+  EXPECT_EQ(Status(), "Select next point for net: GND");
+  Click(0.45, 0.3);
   Click(0.8, 0.3);
   Click(0.8, 0.7);
   Key(VK_ESCAPE);
-  ASSERT_NE(Net("NET_0001"), nullptr);
+  EXPECT_TRUE(Holds(Net("GND"), {0.8, 0.3, 0.8, 0.7}));
+  EXPECT_FALSE(Holds(Net("IN"), {0.8, 0.3, 0.8, 0.7}));
   EXPECT_GT(design.GetErrors().GetCount(), before);
+}
+
+// Copper the trace runs across, not only copper under its corners, is
+// touched: a floating trace across IN's segment at (0.8, 0.5) joins IN; a
+// floating trace across the floating NET_0001 at (1.0, 1.2) takes it in.
+TEST_F(TraceTool, ATraceLaidAcrossCopperJoinsItsNet) {
+  Open();
+  Click(0.8, 0.3);
+  Click(0.8, 0.7);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  EXPECT_TRUE(Holds(Net("IN"), {0.8, 0.3, 0.8, 0.7}));
+  EXPECT_EQ(Segments(Net("IN")).size(), 2u);
+
+  Click(0.8, 1.2);
+  Click(1.1, 1.2);
+  Key(VK_ESCAPE);
+  ASSERT_NE(Net("NET_0001"), nullptr);
+  Click(1.0, 1.0);
+  Click(1.0, 1.4);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  PCBNet* both = Net("NET_0002");
+  ASSERT_NE(both, nullptr);
+  EXPECT_TRUE(Holds(both, {0.8, 1.2, 1.1, 1.2}));
+  EXPECT_TRUE(Holds(both, {1.0, 1.0, 1.0, 1.4}));
 }
 
 // ---- layers and vias
