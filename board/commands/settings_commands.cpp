@@ -253,8 +253,10 @@ void PCBPadstacksCommand::Execute() {
     design->ResyncPadstacks();
     design->BindPadstacks(&bound);
     view->RebuildItems();
-    // The fills' copper was cut around the pads as they were.
+    // The fills' copper was cut around the pads as they were, and the
+    // connection lines say routed or not by the pads as they were.
     design->MarkFillsForPadstackChange();
+    design->RefreshConnections(view);
     SetCursor(PCB_CURSOR_ARROW);
     EndEditRedraw();
   }
