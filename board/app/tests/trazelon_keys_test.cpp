@@ -13,6 +13,12 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "common/command_dialogs.h"
+#include "board/commands/edit_commands.h"
+#include "board/commands/find_commands.h"
+#include "board/commands/layer_commands.h"
+#include "board/commands/package_dialog_records.h"
+#include "board/commands/settings_commands.h"
+#include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
@@ -347,4 +353,41 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(core_->GetDialogs()->RunDialog("DLGNOSUCH", &record), IDCANCEL);
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
+}
+
+// Every template a board command asks the program for is said under its
+// own dialog's caption, the package commands' ones too.
+TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
+  const struct {
+    const char* templateName;
+    const char* caption;
+  } cases[] = {
+      {CGraphicStylesRecord::kTemplate, "Configure Line & Arc Styles"},
+      {CTextStylesRecord::kTemplate, "Configure Text Style"},
+      {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
+      {CPadstacksRecord::kTemplate, "Configure Padstacks"},
+      {CPinStyleRecord::kTemplate, "Configure Pin Style"},
+      {CSnapGridRecord::kTemplate, "Snap Grid"},
+      {CSelectionFilterRecord::kTemplate, "Selection Filter"},
+      {COptionsRecord::kTemplate, "Options"},
+      {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
+      {CAttributeEditRecord::kTemplate, "Attributes"},
+      {PCBFindRecord::kTemplate, "Find"},
+      {CLayersRecord::kLayersTemplate, "Configure Layers"},
+      {CLayersRecord::kDisplayTemplate, "Layer Display"},
+      {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
+      {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
+      {CPackageDefinitionRecord::kTemplate, "Package Definition"},
+      {CPackageImportRecord::kTemplate, "Import"},
+      {CCopyPackageRecord::kTemplate, "Copy Package"},
+  };
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    kstv::testdriver::ClearMessageBoxLog();
+    CDialogRecord record;
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
 }

@@ -16,6 +16,7 @@
 #include "board/commands/style_commands.h"
 #include "board/model/board_settings.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
 #include "board/model/environment.h"
 #include "board/model/fill_regeneration.h"
 #include "board/model/net.h"
@@ -576,6 +577,29 @@ TEST_F(SettingsCommands, PadstacksTakeTheEditedListAndEveryItemFindsItsDefinitio
   ASSERT_EQ(via->GetPadstackDef(), defs.At(1));
   EXPECT_DOUBLE_EQ(via->GetPadstackDef()->drillClearance, 0.0123);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGCPS", "DLGCPS"}));
+}
+
+// The padstacks taken, the connection lines are brought up to date with
+// the pads as they now stand: GND's line, set stale by hand, is right
+// again after OK (and stays stale after Cancel, which changes nothing).
+TEST_F(SettingsCommands, PadstacksBringTheConnectionLinesUpToDate) {
+  auto* gnd = dynamic_cast<PCBNet*>(design.FindNetByName("GND"));
+  ASSERT_NE(gnd, nullptr);
+  ASSERT_NE(gnd->Connections(), nullptr);
+  design.RefreshConnections(canvas.get());
+  PCBConnection* line = static_cast<PCBConnection*>(gnd->Connections()->First());
+  ASSERT_NE(line, nullptr);
+  const std::int32_t right = line->shown;
+  dialogs.onPadstacks = [](CPadstacksRecord*) {};
+  for (int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    line->shown = right ? 0 : 1;
+    dialogs.answer = answer;
+    Run(kPadstacks);
+    line = static_cast<PCBConnection*>(gnd->Connections()->First());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->shown, answer == 1 ? right : (right ? 0 : 1));
+  }
 }
 
 // The dialog opens on the definition of the current padstack name (none
