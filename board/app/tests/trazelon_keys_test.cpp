@@ -16,6 +16,7 @@
 #include "board/commands/tool_event_mask.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
+#include "board/model/cam_settings.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -329,7 +330,8 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
 // A dialog the program does not have yet is said under its caption (the
 // program's name for a template no command of the table names), and the
 // command ends as cancelled: F4's Configure Padstacks keeps the board's
-// two padstacks, unchanged and unmodified.
+// two padstacks, unchanged and unmodified; Drill Symbols its output
+// settings.
 TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
@@ -339,6 +341,16 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Configure Padstacks|This dialog is not available in this version.");
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
+  EXPECT_EQ(design_->GetModifiedState(), modified);
+
+  // Configure's Drill Symbols likewise keeps the board's output settings.
+  const PCBCamSettings cam = design_->GetCamSettings();
+  kstv::testdriver::ClearMessageBoxLog();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
+  Pump();
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
+  EXPECT_TRUE(design_->GetCamSettings() == cam);
   EXPECT_EQ(design_->GetModifiedState(), modified);
 
   kstv::testdriver::ClearMessageBoxLog();
