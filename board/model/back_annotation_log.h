@@ -56,4 +56,21 @@ class PCBBackAnnotationLog {
   }
   virtual void UndoLevel(std::int32_t level) { (void)level; }
   virtual void RedoLevel(std::int32_t level) { (void)level; }
+  // A connection joins two nets: keptNet survives as mergedNet, absorbedNet goes into it. 0.
+  virtual int BeginNetMerge(PCBItem* mergedNet, PCBItem* keptNet, PCBItem* absorbedNet) {
+    (void)mergedNet, (void)keptNet, (void)absorbedNet;
+    return 0;
+  }
+  // A pin of component joins net ("add pin to net"): 0, or 1 when not kept.
+  virtual int LogPinAdded(PCBItem* net, PCBItem* component, PCBItem* pin) {
+    (void)net, (void)component, (void)pin;
+    return 0;
+  }
+  // The net merge begun by BeginNetMerge is over; what it moved is recorded. 0.
+  virtual int EndNetMerge() { return 0; }
+  // A new net was made ("add net"): 0, or 1 when not kept.
+  virtual int LogNetAdded(PCBItem* net) {
+    (void)net;
+    return 0;
+  }
 };

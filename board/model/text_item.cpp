@@ -199,6 +199,16 @@ void PCBTextItem::Translate(double dx, double dy) {
   }
 }
 
+void PCBTextItem::Transform(const PCBPlacement* transform) {
+  if (transform == nullptr || m_text == nullptr) return;
+  PCBItem* moved = nullptr;
+  if (m_text->Duplicate(0, transform, &moved) != 0 || moved == nullptr) return;
+  m_text.reset(static_cast<PCBAttribute*>(moved));
+  TakeLayerFromDisplay();
+  // The rule shapes and the extent lay where the text lay.
+  FreePadShapes();
+}
+
 int PCBTextItem::PassesFilter(const PCBPickFilter* filter) {
   if (m_text == nullptr) return 0;
   Enter(nullptr);

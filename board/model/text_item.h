@@ -80,6 +80,10 @@ class PCBTextItem : public PCBItem {
   int CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) override;
   // A pure offset of every display.
   void Translate(double dx, double dy) override;
+  // Every display moved, turned and mirrored by transform into a text
+  // attribute of the item's own (a version it shared with keeps its text);
+  // the layer follows the first display.
+  void Transform(const PCBPlacement* transform) override;
   int PassesFilter(const PCBPickFilter* filter) override;
   int IsSelected() override;
   void SetSelected(int on) override;

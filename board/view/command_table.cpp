@@ -20,12 +20,17 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/connection_tool.h"
+#include "board/tools/fill_tools.h"
 #include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
 #include "board/tools/placement_tools.h"
 #include "board/tools/rotate_command.h"
+#include "board/tools/text_tool.h"
+#include "board/tools/trace_tool.h"
+#include "board/tools/via_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -284,12 +289,13 @@ void Measure(PCBViewCore& core, CDocument*) {
 
 // A drawing tool: every tool ended, the command recorded for Repeat, the
 // tool stacked unless it ended while being made (a refused layer, a
-// cancelled dialog).
-template <class Tool>
+// cancelled dialog or string). Arguments follow the
+// canvas into the tool's constructor.
+template <class Tool, int... Arguments>
 void Draw(PCBViewCore& core, CDocument*) {
   core.EndTool();
   core.RecordCurrentCommand();
-  auto* tool = new Tool(core.GetCanvas());
+  auto* tool = new Tool(core.GetCanvas(), Arguments...);
   if (tool->GetState() < 0) {
     delete tool;
     return;
@@ -346,6 +352,12 @@ const PCBCommandRow kRows[] = {
     {32893, DrawOnce<PCBRectCoordCommand>, Rule::Enabled, 0, nullptr},
     {32894, DrawOnce<PCBRectCoordDeltasCommand>, Rule::Enabled, 0, nullptr},
     {32895, Draw<PCBRectCornerDeltasTool>, Rule::Enabled, 0, nullptr},
+    {32911, Draw<PCBTextTool, 0>, Rule::Enabled, 0, nullptr},
+    {32912, Draw<PCBAreaFillTool>, Rule::Enabled, 0, nullptr},
+    {32913, Draw<PCBVoidTool>, Rule::Enabled, 0, nullptr},
+    {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
+    {32910, Draw<PCBConnectionTool>, Rule::Enabled, 0, nullptr},
+    {32835, Draw<PCBViaTool>, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},
     {32851, Fit, Rule::Enabled, 0, nullptr},

@@ -141,7 +141,7 @@ TEST_F(TrazelonProgram, MenuItemStatesThroughTheCommandRoute) {
       {32873, true},   // Export Padstacks: the board has two (SMD, VIA40)
       {32938, false},  // Packaging: its library dialogs are not part of the program yet
       {57635, false},  // Cut: its command is not part of the editor yet
-      {32786, false},  // Trace
+      {32786, true},   // Trace
       {57600, true},   // New (the application's)
       {32844, true},   // Help search (the application's)
       {59393, true},   // Status bar (the frame's)

@@ -141,8 +141,11 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   }
   // A command whose work is not in the editor yet has no row (the frame
   // greys it as a command without handler).
-  for (UINT id : {32897u, 32786u, 32850u, 32938u, 32788u})
+  for (UINT id : {32897u, 32850u, 32938u, 32788u})
     EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
+  // Trace has its row with its tool.
+  ASSERT_NE(FindBoardCommandRow(32786), nullptr);
+  EXPECT_NE(FindBoardCommandRow(32786)->run, nullptr);
 }
 
 TEST(TrazelonMenus, RecordedNamesOfTheRepeatableCommands) {

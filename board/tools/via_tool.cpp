@@ -1,0 +1,308 @@
+#include "board/tools/via_tool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/model/component.h"
+#include "board/model/drag_outlines.h"
+#include "board/model/drc_rules.h"
+#include "board/model/environment.h"
+#include "board/model/item_texts.h"
+#include "board/model/layer.h"
+#include "board/model/layer_messages.h"
+#include "board/model/layer_pair.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/segment.h"
+#include "board/model/via.h"
+#include "common/msgbox.h"
+
+namespace {
+
+// The pick kinds a via snaps onto: pins, vias, segments and the two
+// connection-point kinds.
+constexpr std::uint32_t kKindBits = 0x1FFFF;
+constexpr std::uint32_t kViaKinds = 0x1 | 0x2 | 0x4 | 0x400 | 0x1000;
+constexpr unsigned kTotalViolationsText = 26801;
+// Copper closer than this counts as touching (inches).
+constexpr double kTouch = 1e-6;
+
+double Distance(const PCBPoint& a, const PCBPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point of segment a-b nearest p, and its distance.
+PCBPoint Foot(const PCBPoint& a, const PCBPoint& b, const PCBPoint& p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  return PCBPoint{a.x + t * dx, a.y + t * dy};
+}
+
+PCBItemContext ContextFor(PCBWindowCanvas* canvas) {
+  PCBItemContext ctx;
+  ctx.canvas = canvas;
+  ctx.design = canvas->design;
+  ctx.layers = canvas->layerTable;
+  return ctx;
+}
+
+// The layer table's position of a layer (its list order), -1 for none.
+int PositionOf(const PCBLayerTable* table, const PCBLayer* layer) {
+  if (table == nullptr || layer == nullptr) return -1;
+  for (int i = 0; i < table->GetListCount(); ++i)
+    if (table->GetListAt(i) == layer) return i;
+  return -1;
+}
+
+// Whether layer lies within the span start..end (either order).
+bool InSpan(const PCBLayerTable* table, const PCBLayer* layer, const PCBLayer* start, const PCBLayer* end) {
+  const int at = PositionOf(table, layer), lo = PositionOf(table, start), hi = PositionOf(table, end);
+  if (at < 0 || lo < 0 || hi < 0) return false;
+  return (at >= lo && at <= hi) || (at >= hi && at <= lo);
+}
+
+// Whether net's copper holds the via's centre on the span start..end: a
+// segment on a spanned layer whose copper covers it, or a via standing
+// there whose span shares a layer.
+bool TouchesNet(PCBNet* net, const PCBPoint& centre, const PCBLayerTable* table,
+                const PCBLayer* start, const PCBLayer* end) {
+  if (net->Segments() != nullptr)
+    for (CPtrDListNode* n = net->Segments()->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* s = static_cast<PCBSegment*>(n->data);
+      if (!InSpan(table, s->layer, start, end)) continue;
+      const PCBPoint a{s->x1, s->y1}, b{s->x2, s->y2};
+      if (Distance(Foot(a, b, centre), centre) <= s->width / 2.0 + kTouch) return true;
+    }
+  if (net->Vias() != nullptr)
+    for (CPtrDListNode* n = net->Vias()->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* v = static_cast<PCBVia*>(n->data);
+      PCBPoint c;
+      v->GetCentre(&c);
+      if (Distance(c, centre) > kTouch) continue;
+      if (InSpan(table, v->GetStartLayer(), start, end) || InSpan(table, v->GetEndLayer(), start, end) ||
+          InSpan(table, start, v->GetStartLayer(), v->GetEndLayer()))
+        return true;
+    }
+  return false;
+}
+
+bool IsFloating(PCBNet* net) { return net != nullptr && net->HasNoConnections() != 0; }
+
+}  // namespace
+
+PCBViaTool::PCBViaTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
+  SetStyleKind(4);
+  trackActive = 1;
+  AddCrosshair(nullptr, 1);
+  eventMask.Set(PCB_TOOL_EVENT_PICK_SECOND);
+  const double threshold = PinSnapThreshold();
+  eventMask.distanceLimit = threshold > 0.0 ? threshold : 0.0;
+  selectionFilter.word = (selectionFilter.word & ~kKindBits) | kViaKinds;
+  EnterState(1);
+}
+
+double PCBViaTool::PinSnapThreshold() const {
+  PCBDesign* design = GetDesign();
+  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
+}
+
+void PCBViaTool::PromptState1() {
+  ClearTrack();
+  if (canvas != nullptr) {
+    PCBArcShape ring;
+    ring.cx = canvas->cursor.x;
+    ring.cy = canvas->cursor.y;
+    ring.r = PinSnapThreshold();
+    ring.startAngle = 0.0;
+    ring.endAngle = 360.0;
+    AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+    RefreshTrack(1);
+  }
+  ShowPromptText("Select via position.");
+  SetCursor(PCB_CURSOR_CROSSHAIR);
+}
+
+void PCBViaTool::HandleState1() {
+  ClearTrack();
+  ClearPrompt();
+  SetCursor(PCB_CURSOR_HOURGLASS);
+  const int code = canvas != nullptr ? canvas->eventCode : PCB_TOOL_EVENT_RIGHT;
+  if (code != PCB_TOOL_EVENT_LEFT || GetDesign() == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  EnterState(PlaceVia() ? 1 : -1);
+}
+
+int PCBViaTool::SnapViaPoint(PCBPoint* out) {
+  const PCBPoint grid = canvas->snappedCursor;
+  const PCBPoint raw = canvas->cursor;
+  *out = grid;
+  PCBItem* picked = canvas->prePicked;
+  PCBSelectionGroup* group = picked != nullptr ? picked->GetSelectionGroup() : nullptr;
+  PCBItem* part = group != nullptr ? group->part : nullptr;
+  if (part == nullptr) return 0;
+  const double reach = PinSnapThreshold();
+  if (auto* via = dynamic_cast<PCBVia*>(part)) {
+    PCBPoint centre;
+    via->GetCentre(&centre);
+    if (Distance(centre, raw) > reach) return 0;
+    *out = centre;
+    return 1;
+  }
+  if (auto* pin = dynamic_cast<PCBNetTerminal*>(part)) {
+    PCBItemContext ctx = ContextFor(canvas);
+    PCBPoint at;
+    if (auto* component = dynamic_cast<PCBComponent*>(picked)) {
+      const PCBItemContext placement = component->PlacementFor(&ctx);
+      at = pin->PositionIn(&placement);
+    } else {
+      at = pin->PositionIn(&ctx);
+    }
+    if (Distance(at, raw) > reach) return 0;
+    *out = at;
+    return 1;
+  }
+  if (auto* segment = dynamic_cast<PCBSegment*>(part)) {
+    const PCBPoint a{segment->x1, segment->y1}, b{segment->x2, segment->y2};
+    const double toA = Distance(raw, a), toB = Distance(raw, b);
+    if (toA <= reach || toB <= reach) {
+      *out = toA <= toB ? a : b;
+      return 1;
+    }
+    const PCBPoint fromGrid = Foot(a, b, grid);
+    if (Distance(fromGrid, grid) <= 2.0 * reach && Distance(grid, raw) <= reach) {
+      *out = fromGrid;
+      return 1;
+    }
+    const PCBPoint fromRaw = Foot(a, b, raw);
+    if (Distance(fromRaw, raw) <= 2.0 * reach) {
+      *out = fromRaw;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool PCBViaTool::PlaceVia() {
+  PCBDesign* design = GetDesign();
+  PCBItemContext ctx = ContextFor(canvas);
+  // 3. Padstacks: the default library when the design has none.
+  if (design->HasPadstacks() == 0 && design->GetEnvironment().EnsurePadstackLibrary(&ctx) != 0) return false;
+  // 4.
+  PCBPoint at;
+  const int snapped = SnapViaPoint(&at);
+  // 5.
+  const std::int32_t padstackId = design->PadstackIdByName(design->GetEnvironment().GetCurrentPadstack());
+  // 6. The layers of the current pair, or every layer for a through
+  // padstack. A pair naming a layer the table does not hold places
+  // nothing: a via on one side only would join no copper there.
+  PCBLayerTable* table = design->GetLayerTable();
+  PCBLayer* start = nullptr;
+  PCBLayer* end = nullptr;
+  PCBPadstack* definition = design->GetPadstackDefinitions().FindById(padstackId);
+  if (definition != nullptr && definition->alwaysThrough != 0 && table != nullptr && table->GetListCount() > 0) {
+    start = table->GetListAt(0);
+    end = table->GetListAt(table->GetListCount() - 1);
+  } else {
+    const PCBLayerPair* pair = table != nullptr ? table->GetCurrentPair() : nullptr;
+    start = pair != nullptr ? table->FindById(pair->FirstId()) : nullptr;
+    end = pair != nullptr ? table->FindById(pair->SecondId()) : nullptr;
+    if (start == nullptr || end == nullptr) {
+      MsgBoxWarningId(BOARD_MSG_NOT_ON_THIS_LAYER, nullptr);
+      return true;
+    }
+  }
+  // 7.
+  auto via = std::make_unique<PCBVia>(at.x, at.y, padstackId, start, end, design->NewItemId());
+  // 8. The target: the picked copper's net unless it is floating.
+  PCBNet* target = nullptr;
+  if (snapped != 0 && canvas->prePicked != nullptr) {
+    PCBNet* picked = canvas->prePicked->GetNet();
+    if (picked != nullptr && !IsFloating(picked)) target = picked;
+  }
+  if (!Commit(via.get(), target)) return false;
+  via.release();
+  return true;
+}
+
+bool PCBViaTool::Commit(PCBVia* via, PCBNet* target) {
+  PCBDesign* design = GetDesign();
+  PCBItemContext ctx = ContextFor(canvas);
+  PCBLayerTable* table = design->GetLayerTable();
+  PCBPoint centre;
+  via->GetCentre(&centre);
+  // 8. The nets the via touches, each once: floating ones merge, the first
+  // with connections is the target when there is none yet.
+  std::vector<PCBNet*> floating;
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    auto* net = dynamic_cast<PCBNet*>(item);
+    if (net == nullptr || net == target || net->IsFlagged()) continue;
+    if (!TouchesNet(net, centre, table, via->GetStartLayer(), via->GetEndLayer())) continue;
+    if (IsFloating(net))
+      floating.push_back(net);
+    else if (target == nullptr)
+      target = net;
+  }
+  // 9. The net that receives the via.
+  PCBNet* merged = nullptr;
+  if (target != nullptr) {
+    PCBNet empty;
+    merged = target->MergeWith(&empty, 1);
+  } else {
+    merged = new PCBNet;
+    merged->SetName(design->NewNetName().c_str());
+    merged->SetNetId(design->NewItemId());
+  }
+  if (merged == nullptr) return false;
+  merged->AddVia(via);
+  for (PCBNet* net : floating) merged->Absorb(net, 0xF);
+  std::vector<PCBNet*> replaced;
+  if (target != nullptr) replaced.push_back(target);
+  replaced.insert(replaced.end(), floating.begin(), floating.end());
+  for (PCBNet* net : replaced) {
+    canvas->EraseItem(net);
+    merged->SetLink(net);
+    net->SetFlagged();
+  }
+  // 10. One step.
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  canvas->StampItem(merged);
+  merged->Reconnect(&ctx, 0);
+  merged->CheckConnectivity(&ctx);
+  merged->SetSelected(0);
+  design->AddToHistory(merged);
+  // 11.
+  if (design->GetPendingRedrawCount() != 0 || NeedsFullRepaint() != 0)
+    EndEditRedraw();
+  else
+    canvas->DrawItem(merged);
+  // 12. The on-line check.
+  CPtrDList found;
+  design->GetRuleCheck().CheckEditedItem(merged, design, canvas, &found);
+  if (found.GetCount() > 0) {
+    char text[320];
+    std::snprintf(text, sizeof text, StringTableText(kTotalViolationsText, 256).c_str(),
+                  static_cast<int>(found.GetCount()));
+    // The status line keeps it while the next via's prompt shows.
+    design->ShowStatusText(text);
+    PCBRuleCheck::AdoptErrors(design, &found);
+  }
+  return true;
+}
+
+int PCBViaTool::NeedsFullRepaint() {
+  PCBItemList stale;
+  GetDesign()->CollectByKind(&stale, 1);
+  return stale.GetCount() > 0 ? 1 : 0;
+}
