@@ -43,36 +43,36 @@ constexpr int kWordRoom = 128;
 std::uint32_t Bit(int on, std::uint32_t bit) { return on != 0 ? bit : 0; }
 
 // The letters of a flag token: each letter found sets its bit.
-struct Letter {
+struct FlagLetter {
   char letter;
   std::uint32_t bit;
 };
 template <std::size_t N>
-std::uint32_t BitsOf(const char* token, const Letter (&letters)[N]) {
+std::uint32_t BitsOf(const char* token, const FlagLetter (&letters)[N]) {
   std::uint32_t bits = 0;
   for (const char* c = token; *c != '\0'; ++c)
-    for (const Letter& l : letters)
+    for (const FlagLetter& l : letters)
       if (*c == l.letter) bits |= l.bit;
   return bits;
 }
 
 // Each flag as its letter or a dash, in the order given.
 template <std::size_t N>
-std::string LettersOf(std::uint32_t flags, const Letter (&letters)[N]) {
+std::string LettersOf(std::uint32_t flags, const FlagLetter (&letters)[N]) {
   std::string text;
-  for (const Letter& l : letters) text += (flags & l.bit) != 0 ? l.letter : '-';
+  for (const FlagLetter& l : letters) text += (flags & l.bit) != 0 ? l.letter : '-';
   return text;
 }
 
-const Letter kNcLetters[] = {{'m', PCB_CAM_NC_METRIC}, {'x', PCB_CAM_NC_SORT_X}, {'r', PCB_CAM_NC_REGENERATE}};
-const Letter kSymbolLetters[] = {{'c', PCB_CAM_SYMBOL_C},
+const FlagLetter kNcLetters[] = {{'m', PCB_CAM_NC_METRIC}, {'x', PCB_CAM_NC_SORT_X}, {'r', PCB_CAM_NC_REGENERATE}};
+const FlagLetter kSymbolLetters[] = {{'c', PCB_CAM_SYMBOL_C},
                                  {'t', PCB_CAM_SYMBOL_T},
                                  {'d', PCB_CAM_SYMBOL_D},
                                  {'r', PCB_CAM_SYMBOL_R},
                                  {'+', PCB_CAM_SYMBOL_PLUS}};
-const Letter kPhotoplotLetters[] = {
+const FlagLetter kPhotoplotLetters[] = {
     {'m', PCB_CAM_PP_METRIC}, {'5', PCB_CAM_PP_G54}, {'c', PCB_CAM_PP_G04}, {'3', PCB_CAM_PP_G75}};
-const Letter kPrintLetters[] = {{'b', PCB_CAM_PRN_BW}, {'f', PCB_CAM_PRN_FIT}};
+const FlagLetter kPrintLetters[] = {{'b', PCB_CAM_PRN_BW}, {'f', PCB_CAM_PRN_FIT}};
 
 // Both digit counts in 1..5; else, when forced, 2 and 4.
 int ValidateDigits(std::int32_t* integer, std::int32_t* decimal, int force) {
