@@ -316,6 +316,30 @@ void PCBRatsnestDisplayCommand::Execute() {
   EnterState(-1);
 }
 
+// ---- drill symbols
+
+void PCBDrillSymbolsCommand::Execute() {
+  ShowPrompt(PCB_SETTINGS_TEXT_DRILL_SYMBOLS);
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBCamSettings& settings = design->GetCamSettings();
+  record.settings = settings;
+  if (dialogs->RunDialog(CDrillSymbolsRecord::kTemplate, &record) == 1) {
+    // The board file carries the settings: a change unmarked would be
+    // lost when the board is closed without a question.
+    if (!(record.settings == settings)) {
+      settings = record.settings;
+      design->MarkModified();
+    }
+    EndEditRedraw();
+  }
+  EnterState(-1);
+}
+
 // ---- style and layer box cycling
 
 PCBCycleStylesCommand::PCBCycleStylesCommand(PCBWindowCanvas* canvasIn, int mode) : PCBTool(canvasIn) {

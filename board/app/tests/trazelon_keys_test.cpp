@@ -22,6 +22,7 @@
 #include "board/commands/tool_event_mask.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
+#include "board/model/cam_settings.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -320,14 +321,14 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   // seven of More Graphics, Component, Connection, Trace, Via, Areafill, Void; View: Redraw, Fit, In, Out, Previous, Pan - New Center,
   // Highlight Net(s), Clear Highlights, the
   // toolbar, the combo bar, the status bar; Configure: the three styles, Snap Grid, the three
-  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Ratsnest
-  // Display, Selection Filter; Tools:
+  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Drill
+  // Symbols, Ratsnest Display, Selection Filter; Tools:
   // Browse Forward ECO Log, Run Tornvik, Reannotate, DRC, Measure, Options; Library: Load Padstacks, Export Padstacks (the board
   // has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
   const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32905, 32870, 32906, 32853, 32879, 32785, 32852, 32880, 32911, 32881,
                                       32890, 32891, 32892, 32893, 32894, 32895, 32909, 32910, 32786, 32835, 32912, 32913, 32854, 32851,
                                       32848, 32849, 32856, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
-                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32924, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
+                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
                                       32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
 }
@@ -335,7 +336,8 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
 // A dialog the program does not have yet is said under its caption (the
 // program's name for a template no command of the table names), and the
 // command ends as cancelled: F4's Configure Padstacks keeps the board's
-// two padstacks, unchanged and unmodified.
+// two padstacks, unchanged and unmodified; Drill Symbols its output
+// settings.
 TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
@@ -345,6 +347,16 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Configure Padstacks|This dialog is not available in this version.");
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
+  EXPECT_EQ(design_->GetModifiedState(), modified);
+
+  // Configure's Drill Symbols likewise keeps the board's output settings.
+  const PCBCamSettings cam = design_->GetCamSettings();
+  kstv::testdriver::ClearMessageBoxLog();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
+  Pump();
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
+  EXPECT_TRUE(design_->GetCamSettings() == cam);
   EXPECT_EQ(design_->GetModifiedState(), modified);
 
   kstv::testdriver::ClearMessageBoxLog();
