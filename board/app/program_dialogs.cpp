@@ -42,6 +42,7 @@ const struct {
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLGCPSYM", "Copy Package"},
+    {"DLGIMPT", "Import"},
 };
 
 // The box under the dialog's caption (the program's name for a template

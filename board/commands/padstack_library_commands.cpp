@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "board/model/no_board_window.h"
 #include "board/model/padstack.h"
 #include "board/model/padstack_library.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/command_dialogs.h"
-#include "common/file_choice_record.h"
 #include "platform/kernel/namespace.h"
 #include "schematic/libfiles/library_list.h"
 
 namespace {
 
-constexpr int kDialogOk = 1;
 constexpr int kWaitCursor = 1;
 
 // The design's working directory in the suite's form ("" when the design
@@ -43,21 +40,13 @@ void ExportPadstackLibrary::Execute() {
   if (start.empty()) start = workingDirectory;
   if (!start.empty()) SetCurrentDirectory(start.c_str());
 
-  CCommandDialogs* dialogs = Dialogs();
-  if (dialogs == nullptr) {
-    ReportNoBoardWindow();
-    return;
-  }
-  CFileChoiceRecord record;
-  record.kind = kPadstackLibraryFileKind;
-  record.titleId = kTitleExportPadstackLibrary;
-  record.mode = kFileChoiceSave;
-  record.path = AsFolderProposal(start);
+  PadstackLibraryFile library;
+  library.SetPath(AsFolderProposal(start).c_str());
   // A cancel leaves the proposed directory current.
-  if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk || record.path.empty()) return;
+  if (!library.Choose(Dialogs(), 0)) return;
 
   if (!workingDirectory.empty()) SetCurrentDirectory(workingDirectory.c_str());
-  ExportPadstackLibraryTo(m_view, record.path.c_str());
+  ExportPadstackLibraryTo(m_view, library.GetPath().GetFullPath());
 }
 
 int ApplyLoadedPadstacks(PCBTool* command, PCBItemContext* view, PCBPadstackTable* picked) {

@@ -10,7 +10,6 @@
 #include "board/model/board_settings.h"
 #include "board/model/environment.h"
 #include "board/model/fill_regeneration.h"
-#include "board/model/item_cursor.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -254,8 +253,10 @@ void PCBPadstacksCommand::Execute() {
     design->ResyncPadstacks();
     design->BindPadstacks(&bound);
     view->RebuildItems();
-    // The fills' copper was cut around the pads as they were.
+    // The fills' copper was cut around the pads as they were, and the
+    // connection lines say routed or not by the pads as they were.
     design->MarkFillsForPadstackChange();
+    design->RefreshConnections(view);
     SetCursor(PCB_CURSOR_ARROW);
     EndEditRedraw();
   }
@@ -292,14 +293,13 @@ void PCBRatsnestDisplayCommand::Execute() {
     EnterState(-1);
     return;
   }
-  std::vector<PCBNet*> nets;
-  PCBLiveWalk walk(*design);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-    if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !item->IsFlagged()) nets.push_back(net);
   PCBItemList list;
+  design->CollectNets(&list);
+  std::vector<PCBNet*> nets;
   std::vector<std::int32_t> shown;
-  for (PCBNet* net : nets) {
-    list.AddTail(net);
+  for (CPtrDListNode* node = list.GetHead(); node != nullptr; node = node->next) {
+    PCBNet* net = static_cast<PCBItem*>(node->data)->GetNet();
+    nets.push_back(net);
     shown.push_back(net->IsRatsnestHidden() ? 0 : 1);
   }
   char title[128] = "";
@@ -311,6 +311,30 @@ void PCBRatsnestDisplayCommand::Execute() {
         nets[i]->ShowRatsnest();
       else
         nets[i]->HideRatsnest();
+    EndEditRedraw();
+  }
+  EnterState(-1);
+}
+
+// ---- drill symbols
+
+void PCBDrillSymbolsCommand::Execute() {
+  ShowPrompt(PCB_SETTINGS_TEXT_DRILL_SYMBOLS);
+  PCBDesign* design = GetDesign();
+  CCommandDialogs* dialogs = Dialogs();
+  if (design == nullptr || dialogs == nullptr) {
+    EnterState(-1);
+    return;
+  }
+  PCBCamSettings& settings = design->GetCamSettings();
+  record.settings = settings;
+  if (dialogs->RunDialog(CDrillSymbolsRecord::kTemplate, &record) == 1) {
+    // The board file carries the settings: a change unmarked would be
+    // lost when the board is closed without a question.
+    if (!(record.settings == settings)) {
+      settings = record.settings;
+      design->MarkModified();
+    }
     EndEditRedraw();
   }
   EnterState(-1);

@@ -1,6 +1,6 @@
 // The Configure commands that edit a board's working settings through
 // their dialogs: the snap grids, the selection filter, the program
-// options and the manufacturing minimums. Each copies the settings into
+// options, the manufacturing minimums and the drill symbols. Each copies the settings into
 // its record, lets the dialog edit the copy and stores it on OK; Cancel
 // changes nothing. None of them makes an undo step.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/commands/pcb_tool.h"
+#include "board/model/cam_settings.h"
 #include "board/model/drc_rules.h"
 #include "board/model/interaction_options.h"
 #include "board/model/padstack.h"
@@ -19,6 +20,7 @@ enum PCBSettingsCommandText : unsigned {
   PCB_SETTINGS_TEXT_SNAP_GRID = 27446,         // "Edit the snap grid parameters as needed."
   PCB_SETTINGS_TEXT_OPTIONS = 27449,           // "Edit the options as needed."
   PCB_SETTINGS_TEXT_SELECTION_FILTER = 27450,  // "Edit the selection filter items as needed."
+  PCB_SETTINGS_TEXT_DRILL_SYMBOLS = 27451,     // "Edit the drill symbol items as needed."
   PCB_SETTINGS_TEXT_RATSNEST_TITLE = 27467,    // "Ratsnest Display"
 };
 
@@ -159,6 +161,26 @@ class PCBRatsnestDisplayCommand : public PCBTool {
  public:
   explicit PCBRatsnestDisplayCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
   void Execute() override;
+};
+
+// "DLGNCDSTYLE": a copy of the design's output settings, whose drill
+// symbol style (the symbol bits, the symbol size and the symbols' text
+// style) the dialog edits.
+struct CDrillSymbolsRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGNCDSTYLE";
+  PCBCamSettings settings;
+};
+
+// "Drill Sy&mbols...": the drill symbol style of the design's output
+// settings. On OK the design takes the edited settings (marked changed
+// when they differ, as its board file carries them) and the board is
+// drawn again.
+class PCBDrillSymbolsCommand : public PCBTool {
+ public:
+  explicit PCBDrillSymbolsCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+  void Execute() override;
+
+  CDrillSymbolsRecord record;
 };
 
 // "Cycle Styles" (mode 0): the style box steps to the next kind of style

@@ -4,6 +4,7 @@
 
 #include "board/model/library_order.h"
 #include "board/model/no_board_window.h"
+#include "board/model/token_reader.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/msgbox.h"
@@ -14,12 +15,13 @@ namespace {
 // Room of a field's text.
 constexpr int kFieldRoom = 1024;
 
-// The first word of text (words separated by blanks); empty when none.
+// The first word of a field's text (words separated by blanks); empty
+// when none.
 std::string FirstWord(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  const char* end = text;
-  while (*end != '\0' && *end != ' ' && *end != '\t') ++end;
-  return std::string(text, end);
+  char word[kFieldRoom] = "";
+  int position = 0;
+  GetToken(word, sizeof word, text, &position);
+  return word;
 }
 
 }  // namespace

@@ -66,10 +66,11 @@ int StringListDialog::CheckString(const char*) { return 0; }
 
 void StringListDialog::SelectLine(int index) {
   m_selected = index;
-  char text[512] = "";
-  if (index >= 0) GetListText(kListId, text, index);
-  SetItemText(kTextId, text);
-  if (index >= 0 && index < TextCount()) {
+  // The caller's text itself, not the line's: a caller's text may be
+  // longer than any buffer the line would be copied into.
+  const bool listed = index >= 0 && index < TextCount();
+  SetItemText(kTextId, listed ? (*m_texts)[static_cast<std::size_t>(index)].c_str() : "");
+  if (listed) {
     EnableItem(kChangeId);
     EnableItem(kDeleteId);
   } else {

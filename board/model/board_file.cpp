@@ -16,6 +16,7 @@
 #include "board/model/area_fill.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file_lines.h"
+#include "board/model/cam_settings.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
@@ -49,7 +50,8 @@ struct RawRecordKind {
   PCBBoardFileRawSlot slot;
 };
 constexpr RawRecordKind kRawRecords[] = {
-    {"*CAM", BOARD_RAW_CAM}, {"*aperture", BOARD_RAW_APERTURE}, {"*job", BOARD_RAW_JOB},
+    {"*aperture", BOARD_RAW_APERTURE},
+    {"*job", BOARD_RAW_JOB},
 };
 
 // The slot of a record kept as read (in the item section); -1 for another
@@ -348,6 +350,9 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       at = readBlock(at, [&](char* head, int* status) {
         return GetEnvironment().ReadEnvironmentRecord(ctx, file, head, size, status);
       });
+    } else if (FirstWordIs(at, "*CAM")) {
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -426,7 +431,8 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     }
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
-  for (int slot : {BOARD_RAW_CAM, BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
+  if (int rc = GetCamSettings().WriteRecord(file)) return rc;
+  for (int slot : {BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
     if (int rc = writeRaw(slot)) return rc;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.

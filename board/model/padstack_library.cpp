@@ -11,6 +11,7 @@
 #include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/token_reader.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
@@ -59,17 +60,6 @@ char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
     if (at[std::strspn(at, " \t")] == '\0') continue;
     return at;
   }
-}
-
-// The line's first word into word (size bytes, cut to fit).
-void FirstWord(const char* line, char* word, int size) {
-  while (*line == ' ' || *line == '\t') ++line;
-  int n = 0;
-  while (line[n] != '\0' && line[n] != ' ' && line[n] != '\t' && n < size - 1) {
-    word[n] = line[n];
-    ++n;
-  }
-  word[n] = '\0';
 }
 
 // Whether word equals the header line with its line end over word's own
@@ -149,7 +139,8 @@ int PadstackLibraryFile::ReadInto(PCBItemContext* view, PCBPadstackTable* list, 
   int code = 0;
   char* at = ReadWholeLine(file, line, sizeof line, &code);
   while (at != nullptr) {
-    FirstWord(at, word, sizeof word);
+    int position = 0;
+    GetToken(word, sizeof word, at, &position);
     if (std::strcmp(word, "*padStacks") == 0) {
       int sectionStatus = 0;
       at = list->ReadSection(view, file, at, sizeof line, &sectionStatus);

@@ -67,6 +67,9 @@ class PadstackLibraryFile {
   int ReadInto(PCBItemContext* view, PCBPadstackTable* list, CManagedFile* file = nullptr, int* status = nullptr);
 
   const CPathName& GetPath() const { return m_path; }
+  // The path Choose proposes, kept as given (a directory ending in its
+  // separator opens the dialog in it with no name proposed).
+  void SetPath(const char* path) { m_path = path; }
   CManagedFile* GetFile() const { return m_file.get(); }
 
  private:

@@ -15,6 +15,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/board_file.h"
+#include "board/model/cam_settings.h"
 #include "board/model/drc_error.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
@@ -46,6 +47,7 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  m_camSettings = std::make_unique<PCBCamSettings>();
   m_bindingContext = std::make_unique<PCBItemContext>();
   m_bindingContext->design = this;
   m_bindingContext->units = m_environment.get();

@@ -45,6 +45,7 @@ class PCBItemContext;
 class PCBRemovalCollector;
 class PCBLayer;
 class PCBBackAnnotationLog;
+class PCBCamSettings;
 class PCBCanvas;
 class PCBComponent;
 class PCBDocumentLink;
@@ -340,6 +341,9 @@ class PCBDesign {
   PCBRuleCheck& GetRuleCheck() { return m_ruleCheck; }
   // The autorouter rule set, made with the design and gone with it.
   PCBNetRules& GetNetRules() { return m_netRules; }
+  // The manufacturing output settings (the board file's "*CAM" record),
+  // made with the design from the ini keys.
+  PCBCamSettings& GetCamSettings() { return *m_camSettings; }
 
   // The padstack name registry: the (name, id) entries pins and vias name
   // their padstack by; the other fields of an entry keep the defaults.
@@ -862,6 +866,7 @@ class PCBDesign {
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
   PCBNetRules m_netRules{this};
+  std::unique_ptr<PCBCamSettings> m_camSettings;
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
   PendingFootprintList m_pendingFootprints;

@@ -143,10 +143,10 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
   ctx.units = &GetEnvironment();
   int changed = 0;
   std::vector<std::int32_t> shown;
-  PCBLiveWalk walk(*this);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    auto* net = dynamic_cast<PCBNet*>(item);
-    if (net == nullptr || item->IsFlagged()) continue;
+  PCBItemList nets;
+  CollectNets(&nets);
+  for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {
+    PCBNet* net = static_cast<PCBItem*>(node->data)->GetNet();
     ConnectionIter* lines = net->Connections();
     CPtrDList* before = lines != nullptr ? lines->Items() : nullptr;
     shown.clear();
@@ -161,6 +161,7 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
       for (CPtrDListNode* n = after->GetHead(); n != nullptr; n = n->next, ++at)
         if (at >= shown.size() || static_cast<PCBConnection*>(n->data)->shown != shown[at]) ++changed;
   }
+  nets.RemoveAll();
   return changed;
 }
 

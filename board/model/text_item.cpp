@@ -199,12 +199,18 @@ void PCBTextItem::Translate(double dx, double dy) {
   }
 }
 
-void PCBTextItem::Transform(const PCBPlacement* transform) {
-  if (transform == nullptr || m_text == nullptr) return;
+int PCBTextItem::TakeTransformedText(const PCBPlacement* transform) {
+  if (m_text == nullptr) return 0;
   PCBItem* moved = nullptr;
-  if (m_text->Duplicate(0, transform, &moved) != 0 || moved == nullptr) return;
+  if (m_text->Duplicate(0, transform, &moved) != 0 || moved == nullptr) return -1;
   m_text.reset(static_cast<PCBAttribute*>(moved));
   TakeLayerFromDisplay();
+  return 0;
+}
+
+void PCBTextItem::Transform(const PCBPlacement* transform) {
+  if (transform == nullptr || m_text == nullptr) return;
+  if (TakeTransformedText(transform) != 0) return;
   // The rule shapes and the extent lay where the text lay.
   FreePadShapes();
 }
@@ -340,13 +346,8 @@ void PCBTextItem::CopyInto(PCBTextItem* copy) const {
 int PCBTextItem::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemContext*) {
   if (out == nullptr) return -1;
   std::unique_ptr<PCBTextItem> copy(static_cast<PCBTextItem*>(Clone()));
-  if (m_text != nullptr) {
-    PCBPlacement identity;
-    PCBItem* moved = nullptr;
-    if (m_text->Duplicate(0, transform != nullptr ? transform : &identity, &moved) != 0 || moved == nullptr) return -1;
-    copy->m_text.reset(static_cast<PCBAttribute*>(moved));
-    copy->TakeLayerFromDisplay();
-  }
+  const PCBPlacement identity;
+  if (copy->TakeTransformedText(transform != nullptr ? transform : &identity) != 0) return -1;
   *out = copy.release();
   return 0;
 }

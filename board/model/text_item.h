@@ -161,6 +161,10 @@ class PCBTextItem : public PCBItem {
   void Leave(PCBItemContext* ctx) const;
   // The text's layer from its first display.
   void TakeLayerFromDisplay();
+  // The text attribute replaced by one whose displays transform moved,
+  // turned and mirrored, the layer following: 0, -1 when the copy fails
+  // (the text is then unchanged).
+  int TakeTransformedText(const PCBPlacement* transform);
   int GetPropertyWith(PCBUnits* units, PCBAttribute* attr);
   int SetPropertyWith(PCBUnits* units, PCBAttribute* attr);
 

@@ -1,5 +1,6 @@
 #include "board/tools/fill_tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -477,13 +478,14 @@ int PCBVoidTool::CloseOutline() {
   canvas->StampItem(hole);
   design->AddToHistory(hole);
   // Poured again once the void is on the board, so that they keep clear
-  // of it.
+  // of it, each by its net: the net's connection lines then follow what
+  // the copper now joins.
+  std::vector<PCBNet*> nets;
   for (const Rebuilt& r : rebuild) {
-    PCBItemList pins;
-    design->CollectNetPins(r.net, &pins);
     r.fill->Invalidate();
-    r.fill->Generate(design, &pins);
+    if (std::find(nets.begin(), nets.end(), r.net) == nets.end()) nets.push_back(r.net);
   }
+  for (PCBNet* net : nets) net->CheckConnectivity(&ctx);
   canvas->RedrawAll();
   ClearEdit();
   return 0;

@@ -25,6 +25,7 @@
 #include "board/model/style_lists.h"
 #include "board/model/via.h"
 #include "board/tools/copper_snap.h"
+#include "board/tools/edit_check.h"
 #include "board/tools/trace_loops.h"
 #include "platform/window/window.h"
 
@@ -44,7 +45,6 @@ constexpr double kViaAtEnd = 1e-5;
 constexpr int kGuides = 6;
 // The room of the state 2 prompt, its terminator included.
 constexpr int kPromptRoom = 100;
-constexpr unsigned kTotalViolationsText = 26801;  // "Total Design Rule Violations: %d"
 
 double Distance(const PCBPoint& a, const PCBPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -85,26 +85,75 @@ int ViaCount(PCBNet* net) { return net != nullptr && net->Vias() != nullptr ? ne
 
 bool HasConnections(PCBNet* net) { return net != nullptr && net->HasNoConnections() == 0; }
 
-// Whether the point on layer touches net's copper: a segment of the layer
-// through it, a via whose span holds the layer at it.
-bool TouchesCopper(PCBNet* net, const PCBPoint& p, const PCBLayer* layer) {
-  if (net->Segments() != nullptr)
-    for (CPtrDListNode* n = net->Segments()->Items()->GetHead(); n != nullptr; n = n->next) {
-      auto* s = static_cast<PCBSegment*>(n->data);
-      if (s->layer != layer) continue;
-      const PCBSegShape shape = ShapeOf(s);
-      if (PointSegDistance(&p, &shape) <= kViaAtEnd) return true;
-    }
-  if (net->Vias() != nullptr && layer != nullptr)
-    for (CPtrDListNode* n = net->Vias()->Items()->GetHead(); n != nullptr; n = n->next) {
-      auto* v = static_cast<PCBVia*>(n->data);
-      PCBPoint c;
-      v->GetCentre(&c);
-      if (Distance(c, p) > kViaAtEnd) continue;
-      const int lo = TableIndexOf(v->GetStartLayer()), hi = TableIndexOf(v->GetEndLayer());
-      const int at = layer->GetIndex();
-      if ((at >= lo && at <= hi) || (at >= hi && at <= lo)) return true;
-    }
+// Whether a via's span (either order) holds the layer.
+bool SpanHolds(PCBVia* via, const PCBLayer* layer) {
+  if (layer == nullptr) return false;
+  const int lo = TableIndexOf(via->GetStartLayer()), hi = TableIndexOf(via->GetEndLayer());
+  const int at = layer->GetIndex();
+  return (at >= lo && at <= hi) || (at >= hi && at <= lo);
+}
+
+bool SpansShareALayer(PCBVia* a, PCBVia* b) {
+  return SpanHolds(a, b->GetStartLayer()) || SpanHolds(a, b->GetEndLayer()) || SpanHolds(b, a->GetStartLayer());
+}
+
+bool OnSegment(const PCBPoint& p, const PCBSegment* s) {
+  const PCBSegShape shape = ShapeOf(s);
+  return PointSegDistance(&p, &shape) <= kViaAtEnd;
+}
+
+// Two segments of one layer touch when an end of either lies on the other
+// or their centre lines cross.
+bool SegmentsTouch(const PCBSegment* a, const PCBSegment* b) {
+  if (OnSegment(PCBPoint{a->x1, a->y1}, b) || OnSegment(PCBPoint{a->x2, a->y2}, b) ||
+      OnSegment(PCBPoint{b->x1, b->y1}, a) || OnSegment(PCBPoint{b->x2, b->y2}, a))
+    return true;
+  const PCBSegShape sa = ShapeOf(a), sb = ShapeOf(b);
+  PCBPoint crossing;
+  return LineLineIntersect(&sa, &sb, &crossing) == 1;
+}
+
+// Whether the trace's copper touches net's: segments of one layer that
+// touch, a via standing on a segment of a layer it spans, two vias at one
+// point whose spans share a layer. Anywhere along the trace, not only at
+// its corners: a trace laid across copper is joined to it.
+bool TouchesCopper(PCBNet* net, PCBNet* route) {
+  CPtrDList* netSegs = net->Segments() != nullptr ? net->Segments()->Items() : nullptr;
+  CPtrDList* netVias = net->Vias() != nullptr ? net->Vias()->Items() : nullptr;
+  CPtrDList* routeSegs = route->Segments()->Items();
+  CPtrDList* routeVias = route->Vias()->Items();
+  for (CPtrDListNode* r = routeSegs->GetHead(); r != nullptr; r = r->next) {
+    auto* trace = static_cast<PCBSegment*>(r->data);
+    if (netSegs != nullptr)
+      for (CPtrDListNode* n = netSegs->GetHead(); n != nullptr; n = n->next) {
+        auto* s = static_cast<PCBSegment*>(n->data);
+        if (s->layer == trace->layer && SegmentsTouch(trace, s)) return true;
+      }
+    if (netVias != nullptr)
+      for (CPtrDListNode* n = netVias->GetHead(); n != nullptr; n = n->next) {
+        auto* v = static_cast<PCBVia*>(n->data);
+        PCBPoint c;
+        v->GetCentre(&c);
+        if (SpanHolds(v, trace->layer) && OnSegment(c, trace)) return true;
+      }
+  }
+  for (CPtrDListNode* r = routeVias->GetHead(); r != nullptr; r = r->next) {
+    auto* via = static_cast<PCBVia*>(r->data);
+    PCBPoint c;
+    via->GetCentre(&c);
+    if (netSegs != nullptr)
+      for (CPtrDListNode* n = netSegs->GetHead(); n != nullptr; n = n->next) {
+        auto* s = static_cast<PCBSegment*>(n->data);
+        if (SpanHolds(via, s->layer) && OnSegment(c, s)) return true;
+      }
+    if (netVias != nullptr)
+      for (CPtrDListNode* n = netVias->GetHead(); n != nullptr; n = n->next) {
+        auto* v = static_cast<PCBVia*>(n->data);
+        PCBPoint other;
+        v->GetCentre(&other);
+        if (Distance(c, other) <= kViaAtEnd && SpansShareALayer(via, v)) return true;
+      }
+  }
   return false;
 }
 
@@ -565,13 +614,6 @@ void PCBTraceTool::SetCornerMode(int mode) {
 
 // --- the commit
 
-void PCBTraceTool::ReportViolations(int count) {
-  const std::string format = StringTableText(kTotalViolationsText, 256);
-  char text[320];
-  std::snprintf(text, sizeof text, format.c_str(), count);
-  ShowPromptText(text);
-}
-
 int PCBTraceTool::Commit() {
   ClearTrack();
   ClearPrompt();
@@ -584,31 +626,12 @@ int PCBTraceTool::Commit() {
 
   // 5. The nets the trace touches: floating ones are merged, the first
   // with connections is the target when there is none yet.
-  std::vector<std::pair<PCBPoint, PCBLayer*>> points;
-  for (CPtrDListNode* n = routeNet->Segments()->Items()->GetHead(); n != nullptr; n = n->next) {
-    auto* s = static_cast<PCBSegment*>(n->data);
-    points.push_back({PCBPoint{s->x1, s->y1}, s->layer});
-    points.push_back({PCBPoint{s->x2, s->y2}, s->layer});
-  }
-  for (CPtrDListNode* n = routeNet->Vias()->Items()->GetHead(); n != nullptr; n = n->next) {
-    auto* v = static_cast<PCBVia*>(n->data);
-    PCBPoint c;
-    v->GetCentre(&c);
-    points.push_back({c, v->GetStartLayer()});
-    points.push_back({c, v->GetEndLayer()});
-  }
   std::vector<PCBNet*> floating;
   PCBLiveWalk walk(*design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     auto* net = dynamic_cast<PCBNet*>(item);
     if (net == nullptr || net == target || item->IsFlagged()) continue;
-    bool touches = false;
-    for (const auto& [p, layer] : points)
-      if (TouchesCopper(net, p, layer)) {
-        touches = true;
-        break;
-      }
-    if (!touches) continue;
+    if (!TouchesCopper(net, routeNet)) continue;
     if (!HasConnections(net))
       floating.push_back(net);
     else if (target == nullptr)
@@ -660,11 +683,6 @@ int PCBTraceTool::Commit() {
   else
     canvas->DrawItem(merged);
   // 12. The on-line check.
-  CPtrDList found;
-  design->GetRuleCheck().CheckEditedItem(merged, design, canvas, &found);
-  if (found.GetCount() > 0) {
-    ReportViolations(static_cast<int>(found.GetCount()));
-    PCBRuleCheck::AdoptErrors(design, &found);
-  }
+  CheckMadeItem(this, merged);
   return 0;
 }

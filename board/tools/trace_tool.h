@@ -92,5 +92,4 @@ class PCBTraceTool : public PCBTool {
   double PinSnapThreshold() const;
   TraceStyle* CurrentStyle() const;
   PCBItemContext Context() const;
-  void ReportViolations(int count);
 };

@@ -225,6 +225,7 @@ void SnapGrid(PCBViewCore& core, CDocument*) { RunKept<PCBSnapGridCommand>(core)
 void SelectionFilter(PCBViewCore& core, CDocument*) { RunKept<PCBSelectionFilterCommand>(core); }
 void Padstacks(PCBViewCore& core, CDocument*) { RunOnce<PCBPadstacksCommand>(core, core.GetCanvas()); }
 void RatsnestDisplay(PCBViewCore& core, CDocument*) { RunOnce<PCBRatsnestDisplayCommand>(core, core.GetCanvas()); }
+void DrillSymbols(PCBViewCore& core, CDocument*) { RunOnce<PCBDrillSymbolsCommand>(core, core.GetCanvas()); }
 // The style box's and the layer box's toolbar buttons: the command does
 // its work as it is made; no tool ends.
 template <int mode>
@@ -392,6 +393,7 @@ const PCBCommandRow kRows[] = {
     {32922, LayerPairs, Rule::Enabled, 0, nullptr},
     {32807, LayerDisplay, Rule::Enabled, 0, nullptr},
     {32808, Padstacks, Rule::Enabled, 0, nullptr},
+    {32923, DrillSymbols, Rule::Enabled, 0, nullptr},
     {32924, RatsnestDisplay, Rule::Enabled, 0, nullptr},
     {32792, SnapGrid, Rule::Enabled, 0, nullptr},
     {32921, MfgRules, Rule::Enabled, 0, nullptr},

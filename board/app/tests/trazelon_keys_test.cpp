@@ -13,9 +13,16 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "common/command_dialogs.h"
+#include "board/commands/edit_commands.h"
+#include "board/commands/find_commands.h"
+#include "board/commands/layer_commands.h"
+#include "board/commands/package_dialog_records.h"
+#include "board/commands/settings_commands.h"
+#include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
+#include "board/model/cam_settings.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -314,14 +321,14 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   // seven of More Graphics, Component, Connection, Trace, Via, Areafill, Void; View: Redraw, Fit, In, Out, Previous, Pan - New Center,
   // Highlight Net(s), Clear Highlights, the
   // toolbar, the combo bar, the status bar; Configure: the three styles, Snap Grid, the three
-  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Ratsnest
-  // Display, Selection Filter; Tools:
+  // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Drill
+  // Symbols, Ratsnest Display, Selection Filter; Tools:
   // Browse Forward ECO Log, Run Tornvik, Reannotate, DRC, Measure, Options; Library: Load Padstacks, Export Padstacks (the board
   // has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
   const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32905, 32870, 32906, 32853, 32879, 32785, 32852, 32880, 32911, 32881,
                                       32890, 32891, 32892, 32893, 32894, 32895, 32909, 32910, 32786, 32835, 32912, 32913, 32854, 32851,
                                       32848, 32849, 32856, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
-                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32924, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
+                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32926, 32836, 32934, 32935, 32874, 32837,
                                       32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
 }
@@ -329,7 +336,8 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
 // A dialog the program does not have yet is said under its caption (the
 // program's name for a template no command of the table names), and the
 // command ends as cancelled: F4's Configure Padstacks keeps the board's
-// two padstacks, unchanged and unmodified.
+// two padstacks, unchanged and unmodified; Drill Symbols its output
+// settings.
 TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
@@ -341,10 +349,57 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
   EXPECT_EQ(design_->GetModifiedState(), modified);
 
+  // Configure's Drill Symbols likewise keeps the board's output settings.
+  const PCBCamSettings cam = design_->GetCamSettings();
+  kstv::testdriver::ClearMessageBoxLog();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
+  Pump();
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
+  EXPECT_TRUE(design_->GetCamSettings() == cam);
+  EXPECT_EQ(design_->GetModifiedState(), modified);
+
   kstv::testdriver::ClearMessageBoxLog();
   CDialogRecord record;
   ASSERT_NE(core_->GetDialogs(), nullptr);
   EXPECT_EQ(core_->GetDialogs()->RunDialog("DLGNOSUCH", &record), IDCANCEL);
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
+}
+
+// Every template a board command asks the program for is said under its
+// own dialog's caption, the package commands' ones too.
+TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
+  const struct {
+    const char* templateName;
+    const char* caption;
+  } cases[] = {
+      {CGraphicStylesRecord::kTemplate, "Configure Line & Arc Styles"},
+      {CTextStylesRecord::kTemplate, "Configure Text Style"},
+      {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
+      {CPadstacksRecord::kTemplate, "Configure Padstacks"},
+      {CPinStyleRecord::kTemplate, "Configure Pin Style"},
+      {CSnapGridRecord::kTemplate, "Snap Grid"},
+      {CSelectionFilterRecord::kTemplate, "Selection Filter"},
+      {COptionsRecord::kTemplate, "Options"},
+      {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
+      {CAttributeEditRecord::kTemplate, "Attributes"},
+      {PCBFindRecord::kTemplate, "Find"},
+      {CLayersRecord::kLayersTemplate, "Configure Layers"},
+      {CLayersRecord::kDisplayTemplate, "Layer Display"},
+      {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
+      {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
+      {CPackageDefinitionRecord::kTemplate, "Package Definition"},
+      {CPackageImportRecord::kTemplate, "Import"},
+      {CCopyPackageRecord::kTemplate, "Copy Package"},
+  };
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    kstv::testdriver::ClearMessageBoxLog();
+    CDialogRecord record;
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
+    ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
 }

@@ -196,6 +196,25 @@ TEST_F(NewFootprint, BrowseStartsInTheLibraryDirectoryAndShowsTheChoice) {
   EXPECT_EQ(Libraries(), (Lines{"LIB1=" + dir_.win("other/far.flb"), "LIB2=std.flb"}));
 }
 
+// With LIBPATH naming no folder there is no library directory: a library
+// typed by name alone stays that name (not one at the root of the drive)
+// and is shown and listed as typed.
+TEST_F(NewFootprint, WithoutALibraryFolderABareLibraryNameStaysBare) {
+  g_libPath.Set("");
+  D dialog("C1", "", nullptr);
+  EXPECT_EQ(dialog.LibraryDirectory(), "");
+  std::string shownLibrary;
+  td::QueueDialogScript([&](HWND hwnd) {
+    shownLibrary = Field(hwnd, D::kLibraryId);
+    SetDlgItemText(hwnd, D::kLibraryId, "mine.flb");
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(shownLibrary, "");
+  EXPECT_EQ(std::string(dialog.LibraryPath().GetFullPath()), "mine.flb");
+  EXPECT_EQ(Libraries(), (Lines{"LIB1=mine.flb", "LIB2=std.flb"}));
+}
+
 TEST_F(NewFootprint, F1OpensItsHelpTopic) {
   CWinHelp help(nullptr, "suite.hlp");
   SetDlgHelpService(&help);

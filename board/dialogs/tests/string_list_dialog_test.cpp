@@ -196,4 +196,25 @@ TEST(StringListDialog, CancelAnswersTwoAndTheBaseChecksLetEverythingPass) {
   EXPECT_EQ(texts, Lines{"x1"});
 }
 
+// A caller's text may be longer than any line buffer (a long path in a
+// file list): selecting its line shows it whole in the field, and the
+// line can still be changed.
+TEST(StringListDialog, SelectingALineLongerThanAnyBufferShowsItWhole) {
+  const std::string longText = std::string(3000, 'p') + ".flb";
+  Lines texts = {"short", longText};
+  D dialog(&texts, "Files:", "Edit");
+  std::string field;
+  td::QueueDialogScript([&](HWND hwnd) {
+    Select(hwnd, 1);
+    std::vector<char> text(4096, '\0');
+    GetDlgItemText(hwnd, D::kTextId, text.data(), static_cast<int>(text.size()));
+    field = text.data();
+    Press(hwnd, "other.flb", D::kChangeId);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(field, longText);
+  EXPECT_EQ(texts, (Lines{"short", "other.flb"}));
+}
+
 }  // namespace string_list_dialog_test

@@ -29,6 +29,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"

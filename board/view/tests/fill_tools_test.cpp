@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/model/area_fill.h"
+#include "board/model/connection.h"
 #include "board/model/environment.h"
 #include "board/model/fill_piece.h"
 #include "board/model/layer.h"
@@ -421,6 +422,35 @@ TEST_F(FillTools, ASolidFillPouredAgainKeepsClearOfTheNewVoid) {
   Close();
   EXPECT_NE(fill->Copper(), nullptr);
   EXPECT_FALSE(copperAtCentre());
+}
+
+// A void that cuts a solid fill in two between the two pins the fill
+// joined: the fill is poured again through its net, whose connection line
+// between the pins is then shown again (the copper no longer joins them).
+// IN's trace is taken off first, so that only the fill routes R1.2 at
+// (0.54, 0.5) to R2.1 at (1.46, 0.5).
+TEST_F(FillTools, AVoidCuttingAFillBetweenTwoPinsShowsTheirConnectionAgain) {
+  PCBNet* in = Net("IN");
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(in->Segments(), nullptr);
+  while (in->Segments()->First() != nullptr) in->Segments()->RemoveCurrent();
+  std::vector<PCBPoint> strip = {{0.5, 0.4}, {1.49, 0.4}, {1.49, 0.6}, {0.5, 0.6}};
+  auto* fill = new PCBAreaFill(&strip, 0.008, 0.008, design.GetLayerTable()->GetTop());
+  fill->displayMode = PCBFillModeValue(PCB_FILL_SOLID);
+  in->AddFill(fill);
+  in->Reconnect(&ctx, 0);
+  ASSERT_EQ(in->CheckConnectivity(&ctx), 0);
+  auto lineShown = [&] {
+    PCBNet* net = Net("IN");
+    if (net == nullptr || net->Connections() == nullptr || net->Connections()->First() == nullptr) return -1;
+    return static_cast<int>(net->Connections()->First()->shown);
+  };
+  ASSERT_EQ(lineShown(), 0);
+  // Across the strip at x = 1: the two side vertices lie in the fill.
+  Run(kVoid);
+  Clicks({{0.95, 0.3}, {1.05, 0.3}, {1.05, 0.5}, {1.05, 0.7}, {0.95, 0.7}, {0.95, 0.5}});
+  Close();
+  EXPECT_EQ(lineShown(), 1);
 }
 
 }  // namespace fill_tools_test

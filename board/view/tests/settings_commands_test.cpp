@@ -16,6 +16,7 @@
 #include "board/commands/style_commands.h"
 #include "board/model/board_settings.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
 #include "board/model/environment.h"
 #include "board/model/fill_regeneration.h"
 #include "board/model/net.h"
@@ -41,7 +42,7 @@ namespace settings_commands_test {
 
 constexpr unsigned kLinesArcs = 32798, kTexts = 32799, kTraces = 32800;
 constexpr unsigned kSnapGrid = 32792, kFilter = 32806, kOptions = 32837, kMinimums = 32921;
-constexpr unsigned kPadstacks = 32808, kRatsnest = 32924, kCycleStyles = 32847, kCycleLayers = 32908;
+constexpr unsigned kPadstacks = 32808, kDrillSymbols = 32923, kRatsnest = 32924, kCycleStyles = 32847, kCycleLayers = 32908;
 
 class SettingsDialogs : public CCommandDialogs {
  public:
@@ -56,6 +57,7 @@ class SettingsDialogs : public CCommandDialogs {
     if (auto* r = dynamic_cast<CMfgRulesRecord*>(record); r && onRules) onRules(r);
     if (auto* r = dynamic_cast<CPadstacksRecord*>(record); r && onPadstacks) onPadstacks(r);
     if (auto* r = dynamic_cast<CPinStyleRecord*>(record); r && onPinStyle) onPinStyle(r);
+    if (auto* r = dynamic_cast<CDrillSymbolsRecord*>(record); r && onDrillSymbols) onDrillSymbols(r);
     return answer;
   }
   std::function<void(CGraphicStylesRecord*)> onGraphic;
@@ -67,6 +69,7 @@ class SettingsDialogs : public CCommandDialogs {
   std::function<void(CMfgRulesRecord*)> onRules;
   std::function<void(CPadstacksRecord*)> onPadstacks;
   std::function<void(CPinStyleRecord*)> onPinStyle;
+  std::function<void(CDrillSymbolsRecord*)> onDrillSymbols;
   std::vector<std::string> asked;
   int answer = 1;
 };
@@ -578,6 +581,29 @@ TEST_F(SettingsCommands, PadstacksTakeTheEditedListAndEveryItemFindsItsDefinitio
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGCPS", "DLGCPS"}));
 }
 
+// The padstacks taken, the connection lines are brought up to date with
+// the pads as they now stand: GND's line, set stale by hand, is right
+// again after OK (and stays stale after Cancel, which changes nothing).
+TEST_F(SettingsCommands, PadstacksBringTheConnectionLinesUpToDate) {
+  auto* gnd = dynamic_cast<PCBNet*>(design.FindNetByName("GND"));
+  ASSERT_NE(gnd, nullptr);
+  ASSERT_NE(gnd->Connections(), nullptr);
+  design.RefreshConnections(canvas.get());
+  PCBConnection* line = static_cast<PCBConnection*>(gnd->Connections()->First());
+  ASSERT_NE(line, nullptr);
+  const std::int32_t right = line->shown;
+  dialogs.onPadstacks = [](CPadstacksRecord*) {};
+  for (int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    line->shown = right ? 0 : 1;
+    dialogs.answer = answer;
+    Run(kPadstacks);
+    line = static_cast<PCBConnection*>(gnd->Connections()->First());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->shown, answer == 1 ? right : (right ? 0 : 1));
+  }
+}
+
 // The dialog opens on the definition of the current padstack name (none
 // for a name the board lacks); OK with a choice makes its name current,
 // OK without one and Cancel keep the name.
@@ -670,6 +696,77 @@ TEST_F(SettingsCommands, RatsnestDisplayShowsTheTickedNetsAndHidesTheOthers) {
   const std::string text = dir.read("hidden.tza");
   EXPECT_NE(text.find("*net GND s\n"), std::string::npos);
   EXPECT_NE(text.find("*net NET_0003\n"), std::string::npos);
+}
+
+// "Drill Symbols" shows its prompt while the dialog edits a copy of the
+// board's output settings (those of its "*CAM" record); OK stores the
+// copy, marks the board changed when it differs and draws the board
+// again; Cancel keeps everything.
+TEST_F(SettingsCommands, DrillSymbolsEditTheOutputSettingsOfTheBoard) {
+  PCBCamSettings& cam = design.GetCamSettings();
+  // tiny.tza's record: style d with r, size 1.5.
+  ASSERT_EQ(cam.flags & kCamSymbolBits, PCB_CAM_SYMBOL_D | PCB_CAM_SYMBOL_R);
+  ASSERT_EQ(cam.symbolSize, 1.5);
+  design.ClearModified();
+  std::string prompt;
+  auto edit = [this, &prompt, &cam](CDrillSymbolsRecord* r) {
+    PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+    prompt = bar != nullptr ? bar->GetPaneText(1).str() : std::string();
+    EXPECT_TRUE(r->settings == cam);
+    EXPECT_NE(&r->settings, &cam);
+    r->settings.flags = (r->settings.flags & ~kCamSymbolBits) | PCB_CAM_SYMBOL_C | PCB_CAM_SYMBOL_PLUS;
+    r->settings.symbolSize = 0.75;
+    r->settings.symbolStyle->height = 0.08;
+  };
+  struct Case {
+    int answer;
+    bool change;
+    std::uint32_t symbolBits;
+    double size;
+    int modified;
+    int drawn;
+  };
+  const Case cases[] = {
+      {IDCANCEL, true, PCB_CAM_SYMBOL_D | PCB_CAM_SYMBOL_R, 1.5, 0, 0},
+      {IDOK, false, PCB_CAM_SYMBOL_D | PCB_CAM_SYMBOL_R, 1.5, 0, 1},
+      {IDOK, true, PCB_CAM_SYMBOL_C | PCB_CAM_SYMBOL_PLUS, 0.75, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.answer) + (c.change ? " changed" : " unchanged"));
+    dialogs.answer = c.answer;
+    prompt.clear();
+    dialogs.onDrillSymbols = [&](CDrillSymbolsRecord* r) {
+      if (c.change)
+        edit(r);
+      else
+        prompt = board_window::SharedStatusBar()->GetPaneText(1).str();
+    };
+    // A redraw the command owes shows as the count it clears.
+    design.SetPendingRedrawCount(3);
+    PCBDrillSymbolsCommand command(canvas.get());
+    RunHere(&command);
+    EXPECT_EQ(prompt, "Edit the drill symbol items as needed.");
+    EXPECT_EQ(cam.flags & kCamSymbolBits, c.symbolBits);
+    EXPECT_EQ(cam.symbolSize, c.size);
+    EXPECT_EQ(design.GetModifiedState(), c.modified);
+    EXPECT_EQ(design.GetPendingRedrawCount(), c.drawn ? 0 : 3);
+    EXPECT_EQ(command.IsSettingsCommand(), 0);
+  }
+  EXPECT_EQ(cam.symbolStyle->height, 0.08);
+  // The board file carries the edit.
+  {
+    CManagedFile out(CPathName(dir.win("symbols.tza").c_str()), "wb");
+    ASSERT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+  }
+  const std::string text = dir.read("symbols.tza");
+  EXPECT_NE(text.find("\nNCDsymbol c-+ 0.75\ntextStyle NCDsymbol 0.08 0.002 0 6 0.01\n"), std::string::npos) << text;
+
+  // Through the command table (the row is live).
+  dialogs.asked.clear();
+  dialogs.onDrillSymbols = nullptr;
+  dialogs.answer = IDCANCEL;
+  Run(kDrillSymbols);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGNCDSTYLE"}));
 }
 
 // The style box's button steps trace -> lines and arcs -> text ->

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -253,17 +254,49 @@ TEST_F(TraceTool, EscapeCommitsAFloatingTraceAsANewNet) {
   EXPECT_EQ(Tool(), nullptr);
 }
 
-// A floating trace across IN's segment at (0.8, 0.5): the on-line check
-// finds the short after the commit and its errors join the design's.
+// A trace of GND from R1.1 (0.46, 0.5) on Component across IN's segment at
+// (0.8, 0.5): GND is the target, IN is touched but not merged, and the
+// on-line check finds the short after the commit; its errors join the
+// design's.
 TEST_F(TraceTool, TheCommittedNetIsCheckedOnLine) {
   Open();
   design.GetEnvironment().GetOptions().flags |= PCB_OPT_ONLINE_DRC;
   const int before = design.GetErrors().GetCount();
+  Click(0.461, 0.5);
+  EXPECT_EQ(Status(), "Select next point for net: GND");
+  Click(0.45, 0.3);
   Click(0.8, 0.3);
   Click(0.8, 0.7);
   Key(VK_ESCAPE);
-  ASSERT_NE(Net("NET_0001"), nullptr);
+  EXPECT_TRUE(Holds(Net("GND"), {0.8, 0.3, 0.8, 0.7}));
+  EXPECT_FALSE(Holds(Net("IN"), {0.8, 0.3, 0.8, 0.7}));
   EXPECT_GT(design.GetErrors().GetCount(), before);
+}
+
+// Copper the trace runs across, not only copper under its corners, is
+// touched: a floating trace across IN's segment at (0.8, 0.5) joins IN; a
+// floating trace across the floating NET_0001 at (1.0, 1.2) takes it in.
+TEST_F(TraceTool, ATraceLaidAcrossCopperJoinsItsNet) {
+  Open();
+  Click(0.8, 0.3);
+  Click(0.8, 0.7);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  EXPECT_TRUE(Holds(Net("IN"), {0.8, 0.3, 0.8, 0.7}));
+  EXPECT_EQ(Segments(Net("IN")).size(), 2u);
+
+  Click(0.8, 1.2);
+  Click(1.1, 1.2);
+  Key(VK_ESCAPE);
+  ASSERT_NE(Net("NET_0001"), nullptr);
+  Click(1.0, 1.0);
+  Click(1.0, 1.4);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  PCBNet* both = Net("NET_0002");
+  ASSERT_NE(both, nullptr);
+  EXPECT_TRUE(Holds(both, {0.8, 1.2, 1.1, 1.2}));
+  EXPECT_TRUE(Holds(both, {1.0, 1.0, 1.0, 1.4}));
 }
 
 // ---- layers and vias
@@ -472,6 +505,51 @@ TEST_F(TraceTool, AViaThatStillJoinsLayersStays) {
   EXPECT_EQ(out->Vias()->Count(), 1);
   EXPECT_EQ(Reference("OUT", {"1.54,0.5", "1.5,1.46"}), "acyclic=1 joined=1 segments=5");
 }
+
+// GND's old route split at (0.3, 1.0) by a via, and a Component fill of
+// GND drawn over that via (or away from it): the fill reaches the rest of
+// GND only through that via, so taking the old route out would cut it
+// off, and the route stays; a fill elsewhere does not hold the removal up.
+struct FillCase {
+  double x0, y0;  // the fill square's lower left corner (0.1 wide)
+  std::size_t segments, vias;
+};
+class TraceToolFill : public TraceTool, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(TraceToolFill, AnOldRouteWhoseViaFeedsAFillStays) {
+  const FillCase& c = GetParam();
+  {
+    std::string text = ExampleText();
+    const std::string old = "@seg Solder 0.3 0.5 0.3 1.54 0.012 0 -\n@seg Solder 0.3 1.54 1.5 1.54 0.012 0 -\n";
+    ASSERT_NE(text.find(old), std::string::npos);
+    char fill[512];
+    const double x1 = c.x0 + 0.1, y1 = c.y0 + 0.1;
+    std::snprintf(fill, sizeof fill,
+                  "@seg Solder 0.3 0.5 0.3 1 0.012 0 -\n@seg Solder 0.3 1 0.3 1.54 0.012 0 -\n"
+                  "@seg Solder 0.3 1.54 1.5 1.54 0.012 0 -\n@via Component Solder 0.3 1 VIA40 0 TBP\n"
+                  "@areaFill Component 0.01 0.04 45 1 0.012 SOLID -\n"
+                  "@seg Component %g %g %g %g 0.003 0 -\n@seg Component %g %g %g %g 0.003 0 -\n"
+                  "@seg Component %g %g %g %g 0.003 0 -\n@seg Component %g %g %g %g 0.003 0 -\n",
+                  c.x0, c.y0, x1, c.y0, x1, c.y0, x1, y1, x1, y1, c.x0, y1, c.x0, y1, c.x0, c.y0);
+    text.replace(text.find(old), old.size(), fill);
+    Open(text);
+    Layer("Solder");
+    Click(0.3, 0.5);
+    Click(0.2, 0.5);
+    Click(0.2, 1.6);
+    Click(0.301, 1.541);
+    EXPECT_EQ(Tool()->GetState(), 1);
+    PCBNet* gnd = Net("GND");
+    ASSERT_NE(gnd, nullptr);
+    EXPECT_EQ(Segments(gnd).size(), c.segments) << c.x0;
+    EXPECT_EQ(static_cast<std::size_t>(gnd->Vias()->Count()), c.vias) << c.x0;
+    EXPECT_EQ(Holds(gnd, {0.3, 0.5, 0.3, 1.0}), c.vias == 1) << c.x0;
+    EXPECT_EQ(gnd->CountAreaFills(), 1) << c.x0;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Fills, TraceToolFill,
+                         ::testing::Values(FillCase{0.25, 0.95, 7, 1},  // over the via: 4 old + 3 new stay
+                                           FillCase{0.9, 1.1, 5, 0}));  // away: both old halves and the via go
 
 // IN split at a fourth part's pin R4.1 (0.96, 0.5): the old route serves
 // that pin and stays.
