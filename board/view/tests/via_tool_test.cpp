@@ -215,7 +215,7 @@ TEST_F(ViaTool, LayersComeFromThePairOrSpanTheTableForAThroughPadstack) {
     SCOPED_TRACE(std::to_string(c.through) + (c.missingSecond ? " missing" : ""));
     SetThrough(c.through);
     PCBLayerTable* table = design.GetLayerTable();
-    if (c.missingSecond) {
+    if (c.missingSecond && table->GetCurrentPair()->SecondId() != 9999) {
       // A pair whose second layer is gone from the table.
       auto* broken = new PCBLayerPair(table->FindByName("Component", 0)->GetId(), 9999);
       table->Pairs().Append(broken);
