@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "board/model/component.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
@@ -20,6 +19,7 @@
 #include "board/model/pin.h"
 #include "board/model/segment.h"
 #include "board/model/via.h"
+#include "board/tools/copper_snap.h"
 #include "board/tools/edit_check.h"
 #include "common/msgbox.h"
 
@@ -148,22 +148,10 @@ int PCBViaTool::SnapViaPoint(PCBPoint* out) {
   PCBItem* part = group != nullptr ? group->part : nullptr;
   if (part == nullptr) return 0;
   const double reach = PinSnapThreshold();
-  if (auto* via = dynamic_cast<PCBVia*>(part)) {
-    PCBPoint centre;
-    via->GetCentre(&centre);
-    if (Distance(centre, raw) > reach) return 0;
-    *out = centre;
-    return 1;
-  }
-  if (auto* pin = dynamic_cast<PCBNetTerminal*>(part)) {
-    PCBItemContext ctx = ContextFor(canvas);
-    PCBPoint at;
-    if (auto* component = dynamic_cast<PCBComponent*>(picked)) {
-      const PCBItemContext placement = component->PlacementFor(&ctx);
-      at = pin->PositionIn(&placement);
-    } else {
-      at = pin->PositionIn(&ctx);
-    }
+  // A pin or a via: its connection point, when the raw point is within
+  // reach of it.
+  if (dynamic_cast<PCBVia*>(part) != nullptr || dynamic_cast<PCBNetTerminal*>(part) != nullptr) {
+    const PCBPoint at = SnapOntoCopper(canvas, picked, reach);
     if (Distance(at, raw) > reach) return 0;
     *out = at;
     return 1;

@@ -418,6 +418,32 @@ TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
   }
 }
 
+// A change order that adds a pin of one net to another asks, as a click
+// would, which net's identity survives; Close on the first line keeps IN.
+TEST_F(ConnectionTool, AChangeOrderJoiningTwoNetsAsksWhichSurvives) {
+  Load(ExampleText());
+  const std::int32_t level = design.GetEditLevel();
+  std::vector<std::string> lines;
+  td::QueueDialogScript([&](HWND dialog) {
+    char text[64] = "";
+    const int n = static_cast<int>(SendDlgItemMessage(dialog, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      SendDlgItemMessage(dialog, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      lines.push_back(text);
+    }
+    Press(dialog, IDOK);
+  });
+  // R2.2 is on OUT.
+  EXPECT_EQ(PCBConnectionTool(canvas.get(), "R2", "2", "IN").errorId, 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"IN", "OUT"}));
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(Net("OUT"), nullptr);
+  ASSERT_NE(Net("IN"), nullptr);
+  PCBItemList pins;
+  design.CollectNetPins(Net("IN"), &pins);
+  EXPECT_EQ(pins.GetCount(), 4);
+}
+
 TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {
   struct Case {
     bool withNets;  // the example's nets, or none
