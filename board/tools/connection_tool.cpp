@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "board/dialogs/choose_net_dialog.h"
@@ -134,7 +136,12 @@ void PCBConnectionTool::ReportMissingPin(unsigned messageId, const char* refdes,
                          std::strlen(netName != nullptr ? netName : "") + format.size() + 8);
   std::snprintf(text.data(), text.size(), format.c_str(), refdes != nullptr ? refdes : "", pin != nullptr ? pin : "",
                 netName != nullptr ? netName : "");
-  BoardDiagReporter().ReportError(messageId, text.data());
+  // The message's own text ends in its blank: the pin follows it directly,
+  // with no second blank between.
+  const std::string message = StringTableText(messageId, 128) + text.data();
+  constexpr double kNoPosition = std::numeric_limits<double>::max();
+  BoardDiagReporter().Report(messageId, message.c_str(), nullptr, -1, kNoPosition, kNoPosition, kNoPosition,
+                             kNoPosition, nullptr, 0, nullptr);
 }
 
 PCBNetTerminal* PCBConnectionTool::TerminalOf(PCBItem* pick) {

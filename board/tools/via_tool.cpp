@@ -1,16 +1,12 @@
 #include "board/tools/via_tool.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "board/model/component.h"
 #include "board/model/drag_outlines.h"
-#include "board/model/drc_rules.h"
 #include "board/model/environment.h"
-#include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_messages.h"
 #include "board/model/layer_pair.h"
@@ -23,6 +19,8 @@
 #include "board/model/pin.h"
 #include "board/model/segment.h"
 #include "board/model/via.h"
+#include "board/tools/copper_snap.h"
+#include "board/tools/edit_check.h"
 #include "common/msgbox.h"
 
 namespace {
@@ -31,7 +29,6 @@ namespace {
 // connection-point kinds.
 constexpr std::uint32_t kKindBits = 0x1FFFF;
 constexpr std::uint32_t kViaKinds = 0x1 | 0x2 | 0x4 | 0x400 | 0x1000;
-constexpr unsigned kTotalViolationsText = 26801;
 // Copper closer than this counts as touching (inches).
 constexpr double kTouch = 1e-6;
 
@@ -151,22 +148,10 @@ int PCBViaTool::SnapViaPoint(PCBPoint* out) {
   PCBItem* part = group != nullptr ? group->part : nullptr;
   if (part == nullptr) return 0;
   const double reach = PinSnapThreshold();
-  if (auto* via = dynamic_cast<PCBVia*>(part)) {
-    PCBPoint centre;
-    via->GetCentre(&centre);
-    if (Distance(centre, raw) > reach) return 0;
-    *out = centre;
-    return 1;
-  }
-  if (auto* pin = dynamic_cast<PCBNetTerminal*>(part)) {
-    PCBItemContext ctx = ContextFor(canvas);
-    PCBPoint at;
-    if (auto* component = dynamic_cast<PCBComponent*>(picked)) {
-      const PCBItemContext placement = component->PlacementFor(&ctx);
-      at = pin->PositionIn(&placement);
-    } else {
-      at = pin->PositionIn(&ctx);
-    }
+  // A pin or a via: its connection point, when the raw point is within
+  // reach of it.
+  if (dynamic_cast<PCBVia*>(part) != nullptr || dynamic_cast<PCBNetTerminal*>(part) != nullptr) {
+    const PCBPoint at = SnapOntoCopper(canvas, picked, reach);
     if (Distance(at, raw) > reach) return 0;
     *out = at;
     return 1;
@@ -209,9 +194,12 @@ bool PCBViaTool::PlaceVia() {
   PCBLayer* start = nullptr;
   PCBLayer* end = nullptr;
   PCBPadstack* definition = design->GetPadstackDefinitions().FindById(padstackId);
-  if (definition != nullptr && definition->alwaysThrough != 0 && table != nullptr && table->GetListCount() > 0) {
-    start = table->GetListAt(0);
-    end = table->GetListAt(table->GetListCount() - 1);
+  // A through via spans the copper from top to bottom: the outline and
+  // drawing layers at the table's ends carry no copper to join.
+  if (definition != nullptr && definition->alwaysThrough != 0 && table != nullptr && table->GetTop() != nullptr &&
+      table->GetBottom() != nullptr) {
+    start = table->GetTop();
+    end = table->GetBottom();
   } else {
     const PCBLayerPair* pair = table != nullptr ? table->GetCurrentPair() : nullptr;
     start = pair != nullptr ? table->FindById(pair->FirstId()) : nullptr;
@@ -225,8 +213,11 @@ bool PCBViaTool::PlaceVia() {
   auto via = std::make_unique<PCBVia>(at.x, at.y, padstackId, start, end, design->NewItemId());
   // 8. The target: the picked copper's net unless it is floating.
   PCBNet* target = nullptr;
+  // A pin's net is the one its id names; copper answers its own net.
   if (snapped != 0 && canvas->prePicked != nullptr) {
-    PCBNet* picked = canvas->prePicked->GetNet();
+    PCBSelectionGroup* group = canvas->prePicked->GetSelectionGroup();
+    PCBNet* picked = design->FindOwnerNet(canvas->prePicked);
+    if (picked == nullptr && group != nullptr) picked = design->FindOwnerNet(group->part);
     if (picked != nullptr && !IsFloating(picked)) target = picked;
   }
   if (!Commit(via.get(), target)) return false;
@@ -288,16 +279,7 @@ bool PCBViaTool::Commit(PCBVia* via, PCBNet* target) {
   else
     canvas->DrawItem(merged);
   // 12. The on-line check.
-  CPtrDList found;
-  design->GetRuleCheck().CheckEditedItem(merged, design, canvas, &found);
-  if (found.GetCount() > 0) {
-    char text[320];
-    std::snprintf(text, sizeof text, StringTableText(kTotalViolationsText, 256).c_str(),
-                  static_cast<int>(found.GetCount()));
-    // The status line keeps it while the next via's prompt shows.
-    design->ShowStatusText(text);
-    PCBRuleCheck::AdoptErrors(design, &found);
-  }
+  CheckMadeItem(this, merged);
   return true;
 }
 

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "board/model/back_annotation_log.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/connection_list.h"
 #include "board/model/net.h"
+#include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/tools/connection_tool.h"
@@ -24,6 +26,7 @@
 #include "board/view/select_tool.h"
 #include "board/view/tests/support/board_window.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -321,24 +324,47 @@ TEST_F(ConnectionTool, AClickThatPicksNothingIsPassedOverAtTheFirstPin) {
   EXPECT_EQ(Tool()->GetState(), 1);
 }
 
+// The texts of the messages the board reports while it is installed.
+class KeptMessages : public CMessageViewerClient {
+ public:
+  KeptMessages() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
+    SetDesign("b.tza", nullptr, FALSE);
+    texts.clear();
+  }
+  ~KeptMessages() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    const std::string text(record);
+    const std::size_t at = text.find("TXT~=");
+    if (at != std::string::npos) texts.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
+    return 1;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  CMessageViewerClient* m_previous;
+};
+
 TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
   struct Case {
     const char* what;
     std::function<std::int32_t(PCBWindowCanvas*)> run;
     std::int32_t errorId;
-    const char* record;  // in the saved nets; null: the nets unchanged
+    const char* record;   // in the saved nets; null: the nets unchanged
+    const char* message;  // the message list's text; null: none
   };
   const Case cases[] = {
       {"add net", [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R1", "2", "R2", "1", "SIG").errorId; }, 0,
-       "*net SIG\n+ R1.2 R2.1\n"},
+       "*net SIG\n+ R1.2 R2.1\n", nullptr},
       {"add net, a pin missing",
-       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R1", "2", "R9", "1", "SIG").errorId; }, 10022, nullptr},
+       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R1", "2", "R9", "1", "SIG").errorId; }, 10022, nullptr,
+       "Pin specified in ECO operation add net not found: R9.1 on net SIG"},
       {"add pin to net", [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R2", "2", "GND").errorId; }, 0,
-       "+ R2.2 R1.1\n"},
+       "+ R2.2 R1.1\n", nullptr},
       {"add pin to net, no such net",
-       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R2", "2", "NOPE").errorId; }, 10011, nullptr},
+       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R2", "2", "NOPE").errorId; }, 10011, nullptr, nullptr},
       {"add pin to net, no such pin",
-       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R2", "7", "GND").errorId; }, 10020, nullptr},
+       [](PCBWindowCanvas* c) { return PCBConnectionTool(c, "R2", "7", "GND").errorId; }, 10020, nullptr,
+       "Pin specified in ECO operation add pin to net not found: R2.7 on net GND"},
   };
   const std::string board = ExampleText().substr(0, ExampleText().find("*net IN")) +
                             ExampleText().substr(ExampleText().find("*net GND"));
@@ -373,8 +399,15 @@ TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
     const std::string before = nets();
     const std::int32_t level = order.GetEditLevel();
     td::ClearMessageBoxLog();
+    KeptMessages messages;
     EXPECT_EQ(c.run(&orderCanvas), c.errorId);
     EXPECT_TRUE(td::MessageBoxLog().empty()) << "no dialog in a change order";
+    if (c.message == nullptr) {
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    } else {
+      ASSERT_EQ(messages.texts.size(), 1u);
+      EXPECT_EQ(messages.texts[0], c.message);
+    }
     if (c.record == nullptr) {
       EXPECT_EQ(order.GetEditLevel(), level);
       EXPECT_EQ(nets(), before);
@@ -383,6 +416,32 @@ TEST_F(ConnectionTool, ChangeOrdersAddANetOrAPinAndNameWhatTheyMiss) {
       EXPECT_NE(nets().find(c.record), std::string::npos) << nets();
     }
   }
+}
+
+// A change order that adds a pin of one net to another asks, as a click
+// would, which net's identity survives; Close on the first line keeps IN.
+TEST_F(ConnectionTool, AChangeOrderJoiningTwoNetsAsksWhichSurvives) {
+  Load(ExampleText());
+  const std::int32_t level = design.GetEditLevel();
+  std::vector<std::string> lines;
+  td::QueueDialogScript([&](HWND dialog) {
+    char text[64] = "";
+    const int n = static_cast<int>(SendDlgItemMessage(dialog, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      SendDlgItemMessage(dialog, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      lines.push_back(text);
+    }
+    Press(dialog, IDOK);
+  });
+  // R2.2 is on OUT.
+  EXPECT_EQ(PCBConnectionTool(canvas.get(), "R2", "2", "IN").errorId, 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"IN", "OUT"}));
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(Net("OUT"), nullptr);
+  ASSERT_NE(Net("IN"), nullptr);
+  PCBItemList pins;
+  design.CollectNetPins(Net("IN"), &pins);
+  EXPECT_EQ(pins.GetCount(), 4);
 }
 
 TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {

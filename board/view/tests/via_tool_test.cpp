@@ -16,6 +16,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_pair.h"
 #include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
@@ -50,6 +51,7 @@ class ViaTool : public board_window::BoardWindowTest {
     std::string board = text.str();
     // Wide clearances: a via 0.05 from a trace breaks them.
     board.replace(board.find("*DRC "), std::string::npos, "*DRC 0.05 0.05 0.05 0.05 0.05 0.05\n");
+    EditBoard(board);
     dir.write("work/in.tza", board);
     {
       CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
@@ -64,6 +66,8 @@ class ViaTool : public board_window::BoardWindowTest {
     td::ClearMessageBoxLog();
   }
 
+  // A fixture's change to the board text before it is read.
+  virtual void EditBoard(std::string& /*board*/) {}
   // VIA40 kept to the layer pair (not through) or made through.
   void SetThrough(int through) {
     PCBPadstack* via40 = design.GetPadstackDefinitions().FindById(design.PadstackIdByName("VIA40"));
@@ -200,14 +204,18 @@ TEST_F(ViaTool, LayersComeFromThePairOrSpanTheTableForAThroughPadstack) {
   };
   const Case cases[] = {
       {0, false, "Component", "Solder"},
-      {1, false, "BoardOutline", "DRC"},
+      {1, false, "Component", "Solder"},
       {0, true, nullptr, nullptr},
+      // Through: the copper's top to bottom whatever the pair, even a
+      // broken one (the table's first and last layers are the outline
+      // and the rule-check layer).
+      {1, true, "Component", "Solder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.through) + (c.missingSecond ? " missing" : ""));
     SetThrough(c.through);
     PCBLayerTable* table = design.GetLayerTable();
-    if (c.missingSecond) {
+    if (c.missingSecond && table->GetCurrentPair()->SecondId() != 9999) {
       // A pair whose second layer is gone from the table.
       auto* broken = new PCBLayerPair(table->FindByName("Component", 0)->GetId(), 9999);
       table->Pairs().Append(broken);
@@ -241,8 +249,22 @@ TEST_F(ViaTool, LayersComeFromThePairOrSpanTheTableForAThroughPadstack) {
   }
 }
 
+// What reaches the main window's status line.
+class StatusLine : public PCBMainLayerBoxes {
+ public:
+  int ShowStatusText(const char* text) override {
+    shown.emplace_back(text != nullptr ? text : "");
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
 TEST_F(ViaTool, TheOnLineRuleCheckKeepsTheNewViasErrorsOnlyWhenItIsOn) {
   SetThrough(0);
+  // The count goes to the tool's prompt, which the next via's prompt
+  // replaces, not to the main window's status line.
+  StatusLine status;
+  PCBMainLayerBoxes* boxes = SetMainLayerBoxes(&status);
   for (int on : {0, 1}) {
     SCOPED_TRACE(on);
     PCBOptions& options = design.GetEnvironment().GetOptions();
@@ -262,6 +284,34 @@ TEST_F(ViaTool, TheOnLineRuleCheckKeepsTheNewViasErrorsOnlyWhenItIsOn) {
     design.SetNetNameCounter(0);
     core->PushTool(new PCBSelectTool(canvas.get()));
   }
+  SetMainLayerBoxes(boxes);
+  EXPECT_TRUE(status.shown.empty()) << status.shown.front();
+}
+
+// The same board without IN's trace: its two pins are joined only by the
+// connection line, so a click on R1's pin 2 at (0.54, 0.5) picks the pin.
+class ViaToolOnBarePins : public ViaTool {
+ protected:
+  void EditBoard(std::string& board) override {
+    const std::string trace = "@seg Component 0.54 0.5 1.46 0.5 0.012 0 -\n";
+    board.erase(board.find(trace), trace.size());
+  }
+};
+
+TEST_F(ViaToolOnBarePins, OnAPinTheViaJoinsThePinsNet) {
+  SetThrough(0);
+  PCBNet* before = Net("IN");
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(Segments(before), 0);
+  const std::int32_t level = design.GetEditLevel();
+  Run(kVia);
+  // Within the snap threshold of the pin; the grid point would be (0.55, 0.5).
+  Click(0.546, 0.503);
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+  EXPECT_EQ(Net("NET_0001"), nullptr) << "no net of its own";
+  const std::string record = SavedNet("IN");
+  EXPECT_NE(record.find("+ R1.2 R2.1"), std::string::npos) << record;
+  EXPECT_NE(record.find("@via Component Solder 0.54 0.5 VIA40"), std::string::npos) << record;
 }
 
 }  // namespace via_tool_test
