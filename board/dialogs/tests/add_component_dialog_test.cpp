@@ -255,6 +255,13 @@ TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
     Press(window, Dialog::kListFootprints);
     EXPECT_EQ(IsWindowEnabled(edit), FALSE);
     Press(window, Dialog::kListComponents);
+    // Back among the components, the current one decides: R1 of two
+    // libraries stays unavailable.
+    EXPECT_NE(IsWindowEnabled(edit), FALSE);
+    Type(window, "R1");
+    Press(window, Dialog::kListFootprints);
+    Press(window, Dialog::kListComponents);
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
     Type(window, "U1");
     Press(window, Dialog::kEditPackage);
   });
