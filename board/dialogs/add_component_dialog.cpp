@@ -44,11 +44,18 @@ AddComponentDialog::AddComponentDialog(PCBDesign* design, CLibraryList* packages
   m_helpId = kHelpContext;
 }
 
-void AddComponentDialog::BuildTable(CLibraryList* list, Table* table) {
+void AddComponentDialog::BuildTable(CLibraryList* list, Table* table, bool footprints) {
   table->built = true;
+  // A library of a name and the number its shown text is ordered by: the
+  // library's place in the list, or for footprints the name's place in
+  // that library's index.
+  struct Holder {
+    int number;
+    std::string library;
+  };
   struct Name {
     std::string name;
-    std::vector<std::string> libraries;
+    std::vector<Holder> holders;
   };
   std::vector<Name> names;
   const int count = list != nullptr ? list->GetCount() : 0;
@@ -59,24 +66,36 @@ void AddComponentDialog::BuildTable(CLibraryList* list, Table* table) {
     int held = 0;
     if (library->GetNames(found.data(), &held, 0) == 0) continue;
     const std::string libraryName = library->GetFileName().c_str();
-    for (int i = 0; i < held; ++i) names.push_back(Name{found[static_cast<std::size_t>(i)], {libraryName}});
+    for (int i = 0; i < held; ++i)
+      names.push_back(Name{found[static_cast<std::size_t>(i)], {Holder{footprints ? i : n, libraryName}}});
   }
-  // Sorted by name without case; the libraries of equal names joined in
+  // Sorted by name without case; the libraries of equal names kept in
   // library order (the sort keeps it).
   std::stable_sort(names.begin(), names.end(),
                    [](const Name& a, const Name& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+  std::vector<std::vector<Holder>> holders;
   for (const Name& name : names) {
     if (!table->names.empty() && SameText(table->names.back(), name.name)) {
       std::vector<std::string>& libraries = table->libraries.back();
-      if (std::find(libraries.begin(), libraries.end(), name.libraries[0]) == libraries.end())
-        libraries.push_back(name.libraries[0]);
+      if (std::find(libraries.begin(), libraries.end(), name.holders[0].library) == libraries.end()) {
+        libraries.push_back(name.holders[0].library);
+        holders.back().push_back(name.holders[0]);
+      }
       continue;
     }
     table->names.push_back(name.name);
-    table->libraries.push_back(name.libraries);
+    table->libraries.push_back({name.holders[0].library});
+    holders.push_back(name.holders);
   }
   table->shown = table->names;
-  for (const auto& libraries : table->libraries) table->libraryText.push_back(Join(libraries));
+  // The text shown beside "In Library: " joins the libraries by their
+  // numbers.
+  for (std::vector<Holder>& held : holders) {
+    std::stable_sort(held.begin(), held.end(), [](const Holder& a, const Holder& b) { return a.number < b.number; });
+    std::vector<std::string> ordered;
+    for (const Holder& holder : held) ordered.push_back(holder.library);
+    table->libraryText.push_back(Join(ordered));
+  }
   table->entries.clear();
   for (const std::string& name : table->shown) table->entries.push_back(DlgListEntry{name.c_str(), 0, 1});
 }
@@ -86,7 +105,7 @@ DlgListEntry* AddComponentDialog::FilterEntries() { return Current().entries.emp
 int AddComponentDialog::FilterEntryCount() { return static_cast<int>(Current().entries.size()); }
 
 int AddComponentDialog::OnInitDialog() {
-  BuildTable(m_packageLibraries, &m_components);
+  BuildTable(m_packageLibraries, &m_components, false);
   m_components.listed = true;
   LoadVListStrings(kComponentList, FilterEntries(), FilterEntryCount(), 0);
   SetVListCurSel(kComponentList, FilterEntryCount() > 0 ? 0 : -1);
@@ -115,7 +134,7 @@ void AddComponentDialog::FillLibraryBox() {
 void AddComponentDialog::SetMode(bool footprints) {
   if (footprints == m_footprintMode) return;
   m_footprintMode = footprints;
-  if (!Current().built) BuildTable(CurrentLibraries(), &Current());
+  if (!Current().built) BuildTable(CurrentLibraries(), &Current(), m_footprintMode);
   if (!Current().listed) {
     Current().listed = true;
     LoadVListStrings(FilterListId(), FilterEntries(), FilterEntryCount(), 0);
@@ -243,7 +262,7 @@ void AddComponentDialog::ShowFootprint(const std::string& name) {
   std::string library = kLocal;
   if (!local) {
     // The footprint table names the libraries of a footprint.
-    if (!m_footprints.built) BuildTable(m_footprintLibraries, &m_footprints);
+    if (!m_footprints.built) BuildTable(m_footprintLibraries, &m_footprints, true);
     for (std::size_t i = 0; i < m_footprints.names.size(); ++i)
       if (SameText(m_footprints.names[i], name)) library = m_footprints.libraries[i].front();
   }

@@ -58,8 +58,9 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   static constexpr int kEditPackage = 505;
 
   // One name of the libraries: the name (in parentheses while listed only
-  // for a library that is not its first), the libraries holding it joined
-  // by commas in library order, and its filter mark.
+  // for a library that is not its first), the libraries holding it (in
+  // library order), their text shown beside "In Library: " and its filter
+  // mark.
   struct Table {
     std::vector<std::string> names;
     std::vector<std::string> shown;
@@ -70,8 +71,10 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
     // Its names and libraries are in the dialog's controls.
     bool listed = false;
   };
-  // The table of list's names (sorted and merged without case).
-  static void BuildTable(CLibraryList* list, Table* table);
+  // The table of list's names (sorted and merged without case); the
+  // libraries of a name are shown in library order, for footprints in the
+  // order of the name's places in their indexes.
+  static void BuildTable(CLibraryList* list, Table* table, bool footprints);
 
  private:
   Table& Current() { return m_footprintMode ? m_footprints : m_components; }

@@ -400,6 +400,25 @@ TEST_F(EditPackageOnTheHub, CancelLeavesTheLibraryAndGivesTheHoldBack) {
   EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
 }
 
+// The disk fills while the edited library is written (the file size
+// limit): 10747 with the path, the file as it was, the hold given back and
+// no library change told to the schematic editor.
+TEST_F(EditPackageOnTheHub, AWriteThatFailsIsShownAndChangesNoFile) {
+  kstv::testing::Watchdog dog(120);
+  const std::string path = Layout();
+  const std::string before = dir_.read("work/layout.plb");
+  PackagingTool tool(&window_);
+  RenameTo("RES2");
+  int written = -1;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(100, [&] { written = tool.EditLibraryPackage(path, "RES"); }));
+  EXPECT_EQ(written, 0);
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Error writing package lib: " + path}));
+  EXPECT_EQ(dir_.read("work/layout.plb"), before);
+  EXPECT_FALSE(hub_peer::IsHeld(path));
+  EXPECT_TRUE(EditorGot({"CloseLibrary " + Quoted(path)}));
+}
+
 // Held by another program: asked twice, 5 s apart, then 10677; a library
 // that does not read: 10746. Neither runs the dialog or changes the file.
 TEST_F(EditPackageOnTheHub, AHeldOrUnreadableLibraryIsRefusedWithItsMessage) {

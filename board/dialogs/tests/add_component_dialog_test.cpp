@@ -240,6 +240,41 @@ TEST_F(AddComponent, ANameOfTwoLibrariesIsListedOnceAndInParenthesesForItsSecond
   EXPECT_EQ(dialog.componentName, "R1");
 }
 
+// A footprint of two libraries: "In Library: " names them by the
+// footprint's place in each index (C0603 is third in first.flb, first in
+// board.flb); the footprint itself is the first library's.
+TEST_F(AddComponent, AFootprintOfTwoLibrariesNamesThemByItsPlaceInTheirIndexes) {
+  std::vector<std::pair<std::string, std::string>> footprints;
+  for (const char* name : {"A1", "B1", "C0603"})
+    footprints.emplace_back(name, std::string("*footprint ") + name +
+                                      " 2 SMT\n@refdes 1\n@comptype 1\n@graphics\n@pins\n"
+                                      "pin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n");
+  dir.write("libs/first.flb", Library(footprints, " 2 SMT"));
+  dir.write("windows/kstv.ini", "[PART LIBS]\nLIB1=parts [.slb, .plb]\n[TRAZELON FOOTPRINTS]\nLIB1=first.flb\nLIB2=board.flb\n");
+  design.GetEnvironment().UnloadAllLibraries();
+  design.GetEnvironment().EnsureFootprintLibraries(nullptr);
+  ASSERT_EQ(PCBLibraryLists::FootprintLibraries()->GetCount(), 2);
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  Run(dialog, [&](HWND window) {
+    Press(window, Dialog::kListFootprints);
+    const struct {
+      const char* name;
+      const char* libraries;
+      const char* library;
+    } cases[] = {
+        {"C0603", "board.flb,first.flb", "first.flb"},
+        {"A1", "first.flb", "first.flb"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      Type(window, c.name);
+      EXPECT_EQ(Text(window, Dialog::kLibraryText), c.libraries);
+      EXPECT_EQ(Text(window, Dialog::kFootprintLibraryText), c.library);
+    }
+    Press(window, IDCANCEL);
+  });
+}
+
 // Edit Package ends the dialog with 505 and the library's path for a
 // package one library holds; R1 of two libraries, and the layout's own
 // RES, cannot be edited there.
@@ -255,6 +290,13 @@ TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
     Press(window, Dialog::kListFootprints);
     EXPECT_EQ(IsWindowEnabled(edit), FALSE);
     Press(window, Dialog::kListComponents);
+    // Back among the components, the current one decides: R1 of two
+    // libraries stays unavailable.
+    EXPECT_NE(IsWindowEnabled(edit), FALSE);
+    Type(window, "R1");
+    Press(window, Dialog::kListFootprints);
+    Press(window, Dialog::kListComponents);
+    EXPECT_EQ(IsWindowEnabled(edit), FALSE);
     Type(window, "U1");
     Press(window, Dialog::kEditPackage);
   });
