@@ -117,7 +117,8 @@ class PCBCamSettings {
   // 0; 10258 when a line holds no word (reported; the line after it is
   // answered); or the file's read error.
   char* ReadRecord(CManagedFile* file, char* line, int size, int* status);
-  // The record's lines: 0, or the first failing write's code.
+  // The record's lines: 0, or 1 when a line fails to be written (the
+  // lines after it are not written).
   int WriteRecord(CManagedFile* file) const;
 
   // The settings as comment lines (WriteCommentLine): the heading at
