@@ -13,16 +13,6 @@ namespace {
 // Below this a displacement is no move.
 constexpr double kNoMove = 1e-6;
 
-// The highlight list owns its figures: they go with it.
-void EmptyHighlightList(PCBWindowCanvas* view) {
-  PCBItemList* list = view->highlightList;
-  if (list == nullptr) return;
-  for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
-    delete static_cast<PCBItem*>(node->data);
-  list->RemoveAll();
-  view->highlightCursor = nullptr;
-}
-
 bool NothingSelected(PCBWindowCanvas* view) { return view->selection == nullptr || view->selection->GetCount() == 0; }
 
 // Takes out of the selection, unmarked, every item drop says so of.
@@ -103,7 +93,7 @@ void PCBMoveDeltaCommand::Execute() {
     EnterState(-1);
     return;
   }
-  EmptyHighlightList(view);
+  view->EmptyHighlightList();
   dx = dy = 0.0;
   if (NothingSelected(view)) {
     // An arrow key over nothing says nothing.
@@ -144,7 +134,7 @@ void PCBFlipSidesCommand::Execute() {
     EnterState(-1);
     return;
   }
-  EmptyHighlightList(view);
+  view->EmptyHighlightList();
   if (NothingSelected(view)) {
     MsgBoxWarningId(PCB_TEXT_NOTHING_SELECTED, nullptr);
     EnterState(-1);

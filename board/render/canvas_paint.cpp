@@ -254,6 +254,14 @@ void PCBWindowCanvas::EmptySelection() {
   selection->RemoveAll();
 }
 
+void PCBWindowCanvas::EmptyHighlightList() {
+  if (highlightList == nullptr) return;
+  for (CPtrDListNode* node = highlightList->GetHead(); node != nullptr; node = node->next)
+    delete static_cast<PCBItem*>(node->data);
+  highlightList->RemoveAll();
+  highlightCursor = nullptr;
+}
+
 void PCBWindowCanvas::DrawSelection(int mode) {
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return;

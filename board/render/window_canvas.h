@@ -216,6 +216,9 @@ class PCBWindowCanvas : public PCBCanvas {
   // Every selected item loses its selected mark and the selection list is
   // emptied (nothing is drawn: the caller chooses how the marks go).
   void EmptySelection();
+  // The highlight list's items are deleted (the canvas owns them) and the
+  // list emptied, its cursor cleared.
+  void EmptyHighlightList();
   void DrawHighlightList();
   void SilentPass();
   void XorDrawList(PCBItemList* list);

@@ -29,16 +29,6 @@
 
 namespace {
 
-// The highlight list owns its figures: they go with it.
-void EmptyHighlightList(PCBWindowCanvas* view) {
-  PCBItemList* list = view->highlightList;
-  if (list == nullptr) return;
-  for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
-    delete static_cast<PCBItem*>(node->data);
-  list->RemoveAll();
-  view->highlightCursor = nullptr;
-}
-
 PCBItemContext ContextFor(PCBWindowCanvas* canvas) {
   PCBItemContext ctx;
   ctx.canvas = canvas;
@@ -66,7 +56,7 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
     return;
   }
   // 1.
-  EmptyHighlightList(canvas);
+  canvas->EmptyHighlightList();
   // 2. The side the copies start on.
   PCBLayerTable* layers = canvas->layerTable != nullptr ? canvas->layerTable : design->GetLayerTable();
   bool bottomSide = false;
@@ -287,7 +277,7 @@ PCBMoveByRefdesTool::PCBMoveByRefdesTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
     return;
   }
   // 1.-3.
-  EmptyHighlightList(canvas);
+  canvas->EmptyHighlightList();
   PCBItemList candidates;
   CollectCandidates(design, &candidates);
   ChooseComponentDialog dialog(&candidates);
