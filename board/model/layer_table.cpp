@@ -598,7 +598,13 @@ void PCBLayerTable::CopyPairs(const PCBLayerTable* source, PCBLayerTable* target
 }
 
 void PCBLayerTable::KeepPairsInSnapshot() {
-  if (!m_history.empty()) CopyPairs(this, m_history.back());
+  // The snapshot of the state the table shows: after an undone layer edit
+  // the newest one is that edit's, which the next edit discards.
+  const int shown = HistoryIndexOf(m_editLevel);
+  if (shown >= 0)
+    CopyPairs(this, m_history[static_cast<std::size_t>(shown)]);
+  else if (!m_history.empty())
+    CopyPairs(this, m_history.back());
 }
 
 int PCBLayerTable::KeepInSnapshot(PCBLayer* layer) {

@@ -171,9 +171,10 @@ class PCBLayerTable {
   // the edit brings back the very same layer; 0, or -1 (layer not taken)
   // without a snapshot or layer.
   int KeepInSnapshot(PCBLayer* layer);
-  // The newest snapshot takes copies of the live pairs and the current
-  // pair in place of its own (pairs change without a step of their own).
-  // Nothing without a snapshot.
+  // The snapshot of the shown state (the newest one when none is at the
+  // table's level) takes copies of the live pairs and the current pair in
+  // place of its own (pairs change without a step of their own). Nothing
+  // without a snapshot.
   void KeepPairsInSnapshot();
   // Destroys, from the newest end, every snapshot above level.
   void DiscardNewer(std::int32_t level);
@@ -216,11 +217,11 @@ class PCBLayerTable {
   void ForgetLayer(const PCBLayer* layer);
   std::int32_t TakeId() { return m_nextId++; }
   int HistoryIndexOf(std::int32_t level) const;
-  // Moves the layer states of the history step from `from` to `to`
-  // (snapshots of the history) onto the live list.
   // Copies of source's pairs replace target's; target's current pair is
   // its copy of source's (none when source has none).
   static void CopyPairs(const PCBLayerTable* source, PCBLayerTable* target);
+  // Moves the layer states of the history step from `from` to `to`
+  // (snapshots of the history) onto the live list.
   void ApplySnapshot(PCBLayerTable* target, PCBLayerTable* before, int markDeleted);
   // The position in the list of a layer (-1 when absent).
   int PositionOf(const PCBLayer* layer) const;

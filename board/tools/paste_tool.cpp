@@ -1,12 +1,16 @@
 #include "board/tools/paste_tool.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "board/document/clipboard.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/connection_list.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/net.h"
@@ -15,6 +19,8 @@
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "board/model/program_title.h"
 #include "board/model/shape_records.h"
 #include "board/tools/copper_snap.h"
@@ -36,6 +42,64 @@ void EmptyList(PCBItemList* list) {
   for (CPtrDListNode* node = list->GetHead(); node != nullptr; node = node->next)
     delete static_cast<PCBItem*>(node->data);
   list->RemoveAll();
+}
+
+// What the copies were known by before they took identities of their
+// own: each component's id with its pins' ids in order; the copied nets.
+struct PastedNames {
+  std::vector<std::pair<PCBComponent*, std::int32_t>> parts;
+  std::vector<std::vector<std::int32_t>> pins;
+  std::vector<PCBNet*> nets;
+};
+
+PastedNames NamesOf(PCBItemList* copies) {
+  PastedNames names;
+  for (CPtrDListNode* node = copies->GetHead(); node != nullptr; node = node->next) {
+    auto* item = static_cast<PCBItem*>(node->data);
+    if (auto* part = dynamic_cast<PCBComponent*>(item)) {
+      names.parts.emplace_back(part, part->GetComponentId());
+      std::vector<std::int32_t>& ids = names.pins.emplace_back();
+      if (PolyItemIter* pins = part->Pins())
+        for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) ids.push_back(pin->GetId());
+    } else if (auto* net = dynamic_cast<PCBNet*>(item)) {
+      names.nets.push_back(net);
+    }
+  }
+  return names;
+}
+
+// The copied nets hold the copied parts under their new identities: the
+// copy of a net takes the copies' pins its connection lines end on into
+// the net, and the lines end on those pins instead of the parts they were
+// copied from.
+void RelinkPastedNets(const PastedNames& names) {
+  std::map<std::pair<std::int32_t, std::int32_t>, PCBNetTerminal*> pinsByOld;
+  std::map<std::int32_t, std::int32_t> partIds;
+  for (std::size_t i = 0; i < names.parts.size(); ++i) {
+    PCBComponent* part = names.parts[i].first;
+    partIds[names.parts[i].second] = part->GetComponentId();
+    PolyItemIter* pins = part->Pins();
+    if (pins == nullptr) continue;
+    std::size_t at = 0;
+    for (PCBNetTerminal* pin = pins->First(); pin != nullptr && at < names.pins[i].size(); pin = pins->Next(), ++at)
+      pinsByOld[{names.parts[i].second, names.pins[i][at]}] = pin;
+  }
+  for (PCBNet* net : names.nets) {
+    const auto relink = [&](std::int32_t* part, std::int32_t* pinId, PCBItem** pin) {
+      const auto pinFound = pinsByOld.find({*part, *pinId});
+      if (const auto found = partIds.find(*part); found != partIds.end()) *part = found->second;
+      if (pinFound == pinsByOld.end()) return;
+      *pinId = pinFound->second->GetId();
+      *pin = pinFound->second;
+      pinFound->second->SetNetId(net->GetNetId());
+    };
+    ConnectionIter* lines = net->Connections();
+    if (lines == nullptr) continue;
+    for (PCBConnection* line = lines->First(); line != nullptr; line = lines->Next()) {
+      relink(&line->componentId1, &line->pinId1, &line->pin1);
+      relink(&line->componentId2, &line->pinId2, &line->pin2);
+    }
+  }
 }
 
 PCBItemContext ContextFor(PCBWindowCanvas* canvas) {
@@ -209,8 +273,10 @@ void PCBPasteTool::PasteCopy() {
   PCBItemContext ctx = ContextFor(canvas);
   PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
   if (log != nullptr) log->Begin();
+  const PastedNames names = NamesOf(canvas->selection);
   for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
     static_cast<PCBItem*>(node->data)->TakeNewIdentity(&ctx);
+  RelinkPastedNets(names);
   design->FinishMove(canvas, canvas->selection);
   if (log != nullptr) log->End(0);
   // 6. Connection lines ending on the copies are drawn by a repaint.

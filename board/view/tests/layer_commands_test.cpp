@@ -223,6 +223,27 @@ TEST_F(LayerCommands, UndoOfADeletionKeepsAPairMadeBeforeIt) {
   EXPECT_EQ(Saved("undone.tza"), paired);
 }
 
+// The same after a layer edit was undone: the pair made then is kept for
+// the next edit's Undo, not written into the undone edit's state.
+TEST_F(LayerCommands, UndoOfADeletionKeepsAPairMadeAfterAnUndoneEdit) {
+  dialogs.onLayers = [](CLayersRecord* record) { DeleteLayer(record, "BoundaryBot"); };
+  Run(kLayers);
+  Run(57643);
+  ASSERT_EQ(Saved("undone-first.tza"), original);
+  const std::int32_t component = Table()->FindByName("Component", 1)->GetId();
+  const std::int32_t assembly = Table()->FindByName("AssemblyBot", 1)->GetId();
+  PCBLayerPair chosen(component, assembly);
+  dialogs.onPairs = [&](CLayerPairsRecord* record) { record->chosen = &chosen; };
+  Run(kPairs);
+  const std::string paired = Saved("paired.tza");
+  ASSERT_NE(paired.find("@layerPair Component / AssemblyBot\n"), std::string::npos) << paired;
+  dialogs.onLayers = [](CLayersRecord* record) { DeleteLayer(record, "AssemblyBot"); };
+  Run(kLayers);
+  EXPECT_EQ(Saved("edited.tza").find("] AssemblyBot "), std::string::npos);
+  Run(57643);
+  EXPECT_EQ(Saved("undone.tza"), paired);
+}
+
 // A layer with fixed items on it is not deleted: the user is told which
 // layer and how many, and nothing changes.
 TEST_F(LayerCommands, ALayerWithFixedItemsIsNotDeleted) {

@@ -17,6 +17,8 @@
 #include "board/document/clipboard.h"
 #include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/connection_list.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
@@ -25,6 +27,8 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
@@ -303,6 +307,64 @@ TEST_F(BoardTools, APastedNetTakesTheNextAutomaticName) {
   EXPECT_NE(design.FindNetByName("IN"), nullptr);
   EXPECT_NE(design.FindNetByName("NET_0001"), nullptr);
   Key(VK_ESCAPE);
+}
+
+// The pasted copy of IN joins the copies of R1 and R2 (R4 and R5 on a
+// board of R1 to R3): its connection line ends on their ids and pins, and
+// the board file says so; IN keeps its own line between R1 and R2.
+TEST_F(BoardTools, APastedNetsLineEndsOnThePastedParts) {
+  PCBItem* in = design.FindNetByName("IN");
+  ASSERT_NE(in, nullptr);
+  in->SetSelected(1);
+  canvas->selection->AddTail(in);
+  CopyParts({"R1", "R2"});
+  Run(kPaste);
+  ASSERT_NE(PasteTool(), nullptr);
+  Click(1.0, 1.0);
+  Key(VK_ESCAPE);
+  auto* net = dynamic_cast<PCBNet*>(design.FindNetByName("NET_0001"));
+  ASSERT_NE(net, nullptr);
+  PCBComponent* r4 = Part("R4");
+  PCBComponent* r5 = Part("R5");
+  ASSERT_NE(r4, nullptr);
+  ASSERT_NE(r5, nullptr);
+  // Pin 2 of R4 (the copy of R1's second pin) and pin 1 of R5.
+  const auto pinOf = [](PCBComponent* part, int index) {
+    PCBNetTerminal* pin = part->Pins()->First();
+    for (int i = 0; i < index && pin != nullptr; ++i) pin = part->Pins()->Next();
+    return pin;
+  };
+  PCBNetTerminal* r4pin2 = pinOf(r4, 1);
+  PCBNetTerminal* r5pin1 = pinOf(r5, 0);
+  ASSERT_NE(r4pin2, nullptr);
+  ASSERT_NE(r5pin1, nullptr);
+  EXPECT_EQ(r4pin2->GetNetId(), net->GetNetId());
+  EXPECT_EQ(r5pin1->GetNetId(), net->GetNetId());
+  ConnectionIter* lines = net->Connections();
+  ASSERT_NE(lines, nullptr);
+  int count = 0;
+  for (PCBConnection* line = lines->First(); line != nullptr; line = lines->Next(), ++count) {
+    EXPECT_EQ(line->componentId1, r4->GetComponentId());
+    EXPECT_EQ(line->pinId1, r4pin2->GetId());
+    EXPECT_EQ(line->pin1, static_cast<PCBItem*>(r4pin2));
+    EXPECT_EQ(line->componentId2, r5->GetComponentId());
+    EXPECT_EQ(line->pinId2, r5pin1->GetId());
+    EXPECT_EQ(line->pin2, static_cast<PCBItem*>(r5pin1));
+  }
+  EXPECT_EQ(count, 1);
+  PCBItemContext wctx;
+  wctx.design = &design;
+  wctx.layers = design.GetLayerTable();
+  wctx.canvas = canvas.get();
+  kstv::testing::TestDir dir;
+  dir.write("out.tza", "");
+  {
+    CManagedFile out(CPathName(dir.win("out.tza").c_str()), "wb");
+    ASSERT_EQ(design.WriteBoardFile(&wctx, &out), 0);
+  }
+  const std::string saved = dir.read("out.tza");
+  EXPECT_NE(saved.find("*net IN\n+ R1.2 R2.1\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("*net NET_0001\n+ R4.2 R5.1\n"), std::string::npos) << saved;
 }
 
 // A log that records only inside a scope, as the board's does: its scopes
