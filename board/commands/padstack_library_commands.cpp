@@ -63,6 +63,9 @@ int ApplyLoadedPadstacks(PCBTool* command, PCBItemContext* view, PCBPadstackTabl
   // The fills first, so that the board is drawn without copper that no
   // longer fits its pads.
   design.MarkFillsForPadstackChange();
+  // The fills are poured again around the new pads, and the connection
+  // lines say routed or not by them.
+  design.RefreshConnections(view->canvas);
   command->RedrawBoard();
   command->SetCursor(cursor);
   command->EnterState(-1);

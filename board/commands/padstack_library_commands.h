@@ -40,7 +40,9 @@ class ExportPadstackLibrary : public PCBTool {
 // design's definitions (one of the same name, case aside, gives way), the
 // two padstack tables are put in step and every item finds its definition
 // again, the area fills whose copper was cut around the old pads are
-// marked for generation, the board is drawn again and command ends.
+// marked for generation, and (when the view has a canvas) the nets pour
+// theirs again and bring their connection lines up to date with the new
+// pads; the board is drawn again and command ends.
 // Answers the merge's result: 0, or -1 when a definition could not be
 // resolved (those before it were taken; the items are bound all the
 // same). -1 and nothing done when an argument is missing or picked is

@@ -181,9 +181,11 @@ class PCBDesign {
   // nets brought up to date; -1 when canvas or moved is null.
   int FinishMove(PCBCanvas* canvas, PCBItemList* moved);
   // Brings every current net's connection records up to date with the
-  // copper and pins as they stand (node numbers, which lines are routed):
-  // before and after a rotation, before a removal. The number of lines
-  // whose routed state changed; -1 without a canvas.
+  // copper and pins as they stand (node numbers, which lines are routed),
+  // the nets' solid fills poured again, since the numbering discards their
+  // copper: before and after a rotation, before a removal, after an undo
+  // or redo. The number of lines whose routed state changed; -1 without a
+  // canvas.
   int RefreshConnections(PCBCanvas* canvas);
   // The connection lines that end on a pin of a selected component (of a
   // net not itself selected), as outlines for a drag from origin into

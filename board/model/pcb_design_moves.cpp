@@ -154,6 +154,9 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
       for (CPtrDListNode* n = before->GetHead(); n != nullptr; n = n->next)
         shown.push_back(static_cast<PCBConnection*>(n->data)->shown);
     net->Reconnect(&ctx, 0);
+    // Numbering the nodes again discards the fills' copper: the net pours
+    // them again, and its lines take their routed state from that copper.
+    net->CheckConnectivity(&ctx);
     lines = net->Connections();
     CPtrDList* after = lines != nullptr ? lines->Items() : nullptr;
     std::size_t at = 0;

@@ -23,11 +23,13 @@
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
+#include "board/model/padstack.h"
 #include "board/model/pcb_item_context.h"
 #include "board/tools/fill_tools.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
 #include "board/view/tests/support/board_window.h"
+#include "common/file_choice_record.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
@@ -43,6 +45,8 @@ namespace td = kstv::testdriver;
 constexpr UINT kAreaFill = 32912;
 constexpr UINT kVoid = 32913;
 constexpr UINT kUndo = 57643;
+constexpr UINT kRedo = 57644;
+constexpr UINT kLoadPadstacks = 32872;
 constexpr int kNetList = 401;
 
 struct Pt {
@@ -115,6 +119,45 @@ class FillTools : public board_window::BoardWindowTest {
       EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
     }
     return dir.read("saved.tza");
+  }
+
+  // IN's trace taken off and R1.2 at (0.54, 0.5) joined to R2.1 at
+  // (1.46, 0.5) by a poured solid strip alone.
+  void JoinInByAStrip() {
+    PCBNet* in = Net("IN");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(in->Segments(), nullptr);
+    while (in->Segments()->First() != nullptr) in->Segments()->RemoveCurrent();
+    std::vector<PCBPoint> strip = {{0.5, 0.4}, {1.49, 0.4}, {1.49, 0.6}, {0.5, 0.6}};
+    auto* fill = new PCBAreaFill(&strip, 0.008, 0.008, design.GetLayerTable()->GetTop());
+    fill->displayMode = PCBFillModeValue(PCB_FILL_SOLID);
+    in->AddFill(fill);
+    in->Reconnect(&ctx, 0);
+    ASSERT_EQ(in->CheckConnectivity(&ctx), 0);
+  }
+  // Whether IN's connection line shows (unrouted): 1 or 0, -1 for none.
+  int InLineShown() {
+    PCBNet* net = Net("IN");
+    if (net == nullptr || net->Connections() == nullptr || net->Connections()->First() == nullptr) return -1;
+    return static_cast<int>(net->Connections()->First()->shown);
+  }
+  // A fill's copper as text, piece by piece and span by span in the pour's
+  // order, so that two pours can be compared: "" without copper.
+  static std::string CopperText(const PCBAreaFill* fill) {
+    if (fill == nullptr || fill->Copper() == nullptr) return "";
+    std::ostringstream text;
+    for (CPtrDListNode* p = fill->Copper()->pieces.GetHead(); p != nullptr; p = p->next) {
+      auto* piece = static_cast<PCBFillPiece*>(p->data);
+      text << "piece\n";
+      for (CPtrDListNode* at = piece->segments.GetHead(); at != nullptr; at = at->next) {
+        const PCBFillSegment* run = piece->SegmentAt(at);
+        text << run->x1 << ' ' << run->y1 << ' ' << run->x2 << ' ' << run->y2 << '\n';
+      }
+    }
+    return text.str();
+  }
+  static int PieceCount(const PCBAreaFill* fill) {
+    return fill != nullptr && fill->Copper() != nullptr ? fill->Copper()->pieces.GetCount() : -1;
   }
 
   kstv::testing::TestDir dir;
@@ -451,6 +494,87 @@ TEST_F(FillTools, AVoidCuttingAFillBetweenTwoPinsShowsTheirConnectionAgain) {
   Clicks({{0.95, 0.3}, {1.05, 0.3}, {1.05, 0.5}, {1.05, 0.7}, {0.95, 0.7}, {0.95, 0.5}});
   Close();
   EXPECT_EQ(lineShown(), 1);
+}
+
+// IN's pins joined by a solid strip alone. Two voids: one on bare board,
+// away from the strip (the strip's copper stays as it is), and one across
+// the strip at x = 1 (its full height: the copper falls in two pieces and
+// no longer joins the pins, so the line shows). After each, Undo and Redo
+// bring back the copper poured at that level, piece for piece, and the
+// line routed exactly while the copper joins the pins.
+TEST_F(FillTools, UndoAndRedoKeepTheFillsCopperAndTheLinesRoutedState) {
+  JoinInByAStrip();
+  const std::string whole = CopperText(FirstFill(Net("IN")));
+  ASSERT_NE(whole, "");
+  ASSERT_EQ(PieceCount(FirstFill(Net("IN"))), 1);
+  ASSERT_EQ(InLineShown(), 0);
+  struct Case {
+    const char* what;
+    std::vector<Pt> corners;
+    int pieces;
+    int shown;
+  };
+  const Case cases[] = {
+      {"away", {{0.75, 0.75}, {0.85, 0.75}, {0.85, 0.85}, {0.75, 0.85}}, 1, 0},
+      {"across", {{0.95, 0.3}, {1.05, 0.3}, {1.05, 0.5}, {1.05, 0.7}, {0.95, 0.7}, {0.95, 0.5}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(kVoid);
+    Clicks(c.corners);
+    Close();
+    const std::string made = CopperText(FirstFill(Net("IN")));
+    EXPECT_EQ(PieceCount(FirstFill(Net("IN"))), c.pieces);
+    // Compared whole, but not printed: the copper is hundreds of spans.
+    if (c.pieces == 1) EXPECT_TRUE(made == whole);
+    EXPECT_EQ(InLineShown(), c.shown);
+    Run(kUndo);
+    EXPECT_TRUE(CopperText(FirstFill(Net("IN"))) == whole);
+    EXPECT_EQ(InLineShown(), 0);
+    Run(kRedo);
+    EXPECT_TRUE(CopperText(FirstFill(Net("IN"))) == made);
+    EXPECT_EQ(InLineShown(), c.shown);
+    Run(kUndo);
+  }
+}
+
+// The file dialog answering one library.
+class LibraryChoice : public CCommandDialogs {
+ public:
+  explicit LibraryChoice(std::string path) : path(std::move(path)) {}
+  int RunDialog(const char*, CDialogRecord* record) override {
+    auto* choice = dynamic_cast<CFileChoiceRecord*>(record);
+    if (choice == nullptr) return 2;
+    choice->path = path;
+    return 1;
+  }
+  std::string path;
+};
+
+// Load Padstacks with a wider SMD: the strip, whose copper was cut around
+// the old pads, is poured again (before, it was left without copper) and
+// IN's line is routed by it.
+TEST_F(FillTools, LoadedPadstacksPourTheFillsAgainAndTheLineStaysRouted) {
+  JoinInByAStrip();
+  ASSERT_NE(CopperText(FirstFill(Net("IN"))), "");
+  dir.write("wide.psl",
+            "*Trazelon PadStack Library Version 6.2 - Format 1.1\n"
+            "*padStacks\n"
+            "@padStack SMD 0.005 0 0 0.005 1 0 0 1\n"
+            "description: wide\n"
+            "template: square 0.06 0.05 0.01 0 0.01\n"
+            "onLayer: Component [Top] square 0.06 0.05 0.01 0 0.01\n"
+            "onLayer: Solder [Bottom] square 0.06 0.05 0.01 0 0.01\n");
+  LibraryChoice files(dir.win("wide.psl"));
+  core->SetDialogs(&files);
+  Run(kLoadPadstacks);
+  core->SetDialogs(nullptr);
+  PCBPadstackTable& definitions = design.GetPadstackDefinitions();
+  ASSERT_EQ(definitions.Count(), 2);
+  EXPECT_EQ(definitions.At(1)->GetName(), "SMD");
+  EXPECT_EQ(definitions.At(1)->GetDescription(), "wide");
+  EXPECT_EQ(PieceCount(FirstFill(Net("IN"))), 1);
+  EXPECT_EQ(InLineShown(), 0);
 }
 
 }  // namespace fill_tools_test
