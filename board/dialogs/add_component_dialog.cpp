@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/dialogs/footprint_preview.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/pcb_design.h"
 #include "common/msgbox.h"
 #include "common/textops.h"
 #include "platform/controls/controls.h"
+#include "platform/window/window.h"
 #include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
@@ -185,6 +187,8 @@ PCBFootprint* AddComponentDialog::FindFootprint(const char* name, bool* local) {
 }
 
 void AddComponentDialog::Clear() {
+  m_footprint = nullptr;
+  RedrawPreview();
   while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
   SetItemText(kNameEdit, "");
   SetItemText(kLibraryText, "");
@@ -236,6 +240,8 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
 void AddComponentDialog::ShowFootprint(const std::string& name) {
   bool local = false;
   PCBFootprint* footprint = FindFootprint(name.c_str(), &local);
+  m_footprint = footprint;
+  RedrawPreview();
   if (footprint == nullptr) {
     SetItemText(kFootprintLibraryText, name.empty() ? "" : kFootprintNotFound);
     return;
@@ -248,6 +254,16 @@ void AddComponentDialog::ShowFootprint(const std::string& name) {
       if (SameText(m_footprints.names[i], name)) library = m_footprints.libraries[i].front();
   }
   SetItemText(kFootprintLibraryText, library.c_str());
+}
+
+void AddComponentDialog::RedrawPreview() {
+  if (m_hWnd == nullptr) return;
+  if (HWND preview = GetDlgItem(m_hWnd, kPreview)) InvalidateRect(preview, nullptr, TRUE);
+}
+
+int AddComponentDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+  if (id != kPreview || item == nullptr || (item->itemAction & ODA_DRAWENTIRE) == 0) return 0;
+  return DrawFootprintPreview(m_design, m_footprint, item->hwndItem, item->hDC, item->rcItem);
 }
 
 void AddComponentDialog::RefillList() {

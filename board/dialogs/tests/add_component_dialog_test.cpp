@@ -5,6 +5,7 @@
 // R0805 are local to the layout).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -261,6 +263,76 @@ TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
   EXPECT_EQ(answer, Dialog::kEditPackage);
   EXPECT_EQ(dialog.componentName, "U1");
   EXPECT_EQ(dialog.packageLibraryPath, parts);
+}
+
+// The preview drawn as the system asks for it (the whole button) into a
+// bitmap of width x height: the pixels, row by row.
+std::vector<COLORREF> DrawPreview(Dialog& dialog, HWND window, int width, int height) {
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlID = Dialog::kPreview;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(window, Dialog::kPreview);
+  item.hDC = memory;
+  item.rcItem = RECT{0, 0, width, height};
+  EXPECT_EQ(dialog.OnDrawItem(Dialog::kPreview, &item), 1);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+// C0603's two pads (the board's padstack SMD, 0.04 by 0.05) lie at -0.04
+// and 0.04 on y = 0: fitted into the preview they are drawn, and their
+// ink is centred on the preview both ways. With no footprint left (every library unselected) the preview is
+// the background alone, the colour the corners had.
+TEST_F(AddComponent, ThePreviewShowsTheChosenFootprintFittedAndNoneAnEmptyDrawing) {
+  constexpr int kWidth = 150;
+  constexpr int kHeight = 120;
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  std::vector<COLORREF> chosen, none;
+  Run(dialog, [&](HWND window) {
+    EXPECT_NE(GetDlgItem(window, Dialog::kPreview), nullptr);
+    Press(window, Dialog::kListFootprints);
+    ASSERT_EQ(Text(window, Dialog::kNameEdit), "C0603");
+    chosen = DrawPreview(dialog, window, kWidth, kHeight);
+    Press(window, Dialog::kUnselectAll);
+    none = DrawPreview(dialog, window, kWidth, kHeight);
+    Press(window, IDCANCEL);
+  });
+  ASSERT_EQ(none.size(), static_cast<std::size_t>(kWidth * kHeight));
+  const COLORREF background = none[0];
+  for (COLORREF pixel : none) ASSERT_EQ(pixel, background);
+  int left = kWidth, right = -1, top = kHeight, bottom = -1, inked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (chosen[static_cast<std::size_t>(y * kWidth + x)] == background) continue;
+      ++inked;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(inked, 0);
+  EXPECT_NEAR((left + right) / 2.0, (kWidth - 1) / 2.0, 2.0);
+  EXPECT_NEAR((top + bottom) / 2.0, (kHeight - 1) / 2.0, 2.0);
+  // The pads (0.04 wide) sit side by side with a gap of 0.04 between them
+  // around the centre: the fit shows the pins' span of 0.08 over most of
+  // the width, so the gap is far wider than 20 pixels, while each pad
+  // reaches the edge it is nearest to.
+  auto at = [&](int x, int y) { return chosen[static_cast<std::size_t>(y * kWidth + x)]; };
+  const int row = kHeight / 4;
+  EXPECT_NE(at(2, row), background);
+  EXPECT_NE(at(kWidth - 3, row), background);
+  EXPECT_EQ(at(kWidth / 2 - 10, row), background);
+  EXPECT_EQ(at(kWidth / 2 + 10, row), background);
 }
 
 }  // namespace add_component_test
