@@ -60,6 +60,7 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   static constexpr int kNameLabel = 603;
   static constexpr int kEditPackage = 505;
   static constexpr int kPreview = 140;
+  static constexpr int kStatistics = 502;
 
   // One name of the libraries: the name (in parentheses while listed only
   // for a library that is not its first), the libraries holding it joined
@@ -91,6 +92,12 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // and has the preview drawn again.
   void ShowFootprint(const std::string& name);
   void RedrawPreview();
+  // "Statistics": the current component's (or footprint's) definition
+  // report written beside its library (".pdf" for a package, ".fpr" for a
+  // footprint) and opened in the text editor.
+  void WriteStatistics();
+  // The names of the package's footprints.
+  static std::vector<std::string> FootprintsOf(CPackageDef* package);
   void Clear();
   void FillLibraryBox();
   void ApplyLibraryFilter();
