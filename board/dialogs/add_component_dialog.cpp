@@ -5,12 +5,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/dialogs/footprint_preview.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/pcb_design.h"
+#include "board/model/environment.h"
+#include "board/model/pcb_item_context.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/timestamp.h"
 #include "common/textops.h"
 #include "platform/controls/controls.h"
+#include "platform/window/window.h"
 #include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
@@ -34,6 +42,18 @@ std::string Join(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : ",") + part;
   return joined;
+}
+
+// Where a definition report goes: library's file with extension in place
+// of its own, or name with it when the definition is the layout's own.
+std::string ReportPath(CLibraryFile* library, const char* name, const char* extension) {
+  std::string path = library != nullptr ? static_cast<const char*>(library->GetPath()) : std::string(name);
+  if (library != nullptr) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t separator = path.find_last_of("/\\");
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.erase(dot);
+  }
+  return path + extension;
 }
 
 }  // namespace
@@ -204,6 +224,8 @@ PCBFootprint* AddComponentDialog::FindFootprint(const char* name, bool* local) {
 }
 
 void AddComponentDialog::Clear() {
+  m_footprint = nullptr;
+  RedrawPreview();
   while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
   SetItemText(kNameEdit, "");
   SetItemText(kLibraryText, "");
@@ -221,14 +243,7 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
   if (!m_footprintMode) {
     CPackageDef* package = FindPackage(name.c_str(), &local);
     if (package == nullptr) return;
-    std::string list;
-    int count = 0;
-    package->GetTypeList(&list, &count);
-    for (std::size_t at = 0; at <= list.size();) {
-      const std::size_t comma = std::min(list.find(',', at), list.size());
-      if (comma > at) footprints.push_back(list.substr(at, comma - at));
-      at = comma + 1;
-    }
+    footprints = FootprintsOf(package);
   } else {
     if (FindFootprint(name.c_str(), &local) == nullptr) return;
     footprints.push_back(name);
@@ -255,6 +270,8 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
 void AddComponentDialog::ShowFootprint(const std::string& name) {
   bool local = false;
   PCBFootprint* footprint = FindFootprint(name.c_str(), &local);
+  m_footprint = footprint;
+  RedrawPreview();
   if (footprint == nullptr) {
     SetItemText(kFootprintLibraryText, name.empty() ? "" : kFootprintNotFound);
     return;
@@ -267,6 +284,81 @@ void AddComponentDialog::ShowFootprint(const std::string& name) {
       if (SameText(m_footprints.names[i], name)) library = m_footprints.libraries[i].front();
   }
   SetItemText(kFootprintLibraryText, library.c_str());
+}
+
+std::vector<std::string> AddComponentDialog::FootprintsOf(CPackageDef* package) {
+  std::vector<std::string> footprints;
+  std::string list;
+  int count = 0;
+  package->GetTypeList(&list, &count);
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    if (comma > at) footprints.push_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return footprints;
+}
+
+void AddComponentDialog::WriteStatistics() {
+  bool local = false;
+  CPackageDef* package = nullptr;
+  PCBFootprint* footprint = nullptr;
+  if (m_footprintMode) {
+    footprint = m_footprint;
+    if (footprint != nullptr) FindFootprint(footprint->GetName(), &local);
+  } else {
+    const std::string name = CurrentName();
+    if (!name.empty()) package = FindPackage(name.c_str(), &local);
+  }
+  if (package == nullptr && footprint == nullptr) {
+    MsgBoxInfo(nullptr,
+               m_footprintMode ? "Please select a footprint before this operation."
+                               : "Please select a component before this operation.",
+               m_hWnd);
+    return;
+  }
+  const char* extension = m_footprintMode ? ".fpr" : ".pdf";
+  CLibraryFile* library = package != nullptr ? package->library : footprint->library;
+  const std::string path = ReportPath(local ? nullptr : library,
+                                      package != nullptr ? package->GetName() : footprint->GetName(), extension);
+  CManagedFile file(CPathName(path.c_str()), "w");
+  if (file.m_state != MF_STATE_OPEN) {
+    MsgBoxWarning(("Cannot open file: " + path).c_str(), m_hWnd);
+    return;
+  }
+  file.Printf(m_footprintMode ? "** Footprint Definition(s)\n** reported by Trazelon on %s\n"
+                              : "** Package Definition(s)\n** reported by Trazelon on %s\n",
+              CurrentTimeText());
+  PCBItemContext ctx;
+  ctx.design = m_design;
+  ctx.layers = m_design != nullptr ? m_design->GetLayerTable() : nullptr;
+  std::vector<std::string> report;
+  if (package != nullptr) {
+    package->WriteReport(&file);
+    for (const std::string& name : FootprintsOf(package)) {
+      bool own = false;
+      if (PCBFootprint* each = FindFootprint(name.c_str(), &own)) each->Report(&ctx, &report);
+    }
+  } else {
+    footprint->Report(&ctx, &report);
+  }
+  for (const std::string& text : report) file.Write(text.data(), 1, text.size());
+  if (file.Close() != 0) {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(FILE_ERR_DISK_FULL, path.c_str());
+    return;
+  }
+  if (m_design != nullptr) m_design->GetEnvironment().OpenInEditor(path.c_str());
+}
+
+void AddComponentDialog::RedrawPreview() {
+  if (m_hWnd == nullptr) return;
+  if (HWND preview = GetDlgItem(m_hWnd, kPreview)) InvalidateRect(preview, nullptr, TRUE);
+}
+
+int AddComponentDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+  if (id != kPreview || item == nullptr || (item->itemAction & ODA_DRAWENTIRE) == 0) return 0;
+  return DrawFootprintPreview(m_design, m_footprint, item->hwndItem, item->hDC, item->rcItem);
 }
 
 void AddComponentDialog::RefillList() {
@@ -382,6 +474,9 @@ int AddComponentDialog::OnButton(int id) {
     case kUnselectAll:
       SetListSelAll(CurrentLibraryBox(), id == kSelectAll ? TRUE : FALSE);
       ApplyLibraryFilter();
+      return 0;
+    case kStatistics:
+      WriteStatistics();
       return 0;
     case kEditPackage: {
       CLibraryFile* library = EditableLibrary();

@@ -27,6 +27,9 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   int OnInitDialog() override;
   int OnButton(int id) override;
   int OnCommand(int id, WPARAM wParam) override;
+  // The preview (140): the current footprint fitted into the button, an
+  // empty drawing without one.
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
   int FilterEditId() override { return kNameEdit; }
   int FilterListId() override { return m_footprintMode ? kFootprintList : kComponentList; }
@@ -56,6 +59,8 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   static constexpr int kLibraryText = 602;
   static constexpr int kNameLabel = 603;
   static constexpr int kEditPackage = 505;
+  static constexpr int kPreview = 140;
+  static constexpr int kStatistics = 502;
 
   // One name of the libraries: the name (in parentheses while listed only
   // for a library that is not its first), the libraries holding it (in
@@ -86,7 +91,16 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // The current entry shown (step by mode); fromList puts its name into
   // the name field.
   void ShowCurrent(bool fromList);
+  // Makes name's footprint the current one (none when it is not found)
+  // and has the preview drawn again.
   void ShowFootprint(const std::string& name);
+  void RedrawPreview();
+  // "Statistics": the current component's (or footprint's) definition
+  // report written beside its library (".pdf" for a package, ".fpr" for a
+  // footprint) and opened in the text editor.
+  void WriteStatistics();
+  // The names of the package's footprints.
+  static std::vector<std::string> FootprintsOf(CPackageDef* package);
   void Clear();
   void FillLibraryBox();
   void ApplyLibraryFilter();
@@ -106,4 +120,7 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   Table m_components;
   Table m_footprints;
   bool m_footprintMode = false;
+  // The footprint the preview shows (null: none); the design or its
+  // libraries hold it.
+  PCBFootprint* m_footprint = nullptr;
 };

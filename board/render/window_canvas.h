@@ -183,6 +183,9 @@ class PCBWindowCanvas : public PCBCanvas {
   void ZoomOut();
   void ZoomToRect(double x1, double y1, double x2, double y2);
   void ZoomToFit();
+  // Shows the area (left, bottom, dx, dy) widened by 1/widen along the
+  // axis that limits it, the other axis by the client's aspect, centred.
+  void ShowAreaByAspect(double left, double bottom, double dx, double dy, double widen);
   void PanX(double fraction);
   void PanY(double fraction);
   void CentreOn(double x, double y);
@@ -443,9 +446,6 @@ class PCBWindowCanvas : public PCBCanvas {
   // OnResize's work once the client rectangle is known.
   void FitWorldToClient(double centreX, double centreY, double halfWidth);
   double ZoomFactor() const;
-  // Shows the area (left, bottom, dx, dy) widened by 1/widen along the
-  // axis that limits it, the other axis by the client's aspect, centred.
-  void ShowAreaByAspect(double left, double bottom, double dx, double dy, double widen);
   SnapGridSettings* Grids() const;
   // Sets the wanted pen width (and the items' pen) and selects the pen
   // when the width changed.

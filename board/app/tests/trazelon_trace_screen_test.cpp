@@ -1,8 +1,12 @@
-// A trace routed in the board program on a virtual X display (xdotool's
-// keys and mouse) shows on the screen pixel for pixel as the same script
-// leaves it headless, the trace's copper along its segment. The script on
-// examples/boards/two-layer.tza: a click in the window's corner away from
-// the board (it makes the window the active one), Ctrl+T, a click at
+// Two parts placed and a trace routed in the board program on a virtual X
+// display (xdotool's keys and mouse) show on the screen pixel for pixel as
+// the same script leaves them headless, the trace's copper along its
+// segment. The script on examples/boards/two-layer.tza: a click in the
+// window's corner away from the board (it makes the window the active
+// one), Ctrl+G, "RES" typed in "Add Component" and Enter (the package
+// library parts.plb lists it; the board holds RES and its footprint), a
+// click at (0.5, 0.9) and one at (1.0, 0.9) (U1 and U2), Escape (the tool
+// ends with the copy that followed the cursor), Ctrl+T, a click at
 // (0.8, 1.2) in free space, a click at (1.2, 1.2) level with it (one
 // segment in every corner mode), Escape (the trace is committed as a new
 // net) and Escape again (the tool ends and takes its rubber band and
@@ -17,13 +21,16 @@
 #include "board/app/main_frame.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "board/model/component.h"
 #include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/segment.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
+#include "board/tools/placement_tools.h"
 #include "board/tools/trace_tool.h"
+#include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/on_display.h"
 #include "platform/testing/processes.h"
@@ -68,18 +75,22 @@ void PumpWithShortcuts(PCBApp* app) {
   td::RunUntilIdle();
 }
 
-TEST(TrazelonOnScreen, ATraceRoutedShowsAsDrawnHeadless) {
+TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
   if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
-  PrepareDesktop(dir);
+  const std::string res = "*package RES\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n";
+  dir.write("libs/parts.plb", "*version 8.0 0\n@index\nsymloc RES 0 " + std::to_string(res.size()) + "\n" + res);
+  PrepareDesktop(dir, "[KESTRAVA]\nLIBPATH=" + dir.win("libs") + "\n[PART LIBS]\nLIB1=parts [.slb, .plb]\n");
+  const std::string savedLibPath = g_libPath.m_value;
+  g_libPath.Set(dir.win("libs").c_str());
   dir.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
   const std::string board = dir.host("work/two-layer.tza");
 
   // Headless: the script through the window's input queue.
   od::Capture want;
   RECT frameRect{}, viewRect{};
-  POINT corner{5, 5}, start{}, end{};
+  POINT corner{5, 5}, start{}, end{}, first{}, second{};
   std::vector<POINT> along;
   std::string title;
   {
@@ -95,8 +106,32 @@ TEST(TrazelonOnScreen, ATraceRoutedShowsAsDrawnHeadless) {
     const HWND w = view->m_hWnd;
     start = POINT{canvas->ToPixelX(0.8), canvas->ToPixelY(1.2)};
     end = POINT{canvas->ToPixelX(1.2), canvas->ToPixelY(1.2)};
+    first = POINT{canvas->ToPixelX(0.5), canvas->ToPixelY(0.9)};
+    second = POINT{canvas->ToPixelX(1.0), canvas->ToPixelY(0.9)};
     td::Click(w, corner.x, corner.y);
     td::RunUntilIdle();
+    bool asked = false;
+    td::QueueDialogScript([&](HWND dialog) {
+      asked = true;
+      SetDlgItemText(dialog, 301, "RES");
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    td::SendKeyChord(w, 'G', 0, FCONTROL);
+    PumpWithShortcuts(app);
+    EXPECT_TRUE(asked) << "Ctrl+G asks for the component";
+    ASSERT_NE(dynamic_cast<PCBComponentGetTool*>(view->GetCore()->TopTool()), nullptr) << "Ctrl+G starts Component";
+    td::Click(w, first.x, first.y);
+    td::RunUntilIdle();
+    td::Click(w, second.x, second.y);
+    td::RunUntilIdle();
+    td::SendKey(w, VK_ESCAPE, 0);
+    td::RunUntilIdle();
+    for (const char* refdes : {"U1", "U2"}) {
+      auto* part = dynamic_cast<PCBComponent*>(canvas->design->FindComponentByRefdes(refdes));
+      ASSERT_NE(part, nullptr) << refdes << " placed";
+      EXPECT_NEAR(part->GetY(), 0.9, 0.05) << refdes;
+    }
+    EXPECT_EQ(canvas->design->FindComponentByRefdes("U3"), nullptr) << "the copy at the cursor goes with the tool";
     td::SendKeyChord(w, 'T', 0, FCONTROL);
     PumpWithShortcuts(app);
     ASSERT_NE(dynamic_cast<PCBTraceTool*>(view->GetCore()->TopTool()), nullptr) << "Ctrl+T starts Trace";
@@ -146,10 +181,20 @@ TEST(TrazelonOnScreen, ATraceRoutedShowsAsDrawnHeadless) {
     words.insert(words.begin(), xdotool);
     od::Output(words);
   };
-  const auto c = at(corner), s = at(start), e = at(end);
+  const auto c = at(corner), s = at(start), e = at(end), p1 = at(first), p2 = at(second);
   run({"mousemove", "--sync", c[0], c[1], "click", "1"});
   // Keys go to the window with the X input focus: the frame.
   const std::string frameId = std::to_string(frame);
+  run({"windowfocus", "--sync", frameId, "key", "ctrl+g"});
+  const unsigned long ask = od::AwaitXWindow(xdotool, "Add Component");
+  ASSERT_NE(ask, 0u) << "no \"Add Component\" on the screen";
+  od::TypeText(xdotool, ask, "RES");
+  od::PressKeys(xdotool, ask, {"Return"});
+  run({"sleep", "1"});
+  run({"mousemove", "--sync", p1[0], p1[1], "click", "1"});
+  run({"sleep", "1"});
+  run({"mousemove", "--sync", p2[0], p2[1], "click", "1"});
+  run({"windowfocus", "--sync", frameId, "key", "Escape"});
   run({"windowfocus", "--sync", frameId, "key", "ctrl+t"});
   run({"mousemove", "--sync", s[0], s[1], "click", "1"});
   // Beyond the double-click time between the two clicks.
@@ -162,6 +207,7 @@ TEST(TrazelonOnScreen, ATraceRoutedShowsAsDrawnHeadless) {
                                   viewRect.left - frameRect.left, viewRect.top - frameRect.top))
       << problem << "; " << kstv::testing::ScreenshotForFailure(xwd, x, "trace-route");
   programs.EndAll();
+  g_libPath.Set(savedLibPath.c_str());
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
   unsetenv("DISPLAY");

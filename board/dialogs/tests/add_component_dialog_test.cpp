@@ -5,8 +5,10 @@
 // R0805 are local to the layout).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,8 +22,11 @@
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "schematic/libfiles/package_def.h"
+#include "board/model/footprint.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -303,6 +308,165 @@ TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
   EXPECT_EQ(answer, Dialog::kEditPackage);
   EXPECT_EQ(dialog.componentName, "U1");
   EXPECT_EQ(dialog.packageLibraryPath, parts);
+}
+
+// The preview drawn as the system asks for it (the whole button) into a
+// bitmap of width x height: the pixels, row by row.
+std::vector<COLORREF> DrawPreview(Dialog& dialog, HWND window, int width, int height) {
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlID = Dialog::kPreview;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(window, Dialog::kPreview);
+  item.hDC = memory;
+  item.rcItem = RECT{0, 0, width, height};
+  EXPECT_EQ(dialog.OnDrawItem(Dialog::kPreview, &item), 1);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+// C0603's two pads (the board's padstack SMD, 0.04 by 0.05) lie at -0.04
+// and 0.04 on y = 0: fitted into the preview they are drawn, and their
+// ink is centred on the preview both ways. With no footprint left (every library unselected) the preview is
+// the background alone, the colour the corners had.
+TEST_F(AddComponent, ThePreviewShowsTheChosenFootprintFittedAndNoneAnEmptyDrawing) {
+  constexpr int kWidth = 150;
+  constexpr int kHeight = 120;
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  std::vector<COLORREF> chosen, none;
+  Run(dialog, [&](HWND window) {
+    EXPECT_NE(GetDlgItem(window, Dialog::kPreview), nullptr);
+    Press(window, Dialog::kListFootprints);
+    ASSERT_EQ(Text(window, Dialog::kNameEdit), "C0603");
+    chosen = DrawPreview(dialog, window, kWidth, kHeight);
+    Press(window, Dialog::kUnselectAll);
+    none = DrawPreview(dialog, window, kWidth, kHeight);
+    Press(window, IDCANCEL);
+  });
+  ASSERT_EQ(none.size(), static_cast<std::size_t>(kWidth * kHeight));
+  const COLORREF background = none[0];
+  for (COLORREF pixel : none) ASSERT_EQ(pixel, background);
+  int left = kWidth, right = -1, top = kHeight, bottom = -1, inked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (chosen[static_cast<std::size_t>(y * kWidth + x)] == background) continue;
+      ++inked;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(inked, 0);
+  EXPECT_NEAR((left + right) / 2.0, (kWidth - 1) / 2.0, 2.0);
+  EXPECT_NEAR((top + bottom) / 2.0, (kHeight - 1) / 2.0, 2.0);
+  // The pads (0.04 wide) sit side by side with a gap of 0.04 between them
+  // around the centre: the fit shows the pins' span of 0.08 over most of
+  // the width, so the gap is far wider than 20 pixels, while each pad
+  // reaches the edge it is nearest to.
+  auto at = [&](int x, int y) { return chosen[static_cast<std::size_t>(y * kWidth + x)]; };
+  const int row = kHeight / 4;
+  EXPECT_NE(at(2, row), background);
+  EXPECT_NE(at(kWidth - 3, row), background);
+  EXPECT_EQ(at(kWidth / 2 - 10, row), background);
+  EXPECT_EQ(at(kWidth / 2 + 10, row), background);
+}
+
+// Statistics writes the definition report beside the library: U1's
+// package report and then its footprint's (the layout's own R0805) into
+// parts.pdf; C0603's footprint report into board.fpr. Each begins with its
+// two header lines, the second ending in the 24-character local time and
+// a blank line. Without a text editor set the report is written and the
+// editor's message shown.
+TEST_F(AddComponent, StatisticsWritesTheDefinitionReportBesideTheLibrary) {
+  const std::string savedEditor = g_inkvaretCmd.m_value;
+  g_inkvaretCmd.Set("");
+  // The reports as the definitions write them, for comparison.
+  std::string packageReport, footprintReport, r0805Report;
+  {
+    int error = 0;
+    ASSERT_NE(design.GetComponentSources().packageLibraries, nullptr);
+    CPackageDef* u1 = design.GetComponentSources().packageLibraries->FindPackage("U1", &error, 1, nullptr);
+    ASSERT_NE(u1, nullptr);
+    {
+      CManagedFile out(CPathName(dir.win("u1.txt").c_str()), "w");
+      ASSERT_EQ(u1->WriteReport(&out), 0);
+      ASSERT_EQ(out.Close(), 0);
+    }
+    packageReport = dir.read("u1.txt");
+    PCBItemContext ctx;
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    std::vector<std::string> lines;
+    design.FindBoardFootprint("R0805")->Report(&ctx, &lines);
+    for (const std::string& line : lines) r0805Report += line;
+    lines.clear();
+    PCBFootprint* c0603 = design.FindFootprint("C0603", &error);
+    ASSERT_NE(c0603, nullptr);
+    c0603->Report(&ctx, &lines);
+    for (const std::string& line : lines) footprintReport += line;
+  }
+  ASSERT_FALSE(packageReport.empty());
+  ASSERT_FALSE(r0805Report.empty());
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  Run(dialog, [&](HWND window) {
+    Type(window, "U1");
+    Press(window, Dialog::kStatistics);
+    Press(window, Dialog::kListFootprints);
+    ASSERT_EQ(Text(window, Dialog::kNameEdit), "C0603");
+    Press(window, Dialog::kStatistics);
+    Press(window, IDCANCEL);
+  });
+  g_inkvaretCmd.Set(savedEditor.c_str());
+  g_inkvaretCmd.m_changed = 0;
+  const std::regex header(R"(\*\* (Package|Footprint) Definition\(s\)\n\*\* reported by Trazelon on )"
+                          R"((Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9]\d )"
+                          R"(\d\d:\d\d:\d\d \d{4}\n\n)");
+  const std::string parts = dir.read("libs/parts.pdf");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(parts, found, header, std::regex_constants::match_continuous)) << parts;
+  EXPECT_EQ(found[1].str(), "Package");
+  EXPECT_EQ(parts.substr(static_cast<std::size_t>(found.length(0))), packageReport + r0805Report);
+  const std::string board = dir.read("libs/board.fpr");
+  ASSERT_TRUE(std::regex_search(board, found, header, std::regex_constants::match_continuous)) << board;
+  EXPECT_EQ(found[1].str(), "Footprint");
+  EXPECT_EQ(board.substr(static_cast<std::size_t>(found.length(0))), footprintReport);
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  for (const std::string& shown : td::MessageBoxLog())
+    EXPECT_NE(shown.find("Can't open file because no text editor is specified."), std::string::npos) << shown;
+}
+
+// Without a current component or footprint Statistics asks for one; a
+// report that cannot be opened (its path is a folder) is named.
+TEST_F(AddComponent, StatisticsWithoutAChoiceAsksForOneAndAnUnopenableReportIsNamed) {
+  dir.write("libs/more.pdf/keep", "");
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  Run(dialog, [&](HWND window) {
+    Type(window, "Z9");
+    Press(window, Dialog::kStatistics);
+    Press(window, Dialog::kUnselectAll);
+    Press(window, Dialog::kStatistics);
+    Press(window, Dialog::kListFootprints);
+    Press(window, Dialog::kUnselectAll);
+    Press(window, Dialog::kStatistics);
+    Press(window, IDCANCEL);
+  });
+  const std::vector<std::string> expected = {
+      "Cannot open file: " + dir.win("libs/more.pdf"),
+      "Please select a component before this operation.",
+      "Please select a footprint before this operation.",
+  };
+  ASSERT_EQ(td::MessageBoxLog().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NE(td::MessageBoxLog()[i].find(expected[i]), std::string::npos) << td::MessageBoxLog()[i];
 }
 
 }  // namespace add_component_test
