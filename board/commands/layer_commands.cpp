@@ -208,6 +208,11 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   }
   EditGroupScope group(design);
   SetCursor(PCB_CURSOR_HOURGLASS);
+  // A layer listed with a smaller order number than the one before it means
+  // the user moved layers: connections may then run through other layers.
+  bool restacked = false;
+  for (std::size_t i = 1; i < record.edited.size() && !restacked; ++i)
+    restacked = record.edited[i]->GetOrder() < record.edited[i - 1]->GetOrder();
   // Pairs change without a step: the state Undo returns to holds the pairs
   // as they are now, before the tidy below drops those of deleted layers.
   table->KeepPairsInSnapshot();
@@ -223,6 +228,7 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   for (PCBLayer* gone : record.deleted) {
     const int position = table->IndexOfId(gone->GetId());
     if (position < 0) continue;
+    restacked = true;
     PCBLayer* live = table->RemoveAt(position);
     live->Flag(PCB_LAYER_SET, 3);
     if (table->KeepInSnapshot(live) != 0) delete live;
@@ -244,6 +250,7 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
     }
     layer->Flag(PCB_LAYER_CLEAR, 1);
     layer->SetId(0);
+    restacked = true;
     table->InsertBefore(table->GetListCount(), layer);
     it = record.edited.erase(it);
   }
@@ -255,6 +262,9 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   view->BeginEditStep();
   view->StampLayerState(table);
   table->TakeSnapshot();
+  // Every net's connection state is worked out again against the changed
+  // stack, whose layers its copper and vias may now join differently.
+  if (restacked) design->RefreshConnections(view);
   if (!displayOnly) view->RebuildItems();
   EndEditRedraw();
   return 1;

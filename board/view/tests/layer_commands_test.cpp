@@ -10,9 +10,11 @@
 
 #include "board/commands/layer_commands.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/view/command_table.h"
@@ -264,6 +266,36 @@ TEST_F(LayerCommands, ALayerWithFixedItemsIsNotDeleted) {
   EXPECT_EQ(design.GetEditLevel(), base);
   EXPECT_STREQ(Table()->GetCurrent()->GetName(), "Component");
   EXPECT_EQ(Saved("after.tza"), fixed);
+}
+
+// A change to the stack (here a layer added) works out every net's
+// connection state again: IN's line, made stale on purpose (its trace joins
+// both pins, so it is routed), is set right. A colour change leaves the
+// stack as it is and the stale state with it.
+TEST_F(LayerCommands, AChangedStackWorksOutTheConnectionsAgain) {
+  auto* net = dynamic_cast<PCBNet*>(design.FindNetByName("IN"));
+  ASSERT_NE(net, nullptr);
+  ASSERT_NE(net->Connections(), nullptr);
+  PCBConnection* line = net->Connections()->First();
+  ASSERT_NE(line, nullptr);
+  design.RefreshConnections(canvas.get());
+  ASSERT_EQ(net->Connections()->First()->shown, 0);
+
+  net->Connections()->First()->shown = 1;
+  dialogs.onLayers = [](CLayersRecord* record) { Named(record->edited, "Solder")->SetColour(1, 2, 3); };
+  Run(kLayers);
+  ASSERT_EQ(design.GetEditLevel(), base + 1);
+  EXPECT_EQ(net->Connections()->First()->shown, 1);
+
+  dialogs.onLayers = [](CLayersRecord* record) {
+    auto* inner = new PCBUserLayer("Inner1");
+    inner->SetOrder(record->edited.back()->GetOrder() + 1);
+    inner->Flag(PCB_LAYER_SET, 1);
+    record->edited.push_back(inner);
+  };
+  Run(kLayers);
+  ASSERT_EQ(design.GetEditLevel(), base + 2);
+  EXPECT_EQ(net->Connections()->First()->shown, 0);
 }
 
 // Layer Display: a colour change is one step that rebuilds no item (the
