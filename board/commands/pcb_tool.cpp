@@ -174,6 +174,32 @@ void PCBTool::RefreshTrack(int mode) {
   if (mode >= 0) DrawTrack(mode, 1);
 }
 
+void PCBTool::TrackSelectionImage(const PCBPoint& origin) {
+  ClearTrack();
+  if (canvas == nullptr || canvas->selection == nullptr) return;
+  PCBPlacement at;
+  at.orgx = origin.x;
+  at.orgy = origin.y;
+  PCBShapeList shapes;
+  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next) {
+    auto* selected = static_cast<PCBItem*>(node->data);
+    const std::size_t before = shapes.outlines.size();
+    // Containers hand over their selected parts; a plain item its own.
+    selected->CollectSelectedShapes(&shapes, &at);
+    if (shapes.outlines.size() == before) selected->AddSelectedShapes(0, &shapes, &at);
+  }
+  if (PCBDesign* design = GetDesign()) design->SelectionConnectionLines(canvas->selection, &origin, &shapes);
+  // The image stands as the turns and flips taken so far.
+  if (placement.a != 0.0 || placement.m != 0) {
+    PCBPlacement turn;
+    turn.a = placement.a;
+    turn.m = placement.m;
+    TransformAllOutlines(&shapes, &turn);
+  }
+  for (auto& outline : shapes.outlines) AddTrackItem(outline.release());
+  shapes.outlines.clear();
+}
+
 void PCBTool::ClearTrack() {
   EraseBoth();
   DeleteItems(&trackItems);

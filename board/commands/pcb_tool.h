@@ -137,6 +137,11 @@ class PCBTool {
   void RefreshTrack(int mode);
   // Erases both lists, then deletes every track item.
   void ClearTrack();
+  // The track becomes the image of the canvas's selection about origin:
+  // each selected item's outlines (a container's selected parts, else the
+  // item's own), the selection's connection lines, all turned and flipped
+  // as placement stands.
+  void TrackSelectionImage(const PCBPoint& origin);
   // Erases both lists, then deletes the n newest track items.
   void RemoveLastTrackItems(int n);
   // Erases both lists, then deletes every crosshair item.

@@ -154,31 +154,7 @@ double PCBDragMoveTool::GridStep() const {
   return design != nullptr ? design->GetEnvironment().GetCurrentGrid() : 0.0;
 }
 
-void PCBDragMoveTool::BuildDragImage() {
-  ClearTrack();
-  if (canvas == nullptr || canvas->selection == nullptr) return;
-  PCBPlacement at;
-  at.orgx = grabPoint.x;
-  at.orgy = grabPoint.y;
-  PCBShapeList shapes;
-  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next) {
-    auto* selected = static_cast<PCBItem*>(node->data);
-    const std::size_t before = shapes.outlines.size();
-    // Containers hand over their selected parts; a plain item its own.
-    selected->CollectSelectedShapes(&shapes, &at);
-    if (shapes.outlines.size() == before) selected->AddSelectedShapes(0, &shapes, &at);
-  }
-  if (PCBDesign* design = GetDesign()) design->SelectionConnectionLines(canvas->selection, &grabPoint, &shapes);
-  // The image stands as the turns and flips taken so far.
-  if (placement.a != 0.0 || placement.m != 0) {
-    PCBPlacement turn;
-    turn.a = placement.a;
-    turn.m = placement.m;
-    TransformAllOutlines(&shapes, &turn);
-  }
-  for (auto& outline : shapes.outlines) AddTrackItem(outline.release());
-  shapes.outlines.clear();
-}
+void PCBDragMoveTool::BuildDragImage() { TrackSelectionImage(grabPoint); }
 
 void PCBDragMoveTool::PromptState1() {
   if (canvas == nullptr || ringShown) return;

@@ -310,28 +310,11 @@ PCBMoveByRefdesTool::PCBMoveByRefdesTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
 }
 
 void PCBMoveByRefdesTool::BuildDragImage() {
-  ClearTrack();
-  if (canvas == nullptr || canvas->selection == nullptr || chosen == nullptr) return;
-  PCBPlacement at;
-  at.orgx = chosen->GetX();
-  at.orgy = chosen->GetY();
-  PCBShapeList shapes;
-  for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next) {
-    auto* selected = static_cast<PCBItem*>(node->data);
-    const std::size_t before = shapes.outlines.size();
-    selected->CollectSelectedShapes(&shapes, &at);
-    if (shapes.outlines.size() == before) selected->AddSelectedShapes(0, &shapes, &at);
+  if (chosen == nullptr) {
+    ClearTrack();
+    return;
   }
-  const PCBPoint origin{at.orgx, at.orgy};
-  if (PCBDesign* design = GetDesign()) design->SelectionConnectionLines(canvas->selection, &origin, &shapes);
-  if (placement.a != 0.0 || placement.m != 0) {
-    PCBPlacement turn;
-    turn.a = placement.a;
-    turn.m = placement.m;
-    TransformAllOutlines(&shapes, &turn);
-  }
-  for (auto& outline : shapes.outlines) AddTrackItem(outline.release());
-  shapes.outlines.clear();
+  TrackSelectionImage(PCBPoint{chosen->GetX(), chosen->GetY()});
 }
 
 void PCBMoveByRefdesTool::PromptState1() {
