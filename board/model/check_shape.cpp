@@ -109,3 +109,36 @@ void TakeOwnerPlacement(PCBItem* owner, PCBItemContext* ctx) {
   ctx->cosine = placed->cosine;
   ctx->mirror = placed->mirror;
 }
+
+PCBSegShape CheckShapeSegment(const PCBCheckShape* shape) {
+  PCBSegShape seg;
+  seg.x1 = shape->segment->x1;
+  seg.y1 = shape->segment->y1;
+  seg.x2 = shape->segment->x2;
+  seg.y2 = shape->segment->y2;
+  seg.width = shape->segment->width;
+  seg.endStyle = shape->segment->endStyle;
+  return seg;
+}
+
+PCBCircleShape CheckShapeCircle(const PCBCheckShape* shape) {
+  return PCBCircleShape{shape->circle->x, shape->circle->y, shape->circle->radius};
+}
+
+std::vector<PCBSegShape> CheckShapeEdges(const PCBCheckShape* shape) {
+  std::vector<PCBSegShape> edges;
+  const PCBCheckPolygon& v = *shape->polygon;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const PCBPoint& p = v[i];
+    const PCBPoint& q = v[(i + 1) % v.size()];
+    PCBSegShape e;
+    e.x1 = p.x;
+    e.y1 = p.y;
+    e.x2 = q.x;
+    e.y2 = q.y;
+    e.width = 0.0;
+    e.endStyle = PCB_SEG_END_ROUND;
+    edges.push_back(e);
+  }
+  return edges;
+}

@@ -140,6 +140,14 @@ class CheckShapeIter {
 // count appended.
 int AppendCheckShapes(CPtrDList* list, std::vector<PCBCheckShape*>* out);
 
+// The thick segment, the circle and the outline's edges (each vertex
+// joined to the next, the last to the first, as thin round-ended
+// segments) of a shape, as the geometry kernel takes them; the first two
+// need the shape's record of that kind, the last its polygon.
+PCBSegShape CheckShapeSegment(const PCBCheckShape* shape);
+PCBCircleShape CheckShapeCircle(const PCBCheckShape* shape);
+std::vector<PCBSegShape> CheckShapeEdges(const PCBCheckShape* shape);
+
 // Gives ctx the placement owner hands out (a component's, for its pins and
 // labels), so a shape is measured where its owner stands; a missing owner
 // or one without a placement leaves ctx as it is.

@@ -30,41 +30,6 @@ bool IsComponentText(const PCBCheckShape* s) {
   return s->category == PCB_CATEGORY_REFDES_TEXT || s->category == PCB_CATEGORY_TYPE_TEXT;
 }
 
-PCBSegShape SegOf(const PCBCheckShape* s) {
-  PCBSegShape seg;
-  seg.x1 = s->segment->x1;
-  seg.y1 = s->segment->y1;
-  seg.x2 = s->segment->x2;
-  seg.y2 = s->segment->y2;
-  seg.width = s->segment->width;
-  seg.endStyle = s->segment->endStyle;
-  return seg;
-}
-
-PCBCircleShape CircleOf(const PCBCheckShape* s) {
-  return PCBCircleShape{s->circle->x, s->circle->y, s->circle->radius};
-}
-
-// The outline's edges: each vertex joined to the next, the last to the
-// first, as thin segments.
-std::vector<PCBSegShape> EdgesOf(const PCBCheckShape* s) {
-  std::vector<PCBSegShape> edges;
-  const PCBCheckPolygon& v = *s->polygon;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const PCBPoint& p = v[i];
-    const PCBPoint& q = v[(i + 1) % v.size()];
-    PCBSegShape e;
-    e.x1 = p.x;
-    e.y1 = p.y;
-    e.x2 = q.x;
-    e.y2 = q.y;
-    e.width = 0.0;
-    e.endStyle = PCB_SEG_END_ROUND;
-    edges.push_back(e);
-  }
-  return edges;
-}
-
 int LayerIndex(const PCBLayer* layer) { return layer != nullptr ? layer->GetIndex() : -1; }
 
 // Whether the layer ranges of a and b meet; if so *layer is the start of
@@ -155,8 +120,8 @@ int PCBRuleCheck::RecordError(PCBCheckShape* a, PCBCheckShape* b, int kind, PCBL
 
 int PCBRuleCheck::CheckSegSeg(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list) {
   if (a->startLayer != b->startLayer) return 0;
-  const PCBSegShape sa = SegOf(a);
-  const PCBSegShape sb = SegOf(b);
+  const PCBSegShape sa = CheckShapeSegment(a);
+  const PCBSegShape sb = CheckShapeSegment(b);
   PCBPoint at;
   if (SegSegOverlap(&sa, &sb, &at) != PCB_OVERLAP_APART) {
     const int kind = IsConductor(a) && IsConductor(b) ? PCB_DRC_SHORT
@@ -182,8 +147,8 @@ int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtr
   PCBCheckShape* b = segFirst ? circle : seg;
   PCBLayer* layer = nullptr;
   if (!SharedLayers(a, b, &layer)) return 0;
-  const PCBSegShape s = SegOf(seg);
-  PCBCircleShape k = CircleOf(circle);
+  const PCBSegShape s = CheckShapeSegment(seg);
+  PCBCircleShape k = CheckShapeCircle(circle);
   PCBPoint at;
   const double c = LargerClearance(a, b);
   if (CircleThickSegOverlap(&k, &s, &at) != PCB_OVERLAP_APART) {
@@ -206,8 +171,8 @@ int PCBRuleCheck::CheckSegCircle(PCBCheckShape* seg, PCBCheckShape* circle, CPtr
 int PCBRuleCheck::CheckCircleCircle(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list) {
   PCBLayer* layer = nullptr;
   if (!SharedLayers(a, b, &layer)) return 0;
-  const PCBCircleShape ka = CircleOf(a);
-  PCBCircleShape kb = CircleOf(b);
+  const PCBCircleShape ka = CheckShapeCircle(a);
+  PCBCircleShape kb = CheckShapeCircle(b);
   PCBPoint at;
   const double c = LargerClearance(a, b);
   if (CircleCircleOverlap(&ka, &kb, &at) != PCB_OVERLAP_APART) {
@@ -231,16 +196,16 @@ int PCBRuleCheck::CheckOutlineWith(PCBCheckShape* outline, PCBCheckShape* other,
                                    int outlineFirst) {
   PCBCheckShape* a = outlineFirst ? outline : other;
   PCBCheckShape* b = outlineFirst ? other : outline;
-  const std::vector<PCBSegShape> edges = EdgesOf(outline);
+  const std::vector<PCBSegShape> edges = CheckShapeEdges(outline);
   const int count = static_cast<int>(edges.size());
   PCBPoint at;
   auto overlap = [&](double grow) {
     if (HasSegment(other)) {
-      PCBSegShape s = SegOf(other);
+      PCBSegShape s = CheckShapeSegment(other);
       s.width += 2.0 * grow;
       return SegOutlineOverlap(&s, edges.data(), count, &at);
     }
-    PCBCircleShape k = CircleOf(other);
+    PCBCircleShape k = CheckShapeCircle(other);
     k.r += grow;
     return CircleOutlineOverlap(&k, edges.data(), count, &at);
   };
@@ -274,8 +239,8 @@ int PCBRuleCheck::CheckOutlineWith(PCBCheckShape* outline, PCBCheckShape* other,
 }
 
 int PCBRuleCheck::CheckOutlineOutline(PCBCheckShape* a, PCBCheckShape* b, CPtrDList* list) {
-  const std::vector<PCBSegShape> ea = EdgesOf(a);
-  const std::vector<PCBSegShape> eb = EdgesOf(b);
+  const std::vector<PCBSegShape> ea = CheckShapeEdges(a);
+  const std::vector<PCBSegShape> eb = CheckShapeEdges(b);
   const int na = static_cast<int>(ea.size()), nb = static_cast<int>(eb.size());
   PCBPoint at;
   int code = OutlineOutlineOverlap(ea.data(), na, eb.data(), nb, &at);
@@ -304,7 +269,7 @@ int PCBRuleCheck::CheckOutlineOutline(PCBCheckShape* a, PCBCheckShape* b, CPtrDL
 }
 
 int PCBRuleCheck::CheckRectEdges(PCBCheckShape* rect, PCBCheckShape* other, CPtrDList* list, int rectFirst) {
-  const PCBSegShape centre = SegOf(rect);
+  const PCBSegShape centre = CheckShapeSegment(rect);
   PCBSegShape side1 = centre, side2 = centre;
   side1.OffsetSideways(centre.width / 2.0);
   side2.OffsetSideways(-centre.width / 2.0);
@@ -343,14 +308,14 @@ int PCBRuleCheck::CheckRectEdges(PCBCheckShape* rect, PCBCheckShape* other, CPtr
   // is what a text (never measured again) shows.
   PCBDrcError* error = found > 0 ? DRCErrorIter(list).Last() : nullptr;
   if (error != nullptr && error->type == PCB_DRC_CLEARANCE) {
-    const PCBSegShape whole = SegOf(rect);
+    const PCBSegShape whole = CheckShapeSegment(rect);
     double gap = 0.0;
     int measured = 0;
     if (HasSegment(other)) {
-      const PCBSegShape s = SegOf(other);
+      const PCBSegShape s = CheckShapeSegment(other);
       measured = SegSegClearance(&whole, &s, &gap);
     } else if (HasCircle(other)) {
-      const PCBCircleShape k = CircleOf(other);
+      const PCBCircleShape k = CheckShapeCircle(other);
       measured = SegCircleClearance(&whole, &k, &gap);
     }
     if (measured) error->actual = std::max(gap, 0.0);

@@ -48,6 +48,8 @@ class PCBBackAnnotationLog;
 class PCBCamSettings;
 class PCBCanvas;
 class PCBComponent;
+class PCBContact;
+class PCBContactList;
 class PCBDocumentLink;
 class PCBEnvironment;
 class PCBOptions;
@@ -415,6 +417,18 @@ class PCBDesign {
   // first live, not superseded net whose id the item carries; null for a
   // null item, an item without a net id, or when none.
   PCBNet* FindOwnerNet(PCBItem* pin);
+  // The design's connection search (connection_search.cpp): every live
+  // item's copper that item's copper touches on a layer both have (pads and
+  // vias layer by layer, segments with their widths, fills by their
+  // outlines; touching counts), one record per touched copper item in the
+  // design's order, inserted into out: its partner the touched item (a
+  // pin, via, segment or fill), its reporter the item holding it (a net or
+  // a component), its caller data item. item itself and, for an item the
+  // design holds, its own copper are not searched. How many were found.
+  int FindContacts(PCBCanvas* canvas, PCBItem* item, PCBContactList* out);
+  // The net of a contact's touched item: the net holding it, or for a pin
+  // the net its id names; null when none.
+  PCBNet* ContactNet(PCBContact* contact);
   // The autorouter design file's "(pins" block of net (dsn_net_pins.cpp):
   // "refdes-pin" for each pin on the net of every component with a
   // reference designator, in item order, then the sorted "(source" and

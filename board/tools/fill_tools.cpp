@@ -9,6 +9,7 @@
 #include "board/dialogs/choose_net_dialog.h"
 #include "board/geometry/kernel.h"
 #include "board/model/area_fill.h"
+#include "board/model/contact.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/item_iter.h"
@@ -68,22 +69,6 @@ std::vector<PCBNet*> CurrentNets(PCBDesign* design) {
     if (auto* net = dynamic_cast<PCBNet*>(item)) nets.push_back(net);
   }
   return nets;
-}
-
-int ListPosition(PCBLayerTable* layers, const PCBLayer* layer) {
-  for (int i = 0; i < layers->GetListCount(); ++i)
-    if (layers->GetListAt(i) == layer) return i;
-  return -1;
-}
-
-// Whether a pad from start to end has copper on layer.
-bool Spans(PCBLayerTable* layers, PCBLayer* start, PCBLayer* end, PCBLayer* layer) {
-  if (layer == nullptr) return false;
-  if (layer == start || layer == end) return true;
-  if (layers == nullptr || start == nullptr || end == nullptr) return false;
-  const int a = ListPosition(layers, start), b = ListPosition(layers, end), at = ListPosition(layers, layer);
-  if (a < 0 || b < 0 || at < 0) return false;
-  return (a <= at && at <= b) || (b <= at && at <= a);
 }
 
 // The corners of polygon in walk order (empty when the outline does not
@@ -296,27 +281,17 @@ bool PCBAreaFillTool::StartEditAt(PCBItem* picked) {
 std::vector<PCBNet*> PCBAreaFillTool::CandidateNets(PCBAreaFill* fill) {
   std::vector<PCBNet*> found;
   PCBDesign* design = GetDesign();
-  PCBItemContext ctx = ContextFor(canvas);
-  for (PCBNet* net : CurrentNets(design)) {
-    if (net->HasNoConnections()) continue;
-    bool touches = false;
-    PCBItemList pins;
-    design->CollectNetPins(net, &pins);
-    for (CPtrDListNode* n = pins.GetHead(); n != nullptr && !touches; n = n->next) {
-      auto* pin = dynamic_cast<PCBNetTerminal*>(static_cast<PCBItem*>(n->data));
-      if (pin == nullptr || !Spans(ctx.layers, pin->GetStartLayer(), pin->GetEndLayer(), fill->layer)) continue;
-      touches = fill->FillContainsPoint(pin->PositionIn(&ctx)) != 0;
-    }
-    if (!touches && net->Vias() != nullptr) {
-      for (CPtrDListNode* n = net->Vias()->Items()->GetHead(); n != nullptr && !touches; n = n->next) {
-        auto* via = static_cast<PCBVia*>(n->data);
-        if (!Spans(ctx.layers, via->GetStartLayer(), via->GetEndLayer(), fill->layer)) continue;
-        PCBPoint centre;
-        via->GetCentre(&centre);
-        touches = fill->FillContainsPoint(centre) != 0;
-      }
-    }
-    if (touches) found.push_back(net);
+  PCBContactList contacts;
+  design->FindContacts(canvas, fill, &contacts);
+  // The nets with connections of the pins and vias the fill touches, each
+  // once.
+  for (PCBContact* contact = contacts.First(); contact != nullptr; contact = contacts.Next()) {
+    if (dynamic_cast<PCBNetTerminal*>(contact->partner) == nullptr && dynamic_cast<PCBVia*>(contact->partner) == nullptr)
+      continue;
+    PCBNet* net = design->ContactNet(contact);
+    if (net == nullptr || net->HasNoConnections() || std::find(found.begin(), found.end(), net) != found.end())
+      continue;
+    found.push_back(net);
   }
   return found;
 }

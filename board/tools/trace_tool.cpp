@@ -1,5 +1,6 @@
 #include "board/tools/trace_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
+#include "board/model/contact.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drc_rules.h"
 #include "board/model/environment.h"
@@ -84,78 +86,6 @@ int SegmentCount(PCBNet* net) { return net != nullptr && net->Segments() != null
 int ViaCount(PCBNet* net) { return net != nullptr && net->Vias() != nullptr ? net->Vias()->Count() : 0; }
 
 bool HasConnections(PCBNet* net) { return net != nullptr && net->HasNoConnections() == 0; }
-
-// Whether a via's span (either order) holds the layer.
-bool SpanHolds(PCBVia* via, const PCBLayer* layer) {
-  if (layer == nullptr) return false;
-  const int lo = TableIndexOf(via->GetStartLayer()), hi = TableIndexOf(via->GetEndLayer());
-  const int at = layer->GetIndex();
-  return (at >= lo && at <= hi) || (at >= hi && at <= lo);
-}
-
-bool SpansShareALayer(PCBVia* a, PCBVia* b) {
-  return SpanHolds(a, b->GetStartLayer()) || SpanHolds(a, b->GetEndLayer()) || SpanHolds(b, a->GetStartLayer());
-}
-
-bool OnSegment(const PCBPoint& p, const PCBSegment* s) {
-  const PCBSegShape shape = ShapeOf(s);
-  return PointSegDistance(&p, &shape) <= kViaAtEnd;
-}
-
-// Two segments of one layer touch when an end of either lies on the other
-// or their centre lines cross.
-bool SegmentsTouch(const PCBSegment* a, const PCBSegment* b) {
-  if (OnSegment(PCBPoint{a->x1, a->y1}, b) || OnSegment(PCBPoint{a->x2, a->y2}, b) ||
-      OnSegment(PCBPoint{b->x1, b->y1}, a) || OnSegment(PCBPoint{b->x2, b->y2}, a))
-    return true;
-  const PCBSegShape sa = ShapeOf(a), sb = ShapeOf(b);
-  PCBPoint crossing;
-  return LineLineIntersect(&sa, &sb, &crossing) == 1;
-}
-
-// Whether the trace's copper touches net's: segments of one layer that
-// touch, a via standing on a segment of a layer it spans, two vias at one
-// point whose spans share a layer. Anywhere along the trace, not only at
-// its corners: a trace laid across copper is joined to it.
-bool TouchesCopper(PCBNet* net, PCBNet* route) {
-  CPtrDList* netSegs = net->Segments() != nullptr ? net->Segments()->Items() : nullptr;
-  CPtrDList* netVias = net->Vias() != nullptr ? net->Vias()->Items() : nullptr;
-  CPtrDList* routeSegs = route->Segments()->Items();
-  CPtrDList* routeVias = route->Vias()->Items();
-  for (CPtrDListNode* r = routeSegs->GetHead(); r != nullptr; r = r->next) {
-    auto* trace = static_cast<PCBSegment*>(r->data);
-    if (netSegs != nullptr)
-      for (CPtrDListNode* n = netSegs->GetHead(); n != nullptr; n = n->next) {
-        auto* s = static_cast<PCBSegment*>(n->data);
-        if (s->layer == trace->layer && SegmentsTouch(trace, s)) return true;
-      }
-    if (netVias != nullptr)
-      for (CPtrDListNode* n = netVias->GetHead(); n != nullptr; n = n->next) {
-        auto* v = static_cast<PCBVia*>(n->data);
-        PCBPoint c;
-        v->GetCentre(&c);
-        if (SpanHolds(v, trace->layer) && OnSegment(c, trace)) return true;
-      }
-  }
-  for (CPtrDListNode* r = routeVias->GetHead(); r != nullptr; r = r->next) {
-    auto* via = static_cast<PCBVia*>(r->data);
-    PCBPoint c;
-    via->GetCentre(&c);
-    if (netSegs != nullptr)
-      for (CPtrDListNode* n = netSegs->GetHead(); n != nullptr; n = n->next) {
-        auto* s = static_cast<PCBSegment*>(n->data);
-        if (SpanHolds(via, s->layer) && OnSegment(c, s)) return true;
-      }
-    if (netVias != nullptr)
-      for (CPtrDListNode* n = netVias->GetHead(); n != nullptr; n = n->next) {
-        auto* v = static_cast<PCBVia*>(n->data);
-        PCBPoint other;
-        v->GetCentre(&other);
-        if (Distance(c, other) <= kViaAtEnd && SpansShareALayer(via, v)) return true;
-      }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -627,11 +557,13 @@ int PCBTraceTool::Commit() {
   // 5. The nets the trace touches: floating ones are merged, the first
   // with connections is the target when there is none yet.
   std::vector<PCBNet*> floating;
-  PCBLiveWalk walk(*design);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    auto* net = dynamic_cast<PCBNet*>(item);
-    if (net == nullptr || net == target || item->IsFlagged()) continue;
-    if (!TouchesCopper(net, routeNet)) continue;
+  std::vector<PCBNet*> taken;
+  PCBContactList contacts;
+  design->FindContacts(canvas, routeNet, &contacts);
+  for (PCBContact* contact = contacts.First(); contact != nullptr; contact = contacts.Next()) {
+    PCBNet* net = design->ContactNet(contact);
+    if (net == nullptr || net == target || std::find(taken.begin(), taken.end(), net) != taken.end()) continue;
+    taken.push_back(net);
     if (!HasConnections(net))
       floating.push_back(net);
     else if (target == nullptr)

@@ -1,10 +1,12 @@
 #include "board/tools/via_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "board/model/contact.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
@@ -29,8 +31,6 @@ namespace {
 // connection-point kinds.
 constexpr std::uint32_t kKindBits = 0x1FFFF;
 constexpr std::uint32_t kViaKinds = 0x1 | 0x2 | 0x4 | 0x400 | 0x1000;
-// Copper closer than this counts as touching (inches).
-constexpr double kTouch = 1e-6;
 
 double Distance(const PCBPoint& a, const PCBPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -49,46 +49,6 @@ PCBItemContext ContextFor(PCBWindowCanvas* canvas) {
   ctx.design = canvas->design;
   ctx.layers = canvas->layerTable;
   return ctx;
-}
-
-// The layer table's position of a layer (its list order), -1 for none.
-int PositionOf(const PCBLayerTable* table, const PCBLayer* layer) {
-  if (table == nullptr || layer == nullptr) return -1;
-  for (int i = 0; i < table->GetListCount(); ++i)
-    if (table->GetListAt(i) == layer) return i;
-  return -1;
-}
-
-// Whether layer lies within the span start..end (either order).
-bool InSpan(const PCBLayerTable* table, const PCBLayer* layer, const PCBLayer* start, const PCBLayer* end) {
-  const int at = PositionOf(table, layer), lo = PositionOf(table, start), hi = PositionOf(table, end);
-  if (at < 0 || lo < 0 || hi < 0) return false;
-  return (at >= lo && at <= hi) || (at >= hi && at <= lo);
-}
-
-// Whether net's copper holds the via's centre on the span start..end: a
-// segment on a spanned layer whose copper covers it, or a via standing
-// there whose span shares a layer.
-bool TouchesNet(PCBNet* net, const PCBPoint& centre, const PCBLayerTable* table,
-                const PCBLayer* start, const PCBLayer* end) {
-  if (net->Segments() != nullptr)
-    for (CPtrDListNode* n = net->Segments()->Items()->GetHead(); n != nullptr; n = n->next) {
-      auto* s = static_cast<PCBSegment*>(n->data);
-      if (!InSpan(table, s->layer, start, end)) continue;
-      const PCBPoint a{s->x1, s->y1}, b{s->x2, s->y2};
-      if (Distance(Foot(a, b, centre), centre) <= s->width / 2.0 + kTouch) return true;
-    }
-  if (net->Vias() != nullptr)
-    for (CPtrDListNode* n = net->Vias()->Items()->GetHead(); n != nullptr; n = n->next) {
-      auto* v = static_cast<PCBVia*>(n->data);
-      PCBPoint c;
-      v->GetCentre(&c);
-      if (Distance(c, centre) > kTouch) continue;
-      if (InSpan(table, v->GetStartLayer(), start, end) || InSpan(table, v->GetEndLayer(), start, end) ||
-          InSpan(table, start, v->GetStartLayer(), v->GetEndLayer()))
-        return true;
-    }
-  return false;
 }
 
 bool IsFloating(PCBNet* net) { return net != nullptr && net->HasNoConnections() != 0; }
@@ -211,6 +171,8 @@ bool PCBViaTool::PlaceVia() {
   }
   // 7.
   auto via = std::make_unique<PCBVia>(at.x, at.y, padstackId, start, end, design->NewItemId());
+  // Placed for the canvas: its copper is the padstack's from now on.
+  via->ResolvePadstack(&ctx);
   // 8. The target: the picked copper's net unless it is floating.
   PCBNet* target = nullptr;
   // A pin's net is the one its id names; copper answers its own net.
@@ -228,17 +190,16 @@ bool PCBViaTool::PlaceVia() {
 bool PCBViaTool::Commit(PCBVia* via, PCBNet* target) {
   PCBDesign* design = GetDesign();
   PCBItemContext ctx = ContextFor(canvas);
-  PCBLayerTable* table = design->GetLayerTable();
-  PCBPoint centre;
-  via->GetCentre(&centre);
-  // 8. The nets the via touches, each once: floating ones merge, the first
-  // with connections is the target when there is none yet.
+  // 8. The nets of the copper the via touches, each once: floating ones
+  // merge, the first with connections is the target when there is none yet.
   std::vector<PCBNet*> floating;
-  PCBLiveWalk walk(*design);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    auto* net = dynamic_cast<PCBNet*>(item);
-    if (net == nullptr || net == target || net->IsFlagged()) continue;
-    if (!TouchesNet(net, centre, table, via->GetStartLayer(), via->GetEndLayer())) continue;
+  std::vector<PCBNet*> taken;
+  PCBContactList contacts;
+  design->FindContacts(canvas, via, &contacts);
+  for (PCBContact* contact = contacts.First(); contact != nullptr; contact = contacts.Next()) {
+    PCBNet* net = design->ContactNet(contact);
+    if (net == nullptr || net == target || std::find(taken.begin(), taken.end(), net) != taken.end()) continue;
+    taken.push_back(net);
     if (IsFloating(net))
       floating.push_back(net);
     else if (target == nullptr)

@@ -285,6 +285,20 @@ TEST_F(FillTools, AFillOverBareBoardIsFloatingInANetOfItsOwn) {
   EXPECT_EQ(Tool()->GetState(), 1);
 }
 
+// R2's pin 2 (OUT) at (1.54, 0.5), its pad at least 0.04 wide: a fill from
+// x = 1.55 to 1.65 covers the pad's right part, not its centre, and stops
+// short of OUT's via at (1.7, 0.5) (radius 0.02). The pad touches the fill,
+// which is assigned to OUT.
+TEST_F(FillTools, AFillOverPartOfAPadJoinsThePinsNet) {
+  Run(kAreaFill);
+  Clicks({{1.55, 0.45}, {1.65, 0.45}, {1.65, 0.55}, {1.55, 0.55}});
+  Close();
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], "Note|The areaFill has been assigned\nto net: OUT");
+  EXPECT_EQ(FillCount(Net("OUT")), 1);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+}
+
 // A first click on the bottom edge of a fill, then two points: the two are
 // inserted into that edge, the fill stays in its net in one step.
 TEST_F(FillTools, AnEdgeClickedFirstTakesTheNewPointsIntoThatEdge) {

@@ -299,6 +299,20 @@ TEST_F(TraceTool, ATraceLaidAcrossCopperJoinsItsNet) {
   EXPECT_TRUE(Holds(both, {1.0, 1.0, 1.0, 1.4}));
 }
 
+// A floating trace on Component along x = 0.45 crosses R1's pin 1 (GND,
+// pad from x 0.44 to 0.48 about (0.46, 0.5)) without a click on it, and
+// clears pin 2's pad (from 0.52): the pin's copper is touched and the
+// trace joins GND, whose own copper lies on Solder.
+TEST_F(TraceTool, ATraceLaidAcrossAPadJoinsThePinsNet) {
+  Open();
+  Click(0.45, 0.3);
+  Click(0.45, 0.7);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Net("NET_0001"), nullptr);
+  EXPECT_TRUE(Holds(Net("GND"), {0.45, 0.3, 0.45, 0.7}));
+  EXPECT_FALSE(Holds(Net("IN"), {0.45, 0.3, 0.45, 0.7}));
+}
+
 // ---- layers and vias
 
 // Component and Solder are the only routable layers and the pair: Tab

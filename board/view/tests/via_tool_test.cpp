@@ -314,4 +314,17 @@ TEST_F(ViaToolOnBarePins, OnAPinTheViaJoinsThePinsNet) {
   EXPECT_NE(record.find("@via Component Solder 0.54 0.5 VIA40"), std::string::npos) << record;
 }
 
+// On R1's pin 2 but farther from its centre than the snap threshold: the
+// via stays on the grid point (0.55, 0.5), 0.01 from the pin's centre. Its
+// pad (radius 0.02) lies over the pin's (0.04 wide), so its copper touches
+// the pin and the via joins the pin's net.
+TEST_F(ViaToolOnBarePins, AViaOnAPadThatDidNotSnapJoinsThePinsNet) {
+  SetThrough(0);
+  Run(kVia);
+  Click(0.56, 0.5);
+  EXPECT_EQ(Net("NET_0001"), nullptr) << "no net of its own";
+  const std::string record = SavedNet("IN");
+  EXPECT_NE(record.find("@via Component Solder 0.55 0.5 VIA40"), std::string::npos) << record;
+}
+
 }  // namespace via_tool_test
