@@ -174,6 +174,22 @@ void PCBTool::RefreshTrack(int mode) {
   if (mode >= 0) DrawTrack(mode, 1);
 }
 
+double PCBTool::PinSnapThreshold() const {
+  PCBDesign* design = GetDesign();
+  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
+}
+
+void PCBTool::AddSnapRing() {
+  if (canvas == nullptr) return;
+  PCBArcShape ring;
+  ring.cx = canvas->cursor.x;
+  ring.cy = canvas->cursor.y;
+  ring.r = PinSnapThreshold();
+  ring.startAngle = 0.0;
+  ring.endAngle = 360.0;
+  AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+}
+
 void PCBTool::TrackSelectionImage(const PCBPoint& origin) {
   ClearTrack();
   if (canvas == nullptr || canvas->selection == nullptr) return;

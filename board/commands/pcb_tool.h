@@ -137,6 +137,11 @@ class PCBTool {
   void RefreshTrack(int mode);
   // Erases both lists, then deletes every track item.
   void ClearTrack();
+  // A circle of the design's pin snap distance about the cursor, which it
+  // follows, at the end of the track.
+  void AddSnapRing();
+  // The design's pin snap distance (0 without a design).
+  double PinSnapThreshold() const;
   // The track becomes the image of the canvas's selection about origin:
   // each selected item's outlines (a container's selected parts, else the
   // item's own), the selection's connection lines, all turned and flipped

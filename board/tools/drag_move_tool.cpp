@@ -139,11 +139,6 @@ PCBDragMoveTool::PCBDragMoveTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) 
   EnterState(1);
 }
 
-double PCBDragMoveTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 bool PCBDragMoveTool::GridSnaps() const {
   PCBDesign* design = GetDesign();
   return design != nullptr && (design->GetEnvironment().GetSnapGrids().flags & 1u) != 0;

@@ -43,7 +43,6 @@ class PCBDragMoveTool : public PCBTool {
   bool SnapDrop(PCBPoint* drop);
   // Ends the tool: the image off, the selection marks back.
   void Finish();
-  double PinSnapThreshold() const;
   bool GridSnaps() const;
   double GridStep() const;
 

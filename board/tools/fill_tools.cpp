@@ -122,24 +122,13 @@ PCBOutlineTool::PCBOutlineTool(PCBWindowCanvas* canvasIn, int pickEvent) : PCBTo
 
 PCBOutlineTool::~PCBOutlineTool() { vertices.clear(); }
 
-double PCBOutlineTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 void PCBOutlineTool::ShowOutline(unsigned prompt) {
   ClearTrack();
   if (canvas != nullptr) {
     for (std::size_t i = 1; i < vertices.size(); ++i) AddTrackItem(new PCBFixedLine(vertices[i - 1], vertices[i]));
     if (!vertices.empty()) AddTrackItem(new PCBRubberLine(vertices.front()));
     if (vertices.size() >= 2) AddTrackItem(new PCBRubberLine(vertices.back()));
-    PCBArcShape ring;
-    ring.cx = canvas->cursor.x;
-    ring.cy = canvas->cursor.y;
-    ring.r = PinSnapThreshold();
-    ring.startAngle = 0.0;
-    ring.endAngle = 360.0;
-    AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+    AddSnapRing();
   }
   RefreshTrack(1);
   SetCursor(PCB_CURSOR_CROSSHAIR);

@@ -42,7 +42,6 @@ class PCBOutlineTool : public PCBTool {
  protected:
   // pickEvent: the pick request the first click asks for.
   PCBOutlineTool(PCBWindowCanvas* canvas, int pickEvent);
-  double PinSnapThreshold() const;
   // State 1 only: a click on an edge of an existing outline starts editing
   // it; true when it did (no vertex is added then).
   virtual bool StartEditAt(PCBItem* picked) = 0;

@@ -33,11 +33,6 @@ PCBMeasureTool::PCBMeasureTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
   EnterState(1);
 }
 
-double PCBMeasureTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 PCBPoint PCBMeasureTool::ClickedPoint() { return SnapOntoCopper(canvas, canvas->prePicked, PinSnapThreshold()); }
 
 std::string PCBMeasureTool::Length(double inches) {
@@ -59,13 +54,7 @@ void PCBMeasureTool::ShowMarks(bool withSecond) {
   if (firstSet) cross(first);
   if (withSecond && secondSet) cross(second);
   // The snap reach about the raw cursor, following it.
-  PCBArcShape ring;
-  ring.cx = canvas->cursor.x;
-  ring.cy = canvas->cursor.y;
-  ring.r = PinSnapThreshold();
-  ring.startAngle = 0.0;
-  ring.endAngle = 360.0;
-  AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+  AddSnapRing();
   RefreshTrack(0);
 }
 

@@ -26,7 +26,6 @@ class PCBMeasureTool : public PCBTool {
   int secondSet = 0;
 
  private:
-  double PinSnapThreshold() const;
   // The clicked point, snapped onto copper under the cursor.
   PCBPoint ClickedPoint();
   // The drag image afresh: the cross of each point set, the snap ring

@@ -175,11 +175,6 @@ PCBItemList* PCBPasteTool::Items() const {
   return design != nullptr ? &design->GetEnvironment().GetClipboardItems() : nullptr;
 }
 
-double PCBPasteTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 bool PCBPasteTool::PlaceDatum() {
   PCBPoint corner;
   switch (PasteDatumIndex) {
@@ -214,13 +209,7 @@ bool PCBPasteTool::PlaceDatum() {
 void PCBPasteTool::PromptState1() {
   ClearTrack();
   if (canvas == nullptr) return;
-  PCBArcShape ring;
-  ring.cx = canvas->cursor.x;
-  ring.cy = canvas->cursor.y;
-  ring.r = PinSnapThreshold();
-  ring.startAngle = 0.0;
-  ring.endAngle = 360.0;
-  AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+  AddSnapRing();
   // The pasted items' outlines, held at the datum.
   PCBPlacement at;
   at.orgx = datum.x;

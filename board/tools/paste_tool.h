@@ -47,5 +47,4 @@ class PCBPasteTool : public PCBTool {
   bool PlaceDatum();
   // One copy of every pasted item at the clicked point, as one step.
   void PasteCopy();
-  double PinSnapThreshold() const;
 };

@@ -126,11 +126,6 @@ PCBTraceTool::~PCBTraceTool() {
   ClearPrompt();
 }
 
-double PCBTraceTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 TraceStyle* PCBTraceTool::CurrentStyle() const {
   PCBDesign* design = GetDesign();
   return design != nullptr ? design->GetEnvironment().GetCurrentTraceStyle() : nullptr;
@@ -164,13 +159,7 @@ void PCBTraceTool::PreparePick() {
 void PCBTraceTool::PromptState1() {
   ClearTrack();
   if (canvas == nullptr) return;
-  PCBArcShape ring;
-  ring.cx = canvas->cursor.x;
-  ring.cy = canvas->cursor.y;
-  ring.r = PinSnapThreshold();
-  ring.startAngle = 0.0;
-  ring.endAngle = 360.0;
-  AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+  AddSnapRing();
   RefreshTrack(1);
   TraceStyle* style = CurrentStyle();
   PCBDesign* design = GetDesign();

@@ -89,7 +89,6 @@ class PCBTraceTool : public PCBTool {
   bool AddBand();
   // The current layer accepts a trace (else the layer table says why).
   bool LayerAccepts();
-  double PinSnapThreshold() const;
   TraceStyle* CurrentStyle() const;
   PCBItemContext Context() const;
 };

@@ -66,21 +66,10 @@ PCBViaTool::PCBViaTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
   EnterState(1);
 }
 
-double PCBViaTool::PinSnapThreshold() const {
-  PCBDesign* design = GetDesign();
-  return design != nullptr ? design->GetEnvironment().GetPinSnapThreshold() : 0.0;
-}
-
 void PCBViaTool::PromptState1() {
   ClearTrack();
   if (canvas != nullptr) {
-    PCBArcShape ring;
-    ring.cx = canvas->cursor.x;
-    ring.cy = canvas->cursor.y;
-    ring.r = PinSnapThreshold();
-    ring.startAngle = 0.0;
-    ring.endAngle = 360.0;
-    AddTrackItem(new PCBDragArc(ring, nullptr, 0));
+    AddSnapRing();
     RefreshTrack(1);
   }
   ShowPromptText("Select via position.");

@@ -33,5 +33,4 @@ class PCBViaTool : public PCBTool {
   bool Commit(PCBVia* via, PCBNet* target);
   // 1 when the whole window must be drawn again rather than the net.
   int NeedsFullRepaint();
-  double PinSnapThreshold() const;
 };
