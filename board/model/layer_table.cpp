@@ -56,13 +56,6 @@ bool BeginsWith(const char* line, const char* word) {
   return i == n && lstrcmpi(head, word) == 0;
 }
 
-bool Routable(const PCBLayer* layer, int includeHidden, int includeProtected) {
-  if (!layer->IsSignal()) return false;
-  if (!includeProtected && layer->IsProtected()) return false;
-  if (!includeHidden && (layer->IsDeleted() || !layer->IsDisplayed())) return false;
-  return true;
-}
-
 }  // namespace
 
 PCBLayerTable::PCBLayerTable(int footprintMode, int history)
@@ -158,12 +151,19 @@ int PCBLayerTable::PositionOf(const PCBLayer* layer) const {
   return -1;
 }
 
+bool PCBLayerTable::IsRoutable(const PCBLayer* layer, int includeHidden, int includeProtected) {
+  if (layer == nullptr || !layer->IsSignal()) return false;
+  if (!includeProtected && layer->IsProtected()) return false;
+  if (!includeHidden && (layer->IsDeleted() || !layer->IsDisplayed())) return false;
+  return true;
+}
+
 PCBLayer* PCBLayerTable::NextRoutable(const PCBLayer* layer, int includeHidden, int includeProtected) const {
   CPtrDListNode* node = m_layers.GetHead();
   while (node != nullptr && LayerOf(node) != layer) node = node->next;
   if (node == nullptr) return nullptr;
   for (node = node->next; node != nullptr; node = node->next)
-    if (Routable(LayerOf(node), includeHidden, includeProtected)) return LayerOf(node);
+    if (IsRoutable(LayerOf(node), includeHidden, includeProtected)) return LayerOf(node);
   return nullptr;
 }
 
@@ -172,7 +172,7 @@ PCBLayer* PCBLayerTable::PrevRoutable(const PCBLayer* layer, int includeHidden, 
   while (node != nullptr && LayerOf(node) != layer) node = node->prev;
   if (node == nullptr) return nullptr;
   for (node = node->prev; node != nullptr; node = node->prev)
-    if (Routable(LayerOf(node), includeHidden, includeProtected)) return LayerOf(node);
+    if (IsRoutable(LayerOf(node), includeHidden, includeProtected)) return LayerOf(node);
   return nullptr;
 }
 
@@ -183,7 +183,7 @@ PCBLayer* PCBLayerTable::GetPairPartner(const PCBLayer* layer) const {
   if (pair->FirstId() != id && pair->SecondId() != id) pair = m_pairs.FindContaining(id);
   if (pair == nullptr) return nullptr;
   PCBLayer* partner = FindById(pair->FirstId() == id ? pair->SecondId() : pair->FirstId());
-  if (partner == nullptr || !Routable(partner, 0, 0)) return nullptr;
+  if (partner == nullptr || !IsRoutable(partner, 0, 0)) return nullptr;
   return partner;
 }
 

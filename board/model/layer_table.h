@@ -67,6 +67,9 @@ class PCBLayerTable {
   PCBLayer* GetBoardOutline() const { return FirstOfKind(PCB_KIND_BOARD_OUTLINE); }
   PCBLayer* GetBoardKeepin() const { return FirstOfKind(PCB_KIND_BOARD_KEEPIN); }
   // The next (previous) layer in list order after (before) layer that is
+  // Whether layer takes traces: a Signal layer, not Protected unless
+  // includeProtected, live and Displayed unless includeHidden (never null).
+  static bool IsRoutable(const PCBLayer* layer, int includeHidden, int includeProtected);
   // Signal, not Protected unless includeProtected, live and Displayed
   // unless includeHidden; null when layer is not in the table or none
   // follows.

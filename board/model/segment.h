@@ -58,6 +58,16 @@ class PCBSegment : public PCBItem {
 
   // The copy the segment list makes: every field, the state words too.
   PCBSegment* Copy() const;
+  // The centre line and width as the geometry kernel takes them.
+  PCBSegShape Shape() const {
+    PCBSegShape shape;
+    shape.x1 = x1;
+    shape.y1 = y1;
+    shape.x2 = x2;
+    shape.y2 = y2;
+    shape.width = width;
+    return shape;
+  }
 
   // --- fields
   double x1 = 0.0;

@@ -26,18 +26,8 @@ bool Same(double ax, double ay, double bx, double by) {
   return std::fabs(ax - bx) <= kSamePoint && std::fabs(ay - by) <= kSamePoint;
 }
 
-PCBSegShape ShapeOf(const PCBSegment* s) {
-  PCBSegShape shape;
-  shape.x1 = s->x1;
-  shape.y1 = s->y1;
-  shape.x2 = s->x2;
-  shape.y2 = s->y2;
-  shape.width = s->width;
-  return shape;
-}
-
 int ContactCode(const PCBSegment* copy, const PCBSegment* other) {
-  const PCBSegShape a = ShapeOf(copy), b = ShapeOf(other);
+  const PCBSegShape a = copy->Shape(), b = other->Shape();
   PCBPoint unused;
   return SegSegContact(&a, &b, 1, &unused);
 }
@@ -219,7 +209,7 @@ int RemoveTraceLoop(PCBWindowCanvas* canvas, PCBNet* merged, PCBNet* trimmed) {
       for (CPtrDListNode* n = cut->GetHead(); n != nullptr; n = n->next) {
         auto* t = static_cast<PCBSegment*>(n->data);
         if (t->layer != segs[i]->layer) continue;
-        const PCBSegShape shape = ShapeOf(t);
+        const PCBSegShape shape = t->Shape();
         if (PointSegDistance(&mid, &shape) <= kSamePoint) return true;
       }
     }

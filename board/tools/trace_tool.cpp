@@ -50,21 +50,6 @@ constexpr int kPromptRoom = 100;
 
 double Distance(const PCBPoint& a, const PCBPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-PCBSegShape ShapeOf(const PCBSegment* s) {
-  PCBSegShape shape;
-  shape.x1 = s->x1;
-  shape.y1 = s->y1;
-  shape.x2 = s->x2;
-  shape.y2 = s->y2;
-  shape.width = s->width;
-  return shape;
-}
-
-bool Routable(const PCBLayer* layer) {
-  return layer != nullptr && layer->IsSignal() && !layer->IsProtected() && !layer->IsDeleted() &&
-         layer->IsDisplayed();
-}
-
 PCBSegment* NewestSegment(PCBNet* net) {
   CPtrDList* items = net != nullptr && net->Segments() != nullptr ? net->Segments()->Items() : nullptr;
   return items != nullptr && items->GetTail() != nullptr ? static_cast<PCBSegment*>(items->GetTail()->data) : nullptr;
@@ -257,7 +242,7 @@ PCBTraceTool::Snap PCBTraceTool::SnapToCopper() {
     snap.snapped = true;
   } else if (segment != nullptr) {
     const PCBPoint e1{segment->x1, segment->y1}, e2{segment->x2, segment->y2};
-    const PCBSegShape shape = ShapeOf(segment);
+    const PCBSegShape shape = segment->Shape();
     if (Distance(raw, e1) <= t || Distance(raw, e2) <= t) {
       snap.point = Distance(raw, e1) < Distance(raw, e2) ? e1 : e2;
       snap.snapped = true;
@@ -512,7 +497,7 @@ void PCBTraceTool::NextLayer() {
   PCBLayerTable* table = GetDesign()->GetLayerTable();
   PCBLayer* next = table->NextRoutable(table->GetCurrent(), 0, 0);
   for (int i = 0; next == nullptr && i < table->GetCount(); ++i)
-    if (Routable(table->GetAt(i))) next = table->GetAt(i);
+    if (PCBLayerTable::IsRoutable(table->GetAt(i), 0, 0)) next = table->GetAt(i);
   if (next != nullptr) table->SetCurrent(next);
   AfterLayerChange();
 }
@@ -521,7 +506,7 @@ void PCBTraceTool::PreviousLayer() {
   PCBLayerTable* table = GetDesign()->GetLayerTable();
   PCBLayer* previous = table->PrevRoutable(table->GetCurrent(), 0, 0);
   for (int i = table->GetCount() - 1; previous == nullptr && i >= 0; --i)
-    if (Routable(table->GetAt(i))) previous = table->GetAt(i);
+    if (PCBLayerTable::IsRoutable(table->GetAt(i), 0, 0)) previous = table->GetAt(i);
   if (previous != nullptr) table->SetCurrent(previous);
   AfterLayerChange();
 }
