@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "board/commands/move_commands.h"
+#include "board/commands/package_dialog_records.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/document/file_choice.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -13,6 +15,7 @@
 #include "platform/framework/document.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/package_definition_dialog.h"
 
 namespace {
 
@@ -80,6 +83,15 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaX = dialog.deltaX;
       delta->deltaY = dialog.deltaY;
       return IDOK;
+    }
+  // The schematic editor's own package definition dialog, its check
+  // reporting to the board's message viewer.
+  if (templateName && std::strcmp(templateName, CPackageDefinitionRecord::kTemplate) == 0)
+    if (auto* definition = dynamic_cast<CPackageDefinitionRecord*>(record)) {
+      CPackageDefDlg dialog(definition->package, definition->title.c_str(), 0, definition->library, nullptr,
+                            &BoardDiagReporter());
+      CWnd* main = AfxGetMainWnd();
+      return dialog.Run(main != nullptr ? main->m_hWnd : nullptr);
     }
   SayNotAvailable(templateName);
   return IDCANCEL;

@@ -38,7 +38,7 @@
 #include "schematic/dialogs/find_dialogs.h"
 #include "schematic/dialogs/graphics_properties_dialog.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
-#include "schematic/dialogs/package_definition_dialog.h"
+#include "schematic/dialogs/package_definition_viewer.h"
 #include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/dialogs/part_browser_dialog.h"
 #include "schematic/dialogs/text_properties_dialog.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/sch_dialog.h"
 
 class CAttribute;
@@ -21,22 +22,6 @@ class CSchPage;
 class CSymbol;
 class CSymbolLibrary;
 class scalarArray;
-
-// One line of text under a prompt ("DLGEDIT1": 301 the text, 601 the
-// prompt); after 1 the text typed (at most size - 1 characters).
-class CEditTextDlg : public CSchDialog {
- public:
-  CEditTextDlg(const char* prompt, const char* title, const char* initial, int size, int selectAll);
-  int OnInitDialog() override;
-  int OnButton(int id) override;
-  const char* GetText() const { return m_buffer.data(); }
-
- private:
-  std::string m_prompt;
-  std::string m_title;
-  std::vector<char> m_buffer;
-  int m_selectAll;
-};
 
 // The value of one attribute of an object, changed in place: a shared
 // attribute is first replaced by an own copy; a value the owner refuses is

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/diagreport.h"
 #include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
@@ -19,10 +20,7 @@
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
-#include "schematic/app/app.h"
-#include "schematic/commands/layout_commands.h"
-#include "schematic/design/sch_diag_reporter.h"
-#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/package_detail_editors.h"
 #include "schematic/libfiles/package_codes.h"
 #include "schematic/libfiles/package_library.h"
@@ -98,13 +96,14 @@ std::unique_ptr<CGatePinout>* BlockSlot(CPkgType* pkg, const CGateType* type) {
 }  // namespace
 
 CPackageDefDlg::CPackageDefDlg(CPackageDef* package, const char* title, int viewOnly, CPackageLibrary* library,
-                               const std::vector<CPackageDef*>* pinSources)
+                               const std::vector<CPackageDef*>* pinSources, CDiagReporter* reporter)
     : m_package(package),
       m_library(library),
       m_pinSources(pinSources),
       m_viewOnly(viewOnly),
       m_title(title ? title : ""),
-      m_hasTitle(title != nullptr) {
+      m_hasTitle(title != nullptr),
+      m_reporter(reporter) {
   SetTemplate(viewOnly ? "DLGPKGVW" : "DLGPKG");
   m_helpId = kHelpPackageDefinition;
   CompleteNewPackage(m_package);
@@ -564,8 +563,7 @@ bool CPackageDefDlg::AcceptEdits() {
   const std::string question = DialogText(kMsgWarningsInPackage) + m_package->GetName() + ".\n" +
                                DialogText(kMsgContinueSaving);
   if (MsgBoxYesNo(Title().c_str(), question.c_str(), m_hWnd, 1) == MSGBOX_YES) return true;
-  CDrevnaApp* app = CDrevnaApp::Get();
-  if (CMessageViewerClient* viewer = app ? app->GetViewerClient() : nullptr) viewer->BringToTop();
+  if (CMessageViewerClient* viewer = m_reporter->GetViewerClient()) viewer->BringToTop();
   return false;
 }
 
@@ -586,7 +584,7 @@ void CPackageDefDlg::Report(int level, UINT id, const std::string& name, const s
   } else {
     std::snprintf(line, sizeof line, "%s", text.c_str());
   }
-  SchDiagReporter().Report(id, line, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+  m_reporter->Report(id, line, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
 }
 
 bool CPackageDefDlg::CheckPackage() {
@@ -687,28 +685,4 @@ bool CPackageDefDlg::CheckPackage() {
     }
   }
   return m_problems > 0;
-}
-
-// ---- the schematic editor's package view ----
-
-namespace {
-
-class CPackageDefViewer : public IPackageViewer {
- public:
-  int Show(const CPackageDef* package, const char* /*type*/) override {
-    if (!package) return 0;
-    // The view runs on a copy: the package belongs to its library, and
-    // opening completes a package without package types.
-    int error = 0;
-    CPackageDef copy(*package, &error);
-    CPackageDefDlg dialog(&copy, nullptr, 1, package->GetPackageLibrary(), nullptr);
-    return dialog.Run(nullptr);
-  }
-};
-
-}  // namespace
-
-IPackageViewer* GetPackageDefinitionViewer() {
-  static CPackageDefViewer viewer;
-  return &viewer;
 }

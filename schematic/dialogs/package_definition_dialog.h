@@ -1,7 +1,8 @@
 // The package definition dialog: one package's gate types, package types,
 // pin numbers, shared pins and pin swaps, in an editing form ("DLGPKG") and
 // a view-only form ("DLGPKGVW"). It edits the package it is given; the
-// caller hands it a working copy when Cancel must leave the original.
+// caller hands it a working copy when Cancel must leave the original. Both
+// editors run it, each giving its own message reporter for the check.
 #pragma once
 
 #include <string>
@@ -10,8 +11,8 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/libfiles/package_def.h"
 
+class CDiagReporter;
 class CPackageLibrary;
-class IPackageViewer;
 
 class CPackageDefDlg : public CSchDialog {
  public:
@@ -22,9 +23,11 @@ class CPackageDefDlg : public CSchDialog {
   // of the symbols that use the package (not owned; null or empty: none).
   // A package of its own without package types is completed at once: a
   // gate type "1" of one unnamed gate when it has none, and the package
-  // type "DIP14" without pins.
+  // type "DIP14" without pins. reporter: where the check's problems go (its
+  // message viewer is brought to the top when the user will not save over
+  // them).
   CPackageDefDlg(CPackageDef* package, const char* title, int viewOnly, CPackageLibrary* library,
-                 const std::vector<CPackageDef*>* pinSources);
+                 const std::vector<CPackageDef*>* pinSources, CDiagReporter* reporter);
 
   int OnInitDialog() override;
   int OnCommand(int id, WPARAM wParam) override;
@@ -85,11 +88,7 @@ class CPackageDefDlg : public CSchDialog {
   bool m_hasTitle = false;
   int m_pkgTypeIndex = 0;
   int m_gateTypeIndex = 0;
+  CDiagReporter* m_reporter;
   // Problems reported by the running check.
   int m_problems = 0;
 };
-
-// The view behind the schematic editor's View Package Definition command:
-// the view-only form over a copy of each package (the command's packages
-// belong to their libraries).
-IPackageViewer* GetPackageDefinitionViewer();

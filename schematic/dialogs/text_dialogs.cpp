@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr char kTemplate[] = "DLGEDIT1";
-constexpr int kTextId = 301;
-constexpr int kPromptId = 601;
+constexpr const char* kTemplate = CEditTextDlg::kTemplate;
+constexpr int kTextId = CEditTextDlg::kTextId;
+constexpr int kPromptId = CEditTextDlg::kPromptId;
 constexpr int kValueRoom = 1024;
 
 constexpr UINT kSetAttrTitle = 24600;     // "Set Attribute Value"
@@ -29,32 +29,6 @@ constexpr std::uint32_t kValueChanged = CAttribute::kUserValue;
 constexpr std::uint32_t kValueAnnotated = CAttribute::kAnnotated;
 
 }  // namespace
-
-// ---- a text under a prompt ----
-
-CEditTextDlg::CEditTextDlg(const char* prompt, const char* title, const char* initial, int size, int selectAll)
-    : m_prompt(prompt ? prompt : ""),
-      m_title(title ? title : ""),
-      m_buffer(static_cast<size_t>(size > 1 ? size : 1), '\0'),
-      m_selectAll(selectAll) {
-  SetTemplate(kTemplate);
-  if (initial) std::snprintf(m_buffer.data(), m_buffer.size(), "%s", initial);
-}
-
-int CEditTextDlg::OnInitDialog() {
-  SetItemText(kPromptId, m_prompt.c_str());
-  SetTitle(m_title.c_str());
-  LimitItemText(kTextId, static_cast<int>(m_buffer.size()) - 1);
-  SetItemText(kTextId, m_buffer.data());
-  FocusItem(kTextId);
-  if (m_selectAll) SelectAllText(kTextId);
-  return 0;
-}
-
-int CEditTextDlg::OnButton(int id) {
-  if (id == IDOK) GetItemText(kTextId, m_buffer.data(), static_cast<int>(m_buffer.size()));
-  return 1;
-}
 
 // ---- an attribute's value ----
 

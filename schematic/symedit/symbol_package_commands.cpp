@@ -15,6 +15,7 @@
 #include "common/pathname.h"
 #include "platform/framework/commondlg.h"
 #include "platform/kernel/namespace.h"
+#include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/copy_part_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
@@ -60,7 +61,7 @@ int RunWizard(CPackageDef* package, int isNew, CPackageLibrary* library) {
 
 int RunDefinitionDialog(CPackageDef* package, const char* caption, CPackageLibrary* library,
                         const std::vector<CPackageDef*>* pinSources) {
-  CPackageDefDlg dialog(package, caption, 0, library, pinSources);
+  CPackageDefDlg dialog(package, caption, 0, library, pinSources, &SchDiagReporter());
   return dialog.Run(nullptr);
 }
 

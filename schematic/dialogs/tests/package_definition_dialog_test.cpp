@@ -26,6 +26,7 @@
 #include "schematic/commands/layout_commands.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/dialogs/package_definition_dialog.h"
+#include "schematic/dialogs/package_definition_viewer.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/tests/package_test_support.h"
@@ -95,7 +96,7 @@ class PackageDefinitionDialog : public dialog_test_support::DialogTest {
 
 TEST_F(PackageDefinitionDialog, ANewPackageOpensWithGateTypeOneAndDip14) {
   CPackageDef package("NEW", nullptr, nullptr);
-  CPackageDefDlg dlg(&package, nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(&package, nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   Lines pkgTypes, gateTypes;
   std::string title, gates, gateTypeCount, name;
   bool editShown = false, akoShown = true;
@@ -126,7 +127,7 @@ TEST_F(PackageDefinitionDialog, ANewPackageOpensWithGateTypeOneAndDip14) {
     SetDlgItemText(h, 301, "NEW2");
     Click(h, IDOK);
   });
-  CPackageDefDlg rename(&package, nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg rename(&package, nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(rename.Run(nullptr), IDOK);
   EXPECT_STREQ(package.GetName(), "NEW2");
   EXPECT_TRUE(td::MessageBoxLog().empty());
@@ -153,7 +154,7 @@ TEST_F(PackageDefinitionDialog, AnAkoPackageShowsItsButtonsAndSkipsTheCheck) {
     Click(h, 503);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(&package, "D Package Definition - lib", 0, nullptr, nullptr);
+  CPackageDefDlg dlg(&package, "D Package Definition - lib", 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_FALSE(editShown);
   EXPECT_TRUE(akoShown);
@@ -164,7 +165,7 @@ TEST_F(PackageDefinitionDialog, AnAkoPackageShowsItsButtonsAndSkipsTheCheck) {
   EXPECT_EQ(Written(package), "*package D ako BASE\n");
 
   td::QueueDialogScript([&](HWND h) { Click(h, CPackageDefDlg::kEditAko); });
-  CPackageDefDlg again(&package, nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg again(&package, nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(again.Run(nullptr), CPackageDefDlg::kEditAko);
 
   // Create Instance: the base's definition becomes the package's own, and
@@ -178,7 +179,7 @@ TEST_F(PackageDefinitionDialog, AnAkoPackageShowsItsButtonsAndSkipsTheCheck) {
     td::QueueMessageBoxAnswer(IDYES);
     Click(h, IDOK);
   });
-  CPackageDefDlg instance(&package, nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg instance(&package, nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(instance.Run(nullptr), IDOK);
   EXPECT_TRUE(editShown);
   EXPECT_FALSE(akoShown);
@@ -222,7 +223,7 @@ TEST_F(PackageDefinitionDialog, ChangeAkoRefusesItsOwnNameAndDetachesOnAnEmptyNa
     SetDlgItemText(h, 301, "");
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(&package, nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(&package, nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
   EXPECT_EQ(askTitle, "Change AKO");
   EXPECT_EQ(prompt, "AKO:");
@@ -270,7 +271,7 @@ TEST_F(PackageDefinitionDialog, MoreGatesKeepTheNumbersOfTheFirstAndFewerDropThe
   });
   QueueGateList("A,B,C,D");
   QueueGateList("A,B");
-  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_EQ(gateCount, "4");
   EXPECT_EQ(gates, "A,B,C,D");
@@ -317,7 +318,7 @@ TEST_F(PackageDefinitionDialog, GateTypesDeletedAndAddedRebuildEveryPinout) {
     Click(h, 501);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_TRUE(Logged("Nested dialog must be closed before you can do this."));
   EXPECT_EQ(gateTypes, (Lines{"G", "K"}));
@@ -377,7 +378,7 @@ TEST_F(PackageDefinitionDialog, PackageTypesAddedCopyTheFirstEntry) {
     Click(h, 502);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_EQ(combo, (Lines{"  DIP8,PDIP8", "  SOIC8"}));
   // The new entry is a copy of the first one as it was, numbers included.
@@ -411,7 +412,7 @@ TEST_F(PackageDefinitionDialog, EditPinsAndSharedPinsGoIntoTheSelectedEntry) {
     Click(h, 501);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr);
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, nullptr, &SchDiagReporter());
   td::QueueMessageBoxAnswer(IDYES);  // the shared pin lacks in SO8
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   EXPECT_EQ(pinTitle, "P Pin Assignments");
@@ -445,7 +446,8 @@ TEST_F(PackageDefinitionDialog, OkChecksTheNameAndReportsEveryProblem) {
     td::QueueMessageBoxAnswer(IDYES);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(package.get(), "P Package Definition - C:\\lib.plb", 0, nullptr, &symbols);
+  CPackageDefDlg dlg(package.get(), "P Package Definition - C:\\lib.plb", 0, nullptr, &symbols,
+                     &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   const Lines boxes = td::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 4u);
@@ -472,7 +474,7 @@ TEST_F(PackageDefinitionDialog, TheCheckNamesPinsHiddenOnOneSideOnly) {
   auto symbol = Read("*package S\n@types 1\ng G A\n@pinout\nt T\ng G\np IN 1\np GND 2\ns VCC 3\n", "S");
   auto other = Read("*package O\n@types 2\ng G A,B\ng H C\n@pinout\nt DIP8\ng G\np IN 1,2\ng H\np X 3\n", "O");
   std::vector<CPackageDef*> symbols = {symbol.get()};
-  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, &symbols);
+  CPackageDefDlg dlg(package.get(), nullptr, 0, nullptr, &symbols, &SchDiagReporter());
   EXPECT_TRUE(dlg.CheckPackage());
   EXPECT_EQ(client.texts, (Lines{"Warning(s) encountered in package:  P",
                                  "      Pins on the package do not match pins on corresponding symbol:  (gate type = G)",
@@ -480,7 +482,7 @@ TEST_F(PackageDefinitionDialog, TheCheckNamesPinsHiddenOnOneSideOnly) {
                                  "            Pin is shared on package but not hidden on symbol:  GND"}));
   // A second gate type without a symbol of its own.
   client.texts.clear();
-  CPackageDefDlg two(other.get(), nullptr, 0, nullptr, &symbols);
+  CPackageDefDlg two(other.get(), nullptr, 0, nullptr, &symbols, &SchDiagReporter());
   EXPECT_TRUE(two.CheckPackage());
   ASSERT_FALSE(client.texts.empty());
   EXPECT_EQ(client.texts.back(), "      No symbol has been designated for gate type:  H");
@@ -500,7 +502,7 @@ TEST_F(PackageDefinitionDialog, PrintPutsTheHeadingOnEveryPage) {
     Click(h, CPackageDefDlg::kPrint);
     Click(h, IDOK);
   });
-  CPackageDefDlg dlg(package.get(), nullptr, 1, nullptr, nullptr);
+  CPackageDefDlg dlg(package.get(), nullptr, 1, nullptr, nullptr, &SchDiagReporter());
   EXPECT_EQ(dlg.Run(nullptr), IDOK);
   unsetenv("KSTV_PRINT_DIR");
   const std::string pdf = dir.host("print/Package Definition Report.pdf");
