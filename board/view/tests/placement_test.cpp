@@ -32,6 +32,7 @@
 #include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/cursor.h"
+#include "plot/window/pointer_shapes.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -388,6 +389,8 @@ std::vector<unsigned>& ShownPointers() {
 // hourglass, then the arrow; the libraries are open already, so no
 // loading waits before it.
 TEST_F(Placement, TheComponentTableIsBuiltUnderTheHourglass) {
+  // The program's cursor set, as trazelon loads it.
+  CursorShapeTable shapes;
   design.GetEnvironment().EnsurePackageLibraries(nullptr);
   design.GetEnvironment().EnsureFootprintLibraries(nullptr);
   ShownPointers().clear();
@@ -400,11 +403,12 @@ TEST_F(Placement, TheComponentTableIsBuiltUnderTheHourglass) {
   Run(kComponent);
   kstv::window::SetPointerObserver(nullptr);
   // The observer is first told the shape in use; then the table: the
-  // hourglass and the arrow; then the first name's lookup: the wait
-  // cursor and the arrow it found.
+  // hourglass and the arrow; then the look-ups of the first name, each
+  // under the wait cursor with the arrow back after it (without the
+  // table's own pair there are two).
   ASSERT_FALSE(atOpen.empty());
   atOpen.erase(atOpen.begin());
-  EXPECT_EQ(atOpen, (std::vector<unsigned>{32514u, 32512u, 32514u, 32512u}));
+  EXPECT_EQ(atOpen, (std::vector<unsigned>{32514u, 32512u, 32514u, 32512u, 32514u, 32512u}));
 }
 
 // A package whose footprint no library holds: 10153 with the name, and
