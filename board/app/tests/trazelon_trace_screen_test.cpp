@@ -91,7 +91,7 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   od::Capture want;
   RECT frameRect{}, viewRect{};
   POINT corner{5, 5}, start{}, end{}, first{}, second{};
-  std::vector<POINT> along;
+  std::vector<POINT> along, pads;
   std::string title;
   {
     od::HeadlessScreenAsDisplay screen;
@@ -126,10 +126,19 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
     td::RunUntilIdle();
     td::SendKey(w, VK_ESCAPE, 0);
     td::RunUntilIdle();
-    for (const char* refdes : {"U1", "U2"}) {
-      auto* part = dynamic_cast<PCBComponent*>(canvas->design->FindComponentByRefdes(refdes));
-      ASSERT_NE(part, nullptr) << refdes << " placed";
-      EXPECT_NEAR(part->GetY(), 0.9, 0.05) << refdes;
+    const struct {
+      const char* refdes;
+      double x;
+    } placed[] = {{"U1", 0.5}, {"U2", 1.0}};
+    for (const auto& p : placed) {
+      auto* part = dynamic_cast<PCBComponent*>(canvas->design->FindComponentByRefdes(p.refdes));
+      ASSERT_NE(part, nullptr) << p.refdes << " placed";
+      EXPECT_NEAR(part->GetX(), p.x, 0.05) << p.refdes;
+      EXPECT_NEAR(part->GetY(), 0.9, 0.05) << p.refdes;
+      // R0805's two top pads, 0.04 by 0.05, centred 0.04 either side of
+      // the origin.
+      for (double dx : {-0.04, 0.04})
+        pads.push_back(POINT{canvas->ToPixelX(part->GetX() + dx), canvas->ToPixelY(part->GetY())});
     }
     EXPECT_EQ(canvas->design->FindComponentByRefdes("U3"), nullptr) << "the copy at the cursor goes with the tool";
     td::SendKeyChord(w, 'T', 0, FCONTROL);
@@ -163,6 +172,12 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   // The top layer's red, as two-layer.tza gives it, along the segment.
   for (const POINT& p : along)
     EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << p.x << "," << p.y;
+  // The placed parts' pads are drawn: not the background of the corner
+  // clicked first, away from the board.
+  ASSERT_EQ(pads.size(), 4u);
+  const unsigned background = want.pixels[static_cast<std::size_t>(corner.y) * want.width + corner.x];
+  for (const POINT& p : pads)
+    EXPECT_NE(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], background) << "pad " << p.x << "," << p.y;
   DesktopReset();
 
   // The same script with xdotool on the screen.
