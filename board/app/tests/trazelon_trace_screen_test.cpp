@@ -136,9 +136,10 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
       EXPECT_NEAR(part->GetX(), p.x, 0.05) << p.refdes;
       EXPECT_NEAR(part->GetY(), 0.9, 0.05) << p.refdes;
       // R0805's two top pads, 0.04 by 0.05, centred 0.04 either side of
-      // the origin.
+      // the origin; a point 0.018 above a pad's centre, off the rule
+      // check's cross that the board's 5 mil drill puts on the centre.
       for (double dx : {-0.04, 0.04})
-        pads.push_back(POINT{canvas->ToPixelX(part->GetX() + dx), canvas->ToPixelY(part->GetY())});
+        pads.push_back(POINT{canvas->ToPixelX(part->GetX() + dx), canvas->ToPixelY(part->GetY() + 0.018)});
     }
     EXPECT_EQ(canvas->design->FindComponentByRefdes("U3"), nullptr) << "the copy at the cursor goes with the tool";
     td::SendKeyChord(w, 'T', 0, FCONTROL);
@@ -172,12 +173,10 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   // The top layer's red, as two-layer.tza gives it, along the segment.
   for (const POINT& p : along)
     EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << p.x << "," << p.y;
-  // The placed parts' pads are drawn: not the background of the corner
-  // clicked first, away from the board.
+  // The placed parts' pads are top copper too.
   ASSERT_EQ(pads.size(), 4u);
-  const unsigned background = want.pixels[static_cast<std::size_t>(corner.y) * want.width + corner.x];
   for (const POINT& p : pads)
-    EXPECT_NE(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], background) << "pad " << p.x << "," << p.y;
+    EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << "pad " << p.x << "," << p.y;
   DesktopReset();
 
   // The same script with xdotool on the screen.
