@@ -18,6 +18,8 @@
 #include "common/timestamp.h"
 #include "common/textops.h"
 #include "platform/controls/controls.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/library_list.h"
@@ -37,6 +39,20 @@ std::string Bare(const std::string& text) {
   if (text.size() >= 2 && text.front() == '(') return text.substr(1, text.size() - 2);
   return text;
 }
+
+// The wait cursor while a name is looked up in the design and the
+// libraries (a library may have to read its file); the cursor before it
+// comes back afterwards.
+class LookupCursor {
+ public:
+  LookupCursor() : m_previous(::SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~LookupCursor() { ::SetCursor(m_previous); }
+  LookupCursor(const LookupCursor&) = delete;
+  LookupCursor& operator=(const LookupCursor&) = delete;
+
+ private:
+  HCURSOR m_previous;
+};
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string joined;
@@ -66,6 +82,8 @@ AddComponentDialog::AddComponentDialog(PCBDesign* design, CLibraryList* packages
 
 void AddComponentDialog::BuildTable(CLibraryList* list, Table* table, bool footprints) {
   table->built = true;
+  // Reading every library's index can take a while.
+  if (setCommandCursor) setCommandCursor(1);
   // A library of a name and the number its shown text is ordered by: the
   // library's place in the list, or for footprints the name's place in
   // that library's index.
@@ -118,6 +136,7 @@ void AddComponentDialog::BuildTable(CLibraryList* list, Table* table, bool footp
   }
   table->entries.clear();
   for (const std::string& name : table->shown) table->entries.push_back(DlgListEntry{name.c_str(), 0, 1});
+  if (setCommandCursor) setCommandCursor(0);
 }
 
 DlgListEntry* AddComponentDialog::FilterEntries() { return Current().entries.empty() ? nullptr : Current().entries.data(); }
@@ -238,6 +257,7 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
     Clear();
     return;
   }
+  const LookupCursor waiting;
   bool local = false;
   std::vector<std::string> footprints;
   if (!m_footprintMode) {
@@ -268,6 +288,7 @@ void AddComponentDialog::ShowCurrent(bool fromList) {
 }
 
 void AddComponentDialog::ShowFootprint(const std::string& name) {
+  const LookupCursor waiting;
   bool local = false;
   PCBFootprint* footprint = FindFootprint(name.c_str(), &local);
   m_footprint = footprint;

@@ -5,6 +5,7 @@
 // component and footprint names to the caller.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // After "Edit Package" (answer 505): the full path of the package's
   // library.
   std::string packageLibraryPath;
+  // Selects the running command's cursor: the hourglass (1) while a name
+  // table is built, the arrow (0) afterwards. Empty: no command to show it.
+  std::function<void(int)> setCommandCursor;
 
   static constexpr int kNameEdit = 301;
   static constexpr int kComponentList = 401;
@@ -79,7 +83,7 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // The table of list's names (sorted and merged without case); the
   // libraries of a name are shown in library order, for footprints in the
   // order of the name's places in their indexes.
-  static void BuildTable(CLibraryList* list, Table* table, bool footprints);
+  void BuildTable(CLibraryList* list, Table* table, bool footprints);
 
  private:
   Table& Current() { return m_footprintMode ? m_footprints : m_components; }

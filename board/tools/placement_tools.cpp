@@ -79,6 +79,7 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
   std::string editedPackage, editedLibrary;
   const int result = [&] {
     AddComponentDialog dialog(design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+    dialog.setCommandCursor = [this](int index) { SetCursor(index); };
     const int answer = dialog.DoModal(nullptr);
     if (answer == IDOK) {
       LastFootprintName = dialog.footprintName;

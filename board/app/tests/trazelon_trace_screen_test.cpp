@@ -91,7 +91,7 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   od::Capture want;
   RECT frameRect{}, viewRect{};
   POINT corner{5, 5}, start{}, end{}, first{}, second{};
-  std::vector<POINT> along;
+  std::vector<POINT> along, pads;
   std::string title;
   {
     od::HeadlessScreenAsDisplay screen;
@@ -126,10 +126,20 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
     td::RunUntilIdle();
     td::SendKey(w, VK_ESCAPE, 0);
     td::RunUntilIdle();
-    for (const char* refdes : {"U1", "U2"}) {
-      auto* part = dynamic_cast<PCBComponent*>(canvas->design->FindComponentByRefdes(refdes));
-      ASSERT_NE(part, nullptr) << refdes << " placed";
-      EXPECT_NEAR(part->GetY(), 0.9, 0.05) << refdes;
+    const struct {
+      const char* refdes;
+      double x;
+    } placed[] = {{"U1", 0.5}, {"U2", 1.0}};
+    for (const auto& p : placed) {
+      auto* part = dynamic_cast<PCBComponent*>(canvas->design->FindComponentByRefdes(p.refdes));
+      ASSERT_NE(part, nullptr) << p.refdes << " placed";
+      EXPECT_NEAR(part->GetX(), p.x, 0.05) << p.refdes;
+      EXPECT_NEAR(part->GetY(), 0.9, 0.05) << p.refdes;
+      // R0805's two top pads, 0.04 by 0.05, centred 0.04 either side of
+      // the origin; a point 0.018 above a pad's centre, off the rule
+      // check's cross that the board's 5 mil drill puts on the centre.
+      for (double dx : {-0.04, 0.04})
+        pads.push_back(POINT{canvas->ToPixelX(part->GetX() + dx), canvas->ToPixelY(part->GetY() + 0.018)});
     }
     EXPECT_EQ(canvas->design->FindComponentByRefdes("U3"), nullptr) << "the copy at the cursor goes with the tool";
     td::SendKeyChord(w, 'T', 0, FCONTROL);
@@ -163,6 +173,10 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   // The top layer's red, as two-layer.tza gives it, along the segment.
   for (const POINT& p : along)
     EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << p.x << "," << p.y;
+  // The placed parts' pads are top copper too.
+  ASSERT_EQ(pads.size(), 4u);
+  for (const POINT& p : pads)
+    EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << "pad " << p.x << "," << p.y;
   DesktopReset();
 
   // The same script with xdotool on the screen.

@@ -28,6 +28,7 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/libfiles/footprint_list.h"
@@ -172,6 +173,47 @@ TEST_F(AddComponent, OpensOnTheFirstComponentWithItsFootprintsAndLibraries) {
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(dialog.componentName, "R0805");
   EXPECT_EQ(dialog.footprintName, "R0805");
+}
+
+// Each name table is built once, on first use, with the command's
+// hourglass shown meanwhile and the arrow back afterwards.
+TEST_F(AddComponent, BuildingANameTableShowsTheHourglassThenTheArrow) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  std::vector<int> cursors;
+  dialog.setCommandCursor = [&](int index) { cursors.push_back(index); };
+  Run(dialog, [&](HWND window) {
+    // The component table; C1's R0805 is the board's own, so the
+    // footprint table is not needed yet.
+    EXPECT_EQ(cursors, (std::vector<int>{1, 0}));
+    Press(window, Dialog::kListFootprints);
+    EXPECT_EQ(cursors, (std::vector<int>{1, 0, 1, 0}));
+    Press(window, Dialog::kListComponents);
+    Press(window, Dialog::kListFootprints);
+    EXPECT_EQ(cursors, (std::vector<int>{1, 0, 1, 0})) << "the tables are kept";
+    Press(window, IDCANCEL);
+  });
+}
+
+std::vector<unsigned>& ShownPointers() {
+  static std::vector<unsigned> shown;
+  return shown;
+}
+
+// Showing a name looks its package and footprint up under the wait
+// cursor; the cursor shown before comes back.
+TEST_F(AddComponent, LookingANameUpShowsTheWaitCursorThenTheOneBefore) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  Run(dialog, [&](HWND window) {
+    const unsigned before = SystemCursorId(GetCursor());
+    ShownPointers().clear();
+    kstv::window::SetPointerObserver([](HCURSOR shown) { ShownPointers().push_back(SystemCursorId(shown)); });
+    Type(window, "R2");
+    kstv::window::SetPointerObserver(nullptr);
+    EXPECT_EQ(Text(window, Dialog::kLibraryText), "parts.plb");
+    // The observer is first told the shape in use.
+    EXPECT_EQ(ShownPointers(), (std::vector<unsigned>{before, 32514u, before}));
+    Press(window, IDCANCEL);
+  });
 }
 
 TEST_F(AddComponent, RStarSelectsTheRNamesOnlyAndStarAll) {

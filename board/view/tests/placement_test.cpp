@@ -31,6 +31,8 @@
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
+#include "plot/window/pointer_shapes.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -376,6 +378,37 @@ TEST_F(Placement, CloseKeepsTheNamesAndAnUnknownNameKeepsTheDialogOpen) {
   EXPECT_EQ(LastFootprintName, "R0805");
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Invalid component name: NOSUCH"), std::string::npos) << td::MessageBoxLog()[0];
+}
+
+std::vector<unsigned>& ShownPointers() {
+  static std::vector<unsigned> shown;
+  return shown;
+}
+
+// While "Add Component" builds its name table the tool shows the
+// hourglass, then the arrow; the libraries are open already, so no
+// loading waits before it.
+TEST_F(Placement, TheComponentTableIsBuiltUnderTheHourglass) {
+  // The program's cursor set, as trazelon loads it.
+  CursorShapeTable shapes;
+  design.GetEnvironment().EnsurePackageLibraries(nullptr);
+  design.GetEnvironment().EnsureFootprintLibraries(nullptr);
+  ShownPointers().clear();
+  kstv::window::SetPointerObserver([](HCURSOR shown) { ShownPointers().push_back(SystemCursorId(shown)); });
+  std::vector<unsigned> atOpen;
+  td::QueueDialogScript([&](HWND window) {
+    atOpen = ShownPointers();
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Run(kComponent);
+  kstv::window::SetPointerObserver(nullptr);
+  // The observer is first told the shape in use; then the table: the
+  // hourglass and the arrow; then the look-ups of the first name, each
+  // under the wait cursor with the arrow back after it (without the
+  // table's own pair there are two).
+  ASSERT_FALSE(atOpen.empty());
+  atOpen.erase(atOpen.begin());
+  EXPECT_EQ(atOpen, (std::vector<unsigned>{32514u, 32512u, 32514u, 32512u, 32514u, 32512u}));
 }
 
 // A package whose footprint no library holds: 10153 with the name, and
