@@ -92,6 +92,23 @@ int PCBGraphicTool::Event() const { return canvas != nullptr ? canvas->eventCode
 
 PCBPoint PCBGraphicTool::Current() const { return canvas != nullptr ? canvas->snappedCursor : PCBPoint{}; }
 
+void PCBGraphicTool::TakeFirstPoint(PCBPoint* into) {
+  ClearTrack();
+  const int code = Event();
+  if (IsLeftPress(code)) {
+    if (LayerAccepts(kLineKind)) {
+      *into = Current();
+      EnterState(2);
+    } else {
+      EnterState(1);
+    }
+  } else if (code == PCB_TOOL_EVENT_RIGHT) {
+    EnterState(-1);
+  } else {
+    EnterState(1);
+  }
+}
+
 PCBUnits* PCBGraphicTool::Units() const {
   PCBDesign* design = GetDesign();
   return design != nullptr ? static_cast<PCBUnits*>(&design->GetEnvironment()) : PCBEnvironment::Current();
@@ -156,22 +173,7 @@ void PCBArcTool::PromptState3() {
   ShowState(kPromptEnd, {new PCBRubberLine(centre), new PCBRubberArc(centre.x, centre.y, radius, startPoint)});
 }
 
-void PCBArcTool::HandleState1() {
-  ClearTrack();
-  const int code = Event();
-  if (IsLeftPress(code)) {
-    if (LayerAccepts(kLineKind)) {
-      centre = Current();
-      EnterState(2);
-    } else {
-      EnterState(1);
-    }
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  } else {
-    EnterState(1);
-  }
-}
+void PCBArcTool::HandleState1() { TakeFirstPoint(&centre); }
 
 void PCBArcTool::HandleState2() {
   ClearTrack();
@@ -393,22 +395,7 @@ PCBCircleTool::PCBCircleTool(PCBWindowCanvas* canvasIn) : PCBGraphicTool(canvasI
 void PCBCircleTool::PromptState1() { ShowState(kPromptCentre, {}); }
 void PCBCircleTool::PromptState2() { ShowState(kPromptRadius, {new PCBRubberCircle(centre)}); }
 
-void PCBCircleTool::HandleState1() {
-  ClearTrack();
-  const int code = Event();
-  if (IsLeftPress(code)) {
-    if (LayerAccepts(kLineKind)) {
-      centre = Current();
-      EnterState(2);
-    } else {
-      EnterState(1);
-    }
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  } else {
-    EnterState(1);
-  }
-}
+void PCBCircleTool::HandleState1() { TakeFirstPoint(&centre); }
 
 void PCBCircleTool::HandleState2() {
   ClearTrack();
@@ -438,22 +425,7 @@ PCBLineTool::PCBLineTool(PCBWindowCanvas* canvasIn) : PCBGraphicTool(canvasIn) {
 void PCBLineTool::PromptState1() { ShowState(kPromptFirstEnd, {}); }
 void PCBLineTool::PromptState2() { ShowState(kPromptSecondEnd, {new PCBRubberLine(first)}); }
 
-void PCBLineTool::HandleState1() {
-  ClearTrack();
-  const int code = Event();
-  if (IsLeftPress(code)) {
-    if (LayerAccepts(kLineKind)) {
-      first = Current();
-      EnterState(2);
-    } else {
-      EnterState(1);
-    }
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  } else {
-    EnterState(1);
-  }
-}
+void PCBLineTool::HandleState1() { TakeFirstPoint(&first); }
 
 void PCBLineTool::HandleState2() {
   ClearTrack();
@@ -493,22 +465,7 @@ PCBPolylineTool::~PCBPolylineTool() {
 void PCBPolylineTool::PromptState1() { ShowState(kPromptFirstEnd, {}); }
 void PCBPolylineTool::PromptState2() { ShowState(kPromptAnotherPoint, {new PCBRubberLine(last)}); }
 
-void PCBPolylineTool::HandleState1() {
-  ClearTrack();
-  const int code = Event();
-  if (IsLeftPress(code)) {
-    if (LayerAccepts(kLineKind)) {
-      last = Current();
-      EnterState(2);
-    } else {
-      EnterState(1);
-    }
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  } else {
-    EnterState(1);
-  }
-}
+void PCBPolylineTool::HandleState1() { TakeFirstPoint(&last); }
 
 void PCBPolylineTool::HandleState2() {
   ClearTrack();
@@ -576,22 +533,7 @@ PCBRectangleTool::PCBRectangleTool(PCBWindowCanvas* canvasIn) : PCBGraphicTool(c
 void PCBRectangleTool::PromptState1() { ShowState(kPromptFirstCorner, {}); }
 void PCBRectangleTool::PromptState2() { ShowState(kPromptOppositeCorner, {new PCBRubberRect(first, 1)}); }
 
-void PCBRectangleTool::HandleState1() {
-  ClearTrack();
-  const int code = Event();
-  if (IsLeftPress(code)) {
-    if (LayerAccepts(kLineKind)) {
-      first = Current();
-      EnterState(2);
-    } else {
-      EnterState(1);
-    }
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  } else {
-    EnterState(1);
-  }
-}
+void PCBRectangleTool::HandleState1() { TakeFirstPoint(&first); }
 
 void PCBRectangleTool::HandleState2() {
   ClearTrack();

@@ -37,6 +37,10 @@ class PCBGraphicTool : public PCBTool {
   // The event of the current state, and the snapped cursor.
   int Event() const;
   PCBPoint Current() const;
+  // State 1 of the two-click tools: a left press on a layer that takes
+  // graphics keeps the point in into and goes to state 2; the right button
+  // ends the tool; anything else stays in state 1.
+  void TakeFirstPoint(PCBPoint* into);
   // New items with the current style's width on the current layer (null
   // when they cannot be made).
   PCBItem* NewLine(const PCBPoint& from, const PCBPoint& to);
