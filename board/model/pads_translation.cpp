@@ -12,10 +12,10 @@
 #include "common/settings.h"
 #include "platform/kernel/strings.h"
 
-PadsTranslation::PadsTranslation(CManagedFile* source, CManagedFile* target, const char* directory)
+PadsNetlistTranslator::PadsNetlistTranslator(CManagedFile* source, CManagedFile* target, const char* directory)
     : m_source(source), m_target(target), m_directory(directory != nullptr ? directory : "") {}
 
-PadsTranslation::~PadsTranslation() {
+PadsNetlistTranslator::~PadsNetlistTranslator() {
   // The caller reads the target next: both files only let go of their
   // streams. What a suspend answers changes nothing here.
   if (m_source != nullptr) m_source->Suspend();
@@ -24,15 +24,15 @@ PadsTranslation::~PadsTranslation() {
   m_packageMap.reset();
 }
 
-std::string PadsTranslation::MapPartType(const char* name) {
+std::string PadsNetlistTranslator::MapPartType(const char* name) {
   return Map(&m_partTypeMap, kPadsPartTypeMapExtension, name);
 }
 
-std::string PadsTranslation::MapPackage(const char* name) {
+std::string PadsNetlistTranslator::MapPackage(const char* name) {
   return Map(&m_packageMap, kPadsPackageMapExtension, name);
 }
 
-std::string PadsTranslation::Map(std::unique_ptr<CNameMap>* map, const char* extension, const char* name) {
+std::string PadsNetlistTranslator::Map(std::unique_ptr<CNameMap>* map, const char* extension, const char* name) {
   if (*map == nullptr) {
     char stem[64] = "";
     LoadString(nullptr, BOARD_TEXT_PADS_MAP_NAME, stem, sizeof stem);
