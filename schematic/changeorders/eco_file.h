@@ -47,6 +47,13 @@ class CEcoFile {
   // The caller's own open file; owned: the reader destroys it.
   void SetFile(CManagedFile* file, bool owned);
   CManagedFile* GetFile() const { return m_file; }
+  // Puts the main list in the order its records are shown and applied:
+  // group headers (and records of no kind) stay in front, then deletions of
+  // components and pins, deletions of attributes, the other kinds as they
+  // stood, renames, value and footprint changes, additions; each group keeps
+  // its records' order. Records applied before the renames name the old
+  // reference designators and nets, those after them the new ones.
+  void SortForApply();
 
   // The records read, in file order (owned).
   CPtrDList mainList;
