@@ -93,6 +93,8 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
 CEcoFile::CEcoFile() = default;
 
 CEcoFile::~CEcoFile() {
+  DestroyAll(mainList);
+  DestroyAll(discardedList);
   if (m_file && !m_fileNotOwned) delete m_file;
 }
 
@@ -110,24 +112,20 @@ void CEcoFile::SetFile(CManagedFile* file, bool owned) {
   m_fileNotOwned = owned ? 0 : 1;
 }
 
-// ---------------------------------------------------------------------------
-// CEcoFileReader
-
-CEcoFileReader::CEcoFileReader() = default;
-
-CEcoFileReader::~CEcoFileReader() {
-  DestroyAll(m_groupHeaders);
-  DestroyAll(mainList);
-  DestroyAll(discardedList);
-}
-
-int CEcoFileReader::Open(const char* path, const char* mode) {
+int CEcoFile::Open(const char* path, const char* mode) {
   if (!path || !*path) return kEcoCannotOpen;
   auto file = std::make_unique<CManagedFile>(CPathName(path), mode);
   if (file->m_state == MF_STATE_FAILED) return kEcoCannotOpen;
   SetFile(file.release(), true);
   return 0;
 }
+
+// ---------------------------------------------------------------------------
+// CEcoFileReader
+
+CEcoFileReader::CEcoFileReader() = default;
+
+CEcoFileReader::~CEcoFileReader() { DestroyAll(m_groupHeaders); }
 
 void CEcoFileReader::SetReporter(CDiagReporter* reporter, CMessageViewerClient* client) {
   m_reporter = reporter;

@@ -46,6 +46,8 @@ class CEcoFile {
   int Close();
   // The caller's own open file; owned: the reader destroys it.
   void SetFile(CManagedFile* file, bool owned);
+  // Opens path in mode and owns the file: 0, or 805 when it does not open.
+  int Open(const char* path, const char* mode);
   CManagedFile* GetFile() const { return m_file; }
   // Puts the main list in the order its records are shown and applied:
   // group headers (and records of no kind) stay in front, then deletions of
@@ -55,7 +57,7 @@ class CEcoFile {
   // reference designators and nets, those after them the new ones.
   void SortForApply();
 
-  // The records read, in file order (owned).
+  // The records, in file order (owned: the destructor destroys them).
   CPtrDList mainList;
   // Records the user carries out by hand, records applied automatically,
   // records that cannot be applied: they refer to records of the main list.
@@ -75,8 +77,6 @@ class CEcoFileReader : public CEcoFile {
   CEcoFileReader();
   ~CEcoFileReader() override;
 
-  // Opens path in mode and owns the file: 0, or 805 when it does not open.
-  int Open(const char* path, const char* mode);
   // The first line: 1 when there is no file, it does not read, direction is
   // neither "forwardECO" nor "backwardECO" or the line does not begin with
   // the direction's first-line text; else the next line's read error.
