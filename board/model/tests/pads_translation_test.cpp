@@ -188,6 +188,55 @@ TEST(PadsNetlistTranslator, PartsAndNetsBecomeNativeRecords) {
   EXPECT_EQ(empty.body, "*timestamp: netlist 1050000000\n*END\n");
 }
 
+// One part line each: the type field's parts, the maps (two keys on one
+// line, a later line winning, a "*" key, an ako cycle), and the optional
+// fields counted as a formatted scan counts them (it stops at the first
+// field that is not a number where one belongs).
+TEST(PadsNetlistTranslator, APartLineGivesItsRecordsByItsFieldsAndTheMaps) {
+  TestDir dir;
+  dir.write("work/pads.ymp",
+            "A,B TWO\nC FIRST\nC SECOND\nX* XTYPE\nLOOP ako AGAIN\nAGAIN ako LOOP\nCAP CAPACITOR C0805 extra\n");
+  dir.write("work/pads.ypk", "DIP8 DIP8_300\n");
+  struct {
+    const char* line;
+    const char* records;
+  } cases[] = {
+      {"U1 T,10k,5%@DIP8", "*component T DIP8_300 U1\n@attribute value=10k\n@attribute tolerance=5%\n"},
+      {"U1 T,,5%", "*component T NONE U1\n@attribute tolerance=5%\n"},
+      {"U1 A@SO8", "*component TWO SO8 U1\n"},
+      {"U1 b", "*component TWO NONE U1\n"},
+      {"U1 C", "*component SECOND NONE U1\n"},
+      {"U1 x12", "*component XTYPE NONE U1\n"},
+      {"U1 LOOP", "*component error NONE U1\n"},
+      {"U1 CAP", "*component CAPACITOR C0805 U1\n"},
+      {"U1 CAP@DIP8", "*component CAPACITOR DIP8_300 U1\n"},  // the decal's footprint wins
+      {"U1 T 5", "*component T NONE U1\n@attribute COMP_X=5\n"},
+      {"U1 T 5 abc 7", "*component T NONE U1\n@attribute COMP_X=5\n"},
+      {"U1 T -5 6 2.5 unglued",
+       "*component T NONE U1\n@attribute COMP_X=-5\n@attribute COMP_Y=6\n@attribute COMP_ANGLE=2.5\n"},
+      {"U1 T 1 2 0 g top 7",
+       "*component T NONE U1\n@attribute COMP_X=1\n@attribute COMP_Y=2\n@attribute COMP_ANGLE=0\n"
+       "@attribute COMP_FIXED=YES\n@attribute TYPE_NAME=T\n"
+       "display [SilkTop] SilkTop 7.000000 0.000000 4 0.000000 0.0625 0.005 0 0 0\n"},
+      {"R{8-10} T", "*component T NONE R8\n*component T NONE R9\n"},
+      {"R{4-4} T", ""},
+      {"R{5-4} T", ""},
+  };
+  ::testing::internal::CaptureStderr();  // the cycle's note
+  for (const auto& c : cases) {
+    {
+      PadsNetlistTranslator context(nullptr, nullptr, dir.win("work").c_str());
+      PadsPart part;
+      ASSERT_EQ(part.Parse(c.line, context), 0) << c.line;
+      CManagedFile out(CPathName(dir.win("work/part.nlf").c_str()), "w");
+      EXPECT_EQ(part.Write(&out), 0) << c.line;
+      EXPECT_EQ(out.Close(), 0);
+    }
+    EXPECT_EQ(dir.read("work/part.nlf"), c.records) << c.line;
+  }
+  ::testing::internal::GetCapturedStderr();
+}
+
 TEST(PadsNetlistTranslator, AnErrorEndsTheTranslationWithItsCodeAndShowsIt) {
   TestDir dir;
   const std::string longName(100, 'N');
