@@ -65,6 +65,11 @@ bool Begins(const char* line, const char* keyword) {
   return strncasecmp(line, keyword, std::strlen(keyword)) == 0;
 }
 
+// The lines that open or end a section of the netlist.
+bool IsSectionLine(const char* line) {
+  return Begins(line, "*Part*") || Begins(line, "*Net") || Begins(line, "*Conn") || Begins(line, "*End");
+}
+
 // The next blank-separated field of *p (blanks and tabs before it
 // skipped); empty at the end of the line.
 std::string NextField(const char** p) {
@@ -287,7 +292,9 @@ char* PadsNetlistTranslator::TranslateSignal(char* line, int size, int* code, Pa
       if (read != 0) *code = ReportError(read, last.c_str());
       return nullptr;
     }
-    if (Begins(line, "*Signal*") || Begins(line, "*End*")) return line;
+    // The next net, or a line that opens or ends a section: a section
+    // line is never a pin, whatever section follows the nets.
+    if (Begins(line, "*Signal*") || IsSectionLine(line)) return line;
     last = line;
     const char* q = line;
     for (int taken = 0; mode == PadsSignalMode::kList || taken < 2; ++taken) {
@@ -301,8 +308,10 @@ char* PadsNetlistTranslator::TranslateSignal(char* line, int size, int* code, Pa
 int PadsNetlistTranslator::Translate() {
   if (m_source == nullptr || m_target == nullptr) return FILE_ERR_READ_MODE;
   int error = WriteHeader();
-  if (error == 0) error = m_source->Seek(0, SEEK_SET);
-  char line[kLineRoom];
+  // The source is read from its start, whatever its reader took before.
+  if (error == 0 && (error = m_source->Seek(0, SEEK_SET)) != 0)
+    ReportError(error, m_source->m_path.GetFullPath());
+  char line[kLineRoom] = "";
   int read = 0;
   char* current = error == 0 ? m_source->ReadLine(line, sizeof line, &read) : nullptr;
   // Reads the next line; a read error ends the translation with the last
@@ -313,7 +322,7 @@ int PadsNetlistTranslator::Translate() {
     if (got == nullptr && read != 0) error = ReportError(read, last.c_str());
     return got;
   };
-  if (error == 0 && current == nullptr && read != 0) error = ReportError(read, "");
+  if (error == 0 && current == nullptr && read != 0) error = ReportError(read, m_source->m_path.GetFullPath());
   while (error == 0 && current != nullptr) {
     if (Begins(current, "*Part*")) {
       PadsPart part;

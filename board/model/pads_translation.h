@@ -108,8 +108,9 @@ class PadsNetlistTranslator {
   int Translate();
   // Translates one net: line holds its "*SIGNAL*" line (size bytes of
   // room, the line reader's buffer); its pin lines are read into line
-  // after it. Answers line holding the line that ended the net (to be
-  // examined again), or null at the end of the source or on an error;
+  // after it. Answers line holding the line that ended the net (the next
+  // "*SIGNAL*" line or a line that opens or ends a section, to be examined
+  // again), or null at the end of the source or on an error;
   // *code is 0, 1070, a read error or a write error.
   char* TranslateSignal(char* line, int size, int* code, PadsSignalMode mode);
 
