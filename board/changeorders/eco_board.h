@@ -14,6 +14,7 @@
 class CPackageDef;
 class PCBAttributeList;
 class PCBCanvas;
+class PCBComponent;
 class PCBDesign;
 class PCBFootprint;
 class PCBItemList;
@@ -48,6 +49,10 @@ class PCBEcoBoard {
   // versions become the selection. 0, or -1 when there was nothing to
   // apply it to.
   virtual int ApplyAttributesToSelection(PCBAttributeList* list) = 0;
+  // A new component (not yet in the design) entered as one step of the
+  // window: stamped, taken into the history, drawn and checked. The
+  // design owns it afterwards.
+  virtual void AddComponent(PCBComponent* component) = 0;
 
   // The footprint definition of that name, loaded from the footprint
   // libraries when the design has none; null with the look-up's code in
