@@ -110,6 +110,14 @@ void CEcoFile::SetFile(CManagedFile* file, bool owned) {
   m_fileNotOwned = owned ? 0 : 1;
 }
 
+int CEcoFile::Open(const char* path, const char* mode) {
+  if (!path || !*path) return kEcoCannotOpen;
+  auto file = std::make_unique<CManagedFile>(CPathName(path), mode);
+  if (file->m_state == MF_STATE_FAILED) return kEcoCannotOpen;
+  SetFile(file.release(), true);
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // CEcoFileReader
 
@@ -119,14 +127,6 @@ CEcoFileReader::~CEcoFileReader() {
   DestroyAll(m_groupHeaders);
   DestroyAll(mainList);
   DestroyAll(discardedList);
-}
-
-int CEcoFileReader::Open(const char* path, const char* mode) {
-  if (!path || !*path) return kEcoCannotOpen;
-  auto file = std::make_unique<CManagedFile>(CPathName(path), mode);
-  if (file->m_state == MF_STATE_FAILED) return kEcoCannotOpen;
-  SetFile(file.release(), true);
-  return 0;
 }
 
 void CEcoFileReader::SetReporter(CDiagReporter* reporter, CMessageViewerClient* client) {

@@ -46,6 +46,8 @@ class CEcoFile {
   int Close();
   // The caller's own open file; owned: the reader destroys it.
   void SetFile(CManagedFile* file, bool owned);
+  // Opens path in mode and owns the file: 0, or 805 when it does not open.
+  int Open(const char* path, const char* mode);
   CManagedFile* GetFile() const { return m_file; }
 
   // The records read, in file order (owned).
@@ -68,8 +70,6 @@ class CEcoFileReader : public CEcoFile {
   CEcoFileReader();
   ~CEcoFileReader() override;
 
-  // Opens path in mode and owns the file: 0, or 805 when it does not open.
-  int Open(const char* path, const char* mode);
   // The first line: 1 when there is no file, it does not read, direction is
   // neither "forwardECO" nor "backwardECO" or the line does not begin with
   // the direction's first-line text; else the next line's read error.
