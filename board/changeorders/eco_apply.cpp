@@ -68,12 +68,24 @@ void Select(PCBItemList* selection, PCBItem* item) {
 // away; every other change mark cleared first.
 enum ChangeMark { kAdded, kChanged, kDeleted };
 
-PCBAttribute* ChangeAttribute(int key, const char* name, ChangeMark mark) {
+// Filled from target first when given (its value and the displays its
+// list keeps), so that a change keeps where the value is shown.
+PCBAttribute* ChangeAttribute(int key, const char* name, ChangeMark mark, PCBItem* target = nullptr) {
   auto* attr = new PCBAttribute(key);
   if (key == PCBKey::NONE) attr->SetName(name);
+  if (target != nullptr) {
+    target->GetAttribute(attr);
+    TakeListedDisplays(target, attr);
+  }
   attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_FILE);
   attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);
   attr->Flag(PCB_MARK_CLEAR, PCB_MARK_REMOVE);
+  attr->Flag(PCB_MARK_CLEAR, PCB_MARK_ALWAYS_STORE);
+  // The key's own marks (a stored key is written) come back after the fill.
+  attr->SetKey(attr->GetKey());
+  // An added value is stored whether or not the item had one; a changed
+  // one replaces the item's; a deleted one takes it away.
+  if (mark == kAdded) attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
   if (mark == kChanged) attr->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
   if (mark == kDeleted) attr->Flag(PCB_MARK_SET, PCB_MARK_REMOVE);
   return attr;
@@ -81,8 +93,8 @@ PCBAttribute* ChangeAttribute(int key, const char* name, ChangeMark mark) {
 
 // The attribute an order names: its key when the name is one of the key
 // table's, else a user attribute of that name.
-PCBAttribute* NamedAttribute(const char* name, ChangeMark mark) {
-  return ChangeAttribute(KeyByName(name), name, mark);
+PCBAttribute* NamedAttribute(const char* name, ChangeMark mark, PCBItem* target = nullptr) {
+  return ChangeAttribute(KeyByName(name), name, mark, target);
 }
 
 // target alone selected, given list, and the selection cleared again: the
@@ -166,8 +178,7 @@ int PCBEcoLink::ApplyChangeCompAttrVal(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10007, item->GetRef());
     return 10007;
   }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged);
-  target->GetAttribute(change);
+  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
   return EditAttribute(board, target, change, item->GetAttrValue());
 }
 
@@ -180,8 +191,7 @@ int PCBEcoLink::ApplyDelAttrFromComp(PCBEcoBoard* board, CEcoItem* item) {
     return 10006;
   }
   if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted);
-  target->GetAttribute(change);
+  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
   return EditAttribute(board, target, change, nullptr);
 }
 
@@ -204,8 +214,7 @@ int PCBEcoLink::ApplyChangeNetAttrVal(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10012, item->GetNet());
     return 10012;
   }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged);
-  target->GetAttribute(change);
+  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
   return EditAttribute(board, target, change, item->GetAttrValue());
 }
 
@@ -218,8 +227,7 @@ int PCBEcoLink::ApplyDelAttrFromNet(PCBEcoBoard* board, CEcoItem* item) {
     return 10015;
   }
   if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted);
-  target->GetAttribute(change);
+  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
   return EditAttribute(board, target, change, nullptr);
 }
 
@@ -245,7 +253,7 @@ int PCBEcoLink::ApplyRefRename(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10018, Filled(10028, {oldRef, newRef}));
     return 10018;
   }
-  PCBAttribute* change = ChangeAttribute(PCBKey::REFDES, nullptr, kChanged);
+  PCBAttribute* change = ChangeAttribute(PCBKey::REFDES, nullptr, kChanged, target);
   change->SetValue(newRef);
   PCBAttributeList list;
   list.Append(change);
@@ -261,7 +269,7 @@ int PCBEcoLink::ApplyNetRename(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10010, item->GetNet(), item->GetPinList());
     return 10010;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged), item->GetNewNet());
+  EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged, target), item->GetNewNet());
   return 0;
 }
 
@@ -274,10 +282,10 @@ int PCBEcoLink::ApplyCompChange(PCBEcoBoard* board, CEcoItem* item) {
     return 10004;
   }
   PCBAttributeList list;
-  PCBAttribute* type = ChangeAttribute(PCBKey::TYPE_NAME, nullptr, kChanged);
+  PCBAttribute* type = ChangeAttribute(PCBKey::TYPE_NAME, nullptr, kChanged, target);
   type->SetValue(item->GetPartType());
   list.Append(type);
-  PCBAttribute* footprint = ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged);
+  PCBAttribute* footprint = ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target);
   footprint->SetValue(item->GetFootprint());
   list.Append(footprint);
   ApplyToItem(board, target, &list);
@@ -300,7 +308,7 @@ int PCBEcoLink::ApplyFootprintChange(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10026, Filled(10027, {type, item->GetFootprint(), item->GetRef()}));
     return 10027;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged), item->GetFootprint());
+  EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target), item->GetFootprint());
   return 0;
 }
 

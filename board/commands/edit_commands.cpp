@@ -204,19 +204,9 @@ void PCBAttributesCommand::Execute() {
   // A value an item answers itself comes without the displays its list
   // entry keeps; the edited copy takes them, so that giving the value back
   // keeps where and how it is shown.
-  for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
-    if (attr->GetDisplays() != nullptr) continue;
-    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next) {
-      const int* keys = nullptr;
-      int count = 0;
-      PCBAttributeList* own = nullptr;
-      if (static_cast<PCBItem*>(n->data)->GetAttributeKeys(&keys, &count, &own) < 0 || own == nullptr) continue;
-      PCBAttribute* entry = own->FindLike(attr);
-      if (entry == nullptr || entry->GetDisplays() == nullptr || entry->GetDisplays()->Count() == 0) continue;
-      attr->SetDisplays(entry->CopyDisplayList());
-      break;
-    }
-  }
+  for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next())
+    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next)
+      if (TakeListedDisplays(static_cast<PCBItem*>(n->data), attr)) break;
   for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
     attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_FILE);
     attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);
