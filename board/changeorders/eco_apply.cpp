@@ -545,6 +545,8 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
     int count = 0;
     int result = 1;
     CPtrDListNode* last = node;
+    // The two pin records an "*addnet" took with it.
+    CPtrDListNode* pinRecords = nullptr;
     switch (item->kind) {
       case kEcoDelComp: result = ApplyDelComp(board, item, &count); break;
       case kEcoDelAttrFromComp: result = ApplyDelAttrFromComp(board, item); break;
@@ -571,11 +573,7 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
           break;
         }
         result = ApplyAddNet(board, item, ItemAt(first), ItemAt(second));
-        // The two pin records belong to the net: they share its fate.
-        for (CPtrDListNode* pin : {first, second}) {
-          ItemAt(pin)->status = result;
-          (result == 0 ? list->automaticList : list->invalidList).AddTail(ItemAt(pin));
-        }
+        pinRecords = first;
         last = second;
         break;
       }
@@ -588,14 +586,18 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
     // filed already.
     if (m_passPosition != node) last = m_passPosition;
     applied += count;
-    if (item->kind == kEcoAddNet && result == 0) applied += 2;
-    CEcoItem* filed = item->kind == kEcoAddNet ? item : ItemAt(last);
-    filed->status = result;
-    if (result == 0) {
-      list->automaticList.AddTail(filed);
-      ++applied;
-    } else {
-      list->invalidList.AddTail(filed);
+    // The two pin records belong to the net: they share its fate.
+    CEcoItem* const taken[] = {pinRecords != nullptr ? item : ItemAt(last), ItemAt(pinRecords),
+                               pinRecords != nullptr ? ItemAt(pinRecords->next) : nullptr};
+    for (CEcoItem* filed : taken) {
+      if (filed == nullptr) continue;
+      filed->status = result;
+      if (result == 0) {
+        list->automaticList.AddTail(filed);
+        ++applied;
+      } else {
+        list->invalidList.AddTail(filed);
+      }
     }
     ClearSelection(board->GetSelection());
     node = last;

@@ -14,11 +14,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/changeorders/pcb_eco_link.h"
+#include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
@@ -80,8 +82,25 @@ class KeptMessages : public CMessageViewerClient {
   CMessageViewerClient* m_previous;
 };
 
-// One board read from the fixture on a canvas without a window, and the
-// link that applies orders to it.
+// A window without a screen: what the commands show in its status line.
+class StatusWindow : public PCBToolHost {
+ public:
+  void SetStatusText(const char* text) override {
+    if (text != nullptr && *text != '\0') shown.push_back(text);
+  }
+  CCommandDialogs* GetDialogs() override { return nullptr; }
+  void SetCursor(int) override {}
+  void RedrawBoard() override {}
+  void UpdateTitle() override {}
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
+  std::vector<std::string> shown;
+};
+
+// One board read from the fixture on the canvas of a window without a
+// screen, and the link that applies orders to it.
 class Board {
  public:
   explicit Board(kstv::testing::TestDir& dir) : m_dir(dir) {
@@ -93,7 +112,7 @@ class Board {
       EXPECT_EQ(design.ReadBoardFile(&ctx, &in), 0);
     }
     ctx.layers = design.GetLayerTable();
-    canvas = std::make_unique<PCBWindowCanvas>(&design, nullptr);
+    canvas = std::make_unique<PCBWindowCanvas>(&design, &window);
     canvas->layerTable = design.GetLayerTable();
     canvas->RebuildItems();
     ctx.canvas = canvas.get();
@@ -116,6 +135,7 @@ class Board {
   }
 
   PCBDesign design;
+  StatusWindow window;
   PCBItemContext ctx;
   std::unique_ptr<PCBWindowCanvas> canvas;
   std::unique_ptr<PCBEcoBoardContext> context;
@@ -159,6 +179,7 @@ TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
     const char* message;                   // the one message; null: none
     std::vector<std::string> records;      // in the saved board; empty: the board unchanged
     std::vector<std::string> gone = {};    // no longer in it
+    const char* status = nullptr;          // what the status line showed; null: nothing
   };
   using RR = CEcoRefRename;
   const Case cases[] = {
@@ -233,11 +254,11 @@ TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
       {"pin swap without its second pin", [] { return Record<CEcoPinSwap>({{Ref, "R1"}, {Pin, "1"}}); }, 1,
        nullptr, {}},
       {"delete a part", [] { return Record<CEcoDelComp>({{Ref, "R3"}}); }, 0, nullptr, {"*net OUT\n"},
-       {"R3"}},
+       {"R3"}, "Deleting components..."},
       {"delete a part, no such part", [] { return Record<CEcoDelComp>({{Ref, "R9"}}); }, 10000,
        "Component to be deleted specified in ECO operation not found: R9", {}},
       {"disconnect a pin", [] { return Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}); }, 0,
-       nullptr, {"*net GND\n"}, {"R1.1"}},
+       nullptr, {"*net GND\n"}, {"R1.1"}, "Disconnecting pins from nets..."},
       {"disconnect, no such part", [] { return Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R9"}, {Pin, "1"}}); },
        10002, "Component specified in ECO operation delete pin from net not found: R9", {}},
       {"disconnect, no such net", [] { return Record<CEcoDelPinFromNet>({{Net, "NOPE"}, {Ref, "R1"}, {Pin, "1"}}); },
@@ -311,6 +332,11 @@ TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
       EXPECT_EQ(messages.texts[0], c.message);
     }
     EXPECT_EQ(board.canvas->selection->GetCount(), 0) << "the selection is left empty";
+    if (c.status == nullptr) {
+      EXPECT_TRUE(board.window.shown.empty()) << board.window.shown.front();
+    } else {
+      EXPECT_EQ(board.window.shown, std::vector<std::string>{c.status});
+    }
     const std::string after = board.Text();
     if (c.records.empty()) {
       EXPECT_EQ(board.design.GetEditLevel(), level);
@@ -324,6 +350,85 @@ TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
     board.canvas->Undo();
     EXPECT_TRUE(board.Text() == before) << "undone";
   }
+}
+
+// The "+" line of net name in a saved board, its pins as a set.
+std::set<std::string> NetPins(const std::string& board, const std::string& name) {
+  std::set<std::string> pins;
+  const std::size_t at = board.find("*net " + name + "\n");
+  if (at == std::string::npos) return pins;
+  const std::size_t line = at + name.size() + 6;
+  if (board.compare(line, 2, "+ ") != 0) return pins;
+  std::istringstream words(board.substr(line + 2, board.find('\n', line) - line - 2));
+  for (std::string pin; words >> pin;) pins.insert(pin);
+  return pins;
+}
+
+std::vector<std::string> Described(CPtrDList& list) {
+  std::vector<std::string> out;
+  for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<CEcoItem*>(n->data);
+    out.push_back(std::string(EcoKeyword(item->kind)) + " " + std::to_string(item->status));
+  }
+  return out;
+}
+
+// A pass over a list in the order the sorting gives it: the deletions
+// (a batch of two whose second fails), a swap, a chain of renames in one
+// group (R1 to R2 while R2 still stands, then R2 to R5), a part added
+// under the reference just deleted, an "*addnet" with one pin record only
+// and one with both.
+TEST_F(EcoApply, APassAppliesItsRecordsInOrderAndFilesEachByItsResult) {
+  Board board(dir);
+  const std::string before = board.Text();
+  const std::int32_t level = board.design.GetEditLevel();
+  CEcoFile list;
+  auto add = [&](std::unique_ptr<CEcoItem> item) { list.mainList.AddTail(item.release()); };
+  list.mainList.AddTail(new CEcoGroupHeader());
+  add(Record<CEcoDelComp>({{Ref, "R3"}}));
+  add(Record<CEcoDelComp>({{Ref, "R9"}}));
+  add(Record<CEcoPinSwap>({{Ref, "R1"}, {Pin, "1"}, {NewRef, "R1"}, {Pin2, "2"}}));
+  add(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R2"}}));
+  add(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R5"}}));
+  add(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R3"}}));
+  add(Record<CEcoAddNet>({{Net, "SIG"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R2"}, {Pin, "2"}}));
+  add(Record<CEcoAddNet>({{Net, "SIG2"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "1"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "2"}}));
+  KeptMessages messages;
+  EXPECT_EQ(board.link.ApplyInOrder(board.context.get(), &list), 8);
+  EXPECT_EQ(Described(list.automaticList),
+            (std::vector<std::string>{"*delcomp 0", "*refrename 0", "*refrename 0", "*addcomp 0", "*addpintonet 0",
+                                      "*addnet 0", "*addpintonet 0", "*addpintonet 0"}));
+  EXPECT_EQ(Described(list.invalidList),
+            (std::vector<std::string>{"*delcomp 10000", "*pinswap 10016", "*addnet 10025"}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                "Component to be deleted specified in ECO operation not found: R9",
+                                "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+  EXPECT_EQ(board.link.GetPassList(), nullptr);
+  EXPECT_EQ(board.canvas->selection->GetCount(), 0);
+  const std::string after = board.Text();
+  // Old R1 is R2, old R2 (with its value) is R5; the new R3 stands where
+  // the deleted one stood, turned as it was.
+  EXPECT_NE(after.find("*component RES R0805 R2 0.5 0.5 0 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R5 1.5 0.5 0 Component NONE\n@attribute VALUE=1k\n"),
+            std::string::npos);
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos);
+  EXPECT_EQ(NetPins(after, "OUT"), (std::set<std::string>{"R5.2", "R2.2"}));
+  EXPECT_EQ(NetPins(after, "SIG2"), (std::set<std::string>{"R3.1", "R3.2"}));
+  EXPECT_EQ(after.find("*net SIG\n"), std::string::npos);
+  // One step for the deletions, one for each other change: six undos give
+  // the board back as it was read.
+  EXPECT_EQ(board.design.GetEditLevel(), level + 6);
+  for (int i = 0; i < 6; ++i) board.canvas->Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  // The name counter keeps the ids handed out: undo never reuses them.
+  auto withoutCounter = [](std::string text) {
+    const std::size_t at = text.find("*maxNameId");
+    return text.erase(at, text.find('\n', at) - at);
+  };
+  EXPECT_EQ(withoutCounter(board.Text()), withoutCounter(before));
 }
 
 }  // namespace eco_apply_test
