@@ -72,8 +72,8 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // the notice's result is 0, else 0.
   int SendClearSelection(const char* design, int kind);
   int SendFileOpen(const char* file, int kind);
-  int SendCheckNetlists(const char* design);
-  int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile);
+  int SendCheckNetlists(const char* design) override;
+  int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile) override;
   // The selection text for the schematic editor: step 0 starts it with the
   // quoted design, step 1 appends a blank and text, step 2 sends it with
   // command 33 when the schematic editor runs and drops it.
