@@ -93,6 +93,8 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
 CEcoFile::CEcoFile() = default;
 
 CEcoFile::~CEcoFile() {
+  DestroyAll(mainList);
+  DestroyAll(discardedList);
   if (m_file && !m_fileNotOwned) delete m_file;
 }
 
@@ -143,11 +145,7 @@ int CEcoFile::Open(const char* path, const char* mode) {
 
 CEcoFileReader::CEcoFileReader() = default;
 
-CEcoFileReader::~CEcoFileReader() {
-  DestroyAll(m_groupHeaders);
-  DestroyAll(mainList);
-  DestroyAll(discardedList);
-}
+CEcoFileReader::~CEcoFileReader() { DestroyAll(m_groupHeaders); }
 
 void CEcoFileReader::SetReporter(CDiagReporter* reporter, CMessageViewerClient* client) {
   m_reporter = reporter;

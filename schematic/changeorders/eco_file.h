@@ -55,7 +55,7 @@ class CEcoFile {
   int Open(const char* path, const char* mode);
   CManagedFile* GetFile() const { return m_file; }
 
-  // The records read, in file order (owned).
+  // The records, in file order (owned: the destructor destroys them).
   CPtrDList mainList;
   // Records the user carries out by hand, records applied automatically,
   // records that cannot be applied: they refer to records of the main list.
