@@ -320,6 +320,18 @@ class PCBDesign {
   // marked; ResumeAutoChecks puts saved back and clears the mark.
   void SuspendAutoChecks(PCBOptions* saved);
   void ResumeAutoChecks(const PCBOptions& saved);
+  // After the board was opened (modified state 1 and document's view not
+  // busy): the state is cleared, and with the program's automatic netlist
+  // check on, for a named board that is no footprint library, this program
+  // is sent "CheckNetlists" for the board, so that the check runs once the
+  // opening is over.
+  void RequestCheckOnOpen(PCBDocumentLink* document);
+  // On activation with a check pending (GetActivation 1), the automatic
+  // check on and a named board that is not new: the layout netlist beside
+  // the board (".nlf") is compared with it through document when its
+  // netlist stamp is later than the forward status's and the view is not
+  // busy. The pending check is then done (activation 0).
+  void CheckOnActivate(PCBDocumentLink* document);
 
   // The design rules' default clearance (inches): what segments, texts and
   // errors use when their own is smaller.
