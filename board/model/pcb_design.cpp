@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_file.h"
 #include "board/model/cam_settings.h"
 #include "board/model/drc_error.h"

@@ -44,7 +44,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBRemovalCollector;
 class PCBLayer;
-class PCBBackAnnotationLog;
+class BackwardEcoLog;
 class PCBCamSettings;
 class PCBCanvas;
 class PCBComponent;
@@ -347,9 +347,10 @@ class PCBDesign {
   void SetEnvironmentOptions(std::uint32_t options);
 
   // The backward-annotation log the board's changes for the schematic go
-  // to (not owned; null: none, nothing is recorded).
-  PCBBackAnnotationLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
-  void SetBackAnnotationLog(PCBBackAnnotationLog* log) { m_backAnnotationLog = log; }
+  // to (not owned: the board's settings make it with the design; null:
+  // none, nothing is recorded).
+  BackwardEcoLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
+  void SetBackAnnotationLog(BackwardEcoLog* log) { m_backAnnotationLog = log; }
 
   // The rule check's error list (PCBDrcError, owned; walk it with
   // DRCErrorIter) and the check with its six minimums.
@@ -890,7 +891,7 @@ class PCBDesign {
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
   std::unique_ptr<PCBEnvironment> m_environment;
-  PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
+  BackwardEcoLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
   PCBNetRules m_netRules{this};
