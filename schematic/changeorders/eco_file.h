@@ -54,6 +54,13 @@ class CEcoFile {
   // Opens path in mode and owns the file: 0, or 805 when it does not open.
   int Open(const char* path, const char* mode);
   CManagedFile* GetFile() const { return m_file; }
+  // Puts the main list in the order its records are shown and applied:
+  // group headers (and records of no kind) stay in front, then deletions of
+  // components and pins, deletions of attributes, the other kinds as they
+  // stood, renames, value and footprint changes, additions; each group keeps
+  // its records' order. Records applied before the renames name the old
+  // reference designators and nets, those after them the new ones.
+  void SortForApply();
 
   // The records, in file order (owned: the destructor destroys them).
   CPtrDList mainList;
