@@ -18,7 +18,7 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
-#include "common/managed_file.h"
+#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
@@ -512,8 +512,7 @@ namespace {
 // The forward stamp every group header for the schematic carries: the
 // netlist stamp of the forward status in force.
 std::uint32_t ForwardStamp(PCBDesign* document) {
-  const PCBEcoLink* link = document->GetEnvironment().GetEcoLink();
-  const std::int32_t stamp = link != nullptr ? link->InForceNetlistTime() : 0;
+  const std::int32_t stamp = document->GetEnvironment().GetEcoLink().InForceNetlistTime();
   return stamp > 0 ? static_cast<std::uint32_t>(stamp) : 0u;
 }
 

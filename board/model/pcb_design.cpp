@@ -47,6 +47,8 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  // The settings made the board's log with it: edits are logged there.
+  m_backAnnotationLog = &m_environment->GetBackwardLog();
   m_camSettings = std::make_unique<PCBCamSettings>();
   m_bindingContext = std::make_unique<PCBItemContext>();
   m_bindingContext->design = this;

@@ -347,8 +347,8 @@ class PCBDesign {
   void SetEnvironmentOptions(std::uint32_t options);
 
   // The backward-annotation log the board's changes for the schematic go
-  // to (not owned: the board's settings make it with the design; null:
-  // none, nothing is recorded).
+  // to: the one the board's settings made with the design (not owned
+  // here). Set aside (null) nothing is recorded.
   BackwardEcoLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
   void SetBackAnnotationLog(BackwardEcoLog* log) { m_backAnnotationLog = log; }
 
