@@ -249,6 +249,7 @@ class BackwardEcoLog {
   PCBNet* m_keptNet = nullptr;
   PCBNet* m_absorbedNet = nullptr;
   int m_movedPins = 0;
+  int m_absorbedPins = 0;
   PCBComponent* m_component = nullptr;
   PCBComponent* m_componentCopy = nullptr;
   struct QueuedPin {

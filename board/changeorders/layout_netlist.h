@@ -329,6 +329,7 @@ class LayoutNetlist {
 
   std::string m_fileName;
   std::unique_ptr<CManagedFile> m_file;
+  std::string m_tempPath;  // the translation of a PADS netlist while it is read
   char m_line[1024] = {};
   std::int32_t m_netlistStamp = 0;
   std::int32_t m_backAnnotationStamp = 0;

@@ -6,7 +6,7 @@
 #include "board/commands/packaging_tool.h"
 #include "board/dialogs/add_component_dialog.h"
 #include "board/dialogs/choose_component_dialog.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/environment.h"
@@ -256,7 +256,11 @@ void PCBComponentGetTool::PlaceCopy() {
   component = nullptr;
   EnterNewComponent(canvas, placed);
   // 6.
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(placed);
+  if (BackwardEcoLog* log = design->GetBackAnnotationLog()) {
+    log->Begin(design);
+    log->LogComponentAdded(placed);
+    log->End(0);
+  }
 }
 
 // ---- Move by RefDes

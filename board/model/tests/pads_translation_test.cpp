@@ -20,7 +20,7 @@ namespace pads_translation_test {
 
 using kstv::testing::TestDir;
 
-TEST(PadsTranslation, AContextThatMappedNothingOnlySuspendsItsFiles) {
+TEST(PadsNetlistTranslator, AContextThatMappedNothingOnlySuspendsItsFiles) {
   TestDir dir;
   dir.write("work/in.asc", "*PADS-PCB*\n*PART*\nU1 74LS00\n");
   CManagedFile source(CPathName(dir.win("work/in.asc").c_str()), "r");
@@ -29,7 +29,7 @@ TEST(PadsTranslation, AContextThatMappedNothingOnlySuspendsItsFiles) {
   ASSERT_NE(source.ReadLine(line, sizeof line), nullptr);
   ASSERT_EQ(target.Printf("*Trazelon Netlist\n"), 0);
   {
-    PadsTranslation translation(&source, &target, dir.win("work").c_str());
+    PadsNetlistTranslator translation(&source, &target, dir.win("work").c_str());
     EXPECT_EQ(translation.GetPartTypeMap(), nullptr);
     EXPECT_EQ(translation.GetPackageMap(), nullptr);
   }
@@ -42,10 +42,10 @@ TEST(PadsTranslation, AContextThatMappedNothingOnlySuspendsItsFiles) {
   ASSERT_EQ(target.Seek(0, SEEK_SET), 0);
   ASSERT_NE(target.ReadLine(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "*Trazelon Netlist");
-  PadsTranslation none(nullptr, nullptr, nullptr);  // no files: nothing to suspend
+  PadsNetlistTranslator none(nullptr, nullptr, nullptr);  // no files: nothing to suspend
 }
 
-TEST(PadsTranslation, NamesAreMappedByTheFilesBesideTheNetlistThenAlongLibpath) {
+TEST(PadsNetlistTranslator, NamesAreMappedByTheFilesBesideTheNetlistThenAlongLibpath) {
   TestDir dir;
   dir.write("work/net/pads.ymp", "74LS* TTL_PART\nLOOP ako AGAIN\nAGAIN ako LOOP\n");
   dir.write("work/lib/pads.ymp", "74LS* FROM_LIB\n");
@@ -53,7 +53,7 @@ TEST(PadsTranslation, NamesAreMappedByTheFilesBesideTheNetlistThenAlongLibpath) 
   const std::string savedLibPath = g_libPath.m_value;
   std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", dir.win("work/lib").c_str());
   {
-    PadsTranslation translation(nullptr, nullptr, dir.win("work/net").c_str());
+    PadsNetlistTranslator translation(nullptr, nullptr, dir.win("work/net").c_str());
     struct {
       const char* name;
       const char* partType;
@@ -79,7 +79,7 @@ TEST(PadsTranslation, NamesAreMappedByTheFilesBesideTheNetlistThenAlongLibpath) 
   {
     // No map file anywhere: every name stays.
     std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", dir.win("work/none").c_str());
-    PadsTranslation translation(nullptr, nullptr, "");
+    PadsNetlistTranslator translation(nullptr, nullptr, "");
     EXPECT_EQ(translation.MapPartType("74LS00"), "74LS00");
     EXPECT_EQ(translation.MapPackage("DIP14"), "DIP14");
     EXPECT_EQ(translation.GetPackageMap()->PatternCount(), 0);
