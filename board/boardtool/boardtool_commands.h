@@ -85,6 +85,11 @@ int RunResave(const BoardToolArgs& args);
 // load (a dropped single-pin net or a made-up footprint is reported and the
 // board still written).
 int RunNetlist(const BoardToolArgs& args);
+// issue <board.tza>: a "*synchronized" group appended to the board's
+// backward change-order file (".bco") and the schematic editor asked to
+// back-annotate from it; without a link to a running schematic editor that
+// is said and the answer is 2, the file written all the same.
+int RunIssue(const BoardToolArgs& args);
 // pour <in> <out>: every fill of the board file poured as the nets'
 // connectivity check pours them and its copper written to out: a "fill"
 // line (net, layer, mode, island count), then per island an "island" line

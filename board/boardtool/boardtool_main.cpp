@@ -54,6 +54,7 @@ const SubCommand kSubCommands[] = {
     {"fp-image", RunFpImage, "fp-image <library> <name>"},
     {"resave", RunResave, "resave <in> <out>"},
     {"netlist", RunNetlist, "netlist <in> <out.tza>"},
+    {"issue", RunIssue, "issue <board.tza>"},
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},

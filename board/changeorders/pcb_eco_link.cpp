@@ -11,6 +11,7 @@
 #include "board/changeorders/layout_netlist.h"
 #include "board/changeorders/pcb_eco_list.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/model/suite_links.h"
 #include "schematic/changeorders/eco_file.h"
