@@ -14,6 +14,7 @@
 #include "board/changeorders/eco_status.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/component.h"
+#include "board/model/environment.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -90,9 +91,9 @@ TEST_F(BackwardLog, EachOperationKeepsItsRecordWithTheBoardsValues) {
   PCBNetTerminal* r1pin1 = r1_->FindPinByNumber("1");
   ASSERT_NE(r1pin1, nullptr);
   const std::vector<Case> cases = {
-      {"rename R2", [&] { return log_->LogRefdesRename(r2_, "R9"); }, "*refrename|R2|R9||||||||"},
+      {"rename R2", [&] { return log_->LogRefdesRename(r2_, "R9"); }, "*refrename|R2|R9|||||||"},
       {"rename GND", [&] { return log_->LogNetRename(gnd_, "0V"); }, "*netrename|||GND|0V|||||R1.1,R2.1"},
-      {"add R1", [&] { return log_->LogComponentAdded(r1_); }, "*addcomp|R1||||||||"},
+      {"add R1", [&] { return log_->LogComponentAdded(r1_); }, "*addcomp|R1|||||R0805|||"},
       {"delete R1", [&] { return log_->LogComponentDeleted(r1_, r1_); }, "*delcomp|R1||||||||"},
       {"pin in", [&] { return log_->LogPinAdded(gnd_, r1_, r1pin1); }, "*addpintonet|R1||GND||1||||R1.1,R2.1"},
       {"pin out", [&] { return log_->LogPinRemoved(gnd_, r1_, r1pin1, gnd_); },
@@ -167,6 +168,8 @@ TEST_F(BackwardLog, UndoHidesAndANewEditDropsExactlyTheEntriesAboveTheLevel) {
   const std::uint32_t base = static_cast<std::uint32_t>(design_.GetEditLevel());
   const char* names[] = {"R5", "R6", "R7"};
   for (const char* n : names) {
+    // The edit's new version of R1 is stamped with the step.
+    design_.StampItem(r1_);
     log_->Begin(&design_);
     log_->LogComponentAttrAdded(r1_, "VALUE", n);
     log_->End(0);
@@ -185,6 +188,7 @@ TEST_F(BackwardLog, UndoHidesAndANewEditDropsExactlyTheEntriesAboveTheLevel) {
   // A new edit here discards what lies above the level.
   log_->DiscardAbove(static_cast<std::uint32_t>(design_.GetEditLevel()));
   EXPECT_EQ(log_->GetEntryCount(), 2);
+  design_.StampItem(r1_);
   log_->Begin(&design_);
   log_->LogComponentAttrAdded(r1_, "VALUE", "R8");
   log_->End(0);
@@ -334,7 +338,7 @@ TEST_F(BackwardLog, AFileThatDoesNotOpenIsReportedAndTheLogKept) {
   log_->LogRefdesRename(r2_, "R9");
   log_->End(0);
   EXPECT_EQ(log_->WriteBackwardFile(&design_, nullptr), 805);
-  EXPECT_EQ(Records(), std::vector<std::string>{"*refrename|R2|R9||||||||"});
+  EXPECT_EQ(Records(), std::vector<std::string>{"*refrename|R2|R9|||||||"});
   // Without a document or a path: 1.
   EXPECT_EQ(log_->WriteBackwardFile(nullptr, nullptr), 1);
   log_->SetFilePath("");
@@ -352,12 +356,15 @@ TEST_F(BackwardLog, AFileThatDoesNotOpenIsReportedAndTheLogKept) {
 
 TEST_F(BackwardLog, TheStatusLineIsWrittenOnlyWhileChangesArePending) {
   kstv::testing::TestDir dir;
+  // What the status writes before the section's next line.
   auto statusOf = [&]() {
     {
       CManagedFile out(CPathName(dir.win("work/env.txt").c_str()), "wb");
       EXPECT_EQ(log_->WriteStatus(&design_, &out), 0);
+      out.Printf("%s\n", "*next");
     }
-    return dir.read("work/env.txt");
+    std::string text = dir.read("work/env.txt");
+    return text.substr(0, text.size() - 6);
   };
   EXPECT_EQ(log_->WriteStatus(&design_, nullptr), 1);
   EXPECT_EQ(statusOf(), "");  // no change, no status
