@@ -72,7 +72,7 @@ int RunApply(const BoardToolArgs& args) {
   canvas.layerTable = board.design.GetLayerTable();
   canvas.RebuildItems();
   PCBEcoBoardContext context(&canvas);
-  PCBEcoLink link(&board.design);  // TEMP until the environment owns the link
+  PCBEcoLink& link = board.design.GetEnvironment().GetEcoLink();
   link.ApplyInOrder(&context, &changes);
 
   if (int rc = WriteBoardToolFile(boardPath, "tza",

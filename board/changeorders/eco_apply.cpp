@@ -532,7 +532,7 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
   if (board == nullptr || list == nullptr || board->GetDesign() == nullptr) return 0;
   PCBDesign* design = board->GetDesign();
   // The changes come from the schematic: none of them goes back to it.
-  BackwardEcoLog* log = nullptr; (void)design;  // TEMP until the log lands
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
   const int wasSuppressed = log != nullptr ? log->IsSuppressed() : 0;
   if (log != nullptr) log->SetSuppressed(1);
   CopyDeletedPlacements(board, list);

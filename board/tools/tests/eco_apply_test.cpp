@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
@@ -429,6 +430,24 @@ TEST_F(EcoApply, APassAppliesItsRecordsInOrderAndFilesEachByItsResult) {
     return text.erase(at, text.find('\n', at) - at);
   };
   EXPECT_EQ(withoutCounter(board.Text()), withoutCounter(before));
+}
+
+// The changes of a pass come from the schematic: none goes back to it,
+// while the same rename made outside a pass is logged for the schematic.
+TEST_F(EcoApply, APassLogsNothingBackAndLeavesTheLogAsItWas) {
+  Board board(dir);
+  BackwardEcoLog* log = board.design.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
+  log->Begin(&board.design);
+  CEcoFile list;
+  list.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+  EXPECT_EQ(board.link.ApplyInOrder(board.context.get(), &list), 1);
+  EXPECT_EQ(log->IsSuppressed(), 0);
+  EXPECT_EQ(log->CountChanges(), 0);
+  auto outside = Record<CEcoRefRename>({{Ref, "R7"}, {NewRef, "R8"}});
+  EXPECT_EQ(board.link.ApplyRefRename(board.context.get(), outside.get()), 0);
+  EXPECT_EQ(log->CountChanges(), 1);
+  log->End(0);
 }
 
 }  // namespace eco_apply_test
