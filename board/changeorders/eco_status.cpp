@@ -69,6 +69,18 @@ const char* FieldsOf(const char* line, const char* keyword) {
   return line + std::min(total, length + 3);
 }
 
+// What both readers do with a line: take its fields (take, from where they
+// begin) when it is a line of keyword, then answer the next line.
+template <class Take>
+char* ReadStatusLine(CManagedFile* file, char* line, int size, int* error, const char* keyword, Take take) {
+  if (file == nullptr || line == nullptr) {
+    if (error != nullptr) *error = 1;
+    return line;
+  }
+  if (const char* at = FieldsOf(line, keyword)) take(at);
+  return file->ReadLine(line, size, error);
+}
+
 }  // namespace
 
 std::int32_t ParseStatusSeconds(const char* token) {
@@ -95,19 +107,14 @@ int PCBBcoStatus::Write(CManagedFile* file) {
 }
 
 char* PCBBcoStatus::Read(CManagedFile* file, char* line, int size, int* error) {
-  if (file == nullptr || line == nullptr) {
-    if (error != nullptr) *error = 1;
-    return line;
-  }
-  if (const char* at = FieldsOf(line, kKeyword)) {
+  return ReadStatusLine(file, line, size, error, kKeyword, [this](const char* at) {
     std::string token;
     std::int32_t level = 0;
     if (ScanToken(at, token) && ScanLetter(at, 'e') && ScanInteger(at, level)) {
       m_time = ParseStatusSeconds(token.c_str());
       m_level = level;
     }
-  }
-  return file->ReadLine(line, size, error);
+  });
 }
 
 PCBFcoStatus::PCBFcoStatus(std::int32_t time, std::int32_t netlistTime, std::int32_t level)
@@ -123,11 +130,7 @@ int PCBFcoStatus::Write(CManagedFile* file) {
 }
 
 char* PCBFcoStatus::Read(CManagedFile* file, char* line, int size, int* error) {
-  if (file == nullptr || line == nullptr) {
-    if (error != nullptr) *error = 1;
-    return line;
-  }
-  if (const char* at = FieldsOf(line, kKeyword)) {
+  return ReadStatusLine(file, line, size, error, kKeyword, [this](const char* at) {
     std::string applied, netlist;
     if (ScanToken(at, applied) && ScanLetter(at, 'p') && ScanToken(at, netlist)) {
       m_time = ParseStatusSeconds(applied.c_str());
@@ -135,6 +138,5 @@ char* PCBFcoStatus::Read(CManagedFile* file, char* line, int size, int* error) {
       std::int32_t level = 0;
       if (ScanLetter(at, 'e') && ScanInteger(at, level)) m_level = level;
     }
-  }
-  return file->ReadLine(line, size, error);
+  });
 }

@@ -210,9 +210,11 @@ void PCBEcoList::SetTimeStamp(std::uint32_t seconds) {
 }
 
 int PCBEcoList::WriteHeader(const char* header) {
-  // A suspended file is left as it is: reopening it here would move its
-  // position behind the owner's back.
-  if (m_file == nullptr || m_file->m_state != MF_STATE_OPEN || header == nullptr) return 0;
+  // A file the table suspended behind the owner's back is looked at too:
+  // the mode switches reopen it, and a new file must not go without its
+  // first line only because other files were in use.
+  if (m_file == nullptr || header == nullptr) return 0;
+  if (m_file->m_state != MF_STATE_OPEN && m_file->m_state != MF_STATE_SUSPENDED) return 0;
   const std::string keptMode = m_file->m_mode;
   int rc = m_file->ChangeMode("rt");
   if (rc != 0) return rc;

@@ -55,7 +55,8 @@ class PCBEcoList : public CEcoFile {
 
   // Writes header (a first line ending in a line feed) when the open file
   // does not begin with it (compared without regard to case): 0, or the
-  // file's code. Nothing when there is no file or its stream is not open.
+  // file's code. Nothing when there is no file or it is not usable (a
+  // suspended file is reopened).
   int WriteHeader(const char* header);
   // The header when lacking, a group header (number 0) when the list does
   // not begin with one, then every record: 0, 1 when there is no usable

@@ -225,6 +225,20 @@ TEST(PCBEcoList, TheHeaderIsWrittenOnlyWhenTheFileLacksIt) {
   }
 }
 
+TEST(PCBEcoList, ASuspendedNewFileStillGetsItsHeader) {
+  // The file table closes streams behind their owners' backs when many are
+  // open; the first line must not be lost to that.
+  TestDir dir;
+  PCBEcoList list;
+  list.SetTimeStamp(kStamp);
+  OpenForAppending(list, dir.win("work/b.bco"));
+  ASSERT_EQ(list.GetFile()->Suspend(), 0);
+  ASSERT_EQ(list.GetFile()->m_state, MF_STATE_SUSPENDED);
+  ASSERT_EQ(list.Write(PCBEcoList::kBackwardHeader), 0);
+  ASSERT_EQ(list.Close(), 0);
+  EXPECT_EQ(dir.read("work/b.bco"), "*Kestrava backwardECO\n\n*ECOgroupheader 1050000000\n0\n");
+}
+
 TEST(PCBEcoList, TwoWritesIntoOneFileShareOneHeader) {
   TestDir dir;
   const std::string path = dir.win("work/b.bco");
