@@ -55,6 +55,8 @@ const SubCommand kSubCommands[] = {
     {"resave", RunResave, "resave <in> <out>"},
     {"netlist", RunNetlist, "netlist <in> <out.tza>"},
     {"compare", RunCompare, "compare <board.tza> <netlist> forward|backward"},
+    {"apply", RunApply, "apply <board.tza> <changes>"},
+    {"issue", RunIssue, "issue <board.tza>"},
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},

@@ -115,7 +115,8 @@ class BackwardEcoLog {
   void Begin(PCBDesign* document);
   // Logging again, bound to the design of the last Begin.
   void Resume();
-  // Logging stops: 1 when it was on and not suppressed, else 0. Without
+  // Logging stops: 1 when it was on and not suppressed, else 0. The
+  // entries take their board items' levels (ResolveLevels). Without
   // keepDocument the bound design is let go. A step that must not be
   // logged calls End(1) and, when that answered 1, Resume afterwards.
   int End(int keepDocument);
@@ -249,6 +250,7 @@ class BackwardEcoLog {
   PCBNet* m_keptNet = nullptr;
   PCBNet* m_absorbedNet = nullptr;
   int m_movedPins = 0;
+  int m_absorbedPins = 0;
   PCBComponent* m_component = nullptr;
   PCBComponent* m_componentCopy = nullptr;
   struct QueuedPin {

@@ -106,6 +106,26 @@ int CEcoFile::Close() {
   return rc;
 }
 
+int CEcoFile::MergeFrom(CEcoFile& other) {
+  int moved = 0;
+  for (CPtrDListNode* n = other.mainList.GetHead(); n != nullptr; n = n->next) {
+    auto* record = static_cast<CEcoItem*>(n->data);
+    bool held = false;
+    for (CPtrDListNode* m = mainList.GetHead(); m != nullptr && !held; m = m->next) {
+      auto* mine = static_cast<CEcoItem*>(m->data);
+      held = mine->stamp == record->stamp && mine->Compare(record) == 0;
+    }
+    if (held) {
+      delete record;
+    } else {
+      mainList.AddTail(record);
+      ++moved;
+    }
+  }
+  other.mainList.RemoveAll();
+  return moved;
+}
+
 void CEcoFile::SetFile(CManagedFile* file, bool owned) {
   if (m_file && !m_fileNotOwned) delete m_file;
   m_file = file;
