@@ -611,6 +611,9 @@ void LayoutNetlist::Link() {
 
 int LayoutNetlist::Load(const char* path, std::vector<std::string>* libraries) {
   CloseFile();
+  // A netlist holds one file: what an earlier load read goes first.
+  Clear();
+  m_netlistStamp = m_backAnnotationStamp = 0;
   int rc = Open(path, true);
   if (rc == 0) rc = ReadHeader();
   if (rc == 0) {

@@ -303,7 +303,8 @@ class LayoutNetlist {
   // Reads the whole file at path (a PADS netlist translated first); the
   // names of its "*localLib" records join libraries (each once). 0, or the
   // code of what failed; codes above 1 other than 50, 1064 and 1065 have a
-  // text the caller shows. Records read before a failure stay.
+  // text the caller shows. Records read before a failure stay; those of an
+  // earlier load go first.
   int Load(const char* path, std::vector<std::string>* libraries);
   // Reads the header only (a PADS netlist is not translated: its netlist
   // stamp is the file's modification time). Its caller takes the stamps.

@@ -146,6 +146,13 @@ TEST(LayoutNetlist, AFailingRecordStopsAndKeepsTheRecordsBefore) {
   netlist.Clear();
   EXPECT_EQ(netlist.components.Count(), 0);
   EXPECT_EQ(netlist.nets.Count(), 0);
+  // Loaded again, the netlist holds the second file only.
+  dir.write("m.nlf", kHead + "*component RES R0805 R1\n*net A\n+ R1.1 R1.2\n*end\n");
+  ASSERT_EQ(netlist.Load(dir.host("n.nlf").c_str(), nullptr), 1070);
+  ASSERT_EQ(netlist.Load(dir.host("m.nlf").c_str(), nullptr), 0);
+  EXPECT_EQ(netlist.components.Count(), 1);
+  EXPECT_EQ(netlist.nets.Count(), 1);
+  EXPECT_EQ(netlist.components.At(0)->NetCount(), 2);
 }
 
 TEST(LayoutNetlist, AMissingFileIsSaidAndAnEmptyPathIsNot) {
