@@ -177,6 +177,34 @@ TEST(BoardEcoList, PinRemovalsComeFirstAndANetKeepsItsLastPin) {
                                    "*netrename 1050000000\nIN SIGNAL_IN\nU1.1\nR1.1\n");
 }
 
+TEST(BoardEcoList, TheSecondComponentPassReportsCandidatesOnOtherNets) {
+  // Old: R1 on A and B, R2 on C and D, all four with a pin of U1. New: U1
+  // is U9, and R5 (pins 3 and 4, which no old part has) sits on A and C.
+  // Pass 1: no net shares a pin yet (U9 is not U1), R5 scores 6 (2 each
+  // for footprint, value, tolerance) against both and takes R1, the first;
+  // U9 takes U1. Pass 2 of the nets: U9's pins now stand for U1's, so A
+  // and C each find their old net by one pin. Pass 2 of the components:
+  // R5 scores 6 + (5*1+1)/2 = 9 against R1 (through A) and against R2
+  // (through C), above its 6: both are candidates, R1 stays, and R2, whose
+  // nets differ from R1's, is reported after R1.
+  Design old;
+  old.components = "*component RES R0805 R1\n*component RES R0805 R2\n*component IC DIP8 U1\n";
+  old.nets = "*net A\n+ R1.1 U1.1\n*net B\n+ R1.2 U1.2\n*net C\n+ R2.1 U1.3\n*net D\n+ R2.2 U1.4\n";
+  Design now;
+  now.components = "*component RES R0805 R5\n*component IC DIP8 U9\n";
+  now.nets = "*net A\n+ R5.3 U9.1\n*net C\n+ R5.4 U9.3\n";
+  TestDir dir;
+  dir.write("work/old.bnl", old.Text());
+  dir.write("work/new.nlf", now.Text());
+  BoardEcoList list;
+  ASSERT_EQ(list.LoadNetlists(dir.host("work/old.bnl").c_str(), dir.host("work/new.nlf").c_str(), nullptr), 0);
+  ASSERT_EQ(list.CompareNetlists(7, nullptr, nullptr), 0);
+  const std::string text = "Netlist Compare Warning: Ambiguous components found (all connected pins match): old ref:R5, "
+                           "ambiguous ref:";
+  EXPECT_EQ(list.GetWarnings(), (std::vector<std::string>{text + "R1", text + "R2"}));
+  EXPECT_EQ(list.GetNewNetlist()->components.At(1)->partner->GetRefdes(), "R1");
+}
+
 TEST(BoardEcoList, ProgressStopAndAMissingNetlist) {
   Design base;
   Design now;
