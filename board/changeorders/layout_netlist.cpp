@@ -552,8 +552,10 @@ int LayoutNetlist::ReadHeader() {
   if (!BeginsWith(m_line, kNetlistStamp)) return 0;
   m_netlistStamp = ReadStamp(m_line + sizeof kNetlistStamp - 1);
   if (!NextLine(&code)) return code ? code : 1;
+  // The back-annotation stamp's keyword is matched as written, case and
+  // all, unlike the netlist stamp's.
   static const char kBackStamp[] = "*timestamp: last backannotation";
-  if (!BeginsWith(m_line, kBackStamp)) return 0;
+  if (std::strncmp(m_line, kBackStamp, sizeof kBackStamp - 1) != 0) return 0;
   m_backAnnotationStamp = ReadStamp(m_line + sizeof kBackStamp - 1);
   if (!NextLine(&code)) return code ? code : 1;
   return 0;

@@ -71,6 +71,14 @@ TEST(LayoutNetlist, HeaderStampsAndEmptyLists) {
   EXPECT_EQ(netlist.components.Count(), 0);
   EXPECT_EQ(netlist.nets.Count(), 0);
   EXPECT_EQ(netlist.ReadTimestamps(dir.host("n.nlf").c_str()), 0);
+
+  // The netlist stamp's keyword is read in any case, the back-annotation
+  // stamp's only as written: in capitals it is the first record line.
+  dir.write("c.nlf", "*TRAZELON NETLIST\n*TIMESTAMP: NETLIST 7\n*TIMESTAMP: LAST BACKANNOTATION 9\n");
+  LayoutNetlist capitals;
+  EXPECT_EQ(capitals.ReadTimestamps(dir.host("c.nlf").c_str()), 0);
+  EXPECT_EQ(capitals.GetNetlistTimestamp(), 7);
+  EXPECT_EQ(capitals.GetBackAnnotationTimestamp(), 0);
 }
 
 TEST(LayoutNetlist, RecordsPinsAttributesAndLibraries) {
