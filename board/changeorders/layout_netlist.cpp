@@ -569,7 +569,8 @@ int LayoutNetlist::ReadRecords(std::vector<std::string>* libraries) {
       CTokenizer fields(line, " \t", 1, "\"");
       if (fields.GetCount() >= 2 && libraries) {
         const std::string name = static_cast<const char*>(fields.GetTokenText(1));
-        if (std::find(libraries->begin(), libraries->end(), name) == libraries->end()) libraries->push_back(name);
+        // A pair of quotes with nothing between them names no library.
+        if (!name.empty() && std::find(libraries->begin(), libraries->end(), name) == libraries->end()) libraries->push_back(name);
       }
       line = NextLine(&code);
     } else if (BeginsWith(line, "*component")) {

@@ -84,7 +84,7 @@ TEST(LayoutNetlist, HeaderStampsAndEmptyLists) {
 TEST(LayoutNetlist, RecordsPinsAttributesAndLibraries) {
   TestDir dir;
   dir.write("n.nlf", kHead +
-                         "*localLib \"lib/a.plb\"\n*localLib lib/a.plb\n*localLib lib/b.plb\n"
+                         "*localLib \"lib/a.plb\"\n*localLib lib/a.plb\n*localLib \"\"\n*localLib lib/b.plb\n"
                          "*component RES R0805 R4 1.5 0\n"
                          "@attribute COMP_X=1\n@attribute value=10k\ndisplay 1 2\n"
                          "@pinAttributes\n@attribute tolerance=5%\n"
@@ -97,7 +97,8 @@ TEST(LayoutNetlist, RecordsPinsAttributesAndLibraries) {
   LayoutNetlist netlist;
   std::vector<std::string> libraries;
   ASSERT_EQ(netlist.Load(dir.host("n.nlf").c_str(), &libraries), 0);
-  // The quotes group a field; the same name again is not added twice.
+  // The quotes group a field; the same name again is not added twice, and
+  // empty quotes add nothing.
   EXPECT_EQ(libraries, (std::vector<std::string>{"lib/a.plb", "lib/b.plb"}));
 
   ASSERT_EQ(netlist.components.Count(), 3);
