@@ -340,7 +340,7 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
     return 0;
   }
   const bool opens = Is(keyword, "File") || Is(keyword, "GoTo");
-  const bool known = opens || Is(keyword, "Clear_Selection");
+  const bool known = opens || Is(keyword, "Clear_Selection") || Is(keyword, "CheckNetlists");
   if (!known) return 0;
   // Opening a file or changing a board is left to the suite's programs.
   if (opens && !IsSuiteProgram(sender)) return kInvalidMessage;
@@ -357,6 +357,7 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
   // GoTo needs the path, X and Y; Clear_Selection the path.
   if (words.size() < (Is(keyword, "GoTo") ? 4u : 2u)) return LacksWords(text);
   if (Is(keyword, "GoTo")) return RunGoTo(words);
+  if (Is(keyword, "CheckNetlists")) return RunCheckNetlists(words);
   return RunClearSelection(words);
 }
 
@@ -397,6 +398,14 @@ int PCBSuiteLink::RunClearSelection(const std::vector<std::string>& words) {
   if (!view || !view->GetCore()) return kInvalidMessage;
   view->GetCore()->EndTool();
   return 0;
+}
+
+int PCBSuiteLink::RunCheckNetlists(const std::vector<std::string>& words) {
+  if (words.size() < 2) return kInvalidMessage;
+  const std::string board = BoardPath(words[1]);
+  PCBView* view = ActivateBoardView(board.c_str());
+  if (!view || !view->GetCore()) return kCannotCompare;
+  return view->RunNetlistCompare();
 }
 
 int PCBSuiteLink::HandleSelection(const char* text, DWORD sender) {

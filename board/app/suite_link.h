@@ -33,6 +33,7 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // Result codes (string ids).
   static constexpr int kCannotStart = 10154;    // "Unable to start application"
   static constexpr int kInvalidMessage = 10164; // "Invalid IPC message"
+  static constexpr int kCannotCompare = 10171;  // "Cannot compare netlist to layout database: "
   static constexpr unsigned kStartingSchematicEditorText = 27475;  // "Starting Tornvik..."
 
   // Registers with the hub as programName over mainWindow (the hub is
@@ -72,8 +73,8 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // the notice's result is 0, else 0.
   int SendClearSelection(const char* design, int kind);
   int SendFileOpen(const char* file, int kind);
-  int SendCheckNetlists(const char* design);
-  int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile);
+  int SendCheckNetlists(const char* design) override;
+  int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile) override;
   // The selection text for the schematic editor: step 0 starts it with the
   // quoted design, step 1 appends a blank and text, step 2 sends it with
   // command 33 when the schematic editor runs and drops it.
@@ -112,6 +113,9 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   int RunFileOpen(const std::string& rest);
   int RunGoTo(const std::vector<std::string>& words);
   int RunClearSelection(const std::vector<std::string>& words);
+  // The board's view compares it with its layout netlist; 10171 when the
+  // board is not open.
+  int RunCheckNetlists(const std::vector<std::string>& words);
   static int Notify(DWORD id, const char* text, int command);
 
   static constexpr int kSlots = 8;

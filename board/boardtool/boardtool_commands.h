@@ -11,6 +11,13 @@ using BoardToolArgs = std::vector<std::string>;
 // detail, on standard error; answers 2.
 int BoardToolFail(unsigned code, const std::string& detail);
 
+// compare <board> <netlist> forward|backward: the board's netlist
+// extracted and compared with the layout netlist (forward: the board is the
+// side to change, backward: the netlist), and the change orders printed in
+// the order they are applied, as a change-order file holds them; a netlist
+// that does not open or read is told (2).
+int RunCompare(const BoardToolArgs& args);
+
 // drc <board file>: the board read whole and checked by the rule check:
 // "Total Design Rule Violations: n", then each line the check logs, a
 // positioned one followed by a tab and its jump-back action.
@@ -80,11 +87,22 @@ int RunFpImage(const BoardToolArgs& args);
 // board's writer (out may be in); nothing is written when the file read
 // with a fault.
 int RunResave(const BoardToolArgs& args);
+// apply <board.tza> <changes>: the records of a forward change-order file
+// (or of compare's forward output) applied to the board in their order,
+// the board saved in place, then one line per record: its result (0, or
+// the string id of the failure reported on standard error) and its
+// description. 2 when a record was not applied or the save failed.
+int RunApply(const BoardToolArgs& args);
 // netlist <in> <out.tza>: a native netlist loaded into an empty board and
 // the board written as a board file; nothing is written when it did not
 // load (a dropped single-pin net or a made-up footprint is reported and the
 // board still written).
 int RunNetlist(const BoardToolArgs& args);
+// issue <board.tza>: a "*synchronized" group appended to the board's
+// backward change-order file (".bco") and the schematic editor asked to
+// back-annotate from it; without a link to a running schematic editor that
+// is said and the answer is 2, the file written all the same.
+int RunIssue(const BoardToolArgs& args);
 // pour <in> <out>: every fill of the board file poured as the nets'
 // connectivity check pours them and its copper written to out: a "fill"
 // line (net, layer, mode, island count), then per island an "island" line

@@ -5,7 +5,7 @@
 
 #include "board/commands/move_commands.h"
 #include "board/model/attribute_display.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
@@ -95,9 +95,9 @@ void PCBRemovalCommand::Execute() {
     for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next)
       selected.push_back(static_cast<PCBItem*>(n->data));
   view->DrawSelection(1);
-  PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
   const bool scope = log != nullptr && (kind == kCut || changeOrder == 0);
-  if (scope) log->Begin();
+  if (scope) log->Begin(design);
   const std::int32_t before = design->GetEditLevel();
   int result = 0;
   switch (kind) {
@@ -105,8 +105,8 @@ void PCBRemovalCommand::Execute() {
     case kCut: result = view->CutSelection(&collector); break;
     case kDisconnect: result = view->ReviseSelection(&collector); break;
   }
-  if (scope) log->End(0);
   if (kind == kCut && result != 0) {
+    if (scope) log->End(0);
     // The clipboard refused the copies (and said so): the cut's own step
     // is taken back and forgotten, so the items stay on the board, current
     // again and still selected.
@@ -123,6 +123,8 @@ void PCBRemovalCommand::Execute() {
   }
   // The nets that held the pins which left follow in the same step.
   if (design->GetEditLevel() != before) view->ReviseAllItemsBy(&collector, 1);
+  // The pins those nets dropped were logged with them.
+  if (scope) log->End(0);
   if (kind == kDisconnect) {
     design->FinishDisconnect(view, view->selection);
     view->selection->RemoveAll();
@@ -137,8 +139,8 @@ void PCBRemovalCommand::Execute() {
 
 PCBAttributesCommand::PCBAttributesCommand(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
   PCBDesign* design = GetDesign();
-  if (PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr) {
-    log->Begin();
+  if (BackwardEcoLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr) {
+    log->Begin(design);
     scopeOpen = true;
   }
 }
@@ -148,7 +150,7 @@ PCBAttributesCommand::~PCBAttributesCommand() {
   reference.DeleteAll();
   deleted.DeleteAll();
   PCBDesign* design = GetDesign();
-  if (PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr)
+  if (BackwardEcoLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr)
     if (scopeOpen) log->End(0);
 }
 
@@ -204,19 +206,9 @@ void PCBAttributesCommand::Execute() {
   // A value an item answers itself comes without the displays its list
   // entry keeps; the edited copy takes them, so that giving the value back
   // keeps where and how it is shown.
-  for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
-    if (attr->GetDisplays() != nullptr) continue;
-    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next) {
-      const int* keys = nullptr;
-      int count = 0;
-      PCBAttributeList* own = nullptr;
-      if (static_cast<PCBItem*>(n->data)->GetAttributeKeys(&keys, &count, &own) < 0 || own == nullptr) continue;
-      PCBAttribute* entry = own->FindLike(attr);
-      if (entry == nullptr || entry->GetDisplays() == nullptr || entry->GetDisplays()->Count() == 0) continue;
-      attr->SetDisplays(entry->CopyDisplayList());
-      break;
-    }
-  }
+  for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next())
+    for (CPtrDListNode* n = view->selection->GetHead(); n != nullptr; n = n->next)
+      if (TakeListedDisplays(static_cast<PCBItem*>(n->data), attr)) break;
   for (PCBAttribute* attr = edited.First(); attr != nullptr; attr = edited.Next()) {
     attr->Flag(PCB_MARK_CLEAR, PCB_MARK_FROM_FILE);
     attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);

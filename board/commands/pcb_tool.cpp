@@ -1,6 +1,6 @@
 #include "board/commands/pcb_tool.h"
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
@@ -52,7 +52,7 @@ PCBTool::PCBTool(PCBToolHost* host) : m_host(host) {
 PCBTool::~PCBTool() {
   if (canvas == nullptr) return;
   if (PCBDesign* design = GetDesign())
-    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->CommitPending();
+    if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->ResolveLevels();
   ClearCrosshair();
   ClearTrack();
   BoardDiagReporter().SetSubContext(0);

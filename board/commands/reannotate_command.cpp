@@ -9,7 +9,7 @@
 #include "board/dialogs/reannotate_dialog.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
@@ -118,8 +118,8 @@ int PCBReannotateCommand::Renumber() {
 int PCBReannotateCommand::RenameList(const std::vector<PCBComponent*>& list, RefdesTable* table, bool* stepOpen) {
   PCBWindowCanvas* canvas = GetCanvas();
   PCBDesign* design = GetDesign();
-  PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
-  if (log != nullptr) log->Begin();
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
+  if (log != nullptr) log->Begin(design);
   PCBItemContext ctx;
   ctx.canvas = canvas;
   ctx.design = design;

@@ -8,6 +8,7 @@
 
 #include "board/model/attribute_display.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pcb_item.h"
 
 namespace {
 
@@ -153,4 +154,16 @@ int PCBAttributeList::WriteAll(PCBItemContext* ctx, CManagedFile* file) {
     if (result != 0) return result;
   }
   return 0;
+}
+
+int TakeListedDisplays(PCBItem* item, PCBAttribute* attr) {
+  if (item == nullptr || attr == nullptr || attr->GetDisplays() != nullptr) return 0;
+  const int* keys = nullptr;
+  int count = 0;
+  PCBAttributeList* own = nullptr;
+  if (item->GetAttributeKeys(&keys, &count, &own) < 0 || own == nullptr) return 0;
+  PCBAttribute* entry = own->FindLike(attr);
+  if (entry == nullptr || entry->GetDisplays() == nullptr || entry->GetDisplays()->Count() == 0) return 0;
+  attr->SetDisplays(entry->CopyDisplayList());
+  return 1;
 }

@@ -9,6 +9,7 @@
 
 class CManagedFile;
 class PCBAttribute;
+class PCBItem;
 class PCBItemContext;
 
 class PCBAttributeList {
@@ -67,3 +68,9 @@ class PCBAttributeList {
   CPtrDListCursor m_cursor;
   bool m_kept = false;
 };
+
+// A value an item answers itself comes without the displays its own list
+// entry keeps; attr (when it has none) takes a copy of the displays of
+// item's entry of attr's key or name, so that giving the value back keeps
+// where and how it is shown. 1 when displays were copied.
+int TakeListedDisplays(PCBItem* item, PCBAttribute* attr);

@@ -17,6 +17,7 @@
 
 #include "board/geometry/angles.h"
 #include "board/geometry/placement.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
@@ -506,9 +507,14 @@ int PCBComponent::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     return 0;
   }
   int result = 1;
+  // The schematic takes over new designators, footprints, values and
+  // tolerances (the log records while an edit is logged).
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_place.design;
+  BackwardEcoLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
   switch (key) {
     case PCBKey::REFDES:
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+      if (log != nullptr) log->LogRefdesRename(this, attr->GetValue() != nullptr ? attr->GetValue() : "");
       break;
     case PCBKey::TYPE_NAME:
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
@@ -521,6 +527,16 @@ int PCBComponent::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
     case PCBKey::TOLERANCE:
       // A new value is kept in the list; a removal goes as asked.
       if (!attr->Flag(PCB_MARK_TEST, PCB_MARK_REMOVE)) attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
+      if (log != nullptr) {
+        const char* name = attr->GetName() != nullptr ? attr->GetName() : "";
+        const char* value = attr->GetValue() != nullptr ? attr->GetValue() : "";
+        if (attr->Flag(PCB_MARK_TEST, PCB_MARK_REMOVE))
+          log->LogComponentAttrDeleted(this, name);
+        else if (m_attributes != nullptr && m_attributes->HasKey(key))
+          log->LogComponentAttrChanged(this, name, value);
+        else
+          log->LogComponentAttrAdded(this, name, value);
+      }
       break;
     case PCBKey::COMP_LAYER:
       result = 0;
@@ -539,11 +555,13 @@ int PCBComponent::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       break;
     }
     case PCBKey::FOOTPRINT: {
-      PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : m_place.design;
+      const std::string before = m_binding != nullptr && m_binding->FootprintName() != nullptr ? m_binding->FootprintName() : "";
       PCBItemList nets;
       if (design != nullptr) design->CollectNets(&nets);
       ItemIter walk(&nets);
       if (ChangeFootprint(ctx, attr->GetValue(), &walk) != 1) return -1;
+      // Found valid for the package and bound: the schematic follows.
+      if (log != nullptr) log->LogFootprintChange(this, before.c_str());
       break;
     }
     default:

@@ -10,7 +10,7 @@
 
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -116,7 +116,7 @@ int PCBComponent::AssignNewIdentity(PCBItemContext* ctx) {
     char made[kRefdesRoom] = "";
     if (design->NewReferenceDesignator(wanted.c_str(), made, sizeof made)) m_refdesAttr->SetValue(made);
   }
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(this);
+  if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(this);
   return 0;
 }
 

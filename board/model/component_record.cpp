@@ -14,7 +14,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/footprint.h"
@@ -313,11 +313,11 @@ char* PCBComponent::ReadComponentLines(PCBItemContext* ctx, CManagedFile* file, 
   // the schematic as a footprint change, when the design keeps a log.
   const bool notAssigned = (m_flags & PCB_COMP_NOT_ASSIGNED) != 0;
   if ((notAssigned || (m_flags & PCB_COMP_DEFAULT_USED) != 0) && design->GetBackAnnotationLog() != nullptr) {
-    PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
-    log->BeginFootprintBatch();
+    BackwardEcoLog* log = design->GetBackAnnotationLog();
+    log->Begin(design);
     const std::string& name = notAssigned ? package : askedFootprint;
-    if (log->RecordFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
-    log->EndFootprintBatch();
+    if (log->LogFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
+    log->End(0);
   }
   return line;
 }

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
+#include "board/model/component.h"
+#include "board/model/pin.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/net_connectivity.h"
 #include "board/model/pcb_attribute.h"
@@ -119,7 +121,7 @@ ConnectionIter* ConnectionIter::Rebuild(PCBCanvas* canvas, PCBItem*, std::vector
   std::unique_ptr<ConnectionIter> rebuilt(new (std::nothrow) ConnectionIter);
   if (rebuilt == nullptr) return nullptr;
   PCBDesign* design = canvas != nullptr ? canvas->design : nullptr;
-  PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
+  BackwardEcoLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
   std::vector<PCBConnectionEnd> kept;
   std::vector<PCBConnectionEnd> logged;
   for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next) {
@@ -127,8 +129,11 @@ ConnectionIter* ConnectionIter::Rebuild(PCBCanvas* canvas, PCBItem*, std::vector
     for (const PCBConnectionEnd& end : {FirstEnd(c), SecondEnd(c)}) {
       if (leaving != nullptr && HoldsPin(*leaving, end.pinId)) {
         // The schematic learns once of each pin that leaves.
-        if (log != nullptr && log->IsRecording() && !HoldsPin(logged, end.pinId)) {
-          log->RecordPinLeavingNet(end.componentId, end.pinId, end.pin);
+        if (log != nullptr && log->IsLogging() && !HoldsPin(logged, end.pinId)) {
+          PCBItem* component = nullptr;
+          PCBItem* pin = end.pin;
+          if (design->FindPinById(end.pinId, &component, pin == nullptr ? &pin : nullptr) == 0)
+            log->NotePinDropped(dynamic_cast<PCBComponent*>(component), dynamic_cast<PCBNetTerminal*>(pin));
           logged.push_back(end);
         }
         continue;

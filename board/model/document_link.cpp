@@ -23,3 +23,8 @@ int PCBDocumentLink::AskOkCancel(const char* text, const char* caption) {
 }
 
 int PCBDocumentLink::LoadPadstackLibrary(PCBDesign*) { return ReportNoBoardWindow(); }
+
+// Without a window nothing runs that could be interrupted.
+int PCBDocumentLink::IsViewBusy() { return 0; }
+
+int PCBDocumentLink::RunNetlistCompare() { return ReportNoBoardWindow(); }

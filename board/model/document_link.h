@@ -27,4 +27,10 @@ class PCBDocumentLink {
   virtual int AskYesNo(const char* text, unsigned captionId);
   // A question box with OK and Cancel under caption: MSGBOX_OK when OK.
   virtual int AskOkCancel(const char* text, const char* caption);
+  // 1 while the document's view is in the middle of something (a tool
+  // other than the selection runs), so no comparison may start.
+  virtual int IsViewBusy();
+  // Has the document's view compare the board with its layout netlist (its
+  // Compare to Netlist command): 0 when the request went to the view.
+  virtual int RunNetlistCompare();
 };

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/pcb_eco_link.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_settings.h"
 #include "board/model/layer_combo.h"
@@ -176,7 +178,11 @@ PCBOptions DefaultOptionsFromSettings() {
   return options;
 }
 
-PCBEnvironment::PCBEnvironment(PCBDesign* design) : m_design(design), m_options(DefaultOptionsFromSettings()) {
+PCBEnvironment::PCBEnvironment(PCBDesign* design)
+    : m_design(design),
+      m_options(DefaultOptionsFromSettings()),
+      m_backwardLog(std::make_unique<BackwardEcoLog>(design)),
+      m_ecoLink(std::make_unique<PCBEcoLink>(design)) {
   m_filter.word = kDefaultSelectionFilter;
   for (const DefaultGraphicStyle& s : kGraphicStyles) {
     auto* style = new GraphicStyle(s.name, s.width);
@@ -201,8 +207,6 @@ PCBEnvironment::PCBEnvironment(PCBDesign* design) : m_design(design), m_options(
   }
   m_padstack.assign(g_defaultPadstack.m_value, std::min<std::size_t>(std::strlen(g_defaultPadstack.m_value),
                                                                      static_cast<std::size_t>(kPadstackNameLength)));
-  // A board not yet in step with any netlist: forward changes never applied.
-  m_forwardStatus = ForwardStatusLine(0, 0, 0);
 }
 
 PCBEnvironment::~PCBEnvironment() {
@@ -408,16 +412,6 @@ std::string ChangeOrderDateText(std::int64_t seconds) {
   return text;
 }
 
-std::string ForwardStatusLine(std::int32_t applied, std::int32_t netlist, std::int32_t level) {
-  // A negative time stands for none.
-  applied = std::max<std::int32_t>(applied, 0);
-  netlist = std::max<std::int32_t>(netlist, 0);
-  char text[320];
-  std::snprintf(text, sizeof text, "%s d %s;%ld p %s;%ld e %d", "fcostatus", ChangeOrderDateText(applied).c_str(),
-                static_cast<long>(applied), ChangeOrderDateText(netlist).c_str(), static_cast<long>(netlist), level);
-  return text;
-}
-
 char* PCBEnvironment::ReadEnvironmentRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size,
                                             int* status) {
   int ignored = 0;
@@ -472,12 +466,12 @@ char* PCBEnvironment::ReadEnvironmentRecord(PCBItemContext* ctx, CManagedFile* f
       at = m_textStyles.ReadBlock(ctx, file, at, size, &partCode, nullptr);
     } else if (strcasecmp(word, "@snapGrids") == 0) {
       at = m_grids.ReadBlock(ctx, file, at, size, &partCode);
-    } else if (strcasecmp(word, "bcostatus") == 0) {
-      m_backwardStatus = at;
-      at = file->ReadLine(line, size, &readCode);
+    } else if (strcasecmp(word, "bcostatus") == 0 && design != nullptr) {
+      // The backward status belongs to a board; the program's own settings
+      // pass the line over.
+      at = m_backwardLog->ReadStatus(design, file, at, size, &partCode);
     } else if (strcasecmp(word, "fcostatus") == 0) {
-      m_forwardStatus = at;
-      at = file->ReadLine(line, size, &readCode);
+      at = m_ecoLink->ReadStatus(file, at, size, &partCode);
     } else {
       at = file->ReadLine(line, size, &readCode);
     }
@@ -498,10 +492,9 @@ int PCBEnvironment::WriteEnvironmentRecord(PCBItemContext* ctx, CManagedFile* fi
   if (int rc = m_graphicStyles.WriteBlock(ctx, file, GetCurrentGraphicStyle())) return rc;
   if (int rc = m_textStyles.WriteBlock(ctx, file, GetCurrentTextStyle())) return rc;
   if (int rc = m_grids.WriteBlock(ctx, file)) return rc;
-  for (const std::string* kept : {&m_backwardStatus, &m_forwardStatus})
-    if (!kept->empty())
-      if (int rc = file->Printf("%s\n", kept->c_str())) return rc;
-  return 0;
+  if (m_design != nullptr)
+    if (int rc = m_backwardLog->WriteStatus(m_design, file)) return rc;
+  return m_ecoLink->WriteStatus(file);
 }
 
 // --- units

@@ -2,7 +2,8 @@
 // "*Environment" record: the interaction options, the selection filter,
 // the trace, graphic and text styles with their current entries, the snap
 // grids, the current pad stack name, the modes of the main window's style
-// and layer boxes, the view lines and the two change-order status lines.
+// and layer boxes, the view lines, and the backward-annotation log and the
+// change-order link with their status lines.
 // It is also the board's units: lengths are stored in inches and shown in
 // the unit of its options, read afresh at every conversion, so a millimetre
 // board opened after a mil one shows millimetres.
@@ -15,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,10 @@
 #include "common/ptrlist.h"
 #include "platform/window/wintypes_ui.h"
 
+class BackwardEcoLog;
 class CManagedFile;
 class PCBDesign;
+class PCBEcoLink;
 class PCBItemContext;
 
 enum PCBEnvironmentRecordMessage : int {
@@ -55,11 +59,6 @@ PCBOptions DefaultOptionsFromSettings();
 // "%02d" each and joined by ":" (all "00" when the time cannot be turned
 // into local time).
 std::string ChangeOrderDateText(std::int64_t seconds);
-// The board file's "fcostatus" line (no line end) of a forward status:
-// applied (when forward changes were last applied), netlist (the netlist
-// time stamp last brought in step; both seconds, a negative one taken as 0)
-// and level.
-std::string ForwardStatusLine(std::int32_t applied, std::int32_t netlist, std::int32_t level);
 
 class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
  public:
@@ -138,15 +137,16 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   // Board items on their way to or from the clipboard (owned).
   PCBItemList& GetClipboardItems() { return m_clipboard; }
 
-  // The lines kept as read for the parts this environment carries but
-  // does not interpret: the view record's lines and the two change-order
-  // status lines ("" when none; a new environment's forward line says that
-  // no forward change was ever applied: ForwardStatusLine(0, 0, 0)).
+  // The lines kept as read for the view record, which this environment
+  // carries but does not interpret.
   const std::vector<std::string>& GetViewLines() const { return m_viewLines; }
-  const std::string& GetBackwardStatusLine() const { return m_backwardStatus; }
-  const std::string& GetForwardStatusLine() const { return m_forwardStatus; }
-  void SetBackwardStatusLine(const std::string& line) { m_backwardStatus = line; }
-  void SetForwardStatusLine(const std::string& line) { m_forwardStatus = line; }
+
+  // --- where the board and its schematic stand
+  // The log of the board's changes for the schematic (its "bcostatus"
+  // line) and the change-order link (its "fcostatus" line), made with the
+  // environment; the log is the design's (GetBackAnnotationLog).
+  BackwardEcoLog& GetBackwardLog() { return *m_backwardLog; }
+  PCBEcoLink& GetEcoLink() { return *m_ecoLink; }
 
   // --- the main window's boxes
   // Empties box, adds the names of the style mode's list and selects the
@@ -229,8 +229,8 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   SnapGridSettings m_grids;
   PCBItemList m_clipboard;
   std::vector<std::string> m_viewLines;
-  std::string m_backwardStatus;
-  std::string m_forwardStatus;
+  std::unique_ptr<BackwardEcoLog> m_backwardLog;
+  std::unique_ptr<PCBEcoLink> m_ecoLink;
   std::string m_padstack;
   PCBStyleKind m_styleMode{PCB_STYLE_TRACE};
   PCBLayerChoice m_layerMode{PCB_LAYER_CHOICE_CURRENT};

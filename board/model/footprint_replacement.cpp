@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
@@ -363,11 +363,11 @@ bool PCBDesign::ReplaceFootprintOfComponents(PCBItemContext* ctx, const std::vec
         UpdatePadsFootprintMap(old.c_str(), name, asker);
     }
   }
-  PCBBackAnnotationLog* log = GetBackAnnotationLog();
+  BackwardEcoLog* log = GetBackAnnotationLog();
   if (log != nullptr && strcasecmp(old.c_str(), name) != 0) {
-    log->BeginFootprintBatch();
-    for (PCBComponent* component : components) log->RecordFootprintChange(component, old.c_str());
-    log->EndFootprintBatch();
+    log->Begin(this);
+    for (PCBComponent* component : components) log->LogFootprintChange(component, old.c_str());
+    log->End(0);
   }
 
   for (PCBComponent* component : components) component->ClearDiagnosisFlags();

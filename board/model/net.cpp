@@ -16,7 +16,7 @@
 #include "board/model/area_fill_maker.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_error.h"
@@ -1093,9 +1093,9 @@ int PCBNet::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->Flag(PCB_MARK_SET, PCB_MARK_ALWAYS_STORE);
       // The schematic takes over the rename of a net that joins pins.
       PCBDesign* design = DesignOf(ctx);
-      PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
-      if (log != nullptr && log->IsRecording() && !HasNoConnections())
-        log->RecordNetRename(this, attr->GetValue() != nullptr ? attr->GetValue() : "");
+      BackwardEcoLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
+      // A net without pins is no net to the schematic (the log says 1).
+      if (log != nullptr) log->LogNetRename(this, attr->GetValue() != nullptr ? attr->GetValue() : "");
       break;
     }
     case PCBKey::NET_CLEARANCE:
@@ -1365,13 +1365,6 @@ int PCBNet::ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList*
   if (m_fills != nullptr)
     for (CPtrDListNode* node = m_fills->Items()->GetHead(); node != nullptr; node = node->next)
       if (static_cast<PCBItem*>(node->data)->ClosestApproach(ctx, other, conflicts, rule) > 0) return 1;
-  return 0;
-}
-
-int PCBNet::NotifyEdit(PCBItemContext* ctx) {
-  PCBDesign* design = DesignOf(ctx);
-  PCBBackAnnotationLog* log = design != nullptr ? design->GetBackAnnotationLog() : nullptr;
-  if (log != nullptr && log->IsRecording()) log->RecordNetEdit(this);
   return 0;
 }
 

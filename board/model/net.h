@@ -271,9 +271,6 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // extents meet; then the vias, the segments and the fills ask in that
   // order, and the first conflict found is recorded and ends with 1.
   int ClosestApproach(PCBItemContext* ctx, PCBItem* other, PCBOverlapList* conflicts, PCBItem* rule) override;
-  // Records the edit of the net in the design's back-annotation log while
-  // it records; 0.
-  int NotifyEdit(PCBItemContext* ctx) override;
   int BuildPadShapes(PCBItemContext* ctx) override;
   void FreePadShapes() override;
   int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;

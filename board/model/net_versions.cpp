@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/attribute_list.h"
 #include "board/model/connection_list.h"
 #include "board/model/net.h"
@@ -47,7 +48,25 @@ class SuspendedLog {
 
  private:
   PCBDesign* m_design;
-  PCBBackAnnotationLog* m_log = nullptr;
+  BackwardEcoLog* m_log = nullptr;
+};
+
+// The pins a net's new version drops are logged as leaving the net, each
+// tied to the version made in *out (known once the copy is over).
+class LoggedNetCopy {
+ public:
+  LoggedNetCopy(PCBDesign* design, PCBNet* net, PCBItem** out)
+      : m_log(design != nullptr ? design->GetBackAnnotationLog() : nullptr) {
+    if (m_log != nullptr) m_log->BeginNetCopy(net, out);
+  }
+  ~LoggedNetCopy() {
+    if (m_log != nullptr) m_log->EndNetCopy();
+  }
+  LoggedNetCopy(const LoggedNetCopy&) = delete;
+  LoggedNetCopy& operator=(const LoggedNetCopy&) = delete;
+
+ private:
+  BackwardEcoLog* m_log;
 };
 
 double Manhattan(const PCBPoint& a, const PCBPoint& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y); }
@@ -350,6 +369,7 @@ int PCBNet::NearestMember(PCBItemList*, int* status, const PCBPoint* point) {
 int PCBNet::MergeInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
   if (out == nullptr) return -1;
   *out = nullptr;
+  LoggedNetCopy logged(DesignOf(ctx), this, out);
   if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return -1;
   std::unique_ptr<PCBNet> version(NewVersionShell());
   std::vector<PCBConnectionEnd> leaving = EndsAtPins(pins);

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"
@@ -170,7 +170,7 @@ bool PCBDesign::NetlistPinsOfName(CManagedFile* file, const char* name, std::vec
 
 std::string PCBDesign::NetlistFootprintName(const char* name) const {
   std::string known = name != nullptr ? name : "";
-  if (m_backAnnotationLog != nullptr) m_backAnnotationLog->RewriteFootprintName(&known);
+  if (m_backAnnotationLog != nullptr) m_backAnnotationLog->TraceFootprintBack(name, &known);
   return known;
 }
 

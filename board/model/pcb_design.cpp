@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_file.h"
 #include "board/model/cam_settings.h"
 #include "board/model/drc_error.h"
@@ -47,6 +47,8 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
       m_footprintIndex(std::make_unique<FPLibIndex>()),
       m_path(path != nullptr ? path : "") {
   m_environment = std::make_unique<PCBEnvironment>(this);
+  // The settings made the board's log with it: edits are logged there.
+  m_backAnnotationLog = &m_environment->GetBackwardLog();
   m_camSettings = std::make_unique<PCBCamSettings>();
   m_bindingContext = std::make_unique<PCBItemContext>();
   m_bindingContext->design = this;

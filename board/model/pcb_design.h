@@ -44,7 +44,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBRemovalCollector;
 class PCBLayer;
-class PCBBackAnnotationLog;
+class BackwardEcoLog;
 class PCBCamSettings;
 class PCBCanvas;
 class PCBComponent;
@@ -320,6 +320,18 @@ class PCBDesign {
   // marked; ResumeAutoChecks puts saved back and clears the mark.
   void SuspendAutoChecks(PCBOptions* saved);
   void ResumeAutoChecks(const PCBOptions& saved);
+  // After the board was opened (modified state 1 and document's view not
+  // busy): the state is cleared, and with the program's automatic netlist
+  // check on, for a named board that is no footprint library, this program
+  // is sent "CheckNetlists" for the board, so that the check runs once the
+  // opening is over.
+  void RequestCheckOnOpen(PCBDocumentLink* document);
+  // On activation with a check pending (GetActivation 1), the automatic
+  // check on and a named board that is not new: the layout netlist beside
+  // the board (".nlf") is compared with it through document when its
+  // netlist stamp is later than the forward status's and the view is not
+  // busy. The pending check is then done (activation 0).
+  void CheckOnActivate(PCBDocumentLink* document);
 
   // The design rules' default clearance (inches): what segments, texts and
   // errors use when their own is smaller.
@@ -335,9 +347,10 @@ class PCBDesign {
   void SetEnvironmentOptions(std::uint32_t options);
 
   // The backward-annotation log the board's changes for the schematic go
-  // to (not owned; null: none, nothing is recorded).
-  PCBBackAnnotationLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
-  void SetBackAnnotationLog(PCBBackAnnotationLog* log) { m_backAnnotationLog = log; }
+  // to: the one the board's settings made with the design (not owned
+  // here). Set aside (null) nothing is recorded.
+  BackwardEcoLog* GetBackAnnotationLog() const { return m_backAnnotationLog; }
+  void SetBackAnnotationLog(BackwardEcoLog* log) { m_backAnnotationLog = log; }
 
   // The rule check's error list (PCBDrcError, owned; walk it with
   // DRCErrorIter) and the check with its six minimums.
@@ -445,6 +458,9 @@ class PCBDesign {
   // Automatic net names: the counter plus one, stored back, and "NET_"
   // with the counter, at least four digits ("NET_0001").
   std::string NewNetName();
+  // The same name made from a counter of the caller's (raised by one) into
+  // name (100 characters), as the netlist comparison names the nets it adds.
+  static void NextNetName(int* counter, char* name);
   // Counts one name given out without making it.
   void IncrementNetNameCounter() { ++m_netNameCounter; }
   std::int32_t GetNetNameCounter() const { return m_netNameCounter; }
@@ -878,7 +894,7 @@ class PCBDesign {
   PCBLayerTable* m_layers = nullptr;
   double m_defaultClearance = 0.0;
   std::unique_ptr<PCBEnvironment> m_environment;
-  PCBBackAnnotationLog* m_backAnnotationLog = nullptr;
+  BackwardEcoLog* m_backAnnotationLog = nullptr;
   CPtrDList m_errors;
   PCBRuleCheck m_ruleCheck;
   PCBNetRules m_netRules{this};

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/eco_status.h"
+#include "board/changeorders/pcb_eco_link.h"
+#include "board/model/document_link.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/suite_links.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/fp_library.h"
 #include "common/fsquery.h"
@@ -62,6 +66,33 @@ void PCBDesign::SuspendAutoChecks(PCBOptions* saved) {
 void PCBDesign::ResumeAutoChecks(const PCBOptions& saved) {
   PCBEnvironment::Application()->CopyOptionsIn(saved);
   m_flags &= ~static_cast<std::uint32_t>(PCB_DESIGN_CHECKS_SUSPENDED);
+}
+
+namespace {
+// The automatic netlist check is the program's setting, which a request
+// from another program turns off while it mends a board.
+bool AutoNetlistCheck() {
+  return (PCBEnvironment::Application()->GetOptions().flags & PCB_OPT_AUTO_NETLIST_CHECK) != 0;
+}
+}  // namespace
+
+void PCBDesign::RequestCheckOnOpen(PCBDocumentLink* document) {
+  if (m_modified != 1 || (document != nullptr && document->IsViewBusy() != 0)) return;
+  ClearModified();
+  if (!AutoNetlistCheck() || m_path.empty() || IsFootprintLibrary() != 0) return;
+  if (PCBSuiteServices* suite = GetSuiteServices()) suite->SendCheckNetlists(m_path.c_str());
+}
+
+void PCBDesign::CheckOnActivate(PCBDocumentLink* document) {
+  if (!AutoNetlistCheck() || m_newDesign != 0 || m_path.empty() || m_activation != 1) return;
+  const bool idle = document == nullptr || document->IsViewBusy() == 0;
+  CString netlist(m_path.c_str());
+  PathChangeExt(netlist, ".nlf");
+  PCBEcoLink& link = m_environment->GetEcoLink();
+  std::int32_t stamp = 0;
+  link.ReadNetlistStamps(static_cast<const char*>(netlist), &stamp, nullptr);
+  if (idle && stamp > link.GetCommitted().GetNetlistTime() && document != nullptr) document->RunNetlistCompare();
+  m_activation = 0;
 }
 
 int PCBDesign::OpenFootprintLibrary() {

@@ -43,14 +43,22 @@ int FormatFixFootprint(const char* designPath, int kind, const char* text, char*
 // kind (the outputs then unspecified).
 int ParseFixFootprint(const char* words, std::string* designPath, int* kind, char* text);
 
-// What the board commands ask of the program's link to the suite; the
-// program installs its link (null: none, the commands then do nothing).
+// What the board commands and the board's change-order link ask of the
+// program's link to the suite; the program installs its link (null: none,
+// the commands then do nothing and the texts are not sent).
 class PCBSuiteServices {
  public:
   virtual ~PCBSuiteServices() = default;
   // The schematic editor started unless it runs, then given the schematic
   // of the design at designPath: 0, or a failure code after its warning.
   virtual int RunSchematicEditor(const char* designPath) = 0;
+  // "CheckNetlists" for design to this program's own window, which then
+  // compares the board with its netlist as a command of its own.
+  virtual int SendCheckNetlists(const char* design) = 0;
+  // "backannotate" with the design, the sending program's name and the
+  // backward change-order file, to the schematic editor.
+  // Both: 0 when the text was delivered, 1 when nothing was sent.
+  virtual int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile) = 0;
 };
 PCBSuiteServices* GetSuiteServices();
 void SetSuiteServices(PCBSuiteServices* services);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
@@ -113,15 +113,6 @@ std::unique_ptr<PolyItemIter> LeavingPins(PCBRemovalCollector* collector) {
 // A copy of item for the clipboard (null when the kind makes none).
 PCBItem* ClipboardCopy(PCBItem* item);
 
-// What a component's pin leaving its net tells the back-annotation log.
-std::function<void(PCBNetTerminal*)> LeavingNet(PCBDesign* design, PCBComponent* component) {
-  return [design, component](PCBNetTerminal* pin) {
-    PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
-    if (log != nullptr && log->IsRecording())
-      log->RecordPinLeavingNet(component->GetComponentId(), pin->GetPinId(), pin);
-  };
-}
-
 // Deletes the items of the environment's clipboard list.
 void EmptyClipboardList(CPtrDList* list) {
   for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) delete ItemAt(n);
@@ -135,7 +126,7 @@ void EmptyClipboardList(CPtrDList* list) {
 void PCBWindowCanvas::DiscardNewerSteps() {
   if (design == nullptr) return;
   const std::int32_t level = design->GetEditLevel();
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->DiscardAbove(level);
+  if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->DiscardAbove(static_cast<std::uint32_t>(level));
   // The errors of the steps that go must not stay picked here once they
   // are deleted.
   CPtrDList& errors = design->GetErrors();
@@ -225,8 +216,9 @@ void PCBWindowCanvas::UndoLevel() {
     if (repaint) {
       RedrawAfterLayerStep(this);
     }
-    // The log's records of the level go back with the layer settings too.
-    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
+    // The log's entries of the level are hidden with the level; their
+    // board items decide their levels before the step goes.
+    if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->ResolveLevels();
     return;
   }
   PCBItemContext ctx = EditContext(this);
@@ -247,7 +239,7 @@ void PCBWindowCanvas::UndoLevel() {
       }
     }
   }
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->UndoLevel(level);
+  if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->ResolveLevels();
   if (any) {
     StepBackEditLevel();
     FollowCurrentVersions(design);
@@ -275,7 +267,6 @@ void PCBWindowCanvas::RedoLevel() {
     if (repaint) {
       RedrawAfterLayerStep(this);
     }
-    if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
     return;
   }
   PCBItemContext ctx = EditContext(this);
@@ -295,7 +286,6 @@ void PCBWindowCanvas::RedoLevel() {
       }
     }
   }
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->RedoLevel(next);
   if (any) {
     BeginEditStep();
     FollowCurrentVersions(design);
@@ -540,6 +530,10 @@ int PCBWindowCanvas::RemoveRecorded(PCBRemovalCollector* value, PCBItemList* cop
       opened = true;
     }
     StampItem(removal);
+    // A component that goes is deleted for the schematic at the step of
+    // its removal.
+    if (auto* component = dynamic_cast<PCBComponent*>(item))
+      if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->LogComponentDeleted(component, removal);
     // A net's version comes linked to the net already.
     if (removal->GetLink() == nullptr) removal->SetLink(item);
     item->SetFlagged();
@@ -573,7 +567,7 @@ int PCBWindowCanvas::ReviseSelection(PCBRemovalCollector* value) {
     if (record != nullptr)
       for (CPtrDListNode* p = record->pins.GetHead(); p != nullptr; p = p->next) leaving.AddTail(p->data);
     if (record != nullptr && component != nullptr &&
-        component->CopyWithPinsMoved(&version, LeavingNet(design, component), &leaving) != 0) {
+        component->CopyWithPinsMoved(&version, nullptr, &leaving) != 0) {
       for (PCBItem* made : versions) delete made;
       return -1;
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/dialogs/choose_net_dialog.h"
 #include "board/dialogs/net_name_dialog.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
@@ -330,8 +330,8 @@ int PCBConnectionTool::Connect(PCBItem* secondPick, PCBNetTerminal* second) {
   design->AddToHistory(result);
   // 7. The schematic learns of the change (not while a change order is
   // carried out).
-  PCBBackAnnotationLog* log = OrderMode() ? nullptr : design->GetBackAnnotationLog();
-  if (log != nullptr) log->Begin();
+  BackwardEcoLog* log = OrderMode() ? nullptr : design->GetBackAnnotationLog();
+  if (log != nullptr) log->Begin(design);
   // 8. The pins come home to the result.
   const std::int32_t resultId = result->GetNetId();
   bool failed = false;
@@ -351,6 +351,19 @@ int PCBConnectionTool::Connect(PCBItem* secondPick, PCBNetTerminal* second) {
         break;
       }
       if (copy == nullptr) continue;
+      if (log != nullptr) {
+        // The pins the copy took over from the absorbed net move to the
+        // result.
+        log->NoteComponent(part, copy);
+        PolyItemIter* pins = copy->Pins();
+        for (PCBNetTerminal* pin = pins != nullptr ? pins->First() : nullptr; pin != nullptr; pin = pins->Next()) {
+          PCBItem* was = nullptr;
+          if (pin->GetNetId() == resultId && part->FindPinById(pin->GetPinId(), nullptr, &was) == 0 &&
+              was->GetNetId() == absorbedId)
+            log->NotePinMoved(pin);
+        }
+        log->NoteComponent(nullptr, nullptr);
+      }
       if (!OrderMode()) canvas->EraseItem(part);
       part->SetFlagged();
       canvas->StampItem(copy);
@@ -368,7 +381,7 @@ int PCBConnectionTool::Connect(PCBItem* secondPick, PCBNetTerminal* second) {
       PCBItem* copy = nullptr;
       failed = Rehome(loose[0].first, {loose[0].second, loose[1].second}, resultId, &moved, &copy) != 0;
       if (!failed && log != nullptr)
-        for (PCBNetTerminal* pin : moved) log->LogPinAdded(result, copy, pin);
+        for (PCBNetTerminal* pin : moved) log->LogPinAdded(result, dynamic_cast<PCBComponent*>(copy), pin);
     } else {
       for (auto& [pick, pin] : loose) {
         std::vector<PCBNetTerminal*> moved;
@@ -377,7 +390,7 @@ int PCBConnectionTool::Connect(PCBItem* secondPick, PCBNetTerminal* second) {
           failed = true;
           break;
         }
-        if (log != nullptr) log->LogPinAdded(result, copy, moved.front());
+        if (log != nullptr) log->LogPinAdded(result, dynamic_cast<PCBComponent*>(copy), moved.front());
       }
     }
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/document/clipboard.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -260,8 +260,8 @@ void PCBPasteTool::PasteCopy() {
   // its series (recorded as added while the log records the view's edit),
   // a net the next automatic name; then the nets over the copies.
   PCBItemContext ctx = ContextFor(canvas);
-  PCBBackAnnotationLog* log = design->GetBackAnnotationLog();
-  if (log != nullptr) log->Begin();
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
+  if (log != nullptr) log->Begin(design);
   const PastedNames names = NamesOf(canvas->selection);
   for (CPtrDListNode* node = canvas->selection->GetHead(); node != nullptr; node = node->next)
     static_cast<PCBItem*>(node->data)->TakeNewIdentity(&ctx);

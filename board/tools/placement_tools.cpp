@@ -6,7 +6,7 @@
 #include "board/commands/packaging_tool.h"
 #include "board/dialogs/add_component_dialog.h"
 #include "board/dialogs/choose_component_dialog.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/environment.h"
@@ -229,6 +229,19 @@ void PCBComponentGetTool::HandleState1() {
   EnterState(1);
 }
 
+void EnterNewComponent(PCBWindowCanvas* canvas, PCBComponent* component) {
+  PCBDesign* design = canvas->design;
+  // One step.
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  canvas->StampItem(component);
+  design->AddToHistory(component);
+  canvas->DrawItem(component);
+  CPtrDList errors;
+  design->GetRuleCheck().CheckEditedItem(component, design, canvas, &errors);
+  PCBRuleCheck::AdoptErrors(design, &errors);
+}
+
 void PCBComponentGetTool::PlaceCopy() {
   PCBDesign* design = GetDesign();
   // 1.-2.
@@ -238,21 +251,16 @@ void PCBComponentGetTool::PlaceCopy() {
   put.dx = 0.0;
   put.dy = 0.0;
   component->Transform(&put);
-  // 3. One step.
-  canvas->DiscardNewerSteps();
-  canvas->BeginEditStep();
-  canvas->StampItem(component);
+  // 3.-5.
   PCBComponent* placed = component;
   component = nullptr;
-  design->AddToHistory(placed);
-  // 4.
-  canvas->DrawItem(placed);
-  // 5.
-  CPtrDList errors;
-  design->GetRuleCheck().CheckEditedItem(placed, design, canvas, &errors);
-  PCBRuleCheck::AdoptErrors(design, &errors);
+  EnterNewComponent(canvas, placed);
   // 6.
-  if (PCBBackAnnotationLog* log = design->GetBackAnnotationLog()) log->LogComponentAdded(placed);
+  if (BackwardEcoLog* log = design->GetBackAnnotationLog()) {
+    log->Begin(design);
+    log->LogComponentAdded(placed);
+    log->End(0);
+  }
 }
 
 // ---- Move by RefDes

@@ -29,6 +29,14 @@ inline constexpr unsigned PCB_TEXT_CHOOSE_COMPONENT = 27478;
 inline constexpr unsigned PCB_MSG_NO_PACKAGE = 10151;
 inline constexpr unsigned PCB_MSG_NO_FOOTPRINT = 10153;
 
+class PCBWindowCanvas;
+
+// A new component (not yet in the design) entered as one step of canvas's
+// window: the newer steps discarded, a step begun, the component stamped,
+// taken into the design's history, drawn and checked on line (its errors
+// join the design's). The design owns it afterwards.
+void EnterNewComponent(PCBWindowCanvas* canvas, PCBComponent* component);
+
 class PCBComponentGetTool : public PCBTool {
  public:
   // Runs "Add Component" and makes the first copy: state 1; ends when the

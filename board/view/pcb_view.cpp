@@ -17,6 +17,9 @@
 
 namespace {
 
+// The menu's Compare to Netlist command.
+constexpr UINT kCompareToNetlistCommand = 32925;
+
 // The client coordinates of a mouse message, sign-extended from 16 bits.
 int MessageX(LPARAM lParam) { return static_cast<short>(lParam & 0xFFFF); }
 int MessageY(LPARAM lParam) { return static_cast<short>((lParam >> 16) & 0xFFFF); }
@@ -95,12 +98,21 @@ void PCBView::OnInitialUpdate() {
   const std::string board = design != nullptr && !design->GetPath().empty() ? design->GetPath() : path;
   PCBOpenBoardCommand open(canvas.get(), board.c_str());
   core->StartTool(&open);
+  if (design != nullptr) design->RequestCheckOnOpen(this);
+}
+
+int PCBView::IsViewBusy() { return core != nullptr && core->HasTool() != 0 ? 1 : 0; }
+
+int PCBView::RunNetlistCompare() {
+  return PostMessage(m_hWnd, WM_COMMAND, kCompareToNetlistCommand, 0) ? 0 : 1;
 }
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   mouseActivated = activate ? 1 : 0;
   if (activate && core != nullptr) core->Activate();
   CView::OnActivateView(activate, activated, deactivated);
+  PCBDoc* doc = GetBoardDocument();
+  if (activate && doc != nullptr && doc->GetDesign() != nullptr) doc->GetDesign()->CheckOnActivate(this);
 }
 
 void PCBView::OnDraw(CDC*) {

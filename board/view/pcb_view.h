@@ -46,6 +46,10 @@ class PCBView : public CView, public PCBDocumentView, public PCBDocumentLink {
 
   PCBDoc* GetBoardDocument() const;
   PCBViewCore* GetCore() const { return core.get(); }
+  // A tool on the stack is work under way; the comparison is the menu's
+  // Compare to Netlist command, posted so that it runs after what posts it.
+  int IsViewBusy() override;
+  int RunNetlistCompare() override;
   PCBWindowCanvas* GetCanvas() const { return canvas.get(); }
 
   // Window messages.

@@ -93,6 +93,8 @@ std::vector<std::string> WrapEcoReportText(const std::string& text, int level) {
 CEcoFile::CEcoFile() = default;
 
 CEcoFile::~CEcoFile() {
+  DestroyAll(mainList);
+  DestroyAll(discardedList);
   if (m_file && !m_fileNotOwned) delete m_file;
 }
 
@@ -104,10 +106,38 @@ int CEcoFile::Close() {
   return rc;
 }
 
+int CEcoFile::MergeFrom(CEcoFile& other) {
+  int moved = 0;
+  for (CPtrDListNode* n = other.mainList.GetHead(); n != nullptr; n = n->next) {
+    auto* record = static_cast<CEcoItem*>(n->data);
+    bool held = false;
+    for (CPtrDListNode* m = mainList.GetHead(); m != nullptr && !held; m = m->next) {
+      auto* mine = static_cast<CEcoItem*>(m->data);
+      held = mine->stamp == record->stamp && mine->Compare(record) == 0;
+    }
+    if (held) {
+      delete record;
+    } else {
+      mainList.AddTail(record);
+      ++moved;
+    }
+  }
+  other.mainList.RemoveAll();
+  return moved;
+}
+
 void CEcoFile::SetFile(CManagedFile* file, bool owned) {
   if (m_file && !m_fileNotOwned) delete m_file;
   m_file = file;
   m_fileNotOwned = owned ? 0 : 1;
+}
+
+int CEcoFile::Open(const char* path, const char* mode) {
+  if (!path || !*path) return kEcoCannotOpen;
+  auto file = std::make_unique<CManagedFile>(CPathName(path), mode);
+  if (file->m_state == MF_STATE_FAILED) return kEcoCannotOpen;
+  SetFile(file.release(), true);
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -115,19 +145,7 @@ void CEcoFile::SetFile(CManagedFile* file, bool owned) {
 
 CEcoFileReader::CEcoFileReader() = default;
 
-CEcoFileReader::~CEcoFileReader() {
-  DestroyAll(m_groupHeaders);
-  DestroyAll(mainList);
-  DestroyAll(discardedList);
-}
-
-int CEcoFileReader::Open(const char* path, const char* mode) {
-  if (!path || !*path) return kEcoCannotOpen;
-  auto file = std::make_unique<CManagedFile>(CPathName(path), mode);
-  if (file->m_state == MF_STATE_FAILED) return kEcoCannotOpen;
-  SetFile(file.release(), true);
-  return 0;
-}
+CEcoFileReader::~CEcoFileReader() { DestroyAll(m_groupHeaders); }
 
 void CEcoFileReader::SetReporter(CDiagReporter* reporter, CMessageViewerClient* client) {
   m_reporter = reporter;

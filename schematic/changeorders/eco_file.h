@@ -46,9 +46,23 @@ class CEcoFile {
   int Close();
   // The caller's own open file; owned: the reader destroys it.
   void SetFile(CManagedFile* file, bool owned);
+  // Every record of other's main list that this main list does not hold
+  // yet (same kind and key fields, Compare, and the same stamp) moves to
+  // the end of this one; the others are destroyed: other's main list is
+  // left empty. The number of records moved.
+  int MergeFrom(CEcoFile& other);
+  // Opens path in mode and owns the file: 0, or 805 when it does not open.
+  int Open(const char* path, const char* mode);
   CManagedFile* GetFile() const { return m_file; }
+  // Puts the main list in the order its records are shown and applied:
+  // group headers (and records of no kind) stay in front, then deletions of
+  // components and pins, deletions of attributes, the other kinds as they
+  // stood, renames, value and footprint changes, additions; each group keeps
+  // its records' order. Records applied before the renames name the old
+  // reference designators and nets, those after them the new ones.
+  void SortForApply();
 
-  // The records read, in file order (owned).
+  // The records, in file order (owned: the destructor destroys them).
   CPtrDList mainList;
   // Records the user carries out by hand, records applied automatically,
   // records that cannot be applied: they refer to records of the main list.
@@ -68,8 +82,6 @@ class CEcoFileReader : public CEcoFile {
   CEcoFileReader();
   ~CEcoFileReader() override;
 
-  // Opens path in mode and owns the file: 0, or 805 when it does not open.
-  int Open(const char* path, const char* mode);
   // The first line: 1 when there is no file, it does not read, direction is
   // neither "forwardECO" nor "backwardECO" or the line does not begin with
   // the direction's first-line text; else the next line's read error.

@@ -333,7 +333,9 @@ int CEcoFileReader::Collapse() {
   return changed;
 }
 
-void CEcoFileReader::Reorder() {
+void CEcoFileReader::Reorder() { SortForApply(); }
+
+void CEcoFile::SortForApply() {
   std::vector<CEcoItem*> list = Records(mainList);
   MoveRecords(list, [](int k) { return k == kEcoDelAttrFromComp || k == kEcoDelAttrFromNet; }, true);
   MoveRecords(list, [](int k) { return k == kEcoRefRename || k == kEcoNetRename; }, false);

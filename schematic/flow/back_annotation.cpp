@@ -28,6 +28,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/tool_interfaces.h"
 #include "schematic/flow/back_annotator.h"
+#include "schematic/links/launch_tools.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/shell/editor_settings.h"
@@ -67,11 +68,13 @@ const CToolInterface* LayoutRow(const char* tool) {
   return row && !row->name.empty() && !row->ext.empty() ? row : nullptr;
 }
 
+// The board editor names the design by its board file or netlist.
 CSchematic* LoadedDesign(const char* file) {
   CSchematicList* list = GetSchematicList();
   if (!list || !file || !*file) return nullptr;
-  CSchematic* design = list->FindDefinition(file);
-  return design ? design : list->FindByFileName(file);
+  const std::string path = SchematicPathOfBoardPath(file);
+  CSchematic* design = list->FindDefinition(path.c_str());
+  return design ? design : list->FindByFileName(path.c_str());
 }
 
 // The design's back-annotation record for tool; null.

@@ -19,6 +19,16 @@
 #include "common/file_tool_launch.h"
 #include "schematic/shell/editor_settings.h"
 
+std::string SchematicPathOfBoardPath(const char* path) {
+  std::string text = path != nullptr ? path : "";
+  const std::size_t dot = text.rfind('.');
+  const std::size_t slash = text.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return text;
+  const std::string ext = text.substr(dot);
+  if (strcasecmp(ext.c_str(), ".tza") == 0 || strcasecmp(ext.c_str(), ".nlf") == 0) text.replace(dot, std::string::npos, ".sch");
+  return text;
+}
+
 CIntSetting g_waitForApp("WaitForApp", 15, nullptr, 1);
 
 namespace {

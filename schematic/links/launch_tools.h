@@ -24,6 +24,11 @@ class IDesignFlow;
 // WaitForApp: seconds a started tool has to register (the editor's section).
 extern CIntSetting g_waitForApp;
 
+// The board editor names a design by its board file (".tza") or its layout
+// netlist (".nlf"): the schematic of the same name (".sch") is meant. Any
+// other path is answered as given.
+std::string SchematicPathOfBoardPath(const char* path);
+
 class CLaunchTools : public CIpcClient {
  public:
   // Tool bits.

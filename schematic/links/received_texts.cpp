@@ -176,7 +176,8 @@ int RunFind(CLaunchTools&, IDesignFlow& f, Words& w, DWORD) {
 }
 
 int RunClearSelection(CLaunchTools&, IDesignFlow& f, Words& w, DWORD) {
-  if (f.IsDesignOpen(w.c(1))) f.ClearSelection(w.c(1));
+  const std::string design = SchematicPathOfBoardPath(w.c(1));
+  if (f.IsDesignOpen(design.c_str())) f.ClearSelection(design.c_str());
   return 0;
 }
 
@@ -233,7 +234,7 @@ int CLaunchTools::HandleSelection(const char* text) {
   Words words(text, " \t\r\n,");
   if (words.Count() == 0) return kInvalidMessage;
   if (!m_flow) return 0;
-  const std::string design = words[0];
+  const std::string design = SchematicPathOfBoardPath(words[0].c_str());
   if (!m_flow->IsDesignOpen(design.c_str())) return 0;
   m_flow->SetWaitCursor(true);
   m_flow->BringMainWindowForward();

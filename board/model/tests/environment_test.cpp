@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/board_eco_list.h"
+#include "board/changeorders/eco_status.h"
+#include "board/changeorders/pcb_eco_link.h"
 #include "board/model/board_file.h"
 #include "board/model/environment.h"
 #include "board/model/layer_table.h"
@@ -27,6 +31,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
+#include "schematic/changeorders/eco_item.h"
 #include "schematic/libfiles/library_file.h"
 
 namespace environment_test {
@@ -531,7 +536,10 @@ const char kRecord[] =
 
 TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
   KeptBoardReports reports;
-  PCBEnvironment env;
+  // A board's settings: its backward-annotation log takes the "bcostatus"
+  // line, its change-order link the "fcostatus" line.
+  PCBDesign design;
+  PCBEnvironment& env = design.GetEnvironment();
   const Read r = ReadRecord(env, kRecord);
   EXPECT_EQ(r.next, "*DRC 0.006 0.006");
   EXPECT_EQ(r.status, 0);
@@ -618,9 +626,24 @@ TEST(EnvironmentRecord, ChangeOrderStatusDatesAndTheForwardLine) {
       {1052204889, "103:04:06:07:08:09"},  // 2003-05-06 07:08:09: three digits
   };
   for (const auto& d : dates) EXPECT_EQ(ChangeOrderDateText(d.seconds), d.text) << d.seconds;
-  EXPECT_EQ(ForwardStatusLine(1052204889, 915148798, 2),
-            "fcostatus d 103:04:06:07:08:09;1052204889 p 98:11:31:23:59:58;915148798 e 2");
-  EXPECT_EQ(ForwardStatusLine(-5, -1, 0), "fcostatus d 70:00:01:00:00:00;0 p 70:00:01:00:00:00;0 e 0");
+  // The forward line is the change-order link's committed status, the last
+  // line of the record.
+  const struct {
+    PCBFcoStatus status;
+    const char* line;
+  } forward[] = {
+      {PCBFcoStatus(1052204889, 915148798, 2),
+       "\nfcostatus d 103:04:06:07:08:09;1052204889 p 98:11:31:23:59:58;915148798 e 2\n"},
+      {PCBFcoStatus(-5, -1, 0), "\nfcostatus d 70:00:01:00:00:00;0 p 70:00:01:00:00:00;0 e 0\n"},
+  };
+  for (const auto& f : forward) {
+    PCBEnvironment env;
+    env.GetEcoLink().GetCommitted() = f.status;
+    const std::string text = WriteRecord(env);
+    const std::string line = f.line;
+    ASSERT_GE(text.size(), line.size());
+    EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
+  }
 }
 
 TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
@@ -643,6 +666,216 @@ TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
   again.SetSelectionFilter(0);
   EXPECT_EQ(ReadRecord(again, text + "*Layers\n").next, "*Layers");
   EXPECT_EQ(WriteRecord(again), text);
+}
+
+
+// --- the change-order link the settings own
+
+// A design-less environment (the program's) has no board to keep a
+// backward status for: the line is passed over, the record read on.
+TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
+  KeptBoardReports reports;
+  PCBEnvironment env;
+  const Read r = ReadRecord(env, kRecord);
+  EXPECT_EQ(r.next, "*DRC 0.006 0.006");
+  EXPECT_EQ(r.status, 0);
+  const std::string text = WriteRecord(env);
+  EXPECT_EQ(text.find("bcostatus"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n"), std::string::npos) << text;
+}
+
+// The status in force and what the board file keeps: committed "p" 100,
+// pending "p" as the row says, made at level 5. The dates of the written
+// "p" were worked out by hand (100 s is 00:01:40, 200 s 00:03:20).
+TEST(EcoLink, TheForwardStatusInForceAndTheLineWritten) {
+  UtcClock utc;
+  const struct {
+    bool pending;
+    std::int32_t pendingTime;
+    std::uint32_t current;
+    std::int32_t inForce;
+    const char* written;
+  } cases[] = {
+      {false, 0, 5, 100, "70:00:01:00:01:40;100"},
+      // Pending at or above the level seen: in force, not yet committed.
+      {true, 200, 5, 200, "70:00:01:00:01:40;100"},
+      {true, 200, 4, 200, "70:00:01:00:01:40;100"},
+      // An edit above the pending level: the newer stamp is committed.
+      {true, 200, 6, 100, "70:00:01:00:03:20;200"},
+      // An older pending stamp is never committed.
+      {true, 50, 6, 100, "70:00:01:00:01:40;100"},
+  };
+  for (const auto& c : cases) {
+    PCBEnvironment env;
+    PCBEcoLink& link = env.GetEcoLink();
+    link.GetCommitted().SetNetlistTime(100);
+    if (c.pending) link.SetPending(std::make_unique<PCBFcoStatus>(0, c.pendingTime, 0), 5);
+    link.SetCurrentLevel(c.current);
+    EXPECT_EQ(link.InForceNetlistTime(), c.inForce) << c.current;
+    const std::string text = WriteRecord(env);
+    EXPECT_NE(text.find(std::string("fcostatus d 70:00:01:00:00:00;0 p ") + c.written + " e 0\n"), std::string::npos)
+        << text;
+  }
+}
+
+TEST(EcoLink, UndoRedoAndANewEditMoveThePendingStatus) {
+  PCBEcoLink link(nullptr);
+  link.SetPending(std::make_unique<PCBFcoStatus>(0, 200, 0), 5);
+  link.SetCurrentLevel(6);
+  link.NoteUndo(6);
+  EXPECT_EQ(link.GetCurrentLevel(), 5u);
+  EXPECT_EQ(link.InForceNetlistTime(), 200);
+  link.NoteRedo(5);
+  EXPECT_EQ(link.GetCurrentLevel(), 6u);
+  EXPECT_EQ(link.InForceNetlistTime(), 0);
+  // A new edit at level 5 keeps it; below its level it goes.
+  link.DiscardAbove(5);
+  ASSERT_NE(link.GetPending(), nullptr);
+  link.DiscardAbove(4);
+  EXPECT_EQ(link.GetPending(), nullptr);
+}
+
+TEST(EcoLink, TheNetlistStampsAreTheHeadersOwn) {
+  kstv::testing::TestDir dir;
+  dir.write("work/d.nlf",
+            "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*timestamp: last backannotation 1040000000\n*end\n");
+  dir.write("work/plain.nlf", "*Trazelon Netlist\n*end\n");
+  PCBEcoLink link(nullptr);
+  std::int32_t netlist = -1;
+  std::int32_t back = -1;
+  link.ReadNetlistStamps(dir.win("work/d.nlf").c_str(), &netlist, &back);
+  EXPECT_EQ(netlist, 1050000000);
+  EXPECT_EQ(back, 1040000000);
+  // Null outputs are skipped.
+  link.ReadNetlistStamps(dir.win("work/d.nlf").c_str(), nullptr, &back);
+  link.ReadNetlistStamps(dir.win("work/plain.nlf").c_str(), &netlist, nullptr);
+  EXPECT_EQ(netlist, 0);
+}
+
+// A schematic editor's link that keeps what it was asked to send.
+class KeptSuiteTexts : public PCBSuiteServices {
+ public:
+  explicit KeptSuiteTexts(int answer) : m_answer(answer), m_previous(GetSuiteServices()) { SetSuiteServices(this); }
+  ~KeptSuiteTexts() override { SetSuiteServices(m_previous); }
+  int RunSchematicEditor(const char*) override { return 0; }
+  int SendCheckNetlists(const char* design) override {
+    sent.push_back(std::string("CheckNetlists ") + design);
+    return m_answer;
+  }
+  int SendBackannotate(const char* design, const char* program, const char* file) override {
+    sent.push_back(std::string("backannotate ") + design + " " + program + " " + file);
+    return m_answer;
+  }
+  std::vector<std::string> sent;
+
+ private:
+  int m_answer;
+  PCBSuiteServices* m_previous;
+};
+
+// The issue writes a "*synchronized" group and asks the schematic editor
+// in the order it reads the request: design, sending program, file. The
+// board is in step only once the request was taken.
+TEST(EcoLink, IssuingWritesTheGroupThenAsksTheSchematicEditor) {
+  UtcClock utc;
+  kstv::testing::TestDir dir;
+  const std::string board = dir.win("work/b.tza");
+  const std::string bco = dir.win("work/b.bco");
+  const struct {
+    bool link;
+    int answer;
+    int result;
+    const char* report;  // the start of the one message, "" for none
+    int inStep;
+  } cases[] = {
+      {true, 0, 0, "", 1},
+      {true, 1, 26611, "Tornvik did not take the back-annotation request; the changes wait in ", 0},
+      {false, 0, 26610, "No schematic editor link is there to back-annotate from ", 0},
+  };
+  for (const auto& c : cases) {
+    KeptBoardReports reports;
+    PCBDesign design(board.c_str());
+    PCBEcoLink& link = design.GetEnvironment().GetEcoLink();
+    std::unique_ptr<KeptSuiteTexts> suite = c.link ? std::make_unique<KeptSuiteTexts>(c.answer) : nullptr;
+    BoardEcoList list;
+    EXPECT_EQ(link.IssueBackwardChanges(&design, board.c_str(), &list), c.result) << c.result;
+    if (suite) EXPECT_EQ(suite->sent, std::vector<std::string>{"backannotate " + board + " Trazelon " + bco});
+    if (*c.report == '\0') {
+      EXPECT_TRUE(reports.client.Texts().empty());
+    } else {
+      ASSERT_EQ(reports.client.Texts().size(), 1u);
+      EXPECT_EQ(reports.client.Texts()[0], c.report + bco);
+    }
+    EXPECT_EQ(design.GetEnvironment().GetBackwardLog().IsInStep(), c.inStep) << c.result;
+  }
+  // Three issues, three groups after the one first line; each group is its
+  // header and the mark with the issue's stamp.
+  const std::string text = dir.read("work/b.bco");
+  EXPECT_EQ(text.rfind("*Kestrava backwardECO\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("*Kestrava backwardECO", 1), std::string::npos) << text;
+  std::size_t marks = 0;
+  for (std::size_t at = text.find("*synchronized "); at != std::string::npos; at = text.find("*synchronized ", at + 1))
+    ++marks;
+  EXPECT_EQ(marks, 3u) << text;
+}
+
+TEST(EcoLink, AnIssueWhoseFileDoesNotOpenSaysSoAndSendsNothing) {
+  KeptBoardReports reports;
+  kstv::testing::TestDir dir;
+  const std::string board = dir.win("work/missing/b.tza");
+  PCBDesign design(board.c_str());
+  KeptSuiteTexts suite(0);
+  BoardEcoList list;
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().IssueBackwardChanges(&design, board.c_str(), &list), 805);
+  EXPECT_TRUE(suite.sent.empty());
+  ASSERT_EQ(reports.client.Texts().size(), 1u);
+  EXPECT_EQ(reports.client.Texts()[0], "Cannot open file:  " + dir.win("work/missing/b.bco"));
+  EXPECT_EQ(design.GetEnvironment().GetBackwardLog().IsInStep(), 0);
+  // Missing arguments.
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().IssueBackwardChanges(nullptr, board.c_str(), &list), 1);
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().IssueBackwardChanges(&design, board.c_str(), nullptr), 1);
+}
+
+// The records of the backward file the schematic has not taken: those
+// stamped after the last file read, when the board's backward status is
+// newer; each record once however often they are collected.
+TEST(EcoLink, CollectingTakesTheFilesNewerRecordsOnce) {
+  KeptBoardReports reports;
+  kstv::testing::TestDir dir;
+  const std::string board = dir.win("work/b.tza");
+  // Written by hand in the record forms: a group of two renames.
+  dir.write("work/b.bco",
+            "*Kestrava backwardECO\n\n*ECOgroupheader 1050000000\n7\n*refrename 1050000000\nR1 R7\n"
+            "*refrename 1050000000\nR2 R9\n");
+  PCBDesign design(board.c_str());
+  BackwardEcoLog& log = design.GetEnvironment().GetBackwardLog();
+  PCBEcoLink& link = design.GetEnvironment().GetEcoLink();
+  PCBEcoList list;
+  // No status: nothing was left pending, the list stays as it was.
+  EXPECT_EQ(link.CollectBackwardChanges(&design, &log, &list), 0);
+  EXPECT_EQ(list.mainList.GetCount(), 0);
+  // A status newer than the last file read (none: 0).
+  dir.write("work/status.txt", "bcostatus d 103:03:10:18:40:00;1050000000 e 0\nnext\n");
+  {
+    CManagedFile in(CPathName(dir.win("work/status.txt").c_str()), "r");
+    char line[256];
+    int code = 0;
+    ASSERT_NE(in.ReadLine(line, sizeof line, &code), nullptr);
+    int error = 0;
+    log.ReadStatus(&design, &in, line, sizeof line, &error);
+    ASSERT_NE(log.GetStatus(), nullptr);
+  }
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(link.CollectBackwardChanges(&design, &log, &list), 0);
+    std::vector<std::string> got;
+    for (CPtrDListNode* n = list.mainList.GetHead(); n != nullptr; n = n->next) {
+      auto* item = static_cast<CEcoItem*>(n->data);
+      got.push_back(std::to_string(item->kind) + " " + (item->GetRef() ? item->GetRef() : "") + " " +
+                    (item->GetNewRef() ? item->GetNewRef() : ""));
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"2  ", "8 R1 R7", "8 R2 R9"})) << round;
+  }
+  EXPECT_EQ(link.CollectBackwardChanges(nullptr, &log, &list), 1);
 }
 
 }  // namespace

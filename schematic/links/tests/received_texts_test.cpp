@@ -135,6 +135,36 @@ TEST_F(ReceivedTextsTest, BoardSelectionSelectsPartsAndNets) {
   EXPECT_TRUE(flow_.calls.empty());
 }
 
+// The board editor names the design by its board file or its layout
+// netlist: the schematic of the same name is meant (the expected names are
+// the paths with ".sch" put in place of the extension by hand).
+TEST_F(ReceivedTextsTest, ABoardPathNamesTheSchematicOfTheSameName) {
+  CLaunchTools& tools = StartHubAndTools();
+  const DWORD peer = StartListener("Trazelon");
+  flow_.openDesigns = {"C:\\w\\d.sch"};
+  const struct {
+    const char* text;
+    Calls calls;
+  } clears[] = {
+      {"Clear_Selection \"C:\\w\\d.tza\"", {"ClearSelection C:\\w\\d.sch"}},
+      {"Clear_Selection C:\\w\\d.NLF", {"ClearSelection C:\\w\\d.sch"}},
+      {"Clear_Selection C:\\w\\d.sch", {"ClearSelection C:\\w\\d.sch"}},
+      // Only the two board extensions are taken for the schematic.
+      {"Clear_Selection C:\\w\\d.bco", {}},
+      {"Clear_Selection C:\\w.tza\\d", {}},
+  };
+  for (const auto& c : clears) {
+    flow_.calls.clear();
+    EXPECT_EQ(tools.HandleAppText(c.text, peer), 0) << c.text;
+    EXPECT_EQ(flow_.calls, c.calls) << c.text;
+  }
+  flow_.calls.clear();
+  EXPECT_EQ(tools.HandleSelection("\"C:\\w\\d.tza\" component R1"), 0);
+  EXPECT_EQ(flow_.calls, (Calls{"Wait", "Forward", "SelectByName C:\\w\\d.sch R1 [] PCB part",
+                                "ShowSelectedPages C:\\w\\d.sch 1", "Cursor",
+                                "Status 1 item(s) selected on 1 page(s)."}));
+}
+
 TEST_F(ReceivedTextsTest, SelectionsAndStatusTextsArriveAsMessages) {
   StartHubAndTools();
   const DWORD board = StartListener("Trazelon");

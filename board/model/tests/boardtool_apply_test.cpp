@@ -1,0 +1,87 @@
+// kstv-boardtool apply end to end on the example board
+// (examples/boards/two-layer.tza: R1 at (0.5, 0.5), R2 at (1.5, 0.5), R3 at
+// (1.5, 1.5) turned 90 degrees; nets IN (R1.2, R2.1), OUT (R2.2, R3.1),
+// GND (R1.1, R3.2)) with a forward change-order file written by hand: the
+// lines printed and the records saved were worked out from those records
+// and the record descriptions of the change-order texts; a file that does
+// not open or read leaves the board as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/testing/testdir.h"
+
+namespace boardtool_apply_test {
+
+std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-boardtool"; }
+
+std::string Example() {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/two-layer.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(BoardToolApply, AppliesTheRecordsInOrderSavesAndPrintsEachResult) {
+  kstv::testing::TestDir dir;
+  dir.write("work/b.tza", Example());
+  dir.write("work/c.fco",
+            "*Kestrava forwardECO\n"
+            "\n*ECOgroupheader 100\n1\n"
+            "*delcomp 100\nR3\n"
+            "*delcomp 100\nR9\n"
+            "*refrename 100\nR1 R7\n"
+            "*netrename 100\nOUT SIG\n"
+            "*addcomp 100\nRES R0805 R3\n"
+            "*pinswap 100\nR1.1 R2.1\n");
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out), 2);
+  // The two deletions are one batch: the tool still deletes R3 when R9 is
+  // missing. The new R3 takes the deleted one's place and turn; the swap
+  // is never carried out.
+  EXPECT_EQ(out,
+            "Deleting components...\n"
+            "0 Delete component with ref R3.\n"
+            "10000 Delete component with ref R9.\n"
+            "0 Rename component with ref R1 to R7.\n"
+            "0 Rename net OUT to SIG.\n"
+            "0 Add component RES in a R0805 package and ref R3.\n"
+            "10016 Swap pin R1.1 and R2.1.\n");
+  const std::string board = dir.read("work/b.tza");
+  EXPECT_NE(board.find("*component RES R0805 R7 0.5 0.5 0 Component NONE\n"), std::string::npos) << board;
+  EXPECT_NE(board.find("@attribute REFDES=R7\n"), std::string::npos);
+  EXPECT_NE(board.find("*component RES R0805 R3 1.5 1.5 90 Component NONE\n"), std::string::npos);
+  EXPECT_NE(board.find("*net IN\n+ R7.2 R2.1\n"), std::string::npos);
+  EXPECT_NE(board.find("*net SIG\n"), std::string::npos);
+  EXPECT_EQ(board.find("R1"), std::string::npos);
+  EXPECT_EQ(board.find("*net OUT"), std::string::npos);
+}
+
+TEST(BoardToolApply, AFileThatDoesNotReadLeavesTheBoardAsItWas) {
+  struct Case {
+    const char* what;
+    const char* changes;  // null: no file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no such file", nullptr, "kstv-boardtool: Cannot open file:  "},
+      {"a rename without its new name", "*Kestrava forwardECO\n*refrename 100\nR1\n",
+       "kstv-boardtool: Error processing ECO file: no new reference designator. Line #3 in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kstv::testing::TestDir dir;
+    const std::string example = Example();
+    dir.write("work/b.tza", example);
+    if (c.changes != nullptr) dir.write("work/c.fco", c.changes);
+    std::string out;
+    EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out, true),
+              2);
+    EXPECT_EQ(out.rfind(c.message, 0), 0u) << out;
+    EXPECT_EQ(dir.read("work/b.tza"), example);
+  }
+}
+
+}  // namespace boardtool_apply_test

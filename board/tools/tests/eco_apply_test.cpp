@@ -1,0 +1,453 @@
+// Change orders from the schematic applied to the example board
+// (examples/boards/two-layer.tza) through the board window's context on a
+// canvas without a window: each record kind's change, its failures and
+// their messages, one undo step per change, and the pass over a list in
+// its order. The board is compared as its saved text; every expected
+// record below was worked out by hand from the example's records: R1 at
+// (0.5, 0.5), R2 at (1.5, 0.5), R3 at (1.5, 1.5) turned 90 degrees, all
+// of package RES with footprint R0805 (pins 1 and 2); nets IN (R1.2,
+// R2.1), OUT (R2.2, R3.1), GND (R1.1, R3.2). The fixture drops net IN, so
+// that R1.2 and R2.1 are free, and gives R2 a VALUE and GND a user
+// attribute CLASS.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/pcb_eco_link.h"
+#include "board/commands/pcb_tool.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/environment.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_diag_reporter.h"
+#include "board/model/pcb_item_context.h"
+#include "board/render/window_canvas.h"
+#include "board/tools/eco_board_context.h"
+#include "common/diagreport.h"
+#include "common/mvrecord.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "schematic/changeorders/eco_file.h"
+#include "schematic/changeorders/eco_item.h"
+
+namespace eco_apply_test {
+
+std::string ExampleText() {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/two-layer.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+std::string FixtureText() {
+  std::string text = ExampleText();
+  const std::size_t from = text.find("*net IN\n");
+  text.erase(from, text.find("*net OUT\n") - from);
+  text = Replaced(text, "*component RES R0805 R2 1.5 0.5 0 Component NONE\n",
+                  "*component RES R0805 R2 1.5 0.5 0 Component NONE\n@attribute VALUE=1k\n");
+  text = Replaced(text, "*net GND\n", "*net GND\n@attribute CLASS=POWER\n");
+  return text;
+}
+
+// The messages the board's reporter sends, as their texts.
+class KeptMessages : public CMessageViewerClient {
+ public:
+  KeptMessages() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
+    SetDesign("b.tza", nullptr, FALSE);
+    texts.clear();
+  }
+  ~KeptMessages() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    const std::string text(record);
+    const std::size_t at = text.find("TXT~=");
+    if (at != std::string::npos) texts.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
+    return 1;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  CMessageViewerClient* m_previous;
+};
+
+// A window without a screen: what the commands show in its status line.
+class StatusWindow : public PCBToolHost {
+ public:
+  void SetStatusText(const char* text) override {
+    if (text != nullptr && *text != '\0') shown.push_back(text);
+  }
+  CCommandDialogs* GetDialogs() override { return nullptr; }
+  void SetCursor(int) override {}
+  void RedrawBoard() override {}
+  void UpdateTitle() override {}
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
+  std::vector<std::string> shown;
+};
+
+// One board read from the fixture on the canvas of a window without a
+// screen, and the link that applies orders to it.
+class Board {
+ public:
+  explicit Board(kstv::testing::TestDir& dir) : m_dir(dir) {
+    dir.write("work/in.tza", FixtureText());
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    {
+      CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
+      EXPECT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    }
+    ctx.layers = design.GetLayerTable();
+    canvas = std::make_unique<PCBWindowCanvas>(&design, &window);
+    canvas->layerTable = design.GetLayerTable();
+    canvas->RebuildItems();
+    ctx.canvas = canvas.get();
+    context = std::make_unique<PCBEcoBoardContext>(canvas.get());
+    // The board's settings give the lengths the commands write.
+    m_previous = PCBEnvironment::SetCurrent(&design.GetEnvironment());
+  }
+  ~Board() { PCBEnvironment::SetCurrent(m_previous); }
+  // The board as saved, without carriage returns.
+  std::string Text() {
+    m_dir.write("work/out.tza", "");
+    {
+      CManagedFile out(CPathName(m_dir.win("work/out.tza").c_str()), "wb");
+      EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+    }
+    std::string text;
+    for (char ch : m_dir.read("work/out.tza"))
+      if (ch != '\r') text += ch;
+    return text;
+  }
+
+  PCBDesign design;
+  StatusWindow window;
+  PCBItemContext ctx;
+  std::unique_ptr<PCBWindowCanvas> canvas;
+  std::unique_ptr<PCBEcoBoardContext> context;
+  PCBEcoLink link{&design};
+
+ private:
+  kstv::testing::TestDir& m_dir;
+  PCBEnvironment* m_previous = nullptr;
+};
+
+// Records made through the kinds' setters.
+template <class Kind>
+std::unique_ptr<CEcoItem> Record(std::vector<std::pair<int (*)(CEcoItem*, const char*), const char*>> fields,
+                                 std::uint32_t stamp = 7) {
+  auto item = std::make_unique<Kind>();
+  item->stamp = stamp;
+  for (auto& [set, text] : fields) set(item.get(), text);
+  return item;
+}
+int Ref(CEcoItem* i, const char* t) { return i->SetRef(t, i->stamp); }
+int NewRef(CEcoItem* i, const char* t) { return i->SetNewRef(t); }
+int Net(CEcoItem* i, const char* t) { return i->SetNet(t); }
+int NewNet(CEcoItem* i, const char* t) { return i->SetNewNet(t); }
+int Pin(CEcoItem* i, const char* t) { return i->SetPin(t); }
+int Pin2(CEcoItem* i, const char* t) { return i->SetPin2(t); }
+int Type(CEcoItem* i, const char* t) { return i->SetPartType(t); }
+int Package(CEcoItem* i, const char* t) { return i->SetFootprint(t); }
+int Name(CEcoItem* i, const char* t) { return i->SetAttrName(t); }
+int Value(CEcoItem* i, const char* t) { return i->SetAttrValue(t); }
+
+class EcoApply : public ::testing::Test {
+ protected:
+  kstv::testing::TestDir dir;
+};
+
+TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<CEcoItem>()> make;
+    int result;
+    const char* message;                   // the one message; null: none
+    std::vector<std::string> records;      // in the saved board; empty: the board unchanged
+    std::vector<std::string> gone = {};    // no longer in it
+    const char* status = nullptr;          // what the status line showed; null: nothing
+  };
+  using RR = CEcoRefRename;
+  const Case cases[] = {
+      {"rename", [] { return Record<RR>({{Ref, "R1"}, {NewRef, "R7"}}); }, 0, nullptr,
+       {"*component RES R0805 R7 0.5 0.5 0 Component", "@attribute REFDES=R7\n", "+ R7.1 R3.2\n"},
+       {"REFDES=R1\n"}},
+      {"rename, no such part", [] { return Record<RR>({{Ref, "R9"}, {NewRef, "R7"}}); }, 10009,
+       "Component specified in ECO operation rename refdes found: R9", {}},
+      {"rename onto a part", [] { return Record<RR>({{Ref, "R1"}, {NewRef, "R2"}}); }, 10018,
+       "This operation renames a refdes to one that conflicts with an existing part: R1 -> R2", {}},
+      {"rename to letters only", [] { return Record<RR>({{Ref, "R1"}, {NewRef, "R"}}); }, 10018,
+       "This operation renames a refdes to one that conflicts with an existing part: R1 -> R", {}},
+      {"rename to its own name", [] { return Record<RR>({{Ref, "R1"}, {NewRef, "r1"}}); }, 1, nullptr, {}},
+      {"rename without a new name", [] { return Record<RR>({{Ref, "R1"}}); }, 1, nullptr, {}},
+      {"net rename", [] { return Record<CEcoNetRename>({{Net, "OUT"}, {NewNet, "SIG"}}); }, 0, nullptr,
+       {"*net SIG\n+ R2.2 R3.1\n"}, {"*net OUT"}},
+      {"net rename, no such net", [] { return Record<CEcoNetRename>({{Net, "NOPE"}, {NewNet, "SIG"}}); }, 10010,
+       "Net specified in ECO operation net rename not found: NOPE", {}},
+      {"add a user attribute",
+       [] { return Record<CEcoAddAttrToComp>({{Ref, "R1"}, {Name, "PARTNO"}, {Value, "123"}}); }, 0, nullptr,
+       {"@attribute PARTNO=123\n"}},
+      {"add an attribute, no such part",
+       [] { return Record<CEcoAddAttrToComp>({{Ref, "R9"}, {Name, "PARTNO"}, {Value, "123"}}); }, 10005,
+       "Component specified in ECO operation add attribute to component not found: R9", {}},
+      {"add an attribute without a value",
+       [] { return Record<CEcoAddAttrToComp>({{Ref, "R1"}, {Name, "PARTNO"}}); }, 1, nullptr, {}},
+      {"change a value", [] { return Record<CEcoChangeCompAttrVal>({{Ref, "R2"}, {Name, "VALUE"}, {Value, "2k"}}); },
+       0, nullptr, {"@attribute VALUE=2k\n"}, {"VALUE=1k"}},
+      {"change a value, no such part",
+       [] { return Record<CEcoChangeCompAttrVal>({{Ref, "R9"}, {Name, "VALUE"}, {Value, "2k"}}); }, 10007,
+       "Component specified in ECO operation change component attribute value not found: R9", {}},
+      {"delete a value", [] { return Record<CEcoDelAttrFromComp>({{Ref, "R2"}, {Name, "VALUE"}}); }, 0, nullptr,
+       {"*component RES R0805 R2"}, {"VALUE=1k"}},
+      {"delete the reference", [] { return Record<CEcoDelAttrFromComp>({{Ref, "R1"}, {Name, "REFDES"}}); }, 10017,
+       nullptr, {}},
+      {"delete an attribute, no such part",
+       [] { return Record<CEcoDelAttrFromComp>({{Ref, "R9"}, {Name, "VALUE"}}); }, 10006,
+       "Component specified in ECO operation delete attribute from component not found: R9", {}},
+      {"add a net attribute",
+       [] { return Record<CEcoAddAttrToNet>({{Net, "OUT"}, {Name, "CLASS"}, {Value, "SIGNAL"}}); }, 0, nullptr,
+       {"@attribute CLASS=SIGNAL\n"}},
+      {"add a net attribute, no such net",
+       [] { return Record<CEcoAddAttrToNet>({{Net, "NOPE"}, {Name, "CLASS"}, {Value, "SIGNAL"}}); }, 10014,
+       "Net specified in ECO operation add attribute to net not found: NOPE", {}},
+      {"change a net attribute",
+       [] { return Record<CEcoChangeNetAttrVal>({{Net, "GND"}, {Name, "CLASS"}, {Value, "GROUND"}}); }, 0, nullptr,
+       {"@attribute CLASS=GROUND\n"}, {"CLASS=POWER"}},
+      {"change a net attribute, no such net",
+       [] { return Record<CEcoChangeNetAttrVal>({{Net, "NOPE"}, {Name, "CLASS"}, {Value, "X"}}); }, 10012,
+       "Net specified in ECO operation change net attribute value not found: NOPE", {}},
+      {"delete a net attribute", [] { return Record<CEcoDelAttrFromNet>({{Net, "GND"}, {Name, "CLASS"}}); }, 0,
+       nullptr, {"*net GND\n"}, {"CLASS=POWER"}},
+      {"delete REFDES from a net", [] { return Record<CEcoDelAttrFromNet>({{Net, "GND"}, {Name, "REFDES"}}); }, 10017,
+       nullptr, {}},
+      {"delete a net attribute, no such net",
+       [] { return Record<CEcoDelAttrFromNet>({{Net, "NOPE"}, {Name, "CLASS"}}); }, 10015,
+       "Net specified in ECO operation delete attribute from net not found: NOPE", {}},
+      {"change a part, no such part",
+       [] { return Record<CEcoCompChange>({{Ref, "R9"}, {Type, "RES"}, {Package, "R0805"}}); }, 10004,
+       "Component specified in ECO operation change component not found: R9", {}},
+      {"footprint the package lacks",
+       [] { return Record<CEcoFootprintChange>({{Ref, "R1"}, {Package, "SOT23"}}); }, 10027,
+       "Footprint not valid for component specified in ECO operation change footprint: (component) RES, "
+       "(footprint) SOT23, (refdes) R1",
+       {}},
+      {"footprint, no such part", [] { return Record<CEcoFootprintChange>({{Ref, "R9"}, {Package, "R0805"}}); },
+       10003, "Component specified in ECO operation change footprint not found: R9", {}},
+      {"pin swap", [] { return Record<CEcoPinSwap>({{Ref, "R1"}, {Pin, "1"}, {NewRef, "R1"}, {Pin2, "2"}}); },
+       10016, nullptr, {}},
+      {"gate swap", [] { return Record<CEcoGateSwap>({{Ref, "R1"}, {Pin, "1"}, {NewRef, "R2"}, {Pin2, "1"}}); },
+       10016, nullptr, {}},
+      {"pin swap without its second pin", [] { return Record<CEcoPinSwap>({{Ref, "R1"}, {Pin, "1"}}); }, 1,
+       nullptr, {}},
+      {"delete a part", [] { return Record<CEcoDelComp>({{Ref, "R3"}}); }, 0, nullptr, {"*net OUT\n"},
+       {"R3"}, "Deleting components..."},
+      {"delete a part, no such part", [] { return Record<CEcoDelComp>({{Ref, "R9"}}); }, 10000,
+       "Component to be deleted specified in ECO operation not found: R9", {}},
+      {"disconnect a pin", [] { return Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}); }, 0,
+       nullptr, {"*net GND\n"}, {"R1.1"}, "Disconnecting pins from nets..."},
+      {"disconnect, no such part", [] { return Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R9"}, {Pin, "1"}}); },
+       10002, "Component specified in ECO operation delete pin from net not found: R9", {}},
+      {"disconnect, no such net", [] { return Record<CEcoDelPinFromNet>({{Net, "NOPE"}, {Ref, "R1"}, {Pin, "1"}}); },
+       10013, "Net specified in ECO operation delete pin not found: NOPE", {}},
+      {"disconnect, no such pin", [] { return Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "7"}}); },
+       10021, "Pin specified in ECO operation delete pin from net not found: R1.7 on net GND", {}},
+      {"add a pin", [] { return Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R1"}, {Pin, "2"}}); }, 0, nullptr,
+       {"R1.2"}},
+      {"add a pin, no such net", [] { return Record<CEcoAddPinToNet>({{Net, "NOPE"}, {Ref, "R1"}, {Pin, "2"}}); },
+       10011, "Net specified in ECO operation add pin to net not found: NOPE", {}},
+      {"add a pin, no such pin", [] { return Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R1"}, {Pin, "9"}}); },
+       10020, "Pin specified in ECO operation add pin to net not found: R1.9 on net OUT", {}},
+      {"add a part", [] { return Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R5"}}); }, 0,
+       nullptr, {"*component RES R0805 R5 0 0 0 Component"}},
+      // R1 to R3 are taken: the next free one of the letters is R4.
+      {"add a part under a taken name",
+       [] { return Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R2"}}); }, 0, nullptr,
+       {"*component RES R0805 R4 0 0 0 Component"}},
+      {"add a part placed as a deleted one",
+       [] {
+         auto item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R5"}});
+         const double x = 1.25, y = 0.75, angle = 30.0;
+         const std::int32_t side = 1, fixed = 1;
+         item->SetPlacement(&x, &y, &side, &angle, &fixed);
+         return item;
+       },
+       0, nullptr, {"*component RES R0805 R5 1.25 0.75 30 Solder", "COMP_FIXED=YES"}},
+      {"add a part, no such footprint",
+       [] { return Record<CEcoAddComp>({{Type, "RES"}, {Package, "NOPE"}, {Ref, "R5"}}); }, 10153,
+       "No footprint definition found: NOPE", {}},
+      {"add a part, no such type",
+       [] { return Record<CEcoAddComp>({{Type, "NOPE"}, {Package, "R0805"}, {Ref, "R5"}}); }, 10151,
+       "No component definition found: NOPE", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board(dir);
+    const std::string before = board.Text();
+    const std::int32_t level = board.design.GetEditLevel();
+    std::unique_ptr<CEcoItem> item = c.make();
+    KeptMessages messages;
+    int result = -1;
+    PCBEcoLink& link = board.link;
+    PCBEcoBoard* on = board.context.get();
+    int count = 0;
+    switch (item->kind) {
+      case kEcoRefRename: result = link.ApplyRefRename(on, item.get()); break;
+      case kEcoNetRename: result = link.ApplyNetRename(on, item.get()); break;
+      case kEcoAddAttrToComp: result = link.ApplyAddAttrToComp(on, item.get()); break;
+      case kEcoChangeCompAttrVal: result = link.ApplyChangeCompAttrVal(on, item.get()); break;
+      case kEcoDelAttrFromComp: result = link.ApplyDelAttrFromComp(on, item.get()); break;
+      case kEcoAddAttrToNet: result = link.ApplyAddAttrToNet(on, item.get()); break;
+      case kEcoChangeNetAttrVal: result = link.ApplyChangeNetAttrVal(on, item.get()); break;
+      case kEcoDelAttrFromNet: result = link.ApplyDelAttrFromNet(on, item.get()); break;
+      case kEcoCompChange: result = link.ApplyCompChange(on, item.get()); break;
+      case kEcoFootprintChange: result = link.ApplyFootprintChange(on, item.get()); break;
+      case kEcoPinSwap: result = link.ApplyPinSwap(on, item.get()); break;
+      case kEcoGateSwap: result = link.ApplyGateSwap(on, item.get()); break;
+      case kEcoDelComp: result = link.ApplyDelComp(on, item.get(), &count); break;
+      case kEcoDelPinFromNet: result = link.ApplyDelPinFromNet(on, item.get(), &count); break;
+      case kEcoAddPinToNet: result = link.ApplyAddPinToNet(on, item.get()); break;
+      case kEcoAddComp: result = link.ApplyAddComp(on, item.get()); break;
+      default: FAIL() << "no case for kind " << item->kind;
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(count, 0) << "no batch outside a pass";
+    if (c.message == nullptr) {
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    } else {
+      ASSERT_EQ(messages.texts.size(), 1u);
+      EXPECT_EQ(messages.texts[0], c.message);
+    }
+    EXPECT_EQ(board.canvas->selection->GetCount(), 0) << "the selection is left empty";
+    if (c.status == nullptr) {
+      EXPECT_TRUE(board.window.shown.empty()) << board.window.shown.front();
+    } else {
+      EXPECT_EQ(board.window.shown, std::vector<std::string>{c.status});
+    }
+    const std::string after = board.Text();
+    if (c.records.empty()) {
+      EXPECT_EQ(board.design.GetEditLevel(), level);
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_EQ(board.design.GetEditLevel(), level + 1) << "one step";
+    for (const std::string& record : c.records) EXPECT_NE(after.find(record), std::string::npos) << record << after.substr(after.find("*component"));
+    for (const std::string& old : c.gone) EXPECT_EQ(after.find(old), std::string::npos) << old << after.substr(after.find("*component"));
+    // One undo takes the change back whole.
+    board.canvas->Undo();
+    EXPECT_TRUE(board.Text() == before) << "undone";
+  }
+}
+
+// The "+" line of net name in a saved board, its pins as a set.
+std::set<std::string> NetPins(const std::string& board, const std::string& name) {
+  std::set<std::string> pins;
+  const std::size_t at = board.find("*net " + name + "\n");
+  if (at == std::string::npos) return pins;
+  const std::size_t line = at + name.size() + 6;
+  if (board.compare(line, 2, "+ ") != 0) return pins;
+  std::istringstream words(board.substr(line + 2, board.find('\n', line) - line - 2));
+  for (std::string pin; words >> pin;) pins.insert(pin);
+  return pins;
+}
+
+std::vector<std::string> Described(CPtrDList& list) {
+  std::vector<std::string> out;
+  for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<CEcoItem*>(n->data);
+    out.push_back(std::string(EcoKeyword(item->kind)) + " " + std::to_string(item->status));
+  }
+  return out;
+}
+
+// A pass over a list in the order the sorting gives it: the deletions
+// (a batch of two whose second fails), a swap, a chain of renames in one
+// group (R1 to R2 while R2 still stands, then R2 to R5), a part added
+// under the reference just deleted, an "*addnet" with one pin record only
+// and one with both.
+TEST_F(EcoApply, APassAppliesItsRecordsInOrderAndFilesEachByItsResult) {
+  Board board(dir);
+  const std::string before = board.Text();
+  const std::int32_t level = board.design.GetEditLevel();
+  CEcoFile list;
+  auto add = [&](std::unique_ptr<CEcoItem> item) { list.mainList.AddTail(item.release()); };
+  list.mainList.AddTail(new CEcoGroupHeader());
+  add(Record<CEcoDelComp>({{Ref, "R3"}}));
+  add(Record<CEcoDelComp>({{Ref, "R9"}}));
+  add(Record<CEcoPinSwap>({{Ref, "R1"}, {Pin, "1"}, {NewRef, "R1"}, {Pin2, "2"}}));
+  add(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R2"}}));
+  add(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R5"}}));
+  add(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R3"}}));
+  add(Record<CEcoAddNet>({{Net, "SIG"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R2"}, {Pin, "2"}}));
+  add(Record<CEcoAddNet>({{Net, "SIG2"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "1"}}));
+  add(Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "2"}}));
+  KeptMessages messages;
+  EXPECT_EQ(board.link.ApplyInOrder(board.context.get(), &list), 8);
+  EXPECT_EQ(Described(list.automaticList),
+            (std::vector<std::string>{"*delcomp 0", "*refrename 0", "*refrename 0", "*addcomp 0", "*addpintonet 0",
+                                      "*addnet 0", "*addpintonet 0", "*addpintonet 0"}));
+  EXPECT_EQ(Described(list.invalidList),
+            (std::vector<std::string>{"*delcomp 10000", "*pinswap 10016", "*addnet 10025"}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                "Component to be deleted specified in ECO operation not found: R9",
+                                "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+  EXPECT_EQ(board.link.GetPassList(), nullptr);
+  EXPECT_EQ(board.canvas->selection->GetCount(), 0);
+  const std::string after = board.Text();
+  // Old R1 is R2, old R2 (with its value) is R5; the new R3 stands where
+  // the deleted one stood, turned as it was.
+  EXPECT_NE(after.find("*component RES R0805 R2 0.5 0.5 0 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R5 1.5 0.5 0 Component NONE\n@attribute VALUE=1k\n"),
+            std::string::npos);
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos);
+  EXPECT_EQ(NetPins(after, "OUT"), (std::set<std::string>{"R5.2", "R2.2"}));
+  EXPECT_EQ(NetPins(after, "SIG2"), (std::set<std::string>{"R3.1", "R3.2"}));
+  EXPECT_EQ(after.find("*net SIG\n"), std::string::npos);
+  // One step for the deletions, one for each other change: six undos give
+  // the board back as it was read.
+  EXPECT_EQ(board.design.GetEditLevel(), level + 6);
+  for (int i = 0; i < 6; ++i) board.canvas->Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  // The name counter keeps the ids handed out: undo never reuses them.
+  auto withoutCounter = [](std::string text) {
+    const std::size_t at = text.find("*maxNameId");
+    return text.erase(at, text.find('\n', at) - at);
+  };
+  EXPECT_EQ(withoutCounter(board.Text()), withoutCounter(before));
+}
+
+// The changes of a pass come from the schematic: none goes back to it,
+// while the same rename made outside a pass is logged for the schematic.
+TEST_F(EcoApply, APassLogsNothingBackAndLeavesTheLogAsItWas) {
+  Board board(dir);
+  BackwardEcoLog* log = board.design.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
+  log->Begin(&board.design);
+  CEcoFile list;
+  list.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+  EXPECT_EQ(board.link.ApplyInOrder(board.context.get(), &list), 1);
+  EXPECT_EQ(log->IsSuppressed(), 0);
+  EXPECT_EQ(log->CountChanges(), 0);
+  auto outside = Record<CEcoRefRename>({{Ref, "R7"}, {NewRef, "R8"}});
+  EXPECT_EQ(board.link.ApplyRefRename(board.context.get(), outside.get()), 0);
+  EXPECT_EQ(log->CountChanges(), 1);
+  log->End(0);
+}
+
+}  // namespace eco_apply_test
