@@ -11,6 +11,13 @@ using BoardToolArgs = std::vector<std::string>;
 // detail, on standard error; answers 2.
 int BoardToolFail(unsigned code, const std::string& detail);
 
+// compare <board> <netlist> forward|backward: the board's netlist
+// extracted and compared with the layout netlist (forward: the board is the
+// side to change, backward: the netlist), and the change orders printed in
+// the order they are applied, as a change-order file holds them; a netlist
+// that does not open or read is told (2).
+int RunCompare(const BoardToolArgs& args);
+
 // drc <board file>: the board read whole and checked by the rule check:
 // "Total Design Rule Violations: n", then each line the check logs, a
 // positioned one followed by a tab and its jump-back action.

@@ -54,6 +54,7 @@ const SubCommand kSubCommands[] = {
     {"fp-image", RunFpImage, "fp-image <library> <name>"},
     {"resave", RunResave, "resave <in> <out>"},
     {"netlist", RunNetlist, "netlist <in> <out.tza>"},
+    {"compare", RunCompare, "compare <board.tza> <netlist> forward|backward"},
     {"apply", RunApply, "apply <board.tza> <changes>"},
     {"issue", RunIssue, "issue <board.tza>"},
     {"pour", RunPour, "pour <in> <out>"},

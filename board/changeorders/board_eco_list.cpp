@@ -260,7 +260,9 @@ struct BoardEcoList::Matching {
       // An old component that shares no matched net with this one and has
       // another reference designator scores at most 3 n: the components
       // that share nets (or the reference designator) are scored first,
-      // and the whole pool of the type only when none of them beats that.
+      // and the whole pool of the type only when none of them beats that
+      // and such a score could still take this component from a partner
+      // it holds.
       std::vector<int> related;
       for (const NetlistNet* entry : own->nets) {
         if (!entry->partner) continue;
@@ -276,7 +278,9 @@ struct BoardEcoList::Matching {
       related.erase(std::unique(related.begin(), related.end()), related.end());
       for (int index : related)
         if (SameText(pool[static_cast<std::size_t>(index)]->GetType(), own->GetType())) consider(index);
-      if (best <= 3 * own->NetCount()) {
+      const int unrelatedBest = 3 * own->NetCount();
+      const bool held = own->partner && own->partner->partner == own && own->score >= unrelatedBest;
+      if (best <= unrelatedBest && !held) {
         best = -1;
         candidates.clear();
         for (int index : ofType->second) consider(index);

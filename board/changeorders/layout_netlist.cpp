@@ -496,7 +496,7 @@ int LayoutNetlist::Open(const char* path, bool translate) {
   // folder and extension, created exclusively so that no file already
   // there (nor one put there in between) is written.
   std::string base = path;
-  const std::size_t slash = base.find_last_of('/');
+  const std::size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base.erase(0, slash + 1);
   if (base.size() > 99) base.resize(99);
   const std::size_t dot = base.find_last_of('.');

@@ -458,6 +458,9 @@ class PCBDesign {
   // Automatic net names: the counter plus one, stored back, and "NET_"
   // with the counter, at least four digits ("NET_0001").
   std::string NewNetName();
+  // The same name made from a counter of the caller's (raised by one) into
+  // name (100 characters), as the netlist comparison names the nets it adds.
+  static void NextNetName(int* counter, char* name);
   // Counts one name given out without making it.
   void IncrementNetNameCounter() { ++m_netNameCounter; }
   std::int32_t GetNetNameCounter() const { return m_netNameCounter; }

@@ -196,10 +196,16 @@ int PCBDesign::NetDisplayText(PCBItem* net, std::string* text) {
 }
 
 std::string PCBDesign::NewNetName() {
-  ++m_netNameCounter;
-  char name[32];
-  std::snprintf(name, sizeof name, "NET_%04d", static_cast<int>(m_netNameCounter));
+  int counter = m_netNameCounter;
+  char name[100];
+  NextNetName(&counter, name);
+  m_netNameCounter = counter;
   return name;
+}
+
+void PCBDesign::NextNetName(int* counter, char* name) {
+  ++*counter;
+  std::snprintf(name, 100, "NET_%04d", *counter);
 }
 
 void PCBDesign::ShowStatusText(const char* text) { GetMainLayerBoxes()->ShowStatusText(text); }

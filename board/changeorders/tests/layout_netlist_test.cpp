@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,41 @@ TEST(LayoutNetlist, APadsNetlistsStampIsItsModificationTime) {
   EXPECT_EQ(netlist.ReadTimestamps(path.c_str()), 1);
   EXPECT_EQ(netlist.GetNetlistTimestamp(), static_cast<std::int32_t>(status.st_mtime));
   EXPECT_EQ(netlist.GetNetlistTimestamp(), 1060000000);
+}
+
+TEST(LayoutNetlist, APadsNetlistIsTranslatedThenRead) {
+  TestDir dir;
+  // No mapping files: types and decals are taken as they stand. R{1-3}
+  // stands for R1 and R2, with value and tolerance.
+  dir.write("work/p.pad",
+            "*PADS-PCB*\n*PART*\nR{1-3} RES,10k,5%@AXIAL\nU1 74LS00@DIP14\n"
+            "*NET*\n*SIGNAL* GND\nU1.7 R1.2\nR2.2\n*END*\n");
+  LayoutNetlist netlist;
+  ASSERT_EQ(netlist.Load(dir.win("work/p.pad").c_str(), nullptr), 0);
+  ASSERT_EQ(netlist.components.Count(), 3);
+  // Type "74LS00" sorts before "RES".
+  EXPECT_EQ(netlist.components.At(0)->GetRefdes(), "U1");
+  EXPECT_EQ(netlist.components.At(0)->GetFootprint(), "DIP14");
+  const NetlistComponent* r1 = netlist.components.At(1);
+  EXPECT_EQ(r1->GetRefdes(), "R1");
+  EXPECT_EQ(r1->GetType(), "RES");
+  EXPECT_EQ(r1->GetFootprint(), "AXIAL");
+  EXPECT_EQ(*r1->GetAttribute("value"), "10k");
+  EXPECT_EQ(*r1->GetAttribute("tolerance"), "5%");
+  EXPECT_EQ(netlist.components.At(2)->GetRefdes(), "R2");
+  ASSERT_EQ(netlist.nets.Count(), 1);
+  EXPECT_EQ(netlist.nets.At(0)->name, "GND");
+  EXPECT_EQ(PinTexts(*netlist.nets.At(0)), (std::vector<std::string>{"U1.7", "R1.2", "R2.2"}));
+  // The translation lived in the temporary folder only while it was read.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.host("tmp")));
+
+  // A translation that stopped at a net without its name is not read at
+  // all: its code, and not one of the parts translated before.
+  dir.write("work/cut.pad", "*PADS-PCB*\n*PART*\nU1 74LS00@DIP14\n*NET*\n*SIGNAL*\nU1.7\n*END*\n");
+  LayoutNetlist cut;
+  EXPECT_EQ(cut.Load(dir.win("work/cut.pad").c_str(), nullptr), 1070);
+  EXPECT_EQ(cut.components.Count(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.host("tmp")));
 }
 
 TEST(LayoutNetlist, LongLinesReadAsSeveral) {

@@ -1,0 +1,96 @@
+// kstv-boardtool compare: a board's own netlist (extracted as the compare
+// command extracts it) compared with a layout netlist, and the change
+// orders that bring one in step with the other printed in the order they
+// are applied, as a change-order file holds them. forward: the board is
+// the side to change; backward: the netlist is.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "board/boardtool/boardtool_board.h"
+#include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
+#include "board/changeorders/board_eco_list.h"
+#include "board/model/board_file.h"
+#include "board/model/pcb_design.h"
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/tempfile.h"
+#include "platform/kernel/files.h"
+#include "schematic/changeorders/eco_item.h"
+
+namespace {
+
+
+// The extracted netlist's temporary, deleted when the command ends.
+struct ExtractedNetlist {
+  std::string path;
+  ~ExtractedNetlist() {
+    if (!path.empty()) kremove(path.c_str());
+  }
+};
+
+int LoadFailure(int code, const std::string& oldPath, const std::string& newPath) {
+  // Which of the two did not read is not told by the code: both are named.
+  const std::string both = "(" + oldPath + ", " + newPath + ")";
+  switch (code) {
+    case 1:
+    case kNetlistShortRecord:
+    case kNetlistNoNetKeyword:
+    case kNetlistNoPinLine:
+      return BoardToolFail(BOARD_MSG_FILE_READIN, both);
+    default:
+      return BoardToolFail(static_cast<unsigned>(code), both);
+  }
+}
+
+}  // namespace
+
+int RunCompare(const BoardToolArgs& args) {
+  if (args.size() != 3 || (args[2] != "forward" && args[2] != "backward")) return -1;
+  const std::string& boardPath = args[0];
+  const std::string& netlistPath = args[1];
+  const bool forward = args[2] == "forward";
+
+  {
+    CManagedFile probe(CPathName(netlistPath.c_str()), "r");
+    if (probe.m_state != MF_STATE_OPEN) return BoardToolFail(kNetlistCannotOpen, netlistPath);
+    probe.Close();
+  }
+  BoardToolBoard board;
+  if (int rc = ReadBoardToolBoard(&board, boardPath)) return rc;
+  EnvironmentInForce inForce(&board.design.GetEnvironment());
+
+  ExtractedNetlist extracted;
+  {
+    CManagedFile* raw = nullptr;
+    if (OpenTempFile("w+t", &raw, nullptr, nullptr, "bnl", ".bnl") != 0 || !raw)
+      return BoardToolFail(FILE_ERR_TEMP_FILE, "");
+    std::unique_ptr<CManagedFile> out(raw);
+    extracted.path = static_cast<const char*>(out->m_path.GetFullPath());
+    int rc = board.design.ExtractNetlist(&board.ctx, out.get());
+    const int closed = out->Close();
+    if (rc == 0) rc = closed;
+    if (rc != 0) return BoardToolFail(static_cast<unsigned>(rc), extracted.path);
+  }
+
+  BoardEcoList list;
+  const std::string& oldPath = forward ? extracted.path : netlistPath;
+  const std::string& newPath = forward ? netlistPath : extracted.path;
+  std::vector<std::string> libraries;
+  if (int rc = list.LoadNetlists(oldPath.c_str(), newPath.c_str(), &libraries))
+    return LoadFailure(rc, forward ? boardPath : netlistPath, forward ? netlistPath : boardPath);
+  // The group is numbered as the compare command numbers it: the new
+  // netlist's last back-annotation, else now.
+  const std::int32_t backStamp = list.GetNewNetlist()->GetBackAnnotationTimestamp();
+  const std::uint32_t group =
+      backStamp != 0 ? static_cast<std::uint32_t>(backStamp) : static_cast<std::uint32_t>(std::time(nullptr));
+  int counter = board.design.GetNetNameCounter();
+  if (int rc = list.CompareNetlists(group, &counter, &PCBDesign::NextNetName))
+    return BoardToolFail(static_cast<unsigned>(rc == 1 ? kNetlistOutOfMemory : rc), netlistPath);
+  return PrintBoardToolOutput("compare", [&](CManagedFile* out) {
+    for (CPtrDListNode* n = list.mainList.GetHead(); n; n = n->next)
+      if (int rc = static_cast<CEcoItem*>(n->data)->Write(out)) return rc;
+    return 0;
+  });
+}
