@@ -159,76 +159,52 @@ bool LaterRenameFrees(const PCBEcoLink& link, CEcoItem* item, const char* refere
 
 // --- attribute kinds
 
-int PCBEcoLink::ApplyAddAttrToComp(PCBEcoBoard* board, CEcoItem* item) {
+namespace {
+
+// An attribute record on a component (by reference) or a net (by name):
+// the change attribute of its mark applied to the target, notFound when
+// there is none.
+int ApplyAttributeRecord(PCBEcoBoard* board, CEcoItem* item, bool onNet, ChangeMark mark, unsigned notFound) {
   if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
+  const char* name = onNet ? item->GetNet() : item->GetRef();
+  const char* attrName = item->GetAttrName();
+  const char* value = mark == kDeleted ? nullptr : item->GetAttrValue();
+  if (Missing(name) || Missing(attrName) || (mark != kDeleted && Missing(value))) return 1;
+  PCBItem* target = onNet ? static_cast<PCBItem*>(FindNet(board->GetDesign(), name))
+                          : static_cast<PCBItem*>(FindComponent(board->GetDesign(), name));
   if (target == nullptr) {
-    Report(board, 10005, item->GetRef());
-    return 10005;
+    Report(board, notFound, name);
+    return static_cast<int>(notFound);
   }
-  return EditAttribute(board, target, NamedAttribute(item->GetAttrName(), kAdded), item->GetAttrValue());
+  if (mark == kDeleted && IsIdentityKey(KeyByName(attrName))) return 10017;
+  // A change or a removal starts from what the target has.
+  return EditAttribute(board, target, NamedAttribute(attrName, mark, mark == kAdded ? nullptr : target), value);
+}
+
+}  // namespace
+
+int PCBEcoLink::ApplyAddAttrToComp(PCBEcoBoard* board, CEcoItem* item) {
+  return ApplyAttributeRecord(board, item, false, kAdded, 10005);
 }
 
 int PCBEcoLink::ApplyChangeCompAttrVal(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
-  if (target == nullptr) {
-    Report(board, 10007, item->GetRef());
-    return 10007;
-  }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
-  return EditAttribute(board, target, change, item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, false, kChanged, 10007);
 }
 
 int PCBEcoLink::ApplyDelAttrFromComp(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
-  if (target == nullptr) {
-    Report(board, 10006, item->GetRef());
-    return 10006;
-  }
-  if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
-  return EditAttribute(board, target, change, nullptr);
+  return ApplyAttributeRecord(board, item, false, kDeleted, 10006);
 }
 
 int PCBEcoLink::ApplyAddAttrToNet(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10014, item->GetNet());
-    return 10014;
-  }
-  return EditAttribute(board, target, NamedAttribute(item->GetAttrName(), kAdded), item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, true, kAdded, 10014);
 }
 
 int PCBEcoLink::ApplyChangeNetAttrVal(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10012, item->GetNet());
-    return 10012;
-  }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
-  return EditAttribute(board, target, change, item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, true, kChanged, 10012);
 }
 
 int PCBEcoLink::ApplyDelAttrFromNet(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10015, item->GetNet());
-    return 10015;
-  }
-  if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
-  return EditAttribute(board, target, change, nullptr);
+  return ApplyAttributeRecord(board, item, true, kDeleted, 10015);
 }
 
 // --- renames and component changes
