@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -428,12 +429,19 @@ int PCBEcoLink::ApplyAddComp(PCBEcoBoard* board, CEcoItem* item) {
   const double y = item->GetY();
   PCBItemContext ctx = ContextOf(board);
   PCBLayerTable* layers = ctx.layers;
-  auto* component = new PCBComponent(x, y, binding, free, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
-  // A part that did not come out whole (no reference, no pins) is not
-  // entered: the order fails rather than leaving a hollow part behind.
-  if (component->GetRefdesText() == nullptr || component->Pins() == nullptr) {
+  PCBComponent* component = nullptr;
+  try {
+    component = new PCBComponent(x, y, binding, free, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
+  } catch (const std::bad_alloc&) {
+    component = nullptr;
+  }
+  // A part that did not come out whole (no reference, no pins: no memory,
+  // or no top side to put it on) is not entered, and the order is not
+  // counted as done.
+  if (component == nullptr || component->GetRefdesText() == nullptr || component->Pins() == nullptr) {
     delete component;
-    Report(board, kOutOfMemory, refdes);
+    // The suite's text has no blank of its own before the name.
+    Report(board, kOutOfMemory, std::string(" ") + refdes);
     return kOutOfMemory;
   }
   if (item->GetPlacementFlag() != 0) {

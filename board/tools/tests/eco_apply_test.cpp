@@ -24,6 +24,7 @@
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
+#include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
@@ -458,6 +459,41 @@ TEST_F(EcoApply, APassLogsNothingBackAndLeavesTheLogAsItWas) {
   EXPECT_EQ(board.link.ApplyRefRename(board.context.get(), outside.get()), 0);
   EXPECT_EQ(log->CountChanges(), 1);
   log->End(0);
+}
+
+// A part the board cannot make is no change made: 51, reported, nothing
+// entered. Here the design it is to join has a layer table without
+// layers, so the part has no side to lie on and comes out without its
+// reference and pins; the definitions are the example board's.
+class BareDesignBoard : public PCBEcoBoardContext {
+ public:
+  BareDesignBoard(PCBWindowCanvas* canvas, PCBDesign* definitions)
+      : PCBEcoBoardContext(canvas), m_definitions(definitions) {
+    bare.SetLayerTable(&noLayers);
+  }
+  PCBDesign* GetDesign() override { return &bare; }
+  PCBFootprint* FindFootprint(const char* name, int* error) override { return m_definitions->FindFootprint(name, error); }
+  CPackageDef* FindComponentDefinition(const char* type, int* error) override {
+    return m_definitions->FindPackage(type, nullptr, error);
+  }
+  PCBLayerTable noLayers{0, 0};
+  PCBDesign bare;
+
+ private:
+  PCBDesign* m_definitions;
+};
+
+TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
+  Board board(dir);
+  BareDesignBoard on(board.canvas.get(), &board.design);
+  ASSERT_EQ(on.bare.GetLayerTable()->GetTop(), nullptr);
+  const std::int32_t level = on.bare.GetEditLevel();
+  KeptMessages messages;
+  auto item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R5"}});
+  EXPECT_EQ(board.link.ApplyAddComp(&on, item.get()), 51);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Out of memory R5"});
+  EXPECT_EQ(on.bare.GetItems().GetCount(), 0);
+  EXPECT_EQ(on.bare.GetEditLevel(), level);
 }
 
 }  // namespace eco_apply_test
