@@ -34,10 +34,9 @@ namespace {
 
 // The room of a reference designator the design proposes.
 constexpr int kRefdesRoom = 100;
-// What a component's pin text of a message "%s.%s on net %s" is (the
-// connection tool's text).
+// The connection tool's "%s.%s on net %s" (reference, pin, net).
 constexpr unsigned kPinOnNetText = 10023;
-// A failure that ran out of memory (the suite's text).
+// A part that could not be made (the suite's "Out of memory").
 constexpr int kOutOfMemory = 51;
 
 bool Missing(const char* text) { return text == nullptr || *text == '\0'; }
@@ -112,7 +111,9 @@ PCBItem* ApplyToItem(PCBEcoBoard* board, PCBItem* target, PCBAttributeList* list
   return now;
 }
 
-// The edit of one attribute of target: 0 when it was applied.
+// The edit of one attribute of target: 0 when it was applied (or left the
+// target as it was), 1 when the board refused it: a refused change is no
+// change made.
 int EditAttribute(PCBEcoBoard* board, PCBItem* target, PCBAttribute* change, const char* value) {
   if (value != nullptr) change->SetValue(value);
   PCBAttributeList list;
@@ -120,8 +121,8 @@ int EditAttribute(PCBEcoBoard* board, PCBItem* target, PCBAttribute* change, con
   return ApplyToItem(board, target, &list) != nullptr ? 0 : 1;
 }
 
-// Name, reference and type name carry a component's identity: an order
-// never removes them.
+// Reference, type name and footprint carry a component's identity: an
+// order never removes them.
 bool IsIdentityKey(int key) {
   return key == PCBKey::REFDES || key == PCBKey::TYPE_NAME || key == PCBKey::FOOTPRINT;
 }
@@ -246,8 +247,7 @@ int PCBEcoLink::ApplyNetRename(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10010, item->GetNet(), item->GetPinList());
     return 10010;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged, target), item->GetNewNet());
-  return 0;
+  return EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged, target), item->GetNewNet());
 }
 
 int PCBEcoLink::ApplyCompChange(PCBEcoBoard* board, CEcoItem* item) {
@@ -265,8 +265,7 @@ int PCBEcoLink::ApplyCompChange(PCBEcoBoard* board, CEcoItem* item) {
   PCBAttribute* footprint = ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target);
   footprint->SetValue(item->GetFootprint());
   list.Append(footprint);
-  ApplyToItem(board, target, &list);
-  return 0;
+  return ApplyToItem(board, target, &list) != nullptr ? 0 : 1;
 }
 
 int PCBEcoLink::ApplyFootprintChange(PCBEcoBoard* board, CEcoItem* item) {
@@ -285,8 +284,8 @@ int PCBEcoLink::ApplyFootprintChange(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10026, Filled(10027, {type, item->GetFootprint(), item->GetRef()}));
     return 10027;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target), item->GetFootprint());
-  return 0;
+  return EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target),
+                       item->GetFootprint());
 }
 
 int PCBEcoLink::ApplyPinSwap(PCBEcoBoard* board, CEcoItem* item) {
@@ -395,8 +394,8 @@ int PCBEcoLink::ApplyAddComp(PCBEcoBoard* board, CEcoItem* item) {
   if (Missing(refdes) || Missing(type) || Missing(package)) return 1;
   PCBDesign* design = board->GetDesign();
   // 1. The reference itself, else the next free one of its letters.
-  char free[kRefdesRoom] = "";
-  if (!design->NewReferenceDesignator(refdes, free, sizeof free)) {
+  char reference[kRefdesRoom] = "";
+  if (!design->NewReferenceDesignator(refdes, reference, sizeof reference)) {
     Report(board, 10019, refdes);
     return 10019;
   }
@@ -431,7 +430,7 @@ int PCBEcoLink::ApplyAddComp(PCBEcoBoard* board, CEcoItem* item) {
   PCBLayerTable* layers = ctx.layers;
   PCBComponent* component = nullptr;
   try {
-    component = new PCBComponent(x, y, binding, free, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
+    component = new PCBComponent(x, y, binding, reference, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
   } catch (const std::bad_alloc&) {
     component = nullptr;
   }
