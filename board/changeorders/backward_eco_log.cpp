@@ -139,6 +139,10 @@ void BackwardEcoLog::Begin(PCBDesign* document) {
 void BackwardEcoLog::Resume() { m_logging = 1; }
 
 int BackwardEcoLog::End(int keepDocument) {
+  // The edit's items are stamped by now: the entries take their levels
+  // and let go of them, so that no entry holds an item that may be
+  // deleted later (a component a read drops, a version a save flattens).
+  ResolveLevels();
   const int result = Records() ? 1 : 0;
   m_logging = 0;
   if (keepDocument == 0) m_document = nullptr;

@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/commands/library_update_command.h"
 #include "board/commands/pcb_tool.h"
 #include "board/commands/trace_mode_command.h"
 #include "board/commands/tool_event_mask.h"
-#include "board/model/back_annotation_log.h"
+#include "board/model/component.h"
 #include "board/model/document_link.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/environment.h"
@@ -284,37 +285,30 @@ TEST_F(ToolBase, EndingAToolClearsThePromptUnlessKeptAndRepaintsAPendingRedraw) 
   }
 }
 
-// A backward-annotation log that counts its commits and nothing else.
-class CommitCountingLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  void CommitPending() override { ++commits; }
-  int commits = 0;
-};
-
-// Every tool of a window, ending, commits what the design's log keeps
-// pending, once; a design without a log is asked nothing.
-TEST_F(ToolBase, EndingAToolCommitsTheLogsPendingRecords) {
-  CommitCountingLog log;
-  { PCBTool tool(&canvas); }
-  EXPECT_EQ(log.commits, 0);
-  design.SetBackAnnotationLog(&log);
-  { PCBTool tool(&canvas); }
-  EXPECT_EQ(log.commits, 1);
-  {
-    PCBTool first(&canvas);
-    PCBTool second(&canvas);
-    EXPECT_EQ(log.commits, 1);
-  }
-  EXPECT_EQ(log.commits, 3);
+// A tool of a window, ending, has the design's log take its entries'
+// levels from their board items: a deletion logged while the design stood
+// at level 2 counts at level 1, where its marker was stamped. A design
+// whose log is set aside is asked nothing.
+TEST_F(ToolBase, EndingAToolGivesTheLogsEntriesTheirItemsLevels) {
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
   design.SetBackAnnotationLog(nullptr);
+  { PCBTool tool(&canvas); }
+  design.SetBackAnnotationLog(log);
+  design.BeginEditStep();
+  design.BeginEditStep();
+  const std::uint32_t level = static_cast<std::uint32_t>(design.GetEditLevel());
+  PCBComponent component;
+  PCBComponent marker;
+  log->Begin(&design);
+  ASSERT_EQ(log->LogComponentDeleted(&component, &marker), 0);
+  marker.SetEditLevel(static_cast<std::int32_t>(level) - 1);
+  ASSERT_NE(log->First(), nullptr);
+  EXPECT_EQ(log->First()->GetLevel(), level);
+  { PCBTool tool(&canvas); }
+  EXPECT_EQ(log->First()->GetLevel(), level - 1);
+  log->End(0);
+  log->Clear();
 }
 
 TEST_F(ToolBase, EnsureSavedAnsweredNoIsZeroAndSavesNothing) {

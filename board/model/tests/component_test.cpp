@@ -20,7 +20,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/drill_tools.h"
@@ -60,6 +60,7 @@
 #include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"
 #include "schematic/libfiles/library_list.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace component_test {
 
@@ -997,32 +998,12 @@ TEST_F(Components, APackageThatCannotBeReadLeavesNoComponentAndOneReport) {
 
 namespace component_test {
 
-// Keeps the footprint changes it is given inside their batches; refuses
-// them when told to.
-class FootprintChangeLog : public PCBBackAnnotationLog {
- public:
-  int refuse = 0;
-  int open = 0;
-  std::vector<std::pair<PCBItem*, std::string>> changes;
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override { ++open; }
-  int RecordFootprintChange(PCBItem* component, const char* footprint) override {
-    if (refuse != 0 || open != 1) return 1;
-    changes.emplace_back(component, footprint);
-    return 0;
-  }
-  void EndFootprintBatch() override { --open; }
-  void Clear() override { changes.clear(); }
-};
-
-// A record whose letters hold "c" tells the log the package's name, one
-// holding "d" the footprint name it asked for; a refused entry shows 26601.
+// A record whose letters hold "c" logs the package's name as the footprint
+// it had, one holding "d" the footprint name it asked for; the change's new
+// footprint is the one bound (R0805), so tracing R0805 back gives the name
+// logged.
 TEST_F(Components, AFootprintNotAssignedOrDefaultedIsLoggedAsAFootprintChange) {
-  FootprintChangeLog log;
-  design_.SetBackAnnotationLog(&log);
+  BackwardEcoLog& log = *design_.GetBackAnnotationLog();
   const struct {
     const char* record;
     const char* logged;  // null: nothing
@@ -1033,28 +1014,27 @@ TEST_F(Components, AFootprintNotAssignedOrDefaultedIsLoggedAsAFootprintChange) {
       {"*component RES AX400 U4 0 0 0 Component s\n", nullptr},
   };
   for (const auto& c : cases) {
-    log.changes.clear();
+    log.Clear();
     std::unique_ptr<PCBComponent> component = ReadOk(c.record);
-    EXPECT_EQ(log.open, 0) << c.record;
+    // The read's logging window is closed again.
+    EXPECT_EQ(log.IsLogging(), 0) << c.record;
     if (c.logged == nullptr) {
-      EXPECT_TRUE(log.changes.empty()) << c.record;
+      EXPECT_EQ(log.GetEntryCount(), 0) << c.record;
       continue;
     }
-    ASSERT_EQ(log.changes.size(), 1u) << c.record;
-    EXPECT_EQ(log.changes[0].first, static_cast<PCBItem*>(component.get()));
-    EXPECT_EQ(log.changes[0].second, c.logged);
+    ASSERT_EQ(log.GetEntryCount(), 1) << c.record;
+    CEcoItem* item = log.First()->GetItem();
+    ASSERT_NE(item, nullptr) << c.record;
+    EXPECT_EQ(item->kind, kEcoFootprintChange);
+    EXPECT_STREQ(item->GetRef(), component->GetRefdesText());
+    std::string traced;
+    log.TraceFootprintBack("R0805", &traced);
+    EXPECT_EQ(traced, c.logged) << c.record;
   }
+  log.Clear();
   EXPECT_EQ(FirstLine(Write(ReadOk("*component RES MISSING U2 0 0 0 Component NONE\n").get())),
             "*component RES R0805 U2 0 0 0 Component d");
-
-  kstv::testdriver::ClearMessageBoxLog();
-  log.refuse = 1;
-  ReadOk("*component RES R0805 U5 0 0 0 Component c\n");
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Failed to issue a BCO regarding the footprint change."),
-            std::string::npos)
-      << kstv::testdriver::MessageBoxLog()[0];
-  design_.SetBackAnnotationLog(nullptr);
+  log.Clear();
 }
 
 }  // namespace component_test

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
 #include "board/model/layer_table.h"
@@ -38,24 +37,6 @@ struct Pin {
   std::int32_t id;
   double x;
   double y;
-};
-
-// Keeps what it is told while it records.
-class TestLog : public PCBBackAnnotationLog {
- public:
-  int recording = 1;
-  std::vector<std::pair<std::int32_t, std::int32_t>> left;  // (component id, pin id)
-  int IsRecording() override { return recording; }
-  int RecordPinLeavingNet(std::int32_t componentId, std::int32_t pinId, PCBItem*) override {
-    left.emplace_back(componentId, pinId);
-    return 0;
-  }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override { left.clear(); }
 };
 
 class ConnectionList : public ::testing::Test {
@@ -121,24 +102,15 @@ TEST_F(ConnectionList, RebuildChainsTheDistinctPinsFirstEndsFirst) {
   EXPECT_EQ(Pairs(*list), (Pairs_t{{1, 2}, {3, 1}, {2, 4}}));
 }
 
-TEST_F(ConnectionList, RebuildLeavesOutLeavingPinsAndLogsEachOnce) {
+// The pins that leave are logged by the net's new version, over the
+// design's components (the edit tests show the records).
+TEST_F(ConnectionList, RebuildLeavesOutLeavingPins) {
   const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 3, 0}};
-  struct Case {
-    int recording;
-    std::vector<std::pair<std::int32_t, std::int32_t>> logged;
-  };
-  for (const Case& c : {Case{1, {{20, 2}}}, Case{0, {}}}) {
-    TestLog log;
-    log.recording = c.recording;
-    design_.SetBackAnnotationLog(&log);
-    std::unique_ptr<ConnectionIter> list(ListOf(pins, {{1, 2}, {2, 3}, {3, 4}}));
-    std::vector<PCBConnectionEnd> leaving = {{0, 0, 20, 2, nullptr}};
-    std::unique_ptr<ConnectionIter> rebuilt(list->Rebuild(&seams_.canvas, &net_, &leaving));
-    EXPECT_EQ(Pairs(*rebuilt), (Pairs_t{{1, 3}, {3, 4}}));
-    EXPECT_EQ(log.left, c.logged);
-    EXPECT_EQ(leaving.size(), 1u);
-    design_.SetBackAnnotationLog(nullptr);
-  }
+  std::unique_ptr<ConnectionIter> list(ListOf(pins, {{1, 2}, {2, 3}, {3, 4}}));
+  std::vector<PCBConnectionEnd> leaving = {{0, 0, 20, 2, nullptr}};
+  std::unique_ptr<ConnectionIter> rebuilt(list->Rebuild(&seams_.canvas, &net_, &leaving));
+  EXPECT_EQ(Pairs(*rebuilt), (Pairs_t{{1, 3}, {3, 4}}));
+  EXPECT_EQ(leaving.size(), 1u);
 }
 
 TEST_F(ConnectionList, RebuildSendsALonePinAfterTheOthers) {

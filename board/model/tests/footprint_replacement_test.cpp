@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/document_link.h"
@@ -38,6 +38,7 @@
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace footprint_replacement_test {
 
@@ -498,25 +499,20 @@ TEST_F(Replacement, APackageUpdateThatWouldLoseAUsedFootprintIsRefused) {
   design_->GetComponentSources().packageLibraries = nullptr;
 }
 
-// The footprint changes the backward-annotation log was given, as
-// "refdes footprint" texts, and the batches opened.
-class FootprintChanges : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override { ++batches; }
-  int RecordFootprintChange(PCBItem* component, const char* footprint) override {
-    const char* refdes = static_cast<PCBComponent*>(component)->GetRefdesText();
-    changes.push_back(std::string(refdes != nullptr ? refdes : "") + " " + footprint);
-    return 0;
-  }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  int batches = 0;
+// The footprint changes the design's backward-annotation log holds, as
+// "refdes footprint-it-had" texts (the entry traces its new footprint back
+// to the one before).
+std::vector<std::string> FootprintChanges(BackwardEcoLog& log) {
   std::vector<std::string> changes;
-};
+  for (EcoLogEntry* e = log.First(); e != nullptr; e = log.Next()) {
+    CEcoItem* item = e->GetItem();
+    if (item == nullptr || item->kind != kEcoFootprintChange) continue;
+    std::string before = item->GetFootprint() != nullptr ? item->GetFootprint() : "";
+    e->TraceFootprint(&before);
+    changes.push_back(std::string(item->GetRef() != nullptr ? item->GetRef() : "") + " " + before);
+  }
+  return changes;
+}
 
 // Answers every OK/Cancel question with OK and keeps them.
 class AnswersOk : public PCBDocumentLink {
@@ -538,7 +534,7 @@ class ReplacementOfComponents : public Replacement {
     g_libPath.Set(dir_.win("lib").c_str());
   }
   void TearDown() override {
-    design_->SetBackAnnotationLog(nullptr);
+    design_->GetBackAnnotationLog()->Clear();
     PCBLibraryLists::ReleaseSharedLibraries();
     g_libPath.Set(savedLibPath_.c_str());
   }
@@ -581,8 +577,7 @@ TEST_F(ReplacementOfComponents, AMadeUpFootprintGivesWayForTheChosenComponents) 
     dir_.write("lib/pads.ymp", "AXIAL AXIAL AX400\n");
     dir_.write("lib/pads.ypk", "AXIAL   AX400\n");
     std::remove(dir_.host("lib/usr.plb").c_str());
-    FootprintChanges log;
-    design_->SetBackAnnotationLog(&log);
+    BackwardEcoLog& log = *design_->GetBackAnnotationLog();
     design_->GetBoardFileState().netlistType = 1;
     PCBFootprint* made = design_->AdoptFootprint(
         std::unique_ptr<PCBFootprint>(Loose("SO8_pin_numbers_different_0", {"1", "2", "9"})));
@@ -626,15 +621,16 @@ TEST_F(ReplacementOfComponents, AMadeUpFootprintGivesWayForTheChosenComponents) 
     EXPECT_EQ(dir_.read("lib/pads.ymp"), c.ymp);
     EXPECT_EQ(dir_.read("lib/pads.ypk"), c.ypk);
     EXPECT_EQ(asker.asked.size(), 1u);
-    EXPECT_EQ(log.batches, 1);
-    EXPECT_EQ(log.changes, (std::vector<std::string>{"U1 SO8_pin_numbers_different_0", "U2 SO8_pin_numbers_different_0"}));
+    // The replacement's logging window is closed again.
+    EXPECT_EQ(log.IsLogging(), 0);
+    EXPECT_EQ(FootprintChanges(log), (std::vector<std::string>{"U1 SO8_pin_numbers_different_0", "U2 SO8_pin_numbers_different_0"}));
     EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"DIP4", "DIP4W"}}));
     // P60 is registered but the board defines no padstack: named once.
     ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
     EXPECT_NE(kstv::testdriver::MessageBoxLog().back().find("Padstack(s) not found: P60"), std::string::npos);
     EXPECT_EQ(kstv::testdriver::MessageBoxLog().back().find("P60, P60"), std::string::npos);
     kstv::testdriver::ClearMessageBoxLog();
-    design_->SetBackAnnotationLog(nullptr);
+    log.Clear();
   }
 }
 
@@ -650,8 +646,7 @@ TEST_F(ReplacementOfComponents, ARefusedOrEmptyReplacementChangesNothing) {
   *u1->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
   *u2->GetFlagWord() |= PCB_COMP_DEFAULT_USED;
   design_->GetAssignments() = {{"SO8", "SO6"}};
-  FootprintChanges log;
-  design_->SetBackAnnotationLog(&log);
+  BackwardEcoLog& log = *design_->GetBackAnnotationLog();
 
   std::unique_ptr<PCBFootprint> so6(Loose("SO6", {"1", "2", "3", "4", "5", "6"}));
   EXPECT_FALSE(design_->ReplaceFootprintOfComponents(&ctx_, {"U1"}, so6.get(), "SO8"));
@@ -674,7 +669,7 @@ TEST_F(ReplacementOfComponents, ARefusedOrEmptyReplacementChangesNothing) {
   EXPECT_FALSE(Listed(so6.get()));
   EXPECT_FALSE(Listed(wide.get()));
   EXPECT_EQ(design_->GetAssignments().size(), 1u);
-  EXPECT_TRUE(log.changes.empty());
+  EXPECT_TRUE(FootprintChanges(log).empty());
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 
   EXPECT_TRUE(design_->ReplaceFootprintOfComponents(&ctx_, {"U2"}, so8, nullptr));
@@ -682,7 +677,7 @@ TEST_F(ReplacementOfComponents, ARefusedOrEmptyReplacementChangesNothing) {
   EXPECT_EQ(u2->GetFlags() & PCB_COMP_DEFAULT_USED, 0u);
   EXPECT_TRUE(design_->GetAssignments().empty());
   EXPECT_EQ(u2->GetFootprint(), so8);
-  EXPECT_TRUE(log.changes.empty());
+  EXPECT_TRUE(FootprintChanges(log).empty());
   // Nothing was replaced: the window was never painted again.
   EXPECT_EQ(std::count(seams_.canvas.log.begin(), seams_.canvas.log.end(), "redraw all"), 0);
 }

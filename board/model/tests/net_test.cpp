@@ -11,7 +11,7 @@
 
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/check_shape.h"
 #include "board/model/connection.h"
 #include "board/model/drc_error.h"
@@ -32,6 +32,7 @@
 #include "board/model/area_fill_maker.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace net_test {
 
@@ -616,63 +617,42 @@ TEST_F(Net, ClosestApproachAsksOnlyWhereTheExtentsMeetAndStopsAtTheFirstConflict
   EXPECT_TRUE(conflicts.empty());
 }
 
-// Keeps the net edits and renames it is told while it records.
-class NetLog : public PCBBackAnnotationLog {
- public:
-  int recording = 1;
-  std::vector<PCBItem*> edited;
-  std::vector<std::pair<PCBItem*, std::string>> renamed;
-  int IsRecording() override { return recording; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem* net) override {
-    edited.push_back(net);
-    return 0;
-  }
-  int RecordNetRename(PCBItem* net, const char* name) override {
-    renamed.emplace_back(net, name);
-    return 0;
-  }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {
-    edited.clear();
-    renamed.clear();
-  }
-};
-
-TEST_F(Net, EditsAndRenamesOfANetWithConnectionsGoToTheBackAnnotationLog) {
-  NetLog log;
-  design_.SetBackAnnotationLog(&log);
-  PCBNet net;  // a new net records nothing
+// The net's old name goes into the record; its pins are the design's
+// (none here: the net is not in the design), so the record's pin list is
+// empty.
+TEST_F(Net, ARenameOfANetWithConnectionsGoesToTheBackAnnotationLog) {
+  BackwardEcoLog* log = design_.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
+  log->Begin(&design_);
+  PCBNet net;
   int status = -1;
   Read("*net A\n+ U1.1 U2.3\n*end\n", &net, &status);
   ASSERT_EQ(status, 0);
-  EXPECT_TRUE(log.edited.empty());
-  EXPECT_TRUE(log.renamed.empty());  // the name read came before the connections
+  // The name read came before the connections.
+  EXPECT_EQ(log->GetEntryCount(), 0);
 
-  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
   PCBAttribute rename(PCBKey::NETNAME);
   rename.SetValue("CLK");
   net.SetAttributeIn(&ctx_, &rename);
   EXPECT_STREQ(net.GetNameText(), "CLK");
-  EXPECT_EQ(log.edited, (std::vector<PCBItem*>{&net}));
-  EXPECT_EQ(log.renamed, (std::vector<std::pair<PCBItem*, std::string>>{{&net, "CLK"}}));
+  ASSERT_EQ(log->GetEntryCount(), 1);
+  ASSERT_NE(log->First(), nullptr);
+  ASSERT_NE(log->First()->GetItem(), nullptr);
+  EXPECT_EQ(log->First()->GetItem()->kind, kEcoNetRename);
+  EXPECT_STREQ(log->First()->GetItem()->GetNet(), "A");
+  EXPECT_STREQ(log->First()->GetItem()->GetNewNet(), "CLK");
 
   // A net without connections is renamed silently.
   PCBNet bare;
   bare.SetAttributeIn(&ctx_, &rename);
-  EXPECT_EQ(log.renamed.size(), 1u);
+  EXPECT_EQ(log->GetEntryCount(), 1);
 
-  // While the log is not recording, nothing.
-  log.recording = 0;
-  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
+  // Once the edit's logging ended, nothing.
+  log->End(0);
   rename.SetValue("D");
   net.SetAttributeIn(&ctx_, &rename);
-  EXPECT_EQ(log.edited.size(), 1u);
-  EXPECT_EQ(log.renamed.size(), 1u);
-  design_.SetBackAnnotationLog(nullptr);
-  EXPECT_EQ(net.NotifyEdit(&ctx_), 0);
+  EXPECT_EQ(log->GetEntryCount(), 1);
+  log->Clear();
 }
 
 TEST_F(Net, ItsPadShapesHoldEachTracksLineInARecordOfItsOwn) {

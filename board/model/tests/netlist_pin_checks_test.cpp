@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/document_link.h"
 #include "board/model/footprint.h"
@@ -32,6 +32,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/libfiles/package_def.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace netlist_pin_checks_test {
 
@@ -262,34 +263,26 @@ TEST_F(NetlistPinChecks, AMissingPinMakesUpANamedFootprintForEveryUser) {
 // The board's SO8N was SO8 when the netlist was made: the footprint
 // changes the backward-annotation log keeps give the name back, newest
 // first, so the made-up footprint takes the pins of the netlist's SO8
-// components (1, 9 and 2). Without a log the name stays.
-class RenamingLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  // Newest first: SO8N came from SO8W, which came from SO8.
-  void RewriteFootprintName(std::string* name) override {
-    if (*name == "SO8N") *name = "SO8W";
-    if (*name == "SO8W") *name = "SO8";
-  }
-};
-
+// components (1, 9 and 2). With an empty log the name stays.
 TEST_F(NetlistPinChecks, TheNetlistKnowsARenamedFootprintByItsOldName) {
   EXPECT_EQ(design_->NetlistFootprintName("SO8N"), "SO8N");
   EXPECT_EQ(design_->NetlistFootprintName(nullptr), "");
-  RenamingLog log;
-  design_->SetBackAnnotationLog(&log);
+  PCBFootprint* so8n = Footprint("SO8N", 8);
+  PCBComponent* u2 = Place(Package("IC", {"SO8N"}), so8n, "U2");
+  // U2 went from SO8 to SO8W, then to SO8N: both changes logged on it, the
+  // first one's new footprint set to what it was then (the log takes the
+  // component's footprint of the moment).
+  BackwardEcoLog* log = design_->GetBackAnnotationLog();
+  log->Begin(design_.get());
+  log->LogFootprintChange(u2, "SO8");
+  log->LogFootprintChange(u2, "SO8W");
+  log->End(0);
+  ASSERT_NE(log->First(), nullptr);
+  ASSERT_STREQ(log->First()->GetItem()->GetFootprint(), "SO8N");
+  log->First()->GetItem()->SetFootprint("SO8W");
   EXPECT_EQ(design_->NetlistFootprintName("SO8N"), "SO8");
   EXPECT_EQ(design_->NetlistFootprintName("DIP8"), "DIP8");
 
-  PCBFootprint* so8n = Footprint("SO8N", 8);
-  PCBComponent* u2 = Place(Package("IC", {"SO8N"}), so8n, "U2");
   auto file = Open(kNetlist);
   EXPECT_EQ(design_->FixPinNumberMismatch(&ctx_, "U2", file.get()), 10269);
   PCBFootprint* made = design_->FindBoardFootprint("SO8N_pin_numbers_different_0");
@@ -297,7 +290,7 @@ TEST_F(NetlistPinChecks, TheNetlistKnowsARenamedFootprintByItsOldName) {
   EXPECT_EQ(u2->GetFootprint(), made);
   EXPECT_EQ(made->Pins()->GetCount(), 3);
   EXPECT_EQ(made->PinIndex("9"), 2);
-  design_->SetBackAnnotationLog(nullptr);
+  log->Clear();
 }
 
 // Through the netlist load: U2's pin 9 is not SO8's, so before the first

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -308,26 +308,14 @@ TEST_F(NetServices, PinNamesByIdWithinTheRoomLeft) {
   }
 }
 
-// Keeps how often it was cleared.
-class CountingLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override { ++cleared; }
-  int cleared = 0;
-};
-
 TEST(PCBDesignServices, CompactHistoryDropsSupersededAndUndoneAndStampsTheRest) {
   const int before = TestItem::Live();
   {
     PCBDesign design;
-    CountingLog log;
-    design.SetBackAnnotationLog(&log);
+    // The design's own log holds a mark the flattening empties.
+    BackwardEcoLog* log = design.GetBackAnnotationLog();
+    ASSERT_NE(log, nullptr);
+    log->LogSynchronized();
     // a (1), b (2, superseded), c (2), d (3, undone at level 2).
     for (auto [label, level] : std::vector<std::pair<const char*, int>>{{"a", 1}, {"b", 2}, {"c", 2}, {"d", 3}}) {
       auto* item = new TestItem(label);
@@ -346,7 +334,7 @@ TEST(PCBDesignServices, CompactHistoryDropsSupersededAndUndoneAndStampsTheRest) 
     EXPECT_EQ(labels, std::vector<std::string>({"a", "c"}));
     EXPECT_EQ(levels, std::vector<int>({2, 2}));
     EXPECT_EQ(design.GetEditLevel(), 3);
-    EXPECT_EQ(log.cleared, 1);
+    EXPECT_EQ(log->GetEntryCount(), 0);
     EXPECT_EQ(TestItem::Live(), before + 2);
   }
   EXPECT_EQ(TestItem::Live(), before);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/removal_collector.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/drc_rules.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/edit_steps.h"
@@ -168,44 +168,33 @@ TEST(CanvasEditSteps, ARotationUndoesAndRedoesInOneStepEach) {
   }
 }
 
-// A log that keeps which levels it was asked to take back and make again.
-class StepLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  void UndoLevel(std::int32_t level) override { steps.push_back("undo " + std::to_string(level)); }
-  void RedoLevel(std::int32_t level) override { steps.push_back("redo " + std::to_string(level)); }
-  std::vector<std::string> steps;
-};
-
 // A step that changed only the layer settings: with no item at its level,
-// only the layer snapshot can move the level, and the log follows it both
-// ways.
+// only the layer snapshot can move the level, and the log's entries of the
+// step follow it both ways (hidden by the undo, visible after the redo);
+// a new edit after the undo drops them.
 TEST(CanvasEditSteps, ALayerSettingsStepTakesTheLogsRecordsBackAndMakesThemAgain) {
-  StepLog log;
   Board board;
-  board.design.SetBackAnnotationLog(&log);
+  BackwardEcoLog* log = board.design.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
   PCBLayerTable* layers = board.design.GetLayerTable();
   board.canvas.DiscardNewerSteps();
   board.canvas.BeginEditStep();
   layers->SetEditLevel(board.design.GetEditLevel());
   layers->TakeSnapshot();
+  log->LogSynchronized();
   ASSERT_EQ(board.design.GetEditLevel(), 1);
   ASSERT_EQ(board.canvas.CanUndo(), 1);
 
   board.canvas.Undo();
   EXPECT_EQ(board.design.GetEditLevel(), 0);
-  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1"}));
+  EXPECT_EQ(log->First(), nullptr);
   board.canvas.Redo();
   EXPECT_EQ(board.design.GetEditLevel(), 1);
-  EXPECT_EQ(log.steps, (std::vector<std::string>{"undo 1", "redo 1"}));
-  board.design.SetBackAnnotationLog(nullptr);
+  ASSERT_NE(log->First(), nullptr);
+  EXPECT_EQ(log->First()->GetLevel(), 1u);
+  board.canvas.Undo();
+  board.canvas.DiscardNewerSteps();
+  EXPECT_EQ(log->GetEntryCount(), 0);
 }
 
 TEST(CanvasEditSteps, ASelectionEditThatChangesNothingOpensNoStep) {
