@@ -324,6 +324,7 @@ int PCBEcoLink::ApplyDelComp(PCBEcoBoard* board, CEcoItem* item, int* count) {
     CEcoItem* next = batched ? ItemAt(m_passPosition->next) : nullptr;
     if (next == nullptr || next->kind != kEcoDelComp) break;
     if (count != nullptr) ++*count;
+    current->status = 0;
     m_passList->automaticList.AddTail(current);
     m_passPosition = m_passPosition->next;
     current = next;
@@ -376,6 +377,7 @@ int PCBEcoLink::ApplyDelPinFromNet(PCBEcoBoard* board, CEcoItem* item, int* coun
     CEcoItem* next = batched ? ItemAt(m_passPosition->next) : nullptr;
     if (next == nullptr || next->kind != kEcoDelPinFromNet) break;
     if (count != nullptr) ++*count;
+    current->status = 0;
     m_passList->automaticList.AddTail(current);
     m_passPosition = m_passPosition->next;
     current = next;
