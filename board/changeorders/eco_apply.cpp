@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,9 @@ namespace {
 
 // The room of a reference designator the design proposes.
 constexpr int kRefdesRoom = 100;
-// What a component's pin text of a message "%s.%s on net %s" is (the
-// connection tool's text).
+// The connection tool's "%s.%s on net %s" (reference, pin, net).
 constexpr unsigned kPinOnNetText = 10023;
-// A failure that ran out of memory (the suite's text).
+// A part that could not be made (the suite's "Out of memory").
 constexpr int kOutOfMemory = 51;
 
 bool Missing(const char* text) { return text == nullptr || *text == '\0'; }
@@ -111,7 +111,9 @@ PCBItem* ApplyToItem(PCBEcoBoard* board, PCBItem* target, PCBAttributeList* list
   return now;
 }
 
-// The edit of one attribute of target: 0 when it was applied.
+// The edit of one attribute of target: 0 when it was applied (or left the
+// target as it was), 1 when the board refused it: a refused change is no
+// change made.
 int EditAttribute(PCBEcoBoard* board, PCBItem* target, PCBAttribute* change, const char* value) {
   if (value != nullptr) change->SetValue(value);
   PCBAttributeList list;
@@ -119,8 +121,8 @@ int EditAttribute(PCBEcoBoard* board, PCBItem* target, PCBAttribute* change, con
   return ApplyToItem(board, target, &list) != nullptr ? 0 : 1;
 }
 
-// Name, reference and type name carry a component's identity: an order
-// never removes them.
+// Reference, type name and footprint carry a component's identity: an
+// order never removes them.
 bool IsIdentityKey(int key) {
   return key == PCBKey::REFDES || key == PCBKey::TYPE_NAME || key == PCBKey::FOOTPRINT;
 }
@@ -159,76 +161,52 @@ bool LaterRenameFrees(const PCBEcoLink& link, CEcoItem* item, const char* refere
 
 // --- attribute kinds
 
-int PCBEcoLink::ApplyAddAttrToComp(PCBEcoBoard* board, CEcoItem* item) {
+namespace {
+
+// An attribute record on a component (by reference) or a net (by name):
+// the change attribute of its mark applied to the target, notFound when
+// there is none.
+int ApplyAttributeRecord(PCBEcoBoard* board, CEcoItem* item, bool onNet, ChangeMark mark, unsigned notFound) {
   if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
+  const char* name = onNet ? item->GetNet() : item->GetRef();
+  const char* attrName = item->GetAttrName();
+  const char* value = mark == kDeleted ? nullptr : item->GetAttrValue();
+  if (Missing(name) || Missing(attrName) || (mark != kDeleted && Missing(value))) return 1;
+  PCBItem* target = onNet ? static_cast<PCBItem*>(FindNet(board->GetDesign(), name))
+                          : static_cast<PCBItem*>(FindComponent(board->GetDesign(), name));
   if (target == nullptr) {
-    Report(board, 10005, item->GetRef());
-    return 10005;
+    Report(board, notFound, name);
+    return static_cast<int>(notFound);
   }
-  return EditAttribute(board, target, NamedAttribute(item->GetAttrName(), kAdded), item->GetAttrValue());
+  if (mark == kDeleted && IsIdentityKey(KeyByName(attrName))) return 10017;
+  // A change or a removal starts from what the target has.
+  return EditAttribute(board, target, NamedAttribute(attrName, mark, mark == kAdded ? nullptr : target), value);
+}
+
+}  // namespace
+
+int PCBEcoLink::ApplyAddAttrToComp(PCBEcoBoard* board, CEcoItem* item) {
+  return ApplyAttributeRecord(board, item, false, kAdded, 10005);
 }
 
 int PCBEcoLink::ApplyChangeCompAttrVal(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
-  if (target == nullptr) {
-    Report(board, 10007, item->GetRef());
-    return 10007;
-  }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
-  return EditAttribute(board, target, change, item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, false, kChanged, 10007);
 }
 
 int PCBEcoLink::ApplyDelAttrFromComp(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetRef()) || Missing(item->GetAttrName())) return 1;
-  PCBComponent* target = FindComponent(board->GetDesign(), item->GetRef());
-  if (target == nullptr) {
-    Report(board, 10006, item->GetRef());
-    return 10006;
-  }
-  if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
-  return EditAttribute(board, target, change, nullptr);
+  return ApplyAttributeRecord(board, item, false, kDeleted, 10006);
 }
 
 int PCBEcoLink::ApplyAddAttrToNet(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10014, item->GetNet());
-    return 10014;
-  }
-  return EditAttribute(board, target, NamedAttribute(item->GetAttrName(), kAdded), item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, true, kAdded, 10014);
 }
 
 int PCBEcoLink::ApplyChangeNetAttrVal(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName()) || Missing(item->GetAttrValue())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10012, item->GetNet());
-    return 10012;
-  }
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kChanged, target);
-  return EditAttribute(board, target, change, item->GetAttrValue());
+  return ApplyAttributeRecord(board, item, true, kChanged, 10012);
 }
 
 int PCBEcoLink::ApplyDelAttrFromNet(PCBEcoBoard* board, CEcoItem* item) {
-  if (board == nullptr || item == nullptr || board->GetDesign() == nullptr) return 1;
-  if (Missing(item->GetNet()) || Missing(item->GetAttrName())) return 1;
-  PCBNet* target = FindNet(board->GetDesign(), item->GetNet());
-  if (target == nullptr) {
-    Report(board, 10015, item->GetNet());
-    return 10015;
-  }
-  if (IsIdentityKey(KeyByName(item->GetAttrName()))) return 10017;
-  PCBAttribute* change = NamedAttribute(item->GetAttrName(), kDeleted, target);
-  return EditAttribute(board, target, change, nullptr);
+  return ApplyAttributeRecord(board, item, true, kDeleted, 10015);
 }
 
 // --- renames and component changes
@@ -269,8 +247,7 @@ int PCBEcoLink::ApplyNetRename(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10010, item->GetNet(), item->GetPinList());
     return 10010;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged, target), item->GetNewNet());
-  return 0;
+  return EditAttribute(board, target, ChangeAttribute(PCBKey::NETNAME, nullptr, kChanged, target), item->GetNewNet());
 }
 
 int PCBEcoLink::ApplyCompChange(PCBEcoBoard* board, CEcoItem* item) {
@@ -288,8 +265,7 @@ int PCBEcoLink::ApplyCompChange(PCBEcoBoard* board, CEcoItem* item) {
   PCBAttribute* footprint = ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target);
   footprint->SetValue(item->GetFootprint());
   list.Append(footprint);
-  ApplyToItem(board, target, &list);
-  return 0;
+  return ApplyToItem(board, target, &list) != nullptr ? 0 : 1;
 }
 
 int PCBEcoLink::ApplyFootprintChange(PCBEcoBoard* board, CEcoItem* item) {
@@ -308,8 +284,8 @@ int PCBEcoLink::ApplyFootprintChange(PCBEcoBoard* board, CEcoItem* item) {
     Report(board, 10026, Filled(10027, {type, item->GetFootprint(), item->GetRef()}));
     return 10027;
   }
-  EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target), item->GetFootprint());
-  return 0;
+  return EditAttribute(board, target, ChangeAttribute(PCBKey::FOOTPRINT, nullptr, kChanged, target),
+                       item->GetFootprint());
 }
 
 int PCBEcoLink::ApplyPinSwap(PCBEcoBoard* board, CEcoItem* item) {
@@ -348,6 +324,7 @@ int PCBEcoLink::ApplyDelComp(PCBEcoBoard* board, CEcoItem* item, int* count) {
     CEcoItem* next = batched ? ItemAt(m_passPosition->next) : nullptr;
     if (next == nullptr || next->kind != kEcoDelComp) break;
     if (count != nullptr) ++*count;
+    current->status = 0;
     m_passList->automaticList.AddTail(current);
     m_passPosition = m_passPosition->next;
     current = next;
@@ -400,6 +377,7 @@ int PCBEcoLink::ApplyDelPinFromNet(PCBEcoBoard* board, CEcoItem* item, int* coun
     CEcoItem* next = batched ? ItemAt(m_passPosition->next) : nullptr;
     if (next == nullptr || next->kind != kEcoDelPinFromNet) break;
     if (count != nullptr) ++*count;
+    current->status = 0;
     m_passList->automaticList.AddTail(current);
     m_passPosition = m_passPosition->next;
     current = next;
@@ -418,8 +396,8 @@ int PCBEcoLink::ApplyAddComp(PCBEcoBoard* board, CEcoItem* item) {
   if (Missing(refdes) || Missing(type) || Missing(package)) return 1;
   PCBDesign* design = board->GetDesign();
   // 1. The reference itself, else the next free one of its letters.
-  char free[kRefdesRoom] = "";
-  if (!design->NewReferenceDesignator(refdes, free, sizeof free)) {
+  char reference[kRefdesRoom] = "";
+  if (!design->NewReferenceDesignator(refdes, reference, sizeof reference)) {
     Report(board, 10019, refdes);
     return 10019;
   }
@@ -452,12 +430,19 @@ int PCBEcoLink::ApplyAddComp(PCBEcoBoard* board, CEcoItem* item) {
   const double y = item->GetY();
   PCBItemContext ctx = ContextOf(board);
   PCBLayerTable* layers = ctx.layers;
-  auto* component = new PCBComponent(x, y, binding, free, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
-  // A part that did not come out whole (no reference, no pins) is not
-  // entered: the order fails rather than leaving a hollow part behind.
-  if (component->GetRefdesText() == nullptr || component->Pins() == nullptr) {
+  PCBComponent* component = nullptr;
+  try {
+    component = new PCBComponent(x, y, binding, reference, layers != nullptr ? layers->GetTop() : nullptr, &ctx);
+  } catch (const std::bad_alloc&) {
+    component = nullptr;
+  }
+  // A part that did not come out whole (no reference, no pins: no memory,
+  // or no top side to put it on) is not entered, and the order is not
+  // counted as done.
+  if (component == nullptr || component->GetRefdesText() == nullptr || component->Pins() == nullptr) {
     delete component;
-    Report(board, kOutOfMemory, refdes);
+    // The suite's text has no blank of its own before the name.
+    Report(board, kOutOfMemory, std::string(" ") + refdes);
     return kOutOfMemory;
   }
   if (item->GetPlacementFlag() != 0) {

@@ -104,7 +104,7 @@ void PCBView::OnInitialUpdate() {
 int PCBView::IsViewBusy() { return core != nullptr && core->HasTool() != 0 ? 1 : 0; }
 
 int PCBView::RunNetlistCompare() {
-  return PostMessage(m_hWnd, WM_COMMAND, kCompareToNetlistCommand, 0) ? 0 : 1;
+  return ::PostMessage(m_hWnd, WM_COMMAND, kCompareToNetlistCommand, 0) ? 0 : 1;
 }
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {

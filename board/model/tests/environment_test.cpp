@@ -508,6 +508,30 @@ std::string WriteRecord(PCBEnvironment& env) {
   return dir.read("work/out.tza");
 }
 
+// Local time made UTC for the life of the object, so that the change-order
+// dates read as the seconds say (times worked out with python3's calendar).
+class UtcClock {
+ public:
+  UtcClock() {
+    const char* tz = std::getenv("TZ");
+    m_had = tz != nullptr;
+    if (m_had) m_kept = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UtcClock() {
+    if (m_had)
+      setenv("TZ", m_kept.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_kept;
+};
+
 const char kRecord[] =
     "*Environment\n"
     "options rdx-ae--l mm 1 45 0.02\n"
@@ -535,6 +559,7 @@ const char kRecord[] =
     "*Layers\n";
 
 TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
+  UtcClock utc;
   KeptBoardReports reports;
   // A board's settings: its backward-annotation log takes the "bcostatus"
   // line, its change-order link the "fcostatus" line.
@@ -575,7 +600,9 @@ TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
             "snapGrid 0.01\n"
             "currentSnapGrid 0.025 1 1\n"
             "bcostatus d 70:00:01:00:00:00;0 e 3\n"
-            "fcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n");
+            // The forward line is written from its seconds: 5 s and 6 s
+            // after the epoch.
+            "fcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n");
 }
 
 TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
@@ -590,30 +617,6 @@ TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
   EXPECT_EQ(env.GetUnits(), 2);
   EXPECT_EQ(env.GetSelectionFilter(), kDefaultSelectionFilter);
 }
-
-// Local time made UTC for the life of the object, so that the change-order
-// dates read as the seconds say (times worked out with python3's calendar).
-class UtcClock {
- public:
-  UtcClock() {
-    const char* tz = std::getenv("TZ");
-    m_had = tz != nullptr;
-    if (m_had) m_kept = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~UtcClock() {
-    if (m_had)
-      setenv("TZ", m_kept.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_had = false;
-  std::string m_kept;
-};
 
 TEST(EnvironmentRecord, ChangeOrderStatusDatesAndTheForwardLine) {
   UtcClock utc;
@@ -674,6 +677,7 @@ TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
 // A design-less environment (the program's) has no board to keep a
 // backward status for: the line is passed over, the record read on.
 TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
+  UtcClock utc;
   KeptBoardReports reports;
   PCBEnvironment env;
   const Read r = ReadRecord(env, kRecord);
@@ -681,7 +685,7 @@ TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
   EXPECT_EQ(r.status, 0);
   const std::string text = WriteRecord(env);
   EXPECT_EQ(text.find("bcostatus"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n"), std::string::npos) << text;
 }
 
 // The status in force and what the board file keeps: committed "p" 100,

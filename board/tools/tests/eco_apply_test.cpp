@@ -8,7 +8,7 @@
 // of package RES with footprint R0805 (pins 1 and 2); nets IN (R1.2,
 // R2.1), OUT (R2.2, R3.1), GND (R1.1, R3.2). The fixture drops net IN, so
 // that R1.2 and R2.1 are free, and gives R2 a VALUE and GND a user
-// attribute CLASS.
+// attribute CLASS, and a second footprint R1206 that package RES allows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +24,7 @@
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
+#include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
@@ -60,6 +61,12 @@ std::string FixtureText() {
   text = Replaced(text, "*component RES R0805 R2 1.5 0.5 0 Component NONE\n",
                   "*component RES R0805 R2 1.5 0.5 0 Component NONE\n@attribute VALUE=1k\n");
   text = Replaced(text, "*net GND\n", "*net GND\n@attribute CLASS=POWER\n");
+  // A second footprint the package allows: R1206, its pins 0.06 off the
+  // origin.
+  text = Replaced(text, "*package RES\n",
+                  "*footprint R1206 2 SMT\n@refdes 4\n@comptype 8\n@graphics\n@pins\n"
+                  "pin 1 -0.06 0 0 SMD smtTop\npin 2 0.06 0 0 SMD smtTop\n*package RES\n");
+  text = Replaced(text, "p P2 2\n", "p P2 2\nt R1206\ng RES\np P1 1\np P2 2\n");
   return text;
 }
 
@@ -241,6 +248,10 @@ TEST_F(EcoApply, EachKindChangesTheBoardInOneStepOrSaysWhatItMissed) {
       {"change a part, no such part",
        [] { return Record<CEcoCompChange>({{Ref, "R9"}, {Type, "RES"}, {Package, "R0805"}}); }, 10004,
        "Component specified in ECO operation change component not found: R9", {}},
+      {"change the footprint", [] { return Record<CEcoFootprintChange>({{Ref, "R1"}, {Package, "R1206"}}); }, 0,
+       nullptr, {"*component RES R1206 R1 0.5 0.5 0 Component"}, {"RES R0805 R1 "}},
+      {"change the part", [] { return Record<CEcoCompChange>({{Ref, "R2"}, {Type, "RES"}, {Package, "R1206"}}); }, 0,
+       nullptr, {"*component RES R1206 R2 1.5 0.5 0 Component"}, {"RES R0805 R2 "}},
       {"footprint the package lacks",
        [] { return Record<CEcoFootprintChange>({{Ref, "R1"}, {Package, "SOT23"}}); }, 10027,
        "Footprint not valid for component specified in ECO operation change footprint: (component) RES, "
@@ -448,6 +459,41 @@ TEST_F(EcoApply, APassLogsNothingBackAndLeavesTheLogAsItWas) {
   EXPECT_EQ(board.link.ApplyRefRename(board.context.get(), outside.get()), 0);
   EXPECT_EQ(log->CountChanges(), 1);
   log->End(0);
+}
+
+// A part the board cannot make is no change made: 51, reported, nothing
+// entered. Here the design it is to join has a layer table without
+// layers, so the part has no side to lie on and comes out without its
+// reference and pins; the definitions are the example board's.
+class BareDesignBoard : public PCBEcoBoardContext {
+ public:
+  BareDesignBoard(PCBWindowCanvas* canvas, PCBDesign* definitions)
+      : PCBEcoBoardContext(canvas), m_definitions(definitions) {
+    bare.SetLayerTable(&noLayers);
+  }
+  PCBDesign* GetDesign() override { return &bare; }
+  PCBFootprint* FindFootprint(const char* name, int* error) override { return m_definitions->FindFootprint(name, error); }
+  CPackageDef* FindComponentDefinition(const char* type, int* error) override {
+    return m_definitions->FindPackage(type, nullptr, error);
+  }
+  PCBLayerTable noLayers{0, 0};
+  PCBDesign bare;
+
+ private:
+  PCBDesign* m_definitions;
+};
+
+TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
+  Board board(dir);
+  BareDesignBoard on(board.canvas.get(), &board.design);
+  ASSERT_EQ(on.bare.GetLayerTable()->GetTop(), nullptr);
+  const std::int32_t level = on.bare.GetEditLevel();
+  KeptMessages messages;
+  auto item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R5"}});
+  EXPECT_EQ(board.link.ApplyAddComp(&on, item.get()), 51);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Out of memory R5"});
+  EXPECT_EQ(on.bare.GetItems().GetCount(), 0);
+  EXPECT_EQ(on.bare.GetEditLevel(), level);
 }
 
 }  // namespace eco_apply_test
