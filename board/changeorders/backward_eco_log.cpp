@@ -139,10 +139,6 @@ void BackwardEcoLog::Begin(PCBDesign* document) {
 void BackwardEcoLog::Resume() { m_logging = 1; }
 
 int BackwardEcoLog::End(int keepDocument) {
-  // The edit's items are stamped by now: the entries take their levels
-  // and let go of them, so that no entry holds an item that may be
-  // deleted later (a component a read drops, a version a save flattens).
-  ResolveLevels();
   const int result = Records() ? 1 : 0;
   m_logging = 0;
   if (keepDocument == 0) m_document = nullptr;
@@ -428,9 +424,8 @@ int BackwardEcoLog::HasEntryAtNextLevel(std::uint32_t level) {
 }
 
 void BackwardEcoLog::DiscardAbove(std::uint32_t level) {
-  // The anchors still stand here; the steps above go right after, with the
-  // items an unresolved entry would read its level from.
-  ResolveLevels();
+  // Called inside an edit too, before its new versions are stamped: the
+  // entries keep their anchors.
   for (std::size_t i = m_entries.size(); i-- > 0;)
     if (m_entries[i]->GetLevel() > level) m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
   if (m_cursor > m_entries.size()) m_cursor = m_entries.size();
@@ -562,7 +557,10 @@ int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
   else if (const int closed = list.Close(); result == 0)
     result = closed;
   if (result != 0) return result;
-  // Written: those entries are in the file now and go no second time.
+  // Written: those entries are in the file now and go no second time, and
+  // the status says since when they wait for the schematic.
+  const bool inStep = IsInStep() != 0;
+  m_status->SetTime(inStep ? 0 : static_cast<std::int32_t>(list.GetTimeStamp()));
   m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(visible));
   m_cursor = 0;
   return 0;
@@ -570,17 +568,15 @@ int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
 
 int BackwardEcoLog::WriteStatus(PCBDesign* document, CManagedFile* file) {
   if (document == nullptr || file == nullptr) return 1;
-  if (First() != nullptr) {
-    // Changes are pending as of now.
-    const std::int32_t now = static_cast<std::int32_t>(std::time(nullptr));
-    if (m_status == nullptr) {
-      m_status.reset(new (std::nothrow) PCBBcoStatus(now, 0));
-      if (m_status == nullptr) return 1;
-    } else {
-      m_status->SetTime(now);
-    }
+  const bool inStep = IsInStep() != 0;
+  if (First() != nullptr && !inStep) {
+    // Changes are pending as of now. The status keeps that time only once
+    // they are in the backward file (WriteBackwardFile): an undo that hides
+    // them again leaves the status as the last written group left it.
+    PCBBcoStatus now(static_cast<std::int32_t>(std::time(nullptr)), m_status != nullptr ? m_status->GetLevel() : 0);
+    return now.Write(file);
   }
-  if (m_status != nullptr && IsInStep() == 0) return m_status->Write(file);
+  if (m_status != nullptr && !inStep) return m_status->Write(file);
   if (m_status != nullptr) m_status->SetTime(0);
   return 0;
 }

@@ -115,9 +115,10 @@ class BackwardEcoLog {
   void Begin(PCBDesign* document);
   // Logging again, bound to the design of the last Begin.
   void Resume();
-  // Logging stops: 1 when it was on and not suppressed, else 0. The
-  // entries take their board items' levels (ResolveLevels). Without
-  // keepDocument the bound design is let go. A step that must not be
+  // Logging stops: 1 when it was on and not suppressed, else 0. Without
+  // keepDocument the bound design is let go. The entries take their board
+  // items' levels when the tool ends (ResolveLevels), once the edit's
+  // versions are stamped. A step that must not be
   // logged calls End(1) and, when that answered 1, Resume afterwards.
   int End(int keepDocument);
   // While a forward change order is applied nothing but LogSynchronized

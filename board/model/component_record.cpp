@@ -318,6 +318,9 @@ char* PCBComponent::ReadComponentLines(PCBItemContext* ctx, CManagedFile* file, 
     const std::string& name = notAssigned ? package : askedFootprint;
     if (log->LogFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
     log->End(0);
+    // No edit step stamps a component being read, and one the read drops
+    // must not stay the entry's anchor.
+    log->ResolveLevels();
   }
   return line;
 }

@@ -756,6 +756,9 @@ int PCBNet::SelectAtPins(PCBItemList* pins) {
 
 int PCBNet::TakeNewIdentity(PCBItemContext* ctx) {
   AssignAutoName(ctx);
+  // A net new to the design under its new name, as the schematic is told.
+  if (PCBDesign* design = DesignOf(ctx))
+    if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->LogNetAdded(this);
   return 1;
 }
 

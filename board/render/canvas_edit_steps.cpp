@@ -114,6 +114,26 @@ std::unique_ptr<PolyItemIter> LeavingPins(PCBRemovalCollector* collector) {
 // A copy of item for the clipboard (null when the kind makes none).
 PCBItem* ClipboardCopy(PCBItem* item);
 
+// The current net of id, null when none.
+PCBNet* CurrentNetOf(PCBDesign* design, std::int32_t id) {
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && !net->IsFlagged() && net->GetNetId() == id)
+      return net;
+  return nullptr;
+}
+
+// What a component's pin leaving its net tells the backward-annotation log
+// while an edit is logged: the removal counts at the level of the
+// component's new version, which *anchor names once the copy is made.
+std::function<void(PCBNetTerminal*)> LeavingNet(PCBDesign* design, PCBComponent* component, PCBItem** anchor) {
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
+  if (log == nullptr || log->IsLogging() == 0) return nullptr;
+  return [design, component, anchor, log](PCBNetTerminal* pin) {
+    if (PCBNet* net = CurrentNetOf(design, pin->GetNetId())) log->LogPinRemovedLater(net, component, pin, anchor);
+  };
+}
+
 // Deletes the items of the environment's clipboard list.
 void EmptyClipboardList(CPtrDList* list) {
   for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) delete ItemAt(n);
@@ -571,11 +591,14 @@ int PCBWindowCanvas::ReviseSelection(PCBRemovalCollector* value) {
     PCBItemList leaving;
     if (record != nullptr)
       for (CPtrDListNode* p = record->pins.GetHead(); p != nullptr; p = p->next) leaving.AddTail(p->data);
+    PCBItem* anchor = nullptr;
     if (record != nullptr && component != nullptr &&
-        component->CopyWithPinsMoved(&version, nullptr, &leaving) != 0) {
+        component->CopyWithPinsMoved(&version, LeavingNet(design, component, &anchor), &leaving) != 0) {
       for (PCBItem* made : versions) delete made;
       return -1;
     }
+    anchor = version;
+    if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->BindAnchors();
     versions.push_back(version);
   }
   auto fresh = std::make_unique<PCBItemList>();

@@ -51,6 +51,12 @@ class BackwardLog : public ::testing::Test {
     design_.BeginEditStep();
   }
   void TearDown() override { log_->Clear(); }
+  // An edit's logging ends as a tool ends: the entries take their items'
+  // levels.
+  void EndEdit() {
+    log_->End(0);
+    log_->ResolveLevels();
+  }
 
   // The visible entries' records as "keyword|ref|newref|net|newnet|pin|footprint|attr|value|pins".
   std::vector<std::string> Records() {
@@ -113,6 +119,7 @@ TEST_F(BackwardLog, EachOperationKeepsItsRecordWithTheBoardsValues) {
     log_->Begin(&design_);
     EXPECT_EQ(c.log(), 0) << c.what;
     EXPECT_EQ(log_->End(0), 1) << c.what;
+    log_->ResolveLevels();
     EXPECT_EQ(Records(), std::vector<std::string>{c.record}) << c.what;
     // The item's number is the entry's level until the log is written.
     ASSERT_NE(log_->First(), nullptr);
@@ -122,7 +129,7 @@ TEST_F(BackwardLog, EachOperationKeepsItsRecordWithTheBoardsValues) {
   log_->Clear();
   log_->Begin(&design_);
   log_->LogComponentAdded(r2_);
-  log_->End(0);
+  EndEdit();
   EXPECT_STREQ(log_->First()->GetItem()->GetPartType(), "RES");
   EXPECT_STREQ(log_->First()->GetItem()->GetFootprint(), "R0805");
 }
@@ -157,7 +164,7 @@ TEST_F(BackwardLog, OffOrSuppressedRecordsNothingButTheSynchronizedMark) {
   r1_->RefdesAttr()->SetValue(name.c_str());
   log_->Begin(&design_);
   EXPECT_EQ(log_->LogRefdesRename(r1_, "R3"), 0);
-  log_->End(0);
+  EndEdit();
   EXPECT_EQ(Records(), std::vector<std::string>{"(none)"});
   EXPECT_EQ(log_->CountPending(), 1);
   EXPECT_EQ(log_->CountChanges(), 1);
@@ -172,7 +179,7 @@ TEST_F(BackwardLog, UndoHidesAndANewEditDropsExactlyTheEntriesAboveTheLevel) {
     design_.StampItem(r1_);
     log_->Begin(&design_);
     log_->LogComponentAttrAdded(r1_, "VALUE", n);
-    log_->End(0);
+    EndEdit();
     design_.BeginEditStep();
   }
   // Levels base, base+1, base+2; the design stands at base+3.
@@ -191,7 +198,7 @@ TEST_F(BackwardLog, UndoHidesAndANewEditDropsExactlyTheEntriesAboveTheLevel) {
   design_.StampItem(r1_);
   log_->Begin(&design_);
   log_->LogComponentAttrAdded(r1_, "VALUE", "R8");
-  log_->End(0);
+  EndEdit();
   std::vector<std::string> values;
   for (EcoLogEntry* e = log_->First(); e != nullptr; e = log_->Next()) values.push_back(e->GetItem()->GetAttrValue());
   EXPECT_EQ(values, (std::vector<std::string>{"R5", "R6", "R8"}));
@@ -201,7 +208,7 @@ TEST_F(BackwardLog, InStepRightAfterTheMarkAndNotAfterALaterChange) {
   EXPECT_EQ(log_->IsInStep(), 0);  // empty
   log_->Begin(&design_);
   log_->LogRefdesRename(r2_, "R9");
-  log_->End(0);
+  EndEdit();
   EXPECT_EQ(log_->IsInStep(), 0);
   log_->LogSynchronized();
   EXPECT_EQ(log_->IsInStep(), 1);
@@ -210,7 +217,7 @@ TEST_F(BackwardLog, InStepRightAfterTheMarkAndNotAfterALaterChange) {
   design_.BeginEditStep();
   log_->Begin(&design_);
   log_->LogNetAdded(net3_);
-  log_->End(0);
+  EndEdit();
   EXPECT_EQ(log_->IsInStep(), 0);
   // Undo back to the mark's level: in step again.
   design_.StepBackEditLevel();
@@ -241,7 +248,7 @@ TEST_F(BackwardLog, AFootprintIsTracedBackThroughItsChanges) {
       // step's new footprint is put into the item as that value would be.
       log_->Begin(&design_);
       log_->LogFootprintChange(r1_, s.before);
-      log_->End(0);
+      EndEdit();
       EcoLogEntry* last = nullptr;
       for (EcoLogEntry* e = log_->First(); e != nullptr; e = log_->Next()) last = e;
       ASSERT_NE(last, nullptr);
@@ -267,7 +274,7 @@ TEST_F(BackwardLog, AMergeLogsRemovalsUpToTheAbsorbedPinsAndAdditionsForAll) {
   EXPECT_EQ(log_->NotePinMoved(r2_->FindPinByNumber("2")), 0);
   log_->NoteComponent(nullptr, nullptr);
   EXPECT_EQ(log_->EndNetMerge(), 0);
-  log_->End(0);
+  EndEdit();
   EXPECT_EQ(Records(), (std::vector<std::string>{
                            "*delpinfromnet|R1||GND||1||||R1.1,R2.1",
                            "*delpinfromnet|R2||GND||1||||R1.1,R2.1",
@@ -292,14 +299,14 @@ TEST_F(BackwardLog, TheSaveAppendsOneGroupPerSaveUnderOneFirstLine) {
   EXPECT_FALSE(dir.exists("work/board.bco"));
   log_->Begin(&design_);
   log_->LogRefdesRename(r2_, "R9");
-  log_->End(0);
+  EndEdit();
   ASSERT_EQ(log_->WriteBackwardFile(&design_, nullptr), 0);
   // Written: the entry went to the file.
   EXPECT_EQ(log_->GetEntryCount(), 0);
   design_.BeginEditStep();
   log_->Begin(&design_);
   log_->LogNetAdded(net3_);
-  log_->End(0);
+  EndEdit();
   ASSERT_EQ(log_->WriteBackwardFile(&design_, nullptr), 0);
   const std::string text = dir.read("work/board.bco");
   // Line by line: the first line once, then per group an empty line, the
@@ -336,7 +343,7 @@ TEST_F(BackwardLog, AFileThatDoesNotOpenIsReportedAndTheLogKept) {
   log_->SetFilePath(board.c_str());
   log_->Begin(&design_);
   log_->LogRefdesRename(r2_, "R9");
-  log_->End(0);
+  EndEdit();
   EXPECT_EQ(log_->WriteBackwardFile(&design_, nullptr), 805);
   EXPECT_EQ(Records(), std::vector<std::string>{"*refrename|R2|R9|||||||"});
   // Without a document or a path: 1.
@@ -368,9 +375,10 @@ TEST_F(BackwardLog, TheStatusLineIsWrittenOnlyWhileChangesArePending) {
   };
   EXPECT_EQ(log_->WriteStatus(&design_, nullptr), 1);
   EXPECT_EQ(statusOf(), "");  // no change, no status
+  design_.StampItem(r2_);  // the rename's version of R2, of this step
   log_->Begin(&design_);
   log_->LogRefdesRename(r2_, "R9");
-  log_->End(0);
+  EndEdit();
   const std::string pending = statusOf();
   long seconds = 0;
   int level = -1;
@@ -378,10 +386,27 @@ TEST_F(BackwardLog, TheStatusLineIsWrittenOnlyWhileChangesArePending) {
   ASSERT_EQ(std::sscanf(pending.c_str(), "bcostatus d %63[^;];%ld e %d", date, &seconds, &level), 3) << pending;
   EXPECT_GT(seconds, 1700000000l);
   EXPECT_EQ(level, 0);
+  // An undo that hides the change: no line (nothing was handed on).
+  design_.StepBackEditLevel();
+  EXPECT_EQ(statusOf(), "");
+  EXPECT_EQ(log_->GetStatus(), nullptr);
+  design_.BeginEditStep();
+  // Handed to the backward file: the status keeps the group's time and the
+  // line stays while the schematic has not taken it.
+  dir.write("work/board.bco", "");
+  {
+    CManagedFile bco(CPathName(dir.win("work/board.bco").c_str()), "a");
+    ASSERT_EQ(log_->WriteBackwardFile(&design_, &bco), 0);
+  }
+  ASSERT_NE(log_->GetStatus(), nullptr);
+  const std::int32_t handed = log_->GetStatus()->GetTime();
+  EXPECT_GT(handed, 1700000000);
+  const std::string kept = statusOf();
+  ASSERT_EQ(std::sscanf(kept.c_str(), "bcostatus d %63[^;];%ld e %d", date, &seconds, &level), 3) << kept;
+  EXPECT_EQ(seconds, handed);
   // In step right after the mark: no line, and the time goes to 0.
   log_->LogSynchronized();
   EXPECT_EQ(statusOf(), "");
-  ASSERT_NE(log_->GetStatus(), nullptr);
   EXPECT_EQ(log_->GetStatus()->GetTime(), 0);
 
   // A line read replaces the status; a line without its level is ignored.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/connection_list.h"
@@ -33,6 +33,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace connection_tool_test {
 
@@ -58,47 +59,22 @@ std::string WithoutNetsFrom(const std::string& first) {
 
 void Press(HWND window, int id) { SendMessage(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-// A log that writes down the calls the connection tool makes, one word
-// each: the pin additions with the net's name and the pin's component.
-class CallLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  void Begin() override { calls.push_back("Begin"); }
-  int End(int keep) override {
-    calls.push_back("End " + std::to_string(keep));
-    return 1;
+// The visible entries of the design's log as "keyword ref net pin" texts.
+std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
+  std::vector<std::string> out;
+  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
+    CEcoItem* item = e->GetItem();
+    if (item == nullptr) {
+      out.push_back("(none)");
+      continue;
+    }
+    std::string text = EcoKeyword(item->kind);
+    for (const char* field : {item->GetRef(), item->GetNet(), item->GetPin()})
+      if (field != nullptr) text += std::string(" ") + field;
+    out.push_back(text);
   }
-  int BeginNetMerge(PCBItem* merged, PCBItem* kept, PCBItem* absorbed) override {
-    calls.push_back("BeginNetMerge " + Name(merged) + " " + Name(kept) + " " + Name(absorbed));
-    return 0;
-  }
-  int EndNetMerge() override {
-    calls.push_back("EndNetMerge");
-    return 0;
-  }
-  int LogNetAdded(PCBItem* net) override {
-    calls.push_back("LogNetAdded " + Name(net));
-    return 0;
-  }
-  int LogPinAdded(PCBItem* net, PCBItem* component, PCBItem* pin) override {
-    auto* part = dynamic_cast<PCBComponent*>(component);
-    calls.push_back("LogPinAdded " + Name(net) + " " + (part != nullptr ? part->GetRefdesText() : "?") +
-                    (pin != nullptr && part != nullptr && !part->IsFlagged() ? " live" : " stale"));
-    return 0;
-  }
-  static std::string Name(PCBItem* item) {
-    auto* net = dynamic_cast<PCBNet*>(item);
-    return net != nullptr && net->GetNameText() != nullptr ? net->GetNameText() : "?";
-  }
-  std::vector<std::string> calls;
-};
+  return out;
+}
 
 class ConnectionTool : public board_window::BoardWindowTest {
  protected:
@@ -444,48 +420,49 @@ TEST_F(ConnectionTool, AChangeOrderJoiningTwoNetsAsksWhichSurvives) {
   EXPECT_EQ(pins.GetCount(), 4);
 }
 
+// Pins of examples/boards/two-layer.tza: R1 at x 0.5 and R2 at x 1.5 have
+// pin 1 at -0.04 and pin 2 at +0.04; IN joins R1.2 and R2.1, OUT R2.2 and
+// R3.1. The records are worked out from that by hand.
 TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {
   struct Case {
     bool withNets;  // the example's nets, or none
     double x1, y1, x2, y2;
-    std::vector<std::string> calls;
+    std::vector<std::string> records;
   };
   const Case cases[] = {
-      // IN kept (the first line), OUT absorbed.
-      {true, 0.54, 0.5, 1.54, 0.5, {"Begin", "BeginNetMerge IN IN OUT", "EndNetMerge", "End 0"}},
-      {false, 0.54, 0.5, 1.46, 0.5,
-       {"Begin", "LogNetAdded NET_0001", "LogPinAdded NET_0001 R1 live", "LogPinAdded NET_0001 R2 live", "End 0"}},
+      // IN kept (the first line), OUT absorbed: both of OUT's pins leave it
+      // and join IN.
+      {true, 0.54, 0.5, 1.54, 0.5,
+       {"*delpinfromnet R2 OUT 2", "*delpinfromnet R3 OUT 1", "*addpintonet R2 IN 2", "*addpintonet R3 IN 1"}},
+      {false, 0.54, 0.5, 1.46, 0.5, {"*addnet NET_0001", "*addpintonet R1 NET_0001 2", "*addpintonet R2 NET_0001 1"}},
       // Pins of one component: one version of it takes both.
-      {false, 0.46, 0.5, 0.54, 0.5,
-       {"Begin", "LogNetAdded NET_0001", "LogPinAdded NET_0001 R1 live", "LogPinAdded NET_0001 R1 live", "End 0"}},
+      {false, 0.46, 0.5, 0.54, 0.5, {"*addnet NET_0001", "*addpintonet R1 NET_0001 1", "*addpintonet R1 NET_0001 2"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.calls[1]);
+    SCOPED_TRACE(c.records[0]);
     TearDown();
     design.~PCBDesign();
     new (&design) PCBDesign;
     SetUp();
     Load(c.withNets ? ExampleText() : WithoutNetsFrom("IN"));
-    CallLog log;
-    design.SetBackAnnotationLog(&log);
+    BackwardEcoLog* log = design.GetBackAnnotationLog();
     Run(kConnection);
     Click(c.x1, c.y1);
     td::QueueDialogScript([](HWND dialog) { Press(dialog, IDOK); });
     Click(c.x2, c.y2);
-    EXPECT_EQ(log.calls, c.calls);
+    EXPECT_EQ(LoggedRecords(log), c.records);
+    EXPECT_EQ(log->IsLogging(), 0);
     core->EndTool();
-    design.SetBackAnnotationLog(nullptr);
   }
   // A change order (on the board without nets the last case left) records
   // nothing and asks nothing.
   td::ClearMessageBoxLog();
-  CallLog log;
-  design.SetBackAnnotationLog(&log);
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  log->Clear();
   EXPECT_EQ(PCBConnectionTool(canvas.get(), "R3", "1", "R3", "2", "SIG").errorId, 0);
-  EXPECT_TRUE(log.calls.empty());
+  EXPECT_TRUE(LoggedRecords(log).empty());
   EXPECT_NE(design.FindNetByName("SIG"), nullptr);
   EXPECT_TRUE(td::MessageBoxLog().empty());
-  design.SetBackAnnotationLog(nullptr);
 }
 
 }  // namespace connection_tool_test

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/document/clipboard.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -40,6 +40,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace paste_measure_test {
 
@@ -367,51 +368,31 @@ TEST_F(BoardTools, APastedNetsLineEndsOnThePastedParts) {
   EXPECT_NE(saved.find("*net NET_0001\n+ R4.2 R5.1\n"), std::string::npos) << saved;
 }
 
-// A log that records only inside a scope, as the board's does: its scopes
-// and the designators of the components it is told were added.
-class AddedPartsLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return open; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  void Begin() override {
-    open = 1;
-    events.push_back("begin");
+// The "keyword ref-or-net" texts of the design's backward-annotation log.
+std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
+  std::vector<std::string> out;
+  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
+    CEcoItem* item = e->GetItem();
+    const char* name = item == nullptr ? nullptr : item->GetRef() != nullptr ? item->GetRef() : item->GetNet();
+    out.push_back(item == nullptr ? "(none)" : std::string(EcoKeyword(item->kind)) + " " + (name ? name : ""));
   }
-  int End(int) override {
-    open = 0;
-    events.push_back("end");
-    return 1;
-  }
-  int LogComponentAdded(PCBItem* component) override {
-    auto* part = dynamic_cast<PCBComponent*>(component);
-    events.push_back(std::string(open ? "added " : "unscoped ") + (part != nullptr ? part->GetRefdesText() : "?"));
-    return 0;
-  }
-  int open = 0;
-  std::vector<std::string> events;
-};
+  return out;
+}
 
-// Each click's copies are logged as added under the names they took, in
-// one scope per click; the board holds R1 to R3, so R1 and R2 become R4
-// and R5, then R6 and R7.
+// Each click's copies are logged as added under the names they took, each
+// click in a logging window of its own; the board holds R1 to R3, so R1 and
+// R2 become R4 and R5, then R6 and R7.
 TEST_F(BoardTools, PastedPartsAreLoggedAsAddedUnderTheirNewDesignators) {
-  AddedPartsLog log;
-  design.SetBackAnnotationLog(&log);
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
   CopyParts({"R1", "R2"});
   Run(kPaste);
   ASSERT_NE(PasteTool(), nullptr);
   Click(0.3, 1.2);
   Click(0.3, 1.6);
   Key(VK_ESCAPE);
-  design.SetBackAnnotationLog(nullptr);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"begin", "added R4", "added R5", "end", "begin", "added R6",
-                                                  "added R7", "end"}));
+  EXPECT_EQ(LoggedRecords(log),
+            (std::vector<std::string>{"*addcomp R4", "*addcomp R5", "*addcomp R6", "*addcomp R7"}));
+  EXPECT_EQ(log->IsLogging(), 0);
 }
 
 // R3, turned 90 degrees at (1.5, 1.5): its bounding box's corners are held

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/model/back_annotation_log.h"
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/footprint_binding.h"
@@ -35,6 +35,7 @@
 #include "plot/window/pointer_shapes.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace placement_test {
 
@@ -222,24 +223,16 @@ TEST_F(Placement, MoveByRefdesListsNoFixedPartAndNoVersionSupersededOrUndone) {
 
 // ---- the component tool
 
-// A backward-annotation log that keeps the designators of the components
-// placed.
-class RecordingLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return 1; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override { return 0; }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  int LogComponentAdded(PCBItem* component) override {
-    added.push_back(dynamic_cast<PCBComponent*>(component)->GetRefdesText());
-    return 0;
+// The "keyword ref" texts of the design's backward-annotation log.
+std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
+  std::vector<std::string> out;
+  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
+    CEcoItem* item = e->GetItem();
+    out.push_back(item == nullptr ? "(none)" : std::string(EcoKeyword(item->kind)) + " " +
+                                                   (item->GetRef() != nullptr ? item->GetRef() : ""));
   }
-  std::vector<std::string> added;
-};
+  return out;
+}
 
 // Three clicks, three copies U1, U2, U3 of RES with R0805, each its own
 // step at the snapped click, on the top layer, unturned.
@@ -275,15 +268,14 @@ TEST_F(Placement, CopiesTakeU1U2U3AndEachClickIsOneStep) {
 // Each placed copy goes into the backward-annotation log; the copy left
 // under the cursor does not.
 TEST_F(Placement, EveryPlacedCopyIsLoggedAsAdded) {
-  RecordingLog log;
-  design.SetBackAnnotationLog(&log);
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
   StartPlacing("RES");
   ASSERT_NE(GetTool(), nullptr);
   Click(0.3, 1.2);
   Click(0.7, 1.2);
   Key(VK_ESCAPE);
-  design.SetBackAnnotationLog(nullptr);
-  EXPECT_EQ(log.added, (std::vector<std::string>{"U1", "U2"}));
+  EXPECT_EQ(LoggedRecords(log), (std::vector<std::string>{"*addcomp U1", "*addcomp U2"}));
+  EXPECT_EQ(log->IsLogging(), 0);
 }
 
 // With U5 on the board (R1 renamed) the series goes on above it once its

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/commands/edit_commands.h"
 #include "board/model/attribute_list.h"
-#include "board/model/back_annotation_log.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -30,6 +30,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "schematic/changeorders/eco_item.h"
 
 namespace {
 namespace window_edit_commands_test {
@@ -430,45 +431,44 @@ TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
   EXPECT_NE(Part("R2"), nullptr);
 }
 
-// A log that records only inside a scope, as the board's does, and counts
-// its scopes and the pins it is told leave their nets.
-class ScopeLog : public PCBBackAnnotationLog {
- public:
-  int IsRecording() override { return begun > ended ? 1 : 0; }
-  int RecordPinLeavingNet(std::int32_t, std::int32_t, PCBItem*) override {
-    ++pinsLeaving;
-    return 0;
+// The visible entries of the design's log as "keyword ref net pin" texts.
+std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
+  std::vector<std::string> out;
+  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
+    CEcoItem* item = e->GetItem();
+    if (item == nullptr) {
+      out.push_back("(none)");
+      continue;
+    }
+    std::string text = EcoKeyword(item->kind);
+    for (const char* field : {item->GetRef(), item->GetNet(), item->GetPin()})
+      if (field != nullptr) text += std::string(" ") + field;
+    out.push_back(text);
   }
-  int RecordNetEdit(PCBItem*) override { return 0; }
-  int RecordNetRename(PCBItem*, const char*) override { return 0; }
-  void BeginFootprintBatch() override {}
-  int RecordFootprintChange(PCBItem*, const char*) override { return 0; }
-  void EndFootprintBatch() override {}
-  void Clear() override {}
-  void Begin() override { ++begun; }
-  int End(int) override {
-    ++ended;
-    return 1;
-  }
-  int begun = 0;
-  int ended = 0;
-  int pinsLeaving = 0;
-};
+  return out;
+}
 
-// A menu Delete or Disconnect is logged in one scope; applied from a
-// change order it opens none, so nothing of it is logged back.
-TEST_F(EditCommands, TheLogKeepsAScopeForMenuEditsOnly) {
-  ScopeLog log;
-  design.SetBackAnnotationLog(&log);
+// A menu Delete or Disconnect of R2 (on IN with R1.2 and on OUT with R3.1,
+// examples/boards/two-layer.tza) is logged for the schematic; applied from a
+// change order nothing of it is logged back. The records are read off the
+// board file by hand: a deletion names the component (its pins go with it),
+// each pin that leaves names its net and pin, once.
+TEST_F(EditCommands, TheLogKeepsMenuEditsOnly) {
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  ASSERT_NE(log, nullptr);
   struct Case {
     bool disconnect;
     int changeOrder;
-    int scopes;
+    std::vector<std::string> records;
   };
-  const Case cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 1}, {true, 1, 0}};
+  const Case cases[] = {
+      {false, 0, {"*delcomp R2"}},
+      {false, 1, {}},
+      {true, 0, {"*delpinfromnet R2 IN 1", "*delpinfromnet R2 OUT 2"}},
+      {true, 1, {}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.changeOrder);
-    log.begun = log.ended = 0;
+    SCOPED_TRACE(std::to_string(c.disconnect) + " " + std::to_string(c.changeOrder));
     Select(Part("R2"));
     if (c.disconnect) {
       PCBDisconnectCommand command(canvas.get(), c.changeOrder);
@@ -478,14 +478,13 @@ TEST_F(EditCommands, TheLogKeepsAScopeForMenuEditsOnly) {
       command.RunState();
     }
     EXPECT_EQ(design.GetEditLevel(), base + 1);
-    EXPECT_EQ(log.begun, c.scopes);
-    EXPECT_EQ(log.ended, c.scopes);
+    EXPECT_EQ(log->IsLogging(), 0);
+    EXPECT_EQ(LoggedRecords(log), c.records);
+    // Undone, the records are hidden; the next edit drops them.
     canvas->Undo();
+    EXPECT_TRUE(LoggedRecords(log).empty());
     canvas->selection->RemoveAll();
   }
-  // Both pins of R2 left their nets, logged for the menu's disconnect only.
-  EXPECT_EQ(log.pinsLeaving, 2);
-  design.SetBackAnnotationLog(nullptr);
 }
 
 
