@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
@@ -69,12 +71,26 @@ int OpenBoardForWrite(PCBDesign* design, const std::string& path) {
   return 1;
 }
 
-// Writes the board the file holder opened and renames it over path: 0, or
-// the failure (shown).
+// Writes the board the file holder opened and renames it over path, then
+// the backward change-order file beside it: 0, or the failure (shown with
+// the file it concerns). A backward file that cannot be written keeps the
+// changes in the log for the next save.
 int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path) {
+  BackwardEcoLog* log = design->GetBackAnnotationLog();
+  // Changes the log could not record are said, not dropped without a word.
+  const int unrecorded = log != nullptr ? log->CountUnrecorded() : 0;
   const int written = design->GetBoardFile().WriteBoard(canvas);
-  if (written != 0) ShowWriteFailure(written, path);
-  return written;
+  if (written != 0) {
+    const bool backward = log != nullptr && written == design->GetBoardFile().BackwardResult();
+    ShowWriteFailure(written, backward ? log->GetFilePath() : path);
+    return written;
+  }
+  if (unrecorded > 0) {
+    char text[320];
+    std::snprintf(text, sizeof text, StringTableText(BACKWARD_ECO_UNRECORDED, 256).c_str(), unrecorded);
+    MsgBoxWarning(text, OwnerOf(canvas));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -281,6 +297,10 @@ void PCBSaveAsCommand::Execute() {
     proposal = chosen;
   }
   design->GetBoardFile().Close();
+  // A board under a new name starts its own backward file: what the log
+  // kept belonged to the board's old name.
+  if (strcasecmp(chosen.c_str(), old.c_str()) != 0)
+    if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->Clear();
   design->SetName(chosen.c_str());
   design->GetBoardFile().SetPath(chosen.c_str());
   if (OpenBoardForWrite(design, chosen) != 0) return;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
@@ -176,13 +177,24 @@ int PCBFile::WriteBoard(PCBCanvas* canvas) {
   ctx.canvas = canvas;
   ctx.design = canvas->design;
   ctx.layers = canvas->design->GetLayerTable();
+  m_backwardResult = 0;
   const int written = canvas->design->WriteBoardFile(&ctx, m_file.get());
   if (written != 0) {
     Close();
     return written;
   }
   m_replacement = false;
-  return CommitReplacementFile(&m_file, m_target);
+  if (const int committed = CommitReplacementFile(&m_file, m_target)) return committed;
+  // The board holds it all: the changes it logged for the schematic follow
+  // as a group of the backward change-order file beside it.
+  BackwardEcoLog* log = canvas->design->GetBackAnnotationLog();
+  if (log == nullptr) {
+    m_backwardResult = 1;
+    return 1;
+  }
+  m_backwardResult = log->SetFilePath(static_cast<const char*>(m_target));
+  if (m_backwardResult == 0) m_backwardResult = log->WriteBackwardFile(canvas->design, nullptr);
+  return m_backwardResult;
 }
 
 int PCBFile::ReadOutline(PCBCanvas* canvas) {

@@ -78,8 +78,15 @@ class PCBFile {
   // Writes canvas's design into the file OpenWrite opened and renames it
   // over the board: 0 once the board holds it all; 1 without such a file;
   // else the writer's or the disk's code (the board is then as it was and
-  // the file is gone). Either way the holder has no file afterwards.
+  // the file is gone). Either way the holder has no file afterwards. Once
+  // the board is written, the design's backward-annotation log appends its
+  // visible changes to the ".bco" file beside the board: a failure there
+  // is the answer too (BackwardResult tells it from the board's own; 1
+  // when the design has no log).
   int WriteBoard(PCBCanvas* canvas);
+  // What the last WriteBoard's backward change-order output answered (0
+  // also when the board itself failed before it).
+  int BackwardResult() const { return m_backwardResult; }
   // The outline statements of the whole file as graphics on the canvas's
   // current layer (the layer table's when the canvas has none), within one
   // new edit step opened before the first: the number made; 0 when the
@@ -97,4 +104,5 @@ class PCBFile {
   // Set while m_file is a replacement of the board at m_target.
   bool m_replacement = false;
   CPathName m_target;
+  int m_backwardResult = 0;
 };

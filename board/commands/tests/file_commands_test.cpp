@@ -12,13 +12,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/changeorders/backward_eco_log.h"
 #include "board/commands/file_commands.h"
+#include "board/model/component.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/graphic_items.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -195,6 +200,100 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   EXPECT_EQ(window.titles, 1);
   EXPECT_TRUE(window.proposals.empty());
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
+}
+
+std::string TinyBoardText() {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// examples/boards/tiny.tza with R2 renamed R9 in a logged edit: the save
+// appends the group to tiny.bco beside the board, the board file says
+// changes are pending ("bcostatus"), the log is empty afterwards. A second
+// save with nothing logged leaves the backward file as it was.
+TEST_F(FileCommands, ASaveAppendsTheLoggedChangesToTheBackwardFileBesideTheBoard) {
+  dir.write("work/tiny.tza", TinyBoardText());
+  Open("work/tiny.tza");
+  auto* r2 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R2"));
+  ASSERT_NE(r2, nullptr);
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  log->Begin(&design);
+  ASSERT_EQ(log->LogRefdesRename(r2, "R9"), 0);
+  log->End(0);
+  design.MarkModified();
+  BackupSetting backup(dir.win("backups"));
+  {
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
+  EXPECT_EQ(log->GetEntryCount(), 0);
+  EXPECT_EQ(design.IsModified(), 0);
+  const std::string bco = dir.read("work/tiny.bco");
+  EXPECT_EQ(bco.rfind("*Kestrava backwardECO\n\n*ECOgroupheader ", 0), 0u) << bco;
+  EXPECT_NE(bco.find("\n0\n*refrename "), std::string::npos) << bco;
+  EXPECT_EQ(bco.substr(bco.size() - 6), "R2 R9\n") << bco;
+  EXPECT_NE(dir.read("work/tiny.tza").find("\nbcostatus d "), std::string::npos);
+  design.MarkModified();
+  {
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  EXPECT_EQ(dir.read("work/tiny.bco"), bco);
+}
+
+// The backward file cannot be opened (a folder of its name): the save says
+// so with its path, keeps the change in the log and the board modified; a
+// change the log could not record is said at a save that works.
+TEST_F(FileCommands, ABackwardFileThatCannotBeWrittenIsSaidAndTheChangesKept) {
+  dir.write("work/tiny.tza", TinyBoardText());
+  Open("work/tiny.tza");
+  auto* r2 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R2"));
+  ASSERT_NE(r2, nullptr);
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  log->Begin(&design);
+  log->LogRefdesRename(r2, "R9");
+  log->End(0);
+  design.MarkModified();
+  dir.write("work/tiny.bco/keep", "");
+  BackupSetting backup(dir.win("backups"));
+  {
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Cannot open file: "), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_NE(td::MessageBoxLog()[0].find("tiny.bco"), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(log->GetEntryCount(), 1);
+  EXPECT_EQ(design.IsModified(), 1);
+
+  // Written at last, with one change that has no record (a designator of
+  // 1024 characters).
+  td::ClearMessageBoxLog();
+  std::remove(dir.host("work/tiny.bco/keep").c_str());
+  std::remove(dir.host("work/tiny.bco").c_str());
+  const std::string name(1024, 'R');
+  auto* r1 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R1"));
+  ASSERT_NE(r1, nullptr);
+  r1->RefdesAttr()->SetValue(name.c_str());
+  log->Begin(&design);
+  log->LogRefdesRename(r1, "R3");
+  log->End(0);
+  {
+    PCBSaveCommand save(canvas.get());
+    save.RunState();
+  }
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("1 board change(s) could not be recorded for the schematic"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  EXPECT_EQ(log->GetEntryCount(), 0);
+  EXPECT_NE(dir.read("work/tiny.bco").find("R2 R9\n"), std::string::npos);
 }
 
 TEST_F(FileCommands, ABoardNamedInCapitalsIsSavedInPlace) {
