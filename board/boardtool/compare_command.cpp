@@ -11,16 +11,36 @@
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/changeorders/board_eco_list.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
 #include "board/model/pcb_design.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
+#include "common/mvrecord.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
 #include "schematic/changeorders/eco_item.h"
 
 namespace {
 
+// Passes on what the readers tell the diagnostics while the netlists load,
+// counting it: an error they told already (a PADS translation's) is not
+// printed a second time.
+class ToldCounter : public CMessageViewerClient {
+ public:
+  ToldCounter() : CMessageViewerClient(nullptr, "boardtool.hlp", nullptr) {
+    m_next = BoardDiagReporter().SetViewerClient(this);
+  }
+  ~ToldCounter() override { BoardDiagReporter().SetViewerClient(m_next); }
+  int SendRecord(const char* record) override {
+    ++told;
+    return m_next ? m_next->SendRecord(record) : 1;
+  }
+  int told = 0;
+
+ private:
+  CMessageViewerClient* m_next = nullptr;
+};
 
 // The extracted netlist's temporary, deleted when the command ends.
 struct ExtractedNetlist {
@@ -78,8 +98,17 @@ int RunCompare(const BoardToolArgs& args) {
   const std::string& oldPath = forward ? extracted.path : netlistPath;
   const std::string& newPath = forward ? netlistPath : extracted.path;
   std::vector<std::string> libraries;
-  if (int rc = list.LoadNetlists(oldPath.c_str(), newPath.c_str(), &libraries))
-    return LoadFailure(rc, forward ? boardPath : netlistPath, forward ? netlistPath : boardPath);
+  int loaded = 0;
+  int told = 0;
+  {
+    ToldCounter watch;
+    loaded = list.LoadNetlists(oldPath.c_str(), newPath.c_str(), &libraries);
+    told = watch.told;
+  }
+  // Told already: through the diagnostics, or in the reader's own box (the
+  // translation's temporary did not open).
+  if (loaded != 0 && (told > 0 || loaded == kNetlistCannotOpenTemp)) return 2;
+  if (loaded != 0) return LoadFailure(loaded, forward ? boardPath : netlistPath, forward ? netlistPath : boardPath);
   // The group is numbered as the compare command numbers it: the new
   // netlist's last back-annotation, else now.
   const std::int32_t backStamp = list.GetNewNetlist()->GetBackAnnotationTimestamp();

@@ -491,11 +491,16 @@ int BoardEcoList::StampSynchronized() {
   }
   marker->stamp = GetTimeStamp();
   CPtrDListNode* head = mainList.GetHead();
-  if (head && static_cast<CEcoItem*>(head->data)->kind == kEcoGroupHeader) {
-    CPtrDListCursor at{head};
-    mainList.InsertAfter(marker, at);
-  } else {
-    mainList.AddHead(marker);
+  try {
+    if (head && static_cast<CEcoItem*>(head->data)->kind == kEcoGroupHeader) {
+      CPtrDListCursor at{head};
+      mainList.InsertAfter(marker, at);
+    } else {
+      mainList.AddHead(marker);
+    }
+  } catch (const std::bad_alloc&) {
+    delete marker;
+    return 1;
   }
   return 0;
 }

@@ -205,6 +205,32 @@ TEST(BoardEcoList, TheSecondComponentPassReportsCandidatesOnOtherNets) {
   EXPECT_EQ(list.GetNewNetlist()->components.At(1)->partner->GetRefdes(), "R1");
 }
 
+TEST(BoardEcoList, TheSecondNetPassReportsOldNetsOfTheSamePins) {
+  // Old: X and Y both on U1's pins 1 and 2. New: U1 is U9, on net P. No net
+  // shares a pin until U9 is matched with U1 (pass 1 of the components);
+  // then P has both pins in common with X and with Y (2, its pin count and
+  // theirs): X, the first, is taken, and as the names differ both are
+  // reported. P takes X's place: Y loses a pin, X is renamed.
+  Design old;
+  old.components = "*component IC DIP8 U1\n";
+  old.nets = "*net X\n+ U1.1 U1.2\n*net Y\n+ U1.1 U1.2\n";
+  Design now;
+  now.components = "*component IC DIP8 U9\n";
+  now.nets = "*net P\n+ U9.1 U9.2\n";
+  TestDir dir;
+  dir.write("work/old.bnl", old.Text());
+  dir.write("work/new.nlf", now.Text());
+  BoardEcoList list;
+  list.SetTimeStamp(kStamp);
+  ASSERT_EQ(list.LoadNetlists(dir.host("work/old.bnl").c_str(), dir.host("work/new.nlf").c_str(), nullptr), 0);
+  ASSERT_EQ(list.CompareNetlists(7, nullptr, nullptr), 0);
+  const std::string text =
+      "Netlist Compare Warning: Ambiguous nets found (all connected pins match): old net:P, ambiguous net:";
+  EXPECT_EQ(list.GetWarnings(), (std::vector<std::string>{text + "X", text + "Y"}));
+  EXPECT_EQ(RecordsText(list), kGroup + "*delpinfromnet 1050000000\nY U1.1\nU1.1\nU1.2\n"
+                                        "*refrename 1050000000\nU1 U9\n*netrename 1050000000\nX P\nU9.1\nU9.2\n");
+}
+
 TEST(BoardEcoList, ProgressStopAndAMissingNetlist) {
   Design base;
   Design now;

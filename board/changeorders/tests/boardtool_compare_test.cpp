@@ -68,6 +68,8 @@ TEST(BoardToolCompare, BadInputIsToldAndNothingPrinted) {
   kstv::testing::TestDir dir;
   dir.write("work/same.nlf", Netlist("R1"));
   dir.write("work/short.nlf", "*Trazelon Netlist\n*component R0805 R0805\n*end\n");
+  // A part line without its type: the translation stops and says so.
+  dir.write("work/nameless.asc", "*PADS-PCB*\n*PART*\nR1\n*NET*\n*SIGNAL* A\nR1.1 R2.1\n*END*\n");
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({Tool(), "netlist", dir.host("work/same.nlf"), dir.host("work/b.tza")}, &out), 0);
   const std::string board = dir.host("work/b.tza");
@@ -80,12 +82,16 @@ TEST(BoardToolCompare, BadInputIsToldAndNothingPrinted) {
   const Case cases[] = {
       {dir.host("work/none.nlf"), "forward", 2, "Unable to open layout netlist file: "},
       {dir.host("work/short.nlf"), "forward", 2, "Error during file readin"},
+      {dir.host("work/nameless.asc"), "backward", 2, "Syntax error in PADS netlist:  No Compname"},
       {dir.host("work/same.nlf"), "sideways", 1, "usage: kstv-boardtool"},
   };
   for (const Case& c : cases) {
     std::string text;
     EXPECT_EQ(kstv::testing::RunCapture({Tool(), "compare", board, c.netlist, c.direction}, &text, true), c.exit) << text;
-    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    // Said once, whoever says it.
+    const std::size_t said = text.find(c.said);
+    EXPECT_NE(said, std::string::npos) << text;
+    EXPECT_EQ(text.find(c.said, said + 1), std::string::npos) << text;
     EXPECT_EQ(text.find("*ECOgroupheader"), std::string::npos) << text;
   }
 }

@@ -224,6 +224,15 @@ TEST(LayoutNetlist, APadsNetlistIsTranslatedThenRead) {
   EXPECT_EQ(cut.Load(dir.win("work/cut.pad").c_str(), nullptr), 1070);
   EXPECT_EQ(cut.components.Count(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.host("tmp")));
+
+  // A file already standing under the translation's first name is neither
+  // written nor read nor removed: the translation takes a name of its own.
+  dir.write("tmp/p.000", "*Trazelon Netlist\n*end\n");
+  LayoutNetlist again;
+  ASSERT_EQ(again.Load(dir.win("work/p.pad").c_str(), nullptr), 0);
+  EXPECT_EQ(again.components.Count(), 3);
+  EXPECT_EQ(dir.read("tmp/p.000"), "*Trazelon Netlist\n*end\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.host("tmp")), {}), 1);
 }
 
 TEST(LayoutNetlist, LongLinesReadAsSeveral) {
