@@ -16,8 +16,10 @@
 
 namespace {
 
-// The longest time field a line's reader keeps; the rest of a longer one is
-// passed over.
+// The longest time field a line's reader takes; the scan goes on right
+// after it, so a longer field leaves the rest of the line unmatched and the
+// line is passed over as malformed (or, for the forward line's second
+// field, its level is not found).
 constexpr std::size_t kTokenRoom = 99;
 
 std::int32_t ClampToInt32(long long value) {
@@ -30,13 +32,13 @@ void SkipBlanks(const char*& at) {
   while (*at != '\0' && IsBlank(*at)) ++at;
 }
 
-// A word of the line: blanks skipped, at most kTokenRoom characters kept.
+// A word of the line: blanks skipped, at most kTokenRoom characters taken.
 bool ScanToken(const char*& at, std::string& token) {
   SkipBlanks(at);
   if (*at == '\0') return false;
   const char* start = at;
-  while (*at != '\0' && !IsBlank(*at)) ++at;
-  token.assign(start, std::min<std::size_t>(static_cast<std::size_t>(at - start), kTokenRoom));
+  while (*at != '\0' && !IsBlank(*at) && static_cast<std::size_t>(at - start) < kTokenRoom) ++at;
+  token.assign(start, at);
   return true;
 }
 
@@ -70,13 +72,16 @@ const char* FieldsOf(const char* line, const char* keyword) {
 }
 
 // What both readers do with a line: take its fields (take, from where they
-// begin) when it is a line of keyword, then answer the next line.
+// begin) when it is a line of keyword, then answer the next line. A caller
+// that asks for no error gets its line back untouched, as the log's own
+// status reader does.
 template <class Take>
 char* ReadStatusLine(CManagedFile* file, char* line, int size, int* error, const char* keyword, Take take) {
   if (file == nullptr || line == nullptr) {
     if (error != nullptr) *error = 1;
     return line;
   }
+  if (error == nullptr) return line;
   if (const char* at = FieldsOf(line, keyword)) take(at);
   return file->ReadLine(line, size, error);
 }

@@ -31,7 +31,8 @@ class PCBEcoStatus {
   // Takes the values from line when it is a line of the record's kind (else
   // nothing changes), then reads the next line into line and answers it
   // (null at the end or on an error, its code in *error). No file or no
-  // line: *error 1 (when error is given) and line unchanged.
+  // line: *error 1 (when error is given) and line unchanged; no error:
+  // line unchanged and nothing read.
   virtual char* Read(CManagedFile* file, char* line, int size, int* error) = 0;
 
   // "d": when the changes last crossed (seconds since 1970).

@@ -107,7 +107,7 @@ ReadOutcome ReadLine(PCBEcoStatus& record, const std::string& line) {
 }
 
 TEST_F(EcoStatusTest, TheBackwardReaderNeedsBothParts) {
-  const std::string long99(95, 'a');  // 95 letters, ";", then digits: cut at 99
+  const std::string a94(94, 'a'), a95(95, 'a');  // then ";" and digits
   const struct {
     std::string line;
     ReadOutcome after;  // from time 7, level 9
@@ -117,8 +117,11 @@ TEST_F(EcoStatusTest, TheBackwardReaderNeedsBothParts) {
       {"bcostatus d x;11", {7, -1, 9}},  // no level part: ignored
       {"bcostatus d 5 e 1", {0, -1, 1}},  // no ";": never handed on
       {"bcostatus d x;4294967296 e 0", {INT32_MAX, -1, 0}},
-      // 95 + ";12345" is 101 characters: the first 99 are "a..a;123".
-      {"bcostatus d " + long99 + ";12345 e 4", {123, -1, 4}},
+      // 94 + ";1234" is 99 characters: taken whole.
+      {"bcostatus d " + a94 + ";1234 e 4", {1234, -1, 4}},
+      // 95 + ";12345" is 101: the scan goes on after "a..a;123" and meets
+      // "45" where " e " belongs, so the line is malformed and passed over.
+      {"bcostatus d " + a95 + ";12345 e 4", {7, -1, 9}},
       {"bcostatus", {7, -1, 9}},
       {"fcostatus d x;11 p x;12 e 1", {7, -1, 9}},  // the other record's line
       {"units mil", {7, -1, 9}},
@@ -143,7 +146,9 @@ TEST_F(EcoStatusTest, TheForwardReaderTakesALineWithoutItsLevel) {
       {"fcostatus d x;10", {7, 8, 9}},  // one time only: ignored
       {"fcostatus d x;10 q y;20 e 1", {7, 8, 9}},
       {"fcostatus d x;-3 p y e 1", {-3, 0, 1}},
-      {"fcostatus d x;1 p " + std::string(150, '9') + " e 5", {1, 0, 5}},  // cut token, no ";"
+      // The second field cut at 99 (no ";" in it): both times taken, but the
+      // rest of the field stands where " e " belongs, so the level stays.
+      {"fcostatus d x;1 p " + std::string(150, '9') + " e 5", {1, 0, 9}},
       {"bcostatus d x;11 e 1", {7, 8, 9}},
   };
   for (const auto& c : cases) {
@@ -183,7 +188,7 @@ TEST_F(EcoStatusTest, AWrittenRecordReadsBack) {
   EXPECT_EQ(forwardRead.GetLevel(), 6);
 }
 
-TEST_F(EcoStatusTest, WithoutAFileOrALineNothingIsRead) {
+TEST_F(EcoStatusTest, WithoutAFileALineOrAnErrorOutNothingIsRead) {
   char line[] = "bcostatus d x;11 e 1";
   PCBBcoStatus backward(7, 9);
   PCBFcoStatus forward(7, 8, 9);
@@ -198,6 +203,12 @@ TEST_F(EcoStatusTest, WithoutAFileOrALineNothingIsRead) {
   TestDir dir;
   dir.write("work/s.tza", "x\n");
   CManagedFile in(CPathName(dir.win("work/s.tza").c_str()), "r");
+  // No error asked for: the line is neither taken nor read past.
+  EXPECT_EQ(backward.Read(&in, line, sizeof line, nullptr), line);
+  EXPECT_STREQ(line, "bcostatus d x;11 e 1");
+  EXPECT_EQ(backward.GetTime(), 7);
+  char next[16];
+  EXPECT_STREQ(in.ReadLine(next, sizeof next), "x");
   error = 0;
   EXPECT_EQ(forward.Read(&in, nullptr, 0, &error), nullptr);
   EXPECT_EQ(error, 1);
