@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/view/tests/support/logged_records.h"
 #include "board/commands/edit_commands.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
@@ -30,7 +31,6 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
-#include "schematic/changeorders/eco_item.h"
 
 namespace {
 namespace window_edit_commands_test {
@@ -431,22 +431,6 @@ TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
   EXPECT_NE(Part("R2"), nullptr);
 }
 
-// The visible entries of the design's log as "keyword ref net pin" texts.
-std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
-  std::vector<std::string> out;
-  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
-    CEcoItem* item = e->GetItem();
-    if (item == nullptr) {
-      out.push_back("(none)");
-      continue;
-    }
-    std::string text = EcoKeyword(item->kind);
-    for (const char* field : {item->GetRef(), item->GetNet(), item->GetPin()})
-      if (field != nullptr) text += std::string(" ") + field;
-    out.push_back(text);
-  }
-  return out;
-}
 
 // A menu Delete or Disconnect of R2 (on IN with R1.2 and on OUT with R3.1,
 // examples/boards/two-layer.tza) is logged for the schematic; applied from a
@@ -479,10 +463,10 @@ TEST_F(EditCommands, TheLogKeepsMenuEditsOnly) {
     }
     EXPECT_EQ(design.GetEditLevel(), base + 1);
     EXPECT_EQ(log->IsLogging(), 0);
-    EXPECT_EQ(LoggedRecords(log), c.records);
+    EXPECT_EQ(board_window::LoggedRecords(log), c.records);
     // Undone, the records are hidden; the next edit drops them.
     canvas->Undo();
-    EXPECT_TRUE(LoggedRecords(log).empty());
+    EXPECT_TRUE(board_window::LoggedRecords(log).empty());
     canvas->selection->RemoveAll();
   }
 }
