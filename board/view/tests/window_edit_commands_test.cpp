@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/model/attribute_keys.h"
 #include "board/view/tests/support/logged_records.h"
 #include "board/commands/edit_commands.h"
 #include "board/model/attribute_list.h"
@@ -431,6 +432,70 @@ TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
   EXPECT_NE(Part("R2"), nullptr);
 }
 
+
+// The attribute edits of R1 the schematic takes over, one logged record
+// per edit (the names are the board's attribute names): a value added,
+// changed and taken away, then the designator changed.
+TEST_F(EditCommands, AttributeEditsOfAComponentAreLoggedForTheSchematic) {
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  auto valueOf = [](PCBAttributeList* list) { return list->FindByName("VALUE"); };
+  struct Case {
+    const char* what;
+    std::function<void(CAttributeEditRecord*)> script;
+    std::vector<std::string> records;
+    const char* attr;   // the record's attribute name and value ("" none)
+    const char* value;
+  };
+  const Case cases[] = {
+      {"add VALUE",
+       [](CAttributeEditRecord* record) {
+         auto* value = new PCBAttribute(PCBKey::VALUE);
+         value->SetValue("10k");
+         record->edited->Append(value);
+       },
+       {"*addattrtocomp R1"}, "VALUE", "10k"},
+      {"change VALUE",
+       [&](CAttributeEditRecord* record) {
+         PCBAttribute* value = valueOf(record->edited);
+         ASSERT_NE(value, nullptr);
+         value->SetValue("22k");
+         value->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+       },
+       {"*changecompattrval R1"}, "VALUE", "22k"},
+      {"remove VALUE",
+       [&](CAttributeEditRecord* record) {
+         PCBAttribute* value = valueOf(record->edited);
+         ASSERT_NE(value, nullptr);
+         record->edited->Remove(value);
+         record->deleted->Append(value);
+       },
+       {"*delattrfromcomp R1"}, "VALUE", ""},
+      {"rename",
+       [](CAttributeEditRecord* record) {
+         PCBAttribute* refdes = record->edited->FindByName("REFDES");
+         ASSERT_NE(refdes, nullptr);
+         refdes->SetValue("R9");
+         refdes->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+       },
+       {"*refrename R1"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log->Clear();
+    dialogs.script = c.script;
+    dialogs.answer = 1;
+    Select(Part("R1"));
+    Run(kAttributes);
+    canvas->selection->RemoveAll();
+    EXPECT_EQ(board_window::LoggedRecords(log), c.records);
+    ASSERT_NE(log->First(), nullptr);
+    CEcoItem* item = log->First()->GetItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->GetAttrName() != nullptr ? item->GetAttrName() : "", c.attr);
+    EXPECT_STREQ(item->GetAttrValue() != nullptr ? item->GetAttrValue() : "", c.value);
+  }
+  EXPECT_STREQ(log->First()->GetItem()->GetNewRef(), "R9");
+}
 
 // A menu Delete or Disconnect of R2 (on IN with R1.2 and on OUT with R3.1,
 // examples/boards/two-layer.tza) is logged for the schematic; applied from a
