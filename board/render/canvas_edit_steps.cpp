@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/pcb_eco_link.h"
 #include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/edit_steps.h"
@@ -147,6 +148,8 @@ void PCBWindowCanvas::DiscardNewerSteps() {
   if (design == nullptr) return;
   const std::int32_t level = design->GetEditLevel();
   if (BackwardEcoLog* log = design->GetBackAnnotationLog()) log->DiscardAbove(static_cast<std::uint32_t>(level));
+  // A forward status made in a step that goes is no longer pending.
+  design->GetEnvironment().GetEcoLink().DiscardAbove(static_cast<std::uint32_t>(level));
   // The errors of the steps that go must not stay picked here once they
   // are deleted.
   CPtrDList& errors = design->GetErrors();
@@ -225,6 +228,7 @@ int PCBWindowCanvas::CanRedo() {
 void PCBWindowCanvas::UndoLevel() {
   if (design == nullptr || selection == nullptr) return;
   const std::int32_t level = design->GetEditLevel();
+  design->GetEnvironment().GetEcoLink().NoteUndo(static_cast<std::uint32_t>(level));
   EditStepGroup* history = design->GetHistory();
   // The first level of a run is undone last: the whole window is painted
   // afresh then, not item by item.
@@ -278,6 +282,7 @@ void PCBWindowCanvas::UndoLevel() {
 void PCBWindowCanvas::RedoLevel() {
   if (design == nullptr || selection == nullptr) return;
   const std::int32_t next = design->GetEditLevel() + 1;
+  design->GetEnvironment().GetEcoLink().NoteRedo(static_cast<std::uint32_t>(next - 1));
   EditStepGroup* history = design->GetHistory();
   const bool repaint = !(history->Contains(next) && !history->Contains(next + 1));
   selection->RemoveAll();

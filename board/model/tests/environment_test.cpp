@@ -18,6 +18,8 @@
 #include "board/changeorders/eco_status.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/model/board_file.h"
+#include "board/model/document_link.h"
+#include "board/model/interaction_options.h"
 #include "board/model/environment.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -508,6 +510,30 @@ std::string WriteRecord(PCBEnvironment& env) {
   return dir.read("work/out.tza");
 }
 
+// Local time made UTC for the life of the object, so that the change-order
+// dates read as the seconds say (times worked out with python3's calendar).
+class UtcClock {
+ public:
+  UtcClock() {
+    const char* tz = std::getenv("TZ");
+    m_had = tz != nullptr;
+    if (m_had) m_kept = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UtcClock() {
+    if (m_had)
+      setenv("TZ", m_kept.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool m_had = false;
+  std::string m_kept;
+};
+
 const char kRecord[] =
     "*Environment\n"
     "options rdx-ae--l mm 1 45 0.02\n"
@@ -535,6 +561,7 @@ const char kRecord[] =
     "*Layers\n";
 
 TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
+  UtcClock utc;
   KeptBoardReports reports;
   // A board's settings: its backward-annotation log takes the "bcostatus"
   // line, its change-order link the "fcostatus" line.
@@ -575,7 +602,9 @@ TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
             "snapGrid 0.01\n"
             "currentSnapGrid 0.025 1 1\n"
             "bcostatus d 70:00:01:00:00:00;0 e 3\n"
-            "fcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n");
+            // The forward line is written from its seconds: 5 s and 6 s
+            // after the epoch.
+            "fcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n");
 }
 
 TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
@@ -590,30 +619,6 @@ TEST(EnvironmentRecord, ALineWithoutAWordEndsTheRecord) {
   EXPECT_EQ(env.GetUnits(), 2);
   EXPECT_EQ(env.GetSelectionFilter(), kDefaultSelectionFilter);
 }
-
-// Local time made UTC for the life of the object, so that the change-order
-// dates read as the seconds say (times worked out with python3's calendar).
-class UtcClock {
- public:
-  UtcClock() {
-    const char* tz = std::getenv("TZ");
-    m_had = tz != nullptr;
-    if (m_had) m_kept = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~UtcClock() {
-    if (m_had)
-      setenv("TZ", m_kept.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_had = false;
-  std::string m_kept;
-};
 
 TEST(EnvironmentRecord, ChangeOrderStatusDatesAndTheForwardLine) {
   UtcClock utc;
@@ -674,6 +679,7 @@ TEST(EnvironmentRecord, ANewDesignWritesItsDefaultsAndReadsThemBack) {
 // A design-less environment (the program's) has no board to keep a
 // backward status for: the line is passed over, the record read on.
 TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
+  UtcClock utc;
   KeptBoardReports reports;
   PCBEnvironment env;
   const Read r = ReadRecord(env, kRecord);
@@ -681,7 +687,7 @@ TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
   EXPECT_EQ(r.status, 0);
   const std::string text = WriteRecord(env);
   EXPECT_EQ(text.find("bcostatus"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:00;5 p 70:00:01:00:00:00;6 e 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n"), std::string::npos) << text;
 }
 
 // The status in force and what the board file keeps: committed "p" 100,
@@ -876,6 +882,99 @@ TEST(EcoLink, CollectingTakesTheFilesNewerRecordsOnce) {
     EXPECT_EQ(got, (std::vector<std::string>{"2  ", "8 R1 R7", "8 R2 R9"})) << round;
   }
   EXPECT_EQ(link.CollectBackwardChanges(nullptr, &log, &list), 1);
+}
+
+
+// A board window's answers to the automatic checks.
+class CheckingView : public PCBDocumentLink {
+ public:
+  explicit CheckingView(int busy) : m_busy(busy) {}
+  int IsViewBusy() override { return m_busy; }
+  int RunNetlistCompare() override {
+    ++compares;
+    return 0;
+  }
+  int compares = 0;
+
+ private:
+  int m_busy;
+};
+
+// The program's automatic netlist check, on or off while the object lives.
+class AutoCheck {
+ public:
+  explicit AutoCheck(bool on) : m_saved(PCBEnvironment::Application()->GetOptions().flags) {
+    std::uint32_t& flags = PCBEnvironment::Application()->GetOptions().flags;
+    flags = on ? (flags | PCB_OPT_AUTO_NETLIST_CHECK) : (flags & ~static_cast<std::uint32_t>(PCB_OPT_AUTO_NETLIST_CHECK));
+  }
+  ~AutoCheck() { PCBEnvironment::Application()->GetOptions().flags = m_saved; }
+
+ private:
+  std::uint32_t m_saved;
+};
+
+TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
+  const struct {
+    int modified;  // the state before
+    int busy;
+    bool check;
+    const char* path;
+    int cleared;  // the state after
+    bool sent;
+  } cases[] = {
+      {1, 0, true, "b.tza", 0, true},
+      {1, 0, false, "b.tza", 0, false},
+      {1, 0, true, "", 0, false},
+      {1, 1, true, "b.tza", 1, false},
+      {2, 0, true, "b.tza", 2, false},
+      {0, 0, true, "b.tza", 0, false},
+  };
+  for (const auto& c : cases) {
+    AutoCheck check(c.check);
+    KeptSuiteTexts suite(0);
+    PCBDesign design(*c.path != '\0' ? c.path : nullptr);
+    if (c.modified == 1) design.MarkModified();
+    if (c.modified == 2) design.MarkModifiedSticky();
+    CheckingView view(c.busy);
+    design.RequestCheckOnOpen(&view);
+    EXPECT_EQ(design.GetModifiedState(), c.cleared) << c.modified << c.busy << c.check << c.path;
+    EXPECT_EQ(suite.sent, c.sent ? std::vector<std::string>{"CheckNetlists b.tza"} : std::vector<std::string>{})
+        << c.modified << c.busy << c.check << c.path;
+  }
+}
+
+// On activation with a check pending, the netlist beside the board is
+// compared when its stamp (1050000000) is later than the forward "p".
+TEST(EcoLink, ActivationComparesANewerNetlist) {
+  kstv::testing::TestDir dir;
+  dir.write("work/b.nlf", "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*end\n");
+  const std::string board = dir.win("work/b.tza");
+  const struct {
+    std::int32_t forward;
+    int activation;
+    int busy;
+    bool isNew;
+    int compares;
+    int after;
+  } cases[] = {
+      {1049999999, 1, 0, false, 1, 0},
+      {1050000000, 1, 0, false, 0, 0},
+      {1049999999, 1, 1, false, 0, 0},
+      {1049999999, 0, 0, false, 0, 0},
+      {1049999999, 2, 0, false, 0, 2},
+      {1049999999, 1, 0, true, 0, 1},
+  };
+  AutoCheck check(true);
+  for (const auto& c : cases) {
+    PCBDesign design(board.c_str());
+    design.SetNewDesign(c.isNew ? 1 : 0);
+    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(c.forward);
+    design.SetActivation(c.activation);
+    CheckingView view(c.busy);
+    design.CheckOnActivate(&view);
+    EXPECT_EQ(view.compares, c.compares) << c.forward << " " << c.activation << c.busy << c.isNew;
+    EXPECT_EQ(design.GetActivation(), c.after) << c.forward << " " << c.activation << c.busy << c.isNew;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The canvas's edit steps over a design of board lines: a new edit after an
 // undo drops the undone step for good, a run of steps is one undo and one
 // redo, a rotation undoes and redoes in one step each, a step of layer
-// settings takes the back-annotation log with it, a selection edit
+// settings takes the back-annotation log with it, the change-order link
+// follows undo and redo, a selection edit
 // that changes nothing opens no step, a keep area and a footprint pin
 // travel through the clipboard as copies of their own, and cut and copy
 // reach the clipboard only through the installed seam.
@@ -9,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/eco_status.h"
+#include "board/changeorders/pcb_eco_link.h"
 #include "board/model/removal_collector.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
@@ -96,6 +100,25 @@ TEST(CanvasEditSteps, ANewEditAfterUndoDropsTheUndoneStep) {
   board.canvas.Redo();
   EXPECT_EQ(board.design.GetEditLevel(), 2);
   EXPECT_EQ(board.Current()->y1, 1.0);
+}
+
+// The board's change-order link follows undo and redo one level down and
+// up, and a forward status made in a step that a new edit drops goes.
+TEST(CanvasEditSteps, TheChangeOrderLinkFollowsUndoAndRedo) {
+  Board board;
+  PCBEcoLink& link = board.design.GetEnvironment().GetEcoLink();
+  board.Select(board.AddLine(0, 0, 1, 0));
+  ASSERT_EQ(board.Move(1, 0), 0);
+  ASSERT_EQ(board.Move(1, 0), 0);
+  link.SetPending(std::make_unique<PCBFcoStatus>(0, 200, 0), 2);
+  board.canvas.Undo();
+  EXPECT_EQ(link.GetCurrentLevel(), 1u);
+  board.canvas.Redo();
+  EXPECT_EQ(link.GetCurrentLevel(), 2u);
+  board.canvas.Undo();
+  board.Select(board.Current());
+  ASSERT_EQ(board.Move(0, 1), 0);
+  EXPECT_EQ(link.GetPending(), nullptr);
 }
 
 TEST(CanvasEditSteps, ARunOfFiveStepsIsOneUndoAndOneRedo) {

@@ -51,25 +51,31 @@ class DrevnaBackAnnotation : public ::testing::Test {
   kstv::testing::TestDir dir;
 };
 
+// The board editor names the design by its board file or its netlist: the
+// schematic of the same name takes the changes as well.
 TEST_F(DrevnaBackAnnotation, AReceivedBackAnnotateRunsTheJobOfTheToolsFormat) {
-  bool started = false;
-  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
-  ASSERT_TRUE(started);
-  CLaunchTools* tools = app->GetContents()->ipcClient;
-  ASSERT_NE(tools, nullptr);
-  dir.write("work/demo.was", "U1 U10\n");
-  const std::string text = "BackAnnotate \"" + dir.win("work/demo.sch") + "\" TANGO \"" + dir.win("work/demo.was") + "\"";
-  std::vector<unsigned char> bytes(kIpcHeaderSize + 600, 0);
-  IpcSlot slot(bytes.data());
-  slot.SetSender(static_cast<DWORD>(IpcOwnId()));
-  slot.SetText(text.c_str());
-  EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
-  kstv::testdriver::RunUntilIdle();
-  CSchematic* design = GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str());
-  ASSERT_NE(design, nullptr);
-  EXPECT_EQ(OccurrenceRecords(design->targets), std::vector<std::string>{"1;23: PKGREF=U10"});
-  EXPECT_EQ(dir.read("work/demo.xrf"), "1;23:\tU10:A\t7400\tDIP14\n");
-  drevna_program::StopProgram(app);
+  for (const char* named : {"work/demo.sch", "work/demo.tza", "work/demo.nlf"}) {
+    SCOPED_TRACE(named);
+    dir.write("work/demo.xrf", "1;23:\tU1:A\t7400\tDIP14\n");
+    bool started = false;
+    CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "demo.sch"}, &started);
+    ASSERT_TRUE(started);
+    CLaunchTools* tools = app->GetContents()->ipcClient;
+    ASSERT_NE(tools, nullptr);
+    dir.write("work/demo.was", "U1 U10\n");
+    const std::string text = "BackAnnotate \"" + dir.win(named) + "\" TANGO \"" + dir.win("work/demo.was") + "\"";
+    std::vector<unsigned char> bytes(kIpcHeaderSize + 600, 0);
+    IpcSlot slot(bytes.data());
+    slot.SetSender(static_cast<DWORD>(IpcOwnId()));
+    slot.SetText(text.c_str());
+    EXPECT_EQ(tools->Dispatch(kIpcCmdAppText, slot), 0);
+    kstv::testdriver::RunUntilIdle();
+    CSchematic* design = GetSchematicList()->FindByFileName(dir.win("work/demo.sch").c_str());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(OccurrenceRecords(design->targets), std::vector<std::string>{"1;23: PKGREF=U10"});
+    EXPECT_EQ(dir.read("work/demo.xrf"), "1;23:\tU10:A\t7400\tDIP14\n");
+    drevna_program::StopProgram(app);
+  }
 }
 
 // Opening a design whose board editor change orders hold a record not yet
