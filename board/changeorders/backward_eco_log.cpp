@@ -219,9 +219,16 @@ int BackwardEcoLog::LogComponentDeleted(PCBComponent* component, PCBItem* marker
 
 namespace {
 
-// The net's pin list on design into pins: false when it cannot be built.
-bool PinsOf(PCBDesign* design, PCBNet* net, std::string* pins) {
-  return design != nullptr && design->NetPinList(net, pins) == 0;
+// The record of component's pin joining (added) or leaving net, with the
+// net's pin list on design; null when the designator or the list cannot
+// be had.
+CEcoItem* PinChangeItem(PCBDesign* design, bool added, PCBNet* net, PCBComponent* component, PCBNetTerminal* pin) {
+  PCBEcoList maker;
+  char ref[kRefdesRoom];
+  std::string pins;
+  if (!RefdesOf(component, ref) || design == nullptr || design->NetPinList(net, &pins) != 0) return nullptr;
+  if (added) return KSTV_LOG_ITEM(AddPinToNet(NameOf(net), pins.c_str(), ref, pin->GetPinNumber()));
+  return KSTV_LOG_ITEM(DelPinFromNet(NameOf(net), pins.c_str(), ref, pin->GetPinNumber()));
 }
 
 }  // namespace
@@ -229,36 +236,21 @@ bool PinsOf(PCBDesign* design, PCBNet* net, std::string* pins) {
 int BackwardEcoLog::LogPinAdded(PCBNet* net, PCBComponent* component, PCBNetTerminal* pin) {
   if (net == nullptr || component == nullptr || pin == nullptr) return 1;
   if (!Records()) return 0;
-  PCBEcoList maker;
-  char ref[kRefdesRoom];
-  std::string pins;
-  CEcoItem* item = nullptr;
-  if (RefdesOf(component, ref) && PinsOf(PinListDesign(), net, &pins))
-    item = KSTV_LOG_ITEM(AddPinToNet(NameOf(net), pins.c_str(), ref, pin->GetPinNumber()));
+  CEcoItem* item = PinChangeItem(PinListDesign(), true, net, component, pin);
   return Append(std::make_unique<EcoLogEntry>(item, CurrentLevel()));
 }
 
 int BackwardEcoLog::LogPinRemoved(PCBNet* net, PCBComponent* component, PCBNetTerminal* pin, PCBItem* anchor) {
   if (net == nullptr || component == nullptr || pin == nullptr || anchor == nullptr) return 1;
   if (!Records()) return 0;
-  PCBEcoList maker;
-  char ref[kRefdesRoom];
-  std::string pins;
-  CEcoItem* item = nullptr;
-  if (RefdesOf(component, ref) && PinsOf(PinListDesign(), net, &pins))
-    item = KSTV_LOG_ITEM(DelPinFromNet(NameOf(net), pins.c_str(), ref, pin->GetPinNumber()));
+  CEcoItem* item = PinChangeItem(PinListDesign(), false, net, component, pin);
   return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), anchor, nullptr));
 }
 
 int BackwardEcoLog::LogPinRemovedLater(PCBNet* net, PCBComponent* component, PCBNetTerminal* pin, PCBItem** slot) {
   if (net == nullptr || component == nullptr || pin == nullptr || slot == nullptr) return 1;
   if (!Records()) return 0;
-  PCBEcoList maker;
-  char ref[kRefdesRoom];
-  std::string pins;
-  CEcoItem* item = nullptr;
-  if (RefdesOf(component, ref) && PinsOf(PinListDesign(), net, &pins))
-    item = KSTV_LOG_ITEM(DelPinFromNet(NameOf(net), pins.c_str(), ref, pin->GetPinNumber()));
+  CEcoItem* item = PinChangeItem(PinListDesign(), false, net, component, pin);
   return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), nullptr, slot));
 }
 

@@ -314,13 +314,17 @@ char* PCBComponent::ReadComponentLines(PCBItemContext* ctx, CManagedFile* file, 
   const bool notAssigned = (m_flags & PCB_COMP_NOT_ASSIGNED) != 0;
   if ((notAssigned || (m_flags & PCB_COMP_DEFAULT_USED) != 0) && design->GetBackAnnotationLog() != nullptr) {
     BackwardEcoLog* log = design->GetBackAnnotationLog();
-    log->Begin(design);
+    // Inside an edit that logs already the change joins it.
+    const bool logging = log->IsLogging() != 0;
+    if (!logging) log->Begin(design);
     const std::string& name = notAssigned ? package : askedFootprint;
     if (log->LogFootprintChange(this, name.c_str()) != 0) MsgBoxWarningId(BOARD_MSG_COMPONENT_BCO_FAILED, nullptr);
-    log->End(0);
-    // No edit step stamps a component being read, and one the read drops
-    // must not stay the entry's anchor.
-    log->ResolveLevels();
+    if (!logging) {
+      log->End(0);
+      // No edit step stamps a component being read, and one the read
+      // drops must not stay the entry's anchor.
+      log->ResolveLevels();
+    }
   }
   return line;
 }

@@ -365,9 +365,11 @@ bool PCBDesign::ReplaceFootprintOfComponents(PCBItemContext* ctx, const std::vec
   }
   BackwardEcoLog* log = GetBackAnnotationLog();
   if (log != nullptr && strcasecmp(old.c_str(), name) != 0) {
-    log->Begin(this);
+    // Inside an edit that logs already the changes join it.
+    const bool logging = log->IsLogging() != 0;
+    if (!logging) log->Begin(this);
     for (PCBComponent* component : components) log->LogFootprintChange(component, old.c_str());
-    log->End(0);
+    if (!logging) log->End(0);
   }
 
   for (PCBComponent* component : components) component->ClearDiagnosisFlags();

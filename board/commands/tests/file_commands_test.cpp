@@ -106,6 +106,14 @@ std::vector<double> LineStarts(PCBDesign& design) {
   return xs;
 }
 
+// examples/boards/tiny.tza as stored.
+std::string TinyBoardText() {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +161,21 @@ class FileCommands : public ::testing::Test {
   void Open(const std::string& rel) {
     PCBOpenBoardCommand open(canvas.get(), dir.win(rel).c_str());
     open.RunState();
+  }
+  // work/tiny.tza (examples/boards/tiny.tza) opened and R2 renamed R9 in
+  // one logged step, the board modified.
+  void OpenTinyWithR2RenamedR9() {
+    dir.write("work/tiny.tza", TinyBoardText());
+    Open("work/tiny.tza");
+    auto* r2 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R2"));
+    ASSERT_NE(r2, nullptr);
+    BackwardEcoLog* log = design.GetBackAnnotationLog();
+    canvas->DiscardNewerSteps();
+    canvas->BeginEditStep();
+    log->Begin(&design);
+    ASSERT_EQ(log->LogRefdesRename(r2, "R9"), 0);
+    log->End(0);
+    design.MarkModified();
   }
 
   kstv::testing::TestDir dir;
@@ -202,29 +225,14 @@ TEST_F(FileCommands, SaveKeepsTheOldBoardInBackupAndFlattensTheHistory) {
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.tza", "before.tza"}));
 }
 
-std::string TinyBoardText() {
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // examples/boards/tiny.tza with R2 renamed R9 in a logged edit: the save
 // appends the group to tiny.bco beside the board, the board file says
 // changes are pending ("bcostatus"), the log is empty afterwards. A second
 // save with nothing logged leaves the backward file as it was.
 TEST_F(FileCommands, ASaveAppendsTheLoggedChangesToTheBackwardFileBesideTheBoard) {
-  dir.write("work/tiny.tza", TinyBoardText());
-  Open("work/tiny.tza");
-  auto* r2 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R2"));
-  ASSERT_NE(r2, nullptr);
+  OpenTinyWithR2RenamedR9();
   BackwardEcoLog* log = design.GetBackAnnotationLog();
-  canvas->DiscardNewerSteps();
-  canvas->BeginEditStep();
-  log->Begin(&design);
-  ASSERT_EQ(log->LogRefdesRename(r2, "R9"), 0);
-  log->End(0);
-  design.MarkModified();
   BackupSetting backup(dir.win("backups"));
   {
     PCBSaveCommand save(canvas.get());
@@ -250,17 +258,8 @@ TEST_F(FileCommands, ASaveAppendsTheLoggedChangesToTheBackwardFileBesideTheBoard
 // so with its path, keeps the change in the log and the board modified; a
 // change the log could not record is said at a save that works.
 TEST_F(FileCommands, ABackwardFileThatCannotBeWrittenIsSaidAndTheChangesKept) {
-  dir.write("work/tiny.tza", TinyBoardText());
-  Open("work/tiny.tza");
-  auto* r2 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("R2"));
-  ASSERT_NE(r2, nullptr);
+  OpenTinyWithR2RenamedR9();
   BackwardEcoLog* log = design.GetBackAnnotationLog();
-  canvas->DiscardNewerSteps();
-  canvas->BeginEditStep();
-  log->Begin(&design);
-  log->LogRefdesRename(r2, "R9");
-  log->End(0);
-  design.MarkModified();
   dir.write("work/tiny.bco/keep", "");
   BackupSetting backup(dir.win("backups"));
   {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/view/tests/support/logged_records.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/connection_list.h"
@@ -33,7 +34,6 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/changeorders/eco_item.h"
 
 namespace connection_tool_test {
 
@@ -59,22 +59,6 @@ std::string WithoutNetsFrom(const std::string& first) {
 
 void Press(HWND window, int id) { SendMessage(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-// The visible entries of the design's log as "keyword ref net pin" texts.
-std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
-  std::vector<std::string> out;
-  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
-    CEcoItem* item = e->GetItem();
-    if (item == nullptr) {
-      out.push_back("(none)");
-      continue;
-    }
-    std::string text = EcoKeyword(item->kind);
-    for (const char* field : {item->GetRef(), item->GetNet(), item->GetPin()})
-      if (field != nullptr) text += std::string(" ") + field;
-    out.push_back(text);
-  }
-  return out;
-}
 
 class ConnectionTool : public board_window::BoardWindowTest {
  protected:
@@ -450,7 +434,7 @@ TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {
     Click(c.x1, c.y1);
     td::QueueDialogScript([](HWND dialog) { Press(dialog, IDOK); });
     Click(c.x2, c.y2);
-    EXPECT_EQ(LoggedRecords(log), c.records);
+    EXPECT_EQ(board_window::LoggedRecords(log), c.records);
     EXPECT_EQ(log->IsLogging(), 0);
     core->EndTool();
   }
@@ -460,7 +444,7 @@ TEST_F(ConnectionTool, TheSchematicLearnsOfTheNewNetItsPinsAndAMerge) {
   BackwardEcoLog* log = design.GetBackAnnotationLog();
   log->Clear();
   EXPECT_EQ(PCBConnectionTool(canvas.get(), "R3", "1", "R3", "2", "SIG").errorId, 0);
-  EXPECT_TRUE(LoggedRecords(log).empty());
+  EXPECT_TRUE(board_window::LoggedRecords(log).empty());
   EXPECT_NE(design.FindNetByName("SIG"), nullptr);
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }

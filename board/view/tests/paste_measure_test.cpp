@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/view/tests/support/logged_records.h"
 #include "board/document/clipboard.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
@@ -40,7 +41,6 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/changeorders/eco_item.h"
 
 namespace paste_measure_test {
 
@@ -368,16 +368,6 @@ TEST_F(BoardTools, APastedNetsLineEndsOnThePastedParts) {
   EXPECT_NE(saved.find("*net NET_0001\n+ R4.2 R5.1\n"), std::string::npos) << saved;
 }
 
-// The "keyword ref-or-net" texts of the design's backward-annotation log.
-std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
-  std::vector<std::string> out;
-  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
-    CEcoItem* item = e->GetItem();
-    const char* name = item == nullptr ? nullptr : item->GetRef() != nullptr ? item->GetRef() : item->GetNet();
-    out.push_back(item == nullptr ? "(none)" : std::string(EcoKeyword(item->kind)) + " " + (name ? name : ""));
-  }
-  return out;
-}
 
 // Each click's copies are logged as added under the names they took, each
 // click in a logging window of its own; the board holds R1 to R3, so R1 and
@@ -390,7 +380,7 @@ TEST_F(BoardTools, PastedPartsAreLoggedAsAddedUnderTheirNewDesignators) {
   Click(0.3, 1.2);
   Click(0.3, 1.6);
   Key(VK_ESCAPE);
-  EXPECT_EQ(LoggedRecords(log),
+  EXPECT_EQ(board_window::LoggedRecords(log),
             (std::vector<std::string>{"*addcomp R4", "*addcomp R5", "*addcomp R6", "*addcomp R7"}));
   EXPECT_EQ(log->IsLogging(), 0);
 }

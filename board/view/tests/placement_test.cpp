@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/view/tests/support/logged_records.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/footprint_binding.h"
@@ -35,7 +36,6 @@
 #include "plot/window/pointer_shapes.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/changeorders/eco_item.h"
 
 namespace placement_test {
 
@@ -223,16 +223,6 @@ TEST_F(Placement, MoveByRefdesListsNoFixedPartAndNoVersionSupersededOrUndone) {
 
 // ---- the component tool
 
-// The "keyword ref" texts of the design's backward-annotation log.
-std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
-  std::vector<std::string> out;
-  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
-    CEcoItem* item = e->GetItem();
-    out.push_back(item == nullptr ? "(none)" : std::string(EcoKeyword(item->kind)) + " " +
-                                                   (item->GetRef() != nullptr ? item->GetRef() : ""));
-  }
-  return out;
-}
 
 // Three clicks, three copies U1, U2, U3 of RES with R0805, each its own
 // step at the snapped click, on the top layer, unturned.
@@ -274,7 +264,7 @@ TEST_F(Placement, EveryPlacedCopyIsLoggedAsAdded) {
   Click(0.3, 1.2);
   Click(0.7, 1.2);
   Key(VK_ESCAPE);
-  EXPECT_EQ(LoggedRecords(log), (std::vector<std::string>{"*addcomp U1", "*addcomp U2"}));
+  EXPECT_EQ(board_window::LoggedRecords(log), (std::vector<std::string>{"*addcomp U1", "*addcomp U2"}));
   EXPECT_EQ(log->IsLogging(), 0);
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/model/attribute_keys.h"
+#include "board/view/tests/support/logged_records.h"
 #include "board/commands/edit_commands.h"
 #include "board/model/attribute_list.h"
 #include "board/model/component.h"
@@ -30,7 +32,6 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
-#include "schematic/changeorders/eco_item.h"
 
 namespace {
 namespace window_edit_commands_test {
@@ -431,21 +432,69 @@ TEST_F(EditCommands, AFixedPartAmongTheSelectionStays) {
   EXPECT_NE(Part("R2"), nullptr);
 }
 
-// The visible entries of the design's log as "keyword ref net pin" texts.
-std::vector<std::string> LoggedRecords(BackwardEcoLog* log) {
-  std::vector<std::string> out;
-  for (EcoLogEntry* e = log->First(); e != nullptr; e = log->Next()) {
-    CEcoItem* item = e->GetItem();
-    if (item == nullptr) {
-      out.push_back("(none)");
-      continue;
-    }
-    std::string text = EcoKeyword(item->kind);
-    for (const char* field : {item->GetRef(), item->GetNet(), item->GetPin()})
-      if (field != nullptr) text += std::string(" ") + field;
-    out.push_back(text);
+
+// The attribute edits of R1 the schematic takes over, one logged record
+// per edit (the names are the board's attribute names): a value added,
+// changed and taken away, then the designator changed.
+TEST_F(EditCommands, AttributeEditsOfAComponentAreLoggedForTheSchematic) {
+  BackwardEcoLog* log = design.GetBackAnnotationLog();
+  auto valueOf = [](PCBAttributeList* list) { return list->FindByName("VALUE"); };
+  struct Case {
+    const char* what;
+    std::function<void(CAttributeEditRecord*)> script;
+    std::vector<std::string> records;
+    const char* attr;   // the record's attribute name and value ("" none)
+    const char* value;
+  };
+  const Case cases[] = {
+      {"add VALUE",
+       [](CAttributeEditRecord* record) {
+         auto* value = new PCBAttribute(PCBKey::VALUE);
+         value->SetValue("10k");
+         record->edited->Append(value);
+       },
+       {"*addattrtocomp R1"}, "VALUE", "10k"},
+      {"change VALUE",
+       [&](CAttributeEditRecord* record) {
+         PCBAttribute* value = valueOf(record->edited);
+         ASSERT_NE(value, nullptr);
+         value->SetValue("22k");
+         value->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+       },
+       {"*changecompattrval R1"}, "VALUE", "22k"},
+      {"remove VALUE",
+       [&](CAttributeEditRecord* record) {
+         PCBAttribute* value = valueOf(record->edited);
+         ASSERT_NE(value, nullptr);
+         record->edited->Remove(value);
+         record->deleted->Append(value);
+       },
+       {"*delattrfromcomp R1"}, "VALUE", ""},
+      {"rename",
+       [](CAttributeEditRecord* record) {
+         PCBAttribute* refdes = record->edited->FindByName("REFDES");
+         ASSERT_NE(refdes, nullptr);
+         refdes->SetValue("R9");
+         refdes->Flag(PCB_MARK_SET, PCB_MARK_KEEP_ON_REPLACE);
+       },
+       {"*refrename R1"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log->Clear();
+    dialogs.script = c.script;
+    dialogs.answer = 1;
+    Select(Part("R1"));
+    Run(kAttributes);
+    canvas->selection->RemoveAll();
+    EXPECT_EQ(board_window::LoggedRecords(log), c.records);
+    ASSERT_NE(log->First(), nullptr);
+    CEcoItem* item = log->First()->GetItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->GetAttrName() != nullptr ? item->GetAttrName() : "", c.attr);
+    EXPECT_STREQ(item->GetAttrValue() != nullptr ? item->GetAttrValue() : "", c.value);
   }
-  return out;
+  EXPECT_STREQ(log->First()->GetItem()->GetNewRef(), "R9");
 }
 
 // A menu Delete or Disconnect of R2 (on IN with R1.2 and on OUT with R3.1,
@@ -479,10 +528,10 @@ TEST_F(EditCommands, TheLogKeepsMenuEditsOnly) {
     }
     EXPECT_EQ(design.GetEditLevel(), base + 1);
     EXPECT_EQ(log->IsLogging(), 0);
-    EXPECT_EQ(LoggedRecords(log), c.records);
+    EXPECT_EQ(board_window::LoggedRecords(log), c.records);
     // Undone, the records are hidden; the next edit drops them.
     canvas->Undo();
-    EXPECT_TRUE(LoggedRecords(log).empty());
+    EXPECT_TRUE(board_window::LoggedRecords(log).empty());
     canvas->selection->RemoveAll();
   }
 }
