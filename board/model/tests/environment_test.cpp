@@ -690,6 +690,29 @@ TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
   EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n"), std::string::npos) << text;
 }
 
+// Each "fcostatus" line read starts from an empty record: a board read into
+// settings that held another's status keeps none of it (the level of a line
+// without one, everything of a malformed line, reads as 0).
+TEST(EcoLink, AForwardLineReadReplacesTheStatusHeld) {
+  const struct {
+    const char* line;
+    std::int32_t time, netlist, level;
+  } cases[] = {
+      {"fcostatus d x;5 p y;6", 5, 6, 0},
+      {"fcostatus d x;5 e 2", 0, 0, 0},
+      {"FCOSTATUS d x;7 p y;8 e 4", 7, 8, 4},
+  };
+  for (const auto& c : cases) {
+    PCBEnvironment env;
+    env.GetEcoLink().GetCommitted() = PCBFcoStatus(100, 200, 3);
+    ReadRecord(env, std::string("*Environment\n") + c.line + "\n*Layers\n");
+    const PCBFcoStatus& read = env.GetEcoLink().GetCommitted();
+    EXPECT_EQ(read.GetTime(), c.time) << c.line;
+    EXPECT_EQ(read.GetNetlistTime(), c.netlist) << c.line;
+    EXPECT_EQ(read.GetLevel(), c.level) << c.line;
+  }
+}
+
 // The status in force and what the board file keeps: committed "p" 100,
 // pending "p" as the row says, made at level 5. The dates of the written
 // "p" were worked out by hand (100 s is 00:01:40, 200 s 00:03:20).
