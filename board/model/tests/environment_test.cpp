@@ -942,12 +942,13 @@ TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
     int busy;
     bool check;
     const char* path;
-    int cleared;  // the state after
+    int after;  // the state after: never cleared, so a board opened with
+                // changes its file lacks still asks to be saved
     bool sent;
   } cases[] = {
-      {1, 0, true, "b.tza", 0, true},
-      {1, 0, false, "b.tza", 0, false},
-      {1, 0, true, "", 0, false},
+      {1, 0, true, "b.tza", 1, true},
+      {1, 0, false, "b.tza", 1, false},
+      {1, 0, true, "", 1, false},
       {1, 1, true, "b.tza", 1, false},
       {2, 0, true, "b.tza", 2, false},
       {0, 0, true, "b.tza", 0, false},
@@ -960,7 +961,7 @@ TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
     if (c.modified == 2) design.MarkModifiedSticky();
     CheckingView view(c.busy);
     design.RequestCheckOnOpen(&view);
-    EXPECT_EQ(design.GetModifiedState(), c.cleared) << c.modified << c.busy << c.check << c.path;
+    EXPECT_EQ(design.GetModifiedState(), c.after) << c.modified << c.busy << c.check << c.path;
     EXPECT_EQ(suite.sent, c.sent ? std::vector<std::string>{"CheckNetlists b.tza"} : std::vector<std::string>{})
         << c.modified << c.busy << c.check << c.path;
   }
