@@ -63,6 +63,9 @@ int PCBEcoLink::WriteStatus(CManagedFile* file) {
 }
 
 char* PCBEcoLink::ReadStatus(CManagedFile* file, char* line, int size, int* error) {
+  // The line's record replaces the one held: what it lacks (its level, or
+  // everything when it is malformed) reads as 0, not as the last board's.
+  *m_committed = PCBFcoStatus();
   return m_committed->Read(file, line, size, error);
 }
 

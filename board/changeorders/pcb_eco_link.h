@@ -72,7 +72,8 @@ class PCBEcoLink {
   // a file, or the write's code.
   int WriteStatus(CManagedFile* file);
   // An "fcostatus" line of the "*Environment" section: the committed
-  // record takes its values; answers the next line (as PCBFcoStatus::Read).
+  // record is made empty (all 0) and takes the line's values; answers the
+  // next line (as PCBFcoStatus::Read).
   char* ReadStatus(CManagedFile* file, char* line, int size, int* error);
 
   // --- the change-order file last read from the schematic's side

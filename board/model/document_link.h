@@ -27,8 +27,8 @@ class PCBDocumentLink {
   virtual int AskYesNo(const char* text, unsigned captionId);
   // A question box with OK and Cancel under caption: MSGBOX_OK when OK.
   virtual int AskOkCancel(const char* text, const char* caption);
-  // 1 while the document's view is in the middle of something (a tool
-  // other than the selection runs), so no comparison may start.
+  // 1 while the document's view is in the middle of something (a tool,
+  // the selection tool too, is on its stack), so no comparison may start.
   virtual int IsViewBusy();
   // Has the document's view compare the board with its layout netlist (its
   // Compare to Netlist command): 0 when the request went to the view.

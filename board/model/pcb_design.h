@@ -321,10 +321,10 @@ class PCBDesign {
   void SuspendAutoChecks(PCBOptions* saved);
   void ResumeAutoChecks(const PCBOptions& saved);
   // After the board was opened (modified state 1 and document's view not
-  // busy): the state is cleared, and with the program's automatic netlist
-  // check on, for a named board that is no footprint library, this program
-  // is sent "CheckNetlists" for the board, so that the check runs once the
-  // opening is over.
+  // busy): with the program's automatic netlist check on, for a named board
+  // that is no footprint library, this program is sent "CheckNetlists" for
+  // the board, so that the check runs once the opening is over. The
+  // modified state is left as it is.
   void RequestCheckOnOpen(PCBDocumentLink* document);
   // On activation with a check pending (GetActivation 1), the automatic
   // check on and a named board that is not new: the layout netlist beside

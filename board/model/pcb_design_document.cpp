@@ -78,7 +78,8 @@ bool AutoNetlistCheck() {
 
 void PCBDesign::RequestCheckOnOpen(PCBDocumentLink* document) {
   if (m_modified != 1 || (document != nullptr && document->IsViewBusy() != 0)) return;
-  ClearModified();
+  // The modified mark stays: a board that opens marked holds what its file
+  // lacks (a retrieved auto-save), and closing it must still ask to save.
   if (!AutoNetlistCheck() || m_path.empty() || IsFootprintLibrary() != 0) return;
   if (PCBSuiteServices* suite = GetSuiteServices()) suite->SendCheckNetlists(m_path.c_str());
 }

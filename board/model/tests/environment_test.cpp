@@ -690,6 +690,29 @@ TEST(EcoLink, TheProgramsSettingsPassTheBackwardLineOver) {
   EXPECT_NE(text.find("\nfcostatus d 70:00:01:00:00:05;5 p 70:00:01:00:00:06;6 e 1\n"), std::string::npos) << text;
 }
 
+// Each "fcostatus" line read starts from an empty record: a board read into
+// settings that held another's status keeps none of it (the level of a line
+// without one, everything of a malformed line, reads as 0).
+TEST(EcoLink, AForwardLineReadReplacesTheStatusHeld) {
+  const struct {
+    const char* line;
+    std::int32_t time, netlist, level;
+  } cases[] = {
+      {"fcostatus d x;5 p y;6", 5, 6, 0},
+      {"fcostatus d x;5 e 2", 0, 0, 0},
+      {"FCOSTATUS d x;7 p y;8 e 4", 7, 8, 4},
+  };
+  for (const auto& c : cases) {
+    PCBEnvironment env;
+    env.GetEcoLink().GetCommitted() = PCBFcoStatus(100, 200, 3);
+    ReadRecord(env, std::string("*Environment\n") + c.line + "\n*Layers\n");
+    const PCBFcoStatus& read = env.GetEcoLink().GetCommitted();
+    EXPECT_EQ(read.GetTime(), c.time) << c.line;
+    EXPECT_EQ(read.GetNetlistTime(), c.netlist) << c.line;
+    EXPECT_EQ(read.GetLevel(), c.level) << c.line;
+  }
+}
+
 // The status in force and what the board file keeps: committed "p" 100,
 // pending "p" as the row says, made at level 5. The dates of the written
 // "p" were worked out by hand (100 s is 00:01:40, 200 s 00:03:20).
@@ -919,12 +942,13 @@ TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
     int busy;
     bool check;
     const char* path;
-    int cleared;  // the state after
+    int after;  // the state after: never cleared, so a board opened with
+                // changes its file lacks still asks to be saved
     bool sent;
   } cases[] = {
-      {1, 0, true, "b.tza", 0, true},
-      {1, 0, false, "b.tza", 0, false},
-      {1, 0, true, "", 0, false},
+      {1, 0, true, "b.tza", 1, true},
+      {1, 0, false, "b.tza", 1, false},
+      {1, 0, true, "", 1, false},
       {1, 1, true, "b.tza", 1, false},
       {2, 0, true, "b.tza", 2, false},
       {0, 0, true, "b.tza", 0, false},
@@ -937,7 +961,7 @@ TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
     if (c.modified == 2) design.MarkModifiedSticky();
     CheckingView view(c.busy);
     design.RequestCheckOnOpen(&view);
-    EXPECT_EQ(design.GetModifiedState(), c.cleared) << c.modified << c.busy << c.check << c.path;
+    EXPECT_EQ(design.GetModifiedState(), c.after) << c.modified << c.busy << c.check << c.path;
     EXPECT_EQ(suite.sent, c.sent ? std::vector<std::string>{"CheckNetlists b.tza"} : std::vector<std::string>{})
         << c.modified << c.busy << c.check << c.path;
   }
