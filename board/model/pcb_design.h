@@ -207,8 +207,9 @@ class PCBDesign {
   // A delete or cut of selection gathered into collector: the picked
   // marks of every live item cleared, one record per selected item that is
   // not fixed (a component's record with its pins on nets), the fixed ones
-  // counted into *fixedCount (may be null). The number of records, -1 when
-  // an argument is missing.
+  // counted into *fixedCount (may be null); with changeOrder set the fixed
+  // ones are taken too. The number of records, -1 when an argument is
+  // missing.
   int PrepareRemoval(PCBCanvas* canvas, PCBItemList* selection, PCBRemovalCollector* collector, int* fixedCount,
                      int changeOrder);
   // The same for a disconnect: one record per selected component with the

@@ -65,7 +65,6 @@ int PCBDesign::FilterSelection(PCBCanvas* canvas, PCBItemList* selection) {
 int PCBDesign::PrepareRemoval(PCBCanvas* canvas, PCBItemList* selection, PCBRemovalCollector* collector,
                               int* fixedCount, int changeOrder) {
   (void)canvas;
-  (void)changeOrder;
   if (fixedCount != nullptr) *fixedCount = 0;
   if (selection == nullptr || collector == nullptr) return -1;
   {
@@ -76,7 +75,10 @@ int PCBDesign::PrepareRemoval(PCBCanvas* canvas, PCBItemList* selection, PCBRemo
   int fixed = 0;
   for (CPtrDListNode* n = selection->GetHead(); n != nullptr; n = n->next) {
     PCBItem* item = ItemAt(n);
-    if (item->IsFlag4()) {
+    // The user's delete leaves fixed items alone; a change order from the
+    // schematic takes the part it names, fixed or not (a replacement takes
+    // over its place and its fixed mark).
+    if (item->IsFlag4() && changeOrder == 0) {
       ++fixed;
       continue;
     }

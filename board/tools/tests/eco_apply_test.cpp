@@ -111,8 +111,8 @@ class StatusWindow : public PCBToolHost {
 // screen, and the link that applies orders to it.
 class Board {
  public:
-  explicit Board(kstv::testing::TestDir& dir) : m_dir(dir) {
-    dir.write("work/in.tza", FixtureText());
+  explicit Board(kstv::testing::TestDir& dir, const std::string& text = FixtureText()) : m_dir(dir) {
+    dir.write("work/in.tza", text);
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     {
@@ -441,6 +441,29 @@ TEST_F(EcoApply, APassAppliesItsRecordsInOrderAndFilesEachByItsResult) {
     return text.erase(at, text.find('\n', at) - at);
   };
   EXPECT_EQ(withoutCounter(board.Text()), withoutCounter(before));
+}
+
+// A part the user fixed is still the schematic's to replace: its deletion
+// takes it off the board, and the part added under its reference stands
+// where it stood, fixed as it was.
+TEST_F(EcoApply, AFixedPartIsReplacedInItsPlaceAndStaysFixed) {
+  Board board(dir, Replaced(FixtureText(), "*component RES R0805 R3 1.5 1.5 90 Component NONE\n",
+                            "*component RES R0805 R3 1.5 1.5 90 Component NONE\n@attribute COMP_FIXED=YES\n"));
+  CEcoFile list;
+  list.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+  list.mainList.AddTail(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R3"}}).release());
+  KeptMessages messages;
+  board.link.ApplyInOrder(board.context.get(), &list);
+  EXPECT_EQ(Described(list.automaticList), (std::vector<std::string>{"*delcomp 0", "*addcomp 0"}));
+  EXPECT_TRUE(messages.texts.empty());
+  const std::string after = board.Text();
+  const std::size_t at = after.find("*component RES R0805 R3 1.5 1.5 90 Component NONE\n");
+  ASSERT_NE(at, std::string::npos) << after;
+  const std::string record = after.substr(at, after.find("\n*", at + 1) - at);
+  EXPECT_NE(record.find("\n@attribute COMP_FIXED=YES"), std::string::npos) << record;
+  // One R3 only: the fixed one went, no second part took another name.
+  EXPECT_EQ(after.find("R0805 R3 "), after.rfind("R0805 R3 "));
+  EXPECT_EQ(after.find("R0805 R4 "), std::string::npos);
 }
 
 // The changes of a pass come from the schematic: none goes back to it,
