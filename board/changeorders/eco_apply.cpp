@@ -589,6 +589,11 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
   }
   m_passList = nullptr;
   m_passPosition = nullptr;
-  if (log != nullptr) log->SetSuppressed(wasSuppressed);
+  if (log != nullptr) {
+    log->SetSuppressed(wasSuppressed);
+    // The board now stands where the schematic does: what was logged before
+    // the pass is behind the schematic's own changes.
+    log->LogSynchronized();
+  }
   return applied;
 }

@@ -478,6 +478,8 @@ TEST_F(EcoApply, APassLogsNothingBackAndLeavesTheLogAsItWas) {
   EXPECT_EQ(board.link.ApplyInOrder(board.context.get(), &list), 1);
   EXPECT_EQ(log->IsSuppressed(), 0);
   EXPECT_EQ(log->CountChanges(), 0);
+  // The finished pass marks the board in step with the schematic.
+  EXPECT_EQ(log->IsInStep(), 1);
   auto outside = Record<CEcoRefRename>({{Ref, "R7"}, {NewRef, "R8"}});
   EXPECT_EQ(board.link.ApplyRefRename(board.context.get(), outside.get()), 0);
   EXPECT_EQ(log->CountChanges(), 1);
