@@ -521,9 +521,13 @@ void Fold(PCBEcoList* list) {
 
 int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
   if (document == nullptr || (file == nullptr && m_path.empty())) return 1;
+  // A status made here is kept only once a group was written: one kept
+  // from a save with nothing to hand on would put a "bcostatus" line into
+  // every later board file, pending changes or not.
+  std::unique_ptr<PCBBcoStatus> made;
   if (m_status == nullptr) {
-    m_status.reset(new (std::nothrow) PCBBcoStatus(0, 0));
-    if (m_status == nullptr) return 1;
+    made.reset(new (std::nothrow) PCBBcoStatus(0, 0));
+    if (made == nullptr) return 1;
   }
   ResolveLevels();
   if (First() == nullptr) return 0;
@@ -552,6 +556,7 @@ int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
   // Written: those entries are in the file now and go no second time, and
   // the status says since when they wait for the schematic.
   const bool inStep = IsInStep() != 0;
+  if (made != nullptr) m_status = std::move(made);
   m_status->SetTime(inStep ? 0 : static_cast<std::int32_t>(list.GetTimeStamp()));
   m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(visible));
   m_cursor = 0;
