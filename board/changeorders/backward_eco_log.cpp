@@ -105,11 +105,10 @@ void AnchoredEcoLogEntry::BindAnchor() {
 }
 
 FootprintChangeLogEntry::FootprintChangeLogEntry(CEcoItem* item, std::uint32_t level, PCBItem* anchor,
-                                                 const char* previousFootprint)
-    : AnchoredEcoLogEntry(item, level, anchor, nullptr) {
+                                                 std::string previousFootprint) noexcept
+    : AnchoredEcoLogEntry(item, level, anchor, nullptr), m_previous(std::move(previousFootprint)) {
   // A component that had no footprint has nothing to be traced back to.
-  if (previousFootprint != nullptr && *previousFootprint != '\0' && strcasecmp(previousFootprint, "NONE") != 0)
-    m_previous = previousFootprint;
+  if (strcasecmp(m_previous.c_str(), "NONE") == 0) m_previous.clear();
 }
 
 void FootprintChangeLogEntry::TraceFootprint(std::string* name) {
@@ -144,6 +143,19 @@ int BackwardEcoLog::End(int keepDocument) {
   if (keepDocument == 0) m_document = nullptr;
   return result;
 }
+
+namespace {
+
+// An entry of kind Entry around item; null, with item deleted, when memory
+// runs out (the entry constructors throw nothing).
+template <typename Entry, typename... Args>
+std::unique_ptr<EcoLogEntry> NewEntry(CEcoItem* item, Args&&... args) {
+  Entry* entry = new (std::nothrow) Entry(item, std::forward<Args>(args)...);
+  if (entry == nullptr) delete item;
+  return std::unique_ptr<EcoLogEntry>(entry);
+}
+
+}  // namespace
 
 int BackwardEcoLog::Append(std::unique_ptr<EcoLogEntry> entry) {
   if (entry == nullptr) return 1;
@@ -181,7 +193,7 @@ int BackwardEcoLog::LogRefdesRename(PCBComponent* component, const char* newRefd
   PCBEcoList maker;
   char ref[kRefdesRoom];
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(AddRefRename(ref, newRefdes)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
 }
 
 int BackwardEcoLog::LogNetRename(PCBNet* net, const char* newName) {
@@ -194,7 +206,7 @@ int BackwardEcoLog::LogNetRename(PCBNet* net, const char* newName) {
   PCBDesign* design = PinListDesign();
   const bool listed = design != nullptr && design->NetPinList(net, &pins) == 0;
   CEcoItem* item = listed ? KSTV_LOG_ITEM(AddNetRename(NameOf(net), pins.c_str(), newName)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), net, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), net, nullptr));
 }
 
 int BackwardEcoLog::LogComponentAdded(PCBComponent* component) {
@@ -205,7 +217,7 @@ int BackwardEcoLog::LogComponentAdded(PCBComponent* component) {
   const std::string type = ComponentValue(component, PCBKey::TYPE_NAME);
   const std::string footprint = ComponentValue(component, PCBKey::FOOTPRINT);
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(AddComp(type.c_str(), footprint.c_str(), ref)) : nullptr;
-  return Append(std::make_unique<EcoLogEntry>(item, CurrentLevel()));
+  return Append(NewEntry<EcoLogEntry>(item, CurrentLevel()));
 }
 
 int BackwardEcoLog::LogComponentDeleted(PCBComponent* component, PCBItem* marker) {
@@ -214,7 +226,7 @@ int BackwardEcoLog::LogComponentDeleted(PCBComponent* component, PCBItem* marker
   PCBEcoList maker;
   char ref[kRefdesRoom];
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(DelComp(ref)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), marker, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), marker, nullptr));
 }
 
 namespace {
@@ -237,21 +249,21 @@ int BackwardEcoLog::LogPinAdded(PCBNet* net, PCBComponent* component, PCBNetTerm
   if (net == nullptr || component == nullptr || pin == nullptr) return 1;
   if (!Records()) return 0;
   CEcoItem* item = PinChangeItem(PinListDesign(), true, net, component, pin);
-  return Append(std::make_unique<EcoLogEntry>(item, CurrentLevel()));
+  return Append(NewEntry<EcoLogEntry>(item, CurrentLevel()));
 }
 
 int BackwardEcoLog::LogPinRemoved(PCBNet* net, PCBComponent* component, PCBNetTerminal* pin, PCBItem* anchor) {
   if (net == nullptr || component == nullptr || pin == nullptr || anchor == nullptr) return 1;
   if (!Records()) return 0;
   CEcoItem* item = PinChangeItem(PinListDesign(), false, net, component, pin);
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), anchor, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), anchor, nullptr));
 }
 
 int BackwardEcoLog::LogPinRemovedLater(PCBNet* net, PCBComponent* component, PCBNetTerminal* pin, PCBItem** slot) {
   if (net == nullptr || component == nullptr || pin == nullptr || slot == nullptr) return 1;
   if (!Records()) return 0;
   CEcoItem* item = PinChangeItem(PinListDesign(), false, net, component, pin);
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), nullptr, slot));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), nullptr, slot));
 }
 
 int BackwardEcoLog::LogFootprintChange(PCBComponent* component, const char* previousFootprint) {
@@ -260,8 +272,9 @@ int BackwardEcoLog::LogFootprintChange(PCBComponent* component, const char* prev
   PCBEcoList maker;
   char ref[kRefdesRoom];
   const std::string footprint = ComponentValue(component, PCBKey::FOOTPRINT);
+  std::string previous = previousFootprint != nullptr ? previousFootprint : "";
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(ChangeFootprint(ref, footprint.c_str(), "")) : nullptr;
-  return Append(std::make_unique<FootprintChangeLogEntry>(item, CurrentLevel(), component, previousFootprint));
+  return Append(NewEntry<FootprintChangeLogEntry>(item, CurrentLevel(), component, std::move(previous)));
 }
 
 int BackwardEcoLog::LogComponentAttrAdded(PCBComponent* component, const char* name, const char* value) {
@@ -270,7 +283,7 @@ int BackwardEcoLog::LogComponentAttrAdded(PCBComponent* component, const char* n
   PCBEcoList maker;
   char ref[kRefdesRoom];
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(AddAttrToComp(ref, name, value)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
 }
 
 int BackwardEcoLog::LogComponentAttrDeleted(PCBComponent* component, const char* name) {
@@ -279,7 +292,7 @@ int BackwardEcoLog::LogComponentAttrDeleted(PCBComponent* component, const char*
   PCBEcoList maker;
   char ref[kRefdesRoom];
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(DelAttrFromComp(ref, name)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
 }
 
 int BackwardEcoLog::LogComponentAttrChanged(PCBComponent* component, const char* name, const char* value) {
@@ -288,7 +301,7 @@ int BackwardEcoLog::LogComponentAttrChanged(PCBComponent* component, const char*
   PCBEcoList maker;
   char ref[kRefdesRoom];
   CEcoItem* item = RefdesOf(component, ref) ? KSTV_LOG_ITEM(ChangeCompAttrVal(ref, name, value)) : nullptr;
-  return Append(std::make_unique<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
+  return Append(NewEntry<AnchoredEcoLogEntry>(item, CurrentLevel(), component, nullptr));
 }
 
 int BackwardEcoLog::LogNetAdded(PCBNet* net) {
@@ -296,7 +309,7 @@ int BackwardEcoLog::LogNetAdded(PCBNet* net) {
   if (!Records()) return 0;
   PCBEcoList maker;
   CEcoItem* item = KSTV_LOG_ITEM(AddNet(NameOf(net)));
-  return Append(std::make_unique<EcoLogEntry>(item, CurrentLevel()));
+  return Append(NewEntry<EcoLogEntry>(item, CurrentLevel()));
 }
 
 #undef KSTV_LOG_ITEM
@@ -304,7 +317,7 @@ int BackwardEcoLog::LogNetAdded(PCBNet* net) {
 int BackwardEcoLog::LogSynchronized() {
   CEcoItem* item = new (std::nothrow) CEcoSynchronized;
   if (item == nullptr) return 1;
-  return Append(std::make_unique<EcoLogEntry>(item, CurrentLevel()));
+  return Append(NewEntry<EcoLogEntry>(item, CurrentLevel()));
 }
 
 // --- net merge and net copy
@@ -521,9 +534,13 @@ void Fold(PCBEcoList* list) {
 
 int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
   if (document == nullptr || (file == nullptr && m_path.empty())) return 1;
+  // A status made here is kept only once a group was written: one kept
+  // from a save with nothing to hand on would put a "bcostatus" line into
+  // every later board file, pending changes or not.
+  std::unique_ptr<PCBBcoStatus> made;
   if (m_status == nullptr) {
-    m_status.reset(new (std::nothrow) PCBBcoStatus(0, 0));
-    if (m_status == nullptr) return 1;
+    made.reset(new (std::nothrow) PCBBcoStatus(0, 0));
+    if (made == nullptr) return 1;
   }
   ResolveLevels();
   if (First() == nullptr) return 0;
@@ -552,6 +569,7 @@ int BackwardEcoLog::WriteBackwardFile(PCBDesign* document, CManagedFile* file) {
   // Written: those entries are in the file now and go no second time, and
   // the status says since when they wait for the schematic.
   const bool inStep = IsInStep() != 0;
+  if (made != nullptr) m_status = std::move(made);
   m_status->SetTime(inStep ? 0 : static_cast<std::int32_t>(list.GetTimeStamp()));
   m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(visible));
   m_cursor = 0;

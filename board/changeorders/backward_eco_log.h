@@ -94,7 +94,7 @@ class AnchoredEcoLogEntry : public EcoLogEntry {
 // several changes is traced back to the first.
 class FootprintChangeLogEntry : public AnchoredEcoLogEntry {
  public:
-  FootprintChangeLogEntry(CEcoItem* item, std::uint32_t level, PCBItem* anchor, const char* previousFootprint);
+  FootprintChangeLogEntry(CEcoItem* item, std::uint32_t level, PCBItem* anchor, std::string previousFootprint) noexcept;
   void TraceFootprint(std::string* name) override;
 
  private:

@@ -190,6 +190,18 @@ TEST_F(Reannotate, RenumbersByPlaceFromTheCornerAndOneUndoRestoresEveryName) {
 
   // Saved and read back by the board reader.
   Pick(kSave);
+  // The schematic learns of the second run only (the undone first one went
+  // when the second began): one rename per part renamed, in the order
+  // worked out above, under one group stamped at the save; the board's
+  // forward status has no netlist stamp, so the group number is 0.
+  const std::string bco = dir_.read("work/eight.bco");
+  const std::string head = "*Kestrava backwardECO\n\n*ECOgroupheader ";
+  ASSERT_EQ(bco.rfind(head, 0), 0u) << bco;
+  const std::string stamp = bco.substr(head.size(), bco.find('\n', head.size()) - head.size());
+  std::string renames = head + stamp + "\n0\n";
+  for (const char* rename : {"J J1", "U4 U1", "R5 R1", "r9 R2", "R2 R3", "R8 R4"})
+    renames += "*refrename " + stamp + "\n" + rename + "\n";
+  EXPECT_EQ(bco, renames);
   PCBDesign back;
   PCBItemContext ctx;
   ctx.design = &back;

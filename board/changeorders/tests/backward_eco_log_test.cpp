@@ -431,5 +431,29 @@ TEST_F(BackwardLog, TheStatusLineIsWrittenOnlyWhileChangesArePending) {
   EXPECT_EQ(log_->GetStatus()->GetTime(), 0);
 }
 
+// A save with nothing to hand on makes no status: a change made after it
+// and undone leaves the board file without a "bcostatus" line.
+TEST_F(BackwardLog, ASaveWithNothingToWriteLeavesNoStatusLine) {
+  kstv::testing::TestDir dir;
+  dir.write("work/board.bco", "");
+  {
+    CManagedFile bco(CPathName(dir.win("work/board.bco").c_str()), "a");
+    ASSERT_EQ(log_->WriteBackwardFile(&design_, &bco), 0);
+  }
+  EXPECT_EQ(log_->GetStatus(), nullptr);
+  design_.StampItem(r2_);
+  log_->Begin(&design_);
+  log_->LogRefdesRename(r2_, "R9");
+  EndEdit();
+  design_.StepBackEditLevel();
+  {
+    CManagedFile out(CPathName(dir.win("work/env.txt").c_str()), "wb");
+    EXPECT_EQ(log_->WriteStatus(&design_, &out), 0);
+    out.Printf("%s\n", "*next");
+  }
+  EXPECT_EQ(dir.read("work/env.txt"), "*next\n");
+  EXPECT_EQ(dir.read("work/board.bco"), "");
+}
+
 }  // namespace
 }  // namespace backward_eco_log_test
