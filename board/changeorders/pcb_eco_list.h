@@ -17,7 +17,7 @@
 class PCBEcoList : public CEcoFile {
  public:
   // The first line of the backward change-order files the board writes.
-  static constexpr const char* kBackwardHeader = "*Kestrava backwardECO\n";
+  static constexpr const char* kBackwardHeader = kEcoBackwardFirstLine;
 
   // An empty list without a file, stamped now.
   PCBEcoList();

@@ -19,8 +19,6 @@ namespace {
 
 constexpr char kForward[] = "forwardECO";
 constexpr char kBackward[] = "backwardECO";
-constexpr char kForwardFirstLine[] = "*Kestrava forwardECO";
-constexpr char kBackwardFirstLine[] = "*Kestrava backwardECO";
 
 constexpr int kLineMessage = 31301;  // "Line #%d in %s:  %s"
 constexpr int kDiscardedBegin = 31256, kDiscardedEnd = 31257;
@@ -158,10 +156,10 @@ int CEcoFileReader::ReadHeader(const char* direction) {
   m_current = ReadEcoLine(m_file, m_line, sizeof m_line, &code, &m_lineCount);
   if (!m_current) return 1;
   const char* firstLine = !direction                        ? nullptr
-                          : strcasecmp(direction, kForward) == 0  ? kForwardFirstLine
-                          : strcasecmp(direction, kBackward) == 0 ? kBackwardFirstLine
+                          : strcasecmp(direction, kForward) == 0  ? kEcoForwardFirstLine
+                          : strcasecmp(direction, kBackward) == 0 ? kEcoBackwardFirstLine
                                                                   : nullptr;
-  const bool expected = firstLine && strncasecmp(m_line, firstLine, std::strlen(firstLine)) == 0;
+  const bool expected = firstLine && strncasecmp(m_line, firstLine, std::strlen(firstLine) - 1) == 0;
   // The records are read after a wrong first line too.
   m_current = ReadEcoLine(m_file, m_line, sizeof m_line, &code, &m_lineCount);
   return expected ? code : 1;

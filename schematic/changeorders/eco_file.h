@@ -20,6 +20,11 @@ class CManagedFile;
 class CMessageViewerClient;
 class CEcoItem;
 
+// The first lines of the two change-order files, with the line end a
+// writer puts after them (a reader compares the text before it).
+inline constexpr char kEcoForwardFirstLine[] = "*Kestrava forwardECO\n";
+inline constexpr char kEcoBackwardFirstLine[] = "*Kestrava backwardECO\n";
+
 // The report texts the schematic editor writes with.
 inline constexpr int kEcoBackwardReportTitle = 31253;    // "*Kestrava Backward ECO Report\n"
 inline constexpr int kEcoBackwardReportTime = 31254;     // "\nBackward ECO's incorporated: %s\n"
