@@ -114,6 +114,9 @@ int CEcoFile::MergeFrom(CEcoFile& other) {
       held = mine->stamp == record->stamp && mine->Compare(record) == 0;
     }
     if (held) {
+      // The other file's lists that refer to it must not keep it.
+      for (CPtrDList* refs : {&other.manualList, &other.automaticList, &other.invalidList})
+        while (Holds(*refs, record)) Remove(*refs, record);
       delete record;
     } else {
       mainList.AddTail(record);

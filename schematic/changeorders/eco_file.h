@@ -53,7 +53,8 @@ class CEcoFile {
   void SetFile(CManagedFile* file, bool owned);
   // Every record of other's main list that this main list does not hold
   // yet (same kind and key fields, Compare, and the same stamp) moves to
-  // the end of this one; the others are destroyed: other's main list is
+  // the end of this one; the others are destroyed (and taken out of
+  // other's manual, automatic and invalid lists): other's main list is
   // left empty. The number of records moved.
   int MergeFrom(CEcoFile& other);
   // Opens path in mode and owns the file: 0, or 805 when it does not open.

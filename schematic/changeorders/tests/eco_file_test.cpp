@@ -247,6 +247,36 @@ TEST(EcoFile, PinLinesAreTakenAsWritten) {
   }
 }
 
+// Merging takes over what the target lacks and drops the rest, also from
+// the lists of the file it came from that referred to it.
+TEST(EcoFile, AMergeMovesWhatIsNewAndForgetsWhatItDropped) {
+  auto rename = [](const char* from, const char* to) {
+    auto* item = new CEcoRefRename();
+    item->stamp = 5;
+    item->SetRef(from, 5);
+    item->SetNewRef(to);
+    return item;
+  };
+  CEcoFile target;
+  target.mainList.AddTail(rename("R1", "R2"));
+  CEcoFile other;
+  CEcoItem* same = rename("R1", "R2");
+  CEcoItem* fresh = rename("R3", "R4");
+  other.mainList.AddTail(same);
+  other.mainList.AddTail(fresh);
+  other.automaticList.AddTail(same);
+  other.automaticList.AddTail(fresh);
+  EXPECT_EQ(target.MergeFrom(other), 1);
+  EXPECT_EQ(target.mainList.GetCount(), 2);
+  EXPECT_EQ(target.mainList.GetTail()->data, fresh);
+  EXPECT_EQ(other.mainList.GetCount(), 0);
+  // The dropped duplicate is gone from the list that named it; the moved
+  // one is still named there.
+  ASSERT_EQ(other.automaticList.GetCount(), 1);
+  EXPECT_EQ(other.automaticList.GetHead()->data, fresh);
+  other.automaticList.RemoveAll();
+}
+
 // A record that cannot be described (a component deletion without its
 // designator) has no line in the report; the report is still whole and
 // written (layout as in TheReportHasOneTitleAndATimeLinePerRun).
