@@ -347,12 +347,6 @@ void NetlistNet::ResetMatch() {
   }
 }
 
-void NetlistNet::ResetLooseMatch() {
-  if (flags & kIdentical) return;
-  partner = nullptr;
-  score = 0;
-}
-
 // ---------------------------------------------------------------------------
 // NetlistComponent
 

@@ -166,9 +166,6 @@ class NetlistNet {
   // The whole reset before a comparison: previous name, flags, partner and
   // score, the pins' replacement texts.
   void ResetMatch();
-  // The reset of a later step: partner and score, unless matched by
-  // identical pins.
-  void ResetLooseMatch();
 
   std::string name;
   std::uint32_t flags = 0;
@@ -187,7 +184,6 @@ class NetlistComponent {
     kSameTolerance = 0x4,
     kSameOtherAttributes = 0x20,
     kHandled = 0x40,  // already turned into a change order
-    kMatchFlags = 0x7f,
   };
 
   NetlistComponent();
