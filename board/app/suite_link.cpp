@@ -404,8 +404,13 @@ int PCBSuiteLink::RunCheckNetlists(const std::vector<std::string>& words) {
   if (words.size() < 2) return kInvalidMessage;
   const std::string board = BoardPath(words[1]);
   PCBView* view = ActivateBoardView(board.c_str());
-  if (!view || !view->GetCore()) return kCannotCompare;
-  return view->RunNetlistCompare();
+  PCBDoc* doc = view != nullptr && view->GetCore() != nullptr ? view->GetBoardDocument() : nullptr;
+  PCBDesign* design = doc != nullptr ? doc->GetDesign() : nullptr;
+  if (design == nullptr) return kCannotCompare;
+  // The design decides whether its layout netlist is newer than the board.
+  design->RequestComparison();
+  design->CheckOnActivate(view);
+  return 0;
 }
 
 int PCBSuiteLink::HandleSelection(const char* text, DWORD sender) {

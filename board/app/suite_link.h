@@ -113,8 +113,9 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   int RunFileOpen(const std::string& rest);
   int RunGoTo(const std::vector<std::string>& words);
   int RunClearSelection(const std::vector<std::string>& words);
-  // The board's view compares it with its layout netlist; 10171 when the
-  // board is not open.
+  // The board's view comes forward and its design gets a comparison
+  // request, which compares the board with its layout netlist when that is
+  // newer; 10171 when the board is not open.
   int RunCheckNetlists(const std::vector<std::string>& words);
   static int Notify(DWORD id, const char* text, int command);
 

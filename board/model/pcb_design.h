@@ -300,10 +300,9 @@ class PCBDesign {
   // main window's layer box (a footprint editor's start).
   void SetCurrentLayerToFirst();
 
-  // The activation state: 0 idle, 1 the program was activated since the
-  // last netlist check, 2 the checks are suspended. MarkActivated, asked
-  // on every activation of the program, sets 1 unless the checks are
-  // suspended.
+  // The netlist check state: 0 idle, 1 pending (the program was activated
+  // since the last check), 2 off. MarkActivated, asked of every open board
+  // when the program becomes active, sets 1 unless the checks are off.
   int GetActivation() const { return m_activation; }
   void SetActivation(int state) { m_activation = state; }
   void MarkActivated() {
@@ -321,17 +320,25 @@ class PCBDesign {
   // marked; ResumeAutoChecks puts saved back and clears the mark.
   void SuspendAutoChecks(PCBOptions* saved);
   void ResumeAutoChecks(const PCBOptions& saved);
-  // After the board was opened (modified state 1 and document's view not
-  // busy): with the program's automatic netlist check on, for a named board
-  // that is no footprint library, this program is sent "CheckNetlists" for
-  // the board, so that the check runs once the opening is over. The
-  // modified state is left as it is.
+  // Run by the board view for its events (after the open, on activation,
+  // on mouse moves), so it returns at once unless the check is pending: with
+  // the document's view not busy, the check goes back to idle and, with the
+  // program's automatic netlist check on, for a named board that is no
+  // footprint library and no comparison already requested, this program is
+  // sent "CheckNetlists" for the board, so that the comparison runs once
+  // the view's event is over. The modified mark is left alone.
   void RequestCheckOnOpen(PCBDocumentLink* document);
-  // On activation with a check pending (GetActivation 1), the automatic
-  // check on and a named board that is not new: the layout netlist beside
-  // the board (".nlf") is compared with it through document when its
-  // netlist stamp is later than the forward status's and the view is not
-  // busy. The pending check is then done (activation 0).
+  // "CheckNetlists" received for this board raises the comparison requests
+  // by one before its view runs CheckOnActivate.
+  void RequestComparison() { ++m_comparisonRequests; }
+  int GetComparisonRequests() const { return m_comparisonRequests; }
+  // With a comparison requested: for a named board that is not new, with
+  // the automatic check on, the layout netlist beside the board (".nlf") is
+  // compared with it through document when the netlist's stamp is later
+  // than the "p" stamp of the forward status in force and the view is not
+  // busy. A board without a layout netlist has nothing to compare and is
+  // skipped without a word. The requests are lowered by one whatever came
+  // of it, so a request that could not run does not hold off the next.
   void CheckOnActivate(PCBDocumentLink* document);
 
   // The design rules' default clearance (inches): what segments, texts and
@@ -907,6 +914,7 @@ class PCBDesign {
   std::unique_ptr<PCBDrillToolTable> m_drills;
   int m_newDesign = 0;
   int m_activation = 0;
+  int m_comparisonRequests = 0;
   std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;

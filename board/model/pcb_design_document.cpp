@@ -77,23 +77,25 @@ bool AutoNetlistCheck() {
 }  // namespace
 
 void PCBDesign::RequestCheckOnOpen(PCBDocumentLink* document) {
-  if (m_modified != 1 || (document != nullptr && document->IsViewBusy() != 0)) return;
-  // The modified mark stays: a board that opens marked holds what its file
-  // lacks (a retrieved auto-save), and closing it must still ask to save.
-  if (!AutoNetlistCheck() || m_path.empty() || IsFootprintLibrary() != 0) return;
+  if (m_activation != 1 || (document != nullptr && document->IsViewBusy() != 0)) return;
+  m_activation = 0;
+  if (!AutoNetlistCheck() || m_path.empty() || IsFootprintLibrary() != 0 || m_comparisonRequests > 0) return;
   if (PCBSuiteServices* suite = GetSuiteServices()) suite->SendCheckNetlists(m_path.c_str());
 }
 
 void PCBDesign::CheckOnActivate(PCBDocumentLink* document) {
-  if (!AutoNetlistCheck() || m_newDesign != 0 || m_path.empty() || m_activation != 1) return;
-  const bool idle = document == nullptr || document->IsViewBusy() == 0;
+  if (m_comparisonRequests <= 0) return;
+  --m_comparisonRequests;
+  if (!AutoNetlistCheck() || m_newDesign != 0 || m_path.empty() || document == nullptr) return;
   CString netlist(m_path.c_str());
   PathChangeExt(netlist, ".nlf");
+  // Most boards have no layout netlist beside them: nothing to compare, and
+  // no reading error box on every activation.
+  if (!PathIsFile(static_cast<const char*>(netlist))) return;
   PCBEcoLink& link = m_environment->GetEcoLink();
   std::int32_t stamp = 0;
   link.ReadNetlistStamps(static_cast<const char*>(netlist), &stamp, nullptr);
-  if (idle && stamp > link.GetCommitted().GetNetlistTime() && document != nullptr) document->RunNetlistCompare();
-  m_activation = 0;
+  if (stamp > link.InForceNetlistTime() && document->IsViewBusy() == 0) document->RunNetlistCompare();
 }
 
 int PCBDesign::OpenFootprintLibrary() {

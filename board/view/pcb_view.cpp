@@ -98,7 +98,12 @@ void PCBView::OnInitialUpdate() {
   const std::string board = design != nullptr && !design->GetPath().empty() ? design->GetPath() : path;
   PCBOpenBoardCommand open(canvas.get(), board.c_str());
   core->StartTool(&open);
-  if (design != nullptr) design->RequestCheckOnOpen(this);
+  CheckNetlistIfPending();
+}
+
+void PCBView::CheckNetlistIfPending() {
+  PCBDoc* doc = GetBoardDocument();
+  if (doc != nullptr && doc->GetDesign() != nullptr) doc->GetDesign()->RequestCheckOnOpen(this);
 }
 
 int PCBView::IsViewBusy() { return core != nullptr && core->HasTool() != 0 ? 1 : 0; }
@@ -109,10 +114,13 @@ int PCBView::RunNetlistCompare() {
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   mouseActivated = activate ? 1 : 0;
+  activeView = activate ? 1 : 0;
   if (activate && core != nullptr) core->Activate();
   CView::OnActivateView(activate, activated, deactivated);
   PCBDoc* doc = GetBoardDocument();
-  if (activate && doc != nullptr && doc->GetDesign() != nullptr) doc->GetDesign()->CheckOnActivate(this);
+  if (!activate || doc == nullptr || doc->GetDesign() == nullptr) return;
+  CheckNetlistIfPending();
+  doc->GetDesign()->CheckOnActivate(this);
 }
 
 void PCBView::OnDraw(CDC*) {
@@ -165,6 +173,7 @@ LRESULT PCBView::OnRButtonDownMessage(WPARAM, LPARAM lParam) {
 LRESULT PCBView::OnMouseMoveMessage(WPARAM, LPARAM lParam) {
   mouseActivated = 0;
   if (core != nullptr) core->OnMouseMove(MessageX(lParam), MessageY(lParam));
+  if (activeView != 0) CheckNetlistIfPending();
   return Default();
 }
 

@@ -28,8 +28,12 @@ class PCBView : public CView, public PCBDocumentView, public PCBDocumentLink {
   // frame's scroll bars to the middle, shows the frame maximised and opens
   // the document's file (a netlist file is loaded into an empty board).
   void OnInitialUpdate() override;
-  // Activating makes this window's design current (the core's Activate).
+  // Activating makes this window's design current (the core's Activate),
+  // then runs its pending netlist check and a requested comparison.
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  // The design's pending netlist check (after the open, on activation, on
+  // mouse moves in the active window): nothing unless one is pending.
+  void CheckNetlistIfPending();
   // The scroll bars follow the visible centre; the canvas paints.
   void OnDraw(CDC* dc) override;
   BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -78,6 +82,10 @@ class PCBView : public CView, public PCBDocumentView, public PCBDocumentLink {
   // Set when the view is activated, cleared by the next mouse message:
   // the activating click does nothing else.
   int mouseActivated = 0;
+  // 1 while this is the active board window: only its mouse moves run the
+  // design's pending netlist check, so that the check never brings another
+  // board forward.
+  int activeView = 0;
 
   DECLARE_MESSAGE_MAP()
 };

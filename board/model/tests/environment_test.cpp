@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/changeorders/eco_item.h"
 #include "schematic/libfiles/library_file.h"
@@ -936,69 +938,109 @@ class AutoCheck {
   std::uint32_t m_saved;
 };
 
-TEST(EcoLink, OpeningABoardAsksThisProgramForTheNetlistCheck) {
+// The check pending since the program was activated goes back to idle at
+// the view's next event (unless the view is busy) and asks this program for
+// the comparison when the automatic check is on, the board is named and no
+// comparison is already requested. The modified mark is never touched.
+TEST(EcoLink, APendingCheckAsksThisProgramForTheComparison) {
   const struct {
-    int modified;  // the state before
+    int state;  // the check state before
     int busy;
     bool check;
     const char* path;
-    int after;  // the state after: never cleared, so a board opened with
-                // changes its file lacks still asks to be saved
+    int requests;  // comparison requests already raised
+    int after;     // the check state after
     bool sent;
   } cases[] = {
-      {1, 0, true, "b.tza", 1, true},
-      {1, 0, false, "b.tza", 1, false},
-      {1, 0, true, "", 1, false},
-      {1, 1, true, "b.tza", 1, false},
-      {2, 0, true, "b.tza", 2, false},
-      {0, 0, true, "b.tza", 0, false},
+      {1, 0, true, "b.tza", 0, 0, true},
+      {1, 0, false, "b.tza", 0, 0, false},
+      {1, 0, true, "", 0, 0, false},
+      {1, 0, true, "b.tza", 1, 0, false},
+      {1, 1, true, "b.tza", 0, 1, false},
+      {0, 0, true, "b.tza", 0, 0, false},
+      {2, 0, true, "b.tza", 0, 2, false},
   };
   for (const auto& c : cases) {
     AutoCheck check(c.check);
     KeptSuiteTexts suite(0);
     PCBDesign design(*c.path != '\0' ? c.path : nullptr);
-    if (c.modified == 1) design.MarkModified();
-    if (c.modified == 2) design.MarkModifiedSticky();
+    design.SetActivation(c.state);
+    for (int i = 0; i < c.requests; ++i) design.RequestComparison();
     CheckingView view(c.busy);
     design.RequestCheckOnOpen(&view);
-    EXPECT_EQ(design.GetModifiedState(), c.after) << c.modified << c.busy << c.check << c.path;
+    EXPECT_EQ(design.GetActivation(), c.after) << c.state << c.busy << c.check << c.path << c.requests;
+    EXPECT_EQ(design.GetModifiedState(), 0) << c.state << c.busy << c.check << c.path << c.requests;
     EXPECT_EQ(suite.sent, c.sent ? std::vector<std::string>{"CheckNetlists b.tza"} : std::vector<std::string>{})
-        << c.modified << c.busy << c.check << c.path;
+        << c.state << c.busy << c.check << c.path << c.requests;
   }
+  // A footprint library is never compared with a netlist.
+  AutoCheck check(true);
+  KeptSuiteTexts suite(0);
+  PCBDesign library("parts.fpl");
+  ASSERT_EQ(library.OpenFootprintLibrary(), 1);
+  library.SetActivation(1);
+  CheckingView view(0);
+  library.RequestCheckOnOpen(&view);
+  EXPECT_TRUE(suite.sent.empty());
 }
 
-// On activation with a check pending, the netlist beside the board is
-// compared when its stamp (1050000000) is later than the forward "p".
-TEST(EcoLink, ActivationComparesANewerNetlist) {
+// A comparison request compares the netlist beside the board when its stamp
+// (1050000000) is later than the "p" of the forward status in force (the
+// pending one, made at the current level, wins over the committed one).
+// The request is used up whatever came of it; a board without a netlist
+// beside it is skipped without a report.
+TEST(EcoLink, AComparisonRequestComparesANewerNetlist) {
   kstv::testing::TestDir dir;
   dir.write("work/b.nlf", "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*end\n");
   const std::string board = dir.win("work/b.tza");
   const struct {
-    std::int32_t forward;
-    int activation;
+    std::int32_t committed;
+    std::int32_t pending;  // 0: none
+    int requests;
     int busy;
     bool isNew;
+    bool check;
     int compares;
-    int after;
   } cases[] = {
-      {1049999999, 1, 0, false, 1, 0},
-      {1050000000, 1, 0, false, 0, 0},
-      {1049999999, 1, 1, false, 0, 0},
-      {1049999999, 0, 0, false, 0, 0},
-      {1049999999, 2, 0, false, 0, 2},
-      {1049999999, 1, 0, true, 0, 1},
+      {1049999999, 0, 1, 0, false, true, 1},
+      {1050000000, 0, 1, 0, false, true, 0},
+      {1050000000, 1049999999, 1, 0, false, true, 1},
+      {1049999999, 1050000000, 1, 0, false, true, 0},
+      {1049999999, 0, 1, 1, false, true, 0},
+      {1049999999, 0, 0, 0, false, true, 0},
+      {1049999999, 0, 1, 0, true, true, 0},
+      {1049999999, 0, 1, 0, false, false, 0},
+      {1049999999, 0, 2, 0, false, true, 1},
   };
-  AutoCheck check(true);
   for (const auto& c : cases) {
+    AutoCheck check(c.check);
     PCBDesign design(board.c_str());
     design.SetNewDesign(c.isNew ? 1 : 0);
-    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(c.forward);
-    design.SetActivation(c.activation);
+    PCBEcoLink& link = design.GetEnvironment().GetEcoLink();
+    link.GetCommitted().SetNetlistTime(c.committed);
+    if (c.pending != 0) link.SetPending(std::make_unique<PCBFcoStatus>(0, c.pending), link.GetCurrentLevel());
+    for (int i = 0; i < c.requests; ++i) design.RequestComparison();
+    design.SetActivation(1);
     CheckingView view(c.busy);
     design.CheckOnActivate(&view);
-    EXPECT_EQ(view.compares, c.compares) << c.forward << " " << c.activation << c.busy << c.isNew;
-    EXPECT_EQ(design.GetActivation(), c.after) << c.forward << " " << c.activation << c.busy << c.isNew;
+    const std::string label = std::to_string(c.committed) + " " + std::to_string(c.pending) + " " +
+                              std::to_string(c.requests) + std::to_string(c.busy) + std::to_string(c.isNew) +
+                              std::to_string(c.check);
+    EXPECT_EQ(view.compares, c.compares) << label;
+    EXPECT_EQ(design.GetComparisonRequests(), c.requests > 0 ? c.requests - 1 : 0) << label;
+    // The check state is the view events' business.
+    EXPECT_EQ(design.GetActivation(), 1) << label;
   }
+  // Reading a missing netlist would put up its "Unable to open" box.
+  AutoCheck check(true);
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBDesign bare(dir.win("work/bare.tza").c_str());
+  bare.RequestComparison();
+  CheckingView view(0);
+  bare.CheckOnActivate(&view);
+  EXPECT_EQ(view.compares, 0);
+  EXPECT_EQ(bare.GetComparisonRequests(), 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 }  // namespace
