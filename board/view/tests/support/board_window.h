@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/commands/pcb_tool.h"
@@ -20,6 +25,25 @@
 #include "platform/window/window.h"
 
 namespace board_window {
+
+// Every run of these tests has a desktop of its own (unless one is given):
+// the clipboard belongs to the desktop, and the copy and paste tests that
+// run side by side would otherwise copy into one another's clipboard. The
+// folder goes when the program ends.
+inline const bool kOwnDesktop = [] {
+  if (std::getenv("KSTV_DESKTOP") != nullptr) return false;
+  static std::string folder;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kstv-view-tests-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return false;
+  folder = pattern;
+  setenv("KSTV_DESKTOP", folder.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return true;
+}();
 
 // The main frame with the board status bar; lives as long as the test
 // program.
