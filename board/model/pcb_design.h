@@ -619,11 +619,12 @@ class PCBDesign {
   // the design holds changes: a footprint without a name (or a design
   // without a path) first asks for one ("Footprint Name", "Enter name", at
   // most 80 characters) through dialogs; then the check, the store (an
-  // entry of the name is replaced in the index), the library written to
-  // its file, and every open board told that its libraries changed. 0 when
+  // entry of the name takes the new record, which is read again when next
+  // asked for; the library is marked changed for the window's Save to
+  // write), and every open board told that its libraries changed. 0 when
   // done or when there was nothing to do; 1 when the user cancelled (the
-  // library untouched); otherwise the library write's code (reported).
-  // The caller rewrites the window titles afterwards.
+  // library untouched); otherwise the store's code (reported). The caller
+  // rewrites the window titles afterwards.
   int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
   // The design's connection to the message viewer (owned, deleted with
   // the design; null: none) and the request to show the viewer's next
