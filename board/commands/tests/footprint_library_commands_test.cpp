@@ -40,8 +40,8 @@ namespace footprint_library_commands_test {
 
 namespace td = kstv::testdriver;
 
-// Two footprints, each with two pins; the index offsets worked out from
-// the records' lengths by hand (each record is 98 bytes).
+// A library of one footprint of two pins; its index line gives the
+// record's length.
 const char kTwoRecord[] =
     "*footprint TWO 2 THRU\n"
     "@refdes 8\n"
