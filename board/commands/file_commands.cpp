@@ -346,7 +346,7 @@ void PCBSaveFootprintLibraryCommand::Execute() {
     return;
   }
   SetCursor(kWaitCursor);
-  if (design->SaveFootprint(GetCanvas()) != 0) {
+  if (design->SaveFootprint(GetCanvas(), Dialogs()) != 0) {
     SetCursor(kArrowCursor);
     return;
   }
@@ -381,7 +381,7 @@ void PCBSaveFootprintLibraryAsCommand::Execute() {
   SetCursor(kWaitCursor);
   const std::string& folder = design->GetWorkingDirectory();
   if (!folder.empty()) SetCurrentDirectory(NameFromHostPath(folder).c_str());
-  const int cancelled = design->SaveFootprint(GetCanvas());
+  const int cancelled = design->SaveFootprint(GetCanvas(), Dialogs());
   SetCursor(kArrowCursor);
   if (cancelled != 0) return;
 
