@@ -62,8 +62,9 @@ class DrawPinsDialog : public PCBDialog {
   };
   explicit DrawPinsDialog(FPPinSettings* settings);
   int OnInitDialog() override;
+  // OK checks and stores the fields; a click on SMT enables or disables
+  // the sides.
   int OnButton(int id) override;
-  int OnCommand(int id, WPARAM wParam) override;
 
  private:
   // Top and Bottom follow the SMT box.
