@@ -6,7 +6,6 @@
 // file named after it, for the footprint dialogs' "Statistics" buttons.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "common/pathname.h"
 
-class CManagedFile;
 class PCBFootprint;
 
 class PCBFootprintReportsCommand : public PCBTool {
@@ -34,9 +32,10 @@ class PCBFootprintReportsCommand : public PCBTool {
   // directory named by the footprint's name, every character other than a
   // letter, a digit, '-', '.' or '_' replaced by '_' and no extension (a
   // fresh temporary ".fpr" when the file system of that path cannot be
-  // determined), then opened in the text editor. 0; 805 after its warning
-  // when the file cannot be opened or written whole; -1 without a
-  // footprint or a design on canvas.
+  // determined), then opened in the text editor. 0; after its warning 805
+  // when the file cannot be made, the write's code (801) when it was not
+  // written whole (nothing half-written is left); -1 without a footprint or
+  // a design on canvas.
   static int WriteOneFootprintReport(PCBFootprint* footprint, PCBWindowCanvas* canvas);
   // The name WriteOneFootprintReport gives the file of a footprint name.
   static std::string ReportFileName(const char* footprintName);
@@ -59,5 +58,4 @@ class PCBFootprintReportsCommand : public PCBTool {
   FootprintReportChoices m_choices;
   std::vector<std::string> m_lines;
   CPathName m_resultPath;
-  std::unique_ptr<CManagedFile> m_resultFile;
 };
