@@ -39,11 +39,13 @@ struct FPPinCheck {
   };
   std::uint32_t flags = 0;
   // Kept for the check's other participants: the graphics met on the
-  // BoundaryTop, BoundaryBottom and SilkTop layers, and one more.
+  // BoundaryTop, BoundaryBottom and SilkTop layers, and the machine
+  // placement centres (FPCentroid), which count as centres only.
   enum Counter : int {
     BOUNDARY_TOP_GRAPHICS = 0,
     BOUNDARY_BOTTOM_GRAPHICS = 1,
     SILK_TOP_GRAPHICS = 2,
+    PLACEMENT_CENTRES = 3,
   };
   std::int32_t counters[4] = {0, 0, 0, 0};
   std::int32_t pinCount = 0;

@@ -625,6 +625,16 @@ class PCBDesign {
   // library untouched); otherwise the library write's code (reported).
   // The caller rewrites the window titles afterwards.
   int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
+  // The features a footprint has once (footprint_features.cpp): kind 1
+  // the machine placement centre, 2 the REFDES template, 3 the TYPE_NAME
+  // template, as each live item's footprint check (GetPinNumber, with a
+  // fresh record per item) reports them. The first item with the feature,
+  // when it is not selected yet, is marked selected, appended to selection
+  // (when given) and answered in *newlySelected (when given; null when it
+  // was selected already), for the window to show it. False when no live
+  // item has the feature (also for another kind).
+  bool SelectFootprintFeature(PCBItemContext* ctx, int kind, PCBItemList* selection,
+                              PCBItem** newlySelected = nullptr);
   // The design's connection to the message viewer (owned, deleted with
   // the design; null: none) and the request to show the viewer's next
   // message of any severity for the board editor ("Trazelon"), which sends
