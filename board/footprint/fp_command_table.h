@@ -44,3 +44,8 @@ bool FootprintCommandEnabled(const FPCommandRow& row, FPView& view);
 // does not hold. Asked only whether a handler exists (info not null), it
 // answers without running anything.
 BOOL DispatchFootprintCommand(FPView& view, UINT id, int code, void* extra, CmdHandlerInfo* info);
+
+// The footprint window's File Save (a library without a path goes to Save
+// As), for the window's save when its design asks it (PCBDocumentLink's
+// RunSave).
+void RunFootprintLibrarySave(FPView& view);
