@@ -11,9 +11,9 @@
 #include "board/commands/file_commands.h"
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/footprint_reports_command.h"
+#include "board/commands/message_commands.h"
 #include "board/commands/settings_commands.h"
 #include "board/footprint/fp_view.h"
-#include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/fp_pin_tools.h"
@@ -24,9 +24,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
-#include "platform/kernel/namespace.h"
 #include "platform/window/window.h"
-#include "schematic/libfiles/library_list.h"
 
 namespace {
 
@@ -37,8 +35,6 @@ using Rule = FPCommandRule;
 constexpr UINT kFootprintEditorCommand = 32773;
 // The board documents' extension, as their template's filter gives it.
 constexpr char kLayoutExtension[] = ".tza";
-// The PADS name mapping file, in the first library directory.
-constexpr char kPadsMappingFile[] = "pads.ymp";
 
 // ---- the ways a command starts ----
 
@@ -154,20 +150,6 @@ void NewLayoutWindow(FPView&) {
   }
 }
 
-// Tools Edit PADS Mapping File: "pads.ymp" of the first library directory
-// in the text editor; the current directory is put back afterwards.
-void EditPadsMapping(FPView& view) {
-  PCBViewCore* core = view.GetCore();
-  PCBDesign* design = view.GetDesign();
-  if (core == nullptr || design == nullptr) return;
-  core->EndTool();
-  char current[MAX_PATH + 1] = "";
-  const DWORD length = GetCurrentDirectory(sizeof current, current);
-  ChangeToFirstLibraryDir();
-  design->GetEnvironment().OpenInEditor(kPadsMappingFile);
-  if (length > 0 && length <= MAX_PATH) SetCurrentDirectory(current);
-}
-
 void Get(FPView& view) { SwitchFootprint<PCBFootprintGetCommand>(view); }
 
 constexpr Rule kBoard = Rule::BoardRow;
@@ -182,6 +164,7 @@ const FPCommandRow kRows[] = {
     {57604, SaveAs, Rule::Enabled},
     {57607, BoardRow<57607>, kBoard},  // Print
     {32867, RunOnce<PCBFootprintReportsCommand>, Rule::Enabled},
+    {32868, RunOnce<PCBViewMessagesCommand>, Rule::Enabled},
     // Edit
     {57643, BoardRow<57643>, kBoard},
     {57644, BoardRow<57644>, kBoard},
@@ -237,7 +220,7 @@ const FPCommandRow kRows[] = {
     {32808, BoardRow<32808>, kBoard},
     // Tools
     {32874, BoardRow<32874>, kBoard},
-    {32875, EditPadsMapping, Rule::Enabled},
+    {32875, RunOnce<PCBEditPadsMapCommand>, Rule::Enabled},
     {32837, BoardRow<32837>, kBoard},
     // Library
     {32872, BoardRow<32872>, kBoard},
