@@ -25,6 +25,7 @@
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 
