@@ -43,7 +43,10 @@ class Window : public PCBToolHost, public CCommandDialogs {
   void HideTrack() override {}
   void RedrawTrack() override {}
   int RunDialog(const char* templateName, CDialogRecord* record) override {
-    EXPECT_STREQ(templateName, CFileChoiceRecord::kTemplate);
+    if (std::string(templateName) != CFileChoiceRecord::kTemplate) {
+      others.emplace_back(templateName);
+      return 2;
+    }
     auto* choice = static_cast<CFileChoiceRecord*>(record);
     // The footprint libraries' kind (filter 32209), titled "Save As".
     EXPECT_EQ(choice->kind, 8);
@@ -55,7 +58,7 @@ class Window : public PCBToolHost, public CCommandDialogs {
     answers.erase(answers.begin());
     return choice->path.empty() ? 2 : 1;
   }
-  std::vector<std::string> proposals, answers;
+  std::vector<std::string> proposals, answers, others;
   int titles = 0;
 };
 
@@ -110,6 +113,10 @@ class FootprintLibrarySave : public ::testing::Test {
     CLibraryFile* library = design.GetOpenFootprintLibrary();
     library->RemoveEntry("DIP4");
     library->modified = 1;
+    // The footprint under edit has a name and changes: the save stores it
+    // (as an empty footprint) before the library is written.
+    design.SetFootprintName("NEW1");
+    design.MarkModified();
     return library;
   }
   bool SameFiles(const std::string& a, const std::string& b) {
@@ -126,13 +133,14 @@ class FootprintLibrarySave : public ::testing::Test {
 
 TEST_F(FootprintLibrarySave, SaveRewritesTheLibraryFileAndKeepsTheOldOneInBackup) {
   OpenExampleAs("work/lib.flb");
-  design.MarkModified();
   PCBSaveFootprintLibraryCommand save(canvas.get());
   save.RunState();
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog().front();
   EXPECT_EQ(save.Saved(), 1);
   EXPECT_TRUE(SameFiles("backups/lib.flb", "work/before.flb"));
-  EXPECT_EQ(IndexNames(dir.win("work/lib.flb")), (std::vector<std::string>{"DIP14", "AXIAL"}));
+  // DIP4 removed; the stored footprint's entry comes after the others.
+  EXPECT_EQ(IndexNames(dir.win("work/lib.flb")), (std::vector<std::string>{"DIP14", "AXIAL", "NEW1"}));
+  EXPECT_TRUE(window.others.empty());
   EXPECT_EQ(design.GetModifiedState(), 0);
   EXPECT_TRUE(window.proposals.empty());
 }
@@ -141,7 +149,6 @@ TEST_F(FootprintLibrarySave, SaveRewritesTheLibraryFileAndKeepsTheOldOneInBackup
 // nothing is written, and the changes stay unsaved.
 TEST_F(FootprintLibrarySave, AFailedBackupStopsTheSave) {
   OpenExampleAs("work/lib.flb");
-  design.MarkModified();
   PCBSaveFootprintLibraryCommand save(canvas.get());
   // The example (2103 bytes) cannot be copied under a 1024-byte limit.
   ASSERT_TRUE(kstv::testing::WithFileSizeLimit(1024, [&] { save.RunState(); }));
@@ -208,7 +215,6 @@ TEST_F(FootprintLibrarySave, ALibraryWithoutAnFlbFileIsSavedAs) {
 // file that was never written.
 TEST_F(FootprintLibrarySave, ASaveAsThatCannotWriteKeepsTheDesignsName) {
   OpenExampleAs("work/lib.lbr");
-  design.MarkModified();
   window.answers.push_back(dir.win("missing/dir/x.flb"));
   PCBSaveFootprintLibraryAsCommand saveAs(canvas.get());
   saveAs.RunState();
