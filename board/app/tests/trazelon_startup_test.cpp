@@ -35,6 +35,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "board/app/child_frame.h"
+#include "board/app/main_frame.h"
 #include "board/footprint/fp_doc.h"
 #include "board/footprint/fp_view.h"
 #include "platform/framework/doctemplate.h"
@@ -168,6 +169,24 @@ TEST_F(TrazelonStartUp, TheFootprintEditorCommandOpensAFootprintLibraryWindow) {
   char title[256] = "";
   ::GetWindowText(app_->MainFrame()->m_hWnd, title, sizeof title);
   EXPECT_STREQ(title, "Kestrava Trazelon - Footprint Editor");
+
+  // The ComboBar's second button draws pins while the footprint window is
+  // active and vias again once the board window is.
+  auto secondButton = [&] {
+    TBBUTTON b{};
+    app_->MainFrame()->ComboBar().SendMessage(TB_GETBUTTON, 1, reinterpret_cast<LPARAM>(&b));
+    return b.idCommand;
+  };
+  EXPECT_EQ(secondButton(), 32859);
+  POSITION b = app_->BoardTemplate()->GetFirstDocPosition();
+  ASSERT_NE(b, nullptr);
+  CDocument* board = app_->BoardTemplate()->GetNextDoc(b);
+  POSITION v = board->GetFirstViewPosition();
+  CView* boardView = board->GetNextView(v);
+  app_->MainFrame()->MDIActivate(boardView->GetParentFrame());
+  td::RunUntilIdle();
+  EXPECT_EQ(GetActiveBoardView(), boardView);
+  EXPECT_EQ(secondButton(), 32835);
 }
 
 // A tool that notes the interval of each timer call it gets.
