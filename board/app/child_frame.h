@@ -1,22 +1,14 @@
-// The frame around each board window inside the main frame. The frame
-// itself carries the scroll bars, and a click anywhere in it gives the
-// keyboard focus to the board window, so keyboard commands reach the
-// board at once.
+// The frame around each board window inside the main frame: the core
+// frame (scroll bars, the focus on a click; board/view/core_view.h).
 #pragma once
 
-#include "platform/framework/mdi_frame.h"
+#include "board/view/core_view.h"
 
-class PCBChild : public CMDIChildWnd {
+class PCBChild : public PCBCoreFrame {
   DECLARE_DYNCREATE(PCBChild)
  public:
   PCBChild() = default;
   ~PCBChild() override = default;
-
-  // Adds both scroll bars to the frame's style.
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  // The class library's handling, then the focus to this frame (which
-  // hands it to its active view); the library's answer unchanged.
-  LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,20 +1,7 @@
 #include "board/footprint/fp_child.h"
 
-#include "platform/window/window.h"
+IMPLEMENT_DYNCREATE(FPChild, PCBCoreFrame)
 
-IMPLEMENT_DYNCREATE(FPChild, CMDIChildWnd)
-
-BEGIN_MESSAGE_MAP(FPChild, CMDIChildWnd)
-  ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+// The frame's messages are the core frame's.
+BEGIN_MESSAGE_MAP(FPChild, PCBCoreFrame)
 END_MESSAGE_MAP()
-
-BOOL FPChild::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= WS_HSCROLL | WS_VSCROLL;
-  return CMDIChildWnd::PreCreateWindow(cs);
-}
-
-LRESULT FPChild::OnMouseActivateMessage(WPARAM, LPARAM) {
-  const LRESULT answer = Default();
-  SetFocus();
-  return answer;
-}

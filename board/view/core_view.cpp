@@ -145,3 +145,22 @@ LRESULT PCBCoreView::OnMouseActivateMessage(WPARAM, LPARAM) {
   mouseActivated = 0;
   return answer;
 }
+
+// --- the frame
+
+IMPLEMENT_DYNAMIC(PCBCoreFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(PCBCoreFrame, CMDIChildWnd)
+  ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+END_MESSAGE_MAP()
+
+BOOL PCBCoreFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+LRESULT PCBCoreFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
+  const LRESULT answer = Default();
+  SetFocus();
+  return answer;
+}

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/framework/mdi_frame.h"
 #include "platform/framework/view.h"
 
 class PCBDesign;
@@ -64,6 +65,25 @@ class PCBCoreView : public CView {
   void MakeCoreAndCanvas(PCBDesign* design, PCBDocumentLink* link);
   // A mouse move reached the core.
   virtual void AfterMouseMove() {}
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The frame around each board or footprint window inside the main frame.
+// The frame itself carries the scroll bars, and a click anywhere in it
+// gives the keyboard focus to the window, so keyboard commands reach it at
+// once.
+class PCBCoreFrame : public CMDIChildWnd {
+  DECLARE_DYNAMIC(PCBCoreFrame)
+ public:
+  PCBCoreFrame() = default;
+  ~PCBCoreFrame() override = default;
+
+  // Adds both scroll bars to the frame's style.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The class library's handling, then the focus to this frame (which
+  // hands it to its active view); the library's answer unchanged.
+  LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -8,6 +8,7 @@
 #include "board/footprint/tests/support/fp_window.h"
 #include "board/model/layer_table.h"
 #include "platform/framework/frame.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
   EXPECT_EQ(design->GetLayerTable()->GetCurrent(), design->GetLayerTable()->GetSilkTop());
   EXPECT_NE(view->GetCore(), nullptr);
   EXPECT_NE(view->GetCanvas(), nullptr);
+  // Its frame carries both scroll bars.
+  CFrameWnd* frame = view->GetParentFrame();
+  ASSERT_NE(dynamic_cast<FPChild*>(frame), nullptr);
+  const LONG style = ::GetWindowLong(frame->m_hWnd, GWL_STYLE);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
   // The class library names a new document after the type ("Trazelon
   // Footprint Library") and its number.
   EXPECT_EQ(doc->GetTitle().str(), "Trazelon Footprint Library1 : <unnamed>");
