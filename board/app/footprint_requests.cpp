@@ -1,0 +1,79 @@
+#include "board/app/footprint_requests.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/app/window_lookup.h"
+#include "board/commands/footprint_problem_command.h"
+#include "board/model/environment.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/model/suite_links.h"
+#include "board/render/window_canvas.h"
+#include "board/view/pcb_view.h"
+#include "board/view/view_core.h"
+#include "common/msgbox.h"
+
+namespace {
+
+// The layers' display flags of a board, kept while a resolution runs: its
+// dialogs may show or hide layers for what they present.
+class KeptLayerDisplay {
+ public:
+  explicit KeptLayerDisplay(PCBLayerTable* table) : m_table(table) {
+    if (m_table == nullptr) return;
+    for (int i = 0; i < m_table->GetCount(); ++i)
+      if (PCBLayer* layer = m_table->GetAt(i)) m_shown.emplace_back(layer, layer->IsDisplayed());
+  }
+  ~KeptLayerDisplay() {
+    if (m_table == nullptr) return;
+    bool changed = false;
+    for (const auto& [layer, shown] : m_shown) {
+      // A layer the resolution removed is no longer in the table.
+      bool present = false;
+      for (int i = 0; i < m_table->GetCount() && !present; ++i) present = m_table->GetAt(i) == layer;
+      if (!present || (layer->IsDisplayed() != 0) == (shown != 0)) continue;
+      layer->Flag(shown ? PCB_LAYER_SET : PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+      changed = true;
+    }
+    if (changed) m_table->RebuildDisplayOrder(0);
+  }
+  KeptLayerDisplay(const KeptLayerDisplay&) = delete;
+  KeptLayerDisplay& operator=(const KeptLayerDisplay&) = delete;
+
+ private:
+  PCBLayerTable* m_table;
+  std::vector<std::pair<PCBLayer*, int>> m_shown;
+};
+
+}  // namespace
+
+void PCBFootprintRequests::FixFootprint(const char* text) {
+  if (text == nullptr) return;
+  std::string path;
+  int kind = 0;
+  char name[1024] = "";
+  if (!ParseFixFootprint(text, &path, &kind, name)) return;
+  if (FindBoardDoc(path.c_str()) == nullptr) {
+    MsgBoxWarningId(PCB_TEXT_DESIGN_CLOSED, nullptr);
+    return;
+  }
+  PCBView* view = ActivateBoardView(path.c_str());
+  PCBViewCore* core = view != nullptr ? view->GetCore() : nullptr;
+  PCBWindowCanvas* canvas = core != nullptr ? core->GetCanvas() : nullptr;
+  PCBDesign* design = canvas != nullptr ? canvas->design : nullptr;
+  if (design == nullptr) return;
+  // Kind 5 (a footprint that is not in its library) is resolved as a
+  // footprint no library holds.
+  const int resolved = kind == 5 ? PCB_FP_PROBLEM_SYNTHESIZED : kind;
+  PCBOptions saved{};
+  design->SuspendAutoChecks(&saved);
+  {
+    KeptLayerDisplay kept(canvas->layerTable);
+    PCBFootprintProblemCommand command(canvas, resolved, name, 0);
+    core->StartTool(&command);
+  }
+  design->ResumeAutoChecks(saved);
+}
