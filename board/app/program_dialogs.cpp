@@ -4,9 +4,11 @@
 
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/footprint/fp_view.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -84,6 +86,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaY = dialog.deltaY;
       return IDOK;
     }
+  if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
+    if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
+      FootprintReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
   // The schematic editor's own package definition dialog, its check
   // reporting to the board's message viewer.
   if (templateName && std::strcmp(templateName, CPackageDefinitionRecord::kTemplate) == 0)
@@ -100,7 +108,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
 CDocument* GiveBoardDialogs(CDocument* document) {
   if (!document) return document;
   for (POSITION p = document->GetFirstViewPosition(); p;)
-    if (auto* view = dynamic_cast<PCBView*>(document->GetNextView(p)))
-      if (PCBViewCore* core = view->GetCore()) core->SetDialogs(&ProgramDialogs());
+  {
+    CView* view = document->GetNextView(p);
+    PCBViewCore* core = nullptr;
+    if (auto* board = dynamic_cast<PCBView*>(view)) core = board->GetCore();
+    if (auto* library = dynamic_cast<FPView*>(view)) core = library->GetCore();
+    if (core) core->SetDialogs(&ProgramDialogs());
+  }
   return document;
 }
