@@ -1,11 +1,18 @@
 #include "board/app/footprint_requests.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/app/program_dialogs.h"
 #include "board/app/window_lookup.h"
+#include "board/commands/footprint_library_commands.h"
 #include "board/commands/footprint_problem_command.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -15,6 +22,7 @@
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/msgbox.h"
+#include "platform/framework/doctemplate.h"
 
 namespace {
 
@@ -49,6 +57,35 @@ class KeptLayerDisplay {
 };
 
 }  // namespace
+
+int PCBFootprintRequests::EditFootprint(const char* libraryPath, const char* name) {
+  if (libraryPath == nullptr || *libraryPath == '\0' || name == nullptr || *name == '\0') return -1;
+  const std::size_t length = std::strlen(libraryPath);
+  if (length < 4 || strcasecmp(libraryPath + length - 4, ".flb") != 0) return -1;
+  FPDoc* document = OpenFootprintLibrary(libraryPath);
+  if (document == nullptr) {
+    // No such file: a new library, named so that its first save writes it.
+    CDocTemplate* libraries = TemplateOfExtension(".flb");
+    document = libraries != nullptr ? dynamic_cast<FPDoc*>(GiveBoardDialogs(libraries->OpenDocumentFile(nullptr)))
+                                    : nullptr;
+    PCBDesign* made = document != nullptr ? document->GetDesign() : nullptr;
+    if (made != nullptr && document->GetFirstViewPosition() != nullptr) {
+      made->SetName(libraryPath);
+      made->SetFootprintName(name);
+      document->SetPathName(libraryPath, TRUE);
+    }
+  }
+  PCBDesign* design = document != nullptr ? document->GetDesign() : nullptr;
+  if (design == nullptr) return 0;
+  FPView* view = ActivateFootprintView(design->GetPath().c_str());
+  if (view == nullptr || view->GetCanvas() == nullptr || view->GetCore() == nullptr) return 0;
+  // The Get asks whether to save the footprint under edit itself (Cancel
+  // fetches nothing): asked here as well, a No would be asked again.
+  view->GetCore()->EndTool();
+  PCBFootprintGetCommand get(view->GetCanvas(), name);
+  view->GetCore()->StartTool(&get);
+  return 0;
+}
 
 void PCBFootprintRequests::FixFootprint(const char* text) {
   if (text == nullptr) return;
