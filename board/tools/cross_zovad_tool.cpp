@@ -5,7 +5,6 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
-#include "board/view/select_tool.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void PCBCrossZovadTool::HandleState1() {
     EnterState(-1);
     return;
   }
-  const int extend = CopyFilterForClick(this, canvas->keyFlags);
+  const int extend = CopySelectionFilterForClick(canvas->keyFlags);
   const PCBPoint at = canvas->cursor;
   PCBItem* item = canvas->PickNearest(at.x, at.y, 0, GetPickContext());
   if (item == nullptr) {

@@ -8,10 +8,8 @@
 
 namespace {
 
-// The modifier flags of the canvas's current event.
+// The Shift flag of the canvas's current event.
 constexpr int kShift = 1;
-constexpr int kControl = 2;
-constexpr int kAlt = 4;
 
 void RemoveItem(PCBItemList* list, PCBItem* item) {
   CPtrDListNode* node = nullptr;
@@ -21,16 +19,6 @@ void RemoveItem(PCBItemList* list, PCBItem* item) {
 }
 
 }  // namespace
-
-int CopyFilterForClick(PCBTool* tool, int keys) {
-  tool->CopySelectionFilter();
-  PCBPickFilter& filter = tool->selectionFilter;
-  if ((filter.word & PCB_PICK_ACTIVE) == 0) return 0;
-  int extend = (filter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-  if (keys & kControl) filter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
-  if (keys & kAlt) extend = !extend;
-  return extend;
-}
 
 PCBSelectTool::PCBSelectTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) { EnterState(1); }
 
@@ -67,7 +55,7 @@ void PCBSelectTool::HandleState3() {
     EnterState(-1);
     return;
   }
-  const int extend = CopyFilterForClick(this, canvas->keyFlags);
+  const int extend = CopySelectionFilterForClick(canvas->keyFlags);
   const int keys = canvas->keyFlags;
   secondCorner = canvas->cursor;
   const int shift = (keys & kShift) ? 1 : 0;

@@ -9,20 +9,6 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
 
-// The bit of the design's selection filter that only the tool reads,
-// "Auto-Extend Selection (Alt)"; "Enable" and "Limit to Current Layer
-// (Ctrl)" are the pick filter's PCB_PICK_ACTIVE and
-// PCB_PICK_CURRENT_LAYER_IF_ACTIVE.
-enum PCBSelectFilterBit : std::uint32_t {
-  PCB_SELECT_AUTO_EXTEND = 0x800,
-};
-
-// A click's copy of the design's selection filter into tool's: with the
-// filter enabled, Ctrl (keys 2) turns "Limit to Current Layer" over, and
-// the answer (extend: group members alone, not with their parts) is
-// "Auto-Extend Selection", turned over by Alt (keys 4); 0 otherwise.
-int CopyFilterForClick(PCBTool* tool, int keys);
-
 class PCBSelectTool : public PCBTool {
  public:
   // Empty found lists, no box, state 1.
