@@ -336,6 +336,17 @@ PCBPickContext* PCBTool::GetPickContext() {
   return &pickContext;
 }
 
+int PCBTool::CopySelectionFilterForClick(int keys) {
+  constexpr int kControl = 2;
+  constexpr int kAlt = 4;
+  CopySelectionFilter();
+  if ((selectionFilter.word & PCB_PICK_ACTIVE) == 0) return 0;
+  int extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
+  if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
+  if (keys & kAlt) extend = !extend;
+  return extend;
+}
+
 void PCBTool::CopySelectionFilter() {
   PCBDesign* design = GetDesign();
   selectionFilter.word = design != nullptr ? design->GetEnvironment().GetSelectionFilter() : 0;

@@ -200,6 +200,11 @@ class PCBTool {
   // now current, which the filter's current-layer bits compare the items'
   // layers with (no design: an empty filter).
   void CopySelectionFilter();
+  // The same for a click with the modifier keys (Ctrl 2, Alt 4): with the
+  // filter enabled, Ctrl turns "Limit to Current Layer" over, and the
+  // answer (extend: a group's member alone, not with its parts) is
+  // "Auto-Extend Selection", turned over by Alt; 0 otherwise.
+  int CopySelectionFilterForClick(int keys);
 
   // --- fields, in the order of the tool's record
   int keepPrompt = 0;

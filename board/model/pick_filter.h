@@ -22,6 +22,13 @@ enum PCBPickFilterBit : std::uint32_t {
   PCB_PICK_CURRENT_LAYER = 0x10000,         // only items on the current layer
 };
 
+// The bit of the design's selection filter that only the clicking tools
+// read, "Auto-Extend Selection (Alt)"; "Enable" and "Limit to Current
+// Layer (Ctrl)" are PCB_PICK_ACTIVE and PCB_PICK_CURRENT_LAYER_IF_ACTIVE.
+enum PCBSelectFilterBit : std::uint32_t {
+  PCB_SELECT_AUTO_EXTEND = 0x800,
+};
+
 class PCBPickFilter {
  public:
   std::uint32_t word = 0;

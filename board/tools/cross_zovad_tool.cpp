@@ -5,16 +5,11 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
-#include "board/view/select_tool.h"
 
 namespace {
 
 // The suite's tool bit of the schematic editor.
 constexpr int kSchematicEditorKind = 4;
-
-// The modifier flags of the canvas's current event.
-constexpr int kControl = 2;
-constexpr int kAlt = 4;
 
 }  // namespace
 
@@ -42,14 +37,7 @@ void PCBCrossZovadTool::HandleState1() {
     EnterState(-1);
     return;
   }
-  CopySelectionFilter();
-  int extend = 0;
-  const int keys = canvas->keyFlags;
-  if (selectionFilter.word & PCB_PICK_ACTIVE) {
-    if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
-    extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-    if (keys & kAlt) extend = !extend;
-  }
+  const int extend = CopySelectionFilterForClick(canvas->keyFlags);
   const PCBPoint at = canvas->cursor;
   PCBItem* item = canvas->PickNearest(at.x, at.y, 0, GetPickContext());
   if (item == nullptr) {

@@ -8,10 +8,8 @@
 
 namespace {
 
-// The modifier flags of the canvas's current event.
+// The Shift flag of the canvas's current event.
 constexpr int kShift = 1;
-constexpr int kControl = 2;
-constexpr int kAlt = 4;
 
 void RemoveItem(PCBItemList* list, PCBItem* item) {
   CPtrDListNode* node = nullptr;
@@ -57,14 +55,8 @@ void PCBSelectTool::HandleState3() {
     EnterState(-1);
     return;
   }
-  CopySelectionFilter();
-  int extend = 0;
+  const int extend = CopySelectionFilterForClick(canvas->keyFlags);
   const int keys = canvas->keyFlags;
-  if (selectionFilter.word & PCB_PICK_ACTIVE) {
-    extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-    if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
-    if (keys & kAlt) extend = !extend;
-  }
   secondCorner = canvas->cursor;
   const int shift = (keys & kShift) ? 1 : 0;
   if (boxStarted) {

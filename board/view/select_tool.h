@@ -9,14 +9,6 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pick_filter.h"
 
-// The bit of the design's selection filter that only the tool reads,
-// "Auto-Extend Selection (Alt)"; "Enable" and "Limit to Current Layer
-// (Ctrl)" are the pick filter's PCB_PICK_ACTIVE and
-// PCB_PICK_CURRENT_LAYER_IF_ACTIVE.
-enum PCBSelectFilterBit : std::uint32_t {
-  PCB_SELECT_AUTO_EXTEND = 0x800,
-};
-
 class PCBSelectTool : public PCBTool {
  public:
   // Empty found lists, no box, state 1.
