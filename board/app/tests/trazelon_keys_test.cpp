@@ -16,6 +16,8 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/footprint_library_commands.h"
+#include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
@@ -392,6 +394,13 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CPackageImportRecord::kTemplate, "Import"},
       {CCopyPackageRecord::kTemplate, "Copy Package"},
+      {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
+      {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind3Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind4Template, "Confirm  Footprint"},
+      {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
+      {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {
