@@ -10,12 +10,15 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/file_commands.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/model/document_link.h"
 #include "board/model/footprint.h"
@@ -398,6 +401,61 @@ TEST_F(FootprintLibraryCommands, AFixedFootprintProblemSaysSoUnlessQuiet) {
             << td::MessageBoxLog()[0];
       }
     }
+}
+
+// A problem components still have: its dialog by kind over their reference
+// designators (R1 of examples/boards/tiny.tza, its footprint marked
+// synthesized in its record); Create hands the footprint to make back.
+// With a component given, "Confirm  Footprint" over that one alone.
+TEST_F(FootprintLibraryCommands, AnOpenProblemRunsItsDialogOverTheComponentsThatHaveIt) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string board = text.str();
+  const std::string r1 = "*component RES R0805 R1 1 1 0 Component NONE\n";
+  ASSERT_NE(board.find(r1), std::string::npos);
+  board.replace(board.find(r1), r1.size(), "*component RES R0805 R1 1 1 0 Component s\n");
+  dir_.write("tiny.tza", board);
+  PCBDesign design(dir_.win("tiny.tza").c_str());
+  PCBWindowCanvas on(&design, &window_);
+  PCBOpenBoardCommand open(&on, dir_.win("tiny.tza").c_str());
+  open.RunState();
+  // The open told of the synthesized footprint; the command's boxes follow.
+  td::ClearMessageBoxLog();
+  PCBItem* r1Item = design.FindComponentByRefdes("R1");
+  ASSERT_NE(r1Item, nullptr);
+
+  std::vector<std::string> seen;
+  auto answer = [&](int code, const char* create) {
+    return [&seen, code, create](CDialogRecord* record) {
+      auto* problem = dynamic_cast<PCBFootprintProblemRecord*>(record);
+      EXPECT_NE(problem, nullptr);
+      if (problem == nullptr) return 2;
+      std::string line = std::to_string(problem->kind) + " " + problem->name + ":";
+      for (const std::string& name : problem->components) line += " " + name;
+      seen.push_back(line);
+      if (create != nullptr) problem->createName = create;
+      return code;
+    };
+  };
+  window_.script = {answer(PCBFootprintProblemRecord::kCreate, "R0805NEW")};
+  PCBFootprintProblemCommand synthesized(&on, 2, "R0805", 0);
+  synthesized.Execute();
+  EXPECT_EQ(window_.asked, (std::vector<std::string>{"DLG_FIX_FP_ERROR2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 R0805: R1"}));
+  EXPECT_EQ(synthesized.create, 1);
+  EXPECT_EQ(synthesized.createName, "R0805NEW");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+
+  window_.asked.clear();
+  seen.clear();
+  window_.script = {answer(1, nullptr)};
+  PCBFootprintProblemCommand direct(&on, 4, "RES", 0);
+  direct.item = r1Item;
+  direct.Execute();
+  EXPECT_EQ(window_.asked, (std::vector<std::string>{"DLG_FIX_FP_ERROR_4"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"4 RES: R1"}));
+  EXPECT_EQ(direct.create, 0);
 }
 
 }  // namespace footprint_library_commands_test
