@@ -362,6 +362,8 @@ void PCBFootprintSaveToLibraryCommand::Execute() {
   if (error == 0 && design->GetFootprintName().empty() && design->AskFootprintName(dialogs) != 0) return;
   if (error == 0) {
     UpdateTitle();
+    // The check reports what the footprint lacks; it is stored all the same.
+    design->CheckFootprint(canvas);
     std::unique_ptr<PCBFootprint> footprint = design->MakeFootprint(canvas);
     error = design->StoreFootprint(footprint.get(), target);
     footprint.reset();
