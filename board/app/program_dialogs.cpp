@@ -6,6 +6,7 @@
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/copy_definition_dialog.h"
+#include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
@@ -94,6 +95,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaX = dialog.deltaX;
       delta->deltaY = dialog.deltaY;
       return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
+    if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
+      FootprintReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }
   // The schematic editor's own package definition dialog, its check
   // reporting to the board's message viewer.

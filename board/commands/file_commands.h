@@ -139,6 +139,51 @@ class PCBBrowseEcoLogCommand : public PCBFileCommand {
   void Execute() override;
 };
 
+// The footprint library files: the file kind of the Save As dialog and
+// the library's extension.
+inline constexpr int kFootprintLibraryFileKind = 8;
+inline constexpr char kFootprintLibraryExtension[] = ".flb";
+
+// Save of a footprint library window: a library without a ".flb" file goes
+// to Save As. Otherwise the footprint under edit is stored into the library
+// first (a footprint without a name asks for one; Cancel stops, nothing
+// written), the library file is copied to the backup directory (a failed
+// copy stops the save, 10690, as the board's Save does), then the library
+// rewrites its file (a failure is said with the library's path and the
+// design stays modified); after a whole write the undo history is
+// flattened and the design is no longer modified.
+class PCBSaveFootprintLibraryCommand : public PCBFileCommand {
+ public:
+  explicit PCBSaveFootprintLibraryCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
+  // 1 once the run left the library whole in its ".flb" file (through Save
+  // As too); 0 after a cancel or a failure.
+  int Saved() const { return m_saved; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  int m_saved = 0;
+};
+
+// Save As of a footprint library window: the footprint under edit is stored
+// first (Cancel stops), a library name is asked for (the design's with
+// ".flb" appended when it lacks it; ".flb" appended to the choice too), and
+// the library is written there; only a whole write names the design and
+// the library after the new file, flattens the undo history and clears the
+// modified mark.
+class PCBSaveFootprintLibraryAsCommand : public PCBFileCommand {
+ public:
+  explicit PCBSaveFootprintLibraryAsCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
+  int Saved() const { return m_saved; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  int m_saved = 0;
+};
+
 // The board write the two saves share: 0 when the board file holds the
 // design; otherwise the failure was said and the design stays modified.
 int WriteDesignBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::string& path);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/commands/padstack_library_commands.h"
+#include "board/footprint/fp_command_table.h"
 #include "board/footprint/fp_doc.h"
 #include "board/model/environment.h"
 #include "board/model/layer_table.h"
@@ -145,6 +146,17 @@ void FPView::ShowCommandPrompt() {
 }
 
 int FPView::IsViewBusy() { return core != nullptr && core->HasTool() != 0 ? 1 : 0; }
+
+int FPView::RunSave() {
+  if (core == nullptr || canvas == nullptr) return PCBDocumentLink::RunSave();
+  RunFootprintLibrarySave(*this);
+  return 0;
+}
+
+BOOL FPView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {
+  if (DispatchFootprintCommand(*this, nID, nCode, pExtra, handlerInfo)) return TRUE;
+  return CView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
+}
 
 int FPView::RunPadstackSave() {
   if (core == nullptr || canvas == nullptr) return PCBDocumentLink::RunPadstackSave();

@@ -70,7 +70,11 @@ class FPView : public CView, public PCBDocumentView, public PCBDocumentLink {
 
   // The document's window as its design asks it.
   int IsViewBusy() override;
+  int RunSave() override;
   int RunPadstackSave() override;
+  // The menu commands and their states go through the footprint view's
+  // command table first.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) override;
 
   FPDoc* GetFootprintDocument() const;
   PCBDesign* GetDesign() const;
