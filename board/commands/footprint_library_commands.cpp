@@ -178,8 +178,6 @@ void PCBFootprintGetCommand::Execute() {
   PCBDesign* design = GetDesign();
   auto* library = dynamic_cast<FPLibrary*>(Library());
   if (design == nullptr || library == nullptr) return;
-  // The footprint under edit goes only after the user agreed.
-  if (Host() != nullptr && design->AskSaveFootprint(Host()->GetDocumentLink()) != 0) return;
   EnsurePadstacks();
   if (name.empty()) {
     CFootprintBrowserRecord record;
