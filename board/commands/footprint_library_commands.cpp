@@ -424,9 +424,10 @@ int PCBFootprintImportCommand::ReadFootprintFile(const std::string& name, const 
   CLibraryFile* library = Library();
   // The file is looked at first: only a footprint record is read, and only
   // a read that met no damage replaces what the library holds.
+  if (path.empty()) return kFPLibCannotOpen;
   int openCode = 0;
   auto file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "r", &openCode);
-  if (path.empty() || file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
+  if (file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
   char line[PCBFootprint::kLineSize] = "";
   if (file->ReadLine(line, sizeof line) == nullptr ||
       std::strncmp(line, kFootprintKeyword, sizeof kFootprintKeyword - 1) != 0 ||
