@@ -19,6 +19,7 @@
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/model/footprint_save.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
@@ -367,6 +368,33 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(core_->GetDialogs()->RunDialog("DLGNOSUCH", &record), IDCANCEL);
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
+}
+
+// The footprint editor's name entry is the one-line text dialog: its
+// caption and prompt as the record gives them, the name shown, the typed
+// name handed back after OK; Cancel hands nothing back.
+TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  CTextEntryRecord record;
+  record.caption = "Footprint Name";
+  record.prompt = "Enter name";
+  record.text = "OLD";
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", prompt[64] = "", text[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, prompt, sizeof prompt);
+    GetDlgItemText(dialog, 301, text, sizeof text);
+    shown = std::string(title) + "|" + prompt + "|" + text;
+    SetDlgItemText(dialog, 301, "SOIC8");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Footprint Name|Enter name|OLD");
+  EXPECT_EQ(record.text, "SOIC8");
+  kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDCANCEL);
+  EXPECT_EQ(record.text, "SOIC8");
 }
 
 // Every template a board command asks the program for is said under its
