@@ -20,6 +20,7 @@
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/model/footprint_save.h"
+#include "board/model/fp_library.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
@@ -395,6 +396,37 @@ TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
   kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
   EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDCANCEL);
   EXPECT_EQ(record.text, "SOIC8");
+}
+
+// Copy of the footprint editor is the copy dialog over the library under
+// edit, labelled for footprints: OK hands both names back; "Select Lib"
+// answers 501 for the command to choose another library.
+TEST_F(TrazelonKeys, TheFootprintCopyIsTheCopyDialogLabelledForFootprints) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  FPLibrary library;
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str())),
+            0);
+  CCopyFootprintRecord record;
+  record.caption = "Copy Footprint Definition";
+  record.destination = &library;
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", label[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, label, sizeof label);
+    shown = std::string(title) + "|" + label;
+    SetDlgItemText(dialog, 302, "DIP4");
+    SetDlgItemText(dialog, 301, "DIP4COPY");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Copy Footprint Definition|New Footprint Name:");
+  EXPECT_EQ(record.existingName, "DIP4");
+  EXPECT_EQ(record.newName, "DIP4COPY");
+  kstv::testdriver::QueueDialogScript(
+      [](HWND dialog) { PostMessage(dialog, WM_COMMAND, CCopyFootprintRecord::kSelectLibrary, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record),
+            CCopyFootprintRecord::kSelectLibrary);
 }
 
 // Every template a board command asks the program for is said under its
