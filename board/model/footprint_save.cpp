@@ -187,7 +187,9 @@ int PCBDesign::SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs) {
   if (GetModifiedState() == 0 && !HasEdits(*this)) return 0;
   CLibraryFile* library = GetOpenFootprintLibrary();
   if (library == nullptr || library->index == nullptr) return 0;
-  if (m_footprintName.empty() && AskFootprintName(dialogs) != 0) return 1;
+  // In a library never saved under a name of its own the name is asked for
+  // too, showing the one given so far.
+  if ((m_footprintName.empty() || IsNewDesign() != 0) && AskFootprintName(dialogs) != 0) return 1;
   CheckFootprint(canvas);
   std::unique_ptr<PCBFootprint> footprint = MakeFootprint(canvas);
   const int code = StoreFootprint(footprint.get(), library);
