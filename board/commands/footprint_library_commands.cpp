@@ -108,7 +108,8 @@ int PCBFootprintLibraryCommand::EnsureLibrarySaved() {
                                                                                            : &noDocument;
   for (;;) {
     const std::string path = PathOf(library).empty() ? design->GetPath() : PathOf(library);
-    if (!path.empty() && PathIsFile(path.c_str()) == 1) return 1;
+    // A library read from a file of another kind has no ".flb" file yet.
+    if (HasExtension(path, kFootprintLibraryExtension) && PathIsFile(path.c_str()) == 1) return 1;
     if (document->AskYesNo(Text(kFPLibSaveFirst).c_str(), kBoardProgramTitle) != MSGBOX_YES) return 0;
     // A save that did not run would ask the same question for ever.
     if (document->RunSave() != 0) return 0;

@@ -168,6 +168,15 @@ TEST_F(FootprintLibraryCommands, CopyAndImportInANeverSavedLibraryAskToSaveFirst
     EXPECT_EQ(window_.asked, c.dialogs);
     EXPECT_EQ(dir_.exists(file), c.answer == MSGBOX_YES);
   }
+  // A library read from a file that is not a ".flb" asks as well.
+  Open("old.lbr", LibraryText().c_str());
+  window_.asked.clear();
+  window_.questions.clear();
+  window_.yesNo = {MSGBOX_NO};
+  PCBFootprintCopyCommand copy(canvas_.get());
+  copy.Execute();
+  EXPECT_EQ(window_.questions, std::vector<std::string>{question});
+  EXPECT_TRUE(window_.asked.empty());
 }
 
 // Import over a name the library holds: No offers the file dialog again;
