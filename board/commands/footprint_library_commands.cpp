@@ -224,7 +224,7 @@ void PCBFootprintCopyCommand::ChooseSource(CCopyFootprintRecord* record, PCBHeld
   choice.kind = kFootprintLibraryKind;
   choice.titleId = kFPLibOpenTitle;
   choice.mode = kFileChoiceExisting;
-  choice.path = PathOf(record->source != nullptr ? record->source : own);
+  choice.path = PathOf(own);
   CCommandDialogs* dialogs = Dialogs();
   if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != 1 || choice.path.empty())
     return;
@@ -279,7 +279,7 @@ void PCBFootprintCopyCommand::Execute() {
   const int code = source != nullptr ? source->FindFootprint(design, existing.c_str(), &footprint, nullptr)
                                      : static_cast<int>(kFPLibCannotOpen);
   if (code != 0 || footprint == nullptr) {
-    Warn(code != 0 ? code : kFPLibPartNotFound, existing);
+    Warn(code != 0 ? code : kFPLibPartNotFound, std::string());
     delete footprint;
     return;
   }

@@ -282,6 +282,42 @@ TEST_F(FootprintLibraryCommands, SaveToLibraryWritesAnotherLibraryOrSaysWhyNot) 
   }
 }
 
+// Copy's "Select Lib" starts from the library under edit's file each time;
+// a name the chosen library lacks is said as "Part not found" alone, and
+// nothing is saved.
+TEST_F(FootprintLibraryCommands, CopySelectsALibraryFromTheOneUnderEdit) {
+  Open("lib.flb", LibraryText().c_str());
+  dir_.write("other.flb", LibraryText());
+  std::vector<std::string> starts;
+  auto selectLib = [](CDialogRecord*) { return CCopyFootprintRecord::kSelectLibrary; };
+  auto choose = [&](CDialogRecord* record) {
+    auto* choice = dynamic_cast<CFileChoiceRecord*>(record);
+    EXPECT_NE(choice, nullptr);
+    if (choice == nullptr) return 2;
+    starts.push_back(choice->path);
+    choice->path = dir_.win("other.flb");
+    return 1;
+  };
+  auto unknown = [](CDialogRecord* record) {
+    auto* copy = dynamic_cast<CCopyFootprintRecord*>(record);
+    EXPECT_NE(copy, nullptr);
+    if (copy == nullptr) return 2;
+    EXPECT_NE(copy->source, nullptr);
+    copy->newName = "COPY";
+    copy->existingName = "NOPE and more";
+    return 1;
+  };
+  window_.script = {selectLib, choose, selectLib, choose, unknown};
+  PCBFootprintCopyCommand copy(canvas_.get());
+  copy.Execute();
+  const std::string own = static_cast<const char*>(design_->GetOpenFootprintLibrary()->GetPath());
+  EXPECT_EQ(starts, (std::vector<std::string>{own, own}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  const std::string box = td::MessageBoxLog()[0];
+  EXPECT_EQ(box.substr(box.size() - std::string("|Part not found").size()), "|Part not found") << box;
+  EXPECT_EQ(window_.saves, 0);
+}
+
 // Set Name asks "Enter Name:" / "Footprint Name:" with the current name and
 // takes the answer; New empties the footprint and its name.
 TEST_F(FootprintLibraryCommands, SetNameAndNewChangeTheFootprintUnderEdit) {
