@@ -368,10 +368,13 @@ void PCBSaveFootprintLibraryCommand::Execute() {
     return;
   }
   SetCursor(kWaitCursor);
+  const std::string named = design->GetFootprintName();
   if (design->SaveFootprint(GetCanvas(), Dialogs()) != 0) {
     SetCursor(kArrowCursor);
     return;
   }
+  // The titles show the name the save asked for.
+  if (design->GetFootprintName() != named) UpdateTitle();
   // Without a copy of the old file a failed write could lose the library.
   if (design->BackupFile() != 0) {
     MsgBoxWarningIdNamed(PCB_TEXT_BACKUP_FAILED, design->GetPath().c_str());
@@ -403,9 +406,11 @@ void PCBSaveFootprintLibraryAsCommand::Execute() {
   SetCursor(kWaitCursor);
   const std::string& folder = design->GetWorkingDirectory();
   if (!folder.empty()) SetCurrentDirectory(NameFromHostPath(folder).c_str());
+  const std::string named = design->GetFootprintName();
   const int cancelled = design->SaveFootprint(GetCanvas(), Dialogs());
   SetCursor(kArrowCursor);
   if (cancelled != 0) return;
+  if (design->GetFootprintName() != named) UpdateTitle();
 
   std::string proposal = design->GetPath();
   if (!HasExtension(proposal, kFootprintLibraryExtension)) proposal += kFootprintLibraryExtension;

@@ -108,7 +108,8 @@ int PCBFootprintLibraryCommand::EnsureLibrarySaved() {
                                                                                            : &noDocument;
   for (;;) {
     const std::string path = PathOf(library).empty() ? design->GetPath() : PathOf(library);
-    if (!path.empty() && PathIsFile(path.c_str()) == 1) return 1;
+    // A library read from a file of another kind has no ".flb" file yet.
+    if (HasExtension(path, kFootprintLibraryExtension) && PathIsFile(path.c_str()) == 1) return 1;
     if (document->AskYesNo(Text(kFPLibSaveFirst).c_str(), kBoardProgramTitle) != MSGBOX_YES) return 0;
     // A save that did not run would ask the same question for ever.
     if (document->RunSave() != 0) return 0;
@@ -178,8 +179,6 @@ void PCBFootprintGetCommand::Execute() {
   PCBDesign* design = GetDesign();
   auto* library = dynamic_cast<FPLibrary*>(Library());
   if (design == nullptr || library == nullptr) return;
-  // The footprint under edit goes only after the user agreed.
-  if (Host() != nullptr && design->AskSaveFootprint(Host()->GetDocumentLink()) != 0) return;
   EnsurePadstacks();
   if (name.empty()) {
     CFootprintBrowserRecord record;
@@ -225,7 +224,7 @@ void PCBFootprintCopyCommand::ChooseSource(CCopyFootprintRecord* record, PCBHeld
   choice.kind = kFootprintLibraryKind;
   choice.titleId = kFPLibOpenTitle;
   choice.mode = kFileChoiceExisting;
-  choice.path = PathOf(record->source != nullptr ? record->source : own);
+  choice.path = PathOf(own);
   CCommandDialogs* dialogs = Dialogs();
   if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != 1 || choice.path.empty())
     return;
@@ -280,7 +279,7 @@ void PCBFootprintCopyCommand::Execute() {
   const int code = source != nullptr ? source->FindFootprint(design, existing.c_str(), &footprint, nullptr)
                                      : static_cast<int>(kFPLibCannotOpen);
   if (code != 0 || footprint == nullptr) {
-    Warn(code != 0 ? code : kFPLibPartNotFound, existing);
+    Warn(code != 0 ? code : kFPLibPartNotFound, std::string());
     delete footprint;
     return;
   }
@@ -335,7 +334,10 @@ void PCBFootprintSaveToLibraryCommand::Execute() {
   choice.path = PathOf(own);
   if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != 1 || choice.path.empty()) return;
   const std::string& path = choice.path;
-  if (SamePath(path, PathOf(own)) && (own->state & CLibraryFile::kRead) != 0) {
+  // The library under edit's own file is its Save, changed or not: a
+  // second library read from that file would be written over the first,
+  // losing what the first holds unsaved.
+  if (SamePath(path, PathOf(own))) {
     if (Host() != nullptr && Host()->GetDocumentLink() != nullptr) Host()->GetDocumentLink()->RunSave();
     return;
   }
@@ -362,6 +364,8 @@ void PCBFootprintSaveToLibraryCommand::Execute() {
   if (error == 0 && design->GetFootprintName().empty() && design->AskFootprintName(dialogs) != 0) return;
   if (error == 0) {
     UpdateTitle();
+    // The check reports what the footprint lacks; it is stored all the same.
+    design->CheckFootprint(canvas);
     std::unique_ptr<PCBFootprint> footprint = design->MakeFootprint(canvas);
     error = design->StoreFootprint(footprint.get(), target);
     footprint.reset();
@@ -424,9 +428,10 @@ int PCBFootprintImportCommand::ReadFootprintFile(const std::string& name, const 
   CLibraryFile* library = Library();
   // The file is looked at first: only a footprint record is read, and only
   // a read that met no damage replaces what the library holds.
+  if (path.empty()) return kFPLibCannotOpen;
   int openCode = 0;
   auto file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "r", &openCode);
-  if (path.empty() || file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
+  if (file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
   char line[PCBFootprint::kLineSize] = "";
   if (file->ReadLine(line, sizeof line) == nullptr ||
       std::strncmp(line, kFootprintKeyword, sizeof kFootprintKeyword - 1) != 0 ||

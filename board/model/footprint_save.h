@@ -12,7 +12,7 @@
 class PCBCanvas;
 class PCBDesign;
 
-// The footprint check's messages (footprints.kres).
+// The footprint check's messages (footprint_check.kres).
 enum PCBFootprintCheckMessage : unsigned {
   BOARD_MSG_FP_NO_MACHINE_CENTER = 10156,      // "No machine placement center"
   BOARD_MSG_FP_NO_BOUNDARY_EXTENT = 10159,     // "No extent information on BoundaryTop"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/commands/file_commands.h"
+#include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
@@ -45,7 +46,12 @@ class Window : public PCBToolHost, public CCommandDialogs {
   int RunDialog(const char* templateName, CDialogRecord* record) override {
     if (std::string(templateName) != CFileChoiceRecord::kTemplate) {
       others.emplace_back(templateName);
-      return 2;
+      // The footprint name entry takes the next of names; else Cancel.
+      auto* entry = dynamic_cast<CTextEntryRecord*>(record);
+      if (entry == nullptr || names.empty()) return 2;
+      entry->text = names.front();
+      names.erase(names.begin());
+      return 1;
     }
     auto* choice = static_cast<CFileChoiceRecord*>(record);
     // The footprint libraries' kind (filter 32209), titled "Save As".
@@ -58,7 +64,7 @@ class Window : public PCBToolHost, public CCommandDialogs {
     answers.erase(answers.begin());
     return choice->path.empty() ? 2 : 1;
   }
-  std::vector<std::string> proposals, answers, others;
+  std::vector<std::string> proposals, answers, others, names;
   int titles = 0;
 };
 
@@ -158,6 +164,20 @@ TEST_F(FootprintLibrarySave, AFailedBackupStopsTheSave) {
   EXPECT_EQ(save.Saved(), 0);
   EXPECT_TRUE(SameFiles("work/lib.flb", "work/before.flb"));
   EXPECT_EQ(design.GetModifiedState(), 1);
+}
+
+// A footprint without a name is named by the save, and the titles show
+// the name.
+TEST_F(FootprintLibrarySave, TheNameTheSaveAsksForGoesToTheTitles) {
+  OpenExampleAs("work/lib.flb");
+  design.SetFootprintName("");
+  window.names = {"NAMED"};
+  PCBSaveFootprintLibraryCommand save(canvas.get());
+  save.RunState();
+  EXPECT_EQ(window.others, (std::vector<std::string>{"DLGEDIT1"}));
+  EXPECT_EQ(save.Saved(), 1);
+  EXPECT_EQ(design.GetFootprintName(), "NAMED");
+  EXPECT_EQ(window.titles, 1);
 }
 
 // Save goes to Save As for a library without a ".flb" file; Save As

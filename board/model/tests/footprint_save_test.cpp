@@ -62,12 +62,13 @@ class NameDialogs : public CCommandDialogs {
     EXPECT_STREQ(templateName, "DLGEDIT1");
     if (entry == nullptr) return 2;
     asked.push_back(entry->caption + "|" + entry->prompt + "|" + std::to_string(entry->size));
+    shown.push_back(entry->text);
     if (answers.empty()) return 2;
     entry->text = answers.front();
     answers.erase(answers.begin());
     return 1;
   }
-  std::vector<std::string> asked, answers;
+  std::vector<std::string> asked, shown, answers;
 };
 
 // Open boards, as the program lists them.
@@ -269,6 +270,18 @@ TEST_F(FootprintSave, AnUnnamedFootprintIsNamedFirstAndCancelStoresNothing) {
   PCBFootprint* read = nullptr;
   ASSERT_EQ(reread.FindFootprint(design_.get(), "NEWFP", &read, nullptr), 0);
   EXPECT_EQ(read->Pins()->GetCount(), 2);
+
+  // A library not yet saved under a name of its own asks for the name too,
+  // showing the one the footprint has; Cancel stores nothing.
+  design_->SetNewDesign(1);
+  dialogs.asked.clear();
+  dialogs.shown.clear();
+  const int entries = Library()->CountNames(0);
+  Edit();
+  EXPECT_EQ(design_->SaveFootprint(nullptr, &dialogs), 1);
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"Footprint Name|Enter name|81"}));
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"NEWFP"}));
+  EXPECT_EQ(Library()->CountNames(0), entries);
 }
 
 // The footprint the items make: every pin with its number, the graphics and
