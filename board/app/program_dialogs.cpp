@@ -5,8 +5,10 @@
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/move_delta_dialog.h"
+#include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/update_dialog_records.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -83,6 +85,20 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaX = dialog.deltaX;
       delta->deltaY = dialog.deltaY;
       return IDOK;
+    }
+  // The library updates' list of names and their question for one new
+  // footprint (its answer is the button: 1, 2 or 3).
+  if (templateName && std::strcmp(templateName, PCBUpdateListRecord::kTemplate) == 0)
+    if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
+      UpdateListDialog dialog(list);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+    }
+  if (templateName && std::strcmp(templateName, PCBYesNoAllRecord::kTemplate) == 0)
+    if (auto* question = dynamic_cast<PCBYesNoAllRecord*>(record)) {
+      YesNoAllDialog dialog(question->caption, question->message);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
     }
   // The schematic editor's own package definition dialog, its check
   // reporting to the board's message viewer.
