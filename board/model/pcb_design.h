@@ -785,9 +785,10 @@ class PCBDesign {
   // one message-viewer record per name, kind 1 to 4 and in list order, each
   // carrying the request that resolves it. Whether there was any.
   bool ReportFootprintProblems(int sendRecords, int quiet);
-  // The live components that have the problem (kind 1 .. 5, name) appended
-  // to *out: whether *out is not empty.
-  bool CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out);
+  // The reference designators of the live components that have the
+  // problem (kind 1 .. 5, name) into *refdes (sorted, each once): whether
+  // *refdes is not empty.
+  bool CollectItemsWithProblem(int kind, const char* name, std::vector<std::string>* refdes);
   // The pair (the footprint name of the component whose REFDES is refdes'
   // first, replacement): the value of the pair of that key replaced, else
   // a pair appended. false, nothing changed, when no such component or
