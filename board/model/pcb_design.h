@@ -32,6 +32,7 @@
 #include "board/model/pcb_file.h"
 #include "board/model/pcb_item_list.h"
 
+class CCommandDialogs;
 class CLibraryFile;
 class CManagedFile;
 class CMessageViewerClient;
@@ -599,6 +600,33 @@ class PCBDesign {
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
   std::int32_t LibraryFootprintCount() const;
+  // The footprint under edit in a footprint editor design
+  // (footprint_save.cpp): its name (empty until the user names it), the
+  // footprint its live items make, their check and their store into the
+  // open footprint library.
+  const std::string& GetFootprintName() const { return m_footprintName; }
+  void SetFootprintName(const char* name) { m_footprintName = name != nullptr ? name : ""; }
+  // A new footprint (the caller's) named after the footprint name, holding
+  // the footprint form of every live, not superseded item: the pins, the
+  // graphics, the holes, the centroid and the template texts.
+  std::unique_ptr<PCBFootprint> MakeFootprint(PCBCanvas* canvas);
+  // Checks the live items as a footprint: errors 10175, 10176, 10177 per
+  // pin, then 10159, 10156 or 10174, 10160, 10162, 10163 to the board
+  // reporter; the message list is brought up when anything was reported.
+  // How many errors and warnings were counted (a footprint with errors is
+  // still stored).
+  int CheckFootprint(PCBCanvas* canvas);
+  // Stores the footprint under edit into the open footprint library when
+  // the design holds changes: a footprint without a name (or a design
+  // without a path) first asks for one ("Footprint Name", "Enter name", at
+  // most 80 characters) through dialogs; then the check, the store (an
+  // entry of the name takes the new record, which is read again when next
+  // asked for; the library is marked changed for the window's Save to
+  // write), and every open board told that its libraries changed. 0 when
+  // done or when there was nothing to do; 1 when the user cancelled (the
+  // library untouched); otherwise the store's code (reported). The caller
+  // rewrites the window titles afterwards.
+  int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
   // The design's connection to the message viewer (owned, deleted with
   // the design; null: none) and the request to show the viewer's next
   // message of any severity for the board editor ("Trazelon"), which sends
@@ -961,6 +989,7 @@ class PCBDesign {
   std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  std::string m_footprintName;
   // The library OpenFootprintLibrary made (the open one then).
   std::unique_ptr<CLibraryFile> m_ownFootprintLibrary;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;

@@ -1,0 +1,162 @@
+// The footprint editor's library commands: a new footprint, one fetched
+// from the library under edit, copied from this or another library,
+// named, stored into another library, removed, imported from or exported
+// to a footprint file (".fpd"). Each is a one-shot command of the
+// footprint window, run once through Execute.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board/commands/pcb_tool.h"
+#include "common/command_dialogs.h"
+
+class CLibraryFile;
+
+// Texts of the commands (footprint_library.kres; 27000 is the save
+// questions', 32241 the file kinds', 805, 1021, 1034, 1043 the library
+// files', 51 the suite's).
+enum PCBFootprintLibraryText : unsigned {
+  kFPLibSaveFirst = 27047,         // "Footprint library must be saved before continuing.  Save now?"
+  kFPLibNameLabel = 27402,         // "Footprint Name:"
+  kFPLibEnterName = 27403,         // "Enter Name:"
+  kFPLibNewName = 27473,           // "New Footprint Name:"
+  kFPLibImportTitle = 27477,       // "Import Footprint:"
+  kFPLibExistingName = 27480,      // "Existing Footprint Name:"
+  kFPLibCopyCaption = 27483,       // "Copy Footprint Definition"
+  kFPLibDuplicateQuestion = 27489,  // "This name matches one already in the library: Continue?"
+  kFPLibDuplicateCaption = 27491,  // "Duplicate Name"
+  kFPLibOpenTitle = 32241,         // "Open Footprint Library"
+  kFPLibFileInUse = 10650,         // "File in use"
+  kFPLibReadOnly = 1034,           // "Cannot open file for writing "
+  kFPLibCannotOpen = 805,          // "Cannot open file: "
+  kFPLibInvalidFormat = 1021,      // "Invalid format: "
+  kFPLibPartNotFound = 1043,       // "Part not found"
+};
+
+// "Footprint Browser" ("DLG_PCB_FP_BROWSER"): the footprints of library;
+// 1 for OK with the chosen name.
+struct CFootprintBrowserRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLG_PCB_FP_BROWSER";
+  CLibraryFile* library = nullptr;
+  std::string name;
+};
+
+// "Remove Footprint" ("DLGFPREM"): removes footprints of library from its
+// index; the library's state says whether it changed.
+struct CFootprintRemoveRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGFPREM";
+  CLibraryFile* library = nullptr;
+};
+
+// "Export Footprint" ("DLGFPEXPT"): writes footprints of library to
+// footprint files.
+struct CFootprintExportRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGFPEXPT";
+  CLibraryFile* library = nullptr;
+};
+
+// "Copy Footprint Definition" ("DLGCPSYM"): a new name for a footprint of
+// the source library (the destination when null); 1 for OK with both
+// names, 501 for "Select Lib", 2 for Cancel.
+struct CCopyFootprintRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGCPSYM";
+  static constexpr int kSelectLibrary = 501;
+  std::string caption;
+  std::string newLabel;
+  std::string existingLabel;
+  CLibraryFile* destination = nullptr;
+  CLibraryFile* source = nullptr;
+  std::string newName;
+  std::string existingName;
+};
+
+// The footprint file dialog of Import ("DLGIMPT"): a file of the extension
+// and the footprint name it becomes; 1 for OK with path and name.
+struct CFootprintImportRecord : CDialogRecord {
+  static constexpr const char* kTemplate = "DLGIMPT";
+  std::string extension = ".fpd";
+  std::string title;
+  std::string label;
+  CLibraryFile* library = nullptr;
+  std::string path;
+  std::string name;
+};
+
+// The base: what the commands do to the footprint window.
+class PCBFootprintLibraryCommand : public PCBTool {
+ public:
+  explicit PCBFootprintLibraryCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+
+ protected:
+  // The library under edit (null: none).
+  CLibraryFile* Library() const;
+  // Deletes every item of the footprint and empties the selection.
+  void ClearFootprint();
+  // While the library under edit has no file yet, asks 27047; Yes runs the
+  // window's Save and asks again. 1 once the file exists, 0 otherwise.
+  int EnsureLibrarySaved();
+  // The library marked changed and saved at once through the window's Save.
+  void SaveLibraryNow();
+  // Loads the padstack library when the design has no padstacks.
+  void EnsurePadstacks();
+  // The footprint's items moved into the design as one new edit step.
+  int TakeFootprint(class PCBFootprint* footprint);
+};
+
+class PCBFootprintNewCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
+
+class PCBFootprintGetCommand : public PCBFootprintLibraryCommand {
+ public:
+  // name: the footprint to fetch (null or empty: the browser asks).
+  PCBFootprintGetCommand(PCBWindowCanvas* canvas, const char* name = nullptr)
+      : PCBFootprintLibraryCommand(canvas), name(name != nullptr ? name : "") {}
+  void Execute() override;
+  std::string name;
+};
+
+class PCBFootprintCopyCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  ~PCBFootprintCopyCommand() override;
+  void Execute() override;
+
+ private:
+  // "Select Lib": another source library, or the one under edit again.
+  void ChooseSource(CCopyFootprintRecord* record);
+  std::unique_ptr<CLibraryFile> m_other;
+};
+
+class PCBFootprintRemoveCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
+
+class PCBFootprintSetNameCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
+
+class PCBFootprintSaveToLibraryCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
+
+class PCBFootprintImportCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
+
+class PCBFootprintExportCommand : public PCBFootprintLibraryCommand {
+ public:
+  using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
+  void Execute() override;
+};
