@@ -8,31 +8,30 @@
 #include <memory>
 #include <string>
 
-#include "board/commands/pcb_tool.h"
+#include "board/commands/file_commands.h"
 #include "common/command_dialogs.h"
 
 class CLibraryFile;
+struct PCBHeldFootprintLibrary;
 
 // Texts of the commands (footprint_library.kres; 27000 is the save
 // questions', 32241 the file kinds', 805, 1021, 1034, 1043 the library
 // files', 51 the suite's).
-enum PCBFootprintLibraryText : unsigned {
-  kFPLibSaveFirst = 27047,         // "Footprint library must be saved before continuing.  Save now?"
-  kFPLibNameLabel = 27402,         // "Footprint Name:"
-  kFPLibEnterName = 27403,         // "Enter Name:"
-  kFPLibNewName = 27473,           // "New Footprint Name:"
-  kFPLibImportTitle = 27477,       // "Import Footprint:"
-  kFPLibExistingName = 27480,      // "Existing Footprint Name:"
-  kFPLibCopyCaption = 27483,       // "Copy Footprint Definition"
-  kFPLibDuplicateQuestion = 27489,  // "This name matches one already in the library: Continue?"
-  kFPLibDuplicateCaption = 27491,  // "Duplicate Name"
-  kFPLibOpenTitle = 32241,         // "Open Footprint Library"
-  kFPLibFileInUse = 10650,         // "File in use"
-  kFPLibReadOnly = 1034,           // "Cannot open file for writing "
-  kFPLibCannotOpen = 805,          // "Cannot open file: "
-  kFPLibInvalidFormat = 1021,      // "Invalid format: "
-  kFPLibPartNotFound = 1043,       // "Part not found"
-};
+inline constexpr int kFPLibSaveFirst = 27047;  // "Footprint library must be saved before continuing.  Save now?"
+inline constexpr int kFPLibNameLabel = 27402;  // "Footprint Name:"
+inline constexpr int kFPLibEnterName = 27403;  // "Enter Name:"
+inline constexpr int kFPLibNewName = 27473;  // "New Footprint Name:"
+inline constexpr int kFPLibImportTitle = 27477;  // "Import Footprint:"
+inline constexpr int kFPLibExistingName = 27480;  // "Existing Footprint Name:"
+inline constexpr int kFPLibCopyCaption = 27483;  // "Copy Footprint Definition"
+inline constexpr int kFPLibDuplicateQuestion = 27489;  // "This name matches one already in the library: Continue?"
+inline constexpr int kFPLibDuplicateCaption = 27491;  // "Duplicate Name"
+inline constexpr int kFPLibOpenTitle = 32241;  // "Open Footprint Library"
+inline constexpr int kFPLibFileInUse = 10650;  // "File in use"
+inline constexpr int kFPLibReadOnly = 1034;  // "Cannot open file for writing "
+inline constexpr int kFPLibCannotOpen = 805;  // "Cannot open file: "
+inline constexpr int kFPLibInvalidFormat = 1021;  // "Invalid format: "
+inline constexpr int kFPLibPartNotFound = 1043;  // "Part not found"
 
 // "Footprint Browser" ("DLG_PCB_FP_BROWSER"): the footprints of library;
 // 1 for OK with the chosen name.
@@ -84,9 +83,9 @@ struct CFootprintImportRecord : CDialogRecord {
 };
 
 // The base: what the commands do to the footprint window.
-class PCBFootprintLibraryCommand : public PCBTool {
+class PCBFootprintLibraryCommand : public PCBFileCommand {
  public:
-  explicit PCBFootprintLibraryCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+  explicit PCBFootprintLibraryCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
 
  protected:
   // The library under edit (null: none).
@@ -96,8 +95,9 @@ class PCBFootprintLibraryCommand : public PCBTool {
   // While the library under edit has no file yet, asks 27047; Yes runs the
   // window's Save and asks again. 1 once the file exists, 0 otherwise.
   int EnsureLibrarySaved();
-  // The library marked changed and saved at once through the window's Save.
-  void SaveLibraryNow();
+  // The library marked changed and saved at once through the window's Save
+  // (withFootprint: the footprint under edit is stored by it too).
+  void SaveLibraryNow(bool withFootprint);
   // Loads the padstack library when the design has no padstacks.
   void EnsurePadstacks();
   // The footprint's items moved into the design as one new edit step.
@@ -122,13 +122,12 @@ class PCBFootprintGetCommand : public PCBFootprintLibraryCommand {
 class PCBFootprintCopyCommand : public PCBFootprintLibraryCommand {
  public:
   using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
-  ~PCBFootprintCopyCommand() override;
   void Execute() override;
 
  private:
-  // "Select Lib": another source library, or the one under edit again.
-  void ChooseSource(CCopyFootprintRecord* record);
-  std::unique_ptr<CLibraryFile> m_other;
+  // "Select Lib": another source library (held in held), or the one under
+  // edit again.
+  void ChooseSource(CCopyFootprintRecord* record, PCBHeldFootprintLibrary* held);
 };
 
 class PCBFootprintRemoveCommand : public PCBFootprintLibraryCommand {
@@ -153,6 +152,13 @@ class PCBFootprintImportCommand : public PCBFootprintLibraryCommand {
  public:
   using PCBFootprintLibraryCommand::PCBFootprintLibraryCommand;
   void Execute() override;
+
+ private:
+  // The footprint file at path read whole as footprint name and stored into
+  // the library under edit (replacing an entry of the name), its items then
+  // the footprint under edit: 0, or 805 (no such file), 1021 (no footprint
+  // record) or the read's code, the library unchanged.
+  int ReadFootprintFile(const std::string& name, const std::string& path);
 };
 
 class PCBFootprintExportCommand : public PCBFootprintLibraryCommand {

@@ -5,6 +5,7 @@
 #include "board/model/footprint_save.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -148,46 +149,59 @@ int PCBDesign::CheckFootprint(PCBCanvas*) {
   return counted;
 }
 
+int PCBDesign::AskFootprintName(CCommandDialogs* dialogs) {
+  CTextEntryRecord record;
+  record.caption = StringTableText(kFootprintNameCaption, 64);
+  record.prompt = StringTableText(kFootprintNamePrompt, 64);
+  record.text = m_footprintName;
+  record.size = kFootprintNameSize + 1;
+  if (dialogs == nullptr || dialogs->RunDialog(CTextEntryRecord::kTemplate, &record) != 1) return 1;
+  if (static_cast<int>(record.text.size()) > kFootprintNameSize) record.text.resize(kFootprintNameSize);
+  // An empty name would store a record no index line can name.
+  if (record.text.empty()) return 1;
+  m_footprintName = record.text;
+  return 0;
+}
+
+int PCBDesign::StoreFootprint(PCBFootprint* footprint, CLibraryFile* library) {
+  if (footprint == nullptr || library == nullptr || library->index == nullptr) return -1;
+  const std::string name = footprint->GetName();
+  std::int32_t pins = 0;
+  const char* mountType = nullptr;
+  footprint->GetMountSummary(&pins, &mountType);
+  const bool smt = mountType != nullptr && std::strcmp(mountType, "SMT") == 0;
+  // The record goes to the library's entry of the name when it has one,
+  // else to the footprint's own entry, which then joins the index.
+  const bool replacing = library->index->FindEntry(name.c_str()) != nullptr;
+  footprint->library = library;
+  const int code = footprint->SaveToLibrary(nullptr, nullptr, replacing ? 1 : 0, this);
+  if (code != 0) return code;
+  if (auto* entry = dynamic_cast<FPLibEntry*>(library->index->FindEntry(name.c_str()))) {
+    // What was loaded of the old record is stale now: the footprint is read
+    // again from the new one when next asked for.
+    CLibraryObject* loaded = entry->loadedObject;
+    entry->loadedObject = nullptr;
+    if (loaded != nullptr && loaded != footprint) delete loaded;
+    entry->pinCount = pins;
+    entry->mountType = smt ? "SMT" : "THRU";
+  }
+  library->modified = 1;
+  return 0;
+}
+
 int PCBDesign::SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs) {
   if (GetModifiedState() == 0 && !HasEdits(*this)) return 0;
   CLibraryFile* library = GetOpenFootprintLibrary();
   if (library == nullptr || library->index == nullptr) return 0;
-  if (m_footprintName.empty()) {
-    CTextEntryRecord record;
-    record.caption = StringTableText(kFootprintNameCaption, 64);
-    record.prompt = StringTableText(kFootprintNamePrompt, 64);
-    record.size = kFootprintNameSize + 1;
-    if (dialogs == nullptr || dialogs->RunDialog(CTextEntryRecord::kTemplate, &record) != 1) return 1;
-    if (static_cast<int>(record.text.size()) > kFootprintNameSize) record.text.resize(kFootprintNameSize);
-    if (record.text.empty()) return 1;
-    m_footprintName = record.text;
-  }
+  if (m_footprintName.empty() && AskFootprintName(dialogs) != 0) return 1;
   CheckFootprint(canvas);
   std::unique_ptr<PCBFootprint> footprint = MakeFootprint(canvas);
-  std::int32_t pins = 0;
-  const char* mountType = nullptr;
-  footprint->GetMountSummary(&pins, &mountType);
-  const std::string mount = mountType != nullptr ? mountType : "THRU";
-  // The entry the record goes to: the library's own of the name when it
-  // has one, else the new footprint's, which then joins the index.
-  auto* existing = static_cast<FPLibEntry*>(library->index->FindEntry(m_footprintName.c_str()));
-  footprint->library = library;
-  const int code = footprint->SaveToLibrary(nullptr, nullptr, existing != nullptr ? 1 : 0, this);
+  const int code = StoreFootprint(footprint.get(), library);
+  footprint.reset();
   if (code != 0) {
     BoardDiagReporter().ReportError(static_cast<unsigned>(code), m_footprintName.c_str());
     return code;
   }
-  auto* entry = static_cast<FPLibEntry*>(library->index->FindEntry(m_footprintName.c_str()));
-  if (entry != nullptr) {
-    // What was loaded of the old record is stale now: the footprint is
-    // read again from the new one when next asked for.
-    CLibraryObject* loaded = entry->loadedObject;
-    if (loaded != nullptr && loaded != footprint.get()) delete loaded;
-    entry->loadedObject = nullptr;
-    entry->SetMountSummary(pins > 0 ? pins : 0, mount.c_str());
-  }
-  footprint.reset();
-  library->modified = 1;
   MarkLibrariesChanged(canvas, m_footprintName.c_str());
   return 0;
 }

@@ -627,6 +627,17 @@ class PCBDesign {
   // library untouched); otherwise the store's code (reported). The caller
   // rewrites the window titles afterwards.
   int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
+  // Asks the footprint's name ("Footprint Name", "Enter name", the name
+  // shown, at most 80 characters): 0 with the name set, 1 after Cancel or
+  // an empty name (the name stays).
+  int AskFootprintName(CCommandDialogs* dialogs);
+  // Stores footprint's record into library under its name: the library's
+  // entry of the name takes it (a footprint loaded from that entry is
+  // dropped, to be read again), else the footprint's own entry joins the
+  // index; the entry's pin count and mounting type follow and the library
+  // is marked changed. The footprint stays the caller's. 0, -1 without a
+  // footprint or library, or the store's code (the library unchanged).
+  int StoreFootprint(PCBFootprint* footprint, CLibraryFile* library);
   // The design's connection to the message viewer (owned, deleted with
   // the design; null: none) and the request to show the viewer's next
   // message of any severity for the board editor ("Trazelon"), which sends
