@@ -83,11 +83,13 @@ bool PCBDesign::ReportFootprintProblems(int sendRecords, int quiet) {
   return problems;
 }
 
-bool PCBDesign::CollectItemsWithProblem(int kind, const char* name, std::vector<std::string>* refdes) {
-  if (refdes == nullptr) return false;
-  ForEachLiveComponent(*this,
-                       [&](PCBComponent* component) { component->MatchesFootprintProblem(kind, name, refdes); });
-  return !refdes->empty();
+bool PCBDesign::CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out) {
+  if (out == nullptr) return false;
+  ForEachLiveComponent(*this, [&](PCBComponent* component) {
+    std::vector<std::string> refdes;
+    if (component->MatchesFootprintProblem(kind, name, &refdes) != 0) out->push_back(component);
+  });
+  return !out->empty();
 }
 
 bool PCBDesign::SetAssignment(const std::vector<std::string>& refdes, const char* replacement) {

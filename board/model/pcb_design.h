@@ -824,10 +824,9 @@ class PCBDesign {
   // one message-viewer record per name, kind 1 to 4 and in list order, each
   // carrying the request that resolves it. Whether there was any.
   bool ReportFootprintProblems(int sendRecords, int quiet);
-  // The reference designators of the live components that have the
-  // problem (kind 1 .. 5, name) into *refdes (sorted, each once): whether
-  // *refdes is not empty.
-  bool CollectItemsWithProblem(int kind, const char* name, std::vector<std::string>* refdes);
+  // The live components that have the problem (kind 1 .. 5, name) appended
+  // to *out, in list order: whether *out is not empty.
+  bool CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out);
   // The pair (the footprint name of the component whose REFDES is refdes'
   // first, replacement): the value of the pair of that key replaced, else
   // a pair appended. false, nothing changed, when no such component or

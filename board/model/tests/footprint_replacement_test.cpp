@@ -966,7 +966,7 @@ TEST_F(NewFootprints, ComponentsAreUpdatedByTheirPairsOrWithForceByName) {
 }
 
 // The components that have one problem, by kind and name (the name
-// without case).
+// without case), in the board's order.
 TEST_F(NewFootprints, TheComponentsOfOneProblemAreCollectedByDesignator) {
   CPackageDef* ic = Package("IC", {"SO8A"});
   PCBFootprint* so8a = Footprint("SO8A", 2);
@@ -981,11 +981,13 @@ TEST_F(NewFootprints, TheComponentsOfOneProblemAreCollectedByDesignator) {
     const char* name;
     std::vector<std::string> expected;
   } cases[] = {
-      {4, "ic", {"U1", "U3"}}, {2, "SO8A", {"U2"}}, {1, "IC", {"U4"}}, {3, "IC", {}}, {4, "SO8A", {}}, {7, "IC", {}},
+      {4, "ic", {"U3", "U1"}}, {2, "SO8A", {"U2"}}, {1, "IC", {"U4"}}, {3, "IC", {}}, {4, "SO8A", {}}, {7, "IC", {}},
   };
   for (const auto& c : cases) {
+    std::vector<PCBItem*> items;
+    EXPECT_EQ(design_->CollectItemsWithProblem(c.kind, c.name, &items), !c.expected.empty()) << c.kind;
     std::vector<std::string> refdes;
-    EXPECT_EQ(design_->CollectItemsWithProblem(c.kind, c.name, &refdes), !c.expected.empty()) << c.kind;
+    for (PCBItem* item : items) refdes.push_back(static_cast<PCBComponent*>(item)->GetRefdesText());
     EXPECT_EQ(refdes, c.expected) << c.kind << " " << c.name;
   }
 }
