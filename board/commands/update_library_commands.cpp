@@ -6,12 +6,12 @@
 
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
+#include "board/model/item_texts.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
-#include "platform/kernel/strings.h"
 #include "schematic/libfiles/package_def.h"
 
 namespace {
@@ -24,9 +24,8 @@ constexpr int kPackageLosesFootprints = 10169;
 
 // "<name> : <text of code>".
 std::string ProblemText(const char* name, int code) {
-  char text[512] = "";
-  LoadString(nullptr, static_cast<unsigned>(code), text, sizeof text);
-  return std::string(name != nullptr ? name : "") + " : " + text;
+  constexpr int kTextRoom = 512;
+  return std::string(name != nullptr ? name : "") + " : " + StringTableText(static_cast<unsigned>(code), kTextRoom);
 }
 
 }  // namespace

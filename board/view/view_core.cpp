@@ -223,28 +223,24 @@ bool PCBViewCore::ResolveFootprintProblemAtSelection() {
   return true;
 }
 
+namespace {
+
+// One kind's resolution tool, made on the stack and run once.
+template <class Tool>
+bool RunProblemTool(PCBViewCore& core, const char* name) {
+  Tool tool(core.GetCanvas(), name);
+  core.StartTool(&tool);
+  return true;
+}
+
+}  // namespace
+
 bool PCBViewCore::RunFootprintProblemTool(int kind, const char* name) {
   switch (kind) {
-    case PCB_FP_PROBLEM_NAME_MATCH: {
-      PCBNameMatchProblemTool tool(canvas, name);
-      StartTool(&tool);
-      return true;
-    }
-    case PCB_FP_PROBLEM_SYNTHESIZED: {
-      PCBSynthesizedProblemTool tool(canvas, name);
-      StartTool(&tool);
-      return true;
-    }
-    case PCB_FP_PROBLEM_PACKAGE_SYNTHESIZED: {
-      PCBPackageSynthesizedProblemTool tool(canvas, name);
-      StartTool(&tool);
-      return true;
-    }
-    case PCB_FP_PROBLEM_ALTERNATE: {
-      PCBAlternateProblemTool tool(canvas, name);
-      StartTool(&tool);
-      return true;
-    }
+    case PCB_FP_PROBLEM_NAME_MATCH: return RunProblemTool<PCBNameMatchProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_SYNTHESIZED: return RunProblemTool<PCBSynthesizedProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_PACKAGE_SYNTHESIZED: return RunProblemTool<PCBPackageSynthesizedProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_ALTERNATE: return RunProblemTool<PCBAlternateProblemTool>(*this, name);
     default: return false;
   }
 }
