@@ -18,6 +18,7 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
+#include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
@@ -926,6 +927,53 @@ TEST_F(NewFootprints, OkToAllUpdatesEveryLoadablePairThenEverySynthesizedOne) {
   EXPECT_EQ(r1->GetFootprint()->synthesized, 0);
   EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"SO8C", "NOSUCH"}}));
   EXPECT_TRUE(Shows("All footprint problems have been resolved."));
+}
+
+// The program's open boards, as the footprint save tells them.
+class TwoBoards : public PCBOpenBoardDesigns {
+ public:
+  std::vector<PCBDesign*> ListBoardDesigns() override { return boards; }
+  std::vector<PCBDesign*> boards;
+};
+
+// A footprint stored in a library marks every open board; each then asks
+// on its next activation, once per wanted footprint (board A has two
+// pairs that want DIP4), and the activation after asks nothing.
+TEST_F(NewFootprints, EveryOpenBoardAsksOnceAfterTheLibrariesChanged) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8B"});
+  Place(ic, Footprint("SO8A", 2), "U1");
+  Place(ic, Footprint("SO8B", 2), "U2");
+  design_->GetAssignments() = {{"SO8A", "DIP4"}, {"SO8B", "DIP4"}};
+  std::unique_ptr<PCBDesign> a = std::move(design_);
+  Fresh();
+  Attach();
+  Place(Package("IC", {"SO8A"}), Footprint("SO8A", 2), "U7");
+  design_->GetAssignments() = {{"SO8A", "DIP14"}};
+  TwoBoards open;
+  open.boards = {a.get(), design_.get()};
+  PCBOpenBoardDesigns* before = SetOpenBoardDesigns(&open);
+  EXPECT_EQ(MarkLibrariesChanged(nullptr, "DIP4"), 2);
+  SetOpenBoardDesigns(before);
+
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> asked;
+    for (PCBDesign* board : {a.get(), design_.get()}) {
+      PCBItemContext ctx = ctx_;
+      ctx.design = board;
+      ctx.layers = board->GetLayerTable();
+      questions_.asked.clear();
+      board->CheckNewFootprints(&ctx, 0, &questions_, &view_);
+      asked.insert(asked.end(), questions_.asked.begin(), questions_.asked.end());
+    }
+    const std::vector<std::string> expected =
+        round == 0 ? std::vector<std::string>{std::string(kCaption) +
+                                                  "New footprint DIP4 is available, do you want to update it in layout?",
+                                              std::string(kCaption) +
+                                                  "New footprint DIP14 is available, do you want to update it in layout?"}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(asked, expected) << "round " << round;
+  }
+  a->GetComponentSources().footprintLibraries = nullptr;
 }
 
 // The assignment table: one pair per key (keys without case), the key
