@@ -2,11 +2,17 @@
 // the click that activates a window is eaten, so its tools see nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "board/app/main_frame.h"
 #include "board/commands/pcb_tool.h"
+#include "board/model/component.h"
 #include "board/model/environment.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
@@ -14,7 +20,13 @@
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
+#include "common/pathname.h"
+#include "platform/controls/dialog.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "platform/window/testdriver.h"
 
 using namespace trazelon_program;
@@ -220,6 +232,72 @@ TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance
   PCBTool* top = view->GetCore()->TopTool();
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->cursorIndex, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The library examples/libraries/footprints_board.flb in a list a board
+// can look its footprints up in.
+struct ExampleFootprints {
+  explicit ExampleFootprints(kstv::testing::TestDir& dir) {
+    std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+    dir.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+    auto* library = new FPLibrary;
+    read = library->Read(CPathName(dir.win("work/board.flb").c_str()));
+    list.libraries.AddTail(library);
+    list.ownsLibraries = 1;
+    list.loaded = 1;
+  }
+  CFootprintLibraryList list;
+  int read = -1;
+};
+
+// Activating the board window after the libraries changed asks, in the
+// program's own "New Footprint Available" dialog, whether the footprint
+// chosen for R1 .. R3's R0805 (DIP4, which the library holds) should go
+// on the board: "&No" leaves R0805; at the next change "OK To All" puts
+// DIP4 on all three, and the box says no footprint problem is left.
+TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  ExampleFootprints footprints(dir_);
+  ASSERT_EQ(footprints.read, 0);
+  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
+  design->GetComponentSources().footprintLibraries = &footprints.list;
+  design->GetAssignments() = {{"R0805", "DIP4"}};
+  view->GetCore()->EndTool();
+
+  for (int button : {2, 501}) {
+    design->SetFlags(design->GetFlags() | PCB_DESIGN_LIBRARIES_CHANGED);
+    std::string caption, text;
+    kstv::testdriver::QueueDialogScript([&](HWND window) {
+      char buffer[256] = "";
+      GetWindowText(window, buffer, sizeof buffer);
+      caption = buffer;
+      GetDlgItemText(window, 1201, buffer, sizeof buffer);
+      text = buffer;
+      ::SendMessage(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    kstv::testdriver::ClearMessageBoxLog();
+    view->OnActivateView(TRUE, view, nullptr);
+    EXPECT_EQ(caption, "New Footprint Available");
+    EXPECT_EQ(text, "New footprint DIP4 is available, do you want to update it in layout?");
+    auto* r1 = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes("R1"));
+    ASSERT_NE(r1, nullptr);
+    EXPECT_STREQ(r1->GetFootprint()->GetFootprintName(), button == 2 ? "R0805" : "DIP4");
+  }
+  bool resolved = false;
+  for (const std::string& box : kstv::testdriver::MessageBoxLog())
+    resolved = resolved || box.find("All footprint problems have been resolved.") != std::string::npos;
+  EXPECT_TRUE(resolved);
+  EXPECT_TRUE(design->GetAssignments().empty());
+  design->GetComponentSources().footprintLibraries = before;
 }
 
 }  // namespace
