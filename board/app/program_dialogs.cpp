@@ -8,6 +8,8 @@
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -117,6 +119,15 @@ CDocument* GiveBoardDialogs(CDocument* document) {
   if (!document) return document;
   for (POSITION p = document->GetFirstViewPosition(); p;)
     if (auto* view = dynamic_cast<PCBView*>(document->GetNextView(p)))
-      if (PCBViewCore* core = view->GetCore()) core->SetDialogs(&ProgramDialogs());
+      if (PCBViewCore* core = view->GetCore()) {
+        core->SetDialogs(&ProgramDialogs());
+        // The board was read before its window could ask: the footprints
+        // its components wanted that the libraries hold now are offered.
+        PCBDesign* design = core->GetDesign();
+        if (design == nullptr || core->GetCanvas() == nullptr) continue;
+        PCBItemContext ctx = *design->GetBindingContext();
+        ctx.canvas = core->GetCanvas();
+        design->CheckNewFootprints(&ctx, 1, &ProgramDialogs(), view);
+      }
   return document;
 }

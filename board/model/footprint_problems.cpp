@@ -42,9 +42,7 @@ std::string Formatted(unsigned formatId, const char* name) {
 }
 
 // The question of "DLG_YES_NO_ACCEPT_ALL" about name: OK, No or OK To All.
-// A window without dialogs answers No: nothing changes unasked.
 int AskNewFootprint(CCommandDialogs* dialogs, unsigned textId, const char* name) {
-  if (dialogs == nullptr) return PCB_ANSWER_NO;
   PCBYesNoAllRecord record;
   record.caption = StringTableText(kNewFootprintCaption, kTextRoom);
   record.message = Formatted(textId, name);
@@ -132,6 +130,10 @@ int PCBDesign::UpdateComponentsToFootprint(PCBItemContext* ctx, const char* name
 void PCBDesign::CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialogs* dialogs,
                                    PCBDocumentLink* document) {
   if (m_footprintCheckBusy || ctx == nullptr || ctx->canvas == nullptr || IsFootprintLibrary() != 0) return;
+  // A window that cannot ask yet (the program gives a new window its
+  // dialogs once it is open) leaves the check, and the libraries-changed
+  // bit, to the next call that can.
+  if (dialogs == nullptr) return;
   if (document != nullptr && document->IsViewBusy() != 0) return;
   if ((m_flags & PCB_DESIGN_CHECKS_SUSPENDED) != 0) return;
   m_footprintCheckBusy = true;
@@ -173,6 +175,7 @@ void PCBDesign::CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialo
 }
 
 int PCBDesign::CheckSynthesizedFootprints(PCBItemContext* ctx, CCommandDialogs* dialogs, PCBDocumentLink* document) {
+  if (dialogs == nullptr) return 0;
   std::vector<std::pair<std::string, PCBFootprint*>> found;
   std::vector<std::string> names;
   for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next) {

@@ -845,12 +845,13 @@ class PCBDesign {
   // force), every pair's value that now loads is offered in
   // "DLG_YES_NO_ACCEPT_ALL" (27034), then the synthesized footprints that
   // appeared (CheckSynthesizedFootprints). Nothing without a canvas, for a
-  // footprint library, while document's view is busy, while the automatic
-  // checks are suspended, or while the check runs already.
+  // footprint library, without dialogs to ask in, while document's view is
+  // busy, while the automatic checks are suspended, or while the check
+  // runs already.
   void CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialogs* dialogs, PCBDocumentLink* document);
   // Every synthesized footprint whose name now loads from the libraries
   // and is no pair's value is offered (27035); an update drops the undo
-  // history. How many were updated.
+  // history. How many were updated (none without dialogs).
   int CheckSynthesizedFootprints(PCBItemContext* ctx, CCommandDialogs* dialogs, PCBDocumentLink* document);
   // Every pair's value that loads, then every synthesized footprint that
   // loads, put on the board without a question. How many keys were

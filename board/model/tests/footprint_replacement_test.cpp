@@ -842,8 +842,9 @@ TEST_F(NewFootprints, NoAndMissingFootprintsLeaveTheBoardAsItIs) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-// The check stays away without a canvas, while the view is busy, while
-// the automatic checks are suspended, and asks nothing then.
+// The check stays away without a canvas, without dialogs to ask in,
+// while the view is busy, while the automatic checks are suspended, and
+// asks nothing then; the libraries-changed bit waits for a check that runs.
 TEST_F(NewFootprints, TheCheckWaitsForAnIdleWindow) {
   PCBComponent* u1 = Place(Package("IC", {"SO8A"}), Footprint("SO8A", 2), "U1");
   PCBFootprint* before = u1->GetFootprint();
@@ -851,12 +852,14 @@ TEST_F(NewFootprints, TheCheckWaitsForAnIdleWindow) {
   const struct {
     const char* label;
     bool canvas;
+    bool dialogs;
     int busy;
     std::uint32_t flags;
   } cases[] = {
-      {"no canvas", false, 0, PCB_DESIGN_LIBRARIES_CHANGED},
-      {"busy view", true, 1, PCB_DESIGN_LIBRARIES_CHANGED},
-      {"checks suspended", true, 0, PCB_DESIGN_LIBRARIES_CHANGED | PCB_DESIGN_CHECKS_SUSPENDED},
+      {"no canvas", false, true, 0, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"no dialogs", true, false, 0, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"busy view", true, true, 1, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"checks suspended", true, true, 0, PCB_DESIGN_LIBRARIES_CHANGED | PCB_DESIGN_CHECKS_SUSPENDED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -865,15 +868,17 @@ TEST_F(NewFootprints, TheCheckWaitsForAnIdleWindow) {
     PCBItemContext ctx = ctx_;
     if (!c.canvas) ctx.canvas = nullptr;
     questions_.answers = {PCB_ANSWER_OK};
-    design_->CheckNewFootprints(&ctx, 1, &questions_, &view_);
+    design_->CheckNewFootprints(&ctx, 0, c.dialogs ? &questions_ : nullptr, &view_);
     EXPECT_TRUE(questions_.asked.empty());
     EXPECT_EQ(u1->GetFootprint(), before);
     EXPECT_EQ(design_->GetFlags(), c.flags);
   }
+  // Idle, with everything it needs: the same call asks, and the bit goes.
   view_.busy = 0;
-  design_->SetFlags(0);
-  design_->CheckNewFootprints(&ctx_, 1, &questions_, &view_);
+  design_->SetFlags(PCB_DESIGN_LIBRARIES_CHANGED);
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
   EXPECT_EQ(questions_.asked.size(), 1u);
+  EXPECT_EQ(design_->GetFlags(), 0u);
 }
 
 // With the libraries-changed bit clear, activation asks nothing about the
