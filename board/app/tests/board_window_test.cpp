@@ -301,3 +301,47 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board whose R1 .. R3 stand on an AXIAL the netlist read had to make up
+// ("s"), opened while the program's footprint library holds an AXIAL: as
+// soon as the window can ask, the made-up one is offered ("Once
+// synthesized footprint AXIAL ..."), and OK puts the library's on the
+// three components.
+TEST_F(BoardWindows, OpeningABoardOffersTheLibraryVersionOfAMadeUpFootprint) {
+  std::string board = ExampleBoardText("two-layer.tza");
+  for (std::size_t at; (at = board.find("R0805")) != std::string::npos;) board.replace(at, 5, "AXIAL");
+  for (std::size_t at; (at = board.find("Component NONE")) != std::string::npos;) board.replace(at, 14, "Component s");
+  dir_.write("work/made.tza", board);
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir_.write("libs/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  PrepareDesktop(dir_, "[KESTRAVA]\nLIBPATH=" + dir_.win("libs") + "\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+  std::string caption, text;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    char buffer[256] = "";
+    GetWindowText(window, buffer, sizeof buffer);
+    caption = buffer;
+    GetDlgItemText(window, 1201, buffer, sizeof buffer);
+    text = buffer;
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/made.tza")}, &started);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(caption, "New Footprint Available");
+  EXPECT_EQ(text,
+            "Once synthesized footprint AXIAL is now available in footprint libraries.\n"
+            "Do you want to update it in the layout?");
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  for (const char* refdes : {"R1", "R2", "R3"}) {
+    auto* part = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes(refdes));
+    ASSERT_NE(part, nullptr) << refdes;
+    EXPECT_EQ(part->GetFootprint()->synthesized, 0) << refdes;
+    EXPECT_EQ(part->GetFlags() & PCB_COMP_SYNTHESIZED, 0u) << refdes;
+  }
+}
+
+}  // namespace
