@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/app/main_frame.h"
 #include "board/commands/pcb_tool.h"
@@ -342,6 +343,41 @@ TEST_F(BoardWindows, OpeningABoardOffersTheLibraryVersionOfAMadeUpFootprint) {
     EXPECT_EQ(part->GetFootprint()->synthesized, 0) << refdes;
     EXPECT_EQ(part->GetFlags() & PCB_COMP_SYNTHESIZED, 0u) << refdes;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Update Footprints in the program: its list dialog under "Update
+// Footprints" with the board's one footprint, nothing selected at first;
+// Cancel asks nothing more.
+TEST_F(BoardWindows, UpdateFootprintsListsTheBoardsFootprintsInTheProgramsDialog) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  std::string caption;
+  std::vector<std::string> lines;
+  int selected = -1;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    char buffer[256] = "";
+    GetWindowText(window, buffer, sizeof buffer);
+    caption = buffer;
+    const int count = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      SendDlgItemMessage(window, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+      lines.push_back(buffer);
+    }
+    selected = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETSELCOUNT, 0, 0));
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  kstv::testdriver::ClearMessageBoxLog();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32940, 0);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(caption, "Update Footprints");
+  EXPECT_EQ(lines, std::vector<std::string>{"R0805"});
+  EXPECT_EQ(selected, 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 }  // namespace
