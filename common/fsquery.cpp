@@ -198,6 +198,16 @@ int CPathName::IsValidOnVolume(int* code) const {
   return PathCheckNames(m_fullPath, KindFromVolume(fsName, maxLen), code) == 1 ? 1 : 0;
 }
 
+int CPathName::GetFileSystemType() const {
+  if (m_fullPath.IsEmpty() || m_fullPath.GetLength() > MAX_PATH) return 0;
+  DWORD maxLen = 0;
+  CString fsName;
+  if (PathGetVolumeInfo(m_fullPath, &maxLen, &fsName) != 1) return 0;
+  // FAT of short names is one of the "other" kinds here: 0 means unknown.
+  const int kind = KindFromVolume(fsName, maxLen);
+  return kind == FS_KIND_FAT_SHORT ? FS_KIND_FAT_LONG : kind;
+}
+
 int PathIsInvalidOnVolume(const char* path) {
   CPathName p(path);
   return p.IsValidOnVolume(nullptr) == 0 ? 1 : 0;

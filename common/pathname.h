@@ -37,6 +37,11 @@ class CPathName {
   // not (with a name-check code in *code), -1 for an empty path or a volume
   // that cannot be asked. Defined with the file-system queries.
   int IsValidOnVolume(int* code) const;
+  // The kind of file system the full path's volume has: 0 when it cannot
+  // be determined (an empty path, one longer than MAX_PATH, a volume that
+  // cannot be asked), 1 any other, 2 NTFS, 3 HPFS, 4 FAT32, 5 NetWare.
+  // Defined with the file-system queries.
+  int GetFileSystemType() const;
 
   CString m_fullPath;   // backslashes only, normalised
   CString m_givenName;  // the text the path was made from

@@ -18,6 +18,9 @@
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
+#include "board/footprint/fp_child.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
@@ -133,10 +136,14 @@ BOOL PCBApp::InitInstance() {
   SetRegistryKey(key);
   LoadStdProfileSettings(kRecentFiles);
 
-  // 5. The board document type.
+  // 5. The board and footprint library document types.
   m_boardTemplate = new CMultiDocTemplate(kBoardTemplateId, RUNTIME_CLASS(PCBDoc), RUNTIME_CLASS(PCBChild),
                                           RUNTIME_CLASS(PCBView));
   AddDocTemplate(m_boardTemplate);
+  // The footprint library type second: its menu and titles are the
+  // footprint editor's.
+  AddDocTemplate(new CMultiDocTemplate(kFootprintTemplateId, RUNTIME_CLASS(FPDoc), RUNTIME_CLASS(FPChild),
+                                       RUNTIME_CLASS(FPView)));
 
   // 6, 7. The main frame, shown with the program's show command (which
   // the frame's creation may have replaced by the saved one).
@@ -187,6 +194,7 @@ int PCBApp::StartServices(const char* iniPath) {
   m_clipboard = std::make_unique<PCBClipboardService>();
   m_openBoards = std::make_unique<PCBOpenBoards>();
   SetBoardDocuments(m_openBoards.get());
+  SetOpenBoardDesigns(m_openBoards.get());
   // Last: registering with the hub may pump messages, which reach the
   // frame only once every other service is there.
   m_suiteLink = std::make_unique<PCBSuiteLink>(kTrazelonName, main, 0);
@@ -205,6 +213,8 @@ void PCBApp::StopServices() {
   m_suiteLink.reset();
   m_clipboard.reset();
   if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
+  // The program is the one that lists open boards.
+  SetOpenBoardDesigns(nullptr);
   m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();
@@ -267,7 +277,7 @@ CDocTemplate* PCBApp::FootprintTemplate() const {
 }
 
 void PCBApp::OnFootprintEditor() {
-  if (CDocTemplate* libraries = FootprintTemplate()) libraries->OpenDocumentFile(nullptr);
+  if (CDocTemplate* libraries = FootprintTemplate()) GiveBoardDialogs(libraries->OpenDocumentFile(nullptr));
 }
 
 void PCBApp::OnUpdateFootprintEditor(CCmdUI* ui) { ui->Enable(FootprintTemplate() != nullptr); }

@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "board/commands/footprint_library_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/copy_definition_dialog.h"
+#include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
+#include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/footprint_save.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
@@ -19,6 +24,7 @@
 #include "platform/framework/document.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 
 namespace {
@@ -50,6 +56,13 @@ const struct {
     {"DLGPKG", "Package Definition"},
     {"DLGCPSYM", "Copy Package"},
     {"DLGIMPT", "Import"},
+    {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
+    {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR3", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR_4", "Confirm  Footprint"},
+    {"DLGFPREM", "Remove Footprint"},
+    {"DLGFPEXPT", "Export Footprint"},
 };
 
 // The box under the dialog's caption (the program's name for a template
@@ -102,6 +115,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
     }
+  if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
+    if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
+      FootprintReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
   // The schematic editor's own package definition dialog, its check
   // reporting to the board's message viewer.
   if (templateName && std::strcmp(templateName, CPackageDefinitionRecord::kTemplate) == 0)
@@ -111,6 +130,27 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       CWnd* main = AfxGetMainWnd();
       return dialog.Run(main != nullptr ? main->m_hWnd : nullptr);
     }
+  // The footprint editor's one-line name entry and its copy dialog.
+  if (templateName && std::strcmp(templateName, CTextEntryRecord::kTemplate) == 0)
+    if (auto* entry = dynamic_cast<CTextEntryRecord*>(record)) {
+      CEditTextDlg dialog(entry->prompt.c_str(), entry->caption.c_str(), entry->text.c_str(), entry->size, 1);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.Run(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      entry->text = dialog.GetText();
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CCopyFootprintRecord::kTemplate) == 0)
+    if (auto* copy = dynamic_cast<CCopyFootprintRecord*>(record)) {
+      CopyDefinitionDialog dialog(copy->destination, copy->source, copy->caption.c_str(), kFPLibNewName,
+                                  kFPLibExistingName, 0);
+      CWnd* main = AfxGetMainWnd();
+      const int answer = dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+      if (answer == CCopyFootprintRecord::kSelectLibrary) return answer;
+      if (answer != IDOK) return IDCANCEL;
+      copy->existingName = dialog.existingName;
+      copy->newName = dialog.newName;
+      return IDOK;
+    }
   SayNotAvailable(templateName);
   return IDCANCEL;
 }
@@ -118,16 +158,21 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
 CDocument* GiveBoardDialogs(CDocument* document) {
   if (!document) return document;
   for (POSITION p = document->GetFirstViewPosition(); p;)
-    if (auto* view = dynamic_cast<PCBView*>(document->GetNextView(p)))
-      if (PCBViewCore* core = view->GetCore()) {
-        core->SetDialogs(&ProgramDialogs());
-        // The board was read before its window could ask: the footprints
-        // its components wanted that the libraries hold now are offered.
-        PCBDesign* design = core->GetDesign();
-        if (design == nullptr || core->GetCanvas() == nullptr) continue;
-        PCBItemContext ctx = *design->GetBindingContext();
-        ctx.canvas = core->GetCanvas();
-        design->CheckNewFootprints(&ctx, 1, &ProgramDialogs(), view);
-      }
+  {
+    CView* view = document->GetNextView(p);
+    PCBViewCore* core = nullptr;
+    auto* board = dynamic_cast<PCBView*>(view);
+    if (board) core = board->GetCore();
+    if (auto* library = dynamic_cast<FPView*>(view)) core = library->GetCore();
+    if (!core) continue;
+    core->SetDialogs(&ProgramDialogs());
+    // A board was read before its window could ask: the footprints its
+    // components wanted that the libraries hold now are offered.
+    PCBDesign* design = core->GetDesign();
+    if (board == nullptr || design == nullptr || core->GetCanvas() == nullptr) continue;
+    PCBItemContext ctx = *design->GetBindingContext();
+    ctx.canvas = core->GetCanvas();
+    design->CheckNewFootprints(&ctx, 1, &ProgramDialogs(), board);
+  }
   return document;
 }

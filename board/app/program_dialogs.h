@@ -15,7 +15,7 @@ class PCBProgramDialogs : public CCommandDialogs {
   int RunDialog(const char* templateName, CDialogRecord* record) override;
 };
 
-// Gives every board view of document (may be null) the program's dialogs,
-// then runs its design's new-footprint check after the board read, which
-// could not ask before; answers document.
+// Gives every board or footprint view of document (may be null) the
+// program's dialogs, then runs a board design's new-footprint check after
+// the board read, which could not ask before; answers document.
 CDocument* GiveBoardDialogs(CDocument* document);

@@ -71,14 +71,14 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // Clear_Selection and File Open answer the notice's result; CheckNetlists
   // (to this program) and backannotate (to the schematic editor) 1 when
   // the notice's result is 0, else 0.
-  int SendClearSelection(const char* design, int kind);
+  int SendClearSelection(const char* design, int kind) override;
   int SendFileOpen(const char* file, int kind);
   int SendCheckNetlists(const char* design) override;
   int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile) override;
   // The selection text for the schematic editor: step 0 starts it with the
   // quoted design, step 1 appends a blank and text, step 2 sends it with
   // command 33 when the schematic editor runs and drops it.
-  int AddToSelection(const char* text, int step);
+  int AddToSelection(const char* text, int step) override;
   // The selection text being built (tests look at it); absent: empty.
   const std::string& SelectionText() const { return m_selection; }
 

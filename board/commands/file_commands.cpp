@@ -25,6 +25,7 @@
 #include "common/timestamp.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 
@@ -92,6 +93,19 @@ int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::stri
     MsgBoxWarning(text, OwnerOf(canvas));
   }
   return 0;
+}
+
+// The footprint library's write failure, with the file it concerns.
+void ShowLibraryWriteFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  MsgBoxWarningIdNamed(static_cast<unsigned>(code), path.c_str());
+}
+
+// What a whole library write leaves behind: the undo history flattened
+// and nothing left unsaved.
+void AfterLibraryWrite(PCBWindowCanvas* canvas, PCBDesign* design) {
+  design->CompactHistory(canvas);
+  design->ClearModified();
 }
 
 }  // namespace
@@ -248,6 +262,28 @@ void PCBOpenBoardCommand::Execute() {
   design->CheckNewFootprints(&ctx, 1, Dialogs(), Host() != nullptr ? Host()->GetDocumentLink() : nullptr);
 }
 
+// --- the footprint library
+
+PCBOpenFootprintLibraryCommand::PCBOpenFootprintLibraryCommand(PCBWindowCanvas* canvas, const char* path)
+    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
+
+void PCBOpenFootprintLibraryCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  // A board's list may hold this library: its file is let go, so that the
+  // editor's copy can later be written over it.
+  design->GetEnvironment().CloseLibraryFiles();
+  const bool retrieve = AutoSaveIsNewer(m_path, kFootprintAutoSaveExtension) != 0;
+  const std::string readPath = retrieve ? WithExtension(m_path, kFootprintAutoSaveExtension) : m_path;
+  SetCursor(kWaitCursor);
+  design->OpenFootprintLibrary(readPath.c_str());
+  const std::string folder = HostFolderOf(m_path);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+  SetCursor(kArrowCursor);
+  if (design->GetOpenFootprintLibrary() == nullptr) ShowMessages();
+  RedrawBoard();
+}
+
 // --- save
 
 void PCBSaveCommand::Execute() {
@@ -321,6 +357,95 @@ void PCBSaveAsCommand::Execute() {
     UpdateTitle();
   }
   SetCursor(kArrowCursor);
+}
+
+// --- the footprint library
+
+void PCBSaveFootprintLibraryCommand::Execute() {
+  m_saved = 0;
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  CLibraryFile* library = design->GetOpenFootprintLibrary();
+  const std::string name = library != nullptr ? static_cast<const char*>(library->GetPath()) : "";
+  if (name.empty() || !HasExtension(name, kFootprintLibraryExtension)) {
+    PCBSaveFootprintLibraryAsCommand saveAs(GetCanvas());
+    saveAs.RunState();
+    m_saved = saveAs.Saved();
+    return;
+  }
+  SetCursor(kWaitCursor);
+  if (design->SaveFootprint(GetCanvas(), Dialogs()) != 0) {
+    SetCursor(kArrowCursor);
+    return;
+  }
+  // Without a copy of the old file a failed write could lose the library.
+  if (design->BackupFile() != 0) {
+    MsgBoxWarningIdNamed(PCB_TEXT_BACKUP_FAILED, design->GetPath().c_str());
+    SetCursor(kArrowCursor);
+    return;
+  }
+  design->GetEnvironment().CloseLibraryFiles();
+  const int written = library->Write(nullptr);
+  SetCursor(kArrowCursor);
+  if (written != 0) {
+    ShowLibraryWriteFailure(written, name);
+    return;
+  }
+  // Without a backup of its own the library put the new content into a
+  // temporary file (and said where): its file is unchanged, so the changes
+  // are not saved.
+  if (library->modified != 0) return;
+  AfterLibraryWrite(GetCanvas(), design);
+  ResetPickState();
+  m_saved = 1;
+}
+
+void PCBSaveFootprintLibraryAsCommand::Execute() {
+  m_saved = 0;
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  CLibraryFile* library = design->GetOpenFootprintLibrary();
+  if (library == nullptr) return;
+  SetCursor(kWaitCursor);
+  const std::string& folder = design->GetWorkingDirectory();
+  if (!folder.empty()) SetCurrentDirectory(NameFromHostPath(folder).c_str());
+  const int cancelled = design->SaveFootprint(GetCanvas(), Dialogs());
+  SetCursor(kArrowCursor);
+  if (cancelled != 0) return;
+
+  std::string proposal = design->GetPath();
+  if (!HasExtension(proposal, kFootprintLibraryExtension)) proposal += kFootprintLibraryExtension;
+  CFileChoiceRecord record;
+  record.kind = kFootprintLibraryFileKind;
+  record.titleId = kSaveAsTitle;
+  record.mode = kFileChoiceSave;
+  record.path = proposal;
+  CCommandDialogs* dialogs = Dialogs();
+  if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
+      record.path.empty())
+    return;
+  std::string chosen = record.path;
+  if (!HasExtension(chosen, kFootprintLibraryExtension)) chosen += kFootprintLibraryExtension;
+
+  SetCursor(kWaitCursor);
+  design->GetEnvironment().CloseLibraryFiles();
+  const int written = library->Write(chosen.c_str());
+  SetCursor(kArrowCursor);
+  // The design keeps its old name when the new file does not hold the
+  // library: a later Save must not point at a file that was never written.
+  if (written != 0) {
+    ShowLibraryWriteFailure(written, chosen);
+    return;
+  }
+  if (strcasecmp(chosen.c_str(), design->GetPath().c_str()) != 0)
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
+  design->SetName(chosen.c_str());
+  const std::string host = HostFolderOf(chosen);
+  if (!host.empty()) design->SetWorkingDirectory(host);
+  AfterLibraryWrite(GetCanvas(), design);
+  ResetPickState();
+  UpdateTitle();
+  m_saved = 1;
 }
 
 // --- the forward change-order log

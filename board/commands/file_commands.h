@@ -40,6 +40,9 @@ inline constexpr int kSaveAsTitle = 32232;
 inline constexpr char kBoardExtension[] = ".tza";
 inline constexpr char kBoardAutoSaveExtension[] = ".tzv";
 inline constexpr char kEcoLogExtension[] = ".flg";
+// The footprint library's auto-save file (the library's extension is
+// below, with the library's save).
+inline constexpr char kFootprintAutoSaveExtension[] = ".flv";
 
 // path with its extension (the text after the last dot of the file name)
 // replaced by extension, or extension appended when it has none.
@@ -104,6 +107,24 @@ class PCBOpenBoardCommand : public PCBFileCommand {
   std::string m_path;
 };
 
+// Reads the footprint library behind a footprint window that opens into
+// its design, after "Auto saved file is newer. Retrieve auto saved file?"
+// Yes from the newer auto-save copy (".flv"), which is then the library's
+// file. A library that cannot be read is not attached (its errors are in
+// the message list, which is shown), so that no save writes an empty
+// library over the file. The design's working directory becomes the
+// library's folder.
+class PCBOpenFootprintLibraryCommand : public PCBFileCommand {
+ public:
+  PCBOpenFootprintLibraryCommand(PCBWindowCanvas* canvas, const char* path);
+
+ protected:
+  void Execute() override;
+
+ private:
+  std::string m_path;
+};
+
 // Save: a design without a ".tza" name goes to Save As; otherwise the old
 // board is copied to the backup directory (a failed copy stops the save,
 // 10690), the board written beside itself and renamed over it (805 when no
@@ -137,6 +158,51 @@ class PCBBrowseEcoLogCommand : public PCBFileCommand {
 
  protected:
   void Execute() override;
+};
+
+// The footprint library files: the file kind of the Save As dialog and
+// the library's extension.
+inline constexpr int kFootprintLibraryFileKind = 8;
+inline constexpr char kFootprintLibraryExtension[] = ".flb";
+
+// Save of a footprint library window: a library without a ".flb" file goes
+// to Save As. Otherwise the footprint under edit is stored into the library
+// first (a footprint without a name asks for one; Cancel stops, nothing
+// written), the library file is copied to the backup directory (a failed
+// copy stops the save, 10690, as the board's Save does), then the library
+// rewrites its file (a failure is said with the library's path and the
+// design stays modified); after a whole write the undo history is
+// flattened and the design is no longer modified.
+class PCBSaveFootprintLibraryCommand : public PCBFileCommand {
+ public:
+  explicit PCBSaveFootprintLibraryCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
+  // 1 once the run left the library whole in its ".flb" file (through Save
+  // As too); 0 after a cancel or a failure.
+  int Saved() const { return m_saved; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  int m_saved = 0;
+};
+
+// Save As of a footprint library window: the footprint under edit is stored
+// first (Cancel stops), a library name is asked for (the design's with
+// ".flb" appended when it lacks it; ".flb" appended to the choice too), and
+// the library is written there; only a whole write names the design and
+// the library after the new file, flattens the undo history and clears the
+// modified mark.
+class PCBSaveFootprintLibraryAsCommand : public PCBFileCommand {
+ public:
+  explicit PCBSaveFootprintLibraryAsCommand(PCBWindowCanvas* canvas) : PCBFileCommand(canvas) {}
+  int Saved() const { return m_saved; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  int m_saved = 0;
 };
 
 // The board write the two saves share: 0 when the board file holds the

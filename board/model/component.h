@@ -264,6 +264,8 @@ class PCBComponent : public PCBItem {
   // The component is its own main item, at its origin; the group names
   // the part its last pick hit (a pin, a label or the component).
   PCBSelectionGroup* GetSelectionGroup() override;
+  // "component " and the REFDES (nothing without one).
+  void AppendCrossZovadName(PCBCanvas* canvas, int step) override;
   int GetFootprintRef(const char** package, const char** footprint) override;
   PCBLayer* GetLayer() override { return m_layer; }
   void BindToDesign(PCBItemContext* ctx) override;

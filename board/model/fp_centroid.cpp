@@ -7,6 +7,7 @@
 #include "board/model/attribute_keys.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
+#include "board/model/fp_pin.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -103,4 +104,9 @@ void FPCentroid::AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) {
   if (target == nullptr) return;
   const PCBPoint at{cx, cy};
   target->Graphics().push_back(std::make_unique<PCBCentroid>(ctx, &at));
+}
+
+void FPCentroid::GetPinNumber(FPPinCheck* check, PCBItemContext*) {
+  if (check == nullptr) return;
+  ++check->counters[FPPinCheck::PLACEMENT_CENTRES];
 }

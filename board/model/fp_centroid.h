@@ -31,6 +31,10 @@ class FPCentroid : public PCBGraphicArc {
   // A footprint centroid at the same point appended to the footprint's
   // graphics (its layer pair from ctx's layer table).
   void AddToFootprint(PCBItem* footprint, PCBItemContext* ctx) override;
+  // The footprint check counts one placement centre (and not a graphic of
+  // its BoundaryTop layer, which a footprint's outline must give); nothing
+  // for null.
+  void GetPinNumber(FPPinCheck* check, PCBItemContext* ctx) override;
 
  protected:
   FPCentroid(const FPCentroid& other) = default;

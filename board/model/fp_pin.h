@@ -39,16 +39,24 @@ struct FPPinCheck {
   };
   std::uint32_t flags = 0;
   // Kept for the check's other participants: the graphics met on the
-  // BoundaryTop, BoundaryBottom and SilkTop layers, and one more.
+  // BoundaryTop, BoundaryBottom and SilkTop layers, and the machine
+  // placement centres (FPCentroid), which count as centres only.
   enum Counter : int {
     BOUNDARY_TOP_GRAPHICS = 0,
     BOUNDARY_BOTTOM_GRAPHICS = 1,
     SILK_TOP_GRAPHICS = 2,
+    PLACEMENT_CENTRES = 3,
   };
   std::int32_t counters[4] = {0, 0, 0, 0};
   std::int32_t pinCount = 0;
   std::set<std::string> pinNumbers;
 };
+
+// The highest pin number, in natural order (CompareNatural), among the
+// design's live items that carry one (a PINNUMBER attribute that is not
+// empty), skipping superseded items; "0" when none does or without a
+// design.
+std::string HighestPinNumber(PCBDesign* design);
 
 class FPPin : public PCBPadItem {
  public:

@@ -218,6 +218,10 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // The net is its own main item; the group names the member the last
   // pick hit (a connection, segment, via, fill or label).
   PCBSelectionGroup* GetSelectionGroup() override;
+  // "net " and one of its pins as "refdes.pin": the schematic editor finds
+  // a net by a pin on it, as this program reads its nets (nothing for a
+  // net without pins).
+  void AppendCrossZovadName(PCBCanvas* canvas, int step) override;
   int Describe(int room, char** text) override { return DescribeMember(nullptr, room, text); }
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
   std::uint32_t* GetFlagWord() override { return &m_flags; }

@@ -595,8 +595,10 @@ class PCBDesign {
   // design's file when that exists, else empty, to be written there first.
   // 1; 0 when a library is open already, or when it cannot be made or the
   // existing file cannot be read as one (reported; nothing is attached, so
-  // no save can write an empty library over the file).
-  int OpenFootprintLibrary();
+  // no save can write an empty library over the file). With from, the
+  // library is read from that file instead (a newer auto-save copy, which
+  // then is the library's file).
+  int OpenFootprintLibrary(const char* from = nullptr);
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
   std::int32_t LibraryFootprintCount() const;
@@ -627,6 +629,16 @@ class PCBDesign {
   // library untouched); otherwise the store's code (reported). The caller
   // rewrites the window titles afterwards.
   int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
+  // The features a footprint has once (footprint_features.cpp): kind 1
+  // the machine placement centre, 2 the REFDES template, 3 the TYPE_NAME
+  // template, as each live item's footprint check (GetPinNumber, with a
+  // fresh record per item) reports them. The first item with the feature,
+  // when it is not selected yet, is marked selected, appended to selection
+  // (when given) and answered in *newlySelected (when given; null when it
+  // was selected already), for the window to show it. False when no live
+  // item has the feature (also for another kind).
+  bool SelectFootprintFeature(PCBItemContext* ctx, int kind, PCBItemList* selection,
+                              PCBItem** newlySelected = nullptr);
   // Asks the footprint's name ("Footprint Name", "Enter name", the name
   // shown, at most 80 characters): 0 with the name set, 1 after Cancel or
   // an empty name (the name stays).

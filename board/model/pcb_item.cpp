@@ -299,6 +299,8 @@ int PCBItem::HandleSelect(PCBItemList* errorSelection) {
 }
 // An item without parts selects itself alone.
 void PCBItem::SelectWithParts() { SetSelected(1); }
+// Only components and nets have a name the schematic editor knows.
+void PCBItem::AppendCrossZovadName(PCBCanvas*, int) {}
 // An item without parts keeps none selected.
 int PCBItem::KeepsGroupSelection() {
   SetSelected(0);

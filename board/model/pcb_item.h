@@ -204,6 +204,11 @@ class PCBItem {
   virtual int HandleSelect(PCBItemList* errorSelection);
   virtual void SelectWithParts();
   virtual int KeepsGroupSelection();
+  // Cross-probing: the item's name as the schematic editor reads it
+  // ("component U1", "net U1.5") appended as the next word (step) of the
+  // selection text the program's suite link is building; nothing in the
+  // base, whose kinds the schematic editor does not know.
+  virtual void AppendCrossZovadName(PCBCanvas* canvas, int step);
 
   // The flag word and its shared bits.
   virtual std::uint32_t* GetFlagWord();

@@ -59,6 +59,13 @@ class PCBSuiteServices {
   // backward change-order file, to the schematic editor.
   // Both: 0 when the text was delivered, 1 when nothing was sent.
   virtual int SendBackannotate(const char* design, const char* programName, const char* changeOrderFile) = 0;
+  // "Clear_Selection" for design to the program of kind (4: the schematic
+  // editor): the messaging's answer, 1 when that program does not run.
+  virtual int SendClearSelection(const char* design, int kind) = 0;
+  // The selection text for the schematic editor: step 0 starts it with the
+  // quoted design, step 1 appends a blank and text, step 2 sends it (the
+  // schematic editor's selection message) and drops it.
+  virtual int AddToSelection(const char* text, int step) = 0;
 };
 PCBSuiteServices* GetSuiteServices();
 void SetSuiteServices(PCBSuiteServices* services);

@@ -23,6 +23,7 @@
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/connection_tool.h"
+#include "board/tools/cross_zovad_tool.h"
 #include "board/tools/fill_tools.h"
 #include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
@@ -33,6 +34,7 @@
 #include "board/tools/text_tool.h"
 #include "board/tools/trace_tool.h"
 #include "board/tools/via_tool.h"
+#include "board/tools/zoom_area_tool.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
@@ -298,11 +300,31 @@ void PlaceComponent(PCBViewCore& core, CDocument*) {
 // Pan - New Center over the current tools (a second view tool is refused).
 void PanCenter(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBPanCenterTool(core.GetCanvas())); }
 
+// View Area over the current tools, as Pan - New Center.
+void ZoomArea(PCBViewCore& core, CDocument*) { core.PushToolChecked(new PCBZoomAreaTool(core.GetCanvas())); }
+
 // Measure: every tool ended, the command recorded for Repeat.
 void Measure(PCBViewCore& core, CDocument*) {
   core.EndTool();
   core.RecordCurrentCommand();
   core.PushTool(new PCBMeasureTool(core.GetCanvas()));
+}
+
+// Cross Zovad Schematic: a selection goes to the schematic editor at once
+// (the tool ends while it is made); without one the user clicks the
+// object, over a fresh selection tool. Recorded for Repeat.
+void CrossZovad(PCBViewCore& core, CDocument*) {
+  if (!core.HasSelection()) {
+    core.EndTool();
+    core.PushTool(new PCBSelectTool(core.GetCanvas()));
+  }
+  core.RecordCurrentCommand();
+  auto* tool = new PCBCrossZovadTool(core.GetCanvas());
+  if (tool->GetState() != 1) {
+    delete tool;
+    return;
+  }
+  core.PushTool(tool);
 }
 
 // A drawing tool: every tool ended, the command recorded for Repeat, the
@@ -383,6 +405,7 @@ const PCBCommandRow kRows[] = {
     {32848, ZoomIn, Rule::Enabled, 0, nullptr},
     {32849, ZoomOut, Rule::Enabled, 0, nullptr},
     {32856, Previous, Rule::Enabled, 0, nullptr},
+    {32850, ZoomArea, Rule::Enabled, 0, nullptr},
     {32857, PanCenter, Rule::Enabled, 0, nullptr},
     {32916, HighlightNets<1>, Rule::Enabled, 0, nullptr},
     {32917, HighlightNets<0>, Rule::Enabled, 0, nullptr},
@@ -408,6 +431,7 @@ const PCBCommandRow kRows[] = {
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
+    {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library

@@ -94,6 +94,33 @@ TEST_F(FsQueryTest, KindFollowsTheFileSystemName) {
   EXPECT_EQ(PathSupportsLongNames("Q:\\x"), -1);
 }
 
+TEST_F(FsQueryTest, FileSystemTypeIsZeroWhenTheVolumeCannotBeTold) {
+  struct Case {
+    const char* fsName;  // null: the drive is not in the table
+    DWORD maxComponentLength;
+    std::string path;
+    int type;
+  } cases[] = {
+      {"NTFS", 255, "S:\\r.fpr", 2},
+      {"HPFS", 255, "S:\\r.fpr", 3},
+      {"FAT32", 255, "S:\\r.fpr", 4},
+      {"NWCOMPA", 255, "S:\\r.fpr", 5},
+      {"FAT", 12, "S:\\r.fpr", 1},
+      {"EXT4", 255, "S:\\r.fpr", 1},
+      // 261 characters: over MAX_PATH (260), whatever the volume.
+      {"NTFS", 255, "S:\\" + std::string(258, 'a'), 0},
+      {nullptr, 0, "Q:\\r.fpr", 0},
+      {"NTFS", 255, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size() > 20 ? c.path.substr(0, 20) + "..." : c.path);
+    if (c.fsName != nullptr) MapDriveS(c.fsName, c.maxComponentLength);
+    CPathName p;
+    p = c.path.c_str();
+    EXPECT_EQ(p.GetFileSystemType(), c.type);
+  }
+}
+
 TEST_F(FsQueryTest, LongNameCheck) {
   const std::string c255 = "C:\\d\\" + std::string(255, 'n');
   const std::string c256 = "C:\\d\\" + std::string(256, 'n');

@@ -16,7 +16,11 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/footprint_library_commands.h"
+#include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/model/footprint_save.h"
+#include "board/model/fp_library.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
@@ -318,18 +322,19 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   // Save As, the recent file (the board just opened), Exit; Edit: Find, Move by RefDes, Rotate,
   // Flip Sides (both pass their key to the tool on top without a
   // selection; Paste waits for a Cut or Copy); Draw: Arc, Circle, Line, Polyline, Rectangle, Text and the
-  // seven of More Graphics, Component, Connection, Trace, Via, Areafill, Void; View: Redraw, Fit, In, Out, Previous, Pan - New Center,
+  // seven of More Graphics, Component, Connection, Trace, Via, Areafill, Void; View: Redraw, Fit, In, Out, Previous, Area, Pan - New Center,
   // Highlight Net(s), Clear Highlights, the
   // toolbar, the combo bar, the status bar; Configure: the three styles, Snap Grid, the three
   // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Drill
   // Symbols, Ratsnest Display, Selection Filter; Tools:
-  // Browse Forward ECO Log, Check Component Footprints, Run Tornvik, Reannotate, DRC, Measure, Options; Library: Update
-  // Packaging, Update Footprints, Load Padstacks, Export Padstacks (the board has two padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
+  // Browse Forward ECO Log, Check Component Footprints, Run Tornvik, Reannotate, DRC, Measure, Cross Zovad Schematic, Options;
+  // Library: Update Packaging, Footprint Editor, Update Footprints, Load Padstacks, Export Padstacks (the board has two
+  // padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
   const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 57616, 57665, 57636, 32905, 32870, 32906, 32853, 32879, 32785, 32852, 32880, 32911, 32881,
                                       32890, 32891, 32892, 32893, 32894, 32895, 32909, 32910, 32786, 32835, 32912, 32913, 32854, 32851,
-                                      32848, 32849, 32856, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
-                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32926, 32927, 32836, 32934, 32935, 32874, 32837,
-                                      32939, 32940, 32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
+                                      32848, 32849, 32856, 32850, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
+                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32926, 32927, 32836, 32934, 32935, 32874, 32812, 32837,
+                                      32939, 32773, 32940, 32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
 }
 
@@ -367,6 +372,64 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
 }
 
+// The footprint editor's name entry is the one-line text dialog: its
+// caption and prompt as the record gives them, the name shown, the typed
+// name handed back after OK; Cancel hands nothing back.
+TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  CTextEntryRecord record;
+  record.caption = "Footprint Name";
+  record.prompt = "Enter name";
+  record.text = "OLD";
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", prompt[64] = "", text[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, prompt, sizeof prompt);
+    GetDlgItemText(dialog, 301, text, sizeof text);
+    shown = std::string(title) + "|" + prompt + "|" + text;
+    SetDlgItemText(dialog, 301, "SOIC8");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Footprint Name|Enter name|OLD");
+  EXPECT_EQ(record.text, "SOIC8");
+  kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDCANCEL);
+  EXPECT_EQ(record.text, "SOIC8");
+}
+
+// Copy of the footprint editor is the copy dialog over the library under
+// edit, labelled for footprints: OK hands both names back; "Select Lib"
+// answers 501 for the command to choose another library.
+TEST_F(TrazelonKeys, TheFootprintCopyIsTheCopyDialogLabelledForFootprints) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  FPLibrary library;
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str())),
+            0);
+  CCopyFootprintRecord record;
+  record.caption = "Copy Footprint Definition";
+  record.destination = &library;
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", label[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, label, sizeof label);
+    shown = std::string(title) + "|" + label;
+    SetDlgItemText(dialog, 302, "DIP4");
+    SetDlgItemText(dialog, 301, "DIP4COPY");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Copy Footprint Definition|New Footprint Name:");
+  EXPECT_EQ(record.existingName, "DIP4");
+  EXPECT_EQ(record.newName, "DIP4COPY");
+  kstv::testdriver::QueueDialogScript(
+      [](HWND dialog) { PostMessage(dialog, WM_COMMAND, CCopyFootprintRecord::kSelectLibrary, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record),
+            CCopyFootprintRecord::kSelectLibrary);
+}
+
 // Every template a board command asks the program for is said under its
 // own dialog's caption, the package commands' ones too.
 TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
@@ -392,6 +455,13 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CPackageImportRecord::kTemplate, "Import"},
       {CCopyPackageRecord::kTemplate, "Copy Package"},
+      {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
+      {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind3Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind4Template, "Confirm  Footprint"},
+      {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
+      {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {

@@ -797,6 +797,14 @@ class KeptSuiteTexts : public PCBSuiteServices {
     sent.push_back(std::string("backannotate ") + design + " " + program + " " + file);
     return m_answer;
   }
+  int SendClearSelection(const char* design, int kind) override {
+    sent.push_back("Clear_Selection " + std::string(design) + " " + std::to_string(kind));
+    return m_answer;
+  }
+  int AddToSelection(const char* text, int step) override {
+    sent.push_back("selection " + std::to_string(step) + " " + (text != nullptr ? text : ""));
+    return m_answer;
+  }
   std::vector<std::string> sent;
 
  private:
