@@ -8,10 +8,14 @@
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
+#include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/footprint_save.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/update_dialog_records.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -97,6 +101,20 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       delta->deltaY = dialog.deltaY;
       return IDOK;
     }
+  // The library updates' list of names and their question for one new
+  // footprint (its answer is the button: 1, 2 or 3).
+  if (templateName && std::strcmp(templateName, PCBUpdateListRecord::kTemplate) == 0)
+    if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
+      UpdateListDialog dialog(list);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+    }
+  if (templateName && std::strcmp(templateName, PCBYesNoAllRecord::kTemplate) == 0)
+    if (auto* question = dynamic_cast<PCBYesNoAllRecord*>(record)) {
+      YesNoAllDialog dialog(question->caption, question->message);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+    }
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
       FootprintReportsDialog dialog(choices);
@@ -143,9 +161,18 @@ CDocument* GiveBoardDialogs(CDocument* document) {
   {
     CView* view = document->GetNextView(p);
     PCBViewCore* core = nullptr;
-    if (auto* board = dynamic_cast<PCBView*>(view)) core = board->GetCore();
+    auto* board = dynamic_cast<PCBView*>(view);
+    if (board) core = board->GetCore();
     if (auto* library = dynamic_cast<FPView*>(view)) core = library->GetCore();
-    if (core) core->SetDialogs(&ProgramDialogs());
+    if (!core) continue;
+    core->SetDialogs(&ProgramDialogs());
+    // A board was read before its window could ask: the footprints its
+    // components wanted that the libraries hold now are offered.
+    PCBDesign* design = core->GetDesign();
+    if (board == nullptr || design == nullptr || core->GetCanvas() == nullptr) continue;
+    PCBItemContext ctx = *design->GetBindingContext();
+    ctx.canvas = core->GetCanvas();
+    design->CheckNewFootprints(&ctx, 1, &ProgramDialogs(), board);
   }
   return document;
 }

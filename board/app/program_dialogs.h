@@ -16,5 +16,6 @@ class PCBProgramDialogs : public CCommandDialogs {
 };
 
 // Gives every board or footprint view of document (may be null) the
-// program's dialogs; answers document.
+// program's dialogs, then runs a board design's new-footprint check after
+// the board read, which could not ask before; answers document.
 CDocument* GiveBoardDialogs(CDocument* document);

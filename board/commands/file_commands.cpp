@@ -12,6 +12,7 @@
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_file.h"
 #include "board/render/window_canvas.h"
@@ -254,6 +255,11 @@ void PCBOpenBoardCommand::Execute() {
   design->GetEnvironment().CloseLibraryFiles();
   reporter.SetSubContext(0);
   RedrawBoard();
+  // Footprints the board's components wanted may have reached the
+  // libraries since the board was written.
+  PCBItemContext ctx = *design->GetBindingContext();
+  ctx.canvas = GetCanvas();
+  design->CheckNewFootprints(&ctx, 1, Dialogs(), Host() != nullptr ? Host()->GetDocumentLink() : nullptr);
 }
 
 // --- the footprint library

@@ -27,4 +27,10 @@ class PCBLibraryUpdateCommand : public PCBTool {
   std::unique_ptr<std::vector<std::string>> offered;
   std::unique_ptr<std::vector<int>> chosen;
   int chosenCount = 0;
+
+ protected:
+  // The offered names shown in "DLGUPDATE" under the title; true when OK
+  // chose at least one line (kept in chosen) and OK answered the warning
+  // 27421 that the undo history goes (update_library_commands.cpp).
+  bool ChooseAndConfirm();
 };

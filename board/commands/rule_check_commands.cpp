@@ -35,6 +35,13 @@ void PCBDrcCommand::Execute() {
     EnterState(-1);
     return;
   }
+  // A component on a substitute footprint would be checked with pads it
+  // is not meant to have.
+  if (design->ReportFootprintProblems(0, 1)) {
+    MsgBoxWarning(Text(PCB_DRC_TEXT_FOOTPRINT_ERRORS).c_str(), view->window);
+    EnterState(-1);
+    return;
+  }
   SetCursor(PCB_CURSOR_HOURGLASS);
   const std::string format = Text(PCB_DRC_TEXT_TOTAL);
   PCBRuleCheck& check = design->GetRuleCheck();

@@ -12,6 +12,7 @@ enum PCBRuleCheckCommandText : unsigned {
   PCB_DRC_TEXT_TOTAL = 26801,       // "Total Design Rule Violations: %d"
   PCB_DRC_TEXT_NO_KEEPIN = 27426,   // "No board keepin was found. Place one and run DRC again!!"
   PCB_DRC_TEXT_VIOLATION = 27466,   // "Design Rule Violation"
+  PCB_DRC_TEXT_FOOTPRINT_ERRORS = 27505,  // "There are unresolved footprint errors. ..."
 };
 
 class PCBDrcCommand : public PCBTool {
@@ -22,7 +23,8 @@ class PCBDrcCommand : public PCBTool {
   // board (the count: every active error, those found before included);
   // the new errors join the design's, at most the rule check's log limit
   // of them go to the message list; a board without a signal keep-in is
-  // warned about after the count.
+  // warned about after the count. A board with unresolved footprint
+  // problems is not checked: the warning 27505 says so.
   void Execute() override;
 };
 

@@ -14,13 +14,12 @@
 #include "board/model/component.h"
 #include "board/model/document_link.h"
 #include "board/model/footprint.h"
-#include "board/model/item_iter.h"
+#include "board/model/item_texts.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
 #include "common/msgbox.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -31,36 +30,21 @@ constexpr unsigned kSynthesizedAvailable = 27035;    // "Once synthesized footpr
 constexpr unsigned kNewFootprintCaption = 27036;     // "New Footprint Available"
 constexpr unsigned kAllProblemsResolved = 27241;     // "All footprint problems have been resolved."
 
-std::string LoadText(unsigned id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+// Room of a question's text.
+constexpr int kTextRoom = 512;
 
 // The string-table text of formatId (one "%s") filled with name.
 std::string Formatted(unsigned formatId, const char* name) {
-  const std::string format = LoadText(formatId);
+  const std::string format = StringTableText(formatId, kTextRoom);
   char text[1024] = "";
   std::snprintf(text, sizeof text, format.c_str(), name != nullptr ? name : "");
   return text;
 }
 
-// The live components of the design, superseded versions left out.
-template <typename Visit>
-void ForEachLiveComponent(PCBDesign& design, Visit visit) {
-  PCBLiveWalk walk(design);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    if (item->IsFlagged() != 0) continue;
-    if (auto* component = dynamic_cast<PCBComponent*>(item)) visit(component);
-  }
-}
-
 // The question of "DLG_YES_NO_ACCEPT_ALL" about name: OK, No or OK To All.
-// A window without dialogs answers No: nothing changes unasked.
 int AskNewFootprint(CCommandDialogs* dialogs, unsigned textId, const char* name) {
-  if (dialogs == nullptr) return PCB_ANSWER_NO;
   PCBYesNoAllRecord record;
-  record.caption = LoadText(kNewFootprintCaption);
+  record.caption = StringTableText(kNewFootprintCaption, kTextRoom);
   record.message = Formatted(textId, name);
   return dialogs->RunDialog(PCBYesNoAllRecord::kTemplate, &record);
 }
@@ -71,9 +55,8 @@ bool SameName(const std::string& a, const char* b) { return b != nullptr && strc
 
 bool PCBDesign::ReportFootprintProblems(int sendRecords, int quiet) {
   std::vector<std::string> names[4];
-  ForEachLiveComponent(*this, [&](PCBComponent* component) {
+  for (PCBComponent* component : ComponentSnapshot())
     component->CollectFootprintProblems(&names[0], &names[1], &names[2], &names[3]);
-  });
   const bool problems = !names[0].empty() || !names[1].empty() || !names[2].empty() || !names[3].empty();
   if (problems && quiet == 0) MsgBoxWarningId(kNetlistFootprintsMissing, nullptr);
   if (problems && sendRecords != 0)
@@ -85,10 +68,10 @@ bool PCBDesign::ReportFootprintProblems(int sendRecords, int quiet) {
 
 bool PCBDesign::CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out) {
   if (out == nullptr) return false;
-  ForEachLiveComponent(*this, [&](PCBComponent* component) {
+  for (PCBComponent* component : ComponentSnapshot()) {
     std::vector<std::string> refdes;
     if (component->MatchesFootprintProblem(kind, name, &refdes) != 0) out->push_back(component);
-  });
+  }
   return !out->empty();
 }
 
@@ -128,12 +111,11 @@ int PCBDesign::UpdateComponentsToFootprint(PCBItemContext* ctx, const char* name
   int replaced = 0;
   for (const std::string& key : keys) {
     std::vector<std::string> refdes;
-    ForEachLiveComponent(*this, [&](PCBComponent* component) {
+    for (PCBComponent* component : ComponentSnapshot()) {
       const std::string shown = AttributeValueOf(component, nullptr, PCBKey::FOOTPRINT);
       const std::string designator = AttributeValueOf(component, nullptr, PCBKey::REFDES);
-      if (designator.empty() || !SameName(shown, key.c_str())) return;
-      refdes.push_back(designator);
-    });
+      if (!designator.empty() && SameName(shown, key.c_str())) refdes.push_back(designator);
+    }
     std::sort(refdes.begin(), refdes.end(),
               [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
     refdes.erase(std::unique(refdes.begin(), refdes.end(),
@@ -148,6 +130,10 @@ int PCBDesign::UpdateComponentsToFootprint(PCBItemContext* ctx, const char* name
 void PCBDesign::CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialogs* dialogs,
                                    PCBDocumentLink* document) {
   if (m_footprintCheckBusy || ctx == nullptr || ctx->canvas == nullptr || IsFootprintLibrary() != 0) return;
+  // A window that cannot ask yet (the program gives a new window its
+  // dialogs once it is open) leaves the check, and the libraries-changed
+  // bit, to the next call that can.
+  if (dialogs == nullptr) return;
   if (document != nullptr && document->IsViewBusy() != 0) return;
   if ((m_flags & PCB_DESIGN_CHECKS_SUSPENDED) != 0) return;
   m_footprintCheckBusy = true;
@@ -189,6 +175,7 @@ void PCBDesign::CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialo
 }
 
 int PCBDesign::CheckSynthesizedFootprints(PCBItemContext* ctx, CCommandDialogs* dialogs, PCBDocumentLink* document) {
+  if (dialogs == nullptr) return 0;
   std::vector<std::pair<std::string, PCBFootprint*>> found;
   std::vector<std::string> names;
   for (CPtrDListNode* n = m_footprints.GetHead(); n != nullptr; n = n->next) {

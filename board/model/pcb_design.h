@@ -837,7 +837,7 @@ class PCBDesign {
   // carrying the request that resolves it. Whether there was any.
   bool ReportFootprintProblems(int sendRecords, int quiet);
   // The live components that have the problem (kind 1 .. 5, name) appended
-  // to *out: whether *out is not empty.
+  // to *out, in list order: whether *out is not empty.
   bool CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out);
   // The pair (the footprint name of the component whose REFDES is refdes'
   // first, replacement): the value of the pair of that key replaced, else
@@ -857,12 +857,13 @@ class PCBDesign {
   // force), every pair's value that now loads is offered in
   // "DLG_YES_NO_ACCEPT_ALL" (27034), then the synthesized footprints that
   // appeared (CheckSynthesizedFootprints). Nothing without a canvas, for a
-  // footprint library, while document's view is busy, while the automatic
-  // checks are suspended, or while the check runs already.
+  // footprint library, without dialogs to ask in, while document's view is
+  // busy, while the automatic checks are suspended, or while the check
+  // runs already.
   void CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialogs* dialogs, PCBDocumentLink* document);
   // Every synthesized footprint whose name now loads from the libraries
   // and is no pair's value is offered (27035); an update drops the undo
-  // history. How many were updated.
+  // history. How many were updated (none without dialogs).
   int CheckSynthesizedFootprints(PCBItemContext* ctx, CCommandDialogs* dialogs, PCBDocumentLink* document);
   // Every pair's value that loads, then every synthesized footprint that
   // loads, put on the board without a question. How many keys were

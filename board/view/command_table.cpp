@@ -6,6 +6,7 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
+#include "board/commands/footprint_problem_tools.h"
 #include "board/commands/layer_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
@@ -14,6 +15,7 @@
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/trace_mode_command.h"
+#include "board/commands/update_library_commands.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
 #include "board/model/pcb_design.h"
@@ -149,6 +151,8 @@ void Save(PCBViewCore& core, CDocument* document) {
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+
+void CheckFootprints(PCBViewCore& core, CDocument*) { RunOnce<PCBCheckFootprintsCommand>(core, core.GetCanvas()); }
 
 // DRC checks the selection when there is one, so the selection tool then
 // stays; otherwise every tool ends and the whole board is checked.
@@ -425,6 +429,7 @@ const PCBCommandRow kRows[] = {
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
+    {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
@@ -432,6 +437,8 @@ const PCBCommandRow kRows[] = {
     // Library
     {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
+    {32939, DrawOnce<PCBUpdatePackagingCommand>, Rule::Enabled, 0, nullptr},
+    {32940, DrawOnce<PCBUpdateFootprintsCommand>, Rule::Enabled, 0, nullptr},
     // Without menu items: the style and layer box buttons, Ctrl+G of the
     // board view, the class library's direct print and preview.
     {32847, CycleStyles<0>, Rule::Enabled, 0, nullptr},

@@ -6,6 +6,7 @@
 #include "board/commands/file_commands.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/view/command_table.h"
 #include "board/view/view_core.h"
@@ -84,6 +85,12 @@ void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated
   PCBCoreView::OnActivateView(activate, activated, deactivated);
   PCBDoc* doc = GetBoardDocument();
   if (!activate || doc == nullptr || doc->GetDesign() == nullptr) return;
+  // Footprints saved in the footprint editor meanwhile are offered.
+  if (canvas != nullptr && core != nullptr) {
+    PCBItemContext ctx = *doc->GetDesign()->GetBindingContext();
+    ctx.canvas = canvas.get();
+    doc->GetDesign()->CheckNewFootprints(&ctx, 0, core->GetDialogs(), this);
+  }
   CheckNetlistIfPending();
   doc->GetDesign()->CheckOnActivate(this);
 }

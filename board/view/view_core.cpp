@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "board/commands/edit_commands.h"
+#include "board/commands/footprint_problem_tools.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/pcb_tool.h"
 #include "board/commands/rule_check_commands.h"
+#include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/document/pcb_doc.h"
@@ -188,11 +192,14 @@ void PCBViewCore::OnLButtonDblClk(int x, int y, UINT) {
   if (canvas == nullptr) return;
   PCBTool* top = TopTool();
   if (top == nullptr || !top->IsSelectTool()) return;
-  // Selected items: their attributes, edited once for them all.
+  // Selected items: their attributes, edited once for them all, unless a
+  // single component's footprint problem is to be resolved.
   if (canvas->selection != nullptr && canvas->selection->GetCount() > 0) {
     canvas->SetTrackPoint(x, y);
-    PCBAttributesCommand attributes(canvas);
-    StartTool(&attributes);
+    if (!ResolveFootprintProblemAtSelection()) {
+      PCBAttributesCommand attributes(canvas);
+      StartTool(&attributes);
+    }
   }
   if (canvas->errorSelection == nullptr || canvas->errorSelection->GetCount() == 0) return;
   canvas->SetTrackPoint(x, y);
@@ -200,6 +207,42 @@ void PCBViewCore::OnLButtonDblClk(int x, int y, UINT) {
   // the selection the command makes is the user's to work on.
   PCBDrcErrorInfoCommand command(canvas);
   StartTool(&command);
+}
+
+bool PCBViewCore::ResolveFootprintProblemAtSelection() {
+  if (canvas == nullptr || canvas->selection == nullptr || canvas->selection->GetCount() != 1) return false;
+  auto* component = dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(canvas->selection->GetHead()->data));
+  if (component == nullptr) return false;
+  std::vector<std::string> lists[4];
+  if (component->CollectFootprintProblems(&lists[0], &lists[1], &lists[2], &lists[3]) == 0) return false;
+  for (int kind = 1; kind <= 4; ++kind) {
+    if (lists[kind - 1].empty()) continue;
+    RunFootprintProblemTool(kind, lists[kind - 1].front().c_str());
+    break;
+  }
+  return true;
+}
+
+namespace {
+
+// One kind's resolution tool, made on the stack and run once.
+template <class Tool>
+bool RunProblemTool(PCBViewCore& core, const char* name) {
+  Tool tool(core.GetCanvas(), name);
+  core.StartTool(&tool);
+  return true;
+}
+
+}  // namespace
+
+bool PCBViewCore::RunFootprintProblemTool(int kind, const char* name) {
+  switch (kind) {
+    case PCB_FP_PROBLEM_NAME_MATCH: return RunProblemTool<PCBNameMatchProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_SYNTHESIZED: return RunProblemTool<PCBSynthesizedProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_PACKAGE_SYNTHESIZED: return RunProblemTool<PCBPackageSynthesizedProblemTool>(*this, name);
+    case PCB_FP_PROBLEM_ALTERNATE: return RunProblemTool<PCBAlternateProblemTool>(*this, name);
+    default: return false;
+  }
 }
 
 void PCBViewCore::OnRButtonDown(int x, int y, UINT) {

@@ -82,7 +82,17 @@ class PCBViewCore : public PCBToolHost {
   void OnLButtonUp(int x, int y, UINT keyFlags = 0);
   // Over the selection tool, with rule-check errors picked: the first
   // one's objects become the selection and the error is explained.
+  // With a selection: the footprint problem of a single selected
+  // component is resolved, else the Attributes command runs for it.
   void OnLButtonDblClk(int x, int y, UINT keyFlags = 0);
+  // The double click's first step: with exactly one item selected that
+  // has footprint problems, the resolution tool of the first kind that
+  // lists a name runs on that name (none when no list names one): true.
+  // Otherwise false.
+  bool ResolveFootprintProblemAtSelection();
+  // The resolution tool of kind (1 .. 4) run once on name: false for any
+  // other kind.
+  bool RunFootprintProblemTool(int kind, const char* name);
   void OnRButtonDown(int x, int y, UINT keyFlags = 0);
   void OnMouseMove(int x, int y, UINT keyFlags = 0);
   void OnKeyDown(UINT key);

@@ -2,11 +2,18 @@
 // the click that activates a window is eaten, so its tools see nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/app/main_frame.h"
 #include "board/commands/pcb_tool.h"
+#include "board/model/component.h"
 #include "board/model/environment.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
@@ -14,7 +21,13 @@
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
+#include "common/pathname.h"
+#include "platform/controls/dialog.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/window.h"
+#include "schematic/libfiles/footprint_list.h"
+#include "schematic/libfiles/library_list.h"
 #include "platform/window/testdriver.h"
 
 using namespace trazelon_program;
@@ -220,6 +233,151 @@ TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance
   PCBTool* top = view->GetCore()->TopTool();
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->cursorIndex, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The library examples/libraries/footprints_board.flb in a list a board
+// can look its footprints up in.
+struct ExampleFootprints {
+  explicit ExampleFootprints(kstv::testing::TestDir& dir) {
+    std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+    dir.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+    auto* library = new FPLibrary;
+    read = library->Read(CPathName(dir.win("work/board.flb").c_str()));
+    list.libraries.AddTail(library);
+    list.ownsLibraries = 1;
+    list.loaded = 1;
+  }
+  CFootprintLibraryList list;
+  int read = -1;
+};
+
+// Activating the board window after the libraries changed asks, in the
+// program's own "New Footprint Available" dialog, whether the footprint
+// chosen for R1 .. R3's R0805 (DIP4, which the library holds) should go
+// on the board: "&No" leaves R0805; at the next change "OK To All" puts
+// DIP4 on all three, and the box says no footprint problem is left.
+TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  ExampleFootprints footprints(dir_);
+  ASSERT_EQ(footprints.read, 0);
+  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
+  design->GetComponentSources().footprintLibraries = &footprints.list;
+  design->GetAssignments() = {{"R0805", "DIP4"}};
+  view->GetCore()->EndTool();
+
+  for (int button : {2, 501}) {
+    design->SetFlags(design->GetFlags() | PCB_DESIGN_LIBRARIES_CHANGED);
+    std::string caption, text;
+    kstv::testdriver::QueueDialogScript([&](HWND window) {
+      char buffer[256] = "";
+      GetWindowText(window, buffer, sizeof buffer);
+      caption = buffer;
+      GetDlgItemText(window, 1201, buffer, sizeof buffer);
+      text = buffer;
+      ::SendMessage(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    kstv::testdriver::ClearMessageBoxLog();
+    view->OnActivateView(TRUE, view, nullptr);
+    EXPECT_EQ(caption, "New Footprint Available");
+    EXPECT_EQ(text, "New footprint DIP4 is available, do you want to update it in layout?");
+    auto* r1 = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes("R1"));
+    ASSERT_NE(r1, nullptr);
+    EXPECT_STREQ(r1->GetFootprint()->GetFootprintName(), button == 2 ? "R0805" : "DIP4");
+  }
+  bool resolved = false;
+  for (const std::string& box : kstv::testdriver::MessageBoxLog())
+    resolved = resolved || box.find("All footprint problems have been resolved.") != std::string::npos;
+  EXPECT_TRUE(resolved);
+  EXPECT_TRUE(design->GetAssignments().empty());
+  design->GetComponentSources().footprintLibraries = before;
+}
+
+}  // namespace
+
+namespace {
+
+// A board whose R1 .. R3 stand on an AXIAL the netlist read had to make up
+// ("s"), opened while the program's footprint library holds an AXIAL: as
+// soon as the window can ask, the made-up one is offered ("Once
+// synthesized footprint AXIAL ..."), and OK puts the library's on the
+// three components.
+TEST_F(BoardWindows, OpeningABoardOffersTheLibraryVersionOfAMadeUpFootprint) {
+  std::string board = ExampleBoardText("two-layer.tza");
+  for (std::size_t at; (at = board.find("R0805")) != std::string::npos;) board.replace(at, 5, "AXIAL");
+  for (std::size_t at; (at = board.find("Component NONE")) != std::string::npos;) board.replace(at, 14, "Component s");
+  dir_.write("work/made.tza", board);
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir_.write("libs/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  PrepareDesktop(dir_, "[KESTRAVA]\nLIBPATH=" + dir_.win("libs") + "\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+  std::string caption, text;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    char buffer[256] = "";
+    GetWindowText(window, buffer, sizeof buffer);
+    caption = buffer;
+    GetDlgItemText(window, 1201, buffer, sizeof buffer);
+    text = buffer;
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/made.tza")}, &started);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(caption, "New Footprint Available");
+  EXPECT_EQ(text,
+            "Once synthesized footprint AXIAL is now available in footprint libraries.\n"
+            "Do you want to update it in the layout?");
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  for (const char* refdes : {"R1", "R2", "R3"}) {
+    auto* part = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes(refdes));
+    ASSERT_NE(part, nullptr) << refdes;
+    EXPECT_EQ(part->GetFootprint()->synthesized, 0) << refdes;
+    EXPECT_EQ(part->GetFlags() & PCB_COMP_SYNTHESIZED, 0u) << refdes;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Update Footprints in the program: its list dialog under "Update
+// Footprints" with the board's one footprint, nothing selected at first;
+// Cancel asks nothing more.
+TEST_F(BoardWindows, UpdateFootprintsListsTheBoardsFootprintsInTheProgramsDialog) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  std::string caption;
+  std::vector<std::string> lines;
+  int selected = -1;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    char buffer[256] = "";
+    GetWindowText(window, buffer, sizeof buffer);
+    caption = buffer;
+    const int count = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      SendDlgItemMessage(window, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+      lines.push_back(buffer);
+    }
+    selected = static_cast<int>(SendDlgItemMessage(window, 401, LB_GETSELCOUNT, 0, 0));
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  kstv::testdriver::ClearMessageBoxLog();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32940, 0);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(caption, "Update Footprints");
+  EXPECT_EQ(lines, std::vector<std::string>{"R0805"});
+  EXPECT_EQ(selected, 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 }  // namespace

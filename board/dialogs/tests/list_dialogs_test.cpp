@@ -12,8 +12,10 @@
 
 #include "board/dialogs/reannotate_dialog.h"
 #include "board/dialogs/select_nets_dialog.h"
+#include "board/dialogs/update_dialogs.h"
 #include "board/model/net.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/update_dialog_records.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -239,6 +241,77 @@ TEST(ReannotateDialog, ClickedCornerAndSequenceStayApart) {
   EXPECT_EQ(ReannotateOptions::Current().corner, ReannotateOptions::UpperLeft);
   EXPECT_FALSE(ReannotateOptions::Current().byRows);
   ReannotateOptions::Current() = ReannotateOptions{};
+}
+
+TEST(UpdateListDialog, OkHandsOverTheSelectedPositionsAndLeavesThemWithoutASelection) {
+  PCBUpdateListRecord record;
+  record.titleId = 64801;  // "Square" (test_dialogs.kres): the caption is the title id's text
+  record.names = {"DIP14", "DIP4", "AXIAL", "SO8"};
+  {
+    UpdateListDialog dialog(&record);
+    const int answer = RunDialog(dialog, [&](HWND window) {
+      char caption[64] = "";
+      GetWindowText(window, caption, sizeof caption);
+      EXPECT_STREQ(caption, "Square");
+      const Lines lines = Read(window);
+      EXPECT_EQ(lines.text, record.names);
+      EXPECT_EQ(lines.selected, (std::vector<int>{0, 0, 0, 0}));
+      EXPECT_EQ(Buttons(window), std::make_pair(true, false));
+      Press(window, kSelectAll);
+      EXPECT_EQ(Buttons(window), std::make_pair(false, true));
+      Press(window, kUnselectAll);
+      EXPECT_EQ(Buttons(window), std::make_pair(true, false));
+      SetLine(window, 3, true);
+      SetLine(window, 1, true);
+      EXPECT_EQ(Buttons(window), std::make_pair(true, true));
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(record.chosen, (std::vector<int>{1, 3}));
+  }
+  for (int button : {IDOK, IDCANCEL}) {
+    // Nothing selected: OK and Cancel both leave the earlier choice.
+    UpdateListDialog dialog(&record);
+    EXPECT_EQ(RunDialog(dialog, [&](HWND window) { Press(window, button); }), button);
+    EXPECT_EQ(record.chosen, (std::vector<int>{1, 3})) << button;
+  }
+  {
+    // Cancel drops what was selected in the list.
+    UpdateListDialog dialog(&record);
+    RunDialog(dialog, [&](HWND window) {
+      SetLine(window, 0, true);
+      Press(window, IDCANCEL);
+    });
+    EXPECT_EQ(record.chosen, (std::vector<int>{1, 3}));
+  }
+  {
+    PCBUpdateListRecord none;
+    UpdateListDialog dialog(&none);
+    RunDialog(dialog, [&](HWND window) {
+      EXPECT_EQ(Buttons(window), std::make_pair(false, false));
+      Press(window, IDOK);
+    });
+    EXPECT_TRUE(none.chosen.empty());
+  }
+}
+
+TEST(YesNoAllDialog, ShowsItsCaptionAndTextAndAnswersByButton) {
+  const struct {
+    int button;
+    int answer;
+  } cases[] = {{IDOK, PCB_ANSWER_OK}, {IDCANCEL, PCB_ANSWER_NO}, {YesNoAllDialog::kOkToAllId, PCB_ANSWER_OK_TO_ALL}};
+  for (const auto& c : cases) {
+    YesNoAllDialog dialog("New Footprint Available", "New footprint SO8W is available");
+    const int answer = RunDialog(dialog, [&](HWND window) {
+      char text[128] = "";
+      GetWindowText(window, text, sizeof text);
+      EXPECT_STREQ(text, "New Footprint Available");
+      GetDlgItemText(window, YesNoAllDialog::kMessageId, text, sizeof text);
+      EXPECT_STREQ(text, "New footprint SO8W is available");
+      Press(window, c.button);
+    });
+    EXPECT_EQ(answer, c.answer) << c.button;
+  }
 }
 
 }  // namespace list_dialogs_test

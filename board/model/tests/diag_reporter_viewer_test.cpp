@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "board/model/board_diag_reporter.h"
+#include "board/model/component.h"
+#include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/board_seams.h"
+#include "schematic/libfiles/package_def.h"
 #include "common/ipcclient.h"
 #include "common/mvrecord.h"
 #include "platform/window/testdriver.h"
@@ -84,6 +93,79 @@ TEST_F(ReporterToViewer, LocatedUnlocatedInContextAndFootprintMessages) {
   EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find(
                 "A failure occured while encoding a footprint error IPC message."),
             std::string::npos);
+}
+
+// A board with problems of kinds 2 and 4, placed in turn: every kind-2
+// record comes first, then every kind-4 one, each kind's names in the
+// order the components list them (sorted ignoring case); each record's
+// action is the fix request for its kind and name. Quiet, no box; asked
+// for no records, none is sent. The texts and help ids (27029 = 0x6995,
+// 27031 = 0x6997) are the string table's, filled in by hand.
+TEST_F(ReporterToViewer, FootprintProblemsGoKindByKind) {
+  StartHubAndRegister();
+  const std::string log = dir_.host("work/viewer.log");
+  ASSERT_NE(StartPeerAs(kMessageViewerName, log), 0u);
+  const std::string path = "/boards/amp.tza";
+  CMessageViewerClient client(nullptr, nullptr, path.c_str());
+  CMessageViewerClient* before = BoardDiagReporter().SetViewerClient(&client);
+  BoardSeams seams;
+  PCBDesign design(path.c_str());
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  ctx.canvas = &seams.canvas;
+  int counter = 0;
+  // (package, footprint, refdes, flags): kinds 4, 2, 4, 2.
+  const struct {
+    const char* package;
+    const char* footprint;
+    const char* refdes;
+    std::uint32_t flags;
+  } placed[] = {{"RES", "AXIAL", "R1", PCB_COMP_DEFAULT_USED},
+                {"IC", "SO8_X", "U1", PCB_COMP_SYNTHESIZED},
+                {"CAP", "RAD", "C1", PCB_COMP_DEFAULT_USED},
+                {"IC2", "dip9", "U2", PCB_COMP_SYNTHESIZED}};
+  for (const auto& p : placed) {
+    PCBFootprint* footprint = design.AdoptFootprint(std::make_unique<PCBFootprint>(p.footprint));
+    CPackageDef* package = design.AdoptPackage(std::make_unique<CPackageDef>(p.package, nullptr, nullptr));
+    auto* binding = new PCBFootprintBinding(package, footprint);
+    design.GetComponentSources().bindings.push_back(binding);
+    auto* component = new PCBComponent(0.0, 0.0, binding, p.refdes, design.GetLayerTable()->GetTop(), &ctx);
+    *component->GetFlagWord() |= p.flags;
+    design.AddReadItem(&counter, component);
+  }
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_TRUE(design.ReportFootprintProblems(0, 1));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_TRUE(design.ReportFootprintProblems(1, 1));
+  BoardDiagReporter().SetViewerClient(before);
+
+  std::vector<std::string> records;
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return (records = DisplayRecords(log)).size() >= 4; }, 10000))
+      << "the viewer heard " << records.size() << " messages, not four";
+  const std::string head = std::string("CMD~=MW_DISPLAY\nAPP~=") + client.GetAppName() + "\nDES~=" + path +
+                           "\nHLP~=" + client.GetHelpPath() + "\n";
+  auto record = [&](const char* id, const std::string& text, int kind, const char* name) {
+    return head + "SEV~=ERROR\nHID~=" + id + "\nTXT~=" + text + "\nEXT~=\"\"CMD~=~fixFP \"" + path + "\"  " +
+           std::to_string(kind) + " \"" + name + "\"~OBJ~=" + path + "\nTGT~=Trazelon\nFLG~=1";
+  };
+  const std::vector<std::string> expected = {
+      record("6995", "Cannot find specified footprint: dip9.", 2, "dip9"),
+      record("6995", "Cannot find specified footprint: SO8_X.", 2, "SO8_X"),
+      record("6997", "Footprint not found, will use default footprint from package 'CAP'.", 4, "CAP"),
+      record("6997", "Footprint not found, will use default footprint from package 'RES'.", 4, "RES"),
+  };
+  EXPECT_EQ(records, expected);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  // Not quiet: the box that sends the user to the viewer.
+  EXPECT_TRUE(design.ReportFootprintProblems(0, 0));
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Double click on an error to resolve the problem."),
+            std::string::npos);
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBDesign empty;
+  EXPECT_FALSE(empty.ReportFootprintProblems(1, 0));
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 }  // namespace diag_reporter_viewer_test

@@ -18,6 +18,7 @@
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
+#include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
@@ -25,10 +26,12 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/update_dialog_records.h"
 #include "board/model/tests/support/board_seams.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "common/command_dialogs.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
@@ -716,3 +719,330 @@ TEST_F(ReplacementOfComponents, MarkingComponentsForgetsTheFirstOnesAssignment) 
 }
 
 }  // namespace footprint_replacement_test
+
+namespace footprint_problems_test {
+
+using footprint_replacement_test::FootprintChanges;
+using footprint_replacement_test::ReplacementOfComponents;
+
+// The questions "DLG_YES_NO_ACCEPT_ALL" was asked ("caption: message"),
+// each answered from the queue (No once it is empty).
+class ScriptedQuestions : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    auto* question = dynamic_cast<PCBYesNoAllRecord*>(record);
+    if (question == nullptr || std::strcmp(templateName, PCBYesNoAllRecord::kTemplate) != 0) return IDCANCEL;
+    asked.push_back(question->caption + ": " + question->message);
+    if (answers.empty()) return PCB_ANSWER_NO;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+};
+
+// A document whose view is busy or not.
+class ViewState : public PCBDocumentLink {
+ public:
+  int IsViewBusy() override { return busy; }
+  int busy = 0;
+};
+
+// Boards over the library examples/libraries/footprints_board.flb (DIP14,
+// DIP4, AXIAL); the board's own footprints have two pins "1", "2", which
+// every library footprint has too.
+class NewFootprints : public ReplacementOfComponents {
+ protected:
+  void SetUp() override {
+    ReplacementOfComponents::SetUp();
+    std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+    dir_.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+    auto* library = new FPLibrary;
+    ASSERT_EQ(library->Read(CPathName(dir_.win("work/board.flb").c_str())), 0);
+    libraries_.libraries.AddTail(library);
+    libraries_.ownsLibraries = 1;
+    libraries_.loaded = 1;
+    Attach();
+  }
+  void TearDown() override {
+    design_->GetComponentSources().footprintLibraries = nullptr;
+    ReplacementOfComponents::TearDown();
+  }
+  void Attach() { design_->GetComponentSources().footprintLibraries = &libraries_; }
+  // The boxes shown, the padstack warnings of the library's PAD60 left out.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> shown;
+    for (const std::string& box : kstv::testdriver::MessageBoxLog())
+      if (box.find("Padstack(s) not found") == std::string::npos) shown.push_back(box);
+    return shown;
+  }
+  bool Shows(const char* text) {
+    for (const std::string& box : Boxes())
+      if (box.find(text) != std::string::npos) return true;
+    return false;
+  }
+  CFootprintLibraryList libraries_;
+  ScriptedQuestions questions_;
+  ViewState view_;
+};
+
+constexpr const char* kCaption = "New Footprint Available: ";
+
+// U1 shows SO8A, U2 SO8B; the user chose DIP4 for both (the second pair
+// spelled "dip4"). Once the libraries changed, activation asks once for
+// DIP4 and OK puts it on both, each component logged once with the
+// footprint it had; no problem is left, and the box says so.
+TEST_F(NewFootprints, TwoPairsOfOneValueAskOnceAndOkReplacesBoth) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8B"});
+  PCBComponent* u1 = Place(ic, Footprint("SO8A", 2), "U1");
+  PCBComponent* u2 = Place(ic, Footprint("SO8B", 2), "U2");
+  design_->GetAssignments() = {{"SO8A", "DIP4"}, {"SO8B", "dip4"}};
+  design_->SetFlags(PCB_DESIGN_LIBRARIES_CHANGED);
+  questions_.answers = {PCB_ANSWER_OK};
+
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
+  EXPECT_EQ(questions_.asked,
+            std::vector<std::string>{std::string(kCaption) +
+                                     "New footprint DIP4 is available, do you want to update it in layout?"});
+  for (PCBComponent* u : {u1, u2}) {
+    ASSERT_NE(u->GetFootprint(), nullptr);
+    EXPECT_STREQ(u->GetFootprint()->GetFootprintName(), "DIP4");
+    EXPECT_EQ(u->Pins()->Count(), 4);  // the library's DIP4 has four pins
+  }
+  EXPECT_EQ(u1->GetFootprint(), u2->GetFootprint());
+  EXPECT_TRUE(design_->GetAssignments().empty());
+  EXPECT_EQ(design_->GetFlags() & PCB_DESIGN_LIBRARIES_CHANGED, 0u);
+  EXPECT_EQ(FootprintChanges(*design_->GetBackAnnotationLog()), (std::vector<std::string>{"U1 SO8A", "U2 SO8B"}));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Shows("All footprint problems have been resolved."));
+
+  // The bit is clear now: the next activation asks nothing.
+  questions_.asked.clear();
+  design_->GetAssignments() = {{"DIP4", "DIP14"}};
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
+  EXPECT_TRUE(questions_.asked.empty());
+  EXPECT_EQ(design_->GetAssignments().size(), 1u);
+}
+
+// No to a pair's footprint changes nothing; a value no library holds is
+// not asked about.
+TEST_F(NewFootprints, NoAndMissingFootprintsLeaveTheBoardAsItIs) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8C"});
+  PCBFootprint* so8a = Footprint("SO8A", 2);
+  PCBComponent* u1 = Place(ic, so8a, "U1");
+  Place(ic, Footprint("SO8C", 2), "U3");
+  design_->GetAssignments() = {{"SO8C", "NOSUCH"}, {"SO8A", "DIP14"}};
+  design_->CheckNewFootprints(&ctx_, 1, &questions_, &view_);
+  EXPECT_EQ(questions_.asked,
+            std::vector<std::string>{std::string(kCaption) +
+                                     "New footprint DIP14 is available, do you want to update it in layout?"});
+  EXPECT_EQ(u1->GetFootprint(), so8a);
+  EXPECT_EQ(design_->GetAssignments().size(), 2u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The check stays away without a canvas, without dialogs to ask in,
+// while the view is busy, while the automatic checks are suspended, and
+// asks nothing then; the libraries-changed bit waits for a check that runs.
+TEST_F(NewFootprints, TheCheckWaitsForAnIdleWindow) {
+  PCBComponent* u1 = Place(Package("IC", {"SO8A"}), Footprint("SO8A", 2), "U1");
+  PCBFootprint* before = u1->GetFootprint();
+  design_->GetAssignments() = {{"SO8A", "DIP4"}};
+  const struct {
+    const char* label;
+    bool canvas;
+    bool dialogs;
+    int busy;
+    std::uint32_t flags;
+  } cases[] = {
+      {"no canvas", false, true, 0, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"no dialogs", true, false, 0, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"busy view", true, true, 1, PCB_DESIGN_LIBRARIES_CHANGED},
+      {"checks suspended", true, true, 0, PCB_DESIGN_LIBRARIES_CHANGED | PCB_DESIGN_CHECKS_SUSPENDED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    design_->SetFlags(c.flags);
+    view_.busy = c.busy;
+    PCBItemContext ctx = ctx_;
+    if (!c.canvas) ctx.canvas = nullptr;
+    questions_.answers = {PCB_ANSWER_OK};
+    design_->CheckNewFootprints(&ctx, 0, c.dialogs ? &questions_ : nullptr, &view_);
+    EXPECT_TRUE(questions_.asked.empty());
+    EXPECT_EQ(u1->GetFootprint(), before);
+    EXPECT_EQ(design_->GetFlags(), c.flags);
+  }
+  // Idle, with everything it needs: the same call asks, and the bit goes.
+  view_.busy = 0;
+  design_->SetFlags(PCB_DESIGN_LIBRARIES_CHANGED);
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
+  EXPECT_EQ(questions_.asked.size(), 1u);
+  EXPECT_EQ(design_->GetFlags(), 0u);
+}
+
+// With the libraries-changed bit clear, activation asks nothing about the
+// pairs but offers a synthesized footprint (R1's AXIAL) that a library
+// holds now: No keeps it, OK takes the library's.
+TEST_F(NewFootprints, ASynthesizedFootprintThatAppearedIsOffered) {
+  PCBFootprint* made = Footprint("AXIAL", 2, 1);
+  PCBComponent* r1 = Place(Package("RES", {"AXIAL"}), made, "R1");
+  *r1->GetFlagWord() |= PCB_COMP_SYNTHESIZED;
+  Place(Package("IC", {"SO8A"}), Footprint("SO8A", 2), "U1");
+  design_->GetAssignments() = {{"SO8A", "DIP4"}};
+  const std::string offer = std::string(kCaption) +
+                            "Once synthesized footprint AXIAL is now available in footprint libraries.\n"
+                            "Do you want to update it in the layout?";
+
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
+  EXPECT_EQ(questions_.asked, std::vector<std::string>{offer});
+  EXPECT_EQ(r1->GetFootprint(), made);
+
+  questions_.asked.clear();
+  questions_.answers = {PCB_ANSWER_OK};
+  design_->CheckNewFootprints(&ctx_, 0, &questions_, &view_);
+  EXPECT_EQ(questions_.asked, std::vector<std::string>{offer});
+  ASSERT_NE(r1->GetFootprint(), nullptr);
+  EXPECT_NE(r1->GetFootprint(), made);
+  EXPECT_EQ(r1->GetFootprint()->synthesized, 0);
+  EXPECT_EQ(r1->GetFlags() & PCB_COMP_SYNTHESIZED, 0u);
+  EXPECT_EQ(design_->GetAssignments().size(), 1u);  // the pair was not asked about
+}
+
+// "OK To All" at the first question: every pair whose footprint loads
+// (DIP4 for U1, DIP14 for U2; NOSUCH for U3 does not), then every
+// synthesized footprint that loads (R1's AXIAL), without another question.
+TEST_F(NewFootprints, OkToAllUpdatesEveryLoadablePairThenEverySynthesizedOne) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8B", "SO8C"});
+  PCBFootprint* so8c = Footprint("SO8C", 2);
+  PCBComponent* u1 = Place(ic, Footprint("SO8A", 2), "U1");
+  PCBComponent* u2 = Place(ic, Footprint("SO8B", 2), "U2");
+  PCBComponent* u3 = Place(ic, so8c, "U3");
+  PCBFootprint* made = Footprint("AXIAL", 2, 1);
+  PCBComponent* r1 = Place(Package("RES", {"AXIAL"}), made, "R1");
+  design_->GetAssignments() = {{"SO8A", "DIP4"}, {"SO8C", "NOSUCH"}, {"SO8B", "DIP14"}};
+  questions_.answers = {PCB_ANSWER_OK_TO_ALL};
+
+  design_->CheckNewFootprints(&ctx_, 1, &questions_, &view_);
+  EXPECT_EQ(questions_.asked.size(), 1u);
+  EXPECT_STREQ(u1->GetFootprint()->GetFootprintName(), "DIP4");
+  EXPECT_STREQ(u2->GetFootprint()->GetFootprintName(), "DIP14");
+  EXPECT_EQ(u3->GetFootprint(), so8c);
+  EXPECT_NE(r1->GetFootprint(), made);
+  EXPECT_EQ(r1->GetFootprint()->synthesized, 0);
+  EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"SO8C", "NOSUCH"}}));
+  EXPECT_TRUE(Shows("All footprint problems have been resolved."));
+}
+
+// The program's open boards, as the footprint save tells them.
+class TwoBoards : public PCBOpenBoardDesigns {
+ public:
+  std::vector<PCBDesign*> ListBoardDesigns() override { return boards; }
+  std::vector<PCBDesign*> boards;
+};
+
+// A footprint stored in a library marks every open board; each then asks
+// on its next activation, once per wanted footprint (board A has two
+// pairs that want DIP4), and the activation after asks nothing.
+TEST_F(NewFootprints, EveryOpenBoardAsksOnceAfterTheLibrariesChanged) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8B"});
+  Place(ic, Footprint("SO8A", 2), "U1");
+  Place(ic, Footprint("SO8B", 2), "U2");
+  design_->GetAssignments() = {{"SO8A", "DIP4"}, {"SO8B", "DIP4"}};
+  std::unique_ptr<PCBDesign> a = std::move(design_);
+  Fresh();
+  Attach();
+  Place(Package("IC", {"SO8A"}), Footprint("SO8A", 2), "U7");
+  design_->GetAssignments() = {{"SO8A", "DIP14"}};
+  TwoBoards open;
+  open.boards = {a.get(), design_.get()};
+  PCBOpenBoardDesigns* before = SetOpenBoardDesigns(&open);
+  EXPECT_EQ(MarkLibrariesChanged(nullptr, "DIP4"), 2);
+  SetOpenBoardDesigns(before);
+
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> asked;
+    for (PCBDesign* board : {a.get(), design_.get()}) {
+      PCBItemContext ctx = ctx_;
+      ctx.design = board;
+      ctx.layers = board->GetLayerTable();
+      questions_.asked.clear();
+      board->CheckNewFootprints(&ctx, 0, &questions_, &view_);
+      asked.insert(asked.end(), questions_.asked.begin(), questions_.asked.end());
+    }
+    const std::vector<std::string> expected =
+        round == 0 ? std::vector<std::string>{std::string(kCaption) +
+                                                  "New footprint DIP4 is available, do you want to update it in layout?",
+                                              std::string(kCaption) +
+                                                  "New footprint DIP14 is available, do you want to update it in layout?"}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(asked, expected) << "round " << round;
+  }
+  a->GetComponentSources().footprintLibraries = nullptr;
+}
+
+// The assignment table: one pair per key (keys without case), the key
+// being the footprint the first named component shows now.
+TEST_F(NewFootprints, AnAssignmentIsKeyedByTheFootprintShownNow) {
+  CPackageDef* ic = Package("IC", {"SO8A", "SO8B"});
+  Place(ic, Footprint("SO8A", 2), "U1");
+  Place(ic, Footprint("SO8B", 2), "U2");
+  design_->GetAssignments() = {{"so8a", "OLD"}};
+  EXPECT_TRUE(design_->SetAssignment({"U1", "U2"}, "DIP4"));
+  EXPECT_TRUE(design_->SetAssignment({"U2"}, "DIP14"));
+  EXPECT_TRUE(design_->SetAssignment({"U2", "U1"}, "AXIAL"));
+  EXPECT_EQ(design_->GetAssignments(), (PCBDesign::FootprintAssignments{{"so8a", "DIP4"}, {"SO8B", "AXIAL"}}));
+  EXPECT_FALSE(design_->SetAssignment({"U9"}, "DIP4"));
+  EXPECT_FALSE(design_->SetAssignment({}, "DIP4"));
+  EXPECT_EQ(design_->GetAssignments().size(), 2u);
+  EXPECT_STREQ(design_->GetAssignment("SO8A"), "DIP4");
+  EXPECT_STREQ(design_->GetAssignment("so8b"), "AXIAL");
+  EXPECT_EQ(design_->GetAssignment("DIP4"), nullptr);
+  EXPECT_EQ(design_->GetAssignment(nullptr), nullptr);
+}
+
+// A footprint for the components of the pairs that chose it; without a
+// pair only with force, for the components that show its name.
+TEST_F(NewFootprints, ComponentsAreUpdatedByTheirPairsOrWithForceByName) {
+  PCBFootprint* made = Footprint("AXIAL", 2, 1);
+  CPackageDef* res = Package("RES", {"AXIAL"});
+  PCBComponent* r1 = Place(res, made, "R1");
+  PCBComponent* r2 = Place(res, made, "R2");
+  int error = 0;
+  PCBFootprint* axial = design_->LoadLibraryFootprint("AXIAL", &error);
+  ASSERT_NE(axial, nullptr);
+  EXPECT_EQ(design_->UpdateComponentsToFootprint(&ctx_, "AXIAL", axial, 0), 0);
+  EXPECT_EQ(r1->GetFootprint(), made);
+  EXPECT_EQ(design_->UpdateComponentsToFootprint(&ctx_, "axial", axial, 1), 1);
+  EXPECT_EQ(r1->GetFootprint(), axial);
+  EXPECT_EQ(r2->GetFootprint(), axial);
+}
+
+// The components that have one problem, by kind and name (the name
+// without case), in the board's order.
+TEST_F(NewFootprints, TheComponentsOfOneProblemAreCollectedByDesignator) {
+  CPackageDef* ic = Package("IC", {"SO8A"});
+  PCBFootprint* so8a = Footprint("SO8A", 2);
+  const struct {
+    const char* refdes;
+    std::uint32_t flags;
+  } placed[] = {{"U3", PCB_COMP_DEFAULT_USED}, {"U1", PCB_COMP_DEFAULT_USED}, {"U2", PCB_COMP_SYNTHESIZED},
+                {"U4", PCB_COMP_NOT_ASSIGNED}, {"U5", 0}};
+  for (const auto& p : placed) *Place(ic, so8a, p.refdes)->GetFlagWord() |= p.flags;
+  const struct {
+    int kind;
+    const char* name;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {4, "ic", {"U3", "U1"}}, {2, "SO8A", {"U2"}}, {1, "IC", {"U4"}}, {3, "IC", {}}, {4, "SO8A", {}}, {7, "IC", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<PCBItem*> items;
+    EXPECT_EQ(design_->CollectItemsWithProblem(c.kind, c.name, &items), !c.expected.empty()) << c.kind;
+    std::vector<std::string> refdes;
+    for (PCBItem* item : items) refdes.push_back(static_cast<PCBComponent*>(item)->GetRefdesText());
+    EXPECT_EQ(refdes, c.expected) << c.kind << " " << c.name;
+  }
+}
+
+}  // namespace footprint_problems_test
