@@ -508,9 +508,9 @@ int FPPin::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
                    LayerName(m_startLayer), LayerName(m_endLayer)) != 0)
     return 1;
   // The pin number and the other attributes follow as the pin's own
-  // "@attribute" lines: the number is written here, as the attribute
-  // list writes only the keys a board file keeps.
-  if (m_pinNumberAttr != nullptr &&
+  // "@attribute" lines: the number (when the pin has one) is written
+  // here, as the attribute list writes only the keys a board file keeps.
+  if (m_pinNumberAttr != nullptr && *m_pinNumberAttr->GetValue() != '\0' &&
       file->Printf("@attribute %s=%s\n", m_pinNumberAttr->GetName(), m_pinNumberAttr->GetValue()) != 0)
     return 1;
   if (m_attributes != nullptr && m_attributes->WriteAll(ctx, file) != 0) return 1;
