@@ -87,8 +87,8 @@ class PCBMain : public CMDIFrameWnd, public PCBToolbarLists {
   // The ComboBar's Draw Pin button becomes Draw Via (a board view is
   // active), or its Draw Via button Draw Pin (a footprint view); nothing
   // when the bar has no such button.
-  void UseViaButton();
-  void UsePinButton();
+  void UseViaButton() override;
+  void UsePinButton() override;
 
   // 1 while a menu is being tracked.
   int IsInMenuLoop() const { return m_inMenuLoop; }

@@ -256,6 +256,28 @@ void PCBOpenBoardCommand::Execute() {
   RedrawBoard();
 }
 
+// --- the footprint library
+
+PCBOpenFootprintLibraryCommand::PCBOpenFootprintLibraryCommand(PCBWindowCanvas* canvas, const char* path)
+    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
+
+void PCBOpenFootprintLibraryCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  // A board's list may hold this library: its file is let go, so that the
+  // editor's copy can later be written over it.
+  design->GetEnvironment().CloseLibraryFiles();
+  const bool retrieve = AutoSaveIsNewer(m_path, kFootprintAutoSaveExtension) != 0;
+  const std::string readPath = retrieve ? WithExtension(m_path, kFootprintAutoSaveExtension) : m_path;
+  SetCursor(kWaitCursor);
+  design->OpenFootprintLibrary(readPath.c_str());
+  const std::string folder = HostFolderOf(m_path);
+  if (!folder.empty()) design->SetWorkingDirectory(folder);
+  SetCursor(kArrowCursor);
+  if (design->GetOpenFootprintLibrary() == nullptr) ShowMessages();
+  RedrawBoard();
+}
+
 // --- save
 
 void PCBSaveCommand::Execute() {

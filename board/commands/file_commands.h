@@ -40,6 +40,9 @@ inline constexpr int kSaveAsTitle = 32232;
 inline constexpr char kBoardExtension[] = ".tza";
 inline constexpr char kBoardAutoSaveExtension[] = ".tzv";
 inline constexpr char kEcoLogExtension[] = ".flg";
+// The footprint library and its auto-save file.
+inline constexpr char kFootprintLibraryExtension[] = ".flb";
+inline constexpr char kFootprintAutoSaveExtension[] = ".flv";
 
 // path with its extension (the text after the last dot of the file name)
 // replaced by extension, or extension appended when it has none.
@@ -101,6 +104,24 @@ class PCBOpenBoardCommand : public PCBFileCommand {
  private:
   // Empties the board after a failed read and leaves the design unnamed.
   void Abandon();
+  std::string m_path;
+};
+
+// Reads the footprint library behind a footprint window that opens into
+// its design, after "Auto saved file is newer. Retrieve auto saved file?"
+// Yes from the newer auto-save copy (".flv"), which is then the library's
+// file. A library that cannot be read is not attached (its errors are in
+// the message list, which is shown), so that no save writes an empty
+// library over the file. The design's working directory becomes the
+// library's folder.
+class PCBOpenFootprintLibraryCommand : public PCBFileCommand {
+ public:
+  PCBOpenFootprintLibraryCommand(PCBWindowCanvas* canvas, const char* path);
+
+ protected:
+  void Execute() override;
+
+ private:
   std::string m_path;
 };
 

@@ -39,6 +39,11 @@ class PCBToolbarLists {
   PCBToolbarLists& operator=(const PCBToolbarLists&) = delete;
 
   virtual void EmptyLists() = 0;
+  // The ComboBar's button that carries Draw Pin (32859) gets Draw Via
+  // (32835): a board window became active; UsePinButton the other way
+  // round, for a footprint window. Nothing when there is no such button.
+  virtual void UseViaButton() = 0;
+  virtual void UsePinButton() = 0;
 };
 
 // Installs the main window's lists (not owned; null: none) and answers the

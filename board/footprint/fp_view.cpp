@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/commands/file_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/footprint/fp_command_table.h"
 #include "board/footprint/fp_doc.h"
@@ -20,21 +21,11 @@
 
 namespace {
 
-FPToolbarButtons* g_toolbarButtons = nullptr;
-
 // The client coordinates of a mouse message, sign-extended from 16 bits.
 int MessageX(LPARAM lParam) { return static_cast<short>(lParam & 0xFFFF); }
 int MessageY(LPARAM lParam) { return static_cast<short>((lParam >> 16) & 0xFFFF); }
 
 }  // namespace
-
-FPToolbarButtons* SetFootprintToolbarButtons(FPToolbarButtons* buttons) {
-  FPToolbarButtons* before = g_toolbarButtons;
-  g_toolbarButtons = buttons;
-  return before;
-}
-
-FPToolbarButtons* GetFootprintToolbarButtons() { return g_toolbarButtons; }
 
 IMPLEMENT_DYNCREATE(FPView, CView)
 
@@ -94,9 +85,18 @@ void FPView::OnInitialUpdate() {
     if (PCBLayer* silk = layers->GetSilkTop()) layers->SetCurrent(silk);
   }
   design->GetEnvironment().SelectStyle(nullptr);
-  // A library that is not yet a file starts empty and gets its file at the
-  // first save.
-  design->OpenFootprintLibrary();
+  const std::string path = GetDocument()->GetPathName().str();
+  if (!path.empty()) {
+    core->EndTool();
+    // The design carries the document's path as the library file names it.
+    const std::string library = !design->GetPath().empty() ? design->GetPath() : path;
+    PCBOpenFootprintLibraryCommand open(canvas.get(), library.c_str());
+    core->StartTool(&open);
+  } else {
+    // A library that is not yet a file starts empty and gets its file at
+    // the first save.
+    design->OpenFootprintLibrary();
+  }
   core->UpdateTitle();
 }
 
@@ -104,7 +104,7 @@ void FPView::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
   activating = activate ? 1 : 0;
   if (activate) {
     if (core != nullptr) core->Activate();
-    if (FPToolbarButtons* buttons = GetFootprintToolbarButtons()) buttons->UsePinButton();
+    if (PCBToolbarLists* lists = GetToolbarLists()) lists->UsePinButton();
   }
   CView::OnActivateView(activate, activated, deactivated);
 }

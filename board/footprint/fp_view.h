@@ -15,22 +15,6 @@ class FPDoc;
 class PCBViewCore;
 class PCBWindowCanvas;
 
-// The main window's Draw Via / Draw Pin button as a footprint window
-// swaps it (the main frame implements and installs it; none: nothing).
-class FPToolbarButtons {
- public:
-  FPToolbarButtons() = default;
-  virtual ~FPToolbarButtons() = default;
-  FPToolbarButtons(const FPToolbarButtons&) = delete;
-  FPToolbarButtons& operator=(const FPToolbarButtons&) = delete;
-
-  // The button of Draw Via (32835) gets Draw Pin (32859).
-  virtual void UsePinButton() = 0;
-};
-// Installs the buttons (not owned; null: none) and answers the ones before.
-FPToolbarButtons* SetFootprintToolbarButtons(FPToolbarButtons* buttons);
-FPToolbarButtons* GetFootprintToolbarButtons();
-
 // The view is also the document's window as its design asks it (whether to
 // save) and as the document asks it before closing.
 class FPView : public CView, public PCBDocumentView, public PCBDocumentLink {

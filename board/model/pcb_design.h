@@ -595,8 +595,10 @@ class PCBDesign {
   // design's file when that exists, else empty, to be written there first.
   // 1; 0 when a library is open already, or when it cannot be made or the
   // existing file cannot be read as one (reported; nothing is attached, so
-  // no save can write an empty library over the file).
-  int OpenFootprintLibrary();
+  // no save can write an empty library over the file). With from, the
+  // library is read from that file instead (a newer auto-save copy, which
+  // then is the library's file).
+  int OpenFootprintLibrary(const char* from = nullptr);
   // How many footprints the open footprint library's index holds: 0
   // without a library or without an index (pcb_design_messages.cpp).
   std::int32_t LibraryFootprintCount() const;

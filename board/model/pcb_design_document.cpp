@@ -98,7 +98,7 @@ void PCBDesign::CheckOnActivate(PCBDocumentLink* document) {
   if (stamp > link.InForceNetlistTime() && document->IsViewBusy() == 0) document->RunNetlistCompare();
 }
 
-int PCBDesign::OpenFootprintLibrary() {
+int PCBDesign::OpenFootprintLibrary(const char* from) {
   if (m_openFootprintLibrary != nullptr) return 0;
   std::unique_ptr<FPLibrary> library;
   try {
@@ -108,7 +108,8 @@ int PCBDesign::OpenFootprintLibrary() {
   }
   // A library that exists is the one under edit; one that does not yet is
   // made empty and gets its file when it is first saved.
-  if (!m_path.empty() && PathIsFile(m_path.c_str()) && library->Read(CPathName(m_path.c_str())) != 0) return 0;
+  const std::string file = from != nullptr && *from != '\0' ? std::string(from) : m_path;
+  if (!file.empty() && PathIsFile(file.c_str()) && library->Read(CPathName(file.c_str())) != 0) return 0;
   m_ownFootprintLibrary = std::move(library);
   m_openFootprintLibrary = m_ownFootprintLibrary.get();
   return 1;

@@ -25,12 +25,12 @@ constexpr unsigned kSavePadstacks = 27009;
 // The room of a question's text.
 constexpr int kQuestionRoom = 256;
 
-// "Save all changes to %s?" with the file's name, or the new-design text.
-std::string SaveQuestion(const PCBDesign& design, unsigned newText) {
-  if (design.GetPath().empty() || design.IsNewDesign()) return StringTableText(newText, kQuestionRoom);
+// "Save all changes to %s?" with name, or the new text when name is empty.
+std::string SaveQuestion(const std::string& name, unsigned newText) {
+  if (name.empty()) return StringTableText(newText, kQuestionRoom);
   const std::string format = StringTableText(kSaveChangesTo, kQuestionRoom);
-  std::string text(format.size() + design.GetPath().size() + 1, '\0');
-  const int n = std::snprintf(text.data(), text.size(), format.c_str(), design.GetPath().c_str());
+  std::string text(format.size() + name.size() + 1, '\0');
+  const int n = std::snprintf(text.data(), text.size(), format.c_str(), name.c_str());
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
 }
@@ -110,9 +110,10 @@ namespace {
 
 // The layout's or the footprint's question: 0 to go on (No, nothing to
 // save, or saved), 1 for Cancel or changes still unsaved after Yes.
-int AskSaveDesign(PCBDesign& design, PCBDocumentLink* document, unsigned newText, unsigned caption) {
+int AskSaveDesign(PCBDesign& design, PCBDocumentLink* document, const std::string& name, unsigned newText,
+                  unsigned caption) {
   if (!design.NeedsSave(document)) return 0;
-  const int answer = document->Ask(SaveQuestion(design, newText).c_str(), caption);
+  const int answer = document->Ask(SaveQuestion(name, newText).c_str(), caption);
   if (answer == MSGBOX_NO) return 0;
   if (answer != MSGBOX_YES) return 1;
   document->RunSave();
@@ -122,11 +123,14 @@ int AskSaveDesign(PCBDesign& design, PCBDocumentLink* document, unsigned newText
 }  // namespace
 
 int PCBDesign::AskSaveLayout(PCBDocumentLink* document) {
-  return AskSaveDesign(*this, document, kSaveNewLayout, kBoardProgramTitle);
+  // A board is new until it was saved under a name of its own.
+  const std::string name = m_path.empty() || IsNewDesign() ? std::string() : m_path;
+  return AskSaveDesign(*this, document, name, kSaveNewLayout, kBoardProgramTitle);
 }
 
 int PCBDesign::AskSaveFootprint(PCBDocumentLink* document) {
-  return AskSaveDesign(*this, document, kSaveNewFootprint, kCaptionFootprint);
+  // The footprint under edit is named by the user, not by its library.
+  return AskSaveDesign(*this, document, m_footprintName, kSaveNewFootprint, kCaptionFootprint);
 }
 
 int PCBDesign::AskSavePadstacks(PCBDocumentLink* document) {

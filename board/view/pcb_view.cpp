@@ -116,6 +116,9 @@ void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated
   mouseActivated = activate ? 1 : 0;
   activeView = activate ? 1 : 0;
   if (activate && core != nullptr) core->Activate();
+  // A footprint window active before gave the shared button to its pins.
+  if (activate)
+    if (PCBToolbarLists* lists = GetToolbarLists()) lists->UseViaButton();
   CView::OnActivateView(activate, activated, deactivated);
   PCBDoc* doc = GetBoardDocument();
   if (!activate || doc == nullptr || doc->GetDesign() == nullptr) return;

@@ -231,6 +231,8 @@ TEST_F(DocFixture, EveryViewIsAskedUntilOneRefuses) {
 class CountingLists : public PCBToolbarLists {
  public:
   void EmptyLists() override { ++emptied; }
+  void UseViaButton() override {}
+  void UsePinButton() override {}
   int emptied = 0;
 };
 

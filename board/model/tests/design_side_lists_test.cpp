@@ -238,12 +238,15 @@ TEST(DesignSaveQuestions, LayoutAndFootprint) {
       {"b.tza", 0, 0, 1, MSGBOX_YES, 1, false, 0, "Save all changes to b.tza?", 1},
       // Yes, but the save left changes (its file dialog was cancelled).
       {"b.tza", 0, 1, 0, MSGBOX_YES, 0, false, 1, "Save all changes to b.tza?", 1},
+      // A footprint's question names the footprint under edit (the first
+      // column), never its library "lib/a.flb".
       {nullptr, 0, 1, 0, MSGBOX_YES, 1, true, 0, "Save new footprint?", 1},
-      {"lib/a.flb", 0, 1, 0, MSGBOX_CANCEL, 1, true, 1, "Save all changes to lib/a.flb?", 0},
+      {"DIP4", 0, 1, 0, MSGBOX_CANCEL, 1, true, 1, "Save all changes to DIP4?", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked != nullptr ? c.asked : "(nothing)");
-    PCBDesign design(c.path);
+    PCBDesign design(c.footprint ? "lib/a.flb" : c.path);
+    if (c.footprint && c.path != nullptr) design.SetFootprintName(c.path);
     design.SetNewDesign(c.isNew);
     if (c.modified) design.MarkModified();
     ScriptedDocument document(&design);

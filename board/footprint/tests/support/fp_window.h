@@ -122,3 +122,22 @@ class FootprintWindowTest : public ::testing::Test {
 };
 
 }  // namespace fp_window
+
+namespace fp_window {
+
+// The main window's lists and its shared Draw Via / Draw Pin button as a
+// window asks them: what was asked, in order ("empty", "via", "pin").
+class RecordingToolbarLists : public PCBToolbarLists {
+ public:
+  RecordingToolbarLists() : before(SetToolbarLists(this)) {}
+  ~RecordingToolbarLists() override { SetToolbarLists(before); }
+  void EmptyLists() override { asked.emplace_back("empty"); }
+  void UseViaButton() override { asked.emplace_back("via"); }
+  void UsePinButton() override { asked.emplace_back("pin"); }
+  std::vector<std::string> asked;
+
+ private:
+  PCBToolbarLists* before;
+};
+
+}  // namespace fp_window
