@@ -142,9 +142,9 @@ int FPPin::AddToPinCheck(PCBDesign* design, FPPinCheck* check) {
   return 0;
 }
 
-int FPPin::AssignNextPinNumber(PCBDesign* design) {
-  if (design == nullptr) return 0;
+std::string HighestPinNumber(PCBDesign* design) {
   std::string highest = "0";
+  if (design == nullptr) return highest;
   PCBLiveWalk walk(*design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
@@ -154,6 +154,12 @@ int FPPin::AssignNextPinNumber(PCBDesign* design) {
     if (number == nullptr || number->GetValue()[0] == '\0') continue;
     if (CompareNatural(number->GetValue(), highest.c_str()) > 0) highest = number->GetValue();
   }
+  return highest;
+}
+
+int FPPin::AssignNextPinNumber(PCBDesign* design) {
+  if (design == nullptr) return 0;
+  const std::string highest = HighestPinNumber(design);
   if (static_cast<int>(highest.size()) < kPinNumberSize) {
     char next[kPinNumberSize * 2] = "";
     std::snprintf(next, sizeof next, "%s", highest.c_str());

@@ -52,6 +52,12 @@ struct FPPinCheck {
   std::set<std::string> pinNumbers;
 };
 
+// The highest pin number, in natural order (CompareNatural), among the
+// design's live items that carry one (a PINNUMBER attribute that is not
+// empty), skipping superseded items; "0" when none does or without a
+// design.
+std::string HighestPinNumber(PCBDesign* design);
+
 class FPPin : public PCBPadItem {
  public:
   // The pin number a pin without one is counted under.
