@@ -18,6 +18,9 @@
 namespace {
 PCBToolbarLists* g_toolbarLists = nullptr;
 
+// The main window's text while a board window is active.
+constexpr unsigned kBoardTitleText = 128;
+
 // The extension of path with its dot ("" when it has none).
 CString ExtensionOf(const char* path) {
   const char* dot = nullptr;
@@ -67,7 +70,8 @@ PCBDesign* PCBDoc::CreateDesign(const char* path, bool named) {
     // viewer; a link would only answer every record with the box that says
     // so, so its designs leave their messages to the program's reporter, as
     // the schematic editor's do.
-    design = IpcOwnId() > 0 ? std::make_unique<PCBDesign>(path, 1, 0) : std::make_unique<PCBDesign>(path, 0);
+    design = IpcOwnId() > 0 ? std::make_unique<PCBDesign>(path, 1, DesignLayerMode())
+                           : std::make_unique<PCBDesign>(path, DesignLayerMode());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -138,4 +142,11 @@ BOOL PCBDoc::GetLayerColor(const char* name, COLORREF* colour) {
 
 void PCBDoc::OnActivateApp() {
   if (m_design != nullptr) m_design->MarkActivated();
+}
+
+std::string PCBDoc::SetDesignTitle(const std::string& fileName) {
+  SetTitle(fileName.c_str());
+  char text[256] = "";
+  LoadString(nullptr, kBoardTitleText, text, sizeof text);
+  return text;
 }

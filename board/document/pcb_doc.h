@@ -5,6 +5,8 @@
 // command reads it and the save command writes it, both through the design.
 #pragma once
 
+#include <string>
+
 #include "platform/framework/document.h"
 #include "platform/gdi/gditypes.h"
 #include "platform/window/wintypes_ui.h"
@@ -96,6 +98,10 @@ class PCBDoc : public CDocument {
   BOOL GetLayerColor(const char* name, COLORREF* colour);
   // The program was activated: the design is marked for the netlist check.
   void OnActivateApp();
+  // The window titles for a design of fileName (the file name of its
+  // path): this document's title becomes the file name and the main
+  // window's text, answered, is string 128.
+  virtual std::string SetDesignTitle(const std::string& fileName);
 
  protected:
   // A design of the board at path in board mode, with its link to the
@@ -103,6 +109,9 @@ class PCBDoc : public CDocument {
   // and the path) when the program is registered with the hub; null when
   // it cannot be made. The footprint editor's document makes its own kind.
   virtual PCBDesign* CreateDesign(const char* path, bool named);
+  // The layer table CreateDesign gives the design: 0 a board's, 1 a
+  // footprint library's.
+  virtual int DesignLayerMode() const { return 0; }
 
   DECLARE_MESSAGE_MAP()
 

@@ -588,6 +588,10 @@ class PCBDesign {
   // 1 in a footprint editor design that holds its library open.
   int IsFootprintLibrary() const { return m_openFootprintLibrary != nullptr ? 1 : 0; }
   void SetOpenFootprintLibrary(CLibraryFile* library) { m_openFootprintLibrary = library; }
+  // The name of the footprint under edit in a footprint editor design;
+  // empty until the user names it.
+  const std::string& GetFootprintName() const { return m_footprintName; }
+  void SetFootprintName(const std::string& name) { m_footprintName = name; }
   // A footprint editor design takes its library: a new one (the design's
   // own, deleted with it) becomes the open footprint library, read from the
   // design's file when that exists, else empty, to be written there first.
@@ -928,6 +932,7 @@ class PCBDesign {
   std::uint32_t m_flags = 0;
   int m_padstacksChanged = 0;
   CLibraryFile* m_openFootprintLibrary = nullptr;
+  std::string m_footprintName;
   // The library OpenFootprintLibrary made (the open one then).
   std::unique_ptr<CLibraryFile> m_ownFootprintLibrary;
   std::unique_ptr<CMessageViewerClient> m_messageViewerClient;

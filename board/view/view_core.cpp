@@ -520,13 +520,9 @@ void PCBViewCore::UpdateTitle() {
   CDocument* document = nullptr;
   if (auto* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(window))) document = view->GetDocument();
   auto* board = dynamic_cast<PCBDoc*>(document);
+  // Its own kind names the titles: a board's or a footprint library's.
   std::string mainTitle;
-  if (board != nullptr && board->GetDesign() == design) {
-    char text[256] = "";
-    LoadString(nullptr, kPCBBoardTitleText, text, sizeof text);
-    mainTitle = text;
-    board->SetTitle(GetDesignTitle().c_str());
-  }
+  if (board != nullptr && board->GetDesign() == design) mainTitle = board->SetDesignTitle(GetDesignTitle());
   CWnd* main = m_mainFrame != nullptr ? m_mainFrame : AfxGetMainWnd();
   if (main != nullptr && main->m_hWnd != nullptr) main->SetWindowText(mainTitle.c_str());
 }

@@ -1,0 +1,55 @@
+// The footprint library document: its type's texts, the design it makes
+// (a footprint library's layers, modified from the start), the window it
+// opens in with the library read, the titles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/footprint/tests/support/fp_window.h"
+#include "board/model/layer_table.h"
+#include "platform/framework/frame.h"
+
+namespace {
+
+using fp_window::FootprintWindowTest;
+
+TEST_F(FootprintWindowTest, TheTemplateTextsOfFootprintLibraries) {
+  const std::pair<CDocTemplate::DocStringIndex, const char*> fields[] = {
+      {CDocTemplate::docName, "unnamedFLB"},
+      {CDocTemplate::fileNewName, "Trazelon Footprint Library"},
+      {CDocTemplate::filterName, "Trazelon Footprint Library Files (*.flb)"},
+      {CDocTemplate::filterExt, ".FLB"},
+      {CDocTemplate::regFileTypeId, "Trazelon.Footprint"},
+      {CDocTemplate::regFileTypeName, "Trazelon Footprint Library"},
+  };
+  for (const auto& [index, text] : fields) {
+    CString value;
+    EXPECT_TRUE(fp_window::SharedTemplate()->GetDocString(value, index)) << text;
+    EXPECT_EQ(value.str(), text);
+  }
+}
+
+// A new library: a design with a footprint library's layers whose current
+// layer is the silkscreen top, an empty library of its own, modified; the
+// titles name the footprint "<unnamed>".
+TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
+  FPDoc* doc = Open("");
+  ASSERT_NE(doc, nullptr);
+  FPView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = doc->GetDesign();
+  ASSERT_NE(design, nullptr);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(design->IsNewDesign(), 1);
+  ASSERT_NE(design->GetOpenFootprintLibrary(), nullptr);
+  EXPECT_EQ(design->LibraryFootprintCount(), 0);
+  ASSERT_NE(design->GetLayerTable(), nullptr);
+  EXPECT_EQ(design->GetLayerTable()->GetCurrent(), design->GetLayerTable()->GetSilkTop());
+  EXPECT_NE(view->GetCore(), nullptr);
+  EXPECT_NE(view->GetCanvas(), nullptr);
+  // The class library names a new document after the type ("Trazelon
+  // Footprint Library") and its number.
+  EXPECT_EQ(doc->GetTitle().str(), "Trazelon Footprint Library1 : <unnamed>");
+}
+
+}  // namespace
