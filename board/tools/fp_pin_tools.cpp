@@ -61,7 +61,7 @@ PCBFootprintPinTool::~PCBFootprintPinTool() {
 
 bool PCBFootprintPinTool::NextPinName(PCBDesign* design, char* out) {
   CopyName(out, HighestPinNumber(design).c_str());
-  return IncrementName(out, kNameSize) != 0;
+  return IncrementName(out, kNameSize) == 0;
 }
 
 bool PCBFootprintPinTool::PrepareToPlace() {
@@ -104,14 +104,14 @@ FPPin* PCBFootprintPinTool::PlacePin(const char* pinName, double x, double y, do
 void PCBFootprintPinTool::ShowFormatError(const char* pinName) { MsgBoxWarningId(kTextPinNumberFormatError, pinName); }
 
 bool PCBFootprintPinTool::StepUp(char* buffer) {
-  if (IncrementName(buffer, kNameSize) != 0) return true;
+  if (IncrementName(buffer, kNameSize) == 0) return true;
   ShowFormatError(buffer);
   EnterState(-1);
   return false;
 }
 
 bool PCBFootprintPinTool::StepBack(char* buffer) {
-  if (DecrementName(buffer, kNameSize) != 0) return true;
+  if (DecrementName(buffer, kNameSize) == 0) return true;
   ShowFormatError(buffer);
   EnterState(-1);
   return false;
@@ -276,11 +276,11 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
     if (head < length) {
       CopyName(row, std::string(h, head).c_str());
       CopyName(column, h + head);
-      stepped = IncrementName(row, kNameSize) != 0 && IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0 && IncrementName(column, kNameSize) == 0;
     } else {
       CopyName(row, "A");
       CopyName(column, h);
-      stepped = IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(column, kNameSize) == 0;
     }
   } else {
     std::size_t tail = length;
@@ -288,11 +288,11 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
     if (tail == length) {
       CopyName(row, h);
       CopyName(column, "1");
-      stepped = IncrementName(row, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0;
     } else {
       CopyName(row, std::string(h, tail).c_str());
       CopyName(column, h + tail);
-      stepped = IncrementName(row, kNameSize) != 0 && IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0 && IncrementName(column, kNameSize) == 0;
     }
   }
   if (!stepped) {
@@ -302,10 +302,10 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
 }
 
 bool PCBPinArrayTool::StepSkipping(char* text, const int skip[6]) {
-  if (IncrementName(text, kNameSize) == 0) return false;
+  if (IncrementName(text, kNameSize) != 0) return false;
   for (int i = 0; i < 6; ++i)
     if (skip[i] != 0 && std::toupper(static_cast<unsigned char>(text[0])) == kSkipLetters[i] && text[1] == '\0')
-      if (IncrementName(text, kNameSize) == 0) return false;
+      if (IncrementName(text, kNameSize) != 0) return false;
   return true;
 }
 
