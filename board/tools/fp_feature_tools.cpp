@@ -73,6 +73,21 @@ bool IsOnScreen(PCBItem* item) {
 
 }  // namespace
 
+namespace {
+
+// When the footprint has the feature of kind already: it is shown, tool
+// ends with the window drawn again and the prompt left saying so; true.
+bool EndIfPresent(PCBTool* tool, int kind, unsigned prompt) {
+  if (!ShowFootprintFeature(tool->GetCanvas(), kind)) return false;
+  tool->EnterState(-1);
+  tool->EndEditRedraw();
+  tool->KeepPrompt(1);
+  tool->ShowPrompt(prompt);
+  return true;
+}
+
+}  // namespace
+
 bool ShowFootprintFeature(PCBWindowCanvas* canvas, int kind) {
   if (canvas == nullptr || canvas->design == nullptr) return false;
   PCBItemContext ctx = ContextOf(canvas);
@@ -96,12 +111,9 @@ PCBTemplateTextTool::PCBTemplateTextTool(PCBWindowCanvas* canvasIn, int kind) : 
     EnterState(-1);
     return;
   }
-  if (ShowFootprintFeature(canvas, m_kind)) {
-    EnterState(-1);
-    EndEditRedraw();
-    KeepPrompt(1);
-    ShowPrompt(m_kind == PCB_FEATURE_REFDES_TEMPLATE ? PCB_TEXT_REFDES_TEMPLATE_EXISTS
-                                                     : PCB_TEXT_TYPE_NAME_TEMPLATE_EXISTS);
+  if (EndIfPresent(this, m_kind,
+                   m_kind == PCB_FEATURE_REFDES_TEMPLATE ? PCB_TEXT_REFDES_TEMPLATE_EXISTS
+                                                         : PCB_TEXT_TYPE_NAME_TEMPLATE_EXISTS)) {
     alreadyPresent = 1;
     return;
   }
@@ -304,11 +316,7 @@ PCBMachineCenterTool::PCBMachineCenterTool(PCBWindowCanvas* canvasIn) : PCBGraph
     EnterState(-1);
     return;
   }
-  if (ShowFootprintFeature(canvas, PCB_FEATURE_PLACEMENT_CENTRE)) {
-    EnterState(-1);
-    EndEditRedraw();
-    KeepPrompt(1);
-    ShowPrompt(PCB_TEXT_CENTRE_EXISTS);
+  if (EndIfPresent(this, PCB_FEATURE_PLACEMENT_CENTRE, PCB_TEXT_CENTRE_EXISTS)) {
     alreadyPresent = 1;
     return;
   }
@@ -329,9 +337,7 @@ PCBMachineCenterByCoordCommand::PCBMachineCenterByCoordCommand(PCBWindowCanvas* 
 
 void PCBMachineCenterByCoordCommand::Execute() {
   if (canvas == nullptr || GetDesign() == nullptr) return;
-  if (ShowFootprintFeature(canvas, PCB_FEATURE_PLACEMENT_CENTRE)) {
-    KeepPrompt(1);
-    ShowPrompt(PCB_TEXT_CENTRE_EXISTS);
+  if (EndIfPresent(this, PCB_FEATURE_PLACEMENT_CENTRE, PCB_TEXT_CENTRE_EXISTS)) {
     alreadyPresent = 1;
     return;
   }
