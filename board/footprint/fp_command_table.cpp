@@ -16,9 +16,12 @@
 #include "board/footprint/fp_view.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/fp_feature_tools.h"
 #include "board/tools/fp_pin_tools.h"
+#include "board/tools/fp_radial_tool.h"
 #include "board/tools/rotate_command.h"
 #include "board/view/command_table.h"
+#include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
 #include "platform/framework/app.h"
@@ -75,6 +78,43 @@ void OnSelection(FPView& view) {
   if (core == nullptr) return;
   Command command(view.GetCanvas());
   core->RunOverSelection(&command);
+}
+
+// Without a selection the running tools end and the selection tool is
+// stacked first, so that the feature a command finds can be shown
+// selected; the command's prompt follows.
+void SelectionFirst(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (!core->HasSelection()) {
+    core->EndTool();
+    core->PushTool(new PCBSelectTool(view.GetCanvas()));
+  }
+  view.ShowCommandPrompt();
+}
+
+// The template and placement centre tools: over the selection tool; a
+// tool that found its feature already ended while it was made and is
+// dropped, any other is stacked.
+template <class Tool>
+void PlaceFeature(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (core == nullptr) return;
+  SelectionFirst(view);
+  auto* tool = new Tool(view.GetCanvas());
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core->PushTool(tool);
+}
+
+// Machine Center by Coord: over the selection tool, run once.
+void MachineCenterByCoord(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (core == nullptr) return;
+  SelectionFirst(view);
+  PCBMachineCenterByCoordCommand command(view.GetCanvas());
+  core->StartTool(&command);
 }
 
 // The board view's row of id, for the commands both windows share.
@@ -195,6 +235,12 @@ const FPCommandRow kRows[] = {
     {32886, PromptedBoardRow<32886>, kBoard},  // Hole
     {32858, Interactive<PCBPinTool, 0>, Rule::Enabled},
     {32882, Interactive<PCBPinArrayTool>, Rule::Enabled},
+    {32883, Interactive<PCBRadialPinsTool>, Rule::Enabled},
+    {32884, PlaceFeature<PCBRefdesTemplateTool>, Rule::Enabled},
+    {32885, PlaceFeature<PCBTypeNameTemplateTool>, Rule::Enabled},
+    {32887, Interactive<PCBFootprintOriginTool>, Rule::Enabled},
+    {32888, PlaceFeature<PCBMachineCenterTool>, Rule::Enabled},
+    {32889, MachineCenterByCoord, Rule::Enabled},
     // Footprint
     {32860, SwitchFootprint<PCBFootprintNewCommand>, Rule::Enabled},
     {32861, SwitchFootprint<PCBFootprintCopyCommand>, Rule::Enabled},

@@ -19,9 +19,11 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/fp_feature_tools.h"
 #include "board/tools/paste_tool.h"
 #include "board/view/pcb_view.h"
 #include "board/view/select_tool.h"
+#include "board/view/status_bar.h"
 #include "board/view/view_core.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -33,7 +35,7 @@ namespace {
 using fp_window::FootprintWindowTest;
 
 constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kPaste = 57637,
-               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607;
+               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885;
 
 // A menu item's state as the view answers it.
 class ItemState : public CCmdUI {
@@ -101,6 +103,12 @@ class FootprintCommands : public FootprintWindowTest {
         item->SetSelected(1);
         canvas->selection->AddTail(item);
       }
+  }
+  // The main window's prompt line (the status bar's second pane).
+  static std::string PromptLine() {
+    HWND bar = ::GetDlgItem(fp_window::SharedMainFrame()->m_hWnd, AFX_IDW_STATUS_BAR);
+    auto* ctrl = dynamic_cast<PCBStatusBarCtrl*>(CWnd::FromHandlePermanent(bar));
+    return ctrl != nullptr ? ctrl->GetPaneText(1).str() : std::string("(no status bar)");
   }
   void Click(FPView* view, double x, double y) {
     PCBWindowCanvas* canvas = view->GetCanvas();
@@ -205,6 +213,26 @@ TEST_F(FootprintCommands, ABoardsClipboardBringsNoPins) {
   EXPECT_FALSE(Enabled(view, kPaste));
   EXPECT_EQ(view->GetDesign()->GetEditLevel(), level);
   EXPECT_TRUE(Pins(view).empty());
+}
+
+// TYPE_NAME Template: the first places the template text where it is
+// clicked; the second finds it, says "TYPE_NAME Template already exists."
+// in the prompt line and leaves no template tool running.
+TEST_F(FootprintCommands, ASecondTypeNameTemplateIsRefused) {
+  FPView* view = ViewOf(Open(""));
+  ASSERT_NE(view, nullptr);
+  Run(view, kTypeNameTemplate);
+  ASSERT_NE(dynamic_cast<PCBTypeNameTemplateTool*>(view->GetCore()->TopTool()), nullptr);
+  const std::int32_t level = view->GetDesign()->GetEditLevel();
+  Click(view, 0.5, 0.5);
+  EXPECT_EQ(view->GetDesign()->GetEditLevel(), level + 1);
+  EXPECT_EQ(dynamic_cast<PCBTypeNameTemplateTool*>(view->GetCore()->TopTool()), nullptr);
+
+  Run(view, kTypeNameTemplate);
+  EXPECT_EQ(PromptLine(), "TYPE_NAME Template already exists.");
+  EXPECT_EQ(dynamic_cast<PCBTypeNameTemplateTool*>(view->GetCore()->TopTool()), nullptr);
+  EXPECT_EQ(view->GetCore()->ToolCount(), 1);  // the selection tool, the template selected
+  EXPECT_EQ(view->GetDesign()->GetEditLevel(), level + 1);
 }
 
 // The board documents' template opens a new, empty board while the
