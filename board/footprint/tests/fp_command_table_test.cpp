@@ -14,6 +14,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/footprint/fp_command_table.h"
 #include "board/footprint/tests/support/fp_window.h"
+#include "board/model/fp_library.h"
 #include "board/model/fp_pin.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -25,8 +26,11 @@
 #include "board/view/select_tool.h"
 #include "board/view/status_bar.h"
 #include "board/view/view_core.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "schematic/libfiles/lib_index.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
 
@@ -233,6 +237,44 @@ TEST_F(FootprintCommands, ASecondTypeNameTemplateIsRefused) {
   EXPECT_EQ(dynamic_cast<PCBTypeNameTemplateTool*>(view->GetCore()->TopTool()), nullptr);
   EXPECT_EQ(view->GetCore()->ToolCount(), 1);  // the selection tool, the template selected
   EXPECT_EQ(view->GetDesign()->GetEditLevel(), level + 1);
+}
+
+// The file dialog the window's save asks for: the name given ("" cancels).
+class SaveAsAnswer : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    if (std::string(templateName) != CFileChoiceRecord::kTemplate) return 2;
+    ++asked;
+    static_cast<CFileChoiceRecord*>(record)->path = answer;
+    return answer.empty() ? 2 : 1;
+  }
+  std::string answer;
+  int asked = 0;
+};
+
+// File Save of a new library goes to Save As; the document then takes the
+// library's new file as its path. A second Save writes that file in place,
+// the footprint under edit stored into it first.
+TEST_F(FootprintCommands, SaveOfANewLibraryAsksForItsNameAndTheDocumentFollows) {
+  FPDoc* doc = Open("");
+  FPView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  SaveAsAnswer dialogs;
+  dialogs.answer = dir.win("work/mine");
+  view->GetCore()->SetDialogs(&dialogs);
+  Run(view, kSave);
+  EXPECT_EQ(dialogs.asked, 1);
+  ASSERT_TRUE(dir.exists("work/mine.flb"));
+  EXPECT_EQ(doc->GetPathName().str(), dir.win("work/mine.flb"));
+
+  view->GetDesign()->SetFootprintName("NEW1");
+  view->GetDesign()->MarkModified();
+  Run(view, kSave);
+  EXPECT_EQ(dialogs.asked, 1);
+  FPLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(dir.win("work/mine.flb").c_str())), 0);
+  EXPECT_NE(reread.GetIndex()->FindEntry("NEW1"), nullptr);
+  view->GetCore()->SetDialogs(nullptr);
 }
 
 // The board documents' template opens a new, empty board while the
