@@ -38,7 +38,7 @@ namespace {
 
 using fp_window::FootprintWindowTest;
 
-constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kPaste = 57637,
+constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
                kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885;
 
 // A menu item's state as the view answers it.
@@ -183,7 +183,7 @@ TEST_F(FootprintCommands, CutThenPasteBringsThePinsBackWithTheirNumbers) {
 // A board's clipboard (examples/boards/two-layer.tza's R1 with its
 // footprint) names the board's own layers (BoardOutline, BoardSigKeepin)
 // that a footprint library lacks: the paste refuses it with 27026, and no
-// pin, no item comes from the board.
+// pin, no item comes from the board (the footprint keeps its own four).
 TEST_F(FootprintCommands, ABoardsClipboardBringsNoPins) {
   PCBDesign board;
   {
@@ -193,8 +193,13 @@ TEST_F(FootprintCommands, ABoardsClipboardBringsNoPins) {
     CManagedFile in(CPathName((kstv::testing::SourceDir() + "/examples/boards/two-layer.tza").c_str()), "rb");
     ASSERT_EQ(board.ReadBoardFile(&ctx, &in), 0);
   }
-  FPView* view = ViewOf(Open(CopyExample("footprints_board.flb", "lib.flb")));
+  // A Copy in the footprint window makes Paste possible (for every window
+  // of the program); then the board's copy takes the clipboard's place.
+  FPView* view = OpenDip4();
   ASSERT_NE(view, nullptr);
+  SelectPins(view);
+  Run(view, kCopy);
+  view->GetCore()->EndTool();
   // The board's copy goes through the footprint window's clipboard owner.
   PCBWindowCanvas boardCanvas(&board, nullptr);
   boardCanvas.window = view->m_hWnd;
@@ -216,7 +221,7 @@ TEST_F(FootprintCommands, ABoardsClipboardBringsNoPins) {
   EXPECT_EQ(view->GetCore()->HasTool(), 0);
   EXPECT_FALSE(Enabled(view, kPaste));
   EXPECT_EQ(view->GetDesign()->GetEditLevel(), level);
-  EXPECT_TRUE(Pins(view).empty());
+  EXPECT_EQ(Numbers(Pins(view)), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 // TYPE_NAME Template: the first places the template text where it is
