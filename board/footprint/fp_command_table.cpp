@@ -53,9 +53,19 @@ void RunOnce(FPView& view, Args... args) {
   core->StartTool(&command);
 }
 
+// A tool made for the window is stacked, unless it ended while it was
+// made (a cancelled dialog, a feature the footprint has already).
+void StackUnlessEnded(PCBViewCore* core, PCBTool* tool) {
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core->PushTool(tool);
+}
+
 // Interactive: every tool ended, the command's prompt shown, the command
 // recorded for Repeat, and the tool stacked unless it ended while being
-// made (a cancelled dialog).
+// made.
 template <class Tool, int... Arguments>
 void Interactive(FPView& view) {
   PCBViewCore* core = view.GetCore();
@@ -63,12 +73,7 @@ void Interactive(FPView& view) {
   core->EndTool();
   view.ShowCommandPrompt();
   core->RecordCurrentCommand();
-  auto* tool = new Tool(view.GetCanvas(), Arguments...);
-  if (tool->GetState() < 0) {
-    delete tool;
-    return;
-  }
-  core->PushTool(tool);
+  StackUnlessEnded(core, new Tool(view.GetCanvas(), Arguments...));
 }
 
 // On the selection: the command runs once over the selection tool.
@@ -100,12 +105,7 @@ void PlaceFeature(FPView& view) {
   PCBViewCore* core = view.GetCore();
   if (core == nullptr) return;
   SelectionFirst(view);
-  auto* tool = new Tool(view.GetCanvas());
-  if (tool->GetState() < 0) {
-    delete tool;
-    return;
-  }
-  core->PushTool(tool);
+  StackUnlessEnded(core, new Tool(view.GetCanvas()));
 }
 
 // Machine Center by Coord: over the selection tool, run once.
