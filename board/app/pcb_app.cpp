@@ -18,6 +18,9 @@
 #include "board/app/window_lookup.h"
 #include "board/document/clipboard.h"
 #include "board/document/pcb_doc.h"
+#include "board/footprint/fp_child.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
@@ -133,10 +136,14 @@ BOOL PCBApp::InitInstance() {
   SetRegistryKey(key);
   LoadStdProfileSettings(kRecentFiles);
 
-  // 5. The board document type.
+  // 5. The board and footprint library document types.
   m_boardTemplate = new CMultiDocTemplate(kBoardTemplateId, RUNTIME_CLASS(PCBDoc), RUNTIME_CLASS(PCBChild),
                                           RUNTIME_CLASS(PCBView));
   AddDocTemplate(m_boardTemplate);
+  // The footprint library type second: its menu and titles are the
+  // footprint editor's.
+  AddDocTemplate(new CMultiDocTemplate(kFootprintTemplateId, RUNTIME_CLASS(FPDoc), RUNTIME_CLASS(FPChild),
+                                       RUNTIME_CLASS(FPView)));
 
   // 6, 7. The main frame, shown with the program's show command (which
   // the frame's creation may have replaced by the saved one).
@@ -267,7 +274,7 @@ CDocTemplate* PCBApp::FootprintTemplate() const {
 }
 
 void PCBApp::OnFootprintEditor() {
-  if (CDocTemplate* libraries = FootprintTemplate()) libraries->OpenDocumentFile(nullptr);
+  if (CDocTemplate* libraries = FootprintTemplate()) GiveBoardDialogs(libraries->OpenDocumentFile(nullptr));
 }
 
 void PCBApp::OnUpdateFootprintEditor(CCmdUI* ui) { ui->Enable(FootprintTemplate() != nullptr); }

@@ -8,6 +8,7 @@
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/footprint/fp_view.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -107,7 +108,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
 CDocument* GiveBoardDialogs(CDocument* document) {
   if (!document) return document;
   for (POSITION p = document->GetFirstViewPosition(); p;)
-    if (auto* view = dynamic_cast<PCBView*>(document->GetNextView(p)))
-      if (PCBViewCore* core = view->GetCore()) core->SetDialogs(&ProgramDialogs());
+  {
+    CView* view = document->GetNextView(p);
+    PCBViewCore* core = nullptr;
+    if (auto* board = dynamic_cast<PCBView*>(view)) core = board->GetCore();
+    if (auto* library = dynamic_cast<FPView*>(view)) core = library->GetCore();
+    if (core) core->SetDialogs(&ProgramDialogs());
+  }
   return document;
 }

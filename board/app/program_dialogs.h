@@ -15,6 +15,6 @@ class PCBProgramDialogs : public CCommandDialogs {
   int RunDialog(const char* templateName, CDialogRecord* record) override;
 };
 
-// Gives every board view of document (may be null) the program's dialogs;
-// answers document.
+// Gives every board or footprint view of document (may be null) the
+// program's dialogs; answers document.
 CDocument* GiveBoardDialogs(CDocument* document);

@@ -10,6 +10,9 @@
 #include "board/app/pcb_app.h"
 #include "board/app/program_dialogs.h"
 #include "board/document/pcb_doc.h"
+#include "board/footprint/fp_child.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "common/fsquery.h"
@@ -52,34 +55,116 @@ int IsSupportedFileType(const char* path) {
   return EndsWithNoCase(text, ".tza") || EndsWithNoCase(text, ".nlf") || EndsWithNoCase(text, ".flb") ? 1 : 0;
 }
 
-PCBDoc* FindBoardDoc(const char* path) {
+namespace {
+
+// The first open document of kind Doc (a board, or a footprint library,
+// which is a board document of its own kind) whose design's file is path.
+template <class Doc>
+Doc* FindDocOfKind(const char* path, bool footprints) {
   CWinApp* app = AfxGetApp();
   if (!app || !path || !*path) return nullptr;
   const CPathName wanted(path);
   for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
     CDocTemplate* type = app->GetNextDocTemplate(t);
     for (POSITION d = type->GetFirstDocPosition(); d;) {
-      auto* board = dynamic_cast<PCBDoc*>(type->GetNextDoc(d));
-      if (!board || !board->GetDesign() || board->GetDesign()->GetPath().empty()) continue;
-      const CPathName own(board->GetDesign()->GetPath().c_str());
-      if (own.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) return board;
+      CDocument* doc = type->GetNextDoc(d);
+      auto* found = dynamic_cast<Doc*>(doc);
+      if (!found || (dynamic_cast<FPDoc*>(doc) != nullptr) != footprints) continue;
+      if (!found->GetDesign() || found->GetDesign()->GetPath().empty()) continue;
+      const CPathName own(found->GetDesign()->GetPath().c_str());
+      if (own.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) return found;
     }
   }
   return nullptr;
 }
 
-PCBView* ActivateBoardView(const char* path) {
+// The first view of the document, its window made the main frame's active
+// one after the frame came forward; null when it has no view of kind View.
+template <class View>
+View* ActivateFirstView(PCBMain* frame, CDocument* doc) {
+  if (!doc) return nullptr;
+  POSITION v = doc->GetFirstViewPosition();
+  auto* view = v ? dynamic_cast<View*>(doc->GetNextView(v)) : nullptr;
+  if (!view) return nullptr;
+  if (CFrameWnd* child = FrameOf(view)) frame->MDIActivate(child);
+  return view;
+}
+
+// The main frame brought forward and painted whole at once.
+PCBMain* RaiseMainFrame() {
   PCBMain* frame = GetMainFrame();
   if (!frame) return nullptr;
   SetForegroundWindow(frame->m_hWnd);
   RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  PCBDoc* board = FindBoardDoc(path);
-  if (!board) return nullptr;
-  POSITION v = board->GetFirstViewPosition();
-  auto* view = v ? dynamic_cast<PCBView*>(board->GetNextView(v)) : nullptr;
-  if (!view) return nullptr;
-  if (CFrameWnd* child = FrameOf(view)) frame->MDIActivate(child);
-  return view;
+  return frame;
+}
+
+// The program's document type of the extension (".tza", ".flb"), case
+// aside; null without one.
+CDocTemplate* TemplateOfExtension(const char* wanted) {
+  PCBApp* app = GetApp();
+  if (!app) return nullptr;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* candidate = app->GetNextDocTemplate(t);
+    CString extension;
+    if (candidate->GetDocString(extension, CDocTemplate::filterExt) && extension.CompareNoCase(wanted) == 0)
+      return candidate;
+  }
+  return nullptr;
+}
+
+// The footprint library file at path opened in a window of its own; null
+// when the file is not there or the type refuses it.
+FPDoc* OpenLibraryFile(const std::string& path) {
+  CDocTemplate* type = TemplateOfExtension(".flb");
+  if (!type || !PathIsFile(path.c_str())) return nullptr;
+  return dynamic_cast<FPDoc*>(GiveBoardDialogs(type->OpenDocumentFile(path.c_str())));
+}
+
+}  // namespace
+
+PCBDoc* FindBoardDoc(const char* path) { return FindDocOfKind<PCBDoc>(path, false); }
+
+FPDoc* FindFootprintDoc(const char* path) { return FindDocOfKind<FPDoc>(path, true); }
+
+FPChild* GetActiveFootprintChild() {
+  PCBMain* frame = GetMainFrame();
+  return frame ? dynamic_cast<FPChild*>(frame->MDIGetActive()) : nullptr;
+}
+
+FPDoc* GetActiveFootprintDoc() {
+  FPChild* child = GetActiveFootprintChild();
+  return child ? dynamic_cast<FPDoc*>(child->GetActiveDocument()) : nullptr;
+}
+
+FPView* GetActiveFootprintView() {
+  FPChild* child = GetActiveFootprintChild();
+  return child ? dynamic_cast<FPView*>(child->GetActiveView()) : nullptr;
+}
+
+FPView* ActivateFootprintView(const char* path) {
+  PCBMain* frame = RaiseMainFrame();
+  return frame ? ActivateFirstView<FPView>(frame, FindFootprintDoc(path)) : nullptr;
+}
+
+FPDoc* FindOrOpenFootprintLibrary(const char* path) {
+  if (!path) return nullptr;
+  // The library is looked for under the name it would be opened by, so
+  // that a path without ".flb" never opens an open library a second time.
+  const std::string library = WithExtension(path, ".flb");
+  if (FPView* view = ActivateFootprintView(library.c_str())) return view->GetFootprintDocument();
+  return OpenLibraryFile(library);
+}
+
+FPDoc* OpenFootprintLibrary(const char* path) {
+  if (!path || !*path) return nullptr;
+  if (FPDoc* open = FindFootprintDoc(path)) return open;
+  return OpenLibraryFile(path);
+}
+
+PCBView* ActivateBoardView(const char* path) {
+  PCBMain* frame = RaiseMainFrame();
+  return frame ? ActivateFirstView<PCBView>(frame, FindBoardDoc(path)) : nullptr;
 }
 
 PCBDoc* FindOrOpenBoard(const char* path) {
@@ -91,15 +176,7 @@ PCBDoc* FindOrOpenBoard(const char* path) {
       if (IsIconic(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
     return dynamic_cast<PCBDoc*>(view->GetDocument());
   }
-  PCBApp* app = GetApp();
-  CDocTemplate* type = nullptr;
-  if (app)
-    for (POSITION t = app->GetFirstDocTemplatePosition(); t && !type;) {
-      CDocTemplate* candidate = app->GetNextDocTemplate(t);
-      CString extension;
-      if (candidate->GetDocString(extension, CDocTemplate::filterExt) && extension.CompareNoCase(".tza") == 0)
-        type = candidate;
-    }
+  CDocTemplate* type = TemplateOfExtension(".tza");
   if (!type) return nullptr;
   CDocument* opened = nullptr;
   const std::string board = WithExtension(path, ".tza");
@@ -113,6 +190,7 @@ PCBDoc* FindOrOpenBoard(const char* path) {
 
 CDocument* FindOpenDocument(const char* path) {
   if (PCBDoc* board = FindBoardDoc(path)) return board;
+  if (FPDoc* library = FindFootprintDoc(path)) return library;
   if (!path) return nullptr;
   return FindBoardDoc(WithExtension(path, ".tza").c_str());
 }

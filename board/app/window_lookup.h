@@ -6,6 +6,9 @@
 #include "board/commands/file_commands.h"
 
 class CDocument;
+class FPChild;
+class FPDoc;
+class FPView;
 class PCBChild;
 class PCBDoc;
 class PCBMain;
@@ -28,11 +31,30 @@ PCBDoc* FindBoardDoc(const char* path);
 // The first view of the board of path, its window made the active one,
 // the main frame brought forward; null when no board of path is open.
 PCBView* ActivateBoardView(const char* path);
+// The active document window when it is a footprint library's, its active
+// document and view; each null when there is none of the kind.
+FPChild* GetActiveFootprintChild();
+FPDoc* GetActiveFootprintDoc();
+FPView* GetActiveFootprintView();
+// The open footprint library whose design's file is path (as FindBoardDoc
+// compares); boards are not footprint libraries, nor the other way round.
+FPDoc* FindFootprintDoc(const char* path);
+// The first view of the footprint library of path, activated as
+// ActivateBoardView activates a board's; null when none is open.
+FPView* ActivateFootprintView(const char* path);
+// The footprint library of path activated, or opened from the path with
+// the extension ".flb"; null when it is not open and no such file exists
+// (or opening fails).
+FPDoc* FindOrOpenFootprintLibrary(const char* path);
+// The document that has the library of path open, else the library file
+// of path opened when it exists; null otherwise.
+FPDoc* OpenFootprintLibrary(const char* path);
 // The board of path activated, or opened from its board file (".tza") or
 // else its netlist (".nlf"); null when neither exists or opening fails.
 PCBDoc* FindOrOpenBoard(const char* path);
 // The document an open request of path names that is already open: the
-// board of path, else the board of path with its extension ".tza".
+// board of path, else the footprint library of path, else the board of
+// path with its extension ".tza".
 CDocument* FindOpenDocument(const char* path);
 
 // The open boards as the board commands ask for them (Save As refuses the

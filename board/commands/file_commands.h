@@ -40,8 +40,8 @@ inline constexpr int kSaveAsTitle = 32232;
 inline constexpr char kBoardExtension[] = ".tza";
 inline constexpr char kBoardAutoSaveExtension[] = ".tzv";
 inline constexpr char kEcoLogExtension[] = ".flg";
-// The footprint library and its auto-save file.
-inline constexpr char kFootprintLibraryExtension[] = ".flb";
+// The footprint library's auto-save file (the library's extension is
+// below, with the library's save).
 inline constexpr char kFootprintAutoSaveExtension[] = ".flv";
 
 // path with its extension (the text after the last dot of the file name)

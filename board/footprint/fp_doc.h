@@ -9,6 +9,10 @@
 
 #include "board/document/pcb_doc.h"
 
+// The footprint library document type's resources (its menu, its
+// document strings).
+inline constexpr unsigned kFootprintTemplateId = 132;
+
 class FPDoc : public PCBDoc {
   DECLARE_DYNCREATE(FPDoc)
  public:

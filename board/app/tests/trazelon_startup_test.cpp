@@ -1,6 +1,6 @@
 // The board program's start and exit: the ini file of its command line, a
-// netlist named on it, the footprint library command without its document
-// type, the package classes written at exit, and the one copy per desktop
+// netlist named on it, the footprint library command opening a library
+// window, the package classes written at exit, and the one copy per desktop
 // (a second copy brings the first forward; a program that no longer
 // answers does not hold the start up).
 #include <gtest/gtest.h>
@@ -35,6 +35,9 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "board/app/child_frame.h"
+#include "board/app/main_frame.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
 #include "platform/framework/doctemplate.h"
 #include "schematic/libfiles/package_classes.h"
 
@@ -130,9 +133,10 @@ TEST_F(TrazelonStartUp, ANetlistNamedOnTheCommandLineOpensAsANewBoard) {
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
 }
 
-// Without the footprint library type the command is greyed and opens
-// nothing; with a second document type it opens a new document of it.
-TEST_F(TrazelonStartUp, TheFootprintEditorOpensTheSecondDocumentType) {
+// The footprint editor command opens a new, unnamed footprint library in
+// a window of the second document type, which has the program's dialogs;
+// the main window's title is then the footprint editor's.
+TEST_F(TrazelonStartUp, TheFootprintEditorCommandOpensAFootprintLibraryWindow) {
   constexpr UINT kFootprintEditor = 32773;
   Start({});
   auto ask = [&] {
@@ -141,24 +145,48 @@ TEST_F(TrazelonStartUp, TheFootprintEditorOpensTheSecondDocumentType) {
     state.DoUpdate(app_->MainFrame(), TRUE);
     return state.enabled;
   };
-  EXPECT_EQ(app_->FootprintTemplate(), nullptr);
-  EXPECT_FALSE(ask());
-  app_->OnFootprintEditor();
-  EXPECT_EQ(OpenDocuments(app_), 1);
-
-  auto* second = new CMultiDocTemplate(kBoardTemplateId, RUNTIME_CLASS(PCBDoc), RUNTIME_CLASS(PCBChild),
-                                       RUNTIME_CLASS(PCBView));
-  app_->AddDocTemplate(second);
-  EXPECT_EQ(app_->FootprintTemplate(), second);
+  CDocTemplate* libraries = app_->FootprintTemplate();
+  ASSERT_NE(libraries, nullptr);
+  CString extension;
+  libraries->GetDocString(extension, CDocTemplate::filterExt);
+  EXPECT_EQ(extension.str(), ".FLB");
   EXPECT_TRUE(ask());
   app_->MainFrame()->SendMessage(WM_COMMAND, kFootprintEditor, 0);
   td::RunUntilIdle();
-  POSITION p = second->GetFirstDocPosition();
+  POSITION p = libraries->GetFirstDocPosition();
   ASSERT_NE(p, nullptr);
-  CDocument* opened = second->GetNextDoc(p);
+  CDocument* opened = libraries->GetNextDoc(p);
   EXPECT_EQ(p, nullptr);
+  EXPECT_NE(dynamic_cast<FPDoc*>(opened), nullptr);
   EXPECT_TRUE(opened->GetPathName().IsEmpty());
   EXPECT_EQ(OpenDocuments(app_), 2);
+  FPView* view = GetActiveFootprintView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument(), opened);
+  ASSERT_NE(view->GetCore(), nullptr);
+  EXPECT_NE(view->GetCore()->GetDialogs(), nullptr);
+  EXPECT_EQ(GetActiveBoardView(), nullptr);
+  char title[256] = "";
+  ::GetWindowText(app_->MainFrame()->m_hWnd, title, sizeof title);
+  EXPECT_STREQ(title, "Kestrava Trazelon - Footprint Editor");
+
+  // The ComboBar's second button draws pins while the footprint window is
+  // active and vias again once the board window is.
+  auto secondButton = [&] {
+    TBBUTTON b{};
+    app_->MainFrame()->ComboBar().SendMessage(TB_GETBUTTON, 1, reinterpret_cast<LPARAM>(&b));
+    return b.idCommand;
+  };
+  EXPECT_EQ(secondButton(), 32859);
+  POSITION b = app_->BoardTemplate()->GetFirstDocPosition();
+  ASSERT_NE(b, nullptr);
+  CDocument* board = app_->BoardTemplate()->GetNextDoc(b);
+  POSITION v = board->GetFirstViewPosition();
+  CView* boardView = board->GetNextView(v);
+  app_->MainFrame()->MDIActivate(boardView->GetParentFrame());
+  td::RunUntilIdle();
+  EXPECT_EQ(GetActiveBoardView(), boardView);
+  EXPECT_EQ(secondButton(), 32835);
 }
 
 // A tool that notes the interval of each timer call it gets.

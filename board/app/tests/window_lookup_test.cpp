@@ -1,14 +1,20 @@
 // The lookups of open boards: a minimised board brought back instead of
 // opened twice, a netlist without its board file opened as a new board,
-// and nothing found without a program or a path.
+// footprint libraries found and opened apart from the boards, and nothing
+// found without a program or a path.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "board/app/child_frame.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
+#include "board/footprint/fp_doc.h"
+#include "board/footprint/fp_view.h"
+#include "board/view/view_core.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "platform/framework/doctemplate.h"
@@ -18,6 +24,11 @@ using namespace trazelon_program;
 
 namespace {
 namespace window_lookup_test {
+
+std::string ExampleLibraryText(const std::string& name) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 int OpenBoards(PCBApp* app) {
   int count = 0;
@@ -85,6 +96,45 @@ TEST_F(BoardLookup, ANetlistWithoutItsBoardFileOpensAsANewBoard) {
   EXPECT_EQ(OpenBoards(app_), 2);
   EXPECT_EQ(GetActiveBoardDoc(), opened);
   EXPECT_EQ(FindOrOpenBoard(nullptr), nullptr);
+  EXPECT_EQ(OpenBoards(app_), 2);
+}
+
+// A footprint library is found, activated and opened apart from the
+// boards: a board lookup never answers a library, nor the other way
+// round; an open library is activated, never opened twice.
+TEST_F(BoardLookup, FootprintLibrariesAreFoundActivatedAndOpenedApart) {
+  dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+  dir_.write("work/lib.flb", ExampleLibraryText("footprints_board.flb"));
+  const std::string board = dir_.win("work/two-layer.tza");
+  const std::string library = dir_.win("work/lib.flb");
+  Start({board});
+  EXPECT_EQ(FindFootprintDoc(library.c_str()), nullptr);
+  EXPECT_EQ(GetActiveFootprintDoc(), nullptr);
+
+  FPDoc* doc = OpenFootprintLibrary(library.c_str());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(GetActiveFootprintDoc(), doc);
+  ASSERT_NE(GetActiveFootprintChild(), nullptr);
+  FPView* view = GetActiveFootprintView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->GetCore()->GetDialogs(), nullptr);
+  EXPECT_EQ(GetActiveBoardDoc(), nullptr);
+  EXPECT_EQ(FindFootprintDoc(library.c_str()), doc);
+  EXPECT_EQ(FindBoardDoc(library.c_str()), nullptr);
+  EXPECT_EQ(FindFootprintDoc(board.c_str()), nullptr);
+  EXPECT_EQ(FindOpenDocument(library.c_str()), doc);
+
+  ASSERT_NE(ActivateBoardView(board.c_str()), nullptr);
+  EXPECT_EQ(GetActiveFootprintView(), nullptr);
+  EXPECT_EQ(ActivateFootprintView(library.c_str()), view);
+  EXPECT_EQ(GetActiveFootprintView(), view);
+  // The path without its extension names the same library.
+  EXPECT_EQ(FindOrOpenFootprintLibrary(dir_.win("work/lib").c_str()), doc);
+  EXPECT_EQ(OpenFootprintLibrary(library.c_str()), doc);
+  EXPECT_EQ(OpenBoards(app_), 2);  // the board and the library's document
+
+  EXPECT_EQ(OpenFootprintLibrary(dir_.win("work/missing.flb").c_str()), nullptr);
+  EXPECT_EQ(FindOrOpenFootprintLibrary(dir_.win("work/missing").c_str()), nullptr);
   EXPECT_EQ(OpenBoards(app_), 2);
 }
 

@@ -31,8 +31,10 @@ TEST_F(FootprintWindowTest, TheTemplateTextsOfFootprintLibraries) {
 
 // A new library: a design with a footprint library's layers whose current
 // layer is the silkscreen top, an empty library of its own, modified; the
-// titles name the footprint "<unnamed>".
+// titles name the footprint "<unnamed>"; closing empties the main
+// window's lists.
 TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
+  fp_window::RecordingToolbarLists lists;
   FPDoc* doc = Open("");
   ASSERT_NE(doc, nullptr);
   FPView* view = ViewOf(doc);
@@ -50,6 +52,11 @@ TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
   // The class library names a new document after the type ("Trazelon
   // Footprint Library") and its number.
   EXPECT_EQ(doc->GetTitle().str(), "Trazelon Footprint Library1 : <unnamed>");
+  // Closed, it empties the main window's lists.
+  lists.asked.clear();
+  doc->OnCloseDocument();
+  EXPECT_EQ(lists.asked, std::vector<std::string>{"empty"});
+  EXPECT_EQ(OpenCount(), 0);
 }
 
 }  // namespace

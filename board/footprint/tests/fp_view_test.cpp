@@ -89,6 +89,10 @@ TEST_F(FootprintWindowTest, ALibraryFileOpensWithItsFootprints) {
   EXPECT_EQ(design->IsNewDesign(), 0);
   EXPECT_EQ(doc->GetTitle().str(), "board.flb : <unnamed>");
   EXPECT_TRUE(td::MessageBoxLog().empty());
+  // A named footprint under edit names the window.
+  design->SetFootprintName("DIP4");
+  ViewOf(doc)->GetCore()->UpdateTitle();
+  EXPECT_EQ(doc->GetTitle().str(), "board.flb : DIP4");
 }
 
 // A newer auto-save copy is offered before the library is read, under the

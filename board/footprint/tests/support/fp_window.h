@@ -30,9 +30,6 @@ namespace fp_window {
 
 inline const bool kOwnDesktop = board_window::kOwnDesktop;
 
-// The footprint library document type's resources.
-inline constexpr unsigned kFootprintTemplateId = 132;
-
 class FootprintTestApp : public CWinApp {
  public:
   FootprintTestApp() : CWinApp("fptests") {}
