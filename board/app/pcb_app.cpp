@@ -194,6 +194,7 @@ int PCBApp::StartServices(const char* iniPath) {
   m_clipboard = std::make_unique<PCBClipboardService>();
   m_openBoards = std::make_unique<PCBOpenBoards>();
   SetBoardDocuments(m_openBoards.get());
+  SetOpenBoardDesigns(m_openBoards.get());
   // Last: registering with the hub may pump messages, which reach the
   // frame only once every other service is there.
   m_suiteLink = std::make_unique<PCBSuiteLink>(kTrazelonName, main, 0);
@@ -212,6 +213,8 @@ void PCBApp::StopServices() {
   m_suiteLink.reset();
   m_clipboard.reset();
   if (GetBoardDocuments() == m_openBoards.get()) SetBoardDocuments(nullptr);
+  // The program is the one that lists open boards.
+  SetOpenBoardDesigns(nullptr);
   m_openBoards.reset();
   if (m_help) m_help->Quit();
   m_help.reset();

@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "board/commands/footprint_library_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/document/file_choice.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/footprint/fp_view.h"
+#include "board/model/footprint_save.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -17,6 +20,7 @@
 #include "platform/framework/document.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 
 namespace {
@@ -48,6 +52,13 @@ const struct {
     {"DLGPKG", "Package Definition"},
     {"DLGCPSYM", "Copy Package"},
     {"DLGIMPT", "Import"},
+    {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
+    {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR3", "Footprint Problem"},
+    {"DLG_FIX_FP_ERROR_4", "Confirm  Footprint"},
+    {"DLGFPREM", "Remove Footprint"},
+    {"DLGFPEXPT", "Export Footprint"},
 };
 
 // The box under the dialog's caption (the program's name for a template
@@ -100,6 +111,27 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
                             &BoardDiagReporter());
       CWnd* main = AfxGetMainWnd();
       return dialog.Run(main != nullptr ? main->m_hWnd : nullptr);
+    }
+  // The footprint editor's one-line name entry and its copy dialog.
+  if (templateName && std::strcmp(templateName, CTextEntryRecord::kTemplate) == 0)
+    if (auto* entry = dynamic_cast<CTextEntryRecord*>(record)) {
+      CEditTextDlg dialog(entry->prompt.c_str(), entry->caption.c_str(), entry->text.c_str(), entry->size, 1);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.Run(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      entry->text = dialog.GetText();
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CCopyFootprintRecord::kTemplate) == 0)
+    if (auto* copy = dynamic_cast<CCopyFootprintRecord*>(record)) {
+      CopyDefinitionDialog dialog(copy->destination, copy->source, copy->caption.c_str(), kFPLibNewName,
+                                  kFPLibExistingName, 0);
+      CWnd* main = AfxGetMainWnd();
+      const int answer = dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+      if (answer == CCopyFootprintRecord::kSelectLibrary) return answer;
+      if (answer != IDOK) return IDCANCEL;
+      copy->existingName = dialog.existingName;
+      copy->newName = dialog.newName;
+      return IDOK;
     }
   SayNotAvailable(templateName);
   return IDCANCEL;

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <string>
+#include <typeinfo>
 
 #include "board/app/child_frame.h"
 #include "board/app/main_frame.h"
@@ -196,3 +197,21 @@ CDocument* FindOpenDocument(const char* path) {
 }
 
 const void* PCBOpenBoards::FindBoardDocument(const char* path) { return FindBoardDoc(path); }
+
+std::vector<PCBDesign*> PCBOpenBoards::ListBoardDesigns() {
+  std::vector<PCBDesign*> designs;
+  CWinApp* app = AfxGetApp();
+  if (!app) return designs;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;) {
+      CDocument* document = type->GetNextDoc(d);
+      // Only the board documents themselves: the footprint editor's
+      // document derives from them but holds a library, no board.
+      if (!document || typeid(*document) != typeid(PCBDoc)) continue;
+      PCBDesign* design = static_cast<PCBDoc*>(document)->GetDesign();
+      if (design && !design->IsFootprintLibrary()) designs.push_back(design);
+    }
+  }
+  return designs;
+}

@@ -3,7 +3,10 @@
 // activated or opened.
 #pragma once
 
+#include <vector>
+
 #include "board/commands/file_commands.h"
+#include "board/model/footprint_save.h"
 
 class CDocument;
 class FPChild;
@@ -58,8 +61,12 @@ PCBDoc* FindOrOpenBoard(const char* path);
 CDocument* FindOpenDocument(const char* path);
 
 // The open boards as the board commands ask for them (Save As refuses the
-// name of another open board): FindBoardDoc. The program installs one.
-class PCBOpenBoards : public PCBBoardDocuments {
+// name of another open board): FindBoardDoc; and as a stored footprint
+// tells them that their libraries changed: the design of every open board
+// document (a footprint library's document is none). The program installs
+// one.
+class PCBOpenBoards : public PCBBoardDocuments, public PCBOpenBoardDesigns {
  public:
   const void* FindBoardDocument(const char* path) override;
+  std::vector<PCBDesign*> ListBoardDesigns() override;
 };

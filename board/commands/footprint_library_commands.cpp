@@ -178,8 +178,6 @@ void PCBFootprintGetCommand::Execute() {
   PCBDesign* design = GetDesign();
   auto* library = dynamic_cast<FPLibrary*>(Library());
   if (design == nullptr || library == nullptr) return;
-  // The footprint under edit goes only after the user agreed.
-  if (Host() != nullptr && design->AskSaveFootprint(Host()->GetDocumentLink()) != 0) return;
   EnsurePadstacks();
   if (name.empty()) {
     CFootprintBrowserRecord record;
@@ -362,6 +360,8 @@ void PCBFootprintSaveToLibraryCommand::Execute() {
   if (error == 0 && design->GetFootprintName().empty() && design->AskFootprintName(dialogs) != 0) return;
   if (error == 0) {
     UpdateTitle();
+    // The check reports what the footprint lacks; it is stored all the same.
+    design->CheckFootprint(canvas);
     std::unique_ptr<PCBFootprint> footprint = design->MakeFootprint(canvas);
     error = design->StoreFootprint(footprint.get(), target);
     footprint.reset();
@@ -424,9 +424,10 @@ int PCBFootprintImportCommand::ReadFootprintFile(const std::string& name, const 
   CLibraryFile* library = Library();
   // The file is looked at first: only a footprint record is read, and only
   // a read that met no damage replaces what the library holds.
+  if (path.empty()) return kFPLibCannotOpen;
   int openCode = 0;
   auto file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "r", &openCode);
-  if (path.empty() || file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
+  if (file->m_state == MF_STATE_FAILED) return kFPLibCannotOpen;
   char line[PCBFootprint::kLineSize] = "";
   if (file->ReadLine(line, sizeof line) == nullptr ||
       std::strncmp(line, kFootprintKeyword, sizeof kFootprintKeyword - 1) != 0 ||

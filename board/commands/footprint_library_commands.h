@@ -110,6 +110,8 @@ class PCBFootprintNewCommand : public PCBFootprintLibraryCommand {
   void Execute() override;
 };
 
+// The footprint window asks whether to save the footprint under edit
+// before it runs Get (and the other commands that replace it).
 class PCBFootprintGetCommand : public PCBFootprintLibraryCommand {
  public:
   // name: the footprint to fetch (null or empty: the browser asks).

@@ -11,7 +11,6 @@
 
 #include "board/model/board_diag_reporter.h"
 #include "board/model/footprint.h"
-#include "board/model/fp_centroid.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/fp_pin.h"
 #include "board/model/item_texts.h"
@@ -97,7 +96,6 @@ int PCBDesign::CheckFootprint(PCBCanvas*) {
   PCBDiagReporter& reporter = BoardDiagReporter();
   PCBItemContext* ctx = GetBindingContext();
   FPPinCheck check;
-  int centres = 0;
   int counted = 0;
   auto error = [&](unsigned id, const std::string& text) {
     reporter.ReportError(id, text.c_str());
@@ -111,12 +109,6 @@ int PCBDesign::CheckFootprint(PCBCanvas*) {
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
     std::string itemText;
-    if (dynamic_cast<FPCentroid*>(item) != nullptr) {
-      // The centroid marks where the machine places the part; it is no
-      // extent of the footprint, though it is drawn on BoundaryTop.
-      ++centres;
-      continue;
-    }
     if (auto* pin = dynamic_cast<FPPin*>(item)) {
       pin->AddToPinCheck(this, &check);
       itemText = PinText(pin);
@@ -136,6 +128,8 @@ int PCBDesign::CheckFootprint(PCBCanvas*) {
     }
   }
   if (check.counters[FPPinCheck::BOUNDARY_TOP_GRAPHICS] == 0) warning(BOARD_MSG_FP_NO_BOUNDARY_EXTENT);
+  // The centroid counts as the placement centre, not as an extent.
+  const std::int32_t centres = check.counters[FPPinCheck::PLACEMENT_CENTRES];
   if (centres == 0)
     warning(BOARD_MSG_FP_NO_MACHINE_CENTER);
   else if (centres > 1)

@@ -16,7 +16,11 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/footprint_library_commands.h"
+#include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/model/footprint_save.h"
+#include "board/model/fp_library.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
@@ -367,6 +371,64 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
 }
 
+// The footprint editor's name entry is the one-line text dialog: its
+// caption and prompt as the record gives them, the name shown, the typed
+// name handed back after OK; Cancel hands nothing back.
+TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  CTextEntryRecord record;
+  record.caption = "Footprint Name";
+  record.prompt = "Enter name";
+  record.text = "OLD";
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", prompt[64] = "", text[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, prompt, sizeof prompt);
+    GetDlgItemText(dialog, 301, text, sizeof text);
+    shown = std::string(title) + "|" + prompt + "|" + text;
+    SetDlgItemText(dialog, 301, "SOIC8");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Footprint Name|Enter name|OLD");
+  EXPECT_EQ(record.text, "SOIC8");
+  kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDCANCEL);
+  EXPECT_EQ(record.text, "SOIC8");
+}
+
+// Copy of the footprint editor is the copy dialog over the library under
+// edit, labelled for footprints: OK hands both names back; "Select Lib"
+// answers 501 for the command to choose another library.
+TEST_F(TrazelonKeys, TheFootprintCopyIsTheCopyDialogLabelledForFootprints) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  FPLibrary library;
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str())),
+            0);
+  CCopyFootprintRecord record;
+  record.caption = "Copy Footprint Definition";
+  record.destination = &library;
+  std::string shown;
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char title[64] = "", label[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 601, label, sizeof label);
+    shown = std::string(title) + "|" + label;
+    SetDlgItemText(dialog, 302, "DIP4");
+    SetDlgItemText(dialog, 301, "DIP4COPY");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Copy Footprint Definition|New Footprint Name:");
+  EXPECT_EQ(record.existingName, "DIP4");
+  EXPECT_EQ(record.newName, "DIP4COPY");
+  kstv::testdriver::QueueDialogScript(
+      [](HWND dialog) { PostMessage(dialog, WM_COMMAND, CCopyFootprintRecord::kSelectLibrary, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record),
+            CCopyFootprintRecord::kSelectLibrary);
+}
+
 // Every template a board command asks the program for is said under its
 // own dialog's caption, the package commands' ones too.
 TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
@@ -392,6 +454,13 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CPackageImportRecord::kTemplate, "Import"},
       {CCopyPackageRecord::kTemplate, "Copy Package"},
+      {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
+      {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind3Template, "Footprint Problem"},
+      {PCBFootprintProblemRecord::kKind4Template, "Confirm  Footprint"},
+      {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
+      {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/app/child_frame.h"
 #include "board/app/tests/trazelon_program.h"
@@ -14,6 +15,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/footprint/fp_doc.h"
 #include "board/footprint/fp_view.h"
+#include "board/model/footprint_save.h"
 #include "board/view/view_core.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
@@ -147,6 +149,25 @@ TEST(BoardLookupWithoutProgram, FindsNothing) {
   EXPECT_EQ(ActivateBoardView("/tmp/x.tza"), nullptr);
   EXPECT_EQ(FindOrOpenBoard("/tmp/x.tza"), nullptr);
   EXPECT_EQ(FindOpenDocument("/tmp/x.tza"), nullptr);
+}
+
+// A stored footprint tells every open board: the program lists the design
+// of each open board document, and each gets its libraries-changed bit.
+TEST_F(BoardLookup, EveryOpenBoardLearnsThatItsLibrariesChanged) {
+  dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+  Start({dir_.win("work/two-layer.tza")});
+  app_->MainFrame()->SendMessage(WM_COMMAND, 57600, 0);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_EQ(OpenBoards(app_), 2);
+  std::vector<PCBDesign*> designs;
+  for (POSITION t = app_->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app_->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;)
+      if (auto* board = dynamic_cast<PCBDoc*>(type->GetNextDoc(d))) designs.push_back(board->GetDesign());
+  }
+  for (PCBDesign* design : designs) design->SetFlags(design->GetFlags() & ~PCB_DESIGN_LIBRARIES_CHANGED);
+  EXPECT_EQ(MarkLibrariesChanged(nullptr, "DIP4"), 2);
+  for (PCBDesign* design : designs) EXPECT_EQ(design->GetFlags() & PCB_DESIGN_LIBRARIES_CHANGED, 1u);
 }
 
 }  // namespace window_lookup_test

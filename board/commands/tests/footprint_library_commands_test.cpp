@@ -10,13 +10,17 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/file_commands.h"
 #include "board/commands/footprint_problem_command.h"
+#include "board/commands/tests/support/footprint_window.h"
 #include "board/model/document_link.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_save.h"
@@ -39,22 +43,9 @@
 namespace footprint_library_commands_test {
 
 namespace td = kstv::testdriver;
-
-// A library of one footprint of two pins; its index line gives the
-// record's length.
-const char kTwoRecord[] =
-    "*footprint TWO 2 THRU\n"
-    "@refdes 8\n"
-    "@comptype 16\n"
-    "@graphics\n"
-    "@pins\n"
-    "pin 1 0 0 0 PAD60 thru\n"
-    "pin 2 0.1 0 0 PAD60 thru\n";
-
-std::string LibraryText() {
-  const std::string record = kTwoRecord;
-  return "*version 8.0 1\n@index\nsymloc TWO 0 " + std::to_string(record.size()) + " 2 THRU\n" + record;
-}
+using footprint_window::KeptReports;
+using footprint_window::LibraryText;
+using footprint_window::Window;
 
 // A footprint file of three pins under another name in its header.
 const char kThreePinFile[] =
@@ -66,77 +57,6 @@ const char kThreePinFile[] =
     "pin 1 0 0 0 PAD60 thru\n"
     "pin 2 0.1 0 0 PAD60 thru\n"
     "pin 3 0.2 0 0 PAD60 thru\n";
-
-// The board reporter's messages kept instead of sent: the TXT field of
-// each.
-class KeptReports : public CMessageViewerClient {
- public:
-  KeptReports() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_before(BoardDiagReporter().SetViewerClient(this)) {}
-  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_before); }
-  int SendRecord(const char* record) override {
-    const std::string text(record);
-    const std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) {
-      const std::size_t end = text.find('\n', at);
-      texts.push_back(text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-    }
-    return 1;
-  }
-  const std::vector<std::string>& Texts() const { return texts; }
-  void Clear() { texts.clear(); }
-  std::vector<std::string> texts;
-
- private:
-  CMessageViewerClient* m_before;
-};
-
-// The footprint window: its dialogs answered from a script, the titles it
-// rewrote, and the document's Save as the footprint view runs it (the
-// footprint under edit stored first, then the library written).
-class Window : public PCBToolHost, public CCommandDialogs, public PCBDocumentLink {
- public:
-  void SetStatusText(const char* text) override { status.emplace_back(text != nullptr ? text : ""); }
-  CCommandDialogs* GetDialogs() override { return this; }
-  void SetCursor(int) override {}
-  void RedrawBoard() override {}
-  void UpdateTitle() override { ++titles; }
-  PCBDocumentLink* GetDocumentLink() override { return this; }
-  HWND GetCanvasWindow() override { return nullptr; }
-  void HideTrack() override {}
-  void RedrawTrack() override {}
-
-  // Each dialog asked for, by template; the script's next step fills the
-  // record and answers.
-  int RunDialog(const char* templateName, CDialogRecord* record) override {
-    asked.emplace_back(templateName);
-    if (script.empty()) return 2;
-    auto step = script.front();
-    script.erase(script.begin());
-    return step(record);
-  }
-  int AskYesNo(const char* text, unsigned) override {
-    questions.emplace_back(text);
-    if (yesNo.empty()) return MSGBOX_NO;
-    const int answer = yesNo.front();
-    yesNo.erase(yesNo.begin());
-    return answer;
-  }
-  int RunSave() override {
-    ++saves;
-    if (design == nullptr) return 1;
-    if (design->SaveFootprint(canvas, this) != 0) return 0;
-    CLibraryFile* library = design->GetOpenFootprintLibrary();
-    if (library->Write(design->GetPath().c_str()) == 0) design->ClearModified();
-    return 0;
-  }
-
-  PCBDesign* design = nullptr;
-  PCBCanvas* canvas = nullptr;
-  std::vector<std::function<int(CDialogRecord*)>> script;
-  std::vector<std::string> asked, questions, status;
-  std::vector<int> yesNo;
-  int titles = 0, saves = 0;
-};
 
 // The footprint import dialog's answer: that file as that name.
 std::function<int(CDialogRecord*)> ImportAs(const std::string& path, const std::string& name) {
@@ -398,6 +318,61 @@ TEST_F(FootprintLibraryCommands, AFixedFootprintProblemSaysSoUnlessQuiet) {
             << td::MessageBoxLog()[0];
       }
     }
+}
+
+// A problem components still have: its dialog by kind over their reference
+// designators (R1 of examples/boards/tiny.tza, its footprint marked
+// synthesized in its record); Create hands the footprint to make back.
+// With a component given, "Confirm  Footprint" over that one alone.
+TEST_F(FootprintLibraryCommands, AnOpenProblemRunsItsDialogOverTheComponentsThatHaveIt) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string board = text.str();
+  const std::string r1 = "*component RES R0805 R1 1 1 0 Component NONE\n";
+  ASSERT_NE(board.find(r1), std::string::npos);
+  board.replace(board.find(r1), r1.size(), "*component RES R0805 R1 1 1 0 Component s\n");
+  dir_.write("tiny.tza", board);
+  PCBDesign design(dir_.win("tiny.tza").c_str());
+  PCBWindowCanvas on(&design, &window_);
+  PCBOpenBoardCommand open(&on, dir_.win("tiny.tza").c_str());
+  open.RunState();
+  // The open told of the synthesized footprint; the command's boxes follow.
+  td::ClearMessageBoxLog();
+  PCBItem* r1Item = design.FindComponentByRefdes("R1");
+  ASSERT_NE(r1Item, nullptr);
+
+  std::vector<std::string> seen;
+  auto answer = [&](int code, const char* create) {
+    return [&seen, code, create](CDialogRecord* record) {
+      auto* problem = dynamic_cast<PCBFootprintProblemRecord*>(record);
+      EXPECT_NE(problem, nullptr);
+      if (problem == nullptr) return 2;
+      std::string line = std::to_string(problem->kind) + " " + problem->name + ":";
+      for (const std::string& name : problem->components) line += " " + name;
+      seen.push_back(line);
+      if (create != nullptr) problem->createName = create;
+      return code;
+    };
+  };
+  window_.script = {answer(PCBFootprintProblemRecord::kCreate, "R0805NEW")};
+  PCBFootprintProblemCommand synthesized(&on, 2, "R0805", 0);
+  synthesized.Execute();
+  EXPECT_EQ(window_.asked, (std::vector<std::string>{"DLG_FIX_FP_ERROR2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 R0805: R1"}));
+  EXPECT_EQ(synthesized.create, 1);
+  EXPECT_EQ(synthesized.createName, "R0805NEW");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+
+  window_.asked.clear();
+  seen.clear();
+  window_.script = {answer(1, nullptr)};
+  PCBFootprintProblemCommand direct(&on, 4, "RES", 0);
+  direct.item = r1Item;
+  direct.Execute();
+  EXPECT_EQ(window_.asked, (std::vector<std::string>{"DLG_FIX_FP_ERROR_4"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"4 RES: R1"}));
+  EXPECT_EQ(direct.create, 0);
 }
 
 }  // namespace footprint_library_commands_test
