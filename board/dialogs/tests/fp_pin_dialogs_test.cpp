@@ -245,7 +245,9 @@ TEST(PinFieldChecks, NameAndCountTexts) {
     bool read;
     int count;
   } cases[] = {{"12", true, 12}, {"12 pins", true, 12}, {"", false, 5}, {" 3", false, 5},
-               {"x", false, 5},  {"3x", false, 5},      {"-2", true, -2}};
+               {"x", false, 5},  {"3x", false, 5},      {"-2", true, -2},
+               // Too large for a count: 4294967298 would wrap to 2.
+               {"4294967298", false, 5}, {"99999999999999999999", false, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     int count = 5;
