@@ -328,7 +328,11 @@ void PCBMachineCenterTool::PromptState1() { ShowState(kPromptCentrePoint, {Ghost
 
 void PCBMachineCenterTool::HandleState1() {
   ClearTrack();
-  if (IsLeftPress(Event())) PlaceCentre(canvas, Current());
+  // A centre that cannot be made leaves the click unanswered.
+  if (IsLeftPress(Event()) && !PlaceCentre(canvas, Current())) {
+    EnterState(1);
+    return;
+  }
   EnterState(-1);
 }
 
