@@ -71,10 +71,6 @@ bool IsOnScreen(PCBItem* item) {
   return layer == nullptr || LayerShows(layer) != 0;
 }
 
-}  // namespace
-
-namespace {
-
 // When the footprint has the feature of kind already: it is shown, tool
 // ends with the window drawn again and the prompt left saying so; true.
 bool EndIfPresent(PCBTool* tool, int kind, unsigned prompt) {
@@ -328,7 +324,11 @@ void PCBMachineCenterTool::PromptState1() { ShowState(kPromptCentrePoint, {Ghost
 
 void PCBMachineCenterTool::HandleState1() {
   ClearTrack();
-  if (IsLeftPress(Event())) PlaceCentre(canvas, Current());
+  // A centre that cannot be made leaves the click unanswered.
+  if (IsLeftPress(Event()) && !PlaceCentre(canvas, Current())) {
+    EnterState(1);
+    return;
+  }
   EnterState(-1);
 }
 
