@@ -10,6 +10,7 @@
 
 #include "board/app/board_goto.h"
 #include "board/app/cursor_manager.h"
+#include "board/app/footprint_requests.h"
 #include "board/app/pcb_app.h"
 #include "board/app/window_lookup.h"
 #include "board/document/pcb_doc.h"
@@ -339,7 +340,10 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
     if (PCBEnvironment* env = PCBEnvironment::Application()) env->UnloadAllLibraries();
     return 0;
   }
-  const bool opens = Is(keyword, "File") || Is(keyword, "GoTo");
+  // A footprint fix resolves a problem of the board (the message viewer
+  // hands it back when the user picks the problem's message): as opening a
+  // file, taken only from the suite's programs.
+  const bool opens = Is(keyword, "File") || Is(keyword, "GoTo") || Is(keyword, "fixFP");
   const bool known = opens || Is(keyword, "Clear_Selection") || Is(keyword, "CheckNetlists");
   if (!known) return 0;
   // Opening a file or changing a board is left to the suite's programs.
@@ -353,6 +357,13 @@ int PCBSuiteLink::HandleText(const char* text, DWORD sender) {
     if (tokens.GetCount() < 3) return LacksWords(text);
     const int result = RunFileOpen(text + tokens.GetTokenStart(2));
     return result == kMissingPath ? LacksWords(text) : result;
+  }
+  if (Is(keyword, "fixFP")) {
+    // The request reads its own words after the keyword: quoted path and
+    // name may hold blanks.
+    const char* rest = text + std::strspn(text, " \n\t\r") + keyword.size();
+    PCBFootprintRequests::FixFootprint(rest);
+    return 0;
   }
   // GoTo needs the path, X and Y; Clear_Selection the path.
   if (words.size() < (Is(keyword, "GoTo") ? 4u : 2u)) return LacksWords(text);

@@ -100,8 +100,17 @@ PCBMain* RaiseMainFrame() {
   return frame;
 }
 
-// The program's document type of the extension (".tza", ".flb"), case
-// aside; null without one.
+
+// The footprint library file at path opened in a window of its own; null
+// when the file is not there or the type refuses it.
+FPDoc* OpenLibraryFile(const std::string& path) {
+  CDocTemplate* type = TemplateOfExtension(".flb");
+  if (!type || !PathIsFile(path.c_str())) return nullptr;
+  return dynamic_cast<FPDoc*>(GiveBoardDialogs(type->OpenDocumentFile(path.c_str())));
+}
+
+}  // namespace
+
 CDocTemplate* TemplateOfExtension(const char* wanted) {
   PCBApp* app = GetApp();
   if (!app) return nullptr;
@@ -113,16 +122,6 @@ CDocTemplate* TemplateOfExtension(const char* wanted) {
   }
   return nullptr;
 }
-
-// The footprint library file at path opened in a window of its own; null
-// when the file is not there or the type refuses it.
-FPDoc* OpenLibraryFile(const std::string& path) {
-  CDocTemplate* type = TemplateOfExtension(".flb");
-  if (!type || !PathIsFile(path.c_str())) return nullptr;
-  return dynamic_cast<FPDoc*>(GiveBoardDialogs(type->OpenDocumentFile(path.c_str())));
-}
-
-}  // namespace
 
 PCBDoc* FindBoardDoc(const char* path) { return FindDocOfKind<PCBDoc>(path, false); }
 

@@ -8,6 +8,7 @@
 #include "board/commands/file_commands.h"
 #include "board/model/footprint_save.h"
 
+class CDocTemplate;
 class CDocument;
 class FPChild;
 class FPDoc;
@@ -52,6 +53,9 @@ FPDoc* FindOrOpenFootprintLibrary(const char* path);
 // The document that has the library of path open, else the library file
 // of path opened when it exists; null otherwise.
 FPDoc* OpenFootprintLibrary(const char* path);
+// The program's document type of the extension (".tza", ".flb"), case
+// aside; null without one.
+CDocTemplate* TemplateOfExtension(const char* wanted);
 // The board of path activated, or opened from its board file (".tza") or
 // else its netlist (".nlf"); null when neither exists or opening fails.
 PCBDoc* FindOrOpenBoard(const char* path);

@@ -12,10 +12,6 @@ namespace {
 // The suite's tool bit of the schematic editor.
 constexpr int kSchematicEditorKind = 4;
 
-// The modifier flags of the canvas's current event.
-constexpr int kControl = 2;
-constexpr int kAlt = 4;
-
 }  // namespace
 
 PCBCrossZovadTool::PCBCrossZovadTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {
@@ -42,14 +38,7 @@ void PCBCrossZovadTool::HandleState1() {
     EnterState(-1);
     return;
   }
-  CopySelectionFilter();
-  int extend = 0;
-  const int keys = canvas->keyFlags;
-  if (selectionFilter.word & PCB_PICK_ACTIVE) {
-    if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
-    extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-    if (keys & kAlt) extend = !extend;
-  }
+  const int extend = CopyFilterForClick(this, canvas->keyFlags);
   const PCBPoint at = canvas->cursor;
   PCBItem* item = canvas->PickNearest(at.x, at.y, 0, GetPickContext());
   if (item == nullptr) {

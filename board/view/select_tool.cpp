@@ -22,6 +22,16 @@ void RemoveItem(PCBItemList* list, PCBItem* item) {
 
 }  // namespace
 
+int CopyFilterForClick(PCBTool* tool, int keys) {
+  tool->CopySelectionFilter();
+  PCBPickFilter& filter = tool->selectionFilter;
+  if ((filter.word & PCB_PICK_ACTIVE) == 0) return 0;
+  int extend = (filter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
+  if (keys & kControl) filter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
+  if (keys & kAlt) extend = !extend;
+  return extend;
+}
+
 PCBSelectTool::PCBSelectTool(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) { EnterState(1); }
 
 PCBSelectTool::~PCBSelectTool() { ClearSelection(); }
@@ -57,14 +67,8 @@ void PCBSelectTool::HandleState3() {
     EnterState(-1);
     return;
   }
-  CopySelectionFilter();
-  int extend = 0;
+  const int extend = CopyFilterForClick(this, canvas->keyFlags);
   const int keys = canvas->keyFlags;
-  if (selectionFilter.word & PCB_PICK_ACTIVE) {
-    extend = (selectionFilter.word & PCB_SELECT_AUTO_EXTEND) ? 1 : 0;
-    if (keys & kControl) selectionFilter.word ^= PCB_PICK_CURRENT_LAYER_IF_ACTIVE;
-    if (keys & kAlt) extend = !extend;
-  }
   secondCorner = canvas->cursor;
   const int shift = (keys & kShift) ? 1 : 0;
   if (boxStarted) {

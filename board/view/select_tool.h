@@ -17,6 +17,12 @@ enum PCBSelectFilterBit : std::uint32_t {
   PCB_SELECT_AUTO_EXTEND = 0x800,
 };
 
+// A click's copy of the design's selection filter into tool's: with the
+// filter enabled, Ctrl (keys 2) turns "Limit to Current Layer" over, and
+// the answer (extend: group members alone, not with their parts) is
+// "Auto-Extend Selection", turned over by Alt (keys 4); 0 otherwise.
+int CopyFilterForClick(PCBTool* tool, int keys);
+
 class PCBSelectTool : public PCBTool {
  public:
   // Empty found lists, no box, state 1.
