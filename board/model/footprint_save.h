@@ -4,7 +4,10 @@
 // the designs of its open board documents through this seam.
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include "common/command_dialogs.h"
 
 class PCBCanvas;
 class PCBDesign;
@@ -39,10 +42,6 @@ int MarkLibrariesChanged(PCBCanvas* canvas, const char* name);
 
 // The one-line name entry ("DLGEDIT1"): caption, prompt, the text shown
 // and typed (at most size - 1 characters); 1 for OK with text.
-#include <string>
-
-#include "common/command_dialogs.h"
-
 struct CTextEntryRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGEDIT1";
   std::string caption;

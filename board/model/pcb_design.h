@@ -52,6 +52,7 @@ class PCBComponent;
 class PCBContact;
 class PCBContactList;
 class PCBDocumentLink;
+class CCommandDialogs;
 class PCBEnvironment;
 class PCBOptions;
 class PCBFindCriteria;
@@ -619,11 +620,12 @@ class PCBDesign {
   // the design holds changes: a footprint without a name (or a design
   // without a path) first asks for one ("Footprint Name", "Enter name", at
   // most 80 characters) through dialogs; then the check, the store (an
-  // entry of the name is replaced in the index), the library written to
-  // its file, and every open board told that its libraries changed. 0 when
+  // entry of the name takes the new record, which is read again when next
+  // asked for; the library is marked changed for the window's Save to
+  // write), and every open board told that its libraries changed. 0 when
   // done or when there was nothing to do; 1 when the user cancelled (the
-  // library untouched); otherwise the library write's code (reported).
-  // The caller rewrites the window titles afterwards.
+  // library untouched); otherwise the store's code (reported). The caller
+  // rewrites the window titles afterwards.
   int SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs);
   // The design's connection to the message viewer (owned, deleted with
   // the design; null: none) and the request to show the viewer's next
@@ -802,6 +804,47 @@ class PCBDesign {
   // translated netlist, pads.ymp learns its TYPE_NAME and FOOTPRINT.
   // Whether any item matched.
   bool MarkComponentsByRefdes(const std::vector<std::string>& refdes, PCBDocumentLink* asker = nullptr);
+
+  // Footprint problems and new footprints (footprint_problems.cpp).
+  // The problems of every live component in four lists (kinds 1 .. 4: a
+  // package without footprint whose name a footprint has, a footprint not
+  // found, a package without footprint, a package's default footprint
+  // used). With any and not quiet the box 10187; with any and sendRecords
+  // one message-viewer record per name, kind 1 to 4 and in list order, each
+  // carrying the request that resolves it. Whether there was any.
+  bool ReportFootprintProblems(int sendRecords, int quiet);
+  // The live components that have the problem (kind 1 .. 5, name) appended
+  // to *out: whether *out is not empty.
+  bool CollectItemsWithProblem(int kind, const char* name, std::vector<PCBItem*>* out);
+  // The pair (the footprint name of the component whose REFDES is refdes'
+  // first, replacement): the value of the pair of that key replaced, else
+  // a pair appended. false, nothing changed, when no such component or
+  // footprint is there.
+  bool SetAssignment(const std::vector<std::string>& refdes, const char* replacement);
+  // The replacement chosen for key (without case); null when none.
+  const char* GetAssignment(const char* key) const;
+  // footprint (named name) for the components of every key whose pair's
+  // value is name (without case); with none and force, for the components
+  // showing name itself. Stops at the first replacement refused. How many
+  // keys were replaced.
+  int UpdateComponentsToFootprint(PCBItemContext* ctx, const char* name, PCBFootprint* footprint, int force,
+                                  PCBDocumentLink* document = nullptr);
+  // Run on activation (force 0), after a board read and by "Check
+  // Component Footprints" (force 1): once the libraries changed (or with
+  // force), every pair's value that now loads is offered in
+  // "DLG_YES_NO_ACCEPT_ALL" (27034), then the synthesized footprints that
+  // appeared (CheckSynthesizedFootprints). Nothing without a canvas, for a
+  // footprint library, while document's view is busy, while the automatic
+  // checks are suspended, or while the check runs already.
+  void CheckNewFootprints(PCBItemContext* ctx, int force, CCommandDialogs* dialogs, PCBDocumentLink* document);
+  // Every synthesized footprint whose name now loads from the libraries
+  // and is no pair's value is offered (27035); an update drops the undo
+  // history. How many were updated.
+  int CheckSynthesizedFootprints(PCBItemContext* ctx, CCommandDialogs* dialogs, PCBDocumentLink* document);
+  // Every pair's value that loads, then every synthesized footprint that
+  // loads, put on the board without a question. How many keys were
+  // replaced.
+  int UpdateAllAvailableFootprints(PCBItemContext* ctx, PCBDocumentLink* document);
   // The side lists (pcb_design_side_lists.cpp).
   // The aperture definitions, null until the first one is added.
   PCBApertureList* GetApertureList() const { return m_apertures.get(); }
@@ -964,6 +1007,9 @@ class PCBDesign {
   std::unique_ptr<CPackageLibraryList> m_packageLibraries;
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
+  // Set while CheckNewFootprints runs: its dialogs' message loops may see
+  // another activation.
+  bool m_footprintCheckBusy = false;
   std::unique_ptr<PCBBoardFileState> m_boardFile;
   PCBFile m_boardFileHolder;
   PinIndex* m_readPinIndex = nullptr;
