@@ -146,6 +146,9 @@ TEST_F(FootprintReportsCommandTest, EntireLibraryReportsEveryEntryInIndexOrderBe
   OpenLibrary("parts.flb", Library({{"DIP4", Dip4Record()},
                                     {"BAD", "*footprint BAD 4 THRU\n@nonsense\n"},
                                     {"DIP4B", Dip4Record("DIP4B")}}));
+  // DIP4B is in use before the report.
+  PCBFootprint* inUse = nullptr;
+  ASSERT_EQ(library_->FindFootprint(&design_, "DIP4B", &inUse, nullptr), 0);
   ThenReports({1, 0, 0, 0});
   Run();
   EXPECT_TRUE(window_.Done());
@@ -156,8 +159,9 @@ TEST_F(FootprintReportsCommandTest, EntireLibraryReportsEveryEntryInIndexOrderBe
   // The prompt stays with the path after the command.
   ASSERT_FALSE(window_.status.empty());
   EXPECT_EQ(window_.status.back(), "Writing to:  " + dir_.win("work/parts.fpr"));
-  // The footprints read for the report are not kept.
+  // The footprints read for the report are not kept; the one in use stays.
   EXPECT_EQ(library_->GetIndex()->FindEntry("DIP4")->loadedObject, nullptr);
+  EXPECT_EQ(library_->GetIndex()->FindEntry("DIP4B")->loadedObject, inUse);
 }
 
 TEST_F(FootprintReportsCommandTest, ASecondRunAsksForTheNameAndCancelWritesNothing) {
@@ -275,25 +279,28 @@ TEST_F(FootprintReportsCommandTest, ANameWhoseFileSystemCannotBeToldGetsATempora
   PCBFootprint* dip = nullptr;
   ASSERT_EQ(library_->FindFootprint(&design_, "DIP4", &dip, nullptr), 0);
   ASSERT_GT(dip->PutIntoDesign(&design_), 0);
-  // In the working folder the name makes a path of over 260 characters:
-  // its volume cannot be told, so the report goes to a fresh temporary
-  // ".fpr" in the temporary folder, asked nothing.
-  const std::string name(270, 'N');
-  design_.SetFootprintName(name.c_str());
-  ThenReports({1, 1, 0, 0});
-  Run();
-  EXPECT_TRUE(window_.Done());
-  EXPECT_EQ(PathCompare(PathGetDirPath(path_.c_str()).GetFullPath(), dir_.win("tmp").c_str()), 0) << path_;
-  EXPECT_EQ(std::string(PathGetExt(path_.c_str(), true).c_str()), ".fpr");
-  std::string host;
-  ASSERT_TRUE(HostPathFromName(path_.c_str(), host));
-  std::ifstream in(host, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string expected = Dip4Report();
-  expected.replace(expected.find("DIP4"), 4, name);
-  EXPECT_EQ(text.str(), expected);
-  EXPECT_TRUE(td::MessageBoxLog().empty());
+  // In the working folder the long name makes a path of over 260
+  // characters, whose volume cannot be told; a footprint not named yet
+  // names no file at all. Either report goes to a fresh temporary ".fpr"
+  // in the temporary folder, asked nothing.
+  for (const std::string& name : {std::string(270, 'N'), std::string()}) {
+    SCOPED_TRACE(name.size());
+    design_.SetFootprintName(name.c_str());
+    ThenReports({1, 1, 0, 0});
+    Run();
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(PathCompare(PathGetDirPath(path_.c_str()).GetFullPath(), dir_.win("tmp").c_str()), 0) << path_;
+    EXPECT_EQ(std::string(PathGetExt(path_.c_str(), true).c_str()), ".fpr");
+    std::string host;
+    ASSERT_TRUE(HostPathFromName(path_.c_str(), host));
+    std::ifstream in(host, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string expected = Dip4Report();
+    expected.replace(expected.find("DIP4"), 4, name);
+    EXPECT_EQ(text.str(), expected);
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+  }
 }
 
 TEST_F(FootprintReportsCommandTest, StatisticsButtonsWriteAFileNamedAfterTheFootprint) {
