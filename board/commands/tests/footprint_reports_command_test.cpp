@@ -2,7 +2,8 @@
 // the library under edit (an unreadable one standing as "Error reading"
 // and a blank line) or of the footprint under edit, written into a .fpr
 // file named after the library or the footprint, a second run asking for
-// the name, a file that cannot be made told with 805, and the one-footprint
+// the name, a file that cannot be made told with 805, the file printed on
+// the application's (virtual PDF) printer, and the one-footprint
 // report of the Statistics buttons in a file named after the footprint.
 //
 // The expected reports are board/model/tests/footprint_report_data/
@@ -10,8 +11,10 @@
 // through pins 0.1 inch apart, a rectangle from (-0.05, -0.05) to (0.35,
 // 0.05), the centroid at (0.15, 0); every number the inches times 1000).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,10 +28,16 @@
 #include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
 #include "common/file_choice_record.h"
+#include "common/frame_printer.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "common/settings.h"
+#include "platform/framework/app.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_print.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 
 namespace footprint_reports_command_test {
@@ -244,6 +253,41 @@ TEST_F(FootprintReportsCommandTest, ViewResultsOpensTheFileInTheTextEditor) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Can't open file because no text editor is specified."), std::string::npos)
       << td::MessageBoxLog()[0];
+}
+
+TEST_F(FootprintReportsCommandTest, PrintResultsPrintsTheFileUntitledFromAMarginOfEightCharacters) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  ASSERT_EQ(::mkdir(dir_.host("print").c_str(), 0755), 0);
+  setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+  CWinApp app("Tornvik");
+  const PrinterDefaultsSource previous = SetPrinterDefaultsSource(FramePrinterDefaults);
+  OpenLibrary("parts.flb", Library({{"DIP4", Dip4Record()}}));
+  ThenReports({1, 0, 0, 1});
+  Run();
+  SetPrinterDefaultsSource(previous);
+  unsetenv("KSTV_PRINT_DIR");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  // The left margin in points: 8 average character widths of the printer's
+  // font, asked of the printer itself.
+  HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(ic, &tm));
+  const double margin = 8.0 * tm.tmAveCharWidth * 72.0 / GetDeviceCaps(ic, LOGPIXELSX);
+  DeleteDC(ic);
+  // No title given: the printer's document has the default name.
+  std::string html;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-bbox", dir_.host("print/Kestrava Text File.pdf"), "-"},
+                                      &html),
+            0);
+  // The first word printed is the report's own first one (no header above
+  // it), at the margin.
+  const std::size_t word = html.find("<word xMin=\"");
+  ASSERT_NE(word, std::string::npos) << html;
+  const std::size_t text = html.find('>', word) + 1;
+  EXPECT_EQ(html.substr(text, html.find("</word>", text) - text), "Footprint:");
+  EXPECT_NEAR(std::atof(html.c_str() + word + 12), margin, 0.6);
 }
 
 TEST_F(FootprintReportsCommandTest, TheFootprintUnderEditIsReportedUnderItsName) {
