@@ -160,8 +160,10 @@ class PCBBrowseEcoLogCommand : public PCBFileCommand {
   void Execute() override;
 };
 
-// The file kind of the footprint library's Save As dialog.
+// The footprint library files: the file kind of the Save As dialog and
+// the library's extension.
 inline constexpr int kFootprintLibraryFileKind = 8;
+inline constexpr char kFootprintLibraryExtension[] = ".flb";
 
 // Save of a footprint library window: a library without a ".flb" file goes
 // to Save As. Otherwise the footprint under edit is stored into the library
