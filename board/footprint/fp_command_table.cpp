@@ -125,10 +125,19 @@ void BoardRow(FPView& view) {
   if (core != nullptr && row != nullptr && row->run != nullptr) row->run(*core, view.GetDocument());
 }
 
-// The same with the command's prompt shown first (the interactive
-// drawing tools and Move Delta).
+// Move Delta: the command's prompt, then the board's row over the
+// selection.
 template <UINT id>
 void PromptedBoardRow(FPView& view) {
+  view.ShowCommandPrompt();
+  BoardRow<id>(view);
+}
+
+// An interactive drawing tool of the board's rows: the running tools end,
+// the command's prompt is shown, then the board's row stacks its tool.
+template <UINT id>
+void DrawBoardRow(FPView& view) {
+  if (PCBViewCore* core = view.GetCore()) core->EndTool();
   view.ShowCommandPrompt();
   BoardRow<id>(view);
 }
@@ -219,20 +228,20 @@ const FPCommandRow kRows[] = {
     {32846, BoardRow<32846>, kBoard},
     // Draw
     {32878, BoardRow<32878>, kBoard},
-    {32853, PromptedBoardRow<32853>, kBoard},
-    {32879, PromptedBoardRow<32879>, kBoard},
-    {32785, PromptedBoardRow<32785>, kBoard},
-    {32852, PromptedBoardRow<32852>, kBoard},
-    {32880, PromptedBoardRow<32880>, kBoard},
+    {32853, DrawBoardRow<32853>, kBoard},
+    {32879, DrawBoardRow<32879>, kBoard},
+    {32785, DrawBoardRow<32785>, kBoard},
+    {32852, DrawBoardRow<32852>, kBoard},
+    {32880, DrawBoardRow<32880>, kBoard},
     // More Graphics
-    {32881, PromptedBoardRow<32881>, kBoard},
+    {32881, DrawBoardRow<32881>, kBoard},
     {32890, BoardRow<32890>, kBoard},
-    {32891, PromptedBoardRow<32891>, kBoard},
+    {32891, DrawBoardRow<32891>, kBoard},
     {32892, BoardRow<32892>, kBoard},
     {32893, BoardRow<32893>, kBoard},
     {32894, BoardRow<32894>, kBoard},
-    {32895, PromptedBoardRow<32895>, kBoard},
-    {32886, PromptedBoardRow<32886>, kBoard},  // Hole
+    {32895, DrawBoardRow<32895>, kBoard},
+    {32886, DrawBoardRow<32886>, kBoard},  // Hole
     {32858, Interactive<PCBPinTool, 0>, Rule::Enabled},
     {32882, Interactive<PCBPinArrayTool>, Rule::Enabled},
     {32883, Interactive<PCBRadialPinsTool>, Rule::Enabled},

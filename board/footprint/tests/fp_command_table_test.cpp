@@ -21,6 +21,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/fp_feature_tools.h"
+#include "board/tools/graphic_tools.h"
 #include "board/tools/paste_tool.h"
 #include "board/view/pcb_view.h"
 #include "board/view/select_tool.h"
@@ -39,7 +40,7 @@ namespace {
 using fp_window::FootprintWindowTest;
 
 constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
-               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885;
+               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885, kDrawLine = 32785;
 
 // A menu item's state as the view answers it.
 class ItemState : public CCmdUI {
@@ -147,6 +148,10 @@ TEST_F(FootprintCommands, CommandsAreEnabledByTheirRules) {
   // for, no tool left.
   Run(empty, kGetFootprint);
   EXPECT_EQ(empty->GetCore()->HasTool(), 0);
+  // A command both windows have runs the board's row: Draw Line stacks the
+  // board's line tool in the footprint window.
+  Run(empty, kDrawLine);
+  EXPECT_NE(dynamic_cast<PCBLineTool*>(empty->GetCore()->TopTool()), nullptr);
 }
 
 // Cut then Paste in the footprint window brings the pins back as footprint
