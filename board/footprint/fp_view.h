@@ -1,28 +1,23 @@
-// The window in which a footprint is drawn and edited: a thin view over
-// the board window's machinery. It owns the core (the tool stack, the
-// status line, the scroll geometry, the timers) and the canvas bound to the
-// document's design, and passes every window message to them. Its menu
-// commands are the footprint editor's command table.
+// The window in which a footprint is drawn and edited: a core view over
+// the board window's machinery (its core and canvas bound to the
+// document's design, core_view.h) whose menu commands are the footprint
+// editor's command table.
 #pragma once
 
 #include <memory>
 
 #include "board/document/pcb_doc.h"
 #include "board/model/document_link.h"
-#include "platform/framework/view.h"
+#include "board/view/core_view.h"
 
 class FPDoc;
-class PCBViewCore;
-class PCBWindowCanvas;
 
 // The view is also the document's window as its design asks it (whether to
 // save) and as the document asks it before closing.
-class FPView : public CView, public PCBDocumentView, public PCBDocumentLink {
+class FPView : public PCBCoreView, public PCBDocumentView, public PCBDocumentLink {
   DECLARE_DYNCREATE(FPView)
  public:
   FPView();
-  // Ends the tool of a core that was made, then deletes the canvas and
-  // the core.
   ~FPView() override;
 
   // Makes the core and the canvas for the document's design, sets the
@@ -35,8 +30,6 @@ class FPView : public CView, public PCBDocumentView, public PCBDocumentLink {
   // window's Draw Via button becomes Draw Pin; the click that activates it
   // reaches no tool.
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-  // The scroll bars follow the visible area; the canvas paints.
-  void OnDraw(CDC* dc) override;
 
   // 1 when the window may close: it has its core and canvas, the running
   // tool ended, the footprint's save question did not cancel, and the
@@ -62,33 +55,6 @@ class FPView : public CView, public PCBDocumentView, public PCBDocumentLink {
 
   FPDoc* GetFootprintDocument() const;
   PCBDesign* GetDesign() const;
-  PCBViewCore* GetCore() const { return core.get(); }
-  PCBWindowCanvas* GetCanvas() const { return canvas.get(); }
-
-  // Window messages.
-  LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnRButtonDownMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnKeyDownMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnEraseBkgndMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
-  // The tools end while the document still holds the design (the class
-  // library closes the document when its last view is destroyed).
-  void OnDestroy();
-
-  // --- fields
-  std::unique_ptr<PCBViewCore> core;
-  std::unique_ptr<PCBWindowCanvas> canvas;
-  // 1 from the view's activation until the next mouse message: the
-  // activating click does nothing else.
-  int activating = 0;
 
   DECLARE_MESSAGE_MAP()
 
