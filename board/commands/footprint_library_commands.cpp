@@ -333,7 +333,10 @@ void PCBFootprintSaveToLibraryCommand::Execute() {
   choice.path = PathOf(own);
   if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != 1 || choice.path.empty()) return;
   const std::string& path = choice.path;
-  if (SamePath(path, PathOf(own)) && (own->state & CLibraryFile::kRead) != 0) {
+  // The library under edit's own file is its Save, changed or not: a
+  // second library read from that file would be written over the first,
+  // losing what the first holds unsaved.
+  if (SamePath(path, PathOf(own))) {
     if (Host() != nullptr && Host()->GetDocumentLink() != nullptr) Host()->GetDocumentLink()->RunSave();
     return;
   }

@@ -16,9 +16,9 @@
 #include "board/footprint/fp_doc.h"
 #include "board/footprint/fp_view.h"
 #include "board/model/footprint_save.h"
-#include "board/view/view_core.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
+#include "board/view/view_core.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
 

@@ -227,7 +227,8 @@ TEST_F(FootprintLibraryCommands, AFootprintFileThatCannotBeOpenedIsSaidWithItsPa
 
 // Save To Library: a library file that does not exist is made with the
 // footprint; a read-only one is refused with 1034 in the message list and
-// stays as it was; the library under edit itself is the window's Save.
+// stays as it was; the library under edit itself is the window's Save,
+// changed or not.
 TEST_F(FootprintLibraryCommands, SaveToLibraryWritesAnotherLibraryOrSaysWhyNot) {
   Open("lib.flb", LibraryText().c_str());
   PCBFootprintGetCommand get(canvas_.get(), "TWO");
@@ -261,10 +262,15 @@ TEST_F(FootprintLibraryCommands, SaveToLibraryWritesAnotherLibraryOrSaysWhyNot) 
   EXPECT_EQ(reports_.Texts()[0].rfind("Cannot open file for writing ", 0), 0u) << reports_.Texts()[0];
   EXPECT_EQ(dir_.read("locked.flb"), locked);
 
-  window_.script = {choose(dir_.win("lib.flb"))};
-  PCBFootprintSaveToLibraryCommand toOwn(canvas_.get());
-  toOwn.Execute();
-  EXPECT_EQ(window_.saves, 1);
+  // The library under edit, also when it holds changes not yet written.
+  for (int state : {CLibraryFile::kRead, CLibraryFile::kOwnBodies}) {
+    design_->GetOpenFootprintLibrary()->state = state;
+    const int saves = window_.saves;
+    window_.script = {choose(dir_.win("lib.flb"))};
+    PCBFootprintSaveToLibraryCommand toOwn(canvas_.get());
+    toOwn.Execute();
+    EXPECT_EQ(window_.saves, saves + 1) << state;
+  }
 }
 
 // Set Name asks "Enter Name:" / "Footprint Name:" with the current name and
