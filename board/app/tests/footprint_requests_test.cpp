@@ -29,21 +29,6 @@ using namespace trazelon_program;
 namespace {
 namespace footprint_requests_test {
 
-std::string ExampleLibraryText(const std::string& name) {
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The open documents of every type.
-int OpenDocuments(PCBApp* app) {
-  int count = 0;
-  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
-    CDocTemplate* type = app->GetNextDocTemplate(t);
-    for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
-  }
-  return count;
-}
-
 // The pin numbers of a design's live footprint pins, sorted.
 std::vector<std::string> PinNumbers(PCBDesign* design) {
   std::vector<std::string> numbers;

@@ -13,6 +13,7 @@
 #include "board/app/main_frame.h"
 #include "board/app/pcb_app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -65,6 +66,22 @@ inline void ReleaseDesktop(PCBApp* app) {
 inline std::string ExampleBoardText(const std::string& name) {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A library of the source tree's examples/libraries/, as it is.
+inline std::string ExampleLibraryText(const std::string& name) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/libraries/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The documents the program has open, of every type.
+inline int OpenDocuments(PCBApp* app) {
+  int count = 0;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
+  }
+  return count;
 }
 
 // Whether a message box shown so far held fragment in its caption or text.

@@ -37,15 +37,6 @@ class StateOf : public CCmdUI {
   int checked = 0;
 };
 
-int OpenDocuments(PCBApp* app) {
-  int count = 0;
-  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
-    CDocTemplate* type = app->GetNextDocTemplate(t);
-    for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
-  }
-  return count;
-}
-
 class TrazelonProgram : public ::testing::Test {
  protected:
   void SetUp() override {

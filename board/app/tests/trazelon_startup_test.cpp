@@ -48,15 +48,6 @@ namespace trazelon_startup_test {
 namespace td = kstv::testdriver;
 using namespace trazelon_program;
 
-int OpenDocuments(PCBApp* app) {
-  int count = 0;
-  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
-    CDocTemplate* type = app->GetNextDocTemplate(t);
-    for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
-  }
-  return count;
-}
-
 // A command's enable state as the command route answers it.
 class EnableOf : public CCmdUI {
  public:
