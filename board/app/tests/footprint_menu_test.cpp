@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/app/tests/menu_items.h"
 #include "board/footprint/fp_command_table.h"
 #include "platform/kernel/strings.h"
 #include "platform/resources/resources.h"
@@ -16,30 +17,9 @@
 
 namespace {
 
-HINSTANCE Program() { return FindResourceModule("kstv_trazelon_program"); }
-
-struct Item {
-  std::string path;  // the popups' texts down to the item, joined by "/"
-  UINT id;           // 0 for a popup or a separator
-  std::string text;
-};
-
-// The items of menu in pre-order.
-std::vector<Item> Items(const MenuTemplate* menu) {
-  std::vector<Item> out;
-  std::vector<std::pair<std::string, UINT>> open;  // popup text, children left
-  for (UINT i = 0; i < menu->total; ++i) {
-    const MenuTemplateItem& item = menu->items[i];
-    std::string path;
-    for (auto& [text, left] : open) path += text + "/";
-    const bool popup = (item.flags & MF_POPUP) != 0;
-    out.push_back({path, popup ? 0 : item.id, (item.flags & MF_SEPARATOR) ? "-" : item.text});
-    if (!open.empty()) --open.back().second;
-    if (popup) open.push_back({item.text, item.count});
-    while (!open.empty() && open.back().second == 0) open.pop_back();
-  }
-  return out;
-}
+using menu_items::Items;
+using menu_items::Program;
+using Item = menu_items::Entry;
 
 // The commands of menu 132 that the frame or the application carry: the
 // recent files, exit, the bars, the window arrangement, help and about.
