@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/footprint_records.h"
 #include "bench/support/work_folder.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
@@ -35,37 +36,12 @@
 namespace {
 
 constexpr int kFootprints = 20000;
-constexpr int kPinsEach = 8;
 
-std::string Name(int i) { return "FP" + std::to_string(i); }
-
-std::string Record(int i) {
-  char line[160];
-  std::string text = "*footprint " + Name(i) + " " + std::to_string(kPinsEach) + " THRU\n";
-  text += "@refdes 8\ndisplay  [SilkTop] SilkTop 0.15 0.4 0 0 0.0625 0.008 1 1 0.5\n";
-  text += "@comptype 16\ndisplay  [AssyDrwTop] AssemblyTop 0.15 0.15 0 0 0.0625 0.008 1 1 0.5\n";
-  text += "@graphics\n";
-  text += "line [BoundaryTop] -0.05 -0.05 0.35 -0.05 0 0\nline [BoundaryTop] 0.35 -0.05 0.35 0.35 0 0\n";
-  text += "line [BoundaryTop] 0.35 0.35 -0.05 0.35 0 0\nline [BoundaryTop] -0.05 0.35 -0.05 -0.05 0 0\n";
-  text += "centroid [BoundaryTop] 0.15 0.15\n@pins\n";
-  for (int p = 0; p < kPinsEach; ++p) {
-    const int column = p < kPinsEach / 2 ? p : kPinsEach - 1 - p;
-    std::snprintf(line, sizeof line, "pin %d %g %g 0 PAD60 thru\n", p + 1, 0.1 * column, p < kPinsEach / 2 ? 0.0 : 0.3);
-    text += line;
-  }
-  return text;
-}
+std::string Name(int i) { return BenchFootprintName(i); }
 
 // Writes the library and answers its size in bytes.
 long WriteLibrary() {
-  std::string index, bodies;
-  for (int i = 0; i < kFootprints; ++i) {
-    const std::string body = Record(i);
-    index += "symloc " + Name(i) + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + " " +
-             std::to_string(kPinsEach) + " THRU\n";
-    bodies += body;
-  }
-  const std::string text = "*version 8.0 0\n@index\n" + index + bodies;
+  const std::string text = BenchFootprintLibrary(kFootprints);
   CManagedFile out(CPathName("big.flb"), "wb");
   if (out.Write(text.data(), 1, text.size()) != 0 || out.Close() != 0) return -1;
   return static_cast<long>(text.size());

@@ -28,6 +28,7 @@
 #include "board/view/pcb_view.h"
 #include "common/abortdlg.h"
 #include "common/appenv.h"
+#include "common/frame_printer.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/printer_info.h"
@@ -108,7 +109,11 @@ BEGIN_MESSAGE_MAP(PCBApp, CWinApp)
   ON_UPDATE_COMMAND_UI(kFootprintEditor, OnUpdateFootprintEditor)
 END_MESSAGE_MAP()
 
-PCBApp::PCBApp() : CWinApp(kTrazelonName) { g_app = this; }
+PCBApp::PCBApp() : CWinApp(kTrazelonName) {
+  g_app = this;
+  // Reports print on the printer the program's Print Setup chose.
+  SetPrinterDefaultsSource(FramePrinterDefaults);
+}
 
 PCBApp::~PCBApp() {
   if (g_app == this) g_app = nullptr;

@@ -95,6 +95,25 @@ int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::stri
   return 0;
 }
 
+// path with extension appended unless it has it already (case aside).
+std::string WithOwnExtension(const std::string& path, const char* extension) {
+  return HasExtension(path, extension) ? path : path + extension;
+}
+
+// The Save As dialog for a file of kind, proposing proposal: the chosen
+// name with extension appended when it lacks it; "" after a cancel.
+std::string ChooseSaveAsName(CCommandDialogs* dialogs, int kind, const std::string& proposal, const char* extension) {
+  CFileChoiceRecord record;
+  record.kind = kind;
+  record.titleId = kSaveAsTitle;
+  record.mode = kFileChoiceSave;
+  record.path = proposal;
+  if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
+      record.path.empty())
+    return "";
+  return WithOwnExtension(record.path, extension);
+}
+
 // The footprint library's write failure, with the file it concerns.
 void ShowLibraryWriteFailure(int code, const std::string& path) {
   EnsureFileCodeTexts();
@@ -120,9 +139,7 @@ int HasExtension(const std::string& path, const char* extension) {
   return strcasecmp(ext, extension) == 0 ? 1 : 0;
 }
 
-std::string SaveAsProposal(const std::string& path) {
-  return HasExtension(path, kBoardExtension) ? path : path + kBoardExtension;
-}
+std::string SaveAsProposal(const std::string& path) { return WithOwnExtension(path, kBoardExtension); }
 
 int AutoSaveIsNewer(const std::string& path, const char* autoSaveExtension) {
   if (path.empty() || autoSaveExtension == nullptr || *autoSaveExtension == '\0') return 0;
@@ -321,18 +338,9 @@ void PCBSaveAsCommand::Execute() {
   const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
   std::string chosen;
   for (;;) {
-    CFileChoiceRecord record;
-    record.kind = kBoardFileKind;
-    record.titleId = kSaveAsTitle;
-    record.mode = kFileChoiceSave;
-    record.path = proposal;
-    CCommandDialogs* dialogs = Dialogs();
-    if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
-        record.path.empty())
-      return;
-    chosen = record.path;
     // The name the board is written under is the one compared.
-    if (!HasExtension(chosen, kBoardExtension)) chosen += kBoardExtension;
+    chosen = ChooseSaveAsName(Dialogs(), kBoardFileKind, proposal, kBoardExtension);
+    if (chosen.empty()) return;
     const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;
     if (other == nullptr || other == own) break;
     MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(GetCanvas()));
@@ -418,19 +426,10 @@ void PCBSaveFootprintLibraryAsCommand::Execute() {
   if (cancelled != 0) return;
   if (design->GetFootprintName() != named) UpdateTitle();
 
-  std::string proposal = design->GetPath();
-  if (!HasExtension(proposal, kFootprintLibraryExtension)) proposal += kFootprintLibraryExtension;
-  CFileChoiceRecord record;
-  record.kind = kFootprintLibraryFileKind;
-  record.titleId = kSaveAsTitle;
-  record.mode = kFileChoiceSave;
-  record.path = proposal;
-  CCommandDialogs* dialogs = Dialogs();
-  if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) != kDialogOk ||
-      record.path.empty())
-    return;
-  std::string chosen = record.path;
-  if (!HasExtension(chosen, kFootprintLibraryExtension)) chosen += kFootprintLibraryExtension;
+  const std::string chosen = ChooseSaveAsName(Dialogs(), kFootprintLibraryFileKind,
+                                              WithOwnExtension(design->GetPath(), kFootprintLibraryExtension),
+                                              kFootprintLibraryExtension);
+  if (chosen.empty()) return;
 
   SetCursor(kWaitCursor);
   design->GetEnvironment().CloseLibraryFiles();

@@ -153,7 +153,12 @@ bool PCBFootprintReportsCommand::ChooseResultPath() {
   return true;
 }
 
-bool PCBFootprintReportsCommand::WriteResultFile() { return WriteLines(m_resultPath, m_lines, this) == 0; }
+bool PCBFootprintReportsCommand::WriteResultFile() {
+  if (WriteLines(m_resultPath, m_lines, this) != 0) return false;
+  // Where the report went stays in the prompt line after the command.
+  KeepPrompt(1);
+  return true;
+}
 
 void PCBFootprintReportsCommand::ShowResults() {
   const char* path = m_resultPath.GetFullPath();

@@ -57,12 +57,24 @@ int PCBValueFieldsDialog::OnButton(int id) {
   return 1;
 }
 
+namespace {
+
+// Both coordinates back at 0 before a dialog reads them.
+double* ZeroedPoint(double* point) {
+  point[0] = 0.0;
+  point[1] = 0.0;
+  return point;
+}
+
+}  // namespace
+
 // Every value at its start for the program run.
 double LineByCoordsDialog::remembered[4] = {0.0, 0.0, 1.0, 1.0};
 double RectByCoordsDialog::remembered[4] = {0.0, 0.0, 1.0, 1.0};
 double RectCornerDeltaDialog::remembered[4] = {0.0, 0.0, 1.0, 1.0};
 double RectDeltaDialog::remembered[2] = {1.0, 1.0};
 double AddHoleDialog::remembered[2] = {0.0625, 0.005};
+double PlacementCenterDialog::typed[2] = {0.0, 0.0};
 
 LineByCoordsDialog::LineByCoordsDialog(PCBUnits* units)
     : PCBValueFieldsDialog("LINEC", kHelpId, units, kFourLengths, 4, remembered, 0) {}
@@ -74,3 +86,5 @@ RectDeltaDialog::RectDeltaDialog(PCBUnits* units)
     : PCBValueFieldsDialog("RECTDELTA", kHelpId, units, kFourLengths, 2, remembered, 0) {}
 AddHoleDialog::AddHoleDialog(PCBUnits* units)
     : PCBValueFieldsDialog("PHOLE", kHelpId, units, kFourLengths, 2, remembered, 1) {}
+PlacementCenterDialog::PlacementCenterDialog(PCBUnits* units)
+    : PCBValueFieldsDialog("DLGPPORGXY", kHelpId, units, kFourLengths, 2, ZeroedPoint(typed), 1) {}

@@ -82,3 +82,15 @@ class AddHoleDialog : public PCBValueFieldsDialog {
   explicit AddHoleDialog(PCBUnits* units);
   static double remembered[2];
 };
+
+// "Machine Center by Coords": the centre's x and y, both starting at 0 on
+// every run (the point typed is not remembered); x's text is selected.
+class PlacementCenterDialog : public PCBValueFieldsDialog {
+ public:
+  static constexpr int kHelpId = 4161;
+  explicit PlacementCenterDialog(PCBUnits* units);
+
+ private:
+  // The fields' storage, set back to 0 by each construction.
+  static double typed[2];
+};

@@ -1,6 +1,8 @@
 #include "board/dialogs/fp_pin_dialogs.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +55,12 @@ bool ReadPinCountText(const char* text, int* count) {
   if (char* blank = std::strchr(head, ' ')) *blank = '\0';
   if (head[0] == '\0') return false;
   char* end = nullptr;
+  errno = 0;
   const long value = std::strtol(head, &end, 10);
   if (end == head || *end != '\0') return false;
+  // A number too large for a count is no number: cut down, it would give
+  // some other count than the one typed.
+  if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
   *count = static_cast<int>(value);
   return true;
 }

@@ -16,9 +16,12 @@
 #include "board/footprint/fp_view.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/fp_feature_tools.h"
 #include "board/tools/fp_pin_tools.h"
+#include "board/tools/fp_radial_tool.h"
 #include "board/tools/rotate_command.h"
 #include "board/view/command_table.h"
+#include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
 #include "platform/framework/app.h"
@@ -50,9 +53,19 @@ void RunOnce(FPView& view, Args... args) {
   core->StartTool(&command);
 }
 
+// A tool made for the window is stacked, unless it ended while it was
+// made (a cancelled dialog, a feature the footprint has already).
+void StackUnlessEnded(PCBViewCore* core, PCBTool* tool) {
+  if (tool->GetState() < 0) {
+    delete tool;
+    return;
+  }
+  core->PushTool(tool);
+}
+
 // Interactive: every tool ended, the command's prompt shown, the command
 // recorded for Repeat, and the tool stacked unless it ended while being
-// made (a cancelled dialog).
+// made.
 template <class Tool, int... Arguments>
 void Interactive(FPView& view) {
   PCBViewCore* core = view.GetCore();
@@ -60,12 +73,7 @@ void Interactive(FPView& view) {
   core->EndTool();
   view.ShowCommandPrompt();
   core->RecordCurrentCommand();
-  auto* tool = new Tool(view.GetCanvas(), Arguments...);
-  if (tool->GetState() < 0) {
-    delete tool;
-    return;
-  }
-  core->PushTool(tool);
+  StackUnlessEnded(core, new Tool(view.GetCanvas(), Arguments...));
 }
 
 // On the selection: the command runs once over the selection tool.
@@ -77,6 +85,38 @@ void OnSelection(FPView& view) {
   core->RunOverSelection(&command);
 }
 
+// Without a selection the running tools end and the selection tool is
+// stacked first, so that the feature a command finds can be shown
+// selected; the command's prompt follows.
+void SelectionFirst(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (!core->HasSelection()) {
+    core->EndTool();
+    core->PushTool(new PCBSelectTool(view.GetCanvas()));
+  }
+  view.ShowCommandPrompt();
+}
+
+// The template and placement centre tools: over the selection tool; a
+// tool that found its feature already ended while it was made and is
+// dropped, any other is stacked.
+template <class Tool>
+void PlaceFeature(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (core == nullptr) return;
+  SelectionFirst(view);
+  StackUnlessEnded(core, new Tool(view.GetCanvas()));
+}
+
+// Machine Center by Coord: over the selection tool, run once.
+void MachineCenterByCoord(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (core == nullptr) return;
+  SelectionFirst(view);
+  PCBMachineCenterByCoordCommand command(view.GetCanvas());
+  core->StartTool(&command);
+}
+
 // The board view's row of id, for the commands both windows share.
 template <UINT id>
 void BoardRow(FPView& view) {
@@ -85,10 +125,19 @@ void BoardRow(FPView& view) {
   if (core != nullptr && row != nullptr && row->run != nullptr) row->run(*core, view.GetDocument());
 }
 
-// The same with the command's prompt shown first (the interactive
-// drawing tools and Move Delta).
+// Move Delta: the command's prompt, then the board's row over the
+// selection.
 template <UINT id>
 void PromptedBoardRow(FPView& view) {
+  view.ShowCommandPrompt();
+  BoardRow<id>(view);
+}
+
+// An interactive drawing tool of the board's rows: the running tools end,
+// the command's prompt is shown, then the board's row stacks its tool.
+template <UINT id>
+void DrawBoardRow(FPView& view) {
+  if (PCBViewCore* core = view.GetCore()) core->EndTool();
   view.ShowCommandPrompt();
   BoardRow<id>(view);
 }
@@ -179,22 +228,28 @@ const FPCommandRow kRows[] = {
     {32846, BoardRow<32846>, kBoard},
     // Draw
     {32878, BoardRow<32878>, kBoard},
-    {32853, PromptedBoardRow<32853>, kBoard},
-    {32879, PromptedBoardRow<32879>, kBoard},
-    {32785, PromptedBoardRow<32785>, kBoard},
-    {32852, PromptedBoardRow<32852>, kBoard},
-    {32880, PromptedBoardRow<32880>, kBoard},
+    {32853, DrawBoardRow<32853>, kBoard},
+    {32879, DrawBoardRow<32879>, kBoard},
+    {32785, DrawBoardRow<32785>, kBoard},
+    {32852, DrawBoardRow<32852>, kBoard},
+    {32880, DrawBoardRow<32880>, kBoard},
     // More Graphics
-    {32881, PromptedBoardRow<32881>, kBoard},
+    {32881, DrawBoardRow<32881>, kBoard},
     {32890, BoardRow<32890>, kBoard},
-    {32891, PromptedBoardRow<32891>, kBoard},
+    {32891, DrawBoardRow<32891>, kBoard},
     {32892, BoardRow<32892>, kBoard},
     {32893, BoardRow<32893>, kBoard},
     {32894, BoardRow<32894>, kBoard},
-    {32895, PromptedBoardRow<32895>, kBoard},
-    {32886, PromptedBoardRow<32886>, kBoard},  // Hole
+    {32895, DrawBoardRow<32895>, kBoard},
+    {32886, DrawBoardRow<32886>, kBoard},  // Hole
     {32858, Interactive<PCBPinTool, 0>, Rule::Enabled},
     {32882, Interactive<PCBPinArrayTool>, Rule::Enabled},
+    {32883, Interactive<PCBRadialPinsTool>, Rule::Enabled},
+    {32884, PlaceFeature<PCBRefdesTemplateTool>, Rule::Enabled},
+    {32885, PlaceFeature<PCBTypeNameTemplateTool>, Rule::Enabled},
+    {32887, Interactive<PCBFootprintOriginTool>, Rule::Enabled},
+    {32888, PlaceFeature<PCBMachineCenterTool>, Rule::Enabled},
+    {32889, MachineCenterByCoord, Rule::Enabled},
     // Footprint
     {32860, SwitchFootprint<PCBFootprintNewCommand>, Rule::Enabled},
     {32861, SwitchFootprint<PCBFootprintCopyCommand>, Rule::Enabled},

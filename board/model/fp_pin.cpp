@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "board/geometry/angles.h"
@@ -24,6 +25,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
+#include "board/model/placeholder_item.h"
 #include "board/model/pin.h"
 #include "board/model/shape_records.h"
 #include "board/model/token_reader.h"
@@ -214,6 +216,12 @@ int FPPin::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
   copy->Transform(transform);
   *out = copy;
   return 0;
+}
+
+int FPPin::MakeGroup(PCBItem** out, int) {
+  if (out == nullptr) return -1;
+  *out = new (std::nothrow) PCBPlaceholderItem();
+  return *out != nullptr ? 0 : -1;
 }
 
 int FPPin::DuplicateDetached(PCBItem** out) {
@@ -496,8 +504,17 @@ int FPPin::WriteRecord(PCBItemContext* ctx, CManagedFile* file) {
   } else if (design != nullptr) {
     padstack = design->GetPadstackTable().NameOfId(m_padstack);
   }
-  return file->Printf("%s %.8g %.8g %.8g %s %s %s\n", "@fpPin", m_x, m_y, m_angle, padstack.c_str(),
-                      LayerName(m_startLayer), LayerName(m_endLayer));
+  if (file->Printf("%s %.8g %.8g %.8g %s %s %s\n", "@fpPin", m_x, m_y, m_angle, padstack.c_str(),
+                   LayerName(m_startLayer), LayerName(m_endLayer)) != 0)
+    return 1;
+  // The pin number and the other attributes follow as the pin's own
+  // "@attribute" lines: the number (when the pin has one) is written
+  // here, as the attribute list writes only the keys a board file keeps.
+  if (m_pinNumberAttr != nullptr && *m_pinNumberAttr->GetValue() != '\0' &&
+      file->Printf("@attribute %s=%s\n", m_pinNumberAttr->GetName(), m_pinNumberAttr->GetValue()) != 0)
+    return 1;
+  if (m_attributes != nullptr && m_attributes->WriteAll(ctx, file) != 0) return 1;
+  return 0;
 }
 
 char* FPPin::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
@@ -545,5 +562,22 @@ char* FPPin::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int
     SetAttribute(&number);
     BindPadstack();
   }
-  return file != nullptr ? file->ReadLine(line, size, nullptr) : nullptr;
+  if (file == nullptr) return nullptr;
+  char* following = file->ReadLine(line, size, nullptr);
+  if (code != 0) return following;
+  // The "@attribute" lines that follow are the pin's: its number among
+  // them.
+  while (following != nullptr) {
+    int at = 0;
+    if (GetToken(word, kTokenSize, following, &at) == 0 || strcasecmp(word, "@attribute") != 0) break;
+    PCBAttribute attr;
+    int attrStatus = 0;
+    following = attr.ReadLine(ctx, file, following, size, &attrStatus);
+    if (attrStatus != 0) {
+      code = attrStatus;
+      return following;
+    }
+    SetAttribute(&attr);
+  }
+  return following;
 }

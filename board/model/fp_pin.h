@@ -114,6 +114,10 @@ class FPPin : public PCBPadItem {
   // The clipboard's and a paste's copy: with an attribute list of its own
   // and no source pin, selected or not.
   int DuplicateDetached(PCBItem** out) override;
+  // The pin's removal in an edit step (a delete or a cut): a placeholder
+  // that stands for the pin gone, as for the other items without a net.
+  int MakeGroup(PCBItem** out, int flag) override;
+  int MakeGroupIn(PCBItemContext*, PCBItem** out) override { return MakeGroup(out, 0); }
   // Drawn onto canvas (the board canvas when null) through DrawLit; the
   // drawn flag (PCB_LIT) follows the answer.
   int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
@@ -131,9 +135,15 @@ class FPPin : public PCBPadItem {
   int PassesFilter(const PCBPickFilter* filter) override { return PassesFilterIn(nullptr, filter); }
   // The position, then the attributes.
   void AddExtent(PCBItemContext* ctx) override;
+  // The canvas's extents (View Fit, a paste's box) widen as AddExtent.
+  void GrowExtent(PCBItemContext* ctx) override { AddExtent(ctx); }
   // The distance to the position while the pin is visible (a pin that is
   // not selected only when the pick does not ask for selected items
   // alone), offered to ctx; then the attributes'. The best distance.
+  // A pick (the paste's datum among the pasted items) measures the pin as
+  // the selection does, and takes its position while it is selected.
+  double PickDistance(const PCBPoint* point, PCBItemContext* ctx) override { return DistanceToPoint(ctx, point); }
+  void PickNearest(PCBPoint* point, PCBItemContext*) override { NearestPoint(0, point); }
   double DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) override;
   // A visible pin whose position lies in rect (edges included) is caught
   // (PCB_PICKED) and counts 1; plus the attributes caught.

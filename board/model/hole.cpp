@@ -258,9 +258,12 @@ void PCBHole::GrowExtent(PCBItemContext* ctx) {
   ctx->GrowExtentBy(box);
 }
 
-int PCBHole::Duplicate(int, const PCBPlacement*, PCBItem** out) {
+int PCBHole::Duplicate(int, const PCBPlacement* transform, PCBItem** out) {
   if (out == nullptr) return -1;
   *out = Clone();
+  // A selected hole goes where the selection goes (a move, a turn, a new
+  // footprint origin).
+  if (*out != nullptr && transform != nullptr && IsSelected()) (*out)->Transform(transform);
   return 0;
 }
 

@@ -78,7 +78,8 @@ class PCBHole : public PCBPadItem {
   // The box position +- diameter/2 through ctx, when the hole is selected
   // or the walk takes every item.
   void GrowExtent(PCBItemContext* ctx) override;
-  // A clone into out; -1 without out.
+  // A clone into out, moved by transform (when given) while the hole is
+  // selected; -1 without out.
   int Duplicate(int flag, const PCBPlacement* transform, PCBItem** out) override;
   // A full circle of the drill at the position, following the snapped
   // cursor, into list->outlines (the drag origin is the placement's); the

@@ -61,7 +61,7 @@ PCBFootprintPinTool::~PCBFootprintPinTool() {
 
 bool PCBFootprintPinTool::NextPinName(PCBDesign* design, char* out) {
   CopyName(out, HighestPinNumber(design).c_str());
-  return IncrementName(out, kNameSize) != 0;
+  return IncrementName(out, kNameSize) == 0;
 }
 
 bool PCBFootprintPinTool::PrepareToPlace() {
@@ -104,14 +104,14 @@ FPPin* PCBFootprintPinTool::PlacePin(const char* pinName, double x, double y, do
 void PCBFootprintPinTool::ShowFormatError(const char* pinName) { MsgBoxWarningId(kTextPinNumberFormatError, pinName); }
 
 bool PCBFootprintPinTool::StepUp(char* buffer) {
-  if (IncrementName(buffer, kNameSize) != 0) return true;
+  if (IncrementName(buffer, kNameSize) == 0) return true;
   ShowFormatError(buffer);
   EnterState(-1);
   return false;
 }
 
 bool PCBFootprintPinTool::StepBack(char* buffer) {
-  if (DecrementName(buffer, kNameSize) != 0) return true;
+  if (DecrementName(buffer, kNameSize) == 0) return true;
   ShowFormatError(buffer);
   EnterState(-1);
   return false;
@@ -131,6 +131,49 @@ void PCBFootprintPinTool::DropRun() {
   while (DropNewest()) {
   }
   clicked.clear();
+}
+
+std::string PCBFootprintPinTool::CurrentName() const { return name; }
+
+void PCBFootprintPinTool::ShowPlacePrompt() {
+  ShowPromptText(("Place pin " + CurrentName()).c_str());
+  SetCursor(PCB_CURSOR_PENCIL);
+}
+
+bool PCBFootprintPinTool::ClickPin() {
+  const PCBPoint at = ClickPoint();
+  clicked.push_back(at);
+  if (PlacePin(CurrentName().c_str(), at.x, at.y, 0.0) == nullptr) {
+    clicked.pop_back();
+    EnterState(-1);
+    return false;
+  }
+  return true;
+}
+
+void PCBFootprintPinTool::HandleFirstClick() {
+  const int code = EventCode();
+  if (code == PCB_TOOL_EVENT_LEFT) {
+    if (ClickPin() && StepUp(name)) EnterState(2);
+  } else if (code == PCB_TOOL_EVENT_RIGHT) {
+    EnterState(-1);
+  }
+}
+
+void PCBFootprintPinTool::HandleManualClick() {
+  switch (EventCode()) {
+    case PCB_TOOL_EVENT_LEFT:
+      if (ClickPin() && StepUp(name)) EnterState(4);
+      return;
+    case PCB_TOOL_EVENT_BACKSPACE:
+      if (GetState() == 4 && DropNewest() && StepBack(name)) EnterState(4);
+      return;
+    case PCB_TOOL_EVENT_RIGHT:
+      EnterState(-1);
+      return;
+    default:
+      return;
+  }
 }
 
 PCBPoint PCBFootprintPinTool::ClickPoint() const { return canvas != nullptr ? canvas->snappedCursor : PCBPoint{}; }
@@ -166,42 +209,19 @@ PCBPinTool::PCBPinTool(PCBWindowCanvas* canvasIn, int modeIn) : PCBFootprintPinT
   EnterState(settings.autoComplete != 0 && FPPinSettings::pinCount > 3 ? 1 : 3);
 }
 
-void PCBPinTool::ShowPlacePrompt() {
-  char text[kNameSize + 32] = "";
-  std::snprintf(text, sizeof text, "Place pin %s", name);
-  ShowPromptText(text);
-  SetCursor(PCB_CURSOR_PENCIL);
-}
-
 void PCBPinTool::PromptState1() { ShowPlacePrompt(); }
 void PCBPinTool::PromptState2() { ShowPlacePrompt(); }
 void PCBPinTool::PromptState3() { ShowPlacePrompt(); }
 void PCBPinTool::PromptState4() { ShowPlacePrompt(); }
 
-bool PCBPinTool::ClickPin() {
-  const PCBPoint at = ClickPoint();
-  clicked.push_back(at);
-  if (PlacePin(name, at.x, at.y, 0.0) == nullptr) {
-    clicked.pop_back();
-    EnterState(-1);
-    return false;
-  }
-  return StepUp(name);
-}
-
-void PCBPinTool::HandleState1() {
-  const int code = EventCode();
-  if (code == PCB_TOOL_EVENT_LEFT) {
-    if (ClickPin()) EnterState(2);
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  }
-}
+void PCBPinTool::HandleState1() { HandleFirstClick(); }
+void PCBPinTool::HandleState3() { HandleManualClick(); }
+void PCBPinTool::HandleState4() { HandleManualClick(); }
 
 void PCBPinTool::HandleState2() {
   switch (EventCode()) {
     case PCB_TOOL_EVENT_LEFT:
-      if (!ClickPin()) return;
+      if (!ClickPin() || !StepUp(name)) return;
       if (clicked.size() >= 3)
         AutoComplete();
       else
@@ -214,31 +234,6 @@ void PCBPinTool::HandleState2() {
       return;
     case PCB_TOOL_EVENT_RIGHT:
       DropRun();
-      EnterState(-1);
-      return;
-    default:
-      return;
-  }
-}
-
-void PCBPinTool::HandleState3() {
-  const int code = EventCode();
-  if (code == PCB_TOOL_EVENT_LEFT) {
-    if (ClickPin()) EnterState(4);
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  }
-}
-
-void PCBPinTool::HandleState4() {
-  switch (EventCode()) {
-    case PCB_TOOL_EVENT_LEFT:
-      if (ClickPin()) EnterState(4);
-      return;
-    case PCB_TOOL_EVENT_BACKSPACE:
-      if (DropNewest() && StepBack(name)) EnterState(4);
-      return;
-    case PCB_TOOL_EVENT_RIGHT:
       EnterState(-1);
       return;
     default:
@@ -276,11 +271,11 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
     if (head < length) {
       CopyName(row, std::string(h, head).c_str());
       CopyName(column, h + head);
-      stepped = IncrementName(row, kNameSize) != 0 && IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0 && IncrementName(column, kNameSize) == 0;
     } else {
       CopyName(row, "A");
       CopyName(column, h);
-      stepped = IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(column, kNameSize) == 0;
     }
   } else {
     std::size_t tail = length;
@@ -288,11 +283,11 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
     if (tail == length) {
       CopyName(row, h);
       CopyName(column, "1");
-      stepped = IncrementName(row, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0;
     } else {
       CopyName(row, std::string(h, tail).c_str());
       CopyName(column, h + tail);
-      stepped = IncrementName(row, kNameSize) != 0 && IncrementName(column, kNameSize) != 0;
+      stepped = IncrementName(row, kNameSize) == 0 && IncrementName(column, kNameSize) == 0;
     }
   }
   if (!stepped) {
@@ -302,10 +297,10 @@ void PCBPinArrayTool::StartNames(const char* highest, char* row, char* column) {
 }
 
 bool PCBPinArrayTool::StepSkipping(char* text, const int skip[6]) {
-  if (IncrementName(text, kNameSize) == 0) return false;
+  if (IncrementName(text, kNameSize) != 0) return false;
   for (int i = 0; i < 6; ++i)
     if (skip[i] != 0 && std::toupper(static_cast<unsigned char>(text[0])) == kSkipLetters[i] && text[1] == '\0')
-      if (IncrementName(text, kNameSize) == 0) return false;
+      if (IncrementName(text, kNameSize) != 0) return false;
   return true;
 }
 
@@ -331,29 +326,12 @@ PCBPinArrayTool::PCBPinArrayTool(PCBWindowCanvas* canvasIn) : PCBFootprintPinToo
   EnterState(settings.autoComplete != 0 && settings.rows > 1 && settings.columns > 1 ? 1 : 3);
 }
 
-void PCBPinArrayTool::ShowPlacePrompt() {
-  char text[2 * kNameSize + 32] = "";
-  std::snprintf(text, sizeof text, "Place pin %s%s", name, column);
-  ShowPromptText(text);
-  SetCursor(PCB_CURSOR_PENCIL);
-}
-
 void PCBPinArrayTool::PromptState1() { ShowPlacePrompt(); }
 void PCBPinArrayTool::PromptState2() { ShowPlacePrompt(); }
 void PCBPinArrayTool::PromptState3() { ShowPlacePrompt(); }
 void PCBPinArrayTool::PromptState4() { ShowPlacePrompt(); }
 
-bool PCBPinArrayTool::ClickPin() {
-  const PCBPoint at = ClickPoint();
-  clicked.push_back(at);
-  const std::string joined = std::string(name) + column;
-  if (PlacePin(joined.c_str(), at.x, at.y, 0.0) == nullptr) {
-    clicked.pop_back();
-    EnterState(-1);
-    return false;
-  }
-  return true;
-}
+std::string PCBPinArrayTool::CurrentName() const { return std::string(name) + column; }
 
 bool PCBPinArrayTool::IsNoDelta(const PCBPoint& q) const {
   if (clicked.size() == 1)
@@ -367,14 +345,9 @@ bool PCBPinArrayTool::IsNoDelta(const PCBPoint& q) const {
   return false;
 }
 
-void PCBPinArrayTool::HandleState1() {
-  const int code = EventCode();
-  if (code == PCB_TOOL_EVENT_LEFT) {
-    if (ClickPin() && StepUp(name)) EnterState(2);
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  }
-}
+void PCBPinArrayTool::HandleState1() { HandleFirstClick(); }
+void PCBPinArrayTool::HandleState3() { HandleManualClick(); }
+void PCBPinArrayTool::HandleState4() { HandleManualClick(); }
 
 void PCBPinArrayTool::HandleState2() {
   switch (EventCode()) {
@@ -412,31 +385,6 @@ void PCBPinArrayTool::HandleState2() {
   }
 }
 
-void PCBPinArrayTool::HandleState3() {
-  const int code = EventCode();
-  if (code == PCB_TOOL_EVENT_LEFT) {
-    if (ClickPin() && StepUp(name)) EnterState(4);
-  } else if (code == PCB_TOOL_EVENT_RIGHT) {
-    EnterState(-1);
-  }
-}
-
-void PCBPinArrayTool::HandleState4() {
-  switch (EventCode()) {
-    case PCB_TOOL_EVENT_LEFT:
-      if (ClickPin() && StepUp(name)) EnterState(4);
-      return;
-    case PCB_TOOL_EVENT_BACKSPACE:
-      if (DropNewest() && StepBack(name)) EnterState(4);
-      return;
-    case PCB_TOOL_EVENT_RIGHT:
-      EnterState(-1);
-      return;
-    default:
-      return;
-  }
-}
-
 void PCBPinArrayTool::GenerateArray() {
   if (clicked.size() < 3) {
     EnterState(-1);
@@ -463,8 +411,7 @@ void PCBPinArrayTool::GenerateArray() {
           x = p1.x + (c % 2 != 0 ? columnStep.x : 0.0) + r * rowStep.x;
           y = p1.y + c * columnStep.y + (r % 2 != 0 ? rowStep.y : 0.0);
         }
-        const std::string joined = std::string(name) + column;
-        if (PlacePin(joined.c_str(), x, y, 0.0) == nullptr) {
+        if (PlacePin(CurrentName().c_str(), x, y, 0.0) == nullptr) {
           EnterState(-1);
           return;
         }

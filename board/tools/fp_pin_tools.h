@@ -9,6 +9,7 @@
 // run back.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "board/commands/pcb_tool.h"
@@ -81,6 +82,21 @@ class PCBFootprintPinTool : public PCBTool {
   bool DropNewest();
   // Every pin of the run is erased and deleted; the clicked points go.
   void DropRun();
+  // The name the next pin gets: name (the array: row and column).
+  virtual std::string CurrentName() const;
+  // "Place pin " and the current name in the prompt, the pencil cursor.
+  void ShowPlacePrompt();
+  // A click: the point is kept and the pin of the current name made there.
+  // False when no pin could be made (the tool ended).
+  bool ClickPin();
+  // The first state of the completing forms: a click places a pin, steps
+  // name and goes to state 2; the right button or Escape ends the tool.
+  void HandleFirstClick();
+  // The states of the manual forms: in 3 and 4 a click places a pin and
+  // steps name (then state 4); in 4 Backspace takes the newest pin back and
+  // steps name back (nothing once the run has none); the right button or
+  // Escape ends the tool keeping the pins.
+  void HandleManualClick();
   // The canvas's current point (the grid-snapped cursor).
   PCBPoint ClickPoint() const;
   // The event of the current run of a handler (right button without a
@@ -111,13 +127,6 @@ class PCBPinTool : public PCBFootprintPinTool {
   void AutoComplete();
 
   int mode = 0;
-
- private:
-  // "Place pin %s" with the current name, the pencil cursor.
-  void ShowPlacePrompt();
-  // A click: the point is kept, the pin made and the name stepped. False
-  // when the tool ended.
-  bool ClickPin();
 };
 
 // "P&in Array...": the first click is the first pin, the second the next
@@ -154,11 +163,10 @@ class PCBPinArrayTool : public PCBFootprintPinTool {
   // The name the next pin's column part gets (name holds the row part).
   char column[kNameSize] = "";
 
+ protected:
+  std::string CurrentName() const override;
+
  private:
-  void ShowPlacePrompt();
-  // A click outside the delta checks: the point is kept, the pin named
-  // row + column made. False when no pin could be made (the tool ended).
-  bool ClickPin();
   // State 2's refusal of a click that gives no row or column step.
   bool IsNoDelta(const PCBPoint& at) const;
 };

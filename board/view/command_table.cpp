@@ -25,6 +25,7 @@
 #include "board/tools/connection_tool.h"
 #include "board/tools/cross_zovad_tool.h"
 #include "board/tools/fill_tools.h"
+#include "board/tools/fp_feature_tools.h"
 #include "board/tools/graphic_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
@@ -398,6 +399,7 @@ const PCBCommandRow kRows[] = {
     {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
     {32910, Draw<PCBConnectionTool>, Rule::Enabled, 0, nullptr},
     {32835, Draw<PCBViaTool>, Rule::Enabled, 0, nullptr},
+    {32886, Draw<PCBHoleTool>, Rule::Enabled, 0, nullptr},
     {32909, PlaceComponent, Rule::Enabled, 0, nullptr},
     // View
     {32854, Redraw, Rule::Enabled, 0, nullptr},

@@ -10,6 +10,7 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "common/managedfile.h"
+#include "common/printer_info.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
@@ -18,6 +19,7 @@
 #include "platform/window/menu.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
+#include "platform/gdi/gdi_print.h"
 
 using namespace trazelon_program;
 
@@ -303,6 +305,14 @@ TEST_F(TrazelonProgram, ThreeSidesOfAPlacementDoNotMoveTheFrame) {
   ASSERT_TRUE(started);
   const RECT r = FrameRect(app_);
   EXPECT_FALSE(r.left == 40 && r.top == 30 && r.right == 540) << r.left << "," << r.top << "," << r.right;
+}
+
+TEST_F(TrazelonProgram, ReportsFindTheProgramsPrinter) {
+  Start({board_});
+  // What a report's Print Results prints on: the program's printer.
+  CPrinterInfo printer;
+  ASSERT_EQ(printer.ReadDefaultPrinter(), 1);
+  EXPECT_STREQ(printer.GetDeviceName(), KSTV_PRINTER_NAME);
 }
 
 // At exit the services go in their order: the shared libraries with the

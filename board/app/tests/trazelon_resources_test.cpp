@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/app/tests/menu_items.h"
 #include "board/view/command_table.h"
 #include "platform/resources/resources.h"
 #include "platform/window/menu.h"
@@ -14,35 +15,9 @@
 
 namespace {
 
-HINSTANCE Program() { return FindResourceModule("kstv_trazelon_program"); }
-
-struct Entry {
-  std::string path;  // the popups' texts down to the item, joined by "/"
-  UINT id;
-  std::string text;
-};
-
-// The items of menu in pre-order; separators have id 0 and text "-".
-std::vector<Entry> Items(const MenuTemplate* menu) {
-  std::vector<Entry> out;
-  std::vector<std::pair<std::string, UINT>> open;  // popup text, children left
-  UINT topLeft = menu->topCount;
-  for (UINT i = 0; i < menu->total; ++i) {
-    const MenuTemplateItem& item = menu->items[i];
-    std::string path;
-    for (auto& [text, left] : open) path += text + "/";
-    if (item.flags & MF_POPUP) {
-      out.push_back({path, 0, item.text});
-    } else {
-      out.push_back({path, item.id, (item.flags & MF_SEPARATOR) ? "-" : item.text});
-    }
-    // This item uses one slot of its parent.
-    if (!open.empty()) --open.back().second; else --topLeft;
-    if (item.flags & MF_POPUP) open.push_back({item.text, item.count});
-    while (!open.empty() && open.back().second == 0) open.pop_back();
-  }
-  return out;
-}
+using menu_items::Entry;
+using menu_items::Items;
+using menu_items::Program;
 
 const MenuTemplate* Menu(int id) { return FindMenuTemplate(Program(), MAKEINTRESOURCE(id)); }
 

@@ -20,14 +20,15 @@
 
 #include "board/changeorders/backward_eco_log.h"
 #include "board/commands/file_commands.h"
-#include "board/model/component.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/component.h"
 #include "board/model/graphic_items.h"
-#include "board/model/pcb_attribute.h"
 #include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/backup_setting.h"
 #include "board/render/window_canvas.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
@@ -86,16 +87,6 @@ class OpenBoards : public PCBBoardDocuments {
 
  private:
   PCBBoardDocuments* m_before;
-};
-
-// BACKUP as the test sets it.
-class BackupSetting {
- public:
-  explicit BackupSetting(const std::string& value) : m_saved(g_backup.m_value) { g_backup.Set(value.c_str()); }
-  ~BackupSetting() { g_backup.Set(m_saved.c_str()); }
-
- private:
-  std::string m_saved;
 };
 
 std::vector<double> LineStarts(PCBDesign& design) {

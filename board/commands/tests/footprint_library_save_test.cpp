@@ -15,6 +15,7 @@
 #include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
+#include "board/model/tests/support/backup_setting.h"
 #include "board/render/window_canvas.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
@@ -66,15 +67,6 @@ class Window : public PCBToolHost, public CCommandDialogs {
   }
   std::vector<std::string> proposals, answers, others, names;
   int titles = 0;
-};
-
-class BackupSetting {
- public:
-  explicit BackupSetting(const std::string& value) : m_saved(g_backup.m_value) { g_backup.Set(value.c_str()); }
-  ~BackupSetting() { g_backup.Set(m_saved.c_str()); }
-
- private:
-  std::string m_saved;
 };
 
 // The example library's bytes.

@@ -18,6 +18,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/style_lists.h"
+#include "board/model/tests/support/backup_setting.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/settings.h"
@@ -27,16 +28,6 @@
 namespace board_file_companions_test {
 
 using kstv::testing::TestDir;
-
-// BACKUP as the test sets it, put back afterwards.
-class BackupSetting {
- public:
-  explicit BackupSetting(const std::string& value) : m_saved(g_backup.m_value) { g_backup.Set(value.c_str()); }
-  ~BackupSetting() { g_backup.Set(m_saved.c_str()); }
-
- private:
-  std::string m_saved;
-};
 
 TEST(BoardBackup, GoesToBackupWhenUsableElseToTheTemporaryDirectory) {
   TestDir dir;

@@ -192,7 +192,8 @@ TEST(FPPin, TheClipboardRecordWritesAndReadsTheLineAndAShortLineIsAnError) {
   }
   const std::string first = std::string("@fpPin 0.1 -0.25 90 PAD60 ") + editor.top->GetName() + " " +
                             editor.top->GetName() + "\n";
-  EXPECT_EQ(dir.read("work/clip.tza"), first + "@fpPin 1 2 3\n*end\n");
+  // The pin number follows the line as the pin's "@attribute" line.
+  EXPECT_EQ(dir.read("work/clip.tza"), first + "@attribute PINNUMBER=7\n@fpPin 1 2 3\n*end\n");
 
   CManagedFile in(CPathName(dir.win("work/clip.tza").c_str()), "rb");
   char line[1024];
@@ -208,8 +209,9 @@ TEST(FPPin, TheClipboardRecordWritesAndReadsTheLineAndAShortLineIsAnError) {
   EXPECT_EQ(read.GetStartLayer(), editor.top);
   EXPECT_EQ(read.GetEndLayer(), editor.top);
   EXPECT_EQ(read.PinType(), PCB_PIN_SMT_TOP);
-  ASSERT_NE(read.GetPinNumber(), nullptr);  // an empty number; the "@attribute" lines follow
-  EXPECT_STREQ(read.GetPinNumber(), "");
+  // The number comes back from the "@attribute" line after the record.
+  ASSERT_NE(read.GetPinNumber(), nullptr);
+  EXPECT_STREQ(read.GetPinNumber(), "7");
 
   ASSERT_NE(at, nullptr);
   EXPECT_STREQ(at, "@fpPin 1 2 3");

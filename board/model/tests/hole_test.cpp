@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/geometry/placement.h"
 #include "board/model/attribute_list.h"
 #include "board/model/check_shape.h"
 #include "board/model/drc_rules.h"
@@ -214,6 +215,20 @@ TEST_F(Holes, TheExtentIsTheDrilledCircleAndACopyIsAHoleOfItsOwn) {
   EXPECT_DOUBLE_EQ(h->clearance, 0.01);
   EXPECT_EQ(h->GetEndLayer(), Layer("Bottom"));
   delete copy;
+  // With a placement a selected hole's copy moves by it (dx 0.5, dy -0.25
+  // takes (1, 2) to (0.5, 2.25)); an unselected one stays.
+  PCBPlacement shift;
+  shift.dx = 0.5;
+  shift.dy = -0.25;
+  for (int selected : {0, 1}) {
+    hole.SetSelected(selected);
+    ASSERT_EQ(hole.Duplicate(0, &shift, &copy), 0);
+    h = dynamic_cast<PCBHole*>(copy);
+    ASSERT_NE(h, nullptr);
+    EXPECT_DOUBLE_EQ(h->GetX(), selected ? 0.5 : 1.0) << selected;
+    EXPECT_DOUBLE_EQ(h->GetY(), selected ? 2.25 : 2.0) << selected;
+    delete copy;
+  }
 }
 
 TEST_F(Holes, PropertiesGiveSizesAsLengthsAndOnlyTheSizesCanBeSet) {
