@@ -492,6 +492,7 @@ int FPPin::Unshare() {
     m_pinNumberAttr = own->FindByKey(PCBKey::PINNUMBER);
   }
   m_source = nullptr;
+  m_link = nullptr;
   return 0;
 }
 

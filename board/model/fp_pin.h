@@ -104,6 +104,10 @@ class FPPin : public PCBPadItem {
   void BindToDesign(PCBItemContext* ctx) override;
   std::int32_t GetEditLevel() override { return m_editLevel; }
   void SetEditLevel(std::int32_t level) override { m_editLevel = level; }
+  // The version this pin replaced (a move, a turn, a new origin), which Undo
+  // brings back; none for a plain copy.
+  void SetLink(PCBItem* previous) override { m_link = previous; }
+  PCBItem* GetLink() override { return m_link; }
   // The position moved by transform; the angle grows by the transform's.
   void Transform(const PCBPlacement* transform) override;
   void Translate(double dx, double dy) override;
@@ -164,8 +168,9 @@ class FPPin : public PCBPadItem {
   int SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) override;
   int AttributeChanged(PCBAttribute* attr) override;
   // When the list is still the source item's, the pin takes a list of its
-  // own with copies of the entries; the source link is cleared. 0, or -1
-  // when the copy failed (the shared list stays).
+  // own with copies of the entries; the source link and the link to the
+  // replaced version are cleared. 0, or -1 when the copy failed (the
+  // shared list stays).
   int Unshare() override;
 
   // "@fpPin x y angle padstack start end" (the pin number follows as the
@@ -187,6 +192,7 @@ class FPPin : public PCBPadItem {
   std::shared_ptr<PCBAttributeList> m_attributes;
   PCBAttribute* m_pinNumberAttr = nullptr;
   PCBItem* m_source = nullptr;
+  PCBItem* m_link = nullptr;
   std::int32_t m_editLevel = 0;
   PCBDesign* m_design = nullptr;
 };

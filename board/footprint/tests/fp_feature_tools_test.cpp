@@ -15,11 +15,13 @@
 #include "board/model/environment.h"
 #include "board/model/footprint_text.h"
 #include "board/model/fp_centroid.h"
+#include "board/model/fp_pin.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/fp_feature_tools.h"
 #include "board/view/status_bar.h"
@@ -167,8 +169,8 @@ TEST_F(FootprintFeatureTools, AnyOtherEventEndsATemplateToolWithoutAText) {
   EXPECT_TRUE(Live<PCBFootprintText>().empty());
 }
 
-// Origin at P = (0.2, 0.1): the shown items move by (-0.2, -0.1) in one
-// step, the one on the hidden BoundaryBottom layer stays, and each shown
+// Origin at P = (0.2, 0.1): the shown items (a line, a hole, a pin, a
+// template, the centre) move by (-0.2, -0.1) in one step, the one on the hidden BoundaryBottom layer stays, and each shown
 // point keeps its pixel.
 TEST_F(FootprintFeatureTools, TheOriginMovesWhatIsShownByMinusThePointInOneStep) {
   PCBLayerTable* layers = design->GetLayerTable();
@@ -179,7 +181,17 @@ TEST_F(FootprintFeatureTools, TheOriginMovesWhatIsShownByMinusThePointInOneStep)
   auto* line = new PCBGraphicLine(0.5, 0.5, 1.0, 0.5, 0.01, layers->GetSilkTop());
   auto* kept = new PCBGraphicLine(0.5, 0.7, 1.0, 0.7, 0.01, hidden);
   auto* hole = new PCBHole(0.3, 0.3, 0.0, 0.05, 0.005, layers->GetTop(), layers->GetBottom());
-  for (PCBItem* item : std::vector<PCBItem*>{line, kept, hole}) {
+  // What a footprint is made of moves too: a pin, a template, the centre.
+  auto* pin = new FPPin(design, 0.6, 0.2, 0, 0.0, layers->GetTop(), layers->GetBottom(), "1");
+  auto* refdes = new PCBFootprintText(0.4, 0.9, "RRRR", design->GetEnvironment().GetCurrentTextStyle(),
+                                      layers->GetSilkTop(), design);
+  refdes->SetTemplateCode(PCBKey::REFDES_TEMPLATE);
+  const PCBPoint centrePoint{0.25, 0.15};
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.layers = layers;
+  auto* centre = new FPCentroid(&ctx, &centrePoint);
+  for (PCBItem* item : std::vector<PCBItem*>{line, kept, hole, pin, refdes, centre}) {
     canvas->StampItem(item);
     design->AddToHistory(item);
   }
@@ -209,6 +221,20 @@ TEST_F(FootprintFeatureTools, TheOriginMovesWhatIsShownByMinusThePointInOneStep)
   ASSERT_EQ(holes.size(), 1u);
   EXPECT_NEAR(holes[0]->GetX(), 0.1, 1e-9);
   EXPECT_NEAR(holes[0]->GetY(), 0.2, 1e-9);
+  auto pins = Live<FPPin>();
+  ASSERT_EQ(pins.size(), 1u);
+  EXPECT_NEAR(pins[0]->GetX(), 0.4, 1e-9);
+  EXPECT_NEAR(pins[0]->GetY(), 0.1, 1e-9);
+  auto texts = Live<PCBFootprintText>();
+  ASSERT_EQ(texts.size(), 1u);
+  PCBPoint at;
+  ASSERT_EQ(texts[0]->GetOrigin(&at), 1);
+  EXPECT_NEAR(at.x, 0.2, 1e-9);
+  EXPECT_NEAR(at.y, 0.8, 1e-9);
+  auto centres = Live<FPCentroid>();
+  ASSERT_EQ(centres.size(), 1u);
+  EXPECT_NEAR(centres[0]->cx, 0.05, 1e-9);
+  EXPECT_NEAR(centres[0]->cy, 0.05, 1e-9);
   EXPECT_EQ(canvas->selection->GetCount(), 0);
   // One Undo brings every item back where it was.
   canvas->Undo();
@@ -217,6 +243,8 @@ TEST_F(FootprintFeatureTools, TheOriginMovesWhatIsShownByMinusThePointInOneStep)
   for (PCBGraphicLine* now : lines) EXPECT_EQ(now == line || now == kept, true);
   ASSERT_EQ(Live<PCBHole>().size(), 1u);
   EXPECT_EQ(Live<PCBHole>()[0], hole);
+  EXPECT_EQ(Live<FPPin>(), std::vector<FPPin*>{pin});
+  EXPECT_EQ(Live<FPCentroid>(), std::vector<FPCentroid*>{centre});
 }
 
 TEST_F(FootprintFeatureTools, HolesAreAskedForAgainAfterEachAndADiameterOfZeroEndsAtOnce) {
