@@ -111,6 +111,9 @@ void PCBFootprintRequests::FixFootprint(const char* text) {
     KeptLayerDisplay kept(canvas->layerTable);
     PCBFootprintProblemCommand command(canvas, resolved, name, 0);
     core->StartTool(&command);
+    // A footprint to be created is drawn in the footprint editor of its
+    // library, brought forward.
+    if (command.create != 0 && !command.createLibrary.empty()) ActivateFootprintView(command.createLibrary.c_str());
   }
   design->ResumeAutoChecks(saved);
 }

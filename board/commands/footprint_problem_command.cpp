@@ -79,6 +79,7 @@ void PCBFootprintProblemCommand::Execute() {
     if (answer == PCBFootprintProblemRecord::kCreate) {
       create = 1;
       createName = record.createName;
+      createLibrary = record.createLibrary;
     }
   }
   // The dialogs change footprints of components: what the history holds

@@ -45,8 +45,10 @@ struct PCBFootprintProblemRecord : CDialogRecord {
   int kind = 0;
   std::string name;
   std::vector<std::string> components;
-  // Out, after Create: the footprint to be created.
+  // Out, after Create: the footprint to be created and the footprint
+  // library it is to be made in.
   std::string createName;
+  std::string createLibrary;
 };
 
 class PCBFootprintProblemCommand : public PCBTool {
@@ -67,7 +69,9 @@ class PCBFootprintProblemCommand : public PCBTool {
   // A component whose problem is resolved directly (not owned; null:
   // every component with the problem).
   PCBItem* item = nullptr;
-  // Set when the dialog ended with Create, with the footprint's name.
+  // Set when the dialog ended with Create, with the footprint's name and
+  // the library the footprint editor is to make it in.
   int create = 0;
   std::string createName;
+  std::string createLibrary;
 };
