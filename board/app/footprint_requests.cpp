@@ -64,7 +64,8 @@ int PCBFootprintRequests::EditFootprint(const char* libraryPath, const char* nam
   if (length < 4 || strcasecmp(libraryPath + length - 4, ".flb") != 0) return -1;
   FPDoc* document = OpenFootprintLibrary(libraryPath);
   if (document == nullptr) {
-    // No such file: a new library, named so that its first save writes it.
+    // No such file: a new library of that name. Its library has no file
+    // yet, so the first Save asks where to write it, proposing the name.
     CDocTemplate* libraries = TemplateOfExtension(".flb");
     document = libraries != nullptr ? dynamic_cast<FPDoc*>(GiveBoardDialogs(libraries->OpenDocumentFile(nullptr)))
                                     : nullptr;
