@@ -165,11 +165,14 @@ CDocument* GiveBoardDialogs(CDocument* document) {
     if (board) core = board->GetCore();
     if (auto* library = dynamic_cast<FPView*>(view)) core = library->GetCore();
     if (!core) continue;
+    // A window asked for again while open has its dialogs and read
+    // nothing: its activation alone checks.
+    const bool first = core->GetDialogs() == nullptr;
     core->SetDialogs(&ProgramDialogs());
     // A board was read before its window could ask: the footprints its
     // components wanted that the libraries hold now are offered.
     PCBDesign* design = core->GetDesign();
-    if (board == nullptr || design == nullptr || core->GetCanvas() == nullptr) continue;
+    if (!first || board == nullptr || design == nullptr || core->GetCanvas() == nullptr) continue;
     PCBItemContext ctx = *design->GetBindingContext();
     ctx.canvas = core->GetCanvas();
     design->CheckNewFootprints(&ctx, 1, &ProgramDialogs(), board);

@@ -16,6 +16,7 @@ class PCBProgramDialogs : public CCommandDialogs {
 };
 
 // Gives every board or footprint view of document (may be null) the
-// program's dialogs, then runs a board design's new-footprint check after
-// the board read, which could not ask before; answers document.
+// program's dialogs, then, for a window that had none yet, runs a board
+// design's new-footprint check after the board read, which could not ask
+// before; answers document.
 CDocument* GiveBoardDialogs(CDocument* document);

@@ -301,6 +301,41 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
   design->GetComponentSources().footprintLibraries = before;
 }
 
+// Opening a board that is open already reads nothing: the window comes
+// forward and, the libraries unchanged, DIP4 (which the library holds,
+// chosen for R0805) is not offered again.
+TEST_F(BoardWindows, OpeningAnOpenBoardAgainOffersNothingNew) {
+  bool started = false;
+  const std::string path = dir_.host("work/first.tza");
+  app_ = StartProgram({path}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  ExampleFootprints footprints(dir_);
+  ASSERT_EQ(footprints.read, 0);
+  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
+  design->GetComponentSources().footprintLibraries = &footprints.list;
+  design->GetAssignments() = {{"R0805", "DIP4"}};
+  design->SetFlags(design->GetFlags() & ~PCB_DESIGN_LIBRARIES_CHANGED);
+  view->GetCore()->EndTool();
+  std::string asked;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    char buffer[256] = "";
+    GetWindowText(window, buffer, sizeof buffer);
+    asked = buffer;
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), view->GetDocument());
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::ClearDialogScripts();
+  EXPECT_EQ(asked, "");
+  auto* r1 = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes("R1"));
+  ASSERT_NE(r1, nullptr);
+  EXPECT_STREQ(r1->GetFootprint()->GetFootprintName(), "R0805");
+  design->GetComponentSources().footprintLibraries = before;
+}
+
 }  // namespace
 
 namespace {
