@@ -12,7 +12,6 @@ class PCBViewMessagesCommand : public PCBTool {
  public:
   explicit PCBViewMessagesCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
 
- protected:
   void Execute() override;
 };
 
