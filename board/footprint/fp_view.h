@@ -47,6 +47,7 @@ class FPView : public PCBCoreView, public PCBDocumentView, public PCBDocumentLin
 
   // The document's window as its design asks it.
   int IsViewBusy() override;
+  int ViewHasUnsavedEdits() override { return HasPendingEditSteps(); }
   int RunSave() override;
   int RunPadstackSave() override;
   // The menu commands and their states go through the footprint view's

@@ -11,7 +11,8 @@ class PCBDocumentLink {
  public:
   virtual ~PCBDocumentLink() = default;
 
-  // 1 when the document's view has edits the design does not hold yet.
+  // 1 when the document's view holds edit steps made since the design was
+  // last read or saved (its canvas can undo them).
   virtual int ViewHasUnsavedEdits();
   // The document's save command and its padstack save command: 0 when
   // they ran (whether the user then saved is the design's to tell).

@@ -45,6 +45,8 @@ PCBCoreView::~PCBCoreView() {
   canvas.reset();
 }
 
+int PCBCoreView::HasPendingEditSteps() const { return canvas != nullptr && canvas->CanUndo() != 0 ? 1 : 0; }
+
 void PCBCoreView::OnDestroy() {
   if (core != nullptr) core->EndTool();
   CView::OnDestroy();

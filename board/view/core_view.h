@@ -29,6 +29,9 @@ class PCBCoreView : public CView {
 
   PCBViewCore* GetCore() const { return core.get(); }
   PCBWindowCanvas* GetCanvas() const { return canvas.get(); }
+  // 1 when the canvas holds edit steps since the design was last read or
+  // saved: a save flattens the history, so these are the unsaved edits.
+  int HasPendingEditSteps() const;
 
   // Window messages.
   LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);

@@ -42,6 +42,7 @@ class PCBView : public PCBCoreView, public PCBDocumentView, public PCBDocumentLi
   // A tool on the stack is work under way; the comparison is the menu's
   // Compare to Netlist command, posted so that it runs after what posts it.
   int IsViewBusy() override;
+  int ViewHasUnsavedEdits() override { return HasPendingEditSteps(); }
   int RunNetlistCompare() override;
 
   // --- fields

@@ -185,6 +185,25 @@ TEST_F(FootprintCommands, CutThenPasteBringsThePinsBackWithTheirNumbers) {
   }
 }
 
+// An edit is unsaved work: closing the window or fetching another
+// footprint asks first; the fetched footprint itself is not an edit, and
+// undoing the edit leaves nothing to save.
+TEST_F(FootprintCommands, AnEditIsAskedAboutBeforeTheFootprintGoes) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+  SelectPins(view);
+  Run(view, kCut);
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 1);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(view->CanSwitchFootprint(), 0);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon - Footprint Editor|Save all changes to DIP4?");
+  Run(view, kUndo);
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+}
+
 // A board's clipboard (examples/boards/two-layer.tza's R1 with its
 // footprint) names the board's own layers (BoardOutline, BoardSigKeepin)
 // that a footprint library lacks: the paste refuses it with 27026, and no
