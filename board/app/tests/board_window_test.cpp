@@ -154,6 +154,46 @@ TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
   EXPECT_EQ(GetActiveBoardView(), nullptr);
 }
 
+// An edit made in the window is unsaved work: closing the board asks
+// whether to save it (Cancel keeps the window), and once the edit is
+// undone there is nothing to ask about.
+TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  CDocument* doc = view->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  view->mouseActivated = 0;
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  constexpr UINT kDelete = 32801, kUndo = 57643;
+  view->SendMessage(WM_COMMAND, kDelete, 0);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 1);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(doc->SaveModified());
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("|Save all changes to "), std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  view->SendMessage(WM_COMMAND, kUndo, 0);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 // After a click selects the trace, the pointer over it says a press would
 // move the selection (13); over another net's unselected trace and away
 // from every item it is the arrow (0).
