@@ -79,9 +79,9 @@ int PCBFootprintRequests::EditFootprint(const char* libraryPath, const char* nam
   if (design == nullptr) return 0;
   FPView* view = ActivateFootprintView(design->GetPath().c_str());
   if (view == nullptr || view->GetCanvas() == nullptr || view->GetCore() == nullptr) return 0;
-  // The Get asks whether to save the footprint under edit itself (Cancel
-  // fetches nothing): asked here as well, a No would be asked again.
-  view->GetCore()->EndTool();
+  // A changed footprint under edit is saved or let go first (the window's
+  // own Get asks the same); Cancel fetches nothing.
+  if (!view->CanSwitchFootprint()) return 0;
   PCBFootprintGetCommand get(view->GetCanvas(), name);
   view->GetCore()->StartTool(&get);
   return 0;
