@@ -30,6 +30,7 @@
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "schematic/libfiles/lib_index.h"
 #include "platform/framework/doctemplate.h"
@@ -286,6 +287,43 @@ TEST_F(FootprintCommands, SettingsDialogsEndTheRunningToolSetNameAndSaveToLibrar
     EXPECT_EQ(dialogs.asked.size(), asked + 1);  // the command ran: its dialog was asked for
     EXPECT_EQ(dynamic_cast<PCBLineTool*>(view->GetCore()->TopTool()) != nullptr, c.keeps);
     view->GetCore()->EndTool();
+  }
+  view->GetCore()->SetDialogs(nullptr);
+}
+
+// A changed footprint is asked about before a footprint command replaces,
+// clears or leaves it (Cancel: nothing more happens, the footprint stays);
+// Set Name and Save To Library work on it and ask nothing.
+TEST_F(FootprintCommands, FootprintCommandsAskAboutAChangedFootprintFirstExceptSetNameAndSaveToLibrary) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  CancelEverything dialogs;
+  view->GetCore()->SetDialogs(&dialogs);
+  const struct {
+    UINT id;
+    bool asks;
+  } cases[] = {
+      {32860, true}, {32861, true}, {kGetFootprint, true}, {32862, true}, {32865, true}, {32866, true},
+      {32863, false}, {32864, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    view->GetDesign()->MarkModified();
+    kstv::testdriver::ClearMessageBoxLog();
+    if (c.asks) kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+    const std::size_t asked = dialogs.asked.size();
+    Run(view, c.id);
+    const std::vector<std::string> said = kstv::testdriver::MessageBoxLog();
+    if (c.asks) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], "Kestrava Trazelon - Footprint Editor|Save all changes to DIP4?");
+      EXPECT_EQ(dialogs.asked.size(), asked);  // the command itself did not run
+    } else {
+      EXPECT_TRUE(said.empty()) << said.front();
+      EXPECT_EQ(dialogs.asked.size(), asked + 1);
+    }
+    EXPECT_EQ(view->GetDesign()->GetFootprintName(), "DIP4");
+    EXPECT_EQ(Numbers(Pins(view)), (std::vector<std::string>{"1", "2", "3", "4"}));
   }
   view->GetCore()->SetDialogs(nullptr);
 }
