@@ -32,16 +32,18 @@ class EditPadsMap : public ::testing::Test {
   void SetUp() override {
     savedEditor = g_inkvaretCmd.m_value;
     savedLibPath = g_libPath.m_value;
+    savedCwd = Cwd();
     g_inkvaretCmd.Set("");
     td::ClearMessageBoxLog();
   }
   void TearDown() override {
     g_inkvaretCmd.Set(savedEditor.c_str());
     g_libPath.Set(savedLibPath.c_str());
+    SetCurrentDirectory(savedCwd.c_str());
     td::ClearMessageBoxLog();
   }
   kstv::testing::TestDir dir;
-  std::string savedEditor, savedLibPath;
+  std::string savedEditor, savedLibPath, savedCwd;
 };
 
 TEST_F(EditPadsMap, TheFileOfTheFirstLibraryDirectoryIsOpenedAndTheCurrentDirectoryKept) {
