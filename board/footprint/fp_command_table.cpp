@@ -125,6 +125,14 @@ void BoardRow(FPView& view) {
   if (core != nullptr && row != nullptr && row->run != nullptr) row->run(*core, view.GetDocument());
 }
 
+// A settings dialog of the board's rows run once in the footprint window:
+// the running tools end first (the board window keeps them).
+template <UINT id>
+void OnceBoardRow(FPView& view) {
+  if (PCBViewCore* core = view.GetCore()) core->EndTool();
+  BoardRow<id>(view);
+}
+
 // Move Delta: the command's prompt, then the board's row over the
 // selection.
 template <UINT id>
@@ -140,6 +148,16 @@ void DrawBoardRow(FPView& view) {
   if (PCBViewCore* core = view.GetCore()) core->EndTool();
   view.ShowCommandPrompt();
   BoardRow<id>(view);
+}
+
+// Set Name and Save To Library leave the footprint under edit where it is:
+// they run over the running tools, which stay.
+template <class Command>
+void RunKept(FPView& view) {
+  PCBViewCore* core = view.GetCore();
+  if (core == nullptr) return;
+  Command command(view.GetCanvas());
+  core->StartTool(&command);
 }
 
 // A footprint command that replaces or clears the footprint under edit:
@@ -227,7 +245,7 @@ const FPCommandRow kRows[] = {
     {32871, BoardRow<32871>, kBoard},
     {32846, BoardRow<32846>, kBoard},
     // Draw
-    {32878, BoardRow<32878>, kBoard},
+    {32878, BoardRow<32878>, Rule::Enabled},  // Repeat: Space for the core
     {32853, DrawBoardRow<32853>, kBoard},
     {32879, DrawBoardRow<32879>, kBoard},
     {32785, DrawBoardRow<32785>, kBoard},
@@ -255,8 +273,8 @@ const FPCommandRow kRows[] = {
     {32861, SwitchFootprint<PCBFootprintCopyCommand>, Rule::Enabled},
     {32788, Get, Rule::LibraryFootprints},
     {32862, SwitchFootprint<PCBFootprintRemoveCommand>, Rule::Enabled},
-    {32863, RunOnce<PCBFootprintSetNameCommand>, Rule::Enabled},
-    {32864, RunOnce<PCBFootprintSaveToLibraryCommand>, Rule::Enabled},
+    {32863, RunKept<PCBFootprintSetNameCommand>, Rule::Enabled},
+    {32864, RunKept<PCBFootprintSaveToLibraryCommand>, Rule::Enabled},
     {32865, SwitchFootprint<PCBFootprintImportCommand>, Rule::Enabled},
     {32866, SwitchFootprint<PCBFootprintExportCommand>, Rule::Enabled},
     // View
@@ -268,14 +286,14 @@ const FPCommandRow kRows[] = {
     {32850, BoardRow<32850>, kBoard},  // Area
     {32857, BoardRow<32857>, kBoard},
     // Configure, Styles
-    {32798, BoardRow<32798>, kBoard},
-    {32799, BoardRow<32799>, kBoard},
+    {32798, OnceBoardRow<32798>, kBoard},
+    {32799, OnceBoardRow<32799>, kBoard},
     {32876, RunOnce<PCBPinStyleCommand>, Rule::Enabled},
-    {32792, BoardRow<32792>, kBoard},
-    {32807, BoardRow<32807>, kBoard},
+    {32792, OnceBoardRow<32792>, kBoard},
+    {32807, OnceBoardRow<32807>, kBoard},
     {32808, BoardRow<32808>, kBoard},
     // Tools
-    {32874, BoardRow<32874>, kBoard},
+    {32874, DrawBoardRow<32874>, kBoard},  // Measure
     {32875, RunOnce<PCBEditPadsMapCommand>, Rule::Enabled},
     {32837, BoardRow<32837>, kBoard},
     // Library

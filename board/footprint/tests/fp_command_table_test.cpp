@@ -30,6 +30,7 @@
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "schematic/libfiles/lib_index.h"
 #include "platform/framework/doctemplate.h"
@@ -40,7 +41,8 @@ namespace {
 using fp_window::FootprintWindowTest;
 
 constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
-               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885, kDrawLine = 32785;
+               kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885, kDrawLine = 32785,
+               kRepeat = 32878;
 
 // A menu item's state as the view answers it.
 class ItemState : public CCmdUI {
@@ -139,6 +141,7 @@ TEST_F(FootprintCommands, CommandsAreEnabledByTheirRules) {
   } cases[] = {
       {empty, kGetFootprint, false}, {full, kGetFootprint, true}, {empty, kRotate, false}, {empty, kUndo, false},
       {empty, kSave, true},          {empty, kDrawPins, true},    {empty, kPrint, false},
+      {empty, kRepeat, true},  // nothing recorded yet: Space then does nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "command " << c.id << (c.view == empty ? " (empty)" : " (example)"));
@@ -266,6 +269,82 @@ TEST_F(FootprintCommands, ASecondTypeNameTemplateIsRefused) {
   EXPECT_EQ(dynamic_cast<PCBTypeNameTemplateTool*>(view->GetCore()->TopTool()), nullptr);
   EXPECT_EQ(view->GetCore()->ToolCount(), 1);  // the selection tool, the template selected
   EXPECT_EQ(view->GetDesign()->GetEditLevel(), level + 1);
+}
+
+// Every dialog cancelled.
+class CancelEverything : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord*) override {
+    asked.emplace_back(templateName);
+    return 2;
+  }
+  std::vector<std::string> asked;
+};
+
+// With a line being drawn, the settings dialogs end it first (they run
+// once, as every one-shot command of this window); Set Name and Save To
+// Library run over it and the line tool stays. The dialogs are cancelled,
+// so only the tools tell the difference.
+TEST_F(FootprintCommands, SettingsDialogsEndTheRunningToolSetNameAndSaveToLibraryKeepIt) {
+  FPView* view = ViewOf(Open(""));
+  ASSERT_NE(view, nullptr);
+  CancelEverything dialogs;
+  view->GetCore()->SetDialogs(&dialogs);
+  const struct {
+    UINT id;
+    bool keeps;
+  } cases[] = {
+      {32798, false}, {32799, false}, {32792, false}, {32807, false},  // styles, snap grid, layer display
+      {32863, true},  {32864, true},                                   // Set Name, Save To Library
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Run(view, kDrawLine);
+    ASSERT_NE(dynamic_cast<PCBLineTool*>(view->GetCore()->TopTool()), nullptr);
+    const std::size_t asked = dialogs.asked.size();
+    Run(view, c.id);
+    EXPECT_EQ(dialogs.asked.size(), asked + 1);  // the command ran: its dialog was asked for
+    EXPECT_EQ(dynamic_cast<PCBLineTool*>(view->GetCore()->TopTool()) != nullptr, c.keeps);
+    view->GetCore()->EndTool();
+  }
+  view->GetCore()->SetDialogs(nullptr);
+}
+
+// A changed footprint is asked about before a footprint command replaces,
+// clears or leaves it (Cancel: nothing more happens, the footprint stays);
+// Set Name and Save To Library work on it and ask nothing.
+TEST_F(FootprintCommands, FootprintCommandsAskAboutAChangedFootprintFirstExceptSetNameAndSaveToLibrary) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  CancelEverything dialogs;
+  view->GetCore()->SetDialogs(&dialogs);
+  const struct {
+    UINT id;
+    bool asks;
+  } cases[] = {
+      {32860, true}, {32861, true}, {kGetFootprint, true}, {32862, true}, {32865, true}, {32866, true},
+      {32863, false}, {32864, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    view->GetDesign()->MarkModified();
+    kstv::testdriver::ClearMessageBoxLog();
+    if (c.asks) kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+    const std::size_t asked = dialogs.asked.size();
+    Run(view, c.id);
+    const std::vector<std::string> said = kstv::testdriver::MessageBoxLog();
+    if (c.asks) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], "Kestrava Trazelon - Footprint Editor|Save all changes to DIP4?");
+      EXPECT_EQ(dialogs.asked.size(), asked);  // the command itself did not run
+    } else {
+      EXPECT_TRUE(said.empty()) << said.front();
+      EXPECT_EQ(dialogs.asked.size(), asked + 1);
+    }
+    EXPECT_EQ(view->GetDesign()->GetFootprintName(), "DIP4");
+    EXPECT_EQ(Numbers(Pins(view)), (std::vector<std::string>{"1", "2", "3", "4"}));
+  }
+  view->GetCore()->SetDialogs(nullptr);
 }
 
 // The file dialog the window's save asks for: the name given ("" cancels).
