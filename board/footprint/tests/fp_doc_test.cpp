@@ -3,6 +3,7 @@
 // opens in with the library read, the titles.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "board/footprint/tests/support/fp_window.h"
@@ -56,8 +57,10 @@ TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
   const LONG style = ::GetWindowLong(frame->m_hWnd, GWL_STYLE);
   EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
   // The class library names a new document after the type ("Trazelon
-  // Footprint Library") and its number.
-  EXPECT_EQ(doc->GetTitle().str(), "Trazelon Footprint Library1 : <unnamed>");
+  // Footprint Library") and its number, which counts the documents the
+  // program made before.
+  EXPECT_TRUE(std::regex_match(doc->GetTitle().str(), std::regex("Trazelon Footprint Library[1-9][0-9]* : <unnamed>")))
+      << doc->GetTitle().str();
   // Closed, it empties the main window's lists.
   lists.asked.clear();
   doc->OnCloseDocument();
