@@ -64,11 +64,14 @@ std::uint32_t TemplateMark(int kind) {
 }
 
 // An item on the screen: one the window draws, its layer displayed (an
-// item without a layer shows wherever it is).
+// item without a layer shows wherever it is); a pin through the board
+// shows while either of its outer layers does.
 bool IsOnScreen(PCBItem* item) {
   if (item->IsShown() == 0) return false;
   PCBLayer* layer = item->GetLayer();
-  return layer == nullptr || LayerShows(layer) != 0;
+  if (layer == nullptr || LayerShows(layer) != 0) return true;
+  PCBLayer* end = item->GetEndLayer();
+  return end != nullptr && end != layer && LayerShows(end) != 0;
 }
 
 // When the footprint has the feature of kind already: it is shown, tool

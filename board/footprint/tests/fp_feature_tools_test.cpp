@@ -247,6 +247,25 @@ TEST_F(FootprintFeatureTools, TheOriginMovesWhatIsShownByMinusThePointInOneStep)
   EXPECT_EQ(Live<FPCentroid>(), std::vector<FPCentroid*>{centre});
 }
 
+// A pin through the board is drawn while its bottom shows, with the top
+// hidden: it is shown, so it moves with the rest.
+TEST_F(FootprintFeatureTools, APinShownByItsBottomLayerMovesWithTheOrigin) {
+  PCBLayerTable* layers = design->GetLayerTable();
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  auto* pin = new FPPin(design, 0.6, 0.2, 0, 0.0, layers->GetTop(), layers->GetBottom(), "1");
+  canvas->StampItem(pin);
+  design->AddToHistory(pin);
+  layers->GetTop()->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  ASSERT_NE(LayerShows(layers->GetBottom()), 0);
+  ASSERT_TRUE(Start(new PCBFootprintOriginTool(canvas)));
+  Press(0.2, 0.1);
+  auto pins = Live<FPPin>();
+  ASSERT_EQ(pins.size(), 1u);
+  EXPECT_NEAR(pins[0]->GetX(), 0.4, 1e-9);
+  EXPECT_NEAR(pins[0]->GetY(), 0.1, 1e-9);
+}
+
 TEST_F(FootprintFeatureTools, HolesAreAskedForAgainAfterEachAndADiameterOfZeroEndsAtOnce) {
   struct {
     const char* name;
