@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/commands/message_commands.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
@@ -177,8 +178,8 @@ void PCBFileCommand::ResetPickState() {
 }
 
 void PCBFileCommand::ShowMessages() {
-  PCBDesign* design = GetDesign();
-  if (design != nullptr && design->GetMessageViewerClient() != nullptr) design->GetMessageViewerClient()->BringToTop();
+  PCBViewMessagesCommand messages(GetCanvas());
+  messages.Execute();
 }
 
 // --- open
