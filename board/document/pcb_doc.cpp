@@ -8,6 +8,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "common/ipcclient.h"
+#include "common/msgbox.h"
 #include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "common/suiteini.h"
@@ -20,6 +21,8 @@ PCBToolbarLists* g_toolbarLists = nullptr;
 
 // The main window's text while a board window is active.
 constexpr unsigned kBoardTitleText = 128;
+// "Out of memory" (common.kres): the design could not be made.
+constexpr unsigned kOutOfMemoryText = 51;
 
 // The extension of path with its dot ("" when it has none).
 CString ExtensionOf(const char* path) {
@@ -83,8 +86,12 @@ BOOL PCBDoc::TakeDesign(const char* path, bool named) {
   delete m_design;
   m_design = CreateDesign(CPathName(path).GetFullPath(), named);
   // Without a design every forwarder would do nothing: the document is of
-  // no use, and the template takes FALSE to drop it with its window.
-  if (m_design == nullptr) return FALSE;
+  // no use, and the template takes FALSE to drop it with its window. The
+  // template says nothing itself, so the user is told why no window came.
+  if (m_design == nullptr) {
+    MsgBoxWarningId(kOutOfMemoryText, nullptr);
+    return FALSE;
+  }
   SetModifiedFlag(TRUE);
   return TRUE;
 }

@@ -78,11 +78,12 @@ class PCBDoc : public CDocument {
   // The class library's step, then a design named after the document's
   // title (the template's default name), which is new until it is saved
   // under a name of its own. The document is modified from then on. FALSE
-  // when the design cannot be made.
+  // when the design cannot be made ("Out of memory" is shown).
   BOOL OnNewDocument() override;
   // The class library's open step, then a design of the path's name; the
   // document is modified from then on. FALSE when the file cannot be
-  // opened (the class library said why) or the design cannot be made.
+  // opened (the class library said why) or the design cannot be made
+  // ("Out of memory" is shown).
   BOOL OnOpenDocument(const char* path) override;
   // Empties the main window's tool-bar lists, then closes.
   void OnCloseDocument() override;

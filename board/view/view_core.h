@@ -41,8 +41,6 @@ enum PCBScrollCode : int {
 constexpr unsigned kPCBTimerPeriodText = 61449;
 // Shown while the design is auto-saved ("Autosaving...").
 constexpr unsigned kPCBAutosavingText = 61450;
-// The main window's title over a footprint window.
-constexpr unsigned kPCBFootprintTitleText = 130;
 
 class PCBViewCore : public PCBToolHost {
  public:

@@ -14,6 +14,24 @@
 namespace {
 
 using fp_window::FootprintWindowTest;
+namespace td = kstv::testdriver;
+
+// A library document whose design cannot be made, as when memory runs out.
+class FPDocWithoutDesign : public FPDoc {
+  DECLARE_DYNCREATE(FPDocWithoutDesign)
+
+ protected:
+  PCBDesign* CreateDesign(const char*, bool) override { return nullptr; }
+};
+IMPLEMENT_DYNCREATE(FPDocWithoutDesign, FPDoc)
+
+int MdiWindowCount() {
+  int count = 0;
+  for (HWND w = ::GetWindow(fp_window::SharedMainFrame()->m_hWndMDIClient, GW_CHILD); w != nullptr;
+       w = ::GetWindow(w, GW_HWNDNEXT))
+    ++count;
+  return count;
+}
 
 TEST_F(FootprintWindowTest, TheTemplateTextsOfFootprintLibraries) {
   const std::pair<CDocTemplate::DocStringIndex, const char*> fields[] = {
@@ -66,6 +84,25 @@ TEST_F(FootprintWindowTest, ANewLibraryWindowHoldsAnEmptyLibrary) {
   doc->OnCloseDocument();
   EXPECT_EQ(lists.asked, std::vector<std::string>{"empty"});
   EXPECT_EQ(OpenCount(), 0);
+}
+
+// A library whose design cannot be made, new or opened, is refused: the
+// user is told "Out of memory" and no window is left behind.
+TEST_F(FootprintWindowTest, ALibraryWithoutItsDesignLeavesNoWindow) {
+  const std::string path = CopyExample("footprints_board.flb", "lib.flb");
+  CMultiDocTemplate type(kFootprintTemplateId, RUNTIME_CLASS(FPDocWithoutDesign), RUNTIME_CLASS(FPChild),
+                         RUNTIME_CLASS(FPView));
+  for (const char* opened : {static_cast<const char*>(nullptr), path.c_str()}) {
+    const int windows = MdiWindowCount();
+    td::ClearMessageBoxLog();
+    EXPECT_EQ(type.OpenDocumentFile(opened), nullptr);
+    td::RunUntilIdle();
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    const std::string& said = td::MessageBoxLog()[0];
+    EXPECT_EQ(said.substr(said.find('|') + 1), "Out of memory");
+    EXPECT_EQ(type.GetFirstDocPosition(), nullptr);
+    EXPECT_EQ(MdiWindowCount(), windows);
+  }
 }
 
 }  // namespace
