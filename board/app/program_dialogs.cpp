@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/copy_definition_dialog.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/edit_text_dialog.h"
+#include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/package_definition_dialog.h"
 
 namespace {
@@ -55,7 +57,6 @@ const struct {
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLGCPSYM", "Copy Package"},
-    {"DLGIMPT", "Import"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
     {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
     {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
@@ -129,6 +130,17 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
                             &BoardDiagReporter());
       CWnd* main = AfxGetMainWnd();
       return dialog.Run(main != nullptr ? main->m_hWnd : nullptr);
+    }
+  // The schematic editor's import dialog, for a footprint or a package
+  // file under the name it gets in the library.
+  if (templateName && std::strcmp(templateName, CLibraryImportRecord::kTemplate) == 0)
+    if (auto* import = dynamic_cast<CLibraryImportRecord*>(record)) {
+      CImportDlg dialog(import->library, import->extension.c_str(), import->label.c_str(), import->title.c_str());
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.Run(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      import->path = dialog.GetPathName();
+      import->name = dialog.GetPartName();
+      return IDOK;
     }
   // The footprint editor's one-line name entry and its copy dialog.
   if (templateName && std::strcmp(templateName, CTextEntryRecord::kTemplate) == 0)

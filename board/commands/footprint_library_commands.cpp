@@ -392,11 +392,12 @@ void PCBFootprintImportCommand::Execute() {
   ClearFootprint();
   PCBDiagReporter& reporter = BoardDiagReporter();
   for (;;) {
-    CFootprintImportRecord record;
+    CLibraryImportRecord record;
+    record.extension = ".fpd";
     record.title = Text(kFPLibImportTitle);
     record.label = Text(kFPLibNameLabel);
     record.library = library;
-    if (dialogs->RunDialog(CFootprintImportRecord::kTemplate, &record) != 1) return;
+    if (dialogs->RunDialog(CLibraryImportRecord::kTemplate, &record) != 1) return;
     if (record.name.empty()) return;
     const std::string& path = record.path;
     if (library->index->FindEntry(record.name.c_str()) != nullptr) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/commands/file_commands.h"
+#include "board/commands/library_import_record.h"
 #include "common/command_dialogs.h"
 
 class CLibraryFile;
@@ -68,18 +69,6 @@ struct CCopyFootprintRecord : CDialogRecord {
   CLibraryFile* source = nullptr;
   std::string newName;
   std::string existingName;
-};
-
-// The footprint file dialog of Import ("DLGIMPT"): a file of the extension
-// and the footprint name it becomes; 1 for OK with path and name.
-struct CFootprintImportRecord : CDialogRecord {
-  static constexpr const char* kTemplate = "DLGIMPT";
-  std::string extension = ".fpd";
-  std::string title;
-  std::string label;
-  CLibraryFile* library = nullptr;
-  std::string path;
-  std::string name;
 };
 
 // The base: what the commands do to the footprint window.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/commands/library_import_record.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
 
@@ -28,18 +29,6 @@ struct CPackageDefinitionRecord : CDialogRecord {
   CPackageDef* package = nullptr;
   std::string title;
   CPackageLibrary* library = nullptr;
-};
-
-// The package import dialog: a file of the extension and the name of the
-// package it becomes in library; 1 for OK with path and name.
-struct CPackageImportRecord : CDialogRecord {
-  static constexpr const char* kTemplate = "DLGIMPT";
-  std::string extension;
-  std::string title;
-  std::string label;
-  CPackageLibrary* library = nullptr;
-  std::string path;
-  std::string name;
 };
 
 // "Copy Package": a new name in the edited library for a package of the

@@ -428,12 +428,12 @@ void PackagingTool::ExportPackage(const char* name) {
 void PackagingTool::ImportPackage() {
   if (!library) return;
   for (;;) {
-    CPackageImportRecord record;
+    CLibraryImportRecord record;
     record.extension = ".pkg";
     record.title = Text(kTitleImport);
     record.label = Text(kLabelPackageName);
     record.library = library;
-    if (RunDialog(CPackageImportRecord::kTemplate, &record) != kIdOk) return;
+    if (RunDialog(CLibraryImportRecord::kTemplate, &record) != kIdOk) return;
     const std::string& name = record.name;
     if (name.empty()) return;
     CLibEntry* old = library->GetIndex()->FindEntry(name.c_str());

@@ -1,6 +1,4 @@
-// The import of a symbol or package file under a part name, the export of
-// library entries into files of their own, and the
-// choices of what the drawing export writes: pages of the design (or only
+// The export of library entries into files of their own, and the choices of what the drawing export writes: pages of the design (or only
 // the selected area), symbols of the library (or only the current symbol)
 // with the contents written for each.
 #pragma once
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/library_browser_dialogs.h"
 #include "schematic/dialogs/select_page_dialog.h"
 
@@ -85,36 +84,6 @@ class CSymExportDlg : public CSchDialog {
   CLibraryFile* m_library;
   CSymExportContents* m_contents;
   CExportSelection m_selection;
-};
-
-// "Import": a file of the default extension (".sym" or ".pkg") chosen from
-// the file and folder lists or typed (a name with "*" or "?" lists that
-// pattern), and the name the part gets in the open library.
-class CImportDlg : public CSchDialog {
- public:
-  // label replaces the part name's label when given.
-  CImportDlg(CLibraryFile* library, const char* defaultExtension, const char* label);
-  int OnInitDialog() override;
-  int OnCommand(int id, WPARAM wParam) override;
-  int OnButton(int id) override;
-
-  // After OK: the chosen file (full path) and the part name.
-  const std::string& GetPathName() const { return m_path; }
-  const std::string& GetPartName() const { return m_partName; }
-  CLibraryFile* GetLibrary() const { return m_library; }
-
- private:
-  // The typed name taken: the lists refreshed for its folder and pattern;
-  // with a plain name and a part name, OK may close (1).
-  int TakeName(bool ok);
-  void Refresh(const std::string& directory, const std::string& name, const std::string& extension);
-
-  CLibraryFile* m_library;
-  std::string m_extension;
-  std::string m_label;
-  std::string m_pattern;
-  std::string m_path;
-  std::string m_partName;
 };
 
 // "Export Parts" and its package twin: the part choice of the open

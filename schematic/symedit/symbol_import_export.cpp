@@ -13,6 +13,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/package_codes.h"
@@ -136,17 +137,6 @@ bool JoinLibrary(CPackageDef* package, CPackageLibrary* library) {
   return true;
 }
 
-// The import dialog of package files, under the package import's caption.
-class CImportPackageDlg : public CImportDlg {
- public:
-  CImportPackageDlg(CPackageLibrary* library, const std::string& label)
-      : CImportDlg(library, ".pkg", label.c_str()) {}
-  int OnInitDialog() override {
-    SetTitle(DialogText(kCaptionImportPackage).c_str());
-    return CImportDlg::OnInitDialog();
-  }
-};
-
 }  // namespace
 
 int CSymEditCommands::ExportSymbols(CSymEditContext* context) {
@@ -238,8 +228,9 @@ int CSymEditCommands::ImportPackage(CSymEditContext* context) {
   if (!context || !context->packageLibrary) return 0;
   CPackageLibrary* library = context->packageLibrary;
   const std::string label = DialogText(kLabelPackageName);
+  const std::string caption = DialogText(kCaptionImportPackage);
   for (;;) {
-    CImportPackageDlg dialog(library, label);
+    CImportDlg dialog(library, ".pkg", label.c_str(), caption.c_str());
     if (dialog.Run(nullptr) != IDOK) return 0;
     const std::string path = dialog.GetPathName();
     const std::string name = dialog.GetPartName();

@@ -33,6 +33,7 @@
 #include "board/tools/rotate_command.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
+#include "platform/kernel/namespace.h"
 #include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 
@@ -430,6 +431,67 @@ TEST_F(TrazelonKeys, TheFootprintCopyIsTheCopyDialogLabelledForFootprints) {
             CCopyFootprintRecord::kSelectLibrary);
 }
 
+// Import of the footprint editor (and of the package library) is the
+// import dialog over the record: its caption and label are the record's,
+// a typed pattern without extension lists the record's extension only, OK
+// without a file or a name is refused in the dialog's words, and OK hands
+// back the typed file, completed with that extension, and the
+// name. The files are the test's own; the expected path is the typed one
+// made full by the path class.
+TEST_F(TrazelonKeys, TheImportDialogListsTheRecordsExtensionAndHandsBackFileAndName) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  dir_.write("work/parts/dip8.fpd", "x");
+  dir_.write("work/parts/soic8.fpd", "x");
+  dir_.write("work/parts/notes.txt", "x");
+  char here[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof here, here);
+  CLibraryImportRecord record;
+  record.extension = ".fpd";
+  record.title = "Import Footprint:";
+  record.label = "Footprint Name:";
+  std::string shown;
+  std::vector<std::string> files, refusals;
+  kstv::testdriver::QueueDialogScript([&](HWND dialog) {
+    char title[64] = "", label[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    GetDlgItemText(dialog, 602, label, sizeof label);
+    shown = std::string(title) + "|" + label;
+    SetDlgItemText(dialog, 301, (dir_.win("work/parts") + "\\*").c_str());
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);  // a pattern only lists
+    const int count = static_cast<int>(SendDlgItemMessage(dialog, 401, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char line[64] = "";
+      SendDlgItemMessage(dialog, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      files.push_back(line);
+    }
+    kstv::testdriver::ClearMessageBoxLog();
+    SetDlgItemText(dialog, 301, "");
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);  // no file
+    SetDlgItemText(dialog, 301, (dir_.win("work/parts") + "\\soic8").c_str());
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);  // no name
+    refusals = kstv::testdriver::MessageBoxLog();
+    SetDlgItemText(dialog, 302, "SOIC8N");
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const int answer = core_->GetDialogs()->RunDialog(CLibraryImportRecord::kTemplate, &record);
+  SetCurrentDirectory(here);
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(shown, "Import Footprint:|Footprint Name:");
+  EXPECT_EQ(files, (std::vector<std::string>{"dip8.fpd", "soic8.fpd"}));
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_NE(refusals[0].find("Please specify a valid file name"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[1].find("Please specify a name"), std::string::npos) << refusals[1];
+  EXPECT_EQ(record.path, std::string(CPathName(dir_.win("work/parts/soic8.fpd").c_str()).GetFullPath()));
+  EXPECT_EQ(record.name, "SOIC8N");
+  CLibraryImportRecord cancelled;
+  cancelled.extension = ".pkg";
+  kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CLibraryImportRecord::kTemplate, &cancelled), IDCANCEL);
+  SetCurrentDirectory(here);
+  EXPECT_TRUE(cancelled.path.empty());
+  EXPECT_TRUE(cancelled.name.empty());
+}
+
 // Every template a board command asks the program for is said under its
 // own dialog's caption, the package commands' ones too.
 TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
@@ -453,7 +515,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
-      {CPackageImportRecord::kTemplate, "Import"},
       {CCopyPackageRecord::kTemplate, "Copy Package"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
       {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},

@@ -61,9 +61,10 @@ const char kThreePinFile[] =
 // The footprint import dialog's answer: that file as that name.
 std::function<int(CDialogRecord*)> ImportAs(const std::string& path, const std::string& name) {
   return [=](CDialogRecord* record) {
-    auto* import = dynamic_cast<CFootprintImportRecord*>(record);
+    auto* import = dynamic_cast<CLibraryImportRecord*>(record);
     EXPECT_NE(import, nullptr);
     if (import == nullptr) return 2;
+    EXPECT_EQ(import->extension, ".fpd");
     EXPECT_EQ(import->title, "Import Footprint:");
     EXPECT_EQ(import->label, "Footprint Name:");
     import->path = path;

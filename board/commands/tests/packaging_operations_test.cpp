@@ -273,8 +273,8 @@ TEST_F(PackagingOperations, ImportAsksAboutTakenNamesAndTriesAgain) {
   dir_.write("work/dual.pkg", "*package DUAL2\n@types 1\ng NAND A\nw IN1,IN2\n@pinout\nt QFN16\ng NAND\np IN1 1\np IN2 2\np OUT 3\n");
   dir_.write("work/notes.pkg", "these are not a package\n");
   auto import = [&](const std::string& file, const std::string& name) {
-    window_.Then(CPackageImportRecord::kTemplate, [=, this](CDialogRecord* r) {
-      auto* record = static_cast<CPackageImportRecord*>(r);
+    window_.Then(CLibraryImportRecord::kTemplate, [=, this](CDialogRecord* r) {
+      auto* record = static_cast<CLibraryImportRecord*>(r);
       EXPECT_EQ(record->extension, ".pkg");
       EXPECT_EQ(record->title, "Import Package Definition");
       EXPECT_EQ(record->label, "Pkg Name:");
@@ -352,13 +352,13 @@ TEST_F(PackagingOperations, AnImportThatCannotBeStoredLeavesTheOldEntry) {
     td::ClearMessageBoxLog();
     CPackageDef* before = nullptr;
     ASSERT_EQ(tool_.library->GetPackage(c.name, &before, &loadedNow), 0);
-    window_.Then(CPackageImportRecord::kTemplate, [&](CDialogRecord* r) {
-      auto* record = static_cast<CPackageImportRecord*>(r);
+    window_.Then(CLibraryImportRecord::kTemplate, [&](CDialogRecord* r) {
+      auto* record = static_cast<CLibraryImportRecord*>(r);
       record->path = dir_.win("work/dual.pkg");
       record->name = c.name;
       return 1;
     });
-    window_.Then(CPackageImportRecord::kTemplate, [](CDialogRecord*) { return 2; });
+    window_.Then(CLibraryImportRecord::kTemplate, [](CDialogRecord*) { return 2; });
     td::QueueMessageBoxAnswer(IDYES);
     ASSERT_TRUE(kstv::testing::WithFileSizeLimit(0, [&] { tool_.ImportPackage(); }));
     EXPECT_TRUE(window_.Done());

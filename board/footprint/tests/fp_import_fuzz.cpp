@@ -33,7 +33,7 @@ int FPImportFuzzOne(const std::uint8_t* data, std::size_t size) {
     window.canvas = &canvas;
     const std::string path = t.win("in.fpd");
     window.script = {[path](CDialogRecord* record) {
-      auto* import = dynamic_cast<CFootprintImportRecord*>(record);
+      auto* import = dynamic_cast<CLibraryImportRecord*>(record);
       if (import == nullptr) return 2;
       import->path = path;
       import->name = "TWO";

@@ -1,6 +1,7 @@
-// The page and symbol choices of the drawing export: the selection each
-// opens with, the "only" box against the list, Select All, and what OK
-// hands back.
+// The import dialog (its caption and label as the caller gives them, the
+// file and folder lists, the refusals) and the page and symbol choices of
+// the drawing export: the selection each opens with, the "only" box
+// against the list, Select All, and what OK hands back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "common/pathname.h"
 #include "platform/kernel/namespace.h"
 #include "platform/window/testdriver.h"
+#include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/import_export_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/libfiles/lib_index.h"
@@ -68,11 +70,14 @@ class ImportDialogTest : public dialog_test_support::DialogTest {
 };
 
 TEST_F(ImportDialogTest, APatternOnlyListsAChosenFileNeedsAPartName) {
-  CImportDlg dlg(nullptr, ".sym", "Pkg Name:");
-  std::string label, fieldAfterPattern, file, part, afterFolder;
+  CImportDlg dlg(nullptr, ".sym", "Pkg Name:", "Import Package Definition");
+  std::string caption, label, fieldAfterPattern, file, part, afterFolder;
   std::vector<std::string> files, subFiles;
   std::vector<std::string> boxes;
   td::QueueDialogScript([&](HWND h) {
+    char title[64] = "";
+    GetWindowText(h, title, sizeof title);
+    caption = title;
     label = dialog_test_support::Text(h, 602);
     SetDlgItemText(h, 301, (dir.win("work") + "\\*.sym").c_str());
     Click(h, IDOK);  // only lists
@@ -91,6 +96,7 @@ TEST_F(ImportDialogTest, APatternOnlyListsAChosenFileNeedsAPartName) {
     Click(h, IDOK);
   });
   ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(caption, "Import Package Definition");
   EXPECT_EQ(label, "Pkg Name:");
   EXPECT_EQ(files, (std::vector<std::string>{"a.sym", "b.sym"}));
   EXPECT_EQ(fieldAfterPattern, "*.sym");
@@ -106,8 +112,11 @@ TEST_F(ImportDialogTest, APatternOnlyListsAChosenFileNeedsAPartName) {
 TEST_F(ImportDialogTest, AFolderChosenListsItsFiles) {
   CImportDlg dlg(nullptr, ".sym", nullptr);
   std::vector<std::string> files;
-  std::string label;
+  std::string caption, label;
   td::QueueDialogScript([&](HWND h) {
+    char title[64] = "";
+    GetWindowText(h, title, sizeof title);
+    caption = title;
     label = dialog_test_support::Text(h, 602);
     SetDlgItemText(h, 301, (dir.win("work") + "\\*.sym").c_str());
     Click(h, IDOK);
@@ -118,6 +127,7 @@ TEST_F(ImportDialogTest, AFolderChosenListsItsFiles) {
     Click(h, IDCANCEL);
   });
   EXPECT_EQ(dlg.Run(nullptr), IDCANCEL);
+  EXPECT_EQ(caption, "Import");
   EXPECT_EQ(label, "Part Name:");
   EXPECT_EQ(files, (std::vector<std::string>{"d.sym"}));
 }
