@@ -39,6 +39,7 @@
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "schematic/libfiles/library_file.h"
 #include "schematic/libfiles/package_def.h"
 
 namespace {
@@ -440,12 +441,15 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
 }
 
 std::string PCBDesign::AutoSavePath() const {
-  if (m_path.empty()) return "";
-  std::string path = m_path;
+  // A footprint editor's safety copy is its library's, beside the library's
+  // own file; a board's is beside the board.
+  const bool library = IsFootprintLibrary() != 0;
+  std::string path = library ? std::string(static_cast<const char*>(m_openFootprintLibrary->GetPath())) : m_path;
+  if (path.empty()) return "";
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t dot = path.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  return path + ".tzv";
+  return path + (library ? ".flv" : ".tzv");
 }
 
 int PCBDesign::AutoSave(PCBItemContext* ctx) {
@@ -454,17 +458,31 @@ int PCBDesign::AutoSave(PCBItemContext* ctx) {
   if (state.autoSaved && change == state.autoSavedChange) return 0;
   const std::string target = AutoSavePath();
   if (target.empty()) return 0;
-  PCBItemContext own;
-  if (ctx == nullptr) {
-    own.design = this;
-    own.layers = GetLayerTable();
-    ctx = &own;
+  int rc = 0;
+  if (CLibraryFile* library = GetOpenFootprintLibrary()) {
+    // A library read back from its safety copy has that copy as its own
+    // file, and its entries still read their bodies from it: a copy written
+    // over it would move them under the index. It is left alone until a
+    // save gives the library a file of its own again.
+    if (PathCompare(library->GetPath(), target.c_str()) == 0) return 0;
+    // The copy holds the changes in memory too, and is itself written
+    // beside the old copy and renamed over it; the library keeps its file,
+    // its name and its changed state.
+    rc = library->WriteCopy(target.c_str());
+  } else {
+    PCBItemContext own;
+    if (ctx == nullptr) {
+      own.design = this;
+      own.layers = GetLayerTable();
+      ctx = &own;
+    }
+    // Written beside the old file and renamed over it: a failing write
+    // leaves the old one whole and no temporary.
+    rc = WriteReplacementFile(target.c_str(), "wb", "tzv", FILE_ERR_CANNOT_OPEN,
+                              [&](CManagedFile* out) { return WriteBoardFile(ctx, out); });
   }
-  // Written beside the old file and renamed over it: a failing write leaves
-  // the old one whole and no temporary, and the count stays unrecorded so
-  // that the next tick tries again.
-  const int rc = WriteReplacementFile(target.c_str(), "wb", "tzv", FILE_ERR_CANNOT_OPEN,
-                                      [&](CManagedFile* out) { return WriteBoardFile(ctx, out); });
+  // The count stays unrecorded after a failure, so that the next tick tries
+  // again.
   if (rc == 0) {
     state.autoSaved = true;
     state.autoSavedChange = change;

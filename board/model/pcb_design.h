@@ -951,11 +951,13 @@ class PCBDesign {
   // Writes the whole file in its record order: 0, or the first non-zero
   // answer of a record's writer or of the file's flush.
   int WriteBoardFile(PCBItemContext* ctx, CManagedFile* file);
-  // When the board changed since the last auto-save (its change count
-  // moved): the board file written beside the ".tzv" file of the board's
-  // path and renamed over it; the count is recorded only when that
-  // succeeded. 0 (also when there
-  // was nothing to save), else the write's code.
+  // When the design changed since the last auto-save (its change count
+  // moved): the safety copy at AutoSavePath, written beside it and renamed
+  // over it; the count is recorded only when that succeeded. A board
+  // writes its board file; a footprint editor design its open library
+  // (CLibraryFile::WriteCopy, the library's file, name and changed state
+  // untouched), nothing when the library's own file is that copy. 0 (also
+  // when there was nothing to save), else the write's code.
   int AutoSave(PCBItemContext* ctx);
   // Reads *item's record (ReadRecord): the line after it. A single-pin
   // net's 10284 comes back as it is (the caller deletes the net); after any
@@ -967,9 +969,11 @@ class PCBDesign {
   // discards the undone steps and begins a step; each is stamped with the
   // current level and appended; *counter counts them.
   void AddReadItem(int* counter, PCBItem* item);
-  // Deletes the board's ".tzv" file when there is one: 0, or -1.
+  // Deletes the auto-save file when there is one: 0, or -1.
   int RemoveAutoSaveFile();
-  // The ".tzv" path of the board's path ("" without a path).
+  // Where the auto-save writes: a footprint editor design's open library's
+  // path with the extension ".flv", else the board's path with ".tzv" (""
+  // without a path).
   std::string AutoSavePath() const;
   // What the design keeps of its board file (made on first use).
   PCBBoardFileState& GetBoardFileState();

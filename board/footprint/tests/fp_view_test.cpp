@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "board/footprint/tests/support/fp_window.h"
+#include "board/model/footprint.h"
+#include "board/model/fp_library.h"
+#include "board/model/graphic_items.h"
+#include "board/model/layer_table.h"
 #include "board/model/padstack.h"
 #include "board/view/view_core.h"
 #include "common/command_dialogs.h"
@@ -128,6 +132,51 @@ TEST_F(FootprintWindowTest, ANewerAutoSaveCopyIsOfferedBeforeTheLibraryIsRead) {
     EXPECT_NE(library->GetIndex()->FindEntry(c.expectedEntry), nullptr) << c.expectedEntry;
     doc->OnCloseDocument();
   }
+}
+
+// The road back from the window's own safety copy: a footprint stored into
+// the library and not saved, the timer's auto-save writes lib.flv beside
+// the untouched lib.flb; a later window of the library offers the copy
+// (made newer than the file) and Yes reads the stored footprint from it.
+TEST_F(FootprintWindowTest, TheTimersSafetyCopyIsOfferedWhenTheLibraryOpensAgain) {
+  const std::string path = CopyExample("footprints_board.flb", "lib.flb");
+  const std::string before = fp_window::FileBytes(path);
+  FPDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  PCBDesign* design = doc->GetDesign();
+  auto* library = dynamic_cast<FPLibrary*>(design->GetOpenFootprintLibrary());
+  ASSERT_NE(library, nullptr);
+  PCBFootprint* dip4 = nullptr;
+  ASSERT_EQ(library->FindFootprint(design, "DIP4", &dip4, nullptr), 0);
+  ASSERT_GT(dip4->PutIntoDesign(design), 0);
+  design->SetFootprintName("DIP4WIDE");
+  design->DiscardNewerSteps();
+  design->BeginEditStep();
+  auto* line = new PCBGraphicLine(0, 0.2, 0.3, 0.2, 0.01, design->GetLayerTable()->GetSilkTop());
+  design->StampItem(line);
+  design->AddToHistory(line);
+  ASSERT_EQ(design->SaveFootprint(nullptr, nullptr), 0);
+  PCBViewCore* core = ViewOf(doc)->GetCore();
+  core->autoSaveCountdown = 0;
+  core->AutoSaveTick(1);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(fp_window::FileBytes(path), before);
+  ASSERT_TRUE(dir.exists("work/lib.flv"));
+  doc->OnCloseDocument();
+
+  SetTime(path, 1000);
+  SetTime(dir.host("work/lib.flv"), 2000);
+  td::QueueMessageBoxAnswer(IDYES);
+  FPDoc* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0], dir.win("work/lib.flv") + "|Auto saved file is newer. Retrieve auto saved file?");
+  auto* retrieved = dynamic_cast<FPLibrary*>(again->GetDesign()->GetOpenFootprintLibrary());
+  ASSERT_NE(retrieved, nullptr);
+  PCBFootprint* wide = nullptr;
+  ASSERT_EQ(retrieved->FindFootprint(again->GetDesign(), "DIP4WIDE", &wide, nullptr), 0);
+  EXPECT_EQ(wide->Pins()->GetCount(), 4);
+  EXPECT_NE(retrieved->GetIndex()->FindEntry("DIP14"), nullptr);
 }
 
 // Closing with unsaved changes asks in the window: Cancel keeps the

@@ -5,6 +5,8 @@
 // name replaced and read again) and the word to every open board.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "common/command_dialogs.h"
 #include "common/managedfile.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "schematic/libfiles/library_file.h"
 
@@ -282,6 +285,77 @@ TEST_F(FootprintSave, AnUnnamedFootprintIsNamedFirstAndCancelStoresNothing) {
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"Footprint Name|Enter name|81"}));
   EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"NEWFP"}));
   EXPECT_EQ(Library()->CountNames(0), entries);
+}
+
+// The footprint editor's auto-save: a changed library goes to lib.flv
+// beside its file, a copy the library reader reads with the stored
+// footprints, while lib.flb keeps its bytes and stays the library's file,
+// still changed; nothing is written without a change since; a failed write
+// leaves the old copy and no temporary, and the next one writes.
+TEST_F(FootprintSave, AutoSaveCopiesTheChangedLibraryBesideItsFile) {
+  Open("FULL", kFullRecord, 2);
+  const std::string before = dir_.read("lib.flb");
+  EXPECT_EQ(design_->AutoSavePath(), dir_.win("lib.flv"));
+  NameDialogs dialogs;
+  design_->SetFootprintName("NEWFP");
+  Edit();
+  ASSERT_EQ(design_->SaveFootprint(nullptr, &dialogs), 0);
+  ASSERT_EQ(design_->AutoSave(nullptr), 0);
+  EXPECT_EQ(dir_.read("lib.flb"), before);
+  EXPECT_EQ(std::string(Library()->GetPath()), dir_.win("lib.flb"));
+  EXPECT_EQ(Library()->modified, 1);
+  EXPECT_NE(Library()->GetIndex()->FindEntry("NEWFP"), nullptr);
+  FPLibrary copy;
+  ASSERT_EQ(copy.Read(CPathName(dir_.win("lib.flv").c_str())), 0);
+  for (const char* name : {"FULL", "NEWFP"}) {
+    PCBFootprint* read = nullptr;
+    ASSERT_EQ(copy.FindFootprint(design_.get(), name, &read, nullptr), 0) << name;
+    EXPECT_EQ(read->Pins()->GetCount(), 2) << name;
+    EXPECT_EQ(read->FindCentroid(nullptr), 1) << name;
+  }
+  const std::string saved = dir_.read("lib.flv");
+
+  // No change since: nothing is written.
+  ASSERT_EQ(design_->RemoveAutoSaveFile(), 0);
+  ASSERT_EQ(design_->AutoSave(nullptr), 0);
+  EXPECT_FALSE(dir_.exists("lib.flv"));
+
+  // A change, and a write that fails under a file-size limit.
+  dir_.write("lib.flv", "earlier\n");
+  Edit();
+  int failed = 0;
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(200, [&] { failed = design_->AutoSave(nullptr); }));
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(dir_.read("lib.flv"), "earlier\n");
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir_.host("").c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') files.emplace_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  // Beside the test folder's own three.
+  EXPECT_EQ(files, (std::vector<std::string>{"lib.flb", "lib.flv", "tmp", "windows", "work"}));
+  ASSERT_EQ(design_->AutoSave(nullptr), 0);
+  EXPECT_EQ(dir_.read("lib.flv"), saved);
+  EXPECT_EQ(dir_.read("lib.flb"), before);
+}
+
+// A library read back from its safety copy has the copy as its own file:
+// the auto-save leaves that file as it is.
+TEST_F(FootprintSave, AutoSaveLeavesALibraryReadFromItsCopyAlone) {
+  const std::string copy = LibraryOf("FULL", kFullRecord, 2);
+  dir_.write("lib.flb", "*version 8.0 1\n@index\n");
+  dir_.write("lib.flv", copy);
+  design_ = std::make_unique<PCBDesign>(dir_.win("lib.flb").c_str(), 1);
+  ASSERT_EQ(design_->OpenFootprintLibrary(dir_.win("lib.flv").c_str()), 1);
+  EXPECT_EQ(design_->AutoSavePath(), dir_.win("lib.flv"));
+  Edit();
+  ASSERT_EQ(design_->AutoSave(nullptr), 0);
+  EXPECT_EQ(dir_.read("lib.flv"), copy);
+  PCBFootprint* read = nullptr;
+  ASSERT_EQ(dynamic_cast<FPLibrary*>(Library())->FindFootprint(design_.get(), "FULL", &read, nullptr), 0);
+  EXPECT_EQ(read->Pins()->GetCount(), 2);
 }
 
 // The footprint the items make: every pin with its number, the graphics and
