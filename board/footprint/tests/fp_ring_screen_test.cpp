@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "board/commands/tool_event_mask.h"
@@ -98,7 +99,9 @@ TEST(FootprintOnScreen, TheRingShowsAsDrawnHeadless) {
   GetWindowRect(view->m_hWnd, &viewRect);
   char text[256] = "";
   ::GetWindowText(fp_window::SharedMainFrame()->m_hWnd, text, sizeof text);
-  const std::string title = text;
+  // The program on the display opens this one window only: its document is
+  // the first of its run, whatever number this run has reached.
+  const std::string title = std::regex_replace(text, std::regex("Library[0-9]+ : "), "Library1 : ");
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);
   auto pixel = [&](double x, double y) {
