@@ -27,19 +27,6 @@ using namespace trazelon_program;
 
 class TrazelonEditPackage : public hub_peer::HubPeerTest {};
 
-// The program's loop until the queue is empty, each message offered to the
-// shortcut table first, as the program's own loop does.
-void PumpWithShortcuts(PCBApp* app) {
-  MSG msg{};
-  for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    if (!app->PreTranslateMessage(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-  td::RunUntilIdle();
-}
-
 // The names of a package library file's index, in order.
 std::vector<std::string> IndexNames(const std::string& text) {
   std::vector<std::string> names;

@@ -84,6 +84,19 @@ inline int OpenDocuments(PCBApp* app) {
   return count;
 }
 
+// The program's loop until the queue is empty, each message offered to the
+// shortcut table first, as the program's own loop does.
+inline void PumpWithShortcuts(PCBApp* app) {
+  MSG msg{};
+  for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (!app->PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  kstv::testdriver::RunUntilIdle();
+}
+
 // Whether a message box shown so far held fragment in its caption or text.
 inline bool MessageBoxShown(const std::string& fragment) {
   for (const std::string& box : kstv::testdriver::MessageBoxLog())
