@@ -20,32 +20,14 @@
 #include "board/model/fp_pin.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
-#include "board/tools/placement_tools.h"
-#include "board/view/pcb_view.h"
-#include "board/view/view_core.h"
-#include "common/settings.h"
 #include "common/msgbox.h"
 #include "platform/framework/doctemplate.h"
-#include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/hub_peer.h"
 
 using namespace trazelon_program;
 
 namespace {
 namespace footprint_requests_test {
-
-// The pin numbers of a design's live footprint pins, sorted.
-std::vector<std::string> PinNumbers(PCBDesign* design) {
-  std::vector<std::string> numbers;
-  for (CPtrDListNode* node = design->GetItems().GetHead(); node != nullptr; node = node->next) {
-    auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(node->data));
-    if (pin != nullptr && !pin->IsFlagged() && pin->GetEditLevel() <= design->GetEditLevel())
-      numbers.push_back(pin->GetPinNumber());
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
-}
 
 class FootprintRequests : public ::testing::Test {
  protected:
@@ -141,47 +123,6 @@ TEST_F(FootprintRequests, AMissingLibraryBecomesANewOneOfThatName) {
   EXPECT_EQ(doc->GetDesign()->GetFootprintName(), "SO8");
   EXPECT_TRUE(PinNumbers(doc->GetDesign()).empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.host("work/fresh.FLB")));
-}
-
-// "Edit Footprint" in the board's Add Component dialog: DIP4 of the
-// program's footprint library (the board holds no DIP4) opens in a
-// footprint window of that library with its four pins fetched, and the
-// placing tool ends.
-class FootprintRequestsFromPlacing : public hub_peer::HubPeerTest {};
-
-TEST_F(FootprintRequestsFromPlacing, EditFootprintOpensTheLibrarysFootprintInAFootprintWindow) {
-  kstv::testing::Watchdog dog(120);
-  StartHub();
-  dir_.write("libs/lib.flb", ExampleLibraryText("footprints_board.flb"));
-  PrepareDesktop(dir_, "[KESTRAVA]\nLIBPATH=" + dir_.win("libs") + "\n[TRAZELON FOOTPRINTS]\nLIB1=lib.flb\n");
-  const std::string savedLibPath = g_libPath.m_value;
-  g_libPath.Set(dir_.win("libs").c_str());
-  dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
-  bool started = false;
-  PCBApp* app = StartProgram({dir_.host("work/two-layer.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
-  ASSERT_NE(view, nullptr);
-  const HWND w = view->m_hWnd;
-  kstv::testdriver::Click(w, 5, 5);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::QueueDialogScript([](HWND dialog) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(202, BN_CLICKED), 0);
-    SetDlgItemText(dialog, 301, "DIP4");
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(301, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 301)));
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(504, BN_CLICKED), 0);
-  });
-  kstv::testdriver::SendKeyChord(w, 'G', 0, FCONTROL);
-  PumpWithShortcuts(app);
-  EXPECT_EQ(dynamic_cast<PCBComponentGetTool*>(view->GetCore()->TopTool()), nullptr) << "the tool ends";
-  FPDoc* doc = FindFootprintDoc(dir_.win("libs/lib.flb").c_str());
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(GetActiveFootprintDoc(), doc);
-  EXPECT_EQ(doc->GetDesign()->GetFootprintName(), "DIP4");
-  EXPECT_EQ(PinNumbers(doc->GetDesign()), (std::vector<std::string>{"1", "2", "3", "4"}));
-  EXPECT_EQ(kstv::testdriver::MessageBoxLog(), std::vector<std::string>{});
-  ReleaseDesktop(app);
-  g_libPath.Set(savedLibPath.c_str());
 }
 
 }  // namespace footprint_requests_test

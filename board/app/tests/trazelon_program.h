@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,9 @@
 
 #include "board/app/main_frame.h"
 #include "board/app/pcb_app.h"
+#include "board/model/fp_pin.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/testing/testdir.h"
@@ -95,6 +99,18 @@ inline void PumpWithShortcuts(PCBApp* app) {
     }
   }
   kstv::testdriver::RunUntilIdle();
+}
+
+// The pin numbers of a footprint design's live footprint pins, sorted.
+inline std::vector<std::string> PinNumbers(PCBDesign* design) {
+  std::vector<std::string> numbers;
+  for (CPtrDListNode* node = design->GetItems().GetHead(); node != nullptr; node = node->next) {
+    auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(node->data));
+    if (pin != nullptr && !pin->IsFlagged() && pin->GetEditLevel() <= design->GetEditLevel())
+      numbers.push_back(pin->GetPinNumber());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
 }
 
 // Whether a message box shown so far held fragment in its caption or text.
