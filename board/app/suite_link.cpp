@@ -274,6 +274,10 @@ int PCBSuiteLink::RunSchematicEditor(const char* designPath) {
   return 0;
 }
 
+int PCBSuiteLink::EditFootprint(const char* libraryPath, const char* name) {
+  return PCBFootprintRequests::EditFootprint(libraryPath, name);
+}
+
 // ---- received messages ----
 
 int PCBSuiteLink::OnMessage(int command, IpcRecord* record) {

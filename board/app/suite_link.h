@@ -86,6 +86,9 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // it runs) and given the design's schematic (".sch"). 0, or 10154 after
   // the warning.
   int RunSchematicEditor(const char* designPath) override;
+  // The placing tool's Edit Footprint, in this program's own footprint
+  // editor (PCBFootprintRequests::EditFootprint).
+  int EditFootprint(const char* libraryPath, const char* name) override;
 
   // The cached id of kind (0: none), and the messages received and not yet
   // handled, the one being handled counted (tests look at them).

@@ -295,8 +295,16 @@ void AddComponentDialog::ShowFootprint(const std::string& name) {
   RedrawPreview();
   if (footprint == nullptr) {
     SetItemText(kFootprintLibraryText, name.empty() ? "" : kFootprintNotFound);
+    DisableItem(kEditFootprint);
     return;
   }
+  // The footprint editor opens libraries; the layout's own footprint is
+  // edited on the board.
+  local = local || footprint->library == nullptr;
+  if (local)
+    DisableItem(kEditFootprint);
+  else
+    EnableItem(kEditFootprint);
   std::string library = kLocal;
   if (!local) {
     // The footprint table names the libraries of a footprint.
@@ -499,6 +507,20 @@ int AddComponentDialog::OnButton(int id) {
     case kStatistics:
       WriteStatistics();
       return 0;
+    case kEditFootprint: {
+      if (m_footprint == nullptr) {
+        MsgBoxInfo(nullptr, "Please select a footprint before this operation.", m_hWnd);
+        return 0;
+      }
+      bool local = false;
+      FindFootprint(m_footprint->GetName(), &local);
+      footprintName = m_footprint->GetName();
+      componentName = m_footprintMode ? footprintName : CurrentName();
+      footprintLibraryPath = !local && m_footprint->library != nullptr ? m_footprint->library->GetPath().c_str() : "";
+      m_result = kEditFootprint;
+      EndDialog(m_hWnd, 1);
+      return 0;
+    }
     case kEditPackage: {
       CLibraryFile* library = EditableLibrary();
       if (CurrentName().empty() || library == nullptr) {

@@ -2,7 +2,8 @@
 // or footprint libraries (footprints), one entry per name however many
 // libraries hold it, filtered by library and by a typed pattern; the
 // footprints of the component shown; "Place and Close" hands the chosen
-// component and footprint names to the caller.
+// component and footprint names to the caller, "Edit Footprint" and "Edit
+// Package" what is to be edited instead.
 #pragma once
 
 #include <functional>
@@ -38,13 +39,17 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   int FilterEntryCount() override;
   void OnFilterChange() override { ShowCurrent(false); }
 
-  // After "Place and Close": the component (package) name and the
-  // footprint name; in footprint mode both are the footprint's.
+  // After "Place and Close" and "Edit Footprint": the component (package)
+  // name and the footprint name; in footprint mode both are the
+  // footprint's.
   std::string componentName;
   std::string footprintName;
   // After "Edit Package" (answer 505): the full path of the package's
   // library.
   std::string packageLibraryPath;
+  // After "Edit Footprint" (answer 504): the full path of the current
+  // footprint's library; empty for the layout's own footprint.
+  std::string footprintLibraryPath;
   // Selects the running command's cursor: the hourglass (1) while a name
   // table is built, the arrow (0) afterwards. Empty: no command to show it.
   std::function<void(int)> setCommandCursor;
@@ -62,6 +67,7 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   static constexpr int kFootprintLibraryText = 601;
   static constexpr int kLibraryText = 602;
   static constexpr int kNameLabel = 603;
+  static constexpr int kEditFootprint = 504;
   static constexpr int kEditPackage = 505;
   static constexpr int kPreview = 140;
   static constexpr int kStatistics = 502;
@@ -96,7 +102,8 @@ class AddComponentDialog : public PCBDialog, public ListFilter {
   // the name field.
   void ShowCurrent(bool fromList);
   // Makes name's footprint the current one (none when it is not found)
-  // and has the preview drawn again.
+  // and has the preview drawn again; only a library's footprint can be
+  // edited.
   void ShowFootprint(const std::string& name);
   void RedrawPreview();
   // "Statistics": the current component's (or footprint's) definition

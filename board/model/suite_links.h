@@ -44,8 +44,10 @@ int FormatFixFootprint(const char* designPath, int kind, const char* text, char*
 int ParseFixFootprint(const char* words, std::string* designPath, int* kind, char* text);
 
 // What the board commands and the board's change-order link ask of the
-// program's link to the suite; the program installs its link (null: none,
-// the commands then do nothing and the texts are not sent).
+// program's link to the suite, and of their own program where the tools
+// layer cannot reach it (its footprint editor); the program installs its
+// link (null: none, the commands then do nothing, the texts are not sent
+// and no window opens).
 class PCBSuiteServices {
  public:
   virtual ~PCBSuiteServices() = default;
@@ -66,6 +68,11 @@ class PCBSuiteServices {
   // quoted design, step 1 appends a blank and text, step 2 sends it (the
   // schematic editor's selection message) and drops it.
   virtual int AddToSelection(const char* text, int step) = 0;
+  // Not the suite but this program: its footprint editor with the library
+  // at libraryPath (a ".flb" file) comes forward and fetches the footprint
+  // called name. 0 when handled, -1 for an empty argument or a path that
+  // is no footprint library.
+  virtual int EditFootprint(const char* libraryPath, const char* name) = 0;
 };
 PCBSuiteServices* GetSuiteServices();
 void SetSuiteServices(PCBSuiteServices* services);

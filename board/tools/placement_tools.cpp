@@ -25,6 +25,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/shape_records.h"
+#include "board/model/suite_links.h"
 #include "board/tools/rotate_command.h"
 
 namespace {
@@ -76,7 +77,7 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
   env.EnsurePadstackLibrary(&ctx);
   // 4.-5.
   ShowPrompt(PCB_TEXT_CHOOSE_COMPONENT);
-  std::string editedPackage, editedLibrary;
+  std::string editedPackage, editedLibrary, editedFootprint, footprintLibrary;
   const int result = [&] {
     AddComponentDialog dialog(design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
     dialog.setCommandCursor = [this](int index) { SetCursor(index); };
@@ -87,10 +88,22 @@ PCBComponentGetTool::PCBComponentGetTool(PCBWindowCanvas* canvasIn) : PCBTool(ca
     }
     editedPackage = dialog.componentName;
     editedLibrary = dialog.packageLibraryPath;
+    editedFootprint = dialog.footprintName;
+    footprintLibrary = dialog.footprintLibraryPath;
     return answer;
   }();
   ClearPrompt();
   if (result == IDCANCEL) {
+    EnterState(-1);
+    return;
+  }
+  if (result == AddComponentDialog::kEditFootprint) {
+    // The footprint editor is the program's own; without the program's
+    // link (a tool run alone) there is none to open. The request refuses a
+    // path that is no footprint library (the layout's own footprint).
+    env.EnsureFootprintLibraries(GetMainLayerBoxes());
+    if (PCBSuiteServices* program = GetSuiteServices())
+      program->EditFootprint(footprintLibrary.c_str(), editedFootprint.c_str());
     EnterState(-1);
     return;
   }

@@ -29,18 +29,6 @@ using namespace trazelon_program;
 namespace {
 namespace footprint_requests_test {
 
-// The pin numbers of a design's live footprint pins, sorted.
-std::vector<std::string> PinNumbers(PCBDesign* design) {
-  std::vector<std::string> numbers;
-  for (CPtrDListNode* node = design->GetItems().GetHead(); node != nullptr; node = node->next) {
-    auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(node->data));
-    if (pin != nullptr && !pin->IsFlagged() && pin->GetEditLevel() <= design->GetEditLevel())
-      numbers.push_back(pin->GetPinNumber());
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
-}
-
 class FootprintRequests : public ::testing::Test {
  protected:
   void SetUp() override {

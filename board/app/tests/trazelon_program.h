@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,9 @@
 
 #include "board/app/main_frame.h"
 #include "board/app/pcb_app.h"
+#include "board/model/fp_pin.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/testing/testdir.h"
@@ -82,6 +86,31 @@ inline int OpenDocuments(PCBApp* app) {
     for (POSITION d = type->GetFirstDocPosition(); d; type->GetNextDoc(d)) ++count;
   }
   return count;
+}
+
+// The program's loop until the queue is empty, each message offered to the
+// shortcut table first, as the program's own loop does.
+inline void PumpWithShortcuts(PCBApp* app) {
+  MSG msg{};
+  for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (!app->PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  kstv::testdriver::RunUntilIdle();
+}
+
+// The pin numbers of a footprint design's live footprint pins, sorted.
+inline std::vector<std::string> PinNumbers(PCBDesign* design) {
+  std::vector<std::string> numbers;
+  for (CPtrDListNode* node = design->GetItems().GetHead(); node != nullptr; node = node->next) {
+    auto* pin = dynamic_cast<FPPin*>(static_cast<PCBItem*>(node->data));
+    if (pin != nullptr && !pin->IsFlagged() && pin->GetEditLevel() <= design->GetEditLevel())
+      numbers.push_back(pin->GetPinNumber());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
 }
 
 // Whether a message box shown so far held fragment in its caption or text.

@@ -352,6 +352,71 @@ TEST_F(AddComponent, EditPackageAnswers505ForAPackageOfOneLibraryOnly) {
   EXPECT_EQ(dialog.packageLibraryPath, parts);
 }
 
+// Edit Footprint is for a footprint of a library: C0603 of board.flb
+// (CAP's footprint, and first among the footprints); the layout's own
+// R0805 and GONE's NOFP, which nothing holds, cannot be edited. With no
+// current footprint it asks for one; otherwise it ends the dialog with
+// 504, the footprint and its library's path.
+TEST_F(AddComponent, EditFootprintAnswers504ForAFootprintOfALibraryOnly) {
+  dir.write("libs/odd.plb", Library({{"CAP", "*package CAP\n@types 1\ng RES A\n@pinout\nt C0603\ng RES\np P1 1\n"},
+                                     {"GONE", "*package GONE\n@types 1\ng RES A\n@pinout\nt NOFP\ng RES\np P1 1\n"}},
+                                    ""));
+  dir.write("windows/kstv.ini", "[PART LIBS]\nLIB1=odd [.slb, .plb]\n[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+  design.GetEnvironment().UnloadAllLibraries();
+  design.GetEnvironment().EnsurePackageLibraries(nullptr);
+  design.GetEnvironment().EnsureFootprintLibraries(nullptr);
+  ASSERT_EQ(PCBLibraryLists::PackageLibraries()->GetCount(), 1);
+  const std::string board = static_cast<const char*>(PCBLibraryLists::FootprintLibraries()->GetAt(0)->GetPath());
+  {
+    Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+    const int answer = Run(dialog, [&](HWND window) {
+      const HWND edit = GetDlgItem(window, Dialog::kEditFootprint);
+      ASSERT_NE(edit, nullptr);
+      const struct {
+        bool footprints;
+        const char* name;
+        const char* library;
+        bool editable;
+      } cases[] = {
+          {false, "CAP", "board.flb", true},
+          {false, "GONE", "[Footprint not found]", false},
+          {true, "C0603", "board.flb", true},
+          {true, "R0805", "[Local to the layout]", false},
+      };
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(window, c.footprints ? Dialog::kListFootprints : Dialog::kListComponents);
+        Type(window, c.name);
+        EXPECT_EQ(Text(window, Dialog::kFootprintLibraryText), c.library);
+        EXPECT_EQ(IsWindowEnabled(edit) != FALSE, c.editable);
+      }
+      Press(window, Dialog::kUnselectAll);
+      Press(window, Dialog::kEditFootprint);
+      EXPECT_NE(IsWindow(window), FALSE);
+      Press(window, Dialog::kSelectAll);
+      ASSERT_EQ(Text(window, Dialog::kNameEdit), "C0603");
+      Press(window, Dialog::kEditFootprint);
+    });
+    EXPECT_EQ(answer, Dialog::kEditFootprint);
+    EXPECT_EQ(dialog.componentName, "C0603");
+    EXPECT_EQ(dialog.footprintName, "C0603");
+    EXPECT_EQ(dialog.footprintLibraryPath, board);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find("Please select a footprint before this operation."), std::string::npos)
+        << td::MessageBoxLog()[0];
+  }
+  // Among the components the component is handed back with its footprint.
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    Type(window, "CAP");
+    Press(window, Dialog::kEditFootprint);
+  });
+  EXPECT_EQ(answer, Dialog::kEditFootprint);
+  EXPECT_EQ(dialog.componentName, "CAP");
+  EXPECT_EQ(dialog.footprintName, "C0603");
+  EXPECT_EQ(dialog.footprintLibraryPath, board);
+}
+
 // The preview drawn as the system asks for it (the whole button) into a
 // bitmap of width x height: the pixels, row by row.
 std::vector<COLORREF> DrawPreview(Dialog& dialog, HWND window, int width, int height) {

@@ -805,6 +805,7 @@ class KeptSuiteTexts : public PCBSuiteServices {
     sent.push_back("selection " + std::to_string(step) + " " + (text != nullptr ? text : ""));
     return m_answer;
   }
+  int EditFootprint(const char*, const char*) override { return -1; }
   std::vector<std::string> sent;
 
  private:

@@ -24,6 +24,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/suite_links.h"
 #include "board/tools/placement_tools.h"
 #include "board/view/command_table.h"
 #include "board/view/select_tool.h"
@@ -362,6 +363,54 @@ TEST_F(Placement, CloseKeepsTheNamesAndAnUnknownNameKeepsTheDialogOpen) {
   EXPECT_EQ(LastFootprintName, "R0805");
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Invalid component name: NOSUCH"), std::string::npos) << td::MessageBoxLog()[0];
+}
+
+// The program's link, keeping which footprints it was asked to edit.
+class KeptEdits : public PCBSuiteServices {
+ public:
+  KeptEdits() : m_previous(GetSuiteServices()) { SetSuiteServices(this); }
+  ~KeptEdits() override { SetSuiteServices(m_previous); }
+  int RunSchematicEditor(const char*) override { return 0; }
+  int SendCheckNetlists(const char*) override { return 1; }
+  int SendBackannotate(const char*, const char*, const char*) override { return 1; }
+  int SendClearSelection(const char*, int) override { return 1; }
+  int AddToSelection(const char*, int) override { return 1; }
+  int EditFootprint(const char* libraryPath, const char* name) override {
+    edits.emplace_back(libraryPath, name);
+    return 0;
+  }
+  std::vector<std::pair<std::string, std::string>> edits;
+
+ private:
+  PCBSuiteServices* m_previous;
+};
+
+// Edit Footprint on C0603 of board.flb (the first footprint listed) asks
+// the program to edit it in that library and ends the tool placing
+// nothing, the names of the last placing kept; with no program link
+// (the tool alone) nothing opens and the tool ends all the same.
+TEST_F(Placement, EditFootprintAsksTheProgramToEditTheLibrarysFootprintAndEndsTheTool) {
+  constexpr int kEditFootprint = 504;
+  LastPackageName = "RES";
+  LastFootprintName = "R0805";
+  auto editFirstFootprint = [](HWND window) {
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(kListFootprints, BN_CLICKED), 0);
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(kEditFootprint, BN_CLICKED), 0);
+  };
+  td::QueueDialogScript(editFirstFootprint);
+  Run(kComponent);
+  EXPECT_EQ(GetTool(), nullptr);
+  {
+    KeptEdits program;
+    td::QueueDialogScript(editFirstFootprint);
+    Run(kComponent);
+    EXPECT_EQ(GetTool(), nullptr);
+    EXPECT_EQ(program.edits, (std::vector<std::pair<std::string, std::string>>{{dir.win("libs/board.flb"), "C0603"}}));
+  }
+  EXPECT_EQ(Part("U1"), nullptr);
+  EXPECT_EQ(LastPackageName, "RES");
+  EXPECT_EQ(LastFootprintName, "R0805");
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
 }
 
 std::vector<unsigned>& ShownPointers() {

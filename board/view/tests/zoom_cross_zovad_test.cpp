@@ -49,6 +49,7 @@ class KeptTexts : public PCBSuiteServices {
     sent.push_back(std::to_string(step) + " " + (text != nullptr ? text : ""));
     return 0;
   }
+  int EditFootprint(const char*, const char*) override { return -1; }
   std::vector<std::string> sent;
 
  private:
