@@ -14,7 +14,9 @@
 #include "board/document/pcb_doc.h"
 #include "board/footprint/fp_command_table.h"
 #include "board/footprint/tests/support/fp_window.h"
+#include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
+#include "board/model/graphic_items.h"
 #include "board/model/fp_pin.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -40,7 +42,7 @@ namespace {
 
 using fp_window::FootprintWindowTest;
 
-constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
+constexpr UINT kGetFootprint = 32788, kNewFootprint = 32860, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
                kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885, kDrawLine = 32785,
                kRepeat = 32878;
 
@@ -205,6 +207,50 @@ TEST_F(FootprintCommands, AnEditIsAskedAboutBeforeTheFootprintGoes) {
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon - Footprint Editor|Save all changes to DIP4?");
   Run(view, kUndo);
   EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+}
+
+// The footprint name entry's answer.
+class NameAnswer : public CCommandDialogs {
+ public:
+  int RunDialog(const char*, CDialogRecord* record) override {
+    auto* entry = dynamic_cast<CTextEntryRecord*>(record);
+    if (entry == nullptr) return 2;
+    entry->text = name;
+    return 1;
+  }
+  std::string name;
+};
+
+// A new footprint drawn in one step (two lines, as one tool run makes
+// them) is an edit like any other: closing asks "Save new footprint?", and
+// Yes stores it under the name asked for, which the library file's index
+// then holds.
+TEST_F(FootprintCommands, ANewFootprintDrawnInOneStepIsStoredByTheQuestionsYes) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  Run(view, kNewFootprint);
+  ASSERT_EQ(view->ViewHasUnsavedEdits(), 0);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  PCBDesign* design = view->GetDesign();
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  for (double y : {0.1, 0.2}) {
+    auto* line = new PCBGraphicLine(0, y, 0.3, y, 0.01, design->GetLayerTable()->GetSilkTop());
+    canvas->StampItem(line);
+    design->AddToHistory(line);
+  }
+  NameAnswer dialogs;
+  dialogs.name = "TWOLINES";
+  view->GetCore()->SetDialogs(&dialogs);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(view->CanClose(), 1);
+  view->GetCore()->SetDialogs(nullptr);
+  ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon - Footprint Editor|Save new footprint?");
+  FPLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(dir.win("work/lib.flb").c_str())), 0);
+  EXPECT_NE(reread.GetIndex()->FindEntry("TWOLINES"), nullptr);
 }
 
 // A board's clipboard (examples/boards/two-layer.tza's R1 with its
