@@ -35,19 +35,6 @@ constexpr std::uint32_t kPinSmtWithDrill = 0x4;
 
 PCBOpenBoardDesigns* g_openBoards = nullptr;
 
-// Whether the design holds edits made since its items were last laid
-// down together (a save flattens the history to one level; a footprint
-// fetched from the library arrives on one level too): an item of another
-// level than the first one's.
-bool HasEdits(PCBDesign& design) {
-  CPtrDListNode* head = design.GetItems().GetHead();
-  if (head == nullptr) return false;
-  const std::int32_t level = static_cast<PCBItem*>(head->data)->GetEditLevel();
-  for (CPtrDListNode* node = head->next; node != nullptr; node = node->next)
-    if (static_cast<PCBItem*>(node->data)->GetEditLevel() != level) return true;
-  return false;
-}
-
 // The pin's number as the check's messages name it.
 std::string PinText(FPPin* pin) {
   const char* number = pin->GetPinNumber();
@@ -184,7 +171,9 @@ int PCBDesign::StoreFootprint(PCBFootprint* footprint, CLibraryFile* library) {
 }
 
 int PCBDesign::SaveFootprint(PCBCanvas* canvas, CCommandDialogs* dialogs) {
-  if (GetModifiedState() == 0 && !HasEdits(*this)) return 0;
+  // The edits the window would ask about when it closes: the steps since
+  // the footprint was fetched or the library saved.
+  if (GetModifiedState() == 0 && HasUndoableStep() == 0) return 0;
   CLibraryFile* library = GetOpenFootprintLibrary();
   if (library == nullptr || library->index == nullptr) return 0;
   // In a library never saved under a name of its own the name is asked for

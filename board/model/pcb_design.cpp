@@ -147,6 +147,21 @@ void PCBDesign::StepBackEditLevel() {
   ++m_changeCount;
 }
 
+int PCBDesign::HasUndoableStep() {
+  const std::int32_t level = GetEditLevel();
+  // Below the first level there is nothing to go back to: an undo offered
+  // there would do nothing.
+  if (level <= 0) return 0;
+  PCBLayerTable* table = GetLayerTable();
+  if (table != nullptr && table->CanUndo(level)) return 1;
+  const std::int32_t tableLevel = table != nullptr ? table->GetEditLevel() : 0;
+  for (CPtrDListNode* n = m_items.GetTail(); n != nullptr; n = n->prev) {
+    const std::int32_t itemLevel = ItemOf(n)->GetEditLevel();
+    if (itemLevel == level || (itemLevel < level && itemLevel < tableLevel)) return 1;
+  }
+  return 0;
+}
+
 void PCBDesign::StampItem(PCBItem* item) {
   if (item) item->SetEditLevel(GetEditLevel());
 }

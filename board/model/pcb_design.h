@@ -111,6 +111,10 @@ class PCBDesign {
   void SetEditLevel(std::int32_t level);
   // The design's history data: the compound-step record. Never null.
   EditStepGroup* GetHistory() { return &m_history; }
+  // 1 when there is an edit step to undo: the current level holds items, or
+  // the layer settings have a snapshot before it. After a read or a save
+  // the history is flattened, so these are the edits not in the file yet.
+  int HasUndoableStep();
 
   // Takes item into the list in level order: after the last item whose
   // level is not above the item's (at the tail for a new step's items and
@@ -619,7 +623,8 @@ class PCBDesign {
   // still stored).
   int CheckFootprint(PCBCanvas* canvas);
   // Stores the footprint under edit into the open footprint library when
-  // the design holds changes: a footprint without a name (or a design
+  // the design holds changes (an undoable step, or the changed flag): a
+  // footprint without a name (or a design
   // without a path) first asks for one ("Footprint Name", "Enter name", at
   // most 80 characters) through dialogs; then the check, the store (an
   // entry of the name takes the new record, which is read again when next

@@ -198,21 +198,7 @@ void PCBWindowCanvas::ResetEditHistory() {
   design->GetRuleCheck().Invalidate();
 }
 
-int PCBWindowCanvas::CanUndo() {
-  if (design == nullptr) return 0;
-  const std::int32_t level = design->GetEditLevel();
-  // Below the first level there is nothing to go back to: an undo offered
-  // there would do nothing.
-  if (level <= 0) return 0;
-  PCBLayerTable* table = design->GetLayerTable();
-  if (table != nullptr && table->CanUndo(level)) return 1;
-  const std::int32_t tableLevel = table != nullptr ? table->GetEditLevel() : 0;
-  for (CPtrDListNode* n = design->GetItems().GetTail(); n != nullptr; n = n->prev) {
-    const std::int32_t itemLevel = ItemAt(n)->GetEditLevel();
-    if (itemLevel == level || (itemLevel < level && itemLevel < tableLevel)) return 1;
-  }
-  return 0;
-}
+int PCBWindowCanvas::CanUndo() { return design != nullptr ? design->HasUndoableStep() : 0; }
 
 int PCBWindowCanvas::CanRedo() {
   if (design == nullptr) return 0;

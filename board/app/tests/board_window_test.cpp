@@ -341,6 +341,65 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
   design->GetComponentSources().footprintLibraries = before;
 }
 
+// Closing asks only about work the file does not hold: not after the
+// board was read, nor after the new-footprint check the user answered
+// "&No", nor once an edit was saved with File Save.
+TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  CDocument* doc = view->GetDocument();
+  PCBDesign* design = view->GetCanvas()->design;
+  // The question, were it asked, is cancelled: the answer then says so.
+  auto closesWithoutAQuestion = [&] {
+    kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+    const bool closes = doc->SaveModified() != FALSE;
+    const bool asked = !kstv::testdriver::MessageBoxLog().empty();
+    kstv::testdriver::ClearMessageBoxLog();
+    return closes && !asked;
+  };
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after the read";
+
+  ExampleFootprints footprints(dir_);
+  ASSERT_EQ(footprints.read, 0);
+  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
+  design->GetComponentSources().footprintLibraries = &footprints.list;
+  design->GetAssignments() = {{"R0805", "DIP4"}};
+  design->SetFlags(design->GetFlags() | PCB_DESIGN_LIBRARIES_CHANGED);
+  view->GetCore()->EndTool();
+  bool offered = false;
+  kstv::testdriver::QueueDialogScript([&](HWND window) {
+    offered = true;
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0);
+  });
+  view->OnActivateView(TRUE, view, nullptr);
+  design->GetComponentSources().footprintLibraries = before;
+  ASSERT_TRUE(offered);
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after the declined offer";
+
+  // The trace under (1.0, 0.5) selected by a click, then deleted.
+  view->GetCore()->EndTool();
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
+  view->mouseActivated = 0;
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  constexpr UINT kDelete = 32801, kSave = 57603;
+  view->SendMessage(WM_COMMAND, kDelete, 0);
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_FALSE(closesWithoutAQuestion()) << "an unsaved edit is asked about";
+  view->SendMessage(WM_COMMAND, kSave, 0);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after the save";
+}
+
 // Opening a board that is open already reads nothing: the window comes
 // forward and, the libraries unchanged, DIP4 (which the library holds,
 // chosen for R0805) is not offered again.

@@ -14,7 +14,9 @@
 #include "board/document/pcb_doc.h"
 #include "board/footprint/fp_command_table.h"
 #include "board/footprint/tests/support/fp_window.h"
+#include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
+#include "board/model/graphic_items.h"
 #include "board/model/fp_pin.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -40,7 +42,7 @@ namespace {
 
 using fp_window::FootprintWindowTest;
 
-constexpr UINT kGetFootprint = 32788, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
+constexpr UINT kGetFootprint = 32788, kNewFootprint = 32860, kCopyFootprint = 32861, kImportFootprint = 32865, kRotate = 32870, kUndo = 57643, kSave = 57603, kCut = 57635, kCopy = 57634, kPaste = 57637,
                kNewLayoutWindow = 32877, kDrawPins = 32858, kPrint = 57607, kTypeNameTemplate = 32885, kDrawLine = 32785,
                kRepeat = 32878;
 
@@ -205,6 +207,110 @@ TEST_F(FootprintCommands, AnEditIsAskedAboutBeforeTheFootprintGoes) {
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon - Footprint Editor|Save all changes to DIP4?");
   Run(view, kUndo);
   EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
+}
+
+// The footprint name entry's answer.
+class NameAnswer : public CCommandDialogs {
+ public:
+  int RunDialog(const char*, CDialogRecord* record) override {
+    auto* entry = dynamic_cast<CTextEntryRecord*>(record);
+    if (entry == nullptr) return 2;
+    entry->text = name;
+    return 1;
+  }
+  std::string name;
+};
+
+// A new footprint drawn in one step (two lines, as one tool run makes
+// them) is an edit like any other: closing asks "Save new footprint?", and
+// Yes stores it under the name asked for, which the library file's index
+// then holds.
+TEST_F(FootprintCommands, ANewFootprintDrawnInOneStepIsStoredByTheQuestionsYes) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  Run(view, kNewFootprint);
+  ASSERT_EQ(view->ViewHasUnsavedEdits(), 0);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  PCBDesign* design = view->GetDesign();
+  canvas->DiscardNewerSteps();
+  canvas->BeginEditStep();
+  for (double y : {0.1, 0.2}) {
+    auto* line = new PCBGraphicLine(0, y, 0.3, y, 0.01, design->GetLayerTable()->GetSilkTop());
+    canvas->StampItem(line);
+    design->AddToHistory(line);
+  }
+  NameAnswer dialogs;
+  dialogs.name = "TWOLINES";
+  view->GetCore()->SetDialogs(&dialogs);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(view->CanClose(), 1);
+  view->GetCore()->SetDialogs(nullptr);
+  ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Kestrava Trazelon - Footprint Editor|Save new footprint?");
+  FPLibrary reread;
+  ASSERT_EQ(reread.Read(CPathName(dir.win("work/lib.flb").c_str())), 0);
+  EXPECT_NE(reread.GetIndex()->FindEntry("TWOLINES"), nullptr);
+}
+
+// Copy and Import answered: DIP4 copied as DIP4C, then DIP4's record (cut
+// out of the library file) imported from a footprint file as DIP4I.
+class CopyAndImportAnswers : public CCommandDialogs {
+ public:
+  int RunDialog(const char*, CDialogRecord* record) override {
+    if (auto* copy = dynamic_cast<CCopyFootprintRecord*>(record); copy != nullptr && !copied) {
+      copied = true;
+      copy->newName = "DIP4C";
+      copy->existingName = "DIP4";
+      return 1;
+    }
+    if (auto* import = dynamic_cast<CLibraryImportRecord*>(record); import != nullptr && !imported) {
+      imported = true;
+      import->path = file;
+      import->name = "DIP4I";
+      return 1;
+    }
+    return 2;
+  }
+  bool copied = false, imported = false;
+  std::string file;
+};
+
+// What the window did itself leaves nothing to ask about when it closes:
+// a fetched footprint, a name the library lacks (an empty footprint), and
+// a Copy or an Import, which save the library at once.
+TEST_F(FootprintCommands, NoSaveQuestionAfterGetCopyOrImport) {
+  FPView* view = OpenDip4();
+  ASSERT_NE(view, nullptr);
+  auto closesWithoutAQuestion = [&] {
+    kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+    const bool closes = view->CanClose() != 0;
+    const bool asked = !kstv::testdriver::MessageBoxLog().empty();
+    kstv::testdriver::ClearMessageBoxLog();
+    return closes && !asked;
+  };
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after Get";
+  PCBFootprintGetCommand unknown(view->GetCanvas(), "NOSUCH");
+  view->GetCore()->StartTool(&unknown);
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after Get of an unknown name";
+
+  CopyAndImportAnswers dialogs;
+  const std::string library = fp_window::FileBytes(dir.host("work/lib.flb"));
+  const std::size_t from = library.find("*footprint DIP4 ");
+  ASSERT_NE(from, std::string::npos);
+  dir.write("work/dip4.fpd", library.substr(from, library.find("*footprint ", from + 1) - from));
+  dialogs.file = dir.win("work/dip4.fpd");
+  view->GetCore()->SetDialogs(&dialogs);
+  Run(view, kCopyFootprint);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(view->GetDesign()->GetFootprintName(), "DIP4C");
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after Copy";
+  Run(view, kImportFootprint);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_EQ(view->GetDesign()->GetFootprintName(), "DIP4I");
+  EXPECT_TRUE(closesWithoutAQuestion()) << "after Import";
+  view->GetCore()->SetDialogs(nullptr);
 }
 
 // A board's clipboard (examples/boards/two-layer.tza's R1 with its
