@@ -544,6 +544,9 @@ int AddComponentDialog::OnButton(int id) {
       SetVListCurSel(FilterListId(), 0);
       ShowCurrent(false);
     } else {
+      // Among the footprints the footprint is the current object; nothing
+      // matching, there is none.
+      if (m_footprintMode) m_footprint = nullptr;
       while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
     }
     return 0;
