@@ -31,6 +31,9 @@ constexpr std::int32_t kHelpContext = 4141;
 constexpr int kTextSize = 100;
 constexpr char kLocal[] = "[Local to the layout]";
 constexpr char kFootprintNotFound[] = "[Footprint not found]";
+// Statistics, Edit Footprint and Edit Package without a current object.
+constexpr char kSelectFootprint[] = "Please select a footprint before this operation.";
+constexpr char kSelectComponent[] = "Please select a component before this operation.";
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
@@ -340,10 +343,7 @@ void AddComponentDialog::WriteStatistics() {
     if (!name.empty()) package = FindPackage(name.c_str(), &local);
   }
   if (package == nullptr && footprint == nullptr) {
-    MsgBoxInfo(nullptr,
-               m_footprintMode ? "Please select a footprint before this operation."
-                               : "Please select a component before this operation.",
-               m_hWnd);
+    MsgBoxInfo(nullptr, m_footprintMode ? kSelectFootprint : kSelectComponent, m_hWnd);
     return;
   }
   const char* extension = m_footprintMode ? ".fpr" : ".pdf";
@@ -509,7 +509,7 @@ int AddComponentDialog::OnButton(int id) {
       return 0;
     case kEditFootprint: {
       if (m_footprint == nullptr) {
-        MsgBoxInfo(nullptr, "Please select a footprint before this operation.", m_hWnd);
+        MsgBoxInfo(nullptr, kSelectFootprint, m_hWnd);
         return 0;
       }
       bool local = false;
@@ -524,7 +524,7 @@ int AddComponentDialog::OnButton(int id) {
     case kEditPackage: {
       CLibraryFile* library = EditableLibrary();
       if (CurrentName().empty() || library == nullptr) {
-        MsgBoxInfo(nullptr, "Please select a component before this operation.", m_hWnd);
+        MsgBoxInfo(nullptr, kSelectComponent, m_hWnd);
         return 0;
       }
       componentName = CurrentName();
@@ -544,6 +544,9 @@ int AddComponentDialog::OnButton(int id) {
       SetVListCurSel(FilterListId(), 0);
       ShowCurrent(false);
     } else {
+      // Among the footprints the footprint is the current object; nothing
+      // matching, there is none.
+      if (m_footprintMode) m_footprint = nullptr;
       while (GetListCount(kFootprintsOfComponent) > 0) DeleteListString(kFootprintsOfComponent, 0);
     }
     return 0;

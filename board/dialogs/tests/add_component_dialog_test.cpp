@@ -417,6 +417,24 @@ TEST_F(AddComponent, EditFootprintAnswers504ForAFootprintOfALibraryOnly) {
   EXPECT_EQ(dialog.footprintLibraryPath, board);
 }
 
+// A pattern that matches no footprint leaves no footprint current: Edit
+// Footprint then asks for one instead of ending on the one shown before.
+TEST_F(AddComponent, EditFootprintAfterAPatternMatchingNoFootprintAsksForOne) {
+  Dialog dialog(&design, PCBLibraryLists::PackageLibraries(), PCBLibraryLists::FootprintLibraries());
+  const int answer = Run(dialog, [&](HWND window) {
+    Press(window, Dialog::kListFootprints);
+    Type(window, "ZZ*");
+    Press(window, IDOK);
+    EXPECT_TRUE(Lines(dialog, Dialog::kFootprintList).empty());
+    Press(window, Dialog::kEditFootprint);
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(answer, IDCANCEL);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Please select a footprint before this operation."), std::string::npos)
+      << td::MessageBoxLog()[0];
+}
+
 // The preview drawn as the system asks for it (the whole button) into a
 // bitmap of width x height: the pixels, row by row.
 std::vector<COLORREF> DrawPreview(Dialog& dialog, HWND window, int width, int height) {
