@@ -34,6 +34,16 @@ using namespace trazelon_program;
 
 namespace {
 
+// A left click at pixel (px, py) of view, as a user gives it: the pointer
+// moves there, the button goes down and up, each handled in turn.
+void ClickAt(PCBView* view, int px, int py) {
+  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
+  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
+  kstv::testdriver::RunUntilIdle();
+}
+
 class BoardWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,11 +142,7 @@ TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
   EXPECT_EQ(other, 0);
 
   view->mouseActivated = 0;
-  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
-  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
+  ClickAt(view, px, py);
   ASSERT_NE(canvas->selection, nullptr);
   ASSERT_EQ(canvas->selection->GetCount(), 1);
   EXPECT_NE(canvas->selection->GetHead()->data, nullptr);
@@ -170,11 +176,7 @@ TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
   EXPECT_EQ(view->ViewHasUnsavedEdits(), 0);
   const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
   view->mouseActivated = 0;
-  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
-  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
+  ClickAt(view, px, py);
   ASSERT_EQ(canvas->selection->GetCount(), 1);
   constexpr UINT kDelete = 32801, kUndo = 57643;
   view->SendMessage(WM_COMMAND, kDelete, 0);
@@ -216,11 +218,7 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
   // board's middle (1, 1).
   view->mouseActivated = 0;
   const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
-  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
-  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
+  ClickAt(view, px, py);
   ASSERT_NE(canvas->selection, nullptr);
   ASSERT_EQ(canvas->selection->GetCount(), 1);
 
@@ -250,11 +248,7 @@ TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance
   view->mouseActivated = 0;
   // The click at (1, 0.5) selects the net IN (its trace 0.54..1.46 on y 0.5).
   const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
-  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
-  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
+  ClickAt(view, px, py);
   ASSERT_NE(canvas->selection, nullptr);
   ASSERT_EQ(canvas->selection->GetCount(), 1);
 
@@ -385,11 +379,7 @@ TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
   PCBWindowCanvas* canvas = view->GetCanvas();
   const int px = canvas->ToPixelX(1.0), py = canvas->ToPixelY(0.5);
   view->mouseActivated = 0;
-  kstv::testdriver::MouseMove(view->m_hWnd, px, py);
-  kstv::testdriver::MouseDown(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
-  kstv::testdriver::MouseUp(view->m_hWnd, kstv::testdriver::MouseButton::Left, px, py);
-  kstv::testdriver::RunUntilIdle();
+  ClickAt(view, px, py);
   ASSERT_EQ(canvas->selection->GetCount(), 1);
   constexpr UINT kDelete = 32801, kSave = 57603;
   view->SendMessage(WM_COMMAND, kDelete, 0);
