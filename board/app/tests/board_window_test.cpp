@@ -276,7 +276,10 @@ namespace {
 // The library examples/libraries/footprints_board.flb in a list a board
 // can look its footprints up in.
 struct ExampleFootprints {
-  explicit ExampleFootprints(kstv::testing::TestDir& dir) {
+  // The library copied into the test's folder and read; with a design, it
+  // is that design's footprint libraries, and R0805 is to be replaced by
+  // DIP4, until this goes out of scope.
+  explicit ExampleFootprints(kstv::testing::TestDir& dir, PCBDesign* design = nullptr) : design(design) {
     std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
     dir.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
     auto* library = new FPLibrary;
@@ -284,9 +287,19 @@ struct ExampleFootprints {
     list.libraries.AddTail(library);
     list.ownsLibraries = 1;
     list.loaded = 1;
+    if (design != nullptr) {
+      before = design->GetComponentSources().footprintLibraries;
+      design->GetComponentSources().footprintLibraries = &list;
+      design->GetAssignments() = {{"R0805", "DIP4"}};
+    }
+  }
+  ~ExampleFootprints() {
+    if (design != nullptr) design->GetComponentSources().footprintLibraries = before;
   }
   CFootprintLibraryList list;
   int read = -1;
+  PCBDesign* design;
+  CFootprintLibraryList* before = nullptr;
 };
 
 // Activating the board window after the libraries changed asks, in the
@@ -301,11 +314,8 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
   PCBView* view = GetActiveBoardView();
   ASSERT_NE(view, nullptr);
   PCBDesign* design = view->GetCanvas()->design;
-  ExampleFootprints footprints(dir_);
+  ExampleFootprints footprints(dir_, design);
   ASSERT_EQ(footprints.read, 0);
-  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
-  design->GetComponentSources().footprintLibraries = &footprints.list;
-  design->GetAssignments() = {{"R0805", "DIP4"}};
   view->GetCore()->EndTool();
 
   for (int button : {2, 501}) {
@@ -332,7 +342,6 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
     resolved = resolved || box.find("All footprint problems have been resolved.") != std::string::npos;
   EXPECT_TRUE(resolved);
   EXPECT_TRUE(design->GetAssignments().empty());
-  design->GetComponentSources().footprintLibraries = before;
 }
 
 // Closing asks only about work the file does not hold: not after the
@@ -357,21 +366,19 @@ TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
   };
   EXPECT_TRUE(closesWithoutAQuestion()) << "after the read";
 
-  ExampleFootprints footprints(dir_);
-  ASSERT_EQ(footprints.read, 0);
-  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
-  design->GetComponentSources().footprintLibraries = &footprints.list;
-  design->GetAssignments() = {{"R0805", "DIP4"}};
-  design->SetFlags(design->GetFlags() | PCB_DESIGN_LIBRARIES_CHANGED);
-  view->GetCore()->EndTool();
-  bool offered = false;
-  kstv::testdriver::QueueDialogScript([&](HWND window) {
-    offered = true;
-    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0);
-  });
-  view->OnActivateView(TRUE, view, nullptr);
-  design->GetComponentSources().footprintLibraries = before;
-  ASSERT_TRUE(offered);
+  {
+    ExampleFootprints footprints(dir_, design);
+    ASSERT_EQ(footprints.read, 0);
+    design->SetFlags(design->GetFlags() | PCB_DESIGN_LIBRARIES_CHANGED);
+    view->GetCore()->EndTool();
+    bool offered = false;
+    kstv::testdriver::QueueDialogScript([&](HWND window) {
+      offered = true;
+      ::SendMessage(window, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0);
+    });
+    view->OnActivateView(TRUE, view, nullptr);
+    ASSERT_TRUE(offered);
+  }
   EXPECT_TRUE(closesWithoutAQuestion()) << "after the declined offer";
 
   // The trace under (1.0, 0.5) selected by a click, then deleted.
@@ -401,11 +408,8 @@ TEST_F(BoardWindows, OpeningAnOpenBoardAgainOffersNothingNew) {
   PCBView* view = GetActiveBoardView();
   ASSERT_NE(view, nullptr);
   PCBDesign* design = view->GetCanvas()->design;
-  ExampleFootprints footprints(dir_);
+  ExampleFootprints footprints(dir_, design);
   ASSERT_EQ(footprints.read, 0);
-  CFootprintLibraryList* before = design->GetComponentSources().footprintLibraries;
-  design->GetComponentSources().footprintLibraries = &footprints.list;
-  design->GetAssignments() = {{"R0805", "DIP4"}};
   design->SetFlags(design->GetFlags() & ~PCB_DESIGN_LIBRARIES_CHANGED);
   view->GetCore()->EndTool();
   std::string asked;
@@ -422,7 +426,6 @@ TEST_F(BoardWindows, OpeningAnOpenBoardAgainOffersNothingNew) {
   auto* r1 = dynamic_cast<PCBComponent*>(design->FindComponentByRefdes("R1"));
   ASSERT_NE(r1, nullptr);
   EXPECT_STREQ(r1->GetFootprint()->GetFootprintName(), "R0805");
-  design->GetComponentSources().footprintLibraries = before;
 }
 
 }  // namespace
