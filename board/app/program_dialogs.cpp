@@ -56,7 +56,6 @@ const struct {
     {"DLGCLPAIRS", "Configure Layer Pairs"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
-    {"DLGCPSYM", "Copy Package"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
     {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
     {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
@@ -151,13 +150,13 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       entry->text = dialog.GetText();
       return IDOK;
     }
-  if (templateName && std::strcmp(templateName, CCopyFootprintRecord::kTemplate) == 0)
-    if (auto* copy = dynamic_cast<CCopyFootprintRecord*>(record)) {
-      CopyDefinitionDialog dialog(copy->destination, copy->source, copy->caption.c_str(), kFPLibNewName,
-                                  kFPLibExistingName, 0);
+  if (templateName && std::strcmp(templateName, CLibraryCopyRecord::kTemplate) == 0)
+    if (auto* copy = dynamic_cast<CLibraryCopyRecord*>(record)) {
+      CopyDefinitionDialog dialog(copy->destination, copy->source, copy->title.c_str(), copy->newLabel.c_str(),
+                                  copy->existingLabel.c_str(), nullptr);
       CWnd* main = AfxGetMainWnd();
       const int answer = dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
-      if (answer == CCopyFootprintRecord::kSelectLibrary) return answer;
+      if (answer == CLibraryCopyRecord::kSelectLibrary) return answer;
       if (answer != IDOK) return IDCANCEL;
       copy->existingName = dialog.existingName;
       copy->newName = dialog.newName;

@@ -217,7 +217,7 @@ void PCBFootprintGetCommand::Execute() {
 
 // --- Copy
 
-void PCBFootprintCopyCommand::ChooseSource(CCopyFootprintRecord* record, PCBHeldFootprintLibrary* held) {
+void PCBFootprintCopyCommand::ChooseSource(CLibraryCopyRecord* record, PCBHeldFootprintLibrary* held) {
   PCBDesign* design = GetDesign();
   CLibraryFile* own = Library();
   CFileChoiceRecord choice;
@@ -258,14 +258,14 @@ void PCBFootprintCopyCommand::Execute() {
   CCommandDialogs* dialogs = Dialogs();
   if (dialogs == nullptr) return;
   PCBHeldFootprintLibrary held;
-  CCopyFootprintRecord record;
-  record.caption = Text(kFPLibCopyCaption);
+  CLibraryCopyRecord record;
+  record.title = Text(kFPLibCopyCaption);
   record.newLabel = Text(kFPLibNewName);
   record.existingLabel = Text(kFPLibExistingName);
   record.destination = own;
   for (;;) {
-    const int answer = dialogs->RunDialog(CCopyFootprintRecord::kTemplate, &record);
-    if (answer == CCopyFootprintRecord::kSelectLibrary) {
+    const int answer = dialogs->RunDialog(CLibraryCopyRecord::kTemplate, &record);
+    if (answer == CLibraryCopyRecord::kSelectLibrary) {
       ChooseSource(&record, &held);
       continue;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/commands/file_commands.h"
+#include "board/commands/library_copy_record.h"
 #include "board/commands/library_import_record.h"
 #include "common/command_dialogs.h"
 
@@ -54,21 +55,6 @@ struct CFootprintRemoveRecord : CDialogRecord {
 struct CFootprintExportRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGFPEXPT";
   CLibraryFile* library = nullptr;
-};
-
-// "Copy Footprint Definition" ("DLGCPSYM"): a new name for a footprint of
-// the source library (the destination when null); 1 for OK with both
-// names, 501 for "Select Lib", 2 for Cancel.
-struct CCopyFootprintRecord : CDialogRecord {
-  static constexpr const char* kTemplate = "DLGCPSYM";
-  static constexpr int kSelectLibrary = 501;
-  std::string caption;
-  std::string newLabel;
-  std::string existingLabel;
-  CLibraryFile* destination = nullptr;
-  CLibraryFile* source = nullptr;
-  std::string newName;
-  std::string existingName;
 };
 
 // The base: what the commands do to the footprint window.
@@ -118,7 +104,7 @@ class PCBFootprintCopyCommand : public PCBFootprintLibraryCommand {
  private:
   // "Select Lib": another source library (held in held), or the one under
   // edit again.
-  void ChooseSource(CCopyFootprintRecord* record, PCBHeldFootprintLibrary* held);
+  void ChooseSource(CLibraryCopyRecord* record, PCBHeldFootprintLibrary* held);
 };
 
 class PCBFootprintRemoveCommand : public PCBFootprintLibraryCommand {

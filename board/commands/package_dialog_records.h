@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/commands/library_copy_record.h"
 #include "board/commands/library_import_record.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
@@ -29,21 +30,6 @@ struct CPackageDefinitionRecord : CDialogRecord {
   CPackageDef* package = nullptr;
   std::string title;
   CPackageLibrary* library = nullptr;
-};
-
-// "Copy Package": a new name in the edited library for a package of the
-// source library (listed by the dialog); 1 for OK with both names, 501
-// for "Select Lib", 2 for Cancel.
-struct CCopyPackageRecord : CDialogRecord {
-  static constexpr const char* kTemplate = "DLGCPSYM";
-  static constexpr int kSelectLibrary = 501;
-  std::string title;
-  std::string newLabel;
-  std::string existingLabel;
-  CPackageLibrary* edited = nullptr;
-  CPackageLibrary* source = nullptr;
-  std::string newName;
-  std::string existingName;
 };
 
 // The message list: the messages the reading of the file at path reported.

@@ -499,15 +499,15 @@ void PackagingTool::CopyPackage() {
   auto closeSource = [&] {
     if (source) CLibraryDefaults::ClosePackageLibrary(source.release());
   };
-  CCopyPackageRecord record;
+  CLibraryCopyRecord record;
   record.title = Text(kTitleCopy);
   record.newLabel = Text(kLabelNewPackage);
   record.existingLabel = Text(kLabelExistingPackage);
-  record.edited = library;
+  record.destination = library;
   for (;;) {
     record.source = source ? source.get() : library;
-    const int answer = RunDialog(CCopyPackageRecord::kTemplate, &record);
-    if (answer == CCopyPackageRecord::kSelectLibrary) {
+    const int answer = RunDialog(CLibraryCopyRecord::kTemplate, &record);
+    if (answer == CLibraryCopyRecord::kSelectLibrary) {
       std::string path;
       if (!ChooseFile(kKindLibrary, kTitleOpenLibrary, kChooseExisting, &path)) continue;
       // The library chosen before is given back, its hold with it.

@@ -32,23 +32,21 @@ bool Holds(CLibraryFile* library, const std::string& name) {
 }  // namespace
 
 CopyDefinitionDialog::CopyDefinitionDialog(CLibraryFile* destination, CLibraryFile* source, const char* title,
-                                           unsigned newLabel, unsigned existingLabel, unsigned listLabel)
+                                           const char* newLabel, const char* existingLabel,
+                                           const char* listLabel)
     : m_destination(destination),
       m_source(source),
       m_title(title != nullptr ? title : ""),
-      m_labels{newLabel, existingLabel, listLabel} {
+      m_labels{newLabel != nullptr ? newLabel : "", existingLabel != nullptr ? existingLabel : "",
+               listLabel != nullptr ? listLabel : ""} {
   SetTemplate("DLGCPSYM");
   m_helpId = kHelpContext;
 }
 
 int CopyDefinitionDialog::OnInitDialog() {
   if (!m_title.empty()) SetTitle(m_title.c_str());
-  for (int i = 0; i < 3; ++i) {
-    if (m_labels[i] == 0) continue;
-    char text[kTextSize] = "";
-    LoadString(nullptr, m_labels[i], text, sizeof text);
-    if (text[0] != '\0') SetItemText(kLabelIds[i], text);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!m_labels[i].empty()) SetItemText(kLabelIds[i], m_labels[i].c_str());
   CLibraryFile* source = Source();
   if (source != nullptr) {
     std::vector<const char*> names(static_cast<std::size_t>(source->CountNames(0)) + 1);

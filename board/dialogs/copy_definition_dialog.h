@@ -18,10 +18,10 @@ inline constexpr int kCopyDefinitionSelectLibrary = 501;
 class CopyDefinitionDialog : public PCBDialog {
  public:
   // destination: the library copied into; source: the library copied from
-  // (null: the destination); title: the window title; the string-table
-  // texts of the labels 601, 602 and 603 (0 keeps the template's).
-  CopyDefinitionDialog(CLibraryFile* destination, CLibraryFile* source, const char* title, unsigned newLabel,
-                       unsigned existingLabel, unsigned listLabel);
+  // (null: the destination); title: the window title; the texts of the
+  // labels 601, 602 and 603 (null or empty keeps the template's).
+  CopyDefinitionDialog(CLibraryFile* destination, CLibraryFile* source, const char* title, const char* newLabel,
+                       const char* existingLabel, const char* listLabel);
 
   int OnInitDialog() override;
   int OnButton(int id) override;
@@ -37,5 +37,5 @@ class CopyDefinitionDialog : public PCBDialog {
   CLibraryFile* m_destination;
   CLibraryFile* m_source;
   std::string m_title;
-  unsigned m_labels[3];
+  std::string m_labels[3];
 };

@@ -400,35 +400,39 @@ TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
   EXPECT_EQ(record.text, "SOIC8");
 }
 
-// Copy of the footprint editor is the copy dialog over the library under
-// edit, labelled for footprints: OK hands both names back; "Select Lib"
-// answers 501 for the command to choose another library.
-TEST_F(TrazelonKeys, TheFootprintCopyIsTheCopyDialogLabelledForFootprints) {
+// Copy of the footprint editor and of the package library is the copy
+// dialog over the library, under the record's title and labels: OK hands
+// both names back; "Select Lib" answers 501 for the command to choose
+// another library.
+TEST_F(TrazelonKeys, TheLibraryCopyIsTheCopyDialogUnderTheRecordsTitleAndLabels) {
   ASSERT_NE(core_->GetDialogs(), nullptr);
   FPLibrary library;
   ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str())),
             0);
-  CCopyFootprintRecord record;
-  record.caption = "Copy Footprint Definition";
+  CLibraryCopyRecord record;
+  record.title = "Copy Footprint Definition";
+  record.newLabel = "New Footprint Name:";
+  record.existingLabel = "Existing Footprint Name:";
   record.destination = &library;
   std::string shown;
   kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
-    char title[64] = "", label[64] = "";
+    char title[64] = "", label[64] = "", other[64] = "";
     GetWindowText(dialog, title, sizeof title);
     GetDlgItemText(dialog, 601, label, sizeof label);
-    shown = std::string(title) + "|" + label;
+    GetDlgItemText(dialog, 602, other, sizeof other);
+    shown = std::string(title) + "|" + label + "|" + other;
     SetDlgItemText(dialog, 302, "DIP4");
     SetDlgItemText(dialog, 301, "DIP4COPY");
     PostMessage(dialog, WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record), IDOK);
-  EXPECT_EQ(shown, "Copy Footprint Definition|New Footprint Name:");
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CLibraryCopyRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(shown, "Copy Footprint Definition|New Footprint Name:|Existing Footprint Name:");
   EXPECT_EQ(record.existingName, "DIP4");
   EXPECT_EQ(record.newName, "DIP4COPY");
   kstv::testdriver::QueueDialogScript(
-      [](HWND dialog) { PostMessage(dialog, WM_COMMAND, CCopyFootprintRecord::kSelectLibrary, 0); });
-  EXPECT_EQ(core_->GetDialogs()->RunDialog(CCopyFootprintRecord::kTemplate, &record),
-            CCopyFootprintRecord::kSelectLibrary);
+      [](HWND dialog) { PostMessage(dialog, WM_COMMAND, CLibraryCopyRecord::kSelectLibrary, 0); });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CLibraryCopyRecord::kTemplate, &record),
+            CLibraryCopyRecord::kSelectLibrary);
 }
 
 // Import of the footprint editor (and of the package library) is the
@@ -515,7 +519,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
-      {CCopyPackageRecord::kTemplate, "Copy Package"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
       {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
       {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},

@@ -290,7 +290,7 @@ TEST_F(FootprintLibraryCommands, CopySelectsALibraryFromTheOneUnderEdit) {
   Open("lib.flb", LibraryText().c_str());
   dir_.write("other.flb", LibraryText());
   std::vector<std::string> starts;
-  auto selectLib = [](CDialogRecord*) { return CCopyFootprintRecord::kSelectLibrary; };
+  auto selectLib = [](CDialogRecord*) { return CLibraryCopyRecord::kSelectLibrary; };
   auto choose = [&](CDialogRecord* record) {
     auto* choice = dynamic_cast<CFileChoiceRecord*>(record);
     EXPECT_NE(choice, nullptr);
@@ -300,10 +300,14 @@ TEST_F(FootprintLibraryCommands, CopySelectsALibraryFromTheOneUnderEdit) {
     return 1;
   };
   auto unknown = [](CDialogRecord* record) {
-    auto* copy = dynamic_cast<CCopyFootprintRecord*>(record);
+    auto* copy = dynamic_cast<CLibraryCopyRecord*>(record);
     EXPECT_NE(copy, nullptr);
     if (copy == nullptr) return 2;
     EXPECT_NE(copy->source, nullptr);
+    // The dialog is labelled for footprints.
+    EXPECT_EQ(copy->title, "Copy Footprint Definition");
+    EXPECT_EQ(copy->newLabel, "New Footprint Name:");
+    EXPECT_EQ(copy->existingLabel, "Existing Footprint Name:");
     copy->newName = "COPY";
     copy->existingName = "NOPE and more";
     return 1;

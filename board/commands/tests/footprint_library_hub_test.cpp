@@ -79,7 +79,7 @@ TEST_F(FootprintLibraryOnTheHub, ALibraryAnotherProgramHoldsIsInUseAndStaysAsItW
 
   td::ClearMessageBoxLog();
   window_.asked.clear();
-  window_.script = {[](CDialogRecord*) { return CCopyFootprintRecord::kSelectLibrary; }, Choose(held)};
+  window_.script = {[](CDialogRecord*) { return CLibraryCopyRecord::kSelectLibrary; }, Choose(held)};
   PCBFootprintCopyCommand copy(canvas_.get());
   copy.Execute();
   EXPECT_EQ(window_.asked, (std::vector<std::string>{"DLGCPSYM", "FILECHOICE", "DLGCPSYM"}));

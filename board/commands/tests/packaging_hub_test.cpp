@@ -258,10 +258,10 @@ TEST_F(PackagingOnTheHub, CopyFromTheEditedLibraryChosenAsSourceKeepsItsHold) {
   PackagingTool tool(&window_);
   tool.library = new CPackageLibrary;
   ASSERT_EQ(tool.library->Read(CPathName(path.c_str())), 0);
-  window_.Then(CCopyPackageRecord::kTemplate, [](CDialogRecord*) { return CCopyPackageRecord::kSelectLibrary; });
+  window_.Then(CLibraryCopyRecord::kTemplate, [](CDialogRecord*) { return CLibraryCopyRecord::kSelectLibrary; });
   window_.ThenFile(17, 32259, 1, path);
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    auto* record = static_cast<CCopyPackageRecord*>(r);
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CLibraryCopyRecord*>(r);
     EXPECT_EQ(record->source, tool.library);
     record->existingName = "GATES7";
     record->newName = "GATES8";
@@ -299,23 +299,23 @@ TEST_F(PackagingOnTheHub, CopyGivesBackTheHoldOfEverySourceLibrary) {
   tool.library = new CPackageLibrary;
   ASSERT_EQ(tool.library->Read(CPathName(dir_.win("work/edited.plb").c_str())), 0);
 
-  CPackageLibrary* firstSource = nullptr;
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    EXPECT_EQ(static_cast<CCopyPackageRecord*>(r)->source, tool.library);
-    return CCopyPackageRecord::kSelectLibrary;
+  CLibraryFile* firstSource = nullptr;
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    EXPECT_EQ(static_cast<CLibraryCopyRecord*>(r)->source, tool.library);
+    return CLibraryCopyRecord::kSelectLibrary;
   });
   window_.ThenFile(17, 32259, 1, first);
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    auto* record = static_cast<CCopyPackageRecord*>(r);
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CLibraryCopyRecord*>(r);
     firstSource = record->source;
     EXPECT_NE(firstSource, tool.library);
     EXPECT_EQ(static_cast<const char*>(firstSource->GetPath()), first);
     EXPECT_TRUE(hub_peer::IsHeld(first));
-    return CCopyPackageRecord::kSelectLibrary;
+    return CLibraryCopyRecord::kSelectLibrary;
   });
   window_.ThenFile(17, 32259, 1, second);
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    auto* record = static_cast<CCopyPackageRecord*>(r);
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CLibraryCopyRecord*>(r);
     EXPECT_EQ(static_cast<const char*>(record->source->GetPath()), second);
     EXPECT_TRUE(hub_peer::IsHeld(second));
     EXPECT_FALSE(hub_peer::IsHeld(first)) << "the first source's hold outlives its library";

@@ -470,12 +470,12 @@ TEST_F(PackagingOperations, TheFileDialogOpensInTheFirstLibraryDirectory) {
 }
 
 TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    auto* record = static_cast<CCopyPackageRecord*>(r);
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CLibraryCopyRecord*>(r);
     EXPECT_EQ(record->title, "Copy Package Definition");
     EXPECT_EQ(record->newLabel, "New Pkg Name:");
     EXPECT_EQ(record->existingLabel, "Existing Pkg Name:");
-    EXPECT_EQ(record->edited, tool_.library);
+    EXPECT_EQ(record->destination, tool_.library);
     EXPECT_EQ(record->source, tool_.library);
     record->existingName = "GATES7 (2 gate types)";  // cut at the first blank
     record->newName = "GATES8";
@@ -483,8 +483,8 @@ TEST_F(PackagingOperations, CopyWithoutALibraryCopiesWithinTheEditedOne) {
   });
   tool_.CopyPackage();
   // A name the source lacks: the code, nothing added.
-  window_.Then(CCopyPackageRecord::kTemplate, [&](CDialogRecord* r) {
-    auto* record = static_cast<CCopyPackageRecord*>(r);
+  window_.Then(CLibraryCopyRecord::kTemplate, [&](CDialogRecord* r) {
+    auto* record = static_cast<CLibraryCopyRecord*>(r);
     record->existingName = "NOSUCH";
     record->newName = "GATES9";
     return 1;

@@ -19,8 +19,6 @@ namespace copy_definition_test {
 
 namespace td = kstv::testdriver;
 
-constexpr unsigned kNewPkgName = 64810;
-constexpr unsigned kExistingPkgName = 64811;
 
 std::string PackageLibrary(const std::vector<std::string>& names) {
   std::string index, bodies;
@@ -87,8 +85,8 @@ void Choose(HWND window, int line, WORD code) {
 }
 
 TEST_F(CopyDefinition, OpensWithTheCallersTitleLabelsAndTheSourceNames) {
-  CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", kNewPkgName, kExistingPkgName,
-                              kNewPkgName);
+  CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", "New Pkg Name:",
+                              "Existing Pkg Name:", "New Pkg Name:");
   const int answer = Run(dialog, [&](HWND window) {
     char caption[64] = "";
     GetWindowText(window, caption, sizeof caption);
@@ -114,7 +112,7 @@ TEST_F(CopyDefinition, OpensWithTheCallersTitleLabelsAndTheSourceNames) {
 }
 
 TEST_F(CopyDefinition, ANameTheDestinationHoldsIsReplacedOnlyOnYes) {
-  CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", 0, 0, 0);
+  CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", nullptr, nullptr, nullptr);
   const int answer = Run(dialog, [&](HWND window) {
     // R1: the destination holds it too.
     Choose(window, 0, LBN_SELCHANGE);
@@ -139,7 +137,7 @@ TEST_F(CopyDefinition, MissingNamesAreNoSuchPartAndSelectLibEndsAt501) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.existing);
     td::ClearMessageBoxLog();
-    CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", 0, 0, 0);
+    CopyDefinitionDialog dialog(destination, source, "Copy Package Definition", nullptr, nullptr, nullptr);
     const int answer = Run(dialog, [&](HWND window) {
       SetDlgItemText(window, 302, c.existing);
       SetDlgItemText(window, 301, c.fresh);
@@ -154,7 +152,7 @@ TEST_F(CopyDefinition, MissingNamesAreNoSuchPartAndSelectLibEndsAt501) {
   }
   // Without a source the destination's names are listed; a double click
   // copies the name onto itself after the question.
-  CopyDefinitionDialog dialog(destination, nullptr, "Copy Footprint Definition", 0, 0, 0);
+  CopyDefinitionDialog dialog(destination, nullptr, "Copy Footprint Definition", nullptr, nullptr, nullptr);
   td::ClearMessageBoxLog();
   const int answer = Run(dialog, [&](HWND window) {
     EXPECT_EQ(Lines(window), (std::vector<std::string>{"C1", "R1"}));

@@ -258,7 +258,7 @@ TEST_F(FootprintCommands, ANewFootprintDrawnInOneStepIsStoredByTheQuestionsYes) 
 class CopyAndImportAnswers : public CCommandDialogs {
  public:
   int RunDialog(const char*, CDialogRecord* record) override {
-    if (auto* copy = dynamic_cast<CCopyFootprintRecord*>(record); copy != nullptr && !copied) {
+    if (auto* copy = dynamic_cast<CLibraryCopyRecord*>(record); copy != nullptr && !copied) {
       copied = true;
       copy->newName = "DIP4C";
       copy->existingName = "DIP4";
