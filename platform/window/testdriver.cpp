@@ -220,6 +220,7 @@ std::vector<HWND> FindWindows(const char* className, const char* title) {
 }
 
 void QueueMessageBoxAnswer(int answer) { St().boxAnswers.push_back(answer); }
+void ClearMessageBoxAnswers() { St().boxAnswers.clear(); }
 
 const std::vector<std::string>& MessageBoxLog() { return St().boxLog; }
 

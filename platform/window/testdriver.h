@@ -42,6 +42,9 @@ void WriteUnseenInformationBoxes();
 
 // The next message box answers this (IDOK, IDYES ...) instead of its default.
 void QueueMessageBoxAnswer(int answer);
+// Drops the answers queued for boxes that were not shown, so that a test
+// that queued one against a question that never came leaves none behind.
+void ClearMessageBoxAnswers();
 // Texts of the message boxes shown so far in this process ("caption|text").
 const std::vector<std::string>& MessageBoxLog();
 void ClearMessageBoxLog();

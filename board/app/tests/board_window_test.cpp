@@ -362,6 +362,7 @@ TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
     const bool closes = doc->SaveModified() != FALSE;
     const bool asked = !kstv::testdriver::MessageBoxLog().empty();
     kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::ClearMessageBoxAnswers();
     return closes && !asked;
   };
   EXPECT_TRUE(closesWithoutAQuestion()) << "after the read";

@@ -288,6 +288,7 @@ TEST_F(FootprintCommands, NoSaveQuestionAfterGetCopyOrImport) {
     const bool closes = view->CanClose() != 0;
     const bool asked = !kstv::testdriver::MessageBoxLog().empty();
     kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::ClearMessageBoxAnswers();
     return closes && !asked;
   };
   EXPECT_TRUE(closesWithoutAQuestion()) << "after Get";
