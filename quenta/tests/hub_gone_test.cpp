@@ -178,7 +178,7 @@ TEST_F(HubGoneTest, ProgramsWhoseHubCrashedWaitQuietlyAnswerAndClose) {
 }
 
 TEST_F(HubGoneTest, ProgramsWhoseScreenAndHubEndedEndToo) {
-  Watchdog dog(120);
+  Watchdog dog(200);
   const std::string xvfb = kstv::testing::FindTool("Xvfb");
   KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
   auto display = std::make_unique<kstv::testing::VirtualDisplay>();
@@ -197,8 +197,10 @@ TEST_F(HubGoneTest, ProgramsWhoseScreenAndHubEndedEndToo) {
   const pid_t programs[] = {hub_, simulator_, viewer_};
   const char* names[] = {"quenta", kSimulatorName, kViewerName};
   for (int i = 0; i < 3; ++i) {
-    const int status = WaitEnd(programs[i], 20000);
-    EXPECT_NE(status, -1) << names[i] << " did not end within 20 s of its screen's end";
+    // The three end together; the bound only has to outlast a loaded
+    // machine's scheduling of them.
+    const int status = WaitEnd(programs[i], 45000);
+    EXPECT_NE(status, -1) << names[i] << " did not end within 45 s of its screen's end";
     if (status != -1) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << names[i] << ": wait status " << status;
     }

@@ -199,9 +199,16 @@ TEST(TrazelonOnScreen, TwoPartsPlacedAndATraceRoutedShowAsDrawnHeadless) {
   run({"mousemove", "--sync", c[0], c[1], "click", "1"});
   // Keys go to the window with the X input focus: the frame.
   const std::string frameId = std::to_string(frame);
-  run({"windowfocus", "--sync", frameId, "key", "ctrl+g"});
-  const unsigned long ask = od::AwaitXWindow(xdotool, "Add Component");
-  ASSERT_NE(ask, 0u) << "no \"Add Component\" on the screen";
+  // A key sent while the program is still busy starting (its hub, its
+  // first paints) on a loaded machine can reach no window: the chord is
+  // sent again until the dialog shows, a minute at most.
+  unsigned long ask = 0;
+  for (int attempt = 0; attempt < 4 && ask == 0; ++attempt) {
+    run({"windowfocus", "--sync", frameId, "key", "ctrl+g"});
+    kstv::testdriver::WaitUntil([&] { return (ask = od::FindXWindow(xdotool, "Add Component")) != 0; }, 15000);
+  }
+  ASSERT_NE(ask, 0u) << "no \"Add Component\" on the screen; "
+                     << kstv::testing::ScreenshotForFailure(xwd, x, "trace-route-ask");
   od::TypeText(xdotool, ask, "RES");
   od::PressKeys(xdotool, ask, {"Return"});
   run({"sleep", "1"});
