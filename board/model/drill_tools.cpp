@@ -108,6 +108,18 @@ void PCBDrillToolTable::Purge() {
   m_pairs.clear();
 }
 
+int PCBDrillToolTable::AssignMissingTCodes() {
+  int assigned = 0;
+  std::int32_t next = 1;
+  for (const auto& tool : m_tools) {
+    if (tool->tCode > 0) continue;
+    while (FindByTCode(next) != nullptr) ++next;
+    tool->tCode = next;
+    ++assigned;
+  }
+  return assigned;
+}
+
 void PCBDrillToolTable::Sort(PCBDrillToolOrder order, int descending) {
   auto key = [order](const PCBDrillTool& a, const PCBDrillTool& b) {
     // -1, 0 or 1 as a stands before, with or after b, ascending.

@@ -53,6 +53,9 @@ class PCBDrillToolTable {
   // Deletes every tool without a positive T code or with a diameter of 0
   // or less; the others forget their counts, the table its pair counts.
   void Purge();
+  // Every tool without a positive T code gets the smallest T code no tool
+  // has, counting up from 1, in table order. How many got one.
+  int AssignMissingTCodes();
   // Stable sort of the tools in order, ascending or (descending set)
   // descending.
   void Sort(PCBDrillToolOrder order, int descending);
