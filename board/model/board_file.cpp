@@ -22,6 +22,7 @@
 #include "board/model/footprint.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
+#include "board/model/jobs.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
@@ -51,7 +52,6 @@ struct RawRecordKind {
 };
 constexpr RawRecordKind kRawRecords[] = {
     {"*aperture", BOARD_RAW_APERTURE},
-    {"*job", BOARD_RAW_JOB},
 };
 
 // The slot of a record kept as read (in the item section); -1 for another
@@ -362,6 +362,9 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       // The table refuses (and deletes) a tool without a T code or with a
       // T code another tool has.
       if (blockClean) AddDrillTool(tool.release());
+    } else if (FirstWordIs(at, "*job")) {
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -445,7 +448,7 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   PCBDrillToolTable* drills = GetDrillList();
   for (int i = 0; i < drills->GetCount(); ++i)
     if (int rc = drills->GetAt(i)->WriteRecord(file)) return rc;
-  if (int rc = writeRaw(BOARD_RAW_JOB)) return rc;
+  if (GetJobList().WriteRecords(ctx, file) != 0) return FILE_ERR_DISK_FULL;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();

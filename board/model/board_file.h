@@ -3,10 +3,11 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from, the records no model part reads yet).
 //
-// The aperture and job records are kept as the lines read, in their order,
-// and written back in their places; the other records (the design
-// settings' "*Environment", the output settings' "*CAM" and the drill
-// tools' "*drill" among them) go to their owners' readers and writers.
+// The aperture records are kept as the lines read, in their order, and
+// written back in their place; the other records (the design settings'
+// "*Environment", the output settings' "*CAM", the drill tools' "*drill"
+// and the jobs' "*job" among them) go to their owners' readers and
+// writers.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,6 @@ inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 // The records kept as read, one slot each where it is written back.
 enum PCBBoardFileRawSlot : int {
   BOARD_RAW_APERTURE = 0,     // "*aperture"
-  BOARD_RAW_JOB,              // "*job"
   BOARD_RAW_SLOTS
 };
 
