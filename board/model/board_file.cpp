@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/model/apertures.h"
 #include "board/model/area_fill.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file_lines.h"
@@ -44,23 +45,6 @@
 #include "schematic/libfiles/package_def.h"
 
 namespace {
-
-// The records whose lines are kept as read, by their first word.
-struct RawRecordKind {
-  const char* keyword;
-  PCBBoardFileRawSlot slot;
-};
-constexpr RawRecordKind kRawRecords[] = {
-    {"*aperture", BOARD_RAW_APERTURE},
-};
-
-// The slot of a record kept as read (in the item section); -1 for another
-// record.
-int RawSlotOf(const char* line) {
-  for (const RawRecordKind& kind : kRawRecords)
-    if (FirstWordIs(line, kind.keyword)) return kind.slot;
-  return -1;
-}
 
 // A drill tool's line: its first word begins with "*drill".
 bool IsDrillRecord(const char* line) { return strncasecmp(line, "*drill", 6) == 0; }
@@ -153,26 +137,6 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   const std::string folder = FolderOf(file->m_path.GetFullPath());
   m_sentFootprintProblems.clear();
 
-  // A record kept as read: its lines up to the next record; one with an
-  // over-long line is reported and left out whole.
-  auto keepRaw = [&](int slot, char* at) -> char* {
-    std::vector<std::string> lines{at};
-    int readCode = 0;
-    char* next = file->ReadLine(line, size, &readCode);
-    while (next != nullptr && next[0] != '*' && !reader.Filled(next)) {
-      lines.emplace_back(next);
-      next = file->ReadLine(line, size, &readCode);
-    }
-    reader.SetCode(readCode);
-    if (next != nullptr && next[0] != '*') {
-      failed = 1;
-      next = reader.Checked(next);
-      reader.TakeOverlong();
-      return next;
-    }
-    for (std::string& kept : lines) state.raw[slot].push_back(std::move(kept));
-    return reader.Checked(next);
-  };
   // A sub-reader's answer: the line it left, checked for length.
   auto after = [&](char* next) -> char* {
     char* checked = reader.Checked(next);
@@ -355,6 +319,18 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     } else if (FirstWordIs(at, "*CAM")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
+    } else if (FirstWordIs(at, "*aperture")) {
+      // One definition a line; one without a D code or with one read
+      // before adds nothing.
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) {
+        const std::string text = head;
+        auto aperture = std::make_unique<PCBAperture>();
+        char* next = aperture->ReadRecord(ctx, file, head, size, status);
+        if (*status != 0) reporter.ReportInContext(static_cast<unsigned>(*status), text.c_str());
+        AddAperture(aperture.release());
+        return next;
+      });
     } else if (IsDrillRecord(at)) {
       reporter.SetContext(nullptr);
       auto tool = std::make_unique<PCBDrillTool>();
@@ -365,9 +341,6 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     } else if (FirstWordIs(at, "*job")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });
-    } else if (RawSlotOf(at) >= 0) {
-      reporter.SetContext(nullptr);
-      at = keepRaw(RawSlotOf(at), at);
     } else {
       // A record this reader does not know, line by line.
       at = reader.Next();
@@ -389,12 +362,6 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
 int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBBoardFileState& state = GetBoardFileState();
-  auto writeRaw = [&](int slot) -> int {
-    for (const std::string& kept : state.raw[slot])
-      if (int rc = file->Printf("%s\n", kept.c_str())) return rc;
-    return 0;
-  };
-
   if (int rc = file->Printf("%s\n", kBoardFileHeader)) return rc;
   if (int rc = file->Printf("%s %u\n", "*maxNameId", static_cast<unsigned>(GetNetNameCounter()))) return rc;
   if (!state.netlistPath.empty()) {
@@ -444,7 +411,9 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
   if (int rc = GetCamSettings().WriteRecord(file)) return rc;
-  if (int rc = writeRaw(BOARD_RAW_APERTURE)) return rc;
+  if (const PCBApertureList* apertures = GetApertureList())
+    for (int i = 0; i < apertures->GetCount(); ++i)
+      if (int rc = apertures->GetAt(i)->WriteRecord(ctx, file)) return rc;
   PCBDrillToolTable* drills = GetDrillList();
   for (int i = 0; i < drills->GetCount(); ++i)
     if (int rc = drills->GetAt(i)->WriteRecord(file)) return rc;
