@@ -67,7 +67,8 @@ TEST(DrillToolTable, EveryToolTakenGetsASymbolNoOtherHas) {
                         {"Az", "Aaa"}, {"+", "+"},   {"+", "C"},    {"#", "#"},    {"#", "#1"}};
   std::int32_t code = 1;
   for (const Case& c : cases) {
-    PCBDrillTool* tool = Tool(code++, 0.01 * code, c.symbol);
+    PCBDrillTool* tool = Tool(code, 0.01 * code, c.symbol);
+    ++code;
     ASSERT_EQ(table.AddTool(tool), 0);
     EXPECT_EQ(Symbol(tool), c.given) << (c.symbol != nullptr ? c.symbol : "(none)");
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pick_filter.h"
 #include "board/output/output_pass.h"
 #include "board/output/tests/support/output_doubles.h"
 #include "common/filecodes.h"
@@ -152,9 +154,9 @@ TEST_F(DrillDeviceTest, BadToolsHitsAndOverflowAreToldOnceAndLeftOut) {
   AddHoles({{0.1, 0.1, 0.05}, {0.2, 0.2, 0.05}, {0.3, 0.3, 0.07}, {0.4, 0.4, 0.08}, {0.5, 0.5, -0.01},
             {0.6, 0.6, -0.02}, {12.0, 0.5, 0.06}, {-15.0, 0.5, 0.06}});
   KeptTexts kept;
-  // 1.4 digits hold 9.99 at most (10 - 100 * 0.00001): "+9.9900" ->
-  // "99900" for 12.0 and -15.0 alike.
-  EXPECT_EQ(Written(), "M72\nM48\nINCH,TZ\nT3C0.060000\n%\nG90\nT3\nX-99900Y5000\nX99900\nM30\n");
+  // 1.4 digits hold 9.9999 at most (10 - 100 * 0.000001): "+9.9999" ->
+  // "99999" for 12.0 and -15.0 alike.
+  EXPECT_EQ(Written(), "M72\nM48\nINCH,TZ\nT3C0.060000\n%\nG90\nT3\nX-99999Y5000\nX99999\nM30\n");
   auto count = [&](const char* text) {
     int n = 0;
     for (const std::string& t : kept.texts) n += t.find(text) != std::string::npos ? 1 : 0;
