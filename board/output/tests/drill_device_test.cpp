@@ -196,6 +196,14 @@ TEST_F(DrillDeviceTest, APageIsWrittenBesideItsNameAndAFailedWriteLeavesNothing)
   dir.write("out/keep", "");
   ASSERT_EQ(WriteDrillPage(&device, path.c_str(), job, page), 0);
   EXPECT_EQ(dir.read("out/board.d01"), "M72\nM48\nINCH,TZ\nT1C0.040000\n%\nG90\nT1\nX1000Y1000\nM30\n");
+  // A full device: the failure of a write or of the flush is answered,
+  // never lost.
+  {
+    CManagedFile full(CPathName("/dev/full"), "wb");
+    const PCBPlacement none;
+    ASSERT_EQ(device.WriteFile(&full, &none, nullptr, &page, &job), 0);
+    EXPECT_EQ(device.GetWriteError() != 0 ? device.GetWriteError() : full.Flush(), FILE_ERR_DISK_FULL);
+  }
   // A folder that is not there: the file cannot be made.
   EXPECT_EQ(WriteDrillPage(&device, dir.win("missing/board.d01").c_str(), job, page), FILE_ERR_CANNOT_OPEN);
   EXPECT_FALSE(dir.exists("missing/board.d01"));
