@@ -1,0 +1,82 @@
+// kstv-boardtool plot: the photoplot films of one job of a board. As the
+// board editor's photoplot command does, the aperture usages of the board
+// are collected and those no definition matches get D codes of their own
+// (in the board read, not in its file); then every page of the job is
+// written as one film named after the board with the page's letter and
+// number, and each film's path is printed once it is in place.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "board/boardtool/boardtool_board.h"
+#include "board/boardtool/boardtool_commands.h"
+#include "board/boardtool/boardtool_files.h"
+#include "board/model/apertures.h"
+#include "board/model/jobs.h"
+#include "board/model/pcb_design.h"
+#include "board/output/aperture_collector.h"
+#include "board/output/aperture_usage.h"
+#include "board/output/photoplot_device.h"
+
+namespace {
+
+// The folder part of a path ("" when it has none) and its name without the
+// extension.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+// Every usage the films need gets a definition: the design's list with
+// the missing ones added from D10 upward.
+void AssignApertures(PCBDesign* design, double jobAngle) {
+  PCBApertureCollector collector(design);
+  PCBApertureUsageList usages;
+  collector.Collect(&usages);
+  std::unique_ptr<PCBApertureList> definitions(collector.GetDesignApertures());
+  if (definitions == nullptr) definitions = std::make_unique<PCBApertureList>();
+  if (!AllUsagesDefined(&usages, definitions.get(), jobAngle)) {
+    AssignMissingApertures(&usages, definitions.get(), jobAngle);
+    collector.SetDesignApertures(definitions.get());
+  }
+  usages.DeleteAll();
+}
+
+}  // namespace
+
+int RunPlot(const BoardToolArgs& args) {
+  if (args.size() != 2 && args.size() != 3) return -1;
+  BoardToolBoard board;
+  if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
+  EnvironmentInForce inForce(&board.design.GetEnvironment());
+  PCBJob* job = board.design.GetJobList().FindByName(args[1].c_str());
+  if (job == nullptr) {
+    std::fprintf(stderr, "kstv-boardtool: no job \"%s\" in %s\n", args[1].c_str(), args[0].c_str());
+    return 2;
+  }
+  if (job->type.Get() != PCB_JOB_PHOTOPLOT) {
+    std::fprintf(stderr, "kstv-boardtool: job \"%s\" is no photoplot job\n", job->GetName());
+    return 2;
+  }
+
+  AssignApertures(&board.design, job->translation.a);
+  std::string folder = args.size() == 3 ? args[2] : FolderOf(args[0]);
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  const std::string base = folder + BaseNameOf(args[0]);
+  for (int i = 0; i < job->GetPageCount(); ++i) {
+    const PCBJobPage* page = job->GetPage(i);
+    const std::string path = PageFileName(base, 'g', page->number);
+    const int code = WritePhotoplotPage(&board.design, job, page, path.c_str());
+    if (code != 0) return BoardToolFail(static_cast<unsigned>(code), path);
+    std::printf("%s\n", path.c_str());
+  }
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
