@@ -214,9 +214,13 @@ int PCBPhotoplotDevice::WritePage(CManagedFile* file, const PCBPlacement* transf
                   m_format.ZeroSuppression() == 3 ? 'T' : 'L', m_format.IntegerDigits(), m_format.DecimalDigits(),
                   m_format.IntegerDigits(), m_format.DecimalDigits(), fileName.c_str());
     Put(text);
-    const int rotate = job != nullptr && job->translation.a > 0.0 ? 1 : 0;
+    // The definitions are written as they stand: the flashes of a turned
+    // job are matched with their angle turned (the assignment turns its
+    // usages the same way), so each definition already has the film's
+    // orientation and turning it once more would turn every oval and
+    // rectangle twice.
     for (int i = 0; i < m_definitions->GetCount(); ++i) {
-      const int code = m_definitions->GetAt(i)->WriteDefinition(file, rotate, m_metric ? 1 : 0);
+      const int code = m_definitions->GetAt(i)->WriteDefinition(file, 0, m_metric ? 1 : 0);
       if (code != 0) {
         keep(code);
         break;
@@ -245,6 +249,8 @@ int PCBPhotoplotDevice::WritePage(CManagedFile* file, const PCBPlacement* transf
   }
   RunOutputPass(m_design, this, filter);
   Put("D02M02*\n");
+  // What the stream still holds must reach the file too.
+  keep(file->Flush());
   m_file = nullptr;
   return m_writeError;
 }
