@@ -23,6 +23,7 @@
 #include "board/model/footprint.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
+#include "board/model/jobs.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
@@ -45,21 +46,9 @@
 
 namespace {
 
-// The records whose lines are kept as read, by their first word (a word
-// that begins with "*drill" is a drill tool's).
-struct RawRecordKind {
-  const char* keyword;
-  PCBBoardFileRawSlot slot;
-};
-constexpr RawRecordKind kRawRecords[] = {
-    {"*job", BOARD_RAW_JOB},
-};
-
 // The slot of a record kept as read (in the item section); -1 for another
-// record.
+// record. A word that begins with "*drill" is a drill tool's.
 int RawSlotOf(const char* line) {
-  for (const RawRecordKind& kind : kRawRecords)
-    if (FirstWordIs(line, kind.keyword)) return kind.slot;
   if (strncasecmp(line, "*drill", 6) == 0) return BOARD_RAW_DRILL;
   return -1;
 }
@@ -366,6 +355,9 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         AddAperture(aperture.release());
         return next;
       });
+    } else if (FirstWordIs(at, "*job")) {
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -448,8 +440,8 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (const PCBApertureList* apertures = GetApertureList())
     for (int i = 0; i < apertures->GetCount(); ++i)
       if (int rc = apertures->GetAt(i)->WriteRecord(ctx, file)) return rc;
-  for (int slot : {BOARD_RAW_DRILL, BOARD_RAW_JOB})
-    if (int rc = writeRaw(slot)) return rc;
+  if (int rc = writeRaw(BOARD_RAW_DRILL)) return rc;
+  if (GetJobList().WriteRecords(ctx, file) != 0) return FILE_ERR_DISK_FULL;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();

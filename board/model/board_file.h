@@ -3,11 +3,11 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from, the records no model part reads yet).
 //
-// The drill tool and job records are kept as the lines read, in their
-// order, and written back in their places; the other records (the design
-// settings' "*Environment", the output settings' "*CAM" and the aperture
-// definitions' "*aperture" among them) go to their owners' readers and
-// writers.
+// The drill tool records are kept as the lines read, in their order, and
+// written back in their place; the other records (the design settings'
+// "*Environment", the output settings' "*CAM", the aperture definitions'
+// "*aperture" and the jobs' "*job" among them) go to their owners' readers
+// and writers.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,6 @@ inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 enum PCBBoardFileRawSlot : int {
   BOARD_RAW_APERTURE = 0,     // no longer kept: the design's aperture list
   BOARD_RAW_DRILL,            // "*drill..."
-  BOARD_RAW_JOB,              // "*job"
   BOARD_RAW_SLOTS
 };
 
