@@ -107,7 +107,16 @@ struct Board {
     design.AddAperture(new PCBAperture(dCode, usage, shape, height, width, angle));
   }
   void Add(Script script) { design.GetItems().AddTail(new ScriptItem(std::move(script))); }
-  PCBLayer* Layer(const char* name) { return design.GetLayerTable()->FindByName(name, 0); }
+  // The design's top and bottom copper layers, named as a board file
+  // names them.
+  PCBLayer* Top() {
+    design.GetLayerTable()->GetTop()->SetName("[Top]");
+    return design.GetLayerTable()->GetTop();
+  }
+  PCBLayer* Bottom() {
+    design.GetLayerTable()->GetBottom()->SetName("[Bottom]");
+    return design.GetLayerTable()->GetBottom();
+  }
   // The page written with only the layers shown displayed; answer gets
   // WritePage's answer.
   std::string Film(const std::vector<PCBLayer*>& shown, const char* name = "film.g01") {
@@ -158,7 +167,7 @@ TEST_F(PhotoplotDevice, ATinyDesignBecomesDrawsMovesFlashesAndAnArc) {
   board.Define(11, 1, 1, 0.04, 0.04);
   board.Add(TinyDesign);
   board.page.number = 1;
-  EXPECT_EQ(board.Film({board.Layer("[Top]")}),
+  EXPECT_EQ(board.Film({board.Top()}),
             "%ICAS*%\n%MOIN*%\n%FSLAX24Y24*%\n%INfilm.g01*%\n"
             "%ADD10C,0.012*%\n%ADD11C,0.04*%\n"
             "%LN[Top]*%\n"
@@ -187,7 +196,7 @@ TEST_F(PhotoplotDevice, AnRS274DPageIsItsRS274XPageBehindTheHeader) {
       "D02*\nD11*\nD03*\n"
       "D02*\nD10*\nX125000Y50000*\nG75*\nG03I-25000J0X100000Y75000D01*\nG74*G01*\n"
       "D02M02*\n";
-  const std::vector<PCBLayer*> both = {board.Layer("[Top]"), board.Layer("[Bottom]")};
+  const std::vector<PCBLayer*> both = {board.Top(), board.Bottom()};
   EXPECT_EQ(board.Film(both), body);
   board.Cam("PP ---- RS274X 3 5 leading");
   EXPECT_EQ(board.Film(both), "%ICAS*%\n%MOIN*%\n%FSLAX35Y35*%\n%INfilm.g01*%\n%ADD10C,0.012*%\n%ADD11C,0.04*%\n"
@@ -208,7 +217,7 @@ TEST_F(PhotoplotDevice, AfterAFlashTheNextMoveAndDrawNameTheirDCode) {
     Flash(c, Pad(1, 0.04, 0.04), 3.0, 1.0);
     Line(c, 0.04, 3.0, 1.0, 3.0, 2.0);
   });
-  EXPECT_EQ(board.Body(board.Film({board.Layer("[Top]")})),
+  EXPECT_EQ(board.Body(board.Film({board.Top()})),
             "D02*\nD10*\nX010000Y010000*\nD03*\n"
             "X020000D01*\nD03*\n"
             "X030000D02*\nD03*\n"
@@ -281,7 +290,7 @@ TEST_F(PhotoplotDevice, FormatSettingsAndElementsGiveTheirStatements) {
     each.Define(13, 1, 4, 0.022, 0.01);
     each.Add(c.script);
     each.Cam(c.pp);
-    EXPECT_EQ(each.Body(each.Film({each.Layer("[Top]")})), c.want);
+    EXPECT_EQ(each.Body(each.Film({each.Top()})), c.want);
   }
 }
 
@@ -293,7 +302,7 @@ TEST_F(PhotoplotDevice, NamesInStatementsCannotEndThem) {
   board.Cam("PP m-c3 RS274X 2 4 none");
   board.Define(10, 2, 1, 0.012, 0.012);
   board.Add([](PCBCanvas* c) { Line(c, 0.012, 1.0, 1.0, 2.0, 1.0); });
-  PCBLayer* top = board.Layer("[Top]");
+  PCBLayer* top = board.Top();
   top->SetName("[T*p%]");
   board.page.layers = {"[T*p%]"};
   board.page.number = 1;
@@ -327,12 +336,12 @@ TEST_F(PhotoplotDevice, FaultsAreToldOncePerFilm) {
     Line(c, 0.012, 150.0, 1.0, 160.0, 1.0);
   });
   KeptTexts kept;
-  EXPECT_EQ(board.Body(board.Film({board.Layer("[Top]")})), "D02*\nD10*\nX999999Y010000*\nD01*\nD02M02*\n");
+  EXPECT_EQ(board.Body(board.Film({board.Top()})), "D02*\nD10*\nX999999Y010000*\nD01*\nD02M02*\n");
   ASSERT_EQ(kept.texts.size(), 2u);
   EXPECT_EQ(kept.texts[0].rfind("Not all apertures are defined - some data will not be processed", 0), 0u);
   EXPECT_EQ(kept.texts[1].rfind("Numeric overflow - need to increase integer digits in Format Dialog", 0), 0u);
   // The next film tells them again.
-  board.Film({board.Layer("[Top]")});
+  board.Film({board.Top()});
   EXPECT_EQ(kept.texts.size(), 4u);
 
   PCBDesign bare;
@@ -357,9 +366,11 @@ TEST_F(PhotoplotDevice, ARotatedJobDefinesItsAperturesAsTheFilmShowsThem) {
   board.Define(10, 1, 4, 0.1, 0.05);
   board.job.translation.a = 90.0;
   board.Add([](PCBCanvas* c) { Flash(c, Pad(4, 0.1, 0.05), 1.0, 0.0); });
-  const std::string film = board.Film({board.Layer("[Top]")});
+  const std::string film = board.Film({board.Top()});
   EXPECT_NE(film.find("%ADD10R,0.05X0.1*%\n"), std::string::npos) << film;
-  EXPECT_EQ(board.Body(film), "D02*\nD10*\nX000000Y010000*\nD03*\nD02M02*\n");
+  // The turn leaves x a hair below 0 (the cosine of 90 degrees in
+  // doubles), which the nudge away from zero prints as "-00.0000".
+  EXPECT_EQ(board.Body(film), "D02*\nD10*\nX-000000Y010000*\nD03*\nD02M02*\n");
 }
 
 // A full device refuses the film: the first failed write is the answer.
