@@ -373,6 +373,24 @@ TEST_F(PhotoplotDevice, ARotatedJobDefinesItsAperturesAsTheFilmShowsThem) {
   EXPECT_EQ(board.Body(film), "D02*\nD10*\nX-000000Y010000*\nD03*\nD02M02*\n");
 }
 
+// In measure mode the device only measures what the items draw: the film
+// gets its frame and no element.
+TEST_F(PhotoplotDevice, MeasureModeWritesNoElement) {
+  board.Cam("PP ---3 RS274X 2 4 none");
+  board.Define(10, 2, 1, 0.012, 0.012);
+  board.Add(TinyDesign);
+  PCBLayerRestriction only(board.design.GetLayerTable(), {board.Top()});
+  PCBPhotoplotDevice device(&board.design);
+  device.measureMode = 1;
+  {
+    CManagedFile out(CPathName(dir.win("work/film").c_str()), "w");
+    EXPECT_EQ(device.WritePage(&out, &board.job.translation, nullptr, &board.page, &board.job, "m.g01"), 0);
+    EXPECT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(board.Body(dir.read("work/film")), "D02M02*\n");
+  EXPECT_EQ(device.HasMeasured(), 1);
+}
+
 // A full device refuses the film: the first failed write is the answer.
 TEST_F(PhotoplotDevice, AFailedWriteIsTheAnswer) {
   board.Cam("PP --c3 RS274X 2 4 none");
@@ -383,6 +401,42 @@ TEST_F(PhotoplotDevice, AFailedWriteIsTheAnswer) {
   const int answer = device.WritePage(&full, &board.job.translation, nullptr, &board.page, &board.job, "f.g01");
   EXPECT_EQ(answer, FILE_ERR_DISK_FULL);
   EXPECT_EQ(full.Close(), FILE_ERR_DISK_FULL);
+}
+
+// One page file: the page's layers alone are shown while it is written
+// (never the rule-check layer or the ratsnest, even when the page names
+// them), every layer's flags come back after, and the film takes its name
+// only when whole: a folder that does not exist gets nothing (805).
+TEST_F(PhotoplotDevice, APageFileShowsItsLayersAndAppearsOnlyWhole) {
+  board.Cam("PP ---3 RS274X 2 4 none");
+  board.Define(10, 2, 1, 0.012, 0.012);
+  board.Add([](PCBCanvas* c) { Line(c, 0.012, 1.0, 1.0, 2.0, 1.0); });
+  PCBLayerTable* table = board.design.GetLayerTable();
+  PCBLayer* top = board.Top();
+  PCBLayer* bottom = board.Bottom();
+  table->GetDrcLayer()->SetName("Marks");
+  table->GetRatsnest()->SetName("Rats");
+  top->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  bottom->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+  board.page.layers = {"[Top]", "Marks", "Rats"};
+  board.page.number = 7;
+
+  const std::string path = dir.win("work/films/board.g07");
+  dir.write("work/films/keep", "");
+  ASSERT_EQ(WritePhotoplotPage(&board.design, &board.job, &board.page, path.c_str()), 0);
+  const std::string film = dir.read("work/films/board.g07");
+  EXPECT_NE(film.find("%INboard.g07*%\n"), std::string::npos) << film;
+  EXPECT_EQ(board.Body(film), "D02*\nD10*\nX010000Y010000*\nX020000D01*\nD02M02*\n");
+  EXPECT_EQ(top->IsDisplayed(), 0);
+  EXPECT_EQ(bottom->IsDisplayed(), 1);
+  std::string listing;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/ls", "-A", dir.host("work/films")}, &listing), 0);
+  EXPECT_EQ(listing, "board.g07\nkeep\n");
+
+  const std::string lost = dir.win("work/none/board.g07");
+  EXPECT_EQ(WritePhotoplotPage(&board.design, &board.job, &board.page, lost.c_str()), FILE_ERR_CANNOT_OPEN);
+  EXPECT_FALSE(dir.exists("work/none"));
+  EXPECT_EQ(WritePhotoplotPage(nullptr, &board.job, &board.page, path.c_str()), -1);
 }
 
 }  // namespace photoplot_device_test
