@@ -123,3 +123,8 @@ int RunRender(const BoardToolArgs& args);
 // place. A job the board lacks, or one that is no photoplot job, is told
 // (2); so is the first film that fails, and no half film is left.
 int RunPlot(const BoardToolArgs& args);
+// drill <board> <job> [<out dir>]: the drill job's pages as Excellon files
+// "<board name>.d01" ... in out dir (the board's folder when none is
+// given), the board's holes recounted and the tools without a T code given
+// free ones first; each file's path printed once it is in place.
+int RunDrill(const BoardToolArgs& args);

@@ -899,6 +899,9 @@ class PCBDesign {
   PCBDrillToolTable* GetDrillListCopy();
   // The tools become copies of list's (none for a null list).
   void SetDrillList(const PCBDrillToolTable* list);
+  // Takes tool into the table (PCBDrillToolTable::AddTool): 0; a refused
+  // tool is deleted: 1.
+  int AddDrillTool(PCBDrillTool* tool);
   // Deletes tool from the table: 1, or 0 when it is not there.
   int RemoveDrillTool(PCBDrillTool* tool);
   // Counts a hole of diameter, plated when kind is non-zero, over the
@@ -906,7 +909,8 @@ class PCBDesign {
   // diameter, which is made when missing. The tool, or null for a
   // diameter of 0 or less.
   PCBDrillTool* RegisterDrillHit(PCBItemContext* ctx, double x, double y, double diameter, int kind);
-  // Forgets the counted holes, then every item counts its holes.
+  // Drops the tools without a T code or a diameter and forgets the counted
+  // holes (PCBDrillToolTable::Purge), then every item counts its holes.
   void RebuildDrillList();
 
   // The save questions (pcb_design_side_lists.cpp). A design is new until
