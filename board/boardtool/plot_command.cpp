@@ -20,21 +20,6 @@
 
 namespace {
 
-// The folder part of a path ("" when it has none) and its name without the
-// extension.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
 // Every usage the films need gets a definition: the design's list with
 // the missing ones added from D10 upward.
 void AssignApertures(PCBDesign* design, double jobAngle) {
@@ -68,9 +53,7 @@ int RunPlot(const BoardToolArgs& args) {
   }
 
   AssignApertures(&board.design, job->translation.a);
-  std::string folder = args.size() == 3 ? args[2] : FolderOf(args[0]);
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  const std::string base = folder + BaseNameOf(args[0]);
+  const std::string base = BoardToolOutputBase(args[0], args.size() == 3 ? args[2] : std::string());
   for (int i = 0; i < job->GetPageCount(); ++i) {
     const PCBJobPage* page = job->GetPage(i);
     const std::string path = PageFileName(base, 'g', page->number);

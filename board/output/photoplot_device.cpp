@@ -372,7 +372,7 @@ int WritePhotoplotPage(PCBDesign* design, const PCBJob* job, const PCBJobPage* p
   PCBLayerTable* table = design->GetLayerTable();
   std::vector<PCBLayer*> layers;
   for (const std::string& name : page->layers) {
-    PCBLayer* layer = table != nullptr ? table->FindByName(name.c_str(), 0) : nullptr;
+    PCBLayer* layer = table != nullptr ? table->FindByName(name.c_str(), 1) : nullptr;
     if (layer != nullptr && layer != table->GetDrcLayer() && layer != table->GetRatsnest()) layers.push_back(layer);
   }
   PCBLayerRestriction shown(table, layers);

@@ -28,7 +28,8 @@ class PCBJob;
 class PCBJobPage;
 class PCBPickFilter;
 
-// The photoplot writer's texts (photoplot_device.kres).
+// The photoplot writer's texts (photoplot_device.kres; the overflow's is
+// the coordinate rule's, coordinate_format.kres).
 enum PCBPhotoplotText : unsigned {
   PCB_PHOTOPLOT_MISSING_APERTURE = 10167,  // "Not all apertures are defined - some data will not be processed"
   PCB_PHOTOPLOT_OVERFLOW = 10168,          // "Numeric overflow - need to increase integer digits in Format Dialog"

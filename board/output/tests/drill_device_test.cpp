@@ -18,6 +18,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pick_filter.h"
 #include "board/output/output_pass.h"
 #include "board/output/tests/support/output_doubles.h"
 #include "common/filecodes.h"

@@ -25,49 +25,16 @@
 #include "board/model/pcb_item.h"
 #include "board/output/output_pass.h"
 #include "board/output/photoplot_device.h"
+#include "board/output/tests/support/output_doubles.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
-#include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
 namespace photoplot_device_test {
 
-using Script = std::function<void(PCBCanvas*)>;
-
-// An item that draws what its script says, as a board item draws itself
-// into whatever canvas the output pass hands it.
-class ScriptItem : public PCBItem {
- public:
-  explicit ScriptItem(Script script) : m_script(std::move(script)) {}
-  int Draw(PCBCanvas* canvas, const PCBPickFilter*) override {
-    m_script(canvas);
-    return 1;
-  }
-
- private:
-  Script m_script;
-};
-
-// Keeps the texts the board reporter sends.
-class KeptTexts : public CMessageViewerClient {
- public:
-  KeptTexts() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
-    m_previous = BoardDiagReporter().SetViewerClient(this);
-  }
-  ~KeptTexts() override { BoardDiagReporter().SetViewerClient(m_previous); }
-  int SendRecord(const char* record) override {
-    const std::string text(record);
-    const std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) texts.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
-    return 1;
-  }
-  std::vector<std::string> texts;
-
- private:
-  CMessageViewerClient* m_previous;
-};
+using Script = OutputScript;
 
 PCBPadRecord Pad(int shape, double width, double height, double angle = 0.0) {
   PCBPadRecord pad;
