@@ -406,4 +406,42 @@ TEST_F(PhotoplotDevice, APageFileShowsItsLayersAndAppearsOnlyWhole) {
   EXPECT_EQ(WritePhotoplotPage(nullptr, &board.job, &board.page, path.c_str()), -1);
 }
 
+// kstv-boardtool plot: each page of the job becomes "<board>.g<nn>" in the
+// folder given, its path printed; a job the board lacks, or a job of
+// another type, is refused (2) and nothing is written.
+TEST_F(PhotoplotDevice, ThePlotCommandWritesEveryPageOfAPhotoplotJob) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string board = text.str();
+  const std::string job =
+      "*job Films\ntype photoPlot\nflags -\ntranslation\n@page 3\nselFilter psv-fgthkm--e\nlayer Component\n"
+      "@page 104\nselFilter psv-fgthkm--e\nlayer Solder\n";
+  board.insert(board.find("*DRC "), job);
+  dir.write("work/tiny.tza", board);
+  dir.write("work/films/keep", "");
+  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-boardtool";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({tool, "plot", dir.host("work/tiny.tza"), "Films", dir.host("work/films")}, &out),
+            0);
+  // Page 104: one hundred past "g" is "h", and 104 modulo 100 is 04.
+  EXPECT_EQ(out, dir.host("work/films") + "/tiny.g03\n" + dir.host("work/films") + "/tiny.h04\n");
+  // The board's RS-274-D setting: no format statements, G71 for its metric
+  // units, and the comment block names the film.
+  const std::string film = dir.read("work/films/tiny.g03");
+  EXPECT_EQ(film.rfind("G04*\nG04 tiny.g03 written on ", 0), 0u) << film;
+  EXPECT_NE(film.find("G71*\nG90*\nG01*\n"), std::string::npos) << film;
+  EXPECT_EQ(film.find("%FS"), std::string::npos) << film;
+  EXPECT_EQ(film.substr(film.size() - 8), "D02M02*\n");
+
+  for (const char* other : {"tiny", "Nothing"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(kstv::testing::RunCapture({tool, "plot", dir.host("work/tiny.tza"), other, dir.host("work/none")}, &out,
+                                        true),
+              2);
+    EXPECT_NE(out.find(other), std::string::npos) << out;
+    EXPECT_FALSE(dir.exists("work/none"));
+  }
+}
+
 }  // namespace photoplot_device_test
