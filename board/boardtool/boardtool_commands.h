@@ -115,6 +115,14 @@ int RunPour(const BoardToolArgs& args);
 // 16384 each), written as a PNG file; the file is replaced only when
 // written whole.
 int RunRender(const BoardToolArgs& args);
+// plot <board> <job> [<out dir>]: the films of the photoplot job: the
+// board's aperture usages collected and the missing ones given D codes
+// (from D10 up, in the board read only), then each page written as
+// "<board name>.<letter><number>" (page 1 "board.g01") in out dir (the
+// board's folder when none is given), its path printed once it is in
+// place. A job the board lacks, or one that is no photoplot job, is told
+// (2); so is the first film that fails, and no half film is left.
+int RunPlot(const BoardToolArgs& args);
 // drill <board> <job> [<out dir>]: the drill job's pages as Excellon files
 // "<board name>.d01" ... in out dir (the board's folder when none is
 // given), the board's holes recounted and the tools without a T code given

@@ -5,6 +5,7 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/model/board_file.h"
+#include "board/model/jobs.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/tempfile.h"
@@ -78,4 +79,18 @@ std::string BoardToolOutputBase(const std::string& boardPath, const std::string&
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return folder + name;
+}
+
+PCBJob* FindBoardToolJob(BoardToolBoard* board, const std::string& boardPath, const std::string& name, int type,
+                         const char* typeWord) {
+  PCBJob* job = board->design.GetJobList().FindByName(name.c_str());
+  if (job == nullptr) {
+    std::fprintf(stderr, "kstv-boardtool: no job \"%s\" in %s\n", name.c_str(), boardPath.c_str());
+    return nullptr;
+  }
+  if (job->type.Get() != type) {
+    std::fprintf(stderr, "kstv-boardtool: job \"%s\" is no %s job\n", job->GetName(), typeWord);
+    return nullptr;
+  }
+  return job;
 }

@@ -49,3 +49,11 @@ int PrintBoardToolOutput(const char* prefix, const std::function<int(CManagedFil
 // (outDir, "" for the board's own folder) and the board's name without its
 // extension ("out/board" for "boards/board.tza" and "out").
 std::string BoardToolOutputBase(const std::string& boardPath, const std::string& outDir);
+
+// The board's job of that name (case aside) when it is of the type given
+// (a PCBJobTypeValue); else null, after saying on standard error that the
+// board has no such job (boardPath names the board) or that the job is not
+// a typeWord job.
+class PCBJob;
+PCBJob* FindBoardToolJob(BoardToolBoard* board, const std::string& boardPath, const std::string& name,
+                         int type, const char* typeWord);

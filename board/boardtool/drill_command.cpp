@@ -23,15 +23,8 @@ int RunDrill(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
-  PCBJob* job = board.design.GetJobList().FindByName(args[1].c_str());
-  if (job == nullptr) {
-    std::fprintf(stderr, "kstv-boardtool: no job \"%s\" in %s\n", args[1].c_str(), args[0].c_str());
-    return 2;
-  }
-  if (job->type.Get() != PCB_JOB_DRILL) {
-    std::fprintf(stderr, "kstv-boardtool: job \"%s\" is no drill job\n", job->GetName());
-    return 2;
-  }
+  PCBJob* job = FindBoardToolJob(&board, args[0], args[1], PCB_JOB_DRILL, "drill");
+  if (job == nullptr) return 2;
 
   board.design.RebuildDrillList();
   board.design.GetDrillList()->AssignMissingTCodes();
