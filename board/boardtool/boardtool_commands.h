@@ -115,3 +115,8 @@ int RunPour(const BoardToolArgs& args);
 // 16384 each), written as a PNG file; the file is replaced only when
 // written whole.
 int RunRender(const BoardToolArgs& args);
+// drill <board> <job> [<out dir>]: the drill job's pages as Excellon files
+// "<board name>.d01" ... in out dir (the board's folder when none is
+// given), the board's holes recounted and the tools without a T code given
+// free ones first; each file's path printed once it is in place.
+int RunDrill(const BoardToolArgs& args);

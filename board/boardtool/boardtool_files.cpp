@@ -68,3 +68,14 @@ int PrintBoardToolOutput(const char* prefix, const std::function<int(CManagedFil
     return BoardToolFail(FILE_ERR_DISK_FULL, "standard output");
   return 0;
 }
+
+std::string BoardToolOutputBase(const std::string& boardPath, const std::string& outDir) {
+  const std::size_t slash = boardPath.find_last_of("/\\");
+  std::string folder = outDir.empty() ? (slash == std::string::npos ? std::string() : boardPath.substr(0, slash + 1))
+                                      : outDir;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  std::string name = slash == std::string::npos ? boardPath : boardPath.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return folder + name;
+}

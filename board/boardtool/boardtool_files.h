@@ -44,3 +44,8 @@ int WriteBoardToolFile(const std::string& path, const char* backup, const std::f
 // prints nothing that looks complete. 0, or (through BoardToolFail) 2:
 // write's code with the temporary's path, or a failed print.
 int PrintBoardToolOutput(const char* prefix, const std::function<int(CManagedFile* out)>& write);
+
+// Where an output command puts the files of a board: the folder given
+// (outDir, "" for the board's own folder) and the board's name without its
+// extension ("out/board" for "boards/board.tza" and "out").
+std::string BoardToolOutputBase(const std::string& boardPath, const std::string& outDir);

@@ -60,6 +60,7 @@ const SubCommand kSubCommands[] = {
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
+    {"drill", RunDrill, "drill <board.tza> <job> [<out dir>]"},
 };
 
 int Usage() {

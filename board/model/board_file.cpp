@@ -45,8 +45,7 @@
 
 namespace {
 
-// The records whose lines are kept as read, by their first word (a word
-// that begins with "*drill" is a drill tool's).
+// The records whose lines are kept as read, by their first word.
 struct RawRecordKind {
   const char* keyword;
   PCBBoardFileRawSlot slot;
@@ -60,9 +59,11 @@ constexpr RawRecordKind kRawRecords[] = {
 int RawSlotOf(const char* line) {
   for (const RawRecordKind& kind : kRawRecords)
     if (FirstWordIs(line, kind.keyword)) return kind.slot;
-  if (strncasecmp(line, "*drill", 6) == 0) return BOARD_RAW_DRILL;
   return -1;
 }
+
+// A drill tool's line: its first word begins with "*drill".
+bool IsDrillRecord(const char* line) { return strncasecmp(line, "*drill", 6) == 0; }
 
 // The first word of line, cut to the buffer.
 std::string FirstWord(const char* line) {
@@ -355,17 +356,24 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
     } else if (FirstWordIs(at, "*aperture")) {
-      // One definition a line; one without a D code or with one read
-      // before adds nothing.
+      // One definition a line; the list refuses (and deletes) one without a
+      // D code or with a D code read before.
       reporter.SetContext(nullptr);
+      auto aperture = std::make_unique<PCBAperture>();
       at = readBlock(at, [&](char* head, int* status) {
         const std::string text = head;
-        auto aperture = std::make_unique<PCBAperture>();
         char* next = aperture->ReadRecord(ctx, file, head, size, status);
         if (*status != 0) reporter.ReportInContext(static_cast<unsigned>(*status), text.c_str());
-        AddAperture(aperture.release());
         return next;
       });
+      if (blockClean) AddAperture(aperture.release());
+    } else if (IsDrillRecord(at)) {
+      reporter.SetContext(nullptr);
+      auto tool = std::make_unique<PCBDrillTool>();
+      at = readBlock(at, [&](char* head, int* status) { return tool->ReadRecord(file, head, size, status); });
+      // The table refuses (and deletes) a tool without a T code or with a
+      // T code another tool has.
+      if (blockClean) AddDrillTool(tool.release());
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -448,8 +456,10 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (const PCBApertureList* apertures = GetApertureList())
     for (int i = 0; i < apertures->GetCount(); ++i)
       if (int rc = apertures->GetAt(i)->WriteRecord(ctx, file)) return rc;
-  for (int slot : {BOARD_RAW_DRILL, BOARD_RAW_JOB})
-    if (int rc = writeRaw(slot)) return rc;
+  PCBDrillToolTable* drills = GetDrillList();
+  for (int i = 0; i < drills->GetCount(); ++i)
+    if (int rc = drills->GetAt(i)->WriteRecord(file)) return rc;
+  if (int rc = writeRaw(BOARD_RAW_JOB)) return rc;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();

@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+class CManagedFile;
+
+// The drill tool record's messages (drill_tools.kres; 10258 is the layer
+// reader's table's).
+enum PCBDrillRecordMessage : unsigned {
+  PCB_DRILL_MSG_OUT_OF_RANGE = 10276,  // "Data out of range"
+};
+
 // The holes counted for one (first layer, last layer) pair, by layer
 // number.
 struct PCBDrillPairCount {
@@ -42,6 +50,18 @@ class PCBDrillTool {
   void CountHole(int plated, std::int32_t firstLayer, std::int32_t lastLayer);
   // No holes counted: both counts 0 and no pair counts.
   void ResetCounts();
+
+  // The board file's line of the tool, "*drill" T code, diameter, feed,
+  // speed and the symbol when there is one; written only for a diameter
+  // above 0 and a positive T code or a symbol. 0, or the code of the
+  // failed write.
+  int WriteRecord(CManagedFile* file) const;
+  // Reads the tool from its "*drill" line: a T code below 0, a diameter of
+  // 0 or less, or a token that is no number gives 10276; a missing token
+  // gives 10258 (both reported with the line); a negative feed or speed
+  // reads as 0. Answers the line after it (null at the end of the file);
+  // *status: 0, the error, or the file's read error.
+  char* ReadRecord(CManagedFile* file, char* line, int size, int* status);
   // The pair counts in the order the pairs were first counted; empty when
   // the tool has none.
   const std::vector<PCBDrillPairCount>& GetPairCounts() const { return m_pairs; }

@@ -47,6 +47,7 @@ class PCBRemovalCollector;
 class PCBLayer;
 class BackwardEcoLog;
 class PCBCamSettings;
+class PCBJobList;
 class PCBCanvas;
 class PCBComponent;
 class PCBContact;
@@ -375,6 +376,12 @@ class PCBDesign {
   // The manufacturing output settings (the board file's "*CAM" record),
   // made with the design from the ini keys.
   PCBCamSettings& GetCamSettings() { return *m_camSettings; }
+  // The print, photoplot and drill jobs (the board file's "*job"
+  // records), made empty with the design.
+  PCBJobList& GetJobList() { return *m_jobs; }
+  // The job set-up's edited copy takes the list's place (null: an empty
+  // list).
+  void SetJobList(std::unique_ptr<PCBJobList> jobs);
 
   // The padstack name registry: the (name, id) entries pins and vias name
   // their padstack by; the other fields of an entry keep the defaults.
@@ -892,6 +899,9 @@ class PCBDesign {
   PCBDrillToolTable* GetDrillListCopy();
   // The tools become copies of list's (none for a null list).
   void SetDrillList(const PCBDrillToolTable* list);
+  // Takes tool into the table (PCBDrillToolTable::AddTool): 0; a refused
+  // tool is deleted: 1.
+  int AddDrillTool(PCBDrillTool* tool);
   // Deletes tool from the table: 1, or 0 when it is not there.
   int RemoveDrillTool(PCBDrillTool* tool);
   // Counts a hole of diameter, plated when kind is non-zero, over the
@@ -899,7 +909,8 @@ class PCBDesign {
   // diameter, which is made when missing. The tool, or null for a
   // diameter of 0 or less.
   PCBDrillTool* RegisterDrillHit(PCBItemContext* ctx, double x, double y, double diameter, int kind);
-  // Forgets the counted holes, then every item counts its holes.
+  // Drops the tools without a T code or a diameter and forgets the counted
+  // holes (PCBDrillToolTable::Purge), then every item counts its holes.
   void RebuildDrillList();
 
   // The save questions (pcb_design_side_lists.cpp). A design is new until
@@ -1012,6 +1023,7 @@ class PCBDesign {
   PCBRuleCheck m_ruleCheck;
   PCBNetRules m_netRules{this};
   std::unique_ptr<PCBCamSettings> m_camSettings;
+  std::unique_ptr<PCBJobList> m_jobs;
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
   PendingFootprintList m_pendingFootprints;

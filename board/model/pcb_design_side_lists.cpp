@@ -77,6 +77,12 @@ void PCBDesign::SetDrillList(const PCBDrillToolTable* list) {
   m_drills = std::move(fresh);
 }
 
+int PCBDesign::AddDrillTool(PCBDrillTool* tool) {
+  if (GetDrillList()->AddTool(tool) == 0) return 0;
+  delete tool;
+  return 1;
+}
+
 int PCBDesign::RemoveDrillTool(PCBDrillTool* tool) {
   if (m_drills == nullptr || tool == nullptr) return 0;
   return m_drills->Remove(tool);
@@ -97,7 +103,9 @@ PCBDrillTool* PCBDesign::RegisterDrillHit(PCBItemContext* ctx, double x, double 
 
 void PCBDesign::RebuildDrillList() {
   PCBDrillToolTable* drills = GetDrillList();
-  drills->ClearCounts();
+  // Tools without a T code or a diameter go; the others keep their T
+  // codes, feeds, speeds and symbols.
+  drills->Purge();
   PCBLiveWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
     if (!item->IsFlagged()) item->CollectDrills(drills);
