@@ -23,6 +23,7 @@
 #include "board/model/footprint.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
+#include "board/model/jobs.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
@@ -44,23 +45,6 @@
 #include "schematic/libfiles/package_def.h"
 
 namespace {
-
-// The records whose lines are kept as read, by their first word.
-struct RawRecordKind {
-  const char* keyword;
-  PCBBoardFileRawSlot slot;
-};
-constexpr RawRecordKind kRawRecords[] = {
-    {"*job", BOARD_RAW_JOB},
-};
-
-// The slot of a record kept as read (in the item section); -1 for another
-// record.
-int RawSlotOf(const char* line) {
-  for (const RawRecordKind& kind : kRawRecords)
-    if (FirstWordIs(line, kind.keyword)) return kind.slot;
-  return -1;
-}
 
 // A drill tool's line: its first word begins with "*drill".
 bool IsDrillRecord(const char* line) { return strncasecmp(line, "*drill", 6) == 0; }
@@ -153,26 +137,6 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   const std::string folder = FolderOf(file->m_path.GetFullPath());
   m_sentFootprintProblems.clear();
 
-  // A record kept as read: its lines up to the next record; one with an
-  // over-long line is reported and left out whole.
-  auto keepRaw = [&](int slot, char* at) -> char* {
-    std::vector<std::string> lines{at};
-    int readCode = 0;
-    char* next = file->ReadLine(line, size, &readCode);
-    while (next != nullptr && next[0] != '*' && !reader.Filled(next)) {
-      lines.emplace_back(next);
-      next = file->ReadLine(line, size, &readCode);
-    }
-    reader.SetCode(readCode);
-    if (next != nullptr && next[0] != '*') {
-      failed = 1;
-      next = reader.Checked(next);
-      reader.TakeOverlong();
-      return next;
-    }
-    for (std::string& kept : lines) state.raw[slot].push_back(std::move(kept));
-    return reader.Checked(next);
-  };
   // A sub-reader's answer: the line it left, checked for length.
   auto after = [&](char* next) -> char* {
     char* checked = reader.Checked(next);
@@ -374,9 +338,9 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       // The table refuses (and deletes) a tool without a T code or with a
       // T code another tool has.
       if (blockClean) AddDrillTool(tool.release());
-    } else if (RawSlotOf(at) >= 0) {
+    } else if (FirstWordIs(at, "*job")) {
       reporter.SetContext(nullptr);
-      at = keepRaw(RawSlotOf(at), at);
+      at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });
     } else {
       // A record this reader does not know, line by line.
       at = reader.Next();
@@ -398,11 +362,6 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
 int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBBoardFileState& state = GetBoardFileState();
-  auto writeRaw = [&](int slot) -> int {
-    for (const std::string& kept : state.raw[slot])
-      if (int rc = file->Printf("%s\n", kept.c_str())) return rc;
-    return 0;
-  };
 
   if (int rc = file->Printf("%s\n", kBoardFileHeader)) return rc;
   if (int rc = file->Printf("%s %u\n", "*maxNameId", static_cast<unsigned>(GetNetNameCounter()))) return rc;
@@ -459,7 +418,7 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   PCBDrillToolTable* drills = GetDrillList();
   for (int i = 0; i < drills->GetCount(); ++i)
     if (int rc = drills->GetAt(i)->WriteRecord(file)) return rc;
-  if (int rc = writeRaw(BOARD_RAW_JOB)) return rc;
+  if (GetJobList().WriteRecords(ctx, file) != 0) return FILE_ERR_DISK_FULL;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();

@@ -1,13 +1,12 @@
 // The native board file (".tza") as a whole: the order its records are
 // written in, the reader that hands each record to the part of the model
 // that owns it, and what the design keeps of a file for the next writing
-// (the netlist it was loaded from, the records no model part reads yet).
+// (the netlist it was loaded from).
 //
-// The job records are kept as the lines read, in their order, and written
-// back in their places; the other records (the design settings'
-// "*Environment", the output settings' "*CAM", the aperture definitions'
-// "*aperture" and the drill tools' "*drill" among them) go to their owners'
-// readers and writers.
+// The records go to their owners' readers and writers (the design
+// settings' "*Environment", the output settings' "*CAM", the aperture
+// definitions' "*aperture", the drill tools' "*drill" and the jobs' "*job"
+// among them).
 #pragma once
 
 #include <cstdint>
@@ -39,12 +38,6 @@ inline constexpr int kBoardFileLineSize = 1024;
 // The longest netlist name the "*netlistName" line carries.
 inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 
-// The records kept as read, one slot each where it is written back.
-enum PCBBoardFileRawSlot : int {
-  BOARD_RAW_JOB = 0,          // "*job"
-  BOARD_RAW_SLOTS
-};
-
 // What the design keeps of its board file besides its items and tables.
 struct PCBBoardFileState {
   // The netlist the board was loaded from ("" when none) and its type
@@ -54,9 +47,6 @@ struct PCBBoardFileState {
   // Whether an auto-save was made, and the design's change count then.
   bool autoSaved = false;
   std::uint64_t autoSavedChange = 0;
-  // Each slot's lines in file order, record head lines included, without
-  // their line ends.
-  std::vector<std::string> raw[BOARD_RAW_SLOTS];
 };
 
 // The component and pin of each pin id of the live items, the first in
