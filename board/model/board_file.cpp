@@ -320,17 +320,17 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
     } else if (FirstWordIs(at, "*aperture")) {
-      // One definition a line; one without a D code or with one read
-      // before adds nothing.
+      // One definition a line; the list refuses (and deletes) one without a
+      // D code or with a D code read before.
       reporter.SetContext(nullptr);
+      auto aperture = std::make_unique<PCBAperture>();
       at = readBlock(at, [&](char* head, int* status) {
         const std::string text = head;
-        auto aperture = std::make_unique<PCBAperture>();
         char* next = aperture->ReadRecord(ctx, file, head, size, status);
         if (*status != 0) reporter.ReportInContext(static_cast<unsigned>(*status), text.c_str());
-        AddAperture(aperture.release());
         return next;
       });
+      if (blockClean) AddAperture(aperture.release());
     } else if (IsDrillRecord(at)) {
       reporter.SetContext(nullptr);
       auto tool = std::make_unique<PCBDrillTool>();
@@ -362,6 +362,7 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
 int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBBoardFileState& state = GetBoardFileState();
+
   if (int rc = file->Printf("%s\n", kBoardFileHeader)) return rc;
   if (int rc = file->Printf("%s %u\n", "*maxNameId", static_cast<unsigned>(GetNetNameCounter()))) return rc;
   if (!state.netlistPath.empty()) {

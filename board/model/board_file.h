@@ -3,10 +3,10 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from).
 //
-// Every record goes to the reader and writer of the part of the model that
-// owns it (the design settings' "*Environment", the output settings'
-// "*CAM", the aperture definitions' "*aperture", the drill tools' "*drill"
-// and the jobs' "*job" among them).
+// The records go to their owners' readers and writers (the design
+// settings' "*Environment", the output settings' "*CAM", the aperture
+// definitions' "*aperture", the drill tools' "*drill" and the jobs' "*job"
+// among them).
 #pragma once
 
 #include <cstdint>
