@@ -21,6 +21,7 @@
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
 #include "board/model/fp_library.h"
+#include "board/model/jobs.h"
 #include "board/model/keep_area.h"
 #include "board/model/shape_records.h"
 #include "board/model/layer_table.h"
@@ -50,6 +51,7 @@ PCBDesign::PCBDesign(const char* path, int layerMode)
   // The settings made the board's log with it: edits are logged there.
   m_backAnnotationLog = &m_environment->GetBackwardLog();
   m_camSettings = std::make_unique<PCBCamSettings>();
+  m_jobs = std::make_unique<PCBJobList>();
   m_bindingContext = std::make_unique<PCBItemContext>();
   m_bindingContext->design = this;
   m_bindingContext->units = m_environment.get();

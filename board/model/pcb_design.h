@@ -47,6 +47,7 @@ class PCBRemovalCollector;
 class PCBLayer;
 class BackwardEcoLog;
 class PCBCamSettings;
+class PCBJobList;
 class PCBCanvas;
 class PCBComponent;
 class PCBContact;
@@ -375,6 +376,12 @@ class PCBDesign {
   // The manufacturing output settings (the board file's "*CAM" record),
   // made with the design from the ini keys.
   PCBCamSettings& GetCamSettings() { return *m_camSettings; }
+  // The print, photoplot and drill jobs (the board file's "*job"
+  // records), made empty with the design.
+  PCBJobList& GetJobList() { return *m_jobs; }
+  // The job set-up's edited copy takes the list's place (null: an empty
+  // list).
+  void SetJobList(std::unique_ptr<PCBJobList> jobs);
 
   // The padstack name registry: the (name, id) entries pins and vias name
   // their padstack by; the other fields of an entry keep the defaults.
@@ -1010,6 +1017,7 @@ class PCBDesign {
   PCBRuleCheck m_ruleCheck;
   PCBNetRules m_netRules{this};
   std::unique_ptr<PCBCamSettings> m_camSettings;
+  std::unique_ptr<PCBJobList> m_jobs;
   PCBPadstackTable m_padstackNames;
   PCBPadstackTable m_padstacks;
   PendingFootprintList m_pendingFootprints;

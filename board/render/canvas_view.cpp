@@ -33,20 +33,6 @@ constexpr double kSmallestWindow = 0.01;
 // Two views closer than this in every value are the same view.
 constexpr double kSameView = 1e-6;
 
-// The words of a line separated by blanks and tabs.
-std::vector<std::string> WordsOf(const char* line) {
-  std::vector<std::string> words;
-  const char* at = line;
-  while (*at != '\0') {
-    while (*at == ' ' || *at == '\t') ++at;
-    if (*at == '\0' || *at == '\r' || *at == '\n') break;
-    const char* start = at;
-    while (*at != '\0' && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') ++at;
-    words.emplace_back(start, static_cast<std::size_t>(at - start));
-  }
-  return words;
-}
-
 }  // namespace
 
 int ParseColourValue(const char* text, PCBColour* colour) {
@@ -69,61 +55,6 @@ int ParseColourValue(const char* text, PCBColour* colour) {
 
 COLORREF PCBColour::Ref() const {
   return RGB(static_cast<BYTE>(red), static_cast<BYTE>(green), static_cast<BYTE>(blue));
-}
-
-// --- the repaint style
-
-const char* PCBRepaintStyle::PassesName(int passes) {
-  switch (passes) {
-    case PCB_PASSES_ONE_PASS: return "onePass";
-    case PCB_PASSES_FORMAL: return "formal";
-    default: return "invalid";
-  }
-}
-
-const char* PCBRepaintStyle::StyleName(int style) {
-  switch (style) {
-    case PCB_STYLE_FILL: return "fill";
-    case PCB_STYLE_OUTLINE: return "outline";
-    default: return "invalid";
-  }
-}
-
-int PCBRepaintStyle::PassesByName(const char* name) {
-  if (name == nullptr) return 0;
-  if (strcasecmp(name, "onePass") == 0) return PCB_PASSES_ONE_PASS;
-  if (strcasecmp(name, "formal") == 0) return PCB_PASSES_FORMAL;
-  return 0;
-}
-
-int PCBRepaintStyle::StyleByName(const char* name) {
-  if (name == nullptr) return 0;
-  if (strcasecmp(name, "fill") == 0) return PCB_STYLE_FILL;
-  if (strcasecmp(name, "outline") == 0) return PCB_STYLE_OUTLINE;
-  return 0;
-}
-
-int PCBRepaintStyle::WriteLine(CManagedFile* file) const {
-  if (file == nullptr) return 1;
-  return file->Printf("%s %s %s %s\n", "repaintStyle", currentLayerLast ? "c" : "-", StyleName(style),
-                      PassesName(passes));
-}
-
-int PCBRepaintStyle::ReadLine(const char* line) {
-  passes = PCB_PASSES_ONE_PASS;
-  style = PCB_STYLE_FILL;
-  currentLayerLast = 0;
-  const std::vector<std::string> words = WordsOf(line != nullptr ? line : "");
-  if (words.size() >= 2 && words[1].find('c') != std::string::npos) currentLayerLast = 1;
-  if (words.size() >= 3)
-    if (int s = StyleByName(words[2].c_str())) style = s;
-  if (words.size() >= 4)
-    if (int p = PassesByName(words[3].c_str())) passes = p;
-  if (words.size() < 4) {
-    BoardDiagReporter().ReportInContext(BOARD_MSG_REPAINT_STYLE_SYNTAX, line != nullptr ? line : "");
-    return BOARD_MSG_REPAINT_STYLE_SYNTAX;
-  }
-  return 0;
 }
 
 // --- construction
