@@ -23,6 +23,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/main_layer_boxes.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
@@ -84,9 +85,6 @@ const DefaultTraceStyle kTraceStyles[] = {
     {"trace_25", 0.025, 0.025, false},  {"trace_50", 0.05, 0.05, false},
 };
 
-// The lines of the view record after its "view" line: its colours and its
-// repaint style.
-const char* const kViewLineWords[] = {"backgrRGB", "hiliteRGB", "selectRGB", "snapgrRGB", "repaintStyle"};
 
 // The longest word a record line's dispatch looks at.
 constexpr int kWordSize = 100;
@@ -446,18 +444,9 @@ char* PCBEnvironment::ReadEnvironmentRecord(PCBItemContext* ctx, CManagedFile* f
     } else if (strcasecmp(word, "selFilter") == 0) {
       at = m_filter.ReadLine(ctx, file, at, size, &partCode);
     } else if (strcasecmp(word, "view") == 0) {
-      // The view's own reader belongs to the board window; its lines are
-      // carried as read.
-      m_viewLines.assign(1, at);
-      at = file->ReadLine(line, size, &readCode);
-      while (at != nullptr && readCode == 0) {
-        FirstWordOf(at, word, sizeof word);
-        bool viewLine = false;
-        for (const char* w : kViewLineWords) viewLine = viewLine || strcasecmp(word, w) == 0;
-        if (!viewLine) break;
-        m_viewLines.emplace_back(at);
-        at = file->ReadLine(line, size, &readCode);
-      }
+      at = m_view.Read(file, at, size, &partCode);
+      m_hasView = 1;
+      if (ctx != nullptr && ctx->canvas != nullptr) ctx->canvas->ApplyViewSettings(m_view);
     } else if (strcasecmp(word, "@traceStyles") == 0) {
       at = m_traceStyles.ReadBlock(ctx, file, at, size, &partCode, nullptr);
     } else if (strcasecmp(word, "@graphicStyles") == 0) {
@@ -486,8 +475,10 @@ int PCBEnvironment::WriteEnvironmentRecord(PCBItemContext* ctx, CManagedFile* fi
   if (int rc = file->Printf("%s\n", "*Environment")) return rc;
   if (int rc = m_options.WriteRecord(file)) return rc;
   if (int rc = m_filter.WriteLine(ctx, file)) return rc;
-  for (const std::string& kept : m_viewLines)
-    if (int rc = file->Printf("%s\n", kept.c_str())) return rc;
+  // The window that shows the board gives its view as it is now.
+  if (ctx != nullptr && ctx->canvas != nullptr && ctx->canvas->StoreViewSettings(&m_view) != 0) m_hasView = 1;
+  if (m_hasView)
+    if (int rc = m_view.Write(file)) return rc;
   if (int rc = m_traceStyles.WriteBlock(ctx, file, GetCurrentTraceStyle())) return rc;
   if (int rc = m_graphicStyles.WriteBlock(ctx, file, GetCurrentGraphicStyle())) return rc;
   if (int rc = m_textStyles.WriteBlock(ctx, file, GetCurrentTextStyle())) return rc;

@@ -27,6 +27,7 @@
 #include "board/model/selection_filter.h"
 #include "board/model/snap_grids.h"
 #include "board/model/style_lists.h"
+#include "board/model/view_record.h"
 #include "common/ptrlist.h"
 #include "platform/window/wintypes_ui.h"
 
@@ -137,9 +138,11 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   // Board items on their way to or from the clipboard (owned).
   PCBItemList& GetClipboardItems() { return m_clipboard; }
 
-  // The lines kept as read for the view record, which this environment
-  // carries but does not interpret.
-  const std::vector<std::string>& GetViewLines() const { return m_viewLines; }
+  // The view record as read (or as the board window last gave it), and
+  // whether there is one: a board without it writes none until a window
+  // shows it.
+  const PCBViewSettings& GetViewSettings() const { return m_view; }
+  int HasViewSettings() const { return m_hasView; }
 
   // --- where the board and its schematic stand
   // The log of the board's changes for the schematic (its "bcostatus"
@@ -228,7 +231,8 @@ class PCBEnvironment : public PCBUnits, public PCBLibraryLists {
   TraceStyleList m_traceStyles;
   SnapGridSettings m_grids;
   PCBItemList m_clipboard;
-  std::vector<std::string> m_viewLines;
+  PCBViewSettings m_view;
+  int m_hasView = 0;
   std::unique_ptr<BackwardEcoLog> m_backwardLog;
   std::unique_ptr<PCBEcoLink> m_ecoLink;
   std::string m_padstack;

@@ -206,6 +206,11 @@ void PCBCanvas::CancelPending() {
   if (design) design->SetPendingRedrawCount(0);
 }
 
+// No window: nothing shows the record, and the record read stays as it is.
+void PCBCanvas::ApplyViewSettings(const PCBViewSettings&) {}
+
+int PCBCanvas::StoreViewSettings(PCBViewSettings*) { return 0; }
+
 void PCBCanvas::BeginEditStep() {
   if (design) design->BeginEditStep();
 }

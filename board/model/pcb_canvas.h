@@ -36,6 +36,7 @@ class PCBDesign;
 class PCBItem;
 class PCBLayer;
 class PCBPlacement;
+struct PCBViewSettings;
 
 // The pen the items choose through SelectPen: width (inches) and colour.
 class PCBPen {
@@ -206,6 +207,14 @@ class PCBCanvas {
   // the items are settled); nothing without a design. The window's canvas
   // also forgets the item picked under the cursor for the next event.
   virtual void CancelPending();
+  // The board file's view record read for this canvas: a board window shows
+  // the record's area in its own shape and takes its colours and repaint
+  // style; a canvas without a window has no view to set.
+  virtual void ApplyViewSettings(const PCBViewSettings& settings);
+  // The view as the board file is to keep it, into out: 1 from a board
+  // window; 0 from a canvas without one, which leaves out as it was (the
+  // record read is written back).
+  virtual int StoreViewSettings(PCBViewSettings* out);
 
   // The rule-check errors picked in the window, drawn after the selected
   // items. The rule check's list owns them: whatever deletes an error takes

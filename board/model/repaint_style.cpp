@@ -86,10 +86,10 @@ int PCBRepaintStyle::ReadLine(const char* line) {
   currentLayerLast = 0;
   const std::vector<std::string> words = WordsOf(line != nullptr ? line : "");
   if (words.size() >= 2 && words[1].find('c') != std::string::npos) currentLayerLast = 1;
-  if (words.size() >= 3)
-    if (int s = StyleByName(words[2].c_str())) style = s;
-  if (words.size() >= 4)
-    if (int p = PassesByName(words[3].c_str())) passes = p;
+  // A keyword neither enumeration knows reads as invalid (0), as a bad
+  // keyword does in every record of the board file.
+  if (words.size() >= 3) style = StyleByName(words[2].c_str());
+  if (words.size() >= 4) passes = PassesByName(words[3].c_str());
   if (words.size() < 4) {
     BoardDiagReporter().ReportInContext(BOARD_MSG_REPAINT_STYLE_SYNTAX, line != nullptr ? line : "");
     return BOARD_MSG_REPAINT_STYLE_SYNTAX;

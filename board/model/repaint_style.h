@@ -45,7 +45,8 @@ struct PCBRepaintStyle {
   // name. 0, or non-zero when the write failed.
   int WriteLine(CManagedFile* file) const;
   // Reads that line: passes and style 1 and the flag clear first; the flag
-  // is set when the flag word holds a "c" anywhere. Fewer than four words:
+  // is set when the flag word holds a "c" anywhere; a style or passes word
+  // that is no setting name reads as 0 (invalid). Fewer than four words:
   // 10317 "repaintStyle : syntax error: " reported with the line, and
   // 10317 answered; else 0.
   int ReadLine(const char* line);

@@ -53,10 +53,6 @@ int ParseColourValue(const char* text, PCBColour* colour) {
   return 1;
 }
 
-COLORREF PCBColour::Ref() const {
-  return RGB(static_cast<BYTE>(red), static_cast<BYTE>(green), static_cast<BYTE>(blue));
-}
-
 // --- construction
 
 PCBWindowCanvas::PCBWindowCanvas() { ClearState(); }
@@ -157,22 +153,49 @@ PCBWindowCanvas::~PCBWindowCanvas() {
   delete selection;
 }
 
+int ReadDisplayColour(const char* key, PCBColour* colour) {
+  if (key == nullptr || colour == nullptr) return -1;
+  char text[CStringSetting::kMaxLength + 1] = {};
+  if (CSettingRegistry::Get().GetSuiteIniString(kColourSection, key, text, sizeof text, 0) == nullptr) return -1;
+  return ParseColourValue(text, colour) != 0 ? 0 : -1;
+}
+
 void PCBWindowCanvas::ReadDisplayColours() {
   struct Key {
-    const char* name;
     PCBColour* colour;
     PCBColour fallback;
   };
-  const Key keys[] = {{"backgrRGB", &backgroundColour, {0, 0, 0}},
-                      {"hiliteRGB", &highlightColour, {192, 192, 192}},
-                      {"selectRGB", &selectColour, {255, 255, 255}},
-                      {"snapgrRGB", &gridColour, {255, 255, 255}}};
-  for (const Key& key : keys) {
-    *key.colour = key.fallback;
-    char text[CStringSetting::kMaxLength + 1] = {};
-    if (CSettingRegistry::Get().GetSuiteIniString(kColourSection, key.name, text, sizeof text, 0) != nullptr)
-      ParseColourValue(text, key.colour);
+  const Key keys[PCB_VIEW_COLOUR_COUNT] = {{&backgroundColour, {0, 0, 0}},
+                                           {&highlightColour, {192, 192, 192}},
+                                           {&selectColour, {255, 255, 255}},
+                                           {&gridColour, {255, 255, 255}}};
+  for (int i = 0; i < PCB_VIEW_COLOUR_COUNT; ++i) {
+    *keys[i].colour = keys[i].fallback;
+    ReadDisplayColour(PCBViewColourKey(i), keys[i].colour);
   }
+}
+
+void PCBWindowCanvas::ApplyViewSettings(const PCBViewSettings& settings) {
+  PCBColour* const colours[PCB_VIEW_COLOUR_COUNT] = {&backgroundColour, &highlightColour, &selectColour,
+                                                      &gridColour};
+  for (int i = 0; i < PCB_VIEW_COLOUR_COUNT; ++i)
+    if (settings.coloursGiven[i]) *colours[i] = settings.colours[i];
+  repaintStyle = settings.repaintStyle;
+  FitWorldToClient(settings.centreX, settings.centreY, settings.width * 0.5);
+}
+
+int PCBWindowCanvas::StoreViewSettings(PCBViewSettings* out) {
+  if (out == nullptr) return 0;
+  out->centreX = (xmin + xmax) / 2.0;
+  out->centreY = (ymin + ymax) / 2.0;
+  out->width = xmax - xmin;
+  const PCBColour colours[PCB_VIEW_COLOUR_COUNT] = {backgroundColour, highlightColour, selectColour, gridColour};
+  for (int i = 0; i < PCB_VIEW_COLOUR_COUNT; ++i) {
+    out->colours[i] = colours[i];
+    out->coloursGiven[i] = 1;
+  }
+  out->repaintStyle = repaintStyle;
+  return 1;
 }
 
 void PCBWindowCanvas::ReadClientRect() {

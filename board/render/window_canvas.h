@@ -32,6 +32,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/view_record.h"
 #include "platform/gdi/gditypes.h"
 
 class CManagedFile;
@@ -71,13 +72,6 @@ class PCBCanvasView {
   virtual void RedrawTrack() = 0;
 };
 
-// A colour as three components 0-255.
-struct PCBColour {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  COLORREF Ref() const;
-};
 
 // One earlier view of the history: half the world window's width and its
 // centre (inches).
@@ -192,6 +186,13 @@ class PCBWindowCanvas : public PCBCanvas {
   // The design's pending repaint count cleared and the pre-picked item
   // forgotten (a version it names may be about to go).
   void CancelPending() override;
+  // The record's area in this window's shape: its centre and width kept,
+  // the height from the window's aspect (a window not sized yet shows a
+  // square); the colours it gives and its repaint style taken.
+  void ApplyViewSettings(const PCBViewSettings& settings) override;
+  // The window's centre and width, its four colours and its repaint style:
+  // 1.
+  int StoreViewSettings(PCBViewSettings* out) override;
   // Mode 0 draws the selection in the select colour, 1 erases it.
   void DrawSelection(int mode);
   // Every selected item loses its selected mark and the selection list is

@@ -43,11 +43,13 @@ std::uint32_t LeadingNumber(unsigned id) {
   return value > 0 ? static_cast<std::uint32_t>(value) : 0;
 }
 
+// The keys as they are now, not as the queued mouse message found them: a key
+// let go while the message waited no longer counts.
 int ReadModifierKeys() {
   int flags = 0;
-  if (GetKeyState(VK_SHIFT) < 0) flags |= kPCBShiftFlag;
-  if (GetKeyState(VK_CONTROL) < 0) flags |= kPCBControlFlag;
-  if (GetKeyState(VK_MENU) < 0) flags |= kPCBAltFlag;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) flags |= kPCBShiftFlag;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) flags |= kPCBControlFlag;
+  if (GetAsyncKeyState(VK_MENU) < 0) flags |= kPCBAltFlag;
   return flags;
 }
 

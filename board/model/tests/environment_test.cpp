@@ -545,7 +545,7 @@ const char kRecord[] =
     "hiliteRGB 255 255 0\n"
     "selectRGB 255 0 255\n"
     "snapgrRGB 128 128 128\n"
-    "repaintStyle c onePass fill\n"
+    "repaintStyle c fill onePass\n"
     "somethingElse 1 2\n"
     "@traceStyles\n"
     "traceStyle t_a 0.01 0.02 via1\n"
@@ -580,7 +580,17 @@ TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
   EXPECT_EQ(env.GetCurrentGraphicStyle()->name, "g_a");
   EXPECT_EQ(env.GetCurrentTextStyle()->name, "x_a");
   EXPECT_DOUBLE_EQ(env.GetCurrentGrid(), 0.025);
-  EXPECT_EQ(env.GetViewLines().size(), 6u);
+  // The view record, read for a window that is not there yet.
+  ASSERT_EQ(env.HasViewSettings(), 1);
+  const PCBViewSettings& view = env.GetViewSettings();
+  EXPECT_EQ(view.centreX, 1.5);
+  EXPECT_EQ(view.centreY, 2.5);
+  EXPECT_EQ(view.width, 3.0);
+  EXPECT_EQ(view.colours[PCB_VIEW_HIGHLIGHT].green, 255);
+  EXPECT_EQ(view.colours[PCB_VIEW_SELECTION].blue, 255);
+  EXPECT_EQ(view.colours[PCB_VIEW_SNAP_GRID].red, 128);
+  EXPECT_EQ(view.repaintStyle.passes, PCB_PASSES_ONE_PASS);
+  EXPECT_EQ(view.repaintStyle.currentLayerLast, 1);
 
   // Written back in the record's order; the unknown line is not kept.
   EXPECT_EQ(WriteRecord(env),
@@ -592,7 +602,7 @@ TEST(EnvironmentRecord, ReadsEveryPartAndGivesBackTheNextRecord) {
             "hiliteRGB 255 255 0\n"
             "selectRGB 255 0 255\n"
             "snapgrRGB 128 128 128\n"
-            "repaintStyle c onePass fill\n"
+            "repaintStyle c fill onePass\n"
             "@traceStyles\n"
             "traceStyle t_a 0.01 0.02 via1\n"
             "currentTraceStyle t_b 0.03 0.04 via2\n"

@@ -317,7 +317,8 @@ TEST(CanvasRepaintStyle, TheLineReadsFlagStyleAndPasses) {
   for (const Case& k : {Case{"repaintStyle c outline formal", 0, 2, 2, 1},
                         Case{"repaintStyle - fill onePass\r\n", 0, 1, 1, 0},
                         Case{"repaintStyle\txcx\tOUTLINE\tFormal", 0, 2, 2, 1},
-                        Case{"repaintStyle - other names", 0, 1, 1, 0},
+                        Case{"repaintStyle - other names", 0, 0, 0, 0},
+                        Case{"repaintStyle c fill one", 0, 0, 1, 1},
                         Case{"repaintStyle", 10317, 1, 1, 0}, Case{"repaintStyle c", 10317, 1, 1, 1},
                         Case{"repaintStyle c outline", 10317, 1, 2, 1}}) {
     PCBRepaintStyle style;
