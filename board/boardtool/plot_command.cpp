@@ -28,7 +28,9 @@ void AssignApertures(PCBDesign* design, double jobAngle) {
   collector.Collect(&usages);
   std::unique_ptr<PCBApertureList> definitions(collector.GetDesignApertures());
   if (definitions == nullptr) definitions = std::make_unique<PCBApertureList>();
-  if (!AllUsagesDefined(&usages, definitions.get(), jobAngle)) {
+  // A board without definitions gets a list all the same (an empty one
+  // when it draws nothing): the films are written with the design's list.
+  if (design->GetApertureList() == nullptr || !AllUsagesDefined(&usages, definitions.get(), jobAngle)) {
     AssignMissingApertures(&usages, definitions.get(), jobAngle);
     collector.SetDesignApertures(definitions.get());
   }

@@ -188,12 +188,15 @@ int PCBPhotoplotDevice::WritePage(CManagedFile* file, const PCBPlacement* transf
   const std::string fileName = StatementSafe(name != nullptr ? FileNameOf(name).c_str()
                                                              : FileNameOf(file->m_path.GetFullPath()).c_str());
 
+  // The first failure is the answer; the writers that answer only 1 for
+  // a failed write are told as a write that did not reach the disk.
   auto keep = [this](int code) {
+    if (code == 1) code = FILE_ERR_DISK_FULL;
     if (code != 0 && m_writeError == 0) m_writeError = code;
   };
   if (useG04) {
     keep(WriteCommentLine(file, nullptr, 0, "G04", "*"));
-    keep(WriteFileHeader(file, "G04", "*", fileName.c_str()) != 0 ? FILE_ERR_DISK_FULL : 0);
+    keep(WriteFileHeader(file, "G04", "*", fileName.c_str()));
     keep(WriteCommentLine(file, nullptr, 0, "G04", "*"));
     keep(cam.WritePhotoplotSummary(file, 0, "G04", "*"));
     keep(WriteCommentLine(file, Text(PCB_PHOTOPLOT_POSITIONING).c_str(), 0, "G04", "*"));
@@ -204,16 +207,15 @@ int PCBPhotoplotDevice::WritePage(CManagedFile* file, const PCBPlacement* transf
       // Layer names end no comment statement early either.
       PCBJobPage safePage(page);
       for (std::string& layer : safePage.layers) layer = StatementSafe(layer.c_str());
-      keep(job->WriteDescription(m_design, file, &safePage, 0, nullptr, 0, "G04", "*") != 0 ? FILE_ERR_DISK_FULL
-                                                                                            : 0);
+      keep(job->WriteDescription(m_design, file, &safePage, 0, nullptr, 0, "G04", "*"));
     }
   }
   if (extended) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%%ICAS*%%\n%%MO%s*%%\n%%FS%cAX%d%dY%d%d*%%\n%%IN%s*%%\n", m_metric ? "MM" : "IN",
+    char format[64];
+    std::snprintf(format, sizeof format, "%%ICAS*%%\n%%MO%s*%%\n%%FS%cAX%d%dY%d%d*%%\n", m_metric ? "MM" : "IN",
                   m_format.ZeroSuppression() == 3 ? 'T' : 'L', m_format.IntegerDigits(), m_format.DecimalDigits(),
-                  m_format.IntegerDigits(), m_format.DecimalDigits(), fileName.c_str());
-    Put(text);
+                  m_format.IntegerDigits(), m_format.DecimalDigits());
+    Put((format + ("%IN" + fileName + "*%\n")).c_str());
     // The definitions are written as they stand: the flashes of a turned
     // job are matched with their angle turned (the assignment turns its
     // usages the same way), so each definition already has the film's

@@ -434,6 +434,14 @@ TEST_F(PhotoplotDevice, ThePlotCommandWritesEveryPageOfAPhotoplotJob) {
   EXPECT_EQ(film.find("%FS"), std::string::npos) << film;
   EXPECT_EQ(film.substr(film.size() - 8), "D02M02*\n");
 
+  // A board without aperture definitions or drawing still gets its film.
+  dir.write("work/empty.tza",
+            "*Trazelon ASCII File Version 6.2 - Format 1.0\n" + job.substr(0, job.find("@page 104")));
+  ASSERT_EQ(kstv::testing::RunCapture({tool, "plot", dir.host("work/empty.tza"), "Films", dir.host("work/films")}, &out),
+            0);
+  const std::string empty = dir.read("work/films/empty.g03");
+  EXPECT_EQ(empty.substr(empty.size() - 8), "D02M02*\n") << empty;
+
   for (const char* other : {"tiny", "Nothing"}) {
     SCOPED_TRACE(other);
     EXPECT_EQ(kstv::testing::RunCapture({tool, "plot", dir.host("work/tiny.tza"), other, dir.host("work/none")}, &out,
