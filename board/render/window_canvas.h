@@ -206,6 +206,24 @@ class PCBWindowCanvas : public PCBCanvas {
   // Draws the whole window (paint: the window's paint message's record,
   // null to take the window's device context).
   void Repaint(PAINTSTRUCT* paint);
+  // The design's current items (up to its edit level, superseded ones
+  // skipped) in the repaint style, each drawn with context (the printing
+  // canvas's draw context; null on the screen), into the drawing already
+  // open on the canvas: onePass in one walk, the current layer set aside
+  // and drawn alone afterwards when it is to lie on top; formal layer by
+  // layer, the current layer (when it is to lie on top), the ratsnest, the
+  // drill symbol and the rule-check layers alone at the end; any other
+  // pass style draws nothing. 1 when layer states were changed (and
+  // restored): the caller then lets the items measure themselves again
+  // (SilentPass); else 0.
+  int PaintItems(const PCBPickFilter* context);
+  // Draws layer's items alone (null: nothing), without a draw context; the
+  // layer states are as before afterwards. Nested: into the drawing open
+  // on the canvas. Otherwise the canvas opens and closes its own drawing on
+  // the window (the tool's rubber band taken off and put back) and brings
+  // what lies over the items up to date: the items measured for the layers
+  // as shown, the rule-check errors, the highlight list and the selection.
+  void DrawLayerOnly(PCBLayer* layer, int nested);
   int DrawItem(PCBItem* item) override;
   int EraseItem(PCBItem* item) override;
   // The whole window drawn again (Repaint): 1, or 0 for a canvas without a
@@ -430,9 +448,18 @@ class PCBWindowCanvas : public PCBCanvas {
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
   // Draws item (null: every current item) in the paint passes: true when
   // the layer states were changed and restored.
-  bool PaintInPasses(PCBItem* item, PaintWhat what);
-  void PaintOnce(PCBItem* item, PaintWhat what);
-  void PaintOneItem(PCBItem* item, PaintWhat what);
+  bool PaintInPasses(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  void PaintOnce(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  void PaintOneItem(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  // item (null: every current item) drawn with layer alone marked
+  // displayed, no draw context; the layer states restored afterwards.
+  void PaintLayerAlone(PCBLayer* layer, PCBItem* item, PaintWhat what);
+  // The current pen selected again and made the one the items see.
+  void UsePenInUse();
+  // What lies over the items after a paint: the items measured for the
+  // layers as shown (measure), the rule-check errors, the highlight list
+  // and the selection, in their own drawing (given: the paint's context).
+  void DrawOverlays(bool measure, HDC given);
   // The clip outcode of a pixel.
   int Outcode(int px, int py) const;
   // Clips the line (lineX1 .. lineY2) to the client rectangle: 1 visible.
