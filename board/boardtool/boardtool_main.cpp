@@ -60,6 +60,7 @@ const SubCommand kSubCommands[] = {
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
+    {"dxf", RunDxf, "dxf <board.tza> <layers|all> <out.dxf> [inch|mil|cm|mm blocks|separate|none text|lines]"},
 };
 
 int Usage() {
