@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/model/apertures.h"
 #include "board/model/area_fill.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file_lines.h"
@@ -51,7 +52,6 @@ struct RawRecordKind {
   PCBBoardFileRawSlot slot;
 };
 constexpr RawRecordKind kRawRecords[] = {
-    {"*aperture", BOARD_RAW_APERTURE},
     {"*job", BOARD_RAW_JOB},
 };
 
@@ -354,6 +354,18 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     } else if (FirstWordIs(at, "*CAM")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
+    } else if (FirstWordIs(at, "*aperture")) {
+      // One definition a line; one without a D code or with one read
+      // before adds nothing.
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) {
+        const std::string text = head;
+        auto aperture = std::make_unique<PCBAperture>();
+        char* next = aperture->ReadRecord(ctx, file, head, size, status);
+        if (*status != 0) reporter.ReportInContext(static_cast<unsigned>(*status), text.c_str());
+        AddAperture(aperture.release());
+        return next;
+      });
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -433,7 +445,10 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
   if (int rc = GetCamSettings().WriteRecord(file)) return rc;
-  for (int slot : {BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
+  if (const PCBApertureList* apertures = GetApertureList())
+    for (int i = 0; i < apertures->GetCount(); ++i)
+      if (int rc = apertures->GetAt(i)->WriteRecord(ctx, file)) return rc;
+  for (int slot : {BOARD_RAW_DRILL, BOARD_RAW_JOB})
     if (int rc = writeRaw(slot)) return rc;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.

@@ -3,10 +3,11 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from, the records no model part reads yet).
 //
-// The aperture, drill tool and job records are kept as the lines read, in
-// their order, and written back in their places; the other records (the
-// design settings' "*Environment" and the output settings' "*CAM" among
-// them) go to their owners' readers and writers.
+// The drill tool and job records are kept as the lines read, in their
+// order, and written back in their places; the other records (the design
+// settings' "*Environment", the output settings' "*CAM" and the aperture
+// definitions' "*aperture" among them) go to their owners' readers and
+// writers.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 
 // The records kept as read, one slot each where it is written back.
 enum PCBBoardFileRawSlot : int {
-  BOARD_RAW_APERTURE = 0,     // "*aperture"
+  BOARD_RAW_APERTURE = 0,     // no longer kept: the design's aperture list
   BOARD_RAW_DRILL,            // "*drill..."
   BOARD_RAW_JOB,              // "*job"
   BOARD_RAW_SLOTS

@@ -20,8 +20,11 @@ class PCBLayerTable;
 class PCBPickFilter;
 
 // One output pass of design's items into device with filter (null: none).
-// The number of items that drew something; 0 without a design or device.
-int RunOutputPass(PCBDesign* design, PCBCanvas* device, const PCBPickFilter* filter);
+// With filterFirst the pass tests each item against filter itself
+// (PassesFilter), skips the items that fail and lets the others draw
+// without a filter (the drill writer's way). The number of items that drew
+// something; 0 without a design or device.
+int RunOutputPass(PCBDesign* design, PCBCanvas* device, const PCBPickFilter* filter, int filterFirst = 0);
 
 // While it lives, only the layers it shows are displayed: it saves every
 // layer's flags, clears the displayed flag on all of them and shows the
