@@ -69,6 +69,11 @@ PCBPoint OnCircle(double cx, double cy, double radius, double degrees) {
   return PCBPoint{cx + radius * c, cy + radius * s};
 }
 
+// The layers of a list that are there (a null entry is passed over).
+int LayerCount(const std::vector<PCBLayer*>& layers) {
+  return static_cast<int>(std::count_if(layers.begin(), layers.end(), [](const PCBLayer* l) { return l != nullptr; }));
+}
+
 bool HasHole(const PCBPadRecord& pad) { return std::fabs(pad.drill) > kSame; }
 
 // The line-end setting: "separate", "none", anything else inserts blocks.
@@ -120,7 +125,7 @@ int PCBDxfDevice::WriteFile(CManagedFile* file, const std::vector<PCBLayer*>& la
   WriteBlocks();
   elevationOn = elevationWanted;
   Put("  0\nSECTION\n  2\nENTITIES\n");
-  const int count = static_cast<int>(layers.size());
+  const int count = LayerCount(layers);
   for (PCBLayer* layer : layers) {
     if (layer == nullptr) continue;
     m_layerName = LayerName(layer);
@@ -193,7 +198,7 @@ void PCBDxfDevice::WriteTables(const std::vector<PCBLayer*>& layers) {
   Put("  0\nSECTION\n  2\nTABLES\n");
   Put("  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  2\nSOLID\n 70\n64\n  3\nSOLID\n 72\n65\n 73\n0\n"
       " 40\n0.0\n  0\nENDTAB\n");
-  Put("  0\nTABLE\n  2\nLAYER\n 70\n%i\n", static_cast<int>(layers.size()));
+  Put("  0\nTABLE\n  2\nLAYER\n 70\n%i\n", LayerCount(layers));
   for (PCBLayer* layer : layers) {
     if (layer == nullptr) continue;
     int colour = DxfColourNumber(static_cast<COLORREF>(layer->GetColour()));
