@@ -120,6 +120,8 @@ int PCBDxfDevice::WriteFile(CManagedFile* file, const std::vector<PCBLayer*>& la
   if (file == nullptr) return -1;
   m_file = file;
   m_writeError = 0;
+  // The header, tables and blocks lie at z 0 whatever the entities do.
+  elevationOn = 0;
   WriteHeader();
   WriteTables(layers);
   WriteBlocks();
