@@ -128,3 +128,11 @@ int RunPlot(const BoardToolArgs& args);
 // given), the board's holes recounted and the tools without a T code given
 // free ones first; each file's path printed once it is in place.
 int RunDrill(const BoardToolArgs& args);
+// dxf <board> <layers|all> <out.dxf> [<unit> <line ends> <text>]: the
+// layers named (separated by commas, matched exactly) or all layers of
+// the table written into a DXF file, elevation on; unit is "inch", "mil",
+// "cm" or "mm" (the default: inch), line ends "blocks", "separate" or
+// "none", text "text" or "lines" (default: the settings', "blocks" and
+// "text"). A name that matches no layer is told (2) and nothing written;
+// the file is replaced only when written whole.
+int RunDxf(const BoardToolArgs& args);

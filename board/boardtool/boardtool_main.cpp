@@ -62,6 +62,7 @@ const SubCommand kSubCommands[] = {
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
     {"plot", RunPlot, "plot <board.tza> <job> [<out dir>]"},
     {"drill", RunDrill, "drill <board.tza> <job> [<out dir>]"},
+    {"dxf", RunDxf, "dxf <board.tza> <layers|all> <out.dxf> [inch|mil|cm|mm blocks|separate|none text|lines]"},
 };
 
 int Usage() {

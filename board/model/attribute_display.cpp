@@ -375,6 +375,21 @@ int PCBAttributeDisplay::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filte
   m_drawing = canvas;
   if (SelectPen(&canvas->pen, &canvas->brush) > 0) canvas->CreatePen();
   m_drawing = nullptr;
+  // An output that writes texts as text entities takes the display whole,
+  // as laid out here, instead of its strokes.
+  if (canvas->TextAsEntities()) {
+    PCBTextRun run;
+    run.text = ctx->valueText != nullptr ? ctx->valueText : "";
+    run.position = box.placedOrigin;
+    run.origin = box.corners[0];
+    run.height = height;
+    run.lineWidth = lineWidth;
+    run.angle = box.angle;
+    run.mirrored = box.mirror < 0.0 ? 1 : 0;
+    run.justification = justification;
+    run.layer = layer;
+    return canvas->DrawText(this, &run) != 0 ? 1 : 0;
+  }
   const int count = StrokesOf(box, ctx->valueText, nullptr, 0);
   if (count == 0) return 0;
   std::unique_ptr<PCBStroke[]> strokes(new PCBStroke[static_cast<std::size_t>(count)]);
