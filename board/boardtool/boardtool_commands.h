@@ -115,3 +115,9 @@ int RunPour(const BoardToolArgs& args);
 // 16384 each), written as a PNG file; the file is replaced only when
 // written whole.
 int RunRender(const BoardToolArgs& args);
+// print <board> <job|view> <out.pdf> [bw] [fit]: the board's print job of
+// that name printed page by page, or the view (the board fitted into a
+// board window) printed at 1 to 1 or, with fit, onto one sheet, into the
+// PDF file out on the virtual printer; bw prints in black and white. A
+// PDF that could not be written is not left behind (2).
+int RunPrint(const BoardToolArgs& args);

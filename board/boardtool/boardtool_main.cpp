@@ -60,6 +60,7 @@ const SubCommand kSubCommands[] = {
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
+    {"print", RunPrint, "print <board.tza> <job|view> <out.pdf> [bw] [fit]"},
 };
 
 int Usage() {

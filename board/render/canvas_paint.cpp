@@ -74,7 +74,7 @@ void PCBWindowCanvas::PaintOneItem(PCBItem* item, PaintWhat what) {
     item->DrawPlain(this);
     return;
   }
-  item->Draw(this, nullptr);
+  item->Draw(this, paintContext);
 }
 
 void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what) {
@@ -93,7 +93,7 @@ void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what) {
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next) {
     PCBItem* each = static_cast<PCBItem*>(node->data);
     if (each->GetEditLevel() > level) break;
-    if (!each->IsFlagged()) each->Draw(this, nullptr);
+    if (!each->IsFlagged()) each->Draw(this, paintContext);
   }
 }
 
@@ -195,6 +195,14 @@ void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
   }
   SetCursor(previousCursor);
   if (view != nullptr) view->RedrawTrack();
+}
+
+int PCBWindowCanvas::PaintItems(const PCBPickFilter* context) {
+  if (dc == nullptr) return 0;
+  paintContext = context;
+  const bool layersChanged = PaintInPasses(nullptr, PAINT_ITEMS);
+  paintContext = nullptr;
+  return layersChanged ? 1 : 0;
 }
 
 int PCBWindowCanvas::DrawItem(PCBItem* item) {

@@ -166,6 +166,11 @@ class PCBWindowCanvas : public PCBCanvas {
   // Draws the whole window (paint: the window's paint message's record,
   // null to take the window's device context).
   void Repaint(PAINTSTRUCT* paint);
+  // The design's items alone, in the repaint style, on the device context
+  // a drawing operation holds (nothing without one): each item is handed
+  // context (null: none) and tests itself against it first. 1 when layer
+  // states were changed (and restored), else 0.
+  int PaintItems(const PCBPickFilter* context);
   int DrawItem(PCBItem* item) override;
   int EraseItem(PCBItem* item) override;
   // The whole window drawn again (Repaint): 1, or 0 for a canvas without a
@@ -201,8 +206,9 @@ class PCBWindowCanvas : public PCBCanvas {
   void BeginLines() override;
   // The window shows every text in its strokes, none as a placeholder.
   int ShowsTextsAsPlaceholders(const PCBLayer* layer) override;
-  void SelectPen();
-  void SelectBrush();
+  // The wanted pen and brush made and selected (a printer makes its own).
+  virtual void SelectPen();
+  virtual void SelectBrush();
   void ApplyLayerColours(const PCBLayer* layer);
   void ExtendBounds(double x1, double y1, double x2, double y2);
 
@@ -335,6 +341,8 @@ class PCBWindowCanvas : public PCBCanvas {
   int brushErase = 0;
   int backgroundChanged = 0;
   int silentPass = 0;
+  // What PaintItems hands each item while it draws (null otherwise).
+  const PCBPickFilter* paintContext = nullptr;
   // 1 while ListExtents runs, the pick mode while the selected items are
   // picked, otherwise 0.
   std::int32_t itemMode = 0;
