@@ -68,39 +68,53 @@ int PCBWindowCanvas::IsCurrentItem(PCBItem* item) const {
   return item->GetEditLevel() <= design->GetEditLevel() && !item->IsFlagged() ? 1 : 0;
 }
 
-void PCBWindowCanvas::PaintOneItem(PCBItem* item, PaintWhat what) {
+void PCBWindowCanvas::PaintOneItem(PCBItem* item, PaintWhat what, const PCBPickFilter* context) {
   if (what == PAINT_SELECTION) {
     if (item->SelectPen(&pen, &brush) != 0) CreatePen();
     item->DrawPlain(this);
     return;
   }
-  item->Draw(this, paintContext);
+  item->Draw(this, context);
 }
 
-void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what) {
+void PCBWindowCanvas::PaintOnce(PCBItem* item, PaintWhat what, const PCBPickFilter* context) {
   if (item != nullptr) {
-    PaintOneItem(item, what);
+    PaintOneItem(item, what, context);
     return;
   }
   if (what == PAINT_SELECTION) {
     if (selection == nullptr) return;
     for (CPtrDListNode* node = selection->GetHead(); node != nullptr; node = node->next)
-      PaintOneItem(static_cast<PCBItem*>(node->data), what);
+      PaintOneItem(static_cast<PCBItem*>(node->data), what, context);
     return;
   }
   if (items == nullptr || design == nullptr) return;
+  // The list is ordered by edit level: the first item above the design's
+  // level starts the undone steps, none of which may show.
   const std::int32_t level = design->GetEditLevel();
   for (CPtrDListNode* node = items->GetHead(); node != nullptr; node = node->next) {
     PCBItem* each = static_cast<PCBItem*>(node->data);
     if (each->GetEditLevel() > level) break;
-    if (!each->IsFlagged()) each->Draw(this, paintContext);
+    if (!each->IsFlagged()) each->Draw(this, context);
   }
 }
 
-bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
+void PCBWindowCanvas::PaintLayerAlone(PCBLayer* layer, PCBItem* item, PaintWhat what) {
+  PCBLayerTable* table = layerTable;
+  if (layer == nullptr || table == nullptr) return;
+  table->SaveAllStates();
+  table->ClearFlag7All();
+  layer->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+  table->RebuildDisplayOrder(1);
+  PaintOnce(item, what, nullptr);
+  table->RestoreAllStates();
+  table->RebuildDisplayOrder(1);
+}
+
+bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what, const PCBPickFilter* context) {
   PCBLayerTable* table = layerTable;
   if (table == nullptr) {
-    PaintOnce(item, what);
+    PaintOnce(item, what, context);
     return false;
   }
   PCBLayer* current = table->GetCurrent();
@@ -111,36 +125,38 @@ bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
     table->ClearFlag7All();
     PCBLayer* const last[4] = {repaintStyle.currentLayerLast ? current : nullptr, table->GetRatsnest(),
                                table->GetDrill(), table->GetDrcLayer()};
-    auto drawAlone = [&](PCBLayer* layer) {
-      if (layer == nullptr || !layer->TestFlag(PCB_LFLAG_SAVED_DISPLAYED)) return;
-      layer->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
-      table->RebuildDisplayOrder(1);
-      PaintOnce(item, what);
-      layer->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+    // The states saved above say which layers the user shows.
+    auto shown = [](const PCBLayer* layer) {
+      return layer != nullptr && const_cast<PCBLayer*>(layer)->TestFlag(PCB_LFLAG_SAVED_DISPLAYED) != 0;
     };
+    // From the last layer of the table to the first, so that the top
+    // side's layers lie over the bottom side's.
     for (int i = table->GetCount() - 1; i >= 0; --i) {
       PCBLayer* layer = table->GetAt(i);
       bool later = false;
       for (PCBLayer* kept : last) later = later || (kept != nullptr && kept == layer);
-      if (!later) drawAlone(layer);
-    }
-    for (PCBLayer* layer : last) drawAlone(layer);
-  } else if (repaintStyle.currentLayerLast && current != nullptr && current->IsDisplayed() &&
-             current->GetIndex() != table->FirstDisplayed()) {
-    table->SaveAllStates();
-    saved = true;
-    current->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
-    table->RebuildDisplayOrder(1);
-    PaintOnce(item, what);
-    if (current->TestFlag(PCB_LFLAG_SAVED_DISPLAYED)) {
-      table->ClearFlag7All();
-      current->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+      if (later || !shown(layer)) continue;
+      layer->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
       table->RebuildDisplayOrder(1);
-      PaintOnce(item, what);
+      PaintOnce(item, what, context);
+      layer->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
     }
-  } else {
-    PaintOnce(item, what);
+    for (PCBLayer* layer : last)
+      if (shown(layer)) PaintLayerAlone(layer, item, what);
+  } else if (repaintStyle.passes == PCB_PASSES_ONE_PASS) {
+    if (repaintStyle.currentLayerLast && current != nullptr && current->IsDisplayed() &&
+        current->GetIndex() != table->FirstDisplayed()) {
+      table->SaveAllStates();
+      saved = true;
+      current->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+      table->RebuildDisplayOrder(1);
+      PaintOnce(item, what, context);
+      if (current->TestFlag(PCB_LFLAG_SAVED_DISPLAYED)) PaintLayerAlone(current, item, what);
+    } else {
+      PaintOnce(item, what, context);
+    }
   }
+  // Any other pass style draws nothing.
   if (!saved) return false;
   table->RestoreAllStates();
   table->RebuildDisplayOrder(1);
@@ -148,10 +164,52 @@ bool PCBWindowCanvas::PaintInPasses(PCBItem* item, PaintWhat what) {
   // are shown now, without drawing.
   if (item != nullptr) {
     silentPass = 1;
-    PaintOnce(item, what);
+    PaintOnce(item, what, nullptr);
     silentPass = 0;
   }
   return true;
+}
+
+int PCBWindowCanvas::PaintItems(const PCBPickFilter* context) {
+  return PaintInPasses(nullptr, PAINT_ITEMS, context) ? 1 : 0;
+}
+
+void PCBWindowCanvas::UsePenInUse() {
+  if (dc != nullptr && penHandle != nullptr) SelectObject(dc, penHandle);
+  wantedPen = currentPen;
+  pen.width = currentPen.width;
+  pen.red = static_cast<std::uint8_t>(currentPen.colour.red);
+  pen.green = static_cast<std::uint8_t>(currentPen.colour.green);
+  pen.blue = static_cast<std::uint8_t>(currentPen.colour.blue);
+}
+
+void PCBWindowCanvas::DrawOverlays(bool measure, HDC given) {
+  if (measure) SilentPass();
+  CanvasDrawingRun run(this, given);
+  if (!run.Holds()) return;
+  if (design != nullptr) PCBRuleCheck::DrawErrors(design, this);
+  DrawHighlightList();
+  DrawSelection(0);
+}
+
+void PCBWindowCanvas::DrawLayerOnly(PCBLayer* layer, int nested) {
+  if (layer == nullptr) return;
+  if (nested) {
+    PaintLayerAlone(layer, nullptr, PAINT_ITEMS);
+    return;
+  }
+  if (view != nullptr) view->HideTrack();
+  {
+    CanvasDrawingRun run(this, nullptr);
+    if (run.Holds()) {
+      UsePenInUse();
+      PaintLayerAlone(layer, nullptr, PAINT_ITEMS);
+    }
+  }
+  // The layer states went back as they were: the items measure themselves
+  // for them, and what lies over the items is drawn again over this layer.
+  DrawOverlays(true, nullptr);
+  if (view != nullptr) view->RedrawTrack();
 }
 
 void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
@@ -175,41 +233,20 @@ void PCBWindowCanvas::Repaint(PAINTSTRUCT* paint) {
       DeleteObject(backgroundBrush);
       const SnapGridSettings* grids = Grids();
       if (grids != nullptr && (grids->flags & PCB_GRID_DISPLAYED)) DrawGrid();
-      if (penHandle != nullptr) SelectObject(dc, penHandle);
-      wantedPen = currentPen;
-      pen.width = currentPen.width;
-      pen.red = static_cast<std::uint8_t>(currentPen.colour.red);
-      pen.green = static_cast<std::uint8_t>(currentPen.colour.green);
-      pen.blue = static_cast<std::uint8_t>(currentPen.colour.blue);
-      layersChanged = PaintInPasses(nullptr, PAINT_ITEMS);
+      UsePenInUse();
+      layersChanged = PaintItems(nullptr) != 0;
     }
   }
-  if (layersChanged) SilentPass();
-  {
-    CanvasDrawingRun run(this, paint != nullptr ? paint->hdc : nullptr);
-    if (run.Holds()) {
-      if (design != nullptr) PCBRuleCheck::DrawErrors(design, this);
-      DrawHighlightList();
-      DrawSelection(0);
-    }
-  }
+  DrawOverlays(layersChanged, paint != nullptr ? paint->hdc : nullptr);
   SetCursor(previousCursor);
   if (view != nullptr) view->RedrawTrack();
-}
-
-int PCBWindowCanvas::PaintItems(const PCBPickFilter* context) {
-  if (dc == nullptr) return 0;
-  paintContext = context;
-  const bool layersChanged = PaintInPasses(nullptr, PAINT_ITEMS);
-  paintContext = nullptr;
-  return layersChanged ? 1 : 0;
 }
 
 int PCBWindowCanvas::DrawItem(PCBItem* item) {
   if (item == nullptr) return 0;
   CanvasDrawingRun run(this, nullptr);
   if (!run.Holds()) return 0;
-  PaintInPasses(item, PAINT_ITEMS);
+  PaintInPasses(item, PAINT_ITEMS, nullptr);
   return 1;
 }
 
@@ -249,7 +286,7 @@ int PCBWindowCanvas::EraseItem(PCBItem* item) {
   brush.red = pen.red;
   brush.green = pen.green;
   brush.blue = pen.blue;
-  PaintInPasses(item, PAINT_ITEMS);
+  PaintInPasses(item, PAINT_ITEMS, nullptr);
   fixedColours = 0;
   brushErase = 0;
   return 1;
@@ -294,7 +331,7 @@ void PCBWindowCanvas::DrawSelection(int mode) {
   // for it.
   SelectPen();
   SelectBrush();
-  if (selection != nullptr && selection->GetCount() > 0) PaintInPasses(nullptr, PAINT_SELECTION);
+  if (selection != nullptr && selection->GetCount() > 0) PaintInPasses(nullptr, PAINT_SELECTION, nullptr);
   if (errorSelection != nullptr)
     for (CPtrDListNode* node = errorSelection->GetHead(); node != nullptr; node = node->next)
       static_cast<PCBItem*>(node->data)->DrawPlain(this);
@@ -315,7 +352,7 @@ void PCBWindowCanvas::DrawHighlightList() {
 
 void PCBWindowCanvas::SilentPass() {
   silentPass = 1;
-  PaintOnce(nullptr, PAINT_ITEMS);
+  PaintOnce(nullptr, PAINT_ITEMS, nullptr);
   silentPass = 0;
 }
 

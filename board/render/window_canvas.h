@@ -28,7 +28,6 @@
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
-#include "board/model/repaint_style.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
@@ -69,6 +68,47 @@ class PCBCanvasView {
   virtual void HideTrack() = 0;
   // Draws the top tool's rubber-band image again after a repaint.
   virtual void RedrawTrack() = 0;
+};
+
+// How a repaint draws: the paint passes, filled or outlined shapes, and
+// whether the current layer is painted over the others.
+enum PCBPaintPasses : int {
+  PCB_PASSES_INVALID = 0,
+  PCB_PASSES_ONE_PASS = 1,  // "onePass", shown "One Pass"
+  PCB_PASSES_FORMAL = 2,    // "formal", shown "Formal"
+};
+enum PCBPaintStyle : int {
+  PCB_STYLE_INVALID = 0,
+  PCB_STYLE_FILL = 1,     // "fill", shown "Fill"
+  PCB_STYLE_OUTLINE = 2,  // "outline", shown "Outline"
+};
+
+struct PCBRepaintStyle {
+  int passes = PCB_PASSES_ONE_PASS;
+  int style = PCB_STYLE_FILL;
+  int currentLayerLast = 1;
+
+  // The setting names of the passes and the style ("onePass", "formal";
+  // "fill", "outline"); "invalid" for any other value.
+  static const char* PassesName(int passes);
+  static const char* StyleName(int style);
+  // The value whose setting name equals name ignoring case, 0 when none.
+  static int PassesByName(const char* name);
+  static int StyleByName(const char* name);
+
+  // The board file's "repaintStyle" line: "repaintStyle", "c" when the
+  // current layer is painted last (else "-"), the style name, the passes
+  // name. 0, or non-zero when the write failed.
+  int WriteLine(CManagedFile* file) const;
+  // Reads that line: passes and style 1 and the flag clear first; the flag
+  // is set when the flag word holds a "c" anywhere. Fewer than four words:
+  // 10317 "repaintStyle : syntax error: " reported with the line, and
+  // 10317 answered; else 0.
+  int ReadLine(const char* line);
+};
+
+enum PCBRepaintStyleMessage : int {
+  BOARD_MSG_REPAINT_STYLE_SYNTAX = 10317,  // "repaintStyle : syntax error: "
 };
 
 // A colour as three components 0-255.
@@ -166,11 +206,24 @@ class PCBWindowCanvas : public PCBCanvas {
   // Draws the whole window (paint: the window's paint message's record,
   // null to take the window's device context).
   void Repaint(PAINTSTRUCT* paint);
-  // The design's items alone, in the repaint style, on the device context
-  // a drawing operation holds (nothing without one): each item is handed
-  // context (null: none) and tests itself against it first. 1 when layer
-  // states were changed (and restored), else 0.
+  // The design's current items (up to its edit level, superseded ones
+  // skipped) in the repaint style, each drawn with context (the printing
+  // canvas's draw context; null on the screen), into the drawing already
+  // open on the canvas: onePass in one walk, the current layer set aside
+  // and drawn alone afterwards when it is to lie on top; formal layer by
+  // layer, the current layer (when it is to lie on top), the ratsnest, the
+  // drill symbol and the rule-check layers alone at the end; any other
+  // pass style draws nothing. 1 when layer states were changed (and
+  // restored): the caller then lets the items measure themselves again
+  // (SilentPass); else 0.
   int PaintItems(const PCBPickFilter* context);
+  // Draws layer's items alone (null: nothing), without a draw context; the
+  // layer states are as before afterwards. Nested: into the drawing open
+  // on the canvas. Otherwise the canvas opens and closes its own drawing on
+  // the window (the tool's rubber band taken off and put back) and brings
+  // what lies over the items up to date: the items measured for the layers
+  // as shown, the rule-check errors, the highlight list and the selection.
+  void DrawLayerOnly(PCBLayer* layer, int nested);
   int DrawItem(PCBItem* item) override;
   int EraseItem(PCBItem* item) override;
   // The whole window drawn again (Repaint): 1, or 0 for a canvas without a
@@ -341,8 +394,6 @@ class PCBWindowCanvas : public PCBCanvas {
   int brushErase = 0;
   int backgroundChanged = 0;
   int silentPass = 0;
-  // What PaintItems hands each item while it draws (null otherwise).
-  const PCBPickFilter* paintContext = nullptr;
   // 1 while ListExtents runs, the pick mode while the selected items are
   // picked, otherwise 0.
   std::int32_t itemMode = 0;
@@ -398,9 +449,18 @@ class PCBWindowCanvas : public PCBCanvas {
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
   // Draws item (null: every current item) in the paint passes: true when
   // the layer states were changed and restored.
-  bool PaintInPasses(PCBItem* item, PaintWhat what);
-  void PaintOnce(PCBItem* item, PaintWhat what);
-  void PaintOneItem(PCBItem* item, PaintWhat what);
+  bool PaintInPasses(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  void PaintOnce(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  void PaintOneItem(PCBItem* item, PaintWhat what, const PCBPickFilter* context);
+  // item (null: every current item) drawn with layer alone marked
+  // displayed, no draw context; the layer states restored afterwards.
+  void PaintLayerAlone(PCBLayer* layer, PCBItem* item, PaintWhat what);
+  // The current pen selected again and made the one the items see.
+  void UsePenInUse();
+  // What lies over the items after a paint: the items measured for the
+  // layers as shown (measure), the rule-check errors, the highlight list
+  // and the selection, in their own drawing (given: the paint's context).
+  void DrawOverlays(bool measure, HDC given);
   // The clip outcode of a pixel.
   int Outcode(int px, int py) const;
   // Clips the line (lineX1 .. lineY2) to the client rectangle: 1 visible.
