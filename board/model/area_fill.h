@@ -47,6 +47,9 @@ class PCBFillModeValue : public PCBEnumValue {
   UINT TextId() const override;
 };
 
+// The paint style of the outputs' settings is the same enumeration.
+using PaintStyleName = PCBFillModeValue;
+
 // A fill's copper: its islands (fill_piece.h), each with its vertical
 // runs, the node numbers of what touches it and whether something of the
 // fill's net does (the piece's touched mark).

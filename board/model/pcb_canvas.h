@@ -9,6 +9,20 @@
 // an item in "the" window, says so in the system's words
 // (ReportNoBoardWindow).
 //
+// The manufacturing outputs (photoplot, drill, DXF, the aperture
+// collection) are canvases too: they set `outputDevice` and replace the
+// primitives they write. On such a canvas the primitives it leaves to the
+// base draw nothing and report nothing: no window is missing there. With
+// `measureMode` set every primitive of the base only widens `measured` by
+// what it would cover and draws nothing; an output device forwards its
+// primitives to the base while the flag is set, so that it can take part in
+// an extents pass without writing.
+//
+// The pen and brush come twice: the requested pair (`pen`, `brush`), which
+// the items fill before they draw, and the realised pair, which SetPen and
+// SetBrush make current. CreatePen, the items' call after a change, does
+// both.
+//
 // The edit-step operations belong to the canvas's design: they raise its
 // edit level, stamp items with it and discard undone steps (pcb_design.h).
 #pragma once
@@ -60,6 +74,25 @@ class PCBBrush {
   std::uint8_t blue = 0;
 };
 
+// One text display handed whole to an output that writes texts as text
+// entities (TextAsEntities answers 1): the characters, where and how the
+// display stands after its owner's placement, and its layer.
+struct PCBTextRun {
+  const char* text = "";
+  // The display's placed position (its justification point) and the
+  // corner the text starts from (bottom left of the text box after the
+  // justification).
+  PCBPoint position;
+  PCBPoint origin;
+  double height = 0.0;     // the text size, inches
+  double lineWidth = 0.0;  // the stroke width
+  double angle = 0.0;      // degrees, the owner's and the display's
+  int mirrored = 0;
+  // 3 * row + column: 0 top left .. 8 bottom right.
+  int justification = 0;
+  const PCBLayer* layer = nullptr;
+};
+
 class PCBCanvas {
  public:
   PCBCanvas() = default;
@@ -103,6 +136,24 @@ class PCBCanvas {
   double snapStep = 0.0;
   // The layer new items go on and tools draw with (not owned; null: none).
   PCBLayer* currentLayer = nullptr;
+  // The pen and brush SetPen and SetBrush made current (the requested pair
+  // is `pen` and `brush`).
+  PCBPen realisedPen;
+  PCBBrush realisedBrush;
+  // Set: the primitives only widen `measured` (inches, y up: top above
+  // bottom) by what they would cover; nothing is drawn. A line and an arc
+  // cover their centre line widened by half the requested pen width, a
+  // circle its disc, a pad (and a thermal) its turned outline, grown by the
+  // thermal clearance when it has spokes, a hole its disc.
+  int measureMode = 0;
+  PCBRect measured{kNothingMeasured, -kNothingMeasured, -kNothingMeasured, kNothingMeasured};
+  static constexpr double kNothingMeasured = 1e30;
+  // `measured` back to nothing.
+  void ResetMeasured();
+  // 1 once a primitive has widened `measured` since the last reset.
+  int HasMeasured() const { return measured.left <= measured.right ? 1 : 0; }
+  // Widens `measured` by the box of the two corners.
+  void Measure(double x1, double y1, double x2, double y2);
 
   // 1 when texts on layer are shown as placeholders.
   virtual int ShowsTextsAsPlaceholders(const PCBLayer* layer);
@@ -127,8 +178,19 @@ class PCBCanvas {
   // The thermal connection of a pad with a hole to the copper pour around
   // it, on outputs that draw pours: nonzero when drawn.
   virtual int DrawThermal(const PCBPadRecord* pad, const PCBPoint* centre);
-  // Makes the pen anew after the pen state changed.
+  // Makes the pen anew after the pen state changed: SetPen and SetBrush
+  // (the no-window canvas also says that no window is there).
   virtual void CreatePen();
+  // 1 when texts are handed whole to DrawText; 0 (the base): texts draw
+  // themselves as strokes.
+  virtual int TextAsEntities();
+  // One text display as a text entity (item: the display drawn): nonzero
+  // when written. The base writes nothing and answers 0.
+  virtual int DrawText(PCBItem* item, const PCBTextRun* run);
+  // The requested pen and brush made current: the base copies them into
+  // the realised pair.
+  virtual void SetPen();
+  virtual void SetBrush();
   // Draws one item into the window (erases it in the exclusive-or pass):
   // nonzero when drawn.
   virtual int DrawItem(PCBItem* item);

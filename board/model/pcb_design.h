@@ -889,8 +889,10 @@ class PCBDesign {
   PCBApertureList* GetApertureListCopy() const;
   // The definitions become copies of list's (none for a null list).
   void SetApertureList(const PCBApertureList* list);
-  // Takes aperture at the end, making the list when it is missing.
-  void AddAperture(PCBAperture* aperture);
+  // Takes aperture into the list in D code order (InsertSorted), making
+  // the list when it is missing: 1. An aperture with D code 0 or a D code
+  // the list holds already is deleted: 0.
+  int AddAperture(PCBAperture* aperture);
   // The drill tool table, made empty when missing.
   PCBDrillToolTable* GetDrillList();
   // A new table of copies of the tools (the caller's).

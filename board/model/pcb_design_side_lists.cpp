@@ -52,10 +52,12 @@ void PCBDesign::SetApertureList(const PCBApertureList* list) {
   m_apertures = std::move(fresh);
 }
 
-void PCBDesign::AddAperture(PCBAperture* aperture) {
-  if (aperture == nullptr) return;
+int PCBDesign::AddAperture(PCBAperture* aperture) {
+  if (aperture == nullptr) return 0;
   if (m_apertures == nullptr) m_apertures = std::make_unique<PCBApertureList>();
-  m_apertures->Append(aperture);
+  if (m_apertures->InsertSorted(aperture)) return 1;
+  delete aperture;
+  return 0;
 }
 
 PCBDrillToolTable* PCBDesign::GetDrillList() {
