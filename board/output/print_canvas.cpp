@@ -79,7 +79,7 @@ void PCBPrintCanvas::ReleasePrinter() {
 // --- pens and brushes
 
 void PCBPrintCanvas::SelectPen() {
-  if (silentPass) return;
+  if (silentPass || measureMode) return;
   currentPen = wantedPen;
   // Paper never shows the screen's highlight pens.
   hatchedWidth = 0;
@@ -100,7 +100,7 @@ void PCBPrintCanvas::SelectPen() {
 }
 
 void PCBPrintCanvas::SelectBrush() {
-  if (silentPass) return;
+  if (silentPass || measureMode) return;
   currentBrush = wantedBrush;
   const PCBColour colour = blackAndWhite ? PCBColour{} : wantedBrush;
   HBRUSH made = CreateSolidBrush(
