@@ -28,6 +28,7 @@
 
 #include "board/geometry/shapes.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/repaint_style.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
 #include "board/model/poly_item_iter.h"
@@ -68,47 +69,6 @@ class PCBCanvasView {
   virtual void HideTrack() = 0;
   // Draws the top tool's rubber-band image again after a repaint.
   virtual void RedrawTrack() = 0;
-};
-
-// How a repaint draws: the paint passes, filled or outlined shapes, and
-// whether the current layer is painted over the others.
-enum PCBPaintPasses : int {
-  PCB_PASSES_INVALID = 0,
-  PCB_PASSES_ONE_PASS = 1,  // "onePass", shown "One Pass"
-  PCB_PASSES_FORMAL = 2,    // "formal", shown "Formal"
-};
-enum PCBPaintStyle : int {
-  PCB_STYLE_INVALID = 0,
-  PCB_STYLE_FILL = 1,     // "fill", shown "Fill"
-  PCB_STYLE_OUTLINE = 2,  // "outline", shown "Outline"
-};
-
-struct PCBRepaintStyle {
-  int passes = PCB_PASSES_ONE_PASS;
-  int style = PCB_STYLE_FILL;
-  int currentLayerLast = 1;
-
-  // The setting names of the passes and the style ("onePass", "formal";
-  // "fill", "outline"); "invalid" for any other value.
-  static const char* PassesName(int passes);
-  static const char* StyleName(int style);
-  // The value whose setting name equals name ignoring case, 0 when none.
-  static int PassesByName(const char* name);
-  static int StyleByName(const char* name);
-
-  // The board file's "repaintStyle" line: "repaintStyle", "c" when the
-  // current layer is painted last (else "-"), the style name, the passes
-  // name. 0, or non-zero when the write failed.
-  int WriteLine(CManagedFile* file) const;
-  // Reads that line: passes and style 1 and the flag clear first; the flag
-  // is set when the flag word holds a "c" anywhere. Fewer than four words:
-  // 10317 "repaintStyle : syntax error: " reported with the line, and
-  // 10317 answered; else 0.
-  int ReadLine(const char* line);
-};
-
-enum PCBRepaintStyleMessage : int {
-  BOARD_MSG_REPAINT_STYLE_SYNTAX = 10317,  // "repaintStyle : syntax error: "
 };
 
 // A colour as three components 0-255.
