@@ -22,6 +22,7 @@
 #include "board/model/footprint.h"
 #include "board/model/graphic_items.h"
 #include "board/model/hole.h"
+#include "board/model/jobs.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/padstack.h"
@@ -52,7 +53,6 @@ struct RawRecordKind {
 };
 constexpr RawRecordKind kRawRecords[] = {
     {"*aperture", BOARD_RAW_APERTURE},
-    {"*job", BOARD_RAW_JOB},
 };
 
 // The slot of a record kept as read (in the item section); -1 for another
@@ -354,6 +354,9 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     } else if (FirstWordIs(at, "*CAM")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetCamSettings().ReadRecord(file, head, size, status); });
+    } else if (FirstWordIs(at, "*job")) {
+      reporter.SetContext(nullptr);
+      at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });
     } else if (RawSlotOf(at) >= 0) {
       reporter.SetContext(nullptr);
       at = keepRaw(RawSlotOf(at), at);
@@ -433,8 +436,9 @@ int PCBDesign::WriteBoardFile(PCBItemContext* ctx, CManagedFile* file) {
   }
   if (int rc = m_netRules.WriteBoardRecord(file)) return rc;
   if (int rc = GetCamSettings().WriteRecord(file)) return rc;
-  for (int slot : {BOARD_RAW_APERTURE, BOARD_RAW_DRILL, BOARD_RAW_JOB})
+  for (int slot : {BOARD_RAW_APERTURE, BOARD_RAW_DRILL})
     if (int rc = writeRaw(slot)) return rc;
+  if (GetJobList().WriteRecords(ctx, file) != 0) return FILE_ERR_DISK_FULL;
   if (int rc = GetRuleCheck().WriteDrcRecord(file)) return rc;
   // A close answers 0 whatever became of the bytes; the flush tells.
   return file->Flush();

@@ -3,10 +3,10 @@
 // that owns it, and what the design keeps of a file for the next writing
 // (the netlist it was loaded from, the records no model part reads yet).
 //
-// The aperture, drill tool and job records are kept as the lines read, in
+// The aperture and drill tool records are kept as the lines read, in
 // their order, and written back in their places; the other records (the
-// design settings' "*Environment" and the output settings' "*CAM" among
-// them) go to their owners' readers and writers.
+// design settings' "*Environment", the output settings' "*CAM" and the
+// jobs' "*job" among them) go to their owners' readers and writers.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,6 @@ inline constexpr std::size_t kBoardFileNetlistNameLength = 99;
 enum PCBBoardFileRawSlot : int {
   BOARD_RAW_APERTURE = 0,     // "*aperture"
   BOARD_RAW_DRILL,            // "*drill..."
-  BOARD_RAW_JOB,              // "*job"
   BOARD_RAW_SLOTS
 };
 

@@ -121,7 +121,8 @@ TEST(BoardFileResave, TheExampleBoardWrittenTwiceGivesTheSameBytesAndKeepsEveryR
         "*keepOut Component 0.005\n@seg Component 0.5 0.5 0.6 0.5 0.01 0 -\n", "*text 0.0125\n@attribute TEXT=tiny board\n",
         "*pendingNewFPs\nR0805 R0805W\n", "*maxNameId 3\n*netlistName \"tiny.nlf\" \n*Environment\noptions ------o-- mil 2 90 0.015\nselFilter ",
         "*CAM\nNCD m-r 3 3 leading\nNCDsymbol dr- 1.5\ntextStyle NCDsymbol 0.06 0.002 0 6 0.01\nPP m5c3 RS274D 2 5 none\n"
-        "PRN b-\n*aperture 10 round 0.01\n*drill 1 0.03\n*job\ntitle tiny\n*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"})
+        "PRN b-\n*aperture 10 round 0.01\n*drill 1 0.03\n*job tiny\ntype print\nflags -\ntranslation\n"
+        "repaintStyle - fill onePass\n@page 1\nselFilter psvrfgthkm--e\nlayer [Top]\n*DRC 0.012 0.006 0.008 0.01 0.01 0.01\n"})
     EXPECT_NE(one.find(kept), std::string::npos) << kept;
   // Both the example and the writing hold every row in the table's order.
   for (const std::string& path : {Tiny(), dir.host("work/one.tza")}) {
