@@ -90,6 +90,8 @@ TEST_F(BoardPrint, TheExampleJobPrintsOneSheetPerPageAndGivesTheLayersBack) {
   std::vector<int> before;
   for (int i = 0; i < table->GetCount(); ++i) before.push_back(table->GetAt(i)->TestFlag(PCB_LFLAG_DISPLAYED));
   filter_.word = 0x13F7 | 0x4000;
+  // What the reading showed is not the printing's.
+  status_.texts.clear();
   auto canvas = Canvas("job.pdf");
   EXPECT_EQ(canvas->PrintJob(job), PCB_PRINT_DONE);
   // The board (3 x 2 inches) fits on one sheet of 216 / 25.4 by 279 / 25.4
@@ -133,8 +135,9 @@ TEST_F(BoardPrint, TheScaleStaysWithinAHundredthAndTenAndSetsTheSheetGrid) {
     // ending there.
     EXPECT_EQ(canvas->columns, static_cast<int>(std::ceil(canvas->extentX / canvas->pageWidth)));
     EXPECT_EQ(canvas->rows, static_cast<int>(std::ceil(canvas->extentY / canvas->pageHeight)));
-    if (canvas->columns > 1)
+    if (canvas->columns > 1) {
       EXPECT_NEAR(canvas->stepX * (canvas->columns - 1) + canvas->pageWidth, canvas->extentX, 1e-9);
+    }
     const int sheets = canvas->columns * canvas->rows;
     if (c.printed == 10.0) {
       // 3 inches over 0.85 a sheet, 2 over 1.098: 4 by 2.

@@ -168,7 +168,9 @@ TEST(PrintCanvasRotation, ShapesTurnAboutTheCentreOfRotation) {
       const bool turned = angle != 0.0;
       EXPECT_EQ(paper.Inked(shape.turnedX, shape.turnedY), turned);
       EXPECT_EQ(paper.Inked(shape.plainX, shape.plainY), !turned);
-      if (turned && shape.clearX != 0.0) EXPECT_FALSE(paper.Inked(shape.clearX, shape.clearY));
+      if (turned && shape.clearX != 0.0) {
+        EXPECT_FALSE(paper.Inked(shape.clearX, shape.clearY));
+      }
     }
   }
 }
