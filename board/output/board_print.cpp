@@ -4,6 +4,7 @@
 // that neighbouring sheets overlap rather than leave a strip out. Every
 // sheet is drawn through the canvas's repaint in its repaint style, so
 // paper shows what the screen would show in that style.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -44,6 +45,20 @@ int SheetsAcross(double length, double size) {
   if (!(size > 0.0)) return 1;
   const double count = std::ceil(length / size);
   return count >= 1.0 && count < 1e6 ? static_cast<int>(count) : 1;
+}
+
+// One way of a view printed at 1 to 1 over count sheets of *size inches:
+// more than one, and they overlap so that the last ends at the far edge;
+// one, and the strip of length inches is printed centred on the paper at
+// dots per inch, the viewport (*low to *high pixels) narrowed to it.
+void SpreadAtOneToOne(int count, double length, int dots, double* size, double* step, int* low, int* high) {
+  if (count > 1) {
+    *step = (length - *size) / (count - 1);
+    return;
+  }
+  *low += static_cast<int>(std::trunc((*size - length) * dots * 0.5));
+  *size = length;
+  *high = *low + static_cast<int>(std::trunc(length * dots)) - 1;
 }
 
 // The extents of the design's current items: true when they are valid
@@ -192,24 +207,8 @@ int PCBPrintCanvas::PrintView(PCBWindowCanvas* viewCanvas, int fit) {
         columns = rows = 1;
       }
     }
-    // One sheet across: the strip is printed at 1 to 1, centred on the
-    // paper; more: the sheets overlap so that the last ends at the edge.
-    if (columns > 1) {
-      stepX = (extentX - originX - pageWidth) / (columns - 1);
-    } else {
-      const double wide = extentX - originX;
-      clientLeft += static_cast<int>(std::trunc((pageWidth - wide) * dotsPerInchX * 0.5));
-      pageWidth = wide;
-      clientRight = clientLeft + static_cast<int>(std::trunc(wide * dotsPerInchX)) - 1;
-    }
-    if (rows > 1) {
-      stepY = (extentY - originY - pageHeight) / (rows - 1);
-    } else {
-      const double high = extentY - originY;
-      clientTop += static_cast<int>(std::trunc((pageHeight - high) * dotsPerInchY * 0.5));
-      pageHeight = high;
-      clientBottom = clientTop + static_cast<int>(std::trunc(high * dotsPerInchY)) - 1;
-    }
+    SpreadAtOneToOne(columns, extentX - originX, dotsPerInchX, &pageWidth, &stepX, &clientLeft, &clientRight);
+    SpreadAtOneToOne(rows, extentY - originY, dotsPerInchY, &pageHeight, &stepY, &clientTop, &clientBottom);
   }
   const int failed = PrintSheets();
   const int result = EndDoc(dc) > 0 ? PCB_PRINT_DONE : PCB_PRINT_END_FAILED;

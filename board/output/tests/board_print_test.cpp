@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,20 +219,7 @@ TEST_F(ViewPrint, ANarrowWindowPrintsAtOneToOneCentredOnThePaper) {
 // to 1.
 TEST_F(ViewPrint, AWindowWiderThanThePaperAsksAndPrintsOneSheetOrTheGrid) {
   LoadedBoard wide;
-  {
-    std::string board;
-    FILE* in = std::fopen(Example("cam-demo.tza").c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) board.append(chunk, n);
-    std::fclose(in);
-    const std::string edge = "*line BoardOutline 0 0 3 0 0.01 0\n";
-    const std::size_t at = board.find(edge);
-    ASSERT_NE(at, std::string::npos);
-    board.insert(at + edge.size(), "*line BoardOutline 3 0 12 0 0.01 0\n");
-    dir_.write("work/wide.tza", board);
-  }
-  ASSERT_EQ(wide.Read(dir_.host("work/wide.tza")), 0);
+  ASSERT_EQ(wide.Read(board_output_test::WriteWideCamDemo(dir_)), 0);
   const std::string question =
       "Print Current View|At 1 to 1 Scale, this view will require 2 pages to print.  Would you rather print a single "
       "page of the center of the view?";

@@ -11,6 +11,7 @@
 #include "board/model/pcb_canvas.h"
 #include "board/output/print_canvas.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/memdc_fixture.h"
 
 namespace print_canvas_test {
 
@@ -19,26 +20,16 @@ namespace print_canvas_test {
 // (trunc(100 x + 0.5), 400 - trunc(100 y + 0.5)).
 class PaperBitmap {
  public:
-  explicit PaperBitmap(PCBPrintCanvas* canvas) : m_canvas(canvas) {
-    m_screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    m_dc = CreateCompatibleDC(m_screen);
-    m_bitmap = CreateCompatibleBitmap(m_screen, kSide, kSide);
-    m_old = SelectObject(m_dc, m_bitmap);
-    PatBlt(m_dc, 0, 0, kSide, kSide, WHITENESS);
-    canvas->dc = m_dc;
+  explicit PaperBitmap(PCBPrintCanvas* canvas) : m_canvas(canvas), m_paper(kSide, kSide) {
+    canvas->dc = m_paper.hdc();
     canvas->clientLeft = canvas->clientTop = 0;
     canvas->clientRight = canvas->clientBottom = kSide - 1;
     canvas->xmin = canvas->ymin = 0.0;
     canvas->xmax = canvas->ymax = 4.0;
     canvas->UpdateScale();
   }
-  ~PaperBitmap() {
-    m_canvas->dc = nullptr;
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-    DeleteDC(m_screen);
-  }
+  // The canvas would delete the context as a printer's.
+  ~PaperBitmap() { m_canvas->dc = nullptr; }
   PaperBitmap(const PaperBitmap&) = delete;
   PaperBitmap& operator=(const PaperBitmap&) = delete;
 
@@ -46,16 +37,13 @@ class PaperBitmap {
   bool Inked(double x, double y) const {
     const int px = static_cast<int>(std::trunc(x * 100.0 + 0.5));
     const int py = 400 - static_cast<int>(std::trunc(y * 100.0 + 0.5));
-    return (GetPixel(m_dc, px, py) & 0xFFFFFF) != 0xFFFFFF;
+    return (m_paper.At(px, py) & 0xFFFFFF) != 0xFFFFFF;
   }
 
  private:
   static constexpr int kSide = 401;
   PCBPrintCanvas* m_canvas;
-  HDC m_screen = nullptr;
-  HDC m_dc = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_old = nullptr;
+  kstv::gditest::MemDc m_paper;
 };
 
 // The pen and brush an item asks for: red, width inches.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/output/tests/support/printer_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -141,29 +142,17 @@ TEST_F(PrintCommand, ThePrintJobPutsThePadsWhereTheOriginScaleAndPrinterPutThem)
 }
 
 TEST_F(PrintCommand, AViewWiderThanThePaperTakesTheDefaultAnswerAndPrintsOneSheet) {
-  std::string board;
-  {
-    FILE* in = std::fopen(CamDemo().c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) board.append(chunk, n);
-    std::fclose(in);
-  }
-  const std::string edge = "*line BoardOutline 0 0 3 0 0.01 0\n";
-  const std::size_t at = board.find(edge);
-  ASSERT_NE(at, std::string::npos);
   // 12 inches wide with the border: two sheets of 8.5 inches at 1 to 1.
-  board.insert(at + edge.size(), "*line BoardOutline 3 0 12 0 0.01 0\n");
-  dir_.write("work/wide.tza", board);
+  const std::string wide = board_output_test::WriteWideCamDemo(dir_);
   setenv("KSTV_LOG_DIALOGS", "1", 1);
   std::string out;
-  const int rc = Run({"print", dir_.host("work/wide.tza"), "view", dir_.host("work/view.pdf")}, &out);
+  const int rc = Run({"print", wide, "view", dir_.host("work/view.pdf")}, &out);
   unsetenv("KSTV_LOG_DIALOGS");
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("At 1 to 1 Scale, this view will require 2 pages to print."), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::PdfPageCount(dir_.host("work/view.pdf")), 1);
   // Fitted, the same view asks nothing.
-  ASSERT_EQ(Run({"print", dir_.host("work/wide.tza"), "view", dir_.host("work/fit.pdf"), "fit"}, &out), 0) << out;
+  ASSERT_EQ(Run({"print", wide, "view", dir_.host("work/fit.pdf"), "fit"}, &out), 0) << out;
   EXPECT_EQ(out.find("At 1 to 1 Scale"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::PdfPageCount(dir_.host("work/fit.pdf")), 1);
 }

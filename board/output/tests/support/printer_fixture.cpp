@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/managedfile.h"
@@ -62,6 +63,21 @@ void PrinterTest::TearDown() {
   kstv::testdriver::ClearMessageBoxAnswers();
   unsetenv("KSTV_PRINT_DIR");
   DesktopReset();
+}
+
+std::string WriteWideCamDemo(const kstv::testing::TestDir& dir) {
+  std::string board;
+  if (FILE* in = std::fopen((kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza").c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) board.append(chunk, n);
+    std::fclose(in);
+  }
+  const std::string edge = "*line BoardOutline 0 0 3 0 0.01 0\n";
+  const std::size_t at = board.find(edge);
+  EXPECT_NE(at, std::string::npos) << "the example's bottom edge";
+  if (at != std::string::npos) board.insert(at + edge.size(), "*line BoardOutline 3 0 12 0 0.01 0\n");
+  dir.write("work/wide.tza", board);
+  return dir.host("work/wide.tza");
 }
 
 std::string PrinterTest::Example(const std::string& name) {

@@ -40,6 +40,11 @@ struct LoadedBoard {
   PCBItemContext ctx;
 };
 
+// The example board cam-demo.tza made 12 inches wide (a line of its
+// outline layer from (3, 0) to (12, 0) after its bottom edge), written to
+// dir's work/wide.tza: its path.
+std::string WriteWideCamDemo(const kstv::testing::TestDir& dir);
+
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override;
