@@ -23,6 +23,7 @@
 #include "board/output/print_canvas.h"
 #include "board/output/tests/support/printer_fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 
@@ -171,6 +172,18 @@ TEST_F(BoardPrint, AJobTheDesignCannotHoldOrThePrinterCannotWriteAnswersWhy) {
   EXPECT_EQ(canvas->dc, nullptr);
 }
 
+TEST_F(BoardPrint, ALongJobNameNamesTheDocumentByItsFirst99Characters) {
+  PCBJob job(*PrintJobOfBoard(), nullptr, 0);
+  std::string name;
+  for (int i = 0; name.size() < 120; ++i) name += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(job.SetName(name.c_str()), 0);
+  auto canvas = Canvas("named.pdf");
+  ASSERT_EQ(canvas->PrintJob(&job), PCB_PRINT_DONE);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdfinfo"), dir_.host("work/named.pdf")}, &out), 0);
+  EXPECT_NE(out.find("Title:           " + name.substr(0, 99) + "\n"), std::string::npos) << out;
+}
+
 // The view's window (x0, y0)-(x1, y1) on a canvas of 1000 x 750 pixels.
 class ViewPrint : public BoardPrint {
  protected:
@@ -211,6 +224,45 @@ TEST_F(ViewPrint, ANarrowWindowPrintsAtOneToOneCentredOnThePaper) {
   EXPECT_EQ(canvas->clientBottom, 1422 + 450 - 1);
   EXPECT_EQ(status_.texts.back(), "Printing...");
   EXPECT_EQ(kstv::testing::PdfPageCount(dir_.host("work/narrow.pdf")), 1);
+}
+
+TEST_F(ViewPrint, TheWindowIsCutToTheDesignUnlessItHasNoExtents) {
+  // A window far around the board is cut to the board's extents (the
+  // design's own, as its items give them), then widened by 0.25; an empty
+  // design has none and keeps the window.
+  PCBRect box;
+  {
+    PCBWindowCanvas measure(&board_.design, nullptr);
+    ASSERT_EQ(measure.DesignExtents(&box), 0);
+  }
+  ASSERT_LT(box.left, 0.5);
+  ASSERT_GT(box.right, 2.5);
+  LoadedBoard empty;
+  struct Case {
+    const char* what;
+    PCBDesign* design;
+    double left, bottom, right, top;
+  };
+  const Case cases[] = {
+      {"the example board", &board_.design, box.left - 0.25, box.bottom - 0.25, box.right + 0.25, box.top + 0.25},
+      {"an empty design", &empty.design, -5.25, -5.25, 5.25, 5.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewCanvas_ = std::make_unique<PCBWindowCanvas>(c.design, nullptr);
+    viewCanvas_->SetClientArea(0, 0, 999, 749);
+    viewCanvas_->xmin = viewCanvas_->ymin = -5.0;
+    viewCanvas_->xmax = viewCanvas_->ymax = 5.0;
+    viewCanvas_->UpdateScale();
+    PCBPrintCanvas canvas(&view_, c.design, 0);
+    canvas.outputPath = dir_.host("work/cut.pdf");
+    SetBoardCanvas(&canvas);
+    ASSERT_EQ(canvas.PrintView(viewCanvas_.get(), 1), PCB_PRINT_DONE);
+    EXPECT_NEAR(canvas.originX, c.left, 1e-12);
+    EXPECT_NEAR(canvas.originY, c.bottom, 1e-12);
+    EXPECT_NEAR(canvas.extentX, c.right, 1e-12);
+    EXPECT_NEAR(canvas.extentY, c.top, 1e-12);
+  }
 }
 
 // A board 12 inches wide (a line added along its bottom edge) seen from

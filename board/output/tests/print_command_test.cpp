@@ -4,7 +4,9 @@
 // and the printer's GetDeviceCaps put it, black in black and white and in
 // the layer's red in colour, with the paper white between two pads; the
 // view of a board wider than the paper takes the question's default (yes)
-// and prints one sheet; a PDF that cannot be written is not left behind.
+// and prints one sheet; a plot origin moves the sheet (and, past the
+// board's lower left edge, warns); a PDF that cannot be written is not
+// left behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +141,41 @@ TEST_F(PrintCommand, ThePrintJobPutsThePadsWhereTheOriginScaleAndPrinterPutThem)
     PixelOf(0.8, 1.2, &px, &py);
     EXPECT_EQ(page.At(px, py), 0xFFFFFFu);
   }
+}
+
+TEST_F(PrintCommand, APlotOriginMovesTheSheetAndOnePastTheBoardsEdgeWarns) {
+  // The "Print" job with its plot origin at (1, 0.5): the sheet's lower
+  // left corner is that point, so U1's pin 3 (a square 0.06 across with a
+  // 0.035 hole at (1.1, 1.2)) shows 0.024 right of its centre at (0.124,
+  // 0.7) of the sheet; the board's left and bottom edges lie below the
+  // origin, which the warning tells.
+  std::string board;
+  {
+    FILE* in = std::fopen(CamDemo().c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) board.append(chunk, n);
+    std::fclose(in);
+  }
+  const std::string job = "*job Print\ntype print\nflags -\ntranslation\n";
+  const std::size_t at = board.find(job);
+  ASSERT_NE(at, std::string::npos);
+  board.replace(at, job.size(), "*job Print\ntype print\nflags -\ntranslation dx 1 dy 0.5\n");
+  dir_.write("work/moved.tza", board);
+  const std::string pdf = dir_.host("work/moved.pdf");
+  std::string out;
+  ASSERT_EQ(Run({"print", dir_.host("work/moved.tza"), "Print", pdf, "bw"}, &out), 0) << out;
+  EXPECT_NE(out.find("kstv-boardtool: Possible off-page data - check job offsets"), std::string::npos) << out;
+  const Picture page = Page(pdf, 1);
+  int px = 0;
+  int py = 0;
+  PixelOf(0.1 + 0.024, 0.7, &px, &py);
+  EXPECT_EQ(page.At(px, py), 0x000000u) << px << "," << py;
+  // At the board's own origin nothing warns: the outline's lines, whose
+  // end points make their extents, start at x = 0 and y = 0 and nothing
+  // lies below or left of them.
+  ASSERT_EQ(Run({"print", CamDemo(), "Print", pdf, "bw"}, &out), 0) << out;
+  EXPECT_EQ(out.find("Possible off-page data"), std::string::npos) << out;
 }
 
 TEST_F(PrintCommand, AViewWiderThanThePaperTakesTheDefaultAnswerAndPrintsOneSheet) {
