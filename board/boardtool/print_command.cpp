@@ -55,7 +55,9 @@ int RunPrint(const BoardToolArgs& args) {
   PCBPickFilter displayFilter;
   displayFilter.word = board.design.GetEnvironment().GetSelectionFilter();
   PCBPrintViewLink view;
-  view.title = args[0];
+  // The document's title, as the board window shows it: the file's name.
+  const std::size_t slash = args[0].find_last_of("/\\");
+  view.title = slash == std::string::npos ? args[0] : args[0].substr(slash + 1);
   view.displayFilter = &displayFilter;
 
   PCBWindowCanvas viewCanvas(&board.design, nullptr);
