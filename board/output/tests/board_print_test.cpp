@@ -29,8 +29,8 @@
 
 namespace board_print_test {
 
-using board_output_test::LoadedBoard;
-using board_output_test::PrinterTest;
+using print_test_support::LoadedBoard;
+using print_test_support::PrinterTest;
 
 constexpr double kInch = 0.03937007874015748;  // inches per millimetre
 
@@ -271,7 +271,7 @@ TEST_F(ViewPrint, TheWindowIsCutToTheDesignUnlessItHasNoExtents) {
 // to 1.
 TEST_F(ViewPrint, AWindowWiderThanThePaperAsksAndPrintsOneSheetOrTheGrid) {
   LoadedBoard wide;
-  ASSERT_EQ(wide.Read(board_output_test::WriteWideCamDemo(dir_)), 0);
+  ASSERT_EQ(wide.Read(print_test_support::WriteWideCamDemo(dir_)), 0);
   const std::string question =
       "Print Current View|At 1 to 1 Scale, this view will require 2 pages to print.  Would you rather print a single "
       "page of the center of the view?";

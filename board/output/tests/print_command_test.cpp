@@ -180,7 +180,7 @@ TEST_F(PrintCommand, APlotOriginMovesTheSheetAndOnePastTheBoardsEdgeWarns) {
 
 TEST_F(PrintCommand, AViewWiderThanThePaperTakesTheDefaultAnswerAndPrintsOneSheet) {
   // 12 inches wide with the border: two sheets of 8.5 inches at 1 to 1.
-  const std::string wide = board_output_test::WriteWideCamDemo(dir_);
+  const std::string wide = print_test_support::WriteWideCamDemo(dir_);
   setenv("KSTV_LOG_DIALOGS", "1", 1);
   std::string out;
   const int rc = Run({"print", wide, "view", dir_.host("work/view.pdf")}, &out);

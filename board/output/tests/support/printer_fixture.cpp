@@ -10,7 +10,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/window/testdriver.h"
 
-namespace board_output_test {
+namespace print_test_support {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string PrinterTest::Example(const std::string& name) {
   return kstv::testing::SourceDir() + "/examples/boards/" + name;
 }
 
-}  // namespace board_output_test
+}  // namespace print_test_support

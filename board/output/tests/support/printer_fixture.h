@@ -18,7 +18,7 @@
 #include "common/printer_info.h"
 #include "platform/testing/testdir.h"
 
-namespace board_output_test {
+namespace print_test_support {
 
 // The status line as the printing shows it: every text in order.
 class RecordingStatusLine : public PCBMainLayerBoxes {
@@ -60,4 +60,4 @@ class PrinterTest : public ::testing::Test {
   PrinterDefaultsSource previousSource_ = nullptr;
 };
 
-}  // namespace board_output_test
+}  // namespace print_test_support
