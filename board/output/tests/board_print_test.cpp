@@ -39,14 +39,13 @@ class BoardPrint : public PrinterTest {
   void SetUp() override {
     PrinterTest::SetUp();
     KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils");
-    HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
-    ASSERT_NE(ic, nullptr);
-    paperMm_[0] = GetDeviceCaps(ic, HORZSIZE);
-    paperMm_[1] = GetDeviceCaps(ic, VERTSIZE);
-    pixels_[0] = GetDeviceCaps(ic, HORZRES);
-    pixels_[1] = GetDeviceCaps(ic, VERTRES);
-    dpi_ = GetDeviceCaps(ic, LOGPIXELSX);
-    DeleteDC(ic);
+    const print_test_support::PrinterGeometry geometry = print_test_support::ReadPrinterGeometry();
+    ASSERT_GT(geometry.dpi, 0);
+    paperMm_[0] = geometry.paperMm[0];
+    paperMm_[1] = geometry.paperMm[1];
+    pixels_[0] = geometry.pixels[0];
+    pixels_[1] = geometry.pixels[1];
+    dpi_ = geometry.dpi;
     ASSERT_EQ(paperMm_[0], 216);
     ASSERT_EQ(paperMm_[1], 279);
     ASSERT_EQ(pixels_[0], 2550);

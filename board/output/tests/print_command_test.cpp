@@ -61,14 +61,13 @@ class PrintCommand : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     setenv("KSTV_DISPLAY", "headless", 1);
     // The printer's geometry as the program reads it.
-    HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
-    ASSERT_NE(ic, nullptr);
-    paperMm_[0] = GetDeviceCaps(ic, HORZSIZE);
-    paperMm_[1] = GetDeviceCaps(ic, VERTSIZE);
-    pixels_[0] = GetDeviceCaps(ic, HORZRES);
-    pixels_[1] = GetDeviceCaps(ic, VERTRES);
-    dpi_ = GetDeviceCaps(ic, LOGPIXELSX);
-    DeleteDC(ic);
+    const print_test_support::PrinterGeometry geometry = print_test_support::ReadPrinterGeometry();
+    ASSERT_GT(geometry.dpi, 0);
+    paperMm_[0] = geometry.paperMm[0];
+    paperMm_[1] = geometry.paperMm[1];
+    pixels_[0] = geometry.pixels[0];
+    pixels_[1] = geometry.pixels[1];
+    dpi_ = geometry.dpi;
   }
   int Run(const std::vector<std::string>& args, std::string* out) {
     std::vector<std::string> argv{Tool()};

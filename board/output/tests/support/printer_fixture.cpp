@@ -8,6 +8,7 @@
 #include "common/managedfile.h"
 #include "platform/controls/commdlg.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
 
 namespace print_test_support {
@@ -63,6 +64,19 @@ void PrinterTest::TearDown() {
   kstv::testdriver::ClearMessageBoxAnswers();
   unsetenv("KSTV_PRINT_DIR");
   DesktopReset();
+}
+
+PrinterGeometry ReadPrinterGeometry() {
+  PrinterGeometry geometry;
+  HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
+  if (ic == nullptr) return geometry;
+  geometry.paperMm[0] = GetDeviceCaps(ic, HORZSIZE);
+  geometry.paperMm[1] = GetDeviceCaps(ic, VERTSIZE);
+  geometry.pixels[0] = GetDeviceCaps(ic, HORZRES);
+  geometry.pixels[1] = GetDeviceCaps(ic, VERTRES);
+  geometry.dpi = GetDeviceCaps(ic, LOGPIXELSX);
+  DeleteDC(ic);
+  return geometry;
 }
 
 std::string WriteWideCamDemo(const kstv::testing::TestDir& dir) {

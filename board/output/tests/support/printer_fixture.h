@@ -40,6 +40,17 @@ struct LoadedBoard {
   PCBItemContext ctx;
 };
 
+// The virtual printer's geometry as its information context gives it
+// (GetDeviceCaps): paper in millimetres (HORZSIZE, VERTSIZE), printable
+// pixels (HORZRES, VERTRES), dots per inch (LOGPIXELSX); zeros when no
+// context could be made.
+struct PrinterGeometry {
+  int paperMm[2] = {0, 0};
+  int pixels[2] = {0, 0};
+  int dpi = 0;
+};
+PrinterGeometry ReadPrinterGeometry();
+
 // The example board cam-demo.tza made 12 inches wide (a line of its
 // outline layer from (3, 0) to (12, 0) after its bottom edge), written to
 // dir's work/wide.tza: its path.
