@@ -39,18 +39,13 @@ class BoardPrint : public PrinterTest {
   void SetUp() override {
     PrinterTest::SetUp();
     KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils");
-    const print_test_support::PrinterGeometry geometry = print_test_support::ReadPrinterGeometry();
-    ASSERT_GT(geometry.dpi, 0);
-    paperMm_[0] = geometry.paperMm[0];
-    paperMm_[1] = geometry.paperMm[1];
-    pixels_[0] = geometry.pixels[0];
-    pixels_[1] = geometry.pixels[1];
-    dpi_ = geometry.dpi;
-    ASSERT_EQ(paperMm_[0], 216);
-    ASSERT_EQ(paperMm_[1], 279);
-    ASSERT_EQ(pixels_[0], 2550);
-    ASSERT_EQ(pixels_[1], 3300);
-    ASSERT_EQ(dpi_, 300);
+    printer_ = print_test_support::ReadPrinterGeometry();
+    ASSERT_GT(printer_.dpi, 0);
+    ASSERT_EQ(printer_.paperMm[0], 216);
+    ASSERT_EQ(printer_.paperMm[1], 279);
+    ASSERT_EQ(printer_.pixels[0], 2550);
+    ASSERT_EQ(printer_.pixels[1], 3300);
+    ASSERT_EQ(printer_.dpi, 300);
     ASSERT_EQ(board_.Read(Example("cam-demo.tza")), 0);
     view_.title = "cam-demo.tza";
     filter_.word = 0x13F7;
@@ -73,9 +68,7 @@ class BoardPrint : public PrinterTest {
   LoadedBoard board_;
   PCBPrintViewLink view_;
   PCBPickFilter filter_;
-  int paperMm_[2] = {0, 0};
-  int pixels_[2] = {0, 0};
-  int dpi_ = 0;
+  print_test_support::PrinterGeometry printer_;
 
  private:
   PCBCanvas* previousCanvas_ = nullptr;

@@ -61,13 +61,8 @@ class PrintCommand : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     setenv("KSTV_DISPLAY", "headless", 1);
     // The printer's geometry as the program reads it.
-    const print_test_support::PrinterGeometry geometry = print_test_support::ReadPrinterGeometry();
-    ASSERT_GT(geometry.dpi, 0);
-    paperMm_[0] = geometry.paperMm[0];
-    paperMm_[1] = geometry.paperMm[1];
-    pixels_[0] = geometry.pixels[0];
-    pixels_[1] = geometry.pixels[1];
-    dpi_ = geometry.dpi;
+    printer_ = print_test_support::ReadPrinterGeometry();
+    ASSERT_GT(printer_.dpi, 0);
   }
   int Run(const std::vector<std::string>& args, std::string* out) {
     std::vector<std::string> argv{Tool()};
@@ -79,7 +74,7 @@ class PrintCommand : public ::testing::Test {
     const std::string stem = dir_.host("work/page");
     std::string out;
     const std::string number = std::to_string(page);
-    EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdftoppm"), "-r", std::to_string(dpi_), "-f", number,
+    EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdftoppm"), "-r", std::to_string(printer_.dpi), "-f", number,
                                          "-l", number, "-singlefile", pdf, stem},
                                         &out, true),
               0)
@@ -93,16 +88,14 @@ class PrintCommand : public ::testing::Test {
   // VERTSIZE / 25.4 inches mapped onto the printable pixels from 0 to
   // HORZRES - 1 (VERTRES - 1), y counted down from the last row.
   void PixelOf(double x, double y, int* px, int* py) const {
-    const double across = (pixels_[0] - 1) / (paperMm_[0] / 25.4);
-    const double down = (pixels_[1] - 1) / (paperMm_[1] / 25.4);
+    const double across = (printer_.pixels[0] - 1) / (printer_.paperMm[0] / 25.4);
+    const double down = (printer_.pixels[1] - 1) / (printer_.paperMm[1] / 25.4);
     *px = static_cast<int>(std::trunc(x * across + 0.5));
-    *py = (pixels_[1] - 1) - static_cast<int>(std::trunc(y * down + 0.5));
+    *py = (printer_.pixels[1] - 1) - static_cast<int>(std::trunc(y * down + 0.5));
   }
 
   kstv::testing::TestDir dir_;
-  int paperMm_[2] = {0, 0};
-  int pixels_[2] = {0, 0};
-  int dpi_ = 0;
+  print_test_support::PrinterGeometry printer_;
 };
 
 TEST_F(PrintCommand, ThePrintJobPutsThePadsWhereTheOriginScaleAndPrinterPutThem) {
@@ -129,8 +122,8 @@ TEST_F(PrintCommand, ThePrintJobPutsThePadsWhereTheOriginScaleAndPrinterPutThem)
     ASSERT_EQ(Run(args, &out), 0) << out;
     EXPECT_EQ(kstv::testing::PdfPageCount(pdf), 2);
     const Picture page = Page(pdf, 1);
-    ASSERT_EQ(page.width, pixels_[0]);
-    ASSERT_EQ(page.height, pixels_[1]);
+    ASSERT_EQ(page.width, printer_.pixels[0]);
+    ASSERT_EQ(page.height, printer_.pixels[1]);
     int px = 0;
     int py = 0;
     PixelOf(0.7 + 0.02375, 1.2, &px, &py);
