@@ -136,3 +136,9 @@ int RunDrill(const BoardToolArgs& args);
 // "text"). A name that matches no layer is told (2) and nothing written;
 // the file is replaced only when written whole.
 int RunDxf(const BoardToolArgs& args);
+// print <board> <job|view> <out.pdf> [bw] [fit]: the board's print job of
+// that name printed page by page, or the view (the board fitted into a
+// board window) printed at 1 to 1 or, with fit, onto one sheet, into the
+// PDF file out on the virtual printer; bw prints in black and white. A
+// PDF that could not be written is not left behind (2).
+int RunPrint(const BoardToolArgs& args);

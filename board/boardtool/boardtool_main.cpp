@@ -63,6 +63,7 @@ const SubCommand kSubCommands[] = {
     {"plot", RunPlot, "plot <board.tza> <job> [<out dir>]"},
     {"drill", RunDrill, "drill <board.tza> <job> [<out dir>]"},
     {"dxf", RunDxf, "dxf <board.tza> <layers|all> <out.dxf> [inch|mil|cm|mm blocks|separate|none text|lines]"},
+    {"print", RunPrint, "print <board.tza> <job|view> <out.pdf> [bw] [fit]"},
 };
 
 int Usage() {

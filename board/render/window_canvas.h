@@ -220,8 +220,9 @@ class PCBWindowCanvas : public PCBCanvas {
   void BeginLines() override;
   // The window shows every text in its strokes, none as a placeholder.
   int ShowsTextsAsPlaceholders(const PCBLayer* layer) override;
-  void SelectPen();
-  void SelectBrush();
+  // The wanted pen and brush made and selected (a printer makes its own).
+  virtual void SelectPen();
+  virtual void SelectBrush();
   void ApplyLayerColours(const PCBLayer* layer);
   void ExtendBounds(double x1, double y1, double x2, double y2);
 
