@@ -5,10 +5,14 @@ gerbv reads the films and drill files (and must say nothing on standard
 error), ezdxf reads the DXF drawing, shapely measures its copper.
 
     check_cam_outputs.py selftest
-    check_cam_outputs.py films <Component page> <Solder page>
-    check_cam_outputs.py same-films <RS-274X page> <RS-274D page>
-    check_cam_outputs.py drill <drill page>
-    check_cam_outputs.py dxf <inch drawing> <mm drawing>
+    check_cam_outputs.py films <board> <Component page> <Solder page>
+    check_cam_outputs.py same-films <board> <RS-274X page> <RS-274D page>
+    check_cam_outputs.py drill <board> <drill page>
+    check_cam_outputs.py dxf <board> <inch drawing> <mm drawing>
+
+<board> names the table: cam-demo (examples/boards/cam-demo.tza) or
+two-layer (examples/boards/two-layer.tza); the pictures and the DXF
+checks need the tables only cam-demo has.
 
 Prints what differs and exits 1, or prints "ok" and exits 0. Run with
 /usr/bin/python3 (the interpreter that has ezdxf, shapely and numpy).
@@ -22,8 +26,12 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import cam_demo_expected as expected  # noqa: E402
+import cam_demo_expected  # noqa: E402
 import gerbv_export  # noqa: E402
+import two_layer_expected  # noqa: E402
+
+BOARDS = {"cam-demo": cam_demo_expected, "two-layer": two_layer_expected}
+expected = cam_demo_expected
 
 GERBV = "/usr/bin/gerbv"
 TOLERANCE = 0.0001  # inches
@@ -117,6 +125,8 @@ def check_film(path, layer):
     # A flash per pad at its centre, with its shape, sizes and angle.
     used = set()
     for pad, (x, y, shape, width, height, angle, _) in expected.PADS.items():
+        if layer not in getattr(expected, "PAD_LAYERS", {}).get(pad, ("Component", "Solder")):
+            continue
         want = normal_shape(shape, width, height, angle)
         found = [i for i, f in enumerate(image.flashes) if near_point((f[0], f[1]), (x, y))]
         if not found:
@@ -207,7 +217,8 @@ def check_picture(path, layer):
 def films(top, bottom):
     for path, layer in ((top, "Component"), (bottom, "Solder")):
         check_film(path, layer)
-        check_picture(path, layer)
+        if hasattr(expected, "COPPER_POINTS"):
+            check_picture(path, layer)
 
 
 def header_of(text):
@@ -573,13 +584,21 @@ def selftest():
 
 
 def main(argv):
-    commands = {"selftest": (selftest, 0), "films": (films, 2), "same-films": (same_films, 2),
-                "drill": (drill, 1), "dxf": (dxf, 2)}
+    global expected
+    commands = {"selftest": (selftest, 0), "films": (films, 3), "same-films": (same_films, 3),
+                "drill": (drill, 2), "dxf": (dxf, 3)}
     if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
         print(__doc__)
         return 2
-    command, _ = commands[argv[1]]
-    command(*argv[2:])
+    command, count = commands[argv[1]]
+    arguments = argv[2:]
+    if count > 0:
+        if arguments[0] not in BOARDS:
+            print("no table for the board %s" % arguments[0])
+            return 2
+        expected = BOARDS[arguments[0]]
+        arguments = arguments[1:]
+    command(*arguments)
     for text in problems:
         print(text)
     if not problems:
