@@ -93,8 +93,10 @@ HITS = sorted([(p[0], p[1], p[6]) for p in PADS.values()] + HOLES)
 COPPER_POINTS = [(p[0], p[1]) for p in PADS.values()]
 EMPTY_POINTS = [(0.8, 1.2), (1.0, 1.2), (1.2, 1.2), (1.5, 1.6), (2.6, 1.6)]
 
-# The design's extents as the model grows them: a graphic line counts its
-# two end points (not its width), every other item lies inside the outline
-# (the mounting hole reaches 1.8 + 0.0625 = 1.8625 in y, the texts and
-# displays stay within 0.1 of their owners).
-EXTENTS = ((0.0, 0.0), (3.0, 2.0))
+# The design's extents as its extents pass finds them: every item draws in
+# measure mode, a line widening them by half its pen. The outline's lines
+# are 0.01 wide, so the box reaches 0.005 beyond the outline's corners;
+# everything else lies inside the outline (the mounting hole reaches 1.8 +
+# 0.0625 = 1.8625 in y, the texts and displays stay within 0.1 of their
+# owners, all of them well inside).
+EXTENTS = ((-0.005, -0.005), (3.005, 2.005))

@@ -399,6 +399,7 @@ def pad_area(pad, scale):
 
 def check_dxf(path, scale):
     import ezdxf
+    from shapely.geometry import Point
     from shapely.ops import unary_union
 
     name = os.path.basename(path)
@@ -433,9 +434,8 @@ def check_dxf(path, scale):
             pad = expected.PADS[pad_name]
             reach = (math.hypot(pad[3], pad[4]) / 2.0 + 0.002) * scale
             centre = (pad[0] * scale, pad[1] * scale)
-            own = [s for (l, s, _) in shapes if layer_of(l) == layer and
-                   all(math.hypot(px - centre[0], py - centre[1]) <= reach
-                       for px, py in s.envelope.exterior.coords)]
+            around = Point(centre).buffer(reach, 256)
+            own = [s for (l, s, _) in shapes if layer_of(l) == layer and around.contains(s)]
             want = pad_area(pad, scale)
             if not own:
                 problem("%s: no entity for %s on %s" % (name, pad_name, layer))
