@@ -8,6 +8,7 @@
 // exports is itself checked first on files written by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,9 +66,11 @@ class CamAcceptance : public ::testing::Test {
     EXPECT_EQ(kstv::testing::RunCapture(line, &out, true, 300000), 0) << out;
   }
 
-  // The pages of a job, written by the tool into a folder of their own.
+  // The pages of a job, written by the tool into a folder of their own
+  // (made first: the tool writes into a folder that exists).
   std::vector<std::string> Pages(const std::string& command, const std::string& board, const std::string& job,
                                  const std::string& folder) {
+    std::filesystem::create_directories(dir_.host(folder));
     std::string out;
     const int rc = kstv::testing::RunCapture({Tool(), command, dir_.host(board), job, dir_.host(folder)}, &out,
                                              true, 120000);
