@@ -4,7 +4,8 @@
 R1 and R2 lie at angle 0, R3 at 90: a pin's offset (-0.04, 0) or (0.04, 0)
 turned by 90 counter-clockwise is (0, -0.04) or (0, 0.04). The footprint's
 pads are SMD ("smtTop"): on Component only, 0.04 wide and 0.05 high, no
-drill; R3's are turned by 90. The one via (VIA40) is through-hole.
+drill; R3's are turned by 90. The one via (VIA40) is through-hole; its
+padstack line "@padStack VIA40 0.005 ..." gives it a drill of 0.005.
 Lengths are inches, angles degrees counter-clockwise.
 """
 
@@ -15,7 +16,7 @@ PADS = {
     "R2.2": (1.54, 0.5, "square", 0.04, 0.05, 0.0, 0.0),
     "R3.1": (1.5, 1.46, "square", 0.04, 0.05, 90.0, 0.0),
     "R3.2": (1.5, 1.54, "square", 0.04, 0.05, 90.0, 0.0),
-    "via@1.7,0.5": (1.7, 0.5, "round", 0.04, 0.04, 0.0, 0.02),
+    "via@1.7,0.5": (1.7, 0.5, "round", 0.04, 0.04, 0.0, 0.005),
 }
 PAD_LAYERS = {name: ("Component",) for name in PADS if name.startswith("R")}
 
@@ -45,6 +46,6 @@ OUTLINE = [
 
 ARCS = {}
 
-# "*drill 1 0.02 0 0": the via's drill.
-TOOLS = {1: 0.02}
-HITS = [(1.7, 0.5, 0.02)]
+# "*drill 1 0.005 0 0 A": the via's drill.
+TOOLS = {1: 0.005}
+HITS = [(1.7, 0.5, 0.005)]
