@@ -170,7 +170,7 @@ void BM_CollectionAndOneFilmPage(benchmark::State& state) {
     failed += WritePhotoplotPage(&large.board.design, job, job->FindPage(1), out.c_str()) != 0 ? 1 : 0;
     total += Seconds(start);
     ++runs;
-    usages = list.Count();
+    usages = list.GetCount();
   }
   state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
   state.counters["budget_ms"] = 500;
