@@ -30,10 +30,16 @@ std::string ExampleBoard(const std::string& name) {
   return text.str();
 }
 
-// The board text with one line of its "*CAM" record put in place of another.
+// The board text with one line of its "*CAM" record put in place of another
+// (a failure when the board has no such line: the test would check the
+// board's own settings again).
 std::string WithCamLine(std::string board, const std::string& from, const std::string& to) {
   const std::size_t at = board.find(from + "\n");
-  if (at != std::string::npos) board.replace(at, from.size(), to);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the board has no line " << from;
+    return board;
+  }
+  board.replace(at, from.size(), to);
   return board;
 }
 
