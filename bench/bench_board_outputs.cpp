@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,84 +149,76 @@ std::uintmax_t SizeOf(const fs::path& path) {
   return ignored ? 0 : size;
 }
 
+// Times run once per iteration (each run writes out) and prints the mean
+// beside the budget, the size of what was written and the failed runs.
+void TimeRuns(benchmark::State& state, double budgetMs, const fs::path& out, const std::function<int()>& run) {
+  double total = 0;
+  int runs = 0, failed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    failed += run() != 0 ? 1 : 0;
+    total += Seconds(start);
+    ++runs;
+  }
+  state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
+  state.counters["budget_ms"] = budgetMs;
+  state.counters["bytes"] = static_cast<double>(SizeOf(out));
+  state.counters["failed"] = failed;
+}
+
+// The job's first page, or null (the case then fails) when the board did
+// not read or has no such job.
+const PCBJobPage* FirstPage(benchmark::State& state, LargeBoard& large, const PCBJob* job) {
+  if (large.readStatus == 0 && job != nullptr && job->FindPage(1) != nullptr) return job->FindPage(1);
+  state.SkipWithError("the generated board did not read");
+  return nullptr;
+}
+
 void BM_CollectionAndOneFilmPage(benchmark::State& state) {
   LargeBoard& large = Board();
   const PCBJob* job = large.Job("Films");
-  if (large.readStatus != 0 || job == nullptr || job->FindPage(1) == nullptr) {
-    state.SkipWithError("the generated board did not read");
-    return;
-  }
+  const PCBJobPage* page = FirstPage(state, large, job);
+  if (page == nullptr) return;
   const fs::path out = large.folder / "films.g01";
-  double total = 0;
-  int runs = 0, usages = 0, failed = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  int usages = 0;
+  TimeRuns(state, 500, out, [&] {
     PCBApertureCollector collector(&large.board.design);
     PCBApertureUsageList list;
     collector.Collect(&list);
-    PCBApertureList* definitions = collector.GetDesignApertures();
-    PCBApertureList empty;
-    AssignMissingApertures(&list, definitions != nullptr ? definitions : &empty, 0.0);
-    collector.SetDesignApertures(definitions != nullptr ? definitions : &empty);
-    delete definitions;
-    failed += WritePhotoplotPage(&large.board.design, job, job->FindPage(1), out.c_str()) != 0 ? 1 : 0;
-    total += Seconds(start);
-    ++runs;
+    std::unique_ptr<PCBApertureList> definitions(collector.GetDesignApertures());
+    if (definitions == nullptr) definitions = std::make_unique<PCBApertureList>();
+    AssignMissingApertures(&list, definitions.get(), 0.0);
+    collector.SetDesignApertures(definitions.get());
     usages = list.GetCount();
-  }
-  state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
-  state.counters["budget_ms"] = 500;
+    return WritePhotoplotPage(&large.board.design, job, page, out.c_str());
+  });
   state.counters["usages"] = usages;
-  state.counters["bytes"] = static_cast<double>(SizeOf(out));
-  state.counters["failed"] = failed;
 }
 BENCHMARK(BM_CollectionAndOneFilmPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OneDrillPage(benchmark::State& state) {
   LargeBoard& large = Board();
   const PCBJob* job = large.Job("Drill");
-  if (large.readStatus != 0 || job == nullptr || job->FindPage(1) == nullptr) {
-    state.SkipWithError("the generated board did not read");
-    return;
-  }
+  const PCBJobPage* page = FirstPage(state, large, job);
+  if (page == nullptr) return;
   const fs::path out = large.folder / "drill.d01";
-  double total = 0;
-  int runs = 0, failed = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  TimeRuns(state, 200, out, [&] {
     PCBDrillDevice device(&large.board.design);
-    failed += WriteDrillPage(&device, out.c_str(), *job, *job->FindPage(1)) != 0 ? 1 : 0;
-    total += Seconds(start);
-    ++runs;
-  }
-  state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
-  state.counters["budget_ms"] = 200;
-  state.counters["bytes"] = static_cast<double>(SizeOf(out));
-  state.counters["failed"] = failed;
+    return WriteDrillPage(&device, out.c_str(), *job, *page);
+  });
 }
 BENCHMARK(BM_OneDrillPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DxfOfBothCopperLayers(benchmark::State& state) {
   LargeBoard& large = Board();
   PCBLayerTable* table = large.board.design.GetLayerTable();
-  std::vector<PCBLayer*> layers{table->FindByName("Component", 0), table->FindByName("Solder", 0)};
+  const std::vector<PCBLayer*> layers{table->FindByName("Component", 0), table->FindByName("Solder", 0)};
   if (large.readStatus != 0 || layers[0] == nullptr || layers[1] == nullptr) {
     state.SkipWithError("the generated board did not read");
     return;
   }
   const fs::path out = large.folder / "copper.dxf";
-  double total = 0;
-  int runs = 0, failed = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    failed += WriteDxfFile(&large.board.canvas, layers, out.c_str(), 1.0, 1) != 0 ? 1 : 0;
-    total += Seconds(start);
-    ++runs;
-  }
-  state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
-  state.counters["budget_ms"] = 1000;
-  state.counters["bytes"] = static_cast<double>(SizeOf(out));
-  state.counters["failed"] = failed;
+  TimeRuns(state, 1000, out, [&] { return WriteDxfFile(&large.board.canvas, layers, out.c_str(), 1.0, 1); });
 }
 BENCHMARK(BM_DxfOfBothCopperLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
