@@ -153,21 +153,23 @@ TEST_F(CamAcceptance, TheTwoLayerBoardsFilmsAndDrillFile) {
 // entities is the pad less its hole within 1 %; a trace's first vertex has
 // the trace's width; the extents are the outline's corners in both; the
 // file ends in EOF and one Ctrl-Z; the millimetre drawing is the inch
-// drawing scaled by 25.4.
+// drawing scaled by 25.4; with line ends as block inserts the copper is
+// the same.
 TEST_F(CamAcceptance, DxfDrawingOfBothCopperLayers) {
   dir_.write("work/cam-demo.tza", ExampleBoard("cam-demo.tza"));
-  std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dxf", dir_.host("work/cam-demo.tza"), "Component,Solder",
-                                       dir_.host("work/inch.dxf"), "inch", "separate", "text"},
-                                      &out, true, 120000),
-            0)
-      << out;
-  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dxf", dir_.host("work/cam-demo.tza"), "Component,Solder",
-                                       dir_.host("work/mm.dxf"), "mm", "separate", "text"},
-                                      &out, true, 120000),
-            0)
-      << out;
-  Check({"dxf", "cam-demo", dir_.host("work/inch.dxf"), dir_.host("work/mm.dxf")});
+  // The line ends as separate discs in inches and millimetres, and as
+  // inserts of the line-end block.
+  const char* const runs[][3] = {{"inch.dxf", "inch", "separate"}, {"mm.dxf", "mm", "separate"},
+                                 {"blocks.dxf", "inch", "blocks"}};
+  for (const auto& run : runs) {
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dxf", dir_.host("work/cam-demo.tza"), "Component,Solder",
+                                         dir_.host(std::string("work/") + run[0]), run[1], run[2], "text"},
+                                        &out, true, 120000),
+              0)
+        << out;
+  }
+  Check({"dxf", "cam-demo", dir_.host("work/inch.dxf"), dir_.host("work/mm.dxf"), dir_.host("work/blocks.dxf")});
 }
 
 }  // namespace cam_acceptance_test

@@ -8,7 +8,7 @@ error), ezdxf reads the DXF drawing, shapely measures its copper.
     check_cam_outputs.py films <board> <Component page> <Solder page>
     check_cam_outputs.py same-films <board> <RS-274X page> <RS-274D page>
     check_cam_outputs.py drill <board> <drill page>
-    check_cam_outputs.py dxf <board> <inch drawing> <mm drawing>
+    check_cam_outputs.py dxf <board> <inch drawing> <mm drawing> <inch drawing, line-end blocks>
 
 <board> names the table: cam-demo (examples/boards/cam-demo.tza) or
 two-layer (examples/boards/two-layer.tza); the pictures and the DXF
@@ -470,7 +470,9 @@ def check_dxf(path, scale):
     return doc
 
 
-def dxf(inch_path, mm_path):
+def dxf(inch_path, mm_path, blocks_path):
+    # The line ends as inserts of the one block: the same copper.
+    check_dxf(blocks_path, 1.0)
     inch = check_dxf(inch_path, 1.0)
     mm = check_dxf(mm_path, 25.4)
     if inch is None or mm is None:
@@ -586,7 +588,7 @@ def selftest():
 def main(argv):
     global expected
     commands = {"selftest": (selftest, 0), "films": (films, 3), "same-films": (same_films, 3),
-                "drill": (drill, 2), "dxf": (dxf, 3)}
+                "drill": (drill, 2), "dxf": (dxf, 4)}
     if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
         print(__doc__)
         return 2
