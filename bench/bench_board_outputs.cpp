@@ -1,0 +1,227 @@
+// bench-libs: kstv_board_output kstv_board_render kstv_board_model
+// The manufacturing outputs of a large board: 5,000 two-pin through-hole
+// parts (a round and a square 50 mil pad 0.1 in apart, 10,000 pads) in 100
+// columns by 50 rows, 0.2 in apart, and one net per part routed from pin 1
+// up and right on the top layer to a via, then on the bottom layer over
+// and down to pin 2 (6 segments and one via a net: 30,000 segments, 5,000
+// vias). The board is read once; then, each timed on its own:
+// - the aperture collection over every layer, the missing D codes
+//   assigned, and one film page of the top layer (budget 0.5 s);
+// - one drill page of all holes (budget 0.2 s);
+// - the DXF drawing of both copper layers (budget 1 s).
+// Each case prints its mean time per run ("ms") beside its budget
+// ("budget_ms") and what it wrote ("bytes", and the usages collected), so
+// that a run that wrote nothing is seen at once.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/boardtool/boardtool_board.h"
+#include "board/model/apertures.h"
+#include "board/model/jobs.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_design.h"
+#include "board/output/aperture_collector.h"
+#include "board/output/aperture_usage.h"
+#include "board/output/drill_device.h"
+#include "board/output/dxf_device.h"
+#include "board/output/photoplot_device.h"
+#include "common/managedfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kColumns = 100;
+constexpr int kRows = 50;
+
+std::string BoardText() {
+  std::string text =
+      "*Trazelon ASCII File Version 6.2 - Format 1.0\n"
+      "*Layers\n"
+      "@layer [BoardOutline] BoardOutline -D-- 192 220 192\n"
+      "@layer [AssyDrwTop] AssemblyTop -D-- 128 128 128\n"
+      "@layer [SilkTop] SilkTop -D-- 255 0 255\n"
+      "@layer [Top] Component SD-- 255 0 0\n"
+      "@layer [Bottom] Solder SD-- 0 0 255\n"
+      "@layer [Ratsnest] Ratsnest -D-- 0 255 255\n"
+      "@layer [DRC] DRC -D-- 255 255 0\n"
+      "@currentLayer Component\n"
+      "*footprint TH2 2 THRU\n"
+      "@refdes 4\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.008 0 0 0.5\n"
+      "@comptype 8\ndisplay  [AssyDrwTop] AssemblyTop 0 -0.1 0 0 0.05 0.008 0 0 0.5\n"
+      "@graphics\n@pins\n"
+      "pin 1 0 0 0 RND50 thru\npin 2 0.1 0 0 SQR50 thru\n"
+      "*package P2\n@types 1\ng P2 A\n@pinout\nt TH2\ng P2\np P1 1\np P2 2\n"
+      "*padStacks\n"
+      "@padStack RND50 0.03 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 0 0.01\n"
+      "onLayer: Component [Top] round 0.05 0.05 0.01 0 0.01\n"
+      "onLayer: Solder [Bottom] round 0.05 0.05 0.01 0 0.01\n"
+      "@padStack SQR50 0.03 0 0 0.005 1 0 0 1\ndescription: \ntemplate: square 0.05 0.05 0.01 0 0.01\n"
+      "onLayer: Component [Top] square 0.05 0.05 0.01 0 0.01\n"
+      "onLayer: Solder [Bottom] square 0.05 0.05 0.01 0 0.01\n"
+      "@padStack VIA40 0.02 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.04 0.04 0.01 0 0.01\n"
+      "onLayer: Component [Top] round 0.04 0.04 0.01 0 0.01\n"
+      "onLayer: Solder [Bottom] round 0.04 0.04 0.01 0 0.01\n";
+  const double width = 0.2 * kColumns, height = 0.2 * kRows;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "*line BoardOutline 0 0 %g 0 0.01 0\n*line BoardOutline %g 0 %g %g 0.01 0\n"
+                "*line BoardOutline %g %g 0 %g 0.01 0\n*line BoardOutline 0 %g 0 0 0.01 0\n",
+                width, width, width, height, width, height, height, height);
+  text += line;
+  for (int n = 0; n < kColumns * kRows; ++n) {
+    const double x = 0.05 + 0.2 * (n % kColumns), y = 0.05 + 0.2 * (n / kColumns);
+    std::snprintf(line, sizeof line, "*component P2 TH2 U%d %.4f %.4f 0 Component NONE\n", n + 1, x, y);
+    text += line;
+  }
+  for (int n = 0; n < kColumns * kRows; ++n) {
+    const double x = 0.05 + 0.2 * (n % kColumns), y = 0.05 + 0.2 * (n / kColumns);
+    std::snprintf(line, sizeof line, "*net N%d\n+ U%d.1 U%d.2\n", n + 1, n + 1, n + 1);
+    text += line;
+    // Pin 1 (x, y) up to (x, y + 0.06), right to the via at (x + 0.05,
+    // y + 0.06); below: up to y + 0.12, right to x + 0.1, down to pin 2.
+    const double points[7][2] = {{x, y},          {x, y + 0.06},        {x + 0.05, y + 0.06}, {x + 0.05, y + 0.12},
+                                 {x + 0.1, y + 0.12}, {x + 0.1, y + 0.06}, {x + 0.1, y}};
+    for (int k = 0; k < 6; ++k) {
+      std::snprintf(line, sizeof line, "@seg %s %.4f %.4f %.4f %.4f 0.01 0 -\n", k < 2 ? "Component" : "Solder",
+                    points[k][0], points[k][1], points[k + 1][0], points[k + 1][1]);
+      text += line;
+    }
+    std::snprintf(line, sizeof line, "@via Component Solder %.4f %.4f VIA40 0 ---\n", x + 0.05, y + 0.06);
+    text += line;
+  }
+  text +=
+      "*CAM\nNCD --r 2 4 leading\nNCDsymbol cr+ 1\ntextStyle NCDsymbol 0.05 0.001 0 6 0.01\n"
+      "PP -5c3 RS274X 2 4 leading\nPRN -f\n"
+      "*drill 1 0.02 0 0 A\n*drill 2 0.03 0 0 B\n"
+      "*job Films\ntype photoPlot\nflags -\ntranslation\n@page 1\nselFilter psvrfgthkm--e\n"
+      "layer BoardOutline\nlayer Component\n"
+      "*job Drill\ntype drill\nflags -\ntranslation\n@page 1\nselFilter psvrfgthkm--e\n"
+      "layer Component\nlayer Solder\n";
+  return text;
+}
+
+// The generated board, read once for all cases, in a scratch folder that
+// also takes the outputs.
+struct LargeBoard {
+  BoardToolBoard board;
+  fs::path folder;
+  int readStatus = -1;
+
+  LargeBoard() {
+    folder = fs::temp_directory_path() / "kstv-bench-board-outputs";
+    fs::create_directories(folder);
+    const fs::path path = folder / "large.tza";
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file << BoardText();
+    }
+    CManagedFile in(CPathName(path.c_str()), "rb");
+    readStatus = board.design.ReadBoardFile(&board.ctx, &in);
+  }
+  ~LargeBoard() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  const PCBJob* Job(const char* name) { return board.design.GetJobList().FindByName(name); }
+};
+
+LargeBoard& Board() {
+  static LargeBoard board;
+  return board;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::uintmax_t SizeOf(const fs::path& path) {
+  std::error_code ignored;
+  const std::uintmax_t size = fs::file_size(path, ignored);
+  return ignored ? 0 : size;
+}
+
+// Times run once per iteration (each run writes out) and prints the mean
+// beside the budget, the size of what was written and the failed runs.
+void TimeRuns(benchmark::State& state, double budgetMs, const fs::path& out, const std::function<int()>& run) {
+  double total = 0;
+  int runs = 0, failed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    failed += run() != 0 ? 1 : 0;
+    total += Seconds(start);
+    ++runs;
+  }
+  state.counters["ms"] = runs > 0 ? 1000.0 * total / runs : 0;
+  state.counters["budget_ms"] = budgetMs;
+  state.counters["bytes"] = static_cast<double>(SizeOf(out));
+  state.counters["failed"] = failed;
+}
+
+// The job's first page, or null (the case then fails) when the board did
+// not read or has no such job.
+const PCBJobPage* FirstPage(benchmark::State& state, LargeBoard& large, const PCBJob* job) {
+  if (large.readStatus == 0 && job != nullptr && job->FindPage(1) != nullptr) return job->FindPage(1);
+  state.SkipWithError("the generated board did not read");
+  return nullptr;
+}
+
+void BM_CollectionAndOneFilmPage(benchmark::State& state) {
+  LargeBoard& large = Board();
+  const PCBJob* job = large.Job("Films");
+  const PCBJobPage* page = FirstPage(state, large, job);
+  if (page == nullptr) return;
+  const fs::path out = large.folder / "films.g01";
+  int usages = 0;
+  TimeRuns(state, 500, out, [&] {
+    PCBApertureCollector collector(&large.board.design);
+    PCBApertureUsageList list;
+    collector.Collect(&list);
+    std::unique_ptr<PCBApertureList> definitions(collector.GetDesignApertures());
+    if (definitions == nullptr) definitions = std::make_unique<PCBApertureList>();
+    AssignMissingApertures(&list, definitions.get(), 0.0);
+    collector.SetDesignApertures(definitions.get());
+    usages = list.GetCount();
+    return WritePhotoplotPage(&large.board.design, job, page, out.c_str());
+  });
+  state.counters["usages"] = usages;
+}
+BENCHMARK(BM_CollectionAndOneFilmPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OneDrillPage(benchmark::State& state) {
+  LargeBoard& large = Board();
+  const PCBJob* job = large.Job("Drill");
+  const PCBJobPage* page = FirstPage(state, large, job);
+  if (page == nullptr) return;
+  const fs::path out = large.folder / "drill.d01";
+  TimeRuns(state, 200, out, [&] {
+    PCBDrillDevice device(&large.board.design);
+    return WriteDrillPage(&device, out.c_str(), *job, *page);
+  });
+}
+BENCHMARK(BM_OneDrillPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DxfOfBothCopperLayers(benchmark::State& state) {
+  LargeBoard& large = Board();
+  PCBLayerTable* table = large.board.design.GetLayerTable();
+  const std::vector<PCBLayer*> layers{table->FindByName("Component", 0), table->FindByName("Solder", 0)};
+  if (large.readStatus != 0 || layers[0] == nullptr || layers[1] == nullptr) {
+    state.SkipWithError("the generated board did not read");
+    return;
+  }
+  const fs::path out = large.folder / "copper.dxf";
+  TimeRuns(state, 1000, out, [&] { return WriteDxfFile(&large.board.canvas, layers, out.c_str(), 1.0, 1); });
+}
+BENCHMARK(BM_DxfOfBothCopperLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
