@@ -26,6 +26,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
+#include "board/output/tests/support/output_doubles.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
@@ -128,18 +129,6 @@ std::string HeaderValue(const std::string& text, const std::string& name, int nt
 }
 
 // ---- the fixture
-
-// A reporter client that keeps the texts the board reporter sends.
-class KeptTexts : public CMessageViewerClient {
- public:
-  KeptTexts() : CMessageViewerClient(nullptr, "test.hlp", nullptr) {}
-  int SendRecord(const char* record) override {
-    const char* text = std::strstr(record, "TXT~=");
-    if (text != nullptr) texts.emplace_back(text + 5, std::strcspn(text + 5, "\n"));
-    return 1;
-  }
-  std::vector<std::string> texts;
-};
 
 // An item that draws what the test gives it, on one layer, while the layer
 // is displayed.
