@@ -335,9 +335,10 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
       reporter.SetContext(nullptr);
       auto tool = std::make_unique<PCBDrillTool>();
       at = readBlock(at, [&](char* head, int* status) { return tool->ReadRecord(file, head, size, status); });
-      // The table refuses (and deletes) a tool without a T code or with a
-      // T code another tool has.
-      if (blockClean) AddDrillTool(tool.release());
+      // A faulty line is reported and fails the read, but what it gave
+      // still goes to the table, which refuses (and deletes) a tool
+      // without a T code or a diameter, or with a T code another tool has.
+      AddDrillTool(tool.release());
     } else if (FirstWordIs(at, "*job")) {
       reporter.SetContext(nullptr);
       at = readBlock(at, [&](char* head, int* status) { return GetJobList().ReadRecords(ctx, file, head, size, status); });

@@ -58,9 +58,11 @@ int DrawDrillSymbol(const PCBDrillTool* tool, PCBCanvas* canvas, double x, doubl
   if (style == nullptr) style = &fallback;
 
   const double h = cam.symbolSize * tool->diameter * 0.5;
+  // The pen is the style's stroke weight (its width: 0.001 in the output
+  // settings' own style), not the size its line keeps last.
   int changed = LayerColourChanges(drawing, &canvas->pen, canvas->fixedColours);
-  if (canvas->pen.width != style->lineWidth) {
-    canvas->pen.width = style->lineWidth;
+  if (canvas->pen.width != style->width) {
+    canvas->pen.width = style->width;
     changed = 1;
   }
   if (changed) canvas->SetPen();

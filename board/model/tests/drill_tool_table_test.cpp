@@ -246,15 +246,22 @@ TEST(DrillToolRecord, ABoardFileReadsItsToolsIntoTheTableAndWritesThemBack) {
   EXPECT_NE(written.find("*drill 1 0.035 0 0 A\n*drill 2 0.0465 10 20 B\n*DRC"), std::string::npos) << written;
 
   // A faulty line fails the read (so that no resave loses it) and the
-  // tools after it still come in.
+  // tools after it still come in. A line short of its feed and speed is
+  // told, but its T code and diameter make a tool the table takes; a
+  // negative diameter makes one it refuses.
   PCBDesign faulty;
   EXPECT_NE(ReadBoard(&faulty, dir,
-                      "*Trazelon ASCII File Version 6.2 - Format 1.0\n*drill 1 -0.03 0 0\n*drill 3 0.03 0 0\n"),
+                      "*Trazelon ASCII File Version 6.2 - Format 1.0\n*drill 1 -0.03 0 0\n*drill 4 0.05\n"
+                      "*drill 3 0.03 0 0\n"),
             0);
-  ASSERT_EQ(reports.client.Texts().size(), 1u);
+  ASSERT_EQ(reports.client.Texts().size(), 2u);
   EXPECT_NE(reports.client.Texts()[0].find("Data out of range"), std::string::npos) << reports.client.Texts()[0];
-  ASSERT_EQ(faulty.GetDrillList()->GetCount(), 1);
-  EXPECT_EQ(faulty.GetDrillList()->GetAt(0)->tCode, 3);
+  EXPECT_NE(reports.client.Texts()[1].find("Unexpected end of line"), std::string::npos) << reports.client.Texts()[1];
+  ASSERT_EQ(faulty.GetDrillList()->GetCount(), 2);
+  EXPECT_EQ(faulty.GetDrillList()->GetAt(0)->tCode, 4);
+  EXPECT_EQ(faulty.GetDrillList()->GetAt(0)->diameter, 0.05);
+  EXPECT_EQ(faulty.GetDrillList()->GetAt(0)->feed, 0);
+  EXPECT_EQ(faulty.GetDrillList()->GetAt(1)->tCode, 3);
 }
 
 }  // namespace drill_tool_table_test

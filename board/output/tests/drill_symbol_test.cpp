@@ -1,7 +1,7 @@
 // The drill drawing's mark of a hole: the cross and the two quarter arcs
 // of half the tool's diameter times the symbol size, the arcs' quarter by
 // the symbols' text position, the symbol text beside the hole, in the drill
-// drawing layer's colour with the text style's line width. Expected
+// drawing layer's colour with the text style's stroke weight. Expected
 // coordinates worked by hand from the hole (1, 2) and a 0.04 tool: h =
 // 1.0 * 0.04 * 0.5 = 0.02.
 #include "board/output/drill_symbol.h"
@@ -77,9 +77,11 @@ TEST_F(DrillSymbolTest, CrossArcsAndTextAtTheStylesPosition) {
   EXPECT_DOUBLE_EQ(canvas.arcs[1].start, 270.0);
   EXPECT_DOUBLE_EQ(canvas.arcs[1].end, 360.0);
   EXPECT_NEAR(canvas.arcs[0].r, 0.02, 1e-12);
-  // The pen: the text style's line width, made current once.
+  // The pen: the symbol style's stroke weight, 0.001 in the output
+  // settings' own style (its last size, 0.01, is not a pen), made current
+  // once.
   EXPECT_EQ(canvas.penChanges, 1);
-  EXPECT_DOUBLE_EQ(canvas.realisedPen.width, design.GetCamSettings().symbolStyle->lineWidth);
+  EXPECT_DOUBLE_EQ(canvas.realisedPen.width, 0.001);
   // The text's strokes stand about (1 + 0.01, 2 + 0.01), position 6's
   // offset (+1, +1) times h / 2, within the text's 0.05 height.
   for (std::size_t i = 2; i < canvas.lines.size(); ++i) {
