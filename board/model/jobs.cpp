@@ -188,9 +188,10 @@ char* PCBJobPage::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line
   while (at != nullptr && code == 0) {
     position = 0;
     const std::string keyword = Token(at, &position);
+    // A line without a word ends the page; it goes back as it is.
     if (keyword.empty()) {
       MissingToken(at, &code);
-      return NextLine(file, line, size, &code);
+      break;
     }
     if (strcasecmp(keyword.c_str(), "layer") == 0) {
       const std::string name = Token(at, &position);

@@ -365,6 +365,10 @@ TEST(JobRecord, BadLinesEndTheRecordWithAnError) {
       {"*job A\n@page 1\nlayer X\n*job B\n@page\nlayer Y\n*job C\n@page 1\nlayer Z\n", 10258, {"A"}, "layer Y"},
       {"*job A\n@page 1\nlayer\n*job C\n@page 1\nlayer Z\n", 10258, {}, "*job C"},
       {"*job A\n@page 1\nlayer X\nmirrored\n", 10258, {}, ""},
+      // A line of blanks ends a page and goes back as it is; in the job's
+      // own lines the line after it goes back.
+      {"*job A\n@page 1\nlayer X\n   \n*job C\n@page 1\nlayer Z\n", 10258, {}, "   "},
+      {"*job A\ntype drill\n \t\n*job C\n@page 1\nlayer Z\n", 10258, {}, "*job C"},
       // The translation and repaint style readers' own errors.
       {"*job A\ntranslation rot 3\n@page 1\nlayer X\n", 10271, {}, "@page 1"},
       {"*job A\nrepaintStyle c\n@page 1\nlayer X\n", 10317, {}, "@page 1"},
