@@ -55,12 +55,16 @@ std::string Text(UINT id) {
   return text;
 }
 
-// The text of format id filled with the arguments.
+// The text of format id filled with the arguments, however long a name or
+// a path it takes.
 template <typename... Args>
 std::string Formatted(UINT id, Args... args) {
-  char text[512] = "";
-  std::snprintf(text, sizeof text, Text(id).c_str(), args...);
-  return text;
+  const std::string format = Text(id);
+  const int length = std::snprintf(nullptr, 0, format.c_str(), args...);
+  if (length <= 0) return std::string();
+  std::vector<char> text(static_cast<std::size_t>(length) + 1);
+  std::snprintf(text.data(), text.size(), format.c_str(), args...);
+  return text.data();
 }
 
 // A length as the user reads it: in the design's unit when there is a

@@ -558,6 +558,16 @@ TEST(JobDescription, TheLogAndThePhotoplotHeaderLines) {
   // Only a base name or only a letter: no title line.
   EXPECT_EQ(Written([&](CManagedFile* f) { return page.WriteDescription(&design, f, 0, 1, "b", 0, "", ""); }),
             "Layers:\n   [Top]\n\n");
+  // A long name and a long path are written whole.
+  const std::string longName(600, 'n');
+  const std::string longBase = "/boards/" + std::string(700, 'b') + "/x";
+  PCBJob named;
+  named.SetName(longName.c_str());
+  const std::string settings =
+      Written([&](CManagedFile* f) { return named.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); });
+  EXPECT_EQ(settings.substr(0, settings.find('\n')), "Job Title:  " + longName);
+  EXPECT_EQ(Written([&](CManagedFile* f) { return page.WriteDescription(&design, f, 0, 1, longBase.c_str(), 'g', "", ""); }),
+            "File:  " + longBase + ".g50\n\nLayers:\n   [Top]\n\n");
 }
 
 TEST(JobRecord, TheBoardFileKeepsItsJobsWhereTheyStand) {
