@@ -478,7 +478,7 @@ int PCBJob::WriteSettings(PCBDesign* design, CManagedFile* file, const PCBJobPag
   const std::string dy = Length(design, translation.dy);
   if (Line(file, Formatted(BOARD_TEXT_JOB_ORIGIN, dx.c_str(), dy.c_str()), inner, prefix, suffix)) return 1;
   if (Line(file, Formatted(BOARD_TEXT_JOB_SCALE, translation.s), inner, prefix, suffix)) return 1;
-  if (std::fabs(translation.a) < kAngleEqual) {
+  if (std::fabs(translation.a) <= kAngleEqual) {
     if (Line(file, Text(BOARD_TEXT_JOB_NO_ROTATION), inner, prefix, suffix)) return 1;
   } else {
     if (Line(file, Text(BOARD_TEXT_JOB_ROTATED), inner, prefix, suffix)) return 1;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/board_file.h"
@@ -550,6 +551,17 @@ TEST(JobDescription, TheLogAndThePhotoplotHeaderLines) {
   EXPECT_EQ(Written([&](CManagedFile* f) { return plain.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); }),
             "Job Title:  New Job\nJob Type:   Print\n\n   Paint Style:         Fill, One Pass\n"
             "   Plot Origin:         (0mil, 0mil)\n   Scale:               1x\n   No Rotation\n\n");
+  // An angle a record kept reads as no rotation up to 0.000001 either way,
+  // the bound that storing the settings turns into 0.
+  for (const auto& [angle, line] : {std::pair<double, const char*>{0.000001, "   No Rotation\n"},
+                                    {-0.000001, "   No Rotation\n"},
+                                    {0.0000011, "   Rotated 90 degrees\n"}}) {
+    plain.translation.a = angle;
+    EXPECT_NE(Written([&](CManagedFile* f) { return plain.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); })
+                  .find(line),
+              std::string::npos)
+        << angle;
+  }
   PCBJobPage page;
   page.number = 2050;
   page.layers = {"[Top]"};
