@@ -55,12 +55,16 @@ std::string Text(UINT id) {
   return text;
 }
 
-// The text of format id filled with the arguments.
+// The text of format id filled with the arguments, however long a name or
+// a path it takes.
 template <typename... Args>
 std::string Formatted(UINT id, Args... args) {
-  char text[512] = "";
-  std::snprintf(text, sizeof text, Text(id).c_str(), args...);
-  return text;
+  const std::string format = Text(id);
+  const int length = std::snprintf(nullptr, 0, format.c_str(), args...);
+  if (length <= 0) return std::string();
+  std::vector<char> text(static_cast<std::size_t>(length) + 1);
+  std::snprintf(text.data(), text.size(), format.c_str(), args...);
+  return text.data();
 }
 
 // A length as the user reads it: in the design's unit when there is a
@@ -188,9 +192,10 @@ char* PCBJobPage::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line
   while (at != nullptr && code == 0) {
     position = 0;
     const std::string keyword = Token(at, &position);
+    // A line without a word ends the page; it goes back as it is.
     if (keyword.empty()) {
       MissingToken(at, &code);
-      return NextLine(file, line, size, &code);
+      break;
     }
     if (strcasecmp(keyword.c_str(), "layer") == 0) {
       const std::string name = Token(at, &position);
@@ -473,7 +478,7 @@ int PCBJob::WriteSettings(PCBDesign* design, CManagedFile* file, const PCBJobPag
   const std::string dy = Length(design, translation.dy);
   if (Line(file, Formatted(BOARD_TEXT_JOB_ORIGIN, dx.c_str(), dy.c_str()), inner, prefix, suffix)) return 1;
   if (Line(file, Formatted(BOARD_TEXT_JOB_SCALE, translation.s), inner, prefix, suffix)) return 1;
-  if (std::fabs(translation.a) < kAngleEqual) {
+  if (std::fabs(translation.a) <= kAngleEqual) {
     if (Line(file, Text(BOARD_TEXT_JOB_NO_ROTATION), inner, prefix, suffix)) return 1;
   } else {
     if (Line(file, Text(BOARD_TEXT_JOB_ROTATED), inner, prefix, suffix)) return 1;

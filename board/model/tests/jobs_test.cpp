@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/model/board_file.h"
@@ -365,6 +366,10 @@ TEST(JobRecord, BadLinesEndTheRecordWithAnError) {
       {"*job A\n@page 1\nlayer X\n*job B\n@page\nlayer Y\n*job C\n@page 1\nlayer Z\n", 10258, {"A"}, "layer Y"},
       {"*job A\n@page 1\nlayer\n*job C\n@page 1\nlayer Z\n", 10258, {}, "*job C"},
       {"*job A\n@page 1\nlayer X\nmirrored\n", 10258, {}, ""},
+      // A line of blanks ends a page and goes back as it is; in the job's
+      // own lines the line after it goes back.
+      {"*job A\n@page 1\nlayer X\n   \n*job C\n@page 1\nlayer Z\n", 10258, {}, "   "},
+      {"*job A\ntype drill\n \t\n*job C\n@page 1\nlayer Z\n", 10258, {}, "*job C"},
       // The translation and repaint style readers' own errors.
       {"*job A\ntranslation rot 3\n@page 1\nlayer X\n", 10271, {}, "@page 1"},
       {"*job A\nrepaintStyle c\n@page 1\nlayer X\n", 10317, {}, "@page 1"},
@@ -546,6 +551,17 @@ TEST(JobDescription, TheLogAndThePhotoplotHeaderLines) {
   EXPECT_EQ(Written([&](CManagedFile* f) { return plain.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); }),
             "Job Title:  New Job\nJob Type:   Print\n\n   Paint Style:         Fill, One Pass\n"
             "   Plot Origin:         (0mil, 0mil)\n   Scale:               1x\n   No Rotation\n\n");
+  // An angle a record kept reads as no rotation up to 0.000001 either way,
+  // the bound that storing the settings turns into 0.
+  for (const auto& [angle, line] : {std::pair<double, const char*>{0.000001, "   No Rotation\n"},
+                                    {-0.000001, "   No Rotation\n"},
+                                    {0.0000011, "   Rotated 90 degrees\n"}}) {
+    plain.translation.a = angle;
+    EXPECT_NE(Written([&](CManagedFile* f) { return plain.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); })
+                  .find(line),
+              std::string::npos)
+        << angle;
+  }
   PCBJobPage page;
   page.number = 2050;
   page.layers = {"[Top]"};
@@ -554,6 +570,16 @@ TEST(JobDescription, TheLogAndThePhotoplotHeaderLines) {
   // Only a base name or only a letter: no title line.
   EXPECT_EQ(Written([&](CManagedFile* f) { return page.WriteDescription(&design, f, 0, 1, "b", 0, "", ""); }),
             "Layers:\n   [Top]\n\n");
+  // A long name and a long path are written whole.
+  const std::string longName(600, 'n');
+  const std::string longBase = "/boards/" + std::string(700, 'b') + "/x";
+  PCBJob named;
+  named.SetName(longName.c_str());
+  const std::string settings =
+      Written([&](CManagedFile* f) { return named.WriteSettings(&design, f, nullptr, 0, nullptr, 0, "", ""); });
+  EXPECT_EQ(settings.substr(0, settings.find('\n')), "Job Title:  " + longName);
+  EXPECT_EQ(Written([&](CManagedFile* f) { return page.WriteDescription(&design, f, 0, 1, longBase.c_str(), 'g', "", ""); }),
+            "File:  " + longBase + ".g50\n\nLayers:\n   [Top]\n\n");
 }
 
 TEST(JobRecord, TheBoardFileKeepsItsJobsWhereTheyStand) {
