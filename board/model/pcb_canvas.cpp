@@ -140,7 +140,8 @@ int PCBCanvas::DrawCircle(double cx, double cy, double radius) {
   return 0;
 }
 
-int PCBCanvas::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
+// A pad or a thermal: measured by the pad's box, else nothing drawn.
+int PCBCanvas::MeasurePadOrNothing(const PCBPadRecord* pad, const PCBPoint* centre) {
   if (measureMode != 0) {
     if (pad != nullptr && centre != nullptr) {
       const PCBRect box = PadBox(*pad, *centre);
@@ -151,6 +152,8 @@ int PCBCanvas::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
   NothingDrawn(this);
   return 0;
 }
+
+int PCBCanvas::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) { return MeasurePadOrNothing(pad, centre); }
 
 // A window shows no drill hits: only the drill output takes them.
 int PCBCanvas::DrawHole(double diameter, const PCBPoint* point, const PCBLayer*, const PCBLayer*) {
@@ -162,15 +165,7 @@ int PCBCanvas::DrawHole(double diameter, const PCBPoint* point, const PCBLayer*,
 }
 
 int PCBCanvas::DrawThermal(const PCBPadRecord* pad, const PCBPoint* centre) {
-  if (measureMode != 0) {
-    if (pad != nullptr && centre != nullptr) {
-      const PCBRect box = PadBox(*pad, *centre);
-      Measure(box.left, box.bottom, box.right, box.top);
-    }
-    return 0;
-  }
-  NothingDrawn(this);
-  return 0;
+  return MeasurePadOrNothing(pad, centre);
 }
 
 void PCBCanvas::CreatePen() {

@@ -228,6 +228,11 @@ class PCBCanvas {
   virtual void BeginEditStep();
   virtual void StampItem(PCBItem* item);
   virtual void DiscardNewerSteps();
+
+ private:
+  // What the base's DrawPad and DrawThermal do: in measure mode widen
+  // `measured` by the pad, else draw nothing.
+  int MeasurePadOrNothing(const PCBPadRecord* pad, const PCBPoint* centre);
 };
 
 // The canvas of the current board window (not owned; null: none, and

@@ -14,7 +14,7 @@
 
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
-#include "board/model/pcb_item_context.h"
+#include "board/model/tests/support/board_text.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -328,7 +328,6 @@ TEST(ApertureUsageName, KeywordsTextsAndInvalid) {
 // back where they stood; a line without a D code or with a repeated one
 // adds nothing, a short line is reported and fails the read.
 TEST(ApertureRecord, TheBoardFileReadsTheDefinitionsAndWritesThemBack) {
-  kstv::testing::TestDir dir;
   struct Case {
     const char* lines;
     int failed;
@@ -343,24 +342,13 @@ TEST(ApertureRecord, TheBoardFileReadsTheDefinitionsAndWritesThemBack) {
   };
   for (const Case& c : cases) {
     KeptBoardReports reports;
-    dir.write("work/in.tza", std::string("*Trazelon ASCII File Version 6.2 - Format 1.0\n") + c.lines);
     PCBDesign design;
-    PCBCanvas canvas;
-    canvas.design = &design;
-    PCBItemContext ctx;
-    ctx.design = &design;
-    ctx.layers = design.GetLayerTable();
-    ctx.canvas = &canvas;
-    {
-      CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
-      EXPECT_EQ(design.ReadBoardFile(&ctx, &in) != 0 ? 1 : 0, c.failed) << c.lines;
-    }
-    {
-      CManagedFile out(CPathName(dir.win("work/out.tza").c_str()), "w");
-      EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
-      out.Close();
-    }
-    const std::string written = dir.read("work/out.tza");
+    EXPECT_EQ(ReadBoardText(&design, std::string("*Trazelon ASCII File Version 6.2 - Format 1.0\n") + c.lines) != 0
+                  ? 1
+                  : 0,
+              c.failed)
+        << c.lines;
+    const std::string written = WriteBoardText(&design);
     std::string apertures;
     for (std::size_t at = written.find("*aperture"); at != std::string::npos; at = written.find("*aperture", at + 1))
       apertures += written.substr(at, written.find('\n', at) - at + 1);

@@ -3,6 +3,7 @@
 // keeps the texts the board reporter sends while it lives.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class ScriptItem : public PCBItem {
   int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
   // The answer the item was made with, whatever the filter.
   int PassesFilter(const PCBPickFilter* filter) override;
+  // The edit level and flag word an output pass reads (IsFlagged).
+  std::int32_t GetEditLevel() override { return level; }
+  std::uint32_t* GetFlagWord() override { return &flags; }
+  std::int32_t level = 0;
+  std::uint32_t flags = 0;
 
  private:
   OutputScript m_script;
