@@ -250,16 +250,18 @@ int PCBJobPage::WriteDescription(PCBDesign* design, CManagedFile* file, int inde
 
 // --- a job
 
+// The name a new or copied job starts with: the first 79 characters of
+// name, made unique in list when asked.
+std::string PCBJob::StartName(const std::string& name, const PCBJobList* list, int makeUnique) {
+  char buffer[kNameLength + 1];
+  std::snprintf(buffer, sizeof buffer, "%s", name.substr(0, kNameLength).c_str());
+  if (list != nullptr && makeUnique) list->MakeUniqueName(buffer, sizeof buffer);
+  return buffer;
+}
+
 PCBJob::PCBJob(const PCBJobList* list, int makeUnique) {
   Reset();
-  std::string name = Text(BOARD_TEXT_NEW_JOB).substr(0, kNameLength);
-  if (list != nullptr && makeUnique) {
-    char buffer[kNameLength + 1];
-    std::snprintf(buffer, sizeof buffer, "%s", name.c_str());
-    list->MakeUniqueName(buffer, sizeof buffer);
-    name = buffer;
-  }
-  m_name = name;
+  m_name = StartName(Text(BOARD_TEXT_NEW_JOB), list, makeUnique);
 }
 
 PCBJob::PCBJob(const PCBJob& other, const PCBJobList* list, int makeUnique) {
@@ -271,14 +273,7 @@ PCBJob::PCBJob(const PCBJob& other, const PCBJobList* list, int makeUnique) {
   SortPages();
   if (type.Get() == PCB_JOB_PRINT) repaintStyle = other.repaintStyle;
   pageCounter = 1;
-  std::string name = other.m_name.substr(0, kNameLength);
-  if (list != nullptr && makeUnique) {
-    char buffer[kNameLength + 1];
-    std::snprintf(buffer, sizeof buffer, "%s", name.c_str());
-    list->MakeUniqueName(buffer, sizeof buffer);
-    name = buffer;
-  }
-  m_name = name;
+  m_name = StartName(other.m_name, list, makeUnique);
 }
 
 PCBJob::~PCBJob() = default;
@@ -426,7 +421,11 @@ char* PCBJob::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       if (value.find('a') != std::string::npos) flags |= kAutomatic;
       at = NextLine(file, line, size, &code);
     } else if (strcasecmp(keyword.c_str(), "translation") == 0) {
+      // The reader tells its syntax errors itself but not a key it does
+      // not know, and the line is gone once it read the next.
+      const std::string read = at;
       at = translation.Read(file, at, size, &code, &BoardRecordReporter());
+      if (code == static_cast<int>(BOARD_MSG_MISSING_KEYWORD)) BoardDiagReporter().ReportInContext(code, read.c_str());
       NormalizeTranslation();
     } else if (strcasecmp(keyword.c_str(), "repaintStyle") == 0) {
       code = repaintStyle.ReadLine(at);

@@ -205,6 +205,8 @@ class PCBJob {
   std::int32_t pageCounter = 1;
 
  private:
+  static std::string StartName(const std::string& name, const PCBJobList* list, int makeUnique);
+
   std::string m_name;
   std::vector<std::unique_ptr<PCBJobPage>> m_pages;
 };

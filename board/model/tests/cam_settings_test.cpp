@@ -466,7 +466,7 @@ TEST(CamSettingsInTheBoardFile, TheRecordIsReadAndTheNextRecordsFollow) {
   ASSERT_EQ(ReadBoard(&board, dir,
                       "*CAM\r\nNCD mx- 3 3 leading\r\nNCDsymbol dr- 1.5\r\n"
                       "textStyle NCDsymbol 0.06 0.002 0 6 0.01\r\nPP m5c3 RS274D 2 5 none\r\nPRN b-\r\n"
-                      "*job\r\ntitle t\r\n*DRC 0.012 0.006 0.008 0.01 0.01 0.01\r\n"),
+                      "*job t\r\n@page 1\r\nlayer [Top]\r\n*DRC 0.012 0.006 0.008 0.01 0.01 0.01\r\n"),
             0);
   const PCBCamSettings& cam = board.design.GetCamSettings();
   EXPECT_EQ(cam.ncIntegerDigits, 3);
@@ -475,7 +475,8 @@ TEST(CamSettingsInTheBoardFile, TheRecordIsReadAndTheNextRecordsFollow) {
   EXPECT_EQ(cam.symbolStyle->height, 0.06);
   const std::string text = WriteBoard(&board, dir);
   EXPECT_NE(text.find("*CAM\nNCD mx- 3 3 leading\nNCDsymbol dr- 1.5\ntextStyle NCDsymbol 0.06 0.002 0 6 0.01\n"
-                      "PP m5c3 RS274D 2 5 none\nPRN b-\n*job\ntitle t\n*DRC "),
+                      "PP m5c3 RS274D 2 5 none\nPRN b-\n*job t\ntype print\nflags -\ntranslation\n"
+                      "repaintStyle - fill onePass\n@page 1\nselFilter psvrfgthkm--e\nlayer [Top]\n*DRC "),
             std::string::npos)
       << text;
 

@@ -381,6 +381,11 @@ TEST(JobRecord, BadLinesEndTheRecordWithAnError) {
     EXPECT_EQ(error, c.error) << c.in;
     EXPECT_EQ(Names(list), c.kept) << c.in;
     EXPECT_EQ(rest, c.rest) << c.in;
+    // Every error reaches the user once, with its text.
+    ASSERT_EQ(reports.client.Texts().size(), c.error != 0 ? 1u : 0u) << c.in;
+    if (c.error == 10271) {
+      EXPECT_NE(reports.client.Texts()[0].find("Missing or incorrect keyword during readin"), std::string::npos);
+    }
   }
 }
 
