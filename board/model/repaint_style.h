@@ -11,12 +11,12 @@ class CManagedFile;
 
 // How a repaint draws: the paint passes, filled or outlined shapes, and
 // whether the current layer is painted over the others.
-enum PCBPaintPasses : int {
+enum PCBPassStyle : int {
   PCB_PASSES_INVALID = 0,
   PCB_PASSES_ONE_PASS = 1,  // "onePass", shown "One Pass"
   PCB_PASSES_FORMAL = 2,    // "formal", shown "Formal"
 };
-enum PCBPaintStyle : int {
+enum PCBFillStyle : int {
   PCB_STYLE_INVALID = 0,
   PCB_STYLE_FILL = 1,     // "fill", shown "Fill"
   PCB_STYLE_OUTLINE = 2,  // "outline", shown "Outline"

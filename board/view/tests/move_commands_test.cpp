@@ -35,6 +35,7 @@
 #include "common/pathname.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -118,8 +119,10 @@ class BoardMoves : public board_window::BoardWindowTest {
       core->OnMouseMove(Px(from.x + (to.x - from.x) * i / moves), Py(from.y + (to.y - from.y) * i / moves));
     core->OnLButtonUp(Px(to.x), Py(to.y));
   }
+  // Shift pressed or let go as the keyboard does it (the key's state now
+  // and its message in the queue).
   void HoldShift(bool down) {
-    PostMessage(window->m_hWnd, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, 0);
+    kstv::window::PostKeyInput(window->m_hWnd, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, 0, 0);
     td::RunUntilIdle();
   }
   std::string Text(unsigned id) {
@@ -167,6 +170,22 @@ TEST_F(BoardMoves, APressAndReleaseWithoutMotionMakesNoStep) {
   EXPECT_EQ(design.GetEditLevel(), level);
   EXPECT_NEAR(Origin("R1").x, 0.5, 1e-12);
   EXPECT_EQ(core->ToolCount(), 1);
+}
+
+// A mouse action takes the keys as they are when it is handled: Shift let
+// go while the press waited (its key up still queued) no longer counts.
+TEST_F(BoardMoves, TheModifierKeysAreTakenAsTheyAreNow) {
+  const PCBPoint far{2.5, 2.5};
+  HoldShift(true);
+  core->OnLButtonDown(Px(far.x), Py(far.y));
+  EXPECT_EQ(canvas->keyFlags & kPCBShiftFlag, kPCBShiftFlag);
+  core->OnLButtonUp(Px(far.x), Py(far.y));
+  kstv::window::PostKeyInput(window->m_hWnd, WM_KEYUP, VK_SHIFT, 0, 0);
+  ASSERT_LT(GetKeyState(VK_SHIFT), 0);  // the queue has not handed the key up out yet
+  core->OnLButtonDown(Px(far.x), Py(far.y));
+  EXPECT_EQ(canvas->keyFlags & kPCBShiftFlag, 0);
+  core->OnLButtonUp(Px(far.x), Py(far.y));
+  td::RunUntilIdle();
 }
 
 TEST_F(BoardMoves, AShiftPressStartsNoMoveAndTheThirdMoveStartsTheDrag) {

@@ -26,6 +26,7 @@
 #include "common/mvrecord.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 
 namespace {
@@ -233,11 +234,11 @@ TEST_F(RuleCheckCommands, AClickOnAMarkerPicksTheError) {
   EXPECT_EQ(canvas->errorSelection->GetHead()->data, marker);
   EXPECT_EQ(canvas->selection->GetCount(), 0);
 
-  PostMessage(window->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0);
+  kstv::window::PostKeyInput(window->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0, 0);
   td::RunUntilIdle();
   core->OnLButtonDown(px, py);
   core->OnLButtonUp(px, py);
-  PostMessage(window->m_hWnd, WM_KEYUP, VK_SHIFT, 0);
+  kstv::window::PostKeyInput(window->m_hWnd, WM_KEYUP, VK_SHIFT, 0, 0);
   td::RunUntilIdle();
   EXPECT_EQ(canvas->errorSelection->GetCount(), 0);
 
