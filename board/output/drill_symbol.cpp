@@ -30,7 +30,6 @@ void DrawStyledText(PCBCanvas* canvas, const TextStyle& style, const char* text,
   display.x = x;
   display.y = y;
   display.height = style.height;
-  display.size = style.width;
   display.lineWidth = style.lineWidth;
   display.rotation = style.angle;
   display.justification = style.justification;

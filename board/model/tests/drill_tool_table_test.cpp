@@ -67,7 +67,8 @@ TEST(DrillToolTable, EveryToolTakenGetsASymbolNoOtherHas) {
                         {"Az", "Aaa"}, {"+", "+"},   {"+", "C"},    {"#", "#"},    {"#", "#1"}};
   std::int32_t code = 1;
   for (const Case& c : cases) {
-    PCBDrillTool* tool = Tool(code++, 0.01 * code, c.symbol);
+    PCBDrillTool* tool = Tool(code, 0.01 * code, c.symbol);
+    ++code;
     ASSERT_EQ(table.AddTool(tool), 0);
     EXPECT_EQ(Symbol(tool), c.given) << (c.symbol != nullptr ? c.symbol : "(none)");
   }
@@ -200,17 +201,25 @@ TEST(DrillToolRecord, ReadFieldsAndErrorsByHand) {
   }
 }
 
+// A canvas and a context on a design, as the board file reader and writer
+// take them.
+struct DesignContext {
+  explicit DesignContext(PCBDesign* design) {
+    canvas.design = design;
+    ctx.design = design;
+    ctx.layers = design->GetLayerTable();
+    ctx.canvas = &canvas;
+  }
+  PCBCanvas canvas;
+  PCBItemContext ctx;
+};
+
 // Reads text as a board file into design: the reader's answer.
 int ReadBoard(PCBDesign* design, const kstv::testing::TestDir& dir, const std::string& text) {
   dir.write("in.tza", text);
-  PCBCanvas canvas;
-  canvas.design = design;
-  PCBItemContext ctx;
-  ctx.design = design;
-  ctx.layers = design->GetLayerTable();
-  ctx.canvas = &canvas;
+  DesignContext on(design);
   CManagedFile in(CPathName(dir.win("in.tza").c_str()), "rb");
-  return design->ReadBoardFile(&ctx, &in);
+  return design->ReadBoardFile(&on.ctx, &in);
 }
 
 TEST(DrillToolRecord, ABoardFileReadsItsToolsIntoTheTableAndWritesThemBack) {
@@ -228,15 +237,10 @@ TEST(DrillToolRecord, ABoardFileReadsItsToolsIntoTheTableAndWritesThemBack) {
   ASSERT_EQ(drills->GetCount(), 2);
   EXPECT_EQ(drills->GetAt(1)->tCode, 2);
   EXPECT_EQ(Symbol(drills->GetAt(1)), "B");
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.design = &design;
-  ctx.layers = design.GetLayerTable();
-  ctx.canvas = &canvas;
   {
+    DesignContext on(&design);
     CManagedFile out(CPathName(dir.win("out.tza").c_str()), "wb");
-    ASSERT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+    ASSERT_EQ(design.WriteBoardFile(&on.ctx, &out), 0);
   }
   const std::string written = dir.read("out.tza");
   EXPECT_NE(written.find("*drill 1 0.035 0 0 A\n*drill 2 0.0465 10 20 B\n*DRC"), std::string::npos) << written;

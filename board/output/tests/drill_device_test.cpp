@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,9 @@ TEST_F(DrillDeviceTest, BadToolsHitsAndOverflowAreToldOnceAndLeftOut) {
   AddHoles({{0.1, 0.1, 0.05}, {0.2, 0.2, 0.05}, {0.3, 0.3, 0.07}, {0.4, 0.4, 0.08}, {0.5, 0.5, -0.01},
             {0.6, 0.6, -0.02}, {12.0, 0.5, 0.06}, {-15.0, 0.5, 0.06}});
   KeptTexts kept;
-  // 1.4 digits hold 9.99 at most (10 - 100 * 0.00001): "+9.9900" ->
-  // "99900" for 12.0 and -15.0 alike.
-  EXPECT_EQ(Written(), "M72\nM48\nINCH,TZ\nT3C0.060000\n%\nG90\nT3\nX-99900Y5000\nX99900\nM30\n");
+  // 1.4 digits hold 9.9999 at most (10 - 100 * 0.000001): "+9.9999" ->
+  // "99999" for 12.0 and -15.0 alike.
+  EXPECT_EQ(Written(), "M72\nM48\nINCH,TZ\nT3C0.060000\n%\nG90\nT3\nX-99999Y5000\nX99999\nM30\n");
   auto count = [&](const char* text) {
     int n = 0;
     for (const std::string& t : kept.texts) n += t.find(text) != std::string::npos ? 1 : 0;
@@ -195,6 +196,14 @@ TEST_F(DrillDeviceTest, APageIsWrittenBesideItsNameAndAFailedWriteLeavesNothing)
   dir.write("out/keep", "");
   ASSERT_EQ(WriteDrillPage(&device, path.c_str(), job, page), 0);
   EXPECT_EQ(dir.read("out/board.d01"), "M72\nM48\nINCH,TZ\nT1C0.040000\n%\nG90\nT1\nX1000Y1000\nM30\n");
+  // A full device: the failure of a write or of the flush is answered,
+  // never lost.
+  {
+    CManagedFile full(CPathName("/dev/full"), "wb");
+    const PCBPlacement none;
+    ASSERT_EQ(device.WriteFile(&full, &none, nullptr, &page, &job), 0);
+    EXPECT_EQ(device.GetWriteError() != 0 ? device.GetWriteError() : full.Flush(), FILE_ERR_DISK_FULL);
+  }
   // A folder that is not there: the file cannot be made.
   EXPECT_EQ(WriteDrillPage(&device, dir.win("missing/board.d01").c_str(), job, page), FILE_ERR_CANNOT_OPEN);
   EXPECT_FALSE(dir.exists("missing/board.d01"));
