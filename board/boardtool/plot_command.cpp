@@ -1,9 +1,10 @@
-// kstv-boardtool plot: the photoplot films of one job of a board. As the
-// board editor's photoplot command does, the aperture usages of the board
-// are collected and those no definition matches get D codes of their own
-// (in the board read, not in its file); then every page of the job is
-// written as one film named after the board with the page's letter and
-// number, and each film's path is printed once it is in place.
+// kstv-boardtool plot: the photoplot films of one job of a board. The
+// nets' connections are brought up to date first (routed states, poured
+// fills). As the board editor's photoplot command does, the aperture
+// usages of the board are collected and those no definition matches get D
+// codes of their own (in the board read, not in its file); then every page
+// of the job is written as one film named after the board with the page's
+// letter and number, and each film's path is printed once it is in place.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +47,11 @@ int RunPlot(const BoardToolArgs& args) {
   EnvironmentInForce inForce(&board.design.GetEnvironment());
   PCBJob* job = FindBoardToolJob(&board, args[0], args[1], PCB_JOB_PHOTOPLOT, "photoplot");
   if (job == nullptr) return 2;
+  // As a board open in the editor stands: the nets' connection lines
+  // know which of them the copper routes (a routed one draws nothing) and
+  // the solid fills are poured, so the films carry the pours' copper and
+  // no line between pads that copper already joins.
+  board.design.RefreshConnections(&board.canvas);
 
   AssignApertures(&board.design, job->translation.a);
   const std::string base = BoardToolOutputBase(args[0], args.size() == 3 ? args[2] : std::string());

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,15 +46,6 @@ std::string StatementSafe(const char* name) {
     if (c == '*' || c == '%') c = '_';
   }
   return text;
-}
-
-// The name and extension of a path, without its folder.
-std::string FileNameOf(const char* path) {
-  if (path == nullptr) return "";
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  const char* last = slash > backslash ? slash : backslash;
-  return last != nullptr ? last + 1 : path;
 }
 
 // The same number of X and Y texts equal to the current ones.
@@ -185,8 +175,9 @@ int PCBPhotoplotDevice::WritePage(CManagedFile* file, const PCBPlacement* transf
   const bool extended = cam.photoplotFormat.Get() == 2;
   m_format.Setup(cam.photoplotIntegerDigits, cam.photoplotDecimalDigits, cam.photoplotZeroSuppression.Get(),
                  m_metric ? 1 : 0);
-  const std::string fileName = StatementSafe(name != nullptr ? FileNameOf(name).c_str()
-                                                             : FileNameOf(file->m_path.GetFullPath()).c_str());
+  // The film names itself by its name and extension, without the folder.
+  const char* shown = name != nullptr ? name : static_cast<const char*>(file->m_path.GetFullPath());
+  const std::string fileName = StatementSafe(static_cast<const char*>(PathGetFileName(shown)));
 
   // The first failure is the answer; the writers that answer only 1 for
   // a failed write are told as a write that did not reach the disk.

@@ -23,12 +23,15 @@
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
+#include "board/output/aperture_collector.h"
+#include "board/output/aperture_usage.h"
 #include "board/output/output_pass.h"
 #include "board/output/photoplot_device.h"
 #include "board/output/tests/support/output_doubles.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/resources/resources.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -325,19 +328,55 @@ TEST_F(PhotoplotDevice, FaultsAreToldOncePerFilm) {
 
 // A job turned by 90 degrees turns each pad's angle with its place, so
 // the rectangle 0.1 wide and 0.05 high at (1, 0) stands 0.05 wide and 0.1
-// high at (0, 1) on the film: the definition that serves it (as the
-// photoplot command assigns it, turned by the job's angle) is already the
-// film's, and is written as it is, not turned a second time.
+// high at (0, 1) on the film: the definition that serves it (assigned as
+// the photoplot command assigns it, turned by the job's angle) is already
+// the film's, and is written as it is, not turned a second time. gerbv's
+// picture of the film shows the pad standing.
 TEST_F(PhotoplotDevice, ARotatedJobDefinesItsAperturesAsTheFilmShowsThem) {
   board.Cam("PP ---3 RS274X 2 4 none");
-  board.Define(10, 1, 4, 0.1, 0.05);
   board.job.translation.a = 90.0;
   board.Add([](PCBCanvas* c) { Flash(c, Pad(4, 0.1, 0.05), 1.0, 0.0); });
+  {
+    PCBApertureCollector collector(&board.design);
+    PCBApertureUsageList usages;
+    collector.Collect(&usages);
+    PCBApertureList definitions;
+    AssignMissingApertures(&usages, &definitions, board.job.translation.a);
+    collector.SetDesignApertures(&definitions);
+    usages.DeleteAll();
+  }
   const std::string film = board.Film({board.Top()});
   EXPECT_NE(film.find("%ADD10R,0.05X0.1*%\n"), std::string::npos) << film;
   // The turn leaves x a hair below 0 (the cosine of 90 degrees in
   // doubles), which the nudge away from zero prints as "-00.0000".
   EXPECT_EQ(board.Body(film), "D02*\nD10*\nX-000000Y010000*\nD03*\nD02M02*\n");
+
+  // A 0.2 in square window about (0, 1) at 100 dots per inch, white on
+  // black: column c is x = -0.1 + c / 100, row r is y = 1.1 - r / 100.
+  const std::string gerbv = kstv::testing::FindTool("gerbv");
+  KSTV_REQUIRE_TOOL(!gerbv.empty(), "gerbv");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({gerbv, "-x", "png", "-D", "100", "-O", "-0.1x0.9", "-W", "0.2x0.2", "-b",
+                                       "#000000", "-f", "#FFFFFFFF", "-o", dir.host("work/film.png"),
+                                       dir.host("work/film")},
+                                      &out, true, 60000),
+            0)
+      << out;
+  const std::string png = dir.read("work/film.png");
+  ImagePixels picture;
+  ASSERT_TRUE(DecodePng(png.data(), png.size(), &picture));
+  auto lit = [&](int column, int row) {
+    return (picture.pixels[static_cast<std::size_t>(row * picture.width + column)] & 0xFFu) > 128 ? 1 : 0;
+  };
+  ASSERT_GE(picture.width, 20);
+  ASSERT_GE(picture.height, 20);
+  // 0.04 above and below the centre is copper (the pad is 0.1 high), 0.04
+  // left and right is not (it is 0.05 wide).
+  EXPECT_EQ(lit(10, 10), 1);
+  EXPECT_EQ(lit(10, 6), 1);
+  EXPECT_EQ(lit(10, 14), 1);
+  EXPECT_EQ(lit(6, 10), 0);
+  EXPECT_EQ(lit(14, 10), 0);
 }
 
 // In measure mode the device only measures what the items draw: the film
