@@ -371,6 +371,7 @@ int PCBDxfDevice::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
 
 int PCBDxfDevice::TextAsEntities() {
   if (measureMode != 0) return PCBCanvas::TextAsEntities();
+  if (m_file == nullptr) return 0;
   return std::strcmp(g_dxfTextOut.m_value, "lines") == 0 ? 0 : 1;
 }
 

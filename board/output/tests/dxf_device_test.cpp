@@ -748,7 +748,8 @@ TEST_F(DxfTest, ElevationByLayerNumber) {
 
 // ---- failures
 
-// Without a file nothing is written and -1 answered; a full device
+// Without a file nothing is written, -1 answered and every operation
+// answers 0 (texts too: none is taken whole); a full device
 // answers the first failed write's code instead of 0; the one entry leaves
 // no file behind when the file cannot be made, and its layer restriction
 // gives every layer its flags back.
@@ -757,6 +758,7 @@ TEST_F(DxfTest, FailedWritesAreAnswered) {
   PCBDxfDevice device(&board->canvas);
   EXPECT_EQ(device.WriteFile(nullptr, {Layer("Component")}, 0), -1);
   EXPECT_EQ(device.DrawLine(0, 0, 1, 1), 0);
+  EXPECT_EQ(device.TextAsEntities(), 0);
   {
     CManagedFile full(CPathName("/dev/full"), "w");
     ASSERT_EQ(full.m_state, MF_STATE_OPEN);
