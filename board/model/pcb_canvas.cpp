@@ -6,6 +6,7 @@
 #include <cmath>
 
 
+#include "board/geometry/angles.h"
 #include "board/model/layer.h"
 #include "board/model/no_board_window.h"
 #include "board/model/pcb_design.h"
@@ -33,8 +34,12 @@ constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 PCBRect ArcBox(double cx, double cy, double radius, double start, double end) {
   const double r = std::fabs(radius);
   double sweep = end - start;
-  while (sweep < 0.0) sweep += 360.0;
+  if (sweep < 0.0) sweep = std::fmod(sweep, 360.0) + 360.0;
   if (sweep == 0.0 && end != start) sweep = 360.0;
+  // A turn or more passes every axis point; far out, a quarter at a time
+  // would never end, so the sweep stays within one turn and start in one.
+  sweep = std::min(sweep, 360.0);
+  start = NormalizeAngle(start);
   PCBRect box{cx + r * std::cos(start * kDegrees), 0.0, 0.0, 0.0};
   box.top = box.bottom = cy + r * std::sin(start * kDegrees);
   box.right = box.left;

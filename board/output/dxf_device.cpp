@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 
+#include "board/geometry/angles.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_settings.h"
 #include "board/model/comment_line.h"
@@ -48,8 +49,9 @@ void CosSin(double degrees, double* c, double* s) {
     *s = kSin[q];
     return;
   }
-  *c = std::cos(degrees * kRadiansPerDegree);
-  *s = std::sin(degrees * kRadiansPerDegree);
+  // Within one turn: far out, degrees * pi / 180 has lost the angle.
+  *c = std::cos(turn * kRadiansPerDegree);
+  *s = std::sin(turn * kRadiansPerDegree);
 }
 
 // p turned about centre by degrees (counter-clockwise); unturned when the
@@ -284,9 +286,7 @@ void PCBDxfDevice::WriteLineEnd(double x, double y, double width) {
 }
 
 void PCBDxfDevice::WriteArc(double cx, double cy, double radius, double start, double end, double width) {
-  double sweep = end - start;
-  while (sweep < 0.0) sweep += 360.0;
-  while (sweep >= 360.0) sweep -= 360.0;
+  const double sweep = NormalizeAngle(end - start);
   if (std::fabs(sweep) < kSame || std::fabs(sweep - 360.0) < kSame) {
     WriteCircle(cx, cy, radius, width);
     return;
@@ -371,6 +371,7 @@ int PCBDxfDevice::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
 
 int PCBDxfDevice::TextAsEntities() {
   if (measureMode != 0) return PCBCanvas::TextAsEntities();
+  if (m_file == nullptr) return 0;
   return std::strcmp(g_dxfTextOut.m_value, "lines") == 0 ? 0 : 1;
 }
 

@@ -68,7 +68,8 @@ class PCBDxfDevice : public PCBCanvas {
   int DrawLine(double x1, double y1, double x2, double y2) override;
   int DrawArc(double cx, double cy, double radius, double start, double end) override;
   int DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) override;
-  // 0 when "DXFTextOut" is "lines" (texts then draw their strokes), else 1.
+  // 0 when "DXFTextOut" is "lines" (texts then draw their strokes) or no
+  // file is being written, else 1.
   int TextAsEntities() override;
   int DrawText(PCBItem* item, const PCBTextRun* run) override;
 

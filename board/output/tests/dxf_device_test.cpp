@@ -413,6 +413,39 @@ TEST_F(DxfTest, LinesAndArcs) {
   EXPECT_EQ(inserts, 2);
 }
 
+// Arc angles as a board file may hold them, the sweep brought into one
+// turn: 0 to 450 and -90 to 0 sweep 90 degrees (bulge tan 22.5 =
+// 0.414214); 1e20 degrees is 280 past a whole number of turns (Python's
+// math.fmod(1e20, 360) gives 280.0 exactly), so 0 to 1e20 sweeps 280
+// (bulge tan 70 = 2.747477, "%g" 2.74748) to (cos 280, sin 280) = (0.173648,
+// -0.984808), and 1e20 to 0 sweeps 80 (bulge tan 20 = 0.36397) from there.
+// The last one alone measures from its start to (1, 0): the header's
+// extents.
+TEST_F(DxfTest, ArcAnglesFarOutComeIntoOneTurn) {
+  const double c280 = 0.173648, s280 = -0.984808;
+  Load("");
+  Add("Component", [](PCBCanvas* c) {
+    c->DrawArc(0, 0, 1, 0, 450);
+    c->DrawArc(0, 0, 1, -90, 0);
+    c->DrawArc(0, 0, 1, 0, 1e20);
+    c->DrawArc(0, 0, 1, 1e20, 0);
+  });
+  const auto arcs = Polylines(Write({"Component"}));
+  ASSERT_EQ(arcs.size(), 4u);
+  ExpectVertices(arcs[0], {{1, 0, 0, -1, 0.414214}, {0, 1, 0, -1, 0}}, "0 to 450");
+  ExpectVertices(arcs[1], {{0, -1, 0, -1, 0.414214}, {1, 0, 0, -1, 0}}, "-90 to 0");
+  ExpectVertices(arcs[2], {{1, 0, 0, -1, 2.74748}, {c280, s280, 0, -1, 0}}, "0 to 1e20");
+  ExpectVertices(arcs[3], {{c280, s280, 0, -1, 0.36397}, {1, 0, 0, -1, 0}}, "1e20 to 0");
+
+  Load("");
+  Add("Component", [](PCBCanvas* c) { c->DrawArc(0, 0, 1, 1e20, 0); });
+  const std::string text = Write({"Component"});
+  EXPECT_NEAR(std::atof(HeaderValue(text, "$EXTMIN").c_str()), c280, 1e-6);
+  EXPECT_NEAR(std::atof(HeaderValue(text, "$EXTMIN", 2).c_str()), s280, 1e-6);
+  EXPECT_NEAR(std::atof(HeaderValue(text, "$EXTMAX").c_str()), 1.0, 1e-6);
+  EXPECT_NEAR(std::atof(HeaderValue(text, "$EXTMAX", 2).c_str()), 0.0, 1e-6);
+}
+
 // ---- pads
 
 // Each pad shape as closed polylines whose widths cover the copper, values
@@ -704,7 +737,8 @@ TEST_F(DxfTest, ElevationByLayerNumber) {
 
 // ---- failures
 
-// Without a file nothing is written and -1 answered; a full device
+// Without a file nothing is written, -1 answered and every operation
+// answers 0 (texts too: none is taken whole); a full device
 // answers the first failed write's code instead of 0; the one entry leaves
 // no file behind when the file cannot be made, and its layer restriction
 // gives every layer its flags back.
@@ -713,6 +747,7 @@ TEST_F(DxfTest, FailedWritesAreAnswered) {
   PCBDxfDevice device(&board->canvas);
   EXPECT_EQ(device.WriteFile(nullptr, {Layer("Component")}, 0), -1);
   EXPECT_EQ(device.DrawLine(0, 0, 1, 1), 0);
+  EXPECT_EQ(device.TextAsEntities(), 0);
   {
     CManagedFile full(CPathName("/dev/full"), "w");
     ASSERT_EQ(full.m_state, MF_STATE_OPEN);
