@@ -244,8 +244,9 @@ void PCBPrintCanvas::DrawSheet() {
   SelectClipRgn(dc, clip);
   if (m_clipRegion != nullptr) DeleteObject(m_clipRegion);
   m_clipRegion = clip;
-  // The rule check's markers show only while their layer is printed.
-  PCBRuleCheck::DrawErrors(design, this);
+  // The rule check's markers show only while their layer is printed, and,
+  // as the items, only those the page's display filter lets through.
+  PCBRuleCheck::DrawErrors(design, this, drawContext);
   PaintItems(drawContext);
 }
 
