@@ -350,15 +350,20 @@ bool ErrorsShown(PCBDesign* design) {
 }
 }  // namespace
 
-int PCBRuleCheck::DrawErrors(PCBDesign* design, PCBCanvas* canvas) {
+int PCBRuleCheck::DrawErrors(PCBDesign* design, PCBCanvas* canvas, const PCBPickFilter* context) {
   if (canvas == nullptr || !ErrorsShown(design)) return 0;
   int drawn = 0;
   DRCErrorIter walk(&design->GetErrors());
-  for (PCBDrcError* error = walk.First(); error != nullptr; error = walk.Next())
-    if (error->active) {
+  for (PCBDrcError* error = walk.First(); error != nullptr; error = walk.Next()) {
+    if (!error->active) continue;
+    if (context == nullptr) {
       canvas->DrawItem(error);
-      ++drawn;
+    } else {
+      if (!error->PassesFilter(context)) continue;
+      error->Draw(canvas, context);
     }
+    ++drawn;
+  }
   return drawn;
 }
 

@@ -18,6 +18,7 @@ class PCBItem;
 class PCBItemContext;
 class PCBItemList;
 class PCBLayer;
+class PCBPickFilter;
 struct PCBItemExtent;
 struct PCBSegShape;
 struct PCBPoint;
@@ -133,11 +134,13 @@ class PCBRuleCheck {
   static int DiscardNewerErrors(PCBDesign* design, std::int32_t level);
   // The canvas's look at design's errors, only while the design's
   // rule-check layer is live and displayed: every active error drawn
-  // through canvas (how many); the active errors whose marker lies in area
+  // through canvas (how many; with a draw context, only those that pass
+  // it, each drawn straight onto the drawing open on canvas, as a printed
+  // sheet draws its items); the active errors whose marker lies in area
   // appended to out (how many); the active error nearest to point below
   // 1e6 into *error with its distance (null and 1e6 when none): 1 when
   // one was found.
-  static int DrawErrors(PCBDesign* design, PCBCanvas* canvas);
+  static int DrawErrors(PCBDesign* design, PCBCanvas* canvas, const PCBPickFilter* context = nullptr);
   static int CollectErrorsInArea(PCBDesign* design, const PCBRect* area, PCBItemList* out);
   static int NearestError(PCBDesign* design, const PCBPoint* point, PCBDrcError** error, double* distance);
   // Every active error of design erased from canvas, each taken off the

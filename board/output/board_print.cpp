@@ -146,8 +146,8 @@ int PCBPrintCanvas::PrintView(PCBWindowCanvas* viewCanvas, int fit) {
   double y0 = viewCanvas->ymin;
   double x1 = viewCanvas->xmax;
   double y1 = viewCanvas->ymax;
-  const double centreX = (x0 + x1) / 2.0;
-  const double centreY = (y0 + y1) / 2.0;
+  const double viewCentreX = (x0 + x1) / 2.0;
+  const double viewCentreY = (y0 + y1) / 2.0;
 
   PCBRect box;
   if (ValidExtents(this, &box)) {
@@ -200,6 +200,11 @@ int PCBPrintCanvas::PrintView(PCBWindowCanvas* viewCanvas, int fit) {
       char question[512] = "";
       std::snprintf(question, sizeof question, Text(BOARD_MSG_PRINT_VIEW_SHEETS).c_str(), columns * rows);
       if (MsgBoxYesNo(Text(BOARD_MSG_PRINT_VIEW_CAPTION).c_str(), question, nullptr, 0) == MSGBOX_YES) {
+        // A view zoomed out past the design can have its centre beyond the
+        // window cut to the design: its sheet is taken about the nearest
+        // edge, or it would start past its own end and print nothing.
+        const double centreX = std::min(std::max(viewCentreX, x0), x1);
+        const double centreY = std::min(std::max(viewCentreY, y0), y1);
         if (centreX - pageWidth / 2.0 > x0) originX = centreX - pageWidth / 2.0;
         if (centreX + pageWidth / 2.0 < x1) extentX = centreX + pageWidth / 2.0;
         if (centreY - pageHeight / 2.0 > y0) originY = centreY - pageHeight / 2.0;
@@ -244,8 +249,9 @@ void PCBPrintCanvas::DrawSheet() {
   SelectClipRgn(dc, clip);
   if (m_clipRegion != nullptr) DeleteObject(m_clipRegion);
   m_clipRegion = clip;
-  // The rule check's markers show only while their layer is printed.
-  PCBRuleCheck::DrawErrors(design, this);
+  // The rule check's markers show only while their layer is printed, and,
+  // as the items, only those the page's display filter lets through.
+  PCBRuleCheck::DrawErrors(design, this, drawContext);
   PaintItems(drawContext);
 }
 

@@ -21,6 +21,18 @@ void ShowStatusId(unsigned id) {
   GetMainLayerBoxes()->ShowStatusText(text);
 }
 
+// Marks the drawing of one turned primitive for its length.
+class TurningScope {
+ public:
+  explicit TurningScope(bool* turning) : m_turning(turning) { *turning = true; }
+  ~TurningScope() { *m_turning = false; }
+  TurningScope(const TurningScope&) = delete;
+  TurningScope& operator=(const TurningScope&) = delete;
+
+ private:
+  bool* m_turning;
+};
+
 }  // namespace
 
 PCBPrintCanvas::PCBPrintCanvas(PCBPrintViewLink* view, PCBDesign* owner, int blackAndWhiteChoice)
@@ -115,7 +127,7 @@ void PCBPrintCanvas::SelectBrush() {
 
 bool PCBPrintCanvas::Turned() const {
   // -0.0 compares equal to 0.0: no turn either way.
-  return translation.a != 0.0;
+  return translation.a != 0.0 && !m_turning;
 }
 
 void PCBPrintCanvas::Turn(double* x, double* y) const {
@@ -130,26 +142,26 @@ void PCBPrintCanvas::Turn(double* x, double* y) const {
 }
 
 int PCBPrintCanvas::DrawLine(double x1, double y1, double x2, double y2) {
-  if (Turned()) {
-    Turn(&x1, &y1);
-    Turn(&x2, &y2);
-  }
+  if (!Turned()) return PCBWindowCanvas::DrawLine(x1, y1, x2, y2);
+  Turn(&x1, &y1);
+  Turn(&x2, &y2);
+  const TurningScope turning(&m_turning);
   return PCBWindowCanvas::DrawLine(x1, y1, x2, y2);
 }
 
 int PCBPrintCanvas::DrawArc(double cx, double cy, double radius, double start, double end) {
-  if (Turned()) {
-    Turn(&cx, &cy);
-    start += translation.a;
-    end += translation.a;
-  }
-  return PCBWindowCanvas::DrawArc(cx, cy, radius, start, end);
+  if (!Turned()) return PCBWindowCanvas::DrawArc(cx, cy, radius, start, end);
+  Turn(&cx, &cy);
+  const TurningScope turning(&m_turning);
+  return PCBWindowCanvas::DrawArc(cx, cy, radius, start + translation.a, end + translation.a);
 }
 
 // Holes and pad markers are circles: they turn with the pads they belong
 // to, or a turned page would show every hole beside its pad.
 int PCBPrintCanvas::DrawCircle(double cx, double cy, double radius) {
-  if (Turned()) Turn(&cx, &cy);
+  if (!Turned()) return PCBWindowCanvas::DrawCircle(cx, cy, radius);
+  Turn(&cx, &cy);
+  const TurningScope turning(&m_turning);
   return PCBWindowCanvas::DrawCircle(cx, cy, radius);
 }
 
@@ -159,5 +171,6 @@ int PCBPrintCanvas::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
   turned.angle += translation.a;
   PCBPoint at = *centre;
   Turn(&at.x, &at.y);
+  const TurningScope turning(&m_turning);
   return PCBWindowCanvas::DrawPad(&turned, &at);
 }

@@ -183,4 +183,8 @@ class PCBPrintCanvas : public PCBWindowCanvas {
   void SetGrid();
 
   HRGN m_clipRegion = nullptr;
+  // Set while a turned primitive is drawn: the lines and arcs the window
+  // canvas draws it with (a pad's outline and spokes, an arc's chord) are
+  // turned already.
+  bool m_turning = false;
 };

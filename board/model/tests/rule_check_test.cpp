@@ -25,6 +25,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pick_filter.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
 #include "common/managedfile.h"
@@ -545,6 +546,13 @@ TEST(RuleCheckErrors, DrawnCollectedAndPickedOnTheShownLayer) {
   for (int shown : {1, 0}) {
     board.design.GetLayerTable()->GetDrcLayer()->Flag(shown ? PCB_LAYER_SET : PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
     EXPECT_EQ(PCBRuleCheck::DrawErrors(&board.design, &seams.canvas), shown ? 2 : 0);
+    // A draw context lets the markers through by their filter bit only.
+    PCBPickFilter errorsShown;
+    errorsShown.word = PCBDrcError::kFilterBit;
+    PCBPickFilter errorsHidden;
+    errorsHidden.word = ~PCBDrcError::kFilterBit;
+    EXPECT_EQ(PCBRuleCheck::DrawErrors(&board.design, &seams.canvas, &errorsShown), shown ? 2 : 0);
+    EXPECT_EQ(PCBRuleCheck::DrawErrors(&board.design, &seams.canvas, &errorsHidden), 0);
     PCBItemList in;
     EXPECT_EQ(PCBRuleCheck::CollectErrorsInArea(&board.design, &area, &in), shown ? 2 : 0);
     PCBDrcError* picked = nullptr;

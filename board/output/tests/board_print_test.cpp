@@ -305,6 +305,40 @@ TEST_F(ViewPrint, AWindowWiderThanThePaperAsksAndPrintsOneSheetOrTheGrid) {
   }
 }
 
+// The same board seen from 0 to 40 across, zoomed out with the board in
+// its left corner: the view's centre x = 20 lies beyond the printed window
+// (cut to about -0.25 .. 12.26), so the one sheet of its centre is taken
+// about the window's nearest edge x1: from x1 - 8.504 / 2 to x1, a strip
+// half a sheet wide, centred on the paper: moved right by trunc(4.252 *
+// 300 / 2) = 637 pixels and trunc(4.252 * 300) = 1275 wide.
+TEST_F(ViewPrint, OneSheetOfTheCentreOfAViewBeyondTheDesignKeepsToItsEdge) {
+  LoadedBoard wide;
+  ASSERT_EQ(wide.Read(print_test_support::WriteWideCamDemo(dir_)), 0);
+  viewCanvas_ = std::make_unique<PCBWindowCanvas>(&wide.design, nullptr);
+  viewCanvas_->SetClientArea(0, 0, 999, 749);
+  viewCanvas_->xmin = 0.0;
+  viewCanvas_->xmax = 40.0;
+  viewCanvas_->ymin = -14.0;
+  viewCanvas_->ymax = 16.0;
+  viewCanvas_->UpdateScale();
+  PCBPrintCanvas canvas(&view_, &wide.design, 0);
+  canvas.outputPath = dir_.host("work/edge.pdf");
+  SetBoardCanvas(&canvas);
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  ASSERT_EQ(canvas.PrintView(viewCanvas_.get(), 0), PCB_PRINT_DONE);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  const double sheet = 216 * kInch;
+  EXPECT_EQ(canvas.columns * canvas.rows, 1);
+  EXPECT_GT(canvas.extentX, 12.0);
+  EXPECT_LT(canvas.extentX, 12.5);
+  EXPECT_NEAR(canvas.originX, canvas.extentX - sheet / 2, 1e-9);
+  EXPECT_NEAR(canvas.pageWidth, sheet / 2, 1e-9);
+  EXPECT_EQ(canvas.clientLeft, 637);
+  EXPECT_EQ(canvas.clientRight, 637 + 1275 - 1);
+  EXPECT_EQ(kstv::testing::PdfPageCount(dir_.host("work/edge.pdf")), 1);
+}
+
 TEST_F(ViewPrint, FittingNarrowsTheLongerWayAndCentresIt) {
   struct Case {
     const char* what;

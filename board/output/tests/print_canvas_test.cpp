@@ -141,6 +141,22 @@ TEST(PrintCanvasRotation, ShapesTurnAboutTheCentreOfRotation) {
          c->DrawPad(&pad, &centre);
        },
        2.0, 3.25, 3.25, 2.0, 2.25, 3.0},
+      // The outline of an oblong 0.6 by 0.2 about (3, 2) is two half
+      // circles and two sides that the window draws as lines and arcs of
+      // their own: they turn once, with the pad. Its upper side y = 2.1
+      // (x 2.8 to 3.2) turns to x = 1.9 (y 2.8 to 3.2), through (1.9, 3); a
+      // second turn would move that side to y = 1.9, through (1, 1.9).
+      {"outlined oblong pad",
+       [](PCBPrintCanvas* c) {
+         c->repaintStyle.style = PCB_STYLE_OUTLINE;
+         PCBPadRecord pad;
+         pad.shape = 2;
+         pad.width = 0.6;
+         pad.height = 0.2;
+         const PCBPoint centre{3.0, 2.0};
+         c->DrawPad(&pad, &centre);
+       },
+       1.9, 3.0, 3.0, 2.1, 1.0, 1.9},
   };
   for (const Shape& shape : shapes) {
     for (double angle : {90.0, -0.0, 0.0}) {
