@@ -167,7 +167,10 @@ TEST_F(LayerCommands, ItemsOnADeletedLayerGoInTheSameStep) {
   Run(kLayers);
   EXPECT_EQ(design.GetEditLevel(), base + 2);
   const std::string edited = Saved("edited.tza");
-  EXPECT_EQ(edited.find("BoardOutline"), std::string::npos) << edited;
+  // The layer's record and its outline lines are gone; the jobs' pages
+  // still name it (a page shows what of its layers is there).
+  EXPECT_EQ(edited.find("[BoardOutline]"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("*line BoardOutline"), std::string::npos) << edited;
   EXPECT_NE(edited.find("*net GND"), std::string::npos);
   Run(57643);
   EXPECT_EQ(Saved("undone.tza"), original);
