@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -343,7 +344,16 @@ int PCBJob::AddPage(PCBJobPage* page) {
     return std::any_of(m_pages.begin(), m_pages.end(),
                        [&](const auto& other) { return other.get() != page && other->number == number; });
   };
-  while (taken(wanted)) wanted = wanted < pageCounter ? pageCounter : wanted + 1;
+  while (taken(wanted)) {
+    if (wanted == std::numeric_limits<std::int32_t>::max()) {
+      // No number above is left: the lowest free one serves (a job never
+      // holds anywhere near that many pages, so one is found).
+      wanted = 1;
+      while (taken(wanted)) ++wanted;
+      break;
+    }
+    wanted = wanted < pageCounter ? pageCounter : wanted + 1;
+  }
   page->number = wanted;
   m_pages.emplace_back(page);
   if (wanted > pageCounter) pageCounter = wanted;

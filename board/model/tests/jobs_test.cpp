@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -217,6 +219,20 @@ TEST(Job, PagesTakeFreeNumbersAndTheCounterFollows) {
   EXPECT_EQ(job.RemovePagesWithoutLayers(), 1);
   EXPECT_EQ(job.pageCounter, 3);
   EXPECT_EQ(Numbers(job), (std::vector<int>{1, 4, 5, 6}));
+}
+
+// Two pages of the highest number a record can give: the second takes the
+// lowest free number instead of counting past the top.
+TEST(Job, APageBeyondTheHighestNumberTakesTheLowestFree) {
+  PCBJob job;
+  const std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t number : {top, top, top}) {
+    auto* page = new PCBJobPage();
+    page->number = number;
+    page->layers = {"[Top]"};
+    ASSERT_EQ(job.AddPage(page), 0);
+  }
+  EXPECT_EQ(Numbers(job), (std::vector<int>{top, 1, 2}));
 }
 
 TEST(JobPage, TheFilterIsKeptInItsNormalForm) {
