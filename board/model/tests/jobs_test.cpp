@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
