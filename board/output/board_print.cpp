@@ -28,9 +28,6 @@ namespace {
 // The smallest and largest scale a job prints at.
 constexpr double kSmallestScale = 0.01;
 constexpr double kLargestScale = 10.0;
-// The print document's flag word bit that the pages never print with:
-// only the parts of components not drawn lit.
-constexpr std::uint32_t kPartsOnlyBit = 0x4000;
 
 std::string Text(unsigned id) {
   char text[512] = "";
@@ -89,7 +86,9 @@ int PCBPrintCanvas::PrintJob(const PCBJob* printed) {
   if (!(translation.s >= kSmallestScale)) translation.s = 1.0;
   if (translation.s > kLargestScale) translation.s = kLargestScale;
   PCBPickFilter* filter = printView->displayFilter;
-  if (filter != nullptr) filter->word &= ~kPartsOnlyBit;
+  // The view's "only the parts not drawn lit" is not the job's: cleared
+  // before the first page (a page's own filter word may set it again).
+  if (filter != nullptr) filter->word &= ~static_cast<std::uint32_t>(PCB_PICK_PARTS_ONLY);
   drawContext = filter;
 
   SetPageFromPaper(translation.s);
