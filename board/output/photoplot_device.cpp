@@ -320,7 +320,9 @@ int PCBPhotoplotDevice::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre)
   Want(1, pad->shape, pad->height, pad->width, angle);
   if (!SelectAperture()) return 0;
   Flash(at.x, at.y);
-  if ((pad->spokeMask & 0xFF) != 0) DrawSpokes(*pad, at, angle);
+  // A pad without a spoke width has no spokes (the screen and the
+  // aperture collection read it so too).
+  if ((pad->spokeMask & 0xFF) != 0 && pad->spokeWidth > 0.0) DrawSpokes(*pad, at, angle);
   return 1;
 }
 
