@@ -12,6 +12,7 @@
 #include "board/model/board_settings.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -29,11 +30,8 @@ namespace {
 constexpr double kSmallestScale = 0.01;
 constexpr double kLargestScale = 10.0;
 
-std::string Text(unsigned id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+// The string-table text of id.
+std::string Text(unsigned id) { return StringTableText(id, 512); }
 
 void ShowStatus(const std::string& text) { GetMainLayerBoxes()->ShowStatusText(text.c_str()); }
 
