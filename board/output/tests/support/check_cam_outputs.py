@@ -20,6 +20,7 @@ Prints what differs and exits 1, or prints "ok" and exits 0. Run with
 
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -293,6 +294,30 @@ def drill(path):
     diameters = sorted(round(d, 4) for d in tools.values())
     if diameters != sorted(round(d, 4) for d in expected.TOOLS.values()):
         problem("%s: tool diameters %s, wanted %s" % (path, diameters, sorted(expected.TOOLS.values())))
+    # gerbv numbers the tools of its export afresh, so the T codes of the
+    # board's "*drill" lines are read from the file's own header.
+    own = file_tools(path)
+    if sorted(own) != sorted(expected.TOOLS) or any(not near(own[t], d) for t, d in expected.TOOLS.items()):
+        problem("%s: tools in its header %s, wanted %s" % (os.path.basename(path), own, expected.TOOLS))
+
+
+def file_tools(path):
+    """T code -> diameter in inches, from the tool lines ("T<code>C<diameter>")
+    between a drill file's M48 and the "%" that ends its header."""
+    tools = {}
+    metric = False
+    with open(path) as f:
+        lines = [line.strip() for line in f]
+    if "M48" not in lines:
+        return tools
+    for line in lines[lines.index("M48") + 1:]:
+        if line == "%":
+            break
+        metric = metric or line.startswith("METRIC")
+        m = re.match(r"^T(\d+)C([0-9.]+)", line)
+        if m:
+            tools[int(m.group(1))] = float(m.group(2))
+    return {t: d / 25.4 if metric else d for t, d in tools.items()}
 
 
 # --- DXF -----------------------------------------------------------------------------------
