@@ -151,10 +151,10 @@ TEST_F(CamAcceptance, TheTwoLayerBoardsFilmsAndDrillFile) {
 // The DXF drawing of both copper layers, in inches and in millimetres:
 // ezdxf reads and audits it; per pad free of traces the union of its
 // entities is the pad less its hole within 1 %; a trace's first vertex has
-// the trace's width; the extents are the outline's corners in both; the
-// file ends in EOF and one Ctrl-Z; the millimetre drawing is the inch
-// drawing scaled by 25.4; with line ends as block inserts the copper is
-// the same.
+// the trace's width; the extents are the outline's corners widened by half
+// its pen, in inches in both; the file ends in EOF and one Ctrl-Z; the
+// millimetre drawing is the inch drawing scaled by 25.4; with line ends as
+// block inserts the copper is the same.
 TEST_F(CamAcceptance, DxfDrawingOfBothCopperLayers) {
   dir_.write("work/cam-demo.tza", ExampleBoard("cam-demo.tza"));
   // The line ends as separate discs in inches and millimetres, and as

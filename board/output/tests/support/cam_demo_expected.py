@@ -37,7 +37,8 @@ FREE_PADS = {
 }
 
 # The mounting hole ("*hole Component Solder 0.2 1.8 0.125 0.02"): drilled,
-# not plated, no copper pad of its own.
+# not plated; the films show it as a round flash 0.8 times its diameter
+# (0.1), which the film check allows about it.
 HOLES = [(0.2, 1.8, 0.125)]
 
 # Trace segments by layer: (x1, y1, x2, y2, width), from the "@seg" lines.
