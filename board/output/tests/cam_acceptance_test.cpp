@@ -96,7 +96,8 @@ TEST_F(CamAcceptance, TheReaderOfGerbvsExportsGivesHandWorkedNumbers) { Check({"
 // (both with the outline). Each pad is flashed at its centre with its
 // shape, size and angle, each segment drawn between its ends with its
 // width, the copper arc drawn about its centre; gerbv's pictures have
-// copper at the pad centres and none between them.
+// copper at the pad centres and none between them, and the pour's copper
+// on the Solder film only.
 TEST_F(CamAcceptance, FilmsHoldEveryPadSegmentAndTheArc) {
   dir_.write("work/cam-demo.tza", ExampleBoard("cam-demo.tza"));
   const std::vector<std::string> pages = Pages("plot", "work/cam-demo.tza", "Films", "work/films");

@@ -94,6 +94,12 @@ HITS = sorted([(p[0], p[1], p[6]) for p in PADS.values()] + HOLES)
 COPPER_POINTS = [(p[0], p[1]) for p in PADS.values()]
 EMPTY_POINTS = [(0.8, 1.2), (1.0, 1.2), (1.2, 1.2), (1.5, 1.6), (2.6, 1.6)]
 
+# The GND pour ("@areaFill Solder ... SOLID", its outline from (2, 0.2) to
+# (2.8, 1.1)) is solid copper: these points lie 0.2 inside its edges, 0.2
+# from GND's trace at x 2.4 and 0.28 from J1, so only the pour puts copper
+# on them, on its own layer's film and on no other.
+POUR_POINTS = {"Solder": [(2.2, 0.4), (2.6, 0.4)]}
+
 # The design's extents as its extents pass finds them: every item draws in
 # measure mode, a line widening them by half its pen. The outline's lines
 # are 0.01 wide, so the box reaches 0.005 beyond the outline's corners;

@@ -213,6 +213,13 @@ def check_picture(path, layer):
     for (x, y) in expected.EMPTY_POINTS:
         if lit(x, y) != 0:
             problem("%s (%s): copper at (%g, %g), where there is none" % (os.path.basename(path), layer, x, y))
+    for pour_layer, points in getattr(expected, "POUR_POINTS", {}).items():
+        for (x, y) in points:
+            if pour_layer == layer and lit(x, y) != 9:
+                problem("%s (%s): no copper of the pour at (%g, %g)" % (os.path.basename(path), layer, x, y))
+            if pour_layer != layer and lit(x, y) != 0:
+                problem("%s (%s): copper at (%g, %g), where only %s's pour is" %
+                        (os.path.basename(path), layer, x, y, pour_layer))
 
 
 def films(top, bottom):
