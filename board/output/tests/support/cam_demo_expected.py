@@ -48,6 +48,8 @@ SEGMENTS = {
         (0.9, 0.8, 1.1, 0.8, 0.012),
         (1.1, 0.8, 1.1, 1.2, 0.012),
         (1.3, 1.2, 1.6, 1.2, 0.012),  # SIGB
+        (1.6, 1.2, 1.8, 1.2, 0.012),
+        (1.8, 1.2, 1.8, 1.0, 0.012),
         (1.8, 1.0, 1.8, 0.6, 0.012),
         (1.2, 0.3, 1.2, 0.5, 0.012),
     ],
@@ -70,8 +72,11 @@ OUTLINE = [
 
 # The copper arc "*arc Component 1.6 1 0.2 0 90 0.012 0": centre (1.6, 1),
 # radius 0.2, counter-clockwise from 0 to 90 degrees, so from
-# (1.6 + 0.2, 1) = (1.8, 1) to (1.6, 1 + 0.2) = (1.6, 1.2); it joins the
-# SIGB segments ending at those two points.
+# (1.6 + 0.2, 1) = (1.8, 1) to (1.6, 1 + 0.2) = (1.6, 1.2), inside the
+# corner SIGB's trace turns at (1.8, 1.2), touching it at both ends. A free
+# arc is no copper of a net, so the trace itself goes round the corner:
+# without it SIGB's connection from U1.4 to J2.1 would stay unrouted and be
+# drawn on the film as a hairline.
 ARCS = {
     "Component": [
         {"centre": (1.6, 1.0), "radius": 0.2, "start": (1.8, 1.0), "end": (1.6, 1.2), "width": 0.012},

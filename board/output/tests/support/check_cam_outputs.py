@@ -116,6 +116,27 @@ def aperture_shape(aperture):
 # --- films --------------------------------------------------------------------------------
 
 
+def joins_pads_off_traces(ends, layer, scale=1.0):
+    """True when a straight line from one pad's centre to another's is none
+    of the layer's traces: a connection line the copper of its net already
+    routes is drawn on no output, so only the board's unrouted connections
+    (UNROUTED of its table) may join two pads. (A line end's disc, two
+    points a hair apart, joins no two pads: pads lie 0.08 or more apart.)"""
+    tolerance = TOLERANCE * scale
+    if math.hypot(ends[1][0] - ends[0][0], ends[1][1] - ends[0][1]) < 0.05 * scale:
+        return False
+    centres = [(p[0] * scale, p[1] * scale) for p in expected.PADS.values()]
+    if not all(any(near_point(e, c, tolerance) for c in centres) for e in ends):
+        return False
+    for t in expected.SEGMENTS.get(layer, []) + getattr(expected, "UNROUTED", []):
+        a, b = (t[0] * scale, t[1] * scale), (t[2] * scale, t[3] * scale)
+        if (near_point(ends[0], a, tolerance) and near_point(ends[1], b, tolerance) or
+                near_point(ends[0], b, tolerance) and near_point(ends[1], a, tolerance)):
+            return False
+    return True
+
+
+
 def check_film(path, layer):
     text = export(path, "rs274x")
     if text is None:
@@ -159,6 +180,11 @@ def check_film(path, layer):
                     hit = True
         if not hit:
             problem("%s: no draw of width %g from (%g, %g) to (%g, %g)" % (name, width, x1, y1, x2, y2))
+    # No draw joins two pads but a trace (or an unrouted connection).
+    for d in image.draws:
+        if joins_pads_off_traces(((d[0], d[1]), (d[2], d[3])), layer):
+            problem("%s: a draw joins pad centres (%g, %g) and (%g, %g), where no trace runs" %
+                    (name, d[0], d[1], d[2], d[3]))
 
     # The arc by its centre: its two ends, swept the way the board gives it
     # (counter-clockwise from start to end, or clockwise back).
@@ -499,6 +525,15 @@ def check_dxf(path, scale):
             if not hit:
                 problem("%s: no polyline of first width %g from (%g, %g) to (%g, %g) on %s" %
                         (name, width * scale, ends[0][0], ends[0][1], ends[1][0], ends[1][1], layer))
+
+    # No line joins two pads but a trace (or an unrouted connection).
+    for entity in doc.modelspace():
+        if entity.dxftype() != "POLYLINE" or len(entity.vertices) != 2:
+            continue
+        ends = [(v.dxf.location[0], v.dxf.location[1]) for v in entity.vertices]
+        if joins_pads_off_traces(ends, layer_of(entity.dxf.layer), scale):
+            problem("%s: a line joins pad centres (%g, %g) and (%g, %g) on %s, where no trace runs" %
+                    (name, ends[0][0], ends[0][1], ends[1][0], ends[1][1], entity.dxf.layer))
     return doc
 
 
