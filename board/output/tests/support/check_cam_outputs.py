@@ -21,6 +21,7 @@ Prints what differs and exits 1, or prints "ok" and exits 0. Run with
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -34,7 +35,9 @@ import two_layer_expected  # noqa: E402
 BOARDS = {"cam-demo": cam_demo_expected, "two-layer": two_layer_expected}
 expected = cam_demo_expected
 
-GERBV = "/usr/bin/gerbv"
+# The gerbv on the search path, as the test program looks for it before it
+# runs this check.
+GERBV = shutil.which("gerbv") or "gerbv"
 TOLERANCE = 0.0001  # inches
 
 problems = []
@@ -54,7 +57,11 @@ def near_point(p, q, tolerance=TOLERANCE):
 
 def run_gerbv(arguments, what):
     """gerbv with the arguments; its standard error must stay empty."""
-    done = subprocess.run([GERBV] + arguments, capture_output=True, text=True, timeout=120)
+    try:
+        done = subprocess.run([GERBV] + arguments, capture_output=True, text=True, timeout=120)
+    except OSError as error:
+        problem("gerbv cannot be run for %s: %s" % (what, error))
+        return False
     if done.returncode != 0:
         problem("gerbv failed on %s (exit %d): %s" % (what, done.returncode, done.stderr.strip()))
     elif done.stderr.strip():
