@@ -42,6 +42,7 @@ char* PCBViewSettings::Read(CManagedFile* file, char* line, int size, int* code)
   repaintStyle.passes = PCB_PASSES_ONE_PASS;
   repaintStyle.style = PCB_STYLE_FILL;
   repaintStyle.currentLayerLast = 1;
+  areaGiven = 0;
   char word[kTokenSize];
   int position = 0;
   double numbers[3];
@@ -53,6 +54,7 @@ char* PCBViewSettings::Read(CManagedFile* file, char* line, int size, int* code)
   centreX = numbers[0];
   centreY = numbers[1];
   width = numbers[2];
+  areaGiven = 1;
   char* at = file->ReadLine(line, size, &readCode);
   while (at != nullptr && at[0] != '\0' && readCode == 0) {
     position = 0;
