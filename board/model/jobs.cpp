@@ -440,7 +440,7 @@ char* PCBJob::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       if (code == static_cast<int>(BOARD_MSG_MISSING_KEYWORD)) BoardDiagReporter().ReportInContext(code, read.c_str());
       NormalizeTranslation();
     } else if (strcasecmp(keyword.c_str(), "repaintStyle") == 0) {
-      code = repaintStyle.ReadLine(at);
+      code = repaintStyle.Read(at);
       at = NextLine(file, line, size, &code);
     } else {
       break;

@@ -60,7 +60,7 @@ char* PCBViewSettings::Read(CManagedFile* file, char* line, int size, int* code)
     position = 0;
     if (!NextWord(at, &position, word)) return at;
     if (strcasecmp(word, "repaintStyle") == 0) {
-      const int styleCode = repaintStyle.ReadLine(at);
+      const int styleCode = repaintStyle.Read(at);
       at = file->ReadLine(line, size, &readCode);
       if (styleCode != 0) {
         if (code != nullptr) *code = styleCode;
