@@ -451,9 +451,10 @@ TEST(RuleMatches, ChildrenInAnotherOrderAreEqualAndAnExtraKindIsNot) {
 }
 
 TEST(RuleRecord, EmptyTextsAreFourDashes) {
-  // The default record: general, NONE, the table's first kind, no texts.
+  // Null and empty texts alike go out as "-".
   std::vector<std::unique_ptr<PCBRule>> rules;
-  rules.push_back(std::make_unique<PCBRule>());
+  rules.push_back(
+      std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_CATEGORY_NONE, PCB_RULE_TRACE_GRID, "", "", "", "", 0, 0));
   rules.push_back(std::make_unique<PCBRule>(PCB_RULE_CONTROL, PCB_RULE_BASIC, PCB_RULE_VIA_GRID, nullptr, nullptr,
                                             nullptr, nullptr, 0.5, 0));
   EXPECT_EQ(WriteAll(rules),
