@@ -112,6 +112,9 @@ TEST_F(NameMapTest, ALineLongerThanTheBufferIsTakenAsFarAsItGoesAndItsRestIsNoLi
       {"exact LF", head + "\nY YES\n", {{"R5", value}, {"Y", "YES"}}},
       {"exact CRLF", head + "\r\nY YES\r\n", {{"R5", value}, {"Y", "YES"}}},
       {"one shorter CRLF", head.substr(1) + "\r\nY YES\r\n", {{"*5", value}, {"Y", "YES"}}},
+      // A skipped line drops its rest as well.
+      {"comment", "#" + head.substr(1) + " CAP* WRONG\nY YES\n", {{"CAP1", ""}, {"R5", ""}, {"Y", "YES"}}},
+      {"end mark", "\x1a" + head.substr(1) + " CAP* WRONG\nY YES\n", {{"CAP1", ""}, {"R5", ""}, {"Y", "YES"}}},
   };
   for (const Case& c : cases) {
     Load(c.text.c_str());
