@@ -76,10 +76,16 @@ void CNameMap::Read(CManagedFile* file) {
   Clear();
   if (!file) return;
   char line[kLineRoom];
-  while (file->ReadLine(line, sizeof line)) {
+  while (file->ReadLine(line, sizeof line, nullptr, true)) {
     // A line that filled the buffer is taken as far as it goes; its rest is
-    // dropped, so that it never reads as a map line of its own.
-    if (std::strlen(line) == sizeof line - 1) SkipRestOfLine(file);
+    // dropped, so that it never reads as a map line of its own (nor does
+    // the rest of a line that is skipped).
+    const std::size_t length = std::strlen(line);
+    if (length == sizeof line - 1 && line[length - 1] != '\n') SkipRestOfLine(file);
+    // Empty lines and those that begin with '#' or the end mark 26 say
+    // nothing; a line ends at its first CR or LF.
+    if (line[0] == '\n' || line[0] == 26 || line[0] == '#') continue;
+    line[std::strcspn(line, "\r\n")] = '\0';
     ReadLine(line);
   }
 }

@@ -122,6 +122,22 @@ int CompareNameValueLists(CPtrDList* reference, CPtrDList* other) {
   return 0;
 }
 
+int CNamedItemList::Compare(CPtrDList* a, CPtrDList* b) {
+  const int countA = a ? a->GetCount() : 0;
+  const int countB = b ? b->GetCount() : 0;
+  if (countA != countB) return countA - countB;
+  if (!a) return 0;
+  for (CPtrDListNode* n = a->GetHead(); n; n = n->next) {
+    auto* pair = static_cast<CStringPair*>(n->data);
+    if (!pair) continue;
+    CStringPair* theirs = FindStringPair(b, pair->name);
+    if (!theirs) return 1;
+    const int order = strcasecmp(pair->value ? pair->value : "", theirs->value ? theirs->value : "");
+    if (order != 0) return order;
+  }
+  return 0;
+}
+
 // ---- sorted name lists ----
 
 CNamedItem::CNamedItem(const char* name) : m_name(StrDup(name ? name : kNoName)) {}

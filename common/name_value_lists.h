@@ -48,6 +48,16 @@ char* ReadNameValueList(CPtrDList* list, CManagedFile* file, char* line, int siz
 // whose value differs (compared without case); else 0.
 int CompareNameValueLists(CPtrDList* reference, CPtrDList* other);
 
+// Whether two pair lists hold the same pairs, in any order, names and values
+// compared without case (a null list holds none): 0 when they do. Lists of
+// different lengths answer a's count minus b's; otherwise, for the first
+// pair of a in list order that b lacks by name the answer is 1, and for the
+// first whose value differs the case-blind comparison of a's value with b's
+// (negative or positive).
+namespace CNamedItemList {
+int Compare(CPtrDList* a, CPtrDList* b);
+}  // namespace CNamedItemList
+
 // An item that holds its own copy of a name ("???" when given none).
 class CNamedItem {
  public:

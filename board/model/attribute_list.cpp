@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <memory>
 
 #include "board/model/attribute_display.h"
@@ -154,6 +155,69 @@ int PCBAttributeList::WriteAll(PCBItemContext* ctx, CManagedFile* file) {
     if (result != 0) return result;
   }
   return 0;
+}
+
+void AttributeIter::Attach(PCBAttributeList* list) {
+  m_list = list;
+  m_at = list != nullptr ? list->m_items.GetHead() : nullptr;
+}
+
+PCBAttribute* AttributeIter::First() {
+  m_at = m_list != nullptr ? m_list->m_items.GetHead() : nullptr;
+  return Current();
+}
+
+PCBAttribute* AttributeIter::Next() {
+  if (m_at != nullptr) m_at = m_at->next;
+  return Current();
+}
+
+PCBAttribute* AttributeIter::Last() {
+  m_at = m_list != nullptr ? m_list->m_items.GetTail() : nullptr;
+  return Current();
+}
+
+PCBAttribute* AttributeIter::Current() const { return m_at != nullptr ? AttributeOf(m_at) : nullptr; }
+
+PCBAttribute* AttributeIter::At(int index) const {
+  if (m_list == nullptr || index < 0) return nullptr;
+  CPtrDListNode* node = m_list->m_items.GetHead();
+  for (int i = 0; node != nullptr && i < index; ++i) node = node->next;
+  return node != nullptr ? AttributeOf(node) : nullptr;
+}
+
+int AttributeIter::Count() const { return m_list != nullptr ? m_list->Count() : 0; }
+
+void AttributeIter::Append(PCBAttribute* attr) {
+  if (m_list != nullptr) m_list->Append(attr);
+}
+
+void AttributeIter::DeleteAll() {
+  if (m_list != nullptr) m_list->DeleteAll();
+  m_at = nullptr;
+}
+
+int AttributeIter::HasName(const char* text) const {
+  if (m_list == nullptr || text == nullptr) return 0;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (std::strcmp(AttributeOf(node)->GetName(), text) == 0) return 1;
+  return 0;
+}
+
+int AttributeIter::Contains(const PCBAttribute* attr) const {
+  return m_list != nullptr && m_list->FindLike(attr) != nullptr ? 1 : 0;
+}
+
+int AttributeIter::CopyAllTo(PCBAttributeList* other) const {
+  return m_list != nullptr ? m_list->CopyAllTo(other) : -1;
+}
+
+int AttributeIter::Merge(PCBAttribute* attr) {
+  if (m_list == nullptr || attr == nullptr) return 0;
+  PCBAttribute* replaced = m_list->FindLike(attr);
+  // The replaced entry's node goes with it; the walk must not stand on it.
+  if (replaced != nullptr && replaced != attr && m_at != nullptr && AttributeOf(m_at) == replaced) m_at = m_at->next;
+  return m_list->AddOrReplace(attr);
 }
 
 int TakeListedDisplays(PCBItem* item, PCBAttribute* attr) {

@@ -64,9 +64,55 @@ class PCBAttributeList {
   void MarkKept();
 
  private:
+  friend class AttributeIter;
   CPtrDList m_items;
   CPtrDListCursor m_cursor;
   bool m_kept = false;
+};
+
+// A walk over an attribute list with a position of its own, so that a
+// caller can step through a list while another walk (the list's own) runs,
+// with the list's look-ups and offers by position and name.
+class AttributeIter {
+ public:
+  AttributeIter() = default;
+  explicit AttributeIter(PCBAttributeList* list) { Attach(list); }
+
+  // Binds the walk to list (may be null), positioned at its head.
+  void Attach(PCBAttributeList* list);
+  PCBAttributeList* List() const { return m_list; }
+
+  // First, Next and Last move the position and answer the attribute
+  // there; null past the end or without a list.
+  PCBAttribute* First();
+  PCBAttribute* Next();
+  PCBAttribute* Last();
+  PCBAttribute* Current() const;
+  // The attribute at a 0-based index; null for a negative or too large one.
+  PCBAttribute* At(int index) const;
+  int Count() const;
+
+  // Appends attr (the list owns it); nothing without a list.
+  void Append(PCBAttribute* attr);
+  // Deletes every attribute; the position is at the (empty) end.
+  void DeleteAll();
+  // 1 when an attribute's name (GetName) equals text exactly, case
+  // included.
+  int HasName(const char* text) const;
+  // 1 when an attribute of the list is of attr's key: the same key number
+  // when attr has one, else a user name equal ignoring case.
+  int Contains(const PCBAttribute* attr) const;
+  // Appends a copy of every attribute to other: 0, or -1 without either
+  // list or when a copy fails.
+  int CopyAllTo(PCBAttributeList* other) const;
+  // Offers attr to the list as PCBAttributeList::AddOrReplace does (1
+  // appended, 0 or 2 not stored); a replaced attribute the position stood
+  // on moves the position to the one after it.
+  int Merge(PCBAttribute* attr);
+
+ private:
+  PCBAttributeList* m_list = nullptr;
+  CPtrDListNode* m_at = nullptr;
 };
 
 // A value an item answers itself comes without the displays its own list

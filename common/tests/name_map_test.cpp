@@ -112,11 +112,54 @@ TEST_F(NameMapTest, ALineLongerThanTheBufferIsTakenAsFarAsItGoesAndItsRestIsNoLi
       {"exact LF", head + "\nY YES\n", {{"R5", value}, {"Y", "YES"}}},
       {"exact CRLF", head + "\r\nY YES\r\n", {{"R5", value}, {"Y", "YES"}}},
       {"one shorter CRLF", head.substr(1) + "\r\nY YES\r\n", {{"*5", value}, {"Y", "YES"}}},
+      // A skipped line drops its rest as well.
+      {"comment", "#" + head.substr(1) + " CAP* WRONG\nY YES\n", {{"CAP1", ""}, {"R5", ""}, {"Y", "YES"}}},
+      {"end mark", "\x1a" + head.substr(1) + " CAP* WRONG\nY YES\n", {{"CAP1", ""}, {"R5", ""}, {"Y", "YES"}}},
   };
   for (const Case& c : cases) {
     Load(c.text.c_str());
     for (const auto& [name, expected] : c.maps) EXPECT_EQ(map.Map(name), expected) << c.name << " " << name;
   }
+}
+
+TEST_F(NameMapTest, KeywordFileCasesWorkedOutByHand) {
+  // Each text's expected mappings follow from the file rules: a later line
+  // is tried first, '*' ends a prefix, a comma list gives every name the
+  // line's value, a line without "default" leaves the default empty, and
+  // empty, '#', Ctrl-Z and line-feed-only lines say nothing.
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::pair<const char*, const char*>> maps;
+    int patterns;
+  } cases[] = {
+      {"newer exact before older prefix", "R* res\nR10 special\n",
+       {{"R10", "special"}, {"R1", "res"}, {"RX", "res"}, {"r10", "special"}, {"C1", ""}}, 2},
+      {"newer prefix before older exact", "R10 special\nR* res\n", {{"R10", "res"}, {"C1", ""}}, 2},
+      {"a comma list", "A,B,C val\n", {{"A", "val"}, {"b", "val"}, {"C", "val"}, {"D", ""}}, 3},
+      {"a default line", "default DIP\nU* SOIC\n", {{"U3", "SOIC"}, {"R1", "DIP"}}, 1},
+      {"skipped lines and a cut CR",
+       "\n#U* COMMENT\n\x1aU* EOFMARK\n\r\nU* SOIC\r\nX ako\r\nY ako U1\r\n",
+       {{"U1", "SOIC"}, {"#U1", ""}, {"X", ""}, {"Y", "SOIC"}}, 2},
+  };
+  for (const Case& c : cases) {
+    Load(c.text.c_str());
+    for (const auto& [name, expected] : c.maps) EXPECT_EQ(map.Map(name), expected) << c.what << " " << name;
+    EXPECT_EQ(map.PatternCount(), c.patterns) << c.what;
+  }
+}
+
+TEST(NameMapFile, FoundInTheSecondLibpathDirectory) {
+  kstv::testing::TestDir dir;
+  dir.write("work/lib1/other.ymp", "X FIRST\n");
+  dir.write("work/lib2/pads.ymp", "X SECOND\n");
+  const std::string savedLibPath = g_libPath.m_value;
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s;%s", dir.win("work/lib1").c_str(),
+                dir.win("work/lib2").c_str());
+  CNameMap map;
+  EXPECT_EQ(map.Load("pads.ymp", ""), 1);
+  EXPECT_EQ(map.Map("X"), "SECOND");
+  std::snprintf(g_libPath.m_value, sizeof g_libPath.m_value, "%s", savedLibPath.c_str());
 }
 
 TEST(NameMapFile, LookedForInTheDirectoryGivenThenAlongLibpath) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/managedfile.h"
@@ -123,6 +124,52 @@ TEST(KeyedValueTrees, APathSetTwiceChangesItsOnePair) {
   EXPECT_EQ(Pairs(tree.Find("BOM", "R2", "COL")), "VALUE=2k/0;");
   EXPECT_EQ(tree.Find("BOM", "R3", "COL"), nullptr) << "made, but holding no pair";
   EXPECT_EQ(tree.Find("BOM", "R9", "COL"), nullptr);
+}
+
+// A list of "name=value" pairs (owned by the caller).
+CPtrDList* PairList(std::vector<std::pair<const char*, const char*>> pairs) {
+  auto* list = new CPtrDList;
+  for (const auto& [name, value] : pairs) list->AddTail(NewStringPair(name, value));
+  return list;
+}
+
+TEST(NamedItemListCompare, SamePairsInAnyOrderAndCaseAreEqualElseTheFirstDifference) {
+  // Expected answers by hand: a count difference is a's count minus b's;
+  // a missing name is 1; a differing value is the sign of the case-blind
+  // byte comparison of a's value with b's ("10K" against "4k7": '1' is
+  // below '4').
+  using Pairs = std::vector<std::pair<const char*, const char*>>;
+  struct Case {
+    const char* what;
+    Pairs a, b;
+    int sign;
+    int exact;  // checked when sign is 0 or the answer is a fixed number
+    bool checkExact;
+  } cases[] = {
+      {"other order and case", {{"VALUE", "10k"}, {"Tol", "5%"}}, {{"tol", "5%"}, {"value", "10K"}}, 0, 0, true},
+      {"two empty lists", {}, {}, 0, 0, true},
+      {"2 against 3", {{"A", "1"}, {"B", "2"}}, {{"X", "9"}, {"Y", "9"}, {"Z", "9"}}, -1, -1, true},
+      {"3 against 2", {{"A", "1"}, {"B", "2"}, {"C", "3"}}, {{"A", "1"}, {"B", "2"}}, 1, 1, true},
+      {"a missing name", {{"A", "1"}, {"B", "2"}}, {{"A", "1"}, {"C", "2"}}, 1, 1, true},
+      {"a smaller value", {{"VALUE", "10K"}}, {{"value", "4k7"}}, -1, 0, false},
+      {"a larger value", {{"VALUE", "4k7"}}, {{"value", "10K"}}, 1, 0, false},
+      {"the first difference in a's order", {{"A", "b"}, {"B", "a"}}, {{"B", "b"}, {"A", "a"}}, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    CPtrDList* a = PairList(c.a);
+    CPtrDList* b = PairList(c.b);
+    const int answer = CNamedItemList::Compare(a, b);
+    EXPECT_EQ((answer > 0) - (answer < 0), c.sign) << c.what;
+    if (c.checkExact) EXPECT_EQ(answer, c.exact) << c.what;
+    DeleteStringPairList(a);
+    DeleteStringPairList(b);
+  }
+  // A missing list holds no pairs.
+  CPtrDList* one = PairList({{"A", "1"}});
+  EXPECT_EQ(CNamedItemList::Compare(nullptr, nullptr), 0);
+  EXPECT_EQ(CNamedItemList::Compare(one, nullptr), 1);
+  EXPECT_EQ(CNamedItemList::Compare(nullptr, one), -1);
+  DeleteStringPairList(one);
 }
 
 }  // namespace name_value_lists_test

@@ -2,6 +2,7 @@
 // line read and written, and the add-or-replace rule of an item's list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -331,6 +332,99 @@ TEST(AttributeList, AnEntryOfferedAgainStaysOnce) {
   EXPECT_EQ(list.AddOrReplace(entry), 1);
   EXPECT_EQ(list.AddOrReplace(entry), 1);
   EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(Attribute, SetKeyBitsAndTheKindThreeBit) {
+  // The raw bits, from the key rules: a stored key sets 0x40 (and 0x80 for
+  // VALUE and TOLERANCE), any other key 0x20, NET_CLEARANCE also 0x2.
+  struct Case {
+    int key;
+    std::uint32_t bits;
+  } cases[] = {{76, 0x40 | 0x80}, {26, 0x20}, {60, 0x2 | 0x40}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(PCBAttribute(c.key).GetMarks(), c.bits) << c.key;
+  PCBAttribute attr(0);
+  attr.Flag(PCB_MARK_SET, 3);
+  EXPECT_EQ(attr.GetMarks(), 0x800u);
+  EXPECT_EQ(attr.Flag(PCB_MARK_TEST, 3), 1);
+  EXPECT_EQ(attr.Flag(PCB_MARK_TEST, 4), 0);  // kind 4 is 0x400
+  EXPECT_EQ(KeyByName("width"), 7);
+}
+
+// A list of user attributes named by names, each marked as read from a
+// file so that offers keep them.
+PCBAttribute* UserAttribute(const char* name, const char* value) {
+  auto* attr = new PCBAttribute(0);
+  attr->SetName(name);
+  attr->SetValue(value);
+  attr->Flag(PCB_MARK_SET, PCB_MARK_FROM_FILE);
+  return attr;
+}
+
+TEST(AttributeIter, WalksByPositionAndIndexAndFindsByNameAndKey) {
+  PCBAttributeList list;
+  AttributeIter none;
+  EXPECT_EQ(none.First(), nullptr);
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(none.CopyAllTo(&list), -1);
+
+  AttributeIter at(&list);
+  at.Append(UserAttribute("Note", "1"));
+  at.Append(UserAttribute("Part", "2"));
+  auto* value = new PCBAttribute(PCBKey::VALUE);
+  value->SetValue("10k");
+  at.Append(value);
+  EXPECT_EQ(at.Count(), 3);
+  EXPECT_STREQ(at.First()->GetName(), "Note");
+  EXPECT_STREQ(at.Next()->GetName(), "Part");
+  EXPECT_EQ(at.Current(), list.FindByName("Part"));
+  EXPECT_EQ(at.Last(), value);
+  EXPECT_EQ(at.Next(), nullptr);
+  EXPECT_EQ(at.At(0), list.FindByName("Note"));
+  EXPECT_EQ(at.At(2), value);
+  EXPECT_EQ(at.At(3), nullptr);  // the count is past the end
+  EXPECT_EQ(at.At(-1), nullptr);
+
+  // HasName is exact; Contains matches a key by number, a user name
+  // without case.
+  EXPECT_EQ(at.HasName("Part"), 1);
+  EXPECT_EQ(at.HasName("PART"), 0);
+  EXPECT_EQ(at.HasName("VALUE"), 1);
+  PCBAttribute part(0), other(0), keyed(PCBKey::VALUE), tolerance(PCBKey::TOLERANCE);
+  part.SetName("PART");
+  other.SetName("Other");
+  EXPECT_EQ(at.Contains(&part), 1);
+  EXPECT_EQ(at.Contains(&other), 0);
+  EXPECT_EQ(at.Contains(&keyed), 1);
+  EXPECT_EQ(at.Contains(&tolerance), 0);
+
+  PCBAttributeList copies;
+  EXPECT_EQ(at.CopyAllTo(&copies), 0);
+  EXPECT_EQ(copies.Count(), 3);
+  EXPECT_STREQ(copies.FindByKey(PCBKey::VALUE)->GetValue(), "10k");
+
+  at.DeleteAll();
+  EXPECT_EQ(at.Count(), 0);
+  EXPECT_EQ(at.Current(), nullptr);
+}
+
+TEST(AttributeIter, MergeReplacingTheCurrentAttributeMovesOn) {
+  PCBAttributeList list;
+  AttributeIter at(&list);
+  at.Append(UserAttribute("Note", "old"));
+  at.Append(UserAttribute("Part", "P1"));
+  EXPECT_STREQ(at.First()->GetName(), "Note");
+  // The offer replaces the entry the walk stands on: the walk goes on at
+  // the next one, and the new entry is appended at the end.
+  EXPECT_EQ(at.Merge(UserAttribute("NOTE", "new")), 1);
+  ASSERT_NE(at.Current(), nullptr);
+  EXPECT_STREQ(at.Current()->GetName(), "Part");
+  EXPECT_STREQ(at.Next()->GetValue(), "new");
+  EXPECT_EQ(at.Count(), 2);
+  // The offer rules are the list's: a keyed attribute without displays
+  // that replaces nothing is not stored.
+  PCBAttribute value(PCBKey::VALUE);
+  EXPECT_EQ(at.Merge(&value), 0);
+  EXPECT_EQ(at.Count(), 2);
 }
 
 TEST(AttributeList, CopiesAndWrites) {

@@ -438,6 +438,30 @@ TEST(RuleMatches, NamesWithoutCaseValuesExactlyChildrenByParameter) {
   EXPECT_FALSE(a->Matches(*b));
 }
 
+TEST(RuleMatches, ChildrenInAnotherOrderAreEqualAndAnExtraKindIsNot) {
+  auto a = With(Rule(PCB_RULE_NET, PCB_RULE_MITER, "CLK"), Child(PCB_RULE_MITER_BENDS, 1),
+                Child(PCB_RULE_MITER_LAYER, 0, 0, "Top"), Child(PCB_RULE_MITER_SLANTS, 2));
+  auto b = With(Rule(PCB_RULE_NET, PCB_RULE_MITER, "clk"), Child(PCB_RULE_MITER_SLANTS, 2),
+                Child(PCB_RULE_MITER_BENDS, 1), Child(PCB_RULE_MITER_LAYER, 0, 0, "TOP"));
+  EXPECT_TRUE(a->Matches(*b));
+  EXPECT_TRUE(b->Matches(*a));
+  b->AddChild(Child(PCB_RULE_MITER_PIN_EXITS));
+  EXPECT_FALSE(a->Matches(*b));
+  EXPECT_FALSE(b->Matches(*a));
+}
+
+TEST(RuleRecord, EmptyTextsAreFourDashes) {
+  // Null and empty texts alike go out as "-".
+  std::vector<std::unique_ptr<PCBRule>> rules;
+  rules.push_back(
+      std::make_unique<PCBRule>(PCB_RULE_GENERAL, PCB_RULE_CATEGORY_NONE, PCB_RULE_TRACE_GRID, "", "", "", "", 0, 0));
+  rules.push_back(std::make_unique<PCBRule>(PCB_RULE_CONTROL, PCB_RULE_BASIC, PCB_RULE_VIA_GRID, nullptr, nullptr,
+                                            nullptr, nullptr, 0.5, 0));
+  EXPECT_EQ(WriteAll(rules),
+            "@rule general NONE traceGrid - - - - 0.000000 0.000000\n"
+            "@rule control BASIC viaGrid - - - - 0.500000 0.000000\n");
+}
+
 TEST(RuleValidity, LayerRulesAgainstTheDesignsLayers) {
   PCBLayerTable table(0, 1);
   EXPECT_TRUE(Rule(PCB_RULE_NET, PCB_RULE_CLEARANCE_FOR_LAYER, "N")->IsValidFor(&table));
