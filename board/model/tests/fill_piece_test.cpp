@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
@@ -221,12 +220,6 @@ TEST(FillPiece, AnUngroupedPreviousSpanIsRefusedBeforeAnySpanJoins) {
   current.segments.RemoveAll();
 }
 
-std::string Num(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
 // Random sweeps grouped line by line against the components networkx finds
 // in the overlap graph of the same spans (fill_piece_reference.py): the
 // same count of pieces, and two spans share a piece exactly when they share
@@ -242,6 +235,7 @@ TEST(FillPiece, RandomSweepsFormTheIslandsOfTheOverlapGraph) {
   };
   std::vector<Sweep> sweeps(150);
   std::ostringstream cases;
+  cases.precision(17);  // every bit of a double, as python reads it back
   for (std::size_t n = 0; n < sweeps.size(); ++n) {
     Sweep& sweep = sweeps[n];
     if (n > 0) cases << "round\n";
@@ -269,7 +263,7 @@ TEST(FillPiece, RandomSweepsFormTheIslandsOfTheOverlapGraph) {
         auto* segment = new PCBFillSegment(0.002 * k, y1, 0.002 * k, y2);
         current.segments.AddTail(segment);
         sweep.lines.back().push_back(segment);
-        cases << " " << Num(y1) << " " << Num(y2);
+        cases << " " << y1 << " " << y2;
       }
       cases << "\n";
       last.clear();

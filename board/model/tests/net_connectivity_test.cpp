@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/fill_piece.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net_connectivity.h"
@@ -55,14 +56,23 @@ class TestFill : public NetConnectivityFill {
   int CountPieces() const override { return static_cast<int>(pieces.size()); }
   std::uint32_t GetPieceNode(int p) const override { return pieces[static_cast<std::size_t>(p)].node; }
   void SetPieceNode(int p, std::uint32_t n) override { pieces[static_cast<std::size_t>(p)].node = n; }
-  int CountPieceTouches(int p) const override {
-    return static_cast<int>(pieces[static_cast<std::size_t>(p)].touches.size());
+  // The pieces answer through the fill pieces' own operations.
+  void RaisePieceNodes(std::uint32_t* highest) const override {
+    for (const Piece& p : pieces) Real(p)->HighestNode(highest);
   }
-  std::uint32_t GetPieceTouch(int p, int i) const override {
-    return pieces[static_cast<std::size_t>(p)].touches[static_cast<std::size_t>(i)];
+  void JoinPieceTouches(NetConnectivity* sets) const override {
+    for (const Piece& p : pieces) Real(p)->JoinTouches(sets, node);
   }
   int FillContainsPoint(const PCBPoint& point) const override {
     return point.x >= copper.left && point.x <= copper.right && point.y >= copper.bottom && point.y <= copper.top;
+  }
+
+ private:
+  static std::unique_ptr<PCBFillPiece> Real(const Piece& p) {
+    auto real = std::make_unique<PCBFillPiece>();
+    real->node = p.node;
+    for (std::uint32_t n : p.touches) real->touches.AddTail(new std::uint32_t(n));
+    return real;
   }
 };
 
@@ -641,6 +651,20 @@ std::string Num(double v) {
   return text;
 }
 
+// The piece networkx gives every graph node of the cases (see
+// net_connectivity_reference.py for the lines and the edges' rule).
+void ReferencePieces(const std::string& cases, std::map<std::string, std::string>* piece) {
+  kstv::testing::TestDir dir;
+  dir.write("work/net.txt", cases);
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_connectivity_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/net.txt")}, &out, true), 0)
+      << out.substr(0, 2000);
+  std::istringstream lines(out);
+  std::string node, label;
+  while (lines >> node >> label) (*piece)[node] = label;
+}
+
 TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
   ASSERT_TRUE(kstv::testing::PythonHasModule("networkx")) << "python3-networkx is not installed";
   std::mt19937 rng(105115);
@@ -698,16 +722,8 @@ TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
     }
     Number(&owner);
 
-    kstv::testing::TestDir dir;
-    dir.write("work/net.txt", cases.str());
-    const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_connectivity_reference.py";
-    std::string out;
-    ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/net.txt")}, &out, true), 0)
-        << out.substr(0, 2000);
     std::map<std::string, std::string> piece;
-    std::istringstream lines(out);
-    std::string node, label;
-    while (lines >> node >> label) piece[node] = label;
+    ASSERT_NO_FATAL_FAILURE(ReferencePieces(cases.str(), &piece));
     ASSERT_EQ(piece.size(), names.size());
 
     NetConnectivity sets(&owner, NET_CONNECTIVITY_COPPER);
@@ -800,16 +816,8 @@ TEST_F(Connectivity, FiveHundredNetsOnTwoLayersAgreeWithNetworkx) {
     }
     Number(net.owner.get());
   }
-  kstv::testing::TestDir dir;
-  dir.write("work/nets.txt", cases.str());
-  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_connectivity_reference.py";
-  std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/nets.txt")}, &out, true), 0)
-      << out.substr(0, 2000);
   std::map<std::string, std::string> piece;
-  std::istringstream lines(out);
-  std::string node, label;
-  while (lines >> node >> label) piece[node] = label;
+  ASSERT_NO_FATAL_FAILURE(ReferencePieces(cases.str(), &piece));
   int joined = 0, apart = 0;
   for (Net& net : nets) {
     NetConnectivity sets(net.owner.get(), NET_CONNECTIVITY_COPPER);

@@ -503,8 +503,8 @@ class RectangleFill : public PCBItem, public NetConnectivityFill {
   int CountPieces() const override { return 0; }
   std::uint32_t GetPieceNode(int) const override { return 0; }
   void SetPieceNode(int, std::uint32_t) override {}
-  int CountPieceTouches(int) const override { return 0; }
-  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  void RaisePieceNodes(std::uint32_t*) const override {}
+  void JoinPieceTouches(NetConnectivity*) const override {}
   int FillContainsPoint(const PCBPoint& p) const override {
     return p.x >= m_left && p.x <= m_right && p.y >= m_bottom && p.y <= m_top ? 1 : 0;
   }
