@@ -4,7 +4,8 @@
 // columns by 50 rows, 0.2 in apart, and one net per part routed from pin 1
 // up and right on the top layer to a via, then on the bottom layer over
 // and down to pin 2 (6 segments and one via a net: 30,000 segments, 5,000
-// vias). The board is read once; then, each timed on its own:
+// vias). The board is read once and its connections brought up to date
+// (all of them routed); then, each timed on its own:
 // - the aperture collection over every layer, the missing D codes
 //   assigned, and one film page of the top layer (budget 0.5 s);
 // - one drill page of all holes (budget 0.2 s);
@@ -113,6 +114,7 @@ std::string BoardText() {
 // also takes the outputs.
 struct LargeBoard {
   BoardToolBoard board;
+  std::unique_ptr<EnvironmentInForce> inForce;
   fs::path folder;
   int readStatus = -1;
 
@@ -126,6 +128,11 @@ struct LargeBoard {
     }
     CManagedFile in(CPathName(path.c_str()), "rb");
     readStatus = board.design.ReadBoardFile(&board.ctx, &in);
+    // The board as the tool's plot command has it before the films: its
+    // own settings in force and the nets' connections brought up to date,
+    // so that the routed ones draw no line on the outputs.
+    inForce = std::make_unique<EnvironmentInForce>(&board.design.GetEnvironment());
+    if (readStatus == 0) board.design.RefreshConnections(&board.canvas);
   }
   ~LargeBoard() {
     std::error_code ignored;

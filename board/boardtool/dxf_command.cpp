@@ -64,6 +64,9 @@ int RunDxf(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
+  // As the board stands open in the editor: routed connections draw
+  // nothing and the solid fills are poured.
+  board.design.RefreshConnections(&board.canvas);
   std::vector<PCBLayer*> layers;
   std::string missing;
   if (!ChosenLayers(&board.table, args[1], &layers, &missing)) return BoardToolFail(BOARD_MSG_DISPLAY_NO_LAYER, missing);

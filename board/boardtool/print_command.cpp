@@ -44,6 +44,9 @@ int RunPrint(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
+  // As the board stands open in the editor: routed connections draw
+  // nothing and the solid fills are poured.
+  board.design.RefreshConnections(&board.canvas);
   const PCBJob* job = nullptr;
   if (args[1] != "view") {
     job = board.design.GetJobList().FindByName(args[1].c_str());

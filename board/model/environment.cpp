@@ -445,7 +445,8 @@ char* PCBEnvironment::ReadEnvironmentRecord(PCBItemContext* ctx, CManagedFile* f
       at = m_filter.ReadLine(ctx, file, at, size, &partCode);
     } else if (strcasecmp(word, "view") == 0) {
       at = m_view.Read(file, at, size, &partCode);
-      m_hasView = 1;
+      // A view line without its area gives no record to write back.
+      if (m_view.areaGiven) m_hasView = 1;
       if (ctx != nullptr && ctx->canvas != nullptr) ctx->canvas->ApplyViewSettings(m_view);
     } else if (strcasecmp(word, "@traceStyles") == 0) {
       at = m_traceStyles.ReadBlock(ctx, file, at, size, &partCode, nullptr);

@@ -19,6 +19,7 @@
 #include "board/model/board_record_reporter.h"
 #include "board/model/comment_line.h"
 #include "board/model/environment.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer_messages.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
@@ -50,11 +51,7 @@ constexpr int kDisplayRoom = 100;
 constexpr int kJobFileLineSize = 1024;
 
 // The string-table text of id.
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+std::string Text(unsigned id) { return StringTableText(id, 256); }
 
 // The text of format id filled with the arguments, however long a name or
 // a path it takes.
@@ -443,7 +440,7 @@ char* PCBJob::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
       if (code == static_cast<int>(BOARD_MSG_MISSING_KEYWORD)) BoardDiagReporter().ReportInContext(code, read.c_str());
       NormalizeTranslation();
     } else if (strcasecmp(keyword.c_str(), "repaintStyle") == 0) {
-      code = repaintStyle.ReadLine(at);
+      code = repaintStyle.Read(at);
       at = NextLine(file, line, size, &code);
     } else {
       break;

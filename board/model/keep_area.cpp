@@ -203,7 +203,9 @@ void PCBKeepArea::FreePadShapes() {
 }
 
 int PCBKeepArea::DrawBody(PCBCanvas* canvas) {
-  if (canvas == nullptr || canvas->suppressBodies || m_outline == nullptr) return 0;
+  // The outline is a guide on the screen: films, drill and DXF files and
+  // the aperture collection never get it.
+  if (canvas == nullptr || canvas->suppressBodies || canvas->outputDevice || m_outline == nullptr) return 0;
   PCBItemContext fresh;
   fresh.canvas = canvas;
   return m_outline->DrawLitMembers(&fresh, nullptr);

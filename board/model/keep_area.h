@@ -56,7 +56,7 @@ class PCBKeepArea : public PCBPolygon {
   void FreePadShapes() override;
   int CollectRuleShapes(PCBItemContext* ctx, std::vector<PCBCheckShape*>* out) override;
   // The outline: every boundary segment drawn lit in a fresh context;
-  // nothing while the canvas leaves bodies out.
+  // nothing while the canvas leaves bodies out or is an output device.
   int DrawBody(PCBCanvas* canvas) override;
 
  protected:

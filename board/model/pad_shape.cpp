@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kShapeNames[] = {"round", "oval", "square", "rectangular"};
-const UINT kShapeTexts[] = {27010, 27011, 27012, 27013};
+const UINT kShapeTexts[] = {26448, 26449, 26450, 26451};
 const PCBEnumTable kShapeTable = {PCB_PAD_ROUND, 4, kShapeNames, kShapeTexts, BOARD_TEXT_INVALID};
 
 }  // namespace

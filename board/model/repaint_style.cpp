@@ -80,7 +80,7 @@ int PCBRepaintStyle::WriteLine(CManagedFile* file) const {
                       PassesName(passes));
 }
 
-int PCBRepaintStyle::ReadLine(const char* line) {
+int PCBRepaintStyle::Read(const char* line) {
   passes = PCB_PASSES_ONE_PASS;
   style = PCB_STYLE_FILL;
   currentLayerLast = 0;

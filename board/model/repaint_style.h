@@ -49,7 +49,7 @@ struct PCBRepaintStyle {
   // that is no setting name reads as 0 (invalid). Fewer than four words:
   // 10317 "repaintStyle : syntax error: " reported with the line, and
   // 10317 answered; else 0.
-  int ReadLine(const char* line);
+  int Read(const char* line);
 };
 
 enum PCBRepaintStyleMessage : int {

@@ -42,6 +42,7 @@ char* PCBViewSettings::Read(CManagedFile* file, char* line, int size, int* code)
   repaintStyle.passes = PCB_PASSES_ONE_PASS;
   repaintStyle.style = PCB_STYLE_FILL;
   repaintStyle.currentLayerLast = 1;
+  areaGiven = 0;
   char word[kTokenSize];
   int position = 0;
   double numbers[3];
@@ -53,12 +54,13 @@ char* PCBViewSettings::Read(CManagedFile* file, char* line, int size, int* code)
   centreX = numbers[0];
   centreY = numbers[1];
   width = numbers[2];
+  areaGiven = 1;
   char* at = file->ReadLine(line, size, &readCode);
   while (at != nullptr && at[0] != '\0' && readCode == 0) {
     position = 0;
     if (!NextWord(at, &position, word)) return at;
     if (strcasecmp(word, "repaintStyle") == 0) {
-      const int styleCode = repaintStyle.ReadLine(at);
+      const int styleCode = repaintStyle.Read(at);
       at = file->ReadLine(line, size, &readCode);
       if (styleCode != 0) {
         if (code != nullptr) *code = styleCode;

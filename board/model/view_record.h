@@ -38,6 +38,9 @@ struct PCBViewSettings {
   double centreX = 0.0;
   double centreY = 0.0;
   double width = 0.0;
+  // 1 when the "view" line gave the centre and width; a line without them
+  // leaves the window as it was.
+  int areaGiven = 0;
   PCBColour colours[PCB_VIEW_COLOUR_COUNT];
   // 1 for each colour the record gave; the window keeps its own for the
   // others.

@@ -12,6 +12,7 @@
 #include "board/model/board_settings.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drc_rules.h"
+#include "board/model/item_texts.h"
 #include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -28,15 +29,9 @@ namespace {
 // The smallest and largest scale a job prints at.
 constexpr double kSmallestScale = 0.01;
 constexpr double kLargestScale = 10.0;
-// The print document's flag word bit that the pages never print with:
-// only the parts of components not drawn lit.
-constexpr std::uint32_t kPartsOnlyBit = 0x4000;
 
-std::string Text(unsigned id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+// The string-table text of id.
+std::string Text(unsigned id) { return StringTableText(id, 512); }
 
 void ShowStatus(const std::string& text) { GetMainLayerBoxes()->ShowStatusText(text.c_str()); }
 
@@ -89,7 +84,9 @@ int PCBPrintCanvas::PrintJob(const PCBJob* printed) {
   if (!(translation.s >= kSmallestScale)) translation.s = 1.0;
   if (translation.s > kLargestScale) translation.s = kLargestScale;
   PCBPickFilter* filter = printView->displayFilter;
-  if (filter != nullptr) filter->word &= ~kPartsOnlyBit;
+  // The view's "only the parts not drawn lit" is not the job's: cleared
+  // before the first page (a page's own filter word may set it again).
+  if (filter != nullptr) filter->word &= ~static_cast<std::uint32_t>(PCB_PICK_PARTS_ONLY);
   drawContext = filter;
 
   SetPageFromPaper(translation.s);

@@ -14,6 +14,7 @@
 #include "board/model/cam_settings.h"
 #include "board/model/comment_line.h"
 #include "board/model/environment.h"
+#include "board/model/item_texts.h"
 #include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -32,11 +33,7 @@ constexpr double kRadiansPerDegree = 0.01745329252;
 constexpr double kSpokeReach = 0.002;  // inches a spoke runs past its clearance
 
 // The string-table text of id.
-std::string Text(unsigned id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
+std::string Text(unsigned id) { return StringTableText(id, 256); }
 
 // A name as a film statement may carry it: "*" ends a statement and "%"
 // a parameter block, so each becomes "_".
@@ -320,7 +317,9 @@ int PCBPhotoplotDevice::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre)
   Want(1, pad->shape, pad->height, pad->width, angle);
   if (!SelectAperture()) return 0;
   Flash(at.x, at.y);
-  if ((pad->spokeMask & 0xFF) != 0) DrawSpokes(*pad, at, angle);
+  // A pad without a spoke width has no spokes (the screen and the
+  // aperture collection read it so too).
+  if ((pad->spokeMask & 0xFF) != 0 && pad->spokeWidth > 0.0) DrawSpokes(*pad, at, angle);
   return 1;
 }
 

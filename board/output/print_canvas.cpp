@@ -166,11 +166,21 @@ int PCBPrintCanvas::DrawCircle(double cx, double cy, double radius) {
 }
 
 int PCBPrintCanvas::DrawPad(const PCBPadRecord* pad, const PCBPoint* centre) {
-  if (!Turned() || pad == nullptr || centre == nullptr) return PCBWindowCanvas::DrawPad(pad, centre);
-  PCBPadRecord turned = *pad;
-  turned.angle += translation.a;
-  PCBPoint at = *centre;
-  Turn(&at.x, &at.y);
-  const TurningScope turning(&m_turning);
-  return PCBWindowCanvas::DrawPad(&turned, &at);
+  // The window fills a highlighted oblong pad with its select colour's
+  // cross-hatch; paper shows it as any other pad.
+  const int highlighted = highlightOnly;
+  highlightOnly = 0;
+  int drawn = 0;
+  if (!Turned() || pad == nullptr || centre == nullptr) {
+    drawn = PCBWindowCanvas::DrawPad(pad, centre);
+  } else {
+    PCBPadRecord turned = *pad;
+    turned.angle += translation.a;
+    PCBPoint at = *centre;
+    Turn(&at.x, &at.y);
+    const TurningScope turning(&m_turning);
+    drawn = PCBWindowCanvas::DrawPad(&turned, &at);
+  }
+  highlightOnly = highlighted;
+  return drawn;
 }

@@ -181,7 +181,7 @@ void PCBWindowCanvas::ApplyViewSettings(const PCBViewSettings& settings) {
   for (int i = 0; i < PCB_VIEW_COLOUR_COUNT; ++i)
     if (settings.coloursGiven[i]) *colours[i] = settings.colours[i];
   repaintStyle = settings.repaintStyle;
-  FitWorldToClient(settings.centreX, settings.centreY, settings.width * 0.5);
+  if (settings.areaGiven) FitWorldToClient(settings.centreX, settings.centreY, settings.width * 0.5);
 }
 
 int PCBWindowCanvas::StoreViewSettings(PCBViewSettings* out) {
@@ -189,6 +189,7 @@ int PCBWindowCanvas::StoreViewSettings(PCBViewSettings* out) {
   out->centreX = (xmin + xmax) / 2.0;
   out->centreY = (ymin + ymax) / 2.0;
   out->width = xmax - xmin;
+  out->areaGiven = 1;
   const PCBColour colours[PCB_VIEW_COLOUR_COUNT] = {backgroundColour, highlightColour, selectColour, gridColour};
   for (int i = 0; i < PCB_VIEW_COLOUR_COUNT; ++i) {
     out->colours[i] = colours[i];

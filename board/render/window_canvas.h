@@ -186,9 +186,10 @@ class PCBWindowCanvas : public PCBCanvas {
   // The design's pending repaint count cleared and the pre-picked item
   // forgotten (a version it names may be about to go).
   void CancelPending() override;
-  // The record's area in this window's shape: its centre and width kept,
-  // the height from the window's aspect (a window not sized yet shows a
-  // square); the colours it gives and its repaint style taken.
+  // The record's area (when its view line gave one) in this window's
+  // shape: its centre and width kept, the height from the window's aspect
+  // (a window not sized yet shows a square); the colours it gives and its
+  // repaint style taken.
   void ApplyViewSettings(const PCBViewSettings& settings) override;
   // The window's centre and width, its four colours and its repaint style:
   // 1.

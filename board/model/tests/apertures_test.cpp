@@ -324,6 +324,28 @@ TEST(ApertureUsageName, KeywordsTextsAndInvalid) {
   EXPECT_STREQ(shape.Name(), "rectangular");
 }
 
+TEST(ApertureShapeName, KeywordsTextsAndInvalid) {
+  struct Case {
+    std::int32_t value;
+    const char* name;
+    UINT id;
+    const char* text;
+  } cases[] = {{1, "round", 26448, "Round"},
+               {2, "oval", 26449, "Oval"},
+               {3, "square", 26450, "Square"},
+               {4, "rectangular", 26451, "Rectangular"},
+               {0, "invalid", 26452, "Invalid"},
+               {5, "invalid", 26452, "Invalid"}};
+  for (const Case& c : cases) {
+    ApertureShapeName shape(c.value);
+    EXPECT_STREQ(shape.Name(), c.name) << c.value;
+    EXPECT_EQ(shape.TextId(), c.id) << c.value;
+    char text[64];
+    LoadString(nullptr, shape.TextId(), text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.value;
+  }
+}
+
 // The board file keeps the definitions in D code order and writes them
 // back where they stood; a line without a D code or with a repeated one
 // adds nothing, a short line is reported and fails the read.

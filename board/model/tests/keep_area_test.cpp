@@ -370,6 +370,32 @@ TEST_F(KeepArea, TheOutlineDrawsUnlessBodiesAreLeftOut) {
   }
 }
 
+// An output device (film, drill, DXF, the aperture collection) gets no
+// keep-in or keep-out outline, through the item's drawing as through its
+// body; the screen gets the square's four sides.
+TEST_F(KeepArea, AnOutputDeviceGetsNoOutline) {
+  const std::vector<PCBPoint> square = Square(0, 0);
+  struct Case {
+    int outputDevice;
+    int suppressBodies;
+    std::size_t lines;
+  } cases[] = {{0, 0, 4}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (const Case& c : cases) {
+      std::unique_ptr<PCBKeepArea> item = Make(kind, &square, top_);
+      seams_.canvas.log.clear();
+      seams_.canvas.outputDevice = c.outputDevice;
+      seams_.canvas.suppressBodies = c.suppressBodies;
+      EXPECT_EQ(item->Draw(&seams_.canvas, nullptr), c.lines != 0 ? 1 : 0) << kind << " " << c.outputDevice;
+      std::size_t lines = 0;
+      for (const std::string& entry : seams_.canvas.log) lines += entry.rfind("line ", 0) == 0 ? 1 : 0;
+      EXPECT_EQ(lines, c.lines) << kind << " " << c.outputDevice << " " << c.suppressBodies;
+    }
+  }
+  seams_.canvas.outputDevice = 0;
+  seams_.canvas.suppressBodies = 0;
+}
+
 TEST_F(KeepArea, TheBoardFilesMakerMakesEachKindForItsKeyword) {
   struct Case {
     const char* line;

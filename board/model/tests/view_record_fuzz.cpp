@@ -28,7 +28,7 @@ void ReadAll(const std::string& path, int size, Records* r) {
     if (FirstWordIs(at, "view")) {
       at = r->view.Read(&file, at, size, &status);
     } else {
-      if (FirstWordIs(at, "repaintStyle")) r->style.ReadLine(at);
+      if (FirstWordIs(at, "repaintStyle")) r->style.Read(at);
       at = file.ReadLine(line, size, &code);
     }
   }

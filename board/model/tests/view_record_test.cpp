@@ -48,25 +48,26 @@ TEST(ViewRecord, ReadsTheAreaColoursAndStyleUpToTheNextRecord) {
     double centreX, centreY, width;
     int backgroundGiven, backgroundRed;
     int passes, style, last;
+    int area;  // 1 when the view line gave the area
   };
   const Case cases[] = {
       {"view 1.5 -2 3.25\nbackgrRGB 0 0 64\nhiliteRGB 255 255 0\nselectRGB 255 0 255\nsnapgrRGB 128 128 128\n"
        "repaintStyle - outline formal\n*Layers\n",
-       0, "*Layers", "", 1.5, -2, 3.25, 1, 0, 2, 2, 0},
+       0, "*Layers", "", 1.5, -2, 3.25, 1, 0, 2, 2, 0, 1},
       // No repaintStyle line: onePass, fill, the current layer last.
-      {"view 0 0 1\nbackgrRGB 300 1 2\nselFilter x\n", 0, "selFilter x", "", 0, 0, 1, 1, 300, 1, 1, 1},
+      {"view 0 0 1\nbackgrRGB 300 1 2\nselFilter x\n", 0, "selFilter x", "", 0, 0, 1, 1, 300, 1, 1, 1, 1},
       // The colour lines are optional and the record ends at any other word.
-      {"view 1 2 3\n@traceStyles\n", 0, "@traceStyles", "", 1, 2, 3, 0, 0, 1, 1, 1},
-      {"view 1 2 3\n", 0, "<eof>", "", 1, 2, 3, 0, 0, 1, 1, 1},
+      {"view 1 2 3\n@traceStyles\n", 0, "@traceStyles", "", 1, 2, 3, 0, 0, 1, 1, 1, 1},
+      {"view 1 2 3\n", 0, "<eof>", "", 1, 2, 3, 0, 0, 1, 1, 1, 1},
       // Errors: the line is reported and the next one answered.
       {"view 1 2\nbackgrRGB 1 2 3\n", 10319, "backgrRGB 1 2 3", "view : syntax error: |view 1 2", 0, 0, 0, 0, 0,
-       1, 1, 1},
+       1, 1, 1, 0},
       {"view 1 2 3\nbackgrRGB 7 8\nhiliteRGB 1 1 1\n", 10319, "hiliteRGB 1 1 1",
-       "view : syntax error: |backgrRGB 7 8", 1, 2, 3, 0, 0, 1, 1, 1},
+       "view : syntax error: |backgrRGB 7 8", 1, 2, 3, 0, 0, 1, 1, 1, 1},
       // A repaintStyle line with keyword and flags only keeps the styles'
       // defaults and is still an error; the record ends after it.
       {"view 1 2 3\nrepaintStyle -\nbackgrRGB 9 9 9\n", 10317, "backgrRGB 9 9 9",
-       "repaintStyle : syntax error: |repaintStyle -", 1, 2, 3, 0, 0, 1, 1, 0},
+       "repaintStyle : syntax error: |repaintStyle -", 1, 2, 3, 0, 0, 1, 1, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,6 +93,7 @@ TEST(ViewRecord, ReadsTheAreaColoursAndStyleUpToTheNextRecord) {
     EXPECT_EQ(view.repaintStyle.passes, c.passes);
     EXPECT_EQ(view.repaintStyle.style, c.style);
     EXPECT_EQ(view.repaintStyle.currentLayerLast, c.last);
+    EXPECT_EQ(view.areaGiven, c.area);
   }
 }
 
@@ -192,6 +194,34 @@ TEST(ViewRecord, TheEnvironmentHandsTheRecordToItsCanvasAndBack) {
     EXPECT_EQ(out.Close(), 0);
   }
   EXPECT_EQ(dir.read("work/fresh.tza").find("view "), std::string::npos);
+
+  // A view line without its width gives the window no area and leaves no
+  // record to write back without a window.
+  dir.write("work/bad.tza", "*Environment\nview 1 2\nbackgrRGB 0 0 64\n*Layers\n");
+  PCBDesign bad;
+  ViewCanvas badCanvas;
+  PCBItemContext badCtx;
+  badCtx.design = &bad;
+  badCtx.canvas = &badCanvas;
+  {
+    CManagedFile file(CPathName(dir.win("work/bad.tza").c_str()), "rb");
+    char line[256];
+    int code = 0;
+    char* first = file.ReadLine(line, sizeof line, &code);
+    int status = 0;
+    bad.GetEnvironment().ReadEnvironmentRecord(&badCtx, &file, first, sizeof line, &status);
+    EXPECT_EQ(status, BOARD_MSG_VIEW_SYNTAX);
+  }
+  ASSERT_EQ(badCanvas.applied.size(), 1u);
+  EXPECT_EQ(badCanvas.applied[0].areaGiven, 0);
+  EXPECT_EQ(bad.GetEnvironment().HasViewSettings(), 0);
+  badCtx.canvas = &bare;
+  {
+    CManagedFile out(CPathName(dir.win("work/bad_out.tza").c_str()), "wb");
+    EXPECT_EQ(bad.GetEnvironment().WriteEnvironmentRecord(&badCtx, &out), 0);
+    EXPECT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(dir.read("work/bad_out.tza").find("view "), std::string::npos);
 }
 
 }  // namespace view_record_test

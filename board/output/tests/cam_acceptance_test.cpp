@@ -96,7 +96,8 @@ TEST_F(CamAcceptance, TheReaderOfGerbvsExportsGivesHandWorkedNumbers) { Check({"
 // (both with the outline). Each pad is flashed at its centre with its
 // shape, size and angle, each segment drawn between its ends with its
 // width, the copper arc drawn about its centre; gerbv's pictures have
-// copper at the pad centres and none between them.
+// copper at the pad centres and none between them, and the pour's copper
+// on the Solder film only.
 TEST_F(CamAcceptance, FilmsHoldEveryPadSegmentAndTheArc) {
   dir_.write("work/cam-demo.tza", ExampleBoard("cam-demo.tza"));
   const std::vector<std::string> pages = Pages("plot", "work/cam-demo.tza", "Films", "work/films");
@@ -151,10 +152,10 @@ TEST_F(CamAcceptance, TheTwoLayerBoardsFilmsAndDrillFile) {
 // The DXF drawing of both copper layers, in inches and in millimetres:
 // ezdxf reads and audits it; per pad free of traces the union of its
 // entities is the pad less its hole within 1 %; a trace's first vertex has
-// the trace's width; the extents are the outline's corners in both; the
-// file ends in EOF and one Ctrl-Z; the millimetre drawing is the inch
-// drawing scaled by 25.4; with line ends as block inserts the copper is
-// the same.
+// the trace's width; the extents are the outline's corners widened by half
+// its pen, in inches in both; the file ends in EOF and one Ctrl-Z; the
+// millimetre drawing is the inch drawing scaled by 25.4; with line ends as
+// block inserts the copper is the same.
 TEST_F(CamAcceptance, DxfDrawingOfBothCopperLayers) {
   dir_.write("work/cam-demo.tza", ExampleBoard("cam-demo.tza"));
   // The line ends as separate discs in inches and millimetres, and as

@@ -228,6 +228,9 @@ TEST_F(PhotoplotDevice, FormatSettingsAndElementsGiveTheirStatements) {
   thermal.gap = 0.01;
   thermal.spokeWidth = 0.01;
   thermal.spokeMask = 0x5;
+  // Spoke bits without a spoke width are no spokes, as the pad draws them.
+  PCBPadRecord bare = thermal;
+  bare.spokeWidth = 0.0;
   const Case cases[] = {
       {"PP ---3 RS274X 2 4 none", 0.04,
        [](PCBCanvas* c) {
@@ -250,6 +253,8 @@ TEST_F(PhotoplotDevice, FormatSettingsAndElementsGiveTheirStatements) {
       {"PP ---3 RS274X 2 4 none", 0.06, [thermal](PCBCanvas* c) { Flash(c, thermal, 1.0, 1.0); },
        "D02*\nD11*\nX010000Y010000*\nD03*\nD02*\nD12*\nX010310*\nD03*\nD02*\nD13*\nX010000Y010310*\nD03*\n"
        "D02M02*\n"},
+      {"PP ---3 RS274X 2 4 none", 0.06, [bare](PCBCanvas* c) { Flash(c, bare, 1.0, 1.0); },
+       "D02*\nD11*\nX010000Y010000*\nD03*\nD02M02*\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pp);

@@ -33,12 +33,14 @@ class PaperBitmap {
   PaperBitmap(const PaperBitmap&) = delete;
   PaperBitmap& operator=(const PaperBitmap&) = delete;
 
-  // True when the pixel of the board point is not white.
-  bool Inked(double x, double y) const {
+  // The colour of the board point's pixel.
+  COLORREF At(double x, double y) const {
     const int px = static_cast<int>(std::trunc(x * 100.0 + 0.5));
     const int py = 400 - static_cast<int>(std::trunc(y * 100.0 + 0.5));
-    return (m_paper.At(px, py) & 0xFFFFFF) != 0xFFFFFF;
+    return m_paper.At(px, py) & 0xFFFFFF;
   }
+  // True when the pixel of the board point is not white.
+  bool Inked(double x, double y) const { return At(x, y) != 0xFFFFFF; }
 
  private:
   static constexpr int kSide = 401;
@@ -102,6 +104,24 @@ TEST(PrintCanvasPens, APassThatDrawsNothingMakesNoPen) {
   canvas.silentPass = 1;
   AskForRed(&canvas, 0.05);
   EXPECT_EQ(canvas.penHandle, before);
+}
+
+// A highlighted net's oblong pad: the window fills it with its select
+// colour's cross-hatch, paper with the pad's own colour, solid along its
+// whole axis (an oblong 0.6 by 0.2 about (2, 2): x 1.7 to 2.3).
+TEST(PrintCanvasPens, AHighlightedOblongPadIsFilledSolid) {
+  PCBPrintCanvas canvas(nullptr, nullptr, 0);
+  PaperBitmap paper(&canvas);
+  canvas.highlightOnly = 1;
+  AskForRed(&canvas, 0.0);
+  PCBPadRecord pad;
+  pad.shape = 2;
+  pad.width = 0.6;
+  pad.height = 0.2;
+  const PCBPoint centre{2.0, 2.0};
+  ASSERT_EQ(canvas.DrawPad(&pad, &centre), 1);
+  for (double x = 1.75; x <= 2.25; x += 0.05) EXPECT_EQ(paper.At(x, 2.0), RGB(255, 0, 0)) << x;
+  EXPECT_EQ(canvas.highlightOnly, 1);
 }
 
 // A job turned by 90 degrees about (2, 2): x' = 2 - (y - 2), y' = 2 + (x -

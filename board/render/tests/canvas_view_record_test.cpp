@@ -52,10 +52,14 @@ TEST(CanvasViewRecord, AViewKeepsItsCentreAndWidthInAWindowOfAnotherShape) {
   }
 }
 
-// Colours the record does not give stay as the window had them.
+// Colours the record does not give stay as the window had them; so does
+// the window's area when the record's view line gave none.
 TEST(CanvasViewRecord, ColoursTheRecordLacksStay) {
   CanvasBoard board(101, 101);
   board.canvas->highlightColour = {1, 2, 3};
+  const double xmin = board.canvas->xmin;
+  const double xmax = board.canvas->xmax;
+  ASSERT_LT(xmin, xmax);
   PCBViewSettings settings;
   settings.width = 2.0;
   settings.colours[PCB_VIEW_BACKGROUND] = {0, 0, 64};
@@ -64,6 +68,8 @@ TEST(CanvasViewRecord, ColoursTheRecordLacksStay) {
   board.canvas->ApplyViewSettings(settings);
   EXPECT_EQ(board.canvas->backgroundColour.Ref(), RGB(0, 0, 64));
   EXPECT_EQ(board.canvas->highlightColour.Ref(), RGB(1, 2, 3));
+  EXPECT_EQ(board.canvas->xmin, xmin);
+  EXPECT_EQ(board.canvas->xmax, xmax);
 }
 
 TEST(CanvasViewRecord, DisplayColourKeysGiveThreeNumbersOrNothing) {

@@ -325,7 +325,7 @@ TEST(CanvasRepaintStyle, TheLineReadsFlagStyleAndPasses) {
     style.passes = 2;
     style.style = 2;
     style.currentLayerLast = 1;
-    EXPECT_EQ(style.ReadLine(k.line), k.status) << k.line;
+    EXPECT_EQ(style.Read(k.line), k.status) << k.line;
     EXPECT_EQ(style.passes, k.passes) << k.line;
     EXPECT_EQ(style.style, k.style) << k.line;
     EXPECT_EQ(style.currentLayerLast, k.last) << k.line;
@@ -349,7 +349,7 @@ TEST(CanvasRepaintStyle, TheLineWrittenIsReadBackAlike) {
     }
     EXPECT_EQ(dir.read("style.txt"), k.line);
     PCBRepaintStyle back;
-    EXPECT_EQ(back.ReadLine(k.line), 0);
+    EXPECT_EQ(back.Read(k.line), 0);
     EXPECT_EQ(back.passes, k.style.passes);
     EXPECT_EQ(back.style, k.style.style);
     EXPECT_EQ(back.currentLayerLast, k.style.currentLayerLast);

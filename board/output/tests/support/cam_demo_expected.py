@@ -37,7 +37,8 @@ FREE_PADS = {
 }
 
 # The mounting hole ("*hole Component Solder 0.2 1.8 0.125 0.02"): drilled,
-# not plated, no copper pad of its own.
+# not plated; the films show it as a round flash 0.8 times its diameter
+# (0.1), which the film check allows about it.
 HOLES = [(0.2, 1.8, 0.125)]
 
 # Trace segments by layer: (x1, y1, x2, y2, width), from the "@seg" lines.
@@ -47,6 +48,8 @@ SEGMENTS = {
         (0.9, 0.8, 1.1, 0.8, 0.012),
         (1.1, 0.8, 1.1, 1.2, 0.012),
         (1.3, 1.2, 1.6, 1.2, 0.012),  # SIGB
+        (1.6, 1.2, 1.8, 1.2, 0.012),
+        (1.8, 1.2, 1.8, 1.0, 0.012),
         (1.8, 1.0, 1.8, 0.6, 0.012),
         (1.2, 0.3, 1.2, 0.5, 0.012),
     ],
@@ -69,8 +72,11 @@ OUTLINE = [
 
 # The copper arc "*arc Component 1.6 1 0.2 0 90 0.012 0": centre (1.6, 1),
 # radius 0.2, counter-clockwise from 0 to 90 degrees, so from
-# (1.6 + 0.2, 1) = (1.8, 1) to (1.6, 1 + 0.2) = (1.6, 1.2); it joins the
-# SIGB segments ending at those two points.
+# (1.6 + 0.2, 1) = (1.8, 1) to (1.6, 1 + 0.2) = (1.6, 1.2), inside the
+# corner SIGB's trace turns at (1.8, 1.2), touching it at both ends. A free
+# arc is no copper of a net, so the trace itself goes round the corner:
+# without it SIGB's connection from U1.4 to J2.1 would stay unrouted and be
+# drawn on the film as a hairline.
 ARCS = {
     "Component": [
         {"centre": (1.6, 1.0), "radius": 0.2, "start": (1.8, 1.0), "end": (1.6, 1.2), "width": 0.012},
@@ -92,6 +98,12 @@ HITS = sorted([(p[0], p[1], p[6]) for p in PADS.values()] + HOLES)
 # 0.9 and 1.1, keep 0.09 or more away).
 COPPER_POINTS = [(p[0], p[1]) for p in PADS.values()]
 EMPTY_POINTS = [(0.8, 1.2), (1.0, 1.2), (1.2, 1.2), (1.5, 1.6), (2.6, 1.6)]
+
+# The GND pour ("@areaFill Solder ... SOLID", its outline from (2, 0.2) to
+# (2.8, 1.1)) is solid copper: these points lie 0.2 inside its edges, 0.2
+# from GND's trace at x 2.4 and 0.28 from J1, so only the pour puts copper
+# on them, on its own layer's film and on no other.
+POUR_POINTS = {"Solder": [(2.2, 0.4), (2.6, 0.4)]}
 
 # The design's extents as its extents pass finds them: every item draws in
 # measure mode, a line widening them by half its pen. The outline's lines

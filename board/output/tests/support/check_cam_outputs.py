@@ -20,6 +20,8 @@ Prints what differs and exits 1, or prints "ok" and exits 0. Run with
 
 import math
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,7 +35,9 @@ import two_layer_expected  # noqa: E402
 BOARDS = {"cam-demo": cam_demo_expected, "two-layer": two_layer_expected}
 expected = cam_demo_expected
 
-GERBV = "/usr/bin/gerbv"
+# The gerbv on the search path, as the test program looks for it before it
+# runs this check.
+GERBV = shutil.which("gerbv") or "gerbv"
 TOLERANCE = 0.0001  # inches
 
 problems = []
@@ -53,7 +57,11 @@ def near_point(p, q, tolerance=TOLERANCE):
 
 def run_gerbv(arguments, what):
     """gerbv with the arguments; its standard error must stay empty."""
-    done = subprocess.run([GERBV] + arguments, capture_output=True, text=True, timeout=120)
+    try:
+        done = subprocess.run([GERBV] + arguments, capture_output=True, text=True, timeout=120)
+    except OSError as error:
+        problem("gerbv cannot be run for %s: %s" % (what, error))
+        return False
     if done.returncode != 0:
         problem("gerbv failed on %s (exit %d): %s" % (what, done.returncode, done.stderr.strip()))
     elif done.stderr.strip():
@@ -115,6 +123,27 @@ def aperture_shape(aperture):
 # --- films --------------------------------------------------------------------------------
 
 
+def joins_pads_off_traces(ends, layer, scale=1.0):
+    """True when a straight line from one pad's centre to another's is none
+    of the layer's traces: a connection line the copper of its net already
+    routes is drawn on no output, so only the board's unrouted connections
+    (UNROUTED of its table) may join two pads. (A line end's disc, two
+    points a hair apart, joins no two pads: pads lie 0.08 or more apart.)"""
+    tolerance = TOLERANCE * scale
+    if math.hypot(ends[1][0] - ends[0][0], ends[1][1] - ends[0][1]) < 0.05 * scale:
+        return False
+    centres = [(p[0] * scale, p[1] * scale) for p in expected.PADS.values()]
+    if not all(any(near_point(e, c, tolerance) for c in centres) for e in ends):
+        return False
+    for t in expected.SEGMENTS.get(layer, []) + getattr(expected, "UNROUTED", []):
+        a, b = (t[0] * scale, t[1] * scale), (t[2] * scale, t[3] * scale)
+        if (near_point(ends[0], a, tolerance) and near_point(ends[1], b, tolerance) or
+                near_point(ends[0], b, tolerance) and near_point(ends[1], a, tolerance)):
+            return False
+    return True
+
+
+
 def check_film(path, layer):
     text = export(path, "rs274x")
     if text is None:
@@ -158,6 +187,11 @@ def check_film(path, layer):
                     hit = True
         if not hit:
             problem("%s: no draw of width %g from (%g, %g) to (%g, %g)" % (name, width, x1, y1, x2, y2))
+    # No draw joins two pads but a trace (or an unrouted connection).
+    for d in image.draws:
+        if joins_pads_off_traces(((d[0], d[1]), (d[2], d[3])), layer):
+            problem("%s: a draw joins pad centres (%g, %g) and (%g, %g), where no trace runs" %
+                    (name, d[0], d[1], d[2], d[3]))
 
     # The arc by its centre: its two ends, swept the way the board gives it
     # (counter-clockwise from start to end, or clockwise back).
@@ -212,6 +246,13 @@ def check_picture(path, layer):
     for (x, y) in expected.EMPTY_POINTS:
         if lit(x, y) != 0:
             problem("%s (%s): copper at (%g, %g), where there is none" % (os.path.basename(path), layer, x, y))
+    for pour_layer, points in getattr(expected, "POUR_POINTS", {}).items():
+        for (x, y) in points:
+            if pour_layer == layer and lit(x, y) != 9:
+                problem("%s (%s): no copper of the pour at (%g, %g)" % (os.path.basename(path), layer, x, y))
+            if pour_layer != layer and lit(x, y) != 0:
+                problem("%s (%s): copper at (%g, %g), where only %s's pour is" %
+                        (os.path.basename(path), layer, x, y, pour_layer))
 
 
 def films(top, bottom):
@@ -293,6 +334,30 @@ def drill(path):
     diameters = sorted(round(d, 4) for d in tools.values())
     if diameters != sorted(round(d, 4) for d in expected.TOOLS.values()):
         problem("%s: tool diameters %s, wanted %s" % (path, diameters, sorted(expected.TOOLS.values())))
+    # gerbv numbers the tools of its export afresh, so the T codes of the
+    # board's "*drill" lines are read from the file's own header.
+    own = file_tools(path)
+    if sorted(own) != sorted(expected.TOOLS) or any(not near(own[t], d) for t, d in expected.TOOLS.items()):
+        problem("%s: tools in its header %s, wanted %s" % (os.path.basename(path), own, expected.TOOLS))
+
+
+def file_tools(path):
+    """T code -> diameter in inches, from the tool lines ("T<code>C<diameter>")
+    between a drill file's M48 and the "%" that ends its header."""
+    tools = {}
+    metric = False
+    with open(path) as f:
+        lines = [line.strip() for line in f]
+    if "M48" not in lines:
+        return tools
+    for line in lines[lines.index("M48") + 1:]:
+        if line == "%":
+            break
+        metric = metric or line.startswith("METRIC")
+        m = re.match(r"^T(\d+)C([0-9.]+)", line)
+        if m:
+            tools[int(m.group(1))] = float(m.group(2))
+    return {t: d / 25.4 if metric else d for t, d in tools.items()}
 
 
 # --- DXF -----------------------------------------------------------------------------------
@@ -467,6 +532,15 @@ def check_dxf(path, scale):
             if not hit:
                 problem("%s: no polyline of first width %g from (%g, %g) to (%g, %g) on %s" %
                         (name, width * scale, ends[0][0], ends[0][1], ends[1][0], ends[1][1], layer))
+
+    # No line joins two pads but a trace (or an unrouted connection).
+    for entity in doc.modelspace():
+        if entity.dxftype() != "POLYLINE" or len(entity.vertices) != 2:
+            continue
+        ends = [(v.dxf.location[0], v.dxf.location[1]) for v in entity.vertices]
+        if joins_pads_off_traces(ends, layer_of(entity.dxf.layer), scale):
+            problem("%s: a line joins pad centres (%g, %g) and (%g, %g) on %s, where no trace runs" %
+                    (name, ends[0][0], ends[0][1], ends[1][0], ends[1][1], entity.dxf.layer))
     return doc
 
 

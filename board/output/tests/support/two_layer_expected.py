@@ -46,6 +46,13 @@ OUTLINE = [
 
 ARCS = {}
 
+# The nets OUT and GND reach R3.1 and R1.1 by traces on Solder, but those
+# pads are on Component only (SMD) and no via joins them: the two
+# connections stay unrouted and their lines may show between the pads'
+# centres, R2.2 (1.54, 0.5) to R3.1 (1.5, 1.46) and R1.1 (0.46, 0.5) to
+# R3.2 (1.5, 1.54) (the "+" lines of the nets).
+UNROUTED = [(1.54, 0.5, 1.5, 1.46), (0.46, 0.5, 1.5, 1.54)]
+
 # "*drill 1 0.005 0 0 A": the via's drill.
 TOOLS = {1: 0.005}
 HITS = [(1.7, 0.5, 0.005)]
