@@ -503,6 +503,10 @@ int NetConnectivity::SameSet(std::uint32_t a, std::uint32_t b) const {
 int NetConnectivity::AreConnected(PCBCanvas* canvas, std::uint32_t a, std::uint32_t b, int excludeSelected) {
   if (m_owner == nullptr) return 0;
   if (!m_built) Build(canvas, excludeSelected);
+  // 0 is the number of an item that has none: nothing reaches it, not even
+  // another 0 (slot 0 of the array is an ordinary root, so SameSet would
+  // say otherwise). The query above still builds the sets.
+  if (a == 0 || b == 0) return 0;
   return SameSet(a, b);
 }
 

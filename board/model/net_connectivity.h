@@ -116,7 +116,8 @@ class NetConnectivity {
   // without an owner.
   void Build(PCBCanvas* canvas, int excludeSelected);
   // 1 when a and b lie in one set (the sets are built by the first query,
-  // with its excludeSelected); 0 without an owner.
+  // with its excludeSelected); 0 without an owner, and 0 when a or b is 0
+  // (an item without a node is joined to nothing).
   int AreConnected(PCBCanvas* canvas, std::uint32_t a, std::uint32_t b, int excludeSelected);
   // 1 when node is joined to neither end of any connection of the list; 0
   // otherwise, and 0 for node 0 or no list.

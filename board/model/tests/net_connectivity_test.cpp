@@ -375,11 +375,46 @@ TEST_F(Connectivity, TheSetsJoinLikeADisjointSetWithoutBalancing) {
   EXPECT_EQ(lone.AreConnected(canvas, 0, 0, 0), 0);
   lone.Build(canvas, 0);
   EXPECT_EQ(lone.IsBuilt(), 0);
-  // An empty net still builds once (count 1).
+  // An empty net still builds once (count 1); node 0 answers unjoined.
   NetOwnerDouble empty;
   NetConnectivity none(&empty, NET_CONNECTIVITY_COPPER);
-  EXPECT_EQ(none.AreConnected(canvas, 0, 0, 0), 1);
+  EXPECT_EQ(none.AreConnected(canvas, 0, 0, 0), 0);
+  EXPECT_EQ(none.IsBuilt(), 1);
   EXPECT_EQ(none.GetCount(), 1u);
+}
+
+TEST_F(Connectivity, NodeZeroIsJoinedToNothingThoughItsSlotIsAnOrdinaryRoot) {
+  // A terminal never numbered (node 0) inside the fill, a numbered via
+  // beside it, and a connection whose pins were never numbered.
+  NetOwnerDouble owner;
+  TestFill fill;
+  fill.layer = layers[0];
+  fill.copper = PCBRect{-1, 1, 1, -1};
+  fill.node = 1;
+  owner.fills.push_back(&fill);
+  owner.Terminal(0.5, 0.5, layers[0], layers[0], 1);
+  PCBVia* via = owner.Via(0, 0, layers[0], layers[0]);
+  via->SetNode(2);
+  PCBConnection* unnumbered = owner.Connection(7, 8);
+  ASSERT_EQ(unnumbered->node1, 0);
+  struct {
+    int mode;
+    int fillReachesVia;
+  } cases[] = {{NET_CONNECTIVITY_COPPER, 0}, {NET_CONNECTIVITY_CONNECTIONS, 0}, {NET_CONNECTIVITY_FILL_DIRECT, 1}};
+  for (const auto& c : cases) {
+    NetConnectivity sets(&owner, c.mode);
+    EXPECT_EQ(sets.AreConnected(canvas, 0, 0, 0), 0) << c.mode;
+    EXPECT_EQ(sets.IsBuilt(), 1) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 0, 1, 0), 0) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 1, 0, 0), 0) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 1, 2, 0), c.fillReachesVia) << c.mode;
+    // The sets themselves keep slot 0 as an ordinary entry: direct mode
+    // joined the unnumbered terminal's 0 to the fill.
+    EXPECT_EQ(sets.SameSet(0, 0), 1) << c.mode;
+    EXPECT_EQ(sets.SameSet(0, 1), c.fillReachesVia) << c.mode;
+    // Ends without a node are reached by nothing.
+    EXPECT_EQ(sets.TouchesNone(canvas, 1, &owner.connections), 1) << c.mode;
+  }
 }
 
 TEST_F(Connectivity, SelectedCopperIsLeftOutWhenTheFirstQueryAsks) {
