@@ -142,8 +142,11 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration, public NetCon
   int CountPieces() const override;
   std::uint32_t GetPieceNode(int piece) const override;
   void SetPieceNode(int piece, std::uint32_t node) override;
-  int CountPieceTouches(int piece) const override;
-  std::uint32_t GetPieceTouch(int piece, int index) const override;
+  void RaisePieceNodes(std::uint32_t* highest) const override;
+  void JoinPieceTouches(NetConnectivity* sets) const override;
+  // The node numbers of the items a piece touches.
+  int CountPieceTouches(int piece) const;
+  std::uint32_t GetPieceTouch(int piece, int index) const;
   // 1 when the point lies inside the fill's outline (a pad there is one
   // the pour may join).
   int FillContainsPoint(const PCBPoint& point) const override;

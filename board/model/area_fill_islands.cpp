@@ -168,6 +168,18 @@ void PCBAreaFill::SetPieceNode(int piece, std::uint32_t node) {
   if (at != nullptr) at->node = node;
 }
 
+void PCBAreaFill::RaisePieceNodes(std::uint32_t* highest) const {
+  if (m_copper == nullptr) return;
+  for (CPtrDListNode* at = m_copper->pieces.GetHead(); at != nullptr; at = at->next)
+    static_cast<const PCBFillPiece*>(at->data)->HighestNode(highest);
+}
+
+void PCBAreaFill::JoinPieceTouches(NetConnectivity* sets) const {
+  if (m_copper == nullptr) return;
+  for (CPtrDListNode* at = m_copper->pieces.GetHead(); at != nullptr; at = at->next)
+    static_cast<const PCBFillPiece*>(at->data)->JoinTouches(sets, m_fillNode);
+}
+
 int PCBAreaFill::CountPieceTouches(int piece) const {
   const PCBFillPiece* at = m_copper != nullptr ? m_copper->At(piece) : nullptr;
   return at != nullptr ? at->CountTouches() : 0;

@@ -142,11 +142,16 @@ PCBFillPiece* PCBFillPieceList::At(int index) const {
 
 int PCBFillPieceList::JoinScanLine(PCBFillPiece* previous, PCBFillPiece* current) {
   if (previous == nullptr || current == nullptr) return -1;
+  // An ungrouped span of the previous line is refused before any span of
+  // the current one joins a piece: a caller that then deletes the current
+  // line's spans must not leave pieces holding them.
+  if (current->segments.GetHead() != nullptr)
+    for (CPtrDListNode* sn = previous->segments.GetHead(); sn != nullptr; sn = sn->next)
+      if (previous->SegmentAt(sn)->piece == nullptr) return -1;
   for (CPtrDListNode* rn = current->segments.GetHead(); rn != nullptr; rn = rn->next) {
     PCBFillSegment* r = current->SegmentAt(rn);
     for (CPtrDListNode* sn = previous->segments.GetHead(); sn != nullptr; sn = sn->next) {
       PCBFillSegment* s = previous->SegmentAt(sn);
-      if (s->piece == nullptr) return -1;
       if (r->piece == s->piece || !r->Overlaps(s)) continue;
       if (r->piece == nullptr) {
         r->piece = s->piece;

@@ -107,7 +107,7 @@ class PCBFillPieceList {
   // join one piece (two pieces that meet merge into the one with more
   // spans), the current spans then become the previous line and those
   // still alone start pieces of their own. 0, or -1 for a missing
-  // argument or a previous span without a piece.
+  // argument or a previous span without a piece (the pieces untouched).
   int JoinScanLine(PCBFillPiece* previous, PCBFillPiece* current);
   // Appends, for every piece of source in order, a new piece with copies
   // of its spans (touch marks and numbers are not copied).

@@ -395,10 +395,7 @@ std::uint32_t NetConnectivity::CountNodes() {
     NetConnectivityFill* fill = m_owner->GetAreaFill(i);
     if (fill == nullptr) continue;
     highest = std::max(highest, fill->GetFillNode());
-    for (int p = 0; p < fill->CountPieces(); ++p) {
-      highest = std::max(highest, fill->GetPieceNode(p));
-      for (int t = 0; t < fill->CountPieceTouches(p); ++t) highest = std::max(highest, fill->GetPieceTouch(p, t));
-    }
+    fill->RaisePieceNodes(&highest);
   }
   // Fills and pieces still without a number get one past all the others.
   std::uint32_t next = highest + 1;
@@ -482,14 +479,8 @@ void NetConnectivity::Build(PCBCanvas* canvas, int excludeSelected) {
     }
   if (m_mode == NET_CONNECTIVITY_FILL_DIRECT) return;
   const int fills = m_owner->CountAreaFills();
-  for (int i = 0; i < fills; ++i) {
-    NetConnectivityFill* fill = m_owner->GetAreaFill(i);
-    if (fill == nullptr) continue;
-    for (int p = 0; p < fill->CountPieces(); ++p) {
-      const std::uint32_t piece = fill->GetPieceNode(p) != 0 ? fill->GetPieceNode(p) : fill->GetFillNode();
-      for (int t = 0; t < fill->CountPieceTouches(p); ++t) Join(piece, fill->GetPieceTouch(p, t));
-    }
-  }
+  for (int i = 0; i < fills; ++i)
+    if (NetConnectivityFill* fill = m_owner->GetAreaFill(i)) fill->JoinPieceTouches(this);
 }
 
 std::uint32_t NetConnectivity::RootOf(std::uint32_t node) const {
@@ -512,6 +503,10 @@ int NetConnectivity::SameSet(std::uint32_t a, std::uint32_t b) const {
 int NetConnectivity::AreConnected(PCBCanvas* canvas, std::uint32_t a, std::uint32_t b, int excludeSelected) {
   if (m_owner == nullptr) return 0;
   if (!m_built) Build(canvas, excludeSelected);
+  // 0 is the number of an item that has none: nothing reaches it, not even
+  // another 0 (slot 0 of the array is an ordinary root, so SameSet would
+  // say otherwise). The query above still builds the sets.
+  if (a == 0 || b == 0) return 0;
   return SameSet(a, b);
 }
 

@@ -18,6 +18,7 @@
 #include "board/geometry/shapes.h"
 #include "board/model/member_list.h"
 
+class NetConnectivity;
 class NetPointIndex;
 class PCBCanvas;
 class PCBConnection;
@@ -36,6 +37,8 @@ using ViaIter = PCBMemberList<PCBVia, PCBViaListTraits>;
 // What node numbering and the set building need of an area fill: its own
 // node, its layer, its pieces (islands of copper), each with a node number
 // and the node numbers of the items the piece touches, and a point test.
+// The pieces answer for their touch numbers themselves (PCBFillPiece's
+// HighestNode and JoinTouches); the fill hands them its own node.
 class NetConnectivityFill {
  public:
   virtual ~NetConnectivityFill() = default;
@@ -50,9 +53,12 @@ class NetConnectivityFill {
   // A piece's node number, 0 when none.
   virtual std::uint32_t GetPieceNode(int piece) const = 0;
   virtual void SetPieceNode(int piece, std::uint32_t node) = 0;
-  // The node numbers of the items a piece touches.
-  virtual int CountPieceTouches(int piece) const = 0;
-  virtual std::uint32_t GetPieceTouch(int piece, int index) const = 0;
+  // Raises *highest (unsigned) to every piece's node and to the node
+  // numbers of the items the pieces touch.
+  virtual void RaisePieceNodes(std::uint32_t* highest) const = 0;
+  // Joins, in sets, every piece's node (the fill's own when the piece has
+  // none) with the node numbers of the items the piece touches.
+  virtual void JoinPieceTouches(NetConnectivity* sets) const = 0;
   // 1 when the fill's copper contains the point.
   virtual int FillContainsPoint(const PCBPoint& point) const = 0;
 };
@@ -110,7 +116,8 @@ class NetConnectivity {
   // without an owner.
   void Build(PCBCanvas* canvas, int excludeSelected);
   // 1 when a and b lie in one set (the sets are built by the first query,
-  // with its excludeSelected); 0 without an owner.
+  // with its excludeSelected); 0 without an owner, and 0 when a or b is 0
+  // (an item without a node is joined to nothing).
   int AreConnected(PCBCanvas* canvas, std::uint32_t a, std::uint32_t b, int excludeSelected);
   // 1 when node is joined to neither end of any connection of the list; 0
   // otherwise, and 0 for node 0 or no list.

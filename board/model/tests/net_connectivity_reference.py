@@ -3,6 +3,8 @@
 # connected pieces of a net's copper built from its geometry.
 #   pad <name> <x> <y> <low order> <high order>   a terminal or via
 #   seg <name> <order> <x1> <y1> <x2> <y2>        a trace segment
+#   net                                           the lines after it are
+#                                                 another net's
 # Graph nodes: every pad, and both ends of every segment ("<name>a" for
 # the start, "<name>b" for the end). Edges: each segment joins its ends; a
 # segment end joins a pad whose span covers the segment's layer, and
@@ -20,26 +22,15 @@ def close(a, b):
     return abs(a[0] - b[0]) < TOLERANCE and abs(a[1] - b[1]) < TOLERANCE
 
 
-def main():
+def components(pads, segments):
     graph = networkx.Graph()
-    pads = []
     ends = []
-    with open(sys.argv[1]) as cases:
-        for line in cases:
-            f = line.split()
-            if not f:
-                continue
-            if f[0] == "pad":
-                name, x, y, low, high = f[1], float(f[2]), float(f[3]), int(f[4]), int(f[5])
-                graph.add_node(name)
-                pads.append((name, (x, y), low, high))
-            elif f[0] == "seg":
-                name, order = f[1], int(f[2])
-                start = (float(f[3]), float(f[4]))
-                end = (float(f[5]), float(f[6]))
-                graph.add_edge(name + "a", name + "b")
-                ends.append((name + "a", order, start))
-                ends.append((name + "b", order, end))
+    for name, _, _, _ in pads:
+        graph.add_node(name)
+    for name, order, start, end in segments:
+        graph.add_edge(name + "a", name + "b")
+        ends.append((name + "a", order, start))
+        ends.append((name + "b", order, end))
     for end, order, point in ends:
         for pad, at, low, high in pads:
             if low <= order <= high and close(point, at):
@@ -52,6 +43,27 @@ def main():
         label = min(piece)
         for node in sorted(piece):
             print(node, label)
+
+
+def main():
+    pads = []
+    segments = []
+    with open(sys.argv[1]) as cases:
+        for line in cases:
+            f = line.split()
+            if not f:
+                continue
+            if f[0] == "net":
+                components(pads, segments)
+                pads, segments = [], []
+            elif f[0] == "pad":
+                name, x, y, low, high = f[1], float(f[2]), float(f[3]), int(f[4]), int(f[5])
+                pads.append((name, (x, y), low, high))
+            elif f[0] == "seg":
+                start = (float(f[3]), float(f[4]))
+                end = (float(f[5]), float(f[6]))
+                segments.append((f[1], int(f[2]), start, end))
+    components(pads, segments)
 
 
 main()

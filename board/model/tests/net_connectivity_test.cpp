@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/model/connection.h"
+#include "board/model/fill_piece.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net_connectivity.h"
@@ -55,14 +56,23 @@ class TestFill : public NetConnectivityFill {
   int CountPieces() const override { return static_cast<int>(pieces.size()); }
   std::uint32_t GetPieceNode(int p) const override { return pieces[static_cast<std::size_t>(p)].node; }
   void SetPieceNode(int p, std::uint32_t n) override { pieces[static_cast<std::size_t>(p)].node = n; }
-  int CountPieceTouches(int p) const override {
-    return static_cast<int>(pieces[static_cast<std::size_t>(p)].touches.size());
+  // The pieces answer through the fill pieces' own operations.
+  void RaisePieceNodes(std::uint32_t* highest) const override {
+    for (const Piece& p : pieces) Real(p)->HighestNode(highest);
   }
-  std::uint32_t GetPieceTouch(int p, int i) const override {
-    return pieces[static_cast<std::size_t>(p)].touches[static_cast<std::size_t>(i)];
+  void JoinPieceTouches(NetConnectivity* sets) const override {
+    for (const Piece& p : pieces) Real(p)->JoinTouches(sets, node);
   }
   int FillContainsPoint(const PCBPoint& point) const override {
     return point.x >= copper.left && point.x <= copper.right && point.y >= copper.bottom && point.y <= copper.top;
+  }
+
+ private:
+  static std::unique_ptr<PCBFillPiece> Real(const Piece& p) {
+    auto real = std::make_unique<PCBFillPiece>();
+    real->node = p.node;
+    for (std::uint32_t n : p.touches) real->touches.AddTail(new std::uint32_t(n));
+    return real;
   }
 };
 
@@ -365,11 +375,46 @@ TEST_F(Connectivity, TheSetsJoinLikeADisjointSetWithoutBalancing) {
   EXPECT_EQ(lone.AreConnected(canvas, 0, 0, 0), 0);
   lone.Build(canvas, 0);
   EXPECT_EQ(lone.IsBuilt(), 0);
-  // An empty net still builds once (count 1).
+  // An empty net still builds once (count 1); node 0 answers unjoined.
   NetOwnerDouble empty;
   NetConnectivity none(&empty, NET_CONNECTIVITY_COPPER);
-  EXPECT_EQ(none.AreConnected(canvas, 0, 0, 0), 1);
+  EXPECT_EQ(none.AreConnected(canvas, 0, 0, 0), 0);
+  EXPECT_EQ(none.IsBuilt(), 1);
   EXPECT_EQ(none.GetCount(), 1u);
+}
+
+TEST_F(Connectivity, NodeZeroIsJoinedToNothingThoughItsSlotIsAnOrdinaryRoot) {
+  // A terminal never numbered (node 0) inside the fill, a numbered via
+  // beside it, and a connection whose pins were never numbered.
+  NetOwnerDouble owner;
+  TestFill fill;
+  fill.layer = layers[0];
+  fill.copper = PCBRect{-1, 1, 1, -1};
+  fill.node = 1;
+  owner.fills.push_back(&fill);
+  owner.Terminal(0.5, 0.5, layers[0], layers[0], 1);
+  PCBVia* via = owner.Via(0, 0, layers[0], layers[0]);
+  via->SetNode(2);
+  PCBConnection* unnumbered = owner.Connection(7, 8);
+  ASSERT_EQ(unnumbered->node1, 0);
+  struct {
+    int mode;
+    int fillReachesVia;
+  } cases[] = {{NET_CONNECTIVITY_COPPER, 0}, {NET_CONNECTIVITY_CONNECTIONS, 0}, {NET_CONNECTIVITY_FILL_DIRECT, 1}};
+  for (const auto& c : cases) {
+    NetConnectivity sets(&owner, c.mode);
+    EXPECT_EQ(sets.AreConnected(canvas, 0, 0, 0), 0) << c.mode;
+    EXPECT_EQ(sets.IsBuilt(), 1) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 0, 1, 0), 0) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 1, 0, 0), 0) << c.mode;
+    EXPECT_EQ(sets.AreConnected(canvas, 1, 2, 0), c.fillReachesVia) << c.mode;
+    // The sets themselves keep slot 0 as an ordinary entry: direct mode
+    // joined the unnumbered terminal's 0 to the fill.
+    EXPECT_EQ(sets.SameSet(0, 0), 1) << c.mode;
+    EXPECT_EQ(sets.SameSet(0, 1), c.fillReachesVia) << c.mode;
+    // Ends without a node are reached by nothing.
+    EXPECT_EQ(sets.TouchesNone(canvas, 1, &owner.connections), 1) << c.mode;
+  }
 }
 
 TEST_F(Connectivity, SelectedCopperIsLeftOutWhenTheFirstQueryAsks) {
@@ -641,6 +686,20 @@ std::string Num(double v) {
   return text;
 }
 
+// The piece networkx gives every graph node of the cases (see
+// net_connectivity_reference.py for the lines and the edges' rule).
+void ReferencePieces(const std::string& cases, std::map<std::string, std::string>* piece) {
+  kstv::testing::TestDir dir;
+  dir.write("work/net.txt", cases);
+  const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_connectivity_reference.py";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/net.txt")}, &out, true), 0)
+      << out.substr(0, 2000);
+  std::istringstream lines(out);
+  std::string node, label;
+  while (lines >> node >> label) (*piece)[node] = label;
+}
+
 TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
   ASSERT_TRUE(kstv::testing::PythonHasModule("networkx")) << "python3-networkx is not installed";
   std::mt19937 rng(105115);
@@ -698,16 +757,8 @@ TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
     }
     Number(&owner);
 
-    kstv::testing::TestDir dir;
-    dir.write("work/net.txt", cases.str());
-    const std::string script = kstv::testing::SourceDir() + "/board/model/tests/net_connectivity_reference.py";
-    std::string out;
-    ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/net.txt")}, &out, true), 0)
-        << out.substr(0, 2000);
     std::map<std::string, std::string> piece;
-    std::istringstream lines(out);
-    std::string node, label;
-    while (lines >> node >> label) piece[node] = label;
+    ASSERT_NO_FATAL_FAILURE(ReferencePieces(cases.str(), &piece));
     ASSERT_EQ(piece.size(), names.size());
 
     NetConnectivity sets(&owner, NET_CONNECTIVITY_COPPER);
@@ -724,6 +775,100 @@ TEST_F(Connectivity, RandomNetsAgreeWithTheComponentsOfNetworkx) {
     EXPECT_GT(joinedPairs, 0);
     EXPECT_LT(joinedPairs, static_cast<int>(names.size() * (names.size() - 1) / 2));
   }
+}
+
+
+// Many small nets on two layers, all numbered and answered one by one and
+// checked against one networkx run over the same geometry. Every point is
+// a grid spot moved by one of four offsets: none, (0.000005, 0.000005),
+// (0.00002, 0) and (0, 0.00002); the first two coincide (both differences
+// below 0.00001), every other pair lies 0.000015 or more apart in x or y.
+TEST_F(Connectivity, FiveHundredNetsOnTwoLayersAgreeWithNetworkx) {
+  ASSERT_TRUE(kstv::testing::PythonHasModule("networkx")) << "python3-networkx is not installed";
+  std::mt19937 rng(27115500);
+  auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const double offsets[4][2] = {{0, 0}, {0.000005, 0.000005}, {0.00002, 0}, {0, 0.00002}};
+  // The point classes that coincide: offsets 0 and 1 are one.
+  auto pointClass = [](int offset) { return offset == 0 ? 1 : offset; };
+  const int grid = 4;
+  PCBLayer* two[2] = {layers[0], layers[2]};
+  struct Net {
+    std::unique_ptr<NetOwnerDouble> owner;
+    std::vector<std::pair<std::string, PCBPadItem*>> pads;
+  };
+  std::vector<Net> nets(500);
+  std::ostringstream cases;
+  int closeShared = 0;
+  for (std::size_t n = 0; n < nets.size(); ++n) {
+    Net& net = nets[n];
+    net.owner = std::make_unique<NetOwnerDouble>();
+    if (n > 0) cases << "net\n";
+    auto point = [&](int spot, int offset, double* x, double* y) {
+      *x = 0.1 * (spot % grid) + offsets[offset][0];
+      *y = 0.1 * (spot / grid) + offsets[offset][1];
+    };
+    // One pad at most per spot and point class: a segment end meeting two
+    // pads takes the first one's number only, which is no net's shape.
+    std::vector<int> taken(static_cast<std::size_t>(grid * grid * 4), 0);
+    std::vector<int> padSpots;
+    const int pads = 3 + pick(8);
+    for (int i = 0; i < pads; ++i) {
+      int spot = pick(grid * grid);
+      int offset = pick(4);
+      while (taken[static_cast<std::size_t>(spot * 4 + pointClass(offset))]) spot = pick(grid * grid), offset = pick(4);
+      taken[static_cast<std::size_t>(spot * 4 + pointClass(offset))] = 1;
+      padSpots.push_back(spot);
+      double x, y;
+      point(spot, offset, &x, &y);
+      // Spans: top only, bottom only, or through.
+      const int span = pick(3);
+      const int low = span == 1 ? 1 : 0;
+      const int high = span == 0 ? 0 : 1;
+      const std::string name = "n" + std::to_string(n) + "p" + std::to_string(i);
+      cases << "pad " << name << " " << Num(x) << " " << Num(y) << " " << low + 1 << " " << high + 1 << "\n";
+      PCBPadItem* pad = i % 3 == 0 ? static_cast<PCBPadItem*>(net.owner->Via(x, y, two[low], two[high]))
+                                   : net.owner->Terminal(x, y, two[low], two[high], 100 + i);
+      net.pads.emplace_back(name, pad);
+    }
+    const int segments = 4 + pick(20);
+    for (int i = 0; i < segments; ++i) {
+      double x1, y1, x2, y2;
+      const int offsetA = pick(4);
+      const int offsetB = pick(4);
+      closeShared += offsetA == 1 || offsetB == 1;
+      // Most ends go to a pad's spot, where the offset decides whether
+      // they meet it.
+      auto spot = [&]() {
+        return pick(3) ? padSpots[static_cast<std::size_t>(pick(static_cast<int>(padSpots.size())))]
+                       : pick(grid * grid);
+      };
+      point(spot(), offsetA, &x1, &y1);
+      point(spot(), offsetB, &x2, &y2);
+      const int layer = pick(2);
+      net.owner->Segment(x1, y1, x2, y2, two[layer]);
+      cases << "seg n" << n << "s" << i << " " << layer + 1 << " " << Num(x1) << " " << Num(y1) << " " << Num(x2)
+            << " " << Num(y2) << "\n";
+    }
+    Number(net.owner.get());
+  }
+  std::map<std::string, std::string> piece;
+  ASSERT_NO_FATAL_FAILURE(ReferencePieces(cases.str(), &piece));
+  int joined = 0, apart = 0;
+  for (Net& net : nets) {
+    NetConnectivity sets(net.owner.get(), NET_CONNECTIVITY_COPPER);
+    for (std::size_t i = 0; i < net.pads.size(); ++i)
+      for (std::size_t j = i + 1; j < net.pads.size(); ++j) {
+        ASSERT_EQ(piece.count(net.pads[i].first), 1u) << net.pads[i].first;
+        const bool together = piece[net.pads[i].first] == piece[net.pads[j].first];
+        (together ? joined : apart) += 1;
+        ASSERT_EQ(sets.AreConnected(canvas, Node(net.pads[i].second), Node(net.pads[j].second), 0), together ? 1 : 0)
+            << net.pads[i].first << " " << net.pads[j].first;
+      }
+  }
+  // Both answers occur often, and many ends lie on the moved copy of a point.
+  EXPECT_GT(joined, 500);
+  EXPECT_GT(apart, 500);
+  EXPECT_GT(closeShared, 500);
 }
 
 }  // namespace net_connectivity_test

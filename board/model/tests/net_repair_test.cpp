@@ -407,6 +407,26 @@ TEST_F(NetRepair, PinsJoinedThroughCopperAreRoutedWithoutCopperNot) {
   }
 }
 
+TEST_F(NetRepair, AConnectionBetweenPinsTheDesignDoesNotHoldStaysUnroutedOverCopper) {
+  ClearDesign();
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {2, 0}});
+  PCBNet net;
+  Fill(&net, {{0, 0, 2, 0, 0.01, 0}}, {});
+  Connect(&net, pins[0], pins[1]);
+  // Two pin ids no terminal of the design has: their ends are never
+  // numbered and keep node 0.
+  net.AddConnection(new PCBConnection(5, 5, 1, 90001, 6, 6, 1, 90002, &ctx));
+  net.UpdateMasksAndRepair(&ctx, 0, 0);
+  net.Reconnect(&ctx, 0);
+  PCBConnection* joined = net.Connections()->First();
+  PCBConnection* stray = net.Connections()->Next();
+  ASSERT_NE(stray, nullptr);
+  EXPECT_EQ(stray->node1, 0);
+  EXPECT_EQ(stray->node2, 0);
+  EXPECT_EQ(joined->shown, 0);
+  EXPECT_EQ(stray->shown, 1);
+}
+
 TEST_F(NetRepair, EndsJoinWithinTheToleranceOnly) {
   // Perpendicular segments, so that nothing merges: the second starts
   // dx from the first's end.
@@ -503,8 +523,8 @@ class RectangleFill : public PCBItem, public NetConnectivityFill {
   int CountPieces() const override { return 0; }
   std::uint32_t GetPieceNode(int) const override { return 0; }
   void SetPieceNode(int, std::uint32_t) override {}
-  int CountPieceTouches(int) const override { return 0; }
-  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  void RaisePieceNodes(std::uint32_t*) const override {}
+  void JoinPieceTouches(NetConnectivity*) const override {}
   int FillContainsPoint(const PCBPoint& p) const override {
     return p.x >= m_left && p.x <= m_right && p.y >= m_bottom && p.y <= m_top ? 1 : 0;
   }

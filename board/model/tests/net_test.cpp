@@ -697,8 +697,8 @@ class AnsweringFill : public PCBItem, public NetConnectivityFill {
   int CountPieces() const override { return 0; }
   std::uint32_t GetPieceNode(int) const override { return 0; }
   void SetPieceNode(int, std::uint32_t) override {}
-  int CountPieceTouches(int) const override { return 0; }
-  std::uint32_t GetPieceTouch(int, int) const override { return 0; }
+  void RaisePieceNodes(std::uint32_t*) const override {}
+  void JoinPieceTouches(NetConnectivity*) const override {}
   int FillContainsPoint(const PCBPoint&) const override { return 0; }
 };
 
