@@ -84,7 +84,8 @@ std::string NetNameOf(PCBItem* net) {
 }
 
 // The report name of the pin with id pinId ("REFDES.PIN"): false when the
-// design does not resolve the id or the name is too long for the report.
+// design does not resolve the id. A name longer than the report's column
+// is kept whole: leaving its connection out would hide unrouted copper.
 bool EndName(PCBDesign* design, std::int32_t pinId, std::string* name) {
   PCBItem* component = nullptr;
   PCBItem* pin = nullptr;
@@ -95,7 +96,7 @@ bool EndName(PCBDesign* design, std::int32_t pinId, std::string* name) {
   PCBAttribute number(PCBKey::PINNUMBER);
   if (!component->GetAttributeIn(&unit, &refdes) || !pin->GetAttributeIn(&unit, &number)) return false;
   *name = std::string(refdes.GetValue() ? refdes.GetValue() : "") + "." + (number.GetValue() ? number.GetValue() : "");
-  return name->size() <= kPCBUnroutedNameMax;
+  return true;
 }
 
 // One "REFDES.PIN" of a "+" line from position: the reference before the
