@@ -65,8 +65,8 @@ int ConnectionIter::Retarget(PolyItemIter* pins);
 // routed (shown), in list order, a PCBUnroutedRecord with the net's name
 // (NETNAME) and the names of its two end pins as the design resolves their
 // ids, appended to the report's list. A connection with an end the design
-// does not resolve, or whose name is longer than the report's column, is
-// left out. 1 when any record was added, else 0 (also without list or
+// does not resolve is left out; a name longer than the report's column is
+// kept whole (the report lists every connection still to route). 1 when any record was added, else 0 (also without list or
 // design).
 template <>
 int ConnectionIter::AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);
