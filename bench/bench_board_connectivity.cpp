@@ -1,7 +1,7 @@
 // bench-libs: kstv_board_model
 // How fast a board's nets learn what is joined, against the editor's
 // budgets (each case prints its time per run "ms" beside "budget_ms"):
-// - one net of 5,000 segments: its nodes numbered and its connection sets
+// - one net of some 5,000 segments: its nodes numbered and its connection sets
 //   built by a first query (budget 50 ms);
 // - the rats of a net of 2,000 pins optimised into their shortest tree
 //   (budget 0.1 s).
@@ -22,6 +22,7 @@
 #include "board/model/pin.h"
 #include "board/model/segment.h"
 #include "board/model/via.h"
+#include "bench/support/listed_net.h"
 
 namespace {
 
@@ -36,16 +37,17 @@ void PrintTime(benchmark::State& state, double totalMs, int runs, double budgetM
 
 // A serpentine net: 50 rows of 100 segments 0.02 long, the rows taking the
 // top and the bottom layer in turn, a via at each row's end carrying the
-// path down to the next row. A pin sits at the start of the middle segment
-// of every ten of a row (none on a via), and a connection joins each pin to the next one
-// along the path, so every connection is routed.
+// path down to the next row (5,049 segments in all). A pin sits at the
+// start of the middle segment of every ten of a row (none on a via), and a
+// connection joins each pin to the next one along the path, so every
+// connection is routed.
 constexpr int kRows = 50;
 constexpr int kSegmentsPerRow = 100;
 constexpr int kPinEvery = 10;
 constexpr double kLength = 0.02;
 constexpr double kRowGap = 0.05;
 
-class Serpentine : public NetConnectivityOwner {
+class Serpentine : public ListedNet {
  public:
   Serpentine() : m_table(0, 1) {
     PCBLayer* layers[2] = {m_table.FindByName("Component", 0), m_table.FindByName("Solder", 0)};
@@ -68,7 +70,7 @@ class Serpentine : public NetConnectivityOwner {
           connections.AddOwned(new PCBConnection(previous->GetX(), previous->GetY(), 1, previous->GetId(), x, y, 1,
                                                  pin->GetId(), nullptr));
         previous = pin.get();
-        m_pins.push_back(std::move(pin));
+        terminals.push_back(std::move(pin));
       }
       if (row + 1 == kRows) break;
       // The row's end goes down to the next row's start on the other layer.
@@ -78,36 +80,11 @@ class Serpentine : public NetConnectivityOwner {
     }
     // The net's extent and each item's band masks over it; a pad is given
     // the masks of a short segment across its centre.
-    PCBRect extent{-0.01, kRows * kRowGap, kSegmentsPerRow * kLength + 0.01, -0.01};
-    for (PCBSegment* s = segments.First(); s != nullptr; s = segments.Next()) s->ComputeBandMasks(&extent, nullptr);
-    auto masks = [&extent](PCBPadItem* pad) {
-      PCBSegment across(pad->GetX() - 0.004, pad->GetY(), pad->GetX() + 0.004, pad->GetY(), 0.008, 0, nullptr);
-      across.ComputeBandMasks(&extent, nullptr);
-      pad->SetStripMask(0, across.xBandMask);
-      pad->SetStripMask(1, across.yBandMask);
-    };
-    for (PCBVia* via = vias.First(); via != nullptr; via = vias.Next()) masks(via);
-    for (auto& pin : m_pins) masks(pin.get());
+    MaskOver({-0.01, kRows * kRowGap, kSegmentsPerRow * kLength + 0.01, -0.01}, 0.008);
   }
-
-  ConnectionIter* GetConnections() override { return &connections; }
-  SegmentIter* GetSegments() override { return &segments; }
-  ViaIter* GetVias() override { return &vias; }
-  int CountAreaFills() override { return 0; }
-  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
-  void SetConnectivityCanvas(PCBCanvas*) override {}
-  int CollectTerminals(PCBCanvas*, std::vector<PCBNetTerminal*>* out) override {
-    for (auto& pin : m_pins) out->push_back(pin.get());
-    return 0;
-  }
-
-  ConnectionIter connections;
-  SegmentIter segments;
-  ViaIter vias;
 
  private:
   PCBLayerTable m_table;
-  std::vector<std::unique_ptr<PCBNetTerminal>> m_pins;
 };
 
 void BM_NumberAndBuildNet(benchmark::State& state) {
