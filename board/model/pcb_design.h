@@ -545,6 +545,26 @@ class PCBDesign {
   // the first and the third, a component into the second and the third,
   // another item as its own AddToLists decides (into the third).
   void FillExportLists(PCBItemQuery* query);
+
+  // The gathering every whole-board output starts from
+  // (pcb_design_gathering.cpp): empties query's three lists, then every
+  // item up to the current edit level that is drawn files itself: a net
+  // into the first list (kMatches) and the third (kSecondScratch), a
+  // component into the second (kFirstScratch) and the third; other items
+  // add nothing. The cursors stand at the end of their lists.
+  void GatherItems(PCBItemQuery* query);
+  // The gathered components (the second list) after out's first entry,
+  // each right after the one put in before it, so that an empty list gets
+  // them in design order. The cursor ends past the last component.
+  void CopyGatheredComponents(PCBItemQuery* query, std::vector<PCBComponent*>* out);
+  // The pins of all gathered components.
+  int CountGatheredPins(PCBItemQuery* query);
+  // The testpoint report's lines: gathers, then one line per via of every
+  // net marked on a side (" net %s  \tvia %.6f %.6f %s\n"), then one per
+  // marked pin of every component (" net %s  \tpin ..."; an empty name for
+  // a pin of no net), the side "both", "front" or "back". Appended to
+  // lines.
+  void ListTestpoints(std::vector<std::string>* lines);
   // The padstack definitions the exported items use: the rule set's
   // default via (when defined), the exported nets' vias and NET_PADSTACK
   // names into vias, the exported components' pins into pins; each once,

@@ -27,19 +27,18 @@ void MoveAll(PCBItemList& from, PCBItemList& to) {
   for (CPtrDListNode* node = from.GetHead(); node != nullptr; node = node->next) to.AddTail(node->data);
 }
 
-}  // namespace
-
-void PCBDesign::FillExportLists(PCBItemQuery* query) {
-  if (query == nullptr) return;
+// Every drawn item up to the current edit level files itself: nets and
+// components into their own list and the third; any other item into the
+// third only when withOthers is set (the autorouter's shapes).
+void FileItems(PCBDesign& design, PCBItemQuery* query, bool withOthers) {
   query->Clear();
   PCBItemList& nets = query->List(PCBItemQuery::kMatches);
   PCBItemList& components = query->List(PCBItemQuery::kFirstScratch);
   PCBItemList& shapes = query->List(PCBItemQuery::kSecondScratch);
-  PCBLiveWalk walk(*this);
+  PCBLiveWalk walk(design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
-    // An item files itself into the pair it is given: nets and components
-    // into their own list and the shapes, any other item into the shapes.
+    // An item files itself into the pair it is given.
     PCBItemList pair[2];
     item->AddToLists(pair);
     if (item->GetNet() != nullptr) {
@@ -48,10 +47,20 @@ void PCBDesign::FillExportLists(PCBItemQuery* query) {
     } else if (item->GetPinList() != nullptr) {
       MoveAll(pair[0], components);
       MoveAll(pair[1], shapes);
-    } else {
+    } else if (withOthers) {
       MoveAll(pair[0], shapes);
     }
   }
+}
+
+}  // namespace
+
+void PCBDesign::FillExportLists(PCBItemQuery* query) {
+  if (query != nullptr) FileItems(*this, query, true);
+}
+
+void PCBDesign::GatherItems(PCBItemQuery* query) {
+  if (query != nullptr) FileItems(*this, query, false);
 }
 
 int PCBDesign::CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* pins,

@@ -10,6 +10,7 @@
 
 #include "board/model/component.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_query.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ std::int32_t Following(std::int32_t number) { return number < 0 ? 1 : number + 1
 }  // namespace
 
 RefdesTable::RefdesTable(PCBDesign& design) {
-  PCBLiveWalk walk(design);
-  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
-    auto* component = dynamic_cast<PCBComponent*>(item);
-    if (component != nullptr && component->IsFlagged() == 0) m_components.push_back(component);
-  }
+  // The gathered copy: the components up to the current edit level, in
+  // design order.
+  PCBItemQuery gathered;
+  design.GatherItems(&gathered);
+  design.CopyGatheredComponents(&gathered, &m_components);
 }
 
 RefdesTable::Entry RefdesTable::Split(const char* name) {

@@ -17,12 +17,12 @@ class PCBReportRecord {
   virtual ~PCBReportRecord() = default;
 };
 
-// The longest end name ("REFDES.PIN") the unrouted-connections report has
-// room for.
+// The width of an end name's column ("REFDES.PIN") in the
+// unrouted-connections report; a longer name overflows it.
 constexpr std::size_t kPCBUnroutedNameMax = 12;
 
 // A connection still to be routed: the net's name and the names of its two
-// ends, each at most kPCBUnroutedNameMax characters.
+// ends, whole.
 class PCBUnroutedRecord : public PCBReportRecord {
  public:
   std::string net;

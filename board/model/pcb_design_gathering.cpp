@@ -1,0 +1,102 @@
+// The gathered nets and components that whole-board outputs walk: the
+// copy the designator numbering works on, the pin count and the testpoint
+// report's lines.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/model/component.h"
+#include "board/model/net.h"
+#include "board/model/pad_item.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_query.h"
+#include "board/model/pin.h"
+#include "board/model/poly_item_iter.h"
+#include "board/model/via.h"
+
+namespace {
+
+constexpr std::uint32_t kTestpointMarks = PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM;
+
+const char* SideText(std::uint32_t marks) {
+  if ((marks & kTestpointMarks) == kTestpointMarks) return "both";
+  return (marks & PCB_PAD_TESTPOINT_TOP) != 0 ? "front" : "back";
+}
+
+std::string TestpointLine(const char* net, const char* kind, double x, double y, std::uint32_t marks) {
+  // The widest number a double prints in %.6f stays far below this.
+  const int size = std::snprintf(nullptr, 0, " net %s  \t%s %.6f %.6f %s\n", net, kind, x, y, SideText(marks));
+  std::string line(static_cast<std::size_t>(size), '\0');
+  std::snprintf(line.data(), line.size() + 1, " net %s  \t%s %.6f %.6f %s\n", net, kind, x, y, SideText(marks));
+  return line;
+}
+
+PCBComponent* ComponentOf(CPtrDListNode* node) {
+  return dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(node->data));
+}
+
+}  // namespace
+
+void PCBDesign::CopyGatheredComponents(PCBItemQuery* query, std::vector<PCBComponent*>* out) {
+  if (query == nullptr || out == nullptr) return;
+  CPtrDListCursor& cursor = query->Cursor(PCBItemQuery::kFirstScratch);
+  // Behind the list's first entry, each after the one put in before it.
+  std::size_t at = out->empty() ? 0 : 1;
+  for (CPtrDListNode* node = query->List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
+       node = node->next) {
+    cursor.node = node;
+    if (PCBComponent* component = ComponentOf(node)) {
+      out->insert(out->begin() + static_cast<std::ptrdiff_t>(at), component);
+      ++at;
+    }
+  }
+  cursor.node = nullptr;
+}
+
+int PCBDesign::CountGatheredPins(PCBItemQuery* query) {
+  if (query == nullptr) return 0;
+  int count = 0;
+  for (CPtrDListNode* node = query->List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
+       node = node->next) {
+    PCBComponent* component = ComponentOf(node);
+    if (component != nullptr && component->Pins() != nullptr) count += component->Pins()->Count();
+  }
+  return count;
+}
+
+void PCBDesign::ListTestpoints(std::vector<std::string>* lines) {
+  if (lines == nullptr) return;
+  PCBItemQuery query;
+  GatherItems(&query);
+  // The nets' names by id, for the pins below.
+  std::vector<std::pair<std::int32_t, const char*>> names;
+  for (CPtrDListNode* node = query.List(PCBItemQuery::kMatches).GetHead(); node != nullptr; node = node->next) {
+    PCBNet* net = static_cast<PCBItem*>(node->data)->GetNet();
+    if (net == nullptr) continue;
+    const char* name = net->GetNameText() != nullptr ? net->GetNameText() : "";
+    names.emplace_back(net->GetNetId(), name);
+    if (net->Vias() == nullptr) continue;
+    for (PCBVia* via = net->Vias()->First(); via != nullptr; via = net->Vias()->Next()) {
+      const std::uint32_t marks = *via->GetFlagWord() & kTestpointMarks;
+      if (marks != 0) lines->push_back(TestpointLine(name, "via", via->GetX(), via->GetY(), marks));
+    }
+  }
+  for (CPtrDListNode* node = query.List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
+       node = node->next) {
+    PCBComponent* component = ComponentOf(node);
+    if (component == nullptr || component->Pins() == nullptr) continue;
+    const PCBItemContext placement = component->PlacementFor(nullptr);
+    PCBItemList* pins = component->Pins()->GetList();
+    for (CPtrDListNode* p = pins->GetHead(); p != nullptr; p = p->next) {
+      auto* pin = static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(p->data));
+      const std::uint32_t marks = *pin->GetFlagWord() & kTestpointMarks;
+      if (marks == 0) continue;
+      const char* net = "";
+      const std::int32_t id = pin->GetNetId();
+      for (const auto& [netId, name] : names)
+        if (id != 0 && netId == id) net = name;
+      const PCBPoint at = pin->PositionIn(&placement);
+      lines->push_back(TestpointLine(net, "pin", at.x, at.y, marks));
+    }
+  }
+}
