@@ -28,7 +28,7 @@ constexpr int kLineSize = 256;
 }  // namespace
 
 NetClassEditDialog::NetClassEditDialog(PCBNetRules* rules) : m_rules(rules) {
-  SetTemplate("DLGEDCLASS");
+  SetTemplate(kNetClassEditTemplate);
   m_helpId = kHelpId;
 }
 

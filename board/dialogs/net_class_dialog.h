@@ -4,8 +4,17 @@
 #pragma once
 
 #include "board/dialogs/pcb_dialog.h"
+#include "common/command_dialogs.h"
 
 class PCBNetRules;
+
+// The template the autorouter rule dialogs ask for.
+inline constexpr const char kNetClassEditTemplate[] = "DLGEDCLASS";
+
+// What the opening dialog hands over: the rule set it works on.
+struct PCBNetClassEditRecord : CDialogRecord {
+  PCBNetRules* rules = nullptr;
+};
 
 class NetClassEditDialog : public PCBDialog {
  public:
