@@ -22,8 +22,17 @@ constexpr UINT kTextNoSpaces = 10770;     // "Spaces not allowed for this entry"
 constexpr UINT kTextClassExists = 10771;  // "Class already exists"
 // The class name field holds at most this many characters.
 constexpr int kNameSize = 100;
-// A list line as the list boxes hand it back.
-constexpr int kLineSize = 256;
+
+// Line index of list box id, however long: net and class names come from
+// the board file and are not bounded by the name field.
+std::string ListLine(HWND dialog, int id, int index) {
+  const LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return std::string();
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
+  line.resize(std::strlen(line.c_str()));
+  return line;
+}
 
 }  // namespace
 
@@ -53,7 +62,7 @@ int NetClassEditDialog::OnCommand(int id, WPARAM wParam) {
 }
 
 int NetClassEditDialog::OnButton(int id) {
-  char cls[kLineSize] = "";
+  std::string cls;
   switch (id) {
     case IDOK:
     case IDCANCEL: return 1;
@@ -74,7 +83,7 @@ int NetClassEditDialog::OnButton(int id) {
         return 0;
       }
       if (m_rules != nullptr && m_rules->HasNetClass(typed) != 0) {
-        MsgBoxWarningIdNamed(kTextClassExists, typed);
+        MsgBoxWarningId(kTextClassExists, typed);
         return 0;
       }
       CreateClass(typed);
@@ -82,14 +91,14 @@ int NetClassEditDialog::OnButton(int id) {
       return 0;
     }
     case kChangeId:
-      if (m_rules == nullptr || !SelectedClass(cls)) return 0;
-      m_rules->RemoveNetClass(cls);
-      CreateClass(cls);
+      if (m_rules == nullptr || !SelectedClass(&cls)) return 0;
+      m_rules->RemoveNetClass(cls.c_str());
+      CreateClass(cls.c_str());
       FillClasses();
       return 0;
     case kDeleteId:
-      if (m_rules == nullptr || !SelectedClass(cls)) return 0;
-      m_rules->RemoveNetClass(cls);
+      if (m_rules == nullptr || !SelectedClass(&cls)) return 0;
+      m_rules->RemoveNetClass(cls.c_str());
       FillClasses();
       return 0;
     default: return 0;
@@ -102,8 +111,8 @@ void NetClassEditDialog::CreateClass(const char* name) {
   const int count = static_cast<int>(GetListCount(kNetsId));
   for (int i = 0; i < count; ++i) {
     if (IsListItemSelected(kNetsId, i) == 0) continue;
-    char line[kLineSize] = "";
-    if (GetListText(kNetsId, line, i) > 0 && line[0] != '\0') nets.emplace_back(line);
+    std::string line = ListLine(m_hWnd, kNetsId, i);
+    if (!line.empty()) nets.push_back(std::move(line));
   }
   if (nets.empty()) return;
   auto netClass = std::make_unique<PCBNetClass>(name);
@@ -117,18 +126,19 @@ void NetClassEditDialog::FillClasses() {
   for (const auto& netClass : m_rules->NetClasses()) AddListString(kClassesId, netClass->GetName().c_str());
 }
 
-bool NetClassEditDialog::SelectedClass(char* buf) {
-  buf[0] = '\0';
-  if (GetListCurSel(kClassesId) < 0) return false;
-  GetListSelText(kClassesId, buf);
+bool NetClassEditDialog::SelectedClass(std::string* name) {
+  name->clear();
+  const LRESULT line = GetListCurSel(kClassesId);
+  if (line < 0) return false;
+  *name = ListLine(m_hWnd, kClassesId, static_cast<int>(line));
   return true;
 }
 
 void NetClassEditDialog::ShowChosenClass() {
-  char cls[kLineSize] = "";
-  if (m_rules == nullptr || !SelectedClass(cls)) return;
+  std::string cls;
+  if (m_rules == nullptr || !SelectedClass(&cls)) return;
   for (const auto& netClass : m_rules->NetClasses()) {
-    if (strcasecmp(netClass->GetName().c_str(), cls) != 0) continue;
+    if (strcasecmp(netClass->GetName().c_str(), cls.c_str()) != 0) continue;
     SelectNetClassInList(*netClass, kNetsId, m_hWnd);
     break;
   }

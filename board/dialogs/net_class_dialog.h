@@ -3,6 +3,8 @@
 // rule dialogs that open it hold a working copy); OK and Cancel only end it.
 #pragma once
 
+#include <string>
+
 #include "board/dialogs/pcb_dialog.h"
 #include "common/command_dialogs.h"
 
@@ -44,8 +46,8 @@ class NetClassEditDialog : public PCBDialog {
   void FillClasses();
   void ShowChosenClass();
   void UpdateButtons();
-  // The selected class line into buf: false when none is selected.
-  bool SelectedClass(char* buf);
+  // The selected class line into *name: false when none is selected.
+  bool SelectedClass(std::string* name);
 
   PCBNetRules* m_rules;
 };

@@ -110,7 +110,8 @@ TEST_F(NetClassDialog, AddRefusesOrDoesNothing) {
   } cases[] = {
       {"", true, {"Spaces not allowed for this entry"}},
       {" LEAD", true, {"Spaces not allowed for this entry"}},
-      {"power", true, {"Class already exists power"}},  // the class names compare without case
+      // The name follows the text directly; class names compare without case.
+      {"power", true, {"Class already existspower"}},
       {"NEW", false, {}},                               // no net selected: nothing made, nothing said
   };
   for (const Case& c : cases) {
@@ -160,6 +161,27 @@ TEST_F(NetClassDialog, ChangeRebuildsTheChosenClassAndDeleteRemovesIt) {
     Press(hwnd, D::kDeleteId);
   });
   EXPECT_TRUE(Classes().empty());
+}
+
+// Names from the board file are not bounded by the 99 characters of the
+// name field: a 300-character net goes into a class whole, and a class of a
+// 300-character name is found by its line.
+TEST_F(NetClassDialog, LongNamesAreReadWhole) {
+  const std::string longNet(300, 'N');
+  const std::string longClass(300, 'K');
+  nets.push_back(std::make_unique<PCBNet>());
+  nets.back()->SetName(longNet.c_str());
+  rules.ExportNets().AddTail(static_cast<PCBItem*>(nets.back().get()));
+  rules.AddNetClass(std::make_unique<PCBNetClass>(longClass.c_str()));
+  Run([&](HWND hwnd) {
+    SelectNets(hwnd, {5});
+    SetDlgItemText(hwnd, D::kNameId, "L");
+    Press(hwnd, D::kAddId);
+    ChooseClass(hwnd, 0);
+    Press(hwnd, D::kDeleteId);
+  });
+  ASSERT_EQ(Classes(), (std::vector<std::string>{"L"}));
+  EXPECT_EQ(Find("L")->NetNames(), (std::vector<std::string>{longNet}));
 }
 
 TEST_F(NetClassDialog, SelectButtonsFollowTheNetSelection) {
