@@ -9,6 +9,8 @@
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
+#include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/reports_dialog.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/footprint/fp_view.h"
@@ -118,6 +120,19 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
       FootprintReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
+    if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
+      ReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The net classes are edited in place: OK and Cancel both keep the edits.
+  if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)
+    if (auto* edit = dynamic_cast<PCBNetClassEditRecord*>(record)) {
+      NetClassEditDialog dialog(edit->rules);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }

@@ -24,14 +24,7 @@ constexpr UINT kNotPackagedText = 23945;    // "Warning:  the schematic has not 
 constexpr UINT kListTitleText = 31299;      // "Bill of Materials"
 constexpr char kNetlistExtension[] = ".tmp";
 constexpr char kLayoutToolName[] = "TRAZELON";
-constexpr char kDatabaseType[] = "DATABASE";
-constexpr char kTextType[] = "TEXT";
 
-// The set-up's controls.
-constexpr int kColumnsEdit = 301;
-constexpr int kDescriptionEdit = 302;
-constexpr int kTextRadio = 101;
-constexpr int kDatabaseRadio = 102;
 // The list dialog's controls.
 constexpr int kListBox = 401;
 constexpr int kListSaveAs = 501;
@@ -168,37 +161,6 @@ int CReportsDlg::RunSaveDialog(const char* prompt, const char* caption, std::str
   ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
   if (!GetSaveFileName(&ofn)) return 2;
   *path = file;
-  return 1;
-}
-
-// ---- the report set-up ----
-
-CReportSetupDlg::CReportSetupDlg(std::unique_ptr<CBomReport>* report) : m_report(report) {
-  SetTemplate("DLGRPTSU");
-}
-
-int CReportSetupDlg::OnInitDialog() {
-  FocusItem(IDOK);
-  SetItemText(kColumnsEdit, g_bomAttrs.m_value);
-  SetItemText(kDescriptionEdit, g_compDescFile.m_value);
-  const bool database = strcasecmp(g_bomOutputType.m_value, kDatabaseType) == 0;
-  CheckItem(database ? kDatabaseRadio : kTextRadio);
-  UncheckItem(database ? kTextRadio : kDatabaseRadio);
-  return 0;
-}
-
-int CReportSetupDlg::OnButton(int id) {
-  if (id != IDOK) return 1;
-  char text[CStringSetting::kMaxLength + 1] = "";
-  g_bomAttrs.Set(GetItemText(kColumnsEdit, text, sizeof text));
-  g_compDescFile.Set(GetItemText(kDescriptionEdit, text, sizeof text));
-  g_bomOutputType.Set(IsItemChecked(kDatabaseRadio) ? kDatabaseType : kTextType);
-  if (!*m_report) {
-    *m_report = std::make_unique<CBomReport>();
-  } else {
-    (*m_report)->LoadColumns();
-    if ((*m_report)->IsGrouped()) (*m_report)->DescribeAll();
-  }
   return 1;
 }
 

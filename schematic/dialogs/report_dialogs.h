@@ -9,7 +9,8 @@
 #include <string>
 
 #include "schematic/dialogs/sch_dialog.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_report.h"
+#include "schematic/reportsetup/report_setup_dialog.h"
 
 class CSchematic;
 class CToolInterface;
@@ -66,18 +67,6 @@ class CReportsDlg : public CSchDialog, public CBomReportUi {
   CSchematic* m_design;
   std::unique_ptr<CBomReport> m_report;
   bool m_made = false;
-};
-
-class CReportSetupDlg : public CSchDialog {
- public:
-  // report: the reports dialog's report slot; OK refreshes the report in
-  // it, or puts a new one there.
-  explicit CReportSetupDlg(std::unique_ptr<CBomReport>* report);
-  int OnInitDialog() override;
-  int OnButton(int id) override;
-
- private:
-  std::unique_ptr<CBomReport>* m_report;
 };
 
 class CBomDlg : public CSchDialog {

@@ -5,7 +5,7 @@
 
 #include "common/pathname.h"
 #include "common/settings.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_report.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {

@@ -19,6 +19,9 @@
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/reports_dialog.h"
+#include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
 #include "board/commands/settings_commands.h"
@@ -398,6 +401,44 @@ TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
   kstv::testdriver::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
   EXPECT_EQ(core_->GetDialogs()->RunDialog(CTextEntryRecord::kTemplate, &record), IDCANCEL);
   EXPECT_EQ(record.text, "SOIC8");
+}
+
+// The board's Reports dialog and the net class editor run from their
+// records; the reports dialog's Setup... opens the bill of materials set-up
+// the program links ("Report Setup").
+TEST_F(TrazelonKeys, TheReportsAndNetClassRecordsRunTheirDialogs) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  PCBReportChoices choices;
+  std::string titles;
+  kstv::testdriver::QueueDialogScript([&titles](HWND dialog) {
+    char title[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    titles += title;
+    SendDlgItemMessage(dialog, ReportsDialog::kBillOfMaterialsId, BM_CLICK, 0, 0);
+    SendDlgItemMessage(dialog, ReportsDialog::kSetupId, BM_CLICK, 0, 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  kstv::testdriver::QueueDialogScript([&titles](HWND setup) {
+    char title[64] = "";
+    GetWindowText(setup, title, sizeof title);
+    titles += std::string("|") + title;
+    PostMessage(setup, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(kBoardReportsTemplate, &choices), IDOK);
+  EXPECT_EQ(titles, "Reports|Report Setup");
+  EXPECT_EQ(choices.billOfMaterials, 1);
+
+  PCBNetRules rules(nullptr);
+  PCBNetClassEditRecord edit;
+  edit.rules = &rules;
+  kstv::testdriver::QueueDialogScript([&titles](HWND dialog) {
+    char title[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    titles = title;
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(kNetClassEditTemplate, &edit), IDCANCEL);
+  EXPECT_EQ(titles, "Edit Classes");
 }
 
 // Copy of the footprint editor and of the package library is the copy

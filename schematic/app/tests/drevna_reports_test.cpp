@@ -32,7 +32,7 @@
 #include "schematic/dialogs/report_dialogs.h"
 #include "schematic/objects/tests/support/recording_viewer.h"
 #include "schematic/objects/tool_output.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_report.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 

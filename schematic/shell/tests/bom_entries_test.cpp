@@ -15,8 +15,8 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/shell/bom_entries.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_entries.h"
+#include "common/bom_report.h"
 
 namespace bom_entries_test {
 

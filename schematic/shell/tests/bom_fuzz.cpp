@@ -10,8 +10,8 @@
 #include "common/name_value_lists.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/shell/bom_entries.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_entries.h"
+#include "common/bom_report.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/shell/bom_entries.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_entries.h"
+#include "common/bom_report.h"
 
 namespace {
 namespace bom_report_test {

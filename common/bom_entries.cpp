@@ -1,4 +1,4 @@
-#include "schematic/shell/bom_entries.h"
+#include "common/bom_entries.h"
 
 #include <strings.h>
 
@@ -12,7 +12,7 @@
 #include "common/name_value_lists.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
-#include "schematic/shell/bom_report.h"
+#include "common/bom_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "schematic/shell/bom_report.h"
+#include "common/bom_report.h"
 
 #include <strings.h>
 
@@ -17,7 +17,7 @@
 #include "common/textops.h"
 #include "common/timestamp.h"
 #include "platform/kernel/strings.h"
-#include "schematic/shell/bom_entries.h"
+#include "common/bom_entries.h"
 
 namespace {
 
