@@ -789,6 +789,13 @@ class PCBMemberList {
       if (MemberOf(node)->shown == 1) ++unrouted;
     return unrouted;
   }
+  // Connections: 1 as soon as one is still to be routed, else 0.
+  int AnyUnrouted() const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->shown == 1) return 1;
+    return 0;
+  }
   // Connections: every selected one deselected, its move mark and picks
   // cleared with it (PrepareForEdit); the number deselected.
   int DeselectSelected(PCBItemContext* ctx) {

@@ -266,8 +266,7 @@ int PCBAttribute::WriteLine(PCBItemContext* ctx, CManagedFile* file) {
   bool hasDisplays = m_displays != nullptr && m_displays->Count() > 0;
   if (!hasDisplays && m_key != 0 && !Flag(PCB_MARK_TEST, PCB_MARK_STORED_KEY)) return 0;
   if (file->Printf("%s %s=%s\n", "@attribute", GetName(), GetValue()) != 0) return 1;
-  if (hasDisplays && m_displays->Write(ctx, file) != 0) return 1;
-  return 0;
+  return hasDisplays ? m_displays->Write(ctx, file) : 0;
 }
 
 int PCBAttribute::WriteDisplayOutputs(int, CManagedFile* file, PCBItemContext* ctx) {

@@ -125,8 +125,8 @@ class PCBAttribute : public PCBItem {
   // first line not taken and a message number (0 when none) in *status.
   char* ReadLine(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);
   // Writes the "@attribute" line and the display lines when the attribute
-  // has displays, is a user attribute or carries mark 12; 1 when a write
-  // failed.
+  // has displays, is a user attribute or carries mark 12; 1 when the line
+  // failed, else the first failure of a display line (0 when none).
   int WriteLine(PCBItemContext* ctx, CManagedFile* file);
 
   // Each display's output for the value: the autorouter design file's

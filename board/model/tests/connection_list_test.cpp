@@ -460,9 +460,16 @@ TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
 
   // New connections are shown (still to route); the second is routed.
   EXPECT_EQ(list->CountUnrouted(), 3);
+  EXPECT_EQ(list->AnyUnrouted(), 1);
   list->First();
   list->Next()->shown = 0;
   EXPECT_EQ(list->CountUnrouted(), 2);
+  // One still to route, the last, is enough; none once all are routed.
+  list->First()->shown = 0;
+  EXPECT_EQ(list->AnyUnrouted(), 1);
+  list->Next();
+  list->Next()->shown = 0;
+  EXPECT_EQ(list->AnyUnrouted(), 0);
 
   // The first and the last selected, all three picked and the first in a
   // move: the two selected are deselected and counted, and every mark of
@@ -485,6 +492,7 @@ TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
   ConnectionIter empty;
   EXPECT_EQ(empty.AnyEndOnPin(1), 0);
   EXPECT_EQ(empty.CountUnrouted(), 0);
+  EXPECT_EQ(empty.AnyUnrouted(), 0);
   EXPECT_EQ(empty.DeselectSelected(&ctx_), 0);
 }
 
