@@ -1,0 +1,217 @@
+// The board reports' files: the common heading, the cells of the tabular
+// reports, and the body of each report.
+#include "board/reports/board_reports.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/model/drill_tools.h"
+#include "board/model/layer_table.h"
+#include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pcb_units.h"
+#include "board/model/report_list.h"
+#include "board/output/drill_schedule.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "common/timestamp.h"
+
+namespace {
+
+// "Unable to open file" (reports.kres).
+constexpr unsigned kUnableToOpen = 26520;
+
+// printf into a string of any length.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  if (size <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
+  return text;
+}
+
+// The records of a report's list, freed when the list goes.
+class RecordList {
+ public:
+  RecordList() : m_cursor(&m_records) {}
+  ~RecordList() { m_cursor.DeleteAll(); }
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+  PCBReportList* Cursor() { return &m_cursor; }
+
+ private:
+  CPtrDList m_records;
+  PCBReportList m_cursor;
+};
+
+int Put(CManagedFile* file, const std::string& text) {
+  return text.empty() ? 0 : file->Write(text.data(), 1, text.size());
+}
+
+// The unit of the design's lengths in the location report.
+bool UnitIsMil() {
+  char name[16] = "";
+  GetBoardUnits()->GetUnitName(name, sizeof name);
+  return std::string(name) == "mil";
+}
+
+}  // namespace
+
+std::string ReportPathFor(const std::string& boardPath, const char* extension) {
+  if (boardPath.empty()) return std::string();
+  const std::size_t slash = boardPath.find_last_of('/');
+  const std::size_t dot = boardPath.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? boardPath.substr(0, dot) : boardPath) + extension;
+}
+
+std::string ReportCell(const std::string& text, std::size_t width) {
+  std::string cell = text.substr(0, width);
+  cell.resize(width, ' ');
+  return cell;
+}
+
+int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
+  m_path.clear();
+  if (design == nullptr || canvas == nullptr || design->GetPath().empty()) return 1;
+  m_path = ReportPathFor(design->GetPath(), Extension());
+  CManagedFile file(CPathName(m_path.c_str()), "w");
+  // The date in the calendar's fixed form ends in its own line feed.
+  const std::string heading = std::string(Title()) + m_path + "\n" + CurrentTimeText() + "\n";
+  if (Put(&file, heading) != 0) {
+    MsgBoxWarningIdNamed(kUnableToOpen, m_path.c_str());
+    return 1;
+  }
+  if (Collect(design, canvas, &file) != 0) return 1;
+  return file.Close() != 0 ? 1 : 0;
+}
+
+int PCBAttributeReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
+  RecordList records;
+  design->WriteAttributeReport(records.Cursor());
+  if (records.Cursor()->Count() == 0) return Put(file, "No user defined attributes were found\n");
+  std::string text;
+  // Components first, then nets, each block closed by an empty line.
+  for (int nets = 0; nets < 2; ++nets) {
+    for (PCBReportRecord* r = records.Cursor()->First(); r != nullptr; r = records.Cursor()->Next()) {
+      auto* entry = dynamic_cast<PCBUserAttributeRecord*>(r);
+      if (entry == nullptr || (entry->hasKind != 0) == (nets != 0)) continue;
+      text += nets ? entry->name + "\n" : entry->kind + "  " + entry->name + "\n";
+      for (PCBAttribute* a = entry->attributes.First(); a != nullptr; a = entry->attributes.Next())
+        text += Format("\t%s : %s\n", a->GetName() ? a->GetName() : "", a->GetValue() ? a->GetValue() : "");
+      text += "\n";
+    }
+  }
+  return Put(file, text);
+}
+
+int PCBLocationReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
+  RecordList records;
+  design->WriteLocationReport(records.Cursor());
+  const bool mil = UnitIsMil();
+  const std::string unit = std::string("(x, y) ") + (mil ? "mil" : "mm");
+  std::string text = std::string(5, ' ') + ReportCell("RefDes", 7) + ReportCell("ORIGIN", 15) +
+                     ReportCell("PLACEMENT", 15) + ReportCell("ROTATION", 9) + "  LAYER\n";
+  text += std::string(12, ' ') + ReportCell(unit, 15) + ReportCell(unit, 15) + "\n\n";
+  const double scale = mil ? 1000.0 : 25.4;
+  int number = 0;
+  for (PCBReportRecord* r = records.Cursor()->First(); r != nullptr; r = records.Cursor()->Next()) {
+    auto* entry = dynamic_cast<PCBLocationRecord*>(r);
+    if (entry == nullptr) continue;
+    text += ReportCell(Format("%d", ++number), 5) + ReportCell(entry->refdes, 7) +
+            ReportCell(Format("(%g, %g)", entry->x * scale, entry->y * scale), 15) +
+            ReportCell(Format("(%g, %g)", entry->centreX * scale, entry->centreY * scale), 15) + "  " +
+            ReportCell(Format("%g", entry->angle), 9) + entry->layer + "\n";
+  }
+  return Put(file, text + "\n\n");
+}
+
+int PCBUnroutedReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) {
+  RecordList records;
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.canvas = canvas;
+  ctx.layers = design->GetLayerTable();
+  design->WriteUnroutedReport(&ctx, records.Cursor());
+  std::string text = ReportCell("ITEM #", 9) + ReportCell("NET NAME", 25) +
+                     ReportCell("PIN", kPCBUnroutedNameMax) + "PIN\n\n";
+  int number = 0;
+  for (PCBReportRecord* r = records.Cursor()->First(); r != nullptr; r = records.Cursor()->Next()) {
+    auto* entry = dynamic_cast<PCBUnroutedRecord*>(r);
+    if (entry == nullptr) continue;
+    // A longer end name is written whole, so it overflows its column
+    // rather than losing characters of the pin it names.
+    std::string end1 = entry->end1;
+    if (end1.size() < kPCBUnroutedNameMax) end1.resize(kPCBUnroutedNameMax, ' ');
+    text += ReportCell(Format("%d", ++number), 9) + ReportCell(entry->net, 25) + end1 + entry->end2 + "\n";
+  }
+  return Put(file, text + "\n\n");
+}
+
+int PCBStatisticsReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) {
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.canvas = canvas;
+  ctx.layers = design->GetLayerTable();
+  double width = 0.0;
+  double height = 0.0;
+  design->GetExtents(&ctx, &width, &height);
+  int layers = 0;
+  if (PCBLayerTable* table = design->GetLayerTable()) {
+    // A layer not found stands at -1.
+    const int top = table->IndexOfKeyword("[Top]");
+    const int bottom = table->IndexOfKeyword("[Bottom]");
+    layers = std::abs(bottom - top) + 1;
+  }
+  PCBReportCounts counts;
+  design->WriteStatisticsReport(&counts);
+  std::string text = Format("Name          : %s\n", m_path.c_str());
+  text += Format("Dimensions    : %g x %g  %s\n", width, height, "inches");
+  text += Format("Signal Layers : %d\n", layers);
+  text += Format("Nets          : %d\n", static_cast<int>(counts.nets));
+  text += Format("Components    : %d\n", static_cast<int>(counts.components));
+  text += Format("Pins          : %d\n", static_cast<int>(counts.pins));
+  text += Format("Vias          : %d\n", static_cast<int>(counts.vias));
+  text += Format("Segments      : %d\n", static_cast<int>(counts.segments));
+  text += Format("Connections   : %d\n", static_cast<int>(counts.connections));
+  return Put(file, text);
+}
+
+int PCBDrillScheduleReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
+  PCBDrillToolTable empty;
+  PCBDrillToolTable* tools = design->GetDrillList() != nullptr ? design->GetDrillList() : &empty;
+  PCBScheduleLines out;
+  out.file = file;
+  return WriteDrillSchedule(tools, out, design->GetLayerTable());
+}
+
+int PCBLineReport::Collect(PCBDesign*, PCBCanvas*, CManagedFile* file) {
+  int rc = 0;
+  for (const std::string& line : m_lines)
+    if (rc == 0) rc = Put(file, line);
+  m_lines.clear();
+  return rc;
+}
+
+int WriteTestpointReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
+  PCBLineReport report(".tpt", "Testpoints\n");
+  if (design != nullptr) design->ListTestpoints(&report.Lines());
+  const int rc = report.Generate(design, canvas);
+  if (path != nullptr) *path = report.GetPath();
+  return rc;
+}
+
+int WriteRuleReport(PCBDesign* design, PCBCanvas* canvas, std::vector<std::string>* lines, std::string* path) {
+  PCBLineReport report(".rul", "Autorouting Rules\n");
+  if (lines != nullptr) report.Lines().swap(*lines);
+  const int rc = report.Generate(design, canvas);
+  if (path != nullptr) *path = report.GetPath();
+  return rc;
+}
