@@ -9,17 +9,20 @@
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
+#include "board/model/pcb_item_query.h"
 #include "board/reports/board_reports.h"
 
 namespace {
 
 // The kinds in the order the report command runs them.
-constexpr const char* kAllKinds = "loc,hdr,ucr,atr,sta,tpt";
+constexpr const char* kAllKinds = "loc,hdr,ucr,drc,atr,sta,tpt";
 
 std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
   if (kind == "loc") return std::make_unique<PCBLocationReport>();
   if (kind == "hdr") return std::make_unique<PCBDrillScheduleReport>();
   if (kind == "ucr") return std::make_unique<PCBUnroutedReport>();
+  if (kind == "drc") return std::make_unique<PCBDrcReport>();
   if (kind == "atr") return std::make_unique<PCBAttributeReport>();
   if (kind == "sta") return std::make_unique<PCBStatisticsReport>();
   return nullptr;
@@ -39,6 +42,12 @@ int RunReports(const BoardToolArgs& args) {
   // window keeps them.
   board.design.BindPadstacks(&board.ctx);
   board.design.RebuildDrillList();
+  // Each net's copper joined up, so that a routed connection is no longer
+  // reported as unrouted.
+  PCBItemQuery gathered;
+  board.design.GatherItems(&gathered);
+  for (CPtrDListNode* n = gathered.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
+    static_cast<PCBItem*>(n->data)->Reconnect(&board.ctx, 0);
   std::stringstream kinds(args.size() == 2 ? args[1] : kAllKinds);
   int failed = 0;
   for (std::string kind; std::getline(kinds, kind, ',');) {

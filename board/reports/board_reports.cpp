@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "board/model/drc_error.h"
+#include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
+#include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -26,6 +29,17 @@ namespace {
 
 // "Unable to open file" (reports.kres).
 constexpr unsigned kUnableToOpen = 26520;
+// The rule-check report's column heads (reports.kres) and its keep-in
+// warning (the rule check's own text).
+constexpr unsigned kHeadItem = 26521;
+constexpr unsigned kHeadError = 26522;
+constexpr unsigned kHeadLayer = 26523;
+constexpr unsigned kHeadX = 26524;
+constexpr unsigned kHeadY = 26525;
+constexpr unsigned kHeadObjects = 26526;
+constexpr unsigned kNoKeepin = 27426;
+// The room of each text of an error's row.
+constexpr int kTextRoom = 100;
 
 // printf into a string of any length.
 template <typename... Args>
@@ -182,6 +196,43 @@ int PCBStatisticsReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedF
   text += Format("Segments      : %d\n", static_cast<int>(counts.segments));
   text += Format("Connections   : %d\n", static_cast<int>(counts.connections));
   return Put(file, text);
+}
+
+int PCBDrcReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) {
+  design->GetRuleCheck().CheckBoard(design, canvas, &design->GetErrors());
+  const bool keepin = design->BoardKeepinExtent(canvas) > 0.0;
+  std::string text;
+  if (!keepin) text += StringTableText(kNoKeepin, kTextRoom) + "\n\n";
+  text += ReportCell(StringTableText(kHeadItem, kTextRoom), 5) + ReportCell(StringTableText(kHeadError, kTextRoom), 17) +
+          ReportCell(StringTableText(kHeadLayer, kTextRoom), 12) + ReportCell(StringTableText(kHeadX, kTextRoom), 12) +
+          ReportCell(StringTableText(kHeadY, kTextRoom), 12) + StringTableText(kHeadObjects, kTextRoom) + "\n\n";
+  // The error shown last; the first is compared with none that can occur.
+  std::int32_t lastType = -1;
+  double lastX = 1000000.0;
+  double lastY = 1000000.0;
+  std::string lastLayer;
+  std::string lastObjects;
+  int number = 0;
+  DRCErrorIter errors(&design->GetErrors());
+  for (PCBDrcError* error = errors.First(); error != nullptr; error = errors.Next()) {
+    char name[kTextRoom] = "";
+    char layer[kTextRoom] = "";
+    char x[kTextRoom] = "";
+    char y[kTextRoom] = "";
+    char objects[kTextRoom] = "";
+    error->GetRow(name, layer, x, y, objects, kTextRoom);
+    if (error->type == lastType && error->x == lastX && error->y == lastY && lastLayer == layer &&
+        lastObjects == objects)
+      continue;
+    lastType = error->type;
+    lastX = error->x;
+    lastY = error->y;
+    lastLayer = layer;
+    lastObjects = objects;
+    text += ReportCell(Format("%d", ++number), 5) + ReportCell(name, 17) + ReportCell(layer, 12) + ReportCell(x, 12) +
+            ReportCell(y, 12) + ReportCell(objects, 47) + "\n";
+  }
+  return Put(file, text + "\n\n");
 }
 
 int PCBDrillScheduleReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {

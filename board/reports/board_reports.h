@@ -89,6 +89,17 @@ class PCBDrillScheduleReport : public PCBReport {
   int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
 };
 
+// The rule check's errors (".drc"), after the check has run on the
+// design as it is now; a repeated error is listed once.
+class PCBDrcReport : public PCBReport {
+ public:
+  const char* Extension() const override { return ".drc"; }
+
+ protected:
+  const char* Title() const override { return "DRC Errors\n"; }
+  int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
+};
+
 // A report of ready lines that other parts of the editor compose
 // (testpoints, footprint statistics, autorouter rules): written unchanged
 // in order, then the list is emptied.
