@@ -99,10 +99,11 @@ int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   CManagedFile file(CPathName(m_path.c_str()), "w");
   // The date in the calendar's fixed form ends in its own line feed.
   const std::string heading = std::string(Title()) + m_path + "\n" + CurrentTimeText() + "\n";
-  if (Put(&file, heading) != 0) {
+  if (file.m_state != MF_STATE_OPEN) {
     MsgBoxWarningIdNamed(kUnableToOpen, m_path.c_str());
     return 1;
   }
+  if (Put(&file, heading) != 0) return 1;
   if (Collect(design, canvas, &file) != 0) return 1;
   return file.Close() != 0 ? 1 : 0;
 }
@@ -161,9 +162,13 @@ int PCBUnroutedReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFil
     auto* entry = dynamic_cast<PCBUnroutedRecord*>(r);
     if (entry == nullptr) continue;
     // A longer end name is written whole, so it overflows its column
-    // rather than losing characters of the pin it names.
+    // rather than losing characters of the pin it names; a blank keeps it
+    // apart from the second.
     std::string end1 = entry->end1;
-    if (end1.size() < kPCBUnroutedNameMax) end1.resize(kPCBUnroutedNameMax, ' ');
+    if (end1.size() < kPCBUnroutedNameMax)
+      end1.resize(kPCBUnroutedNameMax, ' ');
+    else
+      end1 += ' ';
     text += ReportCell(Format("%d", ++number), 9) + ReportCell(entry->net, 25) + end1 + entry->end2 + "\n";
   }
   return Put(file, text + "\n\n");
