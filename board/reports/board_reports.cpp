@@ -203,14 +203,9 @@ int PCBStatisticsReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedF
   return Put(file, text);
 }
 
-int PCBDrcReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) {
-  design->GetRuleCheck().CheckBoard(design, canvas, &design->GetErrors());
-  const bool keepin = design->BoardKeepinExtent(canvas) > 0.0;
+std::string DrcReportRows(CPtrDList* errors) {
   std::string text;
-  if (!keepin) text += StringTableText(kNoKeepin, kTextRoom) + "\n\n";
-  text += ReportCell(StringTableText(kHeadItem, kTextRoom), 5) + ReportCell(StringTableText(kHeadError, kTextRoom), 17) +
-          ReportCell(StringTableText(kHeadLayer, kTextRoom), 12) + ReportCell(StringTableText(kHeadX, kTextRoom), 12) +
-          ReportCell(StringTableText(kHeadY, kTextRoom), 12) + StringTableText(kHeadObjects, kTextRoom) + "\n\n";
+  if (errors == nullptr) return text;
   // The error shown last; the first is compared with none that can occur.
   std::int32_t lastType = -1;
   double lastX = 1000000.0;
@@ -218,8 +213,8 @@ int PCBDrcReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* fi
   std::string lastLayer;
   std::string lastObjects;
   int number = 0;
-  DRCErrorIter errors(&design->GetErrors());
-  for (PCBDrcError* error = errors.First(); error != nullptr; error = errors.Next()) {
+  DRCErrorIter walk(errors);
+  for (PCBDrcError* error = walk.First(); error != nullptr; error = walk.Next()) {
     char name[kTextRoom] = "";
     char layer[kTextRoom] = "";
     char x[kTextRoom] = "";
@@ -237,6 +232,18 @@ int PCBDrcReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* fi
     text += ReportCell(Format("%d", ++number), 5) + ReportCell(name, 17) + ReportCell(layer, 12) + ReportCell(x, 12) +
             ReportCell(y, 12) + ReportCell(objects, 47) + "\n";
   }
+  return text;
+}
+
+int PCBDrcReport::Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) {
+  design->GetRuleCheck().CheckBoard(design, canvas, &design->GetErrors());
+  const bool keepin = design->BoardKeepinExtent(canvas) > 0.0;
+  std::string text;
+  if (!keepin) text += StringTableText(kNoKeepin, kTextRoom) + "\n\n";
+  text += ReportCell(StringTableText(kHeadItem, kTextRoom), 5) + ReportCell(StringTableText(kHeadError, kTextRoom), 17) +
+          ReportCell(StringTableText(kHeadLayer, kTextRoom), 12) + ReportCell(StringTableText(kHeadX, kTextRoom), 12) +
+          ReportCell(StringTableText(kHeadY, kTextRoom), 12) + StringTableText(kHeadObjects, kTextRoom) + "\n\n";
+  text += DrcReportRows(&design->GetErrors());
   return Put(file, text + "\n\n");
 }
 

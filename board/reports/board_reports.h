@@ -9,6 +9,7 @@
 #include <vector>
 
 class CManagedFile;
+class CPtrDList;
 class PCBCanvas;
 class PCBDesign;
 
@@ -99,6 +100,11 @@ class PCBDrcReport : public PCBReport {
   const char* Title() const override { return "DRC Errors\n"; }
   int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
 };
+
+// The rule-check report's rows of errors (a CPtrDList of PCBDrcError), in
+// list order, numbered from 1; an error of the same kind, place, layer text
+// and objects text as the one shown before it is left out.
+std::string DrcReportRows(CPtrDList* errors);
 
 // A report of ready lines that other parts of the editor compose
 // (testpoints, footprint statistics, autorouter rules): written unchanged
