@@ -16,12 +16,13 @@
 namespace {
 
 // The kinds in the order the report command runs them.
-constexpr const char* kAllKinds = "loc,hdr,ucr,drc,atr,sta,tpt";
+constexpr const char* kAllKinds = "apr,loc,hdr,ucr,drc,atr,sta,tpt";
 
 std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
   if (kind == "loc") return std::make_unique<PCBLocationReport>();
   if (kind == "hdr") return std::make_unique<PCBDrillScheduleReport>();
   if (kind == "ucr") return std::make_unique<PCBUnroutedReport>();
+  if (kind == "apr") return std::make_unique<PCBApertureReport>();
   if (kind == "drc") return std::make_unique<PCBDrcReport>();
   if (kind == "atr") return std::make_unique<PCBAttributeReport>();
   if (kind == "sta") return std::make_unique<PCBStatisticsReport>();

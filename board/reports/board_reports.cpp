@@ -4,20 +4,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "board/model/apertures.h"
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
+#include "board/model/pad_shape.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_units.h"
 #include "board/model/report_list.h"
+#include "board/output/aperture_collector.h"
+#include "board/output/aperture_usage.h"
 #include "board/output/drill_schedule.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
@@ -106,6 +111,43 @@ int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   if (Put(&file, heading) != 0) return 1;
   if (Collect(design, canvas, &file) != 0) return 1;
   return file.Close() != 0 ? 1 : 0;
+}
+
+int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
+  PCBApertureCollector collector(design);
+  PCBApertureUsageList usages;
+  // The drawing pass counts the mounting holes it draws into the drill
+  // table; the table is put back so that a drill schedule written after
+  // this report counts each hole once.
+  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
+  collector.Collect(&usages);
+  design->SetDrillList(drills.get());
+  // Each aperture is entered into the design's table (a new one takes the
+  // lowest free D code from 10), so that it carries its D code.
+  std::unique_ptr<PCBApertureList> table(design->GetApertureListCopy());
+  if (table == nullptr) table = std::make_unique<PCBApertureList>();
+  AssignMissingApertures(&usages, table.get(), 0.0);
+  design->SetApertureList(table.get());
+  MatchUsagesToDefinitions(&usages, design->GetApertureList());
+  if (usages.GetCount() == 0) return Put(file, "No aperture information was found\n");
+  std::string text = std::string(3, ' ') + ReportCell("ITEM", 7) + ReportCell("SHAPE", 15) + ReportCell("WIDTH", 10) +
+                     ReportCell("HEIGHT", 10) + ReportCell("ANGLE", 10) + ReportCell("DCODE", 5) + "\n";
+  static const char* const kKinds[] = {"pad", "line", "arc", "spoke"};
+  for (int i = 0; i < usages.GetCount(); ++i) {
+    const PCBApertureUsage* usage = usages.GetAt(i);
+    const PCBAperture* aperture = usage->GetAperture();
+    const std::int32_t kind = usage->GetKind();
+    const std::string shape = StringTableText(PCBPadShapeKind(aperture->GetShape()).TextId(), kTextRoom);
+    char width[kTextRoom] = "";
+    char height[kTextRoom] = "";
+    GetBoardUnits()->FormatLength(aperture->GetWidth(), width, sizeof width);
+    GetBoardUnits()->FormatLength(aperture->GetHeight(), height, sizeof height);
+    text += ReportCell(Format("%d", i + 1), 3) + ReportCell(kind >= 1 && kind <= 4 ? kKinds[kind - 1] : "", 7) +
+            ReportCell(shape.substr(0, 14), 15) + ReportCell(std::string(width).substr(0, 10), 10) +
+            ReportCell(std::string(height).substr(0, 10), 10) + ReportCell(Format("%g", aperture->GetAngle()), 10) +
+            (aperture->GetDCode() != 0 ? Format("%c%d", 'D', static_cast<int>(aperture->GetDCode())) : "") + "\n";
+  }
+  return Put(file, text);
 }
 
 int PCBAttributeReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {

@@ -39,6 +39,18 @@ class PCBReport {
   std::string m_path;
 };
 
+// The apertures a photoplot of every layer (but the rule-check and
+// ratsnest layers) draws with (".apr"); each is entered into the design's
+// aperture table, so that it shows the D code serving it.
+class PCBApertureReport : public PCBReport {
+ public:
+  const char* Extension() const override { return ".apr"; }
+
+ protected:
+  const char* Title() const override { return "Aperture Information\n"; }
+  int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
+};
+
 // The user-named attributes of components and nets (".atr").
 class PCBAttributeReport : public PCBReport {
  public:

@@ -57,8 +57,21 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
   const std::string base = dir_.host("work/cam-demo");
   std::string out;
   ASSERT_EQ(Run({dir_.host("work/cam-demo.tza")}, &out), 0) << out;
-  EXPECT_EQ(out, base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
+  EXPECT_EQ(out, base + ".apr\n" + base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
                      ".sta\n" + base + ".tpt\n");
+
+  // The four pads of U1 from their padstacks (RND60, OVL80 turned by 30,
+  // SQR60, RCT80 turned by 45), in mil; the board has no aperture
+  // records, so D codes are given from D10 in the order collected.
+  const std::string apr = dir_.read("work/cam-demo.apr");
+  EXPECT_EQ(apr.substr(0, Heading("Aperture Information\n", base + ".apr").size()),
+            Heading("Aperture Information\n", base + ".apr"));
+  EXPECT_NE(apr.find("\n   ITEM   SHAPE          WIDTH     HEIGHT    ANGLE     DCODE\n1  "), std::string::npos) << apr;
+  for (const char* row : {"pad    Round          60mil     60mil     0         D", "pad    Oval           80mil     50mil     30        D",
+                          "pad    Square         60mil     60mil     0         D",
+                          "pad    Rectangular    80mil     40mil     45        D"})
+    EXPECT_NE(apr.find(row), std::string::npos) << row << "\n" << apr;
+  EXPECT_NE(apr.find(" D10\n"), std::string::npos) << apr;
 
   // The board's unit is mil ("options ... mil"); U1 at (1, 1.2), J1 at
   // (2.4, 0.6), J2 at (1.2, 0.5), none turned, on Component; the
