@@ -24,6 +24,7 @@
 #include "board/model/pin.h"
 #include "board/model/segment.h"
 #include "board/model/via.h"
+#include "bench/support/listed_net.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int kStepsPerSide = 5;
 constexpr double kStep = 0.06;
 constexpr double kRowPitch = 0.05;
 
-class RoutedNet : public NetConnectivityOwner {
+class RoutedNet : public ListedNet {
  public:
   RoutedNet() : m_table(0, 1) {
     PCBLayer* top = m_table.FindByName("Component", 0);
@@ -45,8 +46,8 @@ class RoutedNet : public NetConnectivityOwner {
       const double y = (route / kColumns) * kRowPitch;
       const double middle = x0 + kStepsPerSide * kStep;
       const double x1 = x0 + 2 * kStepsPerSide * kStep;
-      m_terminals.push_back(std::make_unique<PCBNetTerminal>(x0, y, 0, "1", top, top, 2 * route + 1, 0.0));
-      m_terminals.push_back(std::make_unique<PCBNetTerminal>(x1, y, 0, "2", bottom, bottom, 2 * route + 2, 0.0));
+      terminals.push_back(std::make_unique<PCBNetTerminal>(x0, y, 0, "1", top, top, 2 * route + 1, 0.0));
+      terminals.push_back(std::make_unique<PCBNetTerminal>(x1, y, 0, "2", bottom, bottom, 2 * route + 2, 0.0));
       for (int i = 0; i < kStepsPerSide; ++i)
         segments.AddOwned(new PCBSegment(x0 + i * kStep, y, x0 + (i + 1) * kStep, y, 0.01, 0, top));
       vias.AddOwned(new PCBVia(middle, y, 0, top, bottom, route + 1));
@@ -57,36 +58,11 @@ class RoutedNet : public NetConnectivityOwner {
     // The net's extent and the band masks over it; a pad is measured as a
     // segment 0.01 long on its centre.
     const int rows = (kRoutes + kColumns - 1) / kColumns;
-    PCBRect extent{-0.01, rows * kRowPitch, kColumns * (2 * kStepsPerSide + 1) * kStep, -0.01};
-    for (PCBSegment* s = segments.First(); s != nullptr; s = segments.Next()) s->ComputeBandMasks(&extent, nullptr);
-    auto maskPad = [&extent](PCBPadItem* pad) {
-      PCBSegment probe(pad->GetX() + 0.005, pad->GetY(), pad->GetX() - 0.005, pad->GetY(), 0.01, 0, nullptr);
-      probe.ComputeBandMasks(&extent, nullptr);
-      pad->SetStripMask(0, probe.xBandMask);
-      pad->SetStripMask(1, probe.yBandMask);
-    };
-    for (PCBVia* via = vias.First(); via != nullptr; via = vias.Next()) maskPad(via);
-    for (auto& terminal : m_terminals) maskPad(terminal.get());
+    MaskOver({-0.01, rows * kRowPitch, kColumns * (2 * kStepsPerSide + 1) * kStep, -0.01}, 0.01);
   }
-
-  ConnectionIter* GetConnections() override { return &connections; }
-  SegmentIter* GetSegments() override { return &segments; }
-  ViaIter* GetVias() override { return &vias; }
-  int CountAreaFills() override { return 0; }
-  NetConnectivityFill* GetAreaFill(int) override { return nullptr; }
-  void SetConnectivityCanvas(PCBCanvas*) override {}
-  int CollectTerminals(PCBCanvas*, std::vector<PCBNetTerminal*>* out) override {
-    for (auto& terminal : m_terminals) out->push_back(terminal.get());
-    return 0;
-  }
-
-  ConnectionIter connections;
-  SegmentIter segments;
-  ViaIter vias;
 
  private:
   PCBLayerTable m_table;
-  std::vector<std::unique_ptr<PCBNetTerminal>> m_terminals;
 };
 
 void BM_NumberNodes(benchmark::State& state) {

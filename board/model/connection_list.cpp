@@ -1,5 +1,6 @@
 #include "board/model/connection_list.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -8,8 +9,9 @@
 #include "board/model/attribute_keys.h"
 #include "board/changeorders/backward_eco_log.h"
 #include "board/model/component.h"
-#include "board/model/pin.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/layer_messages.h"
+#include "board/model/net.h"
 #include "board/model/net_connectivity.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
@@ -17,6 +19,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/token_reader.h"
 #include "common/mvrecord.h"
 
 namespace {
@@ -96,6 +99,27 @@ bool EndName(PCBDesign* design, std::int32_t pinId, std::string* name) {
   return true;
 }
 
+// One "REFDES.PIN" of a "+" line from position: the reference before the
+// first "." and the pin name after it up to a blank or tab. 1 when both
+// are there.
+int ReadPinName(const char* line, int* position, std::string* refdes, std::string* pin) {
+  const int length = static_cast<int>(std::strlen(line));
+  while (*position < length && (line[*position] == ' ' || line[*position] == '\t')) ++*position;
+  if (*position >= length) return 0;
+  // Buffers as long as the line: no name is cut, so a cut name can never
+  // find another pin.
+  std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+  const int size = length + 1;
+  GetToken(buffer.data(), size, line, position, ". \t");
+  *refdes = buffer.data();
+  if (line[*position] != '.') return 0;
+  ++*position;
+  if (line[*position] == ' ' || line[*position] == '\t' || line[*position] == '\0') return 0;
+  GetToken(buffer.data(), size, line, position, nullptr);
+  *pin = buffer.data();
+  return !refdes->empty() && !pin->empty() ? 1 : 0;
+}
+
 // The owner the grouping asks: a net whose only list is the connection
 // list being built.
 class LinkOnlyOwner : public NetConnectivityOwner {
@@ -170,29 +194,24 @@ ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net) {
   PCBItemContext ctx = ContextOf(canvas);
   // Each link carries the node numbers (index + 1) of its two pins, which
   // the grouping below joins.
-  struct Link {
-    int from;
-    int to;
-  };
-  std::vector<Link> made;
+  std::vector<int> nearest(static_cast<std::size_t>(n), -1);
   for (int i = 0; i < n; ++i) {
     double best = kFarAway;
-    int nearest = -1;
     for (int j = 0; j < n; ++j) {
       if (j == i) continue;
       const double d = SquaredDistance(nodes[i], nodes[j]);
       if (d < best) {
         best = d;
-        nearest = j;
+        nearest[i] = j;
       }
     }
-    if (nearest < 0) continue;
-    bool reverse = false;
-    for (const Link& link : made)
-      if (link.from == nearest && link.to == i) reverse = true;
-    if (reverse) continue;
-    if (!AppendLink(*links, nodes[i], nodes[nearest], &ctx, i + 1, nearest + 1)) return nullptr;
-    made.push_back({i, nearest});
+    const int j = nearest[i];
+    if (j < 0) continue;
+    // An earlier node whose nearest is this one has made the link already
+    // (its own link is never skipped: that would need its nearest to come
+    // before it).
+    if (j < i && nearest[j] == i) continue;
+    if (!AppendLink(*links, nodes[i], nodes[j], &ctx, i + 1, j + 1)) return nullptr;
   }
 
   // The nearest-neighbour links form a forest of n - links trees.
@@ -206,34 +225,51 @@ ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net) {
       while (first < n && group[first] != 0) ++first;
       if (first == n) break;
       group[first] = g;
-      for (int v = 0; v < n; ++v) {
+      for (int v = first + 1; v < n; ++v) {
         if (group[v] != 0) continue;
         if (sets.AreConnected(canvas, static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(v + 1), 0))
           group[v] = g;
       }
     }
-    for (int join = 1; join < groups; ++join) {
-      double best = kFarAway;
-      int bestU = -1;
-      int bestV = -1;
-      for (int u = 0; u < n; ++u) {
-        if (group[u] != 1) continue;
-        for (int v = 0; v < n; ++v) {
-          if (group[v] == 1) continue;
-          const double d = SquaredDistance(nodes[u], nodes[v]);
-          if (d < best) {
-            best = d;
-            bestU = u;
-            bestV = v;
-          }
+    // The groups join group 1 one by one, each time by the closest pair u
+    // (in group 1), v (outside), ties to the smaller u, then the smaller v:
+    // the pair a scan of every u, then every v, in node order keeps with a
+    // strict comparison. Each node outside keeps its closest node inside
+    // (and the distance), brought up to date as nodes come in, so a join
+    // costs one pass over the nodes.
+    std::vector<double> closest(static_cast<std::size_t>(n), kFarAway);
+    std::vector<int> from(static_cast<std::size_t>(n), -1);
+    auto comeIn = [&](int w) {
+      for (int v = 0; v < n; ++v) {
+        if (group[v] == 1) continue;
+        const double d = SquaredDistance(nodes[w], nodes[v]);
+        if (d < closest[v] || (d == closest[v] && from[v] >= 0 && w < from[v])) {
+          closest[v] = d;
+          from[v] = w;
         }
       }
+    };
+    for (int w = 0; w < n; ++w)
+      if (group[w] == 1) comeIn(w);
+    for (int join = 1; join < groups; ++join) {
+      int bestV = -1;
+      for (int v = 0; v < n; ++v) {
+        if (group[v] == 1 || from[v] < 0) continue;
+        if (bestV < 0 || closest[v] < closest[bestV] || (closest[v] == closest[bestV] && from[v] < from[bestV]))
+          bestV = v;
+      }
       // What is left lies too far away to be joined.
-      if (bestU < 0) break;
+      if (bestV < 0) break;
+      const int bestU = from[bestV];
       const int joined = group[bestV];
-      for (int& g : group)
-        if (g == joined) g = 1;
+      std::vector<int> arrived;
+      for (int v = 0; v < n; ++v)
+        if (group[v] == joined) {
+          group[v] = 1;
+          arrived.push_back(v);
+        }
       if (!AppendLink(*links, nodes[bestU], nodes[bestV], &ctx, bestU + 1, bestV + 1)) return nullptr;
+      for (int w : arrived) comeIn(w);
     }
   }
   return links.release();
@@ -304,4 +340,102 @@ int ConnectionIter::AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDes
     added = 1;
   }
   return added;
+}
+
+template <>
+char* ConnectionIter::Read(PCBItemContext* ctx, PCBDesign* design, CManagedFile* file, char* line, int size,
+                           PCBItem* net, int* status) {
+  int ignored = 0;
+  if (status == nullptr) status = &ignored;
+  *status = 0;
+  if (file == nullptr) return line;
+  const std::int32_t netId = net != nullptr ? net->GetNetId() : 0;
+  PCBNetTerminal* chain = nullptr;
+  PCBItem* chainComponent = nullptr;
+  int pinsRead = 0;
+  while (line != nullptr) {
+    const char* token = line + std::strspn(line, " \t");
+    if (*token == '\0' || *token == '\r' || *token == '\n') token = nullptr;
+    if (token == nullptr) {
+      *status = BOARD_MSG_END_OF_LINE;
+      ReportMemberLineError(*status, line);
+      return line;
+    }
+    if (token[0] != '+') break;
+    const int length = static_cast<int>(std::strlen(token));
+    int position = 2;
+    std::string refdes[2];
+    std::string pin[2];
+    int pins = 0;
+    if (length >= 3 && token[1] == ' ' && ReadPinName(token, &position, &refdes[0], &pin[0])) {
+      pins = 1;
+      // A second name, when there is one, must be a pin name too.
+      while (token[position] == ' ' || token[position] == '\t') ++position;
+      if (token[position] != '\0' && token[position] != '\r' && token[position] != '\n') {
+        pins = ReadPinName(token, &position, &refdes[1], &pin[1]) ? 2 : -1;
+      }
+    }
+    if (pins <= 0) {
+      *status = BOARD_MSG_CONNECTION_SYNTAX;
+      ReportMemberLineError(*status, line);
+      return line;
+    }
+    PCBNetTerminal* found[2] = {nullptr, nullptr};
+    PCBItem* component[2] = {nullptr, nullptr};
+    for (int i = 0; i < pins; ++i) {
+      found[i] = design != nullptr ? design->FindPin(refdes[i].c_str(), pin[i].c_str(), &component[i]) : nullptr;
+      if (found[i] == nullptr) {
+        *status = PCBDesign::ReportMissingPin(BOARD_MSG_NET_PIN_MISSING, refdes[i].c_str(), pin[i].c_str());
+        return line;
+      }
+    }
+    // Every pin read, of a single-pin line too, must not be on another net.
+    for (int i = 0; i < pins; ++i) {
+      const std::int32_t other = found[i]->GetNetId();
+      if (other != 0 && other != netId) {
+        const std::string text = refdes[i] + "." + pin[i];
+        BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SHORTED, text.c_str());
+        *status = BOARD_MSG_CONNECTION_SYNTAX;
+        return line;
+      }
+    }
+    for (int i = 0; i < pins; ++i) design->SetPinNet(found[i], netId);
+    auto end = [](PCBNetTerminal* terminal, PCBItem* owner) {
+      PCBConnectionEnd record;
+      // A pin found through its component has not been handed over yet: its
+      // board position comes through the component's placement.
+      const PCBItemContext* placement =
+          owner != nullptr ? reinterpret_cast<const PCBItemContext*>(owner->GetPlacement()) : nullptr;
+      const PCBPoint at = terminal->PositionIn(placement);
+      record.x = at.x;
+      record.y = at.y;
+      record.componentId = owner != nullptr ? owner->GetComponentId() : 0;
+      record.pinId = terminal->GetPinId();
+      record.pin = terminal;
+      return record;
+    };
+    if (pins == 2) {
+      const PCBConnectionEnd a = end(found[0], component[0]);
+      const PCBConnectionEnd b = end(found[1], component[1]);
+      AddOwned(new PCBConnection(&a, &b, ctx));
+      chain = found[0];
+      chainComponent = component[0];
+    } else {
+      if (chain != nullptr) {
+        const PCBConnectionEnd a = end(chain, chainComponent);
+        const PCBConnectionEnd b = end(found[0], component[0]);
+        AddOwned(new PCBConnection(&a, &b, ctx));
+      }
+      chain = found[0];
+      chainComponent = component[0];
+    }
+    pinsRead += pins;
+    int code = 0;
+    line = file->ReadLine(line, size, &code);
+  }
+  if (pinsRead < 2) {
+    *status = BOARD_MSG_NET_SINGLE_PIN;
+    BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SINGLE_PIN, NetNameOf(net).c_str());
+  }
+  return line;
 }

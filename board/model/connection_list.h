@@ -17,6 +17,7 @@
 #include "board/model/member_list.h"
 #include "board/model/report_list.h"
 
+class CManagedFile;
 class PCBCanvas;
 class PCBDesign;
 class PolyItemIter;
@@ -64,8 +65,29 @@ int ConnectionIter::Retarget(PolyItemIter* pins);
 // routed (shown), in list order, a PCBUnroutedRecord with the net's name
 // (NETNAME) and the names of its two end pins as the design resolves their
 // ids, appended to the report's list. A connection with an end the design
-// does not resolve, or whose name is longer than the report's column, is
-// left out. 1 when any record was added, else 0 (also without list or
+// does not resolve is left out; a name longer than the report's column is
+// kept whole (the report lists every connection still to route). 1 when any record was added, else 0 (also without list or
 // design).
 template <>
 int ConnectionIter::AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);
+
+// Read (ctx, design, file, line, size, net, status): the "+" lines of a
+// net's record, from line on, as long as their first token begins with
+// "+"; the first other line is answered for the caller (null at the end of
+// the file). "+ A.1 B.2" appends a connection between the two pins; "+ A.1"
+// alone links the pin to the one read before it (the first pin of a
+// two-pin line counts), so single-pin lines make a chain. Every pin read
+// takes net's id (GetNetId) in the design. *status: 0; 10328 "+ : syntax
+// error: " with the line for a line of fewer than three characters, one
+// without a blank second, or a malformed REFDES.PIN; the design's error
+// for a pin it does not hold; 10328 after "Net is shorted:" for a pin on
+// another net; 10258 with the line for a line without a token; 10284
+// "Single pin net found during file readin: " with the net's name when,
+// without an error, fewer than two pins were read. An error ends the
+// reading at its line.
+template <>
+char* ConnectionIter::Read(PCBItemContext* ctx, PCBDesign* design, CManagedFile* file, char* line, int size,
+                           PCBItem* net, int* status);
+
+// The connection list under its own name.
+using PCBConnectionList = ConnectionIter;

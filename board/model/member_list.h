@@ -811,6 +811,9 @@ class PCBMemberList {
   // A record of the unrouted-connections report for each connection still
   // to be routed; 1 when any was added.
   int AddUnroutedEntries(PCBReportList* list, PCBItem* net, PCBDesign* design);
+  // Reads the "+" lines of net's record from line; the line after them.
+  char* Read(PCBItemContext* ctx, PCBDesign* design, CManagedFile* file, char* line, int size, PCBItem* net,
+             int* status);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

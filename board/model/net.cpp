@@ -95,27 +95,6 @@ bool TokenIs(const char* token, const char* keyword) {
          (token[length] == '\0' || std::strchr(" \t\r\n", token[length]) != nullptr);
 }
 
-// One "REFDES.PIN" of a "+" line from position: the reference before the
-// first "." and the pin name after it up to a blank or tab. 1 when both
-// are there.
-int ReadPinName(const char* line, int* position, std::string* refdes, std::string* pin) {
-  const int length = static_cast<int>(std::strlen(line));
-  while (*position < length && (line[*position] == ' ' || line[*position] == '\t')) ++*position;
-  if (*position >= length) return 0;
-  // Buffers as long as the line: no name is cut, so a cut name can never
-  // find another pin.
-  std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-  const int size = length + 1;
-  GetToken(buffer.data(), size, line, position, ". \t");
-  *refdes = buffer.data();
-  if (line[*position] != '.') return 0;
-  ++*position;
-  if (line[*position] == ' ' || line[*position] == '\t' || line[*position] == '\0') return 0;
-  GetToken(buffer.data(), size, line, position, nullptr);
-  *pin = buffer.data();
-  return !refdes->empty() && !pin->empty() ? 1 : 0;
-}
-
 // Whether a fixed attribute's value sets the flag: "YES" in any case.
 bool IsYes(const PCBAttribute* attr) {
   return strcasecmp(attr->GetValue() != nullptr ? attr->GetValue() : "", "YES") == 0;
@@ -1423,98 +1402,6 @@ int PCBNet::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
   return 0;
 }
 
-char* PCBNet::ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
-  PCBDesign* design = DesignOf(ctx);
-  PCBNetTerminal* chain = nullptr;
-  PCBItem* chainComponent = nullptr;
-  int pinsRead = 0;
-  *status = 0;
-  while (line != nullptr) {
-    const char* token = FirstToken(line);
-    if (token == nullptr) {
-      *status = BOARD_MSG_END_OF_LINE;
-      ReportMemberLineError(*status, line);
-      return line;
-    }
-    if (token[0] != '+') break;
-    const int length = static_cast<int>(std::strlen(token));
-    int position = 2;
-    std::string refdes[2];
-    std::string pin[2];
-    int pins = 0;
-    if (length >= 3 && token[1] == ' ' && ReadPinName(token, &position, &refdes[0], &pin[0])) {
-      pins = 1;
-      // A second name, when there is one, must be a pin name too.
-      while (token[position] == ' ' || token[position] == '\t') ++position;
-      if (token[position] != '\0' && token[position] != '\r' && token[position] != '\n') {
-        pins = ReadPinName(token, &position, &refdes[1], &pin[1]) ? 2 : -1;
-      }
-    }
-    if (pins <= 0) {
-      *status = BOARD_MSG_CONNECTION_SYNTAX;
-      ReportMemberLineError(*status, line);
-      return line;
-    }
-    PCBNetTerminal* found[2] = {nullptr, nullptr};
-    PCBItem* component[2] = {nullptr, nullptr};
-    for (int i = 0; i < pins; ++i) {
-      found[i] = design != nullptr ? design->FindPin(refdes[i].c_str(), pin[i].c_str(), &component[i]) : nullptr;
-      if (found[i] == nullptr) {
-        *status = PCBDesign::ReportMissingPin(BOARD_MSG_NET_PIN_MISSING, refdes[i].c_str(), pin[i].c_str());
-        return line;
-      }
-    }
-    // Every pin read, of a single-pin line too, must not be on another net.
-    for (int i = 0; i < pins; ++i) {
-      const std::int32_t other = found[i]->GetNetId();
-      if (other != 0 && other != m_netId) {
-        const std::string text = refdes[i] + "." + pin[i];
-        BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SHORTED, text.c_str());
-        *status = BOARD_MSG_CONNECTION_SYNTAX;
-        return line;
-      }
-    }
-    for (int i = 0; i < pins; ++i) design->SetPinNet(found[i], m_netId);
-    auto end = [](PCBNetTerminal* terminal, PCBItem* owner) {
-      PCBConnectionEnd record;
-      // A pin found through its component has not been handed over yet: its
-      // board position comes through the component's placement.
-      const PCBItemContext* placement =
-          owner != nullptr ? reinterpret_cast<const PCBItemContext*>(owner->GetPlacement()) : nullptr;
-      const PCBPoint at = terminal->PositionIn(placement);
-      record.x = at.x;
-      record.y = at.y;
-      record.componentId = owner != nullptr ? owner->GetComponentId() : 0;
-      record.pinId = terminal->GetPinId();
-      record.pin = terminal;
-      return record;
-    };
-    if (pins == 2) {
-      const PCBConnectionEnd a = end(found[0], component[0]);
-      const PCBConnectionEnd b = end(found[1], component[1]);
-      AddConnection(new PCBConnection(&a, &b, ctx));
-      chain = found[0];
-      chainComponent = component[0];
-    } else {
-      if (chain != nullptr) {
-        const PCBConnectionEnd a = end(chain, chainComponent);
-        const PCBConnectionEnd b = end(found[0], component[0]);
-        AddConnection(new PCBConnection(&a, &b, ctx));
-      }
-      chain = found[0];
-      chainComponent = component[0];
-    }
-    pinsRead += pins;
-    int code = 0;
-    line = file->ReadLine(line, size, &code);
-  }
-  if (pinsRead < 2) {
-    *status = BOARD_MSG_NET_SINGLE_PIN;
-    BoardDiagReporter().ReportInContext(BOARD_MSG_NET_SINGLE_PIN, GetNameText() != nullptr ? GetNameText() : "");
-  }
-  return line;
-}
-
 char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {
   int ignored = 0;
   int& code = status != nullptr ? *status : ignored;
@@ -1565,7 +1452,7 @@ char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
     }
     if (TokenIs(token, "+")) {
       int block = 0;
-      line = ReadConnectionLines(ctx, file, line, size, &block);
+      line = m_connections->Read(ctx, design, file, line, size, this, &block);
       if (block == BOARD_MSG_NET_SINGLE_PIN) {
         singlePin = true;
       } else if (block != 0) {

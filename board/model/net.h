@@ -464,8 +464,6 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
  public:
 
  private:
-  // Reads the "+" block starting at line; the line after it.
-  char* ReadConnectionLines(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status);
   // Whether another version in m_links holds the pointer.
   bool LinkedHolds(const void* pointer) const;
   void FreeOwnParts();

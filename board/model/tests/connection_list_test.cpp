@@ -13,13 +13,16 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "board/model/attribute_keys.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
+#include "board/model/layer_messages.h"
 #include "board/model/layer_table.h"
+#include "board/model/net.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pin.h"
@@ -28,6 +31,7 @@
 #include "board/model/tests/support/keeping_client.h"
 #include "board/model/tests/support/test_components.h"
 #include "board/model/tests/support/test_items.h"
+#include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -226,7 +230,7 @@ TEST_F(ConnectionList, OptimisedRandomNetsWeighTheirMinimumSpanningTree) {
   };
   std::vector<Net> nets;
   std::string cases;
-  for (int k = 0; k < 60; ++k) {
+  for (int k = 0; k < 1000; ++k) {
     Net net;
     const int count = 3 + k % 37;
     // Clustered pins now and then, so that the nearest links leave groups.
@@ -268,6 +272,80 @@ TEST_F(ConnectionList, OptimisedRandomNetsWeighTheirMinimumSpanningTree) {
     EXPECT_EQ(name, "net" + std::to_string(k));
     EXPECT_TRUE(nets[k].tree) << name;
     EXPECT_NEAR(nets[k].length, weight, 1e-9) << name;
+  }
+}
+
+// The joining the optimisation must match, done the long way: for each
+// join, every pair u (group 1), v (outside) is scanned, u then v in node
+// order, and the first pair strictly closest is taken. Groups come from a
+// union-find over the nearest-neighbour links, not from the list's own
+// connectivity sets.
+std::vector<std::pair<int, int>> ScannedJoins(const std::vector<Pin>& nodes) {
+  const int n = static_cast<int>(nodes.size());
+  auto d2 = [&nodes](int a, int b) {
+    const double dx = nodes[a].x - nodes[b].x, dy = nodes[a].y - nodes[b].y;
+    return dx * dx + dy * dy;
+  };
+  std::vector<std::pair<int, int>> links;
+  std::vector<int> parent(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) parent[i] = i;
+  auto root = [&parent](int i) {
+    while (parent[i] != i) i = parent[i];
+    return i;
+  };
+  std::vector<std::pair<int, int>> made;
+  for (int i = 0; i < n; ++i) {
+    double best = 1000000.0;
+    int near = -1;
+    for (int j = 0; j < n; ++j)
+      if (j != i && d2(i, j) < best) best = d2(i, j), near = j;
+    if (near < 0 || std::find(made.begin(), made.end(), std::make_pair(near, i)) != made.end()) continue;
+    made.emplace_back(i, near);
+    links.emplace_back(nodes[i].id, nodes[near].id);
+    parent[root(i)] = root(near);
+  }
+  std::vector<int> inFirst(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) inFirst[i] = root(i) == root(0);
+  while (true) {
+    double best = 1000000.0;
+    int bu = -1, bv = -1;
+    for (int u = 0; u < n; ++u)
+      for (int v = 0; v < n; ++v)
+        if (inFirst[u] && !inFirst[v] && d2(u, v) < best) best = d2(u, v), bu = u, bv = v;
+    if (bu < 0) break;
+    const int joined = root(bv);
+    for (int i = 0; i < n; ++i)
+      if (root(i) == joined) inFirst[i] = 1;
+    links.emplace_back(nodes[bu].id, nodes[bv].id);
+  }
+  return links;
+}
+
+TEST_F(ConnectionList, OptimiseJoinsByThePairAFullScanChoosesTiesIncluded) {
+  // Pins on a coarse grid in clusters far apart: many distances tie, so
+  // the order in which pairs are preferred shows.
+  std::mt19937 rng(2616);
+  for (int k = 0; k < 300; ++k) {
+    const int count = 3 + k % 29;
+    const int clusters = 2 + k % 5;
+    std::vector<Pin> pins;
+    for (int i = 0; i < count; ++i) {
+      const int c = static_cast<int>(rng() % clusters);
+      pins.push_back({i + 1, 4.0 * c + 0.5 * static_cast<int>(rng() % 4), 0.5 * static_cast<int>(rng() % 4) + c % 2});
+    }
+    // One pin per grid point: two pins at one place would be one point.
+    std::sort(pins.begin(), pins.end(), [](const Pin& a, const Pin& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    pins.erase(std::unique(pins.begin(), pins.end(), [](const Pin& a, const Pin& b) { return a.x == b.x && a.y == b.y; }),
+               pins.end());
+    if (pins.size() < 3) continue;
+    std::shuffle(pins.begin(), pins.end(), rng);
+    // A chain in this order: the nodes come in this order too.
+    Pairs_t chain;
+    for (std::size_t i = 1; i < pins.size(); ++i) chain.emplace_back(pins[i - 1].id, pins[i].id);
+    std::unique_ptr<ConnectionIter> list(ListOf(pins, chain));
+    std::unique_ptr<ConnectionIter> optimised(list->Optimise(&seams_.canvas, &net_));
+    ASSERT_NE(optimised.get(), list.get());
+    EXPECT_EQ(Pairs(*optimised), ScannedJoins(pins)) << "set " << k;
   }
 }
 
@@ -335,12 +413,13 @@ TEST_F(ConnectionList, RetargetMovesTheCopyOfASharedLastConnection) {
 TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
   AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}, {"2", 12, 1, 0}});
   AddTestComponent(design_, "U2", 2, {{"3", 23, 2, 0}});
-  // "CONNECTOR1.2" is the longest name the report takes (12 characters).
+  // "CONNECTOR1.2" fills the report's column (12 characters); a longer
+  // name is listed all the same.
   AddTestComponent(design_, "CONNECTOR1", 3, {{"2", 32, 3, 0}, {"12", 312, 4, 0}});
   const std::vector<Pin> pins = {{11, 0, 0}, {12, 1, 0}, {23, 2, 0}, {32, 3, 0}, {312, 4, 0}, {99, 5, 0}};
   std::unique_ptr<ConnectionIter> list(ListOf(pins, {{11, 23}, {12, 23}, {23, 32}, {23, 312}, {11, 99}, {32, 12}}));
-  // The second is routed; 23-312 names "CONNECTOR1.12" (13 characters);
-  // pin 99 is no pin of the design.
+  // The second is routed; 23-312 names "CONNECTOR1.12" (13 characters,
+  // still listed); pin 99 is no pin of the design (left out).
   list->First();
   list->Next()->shown = 0;
   CPtrDList records;
@@ -353,14 +432,17 @@ TEST_F(ConnectionList, UnroutedEntriesNameTheEndsOfEachConnectionStillToRoute) {
     got.push_back({e->net, e->end1, e->end2});
   }
   const std::vector<std::vector<std::string>> want = {
-      {"GND", "U1.1", "U2.3"}, {"GND", "U2.3", "CONNECTOR1.2"}, {"GND", "CONNECTOR1.2", "U1.2"}};
+      {"GND", "U1.1", "U2.3"},
+      {"GND", "U2.3", "CONNECTOR1.2"},
+      {"GND", "U2.3", "CONNECTOR1.12"},
+      {"GND", "CONNECTOR1.2", "U1.2"}};
   EXPECT_EQ(got, want);
 
   // Nothing to add: 0, and the list is left as it was.
   std::unique_ptr<ConnectionIter> routed(ListOf(pins, {{11, 12}}));
   routed->First()->shown = 0;
   EXPECT_EQ(routed->AddUnroutedEntries(&entries, &net_, &design_), 0);
-  EXPECT_EQ(entries.Count(), 3);
+  EXPECT_EQ(entries.Count(), 4);
   EXPECT_EQ(list->AddUnroutedEntries(nullptr, &net_, &design_), 0);
   EXPECT_EQ(list->AddUnroutedEntries(&entries, &net_, nullptr), 0);
   entries.DeleteAll();
@@ -404,6 +486,71 @@ TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
   EXPECT_EQ(empty.AnyEndOnPin(1), 0);
   EXPECT_EQ(empty.CountUnrouted(), 0);
   EXPECT_EQ(empty.DeselectSelected(&ctx_), 0);
+}
+
+// --- Read ------------------------------------------------------------------------
+
+TEST_F(ConnectionList, ReadTakesPinPairsAndChainsSinglePins) {
+  AddTestComponent(design_, "U1", 1, {{"1", 11, 0, 0}, {"2", 12, 1, 0}});
+  AddTestComponent(design_, "U2", 2, {{"3", 23, 2, 0}});
+  AddTestComponent(design_, "U3", 3, {{"2", 32, 3, 0}});
+  AddTestComponent(design_, "U4", 4, {{"1", 41, 4, 0}});
+  struct Case {
+    const char* text;    // the "+" block and the line after it
+    int status;          // what Read answers in its status
+    const char* next;    // the line answered ("<eof>": none)
+    Pairs_t links;       // the connections made, as pin ids
+    const char* report;  // what the first message begins with ("": none)
+  };
+  const Case cases[] = {
+      // A two-pin line and the same two pins on lines of their own make
+      // the same connection.
+      {"+ U1.1 U2.3\n*end\n", 0, "*end", {{11, 23}}, ""},
+      {"+ U1.1\n+ U2.3\n@seg x\n", 0, "@seg x", {{11, 23}}, ""},
+      {"+ U1.1\n+ U2.3\n+ U3.2\n", 0, "<eof>", {{11, 23}, {23, 32}}, ""},
+      // A single pin goes on from the first pin of a two-pin line.
+      {"+ U1.1 U2.3\n+ U3.2\n", 0, "<eof>", {{11, 23}, {11, 32}}, ""},
+      {"+ U3.2\n*end\n", BOARD_MSG_NET_SINGLE_PIN, "*end", {}, "Single pin net found during file readin:  GND"},
+      {"+\n", BOARD_MSG_CONNECTION_SYNTAX, "+", {}, "+ : syntax error:  +"},
+      {"+ U1.1 U2\n", BOARD_MSG_CONNECTION_SYNTAX, "+ U1.1 U2", {}, "+ : syntax error:  + U1.1 U2"},
+      {"+ U1.1\n+\tU2.3\n", BOARD_MSG_CONNECTION_SYNTAX, "+\tU2.3", {}, "+ : syntax error:  +\tU2.3"},
+      // A line without a token ends the block where it stands.
+      {"+ U1.1 U2.3\n   \n+ U3.2\n", BOARD_MSG_END_OF_LINE, "   ", {{11, 23}},
+       "Unexpected end of line during file readin"},
+      // U4.1 is on another net already: the short ends the block.
+      {"+ U1.1 U2.3\n+ U4.1 U3.2\n+ U1.2\n", BOARD_MSG_CONNECTION_SYNTAX, "+ U4.1 U3.2", {{11, 23}},
+       "Net is shorted: U4.1"},
+      {"+ U1.1 U9.1\n", BOARD_MSG_NET_PIN_MISSING, "+ U1.1 U9.1", {}, "Error during file readin U9.1"},
+  };
+  PCBNet owner;
+  owner.SetName("GND");
+  owner.SetNetId(5);
+  kstv::testing::TestDir t;
+  for (const Case& c : cases) {
+    for (std::int32_t id : {11, 12, 23, 32, 41}) {
+      PCBItem* pin = nullptr;
+      ASSERT_EQ(design_.FindPinById(id, nullptr, &pin), 0);
+      pin->SetNetId(id == 41 ? 9 : 0);
+    }
+    KeptBoardReports reports;
+    t.write("work/in.tza", c.text);
+    CManagedFile in(CPathName(t.win("work/in.tza").c_str()), "rb");
+    char buffer[256];
+    int code = 0;
+    char* line = in.ReadLine(buffer, sizeof buffer, &code);
+    PCBConnectionList list;
+    int status = -1;
+    char* next = list.Read(&ctx_, &design_, &in, line, sizeof buffer, &owner, &status);
+    EXPECT_EQ(status, c.status) << c.text;
+    EXPECT_EQ(next != nullptr ? std::string(next) : "<eof>", c.next) << c.text;
+    EXPECT_EQ(Pairs(list), c.links) << c.text;
+    if (*c.report == '\0') {
+      EXPECT_TRUE(reports.client.Texts().empty()) << c.text;
+    } else {
+      ASSERT_FALSE(reports.client.Texts().empty()) << c.text;
+      EXPECT_EQ(reports.client.Texts()[0].rfind(c.report, 0), 0u) << reports.client.Texts()[0];
+    }
+  }
 }
 
 }  // namespace connection_list_test
