@@ -23,6 +23,11 @@ int RunCompare(const BoardToolArgs& args);
 // positioned one followed by a tab and its jump-back action.
 int RunDrc(const BoardToolArgs& args);
 
+// reports <board> [kinds]: the board reports (kinds: comma-separated
+// extensions, "apr,loc,hdr,ucr,drc,atr,sta,tpt" when none are given) written beside
+// the board file, each path printed; 2 when one could not be written.
+int RunReports(const BoardToolArgs& args);
+
 // layers [<board file>]: the "*Layers" and "*LayerPairs" sections of a new
 // board's layer table, after reading those of the file when one is given.
 int RunLayers(const BoardToolArgs& args);

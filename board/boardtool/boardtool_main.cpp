@@ -59,6 +59,7 @@ const SubCommand kSubCommands[] = {
     {"issue", RunIssue, "issue <board.tza>"},
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
+    {"reports", RunReports, "reports <board.tza> [kinds]"},
     {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
     {"plot", RunPlot, "plot <board.tza> <job> [<out dir>]"},
     {"drill", RunDrill, "drill <board.tza> <job> [<out dir>]"},

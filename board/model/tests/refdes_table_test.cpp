@@ -95,6 +95,20 @@ TEST_F(Refdes, AFreeNameIsProposedAfterTheHighestOfItsPrefix) {
   EXPECT_STREQ(buffer, "U8");
 }
 
+TEST_F(Refdes, TheTableCountsTheGatheredComponentsOnly) {
+  Place({"U1", "U2", "U7"});
+  // U9 placed one edit after the current level and undone: the gathering
+  // stops before it, so U8 is still the next name after U7.
+  auto* undone = new PCBComponent(0.0, 0.0, binding_, "U9", design_.GetLayerTable()->GetTop(), &ctx_);
+  undone->SetEditLevel(design_.GetEditLevel() + 1);
+  design_.AddToHistory(undone);
+  RefdesTable table(design_);
+  EXPECT_EQ(table.Components().size(), 3u);
+  std::string proposal;
+  EXPECT_EQ(table.Propose("U1", &proposal), 1);
+  EXPECT_EQ(proposal, "U8");
+}
+
 TEST_F(Refdes, RenumberingStartsEveryPrefixAgainAtOne) {
   Place({"C4", "C9", "R17", "r3", "J"});
   RefdesTable table(design_);

@@ -1,0 +1,152 @@
+// The reports' pieces: cells and paths, the rule-check rows, the reports of
+// ready lines and the testpoint listing of a board read from its file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/model/drc_error.h"
+#include "board/model/layer_table.h"
+#include "board/model/pad_item.h"
+#include "board/model/pcb_canvas.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/model/pin.h"
+#include "board/reports/board_reports.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "platform/kernel/clock.h"
+#include "platform/testing/testdir.h"
+
+namespace board_reports_test {
+
+TEST(BoardReports, CellsArePaddedAndCutAndPathsTakeTheReportsExtension) {
+  const struct {
+    const char* text;
+    std::size_t width;
+    const char* cell;
+  } cells[] = {{"LONGREF99", 7, "LONGREF"}, {"U1", 7, "U1     "}, {"", 3, "   "}, {"ABC", 3, "ABC"}};
+  for (const auto& c : cells) EXPECT_EQ(ReportCell(c.text, c.width), c.cell) << c.text;
+  const struct {
+    const char* board;
+    const char* path;
+  } paths[] = {{"/a/b.tza", "/a/b.sta"}, {"/a.b/c", "/a.b/c.sta"}, {"x.y.tza", "x.y.sta"}, {"", ""}};
+  for (const auto& p : paths) EXPECT_EQ(ReportPathFor(p.board, ".sta"), p.path) << p.board;
+}
+
+// Errors of the kinds given at the places given (the list owns them).
+void AddErrors(CPtrDList* list, const std::vector<std::pair<int, double>>& errors) {
+  DRCErrorIter walk(list);
+  for (const auto& [type, x] : errors) {
+    auto* error = new PCBDrcError;
+    error->type = type;
+    error->x = x;
+    error->y = 1.0;
+    walk.Append(error);
+  }
+}
+
+int RowCount(const std::string& rows) {
+  int count = 0;
+  for (char c : rows) count += c == '\n' ? 1 : 0;
+  return count;
+}
+
+TEST(BoardReports, ARepeatedRuleCheckErrorIsOneRowUnlessAnotherComesBetween) {
+  const struct {
+    std::vector<std::pair<int, double>> errors;
+    int rows;
+  } cases[] = {
+      {{{1, 0.5}, {1, 0.5}}, 1},            // the same error twice
+      {{{1, 0.5}, {2, 0.5}, {1, 0.5}}, 3},  // separated by another
+      {{{1, 0.5}, {1, 0.7}}, 2},            // the same kind elsewhere
+  };
+  for (const auto& c : cases) {
+    CPtrDList list;
+    AddErrors(&list, c.errors);
+    const std::string rows = DrcReportRows(&list);
+    EXPECT_EQ(RowCount(rows), c.rows) << rows;
+    EXPECT_EQ(rows.substr(0, 5), "1    ");
+    DRCErrorIter(&list).DeleteAll();
+  }
+}
+
+class ReportFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KernelSetFakeTime(1798761600);
+    design_.SetLayerTable(&table_);
+    canvas_.design = &design_;
+    ctx_.layers = &table_;
+    ctx_.design = &design_;
+    ctx_.canvas = &canvas_;
+  }
+  void TearDown() override { KernelClearFakeTime(); }
+
+  // design_ read from text, named as the board file dir_/work/board.tza.
+  void Read(const std::string& text) {
+    dir_.write("work/board.tza", text);
+    const std::string path = dir_.host("work/board.tza");
+    {
+      CManagedFile in(CPathName(path.c_str()), "rb");
+      ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
+    }
+    design_.SetName(path.c_str());
+  }
+
+  kstv::testing::TestDir dir_;
+  PCBLayerTable table_{0, 1};
+  PCBDesign design_;
+  PCBCanvas canvas_;
+  PCBItemContext ctx_;
+};
+
+std::string CamDemoHeader() {
+  std::string text;
+  EXPECT_EQ(kstv::testing::RunCapture({"/bin/cat", kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza"},
+                                      &text, false),
+            0);
+  return text.substr(0, text.find("*component"));
+}
+
+TEST_F(ReportFiles, ReadyLinesAreWrittenUnchangedAndTheListIsEmptiedEachRun) {
+  Read(CamDemoHeader());
+  const std::string heading = "Autorouting Rules\n" + dir_.host("work/board.rul") + "\nFri Jan  1 00:00:00 2027\n\n";
+  std::vector<std::string> lines = {"rule width 50% of %d\n", "second\n"};
+  std::string path;
+  ASSERT_EQ(WriteRuleReport(&design_, &canvas_, &lines, &path), 0);
+  EXPECT_EQ(path, dir_.host("work/board.rul"));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(dir_.read("work/board.rul"), heading + "rule width 50% of %d\nsecond\n");
+  // A second run with nothing collected: the heading alone.
+  ASSERT_EQ(WriteRuleReport(&design_, &canvas_, &lines, &path), 0);
+  EXPECT_EQ(dir_.read("work/board.rul"), heading);
+  // A design without a file writes nothing.
+  PCBDesign unnamed;
+  EXPECT_EQ(WriteRuleReport(&unnamed, &canvas_, &lines, &path), 1);
+  EXPECT_EQ(path, "");
+}
+
+TEST_F(ReportFiles, ViasBeforePinsAndAPinOfNoNetHasAnEmptyName) {
+  // J9 (2.5, 1) and J8 (0.5, 0.5) belong to no net; GND's via at (1, 2) is
+  // marked on both sides ("TB").
+  Read(CamDemoHeader() +
+       "*component TP1 TH1 J9 2.5 1 0 Component NONE\n@attribute REFDES=J9\n@attribute TYPE_NAME=TP1\n"
+       "*component TP1 TH1 J8 0.5 0.5 0 Component NONE\n@attribute REFDES=J8\n@attribute TYPE_NAME=TP1\n"
+       "*net GND\n@via Component Solder 1 2 VIA40 0 TB-\n");
+  PCBNetTerminal* j9 = design_.FindComponentPin("J9", "1");
+  PCBNetTerminal* j8 = design_.FindComponentPin("J8", "1");
+  ASSERT_NE(j9, nullptr);
+  ASSERT_NE(j8, nullptr);
+  *j9->GetFlagWord() |= PCB_PAD_TESTPOINT_TOP;
+  *j8->GetFlagWord() |= PCB_PAD_TESTPOINT_BOTTOM;
+  std::vector<std::string> lines;
+  design_.ListTestpoints(&lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{" net GND  \tvia 1.000000 2.000000 both\n",
+                                             " net   \tpin 2.500000 1.000000 front\n",
+                                             " net   \tpin 0.500000 0.500000 back\n"}));
+}
+
+}  // namespace board_reports_test
