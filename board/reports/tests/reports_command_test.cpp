@@ -97,20 +97,19 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
                 "  T4   35mil        D                                   4       4\n"
                 "  T5   125mil       E                                   1       1\n\n"
                 "       Totals:                                          9       9\n\n\n");
-  // SIGA's traces join U1.2 (0.9, 1.2) and U1.3 (1.1, 1.2); GND's join
-  // U1.1 (0.7, 1.2) and J1.1 (2.4, 0.6); SIGB's stop at (1.6, 1.2) and go
-  // on from (1.8, 1.0): the arc between them is a free graphic, not copper
-  // of the net.
+  // Every net is routed by its own copper: SIGA's traces join U1.2
+  // (0.9, 1.2) and U1.3 (1.1, 1.2); GND's join U1.1 (0.7, 1.2) and J1.1
+  // (2.4, 0.6); SIGB's turn the corner at (1.8, 1.2) under the free arc
+  // (a graphic, not copper of the net) on their way to J2.1.
   EXPECT_EQ(dir_.read("work/cam-demo.ucr"), Heading("Unrouted Connections\n", base + ".ucr") +
-                                                "ITEM #   NET NAME                 PIN         PIN\n\n"
-                                                "1        SIGB                     U1.4        J2.1\n\n\n");
+                                                "ITEM #   NET NAME                 PIN         PIN\n\n\n\n");
   // The board has a keep-in: no warning line; no rule is broken.
   EXPECT_EQ(dir_.read("work/cam-demo.drc"),
             Heading("DRC Errors\n", base + ".drc") + "ITEM ERROR            LAYER       X Coord.    Y Coord.    OBJECTS\n\n\n\n");
   EXPECT_EQ(dir_.read("work/cam-demo.atr"),
             Heading("User Defined Attributes\n", base + ".atr") + "No user defined attributes were found\n");
   // Outline 0..3 by 0..2; [Top] and [Bottom] are neighbours in the table;
-  // 3 nets, 3 components with 4 + 1 + 1 pins, 2 vias, 3 + 5 + 3 trace
+  // 3 nets, 3 components with 4 + 1 + 1 pins, 2 vias, 3 + 7 + 3 trace
   // segments (the fill's outline is not), one connection per "+" line.
   EXPECT_EQ(dir_.read("work/cam-demo.sta"), Heading("Design Statistics\n", base + ".sta") +
                                                 "Name          : " + base + ".sta\n"
@@ -120,7 +119,7 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
                                                 "Components    : 3\n"
                                                 "Pins          : 6\n"
                                                 "Vias          : 2\n"
-                                                "Segments      : 11\n"
+                                                "Segments      : 13\n"
                                                 "Connections   : 3\n");
   // No via or pin is marked as a testpoint.
   EXPECT_EQ(dir_.read("work/cam-demo.tpt"), Heading("Testpoints\n", base + ".tpt"));
