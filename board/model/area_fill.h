@@ -134,7 +134,9 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration, public NetCon
   // --- what the net's connectivity asks of the fill
   // A new numbering of the net's nodes makes the touch numbers of the
   // islands meaningless: the copper is discarded and the fill made stale,
-  // so that the net's check pours it again against the new numbers.
+  // so that the net's check pours it again against the new numbers. The
+  // fill's own number goes too: the numbering starts again from 1, and a
+  // number kept from before would be handed to a pin or via as well.
   void RefreshPieces(PCBCanvas* canvas) override;
   std::uint32_t GetFillNode() const override { return m_fillNode; }
   void SetFillNode(std::uint32_t node) override { m_fillNode = node; }

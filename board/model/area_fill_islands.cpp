@@ -154,7 +154,10 @@ int PCBAreaFill::ConnectIslands(PCBDesign* design, PCBItemList* pins) {
   return 0;
 }
 
-void PCBAreaFill::RefreshPieces(PCBCanvas*) { Invalidate(); }
+void PCBAreaFill::RefreshPieces(PCBCanvas*) {
+  m_fillNode = 0;
+  Invalidate();
+}
 
 int PCBAreaFill::CountPieces() const { return m_copper != nullptr ? m_copper->Count() : 0; }
 

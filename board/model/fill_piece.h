@@ -59,8 +59,9 @@ class PCBFillPiece {
   void AddSegment(PCBFillSegment* segment);
   // Drops the index, deletes the touch numbers and sets the node to 0.
   void ResetIndex();
-  // The spans sorted by x and every (n / 32)-th one kept as a starting
-  // point, 32 at most; no index when the array cannot be had.
+  // The spans sorted by x and, from the first, every (n / 32)-th one kept
+  // as a starting point (every one while n is below 64), 32 at most; no
+  // index when the array cannot be had.
   void BuildIndex();
   // 1 when a span of the piece within tolerance of segment's x overlaps
   // it: the piece is then marked touched and a nonzero node is appended

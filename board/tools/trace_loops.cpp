@@ -271,7 +271,7 @@ int RemoveTraceLoop(PCBWindowCanvas* canvas, PCBNet* merged, PCBNet* trimmed) {
     NetConnectivityFill* fill = merged->GetAreaFill(0);
     for (std::size_t i = 0; i < count; ++i) segs[i]->SetSelected(marked[i] ? 1 : 0);
     for (std::size_t v = 0; v < vias.size(); ++v) vias[v]->SetSelected(viaMarked[v] ? 1 : 0);
-    NetConnectivity connectivity(merged, NET_CONNECTIVITY_COPPER);
+    NetConnectivity connectivity(merged, NET_CONNECTIVITY_FILL_DIRECT);
     const bool reached = fill != nullptr && (connectivity.AreConnected(canvas, fill->GetFillNode(), j1, 1) ||
                                              connectivity.AreConnected(canvas, fill->GetFillNode(), j2, 1));
     for (PCBSegment* s : segs) s->SetSelected(0);

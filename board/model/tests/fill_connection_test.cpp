@@ -239,6 +239,19 @@ TEST_F(FillConnection, TheNetsPinsJoinThroughThePourAndOtherNetsCopperIsCutOut) 
   EXPECT_EQ(answer, "keeps 6 spokes 8\n");
 }
 
+TEST_F(FillConnection, EachNumberingGivesTheFillANumberNoPinOrViaOfItsNetHas) {
+  for (int round = 1; round <= 3; ++round) {
+    Check(sig_);
+    const std::uint32_t node = fill_->GetFillNode();
+    EXPECT_NE(node, 0u) << round;
+    for (PCBNetTerminal* pin : Pins(sig_)) EXPECT_NE(static_cast<std::uint32_t>(pin->GetNode()), node) << round;
+    EXPECT_NE(static_cast<std::uint32_t>(sig_->GetVias()->First()->GetNode()), node) << round;
+    // Numbering gives the fill the first number (no piece exists yet).
+    EXPECT_EQ(node, 1u) << round;
+    EXPECT_EQ(Routed(sig_), 1) << round;
+  }
+}
+
 TEST_F(FillConnection, ShiftHeldWhileTheIslandsConnectLeavesTheFillStale) {
   Check(sig_);
   ASSERT_NE(fill_->Copper(), nullptr);
