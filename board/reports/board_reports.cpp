@@ -12,6 +12,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
+#include "board/model/footprint.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_shape.h"
@@ -29,6 +30,7 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/timestamp.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 
@@ -97,10 +99,14 @@ std::string ReportCell(const std::string& text, std::size_t width) {
   return cell;
 }
 
+std::string PCBReport::BasePath(PCBDesign* design) const { return design->GetPath(); }
+
 int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   m_path.clear();
-  if (design == nullptr || canvas == nullptr || design->GetPath().empty()) return 1;
-  m_path = ReportPathFor(design->GetPath(), Extension());
+  if (design == nullptr || canvas == nullptr) return 1;
+  const std::string base = BasePath(design);
+  if (base.empty()) return 1;
+  m_path = ReportPathFor(base, Extension());
   CManagedFile file(CPathName(m_path.c_str()), "w");
   // The date in the calendar's fixed form ends in its own line feed.
   const std::string heading = std::string(Title()) + m_path + "\n" + CurrentTimeText() + "\n";
@@ -302,6 +308,27 @@ int PCBLineReport::Collect(PCBDesign*, PCBCanvas*, CManagedFile* file) {
   for (const std::string& line : m_lines)
     if (rc == 0) rc = Put(file, line);
   m_lines.clear();
+  return rc;
+}
+
+std::string PCBLineReport::BasePath(PCBDesign* design) const {
+  return m_hasBase ? m_base : PCBReport::BasePath(design);
+}
+
+int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
+  PCBLineReport report(".fpr", "Footprint Statistics\n");
+  if (design != nullptr) {
+    if (CLibraryFile* library = design->GetOpenFootprintLibrary())
+      report.SetBasePath(static_cast<const char*>(library->GetPath()));
+    PCBItemContext ctx;
+    ctx.design = design;
+    ctx.canvas = canvas;
+    ctx.layers = design->GetLayerTable();
+    for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)
+      static_cast<PCBFootprint*>(node->data)->Report(&ctx, &report.Lines());
+  }
+  const int rc = report.Generate(design, canvas);
+  if (path != nullptr) *path = report.GetPath();
   return rc;
 }
 

@@ -33,6 +33,8 @@ class PCBReport {
 
  protected:
   virtual const char* Title() const = 0;
+  // The path the report's own is made from: the board file's.
+  virtual std::string BasePath(PCBDesign* design) const;
   // Writes the body after the heading lines: 0, or the failed write's code.
   virtual int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) = 0;
 
@@ -126,16 +128,30 @@ class PCBLineReport : public PCBReport {
   PCBLineReport(const char* extension, const char* title) : m_extension(extension), m_title(title) {}
   const char* Extension() const override { return m_extension; }
   std::vector<std::string>& Lines() { return m_lines; }
+  // Names the file after base in place of the board file.
+  void SetBasePath(const std::string& base) {
+    m_base = base;
+    m_hasBase = true;
+  }
 
  protected:
   const char* Title() const override { return m_title; }
+  std::string BasePath(PCBDesign* design) const override;
   int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
 
  private:
   const char* m_extension;
   const char* m_title;
   std::vector<std::string> m_lines;
+  std::string m_base;
+  bool m_hasBase = false;
 };
+
+// The footprint statistics report (".fpr"): the report lines of every
+// footprint of the design in turn, named after the open footprint library
+// when the design is one (nothing is written when that library has no
+// file), else after the board file.
+int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path);
 
 // The testpoint report (".tpt"), its lines from the design's listing.
 int WriteTestpointReport(PCBDesign* design, PCBCanvas* canvas, std::string* path);

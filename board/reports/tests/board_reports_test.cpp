@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/model/drc_error.h"
+#include "board/model/footprint.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_canvas.h"
@@ -127,6 +128,27 @@ TEST_F(ReportFiles, ReadyLinesAreWrittenUnchangedAndTheListIsEmptiedEachRun) {
   PCBDesign unnamed;
   EXPECT_EQ(WriteRuleReport(&unnamed, &canvas_, &lines, &path), 1);
   EXPECT_EQ(path, "");
+}
+
+TEST_F(ReportFiles, FootprintStatisticsAreEveryFootprintsLinesInTurn) {
+  // The header's footprints TH4 and TH1 (in that order in the file), each
+  // as it composes its lines, after the heading.
+  Read(CamDemoHeader());
+  std::string body;
+  int footprints = 0;
+  for (CPtrDListNode* node = design_.GetFootprints().GetHead(); node != nullptr; node = node->next, ++footprints) {
+    std::vector<std::string> lines;
+    static_cast<PCBFootprint*>(node->data)->Report(&ctx_, &lines);
+    for (const std::string& line : lines) body += line;
+  }
+  ASSERT_EQ(footprints, 2);
+  ASSERT_LT(body.find("Footprint: TH4\n"), body.find("Footprint: TH1\n"));
+  ASSERT_NE(body.find("Footprint: TH1\n"), std::string::npos);
+  std::string path;
+  ASSERT_EQ(WriteFootprintReport(&design_, &canvas_, &path), 0);
+  EXPECT_EQ(path, dir_.host("work/board.fpr"));
+  EXPECT_EQ(dir_.read("work/board.fpr"),
+            "Footprint Statistics\n" + dir_.host("work/board.fpr") + "\nFri Jan  1 00:00:00 2027\n\n" + body);
 }
 
 TEST_F(ReportFiles, ViasBeforePinsAndAPinOfNoNetHasAnEmptyName) {

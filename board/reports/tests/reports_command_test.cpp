@@ -58,7 +58,7 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
   std::string out;
   ASSERT_EQ(Run({dir_.host("work/cam-demo.tza")}, &out), 0) << out;
   EXPECT_EQ(out, base + ".apr\n" + base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
-                     ".sta\n" + base + ".tpt\n");
+                     ".sta\n" + base + ".fpr\n" + base + ".tpt\n");
 
   // The four pads of U1 from their padstacks (RND60, OVL80 turned by 30,
   // SQR60, RCT80 turned by 45), in mil; the board has no aperture
