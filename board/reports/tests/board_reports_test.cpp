@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/board_settings.h"
 #include "board/model/drc_error.h"
 #include "board/model/footprint.h"
 #include "board/model/layer_table.h"
@@ -13,6 +14,7 @@
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_query.h"
 #include "board/model/pin.h"
 #include "board/reports/board_reports.h"
 #include "common/managedfile.h"
@@ -104,11 +106,16 @@ class ReportFiles : public ::testing::Test {
   PCBItemContext ctx_;
 };
 
-std::string CamDemoHeader() {
+std::string CamDemo() {
   std::string text;
   EXPECT_EQ(kstv::testing::RunCapture({"/bin/cat", kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza"},
                                       &text, false),
             0);
+  return text;
+}
+
+std::string CamDemoHeader() {
+  const std::string text = CamDemo();
   return text.substr(0, text.find("*component"));
 }
 
@@ -149,6 +156,44 @@ TEST_F(ReportFiles, FootprintStatisticsAreEveryFootprintsLinesInTurn) {
   EXPECT_EQ(path, dir_.host("work/board.fpr"));
   EXPECT_EQ(dir_.read("work/board.fpr"),
             "Footprint Statistics\n" + dir_.host("work/board.fpr") + "\nFri Jan  1 00:00:00 2027\n\n" + body);
+}
+
+TEST_F(ReportFiles, SparseLayersCountFromOneAndPinsOnlyOfComponents) {
+  // cam-demo: Component (top) and Solder (bottom) are its signal layers,
+  // no net has fill, the keep-in box is 2.9 x 1.9. Only Solder comes after
+  // the top layer: below any threshold above 0 it is sparse; a threshold of
+  // 0 (the setting at 0, or no keep-in in the header alone) counts none.
+  const struct {
+    bool whole;
+    double percent;
+    int sparse;
+    int pins;
+  } cases[] = {{true, 80.0, 2, 6}, {true, 0.0, 1, 6}, {false, 80.0, 1, 0}};
+  const double saved = g_qdtPlanePercent.m_value;
+  for (const auto& c : cases) {
+    kstv::testing::TestDir dir;
+    dir.write("b.tza", c.whole ? CamDemo() : CamDemoHeader());
+    PCBLayerTable table{0, 1};
+    PCBDesign design;
+    design.SetLayerTable(&table);
+    PCBCanvas canvas;
+    canvas.design = &design;
+    PCBItemContext ctx;
+    ctx.layers = &table;
+    ctx.design = &design;
+    ctx.canvas = &canvas;
+    {
+      CManagedFile in(CPathName(dir.host("b.tza").c_str()), "rb");
+      ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    }
+    g_qdtPlanePercent.m_value = c.percent;
+    EXPECT_EQ(design.CountSparseLayers(&canvas), c.sparse) << c.whole << " " << c.percent;
+    // U1's four pins and one each of J1 and J2.
+    PCBItemQuery gathered;
+    design.GatherItems(&gathered);
+    EXPECT_EQ(design.CountGatheredPins(&gathered), c.pins) << c.whole;
+  }
+  g_qdtPlanePercent.m_value = saved;
 }
 
 TEST_F(ReportFiles, ViasBeforePinsAndAPinOfNoNetHasAnEmptyName) {
