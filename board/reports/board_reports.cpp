@@ -12,6 +12,7 @@
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
@@ -28,6 +29,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "common/ptrlist.h"
 #include "common/timestamp.h"
 #include "schematic/libfiles/library_file.h"
@@ -45,6 +47,9 @@ constexpr unsigned kHeadX = 26524;
 constexpr unsigned kHeadY = 26525;
 constexpr unsigned kHeadObjects = 26526;
 constexpr unsigned kNoKeepin = 27426;
+// The margins of a printed report, in characters.
+constexpr int kPrintLeftMargin = 8;
+constexpr int kPrintRightMargin = 6;
 // The room of each text of an error's row.
 constexpr int kTextRoom = 100;
 
@@ -117,6 +122,16 @@ int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   if (Put(&file, heading) != 0) return 1;
   if (Collect(design, canvas, &file) != 0) return 1;
   return file.Close() != 0 ? 1 : 0;
+}
+
+int PCBReport::View(PCBDesign* design) const {
+  if (design == nullptr || m_path.empty()) return 1;
+  return design->GetEnvironment().OpenInEditor(m_path.c_str());
+}
+
+int PCBReport::Print() const {
+  if (m_path.empty()) return 0;
+  return AppPrinterInfo().PrintTextFile(m_path.c_str(), nullptr, 0, kPrintLeftMargin, kPrintRightMargin);
 }
 
 int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {

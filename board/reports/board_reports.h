@@ -30,6 +30,13 @@ class PCBReport {
   int Generate(PCBDesign* design, PCBCanvas* canvas);
   const std::string& GetPath() const { return m_path; }
   virtual const char* Extension() const = 0;
+  // Opens the written file in the text editor of design's settings: the
+  // editor's answer (10197 after its message when none is named; 1 when
+  // nothing was written).
+  int View(PCBDesign* design) const;
+  // Prints the written file as text on the application's printer, without
+  // a page header, margins of 8 and 6 characters: 1 when it printed.
+  int Print() const;
 
  protected:
   virtual const char* Title() const = 0;

@@ -8,6 +8,7 @@
 
 #include "board/model/board_settings.h"
 #include "board/model/drc_error.h"
+#include "board/model/environment.h"
 #include "board/model/footprint.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_item.h"
@@ -19,9 +20,11 @@
 #include "board/reports/board_reports.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 
 namespace board_reports_test {
 
@@ -135,6 +138,25 @@ TEST_F(ReportFiles, ReadyLinesAreWrittenUnchangedAndTheListIsEmptiedEachRun) {
   PCBDesign unnamed;
   EXPECT_EQ(WriteRuleReport(&unnamed, &canvas_, &lines, &path), 1);
   EXPECT_EQ(path, "");
+}
+
+TEST_F(ReportFiles, ViewNeedsAWrittenFileAndANamedEditor) {
+  Read(CamDemoHeader());
+  const std::string saved = g_inkvaretCmd.m_value;
+  g_inkvaretCmd.Set("");
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBLineReport report(".rul", "Autorouting Rules\n");
+  // Nothing written yet: nothing to open or print.
+  EXPECT_EQ(report.View(&design_), 1);
+  EXPECT_EQ(report.Print(), 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  ASSERT_EQ(report.Generate(&design_, &canvas_), 0);
+  EXPECT_EQ(report.View(&design_), BOARD_MSG_NO_TEXT_EDITOR);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Can't open file because no text editor is specified."),
+            std::string::npos);
+  g_inkvaretCmd.Set(saved.c_str());
+  g_inkvaretCmd.m_changed = 0;
 }
 
 TEST_F(ReportFiles, FootprintStatisticsAreEveryFootprintsLinesInTurn) {
