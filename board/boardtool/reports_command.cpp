@@ -16,7 +16,7 @@
 namespace {
 
 // The kinds in the order the report command runs them.
-constexpr const char* kAllKinds = "apr,loc,hdr,ucr,drc,atr,sta,tpt";
+constexpr const char* kAllKinds = "apr,loc,hdr,ucr,drc,atr,sta,fpr,tpt";
 
 std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
   if (kind == "loc") return std::make_unique<PCBLocationReport>();
@@ -57,6 +57,8 @@ int RunReports(const BoardToolArgs& args) {
     int rc = 0;
     if (kind == "tpt") {
       rc = WriteTestpointReport(&board.design, &board.canvas, &path);
+    } else if (kind == "fpr") {
+      rc = WriteFootprintReport(&board.design, &board.canvas, &path);
     } else if (std::unique_ptr<PCBReport> report = ReportOfKind(kind)) {
       rc = report->Generate(&board.design, &board.canvas);
       path = report->GetPath();

@@ -565,6 +565,11 @@ class PCBDesign {
   // a pin of no net), the side "both", "front" or "back". Appended to
   // lines.
   void ListTestpoints(std::vector<std::string>* lines);
+  // The layers the autorouter start counts as sparse, from 1: one more for
+  // each routable layer after the top one down to the bottom one, shown or
+  // not, whose gathered nets' fill comes below the board keep-in size times
+  // "QDTPlanePercent" %.
+  int CountSparseLayers(PCBCanvas* canvas);
   // The padstack definitions the exported items use: the rule set's
   // default via (when defined), the exported nets' vias and NET_PADSTACK
   // names into vias, the exported components' pins into pins; each once,

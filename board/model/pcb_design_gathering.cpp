@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "board/model/board_settings.h"
 #include "board/model/component.h"
+#include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/model/pcb_item_query.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
@@ -99,4 +102,26 @@ void PCBDesign::ListTestpoints(std::vector<std::string>* lines) {
       lines->push_back(TestpointLine(net, "pin", at.x, at.y, marks));
     }
   }
+}
+
+int PCBDesign::CountSparseLayers(PCBCanvas* canvas) {
+  PCBItemQuery query;
+  GatherItems(&query);
+  const double threshold = BoardKeepinExtent(canvas) * g_qdtPlanePercent.m_value * 0.01;
+  int count = 1;
+  PCBLayerTable* table = GetLayerTable();
+  if (table == nullptr || table->GetTop() == nullptr) return count;
+  PCBItemContext ctx;
+  ctx.design = this;
+  ctx.canvas = canvas;
+  ctx.layers = table;
+  for (PCBLayer* layer = table->NextRoutable(table->GetTop(), 1, 1); layer != nullptr;
+       layer = table->NextRoutable(layer, 1, 1)) {
+    double copper = 0.0;
+    for (CPtrDListNode* node = query.List(PCBItemQuery::kMatches).GetHead(); node != nullptr; node = node->next)
+      if (PCBNet* net = static_cast<PCBItem*>(node->data)->GetNet()) copper += net->FillAreaOnLayer(layer, &ctx);
+    if (copper < threshold) ++count;
+    if (layer == table->GetBottom()) break;
+  }
+  return count;
 }

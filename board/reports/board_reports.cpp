@@ -12,6 +12,8 @@
 #include "board/model/drc_error.h"
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
+#include "board/model/environment.h"
+#include "board/model/footprint.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_shape.h"
@@ -27,8 +29,10 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
+#include "common/printer_info.h"
 #include "common/ptrlist.h"
 #include "common/timestamp.h"
+#include "schematic/libfiles/library_file.h"
 
 namespace {
 
@@ -43,6 +47,9 @@ constexpr unsigned kHeadX = 26524;
 constexpr unsigned kHeadY = 26525;
 constexpr unsigned kHeadObjects = 26526;
 constexpr unsigned kNoKeepin = 27426;
+// The margins of a printed report, in characters.
+constexpr int kPrintLeftMargin = 8;
+constexpr int kPrintRightMargin = 6;
 // The room of each text of an error's row.
 constexpr int kTextRoom = 100;
 
@@ -97,10 +104,14 @@ std::string ReportCell(const std::string& text, std::size_t width) {
   return cell;
 }
 
+std::string PCBReport::BasePath(PCBDesign* design) const { return design->GetPath(); }
+
 int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   m_path.clear();
-  if (design == nullptr || canvas == nullptr || design->GetPath().empty()) return 1;
-  m_path = ReportPathFor(design->GetPath(), Extension());
+  if (design == nullptr || canvas == nullptr) return 1;
+  const std::string base = BasePath(design);
+  if (base.empty()) return 1;
+  m_path = ReportPathFor(base, Extension());
   CManagedFile file(CPathName(m_path.c_str()), "w");
   // The date in the calendar's fixed form ends in its own line feed.
   const std::string heading = std::string(Title()) + m_path + "\n" + CurrentTimeText() + "\n";
@@ -111,6 +122,16 @@ int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   if (Put(&file, heading) != 0) return 1;
   if (Collect(design, canvas, &file) != 0) return 1;
   return file.Close() != 0 ? 1 : 0;
+}
+
+int PCBReport::View(PCBDesign* design) const {
+  if (design == nullptr || m_path.empty()) return 1;
+  return design->GetEnvironment().OpenInEditor(m_path.c_str());
+}
+
+int PCBReport::Print() const {
+  if (m_path.empty()) return 0;
+  return AppPrinterInfo().PrintTextFile(m_path.c_str(), nullptr, 0, kPrintLeftMargin, kPrintRightMargin);
 }
 
 int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
@@ -302,6 +323,27 @@ int PCBLineReport::Collect(PCBDesign*, PCBCanvas*, CManagedFile* file) {
   for (const std::string& line : m_lines)
     if (rc == 0) rc = Put(file, line);
   m_lines.clear();
+  return rc;
+}
+
+std::string PCBLineReport::BasePath(PCBDesign* design) const {
+  return m_hasBase ? m_base : PCBReport::BasePath(design);
+}
+
+int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
+  PCBLineReport report(".fpr", "Footprint Statistics\n");
+  if (design != nullptr) {
+    if (CLibraryFile* library = design->GetOpenFootprintLibrary())
+      report.SetBasePath(static_cast<const char*>(library->GetPath()));
+    PCBItemContext ctx;
+    ctx.design = design;
+    ctx.canvas = canvas;
+    ctx.layers = design->GetLayerTable();
+    for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)
+      static_cast<PCBFootprint*>(node->data)->Report(&ctx, &report.Lines());
+  }
+  const int rc = report.Generate(design, canvas);
+  if (path != nullptr) *path = report.GetPath();
   return rc;
 }
 

@@ -30,9 +30,18 @@ class PCBReport {
   int Generate(PCBDesign* design, PCBCanvas* canvas);
   const std::string& GetPath() const { return m_path; }
   virtual const char* Extension() const = 0;
+  // Opens the written file in the text editor of design's settings: the
+  // editor's answer (10197 after its message when none is named; 1 when
+  // nothing was written).
+  int View(PCBDesign* design) const;
+  // Prints the written file as text on the application's printer, without
+  // a page header, margins of 8 and 6 characters: 1 when it printed.
+  int Print() const;
 
  protected:
   virtual const char* Title() const = 0;
+  // The path the report's own is made from: the board file's.
+  virtual std::string BasePath(PCBDesign* design) const;
   // Writes the body after the heading lines: 0, or the failed write's code.
   virtual int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) = 0;
 
@@ -126,16 +135,30 @@ class PCBLineReport : public PCBReport {
   PCBLineReport(const char* extension, const char* title) : m_extension(extension), m_title(title) {}
   const char* Extension() const override { return m_extension; }
   std::vector<std::string>& Lines() { return m_lines; }
+  // Names the file after base in place of the board file.
+  void SetBasePath(const std::string& base) {
+    m_base = base;
+    m_hasBase = true;
+  }
 
  protected:
   const char* Title() const override { return m_title; }
+  std::string BasePath(PCBDesign* design) const override;
   int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
 
  private:
   const char* m_extension;
   const char* m_title;
   std::vector<std::string> m_lines;
+  std::string m_base;
+  bool m_hasBase = false;
 };
+
+// The footprint statistics report (".fpr"): the report lines of every
+// footprint of the design in turn, named after the open footprint library
+// when the design is one (nothing is written when that library has no
+// file), else after the board file.
+int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path);
 
 // The testpoint report (".tpt"), its lines from the design's listing.
 int WriteTestpointReport(PCBDesign* design, PCBCanvas* canvas, std::string* path);

@@ -6,19 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "board/model/board_settings.h"
 #include "board/model/drc_error.h"
+#include "board/model/environment.h"
+#include "board/model/footprint.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_query.h"
 #include "board/model/pin.h"
 #include "board/reports/board_reports.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/settings.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 
 namespace board_reports_test {
 
@@ -103,11 +109,16 @@ class ReportFiles : public ::testing::Test {
   PCBItemContext ctx_;
 };
 
-std::string CamDemoHeader() {
+std::string CamDemo() {
   std::string text;
   EXPECT_EQ(kstv::testing::RunCapture({"/bin/cat", kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza"},
                                       &text, false),
             0);
+  return text;
+}
+
+std::string CamDemoHeader() {
+  const std::string text = CamDemo();
   return text.substr(0, text.find("*component"));
 }
 
@@ -127,6 +138,84 @@ TEST_F(ReportFiles, ReadyLinesAreWrittenUnchangedAndTheListIsEmptiedEachRun) {
   PCBDesign unnamed;
   EXPECT_EQ(WriteRuleReport(&unnamed, &canvas_, &lines, &path), 1);
   EXPECT_EQ(path, "");
+}
+
+TEST_F(ReportFiles, ViewNeedsAWrittenFileAndANamedEditor) {
+  Read(CamDemoHeader());
+  const std::string saved = g_inkvaretCmd.m_value;
+  g_inkvaretCmd.Set("");
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBLineReport report(".rul", "Autorouting Rules\n");
+  // Nothing written yet: nothing to open or print.
+  EXPECT_EQ(report.View(&design_), 1);
+  EXPECT_EQ(report.Print(), 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  ASSERT_EQ(report.Generate(&design_, &canvas_), 0);
+  EXPECT_EQ(report.View(&design_), BOARD_MSG_NO_TEXT_EDITOR);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Can't open file because no text editor is specified."),
+            std::string::npos);
+  g_inkvaretCmd.Set(saved.c_str());
+  g_inkvaretCmd.m_changed = 0;
+}
+
+TEST_F(ReportFiles, FootprintStatisticsAreEveryFootprintsLinesInTurn) {
+  // The header's footprints TH4 and TH1 (in that order in the file), each
+  // as it composes its lines, after the heading.
+  Read(CamDemoHeader());
+  std::string body;
+  int footprints = 0;
+  for (CPtrDListNode* node = design_.GetFootprints().GetHead(); node != nullptr; node = node->next, ++footprints) {
+    std::vector<std::string> lines;
+    static_cast<PCBFootprint*>(node->data)->Report(&ctx_, &lines);
+    for (const std::string& line : lines) body += line;
+  }
+  ASSERT_EQ(footprints, 2);
+  ASSERT_LT(body.find("Footprint: TH4\n"), body.find("Footprint: TH1\n"));
+  ASSERT_NE(body.find("Footprint: TH1\n"), std::string::npos);
+  std::string path;
+  ASSERT_EQ(WriteFootprintReport(&design_, &canvas_, &path), 0);
+  EXPECT_EQ(path, dir_.host("work/board.fpr"));
+  EXPECT_EQ(dir_.read("work/board.fpr"),
+            "Footprint Statistics\n" + dir_.host("work/board.fpr") + "\nFri Jan  1 00:00:00 2027\n\n" + body);
+}
+
+TEST_F(ReportFiles, SparseLayersCountFromOneAndPinsOnlyOfComponents) {
+  // cam-demo: Component (top) and Solder (bottom) are its signal layers,
+  // no net has fill, the keep-in box is 2.9 x 1.9. Only Solder comes after
+  // the top layer: below any threshold above 0 it is sparse; a threshold of
+  // 0 (the setting at 0, or no keep-in in the header alone) counts none.
+  const struct {
+    bool whole;
+    double percent;
+    int sparse;
+    int pins;
+  } cases[] = {{true, 80.0, 2, 6}, {true, 0.0, 1, 6}, {false, 80.0, 1, 0}};
+  const double saved = g_qdtPlanePercent.m_value;
+  for (const auto& c : cases) {
+    kstv::testing::TestDir dir;
+    dir.write("b.tza", c.whole ? CamDemo() : CamDemoHeader());
+    PCBLayerTable table{0, 1};
+    PCBDesign design;
+    design.SetLayerTable(&table);
+    PCBCanvas canvas;
+    canvas.design = &design;
+    PCBItemContext ctx;
+    ctx.layers = &table;
+    ctx.design = &design;
+    ctx.canvas = &canvas;
+    {
+      CManagedFile in(CPathName(dir.host("b.tza").c_str()), "rb");
+      ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+    }
+    g_qdtPlanePercent.m_value = c.percent;
+    EXPECT_EQ(design.CountSparseLayers(&canvas), c.sparse) << c.whole << " " << c.percent;
+    // U1's four pins and one each of J1 and J2.
+    PCBItemQuery gathered;
+    design.GatherItems(&gathered);
+    EXPECT_EQ(design.CountGatheredPins(&gathered), c.pins) << c.whole;
+  }
+  g_qdtPlanePercent.m_value = saved;
 }
 
 TEST_F(ReportFiles, ViasBeforePinsAndAPinOfNoNetHasAnEmptyName) {

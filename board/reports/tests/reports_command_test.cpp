@@ -58,7 +58,7 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
   std::string out;
   ASSERT_EQ(Run({dir_.host("work/cam-demo.tza")}, &out), 0) << out;
   EXPECT_EQ(out, base + ".apr\n" + base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
-                     ".sta\n" + base + ".tpt\n");
+                     ".sta\n" + base + ".fpr\n" + base + ".tpt\n");
 
   // The four pads of U1 from their padstacks (RND60, OVL80 turned by 30,
   // SQR60, RCT80 turned by 45), in mil; the board has no aperture
@@ -152,7 +152,7 @@ TEST_F(ReportsCommand, UnroutedLocationsAttributesAndTestpointsOfAMadeBoard) {
   dir_.write("work/made.tza", ReportBoard());
   const std::string base = dir_.host("work/made");
   std::string out;
-  ASSERT_EQ(Run({dir_.host("work/made.tza"), "ucr,loc,atr,tpt"}, &out), 0) << out;
+  ASSERT_EQ(Run({dir_.host("work/made.tza"), "ucr,loc,atr,tpt,drc"}, &out), 0) << out;
   // N1: U1.1-U2.3 is routed, one connection to U3.2 stays; N2's first end
   // has 14 characters and overflows its 12-wide column; GND is unrouted.
   const std::string ucr = dir_.read("work/made.ucr");
@@ -169,6 +169,13 @@ TEST_F(ReportsCommand, UnroutedLocationsAttributesAndTestpointsOfAMadeBoard) {
             Heading("User Defined Attributes\n", base + ".atr") + "TP1  LONGREF99\n\tCOLOUR : red\n\n");
   // The via marked on both sides is one line.
   EXPECT_EQ(dir_.read("work/made.tpt"), Heading("Testpoints\n", base + ".tpt") + " net GND  \tvia 1.000000 2.000000 both\n");
+  // The header has no keep-in: its warning and an empty line come before
+  // the column heads, whatever errors follow.
+  const std::string drc = dir_.read("work/made.drc");
+  const std::string start = Heading("DRC Errors\n", base + ".drc") +
+                            "No board keepin was found. Place one and run DRC again!!\n\n"
+                            "ITEM ERROR            LAYER       X Coord.    Y Coord.    OBJECTS\n\n";
+  EXPECT_EQ(drc.substr(0, start.size()), start) << drc;
 }
 
 TEST_F(ReportsCommand, AFileThatCannotBeOpenedIsToldAndTheOthersAreWritten) {
