@@ -14,6 +14,7 @@
 #include "board/model/attribute_messages.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/footprint_text.h"
+#include "board/model/layer.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "common/managedfile.h"
@@ -494,6 +495,13 @@ int PCBAttribute::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double clea
 }
 
 int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out) {
+  return GetDisplayBounds(ctx, out, nullptr, nullptr);
+}
+
+int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out, PCBAttributeDisplay** bottom,
+                                   PCBAttributeDisplay** top) {
+  if (bottom != nullptr) *bottom = nullptr;
+  if (top != nullptr) *top = nullptr;
   if (out == nullptr) return 0;
   out->left = 1e6;
   out->bottom = 1e6;
@@ -506,11 +514,48 @@ int PCBAttribute::GetDisplayBounds(PCBItemContext* ctx, PCBRect* out) {
   scratch.hasExtent = 0;
   scratch.highlightOnly = 0;
   scratch.valueText = GetValue();
-  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next)
-    DisplayAt(node)->AddExtent(&scratch);
+  PCBAttributeDisplay* lowest = nullptr;
+  PCBAttributeDisplay* highest = nullptr;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next) {
+    auto* display = static_cast<PCBAttributeDisplay*>(node->data);
+    // Each display grows a box of its own first: only one that yields a
+    // box may become the bottom or top display.
+    PCBItemContext one = scratch;
+    one.hasExtent = 0;
+    display->AddExtent(&one);
+    if (!one.hasExtent) continue;
+    scratch.GrowExtentBy(one.extent);
+    const int order = OrderOf(display->CurrentLayer());
+    if (lowest == nullptr || order < OrderOf(lowest->CurrentLayer())) lowest = display;
+    if (highest == nullptr || order > OrderOf(highest->CurrentLayer())) highest = display;
+  }
   if (!scratch.hasExtent) return 0;
   *out = scratch.extent;
+  if (bottom != nullptr) *bottom = lowest;
+  if (top != nullptr) *top = highest;
   return 1;
+}
+
+int PCBAttribute::FindNextHit(PCBItemContext* ctx, PCBDisplaySearch* search) {
+  if (search == nullptr || m_displays == nullptr || search->displays != m_displays) return 0;
+  search->foundOwner = this;
+  // The distances are asked in a context of their own, so that the
+  // caller's nearest pick is not moved by the walk.
+  PCBItemContext scratch;
+  if (ctx != nullptr) scratch = *ctx;
+  scratch.valueText = GetValue();
+  int position = 0;
+  for (CPtrDListNode* node = FirstDisplay(m_displays); node != nullptr; node = node->next, ++position) {
+    if (position < search->position) continue;
+    scratch.ResetPick();
+    const double distance = DisplayAt(node)->DistanceToPoint(&scratch, &search->point);
+    if (distance < kPCBNoDistance && distance <= search->range) {
+      search->position = position + 1;
+      return 1;
+    }
+  }
+  search->foundOwner = nullptr;
+  return 0;
 }
 
 void FillProperty(PCBAttribute* attr, const char* value, int length, int readOnly) {

@@ -16,7 +16,22 @@
 
 #include "board/model/pcb_item.h"
 
+class PCBAttribute;
+class PCBAttributeDisplay;
 class PCBAttributeDisplayList;
+
+// Where a find over an attribute's displays stands between two steps
+// (PCBAttribute::FindNextHit): the list it walks, the position the next
+// step starts at (0: the first display), the attribute whose display was
+// hit last (null when the walk ran out), and what counts as a hit: a
+// display no further than range from point.
+struct PCBDisplaySearch {
+  PCBAttributeDisplayList* displays = nullptr;
+  int position = 0;
+  PCBAttribute* foundOwner = nullptr;
+  PCBPoint point;
+  double range = 0.0;
+};
 
 // The mark kinds of an attribute (Flag's second argument).
 enum PCBAttributeMark : int {
@@ -114,6 +129,20 @@ class PCBAttribute : public PCBItem {
   // ctx's placement and this value); 1 when a display contributed. out
   // starts empty: left and bottom 1e6, right and top -1e6.
   int GetDisplayBounds(PCBItemContext* ctx, PCBRect* out);
+  // The same union, and (each when asked for) the contributing displays
+  // that stack lowest and highest: the order of the layer each shows on
+  // now. Of displays on the same order the first in the list is taken.
+  // Both are null when no display contributed.
+  int GetDisplayBounds(PCBItemContext* ctx, PCBRect* out, PCBAttributeDisplay** bottom, PCBAttributeDisplay** top);
+
+  // One step of a find that walks the displays near a point one hit at a
+  // time: 0 unless search is over this attribute's display list. Then the
+  // walk goes on from search's position with this attribute as the found
+  // owner; at the first display within search's range of its point the
+  // position after it is kept and the answer is 1. When none is, the found
+  // owner is cleared and the answer is 0. The caller's pick in ctx is left
+  // as it was.
+  int FindNextHit(PCBItemContext* ctx, PCBDisplaySearch* search);
 
   // Set (1), clear (2) or test (3) the mark of kind 1..13; Flag(2, 14)
   // clears all thirteen. Test answers 0 or 1; other combinations do nothing

@@ -820,4 +820,127 @@ TEST(Attribute, ResetMakesAFreshAttributeOfTheKey) {
   EXPECT_STREQ(named.GetName(), "");
 }
 
+// Each display is a TestDisplay of height 0.1 at x = its index: with the
+// two-character value its box runs from x - 0.1 to x + 0.1 + 0.2, so the
+// union's right edge is (count - 1) + 0.3. Component stacks at order 1 and
+// Solder at 2; side 1 shows a display on its second layer.
+TEST(AttributeItem, DisplayBoundsNameTheLowestAndHighestDisplays) {
+  PCBLayerTable table(0, 1);
+  PCBLayer* component = table.FindByName("Component", 0);
+  PCBLayer* solder = table.FindByName("Solder", 0);
+  ASSERT_NE(component, nullptr);
+  ASSERT_NE(solder, nullptr);
+  component->SetOrder(1);
+  solder->SetOrder(2);
+  struct Shown {
+    PCBLayer* first;
+    PCBLayer* second;
+    int side;
+  };
+  struct Case {
+    std::vector<Shown> displays;
+    int bottom;  // index of the expected bottom display, -1: none
+    int top;
+    double right;
+  } cases[] = {
+      {{}, -1, -1, -1e6},
+      {{{component, solder, 0}}, 0, 0, 0.3},
+      // Orders 2, 1, 2: the first of the two highest is the top.
+      {{{solder, component, 0}, {component, solder, 0}, {solder, component, 0}}, 1, 0, 2.3},
+      // Orders 1, 2 (its second layer), 1.
+      {{{component, component, 0}, {component, solder, 1}, {component, solder, 0}}, 0, 1, 2.3},
+  };
+  for (const Case& c : cases) {
+    PCBAttribute attr(PCBKey::REFDES);
+    attr.SetValue("U1");
+    std::vector<PCBAttributeDisplay*> made;
+    if (!c.displays.empty()) {
+      auto* list = new PCBAttributeDisplayList;
+      for (const Shown& shown : c.displays) {
+        auto* d = new TestDisplay;
+        d->height = 0.1;
+        d->x = static_cast<double>(made.size());
+        d->layers[0] = shown.first;
+        d->layers[1] = shown.second;
+        d->side = shown.side;
+        list->Add(d);
+        made.push_back(d);
+      }
+      attr.SetDisplays(list);
+    }
+    PCBItemContext ctx;
+    PCBRect box;
+    // Both answers start as something else, so a missing answer shows.
+    TestDisplay stale;
+    PCBAttributeDisplay* bottom = &stale;
+    PCBAttributeDisplay* top = &stale;
+    EXPECT_EQ(attr.GetDisplayBounds(&ctx, &box, &bottom, &top), c.displays.empty() ? 0 : 1);
+    EXPECT_EQ(bottom, c.bottom < 0 ? nullptr : made[c.bottom]);
+    EXPECT_EQ(top, c.top < 0 ? nullptr : made[c.top]);
+    EXPECT_DOUBLE_EQ(box.right, c.right);
+    // The union alone answers the same box.
+    PCBRect unionOnly;
+    attr.GetDisplayBounds(&ctx, &unionOnly);
+    EXPECT_DOUBLE_EQ(unionOnly.right, box.right);
+  }
+}
+
+// Displays at distances 0.5, 0.05, none, 2.0 and 0 from the point, a hit
+// being no further than 0.1: steps from the start hit index 1, then 4, then
+// run out; the display without a distance is no hit even for a huge range.
+TEST(AttributeItem, FindNextHitResumesAfterTheLastHit) {
+  PCBAttribute attr(PCBKey::REFDES);
+  attr.SetValue("R5");
+  auto* list = new PCBAttributeDisplayList;
+  std::vector<TestDisplay*> made;
+  for (double distance : {0.5, 0.05, kPCBNoDistance, 2.0, 0.0}) {
+    auto* d = new TestDisplay;
+    d->distance = distance;
+    list->Add(d);
+    made.push_back(d);
+  }
+  attr.SetDisplays(list);
+  PCBItemContext ctx;
+  TestDisplay callersHit;
+  ctx.hitItem = &callersHit;
+  ctx.bestDistance = 0.75;
+
+  struct Step {
+    int startAt;
+    double range;
+    int answer;
+    int positionAfter;
+    bool owned;
+  } steps[] = {
+      {0, 0.1, 1, 2, true},
+      {2, 0.1, 1, 5, true},
+      {5, 0.1, 0, 5, false},
+      {2, 1.0, 1, 5, true},    // 2.0 is out of range, 0 is in
+      {2, 1e9, 1, 4, true},    // no distance is no hit, 2.0 now is
+      {1, 0.1, 1, 2, true},
+  };
+  for (const Step& step : steps) {
+    PCBDisplaySearch search;
+    search.displays = attr.GetDisplays();
+    search.position = step.startAt;
+    search.range = step.range;
+    EXPECT_EQ(attr.FindNextHit(&ctx, &search), step.answer) << step.startAt << " " << step.range;
+    EXPECT_EQ(search.position, step.positionAfter) << step.startAt << " " << step.range;
+    EXPECT_EQ(search.foundOwner, step.owned ? &attr : nullptr);
+  }
+  EXPECT_EQ(made[1]->seenValue, "R5");
+  EXPECT_EQ(ctx.hitItem, &callersHit);
+  EXPECT_EQ(ctx.bestDistance, 0.75);
+
+  // A search over another list, or none, is not this attribute's.
+  PCBAttributeDisplayList foreign;
+  PCBDisplaySearch search;
+  search.displays = &foreign;
+  search.position = 1;
+  EXPECT_EQ(attr.FindNextHit(&ctx, &search), 0);
+  EXPECT_EQ(search.position, 1);
+  EXPECT_EQ(search.foundOwner, nullptr);
+  EXPECT_EQ(attr.FindNextHit(&ctx, nullptr), 0);
+}
+
 }  // namespace attribute_test
