@@ -5,13 +5,10 @@
 #include <string>
 
 #include "board/model/cam_settings.h"
-#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
-#include "board/model/pcb_item_context.h"
 #include "board/model/tests/board_file_fuzz.h"
+#include "board/model/tests/support/board_text.h"
 #include "board/model/tests/support/keeping_client.h"
-#include "common/managedfile.h"
-#include "platform/testing/testdir.h"
 
 namespace {
 
@@ -30,17 +27,8 @@ int CamRecordFuzzOne(const std::uint8_t* data, std::size_t size) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(board.data());
   if (int rc = BoardFileFuzzOne(bytes, board.size())) return rc;
   KeptBoardReports reports;
-  kstv::testing::TestDir t;
-  t.write("work/in.tza", board);
   PCBDesign design;
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.design = &design;
-  ctx.layers = design.GetLayerTable();
-  ctx.canvas = &canvas;
-  CManagedFile in(CPathName(t.win("work/in.tza").c_str()), "rb");
-  design.ReadBoardFile(&ctx, &in);
+  ReadBoardText(&design, board);
   const PCBCamSettings& cam = design.GetCamSettings();
   if (!DigitsHold(cam.ncIntegerDigits, cam.ncDecimalDigits)) return 1;
   if (!DigitsHold(cam.photoplotIntegerDigits, cam.photoplotDecimalDigits)) return 1;

@@ -6,13 +6,10 @@
 #include <string>
 
 #include "board/model/drill_tools.h"
-#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
-#include "board/model/pcb_item_context.h"
 #include "board/model/tests/board_file_fuzz.h"
+#include "board/model/tests/support/board_text.h"
 #include "board/model/tests/support/keeping_client.h"
-#include "common/managedfile.h"
-#include "platform/testing/testdir.h"
 
 int DrillRecordFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
@@ -21,17 +18,8 @@ int DrillRecordFuzzOne(const std::uint8_t* data, std::size_t size) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(board.data());
   if (int rc = BoardFileFuzzOne(bytes, board.size())) return rc;
   KeptBoardReports reports;
-  kstv::testing::TestDir t;
-  t.write("work/in.tza", board);
   PCBDesign design;
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.design = &design;
-  ctx.layers = design.GetLayerTable();
-  ctx.canvas = &canvas;
-  CManagedFile in(CPathName(t.win("work/in.tza").c_str()), "rb");
-  design.ReadBoardFile(&ctx, &in);
+  ReadBoardText(&design, board);
   const PCBDrillToolTable* drills = design.GetDrillList();
   std::set<int> codes;
   std::set<std::string> symbols;

@@ -7,13 +7,10 @@
 #include <string>
 
 #include "board/model/jobs.h"
-#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
-#include "board/model/pcb_item_context.h"
 #include "board/model/tests/board_file_fuzz.h"
+#include "board/model/tests/support/board_text.h"
 #include "board/model/tests/support/keeping_client.h"
-#include "common/managedfile.h"
-#include "platform/testing/testdir.h"
 
 namespace {
 
@@ -43,17 +40,8 @@ int JobRecordFuzzOne(const std::uint8_t* data, std::size_t size) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(board.data());
   if (int rc = BoardFileFuzzOne(bytes, board.size())) return rc;
   KeptBoardReports reports;
-  kstv::testing::TestDir t;
-  t.write("work/in.tza", board);
   PCBDesign design;
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.design = &design;
-  ctx.layers = design.GetLayerTable();
-  ctx.canvas = &canvas;
-  CManagedFile in(CPathName(t.win("work/in.tza").c_str()), "rb");
-  design.ReadBoardFile(&ctx, &in);
+  ReadBoardText(&design, board);
   const PCBJobList& jobs = design.GetJobList();
   std::set<std::string> names;
   for (int i = 0; i < jobs.GetCount(); ++i) {
