@@ -206,7 +206,7 @@ int PCBAreaFill::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, 
       copy->m_outline->AddBorrowed(static_cast<PCBSegment*>(node->data));
   int accepted = 0;
   if (list != nullptr)
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next())
       accepted += copy->SetAttributeIn(ctx, attr);
   if (count != nullptr) *count += accepted;
   copy->Invalidate();

@@ -4,12 +4,14 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "board/model/attribute_display.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_item.h"
+#include "board/model/pcb_item_context.h"
 
 namespace {
 
@@ -151,7 +153,7 @@ void PCBAttributeList::MarkKept() {
 
 int PCBAttributeList::WriteAll(PCBItemContext* ctx, CManagedFile* file) {
   for (CPtrDListNode* node = m_items.GetHead(); node != nullptr; node = node->next) {
-    int result = AttributeOf(node)->WriteLine(ctx, file);
+    int result = AttributeOf(node)->WriteRecord(ctx, file);
     if (result != 0) return result;
   }
   return 0;
@@ -230,4 +232,176 @@ int TakeListedDisplays(PCBItem* item, PCBAttribute* attr) {
   if (entry == nullptr || entry->GetDisplays() == nullptr || entry->GetDisplays()->Count() == 0) return 0;
   attr->SetDisplays(entry->CopyDisplayList());
   return 1;
+}
+
+PCBAttributeList* AttributeIter::CopyTransformed(const PCBPlacement* transform, int flag) const {
+  if (m_list == nullptr) return nullptr;
+  auto list = std::make_unique<PCBAttributeList>();
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next) {
+    PCBAttribute* attr = AttributeOf(node);
+    PCBItem* copy = nullptr;
+    if (attr->IsSelected()) {
+      if (attr->Duplicate(flag, transform, &copy) != 0) copy = nullptr;
+    } else {
+      auto same = std::make_unique<PCBAttribute>();
+      if (attr->CopyTo(same.get()) == 0) copy = same.release();
+    }
+    if (copy == nullptr) return nullptr;
+    list->Append(static_cast<PCBAttribute*>(copy));
+  }
+  return list.release();
+}
+
+PCBAttributeList* AttributeIter::Resolve(bool shared) const {
+  if (m_list == nullptr) return nullptr;
+  bool changes = false;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr && !changes; node = node->next)
+    changes = shared && AttributeOf(node)->GetDisplays() != nullptr;
+  if (!changes) return m_list;
+  // Every attribute of the new list is its own: the resolved ones are new,
+  // the others are copied, so that no attribute has two owning lists.
+  auto list = std::make_unique<PCBAttributeList>();
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next) {
+    PCBAttribute* attr = AttributeOf(node);
+    PCBAttribute* resolved = attr->UnshareDisplays(shared);
+    if (resolved == nullptr) return nullptr;
+    if (resolved == attr) {
+      auto copy = std::make_unique<PCBAttribute>();
+      if (attr->CopyTo(copy.get()) != 0) return nullptr;
+      resolved = copy.release();
+    }
+    list->Append(resolved);
+  }
+  return list.release();
+}
+
+int AttributeIter::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  if (m_list == nullptr) return 0;
+  // A null filter passes nothing (and would clear the displays' pickable
+  // marks), so only a real filter is counted first.
+  if (filter != nullptr && CountPassing(ctx, filter) == 0) return 0;
+  int drawn = 0;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->DrawLit(ctx, filter) != 0) drawn = 1;
+  return drawn;
+}
+
+int AttributeIter::Redraw(PCBItemContext* ctx) {
+  if (m_list == nullptr) return 0;
+  int drawn = 0;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->Redraw(ctx) != 0) drawn = 1;
+  return drawn;
+}
+
+void AttributeIter::AddExtent(PCBItemContext* ctx) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->AddExtent(ctx);
+}
+
+int AttributeIter::PickNearest(PCBItemContext* ctx, PCBPoint* point) {
+  if (m_list == nullptr || ctx == nullptr || point == nullptr) return 0;
+  const PCBPoint asked = *point;
+  PCBPoint best = asked;
+  int improved = 0;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next) {
+    PCBAttribute* attr = AttributeOf(node);
+    // An attribute without a selected display leaves the point where it
+    // is, which would count as a hit at no distance.
+    if (!attr->IsSelected()) continue;
+    PCBPoint at = asked;
+    attr->NearestPoint(0, &at);
+    if (ctx->OfferHit(attr, std::hypot(at.x - asked.x, at.y - asked.y))) {
+      best = at;
+      improved = 1;
+    }
+  }
+  if (improved) *point = best;
+  return improved;
+}
+
+double AttributeIter::Distance(PCBItemContext* ctx, const PCBPoint* point) {
+  double best = kPCBNoDistance;
+  if (m_list == nullptr) return best;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next) {
+    const double distance = AttributeOf(node)->DistanceToPoint(ctx, point);
+    if (distance < best) best = distance;
+  }
+  return best;
+}
+
+int AttributeIter::CountPicked(const PCBPickFilter* filter, const PCBRect* rect) {
+  int count = 0;
+  if (m_list == nullptr) return count;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->PickInRect(filter, rect) != 0) ++count;
+  return count;
+}
+
+int AttributeIter::CountPassing(PCBItemContext* ctx, const PCBPickFilter* filter) {
+  int count = 0;
+  if (m_list == nullptr) return count;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->PassesFilterIn(ctx, filter) != 0) ++count;
+  return count;
+}
+
+int AttributeIter::CountStillSelected(PCBItemContext* ctx) {
+  int count = 0;
+  if (m_list == nullptr) return count;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (AttributeOf(node)->DeselectIfCurrent(ctx) != 0) ++count;
+  return count;
+}
+
+void AttributeIter::AddShapes(PCBShapeList* list, const PCBPlacement* transform) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->AddShapes(0, list, transform);
+}
+
+void AttributeIter::AddSelectedShapes(PCBShapeList* list, const PCBPlacement* transform) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->AddSelectedShapes(0, list, transform);
+}
+
+void AttributeIter::SetSelected(int on) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->SetSelected(on);
+}
+
+void AttributeIter::ClearPicked() {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->ClearPicked();
+}
+
+void AttributeIter::SelectPicked(PCBItemContext* ctx) {
+  if (m_list == nullptr) return;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    AttributeOf(node)->SelectPicked(ctx);
+}
+
+int AttributeIter::AnySelected() const { return m_list != nullptr ? m_list->AnySelected() : 0; }
+
+int AttributeIter::SumCheckRules(PCBItemContext* ctx, PCBItemExtent* record) {
+  int sum = 0;
+  if (m_list == nullptr) return sum;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    sum += AttributeOf(node)->CheckRulesIn(ctx, record);
+  return sum;
+}
+
+int AttributeIter::WriteRecords(PCBItemContext* ctx, CManagedFile* file) {
+  return m_list != nullptr ? m_list->WriteAll(ctx, file) : 0;
+}
+
+int AttributeIter::WriteDisplayOutputs(int mode, CManagedFile* file, PCBItemContext* ctx) {
+  if (m_list == nullptr) return 0;
+  for (CPtrDListNode* node = m_list->m_items.GetHead(); node != nullptr; node = node->next)
+    if (int result = AttributeOf(node)->WriteDisplayOutputs(mode, file, ctx)) return result;
+  return 0;
 }

@@ -11,6 +11,12 @@ class CManagedFile;
 class PCBAttribute;
 class PCBItem;
 class PCBItemContext;
+class PCBPickFilter;
+class PCBPlacement;
+class PCBShapeList;
+struct PCBItemExtent;
+struct PCBPoint;
+struct PCBRect;
 
 class PCBAttributeList {
  public:
@@ -56,7 +62,8 @@ class PCBAttributeList {
   int AnySelected() const;
   // Deletes every attribute.
   void DeleteAll();
-  // WriteLine of each attribute; stops at and answers the first failure.
+  // WriteRecord (the "@attribute" line) of each attribute; stops at and
+  // answers the first failure.
   int WriteAll(PCBItemContext* ctx, CManagedFile* file);
   // Marks the list as one an item keeps: its entries, now and later, are
   // kept attributes (PCBAttribute::MarkKept), and every entry it gains or
@@ -109,6 +116,49 @@ class AttributeIter {
   // appended, 0 or 2 not stored); a replaced attribute the position stood
   // on moves the position to the one after it.
   int Merge(PCBAttribute* attr);
+
+  // A new list with a copy of every attribute; the copies of selected
+  // attributes are moved with transform (each one's Duplicate with flag).
+  // Null without a list or when a copy fails.
+  PCBAttributeList* CopyTransformed(const PCBPlacement* transform, int flag) const;
+  // The list with every attribute in its resolved form (UnshareDisplays
+  // with shared): the list itself when no attribute changes; else a new
+  // list of the resolved attributes and copies of the others. Null without
+  // a list or when an attribute cannot be resolved.
+  PCBAttributeList* Resolve(bool shared) const;
+
+  // The owner's item operations over its attributes: each walks the whole
+  // list from its head and leaves the position where it was.
+  //
+  // With a filter, 0 when no attribute passes it (CountPassing); then
+  // DrawLit on each: 1 when any drew.
+  int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter);
+  // Redraw on each: 1 when any drew.
+  int Redraw(PCBItemContext* ctx);
+  void AddExtent(PCBItemContext* ctx);
+  // The nearest of the selected attributes' points (NearestPoint) to
+  // *point, offered to ctx's pick; when one takes the pick, its point is
+  // written to *point at the end and the answer is 1, else 0.
+  int PickNearest(PCBItemContext* ctx, PCBPoint* point);
+  // The smallest DistanceToPoint, kPCBNoDistance when none is nearer.
+  double Distance(PCBItemContext* ctx, const PCBPoint* point);
+  // The number of attributes that answer non-zero.
+  int CountPicked(const PCBPickFilter* filter, const PCBRect* rect);
+  int CountPassing(PCBItemContext* ctx, const PCBPickFilter* filter);
+  int CountStillSelected(PCBItemContext* ctx);
+  void AddShapes(PCBShapeList* list, const PCBPlacement* transform);
+  void AddSelectedShapes(PCBShapeList* list, const PCBPlacement* transform);
+  void SetSelected(int on);
+  void ClearPicked();
+  void SelectPicked(PCBItemContext* ctx);
+  // 1 when an attribute is selected.
+  int AnySelected() const;
+  // The sum of the attributes' CheckRulesIn.
+  int SumCheckRules(PCBItemContext* ctx, PCBItemExtent* record);
+  // The first non-zero answer of WriteRecord, or of WriteDisplayOutputs,
+  // in list order; 0 when all succeed.
+  int WriteRecords(PCBItemContext* ctx, CManagedFile* file);
+  int WriteDisplayOutputs(int mode, CManagedFile* file, PCBItemContext* ctx);
 
  private:
   PCBAttributeList* m_list = nullptr;

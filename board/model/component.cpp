@@ -436,15 +436,13 @@ int PCBComponent::MakeGroup(PCBItem** out, int) {
 void PCBComponent::SetSelected(int on) {
   SetBits(&m_flags, PCB_SELECTED, on);
   if (m_pins != nullptr) m_pins->SetSelected(on);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->SetSelected(on);
+  AttributeIter(m_attributes).SetSelected(on);
 }
 
 void PCBComponent::ClearPicked() {
   m_flags &= ~PCB_PICKED;
   if (m_pins != nullptr) m_pins->ClearPicked();
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->ClearPicked();
+  AttributeIter(m_attributes).ClearPicked();
 }
 
 void PCBComponent::ClearFlag4000() {
@@ -656,7 +654,7 @@ void PCBComponent::AddCounts(PCBReportCounts* counts) {
 void PCBComponent::CollectUserAttributes(PCBReportList* list) {
   if (list == nullptr || m_attributes == nullptr) return;
   auto record = std::make_unique<PCBUserAttributeRecord>();
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+  for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next()) {
     if (attr->GetKey() != 0) continue;
     auto copy = std::make_unique<PCBAttribute>();
     if (attr->CopyTo(copy.get()) != 0) continue;

@@ -43,9 +43,7 @@ int PCBComponent::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
   int drawn = 0;
   if (m_binding != nullptr && m_binding->DrawLit(&placement, clip) != 0) drawn = 1;
   if (m_pins != nullptr && m_pins->DrawLit(&placement, clip) != 0) drawn = 1;
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->DrawLit(&placement, clip) != 0) drawn = 1;
+  if (AttributeIter(m_attributes).DrawLit(&placement, clip) != 0) drawn = 1;
   SetBits(&m_flags, PCB_LIT, drawn);
   return drawn;
 }
@@ -54,9 +52,7 @@ int PCBComponent::DrawPlain(PCBCanvas* canvas) {
   if (IsSelected()) return Draw(canvas, nullptr);
   PCBItemContext placement = OnSurface(*this, canvas);
   if (m_pins != nullptr) m_pins->DrawSelected(&placement);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->Redraw(&placement);
+  AttributeIter(m_attributes).Redraw(&placement);
   return 0;
 }
 
@@ -70,7 +66,7 @@ int PCBComponent::CountInRect(const PCBRect* rect) {
   }
   if (m_pins != nullptr) count += m_pins->CountPickedInRect(&placement, rect);
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next())
       count += attr->PickInRect(nullptr, rect);
   return count;
 }
@@ -94,13 +90,8 @@ void PCBComponent::PickNearest(PCBPoint* point, PCBItemContext* ctx) {
     m_pins->NearestSelectedPoint(&placement, &at);
     if (placement.hitItem != before || placement.bestDistance != was) best = at;
   }
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
-      if (!attr->IsSelected()) continue;
-      PCBPoint at = asked;
-      attr->NearestPoint(0, &at);
-      if (placement.OfferHit(attr, std::hypot(at.x - asked.x, at.y - asked.y))) best = at;
-    }
+  PCBPoint labels = asked;
+  if (AttributeIter(m_attributes).PickNearest(&placement, &labels)) best = labels;
   *point = best;
 }
 
@@ -109,9 +100,7 @@ int PCBComponent::CollectShapes(PCBShapeList* list, const PCBPlacement* transfor
   PCBItemContext placement = PlacementFor(nullptr);
   if (m_binding != nullptr) m_binding->AddShapesAt(&placement, list, transform);
   if (m_pins != nullptr) m_pins->AddShapes(&placement, list, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->AddShapes(0, list, transform);
+  AttributeIter(m_attributes).AddShapes(list, transform);
   return 0;
 }
 
@@ -120,9 +109,7 @@ int PCBComponent::CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* 
   PCBItemContext placement = PlacementFor(nullptr);
   if (IsSelected() && m_binding != nullptr) m_binding->AddShapesAt(&placement, list, transform);
   if (m_pins != nullptr) m_pins->AddSelectedShapes(&placement, list, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->IsSelected()) attr->AddSelectedShapes(0, list, transform);
+  AttributeIter(m_attributes).AddSelectedShapes(list, transform);
   return 0;
 }
 
@@ -139,7 +126,7 @@ int PCBComponent::PassesFilter(const PCBPickFilter* filter) {
   int count = IsPickable();
   if (m_pins != nullptr) count += m_pins->CountPassingFilter(&placement, filter);
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next())
       count += attr->PassesFilterIn(&placement, filter);
   return count;
 }
@@ -191,7 +178,7 @@ std::unique_ptr<PCBItemExtent> PCBComponent::BuildExtent(PCBItemContext* ctx) {
   if (m_refdesAttr != nullptr) fold([this](PCBItemContext* at) { m_refdesAttr->AddExtent(at); });
   if (m_typeNameAttr != nullptr) fold([this](PCBItemContext* at) { m_typeNameAttr->AddExtent(at); });
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next()) {
       if (attr == m_refdesAttr || attr == m_typeNameAttr) continue;
       fold([attr](PCBItemContext* at) { attr->AddExtent(at); });
     }

@@ -127,9 +127,7 @@ void PCBComponent::GrowExtent(PCBItemContext* ctx) {
   if (m_binding != nullptr && (IsSelected() || !highlight)) m_binding->AddExtent(&placement);
   if (!(IsSelected() && highlight)) {
     if (m_pins != nullptr) m_pins->GrowExtent(&placement);
-    if (m_attributes != nullptr)
-      for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-        attr->AddExtent(&placement);
+    AttributeIter(m_attributes).AddExtent(&placement);
   }
   ctx->extent = placement.extent;
   ctx->hasExtent = placement.hasExtent;
@@ -148,8 +146,7 @@ double PCBComponent::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
   if (m_attributes != nullptr) {
     PCBItemContext labels = placement;
     if (IsSelected()) labels.highlightOnly = 0;
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->DistanceToPoint(&labels, point);
+    AttributeIter(m_attributes).Distance(&labels, point);
     placement.hitItem = labels.hitItem;
     placement.bestDistance = labels.bestDistance;
   }
@@ -179,7 +176,7 @@ int PCBComponent::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PC
     m_attributes->CopyAllTo(attributes);
     copy->m_attributes = attributes;
     PCBItemContext placement = copy->PlacementFor(ctx);
-    for (PCBAttribute* attr = attributes->First(); attr != nullptr; attr = attributes->Next())
+    for (AttributeIter walk(attributes); PCBAttribute* attr = walk.Current(); walk.Next())
       attr->DuplicateParts(transform, &placement);
     copy->RefreshAttributes();
   }
@@ -191,9 +188,7 @@ int PCBComponent::SelectPickedAll() {
   if (IsPicked()) SetSelected(1);
   PCBItemContext placement = PlacementFor(nullptr);
   if (m_pins != nullptr) m_pins->SelectPicked(&placement);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->SelectPicked(&placement);
+  AttributeIter(m_attributes).SelectPicked(&placement);
   ClearPicked();
   return 0;
 }
@@ -203,7 +198,7 @@ int PCBComponent::CountSelected() {
   int count = IsSelected();
   if (m_pins != nullptr) count += m_pins->CountStillSelected(&placement);
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next())
       count += attr->DeselectIfCurrent(&placement) == 0 && attr->IsSelected() ? 1 : 0;
   return count;
 }
@@ -256,7 +251,7 @@ int PCBComponent::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItem
     copy->m_attributes = own;
     copy->RefreshAttributes();
     PCBItemContext placement = copy->PlacementFor(ctx);
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next())
       taken += copy->SetAttributeIn(&placement, attr) != 0 ? 1 : 0;
   } else if (m_pins != nullptr && m_pins->AnySelected()) {
     PCBItemContext placement = PlacementFor(ctx);

@@ -314,7 +314,7 @@ int PCBFootprint::MarkGraphicsWithAttributes(PCBAttributeList* attributes, PCBDe
   int count = 0;
   for (const auto& item : m_graphics) {
     bool all = true;
-    for (PCBAttribute* wanted = attributes->First(); wanted != nullptr && all; wanted = attributes->Next()) {
+    for (AttributeIter walk(attributes); PCBAttribute* wanted = all ? walk.Current() : nullptr; walk.Next()) {
       PCBAttribute own(wanted->GetKey());
       if (wanted->GetKey() == 0) own.SetName(wanted->GetName());
       const char* value = nullptr;

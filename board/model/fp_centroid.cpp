@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/footprint.h"
 #include "board/model/footprint_graphics.h"
 #include "board/model/fp_pin.h"
@@ -82,7 +83,7 @@ int FPCentroid::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter)
   int attributes = 0;
   auto askAttributes = [&]() {
     if (m_attributes == nullptr) return;
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next())
       attributes += attr->PassesFilterIn(&m_context, filter);
   };
   if ((word & kFilterSelectedOnly) && !IsLit()) {

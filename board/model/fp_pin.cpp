@@ -292,7 +292,7 @@ int FPPin::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
   if (m_attributes != nullptr) {
     PCBItemContext placed = AttributeContext(ctx);
     placed.canvas = canvas;
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next())
       drawn += attr->DrawLit(&placed, filter) != 0 ? 1 : 0;
   }
   return drawn;
@@ -303,7 +303,7 @@ int FPPin::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter) {
   int count = 0;
   if (m_attributes != nullptr) {
     PCBItemContext placed = AttributeContext(ctx);
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next())
       count += attr->PassesFilterIn(&placed, filter);
   }
   int currentOnly = 0;
@@ -325,8 +325,7 @@ void FPPin::AddExtent(PCBItemContext* ctx) {
   ctx->GrowExtentBy(box);
   if (m_attributes == nullptr) return;
   PCBItemContext placed = AttributeContext(ctx);
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-    attr->AddExtent(&placed);
+  AttributeIter(m_attributes.get()).AddExtent(&placed);
   ctx->extent = placed.extent;
   ctx->hasExtent = placed.hasExtent;
 }
@@ -340,8 +339,7 @@ double FPPin::DistanceToPoint(PCBItemContext* ctx, const PCBPoint* point) {
     pick->OfferHit(this, std::hypot(point->x - m_x, point->y - m_y));
   if (m_attributes != nullptr) {
     PCBItemContext placed = AttributeContext(pick);
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->DistanceToPoint(&placed, point);
+    AttributeIter(m_attributes.get()).Distance(&placed, point);
     if (placed.hitItem != pick->hitItem) pick->OfferHit(placed.hitItem, placed.bestDistance);
   }
   return pick->bestDistance;
@@ -355,7 +353,7 @@ int FPPin::PickInRect(const PCBPickFilter* filter, const PCBRect* rect) {
     count = 1;
   }
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next())
       count += attr->PickInRect(filter, rect);
   return count;
 }
@@ -369,25 +367,21 @@ void FPPin::NearestPoint(int flag, PCBPoint* point) {
   }
   if (m_attributes == nullptr) return;
   const PCBPoint asked = *point;
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+  for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next()) {
     PCBPoint p = asked;
     attr->NearestPoint(flag, &p);
     if (p.x != asked.x || p.y != asked.y) *point = p;
   }
 }
 
-void FPPin::AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+void FPPin::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   AddCircleShape(list, PCBPoint{m_x, m_y}, kMarkRadius, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->AddShapes(unused, list, transform);
+  AttributeIter(m_attributes.get()).AddShapes(list, transform);
 }
 
-void FPPin::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+void FPPin::AddSelectedShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   if (IsSelected()) AddCircleShape(list, PCBPoint{m_x, m_y}, kMarkRadius, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->AddSelectedShapes(unused, list, transform);
+  AttributeIter(m_attributes.get()).AddSelectedShapes(list, transform);
 }
 
 int FPPin::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {

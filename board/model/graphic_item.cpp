@@ -14,6 +14,7 @@
 #include "board/geometry/kernel.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/drag_outlines.h"
 #include "board/model/footprint.h"
@@ -123,10 +124,9 @@ template <typename Fn>
 int PCBGraphicItem::ForEachAttribute(Fn fn) const {
   int total = 0;
   if (m_attributes == nullptr) return 0;
-  PCBAttributeList* list = m_attributes.get();
-  // The walk's cursor belongs to the list; an attribute's own work never
-  // walks its owner's list.
-  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) total += fn(attr);
+  // The walk has a position of its own: a caller's walk of the same list
+  // stays where it is.
+  for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next()) total += fn(attr);
   return total;
 }
 
@@ -155,7 +155,7 @@ int PCBGraphicItem::Draw(PCBCanvas* canvas, const PCBPickFilter* filter) {
     if (SelectPen(&surface->pen, &surface->brush) != 0) surface->CreatePen();
     if (DrawShape(surface) != 0) flags |= PCB_LIT;
   }
-  ForEachAttribute([this](PCBAttribute* attr) { return attr->DrawLit(&m_context, nullptr); });
+  AttributeIter(m_attributes.get()).DrawLit(&m_context, nullptr);
   return IsLit();
 }
 
@@ -166,7 +166,7 @@ int PCBGraphicItem::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
 int PCBGraphicItem::DrawPlain(PCBCanvas* canvas) {
   if (IsSelected()) Draw(canvas, nullptr);
   m_context.canvas = CanvasOf(canvas);
-  ForEachAttribute([this](PCBAttribute* attr) { return attr->Redraw(&m_context); });
+  AttributeIter(m_attributes.get()).Redraw(&m_context);
   return 0;
 }
 
@@ -175,10 +175,7 @@ void PCBGraphicItem::GrowExtent(PCBItemContext* ctx) {
   const bool selectedOnly = ctx->highlightOnly || (ctx->canvas != nullptr && ctx->canvas->highlightOnly);
   if (IsSelected() || !selectedOnly) ctx->GrowExtentBy(OwnBox());
   if (IsSelected() && selectedOnly) return;
-  ForEachAttribute([ctx](PCBAttribute* attr) {
-    attr->AddExtent(ctx);
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).AddExtent(ctx);
 }
 
 // --- picking -------------------------------------------------------------------
@@ -195,10 +192,7 @@ double PCBGraphicItem::PickDistance(const PCBPoint* point, PCBItemContext* ctx) 
   // selected ones count.
   const int keep = pick->highlightOnly;
   if (IsSelected()) pick->highlightOnly = 0;
-  ForEachAttribute([pick, point](PCBAttribute* attr) {
-    attr->DistanceToPoint(pick, point);
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).Distance(pick, point);
   pick->highlightOnly = keep;
   return pick->bestDistance;
 }
@@ -233,26 +227,20 @@ void PCBGraphicItem::NearestPoint(int flag, PCBPoint* point) {
 
 // --- drag outlines ---------------------------------------------------------------
 
-void PCBGraphicItem::AddShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+void PCBGraphicItem::AddShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   if (list == nullptr) return;
   PCBPoint origin;
   if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
   AddOwnOutlines(list, transform != nullptr ? &origin : nullptr);
-  ForEachAttribute([&](PCBAttribute* attr) {
-    attr->AddShapes(unused, list, transform);
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).AddShapes(list, transform);
 }
 
-void PCBGraphicItem::AddSelectedShapes(int unused, PCBShapeList* list, const PCBPlacement* transform) {
+void PCBGraphicItem::AddSelectedShapes(int, PCBShapeList* list, const PCBPlacement* transform) {
   if (list == nullptr) return;
   PCBPoint origin;
   if (transform != nullptr) origin = PCBPoint{transform->orgx, transform->orgy};
   if (IsSelected()) AddOwnOutlines(list, transform != nullptr ? &origin : nullptr);
-  ForEachAttribute([&](PCBAttribute* attr) {
-    attr->AddSelectedShapes(unused, list, transform);
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).AddSelectedShapes(list, transform);
 }
 
 // --- moves and copies ------------------------------------------------------------
@@ -287,7 +275,7 @@ int PCBGraphicItem::Duplicate(int flag, const PCBPlacement* transform, PCBItem**
     copy->Transform(transform);
   } else if (m_attributes != nullptr && m_attributes->AnySelected()) {
     auto moved = std::make_shared<PCBAttributeList>();
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next()) {
       PCBItem* made = nullptr;
       if (attr->Duplicate(flag, transform, &made) < 0 || made == nullptr) return -1;
       moved->Append(static_cast<PCBAttribute*>(made));
@@ -366,7 +354,7 @@ int PCBGraphicItem::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBIt
   if (m_attributes != nullptr && m_attributes->CopyAllTo(own.get()) != 0) return -1;
   copy->m_attributes = own;
   int taken = 0;
-  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+  for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next())
     taken += copy->SetAttributeIn(ctx, attr) != 0 ? 1 : 0;
   if (taken == 0) {
     copy->SetLink(this);
@@ -407,23 +395,17 @@ void PCBGraphicItem::SetSelected(int on) {
     flags |= PCB_SELECTED;
   else
     flags &= ~PCB_SELECTED;
-  ForEachAttribute([on](PCBAttribute* attr) {
-    attr->SetSelected(on);
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).SetSelected(on);
 }
 
 void PCBGraphicItem::ClearPicked() {
   flags &= ~PCB_PICKED;
-  ForEachAttribute([](PCBAttribute* attr) {
-    attr->ClearPicked();
-    return 0;
-  });
+  AttributeIter(m_attributes.get()).ClearPicked();
 }
 
 int PCBGraphicItem::SelectPicked(PCBItemContext*) {
   if (IsPicked()) flags |= PCB_SELECTED;
-  ForEachAttribute([this](PCBAttribute* attr) { return attr->SelectPicked(&m_context); });
+  AttributeIter(m_attributes.get()).SelectPicked(&m_context);
   flags &= ~PCB_PICKED;
   return 0;
 }

@@ -476,7 +476,7 @@ int PCBHole::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemConte
   std::unique_ptr<PCBItem> copy(Clone());
   PCBItemContext* own = static_cast<PCBHole*>(copy.get())->GetContext();
   int taken = 0;
-  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+  for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next())
     taken += copy->SetAttributeIn(own, attr) != 0 ? 1 : 0;
   if (taken != 0) *out = copy.release();
   return 0;

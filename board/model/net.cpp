@@ -513,9 +513,7 @@ int PCBNet::Draw(PCBCanvas* canvas, const PCBPickFilter* clip) {
   if (m_segments != nullptr && m_segments->DrawLitMembers(&ctx, clip)) drawn = 1;
   if (m_vias != nullptr && m_vias->DrawLitMembers(&ctx, clip)) drawn = 1;
   if (m_fills != nullptr && m_fills->DrawLitMembers(&ctx, clip)) drawn = 1;
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->DrawLit(&ctx, clip)) drawn = 1;
+  if (AttributeIter(m_attributes).DrawLit(&ctx, clip)) drawn = 1;
   SetBits(&m_flags, PCB_LIT, drawn);
   return drawn;
 }
@@ -528,8 +526,7 @@ int PCBNet::DrawPlain(PCBCanvas* canvas) {
   if (m_segments != nullptr) m_segments->RedrawMembers(&ctx);
   if (m_vias != nullptr) m_vias->RedrawMembers(&ctx);
   if (m_fills != nullptr) m_fills->RedrawMembers(&ctx);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->Redraw(&ctx);
+  AttributeIter(m_attributes).Redraw(&ctx);
   return 0;
 }
 
@@ -539,8 +536,7 @@ void PCBNet::GrowExtent(PCBItemContext* ctx) {
   if (m_segments != nullptr) m_segments->GrowExtentMembers(ctx);
   if (m_vias != nullptr) m_vias->GrowExtentMembers(ctx);
   if (m_fills != nullptr) m_fills->GrowExtentMembers(ctx);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->AddExtent(ctx);
+  AttributeIter(m_attributes).AddExtent(ctx);
 }
 
 double PCBNet::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
@@ -550,9 +546,7 @@ double PCBNet::PickDistance(const PCBPoint* point, PCBItemContext* ctx) {
   if (m_segments != nullptr) m_segments->PickDistanceMembers(at, point);
   if (m_vias != nullptr) m_vias->PickDistanceMembers(at, point);
   if (m_fills != nullptr) m_fills->PickDistanceMembers(at, point);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->DistanceToPoint(at, point);
+  AttributeIter(m_attributes).Distance(at, point);
   m_group.part = at->bestDistance < kPCBNoDistance ? at->hitItem : nullptr;
   return at->bestDistance;
 }
@@ -570,9 +564,7 @@ int PCBNet::CountInRect(const PCBRect* rect) {
   if (m_segments != nullptr) count += m_segments->CountPickedMembers(nullptr, rect);
   if (m_vias != nullptr) count += m_vias->CountPickedMembers(nullptr, rect);
   if (m_fills != nullptr) count += m_fills->CountPickedMembers(nullptr, rect);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->PickInRect(nullptr, rect)) ++count;
+  count += AttributeIter(m_attributes).CountPicked(nullptr, rect);
   return count;
 }
 
@@ -590,9 +582,7 @@ int PCBNet::CollectShapes(PCBShapeList* list, const PCBPlacement* transform) {
   if (m_segments != nullptr) m_segments->CollectMemberShapes(nullptr, list, transform);
   if (m_vias != nullptr) m_vias->CollectMemberShapes(nullptr, list, transform);
   if (m_fills != nullptr) m_fills->CollectMemberShapes(nullptr, list, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->AddShapes(0, list, transform);
+  AttributeIter(m_attributes).AddShapes(list, transform);
   return 0;
 }
 
@@ -602,9 +592,7 @@ int PCBNet::CollectSelectedShapes(PCBShapeList* list, const PCBPlacement* transf
   if (m_segments != nullptr) m_segments->CollectSelectedMemberShapes(nullptr, list, transform);
   if (m_vias != nullptr) m_vias->CollectSelectedMemberShapes(nullptr, list, transform);
   if (m_fills != nullptr) m_fills->CollectSelectedMemberShapes(nullptr, list, transform);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->IsSelected()) attr->AddSelectedShapes(0, list, transform);
+  AttributeIter(m_attributes).AddSelectedShapes(list, transform);
   return 0;
 }
 
@@ -621,23 +609,11 @@ int PCBNet::DuplicateInto(const PCBPlacement* transform, PCBItem** out, PCBItemC
   copy->m_vias = m_vias->CopyTransformed(transform, kMovedCopy);
   copy->m_fills = m_fills->CopyTransformed(transform, kMovedCopy);
   if (m_attributes != nullptr && m_attributes->AnySelected()) {
-    auto* own = new PCBAttributeList;
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
-      PCBItem* moved = nullptr;
-      if (attr->IsSelected()) {
-        attr->Duplicate(0, transform, &moved);
-      } else {
-        auto* same = new PCBAttribute;
-        if (attr->CopyTo(same) == 0) moved = same; else delete same;
-      }
-      if (moved == nullptr) {
-        own->DeleteAll();
-        delete own;
-        copy->m_attributes = nullptr;
-        copy->m_name = nullptr;
-        return -1;
-      }
-      own->Append(static_cast<PCBAttribute*>(moved));
+    PCBAttributeList* own = AttributeIter(m_attributes).CopyTransformed(transform, 0);
+    if (own == nullptr) {
+      copy->m_attributes = nullptr;
+      copy->m_name = nullptr;
+      return -1;
     }
     copy->m_attributes = own;
     copy->m_name = nullptr;
@@ -660,9 +636,7 @@ int PCBNet::IsSelected() {
   if (m_segments != nullptr && m_segments->AnyMemberSelected()) return 1;
   if (m_vias != nullptr && m_vias->AnyMemberSelected()) return 1;
   if (m_fills != nullptr && m_fills->AnyMemberSelected()) return 1;
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->IsSelected()) return 1;
+  if (AttributeIter(m_attributes).AnySelected()) return 1;
   return 0;
 }
 
@@ -672,8 +646,7 @@ void PCBNet::SetSelected(int on) {
   if (m_segments != nullptr) m_segments->SetMembersSelected(on);
   if (m_vias != nullptr) m_vias->SetMembersSelected(on);
   if (m_fills != nullptr) m_fills->SetMembersSelected(on);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->SetSelected(on);
+  AttributeIter(m_attributes).SetSelected(on);
 }
 
 void PCBNet::ClearPicked() {
@@ -681,8 +654,7 @@ void PCBNet::ClearPicked() {
   if (m_segments != nullptr) m_segments->ClearMembersPicked();
   if (m_vias != nullptr) m_vias->ClearMembersPicked();
   if (m_fills != nullptr) m_fills->ClearMembersPicked();
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) attr->ClearPicked();
+  AttributeIter(m_attributes).ClearPicked();
 }
 
 int PCBNet::SelectPickedAll() {
@@ -691,9 +663,7 @@ int PCBNet::SelectPickedAll() {
   if (m_segments != nullptr) m_segments->SelectPickedMembers(ctx);
   if (m_vias != nullptr) m_vias->SelectPickedMembers(ctx);
   if (m_fills != nullptr) m_fills->SelectPickedMembers(ctx);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      attr->SelectPicked(ctx);
+  AttributeIter(m_attributes).SelectPicked(ctx);
   ClearPicked();
   return 0;
 }
@@ -705,9 +675,7 @@ int PCBNet::CountSelected() {
   if (m_segments != nullptr) count += m_segments->CountSelectedMembers(ctx);
   if (m_vias != nullptr) count += m_vias->CountSelectedMembers(ctx);
   if (m_fills != nullptr) count += m_fills->CountSelectedMembers(ctx);
-  if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-      if (attr->DeselectIfCurrent(ctx)) ++count;
+  count += AttributeIter(m_attributes).CountStillSelected(ctx);
   return count;
 }
 
@@ -819,7 +787,7 @@ int PCBNet::PassesFilter(const PCBPickFilter* filter) {
   if (m_vias != nullptr && m_vias->CountPassingMembers(ctx, filter) > 0) ++count;
   if (m_fills != nullptr && m_fills->CountPassingMembers(ctx, filter) > 0) ++count;
   if (m_attributes != nullptr) {
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next()) {
       if (attr->PassesFilterIn(ctx, filter)) {
         ++count;
         break;
@@ -978,7 +946,7 @@ int PCBNet::CollectAttributes(PCBAttributeList* list, int merge) {
 int PCBNet::MarkMatching(PCBAttributeList* list) {
   if (list == nullptr) return 0;
   auto matches = [list](PCBItem* member) {
-    for (PCBAttribute* wanted = list->First(); wanted != nullptr; wanted = list->Next()) {
+    for (AttributeIter walk(list); PCBAttribute* wanted = walk.Current(); walk.Next()) {
       PCBAttribute found(wanted->GetKey());
       if (wanted->GetKey() == 0) found.SetName(wanted->GetName());
       if (member->GetAttributeIn(nullptr, &found) == 0) return false;
@@ -1396,10 +1364,7 @@ int PCBNet::WriteNetlistRecord(PCBItemContext* ctx, CManagedFile* file) {
 }
 
 int PCBNet::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
-  if (m_attributes == nullptr) return 0;
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
-    if (int r = attr->WriteDisplayOutputs(0, file, ctx)) return r;
-  return 0;
+  return AttributeIter(m_attributes).WriteDisplayOutputs(0, file, ctx);
 }
 
 char* PCBNet::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) {

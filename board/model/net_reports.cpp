@@ -27,7 +27,7 @@ void PCBNet::AddCounts(PCBReportCounts* counts) {
 void PCBNet::CollectUserAttributes(PCBReportList* list) {
   if (list == nullptr || m_attributes == nullptr) return;
   std::unique_ptr<PCBUserAttributeRecord> record;
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+  for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next()) {
     if (attr->GetKey() != 0) continue;
     if (record == nullptr) {
       record.reset(new (std::nothrow) PCBUserAttributeRecord);

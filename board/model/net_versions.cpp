@@ -143,7 +143,7 @@ int PCBNet::CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {
     return -1;
   if (m_attributes != nullptr && m_attributes->AnySelected()) {
     auto* own = new PCBAttributeList;
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    for (AttributeIter walk(m_attributes); PCBAttribute* attr = walk.Current(); walk.Next()) {
       if (attr->IsSelected()) continue;
       auto* copy = new PCBAttribute;
       if (attr->CopyTo(copy) != 0) {
@@ -418,7 +418,7 @@ int PCBNet::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBIt
   version->m_connections = m_connections->CloneList(nullptr, 0);
   int accepted = 0;
   bool forTheNet = false;
-  for (PCBAttribute* attr = list->First(); attr != nullptr && !forTheNet; attr = list->Next()) {
+  for (AttributeIter walk(list); PCBAttribute* attr = !forTheNet ? walk.Current() : nullptr; walk.Next()) {
     PCBAttribute probe(attr->GetKey());
     forTheNet = attr->GetKey() == 0 || GetPropertyIn(ctx, &probe) != 0;
   }
@@ -428,7 +428,7 @@ int PCBNet::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBIt
     version->m_attributes = own;
     version->m_name = nullptr;
     version->RefreshAttributes();
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next())
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next())
       if (version->SetAttributeIn(ctx, attr) > 0) ++accepted;
   }
   auto members = [&](auto* source, auto** target) {

@@ -171,7 +171,7 @@ int PCBItem::CollectAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, in
     if (MergeCollected(list, found, merge) != 0) return -1;
   }
   if (own == nullptr) return 0;
-  for (PCBAttribute* attr = own->First(); attr != nullptr; attr = own->Next()) {
+  for (AttributeIter walk(own); PCBAttribute* attr = walk.Current(); walk.Next()) {
     if (attr->GetKey() != 0 && TableHasKey(keys, count, attr->GetKey())) continue;
     if (MergeCollected(list, *attr, merge) != 0) return -1;
   }
@@ -431,7 +431,7 @@ void PCBItem::ClearDiagnosisFlags() {}
 int PCBItem::SelectIfAttributesMatch(PCBItemList* scope, PCBAttributeList* list) {
   if (list == nullptr) return 0;
   PCBAttributeList unanswered;
-  for (PCBAttribute* wanted = list->First(); wanted != nullptr; wanted = list->Next()) {
+  for (AttributeIter walk(list); PCBAttribute* wanted = walk.Current(); walk.Next()) {
     PCBAttribute found(wanted->GetKey());
     if (wanted->GetKey() == 0) found.SetName(wanted->GetName());
     if (GetAttribute(&found)) {

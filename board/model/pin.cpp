@@ -543,7 +543,7 @@ int PCBNetTerminal::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
     canvas->highlightOnly = was;
   }
   if (m_attributes != nullptr)
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next())
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next())
       drawn += attr->DrawLit(&view, filter) != 0 ? 1 : 0;
   return drawn;
 }
@@ -578,9 +578,7 @@ void PCBNetTerminal::AddExtent(PCBItemContext* ctx) {
     labels.cosine = placement->cosine;
     labels.mirror = placement->mirror;
   }
-  for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
-    attr->AddExtent(&labels);
-  }
+  AttributeIter(m_attributes.get()).AddExtent(&labels);
   ctx->extent = labels.extent;
   ctx->hasExtent = labels.hasExtent;
 }
@@ -634,11 +632,7 @@ int PCBNetTerminal::SetHighlighted(PCBItemContext*, int on) {
 
 int PCBNetTerminal::SelectPicked(PCBItemContext* ctx) {
   if (IsPicked()) SetSelected(1);
-  if (m_attributes != nullptr) {
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
-      attr->SelectPicked(ctx);
-    }
-  }
+  AttributeIter(m_attributes.get()).SelectPicked(ctx);
   ClearPicked();
   return 0;
 }
@@ -652,7 +646,7 @@ int PCBNetTerminal::PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* fil
   if (filter == nullptr) return 0;
   int count = 0;
   if (m_attributes != nullptr) {
-    for (PCBAttribute* attr = m_attributes->First(); attr != nullptr; attr = m_attributes->Next()) {
+    for (AttributeIter walk(m_attributes.get()); PCBAttribute* attr = walk.Current(); walk.Next()) {
       count += attr->PassesFilterIn(ctx, filter);
     }
   }
@@ -861,7 +855,7 @@ int PCBNetTerminal::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* lis
   auto copy = std::make_unique<PCBNetTerminal>();
   if (CopyInto(copy.get()) != 0) return -1;
   int applied = 0;
-  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) {
+  for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next()) {
     applied += copy->SetAttributeIn(ctx, attr);
   }
   if (count != nullptr) *count += applied;

@@ -341,7 +341,7 @@ int PolyItemIter::MarkMatching(PCBAttributeList* list, PCBItemContext* ctx) {
   int selected = 0;
   FOR_EACH_PIN(pin) {
     bool all = true;
-    for (PCBAttribute* wanted = list->First(); wanted != nullptr && all; wanted = list->Next()) {
+    for (AttributeIter walk(list); PCBAttribute* wanted = all ? walk.Current() : nullptr; walk.Next()) {
       PCBAttribute found(wanted->GetKey());
       if (wanted->GetKey() == 0) found.SetName(wanted->GetName());
       all = pin->GetAttributeIn(ctx, &found) == 1 && WildcardMatch(wanted->GetValue(), found.GetValue()) != 0;
@@ -478,7 +478,7 @@ int PolyItemIter::WritePinAttributes(PCBItemContext* ctx, CManagedFile* file, CP
     }
     PCBAttributeList* list = pin->GetAttributes();
     if (list == nullptr) continue;
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) {
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next()) {
       const bool hasDisplays = attr->GetDisplays() != nullptr && attr->GetDisplays()->Count() > 0;
       if (!hasDisplays && attr->Flag(PCB_MARK_TEST, PCB_MARK_BUILT_IN)) continue;
       const int result = WriteForPin(attr, number, attr->GetValue(), &header, ctx, file);

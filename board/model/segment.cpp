@@ -467,7 +467,7 @@ int PCBSegment::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, P
   if (copy == nullptr || out == nullptr) return -1;
   int taken = 0;
   if (list != nullptr)
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) taken += copy->SetAttributeIn(ctx, attr);
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next()) taken += copy->SetAttributeIn(ctx, attr);
   if (count != nullptr) *count += taken;
   *out = copy.release();
   return 0;

@@ -14,6 +14,7 @@
 #include "board/geometry/placement.h"
 #include "board/model/attribute_display.h"
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/check_shape.h"
 #include "board/model/item_texts.h"
@@ -392,7 +393,7 @@ int PCBTextItem::ApplyAttributes(PCBAttributeList* list, PCBItem** out, PCBItemC
   if (DuplicateInto(nullptr, &duplicate, ctx) != 0) return -1;
   int taken = 0;
   if (list != nullptr) {
-    for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) {
+    for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next()) {
       const int key = attr->GetKey();
       if (IsTextKey(key) || key == PCBKey::TEXT_CLEARANCE)
         if (duplicate->SetAttribute(attr) != 0) ++taken;

@@ -455,7 +455,7 @@ int PCBVia::SetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
 int PCBVia::ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) {
   if (ctx == nullptr || list == nullptr || out == nullptr || count == nullptr) return -1;
   std::unique_ptr<PCBVia> copy(Copy());
-  for (PCBAttribute* attr = list->First(); attr != nullptr; attr = list->Next()) *count += copy->SetAttributeIn(ctx, attr);
+  for (AttributeIter walk(list); PCBAttribute* attr = walk.Current(); walk.Next()) *count += copy->SetAttributeIn(ctx, attr);
   *out = copy.release();
   return 0;
 }
