@@ -191,7 +191,9 @@ PCBAttribute* AttributeIter::At(int index) const {
 int AttributeIter::Count() const { return m_list != nullptr ? m_list->Count() : 0; }
 
 void AttributeIter::Append(PCBAttribute* attr) {
-  if (m_list != nullptr) m_list->Append(attr);
+  if (m_list == nullptr || attr == nullptr) return;
+  m_list->Append(attr);
+  m_at = m_list->m_items.GetTail();
 }
 
 void AttributeIter::DeleteAll() {

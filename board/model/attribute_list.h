@@ -99,7 +99,8 @@ class AttributeIter {
   PCBAttribute* At(int index) const;
   int Count() const;
 
-  // Appends attr (the list owns it); nothing without a list.
+  // Appends attr (the list owns it) and moves the position to it; nothing
+  // without a list or an attribute.
   void Append(PCBAttribute* attr);
   // Deletes every attribute; the position is at the (empty) end.
   void DeleteAll();

@@ -374,6 +374,9 @@ TEST(AttributeIter, WalksByPositionAndIndexAndFindsByNameAndKey) {
   value->SetValue("10k");
   at.Append(value);
   EXPECT_EQ(at.Count(), 3);
+  // Each append leaves the position on the attribute it added.
+  EXPECT_EQ(at.Current(), value);
+  EXPECT_EQ(at.Next(), nullptr);
   EXPECT_STREQ(at.First()->GetName(), "Note");
   EXPECT_STREQ(at.Next()->GetName(), "Part");
   EXPECT_EQ(at.Current(), list.FindByName("Part"));
