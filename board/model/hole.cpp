@@ -550,6 +550,44 @@ void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext
   list->AddTail(shape);
 }
 
+int PCBHole::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  if (shape == nullptr || shape->canvas == nullptr || shape->kind == PCB_CHECK_KEEPIN ||
+      shape->kind == PCB_CHECK_KEEPOUT || m_startLayer == nullptr || m_endLayer == nullptr)
+    return 0;
+  // The shape keeps to the layers both it and the hole span: a wider span
+  // would find the hole where it is not drilled.
+  const int low = std::min(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  const int high = std::max(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  PCBLayer* lowLayer = m_startLayer->GetIndex() == low ? m_startLayer : m_endLayer;
+  PCBLayer* highLayer = m_startLayer->GetIndex() == low ? m_endLayer : m_startLayer;
+  if (shape->startLayer == nullptr) shape->startLayer = lowLayer;
+  if (shape->endLayer == nullptr) shape->endLayer = highLayer;
+  const int from = std::max(low, std::min(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  const int to = std::min(high, std::max(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  if (to < from) return 0;
+  if (shape->startLayer->GetIndex() < from) shape->startLayer = lowLayer;
+  if (shape->endLayer->GetIndex() > to) shape->endLayer = highLayer;
+  shape->kind = PCB_CHECK_PLAIN_SECOND;
+  shape->active = 1;
+  shape->subKind = 0;
+  shape->owner = this;
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : shape->canvas->design;
+  shape->clearance = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
+                               RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  if (shape->circle == nullptr) shape->KeepOwnCircle();
+  const PCBPoint at = PositionIn(ctx);
+  const double r = diameter / 2.0;
+  shape->SetCircle(at.x, at.y, r);
+  shape->xMin = at.x - r;
+  shape->xMax = at.x + r;
+  shape->yMin = at.y - r;
+  shape->yMax = at.y + r;
+  const bool placed = ctx != nullptr && (ctx->originX != 0.0 || ctx->originY != 0.0 || ctx->sine != 0.0 ||
+                                         ctx->cosine != 1.0 || ctx->mirror != 0);
+  if (shape->item == nullptr || !placed) shape->item = this;
+  return 1;
+}
+
 void PCBHole::FreeCheckShapes() {
   if (m_checkShapes == nullptr) return;
   CheckShapeIter(m_checkShapes.get()).DeleteAll();
