@@ -444,8 +444,7 @@ int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   out->right = at.x + r;
   out->top = at.y + r;
   out->bottom = at.y - r;
-  out->clearance =
-      std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE), RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  out->clearance = LargestClearance(design);
   out->startLayer = m_startLayer;
   out->endLayer = m_endLayer;
   out->kind = 0;
@@ -508,10 +507,7 @@ int PCBHole::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double extra, PC
 
 // --- rule check ------------------------------------------------------------------------------
 
-PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
-  auto* shape = new PCBCheckShape();
-  m_circles.push_back(std::make_unique<PCBCheckCircle>());
-  shape->circle = m_circles.back().get();
+void PCBHole::FillCircleShape(PCBCheckShape* shape, const PCBPoint& at, double shapeClearance) {
   const double r = diameter / 2.0;
   shape->SetCircle(at.x, at.y, r);
   shape->xMin = at.x - r;
@@ -521,10 +517,22 @@ PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance
   shape->kind = PCB_CHECK_PLAIN_SECOND;
   shape->active = 1;
   shape->subKind = 0;
-  shape->startLayer = m_startLayer;
-  shape->endLayer = m_endLayer;
   shape->owner = this;
   shape->clearance = shapeClearance;
+}
+
+double PCBHole::LargestClearance(PCBDesign* design) const {
+  return std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
+                   RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+}
+
+PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
+  auto* shape = new PCBCheckShape();
+  m_circles.push_back(std::make_unique<PCBCheckCircle>());
+  shape->circle = m_circles.back().get();
+  shape->startLayer = m_startLayer;
+  shape->endLayer = m_endLayer;
+  FillCircleShape(shape, at, shapeClearance);
   return shape;
 }
 
@@ -532,9 +540,7 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
   if (m_checkShapes != nullptr) return m_checkShapes.get();
   PCBDesign* design = DesignOf(ctx);
   m_checkShapes = std::make_unique<CPtrDList>();
-  const double c = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
-                             RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
-  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), c);
+  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), LargestClearance(design));
   shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
   shape->item = this;
   m_checkShapes->AddTail(shape);
@@ -567,21 +573,9 @@ int PCBHole::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
   if (to < from) return 0;
   if (shape->startLayer->GetIndex() < from) shape->startLayer = lowLayer;
   if (shape->endLayer->GetIndex() > to) shape->endLayer = highLayer;
-  shape->kind = PCB_CHECK_PLAIN_SECOND;
-  shape->active = 1;
-  shape->subKind = 0;
-  shape->owner = this;
   PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : shape->canvas->design;
-  shape->clearance = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
-                               RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
   if (shape->circle == nullptr) shape->KeepOwnCircle();
-  const PCBPoint at = PositionIn(ctx);
-  const double r = diameter / 2.0;
-  shape->SetCircle(at.x, at.y, r);
-  shape->xMin = at.x - r;
-  shape->xMax = at.x + r;
-  shape->yMin = at.y - r;
-  shape->yMax = at.y + r;
+  FillCircleShape(shape, PositionIn(ctx), LargestClearance(design));
   const bool placed = ctx != nullptr && (ctx->originX != 0.0 || ctx->originY != 0.0 || ctx->sine != 0.0 ||
                                          ctx->cosine != 1.0 || ctx->mirror != 0);
   if (shape->item == nullptr || !placed) shape->item = this;

@@ -206,6 +206,12 @@ class PCBHole : public PCBPadItem {
 
  private:
   PCBCheckShape* NewCircleShape(const PCBPoint& at, double clearance);
+  // The drilled circle at at and its box, a plain active shape owned by
+  // the hole with that clearance (the layers are the caller's).
+  void FillCircleShape(PCBCheckShape* shape, const PCBPoint& at, double shapeClearance);
+  // The largest of the hole's clearance and design's copper and drill
+  // minimums.
+  double LargestClearance(PCBDesign* design) const;
   // Index of a layer in the table's list (-1 when not there).
   static int OrderOf(const PCBLayerTable* table, const PCBLayer* layer);
   int WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const;
