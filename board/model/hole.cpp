@@ -444,8 +444,7 @@ int PCBHole::GetClearanceBox(PCBItemContext* ctx, PCBClearanceBox* out) {
   out->right = at.x + r;
   out->top = at.y + r;
   out->bottom = at.y - r;
-  out->clearance =
-      std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE), RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+  out->clearance = LargestClearance(design);
   out->startLayer = m_startLayer;
   out->endLayer = m_endLayer;
   out->kind = 0;
@@ -508,10 +507,7 @@ int PCBHole::AddObstacles(PCBItemContext* ctx, PCBLayer* layer, double extra, PC
 
 // --- rule check ------------------------------------------------------------------------------
 
-PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
-  auto* shape = new PCBCheckShape();
-  m_circles.push_back(std::make_unique<PCBCheckCircle>());
-  shape->circle = m_circles.back().get();
+void PCBHole::FillCircleShape(PCBCheckShape* shape, const PCBPoint& at, double shapeClearance) {
   const double r = diameter / 2.0;
   shape->SetCircle(at.x, at.y, r);
   shape->xMin = at.x - r;
@@ -521,10 +517,22 @@ PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance
   shape->kind = PCB_CHECK_PLAIN_SECOND;
   shape->active = 1;
   shape->subKind = 0;
-  shape->startLayer = m_startLayer;
-  shape->endLayer = m_endLayer;
   shape->owner = this;
   shape->clearance = shapeClearance;
+}
+
+double PCBHole::LargestClearance(PCBDesign* design) const {
+  return std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
+                   RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
+}
+
+PCBCheckShape* PCBHole::NewCircleShape(const PCBPoint& at, double shapeClearance) {
+  auto* shape = new PCBCheckShape();
+  m_circles.push_back(std::make_unique<PCBCheckCircle>());
+  shape->circle = m_circles.back().get();
+  shape->startLayer = m_startLayer;
+  shape->endLayer = m_endLayer;
+  FillCircleShape(shape, at, shapeClearance);
   return shape;
 }
 
@@ -532,9 +540,7 @@ CPtrDList* PCBHole::GetCheckShapes(PCBItemContext* ctx) {
   if (m_checkShapes != nullptr) return m_checkShapes.get();
   PCBDesign* design = DesignOf(ctx);
   m_checkShapes = std::make_unique<CPtrDList>();
-  const double c = std::max({clearance, RuleMinimum(design, PCB_MIN_COPPER_CLEARANCE),
-                             RuleMinimum(design, PCB_MIN_DRILL_CLEARANCE)});
-  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), c);
+  PCBCheckShape* shape = NewCircleShape(PositionIn(&m_context), LargestClearance(design));
   shape->canvas = ctx != nullptr ? ctx->canvas : nullptr;
   shape->item = this;
   m_checkShapes->AddTail(shape);
@@ -548,6 +554,32 @@ void PCBHole::AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext
   shape->canvas = owner != nullptr ? owner->canvas : nullptr;
   shape->item = this;
   list->AddTail(shape);
+}
+
+int PCBHole::FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) {
+  if (shape == nullptr || shape->canvas == nullptr || shape->kind == PCB_CHECK_KEEPIN ||
+      shape->kind == PCB_CHECK_KEEPOUT || m_startLayer == nullptr || m_endLayer == nullptr)
+    return 0;
+  // The shape keeps to the layers both it and the hole span: a wider span
+  // would find the hole where it is not drilled.
+  const int low = std::min(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  const int high = std::max(m_startLayer->GetIndex(), m_endLayer->GetIndex());
+  PCBLayer* lowLayer = m_startLayer->GetIndex() == low ? m_startLayer : m_endLayer;
+  PCBLayer* highLayer = m_startLayer->GetIndex() == low ? m_endLayer : m_startLayer;
+  if (shape->startLayer == nullptr) shape->startLayer = lowLayer;
+  if (shape->endLayer == nullptr) shape->endLayer = highLayer;
+  const int from = std::max(low, std::min(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  const int to = std::min(high, std::max(shape->startLayer->GetIndex(), shape->endLayer->GetIndex()));
+  if (to < from) return 0;
+  if (shape->startLayer->GetIndex() < from) shape->startLayer = lowLayer;
+  if (shape->endLayer->GetIndex() > to) shape->endLayer = highLayer;
+  PCBDesign* design = DesignOf(ctx) != nullptr ? DesignOf(ctx) : shape->canvas->design;
+  if (shape->circle == nullptr) shape->KeepOwnCircle();
+  FillCircleShape(shape, PositionIn(ctx), LargestClearance(design));
+  const bool placed = ctx != nullptr && (ctx->originX != 0.0 || ctx->originY != 0.0 || ctx->sine != 0.0 ||
+                                         ctx->cosine != 1.0 || ctx->mirror != 0);
+  if (shape->item == nullptr || !placed) shape->item = this;
+  return 1;
 }
 
 void PCBHole::FreeCheckShapes() {

@@ -117,6 +117,16 @@ class PCBHole : public PCBPadItem {
   // clearance the larger of the hole's and the design's copper minimum.
   void AddCheckShapeIn(CPtrDList* list, PCBDesign* design, PCBItemContext* owner);
   void FreeCheckShapes();
+  // Fills shape, the record an item under rule check hands round, with the
+  // hole's circle: nothing (0) without a shape or its canvas, or for a keep
+  // area's shape (its outline is its own). Else the shape becomes a plain
+  // active circle of the drill at the position through ctx (the shape's
+  // item's placement), its layers narrowed to where the hole is, owned by
+  // the hole, clearance the largest of the hole's and the design's copper
+  // and drill minimums; a shape without an item, or one read without a
+  // placement, takes the hole as its item. 1 when filled, 0 when the spans
+  // do not meet.
+  int FillRuleShape(PCBCheckShape* shape, PCBItemContext* ctx) override;
   // 1 when layer lies within the span and the position inside polygon.
   int InsidePolygon(int flag, const PCBLayer* layer, const std::vector<PCBPoint>* polygon);
 
@@ -196,6 +206,12 @@ class PCBHole : public PCBPadItem {
 
  private:
   PCBCheckShape* NewCircleShape(const PCBPoint& at, double clearance);
+  // The drilled circle at at and its box, a plain active shape owned by
+  // the hole with that clearance (the layers are the caller's).
+  void FillCircleShape(PCBCheckShape* shape, const PCBPoint& at, double shapeClearance);
+  // The largest of the hole's clearance and design's copper and drill
+  // minimums.
+  double LargestClearance(PCBDesign* design) const;
   // Index of a layer in the table's list (-1 when not there).
   static int OrderOf(const PCBLayerTable* table, const PCBLayer* layer);
   int WithinSpan(const PCBLayerTable* table, const PCBLayer* layer) const;

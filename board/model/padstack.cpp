@@ -1040,7 +1040,7 @@ int PCBPadstack::DrawPad(PCBItemContext* ctx, PCBPadItem* item, const PCBPoint& 
     pad.width -= 2.0 * pasteShrink;
     pad.height -= 2.0 * pasteShrink;
   }
-  const double floor = ctx->design != nullptr ? ctx->design->GetDefaultClearance() : 0.0;
+  const double floor = ctx->design != nullptr ? ctx->design->GetPadPourClearance() : 0.0;
   pad.gap = std::max(def->clearance, floor);
   pad.spokeWidth = def->spokeWidth;
   pad.angle = angle;

@@ -47,9 +47,15 @@ bool SpanHolds(const PCBPadItem* item, const PCBLayer* layer) {
   return at >= std::min(start->GetOrder(), end->GetOrder()) && at <= std::max(start->GetOrder(), end->GetOrder());
 }
 
-double DefaultClearance(const PCBItemContext* ctx) {
+// The least a pad (or, for holes, a drill) keeps the pour at.
+double PadPourClearance(const PCBItemContext* ctx) {
   const PCBDesign* design = DesignOf(ctx);
-  return design != nullptr ? std::max(0.0, design->GetDefaultClearance()) : 0.0;
+  return design != nullptr ? std::max(0.0, design->GetPadPourClearance()) : 0.0;
+}
+
+double HolePourClearance(const PCBItemContext* ctx) {
+  const PCBDesign* design = DesignOf(ctx);
+  return design != nullptr ? std::max(0.0, design->GetHolePourClearance()) : 0.0;
 }
 
 // The layer table the context offers, else its design's.
@@ -75,7 +81,7 @@ int PCBPadstack::AddObstacles(const PCBItemContext* ctx, PCBPadItem* item, doubl
                               int mirrored, const PCBLayer* layer, double extra, PCBShapeList* out) const {
   if (out == nullptr || !SpanHolds(item, layer)) return 0;
   const double turn = mirrored ? 180.0 - angle : angle;
-  const double floor = DefaultClearance(ctx);
+  const double floor = PadPourClearance(ctx);
   const PCBLayerTable* table = TableOf(ctx);
   const PCBLayer* top = table != nullptr ? table->GetTop() : nullptr;
   const PCBLayer* bottom = table != nullptr ? table->GetBottom() : nullptr;
@@ -84,7 +90,8 @@ int PCBPadstack::AddObstacles(const PCBItemContext* ctx, PCBPadItem* item, doubl
       at < bottom->GetOrder() && !item->IsConnectedOn(layer, 0) && !item->IsConnectedOn(layer, 1)) {
     // The unused inner pad is not there: only the hole keeps its distance.
     if (drillDiameter <= 0.0) return 0;
-    Octagon(x, y, drillDiameter / 2.0 + std::max(drillClearance, floor) + extra, turn + 22.5, &out->vertices);
+    Octagon(x, y, drillDiameter / 2.0 + std::max(drillClearance, HolePourClearance(ctx)) + extra, turn + 22.5,
+            &out->vertices);
     return 8;
   }
   const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
@@ -132,7 +139,7 @@ int PCBPadstack::ConnectionShapes(const PCBItemContext* ctx, PCBPadItem* item, d
   const PCBPadShape* pad = m_pads != nullptr ? m_pads->FindForLayer(layer) : nullptr;
   if (pad == nullptr) return 0;
   const double turn = mirrored ? 180.0 - angle : angle;
-  const double reach = std::max(pad->clearance, DefaultClearance(ctx)) + kSpokeBeyondGap;
+  const double reach = std::max(pad->clearance, PadPourClearance(ctx)) + kSpokeBeyondGap;
   const double w = pad->width;
   const double h = pad->height;
   const std::int32_t shape = pad->shape.Get();

@@ -15,6 +15,7 @@
 // own in its place, which the design then does not free.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -352,6 +353,15 @@ class PCBDesign {
   // errors use when their own is smaller.
   double GetDefaultClearance() const { return m_defaultClearance; }
   void SetDefaultClearance(double clearance) { m_defaultClearance = clearance; }
+  // What pads and holes keep a copper pour and its drawn clearance at, at
+  // the least: the default clearance, raised to the minimum rules'
+  // copper-to-copper clearance for pads and drill clearance for holes.
+  double GetPadPourClearance() const {
+    return std::max(m_defaultClearance, m_ruleCheck.rules.Get(PCB_MIN_COPPER_CLEARANCE));
+  }
+  double GetHolePourClearance() const {
+    return std::max(m_defaultClearance, m_ruleCheck.rules.Get(PCB_MIN_DRILL_CLEARANCE));
+  }
 
   // The design's settings (environment.h), made with it: its board file's
   // "*Environment" record, styles, grids and units.

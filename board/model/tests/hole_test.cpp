@@ -368,6 +368,76 @@ TEST_F(Holes, TheCheckShapeIsTheDrilledCircleWithTheHolesClearance) {
   added.DeleteAll();
 }
 
+// A record another item's check hands round: the hole's circle at its
+// placement, the span narrowed to the layers both share, the largest
+// clearance. Expected values worked by hand: radius 0.1 / 2; placed by
+// (5, 0) the centre is (1 + 5, 2); clearance max(0.005, 0.006, 0.012).
+TEST_F(Holes, ARuleShapeHandedToTheHoleTakesItsCircleWhereTheSpansMeet) {
+  PCBDesign design;
+  const double minimums[PCB_MIN_COUNT] = {0.006, 0.012, 0.008, 0.01, 0.01, 0.01};
+  design.GetRuleCheck().rules.SetMinimums(minimums);
+  PCBCanvas canvas;
+  canvas.design = &design;
+  PCBHole hole(1, 2, 0, 0.1, 0.005, Layer("Inner1"), Layer("Bottom"));
+  PCBHole named(0, 0, 0, 0.1, 0, Layer("Top"), Layer("Bottom"));  // an item the shape already names
+  PCBItem* stranger = &named;
+  const struct {
+    const char* start;
+    const char* end;
+    int kind;
+    bool withCanvas;
+    bool placed;
+    bool withItem;
+    int filled;
+    const char* expectStart;
+    const char* expectEnd;
+    bool itemIsHole;
+  } cases[] = {
+      {"Top", "Bottom", PCB_CHECK_PLAIN_FIRST, true, false, false, 1, "Inner1", "Bottom", true},
+      {"Top", "Inner1", PCB_CHECK_PLAIN_FIRST, true, true, true, 1, "Inner1", "Inner1", false},
+      {"Top", "Bottom", PCB_CHECK_PLAIN_FIRST, true, false, true, 1, "Inner1", "Bottom", true},
+      {"Top", "Top", PCB_CHECK_PLAIN_FIRST, true, false, false, 0, "Top", "Top", false},
+      {"Top", "Bottom", PCB_CHECK_KEEPIN, true, false, false, 0, "Top", "Bottom", false},
+      {"Top", "Bottom", PCB_CHECK_KEEPOUT, true, false, false, 0, "Top", "Bottom", false},
+      {"Top", "Bottom", PCB_CHECK_PLAIN_FIRST, false, false, false, 0, "Top", "Bottom", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "-" << c.end << " kind " << c.kind << " placed " << c.placed);
+    PCBCheckShape shape;
+    shape.canvas = c.withCanvas ? &canvas : nullptr;
+    shape.startLayer = Layer(c.start);
+    shape.endLayer = Layer(c.end);
+    shape.kind = c.kind;
+    if (c.withItem) shape.item = stranger;
+    PCBItemContext placement;
+    placement.design = &design;
+    if (c.placed) placement.originX = 5;
+    EXPECT_EQ(hole.FillRuleShape(&shape, &placement), c.filled);
+    EXPECT_EQ(shape.startLayer, Layer(c.expectStart));
+    EXPECT_EQ(shape.endLayer, Layer(c.expectEnd));
+    if (c.filled == 0) {
+      EXPECT_EQ(shape.kind, c.kind);
+      continue;
+    }
+    EXPECT_EQ(shape.kind, PCB_CHECK_PLAIN_SECOND);
+    EXPECT_EQ(shape.active, 1);
+    EXPECT_EQ(shape.subKind, 0);
+    EXPECT_EQ(shape.owner, &hole);
+    EXPECT_DOUBLE_EQ(shape.clearance, 0.012);
+    ASSERT_NE(shape.circle, nullptr);
+    const double x = c.placed ? 6.0 : 1.0;
+    EXPECT_DOUBLE_EQ(shape.circle->x, x);
+    EXPECT_DOUBLE_EQ(shape.circle->y, 2.0);
+    EXPECT_DOUBLE_EQ(shape.circle->radius, 0.05);
+    EXPECT_DOUBLE_EQ(shape.xMin, x - 0.05);
+    EXPECT_DOUBLE_EQ(shape.xMax, x + 0.05);
+    EXPECT_DOUBLE_EQ(shape.yMin, 1.95);
+    EXPECT_DOUBLE_EQ(shape.yMax, 2.05);
+    EXPECT_EQ(shape.item, c.itemIsHole ? static_cast<PCBItem*>(&hole) : stranger);
+  }
+  EXPECT_EQ(hole.FillRuleShape(nullptr, nullptr), 0);
+}
+
 TEST_F(Holes, TheRuleChecksBoxIsTheDrilledCircleWithTheLargestClearance) {
   PCBDesign design;
   PCBItemContext view;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/drc_rules.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_item.h"
 #include "board/model/pad_shape.h"
@@ -200,6 +201,22 @@ TEST_F(PadstackDraw, PourOutputsDrawTheThermalOfPadsWithAHole) {
   // Without a layer set or a canvas to draw on there is nothing to do.
   EXPECT_EQ(padstack_.DrawPad(nullptr, &via, PCBPoint{1, 2}, 0, 0), 0);
   EXPECT_EQ(padstack_.DrawPad(&ctx_, nullptr, PCBPoint{1, 2}, 0, 0), 0);
+}
+
+// The drawn clearance is at least the minimum rules' copper-to-copper
+// clearance when that lies above the default clearance (0.012) and the
+// pad's own (0.01); the bottom pad's own 0.02 stays above 0.015.
+TEST_F(PadstackDraw, ThePadsClearanceIsAtLeastTheCopperMinimum) {
+  const double minimums[PCB_MIN_COUNT] = {0.015, 0.03, 0.008, 0.01, 0.01, 0.01};
+  design_.GetRuleCheck().rules.SetMinimums(minimums);
+  PCBPadItem via(1, 2, 0, Layer("Top"), Layer("Bottom"), 0);
+  padstack_.removeUnusedInnerPads = 0;
+  Show({Layer("Inner1")});
+  EXPECT_EQ(Draw(&via), (Log{"pad round 1 2 w0.06 h0.06 gap0.015 spoke0.01 a30 m1 Inner1 drill0.03 mask0",
+                             "hole 0.03 1 2 Top Bottom"}));
+  Show({Layer("Bottom")});
+  EXPECT_EQ(Draw(&via), (Log{"pad square 1 2 w0.05 h0.05 gap0.02 spoke0.01 a30 m1 Bottom drill0.03 mask0",
+                             "hole 0.03 1 2 Top Bottom"}));
 }
 
 }  // namespace padstack_draw_test

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "board/model/drc_rules.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_item.h"
 #include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/shape_records.h"
 #include "common/managedfile.h"
@@ -154,6 +156,44 @@ TEST_F(PadstackFill, SpokesStandWhereThePadDrawsThemAndUnusedInnerPadsLeaveTheHo
   pad.MarkConnected(Layer("Inner1"), 0);
   ASSERT_EQ(round->AddObstacles(&ctx_, &pad, 0, 0, 0, 0, Layer("Inner1"), 0.0015, &out), 8);
   EXPECT_NEAR(std::hypot(out.vertices[0].x, out.vertices[0].y), (0.03 + 0.01 + 0.0015) * kCorner, 1e-12);
+}
+
+// The pour keeps at least the design's clearances: the minimum rules'
+// copper-to-copper clearance around pads (and their spokes' reach), the
+// drill clearance around the hole of an unused inner pad, the default
+// clearance when that is larger. Radii worked by hand: pad 0.06 / 2 or
+// drill 0.03 / 2, plus the clearance in force, plus the half line 0.0015,
+// over cos 22.5 degrees; the padstack's own clearances are 0.01.
+TEST_F(PadstackFill, ThePourKeepsAtLeastTheDesignsPadAndDrillClearances) {
+  auto round = Padstack(PCB_PAD_ROUND, 0.06, 0.06, 45, 0.01);
+  PCBPadItem pad(0, 0, 0, Layer("Top"), Layer("Bottom"), 0);
+  const struct {
+    double copper, drill, fallback;
+    double padGap, holeGap;
+  } cases[] = {
+      {0.0, 0.0, 0.0, 0.01, 0.01},       // the padstack's own
+      {0.02, 0.025, 0.0, 0.02, 0.025},   // the minimum rules
+      {0.005, 0.004, 0.0, 0.01, 0.01},   // rules below the padstack's
+      {0.02, 0.025, 0.03, 0.03, 0.03},   // the default clearance above both
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copper << " " << c.drill << " " << c.fallback);
+    PCBDesign design;
+    const double minimums[PCB_MIN_COUNT] = {c.copper, c.drill, 0.008, 0.01, 0.01, 0.01};
+    design.GetRuleCheck().rules.SetMinimums(minimums);
+    design.SetDefaultClearance(c.fallback);
+    PCBItemContext ctx = ctx_;
+    ctx.design = &design;
+    PCBShapeList out;
+    ASSERT_EQ(round->AddObstacles(&ctx, &pad, 0, 0, 0, 0, Layer("Top"), 0.0015, &out), 8);
+    EXPECT_NEAR(std::hypot(out.vertices[0].x, out.vertices[0].y), (0.03 + c.padGap + 0.0015) * kCorner, 1e-12);
+    out.vertices.clear();
+    ASSERT_EQ(round->AddObstacles(&ctx, &pad, 0, 0, 0, 0, Layer("Inner1"), 0.0015, &out), 8);
+    EXPECT_NEAR(std::hypot(out.vertices[0].x, out.vertices[0].y), (0.015 + c.holeGap + 0.0015) * kCorner, 1e-12);
+    std::vector<PCBSegShape> shapes;
+    ASSERT_EQ(round->ConnectionShapes(&ctx, &pad, 0, 0, 0, 0, Layer("Top"), &shapes, nullptr), 4);
+    EXPECT_NEAR(std::hypot(shapes[0].x2, shapes[0].y2), 0.03 + c.padGap + 0.002, 1e-12);
+  }
 }
 
 }  // namespace padstack_fill_test
