@@ -1046,10 +1046,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
     case PCBKey::NET_UNROUTED: {
-      bool unrouted = false;
-      if (m_connections != nullptr)
-        for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
-          if (c->shown == 1) unrouted = true;
+      const bool unrouted = m_connections != nullptr && m_connections->AnyUnrouted();
       attr->SetValue(unrouted ? "YES" : "NO");
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
