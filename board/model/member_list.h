@@ -891,24 +891,6 @@ class PCBMemberList {
       if (MemberOf(node)->CanDrawOn(canvas)) ++drawable;
     return drawable;
   }
-  // Connections: 1 when a connection was made or last changed in the edit
-  // step level (GetEditLevel), else 0.
-  int AnyMemberAtEditLevel(std::int32_t level) const {
-    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if (MemberOf(node)->GetEditLevel() == level) return 1;
-    return 0;
-  }
-  // Connections: 1 as soon as a connection answers the yes/no item
-  // operation asked true, else 0: what the net answers for such an
-  // operation of its connections.
-  int AnyMemberAnswers(int (Member::*operation)()) const {
-    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
-    if (operation == nullptr) return 0;
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if ((MemberOf(node)->*operation)() != 0) return 1;
-    return 0;
-  }
   // Connections: the number still to be routed (shown as rats).
   int CountUnrouted() const {
     static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");

@@ -533,7 +533,7 @@ TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
   EXPECT_EQ(empty.DeselectSelected(&ctx_), 0);
 }
 
-TEST_F(ConnectionList, FindByIdDrawableCountEditLevelAndAnyAnswer) {
+TEST_F(ConnectionList, FindByIdAndDrawableCount) {
   const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 3, 0}};
   std::unique_ptr<ConnectionIter> list(ListOf(pins, {{1, 2}, {2, 3}, {3, 4}}));
   std::vector<PCBConnection*> c;
@@ -555,22 +555,9 @@ TEST_F(ConnectionList, FindByIdDrawableCountEditLevelAndAnyAnswer) {
   top_->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
   EXPECT_EQ(list->CountDrawable(&seams_.canvas), 2);
 
-  // A connection carries no edit level of its own: each answers 0.
-  EXPECT_EQ(list->AnyMemberAtEditLevel(0), 1);
-  EXPECT_EQ(list->AnyMemberAtEditLevel(3), 0);
-
-  // A yes/no operation: one connection answering it is enough.
-  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsSelected), 0);
-  c[2]->SetSelected(1);
-  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsSelected), 1);
-  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsPicked), 0);
-  EXPECT_EQ(list->AnyMemberAnswers(nullptr), 0);
-
   ConnectionIter empty;
   EXPECT_EQ(empty.FindById(1), nullptr);
   EXPECT_EQ(empty.CountDrawable(&seams_.canvas), 0);
-  EXPECT_EQ(empty.AnyMemberAtEditLevel(0), 0);
-  EXPECT_EQ(empty.AnyMemberAnswers(&PCBConnection::IsSelected), 0);
 }
 
 // --- Read ------------------------------------------------------------------------
