@@ -203,9 +203,13 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         failed = 1;
         at = reader.SkipRecord();
       } else {
+        // A footprint kept without a line it could not read (a hole) has
+        // entered that line in the read's errors: the read is not clean.
+        const std::size_t errors = m_readErrors.size();
         at = readItemRecord(new PCBFootprint(name.data()), at, [&](PCBItem* item) {
           AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(item)));
         });
+        if (m_readErrors.size() != errors) failed = 1;
       }
     } else if (FirstWordIs(at, "*pendingNewFPs")) {
       at = readBlock(at, [&](char* head, int* status) {

@@ -191,6 +191,16 @@ PCBFixedLine::PCBFixedLine(const PCBPoint& p, const PCBPoint& q) : first(p), sec
 
 int PCBFixedLine::Draw(PCBCanvas* canvas, const PCBPickFilter*) { return DrawSegment(canvas, first, second); }
 
+PCBPointMarker::PCBPointMarker(const PCBPoint& point) : at(point) {}
+
+int PCBPointMarker::Draw(PCBCanvas* canvas, const PCBPickFilter*) {
+  if (canvas == nullptr || canvas->scale <= 0.0) return 0;
+  const double h = kPointMarkerPixels / canvas->scale;
+  int drawn = DrawSegment(canvas, PCBPoint{at.x - h, at.y}, PCBPoint{at.x + h, at.y}) != 0 ? 1 : 0;
+  drawn += DrawSegment(canvas, PCBPoint{at.x, at.y - h}, PCBPoint{at.x, at.y + h}) != 0 ? 1 : 0;
+  return drawn;
+}
+
 PCBRubberLine::PCBRubberLine(const PCBPoint& at) : fixed(at), moving(at) {}
 
 void PCBRubberLine::FollowCursor(PCBCanvas* canvas) { moving = Cursor(canvas, 1); }

@@ -117,6 +117,19 @@ class PCBFixedLine : public PCBOutlineItem {
   PCBPoint second;
 };
 
+// A polygon's only vertex while it is entered: a small upright cross of
+// kPointMarkerPixels either side of the point, whatever the zoom.
+inline constexpr double kPointMarkerPixels = 5.0;
+class PCBPointMarker : public PCBOutlineItem {
+ public:
+  explicit PCBPointMarker(const PCBPoint& at);
+  // Both strokes: the number drawn (none at a scale of 0 or less).
+  int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
+  void FollowCursor(PCBCanvas*) override {}
+
+  PCBPoint at;
+};
+
 // The line, polygon and trace tools' line from a fixed point to the cursor.
 class PCBRubberLine : public PCBOutlineItem {
  public:

@@ -272,7 +272,9 @@ char* PCBFootprint::ReadGraphics(PCBItemContext* ctx, CManagedFile* file, char* 
     // Each item reports its own error with the context and its line.
     current = item->ReadRecord(ctx, file, line, size, &itemStatus);
     if (itemStatus != 0) {
-      if (*status == 0) *status = itemStatus;
+      // A hole has said what it lacks, with its line, and is left out; the
+      // footprint keeps everything else and stays.
+      if (*status == 0 && dynamic_cast<PCBHole*>(item.get()) == nullptr) *status = itemStatus;
       continue;
     }
     m_graphics.push_back(std::move(item));

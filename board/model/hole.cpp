@@ -129,10 +129,10 @@ char* PCBHole::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
     else
       SetLayers(found[0], found[1]);
   }
-  if (code != 0 && !inFootprint) {
-    // A board hole that cannot be read is named with its line, in the
-    // message list and in the read's error list, before the board reader
-    // drops it.
+  if (code != 0) {
+    // A hole that cannot be read is named with its line, in the message
+    // list and in the read's error list, before its reader drops it: the
+    // board's reader the record, a footprint's the hole alone.
     BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
     if (PCBDesign* design = DesignOf(ctx)) design->AddReadError(code, line);
   }

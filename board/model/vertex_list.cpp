@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/geometry/kernel.h"
+#include "board/model/drag_outlines.h"
+#include "board/model/pcb_item_list.h"
 
 namespace {
 
@@ -54,4 +56,24 @@ const PCBPoint* PCBVertexList::GetAt(int n) const {
   CPtrDListNode* node = m_list.GetHead();
   for (int i = 0; node != nullptr && i < n; ++i) node = node->next;
   return node != nullptr ? static_cast<const PCBPoint*>(node->data) : nullptr;
+}
+
+int PCBVertexList::MakeOutlineLines(PCBItemList* list) const {
+  const int count = GetCount();
+  if (list == nullptr || count < 1) return 0;
+  auto point = [](const CPtrDListNode* node) { return *static_cast<const PCBPoint*>(node->data); };
+  CPtrDListNode* head = m_list.GetHead();
+  if (count == 1) {
+    list->AddTail(static_cast<PCBItem*>(new PCBPointMarker(point(head))));
+    return 1;
+  }
+  int made = 0;
+  CPtrDListNode* last = head;
+  for (CPtrDListNode* node = head->next; node != nullptr; last = node, node = node->next, ++made)
+    list->AddTail(static_cast<PCBItem*>(new PCBFixedLine(point(last), point(node))));
+  if (count >= 3) {
+    list->AddTail(static_cast<PCBItem*>(new PCBFixedLine(point(last), point(head))));
+    ++made;
+  }
+  return made;
 }

@@ -417,6 +417,55 @@ TEST(BoardFile, AFailedHoleIsReportedWithItsLineAndTheRestRead) {
   }
 }
 
+// A hole of a footprint's graphics that cannot be read is reported with
+// its line under the footprint's own context and enters the read's errors,
+// as a board hole does; the footprint keeps its other graphics and pins and
+// the components stay bound to it (before, the whole footprint went and the
+// components were given one made up from their pins).
+TEST(BoardFile, AFailedFootprintHoleIsReportedWithItsLineAndTheFootprintKept) {
+  struct Case {
+    const char* hole;
+    int code;
+    const char* text;  // the message's own text
+  } cases[] = {
+      {"hole [Top] [Nowhere] 1 2 0.125 0.02", 10256, "Layers could not be found for hole"},
+      {"hole [Top] [Bottom] 1 2", 10258, "Unexpected end of line during file readin"},
+      {"hole [Top]", 10258, "Unexpected end of line during file readin"},
+  };
+  for (const Case& c : cases) {
+    KeptBoardReports reports;
+    kstv::testing::TestDir dir;
+    Board board;
+    const std::string text =
+        std::string("*footprint R0805 2 SMT\n@refdes 4\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5\n"
+                    "@comptype 8\ndisplay  [AssyDrwTop] AssemblyTop 0 -0.1 0 0 0.05 0.01 1 1 0.5\n@graphics\n") +
+        c.hole +
+        "\nhole [Top] [Bottom] 3 4 0.1 0\n@pins\npin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n"
+        "*package RES\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n" +
+        kItems;
+    EXPECT_EQ(ReadText(&board, dir, text), 1) << c.hole;
+    int error = 0;
+    PCBFootprint* footprint = board.design.FindFootprint("R0805", &error);
+    ASSERT_NE(footprint, nullptr) << c.hole;
+    EXPECT_EQ(footprint->synthesized, 0) << c.hole;
+    EXPECT_EQ(footprint->Graphics().size(), 1u) << c.hole;  // the good hole after it
+    EXPECT_EQ(footprint->Pins()->GetCount(), 2) << c.hole;
+    const Counts counts = CountItems(board.design);
+    EXPECT_EQ(counts.components, 2) << c.hole;
+    EXPECT_EQ(counts.nets, 1) << c.hole;
+    const auto& errors = board.design.GetReadErrors();
+    ASSERT_EQ(errors.size(), 1u) << c.hole;
+    EXPECT_EQ(errors[0].code, c.code) << c.hole;
+    EXPECT_EQ(errors[0].line, c.hole);
+    std::vector<std::string> named;
+    for (const std::string& report : reports.client.Texts())
+      if (report.find(c.hole) != std::string::npos) named.push_back(report);
+    ASSERT_EQ(named.size(), 1u) << c.hole;
+    EXPECT_NE(named[0].find(c.text), std::string::npos) << named[0];
+    EXPECT_NE(named[0].find("*footprint"), std::string::npos) << named[0];
+  }
+}
+
 TEST(BoardFile, AFootprintNoRecordDefinesIsMadeFromItsPinsBeforeTheComponentsAreRead) {
   // R9 names a package and a footprint the file does not define; the nets
   // give R9 the pins 1 and 3 (in that order). Whether R9 is the file's

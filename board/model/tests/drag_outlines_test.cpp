@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "board/model/drag_outlines.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/vertex_list.h"
 #include "board/model/tests/support/board_seams.h"
 #include "platform/testing/testdir.h"
 
@@ -201,6 +203,45 @@ TEST(RubberShapes, TheItemsShownAnswerIsTheOutlinesOwn) {
   drag.flags = 0x8000;
   EXPECT_EQ(static_cast<PCBItem*>(&drag)->IsShown(), 1);
   EXPECT_EQ(line.shown, 0);
+}
+
+
+// The outline of a polygon being entered, drawn on a canvas of 100 pixels
+// per inch; the strokes are worked by hand from the vertices (0, 0), (1, 0),
+// (1, 2), (0, 2) taken in order: each to the next, and the closing edge only
+// from three vertices on; a lone vertex is a cross of 5 pixels (0.05 inch)
+// either side.
+TEST(OutlineLines, EachEdgeOnceAndALoneVertexAsACross) {
+  const PCBPoint corners[] = {{0, 0}, {1, 0}, {1, 2}, {0, 2}};
+  struct Case {
+    int vertices;
+    int made;
+    std::vector<std::string> strokes;
+  } cases[] = {
+      {0, 0, {}},
+      {1, 1, {"line -0.05 0 0.05 0", "line 0 -0.05 0 0.05"}},
+      {2, 1, {"line 0 0 1 0"}},
+      {3, 3, {"line 0 0 1 0", "line 1 0 1 2", "line 1 2 0 0"}},
+      {4, 4, {"line 0 0 1 0", "line 1 0 1 2", "line 1 2 0 2", "line 0 2 0 0"}},
+  };
+  for (const Case& c : cases) {
+    PCBVertexList vertices;
+    for (int i = 0; i < c.vertices; ++i) ASSERT_EQ(vertices.AddUnique(new PCBPoint(corners[i])), 0);
+    PCBItemList list;
+    EXPECT_EQ(vertices.MakeOutlineLines(&list), c.made) << c.vertices;
+    EXPECT_EQ(list.GetCount(), c.made) << c.vertices;
+    RecordingCanvas canvas;
+    canvas.scale = 100.0;
+    for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
+      auto* item = static_cast<PCBItem*>(n->data);
+      item->Draw(&canvas, nullptr);
+      delete item;
+    }
+    EXPECT_EQ(canvas.log, c.strokes) << c.vertices;
+  }
+  PCBVertexList one;
+  one.AddUnique(new PCBPoint{0, 0});
+  EXPECT_EQ(one.MakeOutlineLines(nullptr), 0);
 }
 
 }  // namespace drag_outlines_test

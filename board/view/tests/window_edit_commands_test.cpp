@@ -195,6 +195,28 @@ TEST_P(EditSteps, AreOneStepThatUndoAndRedoTakeBackAndMakeAgain) {
         for (const char* number : {"1", "2"}) EXPECT_EQ(component->FindPinByNumber(number)->IsSelected(), 0);
     }
   }
+  // The nets let go of the pins that left them in the same step: no
+  // current connection line still names one, so a save has none to leave
+  // out (checked on the pins themselves, not on the written file, where a
+  // dangling line is dropped anyway).
+  {
+    std::vector<std::int32_t> leaving;
+    PCBNetTerminal* only = c.pin != nullptr ? part->FindPinByNumber(c.pin) : nullptr;
+    for (PCBNetTerminal* pin = part->Pins()->First(); pin != nullptr; pin = part->Pins()->Next())
+      if (only == nullptr || pin == only) leaving.push_back(pin->GetPinId());
+    ASSERT_FALSE(leaving.empty());
+    int lines = 0;
+    PCBLiveWalk walk(design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      auto* net = dynamic_cast<PCBNet*>(item);
+      if (net == nullptr || item->IsFlagged() || net->Connections() == nullptr) continue;
+      for (PCBConnection* line = net->Connections()->First(); line != nullptr; line = net->Connections()->Next()) {
+        ++lines;
+        for (std::int32_t id : leaving) EXPECT_EQ(line->HasPin(id), 0) << id;
+      }
+    }
+    EXPECT_GT(lines, 0);
+  }
   const std::string edited = Saved("edited.tza");
   for (const char* text : c.gone) EXPECT_EQ(edited.find(text), std::string::npos) << text << "\n" << edited;
   for (const char* text : c.kept) EXPECT_NE(edited.find(text), std::string::npos) << text << "\n" << edited;
