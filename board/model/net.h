@@ -379,7 +379,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
   // When both lists hold a pin at an end of a connection: out is a new
   // version borrowing every member whose connection ends moved to the
-  // pins of after. 0, or 1 when nothing applies or a copy fails.
+  // pins of after. 0, 1 when nothing applies, or -1 when a copy fails.
   int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext* ctx);
   // For the trace tool: the connection ends and segment ends whose copper
   // is not joined to node, each point once, entered after points[0] (the

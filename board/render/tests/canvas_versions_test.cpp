@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/pin_changes.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
@@ -376,7 +377,7 @@ TEST(CanvasNetRevision, TheSelectionsAndAllItemsRevisionsReviseASelectedNet) {
 // applied, every current net ending on a replaced pin gets a version
 // whose connection ends lie on the new pin, in the selection and in the
 // open step; a net ending on none of them stays.
-TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
+TEST_F(CanvasVersions, APinChangeMovesTheNetsConnectionEndsToTheNewPins) {
   PCBComponent* u1 = U1();
   ASSERT_NE(u1, nullptr);
   PCBNetTerminal* pin1 = u1->FindPinByNumber("1");
@@ -389,8 +390,8 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
   // Pin 1 at (0.8, 1), pin 2 at (1.2, 1).
   ASSERT_NEAR(std::min(rat->x1, rat->x2), 0.8, 1e-12);
 
-  EXPECT_EQ(canvas_.pinReplacement, nullptr);
-  EXPECT_EQ(canvas_.ApplyPinReplacement(), 0);  // nothing recorded
+  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);
+  EXPECT_EQ(canvas_.ApplyPinChanges(), 0);  // nothing recorded
 
   // The new pin 1 that takes the old one's place, half an inch further
   // left: (0.3, 1) with U1's placement, which the old pin has once its
@@ -407,18 +408,19 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
   olds.AddTail(pin1);
   PCBItemList news;
   news.AddTail(moved);
-  canvas_.RecordPinReplacement(&olds, &news, u1->GetComponentId());
-  ASSERT_NE(canvas_.pinReplacement, nullptr);
-  EXPECT_EQ(canvas_.pinReplacement->oldPins.Count(), 1);
-  EXPECT_EQ(canvas_.pinReplacement->newPins.Count(), 1);
+  canvas_.RecordPinChange(&olds, &news, nullptr, u1->GetComponentId());
+  ASSERT_NE(canvas_.PendingPinChanges(), nullptr);
+  EXPECT_EQ(canvas_.PendingPinChanges()->oldPins.Count(), 1);
+  EXPECT_EQ(canvas_.PendingPinChanges()->newPins.Count(), 1);
   // A component with no net: nothing to do for it.
-  canvas_.RecordPinReplacement(nullptr, nullptr, 9999);
-  EXPECT_EQ(canvas_.pinReplacement->numbers.size(), 2u);
+  canvas_.RecordPinChange(nullptr, nullptr, nullptr, 9999);
+  EXPECT_EQ(canvas_.PendingPinChanges()->componentIds.size(), 2u);
 
   canvas_.DiscardNewerSteps();
   canvas_.BeginEditStep();
   Select(sig);
-  EXPECT_EQ(canvas_.ApplyPinReplacement(), 0);
+  EXPECT_EQ(canvas_.ApplyPinChanges(), 0);
+  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);  // applied once
   PCBNet* version = Sig();
   ASSERT_NE(version, sig);
   EXPECT_TRUE(sig->IsFlagged());
