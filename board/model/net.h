@@ -30,6 +30,7 @@ class PCBAttribute;
 class PCBAttributeList;
 class PCBDesign;
 class PCBItemList;
+class PCBPinSet;
 class PCBCheckShape;
 struct PCBCheckSegment;
 class PCBDsnRules;
@@ -120,6 +121,11 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // the pad shapes.
   void ClearMembers();
   ConnectionIter* Connections() const { return m_connections; }
+  // The connection list's draws and pin registration, answered for the
+  // net (connection_draw.cpp): 0 (nothing) without connections.
+  int DrawRoutedConnections(PCBCanvas* canvas);
+  int DrawUnroutedConnections(PCBCanvas* canvas, int plain);
+  void RegisterEndPins(PCBPinSet* pins);
   SegmentIter* Segments() const { return m_segments; }
   ViaIter* Vias() const { return m_vias; }
   PCBNetFillList* Fills() const { return m_fills; }
