@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "board/model/environment.h"
 #include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -34,11 +33,9 @@ int PCBCanvas::ApplyPinChanges() {
   m_pendingPins = nullptr;
   if (pending == nullptr || pending->componentIds.empty()) return 0;
   if (design == nullptr) return -1;
-  PCBItemContext ctx;
+  // The design's own context (its layer table and units) on this canvas.
+  PCBItemContext ctx = *design->GetBindingContext();
   ctx.canvas = this;
-  ctx.design = design;
-  ctx.layers = design->GetLayerTable();
-  ctx.units = &design->GetEnvironment();
   int result = 0;
   for (std::int32_t id : pending->componentIds) {
     // The current nets connected to that component, gathered before any
