@@ -131,14 +131,16 @@ int PCBConnection::Draw(PCBCanvas* canvas, const PCBPickFilter* filter) {
   return canvas->DrawLine(x1, y1, x2, y2);
 }
 
+int PCBConnection::CanDrawOn(const PCBCanvas* canvas) const {
+  return canvas != nullptr && shown && LayerShows(layer) ? 1 : 0;
+}
+
 int PCBConnection::DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) {
   if (filter != nullptr && !PassesFilterIn(ctx, filter, 0)) return 0;
   flags &= ~PCB_LIT;
   int drawn = 0;
-  if (shown && LayerShows(layer)) {
-    PCBCanvas* canvas = ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
-    drawn = Draw(canvas, nullptr) != 0 ? 1 : 0;
-  }
+  PCBCanvas* canvas = ctx != nullptr && ctx->canvas != nullptr ? ctx->canvas : GetBoardCanvas();
+  if (CanDrawOn(canvas)) drawn = Draw(canvas, nullptr) != 0 ? 1 : 0;
   SetBits(&flags, PCB_LIT, drawn);
   SetBits(&end1Flags, PCB_LIT, drawn);
   SetBits(&end2Flags, PCB_LIT, drawn);

@@ -79,6 +79,9 @@ class PCBConnection : public PCBItem {
   int PassesFilterIn(PCBItemContext* ctx, const PCBPickFilter* filter, int flag);
 
   // --- drawing
+  // 1 when the net's drawing on canvas draws this connection: it is still
+  // to be routed and its layer shows; 0 without a canvas.
+  int CanDrawOn(const PCBCanvas* canvas) const;
   int Draw(PCBCanvas* canvas, const PCBPickFilter* filter) override;
   int DrawLit(PCBItemContext* ctx, const PCBPickFilter* filter) override;
   int Redraw(PCBItemContext* ctx) override;

@@ -277,9 +277,17 @@ ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net) {
 
 template <>
 int ConnectionIter::Retarget(PolyItemIter* pins) {
-  for (CPtrDListNode* node = m_items->GetHead(); node != nullptr && m_frontMark != nullptr; node = node->next) {
-    MemberOf(node)->flags |= kPCBConnectionShared;
-    if (node->data == m_frontMark) break;
+  // The borrowed connections, those in front of the mark, are the shared
+  // ones. The marked one is this list's own: copying it would leave the
+  // original in nobody's list, so it and the others after it are changed
+  // in place, whatever flag an older walk left on them.
+  const int borrowed = BorrowedCount();
+  int index = 0;
+  for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next, ++index) {
+    if (index < borrowed)
+      MemberOf(node)->flags |= kPCBConnectionShared;
+    else
+      MemberOf(node)->flags &= ~kPCBConnectionShared;
   }
   if (pins == nullptr) return 0;
   for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next()) {
@@ -298,7 +306,7 @@ int ConnectionIter::Retarget(PolyItemIter* pins) {
         if (copy == nullptr) return -1;
         copy->flags &= ~kPCBConnectionShared;
         RemoveCurrent();
-        AddOwned(copy);
+        AppendMarked(copy);
         c = Current();
         // The shared one was last: the walk goes on with its copy, the new
         // last one, at once.

@@ -3,9 +3,10 @@
 // shortest links that join the net's pins, and moving its ends to pins
 // that moved.
 //
-// The connections from the head up to the front mark belong to the net's
-// previous version as well: a connection of that part that is to change is
-// copied first (it carries kPCBConnectionShared while that is pending).
+// The connections in front of the mark belong to the net's previous
+// version as well (the list borrows them; member_list.h): a connection of
+// that part that is to change is copied first (it carries
+// kPCBConnectionShared while that is pending).
 #pragma once
 
 #include <cstddef>
@@ -53,11 +54,12 @@ ConnectionIter* ConnectionIter::Rebuild(PCBCanvas* canvas, PCBItem* net, std::ve
 template <>
 ConnectionIter* ConnectionIter::Optimise(PCBCanvas* canvas, PCBItem* net);
 
-// Retarget (pins): every connection up to the front mark is marked shared;
-// then for each pin (in list order), every connection end with that pin's
-// id takes the pin's board position. A shared connection is first replaced
-// by its copy, appended at the tail without the mark, which the walk
-// reaches later. 0, or -1 when a copy could not be made (the walk stops).
+// Retarget (pins): every borrowed connection (in front of the mark) is
+// marked shared, the owned ones are not; then for each pin (in list order),
+// every connection end with that pin's id takes the pin's board position.
+// A shared connection is first replaced by its copy without the flag,
+// appended as owned (AppendMarked), which the walk reaches later. 0, or -1
+// when a copy could not be made (the walk stops).
 template <>
 int ConnectionIter::Retarget(PolyItemIter* pins);
 

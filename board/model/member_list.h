@@ -9,6 +9,14 @@
 // here. So borrowed members go in at the head and owned ones at the tail,
 // and a list that borrows every member of another holds them reversed.
 //
+// The connection list keeps its members in the order they come instead:
+// the borrowed ones first, then the owned ones, with the mark on the first
+// owned one (no mark: nothing is owned). Append borrows at the tail while
+// nothing is owned yet, AppendMarked appends an owned one and marks it when
+// it is the first, and removing the marked one hands the mark on to the
+// next. BorrowedCount tells both orders apart for the callers that walk a
+// list's borrowed part.
+//
 // One template serves the four lists; the traits give what differs: the
 // record keyword of ReadRecords and what a non-empty line without any token
 // does there.
@@ -119,32 +127,101 @@ class PCBMemberList {
   }
   Member* Current() const { return m_cursor != nullptr ? static_cast<Member*>(m_cursor->data) : nullptr; }
 
-  // Inserts a borrowed member at the head; the first one borrowed carries
-  // the mark.
+  // Adds a borrowed member: at the head, the first one borrowed carrying
+  // the mark; in a connection list, in front of the owned ones.
   void AddBorrowed(Member* item) {
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS) {
+      if (m_frontMark == nullptr) {
+        Append(item);
+        return;
+      }
+      CPtrDListCursor owned{m_items->GetHead()};
+      while (owned.node != nullptr && owned.node->data != m_frontMark) owned.node = owned.node->next;
+      m_items->InsertBefore(item, owned);
+      return;
+    }
     m_items->AddHead(item);
     if (m_frontMark == nullptr) m_frontMark = item;
   }
   // Appends an owned member at the tail.
-  void AddOwned(Member* item) { m_items->AddTail(item); }
+  void AddOwned(Member* item) {
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS)
+      AppendMarked(item);
+    else
+      m_items->AddTail(item);
+  }
+
+  // Connections: appends a member that the list owns; the first one owned
+  // carries the mark.
+  void AppendMarked(Member* item) {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    m_items->AddTail(item);
+    if (m_frontMark == nullptr) m_frontMark = item;
+  }
+  // Connections: appends without touching the mark, so borrowed while the
+  // list owns nothing yet (after that, AddBorrowed keeps the order).
+  void Append(Member* item) {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    m_items->AddTail(item);
+  }
 
   // Removes the cursor's node (the member is not deleted) and moves to the
-  // next; the mark moves to the member before a removed marked one.
+  // next; the mark moves to the member before a removed marked one (in a
+  // connection list, to the one after it).
   void RemoveCurrent() {
     if (m_cursor == nullptr) return;
-    if (m_cursor->data == m_frontMark)
-      m_frontMark = m_cursor->prev != nullptr ? static_cast<PCBItem*>(m_cursor->prev->data) : nullptr;
+    if (m_cursor->data == m_frontMark) {
+      CPtrDListNode* heir = Traits::kKind == PCB_LIST_CONNECTIONS ? m_cursor->next : m_cursor->prev;
+      m_frontMark = heir != nullptr ? static_cast<PCBItem*>(heir->data) : nullptr;
+    }
     CPtrDListCursor at{m_cursor};
     m_items->RemoveAt(at);
     m_cursor = at.node;
   }
 
-  // Deletes the owned members, from the tail back to the mark, then empties
-  // the list: afterwards nothing is borrowed or owned.
+  // The borrowed members: the ones at the head that another version frees.
+  int BorrowedCount() const {
+    int borrowed = 0;
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS) {
+      for (CPtrDListNode* node = m_items->GetHead(); node != nullptr && node->data != m_frontMark; node = node->next)
+        ++borrowed;
+    } else {
+      for (CPtrDListNode* node = m_items->GetHead(); node != nullptr && m_frontMark != nullptr; node = node->next) {
+        ++borrowed;
+        if (node->data == m_frontMark) break;
+      }
+    }
+    return borrowed;
+  }
+
+  // Connections: destroys every member from the head up to, not including,
+  // the mark (the borrowed ones), for the list that is left as their last
+  // holder; the owned ones stay.
+  void DeleteBeforeMark() {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    while (m_items->GetHead() != nullptr && m_items->GetHead()->data != m_frontMark) {
+      CPtrDListCursor at{m_items->GetHead()};
+      if (m_cursor == at.node) m_cursor = at.node->next;
+      delete static_cast<Member*>(at.node->data);
+      m_items->RemoveAt(at);
+    }
+  }
+
+  // Deletes the owned members (from the tail back to the mark; in a
+  // connection list from the mark to the tail), then empties the list:
+  // afterwards nothing is borrowed or owned.
   void DeleteOwned() {
-    for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
-      if (node->data == m_frontMark) break;
-      delete static_cast<Member*>(node->data);
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS) {
+      for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+        if (node->data == m_frontMark) {
+          for (; node != nullptr; node = node->next) delete static_cast<Member*>(node->data);
+          break;
+        }
+    } else {
+      for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
+        if (node->data == m_frontMark) break;
+        delete static_cast<Member*>(node->data);
+      }
     }
     m_items->RemoveAll();
     m_cursor = nullptr;
@@ -154,6 +231,11 @@ class PCBMemberList {
   // Deletes every member, borrowed ones too, and empties the list: for a
   // list that holds the only reference to all its members.
   void DeleteAll() {
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS) {
+      DeleteBeforeMark();
+      DeleteOwned();
+      return;
+    }
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
       delete static_cast<Member*>(node->data);
     m_items->RemoveAll();
@@ -167,6 +249,23 @@ class PCBMemberList {
   // the boundary segments it still borrows (UnshareOutline), and copies
   // each borrowed fill with an outline of its own (CopyWithOwnOutline).
   int TakeOwnership() {
+    if constexpr (Traits::kKind == PCB_LIST_CONNECTIONS) {
+      // The copies go to the tail, so the head is borrowed until the walk
+      // meets the first owned member.
+      int result = 0;
+      while (m_items->GetHead() != nullptr && m_items->GetHead()->data != m_frontMark) {
+        CPtrDListCursor at{m_items->GetHead()};
+        Member* borrowed = static_cast<Member*>(at.node->data);
+        if (m_cursor == at.node) m_cursor = at.node->next;
+        m_items->RemoveAt(at);
+        Member* copy = static_cast<Member*>(borrowed->Clone());
+        if (copy == nullptr)
+          result = -1;
+        else
+          AppendMarked(copy);
+      }
+      return result;
+    }
     if (m_frontMark == nullptr) return 0;
     if constexpr (Traits::kKind == PCB_LIST_FILLS) {
       for (CPtrDListNode* node = m_items->GetTail(); node != nullptr; node = node->prev) {
@@ -775,11 +874,40 @@ class PCBMemberList {
       MemberOf(node)->FreeExtent();
   }
 
-  // Connections: 1 when an end of a connection is the pin with pinId.
-  int AnyEndOnPin(std::int32_t pinId) const {
+  // Connections: the first one with an end on the pin item of id (the id
+  // a connection end records), or null.
+  Member* FindById(std::int32_t id) const {
     static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
     for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if (MemberOf(node)->HasPin(pinId)) return 1;
+      if (MemberOf(node)->HasPin(id)) return MemberOf(node);
+    return nullptr;
+  }
+  // Connections: 1 when an end of a connection is the pin with pinId.
+  int AnyEndOnPin(std::int32_t pinId) const { return FindById(pinId) != nullptr ? 1 : 0; }
+  // Connections: how many canvas would draw (none without a canvas).
+  int CountDrawable(const PCBCanvas* canvas) const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    int drawable = 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->CanDrawOn(canvas)) ++drawable;
+    return drawable;
+  }
+  // Connections: 1 when a connection was made or last changed in the edit
+  // step level (GetEditLevel), else 0.
+  int AnyMemberAtEditLevel(std::int32_t level) const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if (MemberOf(node)->GetEditLevel() == level) return 1;
+    return 0;
+  }
+  // Connections: 1 as soon as a connection answers the yes/no item
+  // operation asked true, else 0: what the net answers for such an
+  // operation of its connections.
+  int AnyMemberAnswers(int (Member::*operation)()) const {
+    static_assert(Traits::kKind == PCB_LIST_CONNECTIONS, "connection lists only");
+    if (operation == nullptr) return 0;
+    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
+      if ((MemberOf(node)->*operation)() != 0) return 1;
     return 0;
   }
   // Connections: the number still to be routed (shown as rats).

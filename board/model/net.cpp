@@ -57,8 +57,9 @@ constexpr int kTypeNameRoom = 256;
 template <class List>
 void TakeMembers(List* to, List* from, int how) {
   if (to == nullptr || from == nullptr) return;
-  bool borrowedPart = from->GetFrontMark() != nullptr;
-  for (CPtrDListNode* node = from->Items()->GetHead(); node != nullptr; node = node->next) {
+  const int borrowed = from->BorrowedCount();
+  int index = 0;
+  for (CPtrDListNode* node = from->Items()->GetHead(); node != nullptr; node = node->next, ++index) {
     auto* member = static_cast<decltype(from->Current())>(node->data);
     bool owned;
     if (how == kAbsorbAllOwned)
@@ -66,12 +67,11 @@ void TakeMembers(List* to, List* from, int how) {
     else if (how == 0)
       owned = false;
     else
-      owned = !borrowedPart;
+      owned = index >= borrowed;
     if (owned)
       to->AddOwned(member);
     else
       to->AddBorrowed(member);
-    if (member == from->GetFrontMark()) borrowedPart = false;
   }
 }
 
@@ -1046,10 +1046,7 @@ int PCBNet::GetPropertyIn(PCBItemContext* ctx, PCBAttribute* attr) {
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;
     case PCBKey::NET_UNROUTED: {
-      bool unrouted = false;
-      if (m_connections != nullptr)
-        for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
-          if (c->shown == 1) unrouted = true;
+      const bool unrouted = m_connections != nullptr && m_connections->AnyUnrouted();
       attr->SetValue(unrouted ? "YES" : "NO");
       attr->Flag(PCB_MARK_SET, PCB_MARK_VALUES_DIFFER);
       break;

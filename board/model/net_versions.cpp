@@ -195,30 +195,8 @@ int PCBNet::CloneWithMembers(PCBItemContext* ctx, PCBItem** out) {
 
 int PCBNet::MoveConnectionEnds(PolyItemIter* pins) {
   if (m_connections == nullptr || pins == nullptr) return 0;
-  // The borrowed connections that end on the pins are replaced by owned
-  // copies first: the older version keeps its ends where they were.
-  std::vector<PCBConnection*> borrowed;
-  PCBItem* mark = m_connections->GetFrontMark();
-  for (CPtrDListNode* node = m_connections->Items()->GetHead(); node != nullptr && mark != nullptr;
-       node = node->next) {
-    auto* connection = static_cast<PCBConnection*>(node->data);
-    for (PCBNetTerminal* pin = pins->First(); pin != nullptr; pin = pins->Next())
-      if (connection->HasPin(pin->GetId())) {
-        borrowed.push_back(connection);
-        break;
-      }
-    if (node->data == mark) break;
-  }
-  for (PCBConnection* connection : borrowed) {
-    auto* copy = static_cast<PCBConnection*>(connection->Clone());
-    if (copy == nullptr) return -1;
-    for (PCBConnection* c = m_connections->First(); c != nullptr; c = m_connections->Next())
-      if (c == connection) {
-        m_connections->RemoveCurrent();
-        break;
-      }
-    m_connections->AddOwned(copy);
-  }
+  // The list copies the borrowed connections it changes: the older version
+  // keeps its ends where they were.
   return m_connections->Retarget(pins);
 }
 

@@ -383,8 +383,10 @@ TEST_F(ConnectionList, RetargetMovesEndsAndCopiesSharedConnections) {
   EXPECT_DOUBLE_EQ(copy->x2, 5.0);
   EXPECT_DOUBLE_EQ(copy->y2, 6.0);
   EXPECT_EQ(copy->flags & kPCBConnectionShared, 0u);
-  // Nothing is borrowed any more: the list frees both.
-  EXPECT_EQ(list.GetFrontMark(), nullptr);
+  // Nothing is borrowed any more: the list frees both, the owned one
+  // keeping the mark.
+  EXPECT_EQ(list.BorrowedCount(), 0);
+  EXPECT_EQ(list.GetFrontMark(), owned);
 }
 
 TEST_F(ConnectionList, RetargetMovesTheCopyOfASharedLastConnection) {
@@ -405,7 +407,42 @@ TEST_F(ConnectionList, RetargetMovesTheCopyOfASharedLastConnection) {
   EXPECT_DOUBLE_EQ(copy->x1, 0.0);
   EXPECT_DOUBLE_EQ(copy->x2, 3.0);
   EXPECT_DOUBLE_EQ(copy->y2, 4.0);
-  EXPECT_EQ(list.GetFrontMark(), nullptr);
+  // The copy is the list's own, and the first: it carries the mark.
+  EXPECT_EQ(list.BorrowedCount(), 0);
+  EXPECT_EQ(list.GetFrontMark(), copy);
+}
+
+TEST_F(ConnectionList, RetargetChangesTheListsOwnConnectionsInPlaceWhateverTheirFlag) {
+  const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}};
+  std::unique_ptr<PCBConnection> older(Link(Find(pins, 1), Find(pins, 2)));
+  ConnectionIter list;
+  list.AddBorrowed(older.get());
+  PCBConnection* marked = Link(Find(pins, 2), Find(pins, 3));
+  PCBConnection* last = Link(Find(pins, 3), Find(pins, 1));
+  list.AddOwned(marked);
+  list.AddOwned(last);
+  // Flags an older walk left: the owned ones are changed where they are
+  // all the same (a copy of the marked one would leave it in no list).
+  marked->flags |= kPCBConnectionShared;
+  last->flags |= kPCBConnectionShared;
+  ASSERT_EQ(list.GetFrontMark(), marked);
+
+  PCBNetTerminal moved(7, 8, 0, "3", nullptr, nullptr, 3, 0);
+  PolyItemIter newPins;
+  newPins.Append(&moved);
+  EXPECT_EQ(list.Retarget(&newPins), 0);
+  // The borrowed one ends on no moved pin: it stays, flagged.
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.First(), older.get());
+  EXPECT_NE(older->flags & kPCBConnectionShared, 0u);
+  EXPECT_EQ(list.Next(), marked);
+  EXPECT_DOUBLE_EQ(marked->x2, 7.0);
+  EXPECT_DOUBLE_EQ(marked->y2, 8.0);
+  EXPECT_EQ(list.Next(), last);
+  EXPECT_DOUBLE_EQ(last->x1, 7.0);
+  EXPECT_EQ((marked->flags | last->flags) & kPCBConnectionShared, 0u);
+  EXPECT_EQ(list.BorrowedCount(), 1);
+  EXPECT_EQ(list.GetFrontMark(), marked);
 }
 
 // --- Unrouted entries ------------------------------------------------------------
@@ -494,6 +531,46 @@ TEST_F(ConnectionList, PinEndsUnroutedCountAndDeselection) {
   EXPECT_EQ(empty.CountUnrouted(), 0);
   EXPECT_EQ(empty.AnyUnrouted(), 0);
   EXPECT_EQ(empty.DeselectSelected(&ctx_), 0);
+}
+
+TEST_F(ConnectionList, FindByIdDrawableCountEditLevelAndAnyAnswer) {
+  const std::vector<Pin> pins = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {4, 3, 0}};
+  std::unique_ptr<ConnectionIter> list(ListOf(pins, {{1, 2}, {2, 3}, {3, 4}}));
+  std::vector<PCBConnection*> c;
+  for (PCBConnection* each = list->First(); each != nullptr; each = list->Next()) c.push_back(each);
+  // The first connection with an end on the pin item of the id, either
+  // end: pin 2 ends the first two, pin 4 only the last.
+  const std::vector<std::pair<int, PCBConnection*>> found = {
+      {1, c[0]}, {2, c[0]}, {3, c[1]}, {4, c[2]}, {5, nullptr}, {0, nullptr}};
+  for (const auto& [id, want] : found) EXPECT_EQ(list->FindById(id), want) << id;
+
+  // Drawn: those still to route on a layer that shows; none without a
+  // canvas or once the layer is hidden.
+  EXPECT_EQ(list->CountDrawable(&seams_.canvas), 3);
+  c[1]->shown = 0;
+  EXPECT_EQ(list->CountDrawable(&seams_.canvas), 2);
+  EXPECT_EQ(list->CountDrawable(nullptr), 0);
+  top_->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  EXPECT_EQ(list->CountDrawable(&seams_.canvas), 0);
+  top_->Flag(PCB_LAYER_SET, PCB_LFLAG_DISPLAYED);
+  EXPECT_EQ(list->CountDrawable(&seams_.canvas), 2);
+
+  // A connection carries no edit level of its own: each answers 0.
+  EXPECT_EQ(list->AnyMemberAtEditLevel(0), 1);
+  EXPECT_EQ(list->AnyMemberAtEditLevel(3), 0);
+
+  // A yes/no operation: one connection answering it is enough.
+  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsSelected), 0);
+  c[2]->SetSelected(1);
+  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsSelected), 1);
+  EXPECT_EQ(list->AnyMemberAnswers(&PCBConnection::IsPicked), 0);
+  EXPECT_EQ(list->AnyMemberAnswers(nullptr), 0);
+
+  ConnectionIter empty;
+  EXPECT_EQ(empty.FindById(1), nullptr);
+  EXPECT_EQ(empty.CountDrawable(&seams_.canvas), 0);
+  EXPECT_EQ(empty.AnyMemberAtEditLevel(0), 0);
+  EXPECT_EQ(empty.AnyMemberAnswers(&PCBConnection::IsSelected), 0);
 }
 
 // --- Read ------------------------------------------------------------------------

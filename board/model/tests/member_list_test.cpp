@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/model/member_list.h"
@@ -155,6 +156,140 @@ TEST(MemberList, TakeOwnershipClonesTheBorrowed) {
     EXPECT_EQ(TestItem::Live(), before + 5);
     list.First();
     EXPECT_NE(list.Next(), &b);  // a copy now
+  }
+  EXPECT_EQ(TestItem::Live(), before + 2);
+}
+
+// The connection list keeps the order members come in: the borrowed ones,
+// "|", then the owned ones, the first of which carries the mark.
+using ConnectionList = PCBMemberList<TestItem, PCBConnectionListTraits>;
+
+std::string Parts(ConnectionList& list) {
+  const int borrowed = list.BorrowedCount();
+  std::string text;
+  int index = 0;
+  for (TestItem* item = list.First(); item != nullptr; item = list.Next(), ++index) {
+    if (index == borrowed) text += "|";
+    else if (index > 0) text += ",";
+    text += item->label;
+  }
+  if (index == borrowed) text += "|";
+  return text;
+}
+
+TEST(ConnectionMemberList, BorrowedInOrderInFrontOfTheOwnedTheFirstOwnedMarked) {
+  const int before = TestItem::Live();
+  TestItem a("a"), b("b"), e("e");
+  {
+    ConnectionList list;
+    list.Append(&a);
+    list.Append(&b);
+    EXPECT_EQ(Parts(list), "a,b|");
+    EXPECT_EQ(list.GetFrontMark(), nullptr);
+    auto* c = new TestItem("c");
+    list.AppendMarked(c);
+    list.AppendMarked(new TestItem("d"));
+    EXPECT_EQ(list.GetFrontMark(), c);
+    // Borrowed once something is owned: in front of the marked one.
+    list.AddBorrowed(&e);
+    list.AddOwned(new TestItem("f"));
+    EXPECT_EQ(Parts(list), "a,b,e|c,d,f");
+    EXPECT_EQ(list.GetFrontMark(), c);
+    std::unique_ptr<ConnectionList> clone(list.CloneList(nullptr, 0));
+    EXPECT_EQ(Parts(*clone), "a,b,e,c,d,f|");
+    EXPECT_EQ(TestItem::Live(), before + 6);
+  }
+  // c, d and f went with the list; the borrowed ones are someone else's.
+  EXPECT_EQ(TestItem::Live(), before + 3);
+}
+
+TEST(ConnectionMemberList, RemovingTheMarkedOneHandsTheMarkOn) {
+  TestItem a("a");
+  ConnectionList list;
+  list.Append(&a);
+  TestItem c("c"), d("d");
+  list.AppendMarked(&c);
+  list.AppendMarked(&d);
+  // Cursor label removed, the list after it, the marked one after it.
+  const std::vector<std::tuple<std::string, std::string, std::string>> steps = {
+      {"a", "|c,d", "c"},  // a borrowed one: the mark stays
+      {"c", "|d", "d"},    // the marked one: the next one takes the mark
+      {"d", "|", ""},      // the last owned one: no mark, nothing owned
+  };
+  for (const auto& [label, after, marked] : steps) {
+    for (TestItem* item = list.First(); item != nullptr && item->label != label; item = list.Next()) {
+    }
+    ASSERT_NE(list.Current(), nullptr) << label;
+    list.RemoveCurrent();
+    EXPECT_EQ(Parts(list), after) << label;
+    const PCBItem* mark = list.GetFrontMark();
+    EXPECT_EQ(mark != nullptr ? static_cast<const TestItem*>(mark)->label : "", marked) << label;
+  }
+  // With no mark everything appended is borrowed again.
+  list.Append(&a);
+  EXPECT_EQ(Parts(list), "a|");
+  list.DeleteOwned();
+}
+
+TEST(ConnectionMemberList, DeleteBeforeMarkDestroysTheBorrowedOnesOnly) {
+  const int before = TestItem::Live();
+  {
+    ConnectionList list;
+    list.Append(new TestItem("a"));
+    list.Append(new TestItem("b"));
+    list.AppendMarked(new TestItem("c"));
+    list.AppendMarked(new TestItem("d"));
+    list.First();  // the cursor on a, destroyed: it moves on with the walk
+    list.DeleteBeforeMark();
+    EXPECT_EQ(TestItem::Live(), before + 2);
+    EXPECT_EQ(Parts(list), "|c,d");
+    ASSERT_NE(list.GetFrontMark(), nullptr);
+    EXPECT_EQ(static_cast<TestItem*>(list.GetFrontMark())->label, "c");
+  }
+  EXPECT_EQ(TestItem::Live(), before);
+  {
+    // No mark: every member is borrowed, and every one goes.
+    ConnectionList list;
+    list.Append(new TestItem("a"));
+    list.Append(new TestItem("b"));
+    list.DeleteBeforeMark();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(TestItem::Live(), before);
+  }
+  {
+    ConnectionList list;
+    list.Append(new TestItem("a"));
+    list.AppendMarked(new TestItem("b"));
+    list.DeleteAll();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(TestItem::Live(), before);
+  }
+}
+
+TEST(ConnectionMemberList, TakeOwnershipAppendsCopiesOfTheBorrowed) {
+  const int before = TestItem::Live();
+  TestItem a("a"), b("b");
+  {
+    ConnectionList list;
+    list.Append(&a);
+    list.Append(&b);
+    auto* o = new TestItem("o");
+    list.AppendMarked(o);
+    EXPECT_EQ(list.TakeOwnership(), 0);
+    EXPECT_EQ(Parts(list), "|o,a,b");
+    EXPECT_EQ(list.GetFrontMark(), o);
+    list.First();
+    EXPECT_NE(list.Next(), &a);  // a copy now
+    EXPECT_EQ(TestItem::Live(), before + 5);
+
+    // All borrowed: the first copy takes the mark.
+    ConnectionList all;
+    all.Append(&a);
+    all.Append(&b);
+    EXPECT_EQ(all.TakeOwnership(), 0);
+    EXPECT_EQ(Parts(all), "|a,b");
+    EXPECT_EQ(all.GetFrontMark(), all.Items()->GetHead()->data);
+    EXPECT_EQ(TestItem::Live(), before + 7);
   }
   EXPECT_EQ(TestItem::Live(), before + 2);
 }
