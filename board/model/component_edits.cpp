@@ -16,6 +16,7 @@
 #include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pin.h"
 #include "board/model/item_iter.h"
@@ -288,27 +289,40 @@ void PCBComponent::HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIte
   // Lists of pins only: the pins stay the component's.
   PolyItemIter kept;
   PolyItemIter dropped;
+  PCBItemList keptOld;
+  PCBItemList keptNew;
+  PCBItemList droppedOld;
   if (old != nullptr) {
     for (PCBNetTerminal* pin = old->First(); pin != nullptr; pin = old->Next()) {
       const std::string partner = partnerOf(pin->GetPinNumber());
       PCBNetTerminal* fresh = partner.empty() ? nullptr : m_pins->FindByNumber(partner.c_str());
       if (fresh == nullptr) {
         dropped.Append(pin);
+        droppedOld.AddTail(pin);
         continue;
       }
       fresh->SetOwner(pin->GetOwner());
       fresh->SetNetId(pin->GetNetId());
       fresh->SetId(pin->GetId());
       kept.Append(fresh);
+      keptOld.AddTail(pin);
+      keptNew.AddTail(fresh);
     }
   }
+  // A version made for an edit step (its old pins stay with the version
+  // it came from) leaves the nets' connection ends to its canvas: the step
+  // moves them in versions of the nets of its own, so Undo puts them back.
+  PCBCanvas* step = shared && ctx != nullptr && ctx->canvas != nullptr && ctx->canvas->design != nullptr
+                        ? ctx->canvas
+                        : nullptr;
   if (nets != nullptr) {
     PCBItemList connected;
     nets->AddConnectionsTo(GetComponentId(), &connected);
     ItemIter touched(&connected);
     if (dropped.Count() > 0) touched.RebuildRatsForPins(ctx, &dropped);
-    if (kept.Count() > 0) touched.MoveConnectionEnds(&kept);
+    if (kept.Count() > 0 && step == nullptr) touched.MoveConnectionEnds(&kept);
   }
+  if (step != nullptr && kept.Count() > 0) step->RecordPinChange(&keptOld, &keptNew, &droppedOld, GetComponentId());
   if (old != nullptr && !shared) {
     old->DeleteAll();
     delete old;

@@ -91,5 +91,22 @@ template <>
 char* ConnectionIter::Read(PCBItemContext* ctx, PCBDesign* design, CManagedFile* file, char* line, int size,
                            PCBItem* net, int* status);
 
+// DrawRouted (canvas): every routed connection (no longer shown as a rat)
+// drawn as it is drawn normally (Draw), outside any highlight the canvas
+// is in. DrawUnrouted (canvas, plain): every connection still to be routed
+// drawn highlighted, or normally when plain is set. Each answers the
+// number drawn (a connection on a hidden layer draws nothing); 0 without
+// a canvas. The canvas's highlight state is as it was afterwards.
+template <>
+int ConnectionIter::DrawRouted(PCBCanvas* canvas);
+template <>
+int ConnectionIter::DrawUnrouted(PCBCanvas* canvas, int plain);
+
+// RegisterEndPins (pins): both end pins of every connection, in list
+// order, each entered by its pin id with that end's selected bit
+// (PCB_SELECTED, bit 11). Nothing without a set.
+template <>
+void ConnectionIter::RegisterEndPins(PCBPinSet* pins);
+
 // The connection list under its own name.
 using PCBConnectionList = ConnectionIter;

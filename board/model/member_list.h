@@ -43,6 +43,7 @@ struct PCBConnectionEnd;
 class PCBReportList;
 class PCBAreaFill;
 class PCBDesign;
+class PCBPinSet;
 class PolyItemIter;
 
 // 1 while the Shift key is held down: long walks stop early then (the
@@ -931,6 +932,12 @@ class PCBMemberList {
   // Reads the "+" lines of net's record from line; the line after them.
   char* Read(PCBItemContext* ctx, PCBDesign* design, CManagedFile* file, char* line, int size, PCBItem* net,
              int* status);
+  // Routed connections drawn plainly, unrouted ones highlighted (or
+  // plainly), and both end pins of each entered into a pin set
+  // (connection_draw.cpp).
+  int DrawRouted(PCBCanvas* canvas);
+  int DrawUnrouted(PCBCanvas* canvas, int plain);
+  void RegisterEndPins(PCBPinSet* pins);
 
  private:
   static Member* MemberOf(CPtrDListNode* node) { return static_cast<Member*>(node->data); }

@@ -30,6 +30,7 @@ class PCBAttribute;
 class PCBAttributeList;
 class PCBDesign;
 class PCBItemList;
+class PCBPinSet;
 class PCBCheckShape;
 struct PCBCheckSegment;
 class PCBDsnRules;
@@ -120,6 +121,11 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // the pad shapes.
   void ClearMembers();
   ConnectionIter* Connections() const { return m_connections; }
+  // The connection list's draws and pin registration, answered for the
+  // net (connection_draw.cpp): 0 (nothing) without connections.
+  int DrawRoutedConnections(PCBCanvas* canvas);
+  int DrawUnroutedConnections(PCBCanvas* canvas, int plain);
+  void RegisterEndPins(PCBPinSet* pins);
   SegmentIter* Segments() const { return m_segments; }
   ViaIter* Vias() const { return m_vias; }
   PCBNetFillList* Fills() const { return m_fills; }
@@ -379,7 +385,7 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   int RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
   // When both lists hold a pin at an end of a connection: out is a new
   // version borrowing every member whose connection ends moved to the
-  // pins of after. 0, or 1 when nothing applies or a copy fails.
+  // pins of after. 0, 1 when nothing applies, or -1 when a copy fails.
   int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext* ctx);
   // For the trace tool: the connection ends and segment ends whose copper
   // is not joined to node, each point once, entered after points[0] (the

@@ -216,7 +216,7 @@ int PCBNet::CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem*
   if (!EndsOnPins(m_connections, before) || !EndsOnPins(m_connections, after)) return 1;
   if (m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return 1;
   std::unique_ptr<PCBNet> version(NewFullVersion());
-  if (version->MoveConnectionEnds(after) != 0) return 1;
+  if (version == nullptr || version->MoveConnectionEnds(after) != 0) return -1;
   *out = version.release();
   return 0;
 }

@@ -35,6 +35,7 @@
 class PCBDesign;
 class PCBItem;
 class PCBLayer;
+class PCBPendingPinChanges;
 class PCBPlacement;
 struct PCBViewSettings;
 
@@ -97,7 +98,8 @@ struct PCBTextRun {
 class PCBCanvas {
  public:
   PCBCanvas() = default;
-  virtual ~PCBCanvas() = default;
+  // Frees the pin changes still pending (pin_changes.cpp).
+  virtual ~PCBCanvas();
   PCBCanvas(const PCBCanvas&) = delete;
   PCBCanvas& operator=(const PCBCanvas&) = delete;
 
@@ -229,10 +231,43 @@ class PCBCanvas {
   virtual void StampItem(PCBItem* item);
   virtual void DiscardNewerSteps();
 
+  // The selected items of the window drawn (not owned; null: no window
+  // holds a selection). The window's canvas makes and frees the list.
+  PCBItemList* selection = nullptr;
+
+  // Footprint changes within the open edit step (pin_changes.cpp). A
+  // component that takes another footprint hands its old pins' places to
+  // new pins; the nets' connection ends follow only when the step applies
+  // what was recorded, so that each net takes a version of that step and
+  // Undo puts the ends back with the component.
+  //
+  // RecordPinChange: the pins of each given list (null: none) move into
+  // the matching pending list, and componentId joins the recorded
+  // components; the pending record is made on first use. The old pins are
+  // only read for their ids; newPins are the component's (same ids, new
+  // places); extraPins is kept with them for the step.
+  void RecordPinChange(PCBItemList* oldPins, PCBItemList* newPins, PCBItemList* extraPins,
+                       std::int32_t componentId);
+  // The nets holding a connection of a recorded component (the current
+  // versions, gathered before any is replaced) each give a version whose
+  // connection ends lie on the new pins; each version is stamped with the
+  // current edit level, takes its predecessor's place (linked to it, the
+  // predecessor marked replaced), enters the design and, in the selection,
+  // stands where its predecessor stood. A net that ends on none of the pins
+  // stays as it is. Then the design owes the window one repaint more. The
+  // pending record is freed in any case. 0 (also with nothing pending), -1
+  // without a design, or when a net fails (the nets after it are left).
+  int ApplyPinChanges();
+  // What is pending (null: nothing recorded since the last apply).
+  const PCBPendingPinChanges* PendingPinChanges() const { return m_pendingPins; }
+
  private:
   // What the base's DrawPad and DrawThermal do: in measure mode widen
   // `measured` by the pad, else draw nothing.
   int MeasurePadOrNothing(const PCBPadRecord* pad, const PCBPoint* centre);
+
+  // Owned; null until a pin change is recorded.
+  PCBPendingPinChanges* m_pendingPins = nullptr;
 };
 
 // The canvas of the current board window (not owned; null: none, and

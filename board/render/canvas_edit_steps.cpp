@@ -374,14 +374,18 @@ int PCBWindowCanvas::ReviseSelection(PCBAttributeList* value) {
     PCBItem* item = ItemAt(n);
     PCBItem* version = item;
     // A refusal leaves the selection as it was; what changed before it
-    // stays in the step opened.
-    if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) return -1;
+    // stays in the step opened, and so do its footprint changes.
+    if (ReviseItem(item, value, &version, &ctx) != 0 || version == nullptr) {
+      ApplyPinChanges();
+      return -1;
+    }
     if (version != item) {
       TakeVersion(item, version, &opened);
     }
     fresh->AddTail(version);
   }
   SelectOnly(fresh.get());
+  ApplyPinChanges();
   return 0;
 }
 
@@ -405,11 +409,9 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
     fresh->AddTail(version);
   }
   SelectOnly(fresh.get());
-  if (pinReplacement != nullptr) {
-    ApplyPinReplacement();
-    delete pinReplacement;
-    pinReplacement = nullptr;
-  }
+  // The footprint changes of the step: the nets' connection ends follow
+  // the new pins in versions of this same step.
+  ApplyPinChanges();
   // The revised items checked on line; what the check finds joins the
   // design's errors and is counted in the status line.
   CPtrDList found;
@@ -421,54 +423,6 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
     design->ShowStatusText(text);
     PCBRuleCheck::AdoptErrors(design, &found);
   }
-  return 0;
-}
-
-void PCBWindowCanvas::RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number) {
-  if (pinReplacement == nullptr) pinReplacement = new PCBPinReplacement;
-  auto take = [](PCBItemList* from, PolyItemIter* into) {
-    if (from == nullptr) return;
-    for (CPtrDListNode* n = from->GetHead(); n != nullptr; n = n->next)
-      if (auto* pin = dynamic_cast<PCBNetTerminal*>(ItemAt(n))) into->Append(pin);
-  };
-  take(oldPins, &pinReplacement->oldPins);
-  take(newPins, &pinReplacement->newPins);
-  pinReplacement->numbers.push_back(number);
-}
-
-int PCBWindowCanvas::ApplyPinReplacement() {
-  if (design == nullptr || selection == nullptr) return -1;
-  if (pinReplacement == nullptr || pinReplacement->numbers.empty()) return 0;
-  PCBItemContext ctx = EditContext(this);
-  for (std::int32_t number : pinReplacement->numbers) {
-    // The current nets connected to that component, gathered before any
-    // of them is replaced.
-    PCBItemList work;
-    {
-      PCBLiveWalk walk(*design);
-      for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-        if (!item->IsFlagged()) item->AddConnectionsTo(number, &work);
-    }
-    for (CPtrDListNode* n = work.GetHead(); n != nullptr; n = n->next) {
-      PCBItem* item = ItemAt(n);
-      PCBNet* net = item->GetNet();
-      PCBItem* version = nullptr;
-      // A net none of whose connections ends on the pins stays as it is.
-      if (net == nullptr ||
-          net->CopyForMovedPins(&pinReplacement->oldPins, &pinReplacement->newPins, &version, &ctx) != 0 ||
-          version == nullptr) {
-        delete version;
-        continue;
-      }
-      // The net's version comes linked to it already.
-      StampItem(version);
-      item->SetFlagged();
-      design->AddToHistory(version);
-      PtrListRemove(selection, item);
-      selection->AddTail(version);
-    }
-  }
-  design->SetPendingRedrawCount(design->GetPendingRedrawCount() + 1);
   return 0;
 }
 
@@ -504,6 +458,7 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
     made.push_back(version);
   }
   for (PCBItem* version : made) design->AddToHistory(version);
+  if (ApplyPinChanges() != 0) result = -1;
   return result;
 }
 

@@ -132,7 +132,6 @@ void PCBWindowCanvas::ClearState() {
   padSine = 0.0;
   lineX1 = lineY1 = lineX2 = lineY2 = 0;
   outcode1 = outcode2 = 0;
-  pinReplacement = nullptr;
   boundContext = PCBItemContext{};
 }
 
@@ -148,7 +147,6 @@ PCBWindowCanvas::~PCBWindowCanvas() {
     delete highlightList;
   }
   delete viewHistory;
-  delete pinReplacement;
   // The design owns the selected items and the rule check the errors.
   delete selection;
 }

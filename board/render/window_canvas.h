@@ -17,7 +17,7 @@
 // (printing, photoplot, drill, DXF) start from: it has no window, no
 // design and no lists.
 //
-// The edit-step members (DiscardNewerSteps .. ApplyPinReplacement below)
+// The edit-step members (DiscardNewerSteps .. RemoveRecorded below)
 // make every change one undo step over the design's level-ordered item
 // list; they live in canvas_edit_steps.cpp.
 #pragma once
@@ -47,16 +47,6 @@ class PCBRemovalCollector;
 class PCBToolEventMask;
 class SnapGridSettings;
 class PCBWindowCanvas;
-
-// What a revision of the selection collects while components change their
-// footprints: the old pins that have no counterpart in the new footprint,
-// the new pins that take the others' places (the components own both),
-// and the numbers (component ids) of the components that handed them.
-struct PCBPinReplacement {
-  PolyItemIter oldPins;
-  PolyItemIter newPins;
-  std::vector<std::int32_t> numbers;
-};
 
 // What the canvas asks of the window it draws into. The tool host of the
 // board window (PCBToolHost) derives from it.
@@ -287,17 +277,6 @@ class PCBWindowCanvas : public PCBCanvas {
   // the step is open already); a refusal makes the answer -1 and the walk
   // goes on.
   int ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen);
-  // Adds the pins of both lists (null: none) and number to the pin
-  // replacement record, made on first use.
-  void RecordPinReplacement(PCBItemList* oldPins, PCBItemList* newPins, std::int32_t number);
-  // For each recorded number, every current net connected to that
-  // component gives a version whose connection ends lie on the new pins
-  // (a net that ends on none of them stays as it is); each version enters
-  // the open step and the selection in its predecessor's place. The design
-  // owes a repaint more. 0 (nothing without a record or numbers), -1
-  // without a design or selection.
-  int ApplyPinReplacement();
-
   // The recorded items of the selection replaced by their removals in one
   // step, the copies of what goes appended to copies (null: none made).
   int RemoveRecorded(PCBRemovalCollector* value, PCBItemList* copies);
@@ -309,9 +288,8 @@ class PCBWindowCanvas : public PCBCanvas {
   PCBLayerTable* layerTable = nullptr;
   // The design's item list (not owned).
   PCBItemList* items = nullptr;
-  // The selected items (not owned); also the items an undo or redo
-  // changed.
-  PCBItemList* selection = nullptr;
+  // selection is the model canvas's field (made and freed here); it also
+  // holds the items an undo or redo changed.
   // Items drawn over everything after a repaint (owned, with the list).
   PCBItemList* highlightList = nullptr;
   CPtrDListNode* highlightCursor = nullptr;
@@ -394,9 +372,6 @@ class PCBWindowCanvas : public PCBCanvas {
   int lineY2 = 0;
   int outcode1 = 0;
   int outcode2 = 0;
-  // The pin replacement a revision of the selection collects (owned; null
-  // until first used).
-  PCBPinReplacement* pinReplacement = nullptr;
   // The context RebuildItems links the design's items to: the items keep
   // it, so it lives as long as the canvas.
   PCBItemContext boundContext;

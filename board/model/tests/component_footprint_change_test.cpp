@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/model/attribute_keys.h"
+#include "board/model/attribute_list.h"
 #include "board/model/component.h"
 #include "board/model/connection.h"
 #include "board/model/connection_list.h"
@@ -28,6 +29,7 @@
 #include "board/model/pcb_item_list.h"
 #include "board/model/pending_footprints.h"
 #include "board/model/pin.h"
+#include "board/model/pin_changes.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/tests/support/board_seams.h"
 #include "board/model/tests/support/keeping_client.h"
@@ -182,6 +184,75 @@ TEST_F(FootprintChange, TheNewFootprintsPinsTakeTheNetsOfTheSamePackagePins) {
   // A second component of the pair shares the binding.
   EXPECT_EQ(SetFootprint(Component("R2"), "AX400"), 1);
   EXPECT_EQ(Component("R2")->GetBinding(), r1->GetBinding());
+}
+
+// Net A's end at R1 as the net current at the design's level has it.
+double EndAtR1(PCBNet* net, std::int32_t r1Pin) {
+  PCBConnection* c = net != nullptr && net->Connections() != nullptr ? net->Connections()->First() : nullptr;
+  if (c == nullptr) return -99.0;
+  return c->pinId1 == r1Pin ? c->x1 : c->x2;
+}
+
+// A version of R1 made for an edit step (it shares R1's pins) does not
+// move the nets' ends: its canvas records the change, and the step applies
+// it as a version of net A of its own level. Positions as in the test
+// above: R0805 pin 1 at -0.04, AX400 pin 2 (the same package pin) at 0.4.
+TEST_F(FootprintChange, WithinAnEditStepTheNetsEndsMoveInNetVersionsThatUndoGivesBack) {
+  ASSERT_EQ(ReadBoard(kBoard), 0);
+  seams_.canvas.design = &Design();
+  PCBComponent* r1 = Component("R1");
+  ASSERT_NE(r1, nullptr);
+  const std::int32_t id1 = r1->FindPinByNumber("1")->GetId();
+  PCBNet* before = Net("A");
+  ASSERT_NE(before, nullptr);
+  ASSERT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
+
+  PCBAttributeList change;
+  auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
+  footprint->SetValue("AX400");
+  change.Append(footprint);
+  r1->SetSelected(1);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(r1->ApplyAttributes(&change, &out, &ctx_), 0);
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(out, r1);
+  // Recorded, not applied: net A is untouched so far.
+  ASSERT_NE(seams_.canvas.PendingPinChanges(), nullptr);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges()->componentIds.size(), 1u);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges()->oldPins.Count(), 2);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges()->newPins.Count(), 2);
+  EXPECT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
+
+  // The step, as the window's revision makes it.
+  const std::int32_t level = Design().GetEditLevel();
+  Design().BeginEditStep();
+  Design().StampItem(out);
+  out->SetLink(r1);
+  r1->SetFlagged();
+  Design().AddToHistory(out);
+  EXPECT_EQ(seams_.canvas.ApplyPinChanges(), 0);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges(), nullptr);
+  PCBNet* after = Net("A");
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(after->GetEditLevel(), level + 1);
+  EXPECT_NEAR(EndAtR1(after, id1), 0.4, 1e-12);
+  EXPECT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
+
+  // Undo as the window makes it: every item of the level gives its
+  // predecessor back (through the link the step gave it), then the level
+  // goes down. Net A is the one before again, its end where it was.
+  PCBItemContext undo = ctx_;
+  for (CPtrDListNode* n = Design().GetItems().GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<PCBItem*>(n->data);
+    if (item->GetEditLevel() != level + 1) continue;
+    if (item->ClearLinkedMarks(&undo) == 0 && item->GetLink() != nullptr) item->GetLink()->ClearFlagged();
+  }
+  Design().StepBackEditLevel();
+  Design().SetEditLevel(Design().GetEditLevel());
+  EXPECT_EQ(Net("A"), before);
+  EXPECT_NEAR(EndAtR1(Net("A"), id1), -0.04, 1e-12);
+  EXPECT_EQ(Component("R1"), r1);
 }
 
 TEST_F(FootprintChange, AChangeThatCannotBeMadeChangesNothingAndSaysWhy) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/pin_changes.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
@@ -35,10 +36,12 @@ namespace {
 namespace canvas_versions_test {
 
 // U1 at (1, 1): pin 1 at -0.2 across from it, pin 2 at 0.2. SIG joins
-// them and has two segments and a via.
+// them and has two segments and a via. WIDE, the package's other type,
+// has its pins at -0.5 and 0.5.
 const char kBoard[] =
     "*footprint TWO 2 SMT\n@pins\npin 1 -0.2 0 0 RND smtTop\npin 2 0.2 0 0 REC smtTop\n"
-    "*package P2\n@types 1\ng P2 A\n@pinout\nt TWO\ng P2\np P1 1\np P2 2\n"
+    "*footprint WIDE 2 SMT\n@pins\npin 1 -0.5 0 0 RND smtTop\npin 2 0.5 0 0 REC smtTop\n"
+    "*package P2\n@types 1\ng P2 A\n@pinout\nt TWO\ng P2\np P1 1\np P2 2\nt WIDE\ng P2\np P1 1\np P2 2\n"
     "*padStacks\n"
     "@padStack RND 0 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 45 0.01\n"
     "onLayer: Component [Top] round 0.05 0.05 0.01 45 0.01\n"
@@ -376,7 +379,7 @@ TEST(CanvasNetRevision, TheSelectionsAndAllItemsRevisionsReviseASelectedNet) {
 // applied, every current net ending on a replaced pin gets a version
 // whose connection ends lie on the new pin, in the selection and in the
 // open step; a net ending on none of them stays.
-TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
+TEST_F(CanvasVersions, APinChangeMovesTheNetsConnectionEndsToTheNewPins) {
   PCBComponent* u1 = U1();
   ASSERT_NE(u1, nullptr);
   PCBNetTerminal* pin1 = u1->FindPinByNumber("1");
@@ -389,8 +392,8 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
   // Pin 1 at (0.8, 1), pin 2 at (1.2, 1).
   ASSERT_NEAR(std::min(rat->x1, rat->x2), 0.8, 1e-12);
 
-  EXPECT_EQ(canvas_.pinReplacement, nullptr);
-  EXPECT_EQ(canvas_.ApplyPinReplacement(), 0);  // nothing recorded
+  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);
+  EXPECT_EQ(canvas_.ApplyPinChanges(), 0);  // nothing recorded
 
   // The new pin 1 that takes the old one's place, half an inch further
   // left: (0.3, 1) with U1's placement, which the old pin has once its
@@ -407,18 +410,19 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
   olds.AddTail(pin1);
   PCBItemList news;
   news.AddTail(moved);
-  canvas_.RecordPinReplacement(&olds, &news, u1->GetComponentId());
-  ASSERT_NE(canvas_.pinReplacement, nullptr);
-  EXPECT_EQ(canvas_.pinReplacement->oldPins.Count(), 1);
-  EXPECT_EQ(canvas_.pinReplacement->newPins.Count(), 1);
+  canvas_.RecordPinChange(&olds, &news, nullptr, u1->GetComponentId());
+  ASSERT_NE(canvas_.PendingPinChanges(), nullptr);
+  EXPECT_EQ(canvas_.PendingPinChanges()->oldPins.Count(), 1);
+  EXPECT_EQ(canvas_.PendingPinChanges()->newPins.Count(), 1);
   // A component with no net: nothing to do for it.
-  canvas_.RecordPinReplacement(nullptr, nullptr, 9999);
-  EXPECT_EQ(canvas_.pinReplacement->numbers.size(), 2u);
+  canvas_.RecordPinChange(nullptr, nullptr, nullptr, 9999);
+  EXPECT_EQ(canvas_.PendingPinChanges()->componentIds.size(), 2u);
 
   canvas_.DiscardNewerSteps();
   canvas_.BeginEditStep();
   Select(sig);
-  EXPECT_EQ(canvas_.ApplyPinReplacement(), 0);
+  EXPECT_EQ(canvas_.ApplyPinChanges(), 0);
+  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);  // applied once
   PCBNet* version = Sig();
   ASSERT_NE(version, sig);
   EXPECT_TRUE(sig->IsFlagged());
@@ -440,6 +444,59 @@ TEST_F(CanvasVersions, APinReplacementMovesTheNetsConnectionEndsToTheNewPins) {
 // An item holding only the model's canvas makes the window's steps: the
 // stamp takes the design's level, and discarding the undone steps also
 // takes their versions off the window's selection.
+// U1 takes WIDE through the window's revision: SIG's connection ends at
+// 1 - 0.5 and 1 + 0.5 in a version of SIG of the same step; the SIG
+// before keeps 0.8 and 1.2. Undo brings U1 and that SIG back, Redo the
+// new ones.
+TEST_F(CanvasVersions, AFootprintChangeMovesTheConnectionEndsInTheSameStepAndUndoTakesThemBack) {
+  PCBComponent* u1 = U1();
+  ASSERT_NE(u1, nullptr);
+  PCBNet* sig = Sig();
+  ASSERT_NE(sig, nullptr);
+  Gather();
+  auto ends = [](PCBNet* net) {
+    PCBConnection* c = net->GetConnections()->First();
+    return c != nullptr ? std::vector<double>{std::min(c->x1, c->x2), std::max(c->x1, c->x2)}
+                        : std::vector<double>{};
+  };
+  auto near = [](std::vector<double> got, std::vector<double> want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i] - want[i]) > 1e-12) return false;
+    return true;
+  };
+  ASSERT_TRUE(near(ends(sig), {0.8, 1.2}));
+
+  Select(u1);
+  PCBAttributeList change;
+  auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
+  footprint->SetValue("WIDE");
+  change.Append(footprint);
+  const std::int32_t level = design_.GetEditLevel();
+  ASSERT_EQ(canvas_.ReviseSelectionChecked(&change), 0);
+  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);
+  PCBComponent* wide = U1();
+  ASSERT_NE(wide, nullptr);
+  ASSERT_NE(wide, u1);
+  PCBNet* after = Sig();
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after, sig);
+  EXPECT_EQ(after->GetEditLevel(), level + 1);
+  EXPECT_EQ(wide->GetEditLevel(), level + 1);
+  EXPECT_TRUE(near(ends(after), {0.5, 1.5}));
+  EXPECT_TRUE(near(ends(sig), {0.8, 1.2}));
+
+  canvas_.Undo();
+  EXPECT_EQ(design_.GetEditLevel(), level);
+  EXPECT_EQ(U1(), u1);
+  ASSERT_EQ(Sig(), sig);
+  EXPECT_TRUE(near(ends(Sig()), {0.8, 1.2}));
+  canvas_.Redo();
+  EXPECT_EQ(U1(), wide);
+  ASSERT_EQ(Sig(), after);
+  EXPECT_TRUE(near(ends(Sig()), {0.5, 1.5}));
+}
+
 TEST_F(CanvasVersions, TheModelsCanvasReachesTheWindowsStepOperations) {
   PCBCanvas* model = &canvas_;
   PCBComponent* original = U1();
