@@ -152,11 +152,15 @@ int PCBHole::WriteDsnShape(PCBItemContext* ctx, CManagedFile* file) {
   PCBLayerTable* table = LayersOf(ctx);
   if (table == nullptr || file == nullptr) return 0;
   const char* prefix = inFootprint ? "      " : "    ";
-  PCBLayer* first = m_startLayer;
+  // The span from its upper layer down, whichever way the record names it.
+  const bool upward = OrderOf(table, m_startLayer) > OrderOf(table, m_endLayer);
+  PCBLayer* first = upward ? m_endLayer : m_startLayer;
   if (first != nullptr && !first->IsSignal()) first = table->NextRoutable(first, 1, 1);
-  PCBLayer* last = m_endLayer;
+  PCBLayer* last = upward ? m_startLayer : m_endLayer;
   if (last != nullptr && !last->IsSignal()) last = table->PrevRoutable(last, 1, 1);
-  if (first == nullptr) return 0;
+  // A span with no routing layer inside it (the next one after its upper
+  // layer lies beyond its lower one) keeps nothing out.
+  if (first == nullptr || last == nullptr || OrderOf(table, first) > OrderOf(table, last)) return 0;
   const double size = diameter + 2.0 * std::max(clearance, RuleMinimum(DesignOf(ctx), PCB_MIN_DRILL_CLEARANCE));
   int rc = 0;
   for (PCBLayer* layer = first; layer != nullptr; layer = table->NextRoutable(layer, 1, 1)) {

@@ -240,11 +240,12 @@ class PCBPadstack {
   // appended to out->vertices, an octagon around the pad item's copper on
   // layer (item at (x, y), turned by angle degrees; mirrored: the angle
   // taken as 180 - angle) grown by extra and by the larger of the pad's
-  // clearance and the design's default clearance. A round pad (or an oval
-  // as high as wide) gives an octagon about the centre, an oval one about
-  // its two end centres, a square or rectangular pad the octagon whose
-  // sides touch the grown corners. An inner layer whose unused pad the
-  // definition removes keeps clear of the drill only (its own clearance).
+  // clearance and the design's pad pour clearance (GetPadPourClearance).
+  // A round pad (or an oval as high as wide) gives an octagon about the
+  // centre, an oval one about its two end centres, a square or rectangular
+  // pad the octagon whose sides touch the grown corners. An inner layer
+  // whose unused pad the definition removes keeps clear of the drill only
+  // (the larger of the drill clearance and GetHolePourClearance).
   // 8; 0 when layer is outside the item's span or has no pad, or a removed
   // pad has no drill.
   int AddObstacles(const PCBItemContext* ctx, PCBPadItem* item, double x, double y, double angle, int mirrored,
@@ -255,10 +256,10 @@ class PCBPadstack {
   // a round pad whose spokes stand at 45 degrees, else the axes), each a
   // flat-ended bar of the spoke width from half the pad's size less the
   // width to half the size plus the gap (the pad's clearance, not below
-  // the design's default) plus 0.002; without spoke width, the pad's
-  // outline grown by the gap plus 0.002 as one shape. Appended to out with
-  // the direction bit of each (0xff for the outline) in bits; 0 and
-  // nothing when layer is outside the span or has no pad.
+  // the design's pad pour clearance) plus 0.002; without spoke width, the
+  // pad's outline grown by the gap plus 0.002 as one shape. Appended to
+  // out with the direction bit of each (0xff for the outline) in bits; 0
+  // and nothing when layer is outside the span or has no pad.
   int ConnectionShapes(const PCBItemContext* ctx, PCBPadItem* item, double x, double y, double angle, int mirrored,
                        const PCBLayer* layer, std::vector<PCBSegShape>* out, std::vector<int>* bits) const;
   // Each connection shape tested against fill's islands (its

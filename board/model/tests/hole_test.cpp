@@ -136,6 +136,16 @@ TEST_F(Holes, KeepoutsCoverTheRoutingLayersOfTheSpan) {
             "      (keepout (circle Bottom 0.100000  0.500000 -0.250000))\n");
   PCBHole noCopper(0, 0, 0, 0.1, 0.0, table_.GetSilkBottom(), table_.GetSilkBottom());
   EXPECT_EQ(Written([&](CManagedFile* f) { return noCopper.WriteDsnShape(&ctx_, f); }), "");
+  // A span above the copper has a routing layer after it but none within
+  // it: no keepout, not one on every routing layer of the board.
+  PCBHole aboveCopper(0, 0, 0, 0.1, 0.0, table_.GetSilkTop(), table_.GetSilkTop());
+  EXPECT_EQ(Written([&](CManagedFile* f) { return aboveCopper.WriteDsnShape(&ctx_, f); }), "");
+  // Named from the bottom up, the span is the same three layers.
+  PCBHole upward(1, 2, 0, 0.125, 0.02, Layer("Bottom"), Layer("Top"));
+  EXPECT_EQ(Written([&](CManagedFile* f) { return upward.WriteDsnShape(&ctx_, f); }),
+            "    (keepout (circle Top 0.165000  1.000000 2.000000))\n"
+            "    (keepout (circle Inner1 0.165000  1.000000 2.000000))\n"
+            "    (keepout (circle Bottom 0.165000  1.000000 2.000000))\n");
 }
 
 TEST_F(Holes, APointInsideIsAtDistanceZeroAndOutsideAtItsDistanceFromTheEdge) {
