@@ -73,12 +73,7 @@ void PCBDesign::SplitGatheredBySide(PCBItemQuery* query, PCBItemList* top, PCBIt
 int PCBDesign::AddGatheredPadstacks(PCBItemQuery* query, CPtrDList* padstacks) {
   if (query == nullptr) return 0;
   int answer = 0;
-  EachGatheredComponent(query, [&](PCBComponent* component) {
-    if (component->Pins() == nullptr) return;
-    PCBItemList* pins = component->Pins()->GetList();
-    for (CPtrDListNode* p = pins->GetHead(); p != nullptr; p = p->next)
-      if (auto* pad = dynamic_cast<PCBPadItem*>(static_cast<PCBItem*>(p->data))) answer |= pad->AddPadstackTo(padstacks);
-  });
+  EachGatheredComponent(query, [&](PCBComponent* component) { answer |= component->AddPinPadstacks(padstacks); });
   return answer;
 }
 

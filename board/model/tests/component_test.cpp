@@ -1646,6 +1646,12 @@ TEST_F(GatheredComponents, PadstacksUsedAreAddedOnceAndAMissingOneDoesNotStopThe
     EXPECT_EQ(padstacks.GetHead()->data, smd) << c.title;
     EXPECT_EQ(padstacks.GetTail()->data, p60) << c.title;
   }
+  // The same through the item interface: R1 (pin 1 still without one)
+  // answers 10165 and adds SMD from pin 2.
+  PCBItemList items;
+  EXPECT_EQ(static_cast<PCBItem*>(parts_[0])->CollectPadstacks(&items), 10165);
+  ASSERT_EQ(items.GetCount(), 1);
+  EXPECT_EQ(items.GetHead()->data, smd);
 }
 
 TEST_F(GatheredComponents, TakeTestpointsAnswersOneWhenAComponentChanged) {
