@@ -33,6 +33,7 @@ class PCBAttributeList;
 class PCBFootprint;
 class PCBFootprintBinding;
 class ItemIter;
+class CPtrDList;
 class PCBItemList;
 class PCBNetTerminal;
 struct PCBTestPointRecord;
@@ -128,9 +129,12 @@ class PCBComponent : public PCBItem {
   static PCBItem* FindByRefdes(PCBItemList* list, const char* refdes);
   // The pin whose PINNUMBER equals text ignoring case; null without pins.
   PCBNetTerminal* FindPinByNumber(const char* text) const;
-  // Appends the component to top when its layer is the top copper kind,
-  // else to bottom.
+  // Puts the component right after the first entry of top when its layer
+  // is the top copper kind, else of bottom (an empty list's only entry).
   void AddToSideList(PCBItemList* top, PCBItemList* bottom);
+  // Each pin adds its padstack definition to list (PCBPadItem::AddPadstackTo,
+  // once each); the bitwise or of the pins' answers.
+  int AddPinPadstacks(CPtrDList* list);
   // Adopts a version of the pin list whose surface pads moved to the other
   // outer layer (the old list goes with the version that holds it).
   void RebindPinsToSide(PCBItemContext* ctx);
@@ -189,7 +193,8 @@ class PCBComponent : public PCBItem {
   // its id): each pin whose side differs gets a new side in a new version
   // (made once, linked to this component, which is then flagged), a pin
   // that is a test point without a record loses it there; *out gets the
-  // version, untouched when nothing changed. 0.
+  // version, untouched when nothing changed. 1 when a version was made,
+  // else 0.
   int ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out);
   // After the footprint's definition changed: new pins from the footprint
   // (turned to the bottom side when the component is mirrored); each new
@@ -277,6 +282,7 @@ class PCBComponent : public PCBItem {
   void AddToLists(PCBItemList* lists) override;
   // Every pin's drill, then the footprint's holes.
   void CollectDrills(PCBDrillToolTable* drills) override;
+  int CollectPadstacks(PCBItemList* list) override { return AddPinPadstacks(list); }
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void AddPlacementRecord(PCBReportList* list) override;

@@ -72,6 +72,7 @@ struct PCBReportCounts;
 class CManagedFile;
 struct PCBOverlapRecord;
 struct PCBBoardFileState;
+struct PCBTestPointRecord;
 struct PCBPinIdIndex;
 
 // The bits of the design's flag word.
@@ -559,6 +560,20 @@ class PCBDesign {
   void CopyGatheredComponents(PCBItemQuery* query, std::vector<PCBComponent*>* out);
   // The pins of all gathered components.
   int CountGatheredPins(PCBItemQuery* query);
+  // Each gathered component, in order to the end, files itself by side
+  // (PCBComponent::AddToSideList into top or bottom). The cursor ends past
+  // the last component.
+  void SplitGatheredBySide(PCBItemQuery* query, PCBItemList* top, PCBItemList* bottom);
+  // Each gathered component's pins add their padstacks to padstacks, once
+  // each; the bitwise or of the pins' answers (0 when every pin had one,
+  // else BOARD_MSG_PADSTACK_NOT_FOUND). A failure does not stop the walk.
+  int AddGatheredPadstacks(PCBItemQuery* query, CPtrDList* padstacks);
+  // Each gathered component takes its records of the autorouter's
+  // test-point list (PCBComponent::ApplyTestpointList); the versions made
+  // are appended to versions for the caller to put in place. 1 when any
+  // component changed, else 0.
+  int TakeGatheredTestpoints(PCBItemQuery* query, const std::vector<PCBTestPointRecord>& records,
+                             std::vector<PCBItem*>* versions);
   // The testpoint report's lines: gathers, then one line per via of every
   // net marked on a side (" net %s  \tvia %.6f %.6f %s\n"), then one per
   // marked pin of every component (" net %s  \tpin ..."; an empty name for
