@@ -241,11 +241,7 @@ PCBNetTerminal* PCBComponent::FindPinByNumber(const char* text) const {
 
 void PCBComponent::AddToSideList(PCBItemList* top, PCBItemList* bottom) {
   PCBItemList* list = m_layer != nullptr && m_layer->GetKind() == PCB_KIND_TOP ? top : bottom;
-  if (list == nullptr) return;
-  // Right after the list's first entry (an empty list's only entry).
-  CPtrDListCursor first;
-  first.node = list->GetHead();
-  list->InsertAfter(static_cast<PCBItem*>(this), first);
+  if (list != nullptr) list->AddTail(static_cast<PCBItem*>(this));
 }
 
 int PCBComponent::AddPinPadstacks(CPtrDList* list) {

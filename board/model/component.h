@@ -129,11 +129,11 @@ class PCBComponent : public PCBItem {
   static PCBItem* FindByRefdes(PCBItemList* list, const char* refdes);
   // The pin whose PINNUMBER equals text ignoring case; null without pins.
   PCBNetTerminal* FindPinByNumber(const char* text) const;
-  // Puts the component right after the first entry of top when its layer
-  // is the top copper kind, else of bottom (an empty list's only entry).
+  // Appends the component to top when its layer is the top copper kind,
+  // else to bottom.
   void AddToSideList(PCBItemList* top, PCBItemList* bottom);
-  // Each pin adds its padstack definition to list (PCBPadItem::AddPadstackTo,
-  // once each); the bitwise or of the pins' answers.
+  // Each pin adds its padstack definition to list (PCBPadItem::AddPadstackTo);
+  // the bitwise or of the pins' answers.
   int AddPinPadstacks(CPtrDList* list);
   // Adopts a version of the pin list whose surface pads moved to the other
   // outer layer (the old list goes with the version that holds it).
@@ -193,8 +193,7 @@ class PCBComponent : public PCBItem {
   // its id): each pin whose side differs gets a new side in a new version
   // (made once, linked to this component, which is then flagged), a pin
   // that is a test point without a record loses it there; *out gets the
-  // version, untouched when nothing changed. 1 when a version was made,
-  // else 0.
+  // version, untouched when nothing changed. 0.
   int ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out);
   // After the footprint's definition changed: new pins from the footprint
   // (turned to the bottom side when the component is mirrored); each new

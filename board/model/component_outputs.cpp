@@ -156,10 +156,11 @@ int PCBComponent::ApplyTestpointList(const std::vector<PCBTestPointRecord>& reco
       if (PCBNetTerminal* target = pinOfVersion(pin->GetId())) *target->GetFlagWord() &= ~kSides;
     }
   }
-  if (version == nullptr) return 0;
-  SetFlagged();
-  if (out != nullptr) *out = version;
-  return 1;
+  if (version != nullptr) {
+    SetFlagged();
+    if (out != nullptr) *out = version;
+  }
+  return 0;
 }
 
 void PCBComponent::RefreshPinsFromFootprint(PCBItemContext* ctx, ItemIter* nets) {

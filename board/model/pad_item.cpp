@@ -82,8 +82,7 @@ int PCBPadItem::IsConnectedOn(const PCBLayer* layer, int second) const {
 
 int PCBPadItem::AddPadstackTo(CPtrDList* list) {
   if (m_padstackDef == nullptr) return BOARD_MSG_PADSTACK_NOT_FOUND;
-  CPtrDListNode* held = nullptr;
-  if (list != nullptr && list->Find(m_padstackDef, held) == 0) list->AddTail(m_padstackDef);
+  if (list != nullptr) list->AddTail(m_padstackDef);
   return 0;
 }
 

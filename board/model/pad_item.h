@@ -119,9 +119,8 @@ class PCBPadItem : public PCBItem {
   // orders of 64 and above are never marked.
   void MarkConnected(const PCBLayer* layer, int second);
   int IsConnectedOn(const PCBLayer* layer, int second) const;
-  // Appends the padstack definition to list (of PCBPadstack pointers)
-  // unless the list holds it already: 0; without a definition
-  // BOARD_MSG_PADSTACK_NOT_FOUND.
+  // Appends the padstack definition to list (of PCBPadstack pointers): 0;
+  // without a definition BOARD_MSG_PADSTACK_NOT_FOUND.
   int AddPadstackTo(CPtrDList* list);
   // Both connection sets and the fill block cleared (a new numbering of
   // the net's nodes starts from no contact).

@@ -73,7 +73,21 @@ void PCBDesign::SplitGatheredBySide(PCBItemQuery* query, PCBItemList* top, PCBIt
 int PCBDesign::AddGatheredPadstacks(PCBItemQuery* query, CPtrDList* padstacks) {
   if (query == nullptr) return 0;
   int answer = 0;
-  EachGatheredComponent(query, [&](PCBComponent* component) { answer |= component->AddPinPadstacks(padstacks); });
+  CPtrDListCursor& cursor = query->Cursor(PCBItemQuery::kFirstScratch);
+  for (CPtrDListNode* node = query->List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
+       node = node->next) {
+    cursor.node = node;
+    // The component adds every pin's padstack (its item operation); the
+    // gathered list keeps each once.
+    PCBItemList pins;
+    answer |= static_cast<PCBItem*>(node->data)->CollectPadstacks(&pins);
+    if (padstacks == nullptr) continue;
+    for (CPtrDListNode* p = pins.GetHead(); p != nullptr; p = p->next) {
+      CPtrDListNode* held = nullptr;
+      if (padstacks->Find(p->data, held) == 0) padstacks->AddTail(p->data);
+    }
+  }
+  cursor.node = nullptr;
   return answer;
 }
 
@@ -84,7 +98,9 @@ int PCBDesign::TakeGatheredTestpoints(PCBItemQuery* query, const std::vector<PCB
   EachGatheredComponent(query, [&](PCBComponent* component) {
     PCBComponent* version = nullptr;
     answer |= component->ApplyTestpointList(records, &version);
-    if (version != nullptr && versions != nullptr) versions->push_back(version);
+    if (version == nullptr) return;
+    answer = 1;
+    if (versions != nullptr) versions->push_back(version);
   });
   return answer;
 }

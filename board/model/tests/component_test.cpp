@@ -871,7 +871,7 @@ TEST_F(Components, TestPointAssignmentsMakeOneVersionOnlyWhenASideChanges) {
   };
   for (const Case& c : cases) {
     PCBComponent* version = nullptr;
-    EXPECT_EQ(part->ApplyTestpointList(c.records, &version), c.version ? 1 : 0) << c.title;
+    EXPECT_EQ(part->ApplyTestpointList(c.records, &version), 0) << c.title;
     EXPECT_EQ(version != nullptr, c.version) << c.title;
     // The component itself keeps its sides.
     EXPECT_EQ(*pin1->GetFlagWord() & kSides, PCB_PAD_TESTPOINT_TOP) << c.title;
@@ -1608,18 +1608,19 @@ class GatheredComponents : public Components {
   PCBItemQuery gathered_;
 };
 
-TEST_F(GatheredComponents, SplitBySidePutsEachRightAfterTheFirstEntry) {
+TEST_F(GatheredComponents, SplitBySideAppendsEachToItsSidesList) {
   auto names = [](PCBItemList& list) {
     std::string text;
     for (CPtrDListNode* node = list.GetHead(); node != nullptr; node = node->next)
       text += std::string(static_cast<PCBComponent*>(static_cast<PCBItem*>(node->data))->GetRefdesText()) + " ";
     return text;
   };
-  // R1 first, then R3 after it, then R4 after R1, ahead of R3.
+  // In design order, after what the lists held.
   PCBItemList top, bottom;
+  bottom.AddTail(static_cast<PCBItem*>(parts_[3]));
   design_.SplitGatheredBySide(&gathered_, &top, &bottom);
-  EXPECT_EQ(names(top), "R1 R4 R3 ");
-  EXPECT_EQ(names(bottom), "R2 ");
+  EXPECT_EQ(names(top), "R1 R3 R4 ");
+  EXPECT_EQ(names(bottom), "R4 R2 ");
   EXPECT_EQ(gathered_.Cursor(PCBItemQuery::kFirstScratch).node, nullptr);
 }
 
@@ -1646,12 +1647,15 @@ TEST_F(GatheredComponents, PadstacksUsedAreAddedOnceAndAMissingOneDoesNotStopThe
     EXPECT_EQ(padstacks.GetHead()->data, smd) << c.title;
     EXPECT_EQ(padstacks.GetTail()->data, p60) << c.title;
   }
-  // The same through the item interface: R1 (pin 1 still without one)
-  // answers 10165 and adds SMD from pin 2.
+  // The component itself adds every pin's: R1 (pin 1 still without one)
+  // answers 10165 and adds SMD from pin 2; R3 adds P60 for both pins.
   PCBItemList items;
   EXPECT_EQ(static_cast<PCBItem*>(parts_[0])->CollectPadstacks(&items), 10165);
-  ASSERT_EQ(items.GetCount(), 1);
+  EXPECT_EQ(static_cast<PCBItem*>(parts_[2])->CollectPadstacks(&items), 0);
+  ASSERT_EQ(items.GetCount(), 3);
   EXPECT_EQ(items.GetHead()->data, smd);
+  EXPECT_EQ(items.GetHead()->next->data, p60);
+  EXPECT_EQ(items.GetTail()->data, p60);
 }
 
 TEST_F(GatheredComponents, TakeTestpointsAnswersOneWhenAComponentChanged) {
