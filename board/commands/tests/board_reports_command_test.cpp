@@ -59,13 +59,7 @@ class BoardReportsCommandTest : public ::testing::Test {
       return button;
     });
   }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.host("work")))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> WorkFiles() const { return packaging_test::FolderFiles(dir_.host("work")); }
   int BoxesSaying(const std::string& part) const {
     int count = 0;
     for (const std::string& line : td::MessageBoxLog()) count += line.find(part) != std::string::npos ? 1 : 0;
