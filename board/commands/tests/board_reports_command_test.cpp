@@ -15,8 +15,12 @@
 #include "board/commands/board_reports_command.h"
 #include "board/commands/tests/packaging_support.h"
 #include "board/model/pcb_design.h"
+#include "common/frame_printer.h"
+#include "common/printer_info.h"
 #include "common/settings.h"
+#include "platform/framework/app.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 
 namespace board_reports_command_test {
@@ -26,7 +30,7 @@ using packaging_test::ScriptedWindow;
 
 // Which boxes the dialog is answered with.
 struct Ticks {
-  int bom = 0, statistics = 0, testpoints = 0, rules = 0, view = 0;
+  int bom = 0, statistics = 0, testpoints = 0, rules = 0, view = 0, print = 0;
 };
 
 class BoardReportsCommandTest : public ::testing::Test {
@@ -56,6 +60,7 @@ class BoardReportsCommandTest : public ::testing::Test {
       choices->testpoints = ticks.testpoints;
       choices->autorouterRules = ticks.rules;
       choices->viewResults = ticks.view;
+      choices->printResults = ticks.print;
       return button;
     });
   }
@@ -118,6 +123,29 @@ TEST_F(BoardReportsCommandTest, AReportThatCannotBeWrittenLosesItsTickAndIsNotSh
   EXPECT_EQ(BoxesSaying("Unable to open file " + dir_.win("work/board.sta")), 1);
   // Shown: the testpoints only.
   EXPECT_EQ(BoxesSaying("no text editor is specified"), 1);
+}
+
+// Print Results prints every written report on the application's
+// (virtual PDF) printer: the bill of materials under its own title, a
+// board report untitled, its first printed word the report's title.
+TEST_F(BoardReportsCommandTest, PrintResultsPrintsEachWrittenReport) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  ASSERT_EQ(::mkdir(dir_.host("print").c_str(), 0755), 0);
+  setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+  CWinApp app("Tornvik");
+  const PrinterDefaultsSource previous = SetPrinterDefaultsSource(FramePrinterDefaults);
+  ThenReports({1, 0, 1, 0, 0, 1});
+  PCBBoardReportsCommand command(&canvas_);
+  command.Execute();
+  SetPrinterDefaultsSource(previous);
+  unsetenv("KSTV_PRINT_DIR");
+  EXPECT_TRUE(window_.Done());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(packaging_test::FolderFiles(dir_.host("print")),
+            (std::vector<std::string>{"Bill of Materials Report.pdf", "Kestrava Text File.pdf"}));
+  std::string text;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", dir_.host("print/Kestrava Text File.pdf"), "-"}, &text), 0);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Testpoints");
 }
 
 }  // namespace board_reports_command_test
