@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,28 @@ TEST_F(BoardReportsCommandTest, AReportThatCannotBeWrittenLosesItsTickAndIsNotSh
   EXPECT_EQ(BoxesSaying("Unable to open file " + dir_.win("work/board.sta")), 1);
   // Shown: the testpoints only.
   EXPECT_EQ(BoxesSaying("no text editor is specified"), 1);
+}
+
+// The bill of materials of examples/boards/tiny.tza, whose two parts are
+// RES R1 and R2: read from the board's own netlist, it names the board and
+// lists both parts.
+TEST_F(BoardReportsCommandTest, TheBillOfMaterialsListsTheBoardsParts) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+  std::ostringstream board;
+  board << in.rdbuf();
+  dir_.write("work/board.tza", board.str());
+  ASSERT_EQ(design_.GetBoardFile().OpenRead(dir_.win("work/board.tza").c_str()), 0);
+  ASSERT_EQ(design_.GetBoardFile().Import(&canvas_), 0);
+  design_.GetBoardFile().Close();
+  ThenReports({1, 0, 0, 0, 0});
+  PCBBoardReportsCommand command(&canvas_);
+  command.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.bom")}));
+  const std::string bom = dir_.read("work/board.bom");
+  EXPECT_EQ(bom.rfind("Bill of Materials\n" + dir_.win("work/board.tza") + "\n", 0), 0u) << bom;
+  for (const char* part : {"R1", "R2", "RES"}) EXPECT_NE(bom.find(part), std::string::npos) << part << "\n" << bom;
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 // Print Results prints every written report on the application's
