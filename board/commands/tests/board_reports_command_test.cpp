@@ -145,7 +145,9 @@ TEST_F(BoardReportsCommandTest, TheBillOfMaterialsListsTheBoardsParts) {
   EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.bom")}));
   const std::string bom = dir_.read("work/board.bom");
   EXPECT_EQ(bom.rfind("Bill of Materials\n" + dir_.win("work/board.tza") + "\n", 0), 0u) << bom;
-  for (const char* part : {"R1", "R2", "RES"}) EXPECT_NE(bom.find(part), std::string::npos) << part << "\n" << bom;
+  // Below the date (the heading lines name the board's path).
+  const std::string body = bom.substr(bom.find("\n\n"));
+  for (const char* part : {"R1", "R2", "RES"}) EXPECT_NE(body.find(part), std::string::npos) << part << "\n" << bom;
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
