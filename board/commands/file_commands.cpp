@@ -237,10 +237,8 @@ void PCBOpenBoardCommand::Execute() {
   ResetHistory(GetCanvas(), design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
-    if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
-      client->EndDesign();
-      client->SetDesign(path.c_str(), nullptr, FALSE);
-    }
+    design->EndViewerDesign();
+    design->SetViewerDesign(path.c_str(), nullptr, FALSE);
   }
   const int read = file.Import(GetCanvas());
   SetStatusText("");
@@ -358,9 +356,7 @@ void PCBSaveAsCommand::Execute() {
   const std::string folder = HostFolderOf(chosen);
   if (!folder.empty()) design->SetWorkingDirectory(folder);
   SetCursor(kWaitCursor);
-  if (strcasecmp(chosen.c_str(), old.c_str()) != 0) {
-    if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
-  }
+  if (strcasecmp(chosen.c_str(), old.c_str()) != 0) design->RenameViewerDesign(chosen.c_str(), FALSE);
   if (WriteOpenedBoard(GetCanvas(), design, chosen) == 0) {
     design->CompactHistory(GetCanvas());
     UpdateTitle();
@@ -442,8 +438,7 @@ void PCBSaveFootprintLibraryAsCommand::Execute() {
     ShowLibraryWriteFailure(written, chosen);
     return;
   }
-  if (strcasecmp(chosen.c_str(), design->GetPath().c_str()) != 0)
-    if (CMessageViewerClient* client = design->GetMessageViewerClient()) client->ChangeDesign(chosen.c_str(), FALSE);
+  if (strcasecmp(chosen.c_str(), design->GetPath().c_str()) != 0) design->RenameViewerDesign(chosen.c_str(), FALSE);
   design->SetName(chosen.c_str());
   const std::string host = HostFolderOf(chosen);
   if (!host.empty()) design->SetWorkingDirectory(host);

@@ -87,8 +87,11 @@ class PCBAreaFill : public PCBPolygon, public PCBFillRegeneration, public NetCon
   // without copper and stale.
   int Generate(PCBDesign* design, PCBItemList* pins) override;
   // For every island that shape comes within 0.0015 of: the island is
-  // marked touched and, when tag is not 0, tag joins its touch numbers.
-  // The number of islands touched; 0 without copper.
+  // marked touched and, when tag is not 0, tag joins its touch numbers
+  // (once). A shape of no width at one x is a span and is tested by the
+  // island's own PCBFillPiece::FindTouching (runs within 0.0015 in x that
+  // overlap it within 0.0001). The number of islands touched; 0 without
+  // copper.
   int CountIslandsTouching(const PCBSegShape& shape, std::uint32_t tag);
   // The pads of the fill's net that lie in it (the given pins, the net's
   // vias) lay their connection shapes against the copper, which tags the

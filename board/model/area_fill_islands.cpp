@@ -122,8 +122,18 @@ bool HoldsTouch(const PCBFillPiece* piece, std::uint32_t tag) {
 
 int PCBAreaFill::CountIslandsTouching(const PCBSegShape& shape, std::uint32_t tag) {
   if (m_copper == nullptr) return 0;
-  const TouchRegion region(shape);
   int touched = 0;
+  // A shape without width along one scan position is a span itself: the
+  // islands' own touch test answers it.
+  if (shape.width == 0.0 && shape.x1 == shape.x2) {
+    const PCBFillSegment span(shape.x1, std::min(shape.y1, shape.y2), shape.x2, std::max(shape.y1, shape.y2));
+    for (CPtrDListNode* at = m_copper->pieces.GetHead(); at != nullptr; at = at->next) {
+      auto* piece = static_cast<PCBFillPiece*>(at->data);
+      touched += piece->FindTouching(&span, kTouchReach, HoldsTouch(piece, tag) ? 0 : tag);
+    }
+    return touched;
+  }
+  const TouchRegion region(shape);
   for (CPtrDListNode* at = m_copper->pieces.GetHead(); at != nullptr; at = at->next) {
     auto* piece = static_cast<PCBFillPiece*>(at->data);
     for (CPtrDListNode* s = piece->WalkFrom(region.left - kTouchReach); s != nullptr; s = s->next) {

@@ -27,6 +27,7 @@
 #include "board/model/item_iter.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_list.h"
@@ -241,6 +242,14 @@ PCBNetTerminal* PCBComponent::FindPinByNumber(const char* text) const {
 void PCBComponent::AddToSideList(PCBItemList* top, PCBItemList* bottom) {
   PCBItemList* list = m_layer != nullptr && m_layer->GetKind() == PCB_KIND_TOP ? top : bottom;
   if (list != nullptr) list->AddTail(static_cast<PCBItem*>(this));
+}
+
+int PCBComponent::AddPinPadstacks(CPtrDList* list) {
+  if (m_pins == nullptr) return 0;
+  int answer = 0;
+  for (CPtrDListNode* p = m_pins->GetList()->GetHead(); p != nullptr; p = p->next)
+    if (auto* pad = dynamic_cast<PCBPadItem*>(static_cast<PCBItem*>(p->data))) answer |= pad->AddPadstackTo(list);
+  return answer;
 }
 
 int PCBComponent::CollectFootprintProblems(std::vector<std::string>* notAssigned, std::vector<std::string>* notFound,

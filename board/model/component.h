@@ -33,6 +33,7 @@ class PCBAttributeList;
 class PCBFootprint;
 class PCBFootprintBinding;
 class ItemIter;
+class CPtrDList;
 class PCBItemList;
 class PCBNetTerminal;
 struct PCBTestPointRecord;
@@ -131,6 +132,9 @@ class PCBComponent : public PCBItem {
   // Appends the component to top when its layer is the top copper kind,
   // else to bottom.
   void AddToSideList(PCBItemList* top, PCBItemList* bottom);
+  // Each pin adds its padstack definition to list (PCBPadItem::AddPadstackTo);
+  // the bitwise or of the pins' answers.
+  int AddPinPadstacks(CPtrDList* list);
   // Adopts a version of the pin list whose surface pads moved to the other
   // outer layer (the old list goes with the version that holds it).
   void RebindPinsToSide(PCBItemContext* ctx);
@@ -277,6 +281,7 @@ class PCBComponent : public PCBItem {
   void AddToLists(PCBItemList* lists) override;
   // Every pin's drill, then the footprint's holes.
   void CollectDrills(PCBDrillToolTable* drills) override;
+  int CollectPadstacks(PCBItemList* list) override { return AddPinPadstacks(list); }
   char* ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, int size, int* status) override;
   int WriteRecord(PCBItemContext* ctx, CManagedFile* file) override;
   void AddPlacementRecord(PCBReportList* list) override;

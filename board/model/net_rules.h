@@ -142,6 +142,16 @@ class PCBNetRules {
   // replacing the rules they match. ctx gives the units (null: the board's).
   void LoadNetRulesFromAttributes(PCBItemContext* ctx);
 
+  // The autorouter rules report's lines, each ending in its line end,
+  // appended to lines, after the rule set is brought up to date
+  // (DropInvalidRules, CollectExportItems, LoadNetRulesFromAttributes with
+  // ctx, DropStaleRules): headed sections of the do-file, general, control
+  // and layer, net, class and class-pair rules (each rule's statement; a
+  // section sorted with case ignored, a text equal to one before it
+  // dropped; a blank line after a section that has any), the defaults in
+  // the general section, then the net class definitions. 0.
+  int BuildRulesReport(std::vector<std::string>* lines, PCBItemContext* ctx = nullptr);
+
   // --- vias
   // Whether a blind/buried via rule names the padstack.
   bool IsBlindBuriedVia(const char* name) const;

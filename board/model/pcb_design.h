@@ -73,6 +73,7 @@ struct PCBReportCounts;
 class CManagedFile;
 struct PCBOverlapRecord;
 struct PCBBoardFileState;
+struct PCBTestPointRecord;
 struct PCBPinIdIndex;
 
 // The bits of the design's flag word.
@@ -569,6 +570,21 @@ class PCBDesign {
   void CopyGatheredComponents(PCBItemQuery* query, std::vector<PCBComponent*>* out);
   // The pins of all gathered components.
   int CountGatheredPins(PCBItemQuery* query);
+  // Each gathered component, in order to the end, files itself by side
+  // (PCBComponent::AddToSideList appends it to top or bottom). The cursor
+  // ends past the last component.
+  void SplitGatheredBySide(PCBItemQuery* query, PCBItemList* top, PCBItemList* bottom);
+  // Each gathered component's pins add their padstacks; of those a
+  // padstack that padstacks holds already is not added again. The bitwise
+  // or of the components' answers (0 when every pin had one, else
+  // BOARD_MSG_PADSTACK_NOT_FOUND). A failure does not stop the walk.
+  int AddGatheredPadstacks(PCBItemQuery* query, CPtrDList* padstacks);
+  // Each gathered component takes its records of the autorouter's
+  // test-point list (PCBComponent::ApplyTestpointList); the versions made
+  // are appended to versions for the caller to put in place. 1 when any
+  // component made a version, else 0.
+  int TakeGatheredTestpoints(PCBItemQuery* query, const std::vector<PCBTestPointRecord>& records,
+                             std::vector<PCBItem*>* versions);
   // The testpoint report's lines: gathers, then one line per via of every
   // net marked on a side (" net %s  \tvia %.6f %.6f %s\n"), then one per
   // marked pin of every component (" net %s  \tpin ..."; an empty name for
@@ -580,11 +596,15 @@ class PCBDesign {
   // not, whose gathered nets' fill comes below the board keep-in size times
   // "QDTPlanePercent" %.
   int CountSparseLayers(PCBCanvas* canvas);
-  // The padstack definitions the exported items use: the rule set's
-  // default via (when defined), the exported nets' vias and NET_PADSTACK
-  // names into vias, the exported components' pins into pins; each once,
-  // in that order. 0, or 10165 for a padstack the definitions lack (its
-  // text into *missing when given).
+  // The padstack definitions the exported items use, each once: into
+  // vias the rule set's default via (when defined) and the exported nets'
+  // vias; into pins the padstacks of the exported components' pins
+  // (AddGatheredPadstacks), then those the trace styles name for their
+  // vias; last the nets' NET_PADSTACK names into vias (a name the
+  // definitions lack shows "Padstack requested, but not found: " with
+  // "<name>, for net <net>"). 0, or 10165 for a pin without a padstack or a
+  // name the definitions lack (its text into *missing when given); on an
+  // error both lists are emptied.
   int CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* pins, std::vector<PCBPadstack*>* vias,
                        std::string* missing);
   // The largest clearance of the padstacks of both lists, not less than
@@ -705,6 +725,13 @@ class PCBDesign {
   // 1 for a design made without the reporter: its readers report nothing.
   int IsQuiet() const { return m_quiet ? 1 : 0; }
   void SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> client);
+  // The message viewer told of the design, each only when the design has
+  // a viewer client: name becomes the design, with text (may be null) and
+  // the raise flag; renamed to name, the old name as the text; ended
+  // (the viewer told only when it runs).
+  void SetViewerDesign(const char* name, const char* text, BOOL autoRaise);
+  void RenameViewerDesign(const char* name, BOOL autoRaise);
+  void EndViewerDesign();
   void LocateNextMessage();
   // Components' packages and footprints (pcb_design_components.cpp).
   // The bindings, loaded packages and footprints, generated package names
@@ -1040,6 +1067,9 @@ class PCBDesign {
   // Appends footprint (taken) to the footprint list with a fresh entry of
   // the footprint index in place of the one it was made with.
   void EnterFootprint(PCBFootprint* footprint);
+  // CollectPadstacks' steps; the lists as far as they got.
+  int CollectPadstacksInto(PCBItemQuery* query, std::vector<PCBPadstack*>* pins, std::vector<PCBPadstack*>* vias,
+                           std::string* missing);
 
   PCBItemList m_items;
   std::unique_ptr<PCBItemContext> m_bindingContext;

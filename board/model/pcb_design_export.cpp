@@ -1,18 +1,19 @@
 // What the design hands the autorouter: its export lists and the padstack
 // definitions their pads use.
+#include <strings.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/footprint.h"
+#include "board/model/environment.h"
 #include "board/model/net.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_query.h"
-#include "board/model/pin.h"
 #include "board/model/via.h"
 #include "common/msgbox.h"
 
@@ -53,6 +54,21 @@ void FileItems(PCBDesign& design, PCBItemQuery* query, bool withOthers) {
   }
 }
 
+// The padstack number of the first gathered pin that has no definition,
+// for the message of a failed collection.
+std::string FirstPinWithoutPadstack(PCBItemQuery* query) {
+  PCBItemList& components = query->List(PCBItemQuery::kFirstScratch);
+  for (CPtrDListNode* node = components.GetHead(); node != nullptr; node = node->next) {
+    PCBItemList* list = static_cast<PCBItem*>(node->data)->GetPinList();
+    if (list == nullptr) continue;
+    for (CPtrDListNode* p = list->GetHead(); p != nullptr; p = p->next) {
+      auto* pin = dynamic_cast<PCBPadItem*>(static_cast<PCBItem*>(p->data));
+      if (pin != nullptr && pin->GetPadstackDef() == nullptr) return std::to_string(pin->GetPadstack());
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 void PCBDesign::FillExportLists(PCBItemQuery* query) {
@@ -66,6 +82,17 @@ void PCBDesign::GatherItems(PCBItemQuery* query) {
 int PCBDesign::CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* pins,
                                 std::vector<PCBPadstack*>* vias, std::string* missing) {
   if (query == nullptr || pins == nullptr || vias == nullptr) return 0;
+  const int status = CollectPadstacksInto(query, pins, vias, missing);
+  // A half-collected set would export some pads without their padstacks.
+  if (status != 0) {
+    pins->clear();
+    vias->clear();
+  }
+  return status;
+}
+
+int PCBDesign::CollectPadstacksInto(PCBItemQuery* query, std::vector<PCBPadstack*>* pins,
+                                    std::vector<PCBPadstack*>* vias, std::string* missing) {
   PCBPadstackTable& table = GetPadstackDefinitions();
   if (const char* via = m_netRules.GetViaPadstack()) {
     const int index = table.IndexOfName(via);
@@ -79,34 +106,27 @@ int PCBDesign::CollectPadstacks(PCBItemQuery* query, std::vector<PCBPadstack*>* 
       AddOnce(vias, table.FindById(via->GetPadstack()));
     }
   }
-  PCBItemList& components = query->List(PCBItemQuery::kFirstScratch);
-  for (CPtrDListNode* node = components.GetHead(); node != nullptr; node = node->next) {
-    PCBItemList* list = static_cast<PCBItem*>(node->data)->GetPinList();
-    if (list == nullptr) continue;
-    for (CPtrDListNode* p = list->GetHead(); p != nullptr; p = p->next) {
-      auto* pin = dynamic_cast<PCBPadItem*>(static_cast<PCBItem*>(p->data));
-      if (pin == nullptr) continue;
-      PCBPadstack* padstack = table.FindById(pin->GetPadstack());
-      if (padstack == nullptr) {
-        if (missing != nullptr) *missing = std::to_string(pin->GetPadstack());
-        return BOARD_MSG_PADSTACK_NOT_FOUND;
-      }
-      AddOnce(pins, padstack);
-    }
+  CPtrDList used;
+  int status = AddGatheredPadstacks(query, &used);
+  for (CPtrDListNode* node = used.GetHead(); node != nullptr; node = node->next)
+    AddOnce(pins, static_cast<PCBPadstack*>(node->data));
+  if (status != 0) {
+    if (missing != nullptr) *missing = FirstPinWithoutPadstack(query);
+    return status;
   }
-  // A footprint of the board routes with its pins' padstacks even before
-  // any component is placed from it.
-  for (CPtrDListNode* node = m_footprints.GetHead(); node != nullptr; node = node->next) {
-    CPtrDList* list = static_cast<PCBFootprint*>(node->data)->Pins();
-    for (CPtrDListNode* p = list->GetHead(); p != nullptr; p = p->next) {
-      const std::int32_t id = static_cast<PCBPin*>(p->data)->GetPadstack();
-      PCBPadstack* padstack = table.FindById(id);
-      if (padstack == nullptr) {
-        if (missing != nullptr) *missing = std::to_string(id);
-        return BOARD_MSG_PADSTACK_NOT_FOUND;
-      }
-      AddOnce(pins, padstack);
+  // A trace style's via is routed with even where no via of it is placed.
+  // A style made without a padstack names "none" (DEFAULTPADSTACK's
+  // default), which no library holds: it asks for nothing.
+  TraceStyleList& styles = m_environment->GetTraceStyles();
+  for (int i = 0; i < styles.Count(); ++i) {
+    const std::string& name = styles.At(i)->viaPadstack;
+    if (name.empty() || strcasecmp(name.c_str(), "none") == 0) continue;
+    const int index = table.IndexOfName(name.c_str());
+    if (index < 0) {
+      if (missing != nullptr) *missing = name;
+      return BOARD_MSG_PADSTACK_NOT_FOUND;
     }
+    AddOnce(pins, table.At(index));
   }
   for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {
     auto* net = static_cast<PCBItem*>(node->data);

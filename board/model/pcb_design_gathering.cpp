@@ -1,5 +1,6 @@
 // The gathered nets and components that whole-board outputs walk: the
-// copy the designator numbering works on, the pin count and the testpoint
+// copy the designator numbering works on, the split by side, the padstacks
+// and test points of the components, the pin count and the testpoint
 // report's lines.
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "board/model/pcb_item_query.h"
 #include "board/model/pin.h"
 #include "board/model/poly_item_iter.h"
+#include "board/model/test_point_record.h"
 #include "board/model/via.h"
 
 namespace {
@@ -38,22 +40,69 @@ PCBComponent* ComponentOf(CPtrDListNode* node) {
   return dynamic_cast<PCBComponent*>(static_cast<PCBItem*>(node->data));
 }
 
+// Every gathered component from the first to the end, the query's cursor
+// on its node while it is visited and past the end afterwards.
+template <typename Visit>
+void EachGatheredComponent(PCBItemQuery* query, Visit visit) {
+  CPtrDListCursor& cursor = query->Cursor(PCBItemQuery::kFirstScratch);
+  for (CPtrDListNode* node = query->List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
+       node = node->next) {
+    cursor.node = node;
+    if (PCBComponent* component = ComponentOf(node)) visit(component);
+  }
+  cursor.node = nullptr;
+}
+
 }  // namespace
 
 void PCBDesign::CopyGatheredComponents(PCBItemQuery* query, std::vector<PCBComponent*>* out) {
   if (query == nullptr || out == nullptr) return;
-  CPtrDListCursor& cursor = query->Cursor(PCBItemQuery::kFirstScratch);
   // Behind the list's first entry, each after the one put in before it.
   std::size_t at = out->empty() ? 0 : 1;
+  EachGatheredComponent(query, [&](PCBComponent* component) {
+    out->insert(out->begin() + static_cast<std::ptrdiff_t>(at), component);
+    ++at;
+  });
+}
+
+void PCBDesign::SplitGatheredBySide(PCBItemQuery* query, PCBItemList* top, PCBItemList* bottom) {
+  if (query == nullptr) return;
+  EachGatheredComponent(query, [&](PCBComponent* component) { component->AddToSideList(top, bottom); });
+}
+
+int PCBDesign::AddGatheredPadstacks(PCBItemQuery* query, CPtrDList* padstacks) {
+  if (query == nullptr) return 0;
+  int answer = 0;
+  CPtrDListCursor& cursor = query->Cursor(PCBItemQuery::kFirstScratch);
   for (CPtrDListNode* node = query->List(PCBItemQuery::kFirstScratch).GetHead(); node != nullptr;
        node = node->next) {
     cursor.node = node;
-    if (PCBComponent* component = ComponentOf(node)) {
-      out->insert(out->begin() + static_cast<std::ptrdiff_t>(at), component);
-      ++at;
+    // The component adds every pin's padstack (its item operation); the
+    // gathered list keeps each once.
+    PCBItemList pins;
+    answer |= static_cast<PCBItem*>(node->data)->CollectPadstacks(&pins);
+    if (padstacks == nullptr) continue;
+    for (CPtrDListNode* p = pins.GetHead(); p != nullptr; p = p->next) {
+      CPtrDListNode* held = nullptr;
+      if (padstacks->Find(p->data, held) == 0) padstacks->AddTail(p->data);
     }
   }
   cursor.node = nullptr;
+  return answer;
+}
+
+int PCBDesign::TakeGatheredTestpoints(PCBItemQuery* query, const std::vector<PCBTestPointRecord>& records,
+                                      std::vector<PCBItem*>* versions) {
+  if (query == nullptr) return 0;
+  int answer = 0;
+  EachGatheredComponent(query, [&](PCBComponent* component) {
+    PCBComponent* version = nullptr;
+    answer |= component->ApplyTestpointList(records, &version);
+    if (version == nullptr) return;
+    answer = 1;
+    if (versions != nullptr) versions->push_back(version);
+  });
+  return answer;
 }
 
 int PCBDesign::CountGatheredPins(PCBItemQuery* query) {

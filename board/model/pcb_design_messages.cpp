@@ -1,6 +1,6 @@
-// What the design asks of the objects it holds for its dialogs: the
-// message viewer's next message and the size of the open footprint
-// library.
+// What the design asks of the objects it holds for its dialogs and file
+// commands: the message viewer's next message, the design's name in the
+// viewer and the size of the open footprint library.
 #include "board/model/pcb_design.h"
 
 #include "board/model/board_diag_reporter.h"
@@ -22,6 +22,18 @@ std::int32_t PCBDesign::LibraryFootprintCount() const {
 
 void PCBDesign::SetMessageViewerClient(std::unique_ptr<CMessageViewerClient> client) {
   m_messageViewerClient = std::move(client);
+}
+
+void PCBDesign::SetViewerDesign(const char* name, const char* text, BOOL autoRaise) {
+  if (m_messageViewerClient != nullptr) m_messageViewerClient->SetDesign(name, text, autoRaise);
+}
+
+void PCBDesign::RenameViewerDesign(const char* name, BOOL autoRaise) {
+  if (m_messageViewerClient != nullptr) m_messageViewerClient->ChangeDesign(name, autoRaise);
+}
+
+void PCBDesign::EndViewerDesign() {
+  if (m_messageViewerClient != nullptr) m_messageViewerClient->EndDesign();
 }
 
 void PCBDesign::LocateNextMessage() {

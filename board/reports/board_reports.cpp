@@ -330,35 +330,50 @@ std::string PCBLineReport::BasePath(PCBDesign* design) const {
   return m_hasBase ? m_base : PCBReport::BasePath(design);
 }
 
-int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
-  PCBLineReport report(".fpr", "Footprint Statistics\n");
-  if (design != nullptr) {
-    if (CLibraryFile* library = design->GetOpenFootprintLibrary())
-      report.SetBasePath(static_cast<const char*>(library->GetPath()));
-    PCBItemContext ctx;
-    ctx.design = design;
-    ctx.canvas = canvas;
-    ctx.layers = design->GetLayerTable();
-    for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)
-      static_cast<PCBFootprint*>(node->data)->Report(&ctx, &report.Lines());
-  }
-  const int rc = report.Generate(design, canvas);
-  if (path != nullptr) *path = report.GetPath();
+std::unique_ptr<PCBLineReport> FootprintStatisticsReport(PCBDesign* design, PCBCanvas* canvas) {
+  auto report = std::make_unique<PCBLineReport>(".fpr", "Footprint Statistics\n");
+  if (design == nullptr) return report;
+  if (CLibraryFile* library = design->GetOpenFootprintLibrary())
+    report->SetBasePath(static_cast<const char*>(library->GetPath()));
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.canvas = canvas;
+  ctx.layers = design->GetLayerTable();
+  for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)
+    static_cast<PCBFootprint*>(node->data)->Report(&ctx, &report->Lines());
+  return report;
+}
+
+std::unique_ptr<PCBLineReport> TestpointReport(PCBDesign* design) {
+  auto report = std::make_unique<PCBLineReport>(".tpt", "Testpoints\n");
+  if (design != nullptr) design->ListTestpoints(&report->Lines());
+  return report;
+}
+
+std::unique_ptr<PCBLineReport> RuleReport(std::vector<std::string>* lines) {
+  auto report = std::make_unique<PCBLineReport>(".rul", "Autorouting Rules\n");
+  if (lines != nullptr) report->Lines().swap(*lines);
+  return report;
+}
+
+namespace {
+
+int GenerateInto(PCBReport* report, PCBDesign* design, PCBCanvas* canvas, std::string* path) {
+  const int rc = report->Generate(design, canvas);
+  if (path != nullptr) *path = report->GetPath();
   return rc;
+}
+
+}  // namespace
+
+int WriteFootprintReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
+  return GenerateInto(FootprintStatisticsReport(design, canvas).get(), design, canvas, path);
 }
 
 int WriteTestpointReport(PCBDesign* design, PCBCanvas* canvas, std::string* path) {
-  PCBLineReport report(".tpt", "Testpoints\n");
-  if (design != nullptr) design->ListTestpoints(&report.Lines());
-  const int rc = report.Generate(design, canvas);
-  if (path != nullptr) *path = report.GetPath();
-  return rc;
+  return GenerateInto(TestpointReport(design).get(), design, canvas, path);
 }
 
 int WriteRuleReport(PCBDesign* design, PCBCanvas* canvas, std::vector<std::string>* lines, std::string* path) {
-  PCBLineReport report(".rul", "Autorouting Rules\n");
-  if (lines != nullptr) report.Lines().swap(*lines);
-  const int rc = report.Generate(design, canvas);
-  if (path != nullptr) *path = report.GetPath();
-  return rc;
+  return GenerateInto(RuleReport(lines).get(), design, canvas, path);
 }

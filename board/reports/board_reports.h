@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,13 @@ class PCBLineReport : public PCBReport {
   std::string m_base;
   bool m_hasBase = false;
 };
+
+// The three line reports with their lines ready, to be generated (and
+// then viewed and printed) by the caller: the footprint statistics, the
+// testpoints, and the autorouter rules of lines (which is emptied).
+std::unique_ptr<PCBLineReport> FootprintStatisticsReport(PCBDesign* design, PCBCanvas* canvas);
+std::unique_ptr<PCBLineReport> TestpointReport(PCBDesign* design);
+std::unique_ptr<PCBLineReport> RuleReport(std::vector<std::string>* lines);
 
 // The footprint statistics report (".fpr"): the report lines of every
 // footprint of the design in turn, named after the open footprint library

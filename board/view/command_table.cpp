@@ -3,6 +3,7 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/board_reports_command.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
@@ -152,6 +153,7 @@ void Save(PCBViewCore& core, CDocument* document) {
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
+void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBBoardReportsCommand>(core, core.GetCanvas()); }
 
 void CheckFootprints(PCBViewCore& core, CDocument*) { RunOnce<PCBCheckFootprintsCommand>(core, core.GetCanvas()); }
 
@@ -429,6 +431,7 @@ const PCBCommandRow kRows[] = {
     {32806, SelectionFilter, Rule::Enabled, 0, nullptr},
     // Tools
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
+    {32867, Reports, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},

@@ -132,13 +132,7 @@ class FootprintReportsCommandTest : public ::testing::Test {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.host("work")))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> WorkFiles() const { return packaging_test::FolderFiles(dir_.host("work")); }
 
   kstv::testing::TestDir dir_;
   PCBDesign design_;

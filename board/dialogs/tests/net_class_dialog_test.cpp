@@ -206,6 +206,25 @@ TEST_F(NetClassDialog, SelectButtonsFollowTheNetSelection) {
   EXPECT_TRUE(!states[2].selectAll && states[2].clearAll);
   EXPECT_TRUE(states[3].selectAll && !states[3].clearAll);
 
+  // Choosing a class selects its nets from the program's side, which no
+  // list notification follows: the buttons are brought in step there too,
+  // so Clear All opens for the class's nets and Select All stays open
+  // while some nets are left out.
+  states.clear();
+  Run([&](HWND hwnd) {
+    SelectNets(hwnd, {0, 1});
+    SetDlgItemText(hwnd, D::kNameId, "PAIR");
+    Press(hwnd, D::kAddId);
+    Press(hwnd, D::kClearAllId);
+    states.push_back({Enabled(hwnd, D::kSelectAllId), Enabled(hwnd, D::kClearAllId)});
+    ChooseClass(hwnd, 0);
+    EXPECT_EQ(SelectedNets(hwnd), (std::vector<int>{0, 1}));
+    states.push_back({Enabled(hwnd, D::kSelectAllId), Enabled(hwnd, D::kClearAllId)});
+  });
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_TRUE(states[0].selectAll && !states[0].clearAll);
+  EXPECT_TRUE(states[1].selectAll && states[1].clearAll);
+
   // No nets at all: both off.
   rules.ExportNets().RemoveAll();
   Run([&](HWND hwnd) { states.push_back({Enabled(hwnd, D::kSelectAllId), Enabled(hwnd, D::kClearAllId)}); });

@@ -656,3 +656,45 @@ TEST_F(AreaFill, AnEditTouchingTheOutlineMakesTheFillStale) {
 }
 
 }  // namespace area_fill_test
+
+namespace area_fill_test {
+
+// One island with its run at x 0 from y 0 to 1. A shape of no width at one
+// x is tested as a span: within 0.0015 in x and overlapping within 0.0001
+// in y. Any other shape reaches the run by distance: a bar of width 0.0001
+// at x 0.001 from y 1.0005 is hypot(0.001, 0.0005) = 0.00112 from the
+// run's end, within 0.00005 + 0.0015, where the same span is 0.0005 off
+// in y.
+TEST(FillIslands, ASpanShapedItemTouchesThroughTheIslandsOwnTestAndTakesItsTagOnce) {
+  struct Case {
+    const char* title;
+    PCBSegShape shape;
+    int touched;
+  };
+  const Case cases[] = {
+      {"a span overlapping within the slack", {0.001, 1.00005, 0.001, 2.0, 0.0, PCB_SEG_END_ROUND}, 1},
+      {"a span beyond the slack", {0.001, 1.0005, 0.001, 2.0, 0.0, PCB_SEG_END_ROUND}, 0},
+      {"a span drawn downwards", {0.001, 2.0, 0.001, 0.5, 0.0, PCB_SEG_END_ROUND}, 1},
+      {"a span outside the x window", {0.002, 0.0, 0.002, 1.0, 0.0, PCB_SEG_END_ROUND}, 0},
+      {"a bar within reach", {0.001, 1.0005, 0.001, 2.0, 0.0001, PCB_SEG_END_ROUND}, 1},
+  };
+  for (const Case& c : cases) {
+    PCBAreaFill fill;
+    fill.SetCopper(OneIsland());
+    auto* island = static_cast<PCBFillPiece*>(fill.Copper()->pieces.GetHead()->data);
+    EXPECT_EQ(fill.CountIslandsTouching(c.shape, 7), c.touched) << c.title;
+    EXPECT_EQ(island->touched, c.touched) << c.title;
+    // The same pad again keeps its number once.
+    EXPECT_EQ(fill.CountIslandsTouching(c.shape, 7), c.touched) << c.title;
+    EXPECT_EQ(island->CountTouches(), c.touched) << c.title;
+  }
+  // Without a tag only the mark is set.
+  PCBAreaFill fill;
+  fill.SetCopper(OneIsland());
+  auto* island = static_cast<PCBFillPiece*>(fill.Copper()->pieces.GetHead()->data);
+  EXPECT_EQ(fill.CountIslandsTouching({0.0, 0.2, 0.0, 0.4, 0.0, PCB_SEG_END_ROUND}, 0), 1);
+  EXPECT_EQ(island->touched, 1);
+  EXPECT_EQ(island->CountTouches(), 0);
+}
+
+}  // namespace area_fill_test

@@ -43,6 +43,7 @@
 #include "board/model/connection_list.h"
 #include "board/model/net.h"
 #include "board/model/pcb_item_list.h"
+#include "board/model/pcb_item_query.h"
 #include "board/model/poly_item_iter.h"
 #include "board/model/report_list.h"
 #include "board/model/shape_records.h"
@@ -1580,6 +1581,111 @@ TEST_F(Components, TheRemovalOfASelectedComponentIsAStandInAndOfAnotherAPrivateC
   delete copy;
   other.reset();
   u1.reset();
+}
+
+}  // namespace component_test
+
+namespace component_test {
+
+// Four components in design order: R1 top, R2 bottom, R3 and R4 top; R1
+// and R2 on R0805 (SMD pins), R3 and R4 on AX400 (P60 pins); gathered.
+class GatheredComponents : public Components {
+ protected:
+  void SetUp() override {
+    Components::SetUp();
+    const char* records[] = {"*component RES R0805 R1 0 0 0 Component NONE\n",
+                             "*component RES R0805 R2 1 0 0 Solder NONE\n",
+                             "*component RES AX400 R3 2 0 0 Component NONE\n",
+                             "*component RES AX400 R4 3 0 0 Component NONE\n"};
+    int counter = 0;
+    for (const char* text : records) {
+      parts_.push_back(ReadOk(text).release());
+      design_.AddReadItem(&counter, parts_.back());
+    }
+    design_.GatherItems(&gathered_);
+  }
+  std::vector<PCBComponent*> parts_;
+  PCBItemQuery gathered_;
+};
+
+TEST_F(GatheredComponents, SplitBySideAppendsEachToItsSidesList) {
+  auto names = [](PCBItemList& list) {
+    std::string text;
+    for (CPtrDListNode* node = list.GetHead(); node != nullptr; node = node->next)
+      text += std::string(static_cast<PCBComponent*>(static_cast<PCBItem*>(node->data))->GetRefdesText()) + " ";
+    return text;
+  };
+  // In design order, after what the lists held.
+  PCBItemList top, bottom;
+  bottom.AddTail(static_cast<PCBItem*>(parts_[3]));
+  design_.SplitGatheredBySide(&gathered_, &top, &bottom);
+  EXPECT_EQ(names(top), "R1 R3 R4 ");
+  EXPECT_EQ(names(bottom), "R4 R2 ");
+  EXPECT_EQ(gathered_.Cursor(PCBItemQuery::kFirstScratch).node, nullptr);
+}
+
+TEST_F(GatheredComponents, PadstacksUsedAreAddedOnceAndAMissingOneDoesNotStopTheWalk) {
+  // Eight pins, two padstacks (the fixture names them without defining
+  // them, so the pins are bound here): SMD first from R1, P60 from R3,
+  // each once.
+  PCBPadstack smdDef("SMD"), p60Def("P60");
+  PCBPadstack* smd = &smdDef;
+  PCBPadstack* p60 = &p60Def;
+  for (PCBComponent* part : parts_)
+    for (const char* pin : {"1", "2"})
+      part->FindPinByNumber(pin)->SetPadstackDef(part == parts_[0] || part == parts_[1] ? smd : p60);
+  struct Case {
+    const char* title;
+    bool dropR1Pin1;
+    int answer;
+  };
+  for (const Case& c : {Case{"every pin has one", false, 0}, Case{"R1.1 has none", true, 10165}}) {
+    if (c.dropR1Pin1) parts_[0]->FindPinByNumber("1")->SetPadstackDef(nullptr);
+    CPtrDList padstacks;
+    EXPECT_EQ(design_.AddGatheredPadstacks(&gathered_, &padstacks), c.answer) << c.title;
+    ASSERT_EQ(padstacks.GetCount(), 2) << c.title;
+    EXPECT_EQ(padstacks.GetHead()->data, smd) << c.title;
+    EXPECT_EQ(padstacks.GetTail()->data, p60) << c.title;
+  }
+  // The component itself adds every pin's: R1 (pin 1 still without one)
+  // answers 10165 and adds SMD from pin 2; R3 adds P60 for both pins.
+  PCBItemList items;
+  EXPECT_EQ(static_cast<PCBItem*>(parts_[0])->CollectPadstacks(&items), 10165);
+  EXPECT_EQ(static_cast<PCBItem*>(parts_[2])->CollectPadstacks(&items), 0);
+  ASSERT_EQ(items.GetCount(), 3);
+  EXPECT_EQ(items.GetHead()->data, smd);
+  EXPECT_EQ(items.GetHead()->next->data, p60);
+  EXPECT_EQ(items.GetTail()->data, p60);
+}
+
+TEST_F(GatheredComponents, TakeTestpointsAnswersOneWhenAComponentChanged) {
+  auto record = [](PCBComponent* part, const char* side, std::int32_t offset) {
+    PCBTestPointRecord r;
+    r.side = side;
+    r.componentId = part->GetComponentId() + offset;
+    r.pinId = part->FindPinByNumber("1")->GetId();
+    return r;
+  };
+  struct Case {
+    const char* title;
+    PCBTestPointRecord record;
+    int answer;
+    PCBComponent* changed;  // the one flagged with a version
+  };
+  const Case cases[] = {
+      {"a component not on the board", record(parts_[3], "Top", 1000), 0, nullptr},
+      {"R3.1 to the top side", record(parts_[2], "Top", 0), 1, parts_[2]},
+  };
+  for (const Case& c : cases) {
+    std::vector<PCBItem*> versions;
+    EXPECT_EQ(design_.TakeGatheredTestpoints(&gathered_, {c.record}, &versions), c.answer) << c.title;
+    ASSERT_EQ(versions.size(), c.changed != nullptr ? 1u : 0u) << c.title;
+    for (PCBComponent* part : parts_) EXPECT_EQ(part->IsFlagged(), part == c.changed ? 1 : 0) << c.title;
+    if (versions.empty()) continue;
+    std::unique_ptr<PCBComponent> version(static_cast<PCBComponent*>(versions[0]));
+    EXPECT_EQ(*version->FindPinByNumber("1")->GetFlagWord() & PCB_PAD_TESTPOINT_TOP, PCB_PAD_TESTPOINT_TOP);
+    EXPECT_EQ(gathered_.Cursor(PCBItemQuery::kFirstScratch).node, nullptr);
+  }
 }
 
 }  // namespace component_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/model/pcb_design.h"
+#include "board/model/tests/support/keeping_client.h"
 #include "common/ipcclient.h"
 #include "common/mvrecord.h"
 #include "schematic/libfiles/lib_index.h"
@@ -78,6 +79,49 @@ TEST_F(DesignMessages, TheNextMessageIsAskedOfTheViewerOnlyThroughTheDesignsClie
   const std::vector<std::string> all = ReadRecords(log);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].rfind("CMD~=MW_SET_DESIGN\n", 0), 0u) << all[0];
+}
+
+// A kept client whose viewer runs, so that the end of a design is told.
+class RunningViewer : public KeepingViewerClient {
+ public:
+  bool IsViewerRunning() override { return true; }
+};
+
+// The command word and the design and text fields of a kept record.
+std::string Fields(const std::string& record) {
+  std::string out;
+  for (const char* key : {"CMD~=", "DES~=", "TXT~=", "AR~="}) {
+    const std::size_t at = record.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t end = record.find('\n', at);
+    out += record.substr(at, end == std::string::npos ? std::string::npos : end - at) + " ";
+  }
+  return out;
+}
+
+TEST(DesignViewerNotices, SetRenameAndEndGoThroughTheDesignsClientOnly) {
+  PCBDesign design;
+  // Without a client each is nothing.
+  design.SetViewerDesign("a.tza", nullptr, FALSE);
+  design.RenameViewerDesign("b.tza", FALSE);
+  design.EndViewerDesign();
+  EXPECT_EQ(design.GetMessageViewerClient(), nullptr);
+
+  auto owned = std::make_unique<RunningViewer>();
+  RunningViewer* viewer = owned.get();
+  viewer->records.clear();
+  design.SetMessageViewerClient(std::move(owned));
+  design.SetViewerDesign("one.tza", "note", TRUE);
+  design.RenameViewerDesign("two.tza", FALSE);
+  design.RenameViewerDesign(nullptr, FALSE);  // no new name: nothing told
+  design.EndViewerDesign();
+  std::vector<std::string> fields;
+  for (const std::string& r : viewer->records) fields.push_back(Fields(r));
+  // The rename tells the name it had as the text; the end names the design
+  // (its text is the common record writer's).
+  EXPECT_EQ(fields, (std::vector<std::string>{"CMD~=MW_SET_DESIGN DES~=one.tza TXT~=note AR~=TRUE ",
+                                              "CMD~=MW_SET_DESIGN DES~=two.tza TXT~=one.tza AR~=FALSE ",
+                                              "CMD~=MW_END_DESIGN DES~=two.tza TXT~=1 "}));
 }
 
 TEST(DesignLibrarySize, TheOpenFootprintLibrarysIndexIsCounted) {

@@ -17,6 +17,7 @@
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
 #include "board/model/pad_shape.h"
+#include "board/model/environment.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -75,6 +76,12 @@ class NetRulesExport : public ::testing::Test {
     if (attr == nullptr) return "<none>";
     return attr->GetValue() != nullptr ? attr->GetValue() : "";
   }
+  // The pin's padstack number and the definition it finds, as the
+  // component's binding leaves them.
+  void Bind(TestBoardComponent* part, const char* pin, std::int32_t padstack) {
+    part->Pin(pin)->SetPadstack(padstack);
+    part->Pin(pin)->SetPadstackDef(design.GetPadstackDefinitions().FindById(padstack));
+  }
   std::vector<std::string> Names(const std::vector<PCBPadstack*>& list) {
     std::vector<std::string> names;
     for (const PCBPadstack* p : list) names.push_back(p->GetName());
@@ -98,8 +105,8 @@ TEST_F(NetRulesExport, TheSnapshotHoldsTheCurrentItemsAndThePadstacksTheyUse) {
   gnd->AddVia(new PCBVia(1, 0, 1, top, top, 2));
   Set(gnd, PCBKey::NET_PADSTACK, "VIAX");
   auto* u1 = new ExportedComponent("U1", 1, {{"1", 11, 0, 0}, {"2", 12, 0, 0}});
-  u1->Pin("1")->SetPadstack(2);
-  u1->Pin("2")->SetPadstack(2);
+  Bind(u1, "1", 2);
+  Bind(u1, "2", 2);
   design.AddToHistory(u1);
   PCBNet* old = AddNet("OLD");
   old->SetFlagged();  // superseded: not exported
@@ -129,7 +136,7 @@ TEST_F(NetRulesExport, TheSnapshotHoldsTheCurrentItemsAndThePadstacksTheyUse) {
   EXPECT_TRUE(rules.PinPadstacks().empty());
   // So does a pin padstack id the definitions lack.
   Set(gnd, PCBKey::NET_PADSTACK, "VIAX");
-  u1->Pin("2")->SetPadstack(99);
+  Bind(u1, "2", 99);
   EXPECT_EQ(rules.CollectExportItems(), 10165);
   EXPECT_TRUE(rules.ViaPadstacks().empty());
   EXPECT_TRUE(rules.PinPadstacks().empty());
@@ -256,25 +263,31 @@ TEST_F(NetRulesExport, NetRulesBecomeTheNetsAttributesInOneEditStep) {
   EXPECT_EQ(Value(d0Version, PCBKey::NET_PRIORITY), "7");
 }
 
-// The pins of the board's own footprints count as pins too, placed or not.
-TEST_F(NetRulesExport, ThePinPadstacksIncludeThoseOfTheBoardsFootprints) {
+// After the components' pins, the padstacks the trace styles name for
+// their vias (a style naming "none" asks for none), each once; a footprint
+// placed nowhere adds nothing.
+TEST_F(NetRulesExport, ThePadstacksUsedTakeTheTraceStylesViasAfterThePins) {
   Define("PIN60", 2, 0.02);
   Define("PAD40", 4, 0.03);
   auto* u1 = new ExportedComponent("U1", 1, {{"1", 11, 0, 0}});
-  u1->Pin("1")->SetPadstack(2);
+  Bind(u1, "1", 2);
   design.AddToHistory(u1);
-  PCBFootprint* dip = design.AdoptFootprint(
-      std::unique_ptr<PCBFootprint>(PCBFootprint::Synthesize(&design, 4, "DIP2", {"1", "2"})));
-  ASSERT_NE(dip, nullptr);
+  ASSERT_NE(design.AdoptFootprint(std::unique_ptr<PCBFootprint>(PCBFootprint::Synthesize(&design, 4, "DIP2", {"1", "2"}))),
+            nullptr);
+  TraceStyleList& styles = design.GetEnvironment().GetTraceStyles();
+  ASSERT_GT(styles.Count(), 0);
+  EXPECT_STREQ(styles.At(0)->viaPadstack.c_str(), "none");
   PCBNetRules& rules = design.GetNetRules();
   ASSERT_EQ(rules.CollectExportItems(), 0);
-  // The components' pins first, then the footprints'; nothing placed
-  // from the footprint, so the components are only U1.
-  EXPECT_EQ(rules.ExportComponents().GetCount(), 1);
+  EXPECT_EQ(Names(rules.PinPadstacks()), (std::vector<std::string>{"PIN60"}));
+  styles.Append(new TraceStyle("wide", 0.02, 0.01, "pad40"));
+  styles.Append(new TraceStyle("wider", 0.03, 0.01, "PIN60"));
+  rules.viaClearance = 0.0;  // taken afresh from the padstacks
+  ASSERT_EQ(rules.CollectExportItems(), 0);
   EXPECT_EQ(Names(rules.PinPadstacks()), (std::vector<std::string>{"PIN60", "PAD40"}));
   EXPECT_DOUBLE_EQ(rules.viaClearance, 0.03);
-  // A footprint pin whose padstack the board lacks: 10165, both lists empty.
-  static_cast<PCBPin*>(dip->Pins()->GetTail()->data)->SetPadstack(77);
+  // A style's padstack the board lacks: 10165, both lists empty.
+  styles.Append(new TraceStyle("odd", 0.03, 0.01, "NOPE"));
   EXPECT_EQ(rules.CollectExportItems(), 10165);
   EXPECT_TRUE(rules.PinPadstacks().empty());
   EXPECT_TRUE(rules.ViaPadstacks().empty());

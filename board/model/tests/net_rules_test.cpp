@@ -566,4 +566,59 @@ TEST(NetRulesVias, ABlindBuriedViaExpandsOverThePairsOfRoutableLayers) {
   EXPECT_EQ(plain, std::vector<std::string>{"W"});
 }
 
+// --- the rules report ------------------------------------------------------------
+
+// The lines by the report's order: the do-file heading straight before the
+// general one (no do-file rules), the four defaults, the general rules
+// sorted with case ignored and each text once ("(grid wire ...)" twice
+// gives one line; "(grid via ...)" sorts before it, v before w), a blank
+// line after the general section only, a blank line, then the class with
+// its net. A class whose nets are all gone is dropped first.
+TEST(NetRulesReport, SectionsInTheirOrderEachTextOnceAndTheClassesLast) {
+  PCBDesign design;
+  auto* clk = new PCBNet;
+  clk->SetName("CLK");
+  design.AddToHistory(clk);
+  PCBNetRules& rules = design.GetNetRules();
+  rules.defaultWidth = 0.012;
+  rules.defaultClearance = 0.004;
+  rules.viaClearance = 0.005;
+  rules.SetViaPadstack("VSTYLE");
+  rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_VIA_GRID, nullptr, nullptr, nullptr, 0.002));
+  rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_TRACE_GRID, nullptr, nullptr, nullptr, 0.001));
+  rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_TRACE_GRID, nullptr, nullptr, nullptr, 0.001));
+  auto bus = std::make_unique<PCBNetClass>("BUS");
+  bus->AddNet("CLK");
+  rules.AddNetClass(std::move(bus));
+  auto gone = std::make_unique<PCBNetClass>("GONE");
+  gone->AddNet("NOWHERE");
+  rules.AddNetClass(std::move(gone));
+  const std::string viaGrid = rules.Rules()[0]->Statement(0) + "\n";
+  ASSERT_EQ(viaGrid.rfind("(grid via", 0), 0u) << viaGrid;
+
+  std::vector<std::string> lines{"kept\n"};
+  EXPECT_EQ(rules.BuildRulesReport(&lines), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"kept\n",
+                                             "[DO file comands]\n",
+                                             "[General routing rules]\n",
+                                             "(default trace width 0.012000)\n",
+                                             "(default trace clearance 0.004000)\n",
+                                             "(default pin/via clearance 0.005000)\n",
+                                             "(default trace via VSTYLE)\n",
+                                             viaGrid,
+                                             "(grid wire 0.001000)\n",
+                                             "\n",
+                                             "[Control and layer rules]\n",
+                                             "[Net rules]\n",
+                                             "[Class rules]\n",
+                                             "[Class-class rules]\n",
+                                             "\n",
+                                             "[Net class definitions]\n",
+                                             "(class BUS\n",
+                                             "  CLK\n",
+                                             ")\n\n"}))
+      << ::testing::PrintToString(lines);
+  rules.ExportNets().RemoveAll();
+}
+
 }  // namespace net_rules_test

@@ -26,6 +26,13 @@ PCBNetTerminal* TestBoardComponent::Pin(const std::string& number) {
   return nullptr;
 }
 
+int TestBoardComponent::CollectPadstacks(PCBItemList* list) {
+  int answer = 0;
+  for (CPtrDListNode* node = m_pins.GetHead(); node != nullptr; node = node->next)
+    answer |= static_cast<PCBNetTerminal*>(static_cast<PCBItem*>(node->data))->AddPadstackTo(list);
+  return answer;
+}
+
 TestBoardComponent* AddTestComponent(PCBDesign& design, const std::string& refdes, std::int32_t componentId,
                                      const std::vector<TestBoardComponent::PinSpec>& pins) {
   auto* component = new TestBoardComponent(refdes, componentId, pins);

@@ -30,6 +30,8 @@ class TestBoardComponent : public TestItem {
   int GetPropertyIn(PCBItemContext*, PCBAttribute* attr) override { return GetProperty(attr); }
   // The terminal of that pin number, null when none.
   PCBNetTerminal* Pin(const std::string& number);
+  // Every pin adds its padstack definition, as a board component's do.
+  int CollectPadstacks(PCBItemList* list) override;
 
  private:
   std::int32_t m_componentId;
