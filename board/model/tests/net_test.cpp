@@ -479,6 +479,38 @@ TEST_F(Net, AbsorbTakesTheChosenListsOwnedBorrowedOrAsTheyAre) {
   other.Segments()->RemoveCurrent();  // s1 lives on the stack
 }
 
+TEST_F(Net, AbsorbKeepsTheConnectionsInTheirOrderWithTheChosenSplit) {
+  // other's connection list: k1 borrowed, then k2 its own (the mark).
+  PCBConnection k1(0, 0, 1, 11, 1, 0, 2, 23, &ctx_);
+  auto* k2 = new PCBConnection(1, 0, 2, 23, 2, 0, 3, 31, &ctx_);
+  PCBNet other;
+  other.Connections()->AddBorrowed(&k1);
+  other.AddConnection(k2);
+  ASSERT_EQ(other.Connections()->BorrowedCount(), 1);
+  // The connections stay in other's order; the mark falls on the first
+  // one taken as owned (none when all are borrowed).
+  const struct {
+    int mask;
+    int borrowed;
+    PCBConnection* mark;
+  } cases[] = {
+      {0x1 | 0x40, 0, &k1},  // both owned
+      {0x1, 2, nullptr},     // both borrowed
+      {0x1 | 0x80, 1, k2},   // as other holds them
+  };
+  for (const auto& c : cases) {
+    PCBNet net;
+    net.Absorb(&other, c.mask);
+    ASSERT_EQ(net.Connections()->Count(), 2) << c.mask;
+    EXPECT_EQ(net.Connections()->First(), &k1) << c.mask;
+    EXPECT_EQ(net.Connections()->Next(), k2) << c.mask;
+    EXPECT_EQ(net.Connections()->BorrowedCount(), c.borrowed) << c.mask;
+    EXPECT_EQ(net.Connections()->GetFrontMark(), c.mark) << c.mask;
+    net.ClearMembers();  // the connections stay other's
+  }
+  // other frees k2 only: k1 is borrowed there (it lives on the stack).
+}
+
 TEST_F(Net, TheNetIsTheOwnerItsConnectivityNumbersAndJoins) {
   PCBNet net;
   int status = -1;
