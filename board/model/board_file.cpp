@@ -93,7 +93,7 @@ PCBBoardFileState& PCBDesign::GetBoardFileState() {
 }
 
 char* PCBDesign::ReadItem(PCBItemContext* ctx, PCBItem** item, CManagedFile* file, char* line, int size,
-                          const char* resync, int* status) {
+                          const char* resync, int* status, bool (*keepsDamaged)(PCBItem*)) {
   int ignored = 0;
   int& code = status != nullptr ? *status : ignored;
   code = 0;
@@ -103,6 +103,7 @@ char* PCBDesign::ReadItem(PCBItemContext* ctx, PCBItem** item, CManagedFile* fil
   }
   char* next = (*item)->ReadRecord(ctx, file, line, size, &code);
   if (code == 0 || code == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) return next;
+  if (keepsDamaged != nullptr && keepsDamaged(*item)) return next;
   delete *item;
   *item = nullptr;
   const char* set = resync != nullptr ? resync : "*";
@@ -155,17 +156,22 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
     return after(next);
   };
   // One item record, read into made: kept by keep, or dropped when it
-  // failed or held an over-long line.
-  auto readItemRecord = [&](PCBItem* made, char* at, auto&& keep) -> char* {
+  // failed or held an over-long line; a record whose failure keepsDamaged
+  // accepts is kept all the same, the read failing.
+  auto readItemRecord = [&](PCBItem* made, char* at, auto&& keep, bool (*keepsDamaged)(PCBItem*) = nullptr) -> char* {
     PCBItem* item = made;
     int status = 0;
     const long before = reader.Position();
     // The record's reports name it, never the record read before it.
     made->SetReportContext();
-    char* next = ReadItem(ctx, &item, file, at, size, "*", &status);
-    if (reader.Crossed(before, &next) && status == 0) status = BOARD_MSG_FILE_READIN;
+    char* next = ReadItem(ctx, &item, file, at, size, "*", &status, keepsDamaged);
+    const bool crossed = reader.Crossed(before, &next);
+    if (crossed && status == 0) status = BOARD_MSG_FILE_READIN;
     if (status == 0 && item != nullptr) {
       keep(item);
+    } else if (!crossed && item != nullptr && keepsDamaged != nullptr && keepsDamaged(item)) {
+      keep(item);
+      failed = 1;
     } else {
       delete item;
       failed = 1;
@@ -203,13 +209,13 @@ int PCBDesign::ReadBoardFile(PCBItemContext* ctx, CManagedFile* file) {
         failed = 1;
         at = reader.SkipRecord();
       } else {
-        // A footprint kept without a line it could not read (a hole) has
-        // entered that line in the read's errors: the read is not clean.
-        const std::size_t errors = m_readErrors.size();
-        at = readItemRecord(new PCBFootprint(name.data()), at, [&](PCBItem* item) {
-          AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(item)));
-        });
-        if (m_readErrors.size() != errors) failed = 1;
+        // A footprint that left out only graphic lines it could not read
+        // (each reported with its line) is kept, so that its components
+        // keep their own footprint.
+        at = readItemRecord(
+            new PCBFootprint(name.data()), at,
+            [&](PCBItem* item) { AdoptFootprint(std::unique_ptr<PCBFootprint>(static_cast<PCBFootprint*>(item))); },
+            [](PCBItem* item) { return static_cast<PCBFootprint*>(item)->LostOnlyGraphicLines() != 0; });
       }
     } else if (FirstWordIs(at, "*pendingNewFPs")) {
       at = readBlock(at, [&](char* head, int* status) {

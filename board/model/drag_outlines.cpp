@@ -194,10 +194,12 @@ int PCBFixedLine::Draw(PCBCanvas* canvas, const PCBPickFilter*) { return DrawSeg
 PCBPointMarker::PCBPointMarker(const PCBPoint& point) : at(point) {}
 
 int PCBPointMarker::Draw(PCBCanvas* canvas, const PCBPickFilter*) {
-  if (canvas == nullptr || canvas->scale <= 0.0) return 0;
-  const double h = kPointMarkerPixels / canvas->scale;
-  int drawn = DrawSegment(canvas, PCBPoint{at.x - h, at.y}, PCBPoint{at.x + h, at.y}) != 0 ? 1 : 0;
-  drawn += DrawSegment(canvas, PCBPoint{at.x, at.y - h}, PCBPoint{at.x, at.y + h}) != 0 ? 1 : 0;
+  // Without a canvas of its own it draws on the board's, as every outline.
+  PCBCanvas* surface = Surface(canvas);
+  if (surface == nullptr || surface->scale <= 0.0) return 0;
+  const double h = kPointMarkerPixels / surface->scale;
+  int drawn = DrawSegment(surface, PCBPoint{at.x - h, at.y}, PCBPoint{at.x + h, at.y}) != 0 ? 1 : 0;
+  drawn += DrawSegment(surface, PCBPoint{at.x, at.y - h}, PCBPoint{at.x, at.y + h}) != 0 ? 1 : 0;
   return drawn;
 }
 

@@ -136,6 +136,9 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
       status == nullptr)
     return nullptr;
   *status = 0;
+  m_graphicLinesLeftOut = 0;
+  m_lostOnlyGraphicLines = 0;
+  bool otherDamage = false;
   if (entry != nullptr && entry->name != nullptr) m_name = entry->name;
   PCBDiagReporter& reporter = BoardDiagReporter();
   int readCode = 0;
@@ -143,6 +146,7 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
   while (current != nullptr && current[0] != '*') {
     int code = 0;
     const char* word = nullptr;
+    const int leftOutBefore = m_graphicLinesLeftOut;
     if (Overlong(file, current, size)) {
       // Too long for the buffer: no section header can be told from it.
       reporter.SetContext("*footprint, unknown");
@@ -173,6 +177,7 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
     }
     if (code == 0) continue;
     *status = code;
+    if (m_graphicLinesLeftOut == leftOutBefore) otherDamage = true;
     char text[2 * kLineSize];
     std::snprintf(text, sizeof text, Text(BOARD_MSG_FP_READING_SECTION).c_str(), m_name.c_str(), word,
                   Shown(current).c_str());
@@ -185,6 +190,7 @@ char* PCBFootprint::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* li
       Overlong(file, current, size);
     }
   }
+  m_lostOnlyGraphicLines = *status != 0 && !otherDamage ? 1 : 0;
   if (m_refdesTemplate.Count() == 0) reporter.ReportInContext(BOARD_MSG_FP_NO_REFDES_TEMPLATE, m_name.c_str());
   if (m_typeNameTemplate.Count() == 0) reporter.ReportInContext(BOARD_MSG_FP_NO_TYPE_TEMPLATE, m_name.c_str());
   return current;
@@ -249,6 +255,7 @@ char* PCBFootprint::ReadGraphics(PCBItemContext* ctx, CManagedFile* file, char* 
       // A graphic line too long for the buffer is one syntax error.
       BoardDiagReporter().ReportInContext(BOARD_MSG_FP_READIN, current);
       if (*status == 0) *status = BOARD_MSG_FP_READIN;
+      ++m_graphicLinesLeftOut;
       current = file->ReadLine(line, size, &readCode);
       continue;
     }
@@ -272,9 +279,10 @@ char* PCBFootprint::ReadGraphics(PCBItemContext* ctx, CManagedFile* file, char* 
     // Each item reports its own error with the context and its line.
     current = item->ReadRecord(ctx, file, line, size, &itemStatus);
     if (itemStatus != 0) {
-      // A hole has said what it lacks, with its line, and is left out; the
-      // footprint keeps everything else and stays.
-      if (*status == 0 && dynamic_cast<PCBHole*>(item.get()) == nullptr) *status = itemStatus;
+      // The item has said what it lacks, with its line, and is left out;
+      // the section answers the first such code.
+      if (*status == 0) *status = itemStatus;
+      ++m_graphicLinesLeftOut;
       continue;
     }
     m_graphics.push_back(std::move(item));

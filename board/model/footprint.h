@@ -220,6 +220,10 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   int IsReadWhole() const { return m_loadError == 0 ? 1 : 0; }
   // The code of the failed or damaged read (0 when none).
   int GetLoadError() const { return m_loadError; }
+  // 1 when the last ReadRecord answered an error only for graphic lines it
+  // left out (each reported with its line): the footprint holds the rest of
+  // its record, so a board may keep it.
+  int LostOnlyGraphicLines() const { return m_lostOnlyGraphicLines; }
   const char* GetFootprintName() const { return m_name.c_str(); }
   void SetFootprintName(const char* name) { m_name = name != nullptr ? name : ""; }
 
@@ -252,6 +256,10 @@ class PCBFootprint : public CLibraryObject, public PCBItem {
   // come from when the library writes the footprint.
   PCBDesign* m_design = nullptr;
   int m_loadError = 0;
+  // Graphic lines left out by the current read, and whether they were its
+  // only damage.
+  int m_graphicLinesLeftOut = 0;
+  int m_lostOnlyGraphicLines = 0;
   // Kept apart from the library object's state, which a save replaces.
   int m_loaded = 0;
 };

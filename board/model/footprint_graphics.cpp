@@ -64,10 +64,13 @@ int SplitWords(const char* line, std::vector<std::string>* words) {
   }
 }
 
-// Reports code with the record line and reads the line after it.
-char* FailRecord(int code, const char* record, CManagedFile* file, char* line, int size, int* status) {
+// Reports code with the record line, enters it in the read's error list
+// of the design being read, and reads the line after it.
+char* FailRecord(PCBItemContext* ctx, int code, const char* record, CManagedFile* file, char* line, int size,
+                 int* status) {
   if (status != nullptr) *status = code;
   BoardDiagReporter().ReportInContext(static_cast<UINT>(code), record);
+  if (PCBDesign* design = DesignOf(ctx)) design->AddReadError(code, record);
   if (file == nullptr) return nullptr;
   int ignored = 0;
   return file->ReadLine(line, size, &ignored);
@@ -255,7 +258,8 @@ char* PCBArc::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, in
   if (line == nullptr || size <= 0) return nullptr;
   std::vector<std::string> words;
   const std::string record(line);
-  if (SplitWords(line, &words) < 8) return FailRecord(BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
+  if (SplitWords(line, &words) < 8)
+    return FailRecord(ctx, BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
   double n[6];
   for (int i = 0; i < 6; ++i) n[i] = std::atof(words[static_cast<std::size_t>(i) + 2].c_str());
   cx = n[0];
@@ -363,9 +367,9 @@ char* PCBLine::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* line, i
   std::vector<std::string> words;
   const std::string record(line);
   const int count = SplitWords(line, &words);
-  if (count < 2) return FailRecord(BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
+  if (count < 2) return FailRecord(ctx, BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
   // The sixth number is a constant the reader does not keep, yet it must be there.
-  if (count < 8) return FailRecord(BOARD_MSG_FOOTPRINT_END_OF_LINE, record.c_str(), file, line, size, status);
+  if (count < 8) return FailRecord(ctx, BOARD_MSG_FOOTPRINT_END_OF_LINE, record.c_str(), file, line, size, status);
   x1 = std::atof(words[2].c_str());
   y1 = std::atof(words[3].c_str());
   x2 = std::atof(words[4].c_str());
@@ -433,7 +437,7 @@ char* PCBCentroid::ReadRecord(PCBItemContext* ctx, CManagedFile* file, char* lin
     if (status != nullptr) *status = BOARD_MSG_FOOTPRINT_END_OF_LINE;
     return nullptr;
   }
-  if (count <= 3) return FailRecord(BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
+  if (count <= 3) return FailRecord(ctx, BOARD_MSG_FOOTPRINT_READIN, record.c_str(), file, line, size, status);
   cx = std::atof(words[2].c_str());
   cy = std::atof(words[3].c_str());
   PCBLayerTable* table = TableOf(ctx);

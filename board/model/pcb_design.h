@@ -1020,8 +1020,9 @@ class PCBDesign {
   // The time stamp of the netlist last loaded (0: none).
   long long GetNetlistTimestamp() const { return m_netlistTimestamp; }
   // The error list of the last board file or netlist read: each failed
-  // component record's code and the text of its current line (no
-  // position), in the order they failed. Emptied when a read begins.
+  // component or hole record's, or footprint graphic line's, code and the
+  // text of its current line (no position), in the order they failed.
+  // Emptied when a read begins.
   struct ReadError {
     int code;
     std::string line;
@@ -1040,11 +1041,12 @@ class PCBDesign {
   // when there was nothing to save), else the write's code.
   int AutoSave(PCBItemContext* ctx);
   // Reads *item's record (ReadRecord): the line after it. A single-pin
-  // net's 10284 comes back as it is (the caller deletes the net); after any
-  // other status the item is deleted (*item null) and the lines up to one
-  // whose first character is in resync are passed over.
+  // net's 10284 comes back as it is (the caller deletes the net), and so
+  // does a status keepsDamaged accepts for the item read; after any other
+  // status the item is deleted (*item null) and the lines up to one whose
+  // first character is in resync are passed over.
   char* ReadItem(PCBItemContext* ctx, PCBItem** item, CManagedFile* file, char* line, int size, const char* resync,
-                 int* status);
+                 int* status, bool (*keepsDamaged)(PCBItem*) = nullptr);
   // Takes an item read into the list: the first of a load (*counter 0)
   // discards the undone steps and begins a step; each is stamped with the
   // current level and appended; *counter counts them.

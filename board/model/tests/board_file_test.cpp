@@ -417,20 +417,26 @@ TEST(BoardFile, AFailedHoleIsReportedWithItsLineAndTheRestRead) {
   }
 }
 
-// A hole of a footprint's graphics that cannot be read is reported with
-// its line under the footprint's own context and enters the read's errors,
-// as a board hole does; the footprint keeps its other graphics and pins and
-// the components stay bound to it (before, the whole footprint went and the
-// components were given one made up from their pins).
-TEST(BoardFile, AFailedFootprintHoleIsReportedWithItsLineAndTheFootprintKept) {
+// A graphic line of a footprint (hole, arc, line, centroid) that cannot be
+// read is reported with its line under the footprint's own context and
+// enters the read's errors, as a board hole does; the footprint keeps its
+// other graphics and pins and the components stay bound to it (before, the
+// whole footprint went and the components were given one made up from their
+// pins). The codes are the items' own: an arc short of its eight words and
+// a centroid of three words are 10152, a line of fewer than eight words
+// 10258.
+TEST(BoardFile, AFailedFootprintGraphicLineIsReportedWithItsLineAndTheFootprintKept) {
   struct Case {
-    const char* hole;
+    const char* record;  // the graphic line that fails
     int code;
     const char* text;  // the message's own text
   } cases[] = {
       {"hole [Top] [Nowhere] 1 2 0.125 0.02", 10256, "Layers could not be found for hole"},
       {"hole [Top] [Bottom] 1 2", 10258, "Unexpected end of line during file readin"},
       {"hole [Top]", 10258, "Unexpected end of line during file readin"},
+      {"arc [SilkTop] 1 2 0.5 0 90", 10152, "Error during footprint readin."},
+      {"line [SilkTop] 0 0 1 0 0.01", 10258, "Unexpected end of line during file readin"},
+      {"centroid [SilkTop] 1", 10152, "Error during footprint readin."},
   };
   for (const Case& c : cases) {
     KeptBoardReports reports;
@@ -439,28 +445,28 @@ TEST(BoardFile, AFailedFootprintHoleIsReportedWithItsLineAndTheFootprintKept) {
     const std::string text =
         std::string("*footprint R0805 2 SMT\n@refdes 4\ndisplay  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.01 1 1 0.5\n"
                     "@comptype 8\ndisplay  [AssyDrwTop] AssemblyTop 0 -0.1 0 0 0.05 0.01 1 1 0.5\n@graphics\n") +
-        c.hole +
+        c.record +
         "\nhole [Top] [Bottom] 3 4 0.1 0\n@pins\npin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n"
         "*package RES\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n" +
         kItems;
-    EXPECT_EQ(ReadText(&board, dir, text), 1) << c.hole;
+    EXPECT_EQ(ReadText(&board, dir, text), 1) << c.record;
     int error = 0;
     PCBFootprint* footprint = board.design.FindFootprint("R0805", &error);
-    ASSERT_NE(footprint, nullptr) << c.hole;
-    EXPECT_EQ(footprint->synthesized, 0) << c.hole;
-    EXPECT_EQ(footprint->Graphics().size(), 1u) << c.hole;  // the good hole after it
-    EXPECT_EQ(footprint->Pins()->GetCount(), 2) << c.hole;
+    ASSERT_NE(footprint, nullptr) << c.record;
+    EXPECT_EQ(footprint->synthesized, 0) << c.record;
+    EXPECT_EQ(footprint->Graphics().size(), 1u) << c.record;  // the good hole after it
+    EXPECT_EQ(footprint->Pins()->GetCount(), 2) << c.record;
     const Counts counts = CountItems(board.design);
-    EXPECT_EQ(counts.components, 2) << c.hole;
-    EXPECT_EQ(counts.nets, 1) << c.hole;
+    EXPECT_EQ(counts.components, 2) << c.record;
+    EXPECT_EQ(counts.nets, 1) << c.record;
     const auto& errors = board.design.GetReadErrors();
-    ASSERT_EQ(errors.size(), 1u) << c.hole;
-    EXPECT_EQ(errors[0].code, c.code) << c.hole;
-    EXPECT_EQ(errors[0].line, c.hole);
+    ASSERT_EQ(errors.size(), 1u) << c.record;
+    EXPECT_EQ(errors[0].code, c.code) << c.record;
+    EXPECT_EQ(errors[0].line, c.record);
     std::vector<std::string> named;
     for (const std::string& report : reports.client.Texts())
-      if (report.find(c.hole) != std::string::npos) named.push_back(report);
-    ASSERT_EQ(named.size(), 1u) << c.hole;
+      if (report.find(c.record) != std::string::npos) named.push_back(report);
+    ASSERT_EQ(named.size(), 1u) << c.record;
     EXPECT_NE(named[0].find(c.text), std::string::npos) << named[0];
     EXPECT_NE(named[0].find("*footprint"), std::string::npos) << named[0];
   }

@@ -242,6 +242,12 @@ TEST(OutlineLines, EachEdgeOnceAndALoneVertexAsACross) {
   PCBVertexList one;
   one.AddUnique(new PCBPoint{0, 0});
   EXPECT_EQ(one.MakeOutlineLines(nullptr), 0);
+  // Drawn without a canvas of its own, the cross goes to the board's.
+  BoardSeams seams;
+  seams.canvas.scale = 100.0;
+  PCBPointMarker marker(PCBPoint{1, 2});
+  EXPECT_EQ(marker.Draw(nullptr, nullptr), 2);
+  EXPECT_EQ(seams.canvas.log, (std::vector<std::string>{"line 0.95 2 1.05 2", "line 1 1.95 1 2.05"}));
 }
 
 }  // namespace drag_outlines_test

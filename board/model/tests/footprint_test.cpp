@@ -159,7 +159,9 @@ TEST_F(Footprints, DamagedLinesInsideSectionsAreSkipped) {
 }
 
 // A line longer than the reader's buffer is one error of its section; the
-// line after it is read as a line of its own.
+// line after it is read as a line of its own. Only a graphic line left out
+// (a long one, or a hole the layers of which are unknown) leaves the
+// footprint whole otherwise; a lost pin or an unknown section does not.
 TEST_F(Footprints, LineLongerThanTheBufferIsOneErrorOfItsSection) {
   const std::string tail(1500, 'x');
   const struct {
@@ -167,23 +169,32 @@ TEST_F(Footprints, LineLongerThanTheBufferIsOneErrorOfItsSection) {
     int status;
     std::size_t graphics;
     int pins;
+    int onlyGraphicLinesLost;
   } cases[] = {
-      {"@pins\npin " + tail + " 0 0 0 P thru\npin 2 0 0 0 P thru\n", 10326, 0, 1},
-      {"@pins\npin 1 0 0 0 P thru " + tail + " pin 3 0 0 0 P thru\n", 10326, 0, 0},
+      {"@pins\npin " + tail + " 0 0 0 P thru\npin 2 0 0 0 P thru\n", 10326, 0, 1, 0},
+      {"@pins\npin 1 0 0 0 P thru " + tail + " pin 3 0 0 0 P thru\n", 10326, 0, 0, 0},
       // The "@pins" inside the long line's rest is dropped with it.
-      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0 " + tail + "@pins\nline [SilkTop] 0 0 1 1 0.01 0\n", 10152, 1, 0},
-      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0\n" + tail + "\n", 10152, 1, 0},
-      {tail + "\n@pins\npin 2 0 0 0 P thru\n", 1021, 0, 1},
+      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0 " + tail + "@pins\nline [SilkTop] 0 0 1 1 0.01 0\n", 10152, 1, 0, 1},
+      {"@graphics\nline [SilkTop] 0 0 1 1 0.01 0\n" + tail + "\n", 10152, 1, 0, 1},
+      {tail + "\n@pins\npin 2 0 0 0 P thru\n", 1021, 0, 1, 0},
+      {"@graphics\nhole [Top] [Nowhere] 1 2 0.1 0\n@pins\npin 1 0 0 0 P thru\n", 10256, 0, 1, 1},
   };
   for (const auto& c : cases) {
     reports_.client.Clear();
     PCBFootprint fp("F");
     EXPECT_EQ(Read(&fp, "*footprint F 0 SMT\n" + c.body), c.status) << c.body.substr(0, 30);
+    EXPECT_EQ(fp.LostOnlyGraphicLines(), c.onlyGraphicLinesLost) << c.body.substr(0, 30);
     EXPECT_EQ(fp.Graphics().size(), c.graphics) << c.body.substr(0, 30);
     EXPECT_EQ(fp.Pins()->GetCount(), c.pins) << c.body.substr(0, 30);
     // The failing section's message, the line's own and the two template warnings.
     EXPECT_LE(reports_.client.Texts().size(), 4u) << c.body.substr(0, 30);
   }
+  // A graphic line left out and a pin lost: damage beyond the graphics.
+  PCBFootprint both("F");
+  EXPECT_EQ(Read(&both, "*footprint F 0 SMT\n@graphics\nhole [Top] [Nowhere] 1 2 0.1 0\n@pins\npin " + tail +
+                            " 0 0 0 P thru\n"),
+            10326);
+  EXPECT_EQ(both.LostOnlyGraphicLines(), 0);
 }
 
 // In the label sections too a line longer than the buffer is one display
