@@ -16,7 +16,7 @@
 namespace {
 
 // The kinds in the order the report command runs them.
-constexpr const char* kAllKinds = "apr,loc,hdr,ucr,drc,atr,sta,fpr,tpt";
+constexpr const char* kAllKinds = "loc,apr,hdr,ucr,drc,atr,sta,fpr,tpt";
 
 std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
   if (kind == "loc") return std::make_unique<PCBLocationReport>();

@@ -57,7 +57,8 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
   const std::string base = dir_.host("work/cam-demo");
   std::string out;
   ASSERT_EQ(Run({dir_.host("work/cam-demo.tza")}, &out), 0) << out;
-  EXPECT_EQ(out, base + ".apr\n" + base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
+  // In the board window's order: locations before apertures.
+  EXPECT_EQ(out, base + ".loc\n" + base + ".apr\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
                      ".sta\n" + base + ".fpr\n" + base + ".tpt\n");
 
   // The four pads of U1 from their padstacks (RND60, OVL80 turned by 30,
