@@ -4,10 +4,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/model/net_rules.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_query.h"
@@ -16,7 +18,7 @@
 namespace {
 
 // The kinds in the order the report command runs them.
-constexpr const char* kAllKinds = "apr,loc,hdr,ucr,drc,atr,sta,fpr,tpt";
+constexpr const char* kAllKinds = "loc,apr,hdr,ucr,drc,atr,sta,fpr,tpt,rul";
 
 std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
   if (kind == "loc") return std::make_unique<PCBLocationReport>();
@@ -59,6 +61,10 @@ int RunReports(const BoardToolArgs& args) {
       rc = WriteTestpointReport(&board.design, &board.canvas, &path);
     } else if (kind == "fpr") {
       rc = WriteFootprintReport(&board.design, &board.canvas, &path);
+    } else if (kind == "rul") {
+      std::vector<std::string> lines;
+      board.design.GetNetRules().BuildRulesReport(&lines, &board.ctx);
+      rc = WriteRuleReport(&board.design, &board.canvas, &lines, &path);
     } else if (std::unique_ptr<PCBReport> report = ReportOfKind(kind)) {
       rc = report->Generate(&board.design, &board.canvas);
       path = report->GetPath();

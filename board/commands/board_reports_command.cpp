@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr unsigned kBomNotPrepared = 26527;
+constexpr unsigned kBomNotPrepared = 10749;
+constexpr int kArrowCursor = 0;
+constexpr int kWaitCursor = 1;
 
 // One ticked report: the choice that asks for it and the report object
 // that writes it (null for the bill of materials, which is written apart).
@@ -28,11 +30,11 @@ struct Ticked {
 
 }  // namespace
 
-PCBBoardReportsCommand::PCBBoardReportsCommand(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {}
+PCBReportsCommand::PCBReportsCommand(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {}
 
-PCBBoardReportsCommand::~PCBBoardReportsCommand() = default;
+PCBReportsCommand::~PCBReportsCommand() = default;
 
-void PCBBoardReportsCommand::Execute() {
+void PCBReportsCommand::Execute() {
   PCBDesign* design = GetDesign();
   CCommandDialogs* dialogs = Dialogs();
   if (design == nullptr || dialogs == nullptr) return;
@@ -41,6 +43,7 @@ void PCBBoardReportsCommand::Execute() {
   m_choices.bomReport = &m_bom;
   if (dialogs->RunDialog(kBoardReportsTemplate, &m_choices) != IDOK) return;
 
+  SetCursor(kWaitCursor);
   PCBCanvas* canvas = GetCanvas();
   std::string bomPath;
   if (m_choices.billOfMaterials != 0 && WriteBillOfMaterials(design, &bomPath) != 0) m_choices.billOfMaterials = 0;
@@ -52,11 +55,11 @@ void PCBBoardReportsCommand::Execute() {
   add(&m_choices.componentLocations, [] { return std::make_unique<PCBLocationReport>(); });
   add(&m_choices.apertures, [] { return std::make_unique<PCBApertureReport>(); });
   add(&m_choices.drillSchedule, [] { return std::make_unique<PCBDrillScheduleReport>(); });
-  add(&m_choices.footprintStatistics, [&] { return FootprintStatisticsReport(design, canvas); });
   add(&m_choices.unroutedNets, [] { return std::make_unique<PCBUnroutedReport>(); });
   add(&m_choices.ruleCheckErrors, [] { return std::make_unique<PCBDrcReport>(); });
   add(&m_choices.attributes, [] { return std::make_unique<PCBAttributeReport>(); });
   add(&m_choices.statistics, [] { return std::make_unique<PCBStatisticsReport>(); });
+  add(&m_choices.footprintStatistics, [&] { return FootprintStatisticsReport(design, canvas); });
   add(&m_choices.testpoints, [&] { return TestpointReport(design); });
   add(&m_choices.autorouterRules, [&] {
     std::vector<std::string> lines;
@@ -71,6 +74,7 @@ void PCBBoardReportsCommand::Execute() {
     }
     m_written.push_back(ticked.report->GetPath());
   }
+  SetCursor(kArrowCursor);
 
   if (m_choices.viewResults != 0) {
     if (m_choices.billOfMaterials != 0) design->GetEnvironment().OpenInEditor(bomPath.c_str());
@@ -84,7 +88,7 @@ void PCBBoardReportsCommand::Execute() {
   }
 }
 
-int PCBBoardReportsCommand::WriteBillOfMaterials(PCBDesign* design, std::string* path) {
+int PCBReportsCommand::WriteBillOfMaterials(PCBDesign* design, std::string* path) {
   *path = ReportPathFor(design->GetPath(), ".bom");
   if (path->empty()) return 1;
   CManagedFile* raw = nullptr;

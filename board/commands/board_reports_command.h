@@ -15,21 +15,22 @@
 class CBomReport;
 class PCBReport;
 
-class PCBBoardReportsCommand : public PCBTool {
+class PCBReportsCommand : public PCBTool {
  public:
   // The one-shot command of the board window's canvas.
-  explicit PCBBoardReportsCommand(PCBWindowCanvas* canvas);
-  ~PCBBoardReportsCommand() override;
+  explicit PCBReportsCommand(PCBWindowCanvas* canvas);
+  ~PCBReportsCommand() override;
 
   // Every run starts with only "View Results" ticked; Cancel does nothing.
-  // On OK the ticked reports are written in the dialog's order: the bill
-  // of materials (".bom", read by the bill-of-materials writer from a
-  // temporary netlist of the board, which is deleted again; 26527 "An
-  // error occured while preparing BOM Report" to the message list when it
-  // cannot be read), component locations, apertures, drill schedule,
-  // footprint statistics, unrouted connections, rule-check errors,
-  // attributes, statistics, testpoints and autorouter rules. Then each
-  // written one is opened in the text editor and printed as asked.
+  // On OK the ticked reports are written under the wait cursor in this
+  // order: the bill of materials (".bom", read by the bill-of-materials
+  // writer from a temporary netlist of the board, which is deleted again;
+  // 10749 "An error occured while preparing BOM Report" to the message
+  // list when it cannot be read), component locations, apertures, drill
+  // schedule, unrouted connections, rule-check errors, attributes,
+  // statistics, footprint statistics, testpoints and autorouter rules.
+  // Then each written one is opened in the text editor and printed as
+  // asked.
   void Execute() override;
 
   const PCBReportChoices& Choices() const { return m_choices; }

@@ -599,8 +599,8 @@ class PCBDesign {
   // The padstack definitions the exported items use, each once: into
   // vias the rule set's default via (when defined) and the exported nets'
   // vias; into pins the padstacks of the exported components' pins
-  // (AddGatheredPadstacks), then those the trace styles name for their
-  // vias; last the nets' NET_PADSTACK names into vias (a name the
+  // (AddGatheredPadstacks), then those of the pins of every footprint of
+  // the board; last the nets' NET_PADSTACK names into vias (a name the
   // definitions lack shows "Padstack requested, but not found: " with
   // "<name>, for net <net>"). 0, or 10165 for a pin without a padstack or a
   // name the definitions lack (its text into *missing when given); on an

@@ -1,19 +1,18 @@
 // What the design hands the autorouter: its export lists and the padstack
 // definitions their pads use.
-#include <strings.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "board/model/attribute_keys.h"
-#include "board/model/environment.h"
+#include "board/model/footprint.h"
 #include "board/model/net.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_query.h"
+#include "board/model/pin.h"
 #include "board/model/via.h"
 #include "common/msgbox.h"
 
@@ -114,19 +113,20 @@ int PCBDesign::CollectPadstacksInto(PCBItemQuery* query, std::vector<PCBPadstack
     if (missing != nullptr) *missing = FirstPinWithoutPadstack(query);
     return status;
   }
-  // A trace style's via is routed with even where no via of it is placed.
-  // A style made without a padstack names "none" (DEFAULTPADSTACK's
-  // default), which no library holds: it asks for nothing.
-  TraceStyleList& styles = m_environment->GetTraceStyles();
-  for (int i = 0; i < styles.Count(); ++i) {
-    const std::string& name = styles.At(i)->viaPadstack;
-    if (name.empty() || strcasecmp(name.c_str(), "none") == 0) continue;
-    const int index = table.IndexOfName(name.c_str());
-    if (index < 0) {
-      if (missing != nullptr) *missing = name;
-      return BOARD_MSG_PADSTACK_NOT_FOUND;
+  // Every footprint of the board is written as an image of the design
+  // file, placed or not, and its pins name their padstacks there: those
+  // padstacks must be defined beside the components' own.
+  for (CPtrDListNode* node = m_footprints.GetHead(); node != nullptr; node = node->next) {
+    CPtrDList* list = static_cast<PCBFootprint*>(node->data)->Pins();
+    for (CPtrDListNode* p = list->GetHead(); p != nullptr; p = p->next) {
+      const std::int32_t id = static_cast<PCBPin*>(p->data)->GetPadstack();
+      PCBPadstack* padstack = table.FindById(id);
+      if (padstack == nullptr) {
+        if (missing != nullptr) *missing = std::to_string(id);
+        return BOARD_MSG_PADSTACK_NOT_FOUND;
+      }
+      AddOnce(pins, padstack);
     }
-    AddOnce(pins, table.At(index));
   }
   for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {
     auto* net = static_cast<PCBItem*>(node->data);

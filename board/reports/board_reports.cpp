@@ -13,7 +13,6 @@
 #include "board/model/drc_rules.h"
 #include "board/model/drill_tools.h"
 #include "board/model/environment.h"
-#include "board/model/footprint.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
 #include "board/model/pad_shape.h"
@@ -339,8 +338,7 @@ std::unique_ptr<PCBLineReport> FootprintStatisticsReport(PCBDesign* design, PCBC
   ctx.design = design;
   ctx.canvas = canvas;
   ctx.layers = design->GetLayerTable();
-  for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)
-    static_cast<PCBFootprint*>(node->data)->Report(&ctx, &report->Lines());
+  design->ForEachFootprintReport(&ctx, &report->Lines());
   return report;
 }
 

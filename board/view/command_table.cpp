@@ -153,7 +153,7 @@ void Save(PCBViewCore& core, CDocument* document) {
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
-void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBBoardReportsCommand>(core, core.GetCanvas()); }
+void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
 
 void CheckFootprints(PCBViewCore& core, CDocument*) { RunOnce<PCBCheckFootprintsCommand>(core, core.GetCanvas()); }
 

@@ -1,7 +1,8 @@
 // The board window's Reports command: a fresh run offers only "View
 // Results" and hands "Setup..." the command's bill of materials; Cancel
 // writes nothing; the ticked reports are written beside the board in the
-// dialog's order; one that cannot be written loses its tick and is neither
+// command's order (the footprint statistics after the statistics, though
+// the dialog shows them higher); one that cannot be written loses its tick and is neither
 // listed nor shown, while every written one is shown (here without a text
 // editor, so each showing is one "no text editor" box).
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ using packaging_test::ScriptedWindow;
 
 // Which boxes the dialog is answered with.
 struct Ticks {
-  int bom = 0, statistics = 0, testpoints = 0, rules = 0, view = 0, print = 0;
+  int bom = 0, statistics = 0, testpoints = 0, rules = 0, view = 0, print = 0, footprints = 0;
 };
 
 class BoardReportsCommandTest : public ::testing::Test {
@@ -61,6 +62,7 @@ class BoardReportsCommandTest : public ::testing::Test {
       choices->statistics = ticks.statistics;
       choices->testpoints = ticks.testpoints;
       choices->autorouterRules = ticks.rules;
+      choices->footprintStatistics = ticks.footprints;
       choices->viewResults = ticks.view;
       choices->printResults = ticks.print;
       return button;
@@ -88,7 +90,7 @@ class BoardReportsCommandTest : public ::testing::Test {
 
 TEST_F(BoardReportsCommandTest, CancelWritesNothing) {
   ThenReports({1, 1, 1, 1, 1}, 2);
-  PCBBoardReportsCommand command(&canvas_);
+  PCBReportsCommand command(&canvas_);
   command.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_TRUE(command.WrittenPaths().empty());
@@ -96,15 +98,18 @@ TEST_F(BoardReportsCommandTest, CancelWritesNothing) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
-TEST_F(BoardReportsCommandTest, TheTickedReportsAreWrittenInTheDialogsOrderBesideTheBoard) {
-  ThenReports({1, 1, 1, 1, 0});
-  PCBBoardReportsCommand command(&canvas_);
+TEST_F(BoardReportsCommandTest, TheTickedReportsAreWrittenInTheCommandsOrderBesideTheBoard) {
+  ThenReports({1, 1, 1, 1, 0, 0, 1});
+  PCBReportsCommand command(&canvas_);
   command.Execute();
   EXPECT_TRUE(window_.Done());
-  EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.bom"), dir_.win("work/board.sta"),
-                                                              dir_.win("work/board.tpt"), dir_.win("work/board.rul")}));
+  EXPECT_EQ(command.WrittenPaths(),
+            (std::vector<std::string>{dir_.win("work/board.bom"), dir_.win("work/board.sta"), dir_.win("work/board.fpr"),
+                                      dir_.win("work/board.tpt"), dir_.win("work/board.rul")}));
   // Nothing else is left beside the board.
-  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"board.bom", "board.rul", "board.sta", "board.tpt", "board.tza"}));
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"board.bom", "board.fpr", "board.rul", "board.sta", "board.tpt",
+                                                   "board.tza"}));
+  EXPECT_EQ(Head("board.fpr"), "Footprint Statistics\n" + dir_.win("work/board.fpr") + "\n");
   EXPECT_EQ(Head("board.sta"), "Design Statistics\n" + dir_.win("work/board.sta") + "\n");
   EXPECT_EQ(Head("board.tpt"), "Testpoints\n" + dir_.win("work/board.tpt") + "\n");
   EXPECT_EQ(Head("board.rul"), "Autorouting Rules\n" + dir_.win("work/board.rul") + "\n");
@@ -116,7 +121,7 @@ TEST_F(BoardReportsCommandTest, AReportThatCannotBeWrittenLosesItsTickAndIsNotSh
   // A folder in the statistics file's place.
   std::filesystem::create_directory(dir_.host("work/board.sta"));
   ThenReports({0, 1, 1, 0, 1});
-  PCBBoardReportsCommand command(&canvas_);
+  PCBReportsCommand command(&canvas_);
   command.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(command.Choices().statistics, 0);
@@ -139,7 +144,7 @@ TEST_F(BoardReportsCommandTest, TheBillOfMaterialsListsTheBoardsParts) {
   ASSERT_EQ(design_.GetBoardFile().Import(&canvas_), 0);
   design_.GetBoardFile().Close();
   ThenReports({1, 0, 0, 0, 0});
-  PCBBoardReportsCommand command(&canvas_);
+  PCBReportsCommand command(&canvas_);
   command.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.bom")}));
@@ -161,7 +166,7 @@ TEST_F(BoardReportsCommandTest, PrintResultsPrintsEachWrittenReport) {
   CWinApp app("Tornvik");
   const PrinterDefaultsSource previous = SetPrinterDefaultsSource(FramePrinterDefaults);
   ThenReports({1, 0, 1, 0, 0, 1});
-  PCBBoardReportsCommand command(&canvas_);
+  PCBReportsCommand command(&canvas_);
   command.Execute();
   SetPrinterDefaultsSource(previous);
   unsetenv("KSTV_PRINT_DIR");

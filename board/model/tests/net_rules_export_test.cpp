@@ -17,7 +17,6 @@
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
 #include "board/model/pad_shape.h"
-#include "board/model/environment.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
@@ -263,31 +262,28 @@ TEST_F(NetRulesExport, NetRulesBecomeTheNetsAttributesInOneEditStep) {
   EXPECT_EQ(Value(d0Version, PCBKey::NET_PRIORITY), "7");
 }
 
-// After the components' pins, the padstacks the trace styles name for
-// their vias (a style naming "none" asks for none), each once; a footprint
-// placed nowhere adds nothing.
-TEST_F(NetRulesExport, ThePadstacksUsedTakeTheTraceStylesViasAfterThePins) {
+// The pins of the board's own footprints count as pins too, placed or
+// not: the design file writes every footprint as an image whose pins name
+// their padstacks.
+TEST_F(NetRulesExport, ThePinPadstacksIncludeThoseOfTheBoardsFootprints) {
   Define("PIN60", 2, 0.02);
   Define("PAD40", 4, 0.03);
   auto* u1 = new ExportedComponent("U1", 1, {{"1", 11, 0, 0}});
   Bind(u1, "1", 2);
   design.AddToHistory(u1);
-  ASSERT_NE(design.AdoptFootprint(std::unique_ptr<PCBFootprint>(PCBFootprint::Synthesize(&design, 4, "DIP2", {"1", "2"}))),
-            nullptr);
-  TraceStyleList& styles = design.GetEnvironment().GetTraceStyles();
-  ASSERT_GT(styles.Count(), 0);
-  EXPECT_STREQ(styles.At(0)->viaPadstack.c_str(), "none");
+  PCBFootprint* dip = design.AdoptFootprint(
+      std::unique_ptr<PCBFootprint>(PCBFootprint::Synthesize(&design, 4, "DIP2", {"1", "2"})));
+  ASSERT_NE(dip, nullptr);
   PCBNetRules& rules = design.GetNetRules();
   ASSERT_EQ(rules.CollectExportItems(), 0);
-  EXPECT_EQ(Names(rules.PinPadstacks()), (std::vector<std::string>{"PIN60"}));
-  styles.Append(new TraceStyle("wide", 0.02, 0.01, "pad40"));
-  styles.Append(new TraceStyle("wider", 0.03, 0.01, "PIN60"));
-  rules.viaClearance = 0.0;  // taken afresh from the padstacks
-  ASSERT_EQ(rules.CollectExportItems(), 0);
+  // The components' pins first, then the footprints'; nothing placed
+  // from the footprint, so the components are only U1.
+  EXPECT_EQ(rules.ExportComponents().GetCount(), 1);
   EXPECT_EQ(Names(rules.PinPadstacks()), (std::vector<std::string>{"PIN60", "PAD40"}));
+  // The larger of the two clearances, 0.02 and 0.03.
   EXPECT_DOUBLE_EQ(rules.viaClearance, 0.03);
-  // A style's padstack the board lacks: 10165, both lists empty.
-  styles.Append(new TraceStyle("odd", 0.03, 0.01, "NOPE"));
+  // A footprint pin whose padstack the board lacks: 10165, both lists empty.
+  static_cast<PCBPin*>(dip->Pins()->GetTail()->data)->SetPadstack(77);
   EXPECT_EQ(rules.CollectExportItems(), 10165);
   EXPECT_TRUE(rules.PinPadstacks().empty());
   EXPECT_TRUE(rules.ViaPadstacks().empty());

@@ -57,8 +57,9 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
   const std::string base = dir_.host("work/cam-demo");
   std::string out;
   ASSERT_EQ(Run({dir_.host("work/cam-demo.tza")}, &out), 0) << out;
-  EXPECT_EQ(out, base + ".apr\n" + base + ".loc\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
-                     ".sta\n" + base + ".fpr\n" + base + ".tpt\n");
+  // In the board window's order: locations before apertures.
+  EXPECT_EQ(out, base + ".loc\n" + base + ".apr\n" + base + ".hdr\n" + base + ".ucr\n" + base + ".drc\n" + base + ".atr\n" + base +
+                     ".sta\n" + base + ".fpr\n" + base + ".tpt\n" + base + ".rul\n");
 
   // The four pads of U1 from their padstacks (RND60, OVL80 turned by 30,
   // SQR60, RCT80 turned by 45), in mil; the board has no aperture
@@ -123,6 +124,23 @@ TEST_F(ReportsCommand, TheExampleBoardsReportsAreWrittenBesideIt) {
                                                 "Connections   : 3\n");
   // No via or pin is marked as a testpoint.
   EXPECT_EQ(dir_.read("work/cam-demo.tpt"), Heading("Testpoints\n", base + ".tpt"));
+  // The board's rule set is only its "*netrules" settings line (width
+  // 0.012, clearance 0.008, pin/via clearance 0.01, via VIA40): no rules,
+  // no net attributes that make any, no classes; so every section but the
+  // general one's defaults is empty and has no blank line after it.
+  EXPECT_EQ(dir_.read("work/cam-demo.rul"), Heading("Autorouting Rules\n", base + ".rul") +
+                                                "[DO file comands]\n"
+                                                "[General routing rules]\n"
+                                                "(default trace width 0.012000)\n"
+                                                "(default trace clearance 0.008000)\n"
+                                                "(default pin/via clearance 0.010000)\n"
+                                                "(default trace via VIA40)\n"
+                                                "[Control and layer rules]\n"
+                                                "[Net rules]\n"
+                                                "[Class rules]\n"
+                                                "[Class-class rules]\n"
+                                                "\n"
+                                                "[Net class definitions]\n");
 }
 
 // The example's header (settings, layers, footprints, padstacks) with the
