@@ -383,9 +383,11 @@ class PCBComponent : public PCBItem {
   // partnerOf maps to a new pin's number hands it its owner, net id and
   // item id; nets (when given) rebuild for the pins that went and move the
   // connection ends to the pins kept; old goes unless the linked version
-  // holds it.
+  // holds it. With revision set, a version made for an edit step (sharing
+  // old with the version it came from) on a canvas with a design records
+  // both instead (PCBCanvas::RecordPinChange), for the step to apply.
   void HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIter* old,
-                    const std::function<std::string(const char*)>& partnerOf);
+                    const std::function<std::string(const char*)>& partnerOf, int revision);
   // Builds the REFDES (TYPE_NAME) attribute of value with the footprint's
   // labels and takes it into the list.
   void AddLabelledAttribute(int key, const char* value);

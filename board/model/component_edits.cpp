@@ -283,7 +283,7 @@ int PCBComponent::CollectObstacles(PCBItemContext* ctx, PCBLayer* layer, double 
 }
 
 void PCBComponent::HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIter* old,
-                                const std::function<std::string(const char*)>& partnerOf) {
+                                const std::function<std::string(const char*)>& partnerOf, int revision) {
   PCBComponent* link = LinkedComponent();
   const bool shared = old != nullptr && link != nullptr && link->m_pins == old;
   // Lists of pins only: the pins stay the component's.
@@ -309,20 +309,22 @@ void PCBComponent::HandOverPins(PCBItemContext* ctx, ItemIter* nets, PolyItemIte
       keptNew.AddTail(fresh);
     }
   }
-  // A version made for an edit step (its old pins stay with the version
-  // it came from) leaves the nets' connection ends to its canvas: the step
-  // moves them in versions of the nets of its own, so Undo puts them back.
-  PCBCanvas* step = shared && ctx != nullptr && ctx->canvas != nullptr && ctx->canvas->design != nullptr
+  // A version a revision made for its edit step (its old pins stay with
+  // the version it came from) leaves the nets to its canvas: the step
+  // rebuilds and moves their connections in versions of the nets of its
+  // own, so Undo puts them back with the component.
+  PCBCanvas* step = revision && shared && ctx != nullptr && ctx->canvas != nullptr && ctx->canvas->design != nullptr
                         ? ctx->canvas
                         : nullptr;
-  if (nets != nullptr) {
+  if (nets != nullptr && step == nullptr) {
     PCBItemList connected;
     nets->AddConnectionsTo(GetComponentId(), &connected);
     ItemIter touched(&connected);
     if (dropped.Count() > 0) touched.RebuildRatsForPins(ctx, &dropped);
-    if (kept.Count() > 0 && step == nullptr) touched.MoveConnectionEnds(&kept);
+    if (kept.Count() > 0) touched.MoveConnectionEnds(&kept);
   }
-  if (step != nullptr && kept.Count() > 0) step->RecordPinChange(&keptOld, &keptNew, &droppedOld, GetComponentId());
+  if (step != nullptr && kept.Count() + dropped.Count() > 0)
+    step->RecordPinChange(&keptOld, &keptNew, &droppedOld, GetComponentId());
   if (old != nullptr && !shared) {
     old->DeleteAll();
     delete old;
@@ -395,7 +397,7 @@ int PCBComponent::ChangeFootprint(PCBItemContext* ctx, const char* name, ItemIte
     std::string mapped;
     if (package->GetPinNumber(name, gate.c_str(), pin.c_str(), &mapped, gateType.c_str()) != 0) return std::string();
     return mapped;
-  });
+  }, 1);
   return 1;
 }
 

@@ -169,5 +169,5 @@ void PCBComponent::RefreshPinsFromFootprint(PCBItemContext* ctx, ItemIter* nets)
   m_pins = nullptr;
   CreatePins(1);
   if (IsMirrored()) RebindPinsToSide(ctx != nullptr ? ctx : &m_place);
-  HandOverPins(ctx, nets, old, [](const char* number) { return std::string(number); });
+  HandOverPins(ctx, nets, old, [](const char* number) { return std::string(number); }, 0);
 }

@@ -383,10 +383,13 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // rebuilt over the pins as they are now and re-optimised as the design
   // asks. 1 when rebuilt, 0 when no pin applies, -1 on failure.
   int RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins);
-  // When both lists hold a pin at an end of a connection: out is a new
-  // version borrowing every member whose connection ends moved to the
-  // pins of after. 0, 1 when nothing applies, or -1 when a copy fails.
-  int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext* ctx);
+  // When both lists hold a pin at an end of a connection, or gone (null:
+  // none) does: out is a new version borrowing every member, whose
+  // connection list is rebuilt for the pins of gone (as RebuildRatsForPins
+  // does) and whose connection ends then move to the pins of after. 0, 1
+  // when nothing applies, or -1 when a copy fails.
+  int CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PolyItemIter* gone, PCBItem** out,
+                       PCBItemContext* ctx);
   // For the trace tool: the connection ends and segment ends whose copper
   // is not joined to node, each point once, entered after points[0] (the
   // reference): appended while fewer than count - 1 are there, else in

@@ -210,13 +210,20 @@ int PCBNet::RebuildRatsForPins(PCBItemContext* ctx, PolyItemIter* pins) {
   return 1;
 }
 
-int PCBNet::CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PCBItem** out, PCBItemContext*) {
+int PCBNet::CopyForMovedPins(PolyItemIter* before, PolyItemIter* after, PolyItemIter* gone, PCBItem** out,
+                             PCBItemContext* ctx) {
   if (out == nullptr) return 1;
   *out = nullptr;
-  if (!EndsOnPins(m_connections, before) || !EndsOnPins(m_connections, after)) return 1;
+  const bool moves = EndsOnPins(m_connections, before) && EndsOnPins(m_connections, after);
+  const bool rebuilds = EndsOnPins(m_connections, gone);
+  if (!moves && !rebuilds) return 1;
   if (m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return 1;
   std::unique_ptr<PCBNet> version(NewFullVersion());
-  if (version == nullptr || version->MoveConnectionEnds(after) != 0) return -1;
+  if (version == nullptr) return -1;
+  // In the order a change in place takes: the rebuild for the pins that
+  // went, then the ends that follow the pins kept.
+  if (rebuilds && version->RebuildRatsForPins(ctx, gone) < 0) return -1;
+  if (moves && version->MoveConnectionEnds(after) != 0) return -1;
   *out = version.release();
   return 0;
 }

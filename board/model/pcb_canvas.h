@@ -237,24 +237,27 @@ class PCBCanvas {
 
   // Footprint changes within the open edit step (pin_changes.cpp). A
   // component that takes another footprint hands its old pins' places to
-  // new pins; the nets' connection ends follow only when the step applies
-  // what was recorded, so that each net takes a version of that step and
-  // Undo puts the ends back with the component.
+  // new pins, and leaves the old pins without a place behind; the nets'
+  // connections follow only when the step applies what was recorded, so
+  // that each net takes a version of that step and Undo puts its
+  // connections back with the component.
   //
   // RecordPinChange: the pins of each given list (null: none) move into
   // the matching pending list, and componentId joins the recorded
   // components; the pending record is made on first use. The old pins are
   // only read for their ids; newPins are the component's (same ids, new
-  // places); extraPins is kept with them for the step.
+  // places); extraPins are the old pins left without a place.
   void RecordPinChange(PCBItemList* oldPins, PCBItemList* newPins, PCBItemList* extraPins,
                        std::int32_t componentId);
   // The nets holding a connection of a recorded component (the current
   // versions, gathered before any is replaced) each give a version whose
-  // connection ends lie on the new pins; each version is stamped with the
-  // current edit level, takes its predecessor's place (linked to it, the
-  // predecessor marked replaced), enters the design and, in the selection,
-  // stands where its predecessor stood. A net that ends on none of the pins
-  // stays as it is. Then the design owes the window one repaint more. The
+  // connections are rebuilt for the extra pins they end on and whose
+  // connection ends lie on the new pins (PCBNet::CopyForMovedPins); each
+  // version is stamped with the current edit level, takes its
+  // predecessor's place (linked to it, the predecessor marked replaced),
+  // enters the design and, in the selection, is appended once its
+  // predecessor is taken out. A net that ends on none of the pins stays as
+  // it is. Then the design owes the window one repaint more. The
   // pending record is freed in any case. 0 (also with nothing pending), -1
   // without a design, or when a net fails (the nets after it are left).
   int ApplyPinChanges();

@@ -106,7 +106,7 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
       auto* item = static_cast<PCBItem*>(t->data);
       PCBNet* net = item->GetNet();
       PCBItem* version = nullptr;
-      if (net == nullptr || net->CopyForMovedPins(before->Pins(), part->Pins(), &version, &ctx) != 0 ||
+      if (net == nullptr || net->CopyForMovedPins(before->Pins(), part->Pins(), nullptr, &version, &ctx) != 0 ||
           version == nullptr) {
         delete version;
         continue;

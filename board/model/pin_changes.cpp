@@ -51,7 +51,7 @@ int PCBCanvas::ApplyPinChanges() {
       PCBNet* net = item->GetNet();
       if (net == nullptr) continue;
       PCBItem* version = nullptr;
-      const int code = net->CopyForMovedPins(&pending->oldPins, &pending->newPins, &version, &ctx);
+      const int code = net->CopyForMovedPins(&pending->oldPins, &pending->newPins, &pending->extraPins, &version, &ctx);
       if (code < 0) {
         delete version;
         result = -1;

@@ -2,7 +2,8 @@
 // FOOTPRINT property), what a board read does with its pending
 // replacements, a component's drills, and the copies a change order makes when pins
 // leave their nets. The package SWP numbers its pins P and Q 1, 2 on R0805
-// and 2, 1 on AX400, so a change between the two crosses the pins' nets.
+// and 2, 1 on AX400, so a change between the two crosses the pins' nets;
+// on ONE, whose footprint has pin 1 only, Q has no place.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,7 +61,11 @@ constexpr const char* kPackage =
     "t GONE\n"
     "g RES\n"
     "p P 1\n"
-    "p Q 2\n";
+    "p Q 2\n"
+    "t ONE\n"
+    "g RES\n"
+    "p P 1\n"
+    "p Q 3\n";
 
 // R1 and R2 on R0805, R3 on OTHER (no type of SWP); nets A (R1.1 R2.1) and
 // B (R1.2 R2.2).
@@ -132,6 +137,42 @@ class FootprintChange : public ::testing::Test {
       if (std::string(net->GetNameText()) == name) return net;
     }
     return nullptr;
+  }
+  // The version of selected component that a revision setting key to
+  // value makes (null when it makes none).
+  PCBItem* Revised(PCBComponent* component, int key, const char* value) {
+    PCBAttributeList change;
+    auto* attr = new PCBAttribute(key);
+    attr->SetValue(value);
+    change.Append(attr);
+    component->SetSelected(1);
+    PCBItem* out = nullptr;
+    if (component->ApplyAttributes(&change, &out, &ctx_) != 0 || out == component) return nullptr;
+    return out;
+  }
+  // A new edit step in which version takes was's place, as the window's
+  // revision makes it: the level before it.
+  std::int32_t EnterStep(PCBItem* was, PCBItem* version) {
+    const std::int32_t level = Design().GetEditLevel();
+    Design().BeginEditStep();
+    Design().StampItem(version);
+    version->SetLink(was);
+    was->SetFlagged();
+    Design().AddToHistory(version);
+    return level;
+  }
+  // Undo of the step above level as the window makes it: every item of
+  // that level gives its predecessor back (through the link the step gave
+  // it), then the level goes down.
+  void UndoStep(std::int32_t level) {
+    PCBItemContext undo = ctx_;
+    for (CPtrDListNode* n = Design().GetItems().GetHead(); n != nullptr; n = n->next) {
+      auto* item = static_cast<PCBItem*>(n->data);
+      if (item->GetEditLevel() != level + 1) continue;
+      if (item->ClearLinkedMarks(&undo) == 0 && item->GetLink() != nullptr) item->GetLink()->ClearFlagged();
+    }
+    Design().StepBackEditLevel();
+    Design().SetEditLevel(Design().GetEditLevel());
   }
   int SetFootprint(PCBComponent* component, const char* name) {
     PCBAttribute attr(PCBKey::FOOTPRINT);
@@ -207,15 +248,8 @@ TEST_F(FootprintChange, WithinAnEditStepTheNetsEndsMoveInNetVersionsThatUndoGive
   ASSERT_NE(before, nullptr);
   ASSERT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
 
-  PCBAttributeList change;
-  auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
-  footprint->SetValue("AX400");
-  change.Append(footprint);
-  r1->SetSelected(1);
-  PCBItem* out = nullptr;
-  ASSERT_EQ(r1->ApplyAttributes(&change, &out, &ctx_), 0);
+  PCBItem* out = Revised(r1, PCBKey::FOOTPRINT, "AX400");
   ASSERT_NE(out, nullptr);
-  ASSERT_NE(out, r1);
   // Recorded, not applied: net A is untouched so far.
   ASSERT_NE(seams_.canvas.PendingPinChanges(), nullptr);
   EXPECT_EQ(seams_.canvas.PendingPinChanges()->componentIds.size(), 1u);
@@ -223,13 +257,7 @@ TEST_F(FootprintChange, WithinAnEditStepTheNetsEndsMoveInNetVersionsThatUndoGive
   EXPECT_EQ(seams_.canvas.PendingPinChanges()->newPins.Count(), 2);
   EXPECT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
 
-  // The step, as the window's revision makes it.
-  const std::int32_t level = Design().GetEditLevel();
-  Design().BeginEditStep();
-  Design().StampItem(out);
-  out->SetLink(r1);
-  r1->SetFlagged();
-  Design().AddToHistory(out);
+  const std::int32_t level = EnterStep(r1, out);
   EXPECT_EQ(seams_.canvas.ApplyPinChanges(), 0);
   EXPECT_EQ(seams_.canvas.PendingPinChanges(), nullptr);
   PCBNet* after = Net("A");
@@ -239,20 +267,90 @@ TEST_F(FootprintChange, WithinAnEditStepTheNetsEndsMoveInNetVersionsThatUndoGive
   EXPECT_NEAR(EndAtR1(after, id1), 0.4, 1e-12);
   EXPECT_NEAR(EndAtR1(before, id1), -0.04, 1e-12);
 
-  // Undo as the window makes it: every item of the level gives its
-  // predecessor back (through the link the step gave it), then the level
-  // goes down. Net A is the one before again, its end where it was.
-  PCBItemContext undo = ctx_;
-  for (CPtrDListNode* n = Design().GetItems().GetHead(); n != nullptr; n = n->next) {
-    auto* item = static_cast<PCBItem*>(n->data);
-    if (item->GetEditLevel() != level + 1) continue;
-    if (item->ClearLinkedMarks(&undo) == 0 && item->GetLink() != nullptr) item->GetLink()->ClearFlagged();
-  }
-  Design().StepBackEditLevel();
-  Design().SetEditLevel(Design().GetEditLevel());
+  // Net A is the one before again, its end where it was.
+  UndoStep(level);
   EXPECT_EQ(Net("A"), before);
   EXPECT_NEAR(EndAtR1(Net("A"), id1), -0.04, 1e-12);
   EXPECT_EQ(Component("R1"), r1);
+}
+
+// R1 takes ONE within an edit step: P keeps its place (ONE's pin 1 at 0.1
+// on R1 at the origin), Q has none. Net B, which ends on Q, is rebuilt in
+// a version of the step as a change in place rebuilds it (the same pins,
+// a new connection); the net B before keeps its own connection, and Undo
+// gives that net B back.
+TEST_F(FootprintChange, WithinAnEditStepANetOnAPinWithoutAPlaceIsRebuiltInAVersionThatUndoGivesBack) {
+  ASSERT_EQ(ReadBoard(kBoard), 0);
+  auto one = std::make_unique<PCBFootprint>("ONE");
+  one->Pins()->AddTail(new PCBPin(0.1, 0.0, "1", Design().PadstackIdByName("SMD"), PCB_PIN_SMT_TOP, 0.0));
+  Design().AdoptFootprint(std::move(one));
+  seams_.canvas.design = &Design();
+  PCBComponent* r1 = Component("R1");
+  ASSERT_NE(r1, nullptr);
+  const std::int32_t id1 = r1->FindPinByNumber("1")->GetId();
+  const std::int32_t id2 = r1->FindPinByNumber("2")->GetId();
+  const std::int32_t r2pin2 = Component("R2")->FindPinByNumber("2")->GetId();
+  PCBNet* a = Net("A");
+  PCBNet* b = Net("B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ConnectionIter* bList = b->Connections();
+  PCBConnection* bLine = bList->First();
+  ASSERT_NE(bLine, nullptr);
+
+  PCBItem* out = Revised(r1, PCBKey::FOOTPRINT, "ONE");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(seams_.canvas.PendingPinChanges(), nullptr);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges()->oldPins.Count(), 1);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges()->extraPins.Count(), 1);
+  // Nothing of net B changed outside the step (a list rebuilt in place
+  // would have freed bLine).
+  ASSERT_EQ(b->Connections(), bList);
+  ASSERT_EQ(bList->First(), bLine);
+
+  const std::int32_t level = EnterStep(r1, out);
+  EXPECT_EQ(seams_.canvas.ApplyPinChanges(), 0);
+  PCBNet* aAfter = Net("A");
+  PCBNet* bAfter = Net("B");
+  ASSERT_NE(aAfter, a);
+  ASSERT_NE(bAfter, b);
+  EXPECT_EQ(bAfter->GetEditLevel(), level + 1);
+  EXPECT_NEAR(EndAtR1(aAfter, id1), 0.1, 1e-12);
+  ASSERT_EQ(bAfter->Connections()->Count(), 1);
+  PCBConnection* rebuilt = bAfter->Connections()->First();
+  EXPECT_NE(rebuilt, bLine);
+  EXPECT_EQ(rebuilt->pinId1, id2);
+  EXPECT_EQ(rebuilt->pinId2, r2pin2);
+  EXPECT_EQ(b->Connections(), bList);
+  EXPECT_EQ(bList->First(), bLine);
+
+  UndoStep(level);
+  EXPECT_EQ(Component("R1"), r1);
+  EXPECT_EQ(Net("A"), a);
+  ASSERT_EQ(Net("B"), b);
+  EXPECT_EQ(b->Connections()->First(), bLine);
+  EXPECT_NEAR(EndAtR1(a, id1), -0.04, 1e-12);
+}
+
+// A version of R1 that shares its pins (a value change made it) has its
+// footprint replaced under it, which is no revision: net A's end follows
+// R1's pin 1 at once, to AX400's pin 1 at the origin, and nothing waits on
+// the canvas.
+TEST_F(FootprintChange, AReplacedFootprintUnderASharingVersionMovesTheEndsAtOnce) {
+  ASSERT_EQ(ReadBoard(kBoard), 0);
+  seams_.canvas.design = &Design();
+  PCBComponent* r1 = Component("R1");
+  ASSERT_NE(r1, nullptr);
+  const std::int32_t id1 = r1->FindPinByNumber("1")->GetId();
+  auto* version = dynamic_cast<PCBComponent*>(Revised(r1, PCBKey::VALUE, "10k"));
+  ASSERT_NE(version, nullptr);
+  ASSERT_EQ(version->Pins(), r1->Pins());
+  EnterStep(r1, version);
+
+  EXPECT_EQ(Design().ReplaceFootprint(&ctx_, r0805_, ax400_, {}, {version}), 0);
+  EXPECT_EQ(version->GetFootprint(), ax400_);
+  EXPECT_EQ(seams_.canvas.PendingPinChanges(), nullptr);
+  EXPECT_NEAR(EndAtR1(Net("A"), id1), 0.0, 1e-12);
 }
 
 TEST_F(FootprintChange, AChangeThatCannotBeMadeChangesNothingAndSaysWhy) {

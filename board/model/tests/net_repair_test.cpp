@@ -807,7 +807,7 @@ TEST_F(NetRepair, MovedPinsMakeAVersionWhoseConnectionEndsFollow) {
   moved.Append(pins[1]);
   pins[1]->SetPosition(2, 0.5);
   PCBItem* out = nullptr;
-  ASSERT_EQ(net.CopyForMovedPins(&moved, &moved, &out, &ctx), 0);
+  ASSERT_EQ(net.CopyForMovedPins(&moved, &moved, nullptr, &out, &ctx), 0);
   std::unique_ptr<PCBItem> keep(out);
   PCBConnection* end = static_cast<PCBNet*>(out)->Connections()->First();
   EXPECT_EQ(end->x2, 2.0);
@@ -817,7 +817,7 @@ TEST_F(NetRepair, MovedPinsMakeAVersionWhoseConnectionEndsFollow) {
   std::vector<PCBNetTerminal*> stranger = AddPins({{9, 9}});
   PolyItemIter none;
   none.Append(stranger[0]);
-  EXPECT_EQ(net.CopyForMovedPins(&none, &moved, &out, &ctx), 1);
+  EXPECT_EQ(net.CopyForMovedPins(&none, &moved, nullptr, &out, &ctx), 1);
   EXPECT_EQ(out, nullptr);
 }
 

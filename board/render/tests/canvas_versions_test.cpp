@@ -36,12 +36,15 @@ namespace {
 namespace canvas_versions_test {
 
 // U1 at (1, 1): pin 1 at -0.2 across from it, pin 2 at 0.2. SIG joins
-// them and has two segments and a via. WIDE, the package's other type,
-// has its pins at -0.5 and 0.5.
+// them and has two segments and a via. WIDE, another type of the
+// package, has its pins at -0.5 and 0.5; HALF has pin 1 at -0.5 and no
+// place for the package's P2.
 const char kBoard[] =
     "*footprint TWO 2 SMT\n@pins\npin 1 -0.2 0 0 RND smtTop\npin 2 0.2 0 0 REC smtTop\n"
     "*footprint WIDE 2 SMT\n@pins\npin 1 -0.5 0 0 RND smtTop\npin 2 0.5 0 0 REC smtTop\n"
+    "*footprint HALF 1 SMT\n@pins\npin 1 -0.5 0 0 RND smtTop\n"
     "*package P2\n@types 1\ng P2 A\n@pinout\nt TWO\ng P2\np P1 1\np P2 2\nt WIDE\ng P2\np P1 1\np P2 2\n"
+    "t HALF\ng P2\np P1 1\np P2 3\n"
     "*padStacks\n"
     "@padStack RND 0 0 0 0.005 1 0 0 1\ndescription: \ntemplate: round 0.05 0.05 0.01 45 0.01\n"
     "onLayer: Component [Top] round 0.05 0.05 0.01 45 0.01\n"
@@ -441,19 +444,15 @@ TEST_F(CanvasVersions, APinChangeMovesTheNetsConnectionEndsToTheNewPins) {
   EXPECT_NEAR(std::min(rat->x1, rat->x2), 0.8, 1e-12);
 }
 
-// An item holding only the model's canvas makes the window's steps: the
-// stamp takes the design's level, and discarding the undone steps also
-// takes their versions off the window's selection.
-// U1 takes WIDE through the window's revision: SIG's connection ends at
-// 1 - 0.5 and 1 + 0.5 in a version of SIG of the same step; the SIG
-// before keeps 0.8 and 1.2. Undo brings U1 and that SIG back, Redo the
-// new ones.
+// U1 takes another footprint through the window's revision; SIG's
+// connection follows in a version of SIG of the same step, and the SIG
+// before keeps its connection with the ends at 0.8 and 1.2. On WIDE both
+// ends move, to 1 - 0.5 and 1 + 0.5. On HALF pin 2 has no place: SIG's
+// connections are rebuilt over the same pins (a new connection), its U1.1
+// end at 1 - 0.5 and its U1.2 end where the pin was. Undo brings U1 and
+// that SIG with its own connection back, Redo the new ones; the next case
+// starts from the board as read again.
 TEST_F(CanvasVersions, AFootprintChangeMovesTheConnectionEndsInTheSameStepAndUndoTakesThemBack) {
-  PCBComponent* u1 = U1();
-  ASSERT_NE(u1, nullptr);
-  PCBNet* sig = Sig();
-  ASSERT_NE(sig, nullptr);
-  Gather();
   auto ends = [](PCBNet* net) {
     PCBConnection* c = net->GetConnections()->First();
     return c != nullptr ? std::vector<double>{std::min(c->x1, c->x2), std::max(c->x1, c->x2)}
@@ -465,38 +464,61 @@ TEST_F(CanvasVersions, AFootprintChangeMovesTheConnectionEndsInTheSameStepAndUnd
       if (std::fabs(got[i] - want[i]) > 1e-12) return false;
     return true;
   };
-  ASSERT_TRUE(near(ends(sig), {0.8, 1.2}));
+  struct Case {
+    const char* footprint;
+    std::vector<double> after;
+  };
+  const Case cases[] = {{"WIDE", {0.5, 1.5}}, {"HALF", {0.5, 1.2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.footprint);
+    PCBComponent* u1 = U1();
+    ASSERT_NE(u1, nullptr);
+    PCBNet* sig = Sig();
+    ASSERT_NE(sig, nullptr);
+    Gather();
+    PCBConnection* line = sig->GetConnections()->First();
+    ASSERT_TRUE(near(ends(sig), {0.8, 1.2}));
 
-  Select(u1);
-  PCBAttributeList change;
-  auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
-  footprint->SetValue("WIDE");
-  change.Append(footprint);
-  const std::int32_t level = design_.GetEditLevel();
-  ASSERT_EQ(canvas_.ReviseSelectionChecked(&change), 0);
-  EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);
-  PCBComponent* wide = U1();
-  ASSERT_NE(wide, nullptr);
-  ASSERT_NE(wide, u1);
-  PCBNet* after = Sig();
-  ASSERT_NE(after, nullptr);
-  ASSERT_NE(after, sig);
-  EXPECT_EQ(after->GetEditLevel(), level + 1);
-  EXPECT_EQ(wide->GetEditLevel(), level + 1);
-  EXPECT_TRUE(near(ends(after), {0.5, 1.5}));
-  EXPECT_TRUE(near(ends(sig), {0.8, 1.2}));
+    Select(u1);
+    PCBAttributeList change;
+    auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
+    footprint->SetValue(c.footprint);
+    change.Append(footprint);
+    const std::int32_t level = design_.GetEditLevel();
+    ASSERT_EQ(canvas_.ReviseSelectionChecked(&change), 0);
+    EXPECT_EQ(canvas_.PendingPinChanges(), nullptr);
+    PCBComponent* changed = U1();
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(changed, u1);
+    PCBNet* after = Sig();
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after, sig);
+    EXPECT_EQ(after->GetEditLevel(), level + 1);
+    EXPECT_EQ(changed->GetEditLevel(), level + 1);
+    EXPECT_TRUE(near(ends(after), c.after));
+    ASSERT_EQ(sig->GetConnections()->First(), line);
+    EXPECT_TRUE(near(ends(sig), {0.8, 1.2}));
 
-  canvas_.Undo();
-  EXPECT_EQ(design_.GetEditLevel(), level);
-  EXPECT_EQ(U1(), u1);
-  ASSERT_EQ(Sig(), sig);
-  EXPECT_TRUE(near(ends(Sig()), {0.8, 1.2}));
-  canvas_.Redo();
-  EXPECT_EQ(U1(), wide);
-  ASSERT_EQ(Sig(), after);
-  EXPECT_TRUE(near(ends(Sig()), {0.5, 1.5}));
+    canvas_.Undo();
+    EXPECT_EQ(design_.GetEditLevel(), level);
+    EXPECT_EQ(U1(), u1);
+    ASSERT_EQ(Sig(), sig);
+    EXPECT_EQ(Sig()->GetConnections()->First(), line);
+    EXPECT_TRUE(near(ends(Sig()), {0.8, 1.2}));
+    canvas_.Redo();
+    EXPECT_EQ(U1(), changed);
+    ASSERT_EQ(Sig(), after);
+    EXPECT_TRUE(near(ends(Sig()), c.after));
+    // Back to the board as read for the next case, whose edit discards
+    // this one.
+    canvas_.Undo();
+    ASSERT_EQ(U1(), u1);
+  }
 }
 
+// An item holding only the model's canvas makes the window's steps: the
+// stamp takes the design's level, and discarding the undone steps also
+// takes their versions off the window's selection.
 TEST_F(CanvasVersions, TheModelsCanvasReachesTheWindowsStepOperations) {
   PCBCanvas* model = &canvas_;
   PCBComponent* original = U1();
