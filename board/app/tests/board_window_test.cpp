@@ -18,6 +18,7 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/model/pcb_item.h"
+#include "board/model/net.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -227,6 +228,44 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
   EXPECT_EQ(cursorAt(0.3, 1.0), 0);
   EXPECT_EQ(cursorAt(1.0, 1.0), 0);
   EXPECT_EQ(cursorAt(1.2, 0.5), 13);
+}
+
+// Over the first end (0.54, 0.5) of a net's one selected segment, where a
+// press would drag that end alone, the pointer is the diagonal move (16); elsewhere on the
+// trace, its other end included, the plain move (13). The view is
+// shifted so that a pixel gives the end's point exactly.
+TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  view->mouseActivated = 0;
+  ClickAt(view, canvas->ToPixelX(1.0), canvas->ToPixelY(0.5));
+  ASSERT_NE(canvas->selection, nullptr);
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  // The view moved by less than a pixel, so that a pixel lies on the end.
+  const double dx = 0.54 - canvas->ToBoardX(canvas->ToPixelX(0.54));
+  const double dy = 0.5 - canvas->ToBoardY(canvas->ToPixelY(0.5));
+  canvas->xmin += dx, canvas->xmax += dx, canvas->ymin += dy, canvas->ymax += dy;
+  auto cursorAt = [&](double x, double y) {
+    kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
+    kstv::testdriver::RunUntilIdle();
+    PCBTool* top = view->GetCore()->TopTool();
+    return top != nullptr ? top->cursorIndex : -1;
+  };
+  // The click selects the trace with its connection line; only the trace
+  // stays, so the net has one selected segment.
+  auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(canvas->selection->GetHead()->data));
+  ASSERT_NE(net, nullptr);
+  net->Connections()->SetMembersSelected(0);
+  EXPECT_EQ(cursorAt(0.54, 0.5), 16);
+  ASSERT_NEAR(canvas->cursor.x, 0.54, 1e-9);
+  ASSERT_NEAR(canvas->cursor.y, 0.5, 1e-9);
+  EXPECT_EQ(cursorAt(1.0, 0.5), 13);
+  EXPECT_EQ(cursorAt(1.46, 0.5), 13);
 }
 
 // The pointer over a window that is not the active one measures by that
