@@ -9,6 +9,10 @@
 #include "board/changeorders/backward_eco_log.h"
 #include "board/commands/message_commands.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/net.h"
+#include "board/model/board_file.h"
+#include "board/model/netlist_loading.h"
+#include "board/model/document_link.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
@@ -278,6 +282,101 @@ void PCBOpenBoardCommand::Execute() {
   PCBItemContext ctx = *design->GetBindingContext();
   ctx.canvas = GetCanvas();
   design->CheckNewFootprints(&ctx, 1, Dialogs(), Host() != nullptr ? Host()->GetDocumentLink() : nullptr);
+}
+
+// --- the netlist
+
+PCBLoadNetlistCommand::PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path)
+    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
+
+namespace {
+
+// The file name of path (after the last separator of either kind).
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void PCBLoadNetlistCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr || m_path.empty()) return;
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  reporter.SetSubContext(BOARD_SUBCONTEXT_NETLIST_LOAD);
+  // The board takes the netlist's name; the message viewer hears of the
+  // change of design.
+  const std::string board = WithExtension(m_path, kBoardExtension);
+  if (strcasecmp(FileNameOf(design->GetPath()).c_str(), FileNameOf(board).c_str()) != 0) {
+    if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
+      client->EndDesign();
+      client->SetDesign(board.c_str(), nullptr, FALSE);
+    }
+  }
+  PCBFile& file = design->GetBoardFile();
+  if (design->GetPath() != board) {
+    design->SetName(board.c_str());
+    file.Close();
+    const std::string folder = HostFolderOf(board);
+    if (!folder.empty()) design->SetWorkingDirectory(folder);
+  }
+  PCBBoardFileState& state = design->GetBoardFileState();
+  state.netlistPath = m_path;
+  state.netlistType = 0;
+  ResetPickState();
+  RedrawBoard();
+  SetCursor(kWaitCursor);
+
+  if (design->IsEmpty() == 0) {
+    // A board with items is not read over: it is compared with the netlist.
+    if (PCBDocumentLink* document = Host() != nullptr ? Host()->GetDocumentLink() : nullptr)
+      document->RunNetlistCompare();
+    SetCursor(kArrowCursor);
+    reporter.SetSubContext(0);
+    return;
+  }
+
+  design->CompactHistory(GetCanvas());
+  design->GetEnvironment().CloseLibraryFiles();
+  design->Reset();
+  int read = 1;
+  file.Close();
+  if (file.OpenRead(m_path.c_str()) == 0) {
+    SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
+    read = file.ReadNetlist(GetCanvas());
+    file.Close();
+    SetStatusText("");
+  } else {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, m_path.c_str());
+  }
+  SetCursor(kArrowCursor);
+
+  if (read != 0 && read != static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
+    // What was read goes: the board is as empty as before the load.
+    design->DeleteAllItems();
+    ResetHistory(GetCanvas(), design);
+    design->GetEnvironment().CloseLibraryFiles();
+    design->Reset();
+    if (read == static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH))
+      MsgBoxWarningId(PCB_TEXT_NETLIST_PIN_ERRORS, nullptr);
+    else if (read == static_cast<int>(BOARD_MSG_NET_SYNTAX))
+      MsgBoxWarningId(PCB_TEXT_NETLIST_SYNTAX, nullptr);
+    ShowMessages();
+    reporter.SetSubContext(0);
+    RedrawBoard();
+    return;
+  }
+
+  std::vector<std::string> missing;
+  const bool answered = design->ListMissingPadstacks(&missing) == 0 && !missing.empty();
+  for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
+  if (answered || read != 0) ShowMessages();
+  GetCanvas()->BeginEditStep();
+  ResetPickState();
+  GetCanvas()->ZoomToFit();
+  reporter.SetSubContext(0);
+  RedrawBoard();
 }
 
 // --- the footprint library

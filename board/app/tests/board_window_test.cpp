@@ -18,6 +18,7 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/model/pcb_item.h"
+#include "board/model/board_file.h"
 #include "board/model/net.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -266,6 +267,54 @@ TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
   ASSERT_NEAR(canvas->cursor.y, 0.5, 1e-9);
   EXPECT_EQ(cursorAt(1.0, 0.5), 13);
   EXPECT_EQ(cursorAt(1.46, 0.5), 13);
+}
+
+// A netlist given to the program (its extension in capitals too) opens as
+// a new board named after it: the example's three parts R1, R2, R3 and its
+// nets IN, MID, OUT (read off examples/boards/tiny.nlf), the netlist kept
+// as the board's, the document without a file. A netlist with a pin line
+// lacking its "." is a syntax error: 27510 is said and the board stays
+// empty, named after the netlist all the same.
+TEST_F(BoardWindows, ANetlistOpensAsANewBoardNamedAfterIt) {
+  struct Case {
+    const char* file;
+    bool broken;
+  } cases[] = {{"work/tiny.nlf", false}, {"work/TINY2.NLF", false}, {"work/broken.nlf", true}};
+  for (const Case& c : cases) {
+    std::string text = ExampleBoardText("tiny.nlf");
+    if (c.broken) {
+      const std::size_t at = text.find("+ R1.1");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 6, "+ R1");
+    }
+    dir_.write(c.file, text);
+    PrepareDesktop(dir_);
+    bool started = false;
+    app_ = StartProgram({dir_.host(c.file)}, &started);
+    ASSERT_TRUE(started) << c.file;
+    PCBView* view = GetActiveBoardView();
+    ASSERT_NE(view, nullptr) << c.file;
+    PCBDesign* design = view->GetCanvas()->design;
+    ASSERT_NE(design, nullptr);
+    std::string board = dir_.host(c.file);
+    board.replace(board.size() - 4, 4, ".tza");
+    EXPECT_EQ(CPathName(design->GetPath().c_str()).GetFullPath(), CPathName(board.c_str()).GetFullPath()) << c.file;
+    EXPECT_EQ(view->GetDocument()->GetPathName().str(), "") << c.file;
+    EXPECT_EQ(CPathName(design->GetBoardFileState().netlistPath.c_str()).GetFullPath(),
+              CPathName(dir_.host(c.file).c_str()).GetFullPath())
+        << c.file;
+    bool saidSyntax = false;
+    for (const std::string& box : kstv::testdriver::MessageBoxLog())
+      saidSyntax = saidSyntax || box.find("Netlist loading aborted because of syntax error(s)") != std::string::npos;
+    EXPECT_EQ(saidSyntax, c.broken) << c.file;
+    for (const char* refdes : {"R1", "R2", "R3"})
+      EXPECT_EQ(design->FindComponentByRefdes(refdes) != nullptr, !c.broken) << c.file << " " << refdes;
+    for (const char* net : {"IN", "MID", "OUT"})
+      EXPECT_EQ(design->FindNetByName(net) != nullptr, !c.broken) << c.file << " " << net;
+    EXPECT_EQ(design->IsEmpty(), c.broken ? 1 : 0) << c.file;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
 }
 
 // The pointer over a window that is not the active one measures by that
