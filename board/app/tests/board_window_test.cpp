@@ -46,6 +46,16 @@ void ClickAt(PCBView* view, int px, int py) {
   kstv::testdriver::RunUntilIdle();
 }
 
+// The top tool's cursor once the pointer has moved to board point (x, y)
+// of view (-1 without a tool).
+int CursorAt(PCBView* view, double x, double y) {
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
+  kstv::testdriver::RunUntilIdle();
+  PCBTool* top = view->GetCore()->TopTool();
+  return top != nullptr ? top->cursorIndex : -1;
+}
+
 class BoardWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -209,12 +219,7 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
-  auto cursorAt = [&](double x, double y) {
-    kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
-    kstv::testdriver::RunUntilIdle();
-    PCBTool* top = view->GetCore()->TopTool();
-    return top != nullptr ? top->cursorIndex : -1;
-  };
+  auto cursorAt = [&](double x, double y) { return CursorAt(view, x, y); };
   // The net IN's trace runs from (0.54, 0.5) to (1.46, 0.5); the net GND's
   // from (0.3, 0.5) to (0.3, 1.54); no item comes nearer than 0.5 to the
   // board's middle (1, 1).
@@ -251,12 +256,7 @@ TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
   const double dx = 0.54 - canvas->ToBoardX(canvas->ToPixelX(0.54));
   const double dy = 0.5 - canvas->ToBoardY(canvas->ToPixelY(0.5));
   canvas->xmin += dx, canvas->xmax += dx, canvas->ymin += dy, canvas->ymax += dy;
-  auto cursorAt = [&](double x, double y) {
-    kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
-    kstv::testdriver::RunUntilIdle();
-    PCBTool* top = view->GetCore()->TopTool();
-    return top != nullptr ? top->cursorIndex : -1;
-  };
+  auto cursorAt = [&](double x, double y) { return CursorAt(view, x, y); };
   // The click selects the trace with its connection line; only the trace
   // stays, so the net has one selected segment.
   auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(canvas->selection->GetHead()->data));
