@@ -373,6 +373,8 @@ void PCBLoadNetlistCommand::Execute() {
   for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
   if (answered || read != 0) ShowMessages();
   GetCanvas()->BeginEditStep();
+  // What came from the netlist is in no board file yet: closing asks.
+  design->MarkModified();
   ResetPickState();
   GetCanvas()->ZoomToFit();
   reporter.SetSubContext(0);

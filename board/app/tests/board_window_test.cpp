@@ -274,7 +274,8 @@ TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
 // nets IN, MID, OUT (read off examples/boards/tiny.nlf), the netlist kept
 // as the board's, the document without a file. A netlist with a pin line
 // lacking its "." is a syntax error: 27510 is said and the board stays
-// empty, named after the netlist all the same.
+// empty, named after the netlist all the same. A board that loaded is in
+// no file yet, so it counts as unsaved.
 TEST_F(BoardWindows, ANetlistOpensAsANewBoardNamedAfterIt) {
   struct Case {
     const char* file;
@@ -312,6 +313,8 @@ TEST_F(BoardWindows, ANetlistOpensAsANewBoardNamedAfterIt) {
     for (const char* net : {"IN", "MID", "OUT"})
       EXPECT_EQ(design->FindNetByName(net) != nullptr, !c.broken) << c.file << " " << net;
     EXPECT_EQ(design->IsEmpty(), c.broken ? 1 : 0) << c.file;
+    // A loaded board is in no file yet, so closing would ask to save it.
+    EXPECT_EQ(design->NeedsSave(view), c.broken ? 0 : 1) << c.file;
     ReleaseDesktop(app_);
     app_ = nullptr;
   }
