@@ -70,6 +70,12 @@ void ResetHistory(PCBWindowCanvas* canvas, PCBDesign* design) {
   if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
 }
 
+// The layer table of a board emptied before or after a read: the layers
+// a file brought go with its items, the default set comes back.
+void ResetLayers(PCBDesign* design) {
+  if (PCBLayerTable* layers = design->GetLayerTable()) layers->Reset();
+}
+
 // Opens the board for writing beside path: 0, or 1 after 805 was shown.
 int OpenBoardForWrite(PCBDesign* design, const std::string& path) {
   if (design->GetBoardFile().OpenWrite(path.c_str()) == 0) return 0;
@@ -196,6 +202,7 @@ void PCBOpenBoardCommand::Abandon() {
   ResetPickState();
   design->DeleteAllItems();
   ResetHistory(GetCanvas(), design);
+  ResetLayers(design);
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
   // again, so no Save writes over the file it could not read.
@@ -239,6 +246,7 @@ void PCBOpenBoardCommand::Execute() {
   RedrawBoard();
   design->DeleteAllItems();
   ResetHistory(GetCanvas(), design);
+  ResetLayers(design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {

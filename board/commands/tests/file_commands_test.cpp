@@ -516,12 +516,28 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
       EXPECT_FALSE(dir.exists(rel));
     }
   }
-  // A board the reader fails on: what it read goes again, no box is shown
-  // (the reader's messages are the message list's), the design is new.
+  // A board the reader fails on: what it read goes again, its user layer
+  // "Mid" too (the table is a new design's again), no box is shown (the
+  // reader's messages are the message list's), the design is new.
   {
     td::ClearMessageBoxLog();
     WriteBoard("work/bad.tza", {3});
-    dir.write("work/bad.tza", dir.read("work/bad.tza") + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    std::string text = dir.read("work/bad.tza");
+    const std::size_t layers = text.find("*Layers\n");
+    ASSERT_NE(layers, std::string::npos);
+    text.insert(layers + 8, "@layer [UserLayer] Mid SD-v 3 4 5\n");
+    dir.write("work/good.tza", text);
+    dir.write("work/bad.tza", text + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    {
+      // Read whole, the board keeps the layer its file brings.
+      PCBDesign good(dir.win("work/good.tza").c_str());
+      Window host;
+      PCBWindowCanvas on(&good, &host);
+      PCBOpenBoardCommand open(&on, dir.win("work/good.tza").c_str());
+      open.RunState();
+      EXPECT_NE(good.GetLayerTable()->FindByName("Mid", 0), nullptr);
+    }
+    const int defaultLayers = PCBDesign().GetLayerTable()->GetListCount();
     PCBDesign fresh(dir.win("work/bad.tza").c_str());
     Window host;
     PCBWindowCanvas on(&fresh, &host);
@@ -532,6 +548,9 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
     EXPECT_EQ(fresh.GetItems().GetCount(), 0);
     EXPECT_EQ(fresh.GetEditLevel(), 0);
     EXPECT_EQ(fresh.IsNewDesign(), 1);
+    EXPECT_EQ(fresh.GetLayerTable()->FindByName("Mid", 0), nullptr);
+    EXPECT_EQ(fresh.GetLayerTable()->GetListCount(), defaultLayers);
+    EXPECT_EQ(fresh.GetLayerTable()->GetSnapshotCount(), 1);
   }
   // An outline opens as its lines, under its name.
   dir.write("work/outline.txt", "LINE/0,0,1.5,2.5\n");
