@@ -301,6 +301,8 @@ TEST_F(BoardWindows, ANetlistOpensAsANewBoardNamedAfterIt) {
     board.replace(board.size() - 4, 4, ".tza");
     EXPECT_EQ(CPathName(design->GetPath().c_str()).GetFullPath(), CPathName(board.c_str()).GetFullPath()) << c.file;
     EXPECT_EQ(view->GetDocument()->GetPathName().str(), "") << c.file;
+    // The window's title is the board's file name.
+    EXPECT_EQ(view->GetDocument()->GetTitle().str(), board.substr(board.find_last_of('/') + 1)) << c.file;
     EXPECT_EQ(CPathName(design->GetBoardFileState().netlistPath.c_str()).GetFullPath(),
               CPathName(dir_.host(c.file).c_str()).GetFullPath())
         << c.file;
