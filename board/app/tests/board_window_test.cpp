@@ -64,16 +64,20 @@ class BoardWindows : public ::testing::Test {
     dir_.write("work/first.tza", ExampleBoardText("two-layer.tza"));
       }
   void TearDown() override { ReleaseDesktop(app_); }
+  // The program started on work/first.tza: its board's view, null when the
+  // program or the window did not come.
+  PCBView* StartOnFirstBoard() {
+    bool started = false;
+    app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+    return started ? GetActiveBoardView() : nullptr;
+  }
 
   kstv::testing::TestDir dir_;
   PCBApp* app_ = nullptr;
 };
 
 TEST_F(BoardWindows, TheClickThatActivatesAWindowIsEaten) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   HWND top = app_->MainFrame()->m_hWnd;
   const LPARAM press = static_cast<LPARAM>((static_cast<DWORD>(WM_LBUTTONDOWN) << 16) | HTCLIENT);
@@ -124,10 +128,7 @@ unsigned Rgb(const PCBColour& c) {
 // (white by default) on that red after. Closing the window with the trace
 // selected then ends the tools while the design is still there.
 TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -176,10 +177,7 @@ TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
 // whether to save it (Cancel keeps the window), and once the edit is
 // undone there is nothing to ask about.
 TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -212,10 +210,7 @@ TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
 // move the selection (13); over another net's unselected trace and away
 // from every item it is the arrow (0).
 TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -241,10 +236,7 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
 // trace, its other end included, the plain move (13). The view is
 // shifted so that a pixel gives the end's point exactly.
 TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -331,10 +323,7 @@ TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance
   ASSERT_NE(at, std::string::npos);
   fine.replace(at, options.size(), "options rdx-ae--l mil 2 90 0.001");
   dir_.write("work/fine.tza", fine);
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -401,10 +390,7 @@ struct ExampleFootprints {
 // on the board: "&No" leaves R0805; at the next change "OK To All" puts
 // DIP4 on all three, and the box says no footprint problem is left.
 TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBDesign* design = view->GetCanvas()->design;
   ExampleFootprints footprints(dir_, design);
@@ -441,10 +427,7 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
 // board was read, nor after the new-footprint check the user answered
 // "&No", nor once an edit was saved with File Save.
 TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   CDocument* doc = view->GetDocument();
   PCBDesign* design = view->GetCanvas()->design;
