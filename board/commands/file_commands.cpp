@@ -297,16 +297,6 @@ void PCBOpenBoardCommand::Execute() {
 PCBLoadNetlistCommand::PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path)
     : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
 
-namespace {
-
-// The file name of path (after the last separator of either kind).
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 void PCBLoadNetlistCommand::Execute() {
   PCBDesign* design = GetDesign();
   if (design == nullptr || m_path.empty()) return;
@@ -315,7 +305,9 @@ void PCBLoadNetlistCommand::Execute() {
   // The board takes the netlist's name; the message viewer hears of the
   // change of design.
   const std::string board = WithExtension(m_path, kBoardExtension);
-  if (strcasecmp(FileNameOf(design->GetPath()).c_str(), FileNameOf(board).c_str()) != 0) {
+  const CString oldName = PathGetFileName(design->GetPath().c_str());
+  const CString newName = PathGetFileName(board.c_str());
+  if (strcasecmp(oldName.str().c_str(), newName.str().c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
       client->EndDesign();
       client->SetDesign(board.c_str(), nullptr, FALSE);
