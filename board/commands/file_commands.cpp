@@ -316,6 +316,10 @@ void PCBLoadNetlistCommand::Execute() {
   PCBFile& file = design->GetBoardFile();
   if (design->GetPath() != board) {
     design->SetName(board.c_str());
+    // No board file was read or written under that name, and one may be
+    // there already (another board): the design is new, so its first Save
+    // goes through Save As, whose dialog asks before replacing a file.
+    design->SetNewDesign(1);
     file.Close();
     const std::string folder = HostFolderOf(board);
     if (!folder.empty()) design->SetWorkingDirectory(folder);

@@ -110,7 +110,9 @@ class PCBOpenBoardCommand : public PCBFileCommand {
 };
 
 // Loads a netlist into the window's board. The design takes the netlist's
-// name with ".tza" as its own and keeps the netlist's path as its netlist.
+// name with ".tza" as its own and keeps the netlist's path as its netlist;
+// having read no board file under that name it stays new, so its first
+// Save is a Save As.
 // A board that already has items is compared with its netlist instead (the
 // document's comparison); an empty one reads the netlist afresh. A netlist
 // that fails to load leaves the board empty (its messages are shown, with

@@ -441,6 +441,52 @@ TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.nlf", "mine.tza"}));
 }
 
+// A netlist loaded into an empty board takes the name of the board beside
+// it (x.nlf: x.tza), though no board file was read or written under that
+// name. When x.tza is another board, a Save in place would replace it: the
+// board goes to Save As, proposing x.tza, whose dialog asks before it
+// replaces a file. Cancelled, x.tza is byte for byte the other board (cmp)
+// and BACKUP holds nothing; under a name of its own the board is written
+// there and from then on saved in place.
+TEST_F(FileCommands, ANetlistsBoardIsFirstSavedThroughSaveAs) {
+  WriteBoard("work/x.tza", {0.5});
+  dir.write("work/other.tza", dir.read("work/x.tza"));
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  dir.write("work/x.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n"
+                          "+ R1.2\n*localLib \"" + library + "\"\n*End\n");
+  BackupSetting backup(dir.win("backups"));
+  dir.write("backups/keep", "");
+  PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
+  load.RunState();
+  ASSERT_NE(design.FindComponentByRefdes("R1"), nullptr);
+  ASSERT_EQ(design.GetPath(), dir.win("work/x.tza"));
+
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_EQ(window.proposals, (std::vector<std::string>{dir.win("work/x.tza")}));
+  EXPECT_TRUE(SameFiles("work/x.tza", "work/other.tza"));
+  EXPECT_EQ(Names("backups"), (std::vector<std::string>{"keep"}));
+
+  window.proposals.clear();
+  window.answers = {dir.win("work/mine")};
+  PCBSaveCommand named(canvas.get());
+  named.RunState();
+  EXPECT_EQ(window.proposals, (std::vector<std::string>{dir.win("work/x.tza")}));
+  EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
+  EXPECT_TRUE(SameFiles("work/x.tza", "work/other.tza"));
+  PCBDesign reread;
+  PCBCanvas scratch;
+  scratch.design = &reread;
+  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/mine.tza").c_str()), 0);
+  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  EXPECT_NE(reread.FindComponentByRefdes("R1"), nullptr);
+  window.proposals.clear();
+  PCBSaveCommand again(canvas.get());
+  again.RunState();
+  EXPECT_TRUE(window.proposals.empty());
+  EXPECT_EQ(Names("backups"), (std::vector<std::string>{"keep", "mine.tza"}));
+}
+
 TEST_F(FileCommands, ANewerAutoSaveFileIsOfferedAndReadUnderTheBoardsName) {
   WriteBoard("work/b.tza", {1});
   WriteBoard("work/b.tzv", {1, 2});
