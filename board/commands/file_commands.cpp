@@ -16,6 +16,7 @@
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/pcb_diag_reporter.h"
@@ -341,8 +342,18 @@ void PCBLoadNetlistCommand::Execute() {
   }
 
   design->CompactHistory(GetCanvas());
-  design->GetEnvironment().CloseLibraryFiles();
+  PCBEnvironment& env = design->GetEnvironment();
+  env.CloseLibraryFiles();
   design->Reset();
+  // The libraries the netlist's parts come from, read now when the
+  // program has none yet; the board's padstacks are the padstack
+  // library's.
+  env.EnsurePackageLibraries(GetMainLayerBoxes());
+  env.EnsureFootprintLibraries(GetMainLayerBoxes());
+  PCBItemContext ctx = *design->GetBindingContext();
+  ctx.canvas = GetCanvas();
+  env.EnsurePadstackLibrary(&ctx);
+  SetCursor(kWaitCursor);
   int read = 1;
   file.Close();
   if (file.OpenRead(m_path.c_str()) == 0) {

@@ -24,6 +24,7 @@
 #include "board/model/component.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -485,6 +486,37 @@ TEST_F(FileCommands, ANetlistsBoardIsFirstSavedThroughSaveAs) {
   again.RunState();
   EXPECT_TRUE(window.proposals.empty());
   EXPECT_EQ(Names("backups"), (std::vector<std::string>{"keep", "mine.tza"}));
+}
+
+// The netlist is read with the program's libraries at hand: a board
+// without padstacks takes those of LIB1 of "TRAZELON PADSTACKS" (here the
+// one square pad SQ60) before the read, so the padstacks its footprints
+// use are looked for there.
+TEST_F(FileCommands, ANetlistIsReadWithTheLibrariesPadstacks) {
+  struct LibraryPath {
+    std::string saved = g_libPath.m_value;
+    explicit LibraryPath(const std::string& path) { g_libPath.Set(path.c_str()); }
+    ~LibraryPath() {
+      PCBLibraryLists::ReleaseSharedLibraries();
+      g_libPath.Set(saved.c_str());
+    }
+  } libraryPath(dir.win("work/libs"));
+  dir.write("windows/kstv.ini", "[TRAZELON PADSTACKS]\nLIB1=pads.psl\n");
+  dir.write("work/libs/pads.psl",
+            "*Trazelon PadStack Library Version 6.2 - Format 1.1\n*padStacks\n"
+            "@padStack SQ60 0.035 1.5 -2 0.01 0 0.002 0.001 0\ndescription: square\n"
+            "template: square 0.06 0.06 0.01 0 0.01\n"
+            "onLayer: Component [Top] square 0.06 0.06 0.01 0 0.01\n"
+            "onLayer: Solder [Bottom] square 0.06 0.06 0.01 0 0.01\n");
+  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  dir.write("work/x.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n"
+                          "+ R1.2\n*localLib \"" + library + "\"\n*End\n");
+  ASSERT_FALSE(design.HasPadstacks());
+  PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
+  load.RunState();
+  EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
+  ASSERT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  EXPECT_EQ(std::string(design.GetPadstackDefinitions().At(0)->GetName()), "SQ60");
 }
 
 TEST_F(FileCommands, ANewerAutoSaveFileIsOfferedAndReadUnderTheBoardsName) {
