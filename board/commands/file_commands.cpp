@@ -72,9 +72,14 @@ void ResetHistory(PCBWindowCanvas* canvas, PCBDesign* design) {
 }
 
 // The layer table of a board emptied before or after a read: the layers
-// a file brought go with its items, the default set comes back.
-void ResetLayers(PCBDesign* design) {
-  if (PCBLayerTable* layers = design->GetLayerTable()) layers->Reset();
+// a file brought go with its items, the default set comes back. A window
+// that had a current layer takes the new table's, never a layer the reset
+// deleted.
+void ResetLayers(PCBWindowCanvas* canvas, PCBDesign* design) {
+  PCBLayerTable* layers = design->GetLayerTable();
+  if (layers == nullptr) return;
+  layers->Reset();
+  if (canvas->currentLayer != nullptr) canvas->currentLayer = layers->GetCurrent();
 }
 
 // Opens the board for writing beside path: 0, or 1 after 805 was shown.
@@ -203,7 +208,7 @@ void PCBOpenBoardCommand::Abandon() {
   ResetPickState();
   design->DeleteAllItems();
   ResetHistory(GetCanvas(), design);
-  ResetLayers(design);
+  ResetLayers(GetCanvas(), design);
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
   // again, so no Save writes over the file it could not read.
@@ -247,7 +252,7 @@ void PCBOpenBoardCommand::Execute() {
   RedrawBoard();
   design->DeleteAllItems();
   ResetHistory(GetCanvas(), design);
-  ResetLayers(design);
+  ResetLayers(GetCanvas(), design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
     if (CMessageViewerClient* client = design->GetMessageViewerClient()) {

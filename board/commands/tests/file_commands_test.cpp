@@ -630,11 +630,17 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
     EXPECT_EQ(fresh.GetLayerTable()->GetListCount(), defaultLayers);
     EXPECT_EQ(fresh.GetLayerTable()->GetSnapshotCount(), 1);
   }
-  // An outline opens as its lines, under its name.
+  // An outline opens as its lines, under its name, on the window's
+  // current layer, which the open's new layer table gives it again (the
+  // top layer), not the layer of the table before.
   dir.write("work/outline.txt", "LINE/0,0,1.5,2.5\n");
   Open("work/outline.txt");
   EXPECT_EQ(LineStarts(design), (std::vector<double>{0}));
   EXPECT_EQ(design.GetPath(), dir.win("work/outline.txt"));
+  EXPECT_EQ(canvas->currentLayer, design.GetLayerTable()->GetTop());
+  PCBLiveWalk walk(design);
+  ASSERT_NE(walk.First(), nullptr);
+  EXPECT_EQ(walk.First()->GetLayer(), design.GetLayerTable()->GetTop());
 }
 
 // The design's message viewer connection: each record as its command word
