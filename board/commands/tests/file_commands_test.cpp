@@ -150,6 +150,19 @@ class FileCommands : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // A netlist of one resistor R1 (RES from examples/libraries/layout.plb,
+  // footprint AXIAL) with both its pins on net A.
+  void WriteNetlistOfR1(const std::string& rel) {
+    const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+    dir.write(rel, "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n+ R1.2\n"
+                   "*localLib \"" + library + "\"\n*End\n");
+  }
+  // The board file at rel read into into: true when it opened and read.
+  bool ReadBack(PCBDesign& into, const std::string& rel) {
+    PCBCanvas scratch;
+    scratch.design = &into;
+    return into.GetBoardFile().OpenRead(dir.win(rel).c_str()) == 0 && into.GetBoardFile().Import(&scratch) == 0;
+  }
   void Open(const std::string& rel) {
     PCBOpenBoardCommand open(canvas.get(), dir.win(rel).c_str());
     open.RunState();
@@ -295,10 +308,7 @@ TEST_F(FileCommands, ABoardNamedInCapitalsIsSavedInPlace) {
   save.RunState();
   EXPECT_TRUE(window.proposals.empty());
   PCBDesign reread;
-  PCBCanvas scratch;
-  scratch.design = &reread;
-  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/B.TZA").c_str()), 0);
-  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  ASSERT_TRUE(ReadBack(reread, "work/B.TZA"));
   EXPECT_EQ(LineStarts(reread), (std::vector<double>{4}));
 }
 
@@ -428,10 +438,7 @@ TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
   EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
   EXPECT_EQ(dir.read("work/b.nlf"), "netlist\n");
   PCBDesign reread;
-  PCBCanvas scratch;
-  scratch.design = &reread;
-  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/mine.tza").c_str()), 0);
-  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  ASSERT_TRUE(ReadBack(reread, "work/mine.tza"));
   EXPECT_EQ(LineStarts(reread), (std::vector<double>{2}));
   EXPECT_EQ(window.titles, 1);
 
@@ -452,9 +459,7 @@ TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
 TEST_F(FileCommands, ANetlistsBoardIsFirstSavedThroughSaveAs) {
   WriteBoard("work/x.tza", {0.5});
   dir.write("work/other.tza", dir.read("work/x.tza"));
-  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
-  dir.write("work/x.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n"
-                          "+ R1.2\n*localLib \"" + library + "\"\n*End\n");
+  WriteNetlistOfR1("work/x.nlf");
   BackupSetting backup(dir.win("backups"));
   dir.write("backups/keep", "");
   PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
@@ -476,10 +481,7 @@ TEST_F(FileCommands, ANetlistsBoardIsFirstSavedThroughSaveAs) {
   EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
   EXPECT_TRUE(SameFiles("work/x.tza", "work/other.tza"));
   PCBDesign reread;
-  PCBCanvas scratch;
-  scratch.design = &reread;
-  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/mine.tza").c_str()), 0);
-  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  ASSERT_TRUE(ReadBack(reread, "work/mine.tza"));
   EXPECT_NE(reread.FindComponentByRefdes("R1"), nullptr);
   window.proposals.clear();
   PCBSaveCommand again(canvas.get());
@@ -508,9 +510,7 @@ TEST_F(FileCommands, ANetlistIsReadWithTheLibrariesPadstacks) {
             "template: square 0.06 0.06 0.01 0 0.01\n"
             "onLayer: Component [Top] square 0.06 0.06 0.01 0 0.01\n"
             "onLayer: Solder [Bottom] square 0.06 0.06 0.01 0 0.01\n");
-  const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
-  dir.write("work/x.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n"
-                          "+ R1.2\n*localLib \"" + library + "\"\n*End\n");
+  WriteNetlistOfR1("work/x.nlf");
   ASSERT_FALSE(design.HasPadstacks());
   PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
   load.RunState();
