@@ -27,6 +27,8 @@ enum PCBFileCommandText : unsigned {
   PCB_TEXT_NO_ECO_LOG = 10744,         // "Error:  No forward ECO log exists."
   PCB_TEXT_NAME_IN_USE = 10750,        // "The filename you chose is already in use by another design ..."
   PCB_TEXT_CANNOT_OPEN = 805,          // "Cannot open file: "
+  PCB_TEXT_NETLIST_PIN_ERRORS = 27248,  // "Failed to read in netlist because of pin errors. ..."
+  PCB_TEXT_NETLIST_SYNTAX = 27510,      // "Netlist loading aborted because of syntax error(s) ..."
 };
 
 // The file kinds' row of the board files (common/file_kinds.h) and the
@@ -104,6 +106,27 @@ class PCBOpenBoardCommand : public PCBFileCommand {
  private:
   // Empties the board after a failed read and leaves the design unnamed.
   void Abandon();
+  std::string m_path;
+};
+
+// Loads a netlist into the window's board. The design takes the netlist's
+// name with ".tza" as its own and keeps the netlist's path as its netlist;
+// having read no board file under that name it stays new, so its first
+// Save is a Save As.
+// A board that already has items is compared with its netlist instead (the
+// document's comparison); an empty one reads the netlist afresh. A netlist
+// that fails to load leaves the board empty (its messages are shown, with
+// 27248 for pins no package matches and 27510 for a syntax error); one that
+// loads is the step undo comes back to, zoomed to fit, each padstack its
+// footprints use but the design lacks reported (10679).
+class PCBLoadNetlistCommand : public PCBFileCommand {
+ public:
+  PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path);
+
+ protected:
+  void Execute() override;
+
+ private:
   std::string m_path;
 };
 

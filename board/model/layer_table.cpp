@@ -80,6 +80,15 @@ void PCBLayerTable::Clear() {
   RebuildDisplayOrder(1);
 }
 
+void PCBLayerTable::Reset() {
+  Clear();
+  m_nextId = kFirstId;
+  m_editLevel = 0;
+  if (!m_hasHistory) return;
+  CreateDefaultLayers();
+  TakeSnapshot();
+}
+
 void PCBLayerTable::CreateDefaultLayers() {
   for (const DefaultLayerRow& row : kDefaultLayers) {
     if (m_footprintMode && (row.kind == PCB_KIND_BOARD_OUTLINE || row.kind == PCB_KIND_BOARD_KEEPIN)) continue;

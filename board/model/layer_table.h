@@ -40,6 +40,10 @@ class PCBLayerTable {
   // Destroys the pairs, the snapshots with their layers, every layer and
   // the array.
   void Clear();
+  // The table as it was made: cleared, ids from 100 again and, with
+  // history, the default layer set with its (top, bottom) pair and one
+  // snapshot at level 0. Nothing may still point at the old layers.
+  void Reset();
 
   // --- finding layers
   // The layer at an array index; null outside 0..count-1.

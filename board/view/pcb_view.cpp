@@ -51,9 +51,12 @@ void PCBView::OnInitialUpdate() {
   const std::string path = doc->GetPathName().str();
   if (path.empty()) return;
   if (EndsWithNetlistExtension(path)) {
-    // A netlist opens as a new, unnamed board.
+    // A netlist opens as a new board named after it, its file yet to be
+    // written.
     doc->SetPathName("");
     core->EndTool();
+    PCBLoadNetlistCommand load(canvas.get(), path.c_str());
+    core->StartTool(&load);
     return;
   }
   core->EndTool();

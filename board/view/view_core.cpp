@@ -276,6 +276,24 @@ void PCBViewCore::OnMouseMove(int x, int y, UINT) {
   }
 }
 
+namespace {
+
+// The move cursor over a selected item, as the part under the pointer
+// would be dragged: the end of a net's one selected segment or via moves
+// on its own (diagonal arrows); a part held to one axis shows that axis.
+int HoverPartCursor(PCBItem* item, const PCBPoint& point) {
+  int part = 1;
+  item->NearestMember(nullptr, &part, &point);
+  if (part == 4) return PCB_CURSOR_MOVE4_DIAGONAL;
+  part = 1;
+  item->NearestMember(nullptr, &part, nullptr);
+  if (part == 3) return PCB_CURSOR_MOVE4_VERTICAL;
+  if (part == 2) return PCB_CURSOR_MOVE4_HORIZONTAL;
+  return PCB_CURSOR_MOVE4;
+}
+
+}  // namespace
+
 void PCBViewCore::ChooseHoverCursor() {
   PCBTool* top = TopTool();
   int cursor = PCB_CURSOR_ARROW;
@@ -293,7 +311,7 @@ void PCBViewCore::ChooseHoverCursor() {
     // Over an item whose group's main item is selected, the pointer says
     // a press would move the selection.
     PCBSelectionGroup* group = item->PickDistance(&point, &ctx) <= tolerance ? item->GetSelectionGroup() : nullptr;
-    if (group != nullptr && group->main != nullptr && group->main->IsSelected()) cursor = PCB_CURSOR_MOVE4;
+    if (group != nullptr && group->main != nullptr && group->main->IsSelected()) cursor = HoverPartCursor(item, point);
   }
   top->SetCursor(cursor);
 }

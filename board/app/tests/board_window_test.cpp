@@ -18,6 +18,8 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "board/model/pcb_item.h"
+#include "board/model/board_file.h"
+#include "board/model/net.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -44,6 +46,16 @@ void ClickAt(PCBView* view, int px, int py) {
   kstv::testdriver::RunUntilIdle();
 }
 
+// The top tool's cursor once the pointer has moved to board point (x, y)
+// of view (-1 without a tool).
+int CursorAt(PCBView* view, double x, double y) {
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
+  kstv::testdriver::RunUntilIdle();
+  PCBTool* top = view->GetCore()->TopTool();
+  return top != nullptr ? top->cursorIndex : -1;
+}
+
 class BoardWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,16 +64,20 @@ class BoardWindows : public ::testing::Test {
     dir_.write("work/first.tza", ExampleBoardText("two-layer.tza"));
       }
   void TearDown() override { ReleaseDesktop(app_); }
+  // The program started on work/first.tza: its board's view, null when the
+  // program or the window did not come.
+  PCBView* StartOnFirstBoard() {
+    bool started = false;
+    app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+    return started ? GetActiveBoardView() : nullptr;
+  }
 
   kstv::testing::TestDir dir_;
   PCBApp* app_ = nullptr;
 };
 
 TEST_F(BoardWindows, TheClickThatActivatesAWindowIsEaten) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   HWND top = app_->MainFrame()->m_hWnd;
   const LPARAM press = static_cast<LPARAM>((static_cast<DWORD>(WM_LBUTTONDOWN) << 16) | HTCLIENT);
@@ -112,10 +128,7 @@ unsigned Rgb(const PCBColour& c) {
 // (white by default) on that red after. Closing the window with the trace
 // selected then ends the tools while the design is still there.
 TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -164,10 +177,7 @@ TEST_F(BoardWindows, AClickOnATraceSelectsIt) {
 // whether to save it (Cancel keeps the window), and once the edit is
 // undone there is nothing to ask about.
 TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -200,19 +210,11 @@ TEST_F(BoardWindows, AnEditIsAskedAboutBeforeTheBoardCloses) {
 // move the selection (13); over another net's unselected trace and away
 // from every item it is the arrow (0).
 TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
-  auto cursorAt = [&](double x, double y) {
-    kstv::testdriver::MouseMove(view->m_hWnd, canvas->ToPixelX(x), canvas->ToPixelY(y));
-    kstv::testdriver::RunUntilIdle();
-    PCBTool* top = view->GetCore()->TopTool();
-    return top != nullptr ? top->cursorIndex : -1;
-  };
+  auto cursorAt = [&](double x, double y) { return CursorAt(view, x, y); };
   // The net IN's trace runs from (0.54, 0.5) to (1.46, 0.5); the net GND's
   // from (0.3, 0.5) to (0.3, 1.54); no item comes nearer than 0.5 to the
   // board's middle (1, 1).
@@ -229,6 +231,89 @@ TEST_F(BoardWindows, APointerOverTheSelectedTraceOffersAMove) {
   EXPECT_EQ(cursorAt(1.2, 0.5), 13);
 }
 
+// Over the first end (0.54, 0.5) of a net's one selected segment, where a
+// press would drag that end alone, the pointer is the diagonal move (16); elsewhere on the
+// trace, its other end included, the plain move (13). The view is
+// shifted so that a pixel gives the end's point exactly.
+TEST_F(BoardWindows, APointerOnTheSelectedSegmentsFirstEndOffersToMoveThatEnd) {
+  PCBView* view = StartOnFirstBoard();
+  ASSERT_NE(view, nullptr);
+  PCBWindowCanvas* canvas = view->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  view->mouseActivated = 0;
+  ClickAt(view, canvas->ToPixelX(1.0), canvas->ToPixelY(0.5));
+  ASSERT_NE(canvas->selection, nullptr);
+  ASSERT_EQ(canvas->selection->GetCount(), 1);
+  // The view moved by less than a pixel, so that a pixel lies on the end.
+  const double dx = 0.54 - canvas->ToBoardX(canvas->ToPixelX(0.54));
+  const double dy = 0.5 - canvas->ToBoardY(canvas->ToPixelY(0.5));
+  canvas->xmin += dx, canvas->xmax += dx, canvas->ymin += dy, canvas->ymax += dy;
+  auto cursorAt = [&](double x, double y) { return CursorAt(view, x, y); };
+  // The click selects the trace with its connection line; only the trace
+  // stays, so the net has one selected segment.
+  auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(canvas->selection->GetHead()->data));
+  ASSERT_NE(net, nullptr);
+  net->Connections()->SetMembersSelected(0);
+  EXPECT_EQ(cursorAt(0.54, 0.5), 16);
+  ASSERT_NEAR(canvas->cursor.x, 0.54, 1e-9);
+  ASSERT_NEAR(canvas->cursor.y, 0.5, 1e-9);
+  EXPECT_EQ(cursorAt(1.0, 0.5), 13);
+  EXPECT_EQ(cursorAt(1.46, 0.5), 13);
+}
+
+// A netlist given to the program (its extension in capitals too) opens as
+// a new board named after it: the example's three parts R1, R2, R3 and its
+// nets IN, MID, OUT (read off examples/boards/tiny.nlf), the netlist kept
+// as the board's, the document without a file. A netlist with a pin line
+// lacking its "." is a syntax error: 27510 is said and the board stays
+// empty, named after the netlist all the same. A board that loaded is in
+// no file yet, so it counts as unsaved.
+TEST_F(BoardWindows, ANetlistOpensAsANewBoardNamedAfterIt) {
+  struct Case {
+    const char* file;
+    bool broken;
+  } cases[] = {{"work/tiny.nlf", false}, {"work/TINY2.NLF", false}, {"work/broken.nlf", true}};
+  for (const Case& c : cases) {
+    std::string text = ExampleBoardText("tiny.nlf");
+    if (c.broken) {
+      const std::size_t at = text.find("+ R1.1");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 6, "+ R1");
+    }
+    dir_.write(c.file, text);
+    PrepareDesktop(dir_);
+    bool started = false;
+    app_ = StartProgram({dir_.host(c.file)}, &started);
+    ASSERT_TRUE(started) << c.file;
+    PCBView* view = GetActiveBoardView();
+    ASSERT_NE(view, nullptr) << c.file;
+    PCBDesign* design = view->GetCanvas()->design;
+    ASSERT_NE(design, nullptr);
+    std::string board = dir_.host(c.file);
+    board.replace(board.size() - 4, 4, ".tza");
+    EXPECT_EQ(CPathName(design->GetPath().c_str()).GetFullPath(), CPathName(board.c_str()).GetFullPath()) << c.file;
+    EXPECT_EQ(view->GetDocument()->GetPathName().str(), "") << c.file;
+    // The window's title is the board's file name.
+    EXPECT_EQ(view->GetDocument()->GetTitle().str(), board.substr(board.find_last_of('/') + 1)) << c.file;
+    EXPECT_EQ(CPathName(design->GetBoardFileState().netlistPath.c_str()).GetFullPath(),
+              CPathName(dir_.host(c.file).c_str()).GetFullPath())
+        << c.file;
+    bool saidSyntax = false;
+    for (const std::string& box : kstv::testdriver::MessageBoxLog())
+      saidSyntax = saidSyntax || box.find("Netlist loading aborted because of syntax error(s)") != std::string::npos;
+    EXPECT_EQ(saidSyntax, c.broken) << c.file;
+    for (const char* refdes : {"R1", "R2", "R3"})
+      EXPECT_EQ(design->FindComponentByRefdes(refdes) != nullptr, !c.broken) << c.file << " " << refdes;
+    for (const char* net : {"IN", "MID", "OUT"})
+      EXPECT_EQ(design->FindNetByName(net) != nullptr, !c.broken) << c.file << " " << net;
+    EXPECT_EQ(design->IsEmpty(), c.broken ? 1 : 0) << c.file;
+    // A loaded board is in no file yet, so closing would ask to save it.
+    EXPECT_EQ(design->NeedsSave(view), c.broken ? 0 : 1) << c.file;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
+}
+
 // The pointer over a window that is not the active one measures by that
 // window's own board: its pick tolerance, as a click there would.
 TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance) {
@@ -238,10 +323,7 @@ TEST_F(BoardWindows, APointerOverAnInactiveWindowMeasuresByItsOwnBoardsTolerance
   ASSERT_NE(at, std::string::npos);
   fine.replace(at, options.size(), "options rdx-ae--l mil 2 90 0.001");
   dir_.write("work/fine.tza", fine);
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBWindowCanvas* canvas = view->GetCanvas();
   ASSERT_NE(canvas, nullptr);
@@ -308,10 +390,7 @@ struct ExampleFootprints {
 // on the board: "&No" leaves R0805; at the next change "OK To All" puts
 // DIP4 on all three, and the box says no footprint problem is left.
 TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   PCBDesign* design = view->GetCanvas()->design;
   ExampleFootprints footprints(dir_, design);
@@ -348,10 +427,7 @@ TEST_F(BoardWindows, ActivationOffersAFootprintThatReachedTheLibraries) {
 // board was read, nor after the new-footprint check the user answered
 // "&No", nor once an edit was saved with File Save.
 TEST_F(BoardWindows, NoSaveQuestionAfterTheReadADeclinedFootprintOfferOrASave) {
-  bool started = false;
-  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
-  ASSERT_TRUE(started);
-  PCBView* view = GetActiveBoardView();
+  PCBView* view = StartOnFirstBoard();
   ASSERT_NE(view, nullptr);
   CDocument* doc = view->GetDocument();
   PCBDesign* design = view->GetCanvas()->design;

@@ -24,6 +24,7 @@
 #include "board/model/component.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -148,6 +149,19 @@ class FileCommands : public ::testing::Test {
     }
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // A netlist of one resistor R1 (RES from examples/libraries/layout.plb,
+  // footprint AXIAL) with both its pins on net A.
+  void WriteNetlistOfR1(const std::string& rel) {
+    const std::string library = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+    dir.write(rel, "*Trazelon Netlist Version 8.0: Format 1.0\n*component RES AXIAL R1\n*net A\n+ R1.1\n+ R1.2\n"
+                   "*localLib \"" + library + "\"\n*End\n");
+  }
+  // The board file at rel read into into: true when it opened and read.
+  bool ReadBack(PCBDesign& into, const std::string& rel) {
+    PCBCanvas scratch;
+    scratch.design = &into;
+    return into.GetBoardFile().OpenRead(dir.win(rel).c_str()) == 0 && into.GetBoardFile().Import(&scratch) == 0;
   }
   void Open(const std::string& rel) {
     PCBOpenBoardCommand open(canvas.get(), dir.win(rel).c_str());
@@ -294,10 +308,7 @@ TEST_F(FileCommands, ABoardNamedInCapitalsIsSavedInPlace) {
   save.RunState();
   EXPECT_TRUE(window.proposals.empty());
   PCBDesign reread;
-  PCBCanvas scratch;
-  scratch.design = &reread;
-  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/B.TZA").c_str()), 0);
-  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  ASSERT_TRUE(ReadBack(reread, "work/B.TZA"));
   EXPECT_EQ(LineStarts(reread), (std::vector<double>{4}));
 }
 
@@ -427,10 +438,7 @@ TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
   EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
   EXPECT_EQ(dir.read("work/b.nlf"), "netlist\n");
   PCBDesign reread;
-  PCBCanvas scratch;
-  scratch.design = &reread;
-  ASSERT_EQ(reread.GetBoardFile().OpenRead(dir.win("work/mine.tza").c_str()), 0);
-  ASSERT_EQ(reread.GetBoardFile().Import(&scratch), 0);
+  ASSERT_TRUE(ReadBack(reread, "work/mine.tza"));
   EXPECT_EQ(LineStarts(reread), (std::vector<double>{2}));
   EXPECT_EQ(window.titles, 1);
 
@@ -439,6 +447,76 @@ TEST_F(FileCommands, SaveAsProposesATzaNameAndRefusesAnotherOpenBoardsName) {
   PCBSaveAsCommand again(canvas.get());
   again.RunState();
   EXPECT_EQ(Names("work"), (std::vector<std::string>{"b.nlf", "mine.tza"}));
+}
+
+// A netlist loaded into an empty board takes the name of the board beside
+// it (x.nlf: x.tza), though no board file was read or written under that
+// name. When x.tza is another board, a Save in place would replace it: the
+// board goes to Save As, proposing x.tza, whose dialog asks before it
+// replaces a file. Cancelled, x.tza is byte for byte the other board (cmp)
+// and BACKUP holds nothing; under a name of its own the board is written
+// there and from then on saved in place.
+TEST_F(FileCommands, ANetlistsBoardIsFirstSavedThroughSaveAs) {
+  WriteBoard("work/x.tza", {0.5});
+  dir.write("work/other.tza", dir.read("work/x.tza"));
+  WriteNetlistOfR1("work/x.nlf");
+  BackupSetting backup(dir.win("backups"));
+  dir.write("backups/keep", "");
+  PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
+  load.RunState();
+  ASSERT_NE(design.FindComponentByRefdes("R1"), nullptr);
+  ASSERT_EQ(design.GetPath(), dir.win("work/x.tza"));
+
+  PCBSaveCommand save(canvas.get());
+  save.RunState();
+  EXPECT_EQ(window.proposals, (std::vector<std::string>{dir.win("work/x.tza")}));
+  EXPECT_TRUE(SameFiles("work/x.tza", "work/other.tza"));
+  EXPECT_EQ(Names("backups"), (std::vector<std::string>{"keep"}));
+
+  window.proposals.clear();
+  window.answers = {dir.win("work/mine")};
+  PCBSaveCommand named(canvas.get());
+  named.RunState();
+  EXPECT_EQ(window.proposals, (std::vector<std::string>{dir.win("work/x.tza")}));
+  EXPECT_EQ(design.GetPath(), dir.win("work/mine.tza"));
+  EXPECT_TRUE(SameFiles("work/x.tza", "work/other.tza"));
+  PCBDesign reread;
+  ASSERT_TRUE(ReadBack(reread, "work/mine.tza"));
+  EXPECT_NE(reread.FindComponentByRefdes("R1"), nullptr);
+  window.proposals.clear();
+  PCBSaveCommand again(canvas.get());
+  again.RunState();
+  EXPECT_TRUE(window.proposals.empty());
+  EXPECT_EQ(Names("backups"), (std::vector<std::string>{"keep", "mine.tza"}));
+}
+
+// The netlist is read with the program's libraries at hand: a board
+// without padstacks takes those of LIB1 of "TRAZELON PADSTACKS" (here the
+// one square pad SQ60) before the read, so the padstacks its footprints
+// use are looked for there.
+TEST_F(FileCommands, ANetlistIsReadWithTheLibrariesPadstacks) {
+  struct LibraryPath {
+    std::string saved = g_libPath.m_value;
+    explicit LibraryPath(const std::string& path) { g_libPath.Set(path.c_str()); }
+    ~LibraryPath() {
+      PCBLibraryLists::ReleaseSharedLibraries();
+      g_libPath.Set(saved.c_str());
+    }
+  } libraryPath(dir.win("work/libs"));
+  dir.write("windows/kstv.ini", "[TRAZELON PADSTACKS]\nLIB1=pads.psl\n");
+  dir.write("work/libs/pads.psl",
+            "*Trazelon PadStack Library Version 6.2 - Format 1.1\n*padStacks\n"
+            "@padStack SQ60 0.035 1.5 -2 0.01 0 0.002 0.001 0\ndescription: square\n"
+            "template: square 0.06 0.06 0.01 0 0.01\n"
+            "onLayer: Component [Top] square 0.06 0.06 0.01 0 0.01\n"
+            "onLayer: Solder [Bottom] square 0.06 0.06 0.01 0 0.01\n");
+  WriteNetlistOfR1("work/x.nlf");
+  ASSERT_FALSE(design.HasPadstacks());
+  PCBLoadNetlistCommand load(canvas.get(), dir.win("work/x.nlf").c_str());
+  load.RunState();
+  EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
+  ASSERT_EQ(design.GetPadstackDefinitions().Count(), 1);
+  EXPECT_EQ(std::string(design.GetPadstackDefinitions().At(0)->GetName()), "SQ60");
 }
 
 TEST_F(FileCommands, ANewerAutoSaveFileIsOfferedAndReadUnderTheBoardsName) {
@@ -516,12 +594,28 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
       EXPECT_FALSE(dir.exists(rel));
     }
   }
-  // A board the reader fails on: what it read goes again, no box is shown
-  // (the reader's messages are the message list's), the design is new.
+  // A board the reader fails on: what it read goes again, its user layer
+  // "Mid" too (the table is a new design's again), no box is shown (the
+  // reader's messages are the message list's), the design is new.
   {
     td::ClearMessageBoxLog();
     WriteBoard("work/bad.tza", {3});
-    dir.write("work/bad.tza", dir.read("work/bad.tza") + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    std::string text = dir.read("work/bad.tza");
+    const std::size_t layers = text.find("*Layers\n");
+    ASSERT_NE(layers, std::string::npos);
+    text.insert(layers + 8, "@layer [UserLayer] Mid SD-v 3 4 5\n");
+    dir.write("work/good.tza", text);
+    dir.write("work/bad.tza", text + "*line NoSuchLayer 0 0 1 1 0.01 0\n");
+    {
+      // Read whole, the board keeps the layer its file brings.
+      PCBDesign good(dir.win("work/good.tza").c_str());
+      Window host;
+      PCBWindowCanvas on(&good, &host);
+      PCBOpenBoardCommand open(&on, dir.win("work/good.tza").c_str());
+      open.RunState();
+      EXPECT_NE(good.GetLayerTable()->FindByName("Mid", 0), nullptr);
+    }
+    const int defaultLayers = PCBDesign().GetLayerTable()->GetListCount();
     PCBDesign fresh(dir.win("work/bad.tza").c_str());
     Window host;
     PCBWindowCanvas on(&fresh, &host);
@@ -532,12 +626,21 @@ TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {
     EXPECT_EQ(fresh.GetItems().GetCount(), 0);
     EXPECT_EQ(fresh.GetEditLevel(), 0);
     EXPECT_EQ(fresh.IsNewDesign(), 1);
+    EXPECT_EQ(fresh.GetLayerTable()->FindByName("Mid", 0), nullptr);
+    EXPECT_EQ(fresh.GetLayerTable()->GetListCount(), defaultLayers);
+    EXPECT_EQ(fresh.GetLayerTable()->GetSnapshotCount(), 1);
   }
-  // An outline opens as its lines, under its name.
+  // An outline opens as its lines, under its name, on the window's
+  // current layer, which the open's new layer table gives it again (the
+  // top layer), not the layer of the table before.
   dir.write("work/outline.txt", "LINE/0,0,1.5,2.5\n");
   Open("work/outline.txt");
   EXPECT_EQ(LineStarts(design), (std::vector<double>{0}));
   EXPECT_EQ(design.GetPath(), dir.win("work/outline.txt"));
+  EXPECT_EQ(canvas->currentLayer, design.GetLayerTable()->GetTop());
+  PCBLiveWalk walk(design);
+  ASSERT_NE(walk.First(), nullptr);
+  EXPECT_EQ(walk.First()->GetLayer(), design.GetLayerTable()->GetTop());
 }
 
 // The design's message viewer connection: each record as its command word
