@@ -116,7 +116,7 @@ void NetClassEditDialog::CreateClass(const char* name) {
   }
   if (nets.empty()) return;
   auto netClass = std::make_unique<PCBNetClass>(name);
-  for (const std::string& net : nets) netClass->AddNet(net.c_str());
+  for (const std::string& net : nets) netClass->AddNetName(net.c_str());
   m_rules->AddNetClass(std::move(netClass));
 }
 

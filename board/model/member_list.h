@@ -653,40 +653,6 @@ class PCBMemberList {
     return direction;
   }
 
-  // Segments: each shown segment drawn on canvas (Draw); 0.
-  int DrawEach(PCBCanvas* canvas) {
-    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if (MemberOf(node)->IsShown()) MemberOf(node)->Draw(canvas, nullptr);
-    return 0;
-  }
-  // Segments: every segment highlighted (SetHighlighted).
-  void HighlightAll(PCBItemContext* ctx) {
-    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      MemberOf(node)->SetHighlighted(ctx, 1);
-  }
-  // Segments: how many the pick point lies on (ContainsPoint).
-  int CountHits(const PCBPoint* pick) {
-    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
-    if (pick == nullptr) return 0;
-    int hits = 0;
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if (MemberOf(node)->ContainsPoint(pick->x, pick->y) != 0) ++hits;
-    return hits;
-  }
-  // Segments: each segment's selected ends moved by transform (Transform);
-  // MoveIfShownAll only those of the shown segments.
-  void MoveAll(const PCBPlacement* transform) {
-    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      MemberOf(node)->Transform(transform);
-  }
-  void MoveIfShownAll(const PCBPlacement* transform) {
-    static_assert(Traits::kKind == PCB_LIST_SEGMENTS, "segment lists only");
-    for (CPtrDListNode* node = m_items->GetHead(); node != nullptr; node = node->next)
-      if (MemberOf(node)->IsShown()) MemberOf(node)->Transform(transform);
-  }
   // Segments: -1 as soon as a selected segment answers the look-up of
   // text (MatchDescription) with an item, which goes to *out when out is
   // given; else 0.

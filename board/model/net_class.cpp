@@ -61,7 +61,7 @@ void PCBNetClass::SetName(const char* text) {
   m_name = text;
 }
 
-int PCBNetClass::AddNet(const char* name) {
+int PCBNetClass::AddNetName(const char* name) {
   if (name == nullptr) return 1;
   return InsertSortedNoCase(&m_nets, name) ? 0 : 1;
 }
@@ -88,7 +88,7 @@ char* PCBNetClass::ReadRecord(PCBItemContext*, CManagedFile* file, char* line, i
     const int words = Words(next, first, second);
     if (words == 0 || strcasecmp(first, "net") != 0) return next;
     if (words < 2) return fail();
-    AddNet(second);
+    AddNetName(second);
     next = file->ReadLine(line, size, &readCode);
   }
   if (readCode != 0) code = readCode;

@@ -25,7 +25,7 @@ class PCBNetClass {
   const std::vector<std::string>& NetNames() const { return m_nets; }
   // Inserts before the first name that does not sort before it; a name
   // already there (case ignored) is dropped: 0, else 1.
-  int AddNet(const char* name);
+  int AddNetName(const char* name);
 
   // Reads the "@netclass" line in line and the "net" lines after it;
   // answers the line that ended the record (null at the end of the file).

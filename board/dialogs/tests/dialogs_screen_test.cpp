@@ -43,8 +43,8 @@ struct ClassFixture {
       rules.ExportNets().AddTail(static_cast<PCBItem*>(nets.back().get()));
     }
     auto power = std::make_unique<PCBNetClass>("POWER");
-    power->AddNet("GND");
-    power->AddNet("VCC");
+    power->AddNetName("GND");
+    power->AddNetName("VCC");
     rules.AddNetClass(std::move(power));
   }
   ~ClassFixture() { rules.ExportNets().RemoveAll(); }

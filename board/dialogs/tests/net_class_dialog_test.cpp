@@ -129,8 +129,8 @@ TEST_F(NetClassDialog, AddRefusesOrDoesNothing) {
 
 TEST_F(NetClassDialog, ChangeRebuildsTheChosenClassAndDeleteRemovesIt) {
   auto power = std::make_unique<PCBNetClass>("POWER");
-  power->AddNet("GND");
-  power->AddNet("GONE");  // a net the set no longer has
+  power->AddNetName("GND");
+  power->AddNetName("GONE");  // a net the set no longer has
   rules.AddNetClass(std::move(power));
   rules.AddNetClass(std::make_unique<PCBNetClass>("LOGIC"));
   std::vector<int> shown;

@@ -148,8 +148,8 @@ TEST_F(NetRulesTest, TheClassFormsOfTheDesignFileAndTheReport) {
   PCBNetClass empty("EMPTY");
   EXPECT_EQ(Written([&](CManagedFile* f) { return empty.WriteDsn(f); }), "    (class EMPTY\n    )\n");
   PCBNetClass bus("BUS");
-  bus.AddNet("D1");
-  bus.AddNet("d0");
+  bus.AddNetName("D1");
+  bus.AddNetName("d0");
   EXPECT_EQ(Written([&](CManagedFile* f) { return bus.WriteRecord(f); }), "@netclass BUS\nnet d0\nnet D1\n");
   EXPECT_EQ(Written([&](CManagedFile* f) { return bus.WriteDsn(f); }), "    (class BUS\n      d0\n      D1\n    )\n");
   std::vector<std::string> lines{"  a\n", "  D1\n", "  z\n"};
@@ -166,13 +166,13 @@ TEST(NetClassMembers, AllNetsExistAsksTheBoardsNets) {
   nets.AddTail(&b);
   PCBNetClass netClass("K");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 1);
-  netClass.AddNet("B");
+  netClass.AddNetName("B");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 1);
   EXPECT_EQ(netClass.AllNetsExist(nullptr), 0);
   // The board finds its nets by name with case ignored.
-  netClass.AddNet("a");
+  netClass.AddNetName("a");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 1);
-  netClass.AddNet("C");
+  netClass.AddNetName("C");
   EXPECT_EQ(netClass.AllNetsExist(&nets), 0);
   nets.RemoveAll();
 }
@@ -183,7 +183,7 @@ TEST_F(NetRulesTest, TheWritersAnswerTheFirstPrintError) {
   dir_.write("work/ro.tza", "");
   CManagedFile readOnly(CPathName(dir_.win("work/ro.tza").c_str()), "rb");
   PCBNetClass small("K");
-  small.AddNet("N");
+  small.AddNetName("N");
   EXPECT_EQ(small.WriteRecord(&readOnly), FILE_ERR_WRITE_MODE);
   EXPECT_EQ(small.WriteDsn(&readOnly), FILE_ERR_WRITE_MODE);
   PCBNetRules rules(nullptr);
@@ -191,7 +191,7 @@ TEST_F(NetRulesTest, TheWritersAnswerTheFirstPrintError) {
   EXPECT_EQ(rules.WriteBoardRecord(&readOnly), FILE_ERR_WRITE_MODE);
 
   PCBNetClass big("BIG");
-  for (int i = 0; i < 3000; ++i) big.AddNet(("NET_" + std::to_string(100000 + i)).c_str());
+  for (int i = 0; i < 3000; ++i) big.AddNetName(("NET_" + std::to_string(100000 + i)).c_str());
   {
     CManagedFile full(CPathName("/dev/full"), "wb");
     ASSERT_EQ(full.m_state, MF_STATE_OPEN);
@@ -387,7 +387,7 @@ TEST(NetRulesCopies, TheWorkingCopyIsDeepAndCopiesBack) {
   copy.Rules()[0]->value = 5;
   copy.SetViaPadstack("V2");
   copy.defaultWidth = 0.02;
-  copy.NetClasses()[0]->AddNet("A");
+  copy.NetClasses()[0]->AddNetName("A");
   EXPECT_EQ(rules.Rules()[0]->value, 2);
   EXPECT_STREQ(rules.GetViaPadstack(), "V1");
   EXPECT_TRUE(rules.NetClasses()[0]->NetNames().empty());
@@ -399,7 +399,7 @@ TEST(NetRulesCopies, TheWorkingCopyIsDeepAndCopiesBack) {
   EXPECT_TRUE(rules.NetClasses()[0]->NetNames().empty());
   rules.CopyNetClassesFrom(copy);
   EXPECT_EQ(rules.NetClasses()[0]->NetNames().size(), 1u);
-  copy.NetClasses()[0]->AddNet("B");
+  copy.NetClasses()[0]->AddNetName("B");
   EXPECT_EQ(rules.NetClasses()[0]->NetNames().size(), 1u);
   rules.ExportNets().RemoveAll();
 }
@@ -439,10 +439,10 @@ TEST(NetRulesPruning, AClassWhoseNetsAreGoneGoesWithItsRules) {
   a.SetName("A");
   rules.ExportNets().AddTail(&a);
   auto live = std::make_unique<PCBNetClass>("LIVE");
-  live->AddNet("A");
-  live->AddNet("GONE1");
+  live->AddNetName("A");
+  live->AddNetName("GONE1");
   auto dead = std::make_unique<PCBNetClass>("DEAD");
-  dead->AddNet("GONE1");
+  dead->AddNetName("GONE1");
   rules.AddNetClass(std::move(live));
   rules.AddNetClass(std::move(dead));
   rules.AddNetClass(std::make_unique<PCBNetClass>("EMPTY"));
@@ -588,10 +588,10 @@ TEST(NetRulesReport, SectionsInTheirOrderEachTextOnceAndTheClassesLast) {
   rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_TRACE_GRID, nullptr, nullptr, nullptr, 0.001));
   rules.AddRule(Rule(PCB_RULE_GENERAL, PCB_RULE_BASIC, PCB_RULE_TRACE_GRID, nullptr, nullptr, nullptr, 0.001));
   auto bus = std::make_unique<PCBNetClass>("BUS");
-  bus->AddNet("CLK");
+  bus->AddNetName("CLK");
   rules.AddNetClass(std::move(bus));
   auto gone = std::make_unique<PCBNetClass>("GONE");
-  gone->AddNet("NOWHERE");
+  gone->AddNetName("NOWHERE");
   rules.AddNetClass(std::move(gone));
   const std::string viaGrid = rules.Rules()[0]->Statement(0) + "\n";
   ASSERT_EQ(viaGrid.rfind("(grid via", 0), 0u) << viaGrid;

@@ -1,8 +1,8 @@
-// The segment list's walks: drawing and moving the shown segments,
-// highlighting, counting the segments a pick point lies on, finding a
-// selected segment by its find-list line, and the list a finished drag
-// leaves (moved copies, shared unselected segments, stubs at the tail,
-// copies of no length left out). Expected points worked by hand.
+// The segment list's walks: redrawing the selected segments, growing an
+// extent, counting the segments a rectangle picks, the move figures,
+// finding a selected segment by its find-list line, and the list a
+// finished drag leaves (moved copies, shared unselected segments, stubs at
+// the tail, copies of no length left out). Expected points worked by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,16 +16,10 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/segment.h"
+#include "board/model/shape_records.h"
 #include "board/model/tests/support/board_seams.h"
 
 namespace segment_list_walks_test {
-
-// A segment that is not on the screen now.
-class HiddenSegment : public PCBSegment {
- public:
-  using PCBSegment::PCBSegment;
-  int IsShown() override { return 0; }
-};
 
 class SegmentListWalks : public ::testing::Test {
  protected:
@@ -46,43 +40,88 @@ class SegmentListWalks : public ::testing::Test {
   PCBLayer* top_ = nullptr;
 };
 
-TEST_F(SegmentListWalks, ShownSegmentsDrawAndMoveHiddenOnesStay) {
+TEST_F(SegmentListWalks, SelectedSegmentsRedrawAndGrowTheExtent) {
   SegmentIter list;
-  list.AddOwned(new PCBSegment(0, 0, 1, 0, 0.01, 0, top_));
-  list.AddOwned(new HiddenSegment(0, 1, 1, 1, 0.01, 0, top_));
+  auto* picked = new PCBSegment(0, 0, 1, 0, 0.01, 0, top_);
+  auto* other = new PCBSegment(0, 1, 3, 2, 0.01, 0, top_);
+  list.AddOwned(picked);
+  list.AddOwned(other);
   RecordingCanvas canvas;
-  EXPECT_EQ(list.DrawEach(&canvas), 0);
-  EXPECT_EQ(canvas.log.back(), "line 0 0 1 0");
-  EXPECT_EQ(std::count_if(canvas.log.begin(), canvas.log.end(),
-                          [](const std::string& entry) { return entry.rfind("line", 0) == 0; }),
-            1);
-  // Moves take the selected ends along.
-  list.SetMembersSelected(1);
-  PCBPlacement shift;
-  shift.dx = -2;  // a placement moves by minus its translation
-  list.MoveIfShownAll(&shift);
-  EXPECT_EQ(Ends(list), (std::vector<std::string>{"(2,0)-(3,0)", "(0,1)-(1,1)"}));
-  list.MoveAll(&shift);
-  EXPECT_EQ(Ends(list), (std::vector<std::string>{"(4,0)-(5,0)", "(2,1)-(3,1)"}));
-  // Highlighting reaches every segment.
   PCBItemContext ctx;
-  list.HighlightAll(&ctx);
-  for (PCBSegment* s = list.First(); s != nullptr; s = list.Next()) EXPECT_NE(s->state & PCB_HIGHLIGHTED, 0u);
+  ctx.canvas = &canvas;
+  auto lines = [&canvas]() {
+    return std::count_if(canvas.log.begin(), canvas.log.end(),
+                         [](const std::string& entry) { return entry.rfind("line", 0) == 0; });
+  };
+  // Nothing selected: nothing drawn, answer 0.
+  EXPECT_EQ(list.RedrawMembers(&ctx), 0);
+  EXPECT_EQ(lines(), 0);
+  // Only the selected segment is drawn (and lit); the other one's light is put out.
+  picked->SetSelected(1);
+  other->state |= PCB_LIT;
+  EXPECT_EQ(list.RedrawMembers(&ctx), 1);
+  EXPECT_EQ(lines(), 1);
+  EXPECT_EQ(canvas.log.back(), "line 0 0 1 0");
+  EXPECT_NE(picked->state & PCB_LIT, 0u);
+  EXPECT_EQ(other->state & PCB_LIT, 0u);
+
+  // Every end counts: (0,0) to (3,2); in a highlight pass only the selected
+  // segment's ends, (0,0) to (1,0).
+  struct Case {
+    int highlightOnly;
+    PCBRect extent;
+  };
+  for (const Case& c : std::vector<Case>{{0, {0, 2, 3, 0}}, {1, {0, 0, 1, 0}}}) {
+    PCBItemContext grow;
+    grow.canvas = &canvas;
+    grow.highlightOnly = c.highlightOnly;
+    list.GrowExtentMembers(&grow);
+    ASSERT_EQ(grow.hasExtent, 1) << c.highlightOnly;
+    EXPECT_EQ(grow.extent.left, c.extent.left) << c.highlightOnly;
+    EXPECT_EQ(grow.extent.top, c.extent.top) << c.highlightOnly;
+    EXPECT_EQ(grow.extent.right, c.extent.right) << c.highlightOnly;
+    EXPECT_EQ(grow.extent.bottom, c.extent.bottom) << c.highlightOnly;
+  }
 }
 
-TEST_F(SegmentListWalks, HitsAndTheSelectedSegmentFoundByItsLine) {
+TEST_F(SegmentListWalks, PicksMoveFiguresAndTheSelectedSegmentFoundByItsLine) {
   SegmentIter list;
   auto* across = new PCBSegment(0, 0, 2, 0, 0.01, 0, top_);
   auto* up = new PCBSegment(1, -1, 1, 1, 0.01, 0, top_);
   list.AddOwned(across);
   list.AddOwned(up);
+  // Not yet passed through a filter: nothing is pickable.
+  const PCBRect all{-1, 2, 3, -2};
+  EXPECT_EQ(list.CountPickedMembers(nullptr, &all), 0);
+  ASSERT_EQ(list.CountPassingMembers(nullptr, nullptr), 2);
+  // A rectangle picks a segment by its ends, not by the line crossing it.
   struct Case {
-    PCBPoint pick;
-    int hits;
+    PCBRect rect;
+    int picked;
   };
-  for (const Case& c : std::vector<Case>{{{1, 0}, 2}, {{0.5, 0}, 1}, {{1, 0.5}, 1}, {{3, 3}, 0}})
-    EXPECT_EQ(list.CountHits(&c.pick), c.hits) << c.pick.x << "," << c.pick.y;
-  EXPECT_EQ(list.CountHits(nullptr), 0);
+  for (const Case& c : std::vector<Case>{{{0.5, 0.5, 1.5, -0.5}, 0},
+                                         {{-0.1, 0.1, 0.1, -0.1}, 1},
+                                         {{0.9, 1.1, 1.1, 0.9}, 1},
+                                         {all, 2}})
+    EXPECT_EQ(list.CountPickedMembers(nullptr, &c.rect), c.picked) << c.rect.left << "," << c.rect.top;
+  EXPECT_EQ(list.CountPickedMembers(nullptr, nullptr), 0);
+
+  // The move figures: every segment's line; of the selected ones only.
+  PCBShapeList shapes;
+  list.CollectMemberShapes(nullptr, &shapes, nullptr);
+  ASSERT_EQ(shapes.figures.size(), 2u);
+  EXPECT_EQ(shapes.figures[1].first.x, 1);
+  EXPECT_EQ(shapes.figures[1].first.y, -1);
+  EXPECT_EQ(shapes.figures[1].second.y, 1);
+  PCBShapeList selected;
+  list.CollectSelectedMemberShapes(nullptr, &selected, nullptr);
+  EXPECT_TRUE(selected.figures.empty());
+  up->SetSelected(1);
+  list.CollectSelectedMemberShapes(nullptr, &selected, nullptr);
+  ASSERT_EQ(selected.figures.size(), 1u);
+  EXPECT_EQ(selected.figures[0].kind, PCB_FIGURE_MOVING_LINE);
+  EXPECT_EQ(selected.figures[0].first.y, -1);
+  up->SetSelected(0);
 
   char* line = nullptr;
   ASSERT_NE(up->Describe(0, &line), 0);

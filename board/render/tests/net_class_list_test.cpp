@@ -42,9 +42,9 @@ TEST(NetClassList, EachNetSelectsTheFirstEntryItBegins) {
   SendMessage(box, LB_SETSEL, TRUE, 3);
 
   PCBNetClass netClass("K");
-  netClass.AddNet("clk1");
-  netClass.AddNet("d0");
-  netClass.AddNet("MISSING");
+  netClass.AddNetName("clk1");
+  netClass.AddNetName("d0");
+  netClass.AddNetName("MISSING");
   SelectNetClassInList(netClass, kNetsId, dialog);
   // "clk1" begins "CLK10 (4 pins)" first, as the list box's prefix search finds it.
   std::vector<int> selected;
