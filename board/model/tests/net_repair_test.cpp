@@ -821,6 +821,28 @@ TEST_F(NetRepair, MovedPinsMakeAVersionWhoseConnectionEndsFollow) {
   EXPECT_EQ(out, nullptr);
 }
 
+// The rebuild for pins that went frees the version's connection list
+// without asking the versions linked to it: it may, because each version
+// gets a list object of its own and only borrows the members.
+TEST_F(NetRepair, AVersionRebuiltForAGonePinHasAConnectionListOfItsOwn) {
+  std::vector<PCBNetTerminal*> pins = AddPins({{0, 0}, {1, 0}});
+  PCBNet net;
+  Fill(&net, {}, {});
+  Connect(&net, pins[0], pins[1]);
+  PCBConnection* before = net.Connections()->First();
+  PolyItemIter gone;
+  gone.Append(pins[1]);
+  PCBItem* out = nullptr;
+  ASSERT_EQ(net.CopyForMovedPins(nullptr, nullptr, &gone, &out, &ctx), 0);
+  std::unique_ptr<PCBItem> keep(out);
+  ASSERT_NE(static_cast<PCBNet*>(out)->Connections(), nullptr);
+  EXPECT_NE(static_cast<PCBNet*>(out)->Connections(), net.Connections());
+  keep.reset();
+  ASSERT_EQ(net.Connections()->Count(), 1);
+  EXPECT_EQ(net.Connections()->First(), before);
+  EXPECT_EQ(before->x2, 1.0);
+}
+
 TEST_F(NetRepair, NearestUnconnectedPointsForTheTraceTool) {
   struct Case {
     const char* what;
