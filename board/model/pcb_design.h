@@ -195,8 +195,8 @@ class PCBDesign {
   // copper and pins as they stand (node numbers, which lines are routed),
   // the nets' solid fills poured again, since the numbering discards their
   // copper: before and after a rotation, before a removal, after an undo
-  // or redo. With items, only the nets among them, each once (an edit
-  // that knows which nets it changed). The number of lines whose routed
+  // or redo. With items, only the current nets among them, each once (an
+  // edit that knows which nets it changed). The number of lines whose routed
   // state changed; -1 without a canvas.
   int RefreshConnections(PCBCanvas* canvas, PCBItemList* items = nullptr);
   // After an attribute change of canvas's selection: the selection's nets

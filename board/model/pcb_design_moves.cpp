@@ -149,7 +149,9 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas, PCBItemList* items) {
   } else {
     for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
       auto* item = static_cast<PCBItem*>(n->data);
-      if (item != nullptr && item->IsNet() && !nets.Contains(item)) nets.AddTail(item);
+      // A superseded net shares its pins with the current one: numbering
+      // its nodes would renumber the current net's pins.
+      if (item != nullptr && item->IsNet() && !item->IsFlagged() && !nets.Contains(item)) nets.AddTail(item);
     }
   }
   for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {

@@ -574,7 +574,8 @@ TEST_F(CanvasRouting, AFootprintChangeThatJoinsThePinsShowsTheLineRoutedInTheSam
 
 // SIG's line marked routed by hand on TWO, where it is not: the refresh
 // after an attribute change puts it right only when SIG is among the
-// selection; a selection without a net, or no canvas, leaves it.
+// selection and current; a selection without a net, a superseded SIG, or
+// no canvas leaves it.
 TEST_F(CanvasRouting, TheRefreshAfterAttributesTakesOnlyTheSelectionsNets) {
   PCBNet* sig = Sig();
   ASSERT_NE(sig, nullptr);
@@ -589,6 +590,10 @@ TEST_F(CanvasRouting, TheRefreshAfterAttributesTakesOnlyTheSelectionsNets) {
   EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 0);
   EXPECT_EQ(Shown(sig), 0);
   Select(sig);
+  sig->SetFlagged();
+  EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 0);
+  EXPECT_EQ(Shown(sig), 0);
+  sig->ClearFlagged();
   EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 1);  // one line changed
   EXPECT_EQ(Shown(sig), 1);
   // The same net listed twice is worked out once, and again finds nothing.
