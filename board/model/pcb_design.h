@@ -195,9 +195,15 @@ class PCBDesign {
   // copper and pins as they stand (node numbers, which lines are routed),
   // the nets' solid fills poured again, since the numbering discards their
   // copper: before and after a rotation, before a removal, after an undo
-  // or redo. The number of lines whose routed state changed; -1 without a
-  // canvas.
-  int RefreshConnections(PCBCanvas* canvas);
+  // or redo. With items, only the current nets among them, each once (an
+  // edit that knows which nets it changed). The number of lines whose routed
+  // state changed; -1 without a canvas.
+  int RefreshConnections(PCBCanvas* canvas, PCBItemList* items = nullptr);
+  // After an attribute change of canvas's selection: the selection's nets
+  // (the versions the change made) take their connection records and
+  // their fills' copper from the members as they now stand. The number of
+  // lines whose routed state changed; -1 without a canvas.
+  int RefreshAfterAttributes(PCBCanvas* canvas);
   // The connection lines that end on a pin of a selected component (of a
   // net not itself selected), as outlines for a drag from origin into
   // shapes (may be null: only counted): an end on a selected component

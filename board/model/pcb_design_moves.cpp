@@ -134,7 +134,7 @@ int PCBDesign::FinishMove(PCBCanvas* canvas, PCBItemList* moved) {
   return count;
 }
 
-int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
+int PCBDesign::RefreshConnections(PCBCanvas* canvas, PCBItemList* items) {
   if (canvas == nullptr) return -1;
   PCBItemContext ctx;
   ctx.canvas = canvas;
@@ -144,9 +144,19 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
   int changed = 0;
   std::vector<std::int32_t> shown;
   PCBItemList nets;
-  CollectNets(&nets);
+  if (items == nullptr) {
+    CollectNets(&nets);
+  } else {
+    for (CPtrDListNode* n = items->GetHead(); n != nullptr; n = n->next) {
+      auto* item = static_cast<PCBItem*>(n->data);
+      // A superseded net shares its pins with the current one: numbering
+      // its nodes would renumber the current net's pins.
+      if (item != nullptr && item->IsNet() && !item->IsFlagged() && !nets.Contains(item)) nets.AddTail(item);
+    }
+  }
   for (CPtrDListNode* node = nets.GetHead(); node != nullptr; node = node->next) {
     PCBNet* net = static_cast<PCBItem*>(node->data)->GetNet();
+    if (net == nullptr) continue;
     ConnectionIter* lines = net->Connections();
     CPtrDList* before = lines != nullptr ? lines->Items() : nullptr;
     shown.clear();
@@ -166,6 +176,14 @@ int PCBDesign::RefreshConnections(PCBCanvas* canvas) {
   }
   nets.RemoveAll();
   return changed;
+}
+
+int PCBDesign::RefreshAfterAttributes(PCBCanvas* canvas) {
+  if (canvas == nullptr) return -1;
+  // Only the selection's nets: a change made by no net leaves nothing to
+  // bring up to date.
+  PCBItemList none;
+  return RefreshConnections(canvas, canvas->selection != nullptr ? canvas->selection : &none);
 }
 
 int PCBDesign::SelectionConnectionLines(PCBItemList* selection, const PCBPoint* origin, PCBShapeList* shapes) {

@@ -9,6 +9,7 @@
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/model/pcb_item_list.h"
 #include "board/model/pin.h"
 
 PCBCanvas::~PCBCanvas() { delete m_pendingPins; }
@@ -37,6 +38,8 @@ int PCBCanvas::ApplyPinChanges() {
   PCBItemContext ctx = *design->GetBindingContext();
   ctx.canvas = this;
   int result = 0;
+  // The versions made, for a canvas that holds no selection.
+  PCBItemList made;
   for (std::int32_t id : pending->componentIds) {
     // The current nets connected to that component, gathered before any
     // of them is replaced.
@@ -63,6 +66,7 @@ int PCBCanvas::ApplyPinChanges() {
       StampItem(version);
       item->SetFlagged();
       design->AddToHistory(version);
+      made.AddTail(version);
       if (selection != nullptr) {
         PtrListRemove(selection, item);
         selection->AddTail(version);
@@ -71,6 +75,10 @@ int PCBCanvas::ApplyPinChanges() {
     work.RemoveAll();
     if (result != 0) break;
   }
+  // The versions were copied with their lines' routed state from before:
+  // the copper now meets other pins, so the nets work it out again.
+  design->RefreshConnections(this, selection != nullptr ? selection : &made);
+  made.RemoveAll();
   design->SetPendingRedrawCount(design->GetPendingRedrawCount() + 1);
   return result;
 }

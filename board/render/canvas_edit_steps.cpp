@@ -412,6 +412,9 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
   // The footprint changes of the step: the nets' connection ends follow
   // the new pins in versions of this same step.
   ApplyPinChanges();
+  // The revised nets' connections and fills as their changed members now
+  // stand, before the check reads them.
+  design->RefreshAfterAttributes(this);
   // The revised items checked on line; what the check finds joins the
   // design's errors and is counted in the status line.
   CPtrDList found;

@@ -61,10 +61,11 @@ const char kBoard[] =
 
 class CanvasVersions : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Read(kBoard); }
+  void Read(const std::string& text) {
     ctx_.design = &design_;
     ctx_.layers = design_.GetLayerTable();
-    dir_.write("work/in.tza", kBoard);
+    dir_.write("work/in.tza", text);
     CManagedFile in(CPathName(dir_.win("work/in.tza").c_str()), "rb");
     ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
     ASSERT_EQ(design_.ResyncPadstacks(), 0);
@@ -514,6 +515,90 @@ TEST_F(CanvasVersions, AFootprintChangeMovesTheConnectionEndsInTheSameStepAndUnd
     canvas_.Undo();
     ASSERT_EQ(U1(), u1);
   }
+}
+
+// The board above with more of SIG's copper: from (0.5, 0.3) up to
+// (0.5, 1), and from (1.5, 1) over (2, 1) and (2, 0.3) back to (1.5, 0.3).
+// Lines are joined where segments end, so on TWO the copper meets neither
+// pin (0.8 and 1.2 at y 1, pads 0.05 across) and SIG's line is unrouted;
+// on WIDE both pins, at (0.5, 1) and (1.5, 1), lie on segment ends of one
+// run of copper and the line is routed.
+class CanvasRouting : public CanvasVersions {
+ protected:
+  void SetUp() override { 
+    Read(std::string(kBoard) +
+         "@seg Component 0.5 0.3 0.5 1 0.003 0 -\n@seg Component 1.5 1 2 1 0.003 0 -\n"
+         "@seg Component 2 1 2 0.3 0.003 0 -\n@seg Component 2 0.3 1.5 0.3 0.003 0 -\n");
+  }
+  // The routed state (0 routed, 1 unrouted) of SIG's only line.
+  int Shown(PCBNet* net) {
+    PCBConnection* line = net != nullptr ? net->GetConnections()->First() : nullptr;
+    return line != nullptr ? line->shown : -1;
+  }
+};
+
+// Both revisions change U1's footprint to WIDE in one step: the version of
+// SIG the step makes knows its line is routed at once, and the SIG before
+// still knows its own is not; Undo gives that SIG back.
+TEST_F(CanvasRouting, AFootprintChangeThatJoinsThePinsShowsTheLineRoutedInTheSameStep) {
+  enum Member { PLAIN, CHECKED };
+  for (const Member member : {PLAIN, CHECKED}) {
+    SCOPED_TRACE(member == PLAIN ? "ReviseSelection" : "ReviseSelectionChecked");
+    PCBComponent* u1 = U1();
+    ASSERT_NE(u1, nullptr);
+    PCBNet* sig = Sig();
+    ASSERT_NE(sig, nullptr);
+    Gather();
+    ASSERT_GE(design_.RefreshConnections(&canvas_), 0);
+    ASSERT_EQ(Shown(sig), 1);
+
+    canvas_.selection->RemoveAll();
+    Select(u1);
+    PCBAttributeList change;
+    auto* footprint = new PCBAttribute(PCBKey::FOOTPRINT);
+    footprint->SetValue("WIDE");
+    change.Append(footprint);
+    const std::int32_t level = design_.GetEditLevel();
+    ASSERT_EQ(member == PLAIN ? canvas_.ReviseSelection(&change) : canvas_.ReviseSelectionChecked(&change), 0);
+    PCBNet* after = Sig();
+    ASSERT_NE(after, sig);
+    EXPECT_EQ(after->GetEditLevel(), level + 1);
+    EXPECT_EQ(Shown(after), 0);
+    EXPECT_EQ(Shown(sig), 1);
+    canvas_.Undo();
+    ASSERT_EQ(Sig(), sig);
+    EXPECT_EQ(Shown(Sig()), 1);
+    ASSERT_EQ(U1(), u1);
+  }
+}
+
+// SIG's line marked routed by hand on TWO, where it is not: the refresh
+// after an attribute change puts it right only when SIG is among the
+// selection and current; a selection without a net, a superseded SIG, or
+// no canvas leaves it.
+TEST_F(CanvasRouting, TheRefreshAfterAttributesTakesOnlyTheSelectionsNets) {
+  PCBNet* sig = Sig();
+  ASSERT_NE(sig, nullptr);
+  Gather();
+  ASSERT_GE(design_.RefreshConnections(&canvas_), 0);
+  ASSERT_EQ(Shown(sig), 1);
+  sig->GetConnections()->First()->shown = 0;
+
+  EXPECT_EQ(design_.RefreshAfterAttributes(nullptr), -1);
+  EXPECT_EQ(Shown(sig), 0);
+  Select(U1());
+  EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 0);
+  EXPECT_EQ(Shown(sig), 0);
+  Select(sig);
+  sig->SetFlagged();
+  EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 0);
+  EXPECT_EQ(Shown(sig), 0);
+  sig->ClearFlagged();
+  EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 1);  // one line changed
+  EXPECT_EQ(Shown(sig), 1);
+  // The same net listed twice is worked out once, and again finds nothing.
+  Select(sig);
+  EXPECT_EQ(design_.RefreshAfterAttributes(&canvas_), 0);
 }
 
 // An item holding only the model's canvas makes the window's steps: the
