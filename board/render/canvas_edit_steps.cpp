@@ -601,6 +601,60 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen) 
   return result;
 }
 
+int PCBWindowCanvas::ReviseAllItems(std::int32_t newNet, std::int32_t net1, std::int32_t net2, int stepOpen,
+                                    int orderMode) {
+  if (design == nullptr || selection == nullptr || net1 == 0) return -1;
+  if (net2 == 0) net2 = net1;
+  // A change order carried out is neither drawn nor told back to the
+  // schematic: the order came from there.
+  BackwardEcoLog* log = orderMode != 0 ? nullptr : design->GetBackAnnotationLog();
+  // The current items first: the versions enter the list only after the
+  // walk.
+  std::vector<PCBComponent*> current;
+  {
+    PCBLiveWalk walk(*design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (auto* part = dynamic_cast<PCBComponent*>(item); part != nullptr && !part->IsFlagged())
+        current.push_back(part);
+  }
+  bool opened = stepOpen != 0;
+  int result = 0;
+  std::vector<PCBItem*> made;
+  for (PCBComponent* part : current) {
+    PCBComponent* copy = nullptr;
+    if (part->CopyWithPinsDisconnected(newNet, net1, net2, &copy, nullptr, 1) != 0) {
+      delete copy;
+      result = -1;
+      continue;
+    }
+    if (copy == nullptr) continue;
+    if (log != nullptr) {
+      // The pins the copy took over from the other nets move to newNet.
+      log->NoteComponent(part, copy);
+      PolyItemIter* pins = copy->Pins();
+      for (PCBNetTerminal* pin = pins != nullptr ? pins->First() : nullptr; pin != nullptr; pin = pins->Next()) {
+        PCBItem* was = nullptr;
+        if (pin->GetNetId() == newNet && part->FindPinById(pin->GetPinId(), nullptr, &was) == 0 &&
+            (was->GetNetId() == net1 || was->GetNetId() == net2))
+          log->NotePinMoved(pin);
+      }
+      log->NoteComponent(nullptr, nullptr);
+    }
+    if (!opened) {
+      DiscardNewerSteps();
+      BeginEditStep();
+      opened = true;
+    }
+    if (orderMode == 0) EraseItem(part);
+    StampItem(copy);
+    part->SetFlagged();
+    if (PtrListRemove(selection, part)) selection->AddTail(static_cast<PCBItem*>(copy));
+    made.push_back(copy);
+  }
+  for (PCBItem* version : made) design->AddToHistory(version);
+  return result;
+}
+
 // --- the clipboard
 
 namespace {

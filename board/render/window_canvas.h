@@ -277,6 +277,15 @@ class PCBWindowCanvas : public PCBCanvas {
   // the step is open already); a refusal makes the answer -1 and the walk
   // goes on.
   int ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen);
+  // Every current component with pins on net1 or net2 (0: net1's alone)
+  // takes a version whose pins there carry newNet and lose their
+  // connection data (stepOpen: the step is open already); a selected one
+  // leaves the selection and its version joins its end, and the versions
+  // enter the design after the walk. Unless orderMode (a change order
+  // carried out), the old versions are erased and the back-annotation log
+  // is told which pins moved. A refusal makes the answer -1 and the walk
+  // goes on; -1 at once for net1 0.
+  int ReviseAllItems(std::int32_t newNet, std::int32_t net1, std::int32_t net2, int stepOpen, int orderMode);
   // The recorded items of the selection replaced by their removals in one
   // step, the copies of what goes appended to copies (null: none made).
   int RemoveRecorded(PCBRemovalCollector* value, PCBItemList* copies);
