@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "board/geometry/shapes.h"
@@ -391,6 +392,14 @@ class PCBWindowCanvas : public PCBCanvas {
   void TakeVersion(PCBItem* item, PCBItem* version, bool* opened);
   // The selection becomes exactly the items of the list.
   void SelectOnly(PCBItemList* items);
+  // Each item of current revised by revise (non-zero: refused, the answer
+  // becomes -1 and the walk goes on; a version null or the item itself: no
+  // change; revise links it to its item) in one step, opened on the first
+  // change unless stepOpen; a selected item's version takes the end of the
+  // selection; the versions enter the
+  // design after the walk, in the order made (*made of them). 0 or -1.
+  int ReviseEach(const std::vector<PCBItem*>& current, int stepOpen,
+                 const std::function<int(PCBItem*, PCBItem**)>& revise, std::size_t* made);
   // What a paint pass asks of the items.
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
   // Draws item (null: every current item) in the paint passes: true when
