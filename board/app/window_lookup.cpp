@@ -59,9 +59,11 @@ int IsSupportedFileType(const char* path) {
 namespace {
 
 // The first open document of kind Doc (a board, or a footprint library,
-// which is a board document of its own kind) whose design's file is path.
+// which is a board document of its own kind) whose design's file is path;
+// with own, documents of own and of new designs (which hold no file yet)
+// are passed over.
 template <class Doc>
-Doc* FindDocOfKind(const char* path, bool footprints) {
+Doc* FindDocOfKind(const char* path, bool footprints, const PCBDesign* own = nullptr) {
   CWinApp* app = AfxGetApp();
   if (!app || !path || !*path) return nullptr;
   const CPathName wanted(path);
@@ -72,6 +74,7 @@ Doc* FindDocOfKind(const char* path, bool footprints) {
       auto* found = dynamic_cast<Doc*>(doc);
       if (!found || (dynamic_cast<FPDoc*>(doc) != nullptr) != footprints) continue;
       if (!found->GetDesign() || found->GetDesign()->GetPath().empty()) continue;
+      if (own != nullptr && (found->GetDesign() == own || found->GetDesign()->IsNewDesign())) continue;
       const CPathName own(found->GetDesign()->GetPath().c_str());
       if (own.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) return found;
     }
@@ -195,7 +198,9 @@ CDocument* FindOpenDocument(const char* path) {
   return FindBoardDoc(WithExtension(path, ".tza").c_str());
 }
 
-const void* PCBOpenBoards::FindBoardDocument(const char* path) { return FindBoardDoc(path); }
+const void* PCBOpenBoards::FindBoardDocument(const char* path, const PCBDesign* own) {
+  return FindDocOfKind<PCBDoc>(path, false, own);
+}
 
 std::vector<PCBDesign*> PCBOpenBoards::ListBoardDesigns() {
   std::vector<PCBDesign*> designs;

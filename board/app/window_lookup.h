@@ -71,6 +71,6 @@ CDocument* FindOpenDocument(const char* path);
 // one.
 class PCBOpenBoards : public PCBBoardDocuments, public PCBOpenBoardDesigns {
  public:
-  const void* FindBoardDocument(const char* path) override;
+  const void* FindBoardDocument(const char* path, const PCBDesign* own) override;
   std::vector<PCBDesign*> ListBoardDesigns() override;
 };

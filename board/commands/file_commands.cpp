@@ -455,14 +455,14 @@ void PCBSaveAsCommand::Execute() {
   const std::string old = design->GetPath();
   std::string proposal = SaveAsProposal(old);
   PCBBoardDocuments* documents = GetBoardDocuments();
-  const void* own = documents != nullptr && !old.empty() ? documents->FindBoardDocument(old.c_str()) : nullptr;
   std::string chosen;
   for (;;) {
     // The name the board is written under is the one compared.
     chosen = ChooseSaveAsName(Dialogs(), kBoardFileKind, proposal, kBoardExtension);
     if (chosen.empty()) return;
-    const void* other = documents != nullptr ? documents->FindBoardDocument(chosen.c_str()) : nullptr;
-    if (other == nullptr || other == own) break;
+    // Its own document is told apart by its design, not by its name: a
+    // netlist's board bears the name of the board another window may hold.
+    if (documents == nullptr || documents->FindBoardDocument(chosen.c_str(), design) == nullptr) break;
     MsgBoxInfoId(PCB_TEXT_NAME_IN_USE, 0, OwnerOf(GetCanvas()));
     proposal = chosen;
   }

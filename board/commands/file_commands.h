@@ -69,9 +69,11 @@ int AutoSaveIsNewer(const std::string& path, const char* autoSaveExtension);
 class PCBBoardDocuments {
  public:
   virtual ~PCBBoardDocuments() = default;
-  // The open board document of path (compared as the program compares
-  // document paths), null when none; only its identity is used.
-  virtual const void* FindBoardDocument(const char* path) = 0;
+  // The open board document, other than own's, whose design holds the
+  // board file path (compared as the program compares document paths), null
+  // when none; only its identity is used. A new design holds no file yet,
+  // though it may bear a name (a netlist's board bears its board's).
+  virtual const void* FindBoardDocument(const char* path, const PCBDesign* own) = 0;
 };
 // Installs the lookup (not owned; null: none) and answers the one before.
 PCBBoardDocuments* SetBoardDocuments(PCBBoardDocuments* documents);

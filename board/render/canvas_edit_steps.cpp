@@ -432,35 +432,16 @@ int PCBWindowCanvas::ReviseSelectionChecked(PCBAttributeList* value) {
 int PCBWindowCanvas::ReviseAllItemsBy(PCBAttributeList* value, int stepOpen) {
   if (design == nullptr || selection == nullptr || value == nullptr) return -1;
   PCBItemContext ctx = EditContext(this);
-  // The current items first: discarding the undone steps deletes items a
-  // walk of the list could stand next to.
   std::vector<PCBItem*> current;
   {
     PCBLiveWalk walk(*design);
     for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
       if (!item->IsFlagged()) current.push_back(item);
   }
-  bool opened = stepOpen != 0;
-  int result = 0;
-  std::vector<PCBItem*> made;
-  for (PCBItem* item : current) {
-    PCBItem* version = item;
-    if (ReviseItem(item, value, &version, &ctx) != 0) {
-      result = -1;
-      continue;
-    }
-    if (version == nullptr || version == item) continue;
-    if (!opened) {
-      DiscardNewerSteps();
-      BeginEditStep();
-      opened = true;
-    }
-    StampItem(version);
-    item->SetFlagged();
-    if (PtrListRemove(selection, item)) selection->AddTail(version);
-    made.push_back(version);
-  }
-  for (PCBItem* version : made) design->AddToHistory(version);
+  std::size_t made = 0;
+  int result = ReviseEach(current, stepOpen, [&](PCBItem* item, PCBItem** version) {
+    return ReviseItem(item, value, version, &ctx);
+  }, &made);
   if (ApplyPinChanges() != 0) result = -1;
   return result;
 }
@@ -568,7 +549,7 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen) 
   PCBItemContext ctx = EditContext(this);
   std::unique_ptr<PolyItemIter> pins = LeavingPins(value);
   if (pins->Count() == 0) return 0;
-  std::vector<PCBNet*> current;
+  std::vector<PCBItem*> current;
   {
     PCBLiveWalk walk(*design);
     for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
@@ -576,31 +557,90 @@ int PCBWindowCanvas::ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen) 
         if (auto* net = dynamic_cast<PCBNet*>(item); net != nullptr && value->HasPinOnNet(net->GetNetId()))
           current.push_back(net);
   }
-  bool opened = stepOpen != 0;
-  int result = 0;
-  std::vector<PCBItem*> made;
-  for (PCBNet* net : current) {
-    PCBItem* version = nullptr;
+  std::size_t made = 0;
+  const int result = ReviseEach(current, stepOpen, [&](PCBItem* item, PCBItem** version) {
     // The net keeps its name and copper; only its connections to the
     // leaving pins go.
-    if (net->CloneInto(&version, &ctx, pins.get()) != 0 || version == nullptr) {
-      delete version;
+    *version = nullptr;
+    if (static_cast<PCBNet*>(item)->CloneInto(version, &ctx, pins.get()) != 0 || *version == nullptr) {
+      delete *version;
+      *version = nullptr;
+      return -1;
+    }
+    if ((*version)->GetLink() == nullptr) (*version)->SetLink(item);
+    return 0;
+  }, &made);
+  if (made != 0) FollowCurrentVersions(design);
+  return result;
+}
+
+int PCBWindowCanvas::ReviseAllItems(std::int32_t newNet, std::int32_t net1, std::int32_t net2, int stepOpen,
+                                    int orderMode) {
+  if (design == nullptr || selection == nullptr || net1 == 0) return -1;
+  if (net2 == 0) net2 = net1;
+  // A change order carried out is neither drawn nor told back to the
+  // schematic: the order came from there.
+  BackwardEcoLog* log = orderMode != 0 ? nullptr : design->GetBackAnnotationLog();
+  std::vector<PCBItem*> current;
+  {
+    PCBLiveWalk walk(*design);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (!item->IsFlagged() && dynamic_cast<PCBComponent*>(item) != nullptr) current.push_back(item);
+  }
+  std::size_t made = 0;
+  return ReviseEach(current, stepOpen, [&](PCBItem* item, PCBItem** version) {
+    auto* part = static_cast<PCBComponent*>(item);
+    PCBComponent* copy = nullptr;
+    if (part->CopyWithPinsDisconnected(newNet, net1, net2, &copy, nullptr, 1) != 0) {
+      delete copy;
+      return -1;
+    }
+    *version = copy;
+    if (copy == nullptr) return 0;
+    if (log != nullptr) {
+      // The pins the copy took over from the other nets move to newNet.
+      log->NoteComponent(part, copy);
+      PolyItemIter* pins = copy->Pins();
+      for (PCBNetTerminal* pin = pins != nullptr ? pins->First() : nullptr; pin != nullptr; pin = pins->Next()) {
+        PCBItem* was = nullptr;
+        if (pin->GetNetId() == newNet && part->FindPinById(pin->GetPinId(), nullptr, &was) == 0 &&
+            (was->GetNetId() == net1 || was->GetNetId() == net2))
+          log->NotePinMoved(pin);
+      }
+      log->NoteComponent(nullptr, nullptr);
+    }
+    if (orderMode == 0) EraseItem(part);
+    return 0;
+  }, &made);
+}
+
+int PCBWindowCanvas::ReviseEach(const std::vector<PCBItem*>& current, int stepOpen,
+                                const std::function<int(PCBItem*, PCBItem**)>& revise, std::size_t* made) {
+  // The items are listed before the walk: discarding the undone steps
+  // deletes items a walk of the list could stand next to, and the versions
+  // enter the list only after it.
+  bool opened = stepOpen != 0;
+  int result = 0;
+  std::vector<PCBItem*> versions;
+  for (PCBItem* item : current) {
+    PCBItem* version = item;
+    if (revise(item, &version) != 0) {
       result = -1;
       continue;
     }
+    if (version == nullptr || version == item) continue;
     if (!opened) {
       DiscardNewerSteps();
       BeginEditStep();
       opened = true;
     }
     StampItem(version);
-    if (version->GetLink() == nullptr) version->SetLink(net);
-    net->SetFlagged();
-    if (PtrListRemove(selection, net)) selection->AddTail(version);
-    made.push_back(version);
+    item->SetFlagged();
+    if (PtrListRemove(selection, item)) selection->AddTail(version);
+    versions.push_back(version);
   }
-  for (PCBItem* version : made) design->AddToHistory(version);
-  if (!made.empty()) FollowCurrentVersions(design);
+  for (PCBItem* version : versions) design->AddToHistory(version);
+  *made = versions.size();
   return result;
 }
 

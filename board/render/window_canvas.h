@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "board/geometry/shapes.h"
@@ -277,6 +278,15 @@ class PCBWindowCanvas : public PCBCanvas {
   // the step is open already); a refusal makes the answer -1 and the walk
   // goes on.
   int ReviseAllItemsBy(PCBRemovalCollector* value, int stepOpen);
+  // Every current component with pins on net1 or net2 (0: net1's alone)
+  // takes a version whose pins there carry newNet and lose their
+  // connection data (stepOpen: the step is open already); a selected one
+  // leaves the selection and its version joins its end, and the versions
+  // enter the design after the walk. Unless orderMode (a change order
+  // carried out), the old versions are erased and the back-annotation log
+  // is told which pins moved. A refusal makes the answer -1 and the walk
+  // goes on; -1 at once for net1 0.
+  int ReviseAllItems(std::int32_t newNet, std::int32_t net1, std::int32_t net2, int stepOpen, int orderMode);
   // The recorded items of the selection replaced by their removals in one
   // step, the copies of what goes appended to copies (null: none made).
   int RemoveRecorded(PCBRemovalCollector* value, PCBItemList* copies);
@@ -382,6 +392,14 @@ class PCBWindowCanvas : public PCBCanvas {
   void TakeVersion(PCBItem* item, PCBItem* version, bool* opened);
   // The selection becomes exactly the items of the list.
   void SelectOnly(PCBItemList* items);
+  // Each item of current revised by revise (non-zero: refused, the answer
+  // becomes -1 and the walk goes on; a version null or the item itself: no
+  // change; revise links it to its item) in one step, opened on the first
+  // change unless stepOpen; a selected item's version takes the end of the
+  // selection; the versions enter the
+  // design after the walk, in the order made (*made of them). 0 or -1.
+  int ReviseEach(const std::vector<PCBItem*>& current, int stepOpen,
+                 const std::function<int(PCBItem*, PCBItem**)>& revise, std::size_t* made);
   // What a paint pass asks of the items.
   enum PaintWhat { PAINT_ITEMS, PAINT_SELECTION };
   // Draws item (null: every current item) in the paint passes: true when

@@ -338,37 +338,9 @@ int PCBConnectionTool::Connect(PCBItem* secondPick, PCBNetTerminal* second) {
   if (netA != nullptr && netB != nullptr) {
     if (log != nullptr) log->BeginNetMerge(result, kept, absorbed);
     // Every component with pins on the absorbed net takes a version whose
-    // pins carry the result's id.
+    // pins carry the result's id, in the step opened above.
     const std::int32_t absorbedId = absorbed->GetNetId();
-    std::vector<PCBComponent*> parts;
-    PCBLiveWalk walk(*design);
-    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
-      if (auto* part = dynamic_cast<PCBComponent*>(item); part != nullptr && !part->IsFlagged()) parts.push_back(part);
-    for (PCBComponent* part : parts) {
-      PCBComponent* copy = nullptr;
-      if (part->CopyWithPinsDisconnected(resultId, absorbedId, absorbedId, &copy, nullptr, 1) != 0) {
-        failed = true;
-        break;
-      }
-      if (copy == nullptr) continue;
-      if (log != nullptr) {
-        // The pins the copy took over from the absorbed net move to the
-        // result.
-        log->NoteComponent(part, copy);
-        PolyItemIter* pins = copy->Pins();
-        for (PCBNetTerminal* pin = pins != nullptr ? pins->First() : nullptr; pin != nullptr; pin = pins->Next()) {
-          PCBItem* was = nullptr;
-          if (pin->GetNetId() == resultId && part->FindPinById(pin->GetPinId(), nullptr, &was) == 0 &&
-              was->GetNetId() == absorbedId)
-            log->NotePinMoved(pin);
-        }
-        log->NoteComponent(nullptr, nullptr);
-      }
-      if (!OrderMode()) canvas->EraseItem(part);
-      part->SetFlagged();
-      canvas->StampItem(copy);
-      design->AddToHistory(copy);
-    }
+    failed = canvas->ReviseAllItems(resultId, absorbedId, absorbedId, 1, OrderMode() ? 1 : 0) != 0;
     if (log != nullptr) log->EndNetMerge();
   } else {
     if (netA == nullptr && netB == nullptr && log != nullptr) log->LogNetAdded(result);

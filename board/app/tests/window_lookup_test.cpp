@@ -12,6 +12,7 @@
 #include "board/app/child_frame.h"
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "board/commands/file_commands.h"
 #include "board/document/pcb_doc.h"
 #include "board/footprint/fp_doc.h"
 #include "board/footprint/fp_view.h"
@@ -19,6 +20,7 @@
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
+#include "common/pathname.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/mdi_frame.h"
 
@@ -168,6 +170,52 @@ TEST_F(BoardLookup, EveryOpenBoardLearnsThatItsLibrariesChanged) {
   for (PCBDesign* design : designs) design->SetFlags(design->GetFlags() & ~PCB_DESIGN_LIBRARIES_CHANGED);
   EXPECT_EQ(MarkLibrariesChanged(nullptr, "DIP4"), 2);
   for (PCBDesign* design : designs) EXPECT_EQ(design->GetFlags() & PCB_DESIGN_LIBRARIES_CHANGED, 1u);
+}
+
+// x.nlf open in one window and x.tza opened beside it: both designs bear
+// the name x.tza, but only the second holds that file. The netlist's
+// board's Save As tells its own document apart by its design, so choosing
+// x.tza there is refused with 10750 and x.tza stays byte for byte what the
+// test wrote; the board of x.tza may still take its own name.
+TEST_F(BoardLookup, ANetlistsBoardCannotBeSavedAsTheBoardOpenBesideIt) {
+  const std::string original = ExampleBoardText("tiny.tza");
+  ASSERT_FALSE(original.empty());
+  dir_.write("work/x.tza", original);
+  dir_.write("work/x.nlf", ExampleBoardText("tiny.nlf"));
+  const std::string board = dir_.win("work/x.tza");
+  Start({dir_.win("work/x.nlf")});
+  PCBDoc* second = GetActiveBoardDoc();
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(CPathName(second->GetDesign()->GetPath().c_str()).GetFullPath(), CPathName(board.c_str()).GetFullPath());
+  auto* first = dynamic_cast<PCBDoc*>(app_->OpenDocumentFile(board.c_str()));
+  kstv::testdriver::RunUntilIdle();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, second);
+  ASSERT_EQ(OpenBoards(app_), 2);
+  POSITION v = second->GetFirstViewPosition();
+  CView* view = v ? second->GetNextView(v) : nullptr;
+  ASSERT_NE(view, nullptr);
+  app_->MainFrame()->MDIActivate(view->GetParentFrame());
+  ASSERT_EQ(GetActiveBoardDoc(), second);
+
+  PCBBoardDocuments* documents = GetBoardDocuments();
+  ASSERT_NE(documents, nullptr);
+  EXPECT_EQ(documents->FindBoardDocument(board.c_str(), second->GetDesign()), first);
+  EXPECT_EQ(documents->FindBoardDocument(board.c_str(), first->GetDesign()), nullptr);
+
+  kstv::testdriver::CommonDialogAnswer taken;
+  taken.files = {board};
+  kstv::testdriver::QueueCommonDialogAnswer(taken);
+  kstv::testdriver::CommonDialogAnswer mine;
+  mine.files = {dir_.win("work/mine.tza")};
+  kstv::testdriver::QueueCommonDialogAnswer(mine);
+  app_->MainFrame()->SendMessage(WM_COMMAND, 57604, 0);  // Save As
+  PumpWithShortcuts(app_);
+  EXPECT_TRUE(MessageBoxShown("The filename you chose is already in use by another design"));
+  EXPECT_EQ(dir_.read("work/x.tza"), original);
+  EXPECT_EQ(CPathName(second->GetDesign()->GetPath().c_str()).GetFullPath(),
+            CPathName(dir_.win("work/mine.tza").c_str()).GetFullPath());
+  EXPECT_EQ(dir_.read("work/mine.tza").rfind("*Trazelon ASCII File", 0), 0u);
 }
 
 }  // namespace window_lookup_test

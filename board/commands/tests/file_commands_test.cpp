@@ -79,7 +79,7 @@ class OpenBoards : public PCBBoardDocuments {
  public:
   OpenBoards() : m_before(SetBoardDocuments(this)) {}
   ~OpenBoards() override { SetBoardDocuments(m_before); }
-  const void* FindBoardDocument(const char* path) override {
+  const void* FindBoardDocument(const char* path, const PCBDesign*) override {
     for (const std::string& open : paths)
       if (open == path) return &open;
     return nullptr;

@@ -1,6 +1,7 @@
 // The board window's cut of a component: the component leaves the board in
 // one step (its pins no longer the pins of its net), undo brings it back
-// with its pins, and redo takes it again.
+// with its pins, and redo takes it again. And the pins of one net given
+// another net's id across the board, as a merge of two nets does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,11 +42,11 @@ class KeepingPort : public PCBClipboardPort {
 };
 
 struct Board {
-  Board() : canvas(&design, nullptr) {
+  explicit Board(const char* text = kBoard) : canvas(&design, nullptr) {
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
-    dir.write("work/in.tza", kBoard);
+    dir.write("work/in.tza", text);
     CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
     read = design.ReadBoardFile(&ctx, &in);
   }
@@ -133,6 +134,83 @@ TEST(ComponentCut, ASelectedPinTakesItsComponentWithIt) {
   EXPECT_FALSE(r2->IsFlagged());
   EXPECT_EQ(board.NetPinOwners(), (std::vector<std::string>{"R1", "R2"}));
   SetClipboardPort(before);
+}
+
+// kBoard's parts with a third component and a second net, N2, joining R2.2
+// and R3.1.
+const char kTwoNets[] =
+    "*footprint R0805 2 SMT\n@pins\npin 1 -0.04 0 0 SMD smtTop\npin 2 0.04 0 0 SMD smtTop\n"
+    "*package RES\n@types 1\ng RES A\n@pinout\nt R0805\ng RES\np P1 1\np P2 2\n"
+    "*component RES R0805 R1 1 1 0 Component NONE\n"
+    "*component RES R0805 R2 2 1 0 Component NONE\n"
+    "*component RES R0805 R3 3 1 0 Component NONE\n"
+    "*net N1\n+ R1.1 R2.1\n"
+    "*net N2\n+ R2.2 R3.1\n";
+
+TEST(ComponentCut, ThePinsOfOneNetTakeAnotherNetsIdInOneStepAcrossTheBoard) {
+  Board board(kTwoNets);
+  ASSERT_EQ(board.read, 0);
+  auto* r1 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R1"));
+  auto* r2 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R2"));
+  auto* r3 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("R3"));
+  PCBItem* n1 = board.design.FindNetByName("N1");
+  PCBItem* n2 = board.design.FindNetByName("N2");
+  ASSERT_TRUE(r1 != nullptr && r2 != nullptr && r3 != nullptr && n1 != nullptr && n2 != nullptr);
+  const std::int32_t id1 = n1->GetNetId();
+  const std::int32_t id2 = n2->GetNetId();
+  ASSERT_NE(id1, id2);
+  const std::int32_t level = board.design.GetEditLevel();
+  const int count = board.design.GetItems().GetCount();
+
+  // No net to take the pins from: refused before anything changes.
+  EXPECT_EQ(board.canvas.ReviseAllItems(id1, 0, 0, 0, 0), -1);
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  EXPECT_EQ(board.design.GetItems().GetCount(), count);
+
+  // R3 and R1 selected; N2's pins (R2.2, R3.1) take N1's id (a second net
+  // id of 0 stands for the first). R1 has no pin on N2 and keeps its
+  // version and its place; R3's version goes to the selection's end.
+  board.canvas.selection->AddTail(r3);
+  board.canvas.selection->AddTail(r1);
+  EXPECT_EQ(board.canvas.ReviseAllItems(id1, id2, 0, 0, 0), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), level + 1);
+  ASSERT_EQ(board.design.GetItems().GetCount(), count + 2);
+  // The versions entered in the walk's order (R2 is read before R3).
+  auto* r3v = static_cast<PCBComponent*>(static_cast<PCBItem*>(board.design.GetItems().GetTail()->data));
+  auto* r2v = static_cast<PCBComponent*>(static_cast<PCBItem*>(board.design.GetItems().GetTail()->prev->data));
+  EXPECT_EQ(r2v->GetLink(), r2);
+  EXPECT_EQ(r3v->GetLink(), r3);
+  EXPECT_TRUE(r2->IsFlagged() && r3->IsFlagged());
+  EXPECT_FALSE(r1->IsFlagged());
+  EXPECT_EQ(r2v->GetEditLevel(), level + 1);
+  ASSERT_EQ(board.canvas.selection->GetCount(), 2);
+  EXPECT_EQ(board.canvas.selection->GetHead()->data, static_cast<PCBItem*>(r1));
+  EXPECT_EQ(board.canvas.selection->GetTail()->data, static_cast<PCBItem*>(r3v));
+  // Every pin that was on N2 is on N1 now; the others are as they were.
+  struct PinCase {
+    PCBComponent* part;
+    const char* number;
+    std::int32_t net;
+  };
+  for (const PinCase& c : std::vector<PinCase>{{r2v, "1", id1}, {r2v, "2", id1}, {r3v, "1", id1}, {r2, "2", id2}}) {
+    PCBNetTerminal* pin = c.part->FindPinByNumber(c.number);
+    ASSERT_NE(pin, nullptr) << c.number;
+    EXPECT_EQ(pin->GetNetId(), c.net) << c.number;
+  }
+  EXPECT_EQ(r3v->FindPinByNumber("2")->GetNetId(), r3->FindPinByNumber("2")->GetNetId());
+
+  // Inside a step the caller opened no level is added; nothing left on
+  // N2, nothing changes.
+  board.canvas.DiscardNewerSteps();
+  board.canvas.BeginEditStep();
+  EXPECT_EQ(board.canvas.ReviseAllItems(id1, id2, id2, 1, 1), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), level + 2);
+  EXPECT_EQ(board.design.GetItems().GetCount(), count + 2);
+  // The renumbering undoes as one step.
+  board.canvas.StepBackEditLevel();
+  board.canvas.Undo();
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  EXPECT_FALSE(r2->IsFlagged() || r3->IsFlagged());
 }
 
 }  // namespace component_cut_test
