@@ -75,8 +75,8 @@ Doc* FindDocOfKind(const char* path, bool footprints, const PCBDesign* own = nul
       if (!found || (dynamic_cast<FPDoc*>(doc) != nullptr) != footprints) continue;
       if (!found->GetDesign() || found->GetDesign()->GetPath().empty()) continue;
       if (own != nullptr && (found->GetDesign() == own || found->GetDesign()->IsNewDesign())) continue;
-      const CPathName own(found->GetDesign()->GetPath().c_str());
-      if (own.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) return found;
+      const CPathName held(found->GetDesign()->GetPath().c_str());
+      if (held.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) return found;
     }
   }
   return nullptr;
