@@ -145,6 +145,22 @@ void PCBStatusBar::ClearText() {
   if (PCBStatusBarCtrl* bar = Bar()) bar->SetFrameTexts(1);
 }
 
+PCBStatusBar::Saved PCBStatusBar::Save() const {
+  Saved saved;
+  if (PCBStatusBarCtrl* bar = Bar()) {
+    saved.text = bar->GetPaneText(1).str();
+    saved.frameTexts = bar->GetFrameTexts();
+  }
+  return saved;
+}
+
+void PCBStatusBar::Restore(const Saved& saved) {
+  PCBStatusBarCtrl* bar = Bar();
+  if (bar == nullptr) return;
+  bar->SetPromptText(saved.text.c_str());
+  bar->SetFrameTexts(saved.frameTexts);
+}
+
 void PCBStatusBar::SetAuxText(const char* text) {
   if (PCBStatusBarCtrl* bar = Bar()) bar->SetAuxText(text != nullptr ? text : "");
 }

@@ -72,6 +72,14 @@ class PCBStatusBar {
   void SetTextId(unsigned stringId);
   // Empties the prompt and lets the library's texts in again.
   void ClearText();
+  // The prompt as it stands and whether the library's texts are let in,
+  // so a passing message (the auto-save's) can put them back.
+  struct Saved {
+    std::string text;
+    int frameTexts = 1;
+  };
+  Saved Save() const;
+  void Restore(const Saved& saved);
   void SetAuxText(const char* text);
   // The point in the display unit, formatted by the ini settings.
   void ShowXY(double x, double y);

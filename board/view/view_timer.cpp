@@ -95,6 +95,7 @@ void PCBViewCore::AutoSaveTick(int focused) {
   }
   PCBDesign* design = GetDesign();
   if (focused && (Settings().flags & PCB_OPT_AUTOSAVE) != 0 && design != nullptr) {
+    const PCBStatusBar::Saved before = statusBar != nullptr ? statusBar->Save() : PCBStatusBar::Saved{};
     if (statusBar != nullptr) statusBar->SetTextId(kPCBAutosavingText);
     SetCursor(1);
     PCBItemContext ctx;
@@ -103,7 +104,7 @@ void PCBViewCore::AutoSaveTick(int focused) {
     ctx.canvas = canvas;
     const int saved = design->AutoSave(&ctx);
     SetCursor(0);
-    if (statusBar != nullptr) statusBar->ClearText();
+    if (statusBar != nullptr) statusBar->Restore(before);
     // A safety copy that could not be written is said, never passed over:
     // the next tick that saves tries again.
     if (saved != 0) EnsureFileCodeTexts();

@@ -236,6 +236,22 @@ TEST_F(ViewTimerSave, OneSaveForEachChangeAndAnUndoWithANewEditStillSaves) {
   EXPECT_EQ(core->autoSaveCountdown, 300000);
 }
 
+TEST_F(ViewTimerSave, TheStatusTextBeforeTheSaveComesBackAfterIt) {
+  PCBStatusBarCtrl* bar = board_window::SharedStatusBar();
+  ASSERT_NE(bar, nullptr);
+  AddLine(0.5);
+  // "Autosaving..." shows while the copy is written, then the text the
+  // bar held before the save is there again.
+  core->GetStatusBar()->SetText("Pick the second point");
+  for (int tick = 1; tick <= 1200; ++tick) core->OnTimerTick(200, 150, 1);
+  ASSERT_FALSE(dir_.exists("work/b.tzv"));
+  core->GetStatusBar()->SetText("Pick the second point");
+  core->OnTimerTick(200, 150, 1);
+  ASSERT_TRUE(dir_.exists("work/b.tzv"));
+  EXPECT_EQ(bar->GetPaneText(1).str(), "Pick the second point");
+  EXPECT_EQ(bar->GetFrameTexts(), 0);
+}
+
 TEST_F(ViewTimerSave, ASafetyCopyThatCannotBeWrittenIsSaidAndTriedAgain) {
   design.SetName(dir_.win("work/gone/b.tza").c_str());
   AddLine(0.5);
