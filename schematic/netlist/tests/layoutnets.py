@@ -4,19 +4,17 @@
 usage: layoutnets.py <format> <file>
   format: pads, pcad, protel, tango, cadstar or scicards (read from the
   format descriptions: headers, part lines, signal heads, connections and
-  tails), or pcb-rnd (the file given to pcb-rnd's netlist import in batch
-  mode and the nets read back from the board it saves).
+  tails), or edif (the EDIF 2 0 0 netlist: the design's top cell, its
+  instances and the joined port references of its nets).
 
 Prints one line per net with at least two connections: its name, a blank
-and its connections "<reference>.<pin>" sorted and separated by blanks;
-the lines sorted by name. A file the reader cannot follow ends with a
-message on standard error and status 1.
+and its connections "<reference>.<pin>" sorted and separated by blanks
+(in EDIF a connection to a port of the top cell itself is the port's name
+alone); the lines sorted by name. A file the reader cannot follow ends
+with a message on standard error and status 1.
 """
-import os
 import re
-import subprocess
 import sys
-import tempfile
 
 
 def fail(message):
@@ -130,24 +128,115 @@ def scicards(path):
     return nets
 
 
-def pcb_rnd(path):
-    with tempfile.TemporaryDirectory() as work:
-        board = os.path.join(work, "out.lht")
-        actions = "LoadFrom(Netlist, %s)\nSaveTo(LayoutAs, %s)\n" % (os.path.abspath(path), board)
-        run = subprocess.run(["pcb-rnd", "--gui", "batch"], input=actions.encode(), cwd=work,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-        output = run.stdout.decode("latin-1")
-        if "error" in output.lower() and "footprint" not in output.lower():
-            fail("pcb-rnd: " + output)
-        if not os.path.exists(board):
-            fail("pcb-rnd saved no board: " + output)
-        text = open(board, encoding="latin-1").read()
-    at = text.find("ha:netlists {")
-    if at < 0:
-        fail("the board has no netlists")
-    nets = {}
-    for name, conns in re.findall(r"ha:([^ {]+) \{\s*li:conn \{([^}]*)\}", text[at:]):
-        nets[name] = [c.strip().replace("-", ".", 1) for c in conns.split(";") if c.strip()]
+def sexpr(text):
+    """The one list an EDIF file holds: lists of atoms and strings, a
+    string kept as ("string", text)."""
+    stack, top = [[]], None
+    for token in re.findall(r'\(|\)|"[^"]*"|[^\s()"]+|"', text):
+        if token == "(":
+            stack.append([])
+        elif token == ")":
+            if len(stack) < 2:
+                fail("a ')' closes nothing")
+            done = stack.pop()
+            stack[-1].append(done)
+        elif token == '"':
+            fail("a string that does not end")
+        elif token.startswith('"'):
+            stack[-1].append(("string", token[1:-1]))
+        else:
+            stack[-1].append(token)
+    if len(stack) != 1:
+        fail("%d lists left open" % (len(stack) - 1))
+    if len(stack[0]) != 1 or not isinstance(stack[0][0], list):
+        fail("not one list")
+    return stack[0][0]
+
+
+def keyword(form):
+    # Keywords are not case sensitive.
+    return form[0].lower() if isinstance(form, list) and form and isinstance(form[0], str) else None
+
+
+def forms(form, *names):
+    return [f for f in form[1:] if keyword(f) in names]
+
+
+def form(parent, name, optional=False):
+    found = forms(parent, name)
+    if len(found) > 1 or (not found and not optional):
+        fail("%d %s forms in %s" % (len(found), name, keyword(parent)))
+    return found[0] if found else None
+
+
+def ident(name):
+    # A name is an identifier or (rename identifier "text"); an identifier's
+    # leading '&' only lets it start with something other than a letter.
+    if keyword(name) == "rename":
+        name = name[1]
+    if not isinstance(name, str) or not re.fullmatch(r"&?[A-Za-z0-9_]+", name):
+        fail("not an identifier: %r" % (name,))
+    return name[1:] if name.startswith("&") else name
+
+
+def edif(path):
+    tree = sexpr("\n".join(lines_of(path)))
+    if keyword(tree) != "edif":
+        fail("the list is not an edif")
+    libraries = {}
+    for library in forms(tree, "library", "external"):
+        libraries[ident(library[1])] = {ident(c[1]): c for c in forms(library, "cell")}
+
+    def cell(ref, default_library):
+        library = form(ref, "libraryref", optional=True)
+        name, cell_name = ident(library[1]) if library else default_library, ident(ref[1])
+        if library is None and cell_name not in libraries.get(name, {}):
+            # The logic file's instances name their primitives' cells without
+            # the library that holds them: the one library with that cell.
+            holders = [n for n in libraries if cell_name in libraries[n]]
+            name = holders[0] if len(holders) == 1 else name
+        if cell_name not in libraries.get(name, {}):
+            fail("no cell %s in library %s" % (cell_name, name))
+        return name, libraries[name][cell_name]
+
+    def ports(cell_form, view_name):
+        views = [v for v in forms(cell_form, "view") if ident(v[1]) == view_name]
+        if len(views) != 1:
+            fail("no view %s of cell %s" % (view_name, ident(cell_form[1])))
+        return views[0], {ident(p[1]) for p in forms(form(views[0], "interface"), "port")}
+
+    top_library, top = cell(form(form(tree, "design"), "cellref"), None)
+    with_contents = [v for v in forms(top, "view") if form(v, "contents", optional=True)]
+    if len(with_contents) != 1:
+        fail("the top cell has %d views with contents" % len(with_contents))
+    view, own_ports = ports(top, ident(with_contents[0][1]))
+    contents = form(view, "contents")
+    instances = {}
+    for instance in forms(contents, "instance"):
+        view_ref = form(instance, "viewref")
+        _, instance_cell = cell(form(view_ref, "cellref"), top_library)
+        instances[ident(instance[1])] = ports(instance_cell, ident(view_ref[1]))[1]
+    nets, seen = {}, {}
+    for net in forms(contents, "net"):
+        name = ident(net[1])
+        if name in nets:
+            fail("net %s twice" % name)
+        nets[name] = []
+        for ref in forms(form(net, "joined"), "portref"):
+            port, instance = ident(ref[1]), form(ref, "instanceref", optional=True)
+            if instance is None:
+                if port not in own_ports:
+                    fail("net %s joins %s, no port of the top cell" % (name, port))
+                end = port
+            else:
+                owner = ident(instance[1])
+                if port not in instances.get(owner, ()):
+                    fail("net %s joins %s.%s, no port of an instance" % (name, owner, port))
+                end = "%s.%s" % (owner, port)
+            if end in seen:
+                fail("%s is in nets %s and %s" % (end, seen[end], name))
+            seen[end] = name
+            nets[name].append(end)
     return nets
 
 
@@ -158,7 +247,7 @@ READERS = {
     "tango": lambda p: protel(p, 2),
     "cadstar": cadstar,
     "scicards": scicards,
-    "pcb-rnd": pcb_rnd,
+    "edif": edif,
 }
 
 

@@ -20,9 +20,10 @@
 //    type's numbers gate pin by gate pin, then VCC 14 and GND 7) and RES;
 //    vennor's time-stamp property counts 0 to 4 and its parentheses close
 //    what they opened.
-// The nets are then read independently: layoutnets.py from the format
-// descriptions for the six text formats, pcb-rnd's import for PADS and
-// EDIF, and Guile's reader takes both EDIF files whole.
+// The nets are then read independently by layoutnets.py from the format
+// descriptions (the six text formats, and EDIF's nets through the top
+// cell's instances and their cells' ports), and Guile's reader takes both
+// EDIF files whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,11 +117,9 @@ TEST(LayoutNetlistTool, EveryFormatOfTheExampleMatchesItsHandCheckedFile) {
   EXPECT_EQ(Nets("scicards", dir.host("work/out/layout.scicards")),
             "A.B R1.2 U1.3\nIN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\nPULL R2.2 R3.2 R4.2\n");
 
-  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pcb-rnd").empty(), "pcb-rnd");
-  EXPECT_EQ(Nets("pcb-rnd", dir.host("work/out/layout.pads")), kNets);
-  // The EDIF importer keeps the name prefix "&" of the nets.
-  EXPECT_EQ(Nets("pcb-rnd", dir.host("work/out/layout.edif")),
-            "&A_B R1.2 U1.3\n&IN R1.1 R2.1 R3.1 R4.1 U1.1 U1.2 U1.4 U1.5\n&PULL R2.2 R3.2 R4.2\n");
+  // EDIF's "&" before a name only lets it start with a digit: the nets are
+  // the same.
+  EXPECT_EQ(Nets("edif", dir.host("work/out/layout.edif")), kNets);
 
   const std::string guile = kstv::testing::FindTool("guile");
   KSTV_REQUIRE_TOOL(!guile.empty(), "guile");

@@ -20,15 +20,12 @@
 //    NPL_LO*; the device pin texts are the parts' REFDES, which the page
 //    composes from IMPL and PKGREF (KAVRO_U1);
 //  - the part types in key order with their PKGREF.
-// The EDIF file is read whole by Guile's reader, and pcb-rnd's EDIF netlist
-// import finds the logic's nets as the page draws them, the tied net in
-// GND.
+// The EDIF file is read whole by Guile's reader, and layoutnets.py's EDIF
+// reader finds the logic's nets as the page draws them (IN and OUT with
+// the design's own ports), the tied net in GND.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/testing/testdir.h"
@@ -51,36 +48,6 @@ void CopyExample(TestDir& dir) {
   dir.write("work/designs/counter.dsl", ReadHostFile(Source("examples/designs/counter.dsl")));
   for (const char* library : {"sim.slb", "pld.slb"})
     dir.write(std::string("work/libraries/") + library, ReadHostFile(Source(std::string("examples/libraries/") + library)));
-}
-
-// The nets of pcb-rnd's layout file: name -> its "refdes-pin" ends, the
-// EDIF names' '&' taken off.
-std::map<std::string, std::set<std::string>> PcbRndNets(const std::string& lht) {
-  std::map<std::string, std::set<std::string>> nets;
-  std::istringstream lines(lht);
-  std::string current;
-  bool inNetlists = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (!inNetlists) {
-      inNetlists = line.find("ha:netlists") != std::string::npos;
-      continue;
-    }
-    std::size_t at = line.find("ha:");
-    if (at != std::string::npos && line.find('{') != std::string::npos) {
-      current = line.substr(at + 3, line.find(' ', at) - at - 3);
-      if (!current.empty() && current[0] == '&') current.erase(0, 1);
-      continue;
-    }
-    at = line.find("li:conn {");
-    if (at == std::string::npos || current.empty()) continue;
-    std::istringstream ends(line.substr(at + 9, line.find('}', at) - at - 9));
-    for (std::string end; std::getline(ends, end, ';');) {
-      end.erase(0, end.find_first_not_of(" &"));
-      end.erase(end.find_last_not_of(' ') + 1);
-      if (!end.empty()) nets[current].insert(end);
-    }
-  }
-  return nets;
 }
 
 TEST(PldNetlistTool, ExampleDesignWritesTheLogicFiles) {
@@ -131,21 +98,14 @@ TEST(PldNetlistTool, ExampleDesignWritesTheLogicFiles) {
       << out;
   EXPECT_EQ(out, "edif");
 
-  // pcb-rnd imports the EDIF netlist: the logic's nets as the page joins
-  // the logic pins, the tied-low net under GND.
-  dir.write("work/designs/import.txt", "LoadFrom(Netlist, pld.edf)\nSaveTo(LayoutAs, out.lht)\n");
-  ASSERT_EQ(RunCapture({"/bin/sh", "-c",
-                        "cd '" + dir.host("work/designs") + "' && HOME='" + dir.host("work") +
-                            "' /usr/bin/pcb-rnd --gui batch < import.txt"},
+  // The nets the EDIF file joins, read from its top cell's instances and
+  // their cells' ports.
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", Source("schematic/netlist/tests/layoutnets.py"), "edif",
+                        dir.host("work/designs/pld.edf")},
                        &out, true),
             0)
       << out;
-  const auto nets = PcbRndNets(dir.read("work/designs/out.lht"));
-  EXPECT_EQ(nets, (std::map<std::string, std::set<std::string>>{{"IN", {"U1-A", "U2-A"}},
-                                                                {"OUT", {"U3-Q"}},
-                                                                {"NPL_0001", {"U1-Y", "U3-CLK"}},
-                                                                {"GND", {"U1-B", "U2-Y", "U3-EN"}}}))
-      << dir.read("work/designs/out.lht");
+  EXPECT_EQ(out, "GND U1.B U2.Y U3.EN\nIN IN U1.A U2.A\nNPL_0001 U1.Y U3.CLK\nOUT OUT U3.Q\n");
 
   // A second run with the same connectivity leaves the files as they were.
   ASSERT_EQ(RunCapture({Tool(), "netlist", design}, &out), 0) << out;
