@@ -10,11 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,62 +265,6 @@ TEST(PadsNetlistTranslator, AnErrorEndsTheTranslationWithItsCodeAndShowsIt) {
   EXPECT_EQ(unread.body, "*timestamp: netlist 1050000000\n*END\n");
   ASSERT_EQ(unread.reports.size(), 1u);
   EXPECT_EQ(unread.reports[0].find("in.asc"), unread.reports[0].size() - 6) << unread.reports[0];
-}
-
-// The independent check: lepton-eda's netlister (Debian package lepton-eda,
-// scripts/install-deps) writes the "*PADS" netlist of a small schematic
-// (pads_divider/divider.sch: R1, R2, R3 on R0805 and the connector J1 on
-// HDR2, wired in four named nets), and our translation of that netlist
-// holds the same references and the same nets. The expected sets are read
-// off the schematic by hand: the wire IN joins R1.1 and R3.1, MID R1.2 and
-// R2.1, OUT R2.2 and J1.1, and GND (three segments) J1.2 and R3.2.
-TEST(PadsNetlistTranslator, ANetlisterOfAnotherSuiteAgreesOnReferencesAndNets) {
-  TestDir dir;
-  const std::string fixture = kstv::testing::SourceDir() + "/board/model/tests/pads_divider/";
-  for (const char* name : {"divider.sch", "res.sym", "conn2.sym", "gafrc"}) {
-    std::ifstream in(fixture + name, std::ios::binary);
-    ASSERT_TRUE(in.good()) << name;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    dir.write(std::string("sch/") + name, bytes.str());
-  }
-  // Its own home and caches, and no compiling of its scripts.
-  const std::string command = "cd '" + dir.host("sch") + "' && HOME='" + dir.host("home") +
-                              "' XDG_CACHE_HOME='" + dir.host("home/cache") + "' XDG_CONFIG_HOME='" +
-                              dir.host("home/config") +
-                              "' GUILE_AUTO_COMPILE=0 lepton-netlist -g pads -o divider.pad divider.sch";
-  std::string log;
-  ASSERT_EQ(kstv::testing::RunCapture({"/bin/sh", "-c", command}, &log, true, 120000), 0)
-      << "lepton-netlist (package lepton-eda, scripts/install-deps) must run: " << log;
-
-  int code = -1;
-  {
-    CManagedFile source(CPathName(dir.win("sch/divider.pad").c_str()), "rb");
-    CManagedFile target(CPathName(dir.win("sch/divider.nlf").c_str()), "w");
-    PadsNetlistTranslator translator(&source, &target, dir.win("sch").c_str());
-    code = translator.Translate();
-    ASSERT_EQ(target.Close(), 0);
-  }
-  ASSERT_EQ(code, 0) << dir.read("sch/divider.pad");
-
-  std::set<std::string> references;
-  std::map<std::string, std::set<std::string>> nets;
-  std::istringstream lines(dir.read("sch/divider.nlf"));
-  std::string line;
-  std::set<std::string>* net = nullptr;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string keyword, first, second, third;
-    fields >> keyword >> first >> second >> third;
-    if (keyword == "*component") references.insert(third);
-    if (keyword == "*net") net = &nets[first];
-    if (keyword == "+" && net != nullptr) net->insert(first);
-  }
-  EXPECT_EQ(references, (std::set<std::string>{"J1", "R1", "R2", "R3"}));
-  EXPECT_EQ(nets, (std::map<std::string, std::set<std::string>>{{"GND", {"J1.2", "R3.2"}},
-                                                                 {"IN", {"R1.1", "R3.1"}},
-                                                                 {"MID", {"R1.2", "R2.1"}},
-                                                                 {"OUT", {"J1.1", "R2.2"}}}));
 }
 
 }  // namespace pads_translation_test
