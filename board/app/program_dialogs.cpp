@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "board/commands/edit_commands.h"
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/attribute_dialog.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
@@ -51,7 +53,6 @@ const struct {
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGCGD", "Options"},
     {"DLG_DESIGN_RULES", "Mfg Minimum Rules"},
-    {"DLGATTR", "Attributes"},
     {"FIND", "Find"},
     {"DLGCFGLAYERS", "Configure Layers"},
     {"DLGCFGLAYERDISPLAY", "Layer Display"},
@@ -126,6 +127,13 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
       ReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The selection's attributes, edited in the command's working lists.
+  if (templateName && std::strcmp(templateName, CAttributeEditRecord::kTemplate) == 0)
+    if (auto* edit = dynamic_cast<CAttributeEditRecord*>(record)) {
+      AttributeDialog dialog(edit->edited, edit->deleted, edit->design);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }

@@ -225,6 +225,7 @@ void PCBAttributesCommand::Execute() {
   CAttributeEditRecord record;
   record.edited = &edited;
   record.deleted = &deleted;
+  record.design = GetDesign();
   CCommandDialogs* dialogs = Dialogs();
   if (dialogs == nullptr || dialogs->RunDialog(CAttributeEditRecord::kTemplate, &record) != 1) {
     EnterState(-1);

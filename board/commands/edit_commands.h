@@ -19,11 +19,13 @@ enum PCBEditCommandText : unsigned {
 // "DLGATTR": the attributes of the selection to edit (edited, owned by the
 // command); the dialog marks a value it changed (PCB_MARK_KEEP_ON_REPLACE)
 // and moves the attributes the user removes into deleted, marked
-// PCB_MARK_REMOVE. IDOK when the user confirmed the changes.
+// PCB_MARK_REMOVE. IDOK when the user confirmed the changes. design (not
+// owned) answers the names in use and whether new attributes may be added.
 struct CAttributeEditRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGATTR";
   PCBAttributeList* edited = nullptr;
   PCBAttributeList* deleted = nullptr;
+  PCBDesign* design = nullptr;
 };
 
 class PCBCopyCommand : public PCBTool {
