@@ -30,6 +30,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/model/component.h"
 #include "board/model/cam_settings.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -403,6 +404,32 @@ TEST_F(TrazelonKeys, TheFootprintNameEntryIsTheOneLineTextDialog) {
   EXPECT_EQ(record.text, "SOIC8");
 }
 
+// The Attributes command's record runs the attributes dialog on its lists:
+// the value typed for the selected attribute is stored, marked changed.
+TEST_F(TrazelonKeys, TheAttributeRecordRunsTheAttributesDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  PCBAttributeList edited, deleted;
+  auto* note = new PCBAttribute(0);
+  note->SetName("NOTE");
+  note->SetValue("x");
+  edited.Append(note);
+  CAttributeEditRecord record;
+  record.edited = &edited;
+  record.deleted = &deleted;
+  std::string title;
+  kstv::testdriver::QueueDialogScript([&title](HWND dialog) {
+    char text[64] = "";
+    GetWindowText(dialog, text, sizeof text);
+    title = text;
+    SetDlgItemText(dialog, 302, "y");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CAttributeEditRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(title, "Attributes");
+  EXPECT_STREQ(note->GetValue(), "y");
+  EXPECT_EQ(note->Flag(PCB_MARK_TEST, PCB_MARK_KEEP_ON_REPLACE), 1);
+}
+
 // The board's Reports dialog and the net class editor run from their
 // records; the reports dialog's Setup... opens the bill of materials set-up
 // the program links ("Report Setup").
@@ -553,7 +580,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
       {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
-      {CAttributeEditRecord::kTemplate, "Attributes"},
       {PCBFindRecord::kTemplate, "Find"},
       {CLayersRecord::kLayersTemplate, "Configure Layers"},
       {CLayersRecord::kDisplayTemplate, "Layer Display"},
