@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/dialogs/attribute_display_dialog.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/environment.h"
@@ -28,7 +29,6 @@ constexpr UINT kTextValueSpaces = 27645;     // "Attribute value may not have sp
 constexpr UINT kTextRefdesInUse = 27646;     // "%s already in use, try %s"
 constexpr UINT kTextRefdesTry = 27647;       // "Try ref. des. %s"
 constexpr UINT kTextNetInUse = 27648;        // "%s already in use. Enter a unique name"
-constexpr UINT kTextNoDisplayDialog = 27590; // "This dialog is not available in this version."
 
 // Tab stops of the list in dialog units: the name column, then "=".
 constexpr int kTabStops[] = {84, 96};
@@ -131,7 +131,7 @@ int AttributeDialog::OnButton(int id) {
       return 0;
     case kDeleteId: DeleteSelected(); return 0;
     case kDisplayId:
-      if (Selected() != nullptr) MsgBoxInfoText(Text(kTextNoDisplayDialog).c_str(), 0, m_hWnd);
+      if (Selected() != nullptr) AttributeDisplayDialog::Run(Selected(), m_design, this);
       return 0;
     default: return 0;
   }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "board/dialogs/attribute_dialog.h"
+#include "board/dialogs/attribute_display_dialog.h"
+#include "board/model/attribute_display.h"
+#include "board/model/layer.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
 #include "board/model/pcb_attribute.h"
@@ -276,6 +279,142 @@ TEST_F(Attributes, NewStaysDisabledInTheFootprintEditor) {
   design.SetOpenFootprintLibrary(nullptr);
   EXPECT_FALSE(newEnabled);
   EXPECT_EQ(edited.Count(), 3);
+}
+
+// "Display Parameters" over NOTE. The board's text style text_75 reads
+// height 0.075, line width 0.01, angle 0, justification 4 (centre, button
+// 106) from its line "textStyle text_75 0.075 0.01 0 4 0.01".
+using P = AttributeDisplayDialog;
+
+int LineOf(HWND window, int id, const char* text) {
+  return static_cast<int>(SendDlgItemMessage(window, id, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(text)));
+}
+void Choose(HWND window, int id, const char* text) {
+  SendDlgItemMessage(window, id, LB_SETCURSEL, LineOf(window, id, text), 0);
+  SendMessage(window, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), 0);
+}
+std::vector<PCBAttributeDisplay*> Displays(PCBAttribute* attr) {
+  std::vector<PCBAttributeDisplay*> out;
+  if (attr->GetDisplays() == nullptr) return out;
+  for (PCBAttributeDisplay* d = attr->GetDisplays()->First(); d != nullptr; d = attr->GetDisplays()->Next())
+    out.push_back(d);
+  return out;
+}
+
+TEST_F(Attributes, DisplayAssignsAStyleToTheChosenTextLayer) {
+  PCBAttribute* note = At(edited, 2);
+  bool clearEnabled = true, keepinListed = true, silkListed = false;
+  std::string height = "x", name;
+  bool centreChecked = false;
+  // Reached from the attributes dialog's "D&isplay..." on NOTE.
+  Run([&](HWND window) {
+    SendDlgItemMessage(window, D::kListId, LB_SETCURSEL, 2, 0);
+    SendMessage(window, WM_COMMAND, MAKEWPARAM(D::kListId, LBN_SELCHANGE), 0);
+    Press(window, D::kDisplayId);
+    Press(window, IDOK);
+  },
+      {[&](HWND window) {
+        name = ItemText(window, P::kNameId);
+        clearEnabled = Enabled(window, P::kClearId);
+        height = ItemText(window, P::kHeightId);
+        // The keep-in layer takes no text.
+        keepinListed = LineOf(window, P::kLayersId, "BoardSigKeepin") >= 0;
+        silkListed = LineOf(window, P::kLayersId, "SilkTop") >= 0;
+        Choose(window, P::kLayersId, "SilkTop");
+        Choose(window, P::kStylesId, "text_75");
+        centreChecked = SendDlgItemMessage(window, 106, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Press(window, P::kAssignId);
+        Press(window, IDOK);
+      }});
+  EXPECT_EQ(name, "NOTE");
+  EXPECT_FALSE(clearEnabled);
+  EXPECT_EQ(height, "");
+  EXPECT_FALSE(keepinListed);
+  EXPECT_TRUE(silkListed);
+  EXPECT_TRUE(centreChecked);
+  ASSERT_EQ(Displays(note).size(), 1u);
+  PCBAttributeDisplay* shown = Displays(note)[0];
+  ASSERT_NE(shown->CurrentLayer(), nullptr);
+  EXPECT_STREQ(shown->CurrentLayer()->GetName(), "SilkTop");
+  EXPECT_NEAR(shown->height, 0.075, 1e-6);
+  EXPECT_NEAR(shown->lineWidth, 0.01, 1e-6);
+  EXPECT_EQ(shown->justification, 4);
+  EXPECT_EQ(note->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE), 1);
+}
+
+// Assigning twice to a layer changes its record; angles are brought into
+// 0 to below 360; no checked button means justification 6.
+TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
+  PCBAttribute* note = At(edited, 2);
+  struct Case {
+    const char* angle;
+    double stored;
+  } cases[] = {{"370", 10.0}, {"-90", 270.0}, {"45.5", 45.5}, {"720", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    P dialog(note, &design);
+    td::QueueDialogScript([&](HWND window) {
+      Choose(window, P::kLayersId, "Component");
+      SetDlgItemText(window, P::kAngleId, "30");
+      Press(window, P::kAssignId);
+      for (int id : P::kJustifyIds) SendDlgItemMessage(window, id, BM_SETCHECK, BST_UNCHECKED, 0);
+      SetDlgItemText(window, P::kAngleId, c.angle);
+      Press(window, P::kAssignId);
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    const std::vector<PCBAttributeDisplay*> shown = Displays(note);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0]->rotation, c.stored, 1e-6);
+    EXPECT_EQ(shown[0]->justification, 6);
+  }
+}
+
+TEST_F(Attributes, DisplayClearingTheOnlyRecordLeavesNoneAndCancelKeepsThem) {
+  PCBAttribute* note = At(edited, 2);
+  {
+    P dialog(note, &design);
+    td::QueueDialogScript([&](HWND window) {
+      Choose(window, P::kLayersId, "Solder");
+      Press(window, P::kAssignId);
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  ASSERT_EQ(Displays(note).size(), 1u);
+  note->Flag(PCB_MARK_CLEAR, PCB_MARK_DERIVE_VALUE);
+  // Cancel: the record stays, no mark.
+  {
+    P dialog(note, &design);
+    td::QueueDialogScript([&](HWND window) {
+      Press(window, P::kClearId);
+      Press(window, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  }
+  EXPECT_EQ(Displays(note).size(), 1u);
+  EXPECT_EQ(note->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE), 0);
+  // The dialog opens on the record's layer with Clear enabled.
+  bool clearEnabled = false;
+  std::string layerLine;
+  {
+    P dialog(note, &design);
+    td::QueueDialogScript([&](HWND window) {
+      clearEnabled = Enabled(window, P::kClearId);
+      char line[64] = "";
+      const LRESULT at = SendDlgItemMessage(window, P::kLayersId, LB_GETCURSEL, 0, 0);
+      SendDlgItemMessage(window, P::kLayersId, LB_GETTEXT, at, reinterpret_cast<LPARAM>(line));
+      layerLine = line;
+      Press(window, P::kClearId);
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_TRUE(clearEnabled);
+  EXPECT_EQ(layerLine, "Solder");
+  EXPECT_EQ(note->GetDisplays(), nullptr);
+  EXPECT_EQ(note->Flag(PCB_MARK_TEST, PCB_MARK_DERIVE_VALUE), 1);
 }
 
 }  // namespace attribute_dialog_test
