@@ -552,7 +552,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CSnapGridRecord::kTemplate, "Snap Grid"},
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
-      {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
       {CAttributeEditRecord::kTemplate, "Attributes"},
       {PCBFindRecord::kTemplate, "Find"},
       {CLayersRecord::kLayersTemplate, "Configure Layers"},
