@@ -427,6 +427,8 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
     ASSERT_NE(netB, nullptr);
     EXPECT_EQ(board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found), c.errors) << c.options;
     EXPECT_EQ(kstv::testdriver::MessageBeepCount(), c.beeps) << c.options;
+    // The beep is the system's default one.
+    EXPECT_EQ(kstv::testdriver::MessageBeepLog(), std::vector<unsigned>(c.beeps, 0xFFFFFFFFu)) << c.options;
     EXPECT_EQ(netB->IsFlagged(), 0);
     PCBRuleCheck::AdoptErrors(&board.design, &found);
     EXPECT_EQ(board.Errors().size(), static_cast<std::size_t>(c.errors));
