@@ -435,6 +435,28 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
   }
 }
 
+// An on-line check stopped with Shift does not beep, even though the
+// list it leaves holds an error (one the caller's list held before); the
+// same check run to its end beeps once.
+TEST(RuleCheckRuns, AnOnLineCheckStoppedWithShiftDoesNotBeep) {
+  for (int stop : {1, 0}) {
+    SCOPED_TRACE(stop);
+    Board board;
+    ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)), 0);
+    board.design.SetEnvironmentOptions(0x30);
+    board.Check().abortPoll = [stop] { return stop; };
+    CPtrDList found;
+    DRCErrorIter(&found).Append(new PCBDrcError);
+    kstv::testdriver::ResetMessageBeepCount();
+    PCBItem* netB = board.Item(2);
+    ASSERT_NE(netB, nullptr);
+    board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found);
+    EXPECT_EQ(kstv::testdriver::MessageBeepLog(), std::vector<unsigned>(stop ? 0 : 1, 0xFFFFFFFFu));
+    EXPECT_EQ(board.Check().abortFlag, 0);
+    DRCErrorIter(&found).DeleteAll();
+  }
+}
+
 // A null canvas or list makes every check return without effect; a list
 // of the caller's keeps what it held and gets the new errors appended.
 TEST(RuleCheckRuns, NullArgumentsDoNothingAndACallersListIsAppendedTo) {
