@@ -5,6 +5,8 @@
 // recorded command again, and Save is never the one recorded.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -475,6 +477,32 @@ TEST_F(TrazelonKeys, TheMinimumsRecordRunsTheMinimumsDialog) {
   EXPECT_EQ(core_->GetDialogs()->RunDialog(CMfgRulesRecord::kTemplate, &cancelled), IDCANCEL);
   EXPECT_EQ(cancelled.values[PCB_MIN_TRACE_WIDTH], 0.0);
   EXPECT_EQ(cancelled.checkBoard, 0);
+}
+
+// "Mfg Minimum R&ules..." from the menu opens the dialog over the board's
+// minimums; the typed copper clearance is the board's after OK.
+TEST_F(TrazelonKeys, TheMinimumsMenuCommandStoresWhatTheDialogTook) {
+  double before[PCB_MIN_COUNT];
+  design_->GetRuleCheck().GetMfgRules(before);
+  ASSERT_GT(std::fabs(before[PCB_MIN_COPPER_CLEARANCE] - 0.012), 1e-6);
+  std::string shown;
+  kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_NO);
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char text[64] = "";
+    GetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, text, sizeof text);
+    shown = text;
+    SetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, "0.3048mm");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32921, 0);
+  Pump();
+  kstv::testdriver::ClearMessageBoxAnswers();
+  EXPECT_FALSE(shown.empty());
+  double after[PCB_MIN_COUNT];
+  design_->GetRuleCheck().GetMfgRules(after);
+  // 0.3048 mm / 25.4 = 0.012 in.
+  EXPECT_NEAR(after[PCB_MIN_COPPER_CLEARANCE], 0.012, 1e-9);
+  EXPECT_EQ(after[PCB_MIN_TRACE_WIDTH], before[PCB_MIN_TRACE_WIDTH]);
 }
 
 // Copy of the footprint editor and of the package library is the copy
