@@ -5,9 +5,8 @@
 // recorded command again, and Save is never the one recorded.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
