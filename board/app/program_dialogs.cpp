@@ -7,8 +7,10 @@
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/commands/settings_commands.h"
 #include "board/dialogs/attribute_dialog.h"
 #include "board/dialogs/copy_definition_dialog.h"
+#include "board/dialogs/design_rules_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
@@ -52,7 +54,6 @@ const struct {
     {"DLG_CFG_SEL_FILTER", "Selection Filter"},
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGCGD", "Options"},
-    {"DLG_DESIGN_RULES", "Mfg Minimum Rules"},
     {"FIND", "Find"},
     {"DLGCFGLAYERS", "Configure Layers"},
     {"DLGCFGLAYERDISPLAY", "Layer Display"},
@@ -136,6 +137,16 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       AttributeDialog dialog(edit->edited, edit->deleted, edit->design);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The minimums typed and whether the board is to be checked with them.
+  if (templateName && std::strcmp(templateName, CMfgRulesRecord::kTemplate) == 0)
+    if (auto* rules = dynamic_cast<CMfgRulesRecord*>(record)) {
+      DesignRulesDialog dialog(rules->values);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      for (int i = 0; i < PCB_MIN_COUNT; ++i) rules->values[i] = dialog.values[i];
+      rules->checkBoard = dialog.checkBoard;
+      return IDOK;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "board/commands/rule_check_commands.h"
 #include "board/dialogs/select_nets_dialog.h"
 #include "board/model/board_settings.h"
 #include "board/model/environment.h"
@@ -194,6 +195,7 @@ void PCBMfgRulesCommand::Execute() {
   double before[PCB_MIN_COUNT];
   check.GetMfgRules(before);
   check.GetMfgRules(record.values);
+  record.checkBoard = 0;
   if (dialogs->RunDialog(CMfgRulesRecord::kTemplate, &record) == 1) check.SetMfgRules(record.values, design);
   double after[PCB_MIN_COUNT];
   check.GetMfgRules(after);
@@ -220,6 +222,13 @@ void PCBMfgRulesCommand::Execute() {
     // A net pours its stale fills against its own pins.
     for (PCBNet* net : nets) net->CheckConnectivity(&ctx);
     if (fills.GetCount() > 0) EndEditRedraw();
+  }
+  // The check the user asked for runs over the whole board with the new
+  // minimums, whatever was selected.
+  if (record.checkBoard != 0) {
+    if (PCBWindowCanvas* view = GetCanvas()) view->EmptySelection();
+    PCBDrcCommand drc(GetCanvas());
+    drc.Execute();
   }
   EnterState(-1);
 }

@@ -52,10 +52,11 @@ struct COptionsRecord : CDialogRecord {
 
 // "DLG_DESIGN_RULES": the six minimums in the rule check's order
 // (inches). The dialog itself asks whether to check the board again after
-// a change.
+// a change; checkBoard is its answer (1: check the whole board).
 struct CMfgRulesRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLG_DESIGN_RULES";
   double values[PCB_MIN_COUNT] = {};
+  int checkBoard = 0;
 };
 
 class PCBSnapGridCommand : public PCBTool {

@@ -267,13 +267,15 @@ int PCBRuleCheck::CheckEditedItem(PCBItem* item, PCBDesign* design, PCBCanvas* c
   item->SetFlagged();
   CheckItem(item, design, canvas, list);
   item->ClearFlagged();
+  // A check the user stopped with Shift does not beep.
+  const int aborted = abortFlag;
   abortFlag = 0;
   ReleaseCachedShapes(design);
   // The item itself was out of the walk: its own cached shapes go too.
   item->FreePadShapes();
   item->FreeExtent();
   const int count = DRCErrorIter(list).Count();
-  if (count > 0) WarnAfterCheck(design);
+  if (!aborted && count > 0) WarnAfterCheck(design);
   return count;
 }
 

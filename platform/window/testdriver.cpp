@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
@@ -115,10 +116,15 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 namespace {
 int g_messageBeeps = 0;
+std::vector<unsigned>& BeepLog() {
+  static std::vector<unsigned> log;
+  return log;
+}
 }  // namespace
 
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT type) {
   ++g_messageBeeps;
+  BeepLog().push_back(type);
   return TRUE;
 }
 
@@ -136,7 +142,11 @@ int MessageBoxButtons(UINT type, int ids[3]) {
 
 namespace kstv::testdriver {
 int MessageBeepCount() { return g_messageBeeps; }
-void ResetMessageBeepCount() { g_messageBeeps = 0; }
+void ResetMessageBeepCount() {
+  g_messageBeeps = 0;
+  BeepLog().clear();
+}
+const std::vector<unsigned>& MessageBeepLog() { return BeepLog(); }
 
 void WriteUnseenInformationBoxes() {
   State& s = St();

@@ -52,6 +52,9 @@ void ClearMessageBoxLog();
 // sound here), and its reset to 0.
 int MessageBeepCount();
 void ResetMessageBeepCount();
+// The type each MessageBeep call was given, in call order (0xFFFFFFFF the
+// default beep), as MessageBoxLog keeps the boxes; the reset clears it.
+const std::vector<unsigned>& MessageBeepLog();
 
 // Input: a key press (down, char, up) and a left click at client
 // coordinates, delivered through the queue as real input would be.

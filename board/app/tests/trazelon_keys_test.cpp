@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
 #include "common/command_dialogs.h"
+#include "common/msgbox.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/layer_commands.h"
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/dialogs/design_rules_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
 #include "board/model/net_rules.h"
@@ -468,6 +471,66 @@ TEST_F(TrazelonKeys, TheReportsAndNetClassRecordsRunTheirDialogs) {
   EXPECT_EQ(titles, "Edit Classes");
 }
 
+// The minimums record runs "Mfg Minimum Rules": 12mil typed for the copper
+// clearance comes back as 0.012 in with the answer to the board check
+// question (Yes); Cancel hands back nothing.
+TEST_F(TrazelonKeys, TheMinimumsRecordRunsTheMinimumsDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  CMfgRulesRecord record;
+  design_->GetRuleCheck().GetMfgRules(record.values);
+  std::string title;
+  kstv::testdriver::ClearMessageBoxLog();
+  kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_YES);
+  kstv::testdriver::QueueDialogScript([&title](HWND dialog) {
+    char text[64] = "";
+    GetWindowText(dialog, text, sizeof text);
+    title = text;
+    SetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, "12mil");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CMfgRulesRecord::kTemplate, &record), IDOK);
+  EXPECT_EQ(title, "Mfg Minimum Rules");
+  EXPECT_NEAR(record.values[PCB_MIN_COPPER_CLEARANCE], 0.012, 1e-9);
+  EXPECT_EQ(record.checkBoard, 1);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0].substr(0, 19), "Design Rule Change|");
+
+  CMfgRulesRecord cancelled;
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SetDlgItemText(dialog, DesignRulesDialog::kTraceWidthId, "50mil");
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(CMfgRulesRecord::kTemplate, &cancelled), IDCANCEL);
+  EXPECT_EQ(cancelled.values[PCB_MIN_TRACE_WIDTH], 0.0);
+  EXPECT_EQ(cancelled.checkBoard, 0);
+}
+
+// "Mfg Minimum R&ules..." from the menu opens the dialog over the board's
+// minimums; the typed copper clearance is the board's after OK.
+TEST_F(TrazelonKeys, TheMinimumsMenuCommandStoresWhatTheDialogTook) {
+  double before[PCB_MIN_COUNT];
+  design_->GetRuleCheck().GetMfgRules(before);
+  ASSERT_GT(std::fabs(before[PCB_MIN_COPPER_CLEARANCE] - 0.012), 1e-6);
+  std::string shown;
+  kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_NO);
+  kstv::testdriver::QueueDialogScript([&shown](HWND dialog) {
+    char text[64] = "";
+    GetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, text, sizeof text);
+    shown = text;
+    SetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, "0.3048mm");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32921, 0);
+  Pump();
+  kstv::testdriver::ClearMessageBoxAnswers();
+  EXPECT_FALSE(shown.empty());
+  double after[PCB_MIN_COUNT];
+  design_->GetRuleCheck().GetMfgRules(after);
+  // 0.3048 mm / 25.4 = 0.012 in.
+  EXPECT_NEAR(after[PCB_MIN_COPPER_CLEARANCE], 0.012, 1e-9);
+  EXPECT_EQ(after[PCB_MIN_TRACE_WIDTH], before[PCB_MIN_TRACE_WIDTH]);
+}
+
 // Copy of the footprint editor and of the package library is the copy
 // dialog over the library, under the record's title and labels: OK hands
 // both names back; "Select Lib" answers 501 for the command to choose
@@ -579,7 +642,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CSnapGridRecord::kTemplate, "Snap Grid"},
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
-      {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
       {PCBFindRecord::kTemplate, "Find"},
       {CLayersRecord::kLayersTemplate, "Configure Layers"},
       {CLayersRecord::kDisplayTemplate, "Layer Display"},

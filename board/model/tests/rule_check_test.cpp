@@ -427,9 +427,57 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
     ASSERT_NE(netB, nullptr);
     EXPECT_EQ(board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found), c.errors) << c.options;
     EXPECT_EQ(kstv::testdriver::MessageBeepCount(), c.beeps) << c.options;
+    // The beep is the system's default one.
+    EXPECT_EQ(kstv::testdriver::MessageBeepLog(), std::vector<unsigned>(c.beeps, 0xFFFFFFFFu)) << c.options;
     EXPECT_EQ(netB->IsFlagged(), 0);
     PCBRuleCheck::AdoptErrors(&board.design, &found);
     EXPECT_EQ(board.Errors().size(), static_cast<std::size_t>(c.errors));
+  }
+}
+
+// Releasing the check data walks the design's items up to the first one
+// above the current edit level (an undone edit): that one and the items
+// after it keep their data.
+TEST(RuleCheckRuns, ReleasingTheCheckDataStopsAtTheUndoneItems) {
+  struct Counting : PCBItem {
+    int freed = 0;
+    std::int32_t level = 0;
+    void FreeExtent() override { ++freed; }
+    void SetEditLevel(std::int32_t l) override { level = l; }
+    std::int32_t GetEditLevel() override { return level; }
+  };
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin()), 0);
+  Counting live, undone, after;
+  undone.SetEditLevel(board.design.GetEditLevel() + 1);
+  for (Counting* item : {&live, &undone, &after}) board.design.GetItems().AddTail(static_cast<PCBItem*>(item));
+  PCBRuleCheck::ReleaseCachedShapes(&board.design);
+  PCBRuleCheck::ReleaseCachedShapes(nullptr);
+  EXPECT_EQ(live.freed, 1);
+  EXPECT_EQ(undone.freed, 0);
+  EXPECT_EQ(after.freed, 0);
+  for (Counting* item : {&live, &undone, &after}) PtrListRemove(&board.design.GetItems(), item);
+}
+
+// An on-line check stopped with Shift does not beep, even though the
+// list it leaves holds an error (one the caller's list held before); the
+// same check run to its end beeps once.
+TEST(RuleCheckRuns, AnOnLineCheckStoppedWithShiftDoesNotBeep) {
+  for (int stop : {1, 0}) {
+    SCOPED_TRACE(stop);
+    Board board;
+    ASSERT_EQ(board.Read(Head() + Keepin() + Net("A", 1, 1, 3, 1) + Net("B", 2, 0.5, 2, 1.5)), 0);
+    board.design.SetEnvironmentOptions(0x30);
+    board.Check().abortPoll = [stop] { return stop; };
+    CPtrDList found;
+    DRCErrorIter(&found).Append(new PCBDrcError);
+    kstv::testdriver::ResetMessageBeepCount();
+    PCBItem* netB = board.Item(2);
+    ASSERT_NE(netB, nullptr);
+    board.Check().CheckEditedItem(netB, &board.design, &board.canvas, &found);
+    EXPECT_EQ(kstv::testdriver::MessageBeepLog(), std::vector<unsigned>(stop ? 0 : 1, 0xFFFFFFFFu));
+    EXPECT_EQ(board.Check().abortFlag, 0);
+    DRCErrorIter(&found).DeleteAll();
   }
 }
 

@@ -522,6 +522,35 @@ TEST_F(MinimumsCommand, NegativeMinimumsAreStoredAsZeroAndCancelKeepsThem) {
   EXPECT_EQ(now[PCB_MIN_ANNULAR_RING], 0.0);
 }
 
+
+// The answer Yes to the dialog's question (checkBoard) empties the
+// selection and checks the whole board with the new minimums: a copper
+// clearance of half an inch puts markers between the board's copper (its
+// fill selected before, so a selection check would not see them); with No
+// the board keeps its errors (none).
+TEST_F(MinimumsCommand, AskedForACheckTheCommandChecksTheWholeBoard) {
+  ASSERT_EQ(design.GetErrors().GetCount(), 0);
+  for (int check : {0, 1}) {
+    SCOPED_TRACE(check);
+    PCBItemList items;
+    design.CollectByKind(&items, 0);
+    ASSERT_EQ(items.GetCount(), 1);
+    canvas->selection->RemoveAll();
+    canvas->selection->AddTail(items.GetHead()->data);
+    dialogs.onRules = [check](CMfgRulesRecord* r) {
+      r->values[PCB_MIN_COPPER_CLEARANCE] = 0.5 + 0.1 * check;
+      r->checkBoard = check;
+    };
+    Run(kMinimums);
+    if (check) {
+      EXPECT_EQ(canvas->selection->GetCount(), 0);
+      EXPECT_GT(design.GetErrors().GetCount(), 0);
+    } else {
+      EXPECT_EQ(design.GetErrors().GetCount(), 0);
+    }
+  }
+}
+
 }  // namespace settings_commands_test
 }  // namespace
 
