@@ -17,6 +17,7 @@
 #include "board/model/net_class.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_item_list.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/testing/on_display.h"
