@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/layer_commands.h"
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
+#include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
@@ -53,8 +55,6 @@ const struct {
     {"DLG_DESIGN_RULES", "Mfg Minimum Rules"},
     {"DLGATTR", "Attributes"},
     {"FIND", "Find"},
-    {"DLGCFGLAYERS", "Configure Layers"},
-    {"DLGCFGLAYERDISPLAY", "Layer Display"},
     {"DLGCLPAIRS", "Configure Layer Pairs"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
@@ -128,6 +128,24 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       ReportsDialog dialog(choices);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The layer dialogs change the record's working layers; after OK the
+  // command reads the chosen layer and applies the changes.
+  if (templateName && std::strcmp(templateName, CLayersRecord::kLayersTemplate) == 0)
+    if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
+      LayerConfigDialog dialog(&layers->edited, &layers->deleted, layers->chosen);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      layers->chosen = dialog.current;
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CLayersRecord::kDisplayTemplate) == 0)
+    if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
+      LayerDisplayDialog dialog(&layers->edited, layers->chosen);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      layers->chosen = dialog.current;
+      return IDOK;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)
