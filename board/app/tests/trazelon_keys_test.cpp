@@ -555,8 +555,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
       {CAttributeEditRecord::kTemplate, "Attributes"},
       {PCBFindRecord::kTemplate, "Find"},
-      {CLayersRecord::kLayersTemplate, "Configure Layers"},
-      {CLayersRecord::kDisplayTemplate, "Layer Display"},
       {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
@@ -576,5 +574,33 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
     ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
     EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
+}
+
+// The layer commands' record opens the program's layer dialogs: the
+// caption is the dialog's own, no box is said, and Cancel answers Cancel.
+TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
+  const struct {
+    const char* templateName;
+    const char* caption;
+  } cases[] = {
+      {CLayersRecord::kLayersTemplate, "Configure Layers"},
+      {CLayersRecord::kDisplayTemplate, "Layer Display"},
+  };
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    kstv::testdriver::ClearMessageBoxLog();
+    CLayersRecord record;
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&](HWND hwnd) {
+      char text[64] = "";
+      GetWindowText(hwnd, text, sizeof text);
+      caption = text;
+      PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   }
 }
