@@ -55,7 +55,6 @@ const struct {
     {"DLG_DESIGN_RULES", "Mfg Minimum Rules"},
     {"DLGATTR", "Attributes"},
     {"FIND", "Find"},
-    {"DLGCLPAIRS", "Configure Layer Pairs"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
@@ -145,6 +144,14 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       CWnd* main = AfxGetMainWnd();
       if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
       layers->chosen = dialog.current;
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CLayerPairsRecord::kTemplate) == 0)
+    if (auto* pairs = dynamic_cast<CLayerPairsRecord*>(record)) {
+      LayerPairsDialog dialog(&pairs->edited, pairs->chosen, pairs->table);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      pairs->chosen = dialog.current;
       return IDOK;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.

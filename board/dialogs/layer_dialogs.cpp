@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/model/layer_pair.h"
+#include "board/model/layer_table.h"
 #include "common/textops.h"
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
@@ -21,6 +23,9 @@ constexpr int kHelpEditSignal = 4103;
 constexpr int kHelpEditGraphic = 4104;
 constexpr int kHelpConfig = 4101;
 constexpr int kHelpDisplay = 4106;
+constexpr int kHelpPairs = 4105;
+// A pair shows in at most 99 characters.
+constexpr int kPairTextSize = 100;
 // A configuration line holds at most this many characters.
 constexpr std::size_t kLineSize = 1023;
 
@@ -546,4 +551,121 @@ int LayerDisplayDialog::OnButton(int id) {
   }
   UpdateButtons();
   return 0;
+}
+
+// ---------------------------------------------------------------- pairs
+
+DlgPosition LayerPairsDialog::SavedPosition;
+
+LayerPairsDialog::LayerPairsDialog(PCBLayerPairList* pairs, PCBLayerPair* currentPair, const PCBLayerTable* table)
+    : current(currentPair), m_pairs(pairs), m_table(table) {
+  SetTemplate("DLGCLPAIRS");
+  m_helpId = kHelpPairs;
+}
+
+std::string LayerPairsDialog::PairText(const PCBLayerPair* pair) const {
+  char text[kPairTextSize] = "";
+  if (pair != nullptr) pair->GetName(text, sizeof text, m_table);
+  return text;
+}
+
+int LayerPairsDialog::OnInitDialog() {
+  DisableItem(kDeleteId);
+  DisableItem(kAddId);
+  if (m_table != nullptr) {
+    m_topId = m_table->GetTop() != nullptr ? m_table->GetTop()->GetId() : 0;
+    m_bottomId = m_table->GetBottom() != nullptr ? m_table->GetBottom()->GetId() : 0;
+    for (int i = 0; i < m_table->GetListCount(); ++i) {
+      PCBLayer* layer = m_table->GetListAt(i);
+      if (layer == nullptr || !layer->TestFlag(PCB_LFLAG_SIGNAL)) continue;
+      m_signals.push_back(layer);
+      AddListString(kUpperId, layer->GetName());
+      AddListString(kLowerId, layer->GetName());
+    }
+  }
+  if (m_pairs != nullptr)
+    for (int i = 0; i < m_pairs->GetCount(); ++i) AddListString(kPairsId, PairText(m_pairs->GetAt(i)).c_str());
+  if (current != nullptr) {
+    const LRESULT line = FindListString(kPairsId, PairText(current).c_str(), -1);
+    if (line >= 0) {
+      SetListCurSel(kPairsId, static_cast<int>(line));
+      SetItemText(kShownId, PairText(m_pairs->GetAt(static_cast<int>(line))).c_str());
+    }
+  }
+  FocusItem(kPairsId);
+  return 0;
+}
+
+void LayerPairsDialog::ShowSelected() {
+  const PCBLayerPair* pair = m_pairs != nullptr ? m_pairs->GetAt(m_selected) : nullptr;
+  if (pair == nullptr) {
+    SetItemText(kShownId, "");
+    DisableItem(kDeleteId);
+    return;
+  }
+  SetListCurSel(kPairsId, m_selected);
+  SetItemText(kShownId, PairText(pair).c_str());
+  if (pair->FirstId() == m_topId && pair->SecondId() == m_bottomId) DisableItem(kDeleteId);
+  else EnableItem(kDeleteId);
+}
+
+void LayerPairsDialog::UpdateAdd() {
+  const int count = static_cast<int>(m_signals.size());
+  const bool valid = m_upperPicked && m_lowerPicked && m_upper >= 0 && m_lower >= 0 && m_upper < count &&
+                     m_lower < count && m_upper < m_lower && m_pairs != nullptr &&
+                     m_pairs->FindPair(m_signals[static_cast<std::size_t>(m_upper)]->GetId(),
+                                       m_signals[static_cast<std::size_t>(m_lower)]->GetId()) == nullptr;
+  valid ? EnableItem(kAddId) : DisableItem(kAddId);
+}
+
+int LayerPairsDialog::OnCommand(int id, WPARAM wParam) {
+  if ((id != kPairsId && id != kUpperId && id != kLowerId) || HIWORD(wParam) != LBN_SELCHANGE)
+    return CDlgBase::OnCommand(id, wParam);
+  const int line = static_cast<int>(GetListCurSel(id));
+  if (id == kPairsId) {
+    m_selected = line;
+    ShowSelected();
+  } else if (id == kUpperId) {
+    m_upper = line;
+    m_upperPicked = 1;
+    UpdateAdd();
+  } else {
+    m_lower = line;
+    m_lowerPicked = 1;
+    UpdateAdd();
+  }
+  return 0;
+}
+
+int LayerPairsDialog::OnButton(int id) {
+  switch (id) {
+    case IDOK: {
+      const LRESULT line = GetListCurSel(kPairsId);
+      current = m_pairs == nullptr ? nullptr : m_pairs->GetAt(line >= 0 ? static_cast<int>(line) : 0);
+      return 1;
+    }
+    case IDCANCEL: return 1;
+    case kAddId: {
+      if (m_pairs == nullptr || m_upper < 0 || m_lower < 0 || m_upper >= static_cast<int>(m_signals.size()) ||
+          m_lower >= static_cast<int>(m_signals.size()))
+        return 0;
+      auto* pair = new PCBLayerPair(m_signals[static_cast<std::size_t>(m_upper)]->GetId(),
+                                    m_signals[static_cast<std::size_t>(m_lower)]->GetId());
+      m_pairs->Append(pair);
+      AddListString(kPairsId, PairText(pair).c_str());
+      DisableItem(kAddId);
+      return 0;
+    }
+    case kDeleteId: {
+      if (m_pairs == nullptr) return 0;
+      delete m_pairs->RemoveAt(m_selected);
+      DeleteListString(kPairsId, m_selected);
+      SetItemText(kShownId, "");
+      const int last = m_pairs->GetCount() - 1;
+      if (m_selected > last) m_selected = last;
+      ShowSelected();
+      return 0;
+    }
+    default: return 0;
+  }
 }

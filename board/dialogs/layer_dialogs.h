@@ -12,6 +12,10 @@
 #include "board/dialogs/pcb_dialog.h"
 #include "board/model/layer.h"
 
+class PCBLayerPair;
+class PCBLayerPairList;
+class PCBLayerTable;
+
 // One layer of a working list: name, colour, routing bias, displayed and
 // protected flags and, for a new layer, signal or graphic. OK changes the
 // layer in place; Cancel leaves it as it was.
@@ -157,4 +161,48 @@ class LayerDisplayDialog : public LayerListDialog {
   // Every layer displayed when it is current or its line is selected.
   void ApplySelection();
   PCBLayer* CaretLayer();
+};
+
+// "Configure Layer Pairs": the pairs of signal layers over a working list
+// of them. Add makes a pair of an upper and a lower signal layer that no
+// pair has yet; the pair of the top and bottom layers cannot be deleted.
+class LayerPairsDialog : public PCBDialog {
+ public:
+  static constexpr int kPairsId = 401;
+  static constexpr int kUpperId = 402;
+  static constexpr int kLowerId = 403;
+  static constexpr int kShownId = 601;
+  static constexpr int kDeleteId = 501;
+  static constexpr int kAddId = 502;
+
+  // pairs: the working list (edited in place); table names the layers.
+  LayerPairsDialog(PCBLayerPairList* pairs, PCBLayerPair* currentPair, const PCBLayerTable* table);
+
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  // Selections in the three lists.
+  int OnCommand(int id, WPARAM wParam) override;
+  DlgPosition* GetPositionRecord() override { return &SavedPosition; }
+
+  // Where the dialog was last closed, for the program's run.
+  static DlgPosition SavedPosition;
+
+  // After OK: the pair of the selected line (the list's first without one).
+  PCBLayerPair* current;
+
+ private:
+  std::string PairText(const PCBLayerPair* pair) const;
+  void ShowSelected();
+  void UpdateAdd();
+
+  PCBLayerPairList* m_pairs;
+  const PCBLayerTable* m_table;
+  std::int32_t m_topId = 0;
+  std::int32_t m_bottomId = 0;
+  std::vector<PCBLayer*> m_signals;
+  int m_selected = -1;
+  int m_upper = -1;
+  int m_lower = -1;
+  int m_upperPicked = 0;
+  int m_lowerPicked = 0;
 };

@@ -555,7 +555,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
       {CAttributeEditRecord::kTemplate, "Attributes"},
       {PCBFindRecord::kTemplate, "Find"},
-      {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
@@ -577,9 +576,24 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
   }
 }
 
-// The layer commands' record opens the program's layer dialogs: the
+// The layer commands' records open the program's layer dialogs: the
 // caption is the dialog's own, no box is said, and Cancel answers Cancel.
 TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
+  {
+    kstv::testdriver::ClearMessageBoxLog();
+    CLayerPairsRecord record;
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&](HWND hwnd) {
+      char text[64] = "";
+      GetWindowText(hwnd, text, sizeof text);
+      caption = text;
+      PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_NE(core_->GetDialogs(), nullptr);
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(CLayerPairsRecord::kTemplate, &record), IDCANCEL);
+    EXPECT_EQ(caption, "Configure Layer Pairs");
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  }
   const struct {
     const char* templateName;
     const char* caption;

@@ -10,6 +10,8 @@
 
 #include "board/dialogs/layer_dialogs.h"
 #include "board/model/layer.h"
+#include "board/model/layer_pair.h"
+#include "board/model/layer_table.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
@@ -355,6 +357,117 @@ TEST_F(LayerDialogs, SelectedLineKeepsItsSwatchColour) {
   });
   EXPECT_EQ(swatch, RGB(200, 40, 10));
   EXPECT_EQ(background, (~unselectedBackground) & 0xFFFFFFu);
+}
+
+// The pairs dialog over the default layer set with one inner signal layer
+// between Component (top) and Solder (bottom): signal layers in list
+// order are Component, Inner1, Solder.
+class LayerPairs : public testing::Test {
+ protected:
+  void SetUp() override {
+    td::ClearDialogScripts();
+    auto* inner = new PCBUserLayer("Inner1", 0);
+    inner->Flag(PCB_LAYER_SET, PCB_LFLAG_SIGNAL);
+    table.InsertBefore(table.IndexOfKind(PCB_KIND_BOTTOM), inner);
+    top = table.GetTop();
+    bottom = table.GetBottom();
+    pairs.Append(new PCBLayerPair(top->GetId(), bottom->GetId()));
+    pairs.Append(new PCBLayerPair(top->GetId(), inner->GetId()));
+    innerLayer = inner;
+  }
+  void Pick(HWND hwnd, int list, int line) {
+    SendDlgItemMessage(hwnd, list, LB_SETCURSEL, line, 0);
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), 0);
+  }
+  PCBLayerTable table{0, 1};
+  PCBLayerPairList pairs;
+  PCBLayer* top = nullptr;
+  PCBLayer* bottom = nullptr;
+  PCBLayer* innerLayer = nullptr;
+};
+
+TEST_F(LayerPairs, OkUntouchedKeepsTheCurrentPairAndTopBottomCannotGo) {
+  LayerPairsDialog dialog(&pairs, pairs.GetAt(1), &table);
+  std::string shown, caption;
+  bool deleteEnabled = true, addEnabled = true;
+  LRESULT upperLines = 0;
+  td::QueueDialogScript([&](HWND hwnd) {
+    char text[64] = "";
+    GetWindowText(hwnd, text, sizeof text);
+    caption = text;
+    shown = Text(hwnd, LayerPairsDialog::kShownId);
+    upperLines = SendDlgItemMessage(hwnd, LayerPairsDialog::kUpperId, LB_GETCOUNT, 0, 0);
+    addEnabled = Enabled(hwnd, LayerPairsDialog::kAddId);
+    Pick(hwnd, LayerPairsDialog::kPairsId, 0);
+    deleteEnabled = Enabled(hwnd, LayerPairsDialog::kDeleteId);
+    Pick(hwnd, LayerPairsDialog::kPairsId, 1);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(caption, "Configure Layer Pairs");
+  EXPECT_EQ(shown, "Component / Inner1");
+  EXPECT_EQ(upperLines, 3);
+  EXPECT_FALSE(addEnabled);
+  EXPECT_FALSE(deleteEnabled);  // Component / Solder
+  EXPECT_EQ(dialog.current, pairs.GetAt(1));
+}
+
+TEST_F(LayerPairs, AddOnlyForANewPairWithTheUpperAboveTheLower) {
+  const struct {
+    int upper, lower;
+    bool enabled;
+  } cases[] = {
+      {1, 2, true},   // Inner1 / Solder: new
+      {2, 1, false},  // the upper below the lower
+      {0, 2, false},  // Component / Solder exists
+      {0, 1, false},  // Component / Inner1 exists
+      {1, 1, false},  // one layer twice
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.upper << "/" << c.lower);
+    LayerPairsDialog dialog(&pairs, pairs.GetAt(0), &table);
+    bool enabled = false, afterAdd = true;
+    LRESULT lines = 0;
+    td::QueueDialogScript([&](HWND hwnd) {
+      Pick(hwnd, LayerPairsDialog::kUpperId, c.upper);
+      Pick(hwnd, LayerPairsDialog::kLowerId, c.lower);
+      enabled = Enabled(hwnd, LayerPairsDialog::kAddId);
+      if (enabled) {
+        Press(hwnd, LayerPairsDialog::kAddId);
+        afterAdd = Enabled(hwnd, LayerPairsDialog::kAddId);
+        lines = SendDlgItemMessage(hwnd, LayerPairsDialog::kPairsId, LB_GETCOUNT, 0, 0);
+      }
+      PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal(nullptr);
+    EXPECT_EQ(enabled, c.enabled);
+    if (c.enabled) {
+      EXPECT_FALSE(afterAdd);
+      EXPECT_EQ(lines, 3);
+      ASSERT_EQ(pairs.GetCount(), 3);
+      EXPECT_EQ(pairs.GetAt(2)->FirstId(), innerLayer->GetId());
+      EXPECT_EQ(pairs.GetAt(2)->SecondId(), bottom->GetId());
+      delete pairs.RemoveAt(2);
+    }
+  }
+}
+
+TEST_F(LayerPairs, DeleteMovesTheSelectionToTheLastLine) {
+  LayerPairsDialog dialog(&pairs, pairs.GetAt(1), &table);
+  std::string shown;
+  bool deleteEnabled = true;
+  td::QueueDialogScript([&](HWND hwnd) {
+    Pick(hwnd, LayerPairsDialog::kPairsId, 1);
+    Press(hwnd, LayerPairsDialog::kDeleteId);
+    shown = Text(hwnd, LayerPairsDialog::kShownId);
+    deleteEnabled = Enabled(hwnd, LayerPairsDialog::kDeleteId);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  ASSERT_EQ(pairs.GetCount(), 1);
+  EXPECT_EQ(shown, "Component / Solder");
+  EXPECT_FALSE(deleteEnabled);
+  EXPECT_EQ(dialog.current, pairs.GetAt(0));
 }
 
 }  // namespace layer_dialogs_test
