@@ -35,6 +35,20 @@ COLORREF* CustomColours() {
   return colours;
 }
 
+// The system colour chooser over owner, starting from *colour: true and
+// the choice in *colour after OK.
+bool ChooseColourOver(HWND owner, COLORREF* colour) {
+  CHOOSECOLOR cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = owner;
+  cc.rgbResult = *colour;
+  cc.lpCustColors = CustomColours();
+  cc.Flags = CC_RGBINIT;
+  if (!ChooseColor(&cc)) return false;
+  *colour = cc.rgbResult;
+  return true;
+}
+
 bool SameName(const char* a, const char* b) { return lstrcmpi(a, b) == 0; }
 
 // Whether a layer of layers other than self has name.
@@ -49,12 +63,6 @@ bool NameTaken(const std::vector<PCBLayer*>* layers, const PCBLayer* self, const
 void MakeUnique(const std::vector<PCBLayer*>* layers, const PCBLayer* self, char* name, int size) {
   while (NameTaken(layers, self, name))
     if (IncrementNameIndex(name, size) != 0) return;
-}
-
-std::string TextOf(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
 }
 
 }  // namespace
@@ -136,19 +144,9 @@ int LayerEditDialog::OnCommand(int id, WPARAM wParam) {
 
 int LayerEditDialog::OnButton(int id) {
   switch (id) {
-    case kColourId: {
-      CHOOSECOLOR cc{};
-      cc.lStructSize = sizeof cc;
-      cc.hwndOwner = m_hWnd;
-      cc.rgbResult = m_colour;
-      cc.lpCustColors = CustomColours();
-      cc.Flags = CC_RGBINIT;
-      if (ChooseColor(&cc)) {
-        m_colour = cc.rgbResult;
-        PaintSwatch();
-      }
+    case kColourId:
+      if (ChooseColourOver(m_hWnd, &m_colour)) PaintSwatch();
       return 0;
-    }
     case IDOK: {
       if (m_layer == nullptr) return 1;
       char name[PCBLayer::kNameSize] = "";
@@ -219,14 +217,9 @@ std::string LayerListDialog::JoinColumns(const std::vector<std::string>& fields)
 
 bool LayerListDialog::ChooseLayerColour(PCBLayer* layer) {
   if (layer == nullptr) return false;
-  CHOOSECOLOR cc{};
-  cc.lStructSize = sizeof cc;
-  cc.hwndOwner = m_hWnd;
-  cc.rgbResult = RGB(layer->GetRed(), layer->GetGreen(), layer->GetBlue());
-  cc.lpCustColors = CustomColours();
-  cc.Flags = CC_RGBINIT;
-  if (!ChooseColor(&cc)) return false;
-  layer->SetColour(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult), GetBValue(cc.rgbResult));
+  COLORREF colour = RGB(layer->GetRed(), layer->GetGreen(), layer->GetBlue());
+  if (!ChooseColourOver(m_hWnd, &colour)) return false;
+  layer->SetColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
   return true;
 }
 

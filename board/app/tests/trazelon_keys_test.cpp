@@ -579,33 +579,21 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
 // The layer commands' records open the program's layer dialogs: the
 // caption is the dialog's own, no box is said, and Cancel answers Cancel.
 TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
-  {
-    kstv::testdriver::ClearMessageBoxLog();
-    CLayerPairsRecord record;
-    std::string caption;
-    kstv::testdriver::QueueDialogScript([&](HWND hwnd) {
-      char text[64] = "";
-      GetWindowText(hwnd, text, sizeof text);
-      caption = text;
-      PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
-    });
-    ASSERT_NE(core_->GetDialogs(), nullptr);
-    EXPECT_EQ(core_->GetDialogs()->RunDialog(CLayerPairsRecord::kTemplate, &record), IDCANCEL);
-    EXPECT_EQ(caption, "Configure Layer Pairs");
-    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
-  }
+  CLayersRecord layers;
+  CLayerPairsRecord pairs;
   const struct {
     const char* templateName;
+    CDialogRecord* record;
     const char* caption;
   } cases[] = {
-      {CLayersRecord::kLayersTemplate, "Configure Layers"},
-      {CLayersRecord::kDisplayTemplate, "Layer Display"},
+      {CLayersRecord::kLayersTemplate, &layers, "Configure Layers"},
+      {CLayersRecord::kDisplayTemplate, &layers, "Layer Display"},
+      {CLayerPairsRecord::kTemplate, &pairs, "Configure Layer Pairs"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.templateName);
     kstv::testdriver::ClearMessageBoxLog();
-    CLayersRecord record;
     std::string caption;
     kstv::testdriver::QueueDialogScript([&](HWND hwnd) {
       char text[64] = "";
@@ -613,7 +601,7 @@ TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
       caption = text;
       PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, c.record), IDCANCEL);
     EXPECT_EQ(caption, c.caption);
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   }

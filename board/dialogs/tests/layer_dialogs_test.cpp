@@ -359,6 +359,31 @@ TEST_F(LayerDialogs, SelectedLineKeepsItsSwatchColour) {
   EXPECT_EQ(background, (~unselectedBackground) & 0xFFFFFFu);
 }
 
+// The colour chooser's answer becomes the layer's colour (Configure
+// Layers' Color and the edit dialog's Set...); a cancelled chooser keeps it.
+TEST_F(LayerDialogs, ColourChoices) {
+  layers[2]->SetColour(9, 9, 9);
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  td::CommonDialogAnswer chosen;
+  chosen.color = RGB(10, 20, 30);
+  td::QueueCommonDialogAnswer(chosen);
+  LayerConfigDialog dialog(&layers, &removed, layers[1]);
+  Run(dialog, [&](HWND hwnd) {
+    Select(hwnd, 2);
+    Press(hwnd, LayerConfigDialog::kColourId);  // cancelled
+    Press(hwnd, LayerConfigDialog::kColourId);
+  });
+  EXPECT_EQ(layers[2]->GetColour(), RGB(10, 20, 30));
+
+  chosen.color = RGB(40, 50, 60);
+  td::QueueCommonDialogAnswer(chosen);
+  LayerEditDialog edit(&layers, layers[2], 0, 0);
+  Run(edit, [&](HWND hwnd) { Press(hwnd, LayerEditDialog::kColourId); });
+  EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
+}
+
 // The pairs dialog over the default layer set with one inner signal layer
 // between Component (top) and Solder (bottom): signal layers in list
 // order are Component, Inner1, Solder.
