@@ -286,7 +286,7 @@ int LayerListDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 
 LayerConfigDialog::LayerConfigDialog(std::vector<PCBLayer*>* layers, std::vector<PCBLayer*>* removed,
                                      PCBLayer* currentLayer)
-    : LayerListDialog(layers), current(currentLayer), m_removed(removed) {
+    : LayerListDialog(layers, currentLayer), m_removed(removed) {
   SetTemplate("DLGCFGLAYERS");
   m_helpId = kHelpConfig;
 }
@@ -453,7 +453,7 @@ int LayerConfigDialog::OnButton(int id) {
 // ---------------------------------------------------------------- display
 
 LayerDisplayDialog::LayerDisplayDialog(std::vector<PCBLayer*>* layers, PCBLayer* currentLayer)
-    : LayerListDialog(layers), current(currentLayer) {
+    : LayerListDialog(layers, currentLayer) {
   SetTemplate("DLGCFGLAYERDISPLAY");
   m_helpId = kHelpDisplay;
 }

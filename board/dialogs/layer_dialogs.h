@@ -76,8 +76,11 @@ class LayerListDialog : public PCBDialog {
   int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
   int OnMeasureItem(int id, MEASUREITEMSTRUCT* item) override;
 
+  // The current layer (one of the list), read by the caller after OK.
+  PCBLayer* current;
+
  protected:
-  explicit LayerListDialog(std::vector<PCBLayer*>* layers) : m_layers(layers) {}
+  LayerListDialog(std::vector<PCBLayer*>* layers, PCBLayer* currentLayer) : current(currentLayer), m_layers(layers) {}
   // Tab stops and widths from the heading statics; the swatch lies in the
   // second column.
   void MeasureHeadings(int count);
@@ -116,11 +119,8 @@ class LayerConfigDialog : public LayerListDialog {
   // A double click on the list edits its layer.
   int OnCommand(int id, WPARAM wParam) override;
 
-  // The line of the layer at index (current: whether it is the current layer).
+  // The list line of the layer at index.
   std::string Line(int index) const;
-
-  // Read by the caller after OK.
-  PCBLayer* current;
 
  private:
   void Fill();
@@ -151,9 +151,6 @@ class LayerDisplayDialog : public LayerListDialog {
   int OnCommand(int id, WPARAM wParam) override;
 
   std::string Line(int index) const;
-
-  // Read by the caller after OK.
-  PCBLayer* current;
 
  private:
   void Fill();
