@@ -4,6 +4,7 @@
 
 #include "board/commands/edit_commands.h"
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/layer_commands.h"
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
@@ -12,6 +13,7 @@
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/design_rules_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
+#include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
@@ -55,9 +57,6 @@ const struct {
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGCGD", "Options"},
     {"FIND", "Find"},
-    {"DLGCFGLAYERS", "Configure Layers"},
-    {"DLGCFGLAYERDISPLAY", "Layer Display"},
-    {"DLGCLPAIRS", "Configure Layer Pairs"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
@@ -146,6 +145,32 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
       for (int i = 0; i < PCB_MIN_COUNT; ++i) rules->values[i] = dialog.values[i];
       rules->checkBoard = dialog.checkBoard;
+      return IDOK;
+    }
+  // The layer dialogs change the record's working layers; after OK the
+  // command reads the chosen layer and applies the changes.
+  if (templateName && std::strcmp(templateName, CLayersRecord::kLayersTemplate) == 0)
+    if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
+      LayerConfigDialog dialog(&layers->edited, &layers->deleted, layers->chosen);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      layers->chosen = dialog.current;
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CLayersRecord::kDisplayTemplate) == 0)
+    if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
+      LayerDisplayDialog dialog(&layers->edited, layers->chosen);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      layers->chosen = dialog.current;
+      return IDOK;
+    }
+  if (templateName && std::strcmp(templateName, CLayerPairsRecord::kTemplate) == 0)
+    if (auto* pairs = dynamic_cast<CLayerPairsRecord*>(record)) {
+      LayerPairsDialog dialog(&pairs->edited, pairs->chosen, pairs->table);
+      CWnd* main = AfxGetMainWnd();
+      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      pairs->chosen = dialog.current;
       return IDOK;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.

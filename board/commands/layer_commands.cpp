@@ -282,6 +282,7 @@ void PCBLayerPairsCommand::Execute() {
   PCBLayerTable* table = view->design->GetLayerTable();
   TidyPairs(table, 0);
   table->Pairs().CopyTo(&record.edited);
+  record.table = table;
   if (const PCBLayerPair* current = table->GetCurrentPair())
     record.chosen = record.edited.FindPair(current->FirstId(), current->SecondId());
   if (dialogs->RunDialog(CLayerPairsRecord::kTemplate, &record) != 1) {

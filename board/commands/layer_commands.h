@@ -34,11 +34,13 @@ struct CLayersRecord : CDialogRecord {
 };
 
 // "DLGCLPAIRS": copies of the table's pairs (owned by the record) and the
-// chosen pair (one of them, or null for none). IDOK when confirmed.
+// chosen pair (one of them, or null for none); the layer table names the
+// pairs' layers. IDOK when confirmed.
 struct CLayerPairsRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGCLPAIRS";
   PCBLayerPairList edited;
   PCBLayerPair* chosen = nullptr;
+  const PCBLayerTable* table = nullptr;
 };
 
 class PCBLayersCommand : public PCBTool {

@@ -643,9 +643,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
       {PCBFindRecord::kTemplate, "Find"},
-      {CLayersRecord::kLayersTemplate, "Configure Layers"},
-      {CLayersRecord::kDisplayTemplate, "Layer Display"},
-      {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
@@ -664,5 +661,36 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
     ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
     EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
+}
+
+// The layer commands' records open the program's layer dialogs: the
+// caption is the dialog's own, no box is said, and Cancel answers Cancel.
+TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
+  CLayersRecord layers;
+  CLayerPairsRecord pairs;
+  const struct {
+    const char* templateName;
+    CDialogRecord* record;
+    const char* caption;
+  } cases[] = {
+      {CLayersRecord::kLayersTemplate, &layers, "Configure Layers"},
+      {CLayersRecord::kDisplayTemplate, &layers, "Layer Display"},
+      {CLayerPairsRecord::kTemplate, &pairs, "Configure Layer Pairs"},
+  };
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    kstv::testdriver::ClearMessageBoxLog();
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&](HWND hwnd) {
+      char text[64] = "";
+      GetWindowText(hwnd, text, sizeof text);
+      caption = text;
+      PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, c.record), IDCANCEL);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   }
 }
