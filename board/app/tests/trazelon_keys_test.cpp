@@ -20,6 +20,7 @@
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/reports_dialog.h"
 #include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
@@ -342,23 +343,43 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   EXPECT_EQ(enabled, expected);
 }
 
-// A dialog the program does not have yet is said under its caption (the
-// program's name for a template no command of the table names), and the
-// command ends as cancelled: F4's Configure Padstacks keeps the board's
-// two padstacks, unchanged and unmodified; Drill Symbols its output
-// settings.
-TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
+// F4 opens Configure Padstacks over copies of the board's two padstacks:
+// Cancel keeps them and the board unmodified; Delete then OK leaves the
+// board one and marks it changed. A dialog the program does not have yet
+// is said under its caption (the program's name for a template no command
+// of the table names), and the command ends as cancelled: Drill Symbols
+// keeps the board's output settings.
+TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCaption) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
   const int modified = design_->GetModifiedState();
   kstv::testdriver::ClearMessageBoxLog();
+  std::string caption;
+  int lines = 0;
+  kstv::testdriver::QueueDialogScript([&](HWND dialog) {
+    char text[100] = "";
+    GetWindowText(dialog, text, sizeof text);
+    caption = text;
+    lines = static_cast<int>(SendDlgItemMessage(dialog, PadstackListDialog::kListId, LB_GETCOUNT, 0, 0));
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
   Press(VK_F4, 0, 0);
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Configure Padstacks|This dialog is not available in this version.");
+  EXPECT_EQ(caption, "Configure Padstacks");
+  EXPECT_EQ(lines, before);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
   EXPECT_EQ(design_->GetModifiedState(), modified);
 
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(PadstackListDialog::kDeleteId, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Press(VK_F4, 0, 0);
+  EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before - 1);
+  EXPECT_NE(design_->GetModifiedState(), 0);
+
   // Configure's Drill Symbols likewise keeps the board's output settings.
+  const int changed = design_->GetModifiedState();
   const PCBCamSettings cam = design_->GetCamSettings();
   kstv::testdriver::ClearMessageBoxLog();
   SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
@@ -366,7 +387,7 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
   EXPECT_TRUE(design_->GetCamSettings() == cam);
-  EXPECT_EQ(design_->GetModifiedState(), modified);
+  EXPECT_EQ(design_->GetModifiedState(), changed);
 
   kstv::testdriver::ClearMessageBoxLog();
   CDialogRecord record;
@@ -547,8 +568,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CGraphicStylesRecord::kTemplate, "Configure Line & Arc Styles"},
       {CTextStylesRecord::kTemplate, "Configure Text Style"},
       {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
-      {CPadstacksRecord::kTemplate, "Configure Padstacks"},
-      {CPinStyleRecord::kTemplate, "Configure Pin Style"},
       {CSnapGridRecord::kTemplate, "Snap Grid"},
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
