@@ -66,15 +66,7 @@ PadstackDialog::PadstackDialog(PCBUnits* units, PCBPadstack* padstack, PCBPadsta
 
 int PadstackDialog::OnInitDialog() {
   if (m_padstack == nullptr || m_units == nullptr) return -1;
-  PCBPadstackRecord record;
-  m_padstack->GetRecord(&record);
-  m_template.layerKind.Set(PCB_KIND_USER);
-  m_template.shape.Set(record.templateShape);
-  m_template.width = record.templateWidth;
-  m_template.height = record.templateHeight;
-  m_template.clearance = record.templateClearance;
-  m_template.spokeWidth = record.templateSpokeWidth;
-  m_template.orientation = record.templateOrientation;
+  m_padstack->CopyTemplateTo(&m_template);
 
   LimitItemText(kNameId, kTextRoom - 1);
   LimitItemText(kDescriptionId, kTextRoom - 1);
