@@ -174,6 +174,8 @@ TEST_F(PadstackDialogs, DefinitionShowsLayerLinesAndThePadOfTheSelectedLine) {
 TEST_F(PadstackDialogs, ApplyingTheFieldsStoresWhatTheRulesAllow) {
   auto padstack = Fixture("P1");
   PCBPadShape* top = padstack->GetPads()->At(0);
+  PCBPadShape* bottom = padstack->GetPads()->At(2);
+  bottom->height = 0.05;
   EXPECT_EQ(RunDefinition(padstack.get(),
                           [&](HWND hwnd) {
                             Type(hwnd, D::kNameId, " my  pad 2 ");
@@ -200,11 +202,16 @@ TEST_F(PadstackDialogs, ApplyingTheFieldsStoresWhatTheRulesAllow) {
                             Type(hwnd, D::kSpokeWidthId, "30mil");
                             EXPECT_NEAR(top->spokeWidth, 0.02, 1e-9);
                             EXPECT_EQ(Text(hwnd, D::kSpokeWidthId), "20mil");
+                            // A Round pad read as 40 by 50: 302 shows and gives the width, so half is 20.
+                            ChooseLine(hwnd, D::kLayersId, 2);
+                            Type(hwnd, D::kSpokeWidthId, "30mil");
+                            EXPECT_NEAR(bottom->spokeWidth, 0.02, 1e-9);
                             Type(hwnd, D::kNameId, "   ");
                             PostMessage(hwnd, WM_COMMAND, IDOK, 0);
                           }),
             IDOK);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Warning|Spoke Width was reset to be 1/2 * smallest pad dimension."}));
+  const std::string reset = "Warning|Spoke Width was reset to be 1/2 * smallest pad dimension.";
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{reset, reset}));
   EXPECT_EQ(padstack->GetName(), "unnamed");
   EXPECT_NEAR(top->width, 0.04, 1e-9);
   EXPECT_NEAR(top->height, 0.05, 1e-9);
