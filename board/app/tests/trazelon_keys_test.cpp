@@ -378,6 +378,24 @@ TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCapt
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before - 1);
   EXPECT_NE(design_->GetModifiedState(), 0);
 
+  // The one left (VIA40, SMD sorting first was deleted) renamed "my via":
+  // the saved board holds it as "myvia" and neither old name.
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    kstv::testdriver::QueueDialogScript([](HWND definition) {
+      SetDlgItemText(definition, PadstackDialog::kNameId, "my via");
+      PostMessage(definition, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(PadstackListDialog::kEditId, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Press(VK_F4, 0, 0);
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, kSave, 0);
+  Pump();
+  const std::string saved = dir_.read("work/two-layer.tza");
+  EXPECT_NE(saved.find("@padStack myvia "), std::string::npos);
+  EXPECT_EQ(saved.find("@padStack SMD "), std::string::npos);
+  EXPECT_EQ(saved.find("@padStack VIA40 "), std::string::npos);
+
   // Configure's Drill Symbols likewise keeps the board's output settings.
   const int changed = design_->GetModifiedState();
   const PCBCamSettings cam = design_->GetCamSettings();
