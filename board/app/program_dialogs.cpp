@@ -16,15 +16,18 @@
 #include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/reports_dialog.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/environment.h"
 #include "board/model/footprint_save.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
+#include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -50,8 +53,6 @@ const struct {
     {"DLGCLA", "Configure Line & Arc Styles"},
     {"DLGCSTXT", "Configure Text Style"},
     {"DLGCSTR", "Configure Trace Styles"},
-    {"DLGCPS", "Configure Padstacks"},
-    {"DLGCPADSTYLE", "Configure Pin Style"},
     {"DLGSNAPGRID", "Snap Grid"},
     {"DLG_CFG_SEL_FILTER", "Selection Filter"},
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
@@ -177,6 +178,21 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)
     if (auto* edit = dynamic_cast<PCBNetClassEditRecord*>(record)) {
       NetClassEditDialog dialog(edit->rules);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The padstack command's working list, and the footprint view's padstack
+  // of new pins.
+  if (templateName && std::strcmp(templateName, CPadstacksRecord::kTemplate) == 0)
+    if (auto* padstacks = dynamic_cast<CPadstacksRecord*>(record)) {
+      PCBDesign* design = padstacks->canvas != nullptr ? padstacks->canvas->design : nullptr;
+      PadstackListDialog dialog(design != nullptr ? &design->GetEnvironment() : nullptr, &padstacks->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CPinStyleRecord::kTemplate) == 0)
+    if (auto* pinStyle = dynamic_cast<CPinStyleRecord*>(record)) {
+      PinStyleDialog dialog(pinStyle->padstacks, &pinStyle->chosen);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }

@@ -676,6 +676,14 @@ PCBPadstack* PCBPadstackTable::Append(std::unique_ptr<PCBPadstack> definition) {
   return m_items.back().get();
 }
 
+std::unique_ptr<PCBPadstack> PCBPadstackTable::Remove(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  std::unique_ptr<PCBPadstack> taken = std::move(m_items[static_cast<std::size_t>(index)]);
+  m_items.erase(m_items.begin() + index);
+  m_at = -1;
+  return taken;
+}
+
 void PCBPadstackTable::Clear() {
   m_items.clear();
   m_at = -1;

@@ -307,6 +307,9 @@ class PCBPadstackTable {
   PCBPadstack* At(int index) const;
   // Takes definition after the last one.
   PCBPadstack* Append(std::unique_ptr<PCBPadstack> definition);
+  // Takes the definition at index out of the table (null outside it); the
+  // cursor is left off the table.
+  std::unique_ptr<PCBPadstack> Remove(int index);
   void Clear();
   // The index of the first definition named name without regard to case
   // (the cursor is left on it); -1 when none or for a null name.

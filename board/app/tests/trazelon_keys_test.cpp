@@ -23,6 +23,7 @@
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/design_rules_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/reports_dialog.h"
 #include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
@@ -346,23 +347,61 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   EXPECT_EQ(enabled, expected);
 }
 
-// A dialog the program does not have yet is said under its caption (the
-// program's name for a template no command of the table names), and the
-// command ends as cancelled: F4's Configure Padstacks keeps the board's
-// two padstacks, unchanged and unmodified; Drill Symbols its output
-// settings.
-TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
+// F4 opens Configure Padstacks over copies of the board's two padstacks:
+// Cancel keeps them and the board unmodified; Delete then OK leaves the
+// board one and marks it changed. A dialog the program does not have yet
+// is said under its caption (the program's name for a template no command
+// of the table names), and the command ends as cancelled: Drill Symbols
+// keeps the board's output settings.
+TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCaption) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
   const int modified = design_->GetModifiedState();
   kstv::testdriver::ClearMessageBoxLog();
+  std::string caption;
+  int lines = 0;
+  kstv::testdriver::QueueDialogScript([&](HWND dialog) {
+    char text[100] = "";
+    GetWindowText(dialog, text, sizeof text);
+    caption = text;
+    lines = static_cast<int>(SendDlgItemMessage(dialog, PadstackListDialog::kListId, LB_GETCOUNT, 0, 0));
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
   Press(VK_F4, 0, 0);
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Configure Padstacks|This dialog is not available in this version.");
+  EXPECT_EQ(caption, "Configure Padstacks");
+  EXPECT_EQ(lines, before);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before);
   EXPECT_EQ(design_->GetModifiedState(), modified);
 
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(PadstackListDialog::kDeleteId, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Press(VK_F4, 0, 0);
+  EXPECT_EQ(design_->GetPadstackDefinitions().Count(), before - 1);
+  EXPECT_NE(design_->GetModifiedState(), 0);
+
+  // The one left (VIA40, SMD sorting first was deleted) renamed "my via":
+  // the saved board holds it as "myvia" and neither old name.
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    kstv::testdriver::QueueDialogScript([](HWND definition) {
+      SetDlgItemText(definition, PadstackDialog::kNameId, "my via");
+      PostMessage(definition, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(PadstackListDialog::kEditId, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Press(VK_F4, 0, 0);
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, kSave, 0);
+  Pump();
+  const std::string saved = dir_.read("work/two-layer.tza");
+  EXPECT_NE(saved.find("@padStack myvia "), std::string::npos);
+  EXPECT_EQ(saved.find("@padStack SMD "), std::string::npos);
+  EXPECT_EQ(saved.find("@padStack VIA40 "), std::string::npos);
+
   // Configure's Drill Symbols likewise keeps the board's output settings.
+  const int changed = design_->GetModifiedState();
   const PCBCamSettings cam = design_->GetCamSettings();
   kstv::testdriver::ClearMessageBoxLog();
   SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
@@ -370,7 +409,7 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
   EXPECT_TRUE(design_->GetCamSettings() == cam);
-  EXPECT_EQ(design_->GetModifiedState(), modified);
+  EXPECT_EQ(design_->GetModifiedState(), changed);
 
   kstv::testdriver::ClearMessageBoxLog();
   CDialogRecord record;
@@ -637,8 +676,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CGraphicStylesRecord::kTemplate, "Configure Line & Arc Styles"},
       {CTextStylesRecord::kTemplate, "Configure Text Style"},
       {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
-      {CPadstacksRecord::kTemplate, "Configure Padstacks"},
-      {CPinStyleRecord::kTemplate, "Configure Pin Style"},
       {CSnapGridRecord::kTemplate, "Snap Grid"},
       {CSelectionFilterRecord::kTemplate, "Selection Filter"},
       {COptionsRecord::kTemplate, "Options"},
