@@ -21,6 +21,7 @@
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/model/environment.h"
 #include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
@@ -376,6 +377,45 @@ TEST_F(TrazelonKeys, ADialogTheProgramLacksIsSaidUnderItsCaptionThenCancelled) {
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
 }
 
+// Configure's Selection Filter and Tools' Options open their dialogs in
+// the program: the filter's "Enable" ticked and OK set its bit in the
+// board's filter word; Options' "Rubberbanding" ticked and OK set its bit
+// in the board's options, and no box is shown.
+TEST_F(TrazelonKeys, SelectionFilterAndOptionsOpenTheirDialogs) {
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBEnvironment& env = design_->GetEnvironment();
+  const std::uint32_t word = env.GetSelectionFilter();
+  std::string caption;
+  kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
+    char title[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    caption = title;
+    const bool on = SendDlgItemMessage(dialog, 213, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SendDlgItemMessage(dialog, 213, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(213, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32806, 0);
+  Pump();
+  EXPECT_EQ(caption, "Selection Filter");
+  EXPECT_EQ(env.GetSelectionFilter(), word ^ 0x1000u);
+
+  const std::uint32_t flags = env.GetOptions().flags;
+  kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
+    char title[64] = "";
+    GetWindowText(dialog, title, sizeof title);
+    caption = title;
+    const bool on = SendDlgItemMessage(dialog, 201, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SendDlgItemMessage(dialog, 201, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32837, 0);
+  Pump();
+  EXPECT_EQ(caption, "Options");
+  EXPECT_EQ(env.GetOptions().flags, flags ^ std::uint32_t{PCB_OPT_RUBBERBANDING});
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 // The footprint editor's name entry is the one-line text dialog: its
 // caption and prompt as the record gives them, the name shown, the typed
 // name handed back after OK; Cancel hands nothing back.
@@ -550,11 +590,8 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CPadstacksRecord::kTemplate, "Configure Padstacks"},
       {CPinStyleRecord::kTemplate, "Configure Pin Style"},
       {CSnapGridRecord::kTemplate, "Snap Grid"},
-      {CSelectionFilterRecord::kTemplate, "Selection Filter"},
-      {COptionsRecord::kTemplate, "Options"},
       {CMfgRulesRecord::kTemplate, "Mfg Minimum Rules"},
       {CAttributeEditRecord::kTemplate, "Attributes"},
-      {PCBFindRecord::kTemplate, "Find"},
       {CLayersRecord::kLayersTemplate, "Configure Layers"},
       {CLayersRecord::kDisplayTemplate, "Layer Display"},
       {CLayerPairsRecord::kTemplate, "Configure Layer Pairs"},
