@@ -3,15 +3,14 @@
 #include <strings.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/item_texts.h"
 #include "board/model/pcb_attribute.h"
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -19,12 +18,6 @@ constexpr UINT kTextNoName = 27571;         // "No attribute name specified"
 constexpr UINT kTextNoValue = 27572;        // "No attribute value specified"
 constexpr UINT kTextAttribute = 27573;      // "attribute"
 constexpr UINT kTextAlreadyExists = 27574;  // "already exists"
-
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
 
 // The criterion of exactly that name (case included), null when none.
 PCBAttribute* Named(PCBAttributeList* list, const std::string& name) {
@@ -137,7 +130,8 @@ bool FindDialog::AddFromFields() {
   std::string name, value;
   if (!ReadFields(&name, &value)) return false;
   if (Named(m_criteria, name) != nullptr) {
-    const std::string text = Text(kTextAttribute) + " \"" + name + "\" " + Text(kTextAlreadyExists);
+    const std::string text =
+        StringTableText(kTextAttribute, 256) + " \"" + name + "\" " + StringTableText(kTextAlreadyExists, 256);
     MsgBoxWarning(text.c_str(), m_hWnd);
     return false;
   }

@@ -386,29 +386,26 @@ TEST_F(TrazelonKeys, SelectionFilterAndOptionsOpenTheirDialogs) {
   PCBEnvironment& env = design_->GetEnvironment();
   const std::uint32_t word = env.GetSelectionFilter();
   std::string caption;
-  kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
-    char title[64] = "";
-    GetWindowText(dialog, title, sizeof title);
-    caption = title;
-    const bool on = SendDlgItemMessage(dialog, 213, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    SendDlgItemMessage(dialog, 213, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(213, BN_CLICKED), 0);
-    PostMessage(dialog, WM_COMMAND, IDOK, 0);
-  });
+  // The dialog's caption kept, box flipped and clicked, then OK.
+  const auto flipThenOk = [&caption](int box) {
+    kstv::testdriver::QueueDialogScript([&caption, box](HWND dialog) {
+      char title[64] = "";
+      GetWindowText(dialog, title, sizeof title);
+      caption = title;
+      const bool on = SendDlgItemMessage(dialog, box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      SendDlgItemMessage(dialog, box, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+  };
+  flipThenOk(213);  // "Enable"
   SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32806, 0);
   Pump();
   EXPECT_EQ(caption, "Selection Filter");
   EXPECT_EQ(env.GetSelectionFilter(), word ^ 0x1000u);
 
   const std::uint32_t flags = env.GetOptions().flags;
-  kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
-    char title[64] = "";
-    GetWindowText(dialog, title, sizeof title);
-    caption = title;
-    const bool on = SendDlgItemMessage(dialog, 201, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    SendDlgItemMessage(dialog, 201, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
-    PostMessage(dialog, WM_COMMAND, IDOK, 0);
-  });
+  flipThenOk(201);  // "Rubberbanding"
   SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32837, 0);
   Pump();
   EXPECT_EQ(caption, "Options");
