@@ -80,17 +80,20 @@ TEST_F(FindDialogTest, AddUpperCasesTakesKeysAndRefuses) {
     Press(h, D::kAddId);
     Type(h, "OTHER", "");
     Press(h, D::kAddId);
-    Type(h, "", "");
-    char line[128] = "";
-    SendDlgItemMessage(h, D::kListId, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
-    listLines.push_back(line);
+    Type(h, "twentycharactername1", "y");  // listed cut to 18 characters
+    Press(h, D::kAddId);
+    for (int i = 1; i < 3; ++i) {
+      char line[128] = "";
+      SendDlgItemMessage(h, D::kListId, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      listLines.push_back(line);
+    }
   }), IDOK);
-  EXPECT_EQ(Criteria(), (std::vector<std::string>{"VALUE=10k", "MINE=x"}));
+  EXPECT_EQ(Criteria(), (std::vector<std::string>{"VALUE=10k", "MINE=x", "TWENTYCHARACTERNAME1=y"}));
   AttributeIter walk(&criteria);
   EXPECT_EQ(walk.First()->GetKey(), KeyByName("VALUE"));
   EXPECT_NE(walk.First()->GetKey(), 0);
   EXPECT_EQ(walk.Next()->GetKey(), 0);
-  EXPECT_EQ(listLines, (std::vector<std::string>{"MINE\t=\tx"}));
+  EXPECT_EQ(listLines, (std::vector<std::string>{"MINE\t=\tx", "TWENTYCHARACTERNAM\t=\ty"}));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"attribute \"VALUE\" already exists", "No attribute name specified",
                                                "No attribute value specified"}));
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/dialogs/options_dialog.h"
 #include "board/model/environment.h"
@@ -100,6 +101,27 @@ TEST_F(OptionsDialogTest, ShowsEveryFieldAndItsEnabling) {
   EXPECT_FALSE(save);
   EXPECT_TRUE(mil && fill && formal);
   EXPECT_EQ(saveSettings, 7);  // Cancel stores nothing
+}
+
+TEST_F(OptionsDialogTest, SwitchesEnableTheirFieldsAsTheyAreClicked) {
+  struct Case {
+    int box;
+    bool on;
+    std::vector<int> fields;
+  } cases[] = {
+      {O::kOnlineDrcId, false, {O::kDrcSoundId}},
+      {O::kAutopanId, true, {O::kSensitivityId, O::kHotZoneId}},
+      {O::kAutosaveId, false, {O::kEveryId}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    std::vector<bool> enabled;
+    Run([&](HWND h) {
+      SetCheck(h, c.box, c.on);
+      for (int id : c.fields) enabled.push_back(Enabled(h, id));
+    }, IDCANCEL);
+    EXPECT_EQ(enabled, std::vector<bool>(c.fields.size(), c.on));
+  }
 }
 
 TEST_F(OptionsDialogTest, SwitchingToMillimetresKeepsTheThresholdLength) {
