@@ -413,6 +413,32 @@ TEST_F(TrazelonKeys, SelectionFilterAndOptionsOpenTheirDialogs) {
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
+// The selection filter scripted on the example board (its filter
+// "psv-fgthkm--e"): "Limit to Current Layer (Ctrl)" and "Auto-Extend
+// Selection (Alt)" ticked, then "&Exclude All", OK and File Save. The saved
+// line keeps bits 10 (c), 11 (a) and 12 (e) and clears the ten object
+// kinds, letter by letter: "----------cae".
+TEST_F(TrazelonKeys, TheSelectionFilterIsSavedWithTheBoard) {
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    for (int box : {212, 211}) {
+      SendDlgItemMessage(dialog, box, BM_SETCHECK, BST_CHECKED, 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+    }
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(502, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32806, 0);
+  Pump();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57603, 0);
+  Pump();
+  const std::string saved = dir_.read("work/two-layer.tza");
+  const std::size_t env = saved.find("*Environment\n");
+  ASSERT_NE(env, std::string::npos);
+  const std::size_t line = saved.find("selFilter ", env);
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(saved.substr(line, saved.find('\n', line) - line), "selFilter ----------cae");
+}
+
 // The footprint editor's name entry is the one-line text dialog: its
 // caption and prompt as the record gives them, the name shown, the typed
 // name handed back after OK; Cancel hands nothing back.
