@@ -439,6 +439,39 @@ TEST_F(TrazelonKeys, TheSelectionFilterIsSavedWithTheBoard) {
   EXPECT_EQ(saved.substr(line, saved.find('\n', line) - line), "selFilter ----------cae");
 }
 
+// Edit's Find with "refdes" = "R1" typed but not added, "&Select All" and
+// OK selects R1 (the board's one component of that reference); the next
+// Find shows the criterion in the fields again and not in the list.
+TEST_F(TrazelonKeys, FindWithATypedCriterionSelectsAndOffersItAgain) {
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SetDlgItemText(dialog, 301, "refdes");
+    SetDlgItemText(dialog, 302, "R1");
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57636, 0);
+  Pump();
+  std::vector<PCBItem*> selected;
+  for (CPtrDListNode* node = canvas_->selection->GetHead(); node != nullptr; node = node->next)
+    selected.push_back(static_cast<PCBItem*>(node->data));
+  EXPECT_EQ(selected, (std::vector<PCBItem*>{design_->FindComponentByRefdes("R1")}));
+
+  std::string fields;
+  int lines = -1;
+  kstv::testdriver::QueueDialogScript([&fields, &lines](HWND dialog) {
+    char name[64] = "", value[64] = "";
+    GetDlgItemText(dialog, 301, name, sizeof name);
+    GetDlgItemText(dialog, 302, value, sizeof value);
+    fields = std::string(name) + "=" + value;
+    lines = static_cast<int>(SendDlgItemMessage(dialog, 401, LB_GETCOUNT, 0, 0));
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57636, 0);
+  Pump();
+  EXPECT_EQ(fields, "refdes=R1");
+  EXPECT_EQ(lines, 0);
+}
+
 // The footprint editor's name entry is the one-line text dialog: its
 // caption and prompt as the record gives them, the name shown, the typed
 // name handed back after OK; Cancel hands nothing back.
