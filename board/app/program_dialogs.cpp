@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/commands/edit_commands.h"
+#include "board/commands/find_commands.h"
 #include "board/commands/footprint_library_commands.h"
 #include "board/commands/layer_commands.h"
 #include "board/commands/library_import_record.h"
@@ -12,11 +13,13 @@
 #include "board/dialogs/attribute_dialog.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/design_rules_dialog.h"
+#include "board/dialogs/find_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
+#include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
@@ -54,10 +57,7 @@ const struct {
     {"DLGCSTXT", "Configure Text Style"},
     {"DLGCSTR", "Configure Trace Styles"},
     {"DLGSNAPGRID", "Snap Grid"},
-    {"DLG_CFG_SEL_FILTER", "Selection Filter"},
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
-    {"DLGCGD", "Options"},
-    {"FIND", "Find"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
@@ -236,6 +236,25 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       copy->existingName = dialog.existingName;
       copy->newName = dialog.newName;
       return IDOK;
+    }
+  // The options and the selection filter edit the command's working copy.
+  if (templateName && std::strcmp(templateName, COptionsRecord::kTemplate) == 0)
+    if (auto* options = dynamic_cast<COptionsRecord*>(record)) {
+      OptionsDialog dialog(&options->options, &options->saveSettings);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CSelectionFilterRecord::kTemplate) == 0)
+    if (auto* filter = dynamic_cast<CSelectionFilterRecord*>(record)) {
+      SelectionFilterDialog dialog(&filter->word);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, PCBFindRecord::kTemplate) == 0)
+    if (auto* find = dynamic_cast<PCBFindRecord*>(record)) {
+      FindDialog dialog(&find->criteria, &find->selectAll, &find->clearSelection);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }
   SayNotAvailable(templateName);
   return IDCANCEL;

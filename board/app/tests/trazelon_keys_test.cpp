@@ -25,6 +25,7 @@
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/model/environment.h"
 #include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
@@ -419,6 +420,101 @@ TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCapt
   EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Trazelon|This dialog is not available in this version.");
 }
 
+// Configure's Selection Filter and Tools' Options open their dialogs in
+// the program: the filter's "Enable" ticked and OK set its bit in the
+// board's filter word; Options' "Rubberbanding" ticked and OK set its bit
+// in the board's options, and no box is shown.
+TEST_F(TrazelonKeys, SelectionFilterAndOptionsOpenTheirDialogs) {
+  kstv::testdriver::ClearMessageBoxLog();
+  PCBEnvironment& env = design_->GetEnvironment();
+  const std::uint32_t word = env.GetSelectionFilter();
+  std::string caption;
+  // The dialog's caption kept, box flipped and clicked, then OK.
+  const auto flipThenOk = [&caption](int box) {
+    kstv::testdriver::QueueDialogScript([&caption, box](HWND dialog) {
+      char title[64] = "";
+      GetWindowText(dialog, title, sizeof title);
+      caption = title;
+      const bool on = SendDlgItemMessage(dialog, box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      SendDlgItemMessage(dialog, box, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+  };
+  flipThenOk(213);  // "Enable"
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32806, 0);
+  Pump();
+  EXPECT_EQ(caption, "Selection Filter");
+  EXPECT_EQ(env.GetSelectionFilter(), word ^ 0x1000u);
+
+  const std::uint32_t flags = env.GetOptions().flags;
+  flipThenOk(201);  // "Rubberbanding"
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32837, 0);
+  Pump();
+  EXPECT_EQ(caption, "Options");
+  EXPECT_EQ(env.GetOptions().flags, flags ^ std::uint32_t{PCB_OPT_RUBBERBANDING});
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// The selection filter scripted on the example board (its filter
+// "psv-fgthkm--e"): "Limit to Current Layer (Ctrl)" and "Auto-Extend
+// Selection (Alt)" ticked, then "&Exclude All", OK and File Save. The saved
+// line keeps bits 10 (c), 11 (a) and 12 (e) and clears the ten object
+// kinds, letter by letter: "----------cae".
+TEST_F(TrazelonKeys, TheSelectionFilterIsSavedWithTheBoard) {
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    for (int box : {212, 211}) {
+      SendDlgItemMessage(dialog, box, BM_SETCHECK, BST_CHECKED, 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+    }
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(502, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32806, 0);
+  Pump();
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57603, 0);
+  Pump();
+  const std::string saved = dir_.read("work/two-layer.tza");
+  const std::size_t env = saved.find("*Environment\n");
+  ASSERT_NE(env, std::string::npos);
+  const std::size_t line = saved.find("selFilter ", env);
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(saved.substr(line, saved.find('\n', line) - line), "selFilter ----------cae");
+}
+
+// Edit's Find with "refdes" = "R1" typed but not added, "&Select All" and
+// OK selects R1 (the board's one component of that reference); the next
+// Find shows the criterion in the fields again and not in the list.
+TEST_F(TrazelonKeys, FindWithATypedCriterionSelectsAndOffersItAgain) {
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SetDlgItemText(dialog, 301, "refdes");
+    SetDlgItemText(dialog, 302, "R1");
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57636, 0);
+  Pump();
+  std::vector<PCBItem*> selected;
+  for (CPtrDListNode* node = canvas_->selection->GetHead(); node != nullptr; node = node->next)
+    selected.push_back(static_cast<PCBItem*>(node->data));
+  EXPECT_EQ(selected, (std::vector<PCBItem*>{design_->FindComponentByRefdes("R1")}));
+
+  std::string fields;
+  int lines = -1;
+  kstv::testdriver::QueueDialogScript([&fields, &lines](HWND dialog) {
+    char name[64] = "", value[64] = "";
+    GetDlgItemText(dialog, 301, name, sizeof name);
+    GetDlgItemText(dialog, 302, value, sizeof value);
+    fields = std::string(name) + "=" + value;
+    lines = static_cast<int>(SendDlgItemMessage(dialog, 401, LB_GETCOUNT, 0, 0));
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 57636, 0);
+  Pump();
+  EXPECT_EQ(fields, "refdes=R1");
+  EXPECT_EQ(lines, 0);
+}
+
 // The footprint editor's name entry is the one-line text dialog: its
 // caption and prompt as the record gives them, the name shown, the typed
 // name handed back after OK; Cancel hands nothing back.
@@ -677,9 +773,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CTextStylesRecord::kTemplate, "Configure Text Style"},
       {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
       {CSnapGridRecord::kTemplate, "Snap Grid"},
-      {CSelectionFilterRecord::kTemplate, "Selection Filter"},
-      {COptionsRecord::kTemplate, "Options"},
-      {PCBFindRecord::kTemplate, "Find"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},

@@ -18,6 +18,8 @@
 #include "board/app/window_lookup.h"
 #include "common/settings.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 
 using namespace trazelon_program;
 
@@ -177,4 +179,43 @@ TEST_F(TrazelonSettings, WithoutAnIniFileOnlyChangedKeysAreWritten) {
   g_qdtResolution.m_changed = 1;
   Stop();
   EXPECT_EQ(Trazelon(), (Section{{"AutoPanSensitivity", "1000"}, {"PinSnapThreshold", "0.015"}, {"QDTResolution", "250000"}}));
+}
+
+// The Options dialog opened by Tools' Options (32837) and scripted: mm
+// chosen, a rotation increment of 450 typed and "Save Settings" ticked.
+// OK writes the environment keys at once, read back by configparser:
+// Units "mm" and Rotation 90 (450 brought into 0 to 360); a key that is
+// no option (PPformat) and the suite section stay as they were.
+TEST_F(TrazelonSettings, OptionsWithSaveSettingsWriteTheEnvironmentKeys) {
+  Start("[Trazelon]\nUnits=mils\nRotation=45\nPPformat=RS274D\n[KESTRAVA]\nINKVARETCMD=edit\n");
+  PCBDesign* design = GetActiveBoardDoc()->GetDesign();
+  std::string threshold;
+  kstv::testdriver::QueueDialogScript([&threshold](HWND dialog) {
+    SendDlgItemMessage(dialog, 101, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendDlgItemMessage(dialog, 102, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), 0);
+    char text[64] = "";
+    GetDlgItemText(dialog, 301, text, sizeof text);
+    threshold = text;
+    SetDlgItemText(dialog, 302, "450");
+    SendDlgItemMessage(dialog, 208, BM_SETCHECK, BST_CHECKED, 0);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32837, 0);
+  MSG msg{};
+  for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+    if (!app_->PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  // The default threshold 0.015 in is 0.015 x 25.4 = 0.381 mm.
+  EXPECT_EQ(threshold, "0.381mm");
+  EXPECT_EQ(design->GetEnvironment().GetOptions().units, 2);
+  EXPECT_DOUBLE_EQ(design->GetEnvironment().GetOptions().rotationIncrement, 90.0);
+  const Section written = Trazelon();
+  // The suite's settings write a text key between double quotes.
+  EXPECT_EQ(written.count("Units") ? written.at("Units") : "", "\"mm\"");
+  EXPECT_EQ(written.count("Rotation") ? written.at("Rotation") : "", "90");
+  EXPECT_EQ(written.count("PPformat") ? written.at("PPformat") : "", "RS274D");
+  EXPECT_EQ(ReadSection(dir_.host("windows/kstv.ini"), "KESTRAVA"), (Section{{"INKVARETCMD", "edit"}}));
 }
