@@ -6,11 +6,13 @@
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/commands/style_commands.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/dialogs/style_dialogs.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/footprint/fp_view.h"
@@ -41,8 +43,6 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGCLA", "Configure Line & Arc Styles"},
-    {"DLGCSTXT", "Configure Text Style"},
     {"DLGCSTR", "Configure Trace Styles"},
     {"DLGCPS", "Configure Padstacks"},
     {"DLGCPADSTYLE", "Configure Pin Style"},
@@ -126,6 +126,19 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
       ReportsDialog dialog(choices);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The line and text styles are edited in the command's copy of the list.
+  if (templateName && std::strcmp(templateName, CGraphicStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CGraphicStylesRecord*>(record)) {
+      LineStyleDialog dialog(&styles->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CTextStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CTextStylesRecord*>(record)) {
+      TextStyleDialog dialog(&styles->edited);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }

@@ -1,0 +1,230 @@
+#include "board/dialogs/style_dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/geometry/angles.h"
+#include "board/model/pcb_units.h"
+#include "common/msgbox.h"
+#include "platform/controls/controls.h"
+
+namespace {
+
+constexpr UINT kTextNameEmpty = 27600;  // "A style needs a name."
+constexpr UINT kTextNameTaken = 27601;  // "Another style already has this name: "
+// Name texts hold at most 99 characters.
+constexpr int kNameSize = 100;
+// Length texts as the dialogs read them.
+constexpr int kFieldSize = 100;
+
+}  // namespace
+
+// ---- the shared list work
+
+PCBStyleListDialog::PCBStyleListDialog(const char* templateName, int helpId, PCBUnits* units) : m_units(units) {
+  SetTemplate(templateName);
+  m_helpId = helpId;
+}
+
+int PCBStyleListDialog::OnInitDialog() {
+  LimitItemText(kNameId, kNameSize - 1);
+  selected = CurrentIndex();
+  if (selected < 0 && StyleCount() > 0) selected = 0;
+  FillStyles();
+  ShowSelected();
+  SelectAllText(kNameId);
+  FocusItem(kNameId);
+  return 0;
+}
+
+int PCBStyleListDialog::OnCommand(int id, WPARAM wParam) {
+  if (id != kStylesId) return CDlgBase::OnCommand(id, wParam);
+  if (HIWORD(wParam) == LBN_SELCHANGE) OnButton(id);
+  return 0;
+}
+
+int PCBStyleListDialog::OnButton(int id) {
+  switch (id) {
+    case IDOK: return ChangeSelected() ? 1 : 0;
+    case IDCANCEL: return 1;
+    case kStylesId: {
+      const LRESULT line = GetListCurSel(kStylesId);
+      if (line >= 0 && line < StyleCount()) {
+        selected = static_cast<int>(line);
+        ShowSelected();
+      }
+      return 0;
+    }
+    case kChangeId: ChangeSelected(); return 0;
+    case kAddId: {
+      char name[kNameSize];
+      ReadName(name);
+      if (name[0] == '\0' || StyleIndex(name) >= 0) return 0;
+      const int added = AppendStyle();
+      WriteFields(added, name);
+      selected = added;
+      FillStyles();
+      ShowSelected();
+      SelectAllText(kNameId);
+      FocusItem(kNameId);
+      return 0;
+    }
+    case kDeleteId:
+      if (selected < 0 || StyleCount() < 2) return 0;
+      RemoveStyle(selected);
+      if (selected >= StyleCount()) selected = StyleCount() - 1;
+      FillStyles();
+      ShowSelected();
+      return 0;
+    default: return 0;
+  }
+}
+
+void PCBStyleListDialog::ReadName(char (&name)[100]) {
+  name[0] = '\0';
+  GetItemText(kNameId, name, sizeof name);
+  const std::size_t word = std::strcspn(name, " \t");
+  if (name[word] == '\0') return;
+  name[word] = '\0';
+  SetItemText(kNameId, name);
+}
+
+bool PCBStyleListDialog::ChangeSelected() {
+  char name[kNameSize];
+  ReadName(name);
+  if (name[0] == '\0') {
+    MsgBoxWarningId(kTextNameEmpty, nullptr);
+    FocusItem(kNameId);
+    return false;
+  }
+  const int holder = StyleIndex(name);
+  if (holder >= 0 && holder != selected) {
+    MsgBoxWarningId(kTextNameTaken, name);
+    SelectAllText(kNameId);
+    FocusItem(kNameId);
+    return false;
+  }
+  if (selected < 0) return true;
+  WriteFields(selected, name);
+  FillStyles();
+  ShowSelected();
+  return true;
+}
+
+void PCBStyleListDialog::FillStyles() {
+  SendDlgItemMessage(m_hWnd, kStylesId, LB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < StyleCount(); ++i) AddListString(kStylesId, StyleName(i));
+}
+
+void PCBStyleListDialog::ShowSelected() {
+  if (selected >= 0 && selected < StyleCount()) {
+    SetListCurSel(kStylesId, selected);
+    SetItemText(kNameId, StyleName(selected));
+    ShowFields(selected);
+  }
+  if (StyleCount() > 1)
+    EnableItem(kDeleteId);
+  else
+    DisableItem(kDeleteId);
+}
+
+void PCBStyleListDialog::ShowLength(int id, double inches) {
+  char text[kFieldSize] = "";
+  (m_units != nullptr ? m_units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
+  SetItemText(id, text);
+}
+
+double PCBStyleListDialog::ReadLength(int id) {
+  char text[kFieldSize] = "";
+  GetItemText(id, text, sizeof text);
+  return (m_units != nullptr ? m_units : GetBoardUnits())->ParseLength(text);
+}
+
+// ---- line and arc styles
+
+LineStyleDialog::LineStyleDialog(PCBStyleList<GraphicStyle>* styles, PCBUnits* units)
+    : PCBStyleListDialog(kLineStylesTemplate, kHelpId, units), m_styles(*styles) {}
+
+int LineStyleDialog::StyleCount() const { return m_styles.Count(); }
+const char* LineStyleDialog::StyleName(int index) const { return m_styles.At(index)->name.c_str(); }
+int LineStyleDialog::StyleIndex(const char* name) const { return m_styles.IndexOf(name); }
+int LineStyleDialog::CurrentIndex() const {
+  const GraphicStyle* current = m_styles.GetCurrent();
+  return current != nullptr ? m_styles.IndexOf(current->name.c_str()) : -1;
+}
+
+void LineStyleDialog::ShowFields(int index) { ShowLength(kFirstFieldId, m_styles.At(index)->width); }
+
+void LineStyleDialog::WriteFields(int index, const char* name) {
+  GraphicStyle* style = m_styles.At(index);
+  style->name = name;
+  style->SetWidth(ReadLength(kFirstFieldId));
+}
+
+int LineStyleDialog::AppendStyle() {
+  auto* style = new GraphicStyle;
+  style->width = 0.0;
+  m_styles.Append(style);
+  return m_styles.Count() - 1;
+}
+
+void LineStyleDialog::RemoveStyle(int index) { m_styles.Remove(index); }
+
+// ---- text styles
+
+TextStyleDialog::TextStyleDialog(PCBStyleList<TextStyle>* styles, PCBUnits* units)
+    : PCBStyleListDialog(kTextStylesTemplate, kHelpId, units), m_styles(*styles) {}
+
+int TextStyleDialog::JustifyButton(int justification) {
+  return kFirstJustifyId + 3 * (justification % 3) + justification / 3;
+}
+
+int TextStyleDialog::StyleCount() const { return m_styles.Count(); }
+const char* TextStyleDialog::StyleName(int index) const { return m_styles.At(index)->name.c_str(); }
+int TextStyleDialog::StyleIndex(const char* name) const { return m_styles.IndexOf(name); }
+int TextStyleDialog::CurrentIndex() const {
+  const TextStyle* current = m_styles.GetCurrent();
+  return current != nullptr ? m_styles.IndexOf(current->name.c_str()) : -1;
+}
+
+void TextStyleDialog::ShowFields(int index) {
+  const TextStyle* style = m_styles.At(index);
+  ShowLength(kFirstFieldId, style->height);
+  char angle[64] = "";
+  std::snprintf(angle, sizeof angle, "%g", style->angle);
+  SetItemText(kFirstFieldId + 1, angle);
+  ShowLength(kFirstFieldId + 2, style->lineWidth);
+  for (int j = 0; j < 9; ++j) UncheckItem(JustifyButton(j));
+  if (style->justification >= 0 && style->justification <= 8) CheckItem(JustifyButton(style->justification));
+}
+
+void TextStyleDialog::WriteFields(int index, const char* name) {
+  TextStyle* style = m_styles.At(index);
+  style->name = name;
+  style->SetHeight(ReadLength(kFirstFieldId));
+  style->SetLineWidth(ReadLength(kFirstFieldId + 2));
+  char angle[kFieldSize] = "";
+  GetItemText(kFirstFieldId + 1, angle, sizeof angle);
+  style->SetAngle(NormalizeAngle(std::atof(angle)));
+  // No button checked reads as 6.
+  style->justification = 6;
+  for (int j = 0; j < 9; ++j)
+    if (IsItemChecked(JustifyButton(j)) != 0) {
+      style->justification = j;
+      break;
+    }
+}
+
+int TextStyleDialog::AppendStyle() {
+  auto* style = new TextStyle;
+  style->justification = 4;
+  style->angle = 0.0;
+  style->height = 0.06;
+  style->width = 0.008;
+  style->lineWidth = 0.01;
+  m_styles.Append(style);
+  return m_styles.Count() - 1;
+}
+
+void TextStyleDialog::RemoveStyle(int index) { m_styles.Remove(index); }
