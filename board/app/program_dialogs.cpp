@@ -6,12 +6,14 @@
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/dialogs/snap_grid_dialog.h"
 #include "board/dialogs/style_dialogs.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
@@ -46,7 +48,6 @@ const struct {
     {"DLGCSTR", "Configure Trace Styles"},
     {"DLGCPS", "Configure Padstacks"},
     {"DLGCPADSTYLE", "Configure Pin Style"},
-    {"DLGSNAPGRID", "Snap Grid"},
     {"DLG_CFG_SEL_FILTER", "Selection Filter"},
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGCGD", "Options"},
@@ -139,6 +140,13 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CTextStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CTextStylesRecord*>(record)) {
       TextStyleDialog dialog(&styles->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The snap grid command's working grid and list.
+  if (templateName && std::strcmp(templateName, CSnapGridRecord::kTemplate) == 0)
+    if (auto* grid = dynamic_cast<CSnapGridRecord*>(record)) {
+      SnapGridDialog dialog(&grid->spacing, &grid->flags, &grid->grids);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }
