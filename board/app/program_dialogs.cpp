@@ -45,7 +45,6 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGCSTR", "Configure Trace Styles"},
     {"DLGCPS", "Configure Padstacks"},
     {"DLGCPADSTYLE", "Configure Pin Style"},
     {"DLG_CFG_SEL_FILTER", "Selection Filter"},
@@ -130,7 +129,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }
-  // The line and text styles are edited in the command's copy of the list.
+  // The trace, line and text styles are edited in the command's copy of the list.
   if (templateName && std::strcmp(templateName, CGraphicStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CGraphicStylesRecord*>(record)) {
       LineStyleDialog dialog(&styles->edited);
@@ -140,6 +139,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CTextStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CTextStylesRecord*>(record)) {
       TextStyleDialog dialog(&styles->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CTraceStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CTraceStylesRecord*>(record)) {
+      TraceStyleDialog dialog(&styles->edited, styles->design);
       CWnd* main = AfxGetMainWnd();
       return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "board/geometry/angles.h"
+#include "board/model/drc_rules.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
@@ -129,9 +132,12 @@ void PCBStyleListDialog::ShowSelected() {
     DisableItem(kDeleteId);
 }
 
-void PCBStyleListDialog::ShowLength(int id, double inches) {
-  char text[kFieldSize] = "";
-  (m_units != nullptr ? m_units : GetBoardUnits())->FormatLength(inches, text, sizeof text);
+void PCBStyleListDialog::ShowLength(int id, double inches) { ShowLengthText(id, inches, ""); }
+
+void PCBStyleListDialog::ShowLengthText(int id, double inches, const char* after) {
+  char text[kFieldSize + 8] = "";
+  (m_units != nullptr ? m_units : GetBoardUnits())->FormatLength(inches, text, kFieldSize);
+  std::strcat(text, after);
   SetItemText(id, text);
 }
 
@@ -144,15 +150,7 @@ double PCBStyleListDialog::ReadLength(int id) {
 // ---- line and arc styles
 
 LineStyleDialog::LineStyleDialog(PCBStyleList<GraphicStyle>* styles, PCBUnits* units)
-    : PCBStyleListDialog(kLineStylesTemplate, kHelpId, units), m_styles(*styles) {}
-
-int LineStyleDialog::StyleCount() const { return m_styles.Count(); }
-const char* LineStyleDialog::StyleName(int index) const { return m_styles.At(index)->name.c_str(); }
-int LineStyleDialog::StyleIndex(const char* name) const { return m_styles.IndexOf(name); }
-int LineStyleDialog::CurrentIndex() const {
-  const GraphicStyle* current = m_styles.GetCurrent();
-  return current != nullptr ? m_styles.IndexOf(current->name.c_str()) : -1;
-}
+    : PCBStyleListDialogOf(kLineStylesTemplate, kHelpId, styles, units) {}
 
 void LineStyleDialog::ShowFields(int index) { ShowLength(kFirstFieldId, m_styles.At(index)->width); }
 
@@ -169,23 +167,13 @@ int LineStyleDialog::AppendStyle() {
   return m_styles.Count() - 1;
 }
 
-void LineStyleDialog::RemoveStyle(int index) { m_styles.Remove(index); }
-
 // ---- text styles
 
 TextStyleDialog::TextStyleDialog(PCBStyleList<TextStyle>* styles, PCBUnits* units)
-    : PCBStyleListDialog(kTextStylesTemplate, kHelpId, units), m_styles(*styles) {}
+    : PCBStyleListDialogOf(kTextStylesTemplate, kHelpId, styles, units) {}
 
 int TextStyleDialog::JustifyButton(int justification) {
   return kFirstJustifyId + 3 * (justification % 3) + justification / 3;
-}
-
-int TextStyleDialog::StyleCount() const { return m_styles.Count(); }
-const char* TextStyleDialog::StyleName(int index) const { return m_styles.At(index)->name.c_str(); }
-int TextStyleDialog::StyleIndex(const char* name) const { return m_styles.IndexOf(name); }
-int TextStyleDialog::CurrentIndex() const {
-  const TextStyle* current = m_styles.GetCurrent();
-  return current != nullptr ? m_styles.IndexOf(current->name.c_str()) : -1;
 }
 
 void TextStyleDialog::ShowFields(int index) {
@@ -227,4 +215,108 @@ int TextStyleDialog::AppendStyle() {
   return m_styles.Count() - 1;
 }
 
-void TextStyleDialog::RemoveStyle(int index) { m_styles.Remove(index); }
+// ---- trace styles
+
+namespace {
+
+// Via padstack lines: the name cut to fit the tab stop at 104 dialog
+// units (104 / 4 - 3 characters), a tab, the description.
+constexpr int kViaNameShown = 23;
+constexpr int kViaTabStop = 104;
+
+}  // namespace
+
+TraceStyleDialog::TraceStyleDialog(PCBStyleList<TraceStyle>* styles, PCBDesign* design, PCBUnits* units)
+    : PCBStyleListDialogOf(kTraceStylesTemplate, kHelpId, styles, units), m_design(design) {
+  if (design == nullptr) return;
+  PCBPadstackTable& table = design->GetPadstackDefinitions();
+  for (int i = 0; i < table.Count(); ++i) {
+    const PCBPadstack* padstack = table.At(i);
+    if (padstack == nullptr || padstack->IsUnfitForVia(design->GetBindingContext()) != 0) continue;
+    ViaCandidate candidate;
+    candidate.name = padstack->GetName();
+    candidate.description = padstack->GetDescription();
+    candidate.maxClearance = padstack->MaxPadClearance();
+    candidate.uniformClearance = padstack->HasUniformClearance() != 0;
+    m_candidates.push_back(std::move(candidate));
+  }
+}
+
+int TraceStyleDialog::OnInitDialog() {
+  const int stops[1] = {kViaTabStop};
+  SetListTabStops(kViasId, 1, stops);
+  for (const ViaCandidate& candidate : m_candidates) {
+    char line[kViaNameShown + PCBPadstack::kNameSize + 2] = "";
+    std::snprintf(line, sizeof line, "%.*s\t%s", kViaNameShown, candidate.name.c_str(),
+                  candidate.description.c_str());
+    AddListString(kViasId, line);
+  }
+  // The minimums' defaults until the rule check's copy replaces them.
+  double values[PCB_MIN_COUNT];
+  PCBDrcRules().GetMinimums(values);
+  if (m_design != nullptr) m_design->GetRuleCheck().GetMfgRules(values);
+  ShowLength(kMinWidthId, values[PCB_MIN_TRACE_WIDTH]);
+  ShowLength(kMinClearanceId, values[PCB_MIN_COPPER_CLEARANCE]);
+  return PCBStyleListDialogOf::OnInitDialog();
+}
+
+int TraceStyleDialog::OnCommand(int id, WPARAM wParam) {
+  if (id != kViasId) return PCBStyleListDialog::OnCommand(id, wParam);
+  if (HIWORD(wParam) == LBN_SELCHANGE) OnButton(id);
+  return 0;
+}
+
+int TraceStyleDialog::OnButton(int id) {
+  if (id != kViasId) return PCBStyleListDialog::OnButton(id);
+  const LRESULT line = GetListCurSel(kViasId);
+  selectedVia = line >= 0 && line < static_cast<LRESULT>(m_candidates.size()) ? static_cast<int>(line) : -1;
+  ShowViaClearance();
+  return 0;
+}
+
+void TraceStyleDialog::ShowViaClearance() {
+  const LRESULT line = GetListCurSel(kViasId);
+  if (line < 0) return;
+  char text[kViaNameShown + PCBPadstack::kNameSize + 2] = "";
+  GetListText(kViasId, text, static_cast<int>(line));
+  text[std::strcspn(text, " \t")] = '\0';
+  for (const ViaCandidate& candidate : m_candidates)
+    if (candidate.name == text) {
+      ShowLengthText(kViaClearanceId, candidate.maxClearance, candidate.uniformClearance ? "" : " Max");
+      return;
+    }
+}
+
+void TraceStyleDialog::ShowFields(int index) {
+  const TraceStyle* style = m_styles.At(index);
+  ShowLength(kFirstFieldId, style->width);
+  ShowLength(kFirstFieldId + 1, style->clearance);
+  selectedVia = -1;
+  for (std::size_t i = 0; i < m_candidates.size(); ++i)
+    if (m_candidates[i].name == style->viaPadstack) {
+      selectedVia = static_cast<int>(i);
+      break;
+    }
+  SetListCurSel(kViasId, selectedVia);
+  ShowViaClearance();
+}
+
+void TraceStyleDialog::WriteFields(int index, const char* name) {
+  TraceStyle* style = m_styles.At(index);
+  style->name = name;
+  style->SetWidth(ReadLength(kFirstFieldId));
+  style->SetClearance(ReadLength(kFirstFieldId + 1));
+  const LRESULT line = GetListCurSel(kViasId);
+  if (line >= 0 && line < static_cast<LRESULT>(m_candidates.size()))
+    style->SetViaPadstack(m_candidates[static_cast<std::size_t>(line)].name);
+  else
+    style->SetViaPadstack(g_defaultPadstack.m_value);
+}
+
+int TraceStyleDialog::AppendStyle() {
+  auto* style = new TraceStyle;
+  style->width = 0.0;
+  style->clearance = 0.0;
+  m_styles.Append(style);
+  return m_styles.Count() - 1;
+}

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "board/dialogs/style_dialogs.h"
+#include "board/model/drc_rules.h"
 #include "board/model/environment.h"
+#include "board/model/layer.h"
+#include "board/model/pad_shape.h"
+#include "board/model/padstack.h"
+#include "board/model/pcb_design.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -199,6 +204,97 @@ TEST_F(StyleDialogs, TextStylesShowAndWriteHeightAngleWeightAndJustification) {
   EXPECT_NEAR(added->width, 0.008, 1e-9);
   EXPECT_NEAR(texts.At(0)->angle, 90, 1e-9);
   EXPECT_EQ(texts.At(0)->justification, 5);
+}
+
+// A design with three padstacks: VIA (drilled, round 30 mil pads with
+// clearances 10 and 12 mil), SMD (no drill) and SQ (drilled, a square
+// pad); trace styles SIG (via VIA) and PWR (a via padstack no longer
+// there).
+class TraceStyles : public StyleDialogs {
+ protected:
+  static std::unique_ptr<PCBPadShape> Pad(std::int32_t kind, const char* layer, std::int32_t shape, double clearance) {
+    auto pad = std::make_unique<PCBPadShape>();
+    pad->layerKind.Set(kind);
+    pad->SetLayerName(layer);
+    pad->shape.Set(shape);
+    pad->width = pad->height = 0.03;
+    pad->clearance = clearance;
+    return pad;
+  }
+  void SetUp() override {
+    StyleDialogs::SetUp();
+    auto via = std::make_unique<PCBPadstack>("VIA");
+    via->SetDescription("thru via");
+    via->drillDiameter = 0.015;
+    via->AddPad(Pad(PCB_KIND_TOP, "[Top]", PCB_PAD_ROUND, 0.01));
+    via->AddPad(Pad(PCB_KIND_BOTTOM, "[Bottom]", PCB_PAD_ROUND, 0.012));
+    design.GetPadstackDefinitions().Append(std::move(via));
+    auto smd = std::make_unique<PCBPadstack>("SMD");
+    smd->drillDiameter = 0.0;
+    design.GetPadstackDefinitions().Append(std::move(smd));
+    auto square = std::make_unique<PCBPadstack>("SQ");
+    square->drillDiameter = 0.015;
+    square->AddPad(Pad(PCB_KIND_TOP, "[Top]", PCB_PAD_SQUARE, 0.01));
+    design.GetPadstackDefinitions().Append(std::move(square));
+    double minimums[PCB_MIN_COUNT];
+    PCBDrcRules().GetMinimums(minimums);
+    minimums[PCB_MIN_TRACE_WIDTH] = 0.007;
+    minimums[PCB_MIN_COPPER_CLEARANCE] = 0.009;
+    design.GetRuleCheck().SetMfgRules(minimums, &design);
+    traces.Append(new TraceStyle("SIG", 0.01, 0.008, "VIA"));
+    traces.Append(new TraceStyle("PWR", 0.05, 0.02, "GONE"));
+    traces.SetCurrent(traces.At(0));
+  }
+  PCBDesign design;
+  PCBStyleList<TraceStyle> traces;
+};
+
+TEST_F(TraceStyles, ListsTheViaPadstacksAndShowsTheirClearance) {
+  TraceStyleDialog dialog(&traces, &design, &units);
+  EXPECT_EQ(dialog.m_helpId, 4152);
+  std::vector<std::string> vias, shown;
+  std::string afterPwr;
+  int viaLineForPwr = 0;
+  EXPECT_EQ(RunStyles(dialog, [&](HWND hwnd) {
+    const int count = static_cast<int>(SendDlgItemMessage(hwnd, TraceStyleDialog::kViasId, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[128] = "";
+      SendDlgItemMessage(hwnd, TraceStyleDialog::kViasId, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      vias.push_back(text);
+    }
+    shown = {Field(hwnd, 302), Field(hwnd, 303), Field(hwnd, 601), Field(hwnd, 602), Field(hwnd, 603)};
+    // PWR names a padstack not listed: no line chosen, 603 left as it was.
+    Choose(hwnd, 1);
+    viaLineForPwr = static_cast<int>(SendDlgItemMessage(hwnd, TraceStyleDialog::kViasId, LB_GETCURSEL, 0, 0));
+    afterPwr = Field(hwnd, 603);
+    // OK on PWR with no via chosen: the default padstack name.
+  }), IDOK);
+  EXPECT_EQ(vias, std::vector<std::string>{"VIA\tthru via"});
+  // 10 and 8 mil; the minimums 7 and 9 mil; VIA's larger clearance 12 mil,
+  // its two clearances differ.
+  EXPECT_EQ(shown, (std::vector<std::string>{"10mil", "8mil", "7mil", "9mil", "12mil Max"}));
+  EXPECT_EQ(viaLineForPwr, LB_ERR);
+  EXPECT_EQ(afterPwr, "12mil Max");
+  EXPECT_EQ(traces.At(1)->viaPadstack, g_defaultPadstack.m_value);
+  EXPECT_EQ(traces.At(0)->viaPadstack, "VIA");
+}
+
+TEST_F(TraceStyles, AddTakesTheWidthClearanceAndChosenVia) {
+  TraceStyleDialog dialog(&traces, &design, &units);
+  EXPECT_EQ(RunStyles(dialog, [&](HWND hwnd) {
+    Choose(hwnd, 1);
+    SetDlgItemText(hwnd, D::kNameId, "FAST");
+    SetDlgItemText(hwnd, 302, "6");
+    SetDlgItemText(hwnd, 303, "0.2mm");
+    SendDlgItemMessage(hwnd, TraceStyleDialog::kViasId, LB_SETCURSEL, 0, 0);
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(TraceStyleDialog::kViasId, LBN_SELCHANGE), 0);
+    Press(hwnd, D::kAddId);
+  }, IDCANCEL), IDCANCEL);
+  ASSERT_EQ(Names(traces), (std::vector<std::string>{"SIG", "PWR", "FAST"}));
+  EXPECT_NEAR(traces.At(2)->width, 0.006, 1e-9);
+  EXPECT_NEAR(traces.At(2)->clearance, 0.2 / 25.4, 1e-9);
+  EXPECT_EQ(traces.At(2)->viaPadstack, "VIA");
+  EXPECT_EQ(traces.At(1)->viaPadstack, "GONE");  // Add leaves the selected style alone
 }
 
 }  // namespace style_dialogs_test
