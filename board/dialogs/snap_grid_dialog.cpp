@@ -97,7 +97,8 @@ int SnapGridDialog::OnButton(int id) {
 }
 
 double SnapGridDialog::ReadSpacing() {
-  char text[100] = "";
+  // Read whole: an over-long text reads as 0 rather than as its start.
+  char text[512] = "";
   GetItemText(kSpacingId, text, sizeof text);
   return (m_units != nullptr ? m_units : GetBoardUnits())->ParseLength(text);
 }

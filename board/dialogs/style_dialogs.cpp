@@ -18,8 +18,11 @@ constexpr UINT kTextNameEmpty = 27600;  // "A style needs a name."
 constexpr UINT kTextNameTaken = 27601;  // "Another style already has this name: "
 // Name texts hold at most 99 characters.
 constexpr int kNameSize = 100;
-// Length texts as the dialogs read them.
+// Length texts as the dialogs show them.
 constexpr int kFieldSize = 100;
+// Length texts are read whole, so that an over-long one reads as 0 rather
+// than as its first characters.
+constexpr int kReadSize = 512;
 
 }  // namespace
 
@@ -142,7 +145,7 @@ void PCBStyleListDialog::ShowLengthText(int id, double inches, const char* after
 }
 
 double PCBStyleListDialog::ReadLength(int id) {
-  char text[kFieldSize] = "";
+  char text[kReadSize] = "";
   GetItemText(id, text, sizeof text);
   return (m_units != nullptr ? m_units : GetBoardUnits())->ParseLength(text);
 }

@@ -134,6 +134,9 @@ TEST_F(SnapGrid, OkTakesASpacingAboveZeroAndTheBoxes) {
       {"0", true, true, 0.025, 0x3 | 0x10},
       {"-4", false, false, 0.025, 0x10},
       {"1.27mm", true, false, 0.05, 0x1 | 0x10},  // 1.27 mm = 0.05 in
+      // 120 characters: over long, reads 0.
+      {"111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111",
+       true, true, 0.025, 0x3 | 0x10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

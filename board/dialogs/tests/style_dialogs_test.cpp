@@ -157,11 +157,23 @@ TEST_F(StyleDialogs, ClashingOrEmptyNamesWarnAndKeepTheDialogOpen) {
 }
 
 TEST_F(StyleDialogs, OkWithTheSelectedStylesOwnNameWritesItsFields) {
-  LineStyleDialog dialog(&lines, &units);
-  EXPECT_EQ(RunStyles(dialog, [&](HWND hwnd) { SetDlgItemText(hwnd, 302, "0.5mm"); }), IDOK);
-  // 0.5 mm = 0.5 / 25.4 in.
-  EXPECT_NEAR(lines.At(1)->width, 0.5 / 25.4, 1e-9);
-  EXPECT_EQ(lines.At(1)->name, "WIDE");
+  const std::string overLong(120, '1');
+  struct Case {
+    std::string typed;
+    double width;
+  } cases[] = {
+      {"0.5mm", 0.5 / 25.4},  // 0.5 mm = 0.5 / 25.4 in
+      {"7", 0.007},
+      // 100 characters or more read 0, stored as the 0.001 floor.
+      {overLong, 0.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LineStyleDialog dialog(&lines, &units);
+    EXPECT_EQ(RunStyles(dialog, [&](HWND hwnd) { SetDlgItemText(hwnd, 302, c.typed.c_str()); }), IDOK);
+    EXPECT_NEAR(lines.At(1)->width, c.width, 1e-9);
+    EXPECT_EQ(lines.At(1)->name, "WIDE");
+  }
 }
 
 TEST(StyleDialogsJustify, ButtonsRunDownTheColumns) {
