@@ -11,6 +11,7 @@
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/settings_commands.h"
 #include "board/dialogs/attribute_dialog.h"
+#include "board/commands/style_commands.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/design_rules_dialog.h"
 #include "board/dialogs/find_dialog.h"
@@ -21,6 +22,8 @@
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/dialogs/snap_grid_dialog.h"
+#include "board/dialogs/style_dialogs.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
 #include "board/footprint/fp_view.h"
@@ -53,10 +56,6 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGCLA", "Configure Line & Arc Styles"},
-    {"DLGCSTXT", "Configure Text Style"},
-    {"DLGCSTR", "Configure Trace Styles"},
-    {"DLGSNAPGRID", "Snap Grid"},
     {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
@@ -173,6 +172,31 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
       pairs->chosen = dialog.current;
       return IDOK;
+  // The trace, line and text styles are edited in the command's copy of the list.
+  if (templateName && std::strcmp(templateName, CGraphicStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CGraphicStylesRecord*>(record)) {
+      LineStyleDialog dialog(&styles->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CTextStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CTextStylesRecord*>(record)) {
+      TextStyleDialog dialog(&styles->edited);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CTraceStylesRecord::kTemplate) == 0)
+    if (auto* styles = dynamic_cast<CTraceStylesRecord*>(record)) {
+      TraceStyleDialog dialog(&styles->edited, styles->design);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The snap grid command's working grid and list.
+  if (templateName && std::strcmp(templateName, CSnapGridRecord::kTemplate) == 0)
+    if (auto* grid = dynamic_cast<CSnapGridRecord*>(record)) {
+      SnapGridDialog dialog(&grid->spacing, &grid->flags, &grid->grids);
+      CWnd* main = AfxGetMainWnd();
+      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)

@@ -62,6 +62,7 @@ void PCBTraceStylesCommand::Execute() {
     view.canvas = GetCanvas();
     env.EnsurePadstackLibrary(&view);
     SetCursor(PCB_CURSOR_ARROW);
+    record.design = design;
     EditStyles(*this, dialogs, env.GetTraceStyles(), record,
                [&env](TraceStyle* style) { env.SetCurrentTraceStyle(style); });
   }

@@ -23,8 +23,10 @@ struct CGraphicStylesRecord : CStyleListRecord<GraphicStyle> {
 struct CTextStylesRecord : CStyleListRecord<TextStyle> {
   static constexpr const char* kTemplate = "DLGCSTXT";
 };
+// design gives the via padstacks and the manufacturing minimums shown.
 struct CTraceStylesRecord : CStyleListRecord<TraceStyle> {
   static constexpr const char* kTemplate = "DLGCSTR";
+  PCBDesign* design = nullptr;
 };
 
 class PCBGraphicStylesCommand : public PCBTool {

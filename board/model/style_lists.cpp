@@ -190,6 +190,16 @@ void PCBStyleList<Style>::DeleteAll() {
 }
 
 template <typename Style>
+void PCBStyleList<Style>::Remove(int index) {
+  if (index < 0 || index >= Count()) return;
+  Style* entry = m_entries[static_cast<std::size_t>(index)];
+  m_entries.erase(m_entries.begin() + index);
+  if (m_current == entry) m_current = nullptr;
+  m_walk = 0;
+  delete entry;
+}
+
+template <typename Style>
 void PCBStyleList<Style>::Sort(Compare compare) {
   auto order = [compare](const Style* a, const Style* b) {
     if (compare != nullptr) return compare(a, b);

@@ -119,6 +119,9 @@ class PCBStyleList {
   int Count() const { return static_cast<int>(m_entries.size()); }
   // Deletes every entry; no entry is current afterwards.
   void DeleteAll();
+  // Deletes the entry at index (nothing outside the list); when it was
+  // current no entry is current afterwards.
+  void Remove(int index);
 
   // The current entry (one of the list's, or null).
   Style* GetCurrent() const { return m_current; }

@@ -764,15 +764,51 @@ TEST_F(TrazelonKeys, TheImportDialogListsTheRecordsExtensionAndHandsBackFileAndN
 
 // Every template a board command asks the program for is said under its
 // own dialog's caption, the package commands' ones too.
+// The style and snap grid records open their dialogs, which say nothing
+// before the user answers.
+TEST_F(TrazelonKeys, StyleAndSnapGridRecordsOpenTheirDialogs) {
+  CGraphicStylesRecord lines;
+  lines.edited.Append(new GraphicStyle("THIN", 0.005));
+  CTextStylesRecord texts;
+  texts.edited.Append(new TextStyle);
+  texts.edited.At(0)->name = "LABEL";
+  CTraceStylesRecord traces;
+  traces.edited.Append(new TraceStyle("SIG", 0.01, 0.008, "VIA"));
+  CSnapGridRecord grid;
+  grid.spacing = 0.025;
+  grid.grids = {0.025};
+  const struct {
+    const char* templateName;
+    CDialogRecord* record;
+    const char* caption;
+  } cases[] = {
+      {CGraphicStylesRecord::kTemplate, &lines, "Configure Line & Arc Styles"},
+      {CTextStylesRecord::kTemplate, &texts, "Configure Text Style"},
+      {CTraceStylesRecord::kTemplate, &traces, "Configure Trace Styles"},
+      {CSnapGridRecord::kTemplate, &grid, "Snap Grid"},
+  };
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    kstv::testdriver::ClearMessageBoxLog();
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
+      char text[128] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, c.record), IDOK);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  }
+}
+
 TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
   const struct {
     const char* templateName;
     const char* caption;
   } cases[] = {
-      {CGraphicStylesRecord::kTemplate, "Configure Line & Arc Styles"},
-      {CTextStylesRecord::kTemplate, "Configure Text Style"},
-      {CTraceStylesRecord::kTemplate, "Configure Trace Styles"},
-      {CSnapGridRecord::kTemplate, "Snap Grid"},
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
