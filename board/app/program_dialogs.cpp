@@ -172,6 +172,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
       pairs->chosen = dialog.current;
       return IDOK;
+    }
   // The trace, line and text styles are edited in the command's copy of the list.
   if (templateName && std::strcmp(templateName, CGraphicStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CGraphicStylesRecord*>(record)) {
