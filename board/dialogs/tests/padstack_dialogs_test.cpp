@@ -217,6 +217,22 @@ TEST_F(PadstackDialogs, ApplyingTheFieldsStoresWhatTheRulesAllow) {
   EXPECT_NEAR(top->height, 0.05, 1e-9);
 }
 
+// A length text of 100 characters or more reads 0; one of 99 still reads
+// (95 zeros and "5mil" is 5 mil, one zero more is 100 characters).
+TEST_F(PadstackDialogs, ALengthTextTooLongToBeALengthReadsZero) {
+  auto padstack = Fixture("P1");
+  PCBPadstackRecord record;
+  RunDefinition(padstack.get(), [&](HWND hwnd) {
+    Type(hwnd, D::kDrillDiameterId, (std::string(95, '0') + "5mil").c_str());
+    padstack->GetRecord(&record);
+    EXPECT_NEAR(record.drillDiameter, 0.005, 1e-9);
+    Type(hwnd, D::kDrillDiameterId, (std::string(96, '0') + "5mil").c_str());
+    padstack->GetRecord(&record);
+    EXPECT_EQ(record.drillDiameter, 0.0);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+}
+
 // The template edited to 70 by 30 mil Oval; Match Template on Bottom
 // copies those to its pad, its layer name staying.
 TEST_F(PadstackDialogs, MatchTemplateCopiesTheEditedTemplate) {
