@@ -1,5 +1,7 @@
 #include "board/dialogs/options_dialog.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -148,7 +150,8 @@ void OptionsDialog::StoreField(int id, bool atOk) {
       case kHotZoneId:
       case kEveryId: {
         if (v < 0.0) break;
-        const int n = static_cast<int>(v);
+        // A long run of digits saturates rather than wrapping.
+        const int n = static_cast<int>(std::min(v, static_cast<double>(INT_MAX)));
         (id == kSensitivityId ? o.autopanSensitivity : id == kHotZoneId ? o.autopanHotZone : o.autosaveInterval) = n;
         break;
       }
