@@ -209,7 +209,7 @@ SelectionFilterDialog::SelectionFilterDialog(std::uint32_t* word) : m_word(word)
 
 int SelectionFilterDialog::OnInitDialog() {
   ShowBoxes();
-  ShowEnabling();
+  ShowEnabling(false);
   return 0;
 }
 
@@ -219,14 +219,21 @@ void SelectionFilterDialog::ShowBoxes() {
     else UncheckItem(BoxOfBit(bit));
 }
 
-void SelectionFilterDialog::ShowEnabling() {
+void SelectionFilterDialog::ShowEnabling(bool afterClick) {
   const bool enabled = (*m_word & kEnableBit) != 0;
   for (int id = 201; id <= 212; ++id)
     if (enabled) EnableItem(id);
     else DisableItem(id);
-  if (!enabled) {
-    DisableItem(kIncludeAllId);
-    DisableItem(kExcludeAllId);
+  // At opening both all-buttons simply follow Enable; from the first click
+  // on they also follow how many object kinds are checked.
+  if (!enabled || !afterClick) {
+    if (enabled) {
+      EnableItem(kIncludeAllId);
+      EnableItem(kExcludeAllId);
+    } else {
+      DisableItem(kIncludeAllId);
+      DisableItem(kExcludeAllId);
+    }
     return;
   }
   const std::uint32_t objects = *m_word & kObjectBits;
@@ -255,6 +262,6 @@ int SelectionFilterDialog::OnButton(int id) {
       else *m_word &= ~(std::uint32_t{1} << bit);
     }
   }
-  ShowEnabling();
+  ShowEnabling(true);
   return 0;
 }

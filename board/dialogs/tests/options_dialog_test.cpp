@@ -222,6 +222,20 @@ TEST_F(SelectionFilterTest, EnableGovernsTheOtherControls) {
   EXPECT_EQ(word, 0x1003u);
 }
 
+TEST_F(SelectionFilterTest, AtOpeningBothAllButtonsFollowEnableOnly) {
+  word = 0x1000 | 0x3FF;  // Enable and every object kind
+  bool includeAtOpening = false, excludeAtOpening = false, includeAfterClick = true;
+  Run([&](HWND h) {
+    includeAtOpening = Enabled(h, F::kIncludeAllId);
+    excludeAtOpening = Enabled(h, F::kExcludeAllId);
+    SetCheck(h, 212, true);  // Limit to Current Layer: all ten still checked
+    includeAfterClick = Enabled(h, F::kIncludeAllId);
+  });
+  EXPECT_TRUE(includeAtOpening);
+  EXPECT_TRUE(excludeAtOpening);
+  EXPECT_FALSE(includeAfterClick);
+}
+
 TEST_F(SelectionFilterTest, AllButtonsTouchOnlyTheObjectKinds) {
   // Enable, Limit (0x400), Auto-Extend (0x800), Holes (0x80) and a stray bit above 12.
   word = 0x1000 | 0x400 | 0x800 | 0x80 | 0x4000;
