@@ -1,5 +1,7 @@
 #include "board/dialogs/options_dialog.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -148,7 +150,8 @@ void OptionsDialog::StoreField(int id, bool atOk) {
       case kHotZoneId:
       case kEveryId: {
         if (v < 0.0) break;
-        const int n = static_cast<int>(v);
+        // A long run of digits saturates rather than wrapping.
+        const int n = static_cast<int>(std::min(v, static_cast<double>(INT_MAX)));
         (id == kSensitivityId ? o.autopanSensitivity : id == kHotZoneId ? o.autopanHotZone : o.autosaveInterval) = n;
         break;
       }
@@ -206,7 +209,7 @@ SelectionFilterDialog::SelectionFilterDialog(std::uint32_t* word) : m_word(word)
 
 int SelectionFilterDialog::OnInitDialog() {
   ShowBoxes();
-  ShowEnabling();
+  ShowEnabling(false);
   return 0;
 }
 
@@ -216,14 +219,21 @@ void SelectionFilterDialog::ShowBoxes() {
     else UncheckItem(BoxOfBit(bit));
 }
 
-void SelectionFilterDialog::ShowEnabling() {
+void SelectionFilterDialog::ShowEnabling(bool afterClick) {
   const bool enabled = (*m_word & kEnableBit) != 0;
   for (int id = 201; id <= 212; ++id)
     if (enabled) EnableItem(id);
     else DisableItem(id);
-  if (!enabled) {
-    DisableItem(kIncludeAllId);
-    DisableItem(kExcludeAllId);
+  // At opening both all-buttons simply follow Enable; from the first click
+  // on they also follow how many object kinds are checked.
+  if (!enabled || !afterClick) {
+    if (enabled) {
+      EnableItem(kIncludeAllId);
+      EnableItem(kExcludeAllId);
+    } else {
+      DisableItem(kIncludeAllId);
+      DisableItem(kExcludeAllId);
+    }
     return;
   }
   const std::uint32_t objects = *m_word & kObjectBits;
@@ -252,6 +262,6 @@ int SelectionFilterDialog::OnButton(int id) {
       else *m_word &= ~(std::uint32_t{1} << bit);
     }
   }
-  ShowEnabling();
+  ShowEnabling(true);
   return 0;
 }

@@ -81,7 +81,8 @@ class SelectionFilterDialog : public PCBDialog {
 
  private:
   void ShowBoxes();
-  void ShowEnabling();
+  // afterClick: the all-buttons also follow the object kinds checked.
+  void ShowEnabling(bool afterClick);
 
   std::uint32_t* m_word;
 };

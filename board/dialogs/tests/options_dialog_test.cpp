@@ -153,6 +153,7 @@ TEST_F(OptionsDialogTest, LeftFieldsAreStoredOrShowTheOldValueAgain) {
       {O::kCoarseId, "0", "0"},        // 0 is taken while editing
       {O::kSensitivityId, "-1", "300"},
       {O::kEveryId, "abc", "15"},      // no number: the old value again
+      {O::kEveryId, "99999999999", "2147483647"},  // saturates at the largest int
       {O::kThresholdId, "0.5mm", "19.685039mil"},  // 0.5 / 25.4 in = 19.685039 mil
   };
   for (const Case& c : cases) {
@@ -219,6 +220,20 @@ TEST_F(SelectionFilterTest, EnableGovernsTheOtherControls) {
   EXPECT_FALSE(anyOn);
   EXPECT_TRUE(allOn);
   EXPECT_EQ(word, 0x1003u);
+}
+
+TEST_F(SelectionFilterTest, AtOpeningBothAllButtonsFollowEnableOnly) {
+  word = 0x1000 | 0x3FF;  // Enable and every object kind
+  bool includeAtOpening = false, excludeAtOpening = false, includeAfterClick = true;
+  Run([&](HWND h) {
+    includeAtOpening = Enabled(h, F::kIncludeAllId);
+    excludeAtOpening = Enabled(h, F::kExcludeAllId);
+    SetCheck(h, 212, true);  // Limit to Current Layer: all ten still checked
+    includeAfterClick = Enabled(h, F::kIncludeAllId);
+  });
+  EXPECT_TRUE(includeAtOpening);
+  EXPECT_TRUE(excludeAtOpening);
+  EXPECT_FALSE(includeAfterClick);
 }
 
 TEST_F(SelectionFilterTest, AllButtonsTouchOnlyTheObjectKinds) {
