@@ -85,7 +85,14 @@ class PCBStyleListDialogOf : public PCBStyleListDialog {
     const Style* current = m_styles.GetCurrent();
     return current != nullptr ? m_styles.IndexOf(current->name.c_str()) : -1;
   }
-  void RemoveStyle(int index) override { m_styles.Remove(index); }
+  // Deleting the current style makes the style that takes the selection
+  // current, so the board never ends without one.
+  void RemoveStyle(int index) override {
+    const bool wasCurrent = m_styles.At(index) == m_styles.GetCurrent();
+    m_styles.Remove(index);
+    const int count = m_styles.Count();
+    if (wasCurrent && count > 0) m_styles.SetCurrent(m_styles.At(index < count ? index : count - 1));
+  }
 
   PCBStyleList<Style>& m_styles;
 };

@@ -762,8 +762,6 @@ TEST_F(TrazelonKeys, TheImportDialogListsTheRecordsExtensionAndHandsBackFileAndN
   EXPECT_TRUE(cancelled.name.empty());
 }
 
-// Every template a board command asks the program for is said under its
-// own dialog's caption, the package commands' ones too.
 // The style and snap grid records open their dialogs, which say nothing
 // before the user answers.
 TEST_F(TrazelonKeys, StyleAndSnapGridRecordsOpenTheirDialogs) {
@@ -804,6 +802,8 @@ TEST_F(TrazelonKeys, StyleAndSnapGridRecordsOpenTheirDialogs) {
   }
 }
 
+// Every template a board command asks the program for is said under its
+// own dialog's caption, the package commands' ones too.
 TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
   const struct {
     const char* templateName;

@@ -120,8 +120,8 @@ TEST_F(StyleDialogs, LineStylesShowTheCurrentStyleAndEditTheList) {
   EXPECT_FALSE(deleteOnOne);
   ASSERT_EQ(Names(lines), std::vector<std::string>{"MID"});
   EXPECT_NEAR(lines.At(0)->width, 0.01, 1e-9);
-  // The current style was deleted with WIDE.
-  EXPECT_EQ(lines.GetCurrent(), nullptr);
+  // WIDE was current: MID, which took the selection when WIDE went, is.
+  EXPECT_EQ(lines.GetCurrent(), lines.At(0));
   EXPECT_TRUE(Boxes().empty());
 }
 
