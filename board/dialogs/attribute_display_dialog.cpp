@@ -23,6 +23,9 @@ constexpr int kDisplayChangedMark = 3;
 // The justification taken when no button is checked: bottom left.
 constexpr int kDefaultJustification = 6;
 constexpr int kFieldSize = 100;
+// Fields are read whole, so that a length text too long to be one reads 0
+// rather than its first part.
+constexpr int kReadSize = 512;
 
 // The text values of from (not its layer) into to.
 void CopyValues(const PCBAttributeDisplay& from, PCBAttributeDisplay* to) {
@@ -193,7 +196,7 @@ void AttributeDisplayDialog::ShowRecord(bool always) {
 void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
   record->layers[0] = SelectedLayer();
   record->side = 0;
-  char text[kFieldSize] = "";
+  char text[kReadSize] = "";
   if (m_design != nullptr) {
     PCBUnits& units = m_design->GetEnvironment();
     record->height = units.ParseLength(GetItemText(kHeightId, text, sizeof text));

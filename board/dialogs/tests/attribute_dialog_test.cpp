@@ -371,6 +371,26 @@ TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
   }
 }
 
+// A length text of 100 characters or more is no length: it reads 0, not
+// its first part.
+TEST_F(Attributes, DisplayReadsAnOverlongLengthAsZero) {
+  PCBAttribute* note = At(edited, 2);
+  const std::string overlong = "5mil" + std::string(120, ' ');
+  P dialog(note, &design);
+  td::QueueDialogScript([&](HWND window) {
+    Choose(window, P::kLayersId, "Component");
+    SetDlgItemText(window, P::kHeightId, overlong.c_str());
+    SetDlgItemText(window, P::kWeightId, "8mil");
+    Press(window, P::kAssignId);
+    Press(window, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  const std::vector<PCBAttributeDisplay*> shown = Displays(note);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->height, 0.0);
+  EXPECT_NEAR(shown[0]->lineWidth, 0.008, 1e-9);
+}
+
 TEST_F(Attributes, DisplayClearingTheOnlyRecordLeavesNoneAndCancelKeepsThem) {
   PCBAttribute* note = At(edited, 2);
   {
