@@ -424,6 +424,10 @@ void PCBRuleCheck::ReleaseCachedShapes(PCBDesign* design) {
   if (design == nullptr) return;
   PCBLiveWalk walk(*design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    // Superseded and deleted items are out of every check (and of the
+    // board's drawing): they built nothing to release. The items a run
+    // keeps marked while it checks them free their own afterwards.
+    if (item->IsFlagged()) continue;
     item->FreePadShapes();
     item->FreeExtent();
   }

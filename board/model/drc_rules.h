@@ -179,7 +179,8 @@ class PCBRuleCheck {
   static void AdoptErrors(PCBDesign* design, CPtrDList* from);
   // Forgets the level last checked: the next board check runs.
   void Invalidate() { lastCheckedLevel = -1; }
-  // Every live item of design frees its cached rule extent and shapes.
+  // Every live item of design that is not superseded frees its cached
+  // rule extent and shapes.
   static void ReleaseCachedShapes(PCBDesign* design);
   // MessageBeep(-1) when design's environment has both the on-line check
   // and its warning on: 1 when it beeped.
