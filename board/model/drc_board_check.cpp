@@ -521,10 +521,15 @@ int PCBRuleCheck::SetMfgRules(const double values[PCB_MIN_COUNT], PCBDesign* des
     if (std::fabs(values[i] - rules.Get(i)) >= kTolerance) same = false;
   if (same) return 0;
   Invalidate();
-  if (design != nullptr)
-    ApplyRules(design, values);
-  else
+  if (design == nullptr) {
     rules.SetMinimums(values);
+    return 1;
+  }
+  ApplyRules(design, values);
+  // What the items derived under the old minimums (their rule extents
+  // grow by the clearances) is built again when next asked for.
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->FreeExtent();
   return 1;
 }
 

@@ -464,6 +464,27 @@ TEST(RuleCheckRuns, ReleasingTheCheckDataStopsAtTheUndoneItems) {
   for (Counting* item : {&live, &replaced, &undone, &after}) PtrListRemove(&board.design.GetItems(), item);
 }
 
+// A change of the minimums makes every live item drop its cached extent;
+// the same minimums again change nothing and drop nothing.
+TEST(RuleCheckRuns, ChangedMinimumsDropTheItemsCachedExtents) {
+  struct Counting : PCBItem {
+    int freed = 0;
+    void FreeExtent() override { ++freed; }
+  };
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin()), 0);
+  Counting item;
+  board.design.GetItems().AddTail(static_cast<PCBItem*>(&item));
+  double values[PCB_MIN_COUNT];
+  board.Check().GetMfgRules(values);
+  EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 0);
+  EXPECT_EQ(item.freed, 0);
+  values[PCB_MIN_TRACE_WIDTH] += 0.001;
+  EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 1);
+  EXPECT_EQ(item.freed, 1);
+  PtrListRemove(&board.design.GetItems(), &item);
+}
+
 // An on-line check stopped with Shift does not beep, even though the
 // list it leaves holds an error (one the caller's list held before); the
 // same check run to its end beeps once.
