@@ -424,6 +424,10 @@ void PCBRuleCheck::ReleaseCachedShapes(PCBDesign* design) {
   if (design == nullptr) return;
   PCBLiveWalk walk(*design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    // Superseded and deleted items are out of every check (and of the
+    // board's drawing): they built nothing to release. The items a run
+    // keeps marked while it checks them free their own afterwards.
+    if (item->IsFlagged()) continue;
     item->FreePadShapes();
     item->FreeExtent();
   }
@@ -517,10 +521,15 @@ int PCBRuleCheck::SetMfgRules(const double values[PCB_MIN_COUNT], PCBDesign* des
     if (std::fabs(values[i] - rules.Get(i)) >= kTolerance) same = false;
   if (same) return 0;
   Invalidate();
-  if (design != nullptr)
-    ApplyRules(design, values);
-  else
+  if (design == nullptr) {
     rules.SetMinimums(values);
+    return 1;
+  }
+  ApplyRules(design, values);
+  // What the items derived under the old minimums (their rule extents
+  // grow by the clearances) is built again when next asked for.
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) item->FreeExtent();
   return 1;
 }
 

@@ -179,7 +179,8 @@ class PCBRuleCheck {
   static void AdoptErrors(PCBDesign* design, CPtrDList* from);
   // Forgets the level last checked: the next board check runs.
   void Invalidate() { lastCheckedLevel = -1; }
-  // Every live item of design frees its cached rule extent and shapes.
+  // Every live item of design that is not superseded frees its cached
+  // rule extent and shapes.
   static void ReleaseCachedShapes(PCBDesign* design);
   // MessageBeep(-1) when design's environment has both the on-line check
   // and its warning on: 1 when it beeped.
@@ -198,9 +199,9 @@ class PCBRuleCheck {
 
   // The six minimums in their order into out: 1; 0 for a null out.
   int GetMfgRules(double out[PCB_MIN_COUNT]) const;
-  // Stores values (negative as 0) unless all six equal the current ones
-  // within 1e-6; then forgets the level checked and deletes the errors of
-  // design that no longer hold. 1 when something changed.
+  // Stores values (negative as 0) unless all six equal the current ones within 1e-6;
+  // then forgets the level checked, deletes the errors of design that no longer hold
+  // and every live item drops its cached extent. 1 when something changed.
   int SetMfgRules(const double values[PCB_MIN_COUNT], PCBDesign* design);
   // The "*DRC" record in line: the keyword, then drill clearance, copper
   // clearance, trace width, annular ring, drill diameter and spoke width.

@@ -437,26 +437,52 @@ TEST(RuleCheckRuns, OnLineCheckOfOneNetAndItsBeep) {
 
 // Releasing the check data walks the design's items up to the first one
 // above the current edit level (an undone edit): that one and the items
-// after it keep their data.
+// after it keep their data, and so does a superseded item on the way.
 TEST(RuleCheckRuns, ReleasingTheCheckDataStopsAtTheUndoneItems) {
   struct Counting : PCBItem {
     int freed = 0;
+    int superseded = 0;
     std::int32_t level = 0;
     void FreeExtent() override { ++freed; }
     void SetEditLevel(std::int32_t l) override { level = l; }
     std::int32_t GetEditLevel() override { return level; }
+    int IsFlagged() override { return superseded; }
   };
   Board board;
   ASSERT_EQ(board.Read(Head() + Keepin()), 0);
-  Counting live, undone, after;
+  Counting live, replaced, undone, after;
+  replaced.superseded = 1;
   undone.SetEditLevel(board.design.GetEditLevel() + 1);
-  for (Counting* item : {&live, &undone, &after}) board.design.GetItems().AddTail(static_cast<PCBItem*>(item));
+  for (Counting* item : {&live, &replaced, &undone, &after})
+    board.design.GetItems().AddTail(static_cast<PCBItem*>(item));
   PCBRuleCheck::ReleaseCachedShapes(&board.design);
   PCBRuleCheck::ReleaseCachedShapes(nullptr);
   EXPECT_EQ(live.freed, 1);
+  EXPECT_EQ(replaced.freed, 0);
   EXPECT_EQ(undone.freed, 0);
   EXPECT_EQ(after.freed, 0);
-  for (Counting* item : {&live, &undone, &after}) PtrListRemove(&board.design.GetItems(), item);
+  for (Counting* item : {&live, &replaced, &undone, &after}) PtrListRemove(&board.design.GetItems(), item);
+}
+
+// A change of the minimums makes every live item drop its cached extent;
+// the same minimums again change nothing and drop nothing.
+TEST(RuleCheckRuns, ChangedMinimumsDropTheItemsCachedExtents) {
+  struct Counting : PCBItem {
+    int freed = 0;
+    void FreeExtent() override { ++freed; }
+  };
+  Board board;
+  ASSERT_EQ(board.Read(Head() + Keepin()), 0);
+  Counting item;
+  board.design.GetItems().AddTail(static_cast<PCBItem*>(&item));
+  double values[PCB_MIN_COUNT];
+  board.Check().GetMfgRules(values);
+  EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 0);
+  EXPECT_EQ(item.freed, 0);
+  values[PCB_MIN_TRACE_WIDTH] += 0.001;
+  EXPECT_EQ(board.Check().SetMfgRules(values, &board.design), 1);
+  EXPECT_EQ(item.freed, 1);
+  PtrListRemove(&board.design.GetItems(), &item);
 }
 
 // An on-line check stopped with Shift does not beep, even though the
