@@ -285,6 +285,20 @@ TEST_F(LayerDialogs, ConfigLineColumns) {
   EXPECT_EQ(lines[4], "\t\tNotes\t\t \tG\t -\tP\t ");
 }
 
+// The tag column is wide enough for the longest system tags.
+TEST_F(LayerDialogs, ConfigLineShowsLongTagsWhole) {
+  layers.push_back(NewFixedLayer(PCB_KIND_MASK_BOTTOM, 6));
+  layers.push_back(NewFixedLayer(PCB_KIND_SMT_ASSY_BOTTOM, 7));
+  LayerConfigDialog dialog(&layers, &removed, layers[1]);
+  std::vector<std::string> lines;
+  Run(dialog, [&](HWND) {
+    lines.push_back(dialog.Line(5));
+    lines.push_back(dialog.Line(6));
+  });
+  EXPECT_NE(lines[0].find("\t[SolderMaskBottom]\t"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\t[SMTAssyDrwBottom]\t"), std::string::npos) << lines[1];
+}
+
 TEST_F(LayerDialogs, DisplayUnselectAllKeepsTheCurrentLayerAndCancelAppliesNothing) {
   LayerDisplayDialog dialog(&layers, layers[1]);
   bool selectAll = false, unselectAll = true;
