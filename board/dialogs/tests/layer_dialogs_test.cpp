@@ -396,6 +396,18 @@ TEST_F(LayerDialogs, ColourChoices) {
   LayerEditDialog edit(&layers, layers[2], 0, 0);
   Run(edit, [&](HWND hwnd) { Press(hwnd, LayerEditDialog::kColourId); });
   EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
+
+  // Layer Display's Set Color applies the picked lines, chooser cancelled or not.
+  td::QueueCommonDialogAnswer(cancel);
+  LayerDisplayDialog display(&layers, layers[1]);
+  int shownAfterChooser = -1;
+  Run(display, [&](HWND hwnd) {
+    SendDlgItemMessage(hwnd, LayerListDialog::kListId, LB_SETSEL, FALSE, 4);
+    Press(hwnd, LayerDisplayDialog::kColourId);
+    shownAfterChooser = layers[4]->IsDisplayed();
+  }, false);
+  EXPECT_EQ(shownAfterChooser, 0);
+  EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
 }
 
 // The pairs dialog over the default layer set with one inner signal layer
