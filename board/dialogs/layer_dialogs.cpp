@@ -534,12 +534,15 @@ int LayerDisplayDialog::OnButton(int id) {
       Fill();
       break;
     }
-    case kColourId:
-      if (PCBLayer* layer = CaretLayer(); layer != nullptr && ChooseLayerColour(layer)) {
-        ApplySelection();
-        Fill();
-      }
+    case kColourId: {
+      PCBLayer* layer = CaretLayer();
+      if (layer == nullptr) return 0;
+      // The lines picked so far take effect even when the chooser is cancelled.
+      ChooseLayerColour(layer);
+      ApplySelection();
+      Fill();
       break;
+    }
     default: return 0;
   }
   UpdateButtons();

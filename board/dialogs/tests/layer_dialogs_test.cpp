@@ -285,6 +285,20 @@ TEST_F(LayerDialogs, ConfigLineColumns) {
   EXPECT_EQ(lines[4], "\t\tNotes\t\t \tG\t -\tP\t ");
 }
 
+// The tag column is wide enough for the longest system tags.
+TEST_F(LayerDialogs, ConfigLineShowsLongTagsWhole) {
+  layers.push_back(NewFixedLayer(PCB_KIND_MASK_BOTTOM, 6));
+  layers.push_back(NewFixedLayer(PCB_KIND_SMT_ASSY_BOTTOM, 7));
+  LayerConfigDialog dialog(&layers, &removed, layers[1]);
+  std::vector<std::string> lines;
+  Run(dialog, [&](HWND) {
+    lines.push_back(dialog.Line(5));
+    lines.push_back(dialog.Line(6));
+  });
+  EXPECT_NE(lines[0].find("\t[SolderMaskBottom]\t"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\t[SMTAssyDrwBottom]\t"), std::string::npos) << lines[1];
+}
+
 TEST_F(LayerDialogs, DisplayUnselectAllKeepsTheCurrentLayerAndCancelAppliesNothing) {
   LayerDisplayDialog dialog(&layers, layers[1]);
   bool selectAll = false, unselectAll = true;
@@ -381,6 +395,18 @@ TEST_F(LayerDialogs, ColourChoices) {
   td::QueueCommonDialogAnswer(chosen);
   LayerEditDialog edit(&layers, layers[2], 0, 0);
   Run(edit, [&](HWND hwnd) { Press(hwnd, LayerEditDialog::kColourId); });
+  EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
+
+  // Layer Display's Set Color applies the picked lines, chooser cancelled or not.
+  td::QueueCommonDialogAnswer(cancel);
+  LayerDisplayDialog display(&layers, layers[1]);
+  int shownAfterChooser = -1;
+  Run(display, [&](HWND hwnd) {
+    SendDlgItemMessage(hwnd, LayerListDialog::kListId, LB_SETSEL, FALSE, 4);
+    Press(hwnd, LayerDisplayDialog::kColourId);
+    shownAfterChooser = layers[4]->IsDisplayed();
+  }, false);
+  EXPECT_EQ(shownAfterChooser, 0);
   EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
 }
 
