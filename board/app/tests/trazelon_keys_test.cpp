@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/app/tests/trazelon_program.h"
@@ -36,6 +38,8 @@
 #include "board/model/component.h"
 #include "board/model/cam_settings.h"
 #include "board/model/pcb_attribute.h"
+#include "board/model/drc_error.h"
+#include "board/model/layer.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -44,6 +48,7 @@
 #include "board/view/view_core.h"
 #include "platform/kernel/namespace.h"
 #include "platform/window/menu.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 
 using namespace trazelon_program;
@@ -75,7 +80,7 @@ class TrazelonKeys : public ::testing::Test {
   void SetUp() override {
     setenv("KSTV_DISPLAY", "headless", 1);
     PrepareDesktop(dir_);
-    dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+    dir_.write("work/two-layer.tza", BoardText());
     board_ = dir_.win("work/two-layer.tza");
     bool started = false;
     app_ = StartProgram({board_}, &started);
@@ -90,6 +95,8 @@ class TrazelonKeys : public ::testing::Test {
     ASSERT_NE(design_, nullptr);
   }
   void TearDown() override { ReleaseDesktop(app_); }
+  // The board the program opens.
+  virtual std::string BoardText() { return ExampleBoardText("two-layer.tza"); }
 
   // The program's loop until the queue is empty: each message offered to
   // the windows' pre-translation (the shortcut table) first. A command the
@@ -858,5 +865,80 @@ TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
     EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, c.record), IDCANCEL);
     EXPECT_EQ(caption, c.caption);
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  }
+}
+
+// "Mfg Minimum R&ules..." on the example board (with a keepin) with a
+// larger copper clearance and Yes to the board check: the clearance markers the check leaves are the copper pairs
+// of different nets closer than that clearance, each on its layer at its
+// distance, as clearance_reference.py measures them with shapely on the
+// board saved afterwards. At 12 mil the example board has none: its
+// closest copper of different nets is 40 mil (the two pads of each
+// resistor, 0.08 apart centre to centre and 0.04 wide), then 54 mil (a
+// trace end's round cap to the neighbouring pad). The saved record keeps
+// the clearance typed.
+// The example board with a keepin 0.05 inside its outline: without one the
+// check refuses to run.
+class TrazelonKeysKeepin : public TrazelonKeys {
+ protected:
+  std::string BoardText() override {
+    std::string text = ExampleBoardText("two-layer.tza");
+    const std::size_t nets = text.find("*net ");
+    if (nets == std::string::npos) return text;
+    return text.insert(nets,
+                       "*keepIn BoardSigKeepin 0\n"
+                       "@seg BoardSigKeepin 0.05 0.05 1.95 0.05 0.01 0 -\n"
+                       "@seg BoardSigKeepin 1.95 0.05 1.95 1.95 0.01 0 -\n"
+                       "@seg BoardSigKeepin 1.95 1.95 0.05 1.95 0.01 0 -\n"
+                       "@seg BoardSigKeepin 0.05 1.95 0.05 0.05 0.01 0 -\n");
+  }
+};
+
+TEST_F(TrazelonKeysKeepin, TheMinimumsCheckMarksTheCopperPairsCloserThanTheNewClearance) {
+  const std::string script = kstv::testing::SourceDir() + "/board/app/tests/clearance_reference.py";
+  for (const auto& [typed, inches] : {std::pair<const char*, const char*>{"12mil", "0.012"}}) {
+    SCOPED_TRACE(typed);
+    kstv::testdriver::ClearMessageBoxLog();
+    kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_YES);
+    kstv::testdriver::QueueDialogScript([typed = typed](HWND dialog) {
+      SetDlgItemText(dialog, DesignRulesDialog::kCopperClearanceId, typed);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32921, 0);
+    Pump();
+    kstv::testdriver::ClearMessageBoxAnswers();
+    ASSERT_FALSE(kstv::testdriver::MessageBoxLog().empty());
+    EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0].substr(0, 19), "Design Rule Change|");
+    SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, kSave, 0);
+    Pump();
+    const std::string saved = dir_.read("work/two-layer.tza");
+    const std::size_t record = saved.find("*DRC ");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_EQ(saved.substr(record, saved.find('\n', record) - record),
+              std::string("*DRC 0.012 ") + inches + " 0.008 0.01 0.01 0.01");
+
+    std::vector<std::string> markers;
+    for (CPtrDListNode* node = design_->GetErrors().GetHead(); node != nullptr; node = node->next) {
+      auto* error = static_cast<PCBDrcError*>(node->data);
+      if (error->type != PCB_DRC_CLEARANCE) continue;
+      char line[128];
+      std::snprintf(line, sizeof line, "%s %.4f", error->layer != nullptr ? error->layer->GetName() : "?",
+                    error->actual);
+      markers.push_back(line);
+    }
+    std::sort(markers.begin(), markers.end());
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir_.host("work/two-layer.tza"), inches}, &out,
+                                        true),
+              0)
+        << out;
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < out.size();) {
+      std::size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      if (end > at) expected.push_back(out.substr(at, end - at));
+      at = end + 1;
+    }
+    EXPECT_EQ(markers, expected);
   }
 }
