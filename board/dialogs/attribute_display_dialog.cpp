@@ -23,8 +23,7 @@ constexpr int kDisplayChangedMark = 3;
 // The justification taken when no button is checked: bottom left.
 constexpr int kDefaultJustification = 6;
 constexpr int kFieldSize = 100;
-// Fields are read whole, so that a length text too long to be one reads 0
-// rather than its first part.
+// Fields are read whole, as the lengths are (PCBDialog::ReadLengthItem).
 constexpr int kReadSize = 512;
 
 // The text values of from (not its layer) into to.
@@ -199,8 +198,8 @@ void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
   char text[kReadSize] = "";
   if (m_design != nullptr) {
     PCBUnits& units = m_design->GetEnvironment();
-    record->height = units.ParseLength(GetItemText(kHeightId, text, sizeof text));
-    record->lineWidth = units.ParseLength(GetItemText(kWeightId, text, sizeof text));
+    record->height = ReadLengthItem(kHeightId, units);
+    record->lineWidth = ReadLengthItem(kWeightId, units);
   }
   record->rotation = NormalizeAngle(std::atof(GetItemText(kAngleId, text, sizeof text)));
   record->justification = kDefaultJustification;

@@ -23,12 +23,9 @@ constexpr UINT kTextDefaultLine = 10784;   // "%s<default>"
 
 // What an empty name stands for.
 constexpr const char kUnnamed[] = "unnamed";
-// Names and descriptions hold 199 characters, lengths fit in 99. A length
-// field is read with room to spare so that a text too long to be a length
-// reaches the parser whole enough to read 0, not cut to a number.
+// Names and descriptions hold 199 characters, lengths fit in 99.
 constexpr int kTextRoom = PCBPadstack::kNameSize;
 constexpr int kLengthRoom = 100;
-constexpr int kLengthReadRoom = 2 * kLengthRoom;
 // The list's one tab stop (dialog units) and the name room before it:
 // four units a character, less three for the gap.
 constexpr int kNameTabStop = 84;
@@ -107,11 +104,7 @@ void PadstackDialog::ShowLength(int id, double value) {
   SetItemText(id, text);
 }
 
-double PadstackDialog::ReadLength(int id) {
-  char text[kLengthReadRoom] = "";
-  if (GetItemText(id, text, sizeof text) == nullptr) text[0] = '\0';
-  return m_units->ParseLength(text);
-}
+double PadstackDialog::ReadLength(int id) { return ReadLengthItem(id, *m_units); }
 
 void PadstackDialog::ShowFields() {
   SetItemText(kNameId, m_padstack->GetName().c_str());

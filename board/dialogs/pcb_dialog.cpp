@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/model/pcb_units.h"
 #include "common/appenv.h"
 
 namespace {
@@ -71,4 +72,10 @@ std::int32_t PCBDialog::ReadEnumCombo(PCBEnumValue& value, int id) {
   const std::string line = ComboSelectedLine(id, kEnumLineSize);
   value.SetFromDisplayName(line.c_str());
   return value.Get();
+}
+
+double PCBDialog::ReadLengthItem(int id, PCBUnits& units) {
+  char text[512] = "";
+  if (GetItemText(id, text, sizeof text) == nullptr) text[0] = '\0';
+  return units.ParseLength(text);
 }

@@ -16,6 +16,8 @@
 #include "board/model/enum_value.h"
 #include "common/dlgbase.h"
 
+class PCBUnits;
+
 class PCBDialog : public CDlgBase {
  public:
   // modeless: 1 only for a dialog that stays open while the program goes on.
@@ -38,6 +40,9 @@ class PCBDialog : public CDlgBase {
   // text equals it, letter case aside; 0 when none does or no line is
   // selected) and answers it.
   std::int32_t ReadEnumCombo(PCBEnumValue& value, int id);
+  // The length typed in field id, in units. The text is read whole, so one
+  // too long to be a length reads 0 rather than as its first characters.
+  double ReadLengthItem(int id, PCBUnits& units);
 
   // The display text of the value's current value as the dialogs show it
   // (at most 99 characters).

@@ -97,10 +97,7 @@ int SnapGridDialog::OnButton(int id) {
 }
 
 double SnapGridDialog::ReadSpacing() {
-  // Read whole: an over-long text reads as 0 rather than as its start.
-  char text[512] = "";
-  GetItemText(kSpacingId, text, sizeof text);
-  return (m_units != nullptr ? m_units : GetBoardUnits())->ParseLength(text);
+  return ReadLengthItem(kSpacingId, *(m_units != nullptr ? m_units : GetBoardUnits()));
 }
 
 int SnapGridDialog::Find(double value) const {

@@ -20,9 +20,6 @@ constexpr UINT kTextNameTaken = 27601;  // "Another style already has this name:
 constexpr int kNameSize = 100;
 // Length texts as the dialogs show them.
 constexpr int kFieldSize = 100;
-// Length texts are read whole, so that an over-long one reads as 0 rather
-// than as its first characters.
-constexpr int kReadSize = 512;
 
 }  // namespace
 
@@ -145,9 +142,7 @@ void PCBStyleListDialog::ShowLengthText(int id, double inches, const char* after
 }
 
 double PCBStyleListDialog::ReadLength(int id) {
-  char text[kReadSize] = "";
-  GetItemText(id, text, sizeof text);
-  return (m_units != nullptr ? m_units : GetBoardUnits())->ParseLength(text);
+  return ReadLengthItem(id, *(m_units != nullptr ? m_units : GetBoardUnits()));
 }
 
 // ---- line and arc styles
