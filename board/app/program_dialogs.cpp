@@ -68,14 +68,19 @@ const struct {
     {"DLGFPEXPT", "Export Footprint"},
 };
 
+// The program's main window, which owns every dialog the commands ask for.
+HWND DialogOwner() {
+  CWnd* main = AfxGetMainWnd();
+  return main != nullptr ? main->m_hWnd : nullptr;
+}
+
 // The box under the dialog's caption (the program's name for a template
 // the table lacks), so a command whose dialog is missing does not end as
 // if the user had cancelled it.
 void SayNotAvailable(const char* templateName) {
   char text[256] = "";
   LoadString(nullptr, kTextDialogNotAvailable, text, sizeof text);
-  CWnd* main = AfxGetMainWnd();
-  HWND owner = main != nullptr ? main->m_hWnd : nullptr;
+  HWND owner = DialogOwner();
   if (templateName != nullptr)
     for (const auto& entry : kDialogCaptions)
       if (std::strcmp(entry.templateName, templateName) == 0) {
@@ -98,8 +103,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kPCBMoveDeltaTemplate) == 0)
     if (auto* delta = dynamic_cast<PCBMoveDeltaRecord*>(record)) {
       PCBMoveDeltaDialog dialog(delta->deltaX, delta->deltaY);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.DoModal(DialogOwner()) != IDOK) return IDCANCEL;
       delta->deltaX = dialog.deltaX;
       delta->deltaY = dialog.deltaY;
       return IDOK;
@@ -109,40 +113,34 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, PCBUpdateListRecord::kTemplate) == 0)
     if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
       UpdateListDialog dialog(list);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+      return dialog.DoModal(DialogOwner());
     }
   if (templateName && std::strcmp(templateName, PCBYesNoAllRecord::kTemplate) == 0)
     if (auto* question = dynamic_cast<PCBYesNoAllRecord*>(record)) {
       YesNoAllDialog dialog(question->caption, question->message);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+      return dialog.DoModal(DialogOwner());
     }
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
       FootprintReportsDialog dialog(choices);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
       ReportsDialog dialog(choices);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The selection's attributes, edited in the command's working lists.
   if (templateName && std::strcmp(templateName, CAttributeEditRecord::kTemplate) == 0)
     if (auto* edit = dynamic_cast<CAttributeEditRecord*>(record)) {
       AttributeDialog dialog(edit->edited, edit->deleted, edit->design);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The minimums typed and whether the board is to be checked with them.
   if (templateName && std::strcmp(templateName, CMfgRulesRecord::kTemplate) == 0)
     if (auto* rules = dynamic_cast<CMfgRulesRecord*>(record)) {
       DesignRulesDialog dialog(rules->values);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.DoModal(DialogOwner()) != IDOK) return IDCANCEL;
       for (int i = 0; i < PCB_MIN_COUNT; ++i) rules->values[i] = dialog.values[i];
       rules->checkBoard = dialog.checkBoard;
       return IDOK;
@@ -152,24 +150,21 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CLayersRecord::kLayersTemplate) == 0)
     if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
       LayerConfigDialog dialog(&layers->edited, &layers->deleted, layers->chosen);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.DoModal(DialogOwner()) != IDOK) return IDCANCEL;
       layers->chosen = dialog.current;
       return IDOK;
     }
   if (templateName && std::strcmp(templateName, CLayersRecord::kDisplayTemplate) == 0)
     if (auto* layers = dynamic_cast<CLayersRecord*>(record)) {
       LayerDisplayDialog dialog(&layers->edited, layers->chosen);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.DoModal(DialogOwner()) != IDOK) return IDCANCEL;
       layers->chosen = dialog.current;
       return IDOK;
     }
   if (templateName && std::strcmp(templateName, CLayerPairsRecord::kTemplate) == 0)
     if (auto* pairs = dynamic_cast<CLayerPairsRecord*>(record)) {
       LayerPairsDialog dialog(&pairs->edited, pairs->chosen, pairs->table);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.DoModal(DialogOwner()) != IDOK) return IDCANCEL;
       pairs->chosen = dialog.current;
       return IDOK;
     }
@@ -177,34 +172,29 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CGraphicStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CGraphicStylesRecord*>(record)) {
       LineStyleDialog dialog(&styles->edited);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, CTextStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CTextStylesRecord*>(record)) {
       TextStyleDialog dialog(&styles->edited);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, CTraceStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CTraceStylesRecord*>(record)) {
       TraceStyleDialog dialog(&styles->edited, styles->design);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The snap grid command's working grid and list.
   if (templateName && std::strcmp(templateName, CSnapGridRecord::kTemplate) == 0)
     if (auto* grid = dynamic_cast<CSnapGridRecord*>(record)) {
       SnapGridDialog dialog(&grid->spacing, &grid->flags, &grid->grids);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)
     if (auto* edit = dynamic_cast<PCBNetClassEditRecord*>(record)) {
       NetClassEditDialog dialog(edit->rules);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The padstack command's working list, and the footprint view's padstack
   // of new pins.
@@ -212,14 +202,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* padstacks = dynamic_cast<CPadstacksRecord*>(record)) {
       PCBDesign* design = padstacks->canvas != nullptr ? padstacks->canvas->design : nullptr;
       PadstackListDialog dialog(design != nullptr ? &design->GetEnvironment() : nullptr, &padstacks->edited);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, CPinStyleRecord::kTemplate) == 0)
     if (auto* pinStyle = dynamic_cast<CPinStyleRecord*>(record)) {
       PinStyleDialog dialog(pinStyle->padstacks, &pinStyle->chosen);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The schematic editor's own package definition dialog, its check
   // reporting to the board's message viewer.
@@ -227,16 +215,14 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* definition = dynamic_cast<CPackageDefinitionRecord*>(record)) {
       CPackageDefDlg dialog(definition->package, definition->title.c_str(), 0, definition->library, nullptr,
                             &BoardDiagReporter());
-      CWnd* main = AfxGetMainWnd();
-      return dialog.Run(main != nullptr ? main->m_hWnd : nullptr);
+      return dialog.Run(DialogOwner());
     }
   // The schematic editor's import dialog, for a footprint or a package
   // file under the name it gets in the library.
   if (templateName && std::strcmp(templateName, CLibraryImportRecord::kTemplate) == 0)
     if (auto* import = dynamic_cast<CLibraryImportRecord*>(record)) {
       CImportDlg dialog(import->library, import->extension.c_str(), import->label.c_str(), import->title.c_str());
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.Run(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.Run(DialogOwner()) != IDOK) return IDCANCEL;
       import->path = dialog.GetPathName();
       import->name = dialog.GetPartName();
       return IDOK;
@@ -245,8 +231,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CTextEntryRecord::kTemplate) == 0)
     if (auto* entry = dynamic_cast<CTextEntryRecord*>(record)) {
       CEditTextDlg dialog(entry->prompt.c_str(), entry->caption.c_str(), entry->text.c_str(), entry->size, 1);
-      CWnd* main = AfxGetMainWnd();
-      if (dialog.Run(main != nullptr ? main->m_hWnd : nullptr) != IDOK) return IDCANCEL;
+      if (dialog.Run(DialogOwner()) != IDOK) return IDCANCEL;
       entry->text = dialog.GetText();
       return IDOK;
     }
@@ -254,8 +239,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* copy = dynamic_cast<CLibraryCopyRecord*>(record)) {
       CopyDefinitionDialog dialog(copy->destination, copy->source, copy->title.c_str(), copy->newLabel.c_str(),
                                   copy->existingLabel.c_str(), nullptr);
-      CWnd* main = AfxGetMainWnd();
-      const int answer = dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr);
+      const int answer = dialog.DoModal(DialogOwner());
       if (answer == CLibraryCopyRecord::kSelectLibrary) return answer;
       if (answer != IDOK) return IDCANCEL;
       copy->existingName = dialog.existingName;
@@ -266,20 +250,17 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, COptionsRecord::kTemplate) == 0)
     if (auto* options = dynamic_cast<COptionsRecord*>(record)) {
       OptionsDialog dialog(&options->options, &options->saveSettings);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, CSelectionFilterRecord::kTemplate) == 0)
     if (auto* filter = dynamic_cast<CSelectionFilterRecord*>(record)) {
       SelectionFilterDialog dialog(&filter->word);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, PCBFindRecord::kTemplate) == 0)
     if (auto* find = dynamic_cast<PCBFindRecord*>(record)) {
       FindDialog dialog(&find->criteria, &find->selectAll, &find->clearSelection);
-      CWnd* main = AfxGetMainWnd();
-      return dialog.DoModal(main != nullptr ? main->m_hWnd : nullptr) == IDOK ? IDOK : IDCANCEL;
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   SayNotAvailable(templateName);
   return IDCANCEL;
