@@ -8,6 +8,7 @@
 #include "common/textops.h"
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/commondlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/kernel/strings.h"
@@ -29,20 +30,21 @@ constexpr int kPairTextSize = 100;
 // A configuration line holds at most this many characters.
 constexpr std::size_t kLineSize = 1023;
 
-// The custom colours of the colour chooser, kept while the program runs.
-COLORREF* CustomColours() {
+// The layer edit dialog's own 16 custom colours, kept while the program
+// runs; the layer lists' choosers use the program's shared ones.
+COLORREF* EditDialogCustomColours() {
   static COLORREF colours[16] = {};
   return colours;
 }
 
-// The system colour chooser over owner, starting from *colour: true and
-// the choice in *colour after OK.
-bool ChooseColourOver(HWND owner, COLORREF* colour) {
+// The system colour chooser over owner with the 16 custom colours of
+// custom, starting from *colour: true and the choice in *colour after OK.
+bool ChooseColourOver(HWND owner, COLORREF* colour, COLORREF* custom) {
   CHOOSECOLOR cc{};
   cc.lStructSize = sizeof cc;
   cc.hwndOwner = owner;
   cc.rgbResult = *colour;
-  cc.lpCustColors = CustomColours();
+  cc.lpCustColors = custom;
   cc.Flags = CC_RGBINIT;
   if (!ChooseColor(&cc)) return false;
   *colour = cc.rgbResult;
@@ -145,7 +147,7 @@ int LayerEditDialog::OnCommand(int id, WPARAM wParam) {
 int LayerEditDialog::OnButton(int id) {
   switch (id) {
     case kColourId:
-      if (ChooseColourOver(m_hWnd, &m_colour)) PaintSwatch();
+      if (ChooseColourOver(m_hWnd, &m_colour, EditDialogCustomColours())) PaintSwatch();
       return 0;
     case IDOK: {
       if (m_layer == nullptr) return 1;
@@ -218,7 +220,7 @@ std::string LayerListDialog::JoinColumns(const std::vector<std::string>& fields)
 bool LayerListDialog::ChooseLayerColour(PCBLayer* layer) {
   if (layer == nullptr) return false;
   COLORREF colour = RGB(layer->GetRed(), layer->GetGreen(), layer->GetBlue());
-  if (!ChooseColourOver(m_hWnd, &colour)) return false;
+  if (!ChooseColourOver(m_hWnd, &colour, CColorDialog::GetSavedCustomColors())) return false;
   layer->SetColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
   return true;
 }

@@ -86,7 +86,8 @@ class LayerListDialog : public PCBDialog {
   void MeasureHeadings(int count);
   // The fields joined by tabs, each cut to its column's width.
   std::string JoinColumns(const std::vector<std::string>& fields) const;
-  // The system colour chooser over the layer's colour: true after OK.
+  // The system colour chooser over the layer's colour, with the custom
+  // colours every colour dialog of the program shares: true after OK.
   bool ChooseLayerColour(PCBLayer* layer);
   int IndexOf(const PCBLayer* layer) const;
 

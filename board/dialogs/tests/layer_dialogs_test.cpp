@@ -13,6 +13,8 @@
 #include "board/model/layer_pair.h"
 #include "board/model/layer_table.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/dlgids.h"
+#include "platform/framework/commondlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -408,6 +410,54 @@ TEST_F(LayerDialogs, ColourChoices) {
   }, false);
   EXPECT_EQ(shownAfterChooser, 0);
   EXPECT_EQ(layers[2]->GetColour(), RGB(40, 50, 60));
+}
+
+// The colour chooser's custom colours: Configure Layers' Color and Layer
+// Display's Set Color pass the table every colour dialog of the program
+// shares, so a colour added there is in it; the layer edit dialog's Set...
+// passes its own, leaving the shared one as it was. Each chooser is the
+// real form, scripted: the colour typed, "Add to Custom Colors", OK (its
+// first custom cell takes the colour added).
+TEST_F(LayerDialogs, TheListsShareTheProgramsCustomColoursAndTheEditDialogKeepsItsOwn) {
+  td::SetCommonDialogsInteractive(true);
+  COLORREF* shared = CColorDialog::GetSavedCustomColors();
+  for (int i = 0; i < 16; ++i) shared[i] = RGB(255, 255, 255);
+  const auto addThenOk = [](int red, int green, int blue) {
+    td::QueueDialogScript([=](HWND form) {
+      SetDlgItemInt(form, KSTV_CC_RED, static_cast<UINT>(red), FALSE);
+      SetDlgItemInt(form, KSTV_CC_GREEN, static_cast<UINT>(green), FALSE);
+      SetDlgItemInt(form, KSTV_CC_BLUE, static_cast<UINT>(blue), FALSE);
+      SendMessage(form, WM_COMMAND, MAKEWPARAM(KSTV_CC_ADD, BN_CLICKED), 0);
+      SendMessage(form, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+  };
+  LayerConfigDialog config(&layers, &removed, layers[1]);
+  Run(config, [&](HWND hwnd) {
+    Select(hwnd, 2);
+    addThenOk(1, 2, 3);
+    Press(hwnd, LayerConfigDialog::kColourId);
+  });
+  EXPECT_EQ(layers[2]->GetColour(), RGB(1, 2, 3));
+  EXPECT_EQ(shared[0], RGB(1, 2, 3));
+
+  LayerEditDialog edit(&layers, layers[2], 0, 0);
+  Run(edit, [&](HWND hwnd) {
+    addThenOk(4, 5, 6);
+    Press(hwnd, LayerEditDialog::kColourId);
+  });
+  EXPECT_EQ(layers[2]->GetColour(), RGB(4, 5, 6));
+  EXPECT_EQ(shared[0], RGB(1, 2, 3));
+  EXPECT_EQ(shared[1], RGB(255, 255, 255));
+
+  LayerDisplayDialog display(&layers, layers[1]);
+  Run(display, [&](HWND hwnd) {
+    SendDlgItemMessage(hwnd, LayerListDialog::kListId, LB_SETCARETINDEX, 4, 0);
+    addThenOk(7, 8, 9);
+    Press(hwnd, LayerDisplayDialog::kColourId);
+  });
+  EXPECT_EQ(layers[4]->GetColour(), RGB(7, 8, 9));
+  EXPECT_EQ(shared[0], RGB(7, 8, 9));
+  td::SetCommonDialogsInteractive(false);
 }
 
 // The pairs dialog over the default layer set with one inner signal layer
