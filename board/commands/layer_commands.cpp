@@ -213,6 +213,10 @@ int PCBLayersCommand::ApplyLayerChanges(int displayOnly) {
   bool restacked = false;
   for (std::size_t i = 1; i < record.edited.size() && !restacked; ++i)
     restacked = record.edited[i]->GetOrder() < record.edited[i - 1]->GetOrder();
+  // The edited list's order is the stack the user made (a new layer where
+  // the dialog put it, a moved one where it went): the order numbers follow
+  // it, and the table is sorted by them below.
+  for (std::size_t i = 0; i < record.edited.size(); ++i) record.edited[i]->SetOrder(static_cast<std::int32_t>(i + 1));
   // Pairs change without a step: the state Undo returns to holds the pairs
   // as they are now, before the tidy below drops those of deleted layers.
   table->KeepPairsInSnapshot();

@@ -4,6 +4,7 @@
 // and items the edit left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -122,6 +123,34 @@ TEST_F(LayerCommands, OkWithoutChangeMakesNoStepAndOnlyChoosesTheLayer) {
   EXPECT_EQ(design.GetEditLevel(), base);
   EXPECT_EQ(canvas->CanUndo(), couldUndo);
   EXPECT_EQ(LayerLines(Saved("after.tza")), LayerLines(original));
+}
+
+// The layers dialog arranges the stack by the places of the edited list,
+// as its Up, Down and New do, leaving the order numbers as they were: the
+// board takes that order. AssemblyTop and SMTAssemblyTop swapped, and a new
+// layer put between them; Undo brings the old stack back.
+TEST_F(LayerCommands, TheEditedListsPlacesAreTheNewStack) {
+  dialogs.onLayers = [](CLayersRecord* record) {
+    auto at = [record](const char* name) {
+      return std::find(record->edited.begin(), record->edited.end(), Named(record->edited, name));
+    };
+    std::iter_swap(at("AssemblyTop"), at("SMTAssemblyTop"));
+    auto* notes = new PCBUserLayer("Notes");
+    notes->Flag(PCB_LAYER_SET, 1);
+    notes->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_SIGNAL);
+    record->edited.insert(at("AssemblyTop"), notes);
+  };
+  Run(kLayers);
+  const std::string lines = LayerLines(Saved("moved.tza"));
+  const std::size_t smt = lines.find(" SMTAssemblyTop ");
+  const std::size_t notes = lines.find(" Notes ");
+  const std::size_t assembly = lines.find(" AssemblyTop ");
+  ASSERT_NE(notes, std::string::npos) << lines;
+  EXPECT_LT(smt, notes) << lines;
+  EXPECT_LT(notes, assembly) << lines;
+  EXPECT_LT(assembly, lines.find(" PasteTop ")) << lines;
+  Run(57643);  // Undo
+  EXPECT_EQ(LayerLines(Saved("undone.tza")), LayerLines(original));
 }
 
 // Deleting a layer and adding one is one step; Undo brings the deleted
