@@ -134,6 +134,17 @@ TEST_F(LayerDialogs, EditOkRefusesABadNameWithABeepAndStoresAGoodOne) {
   }
 }
 
+// A layer name holds 99 characters: a longer text put into the field is
+// stored cut there at OK.
+TEST_F(LayerDialogs, ANameOver99CharactersIsCut) {
+  LayerEditDialog dialog(&layers, layers[2], 0, 0);
+  EXPECT_EQ(Run(dialog, [&](HWND hwnd) {
+              SetDlgItemText(hwnd, LayerEditDialog::kNameId, std::string(150, 'b').c_str());
+            }),
+            IDOK);
+  EXPECT_EQ(std::string(layers[2]->GetName()), std::string(99, 'b'));
+}
+
 TEST_F(LayerDialogs, EditTemplateFlagsAndBias) {
   // The current layer shows Display checked and disabled; its template by kind.
   layers[2]->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);

@@ -233,6 +233,18 @@ TEST_F(PadstackDialogs, ALengthTextTooLongToBeALengthReadsZero) {
   });
 }
 
+// Names and descriptions hold 199 characters: longer texts are cut there.
+TEST_F(PadstackDialogs, ANameOrDescriptionOver199CharactersIsCut) {
+  auto padstack = Fixture("P1");
+  RunDefinition(padstack.get(), [&](HWND hwnd) {
+    Type(hwnd, D::kNameId, std::string(250, 'n').c_str());
+    Type(hwnd, D::kDescriptionId, std::string(250, 'd').c_str());
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(padstack->GetName(), std::string(199, 'n'));
+  EXPECT_EQ(padstack->GetDescription(), std::string(199, 'd'));
+}
+
 // The template edited to 70 by 30 mil Oval; Match Template on Bottom
 // copies those to its pad, its layer name staying.
 TEST_F(PadstackDialogs, MatchTemplateCopiesTheEditedTemplate) {
