@@ -130,7 +130,7 @@ int AttributeDisplayDialog::OnButton(int id) {
       const PCBAttributeDisplay* record = RecordFor(SelectedLayer());
       if (record != nullptr) {
         CopyValues(*record, m_current);
-        m_current->layers[0] = SelectedLayer();
+        SetRecordLayer(m_current);
       } else {
         NewRecord();
       }
@@ -159,10 +159,21 @@ PCBAttributeDisplay* AttributeDisplayDialog::RecordFor(const PCBLayer* layer) co
   return nullptr;
 }
 
+void AttributeDisplayDialog::SetRecordLayer(PCBAttributeDisplay* record) {
+  // The record also takes the layer's counterpart on the other side, so
+  // the value of an owner placed on the bottom is shown there too.
+  PCBLayer* layer = SelectedLayer();
+  PCBLayerTable* table = m_design != nullptr ? m_design->GetLayerTable() : nullptr;
+  if (table != nullptr)
+    table->GetMirrorPair(layer, record->layers);
+  else
+    record->layers[0] = record->layers[1] = layer;
+}
+
 void AttributeDisplayDialog::NewRecord() {
   delete m_current;
   m_current = new PCBAttributeDisplay;
-  m_current->layers[0] = SelectedLayer();
+  SetRecordLayer(m_current);
 }
 
 void AttributeDisplayDialog::ShowRecord(bool always) {
@@ -193,7 +204,7 @@ void AttributeDisplayDialog::ShowRecord(bool always) {
 }
 
 void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
-  record->layers[0] = SelectedLayer();
+  SetRecordLayer(record);
   record->side = 0;
   char text[kReadSize] = "";
   if (m_design != nullptr) {

@@ -179,6 +179,35 @@ TEST_F(Attributes, ChangeValidatesAValueThatDiffersOtherThanInCase) {
   }
 }
 
+// A length value (NET_CLEARANCE) is stored as the board shows lengths, in
+// mil here (0.254 mm = 0.01 in = 10 mil); an empty text is no length and
+// changes nothing, with no warning.
+TEST_F(Attributes, ChangeNormalisesALengthValueAndKeepsOneThatIsNoLength) {
+  Add(PCBKey::NET_CLEARANCE, nullptr, "8mil");
+  struct Case {
+    const char* typed;
+    const char* stored;
+    int changed;
+  } cases[] = {{"0.254mm", "10mil", 1}, {"12", "12mil", 1}, {"", "8mil", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    td::ClearMessageBoxLog();
+    PCBAttribute* attr = At(edited, 3);
+    const int answer = Run([&](HWND window) {
+      SendDlgItemMessage(window, D::kListId, LB_SETCURSEL, 3, 0);
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(D::kListId, LBN_SELCHANGE), 0);
+      SetDlgItemText(window, D::kValueId, c.typed);
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_STREQ(attr->GetValue(), c.stored);
+    EXPECT_EQ(attr->Flag(PCB_MARK_TEST, PCB_MARK_KEEP_ON_REPLACE), c.changed);
+    attr->SetValue("8mil");
+    attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);
+  }
+}
+
 // A new attribute: the small dialog opens again with the refused texts
 // until they pass or it is cancelled.
 TEST_F(Attributes, NewRefusesBadNamesAndStoresTheNameInCapitals) {
@@ -337,6 +366,10 @@ TEST_F(Attributes, DisplayAssignsAStyleToTheChosenTextLayer) {
   PCBAttributeDisplay* shown = Displays(note)[0];
   ASSERT_NE(shown->CurrentLayer(), nullptr);
   EXPECT_STREQ(shown->CurrentLayer()->GetName(), "SilkTop");
+  // On a component placed on the bottom the value goes to the mirror
+  // layer, [SilkBottom], named SilkBot in the file.
+  ASSERT_NE(shown->layers[1], nullptr);
+  EXPECT_STREQ(shown->layers[1]->GetName(), "SilkBot");
   EXPECT_NEAR(shown->height, 0.075, 1e-6);
   EXPECT_NEAR(shown->lineWidth, 0.01, 1e-6);
   EXPECT_EQ(shown->justification, 4);
