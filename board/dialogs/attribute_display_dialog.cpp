@@ -96,6 +96,12 @@ int AttributeDisplayDialog::OnCommand(int id, WPARAM wParam) {
     case kLayersId:
       if (HIWORD(wParam) == LBN_SELCHANGE) OnButton(id);
       return 0;
+    // The two lengths are shown again in standard form as they are left.
+    case kHeightId:
+    case kWeightId:
+      if (HIWORD(wParam) != EN_KILLFOCUS) return CDlgBase::OnCommand(id, wParam);
+      if (m_design != nullptr) ReformatLengthItem(id, m_design->GetEnvironment());
+      return 0;
     default: return CDlgBase::OnCommand(id, wParam);
   }
 }

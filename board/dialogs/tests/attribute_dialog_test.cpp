@@ -404,6 +404,24 @@ TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
   }
 }
 
+// The height and weight are shown again in the board's form as they are
+// left (1.27 mm = 50 mil); the angle is no length.
+TEST_F(Attributes, DisplayLengthsLeftShowTheirLengthInStandardForm) {
+  PCBAttribute* note = At(edited, 2);
+  P dialog(note, &design);
+  std::vector<std::string> shown;
+  td::QueueDialogScript([&](HWND window) {
+    for (int id : {P::kHeightId, P::kWeightId, P::kAngleId}) {
+      SetDlgItemText(window, id, "1.27mm");
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), 0);
+      shown.push_back(ItemText(window, id));
+    }
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"50mil", "50mil", "1.27mm"}));
+}
+
 // A length text of 100 characters or more is no length: it reads 0, not
 // its first part.
 TEST_F(Attributes, DisplayReadsAnOverlongLengthAsZero) {
