@@ -179,6 +179,36 @@ TEST_F(Attributes, ChangeValidatesAValueThatDiffersOtherThanInCase) {
   }
 }
 
+// The board with seven more components, U1 to U7: a REFDES changed to U1
+// is refused with the next free U, one above the highest (U7).
+TEST_F(Attributes, ARefdesInUseProposesTheNextFreeOfItsPrefix) {
+  std::string text = dir.read("board.tza");
+  std::string more;
+  for (int i = 1; i <= 7; ++i)
+    more += "*component RES R0805 U" + std::to_string(i) + " 1 1.8 0 Component NONE\n@attribute REFDES=U" +
+            std::to_string(i) + "\n";
+  const std::size_t outline = text.find("*line BoardOutline");
+  ASSERT_NE(outline, std::string::npos);
+  text.insert(outline, more);
+  dir.write("more.tza", text);
+  PCBDesign withU;
+  PCBItemContext ctx;
+  ctx.design = &withU;
+  ctx.layers = withU.GetLayerTable();
+  CManagedFile file(CPathName(dir.host("more.tza").c_str()), "rb");
+  ASSERT_EQ(withU.ReadBoardFile(&ctx, &file), 0);
+  ASSERT_NE(withU.FindComponentByRefdes("U7"), nullptr);
+  D dialog(&edited, &removed, &withU);
+  td::QueueDialogScript([](HWND window) {
+    SetDlgItemText(window, D::kValueId, "U1");
+    Press(window, IDOK);
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"U1 already in use, try U8"});
+  EXPECT_STREQ(At(edited, 0)->GetValue(), "R1");
+}
+
 // A length value (NET_CLEARANCE) is stored as the board shows lengths, in
 // mil here (0.254 mm = 0.01 in = 10 mil); an empty text is no length and
 // changes nothing, with no warning.
