@@ -1,5 +1,6 @@
 #include "board/dialogs/attribute_display_dialog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -218,7 +219,11 @@ void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
     record->height = ReadLengthItem(kHeightId, units);
     record->lineWidth = ReadLengthItem(kWeightId, units);
   }
-  record->rotation = NormalizeAngle(std::atof(GetItemText(kAngleId, text, sizeof text)));
+  // An angle that is no finite number ("nan", "inf") cannot be brought
+  // into one turn and would be written into the board as it is: 0, as the
+  // text styles take it.
+  const double angle = std::atof(GetItemText(kAngleId, text, sizeof text));
+  record->rotation = std::isfinite(angle) ? NormalizeAngle(angle) : 0.0;
   record->justification = kDefaultJustification;
   for (int code = 0; code < 9; ++code)
     if (IsItemChecked(kJustifyIds[code]) != 0) record->justification = code;

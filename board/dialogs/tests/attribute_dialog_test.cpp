@@ -413,7 +413,7 @@ TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
   struct Case {
     const char* angle;
     double stored;
-  } cases[] = {{"370", 10.0}, {"-90", 270.0}, {"45.5", 45.5}, {"720", 0.0}};
+  } cases[] = {{"370", 10.0}, {"-90", 270.0}, {"45.5", 45.5}, {"720", 0.0}, {"nan", 0.0}, {"-inf", 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     P dialog(note, &design);
