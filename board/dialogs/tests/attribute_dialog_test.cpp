@@ -62,11 +62,7 @@ class Attributes : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     dir.write("board.tza", text.str());
-    PCBItemContext ctx;
-    ctx.design = &design;
-    ctx.layers = design.GetLayerTable();
-    CManagedFile file(CPathName(dir.host("board.tza").c_str()), "rb");
-    ASSERT_EQ(design.ReadBoardFile(&ctx, &file), 0);
+    ASSERT_EQ(Read("board.tza", &design), 0);
     Add(PCBKey::REFDES, nullptr, "R1");
     Add(PCBKey::NETNAME, nullptr, "IN");
     Add(0, "NOTE", "x");
@@ -74,6 +70,16 @@ class Attributes : public ::testing::Test {
     td::ClearDialogScripts();
   }
   void TearDown() override { td::ClearDialogScripts(); }
+
+  // Reads the test directory's board file name into a design: the
+  // reader's answer.
+  int Read(const char* name, PCBDesign* into) {
+    PCBItemContext ctx;
+    ctx.design = into;
+    ctx.layers = into->GetLayerTable();
+    CManagedFile file(CPathName(dir.host(name).c_str()), "rb");
+    return into->ReadBoardFile(&ctx, &file);
+  }
 
   void Add(int key, const char* name, const char* value) {
     auto* attr = new PCBAttribute(key);
@@ -192,11 +198,7 @@ TEST_F(Attributes, ARefdesInUseProposesTheNextFreeOfItsPrefix) {
   text.insert(outline, more);
   dir.write("more.tza", text);
   PCBDesign withU;
-  PCBItemContext ctx;
-  ctx.design = &withU;
-  ctx.layers = withU.GetLayerTable();
-  CManagedFile file(CPathName(dir.host("more.tza").c_str()), "rb");
-  ASSERT_EQ(withU.ReadBoardFile(&ctx, &file), 0);
+  ASSERT_EQ(Read("more.tza", &withU), 0);
   ASSERT_NE(withU.FindComponentByRefdes("U7"), nullptr);
   D dialog(&edited, &removed, &withU);
   td::QueueDialogScript([](HWND window) {
