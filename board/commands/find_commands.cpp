@@ -73,13 +73,16 @@ void PCBFindCommand::Execute() {
   FindCriteria().CopyAllTo(&record.criteria);
   record.clearSelection = FindClearSelection;
   record.selectAll = FindSelectAll;
-  if (dialogs->RunDialog(PCBFindRecord::kTemplate, &record) != 1) {
+  const int answer = dialogs->RunDialog(PCBFindRecord::kTemplate, &record);
+  // The two choices are the program's as soon as they are clicked, so a
+  // Cancel keeps them too; the criteria are kept only after OK.
+  FindClearSelection = record.clearSelection ? 1 : 0;
+  FindSelectAll = record.selectAll ? 1 : 0;
+  if (answer != 1) {
     EnterState(-1);
     return;
   }
   SetFindCriteria(&record.criteria);
-  FindClearSelection = record.clearSelection ? 1 : 0;
-  FindSelectAll = record.selectAll ? 1 : 0;
   if (FindSelectAll)
     FindAll();
   else

@@ -69,12 +69,13 @@ std::string Formatted(UINT id, const char* a, const char* b = "") {
 }
 
 // The value text normalised as a length (parsed, then formatted in the
-// design's unit): false when the formatted text does not fit.
+// design's unit): false when it cannot be, as for an empty text or one
+// whose formatted length does not fit.
 bool NormaliseLength(PCBDesign* design, char* value, int size) {
   if (design == nullptr) return true;
   PCBUnits& units = design->GetEnvironment();
   char formatted[NewAttributeDialog::kBufferSize] = "";
-  if (units.FormatLength(units.ParseLength(value), formatted, sizeof formatted) != 0) return false;
+  if (units.ReformatLength(value, formatted, sizeof formatted) != 0) return false;
   std::snprintf(value, static_cast<std::size_t>(size), "%s", formatted);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "board/dialogs/attribute_display_dialog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,6 +97,12 @@ int AttributeDisplayDialog::OnCommand(int id, WPARAM wParam) {
     case kLayersId:
       if (HIWORD(wParam) == LBN_SELCHANGE) OnButton(id);
       return 0;
+    // The two lengths are shown again in standard form as they are left.
+    case kHeightId:
+    case kWeightId:
+      if (HIWORD(wParam) != EN_KILLFOCUS) return CDlgBase::OnCommand(id, wParam);
+      if (m_design != nullptr) ReformatLengthItem(id, m_design->GetEnvironment());
+      return 0;
     default: return CDlgBase::OnCommand(id, wParam);
   }
 }
@@ -130,7 +137,7 @@ int AttributeDisplayDialog::OnButton(int id) {
       const PCBAttributeDisplay* record = RecordFor(SelectedLayer());
       if (record != nullptr) {
         CopyValues(*record, m_current);
-        m_current->layers[0] = SelectedLayer();
+        SetRecordLayer(m_current);
       } else {
         NewRecord();
       }
@@ -159,10 +166,21 @@ PCBAttributeDisplay* AttributeDisplayDialog::RecordFor(const PCBLayer* layer) co
   return nullptr;
 }
 
+void AttributeDisplayDialog::SetRecordLayer(PCBAttributeDisplay* record) {
+  // The record also takes the layer's counterpart on the other side, so
+  // the value of an owner placed on the bottom is shown there too.
+  PCBLayer* layer = SelectedLayer();
+  PCBLayerTable* table = m_design != nullptr ? m_design->GetLayerTable() : nullptr;
+  if (table != nullptr)
+    table->GetMirrorPair(layer, record->layers);
+  else
+    record->layers[0] = record->layers[1] = layer;
+}
+
 void AttributeDisplayDialog::NewRecord() {
   delete m_current;
   m_current = new PCBAttributeDisplay;
-  m_current->layers[0] = SelectedLayer();
+  SetRecordLayer(m_current);
 }
 
 void AttributeDisplayDialog::ShowRecord(bool always) {
@@ -193,7 +211,7 @@ void AttributeDisplayDialog::ShowRecord(bool always) {
 }
 
 void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
-  record->layers[0] = SelectedLayer();
+  SetRecordLayer(record);
   record->side = 0;
   char text[kReadSize] = "";
   if (m_design != nullptr) {
@@ -201,7 +219,11 @@ void AttributeDisplayDialog::ReadFields(PCBAttributeDisplay* record) {
     record->height = ReadLengthItem(kHeightId, units);
     record->lineWidth = ReadLengthItem(kWeightId, units);
   }
-  record->rotation = NormalizeAngle(std::atof(GetItemText(kAngleId, text, sizeof text)));
+  // An angle that is no finite number ("nan", "inf") cannot be brought
+  // into one turn and would be written into the board as it is: 0, as the
+  // text styles take it.
+  const double angle = std::atof(GetItemText(kAngleId, text, sizeof text));
+  record->rotation = std::isfinite(angle) ? NormalizeAngle(angle) : 0.0;
   record->justification = kDefaultJustification;
   for (int code = 0; code < 9; ++code)
     if (IsItemChecked(kJustifyIds[code]) != 0) record->justification = code;

@@ -44,6 +44,9 @@ class AttributeDisplayDialog : public PCBDialog {
  private:
   PCBLayer* SelectedLayer();
   PCBAttributeDisplay* RecordFor(const PCBLayer* layer) const;
+  // record's layers: the selected one (the top layer when none) and its
+  // counterpart on the other side.
+  void SetRecordLayer(PCBAttributeDisplay* record);
   void NewRecord();
   void ShowRecord(bool always);
   void ReadFields(PCBAttributeDisplay* record);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,11 +30,13 @@ const struct {
 };
 
 // The number a field's text begins with; false when it begins with none,
-// so a text that is no number keeps the value it would replace.
+// so a text that is no number keeps the value it would replace. "nan" and
+// "inf" are no numbers here: an endless rotation step or zoom would wreck
+// every item it is applied to.
 bool ReadNumber(const char* text, double* value) {
   char* end = nullptr;
   const double v = std::strtod(text, &end);
-  if (end == text) return false;
+  if (end == text || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }

@@ -79,3 +79,10 @@ double PCBDialog::ReadLengthItem(int id, PCBUnits& units) {
   if (GetItemText(id, text, sizeof text) == nullptr) text[0] = '\0';
   return units.ParseLength(text);
 }
+
+void PCBDialog::ReformatLengthItem(int id, PCBUnits& units) {
+  char text[512] = "";
+  if (GetItemText(id, text, sizeof text) == nullptr) return;
+  char shown[100] = "";
+  if (units.ReformatLength(text, shown, sizeof shown) == 0) SetItemText(id, shown);
+}

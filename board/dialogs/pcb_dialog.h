@@ -43,6 +43,9 @@ class PCBDialog : public CDlgBase {
   // The length typed in field id, in units. The text is read whole, so one
   // too long to be a length reads 0 rather than as its first characters.
   double ReadLengthItem(int id, PCBUnits& units);
+  // Field id shown again in the standard form of the length it holds, as
+  // a length field is when it loses the focus; an empty field stays empty.
+  void ReformatLengthItem(int id, PCBUnits& units);
 
   // The display text of the value's current value as the dialogs show it
   // (at most 99 characters).

@@ -42,6 +42,10 @@ int PCBStyleListDialog::OnInitDialog() {
 }
 
 int PCBStyleListDialog::OnCommand(int id, WPARAM wParam) {
+  if (HIWORD(wParam) == EN_KILLFOCUS && IsLengthField(id)) {
+    ReformatLengthItem(id, *(m_units != nullptr ? m_units : GetBoardUnits()));
+    return 0;
+  }
   if (id != kStylesId) return CDlgBase::OnCommand(id, wParam);
   if (HIWORD(wParam) == LBN_SELCHANGE) OnButton(id);
   return 0;

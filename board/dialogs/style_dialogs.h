@@ -33,7 +33,8 @@ class PCBStyleListDialog : public PCBDialog {
 
   int OnInitDialog() override;
   int OnButton(int id) override;
-  // The style list reaches OnButton only with a selection change.
+  // The style list reaches OnButton only with a selection change; a
+  // length field that loses the focus shows its length in standard form.
   int OnCommand(int id, WPARAM wParam) override;
 
   // The style shown and edited (-1 when the list is empty).
@@ -54,6 +55,9 @@ class PCBStyleListDialog : public PCBDialog {
   // Appends a style with the defaults of a new one: its index.
   virtual int AppendStyle() = 0;
   virtual void RemoveStyle(int index) = 0;
+  // Whether field id holds a length (shown again in standard form when it
+  // loses the focus).
+  virtual bool IsLengthField(int id) const = 0;
 
   void ShowLength(int id, double inches);
   void ShowLengthText(int id, double inches, const char* after);
@@ -107,7 +111,7 @@ class LineStyleDialog : public PCBStyleListDialogOf<GraphicStyle> {
   void ShowFields(int index) override;
   void WriteFields(int index, const char* name) override;
   int AppendStyle() override;
-
+  bool IsLengthField(int id) const override { return id == kFirstFieldId; }
 };
 
 // "Configure Text Style": 302 height, 303 angle, 304 weight, the nine
@@ -126,7 +130,8 @@ class TextStyleDialog : public PCBStyleListDialogOf<TextStyle> {
   void ShowFields(int index) override;
   void WriteFields(int index, const char* name) override;
   int AppendStyle() override;
-
+  // 302 height and 304 weight; 303 is the angle.
+  bool IsLengthField(int id) const override { return id == kFirstFieldId || id == kFirstFieldId + 2; }
 };
 
 // "Configure Trace Styles": 302 width, 303 clearance, 402 the padstacks a
@@ -164,6 +169,7 @@ class TraceStyleDialog : public PCBStyleListDialogOf<TraceStyle> {
   void ShowFields(int index) override;
   void WriteFields(int index, const char* name) override;
   int AppendStyle() override;
+  bool IsLengthField(int id) const override { return id == kFirstFieldId || id == kFirstFieldId + 1; }
 
  private:
   // 603 from the chosen line's padstack; left as it is when none is.

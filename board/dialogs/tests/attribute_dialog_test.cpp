@@ -62,11 +62,7 @@ class Attributes : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     dir.write("board.tza", text.str());
-    PCBItemContext ctx;
-    ctx.design = &design;
-    ctx.layers = design.GetLayerTable();
-    CManagedFile file(CPathName(dir.host("board.tza").c_str()), "rb");
-    ASSERT_EQ(design.ReadBoardFile(&ctx, &file), 0);
+    ASSERT_EQ(Read("board.tza", &design), 0);
     Add(PCBKey::REFDES, nullptr, "R1");
     Add(PCBKey::NETNAME, nullptr, "IN");
     Add(0, "NOTE", "x");
@@ -74,6 +70,16 @@ class Attributes : public ::testing::Test {
     td::ClearDialogScripts();
   }
   void TearDown() override { td::ClearDialogScripts(); }
+
+  // Reads the test directory's board file name into a design: the
+  // reader's answer.
+  int Read(const char* name, PCBDesign* into) {
+    PCBItemContext ctx;
+    ctx.design = into;
+    ctx.layers = into->GetLayerTable();
+    CManagedFile file(CPathName(dir.host(name).c_str()), "rb");
+    return into->ReadBoardFile(&ctx, &file);
+  }
 
   void Add(int key, const char* name, const char* value) {
     auto* attr = new PCBAttribute(key);
@@ -175,6 +181,61 @@ TEST_F(Attributes, ChangeValidatesAValueThatDiffersOtherThanInCase) {
     EXPECT_EQ(attr->Flag(PCB_MARK_TEST, PCB_MARK_KEEP_ON_REPLACE), c.boxes.empty() ? 1 : 0);
     EXPECT_EQ(answer, c.boxes.empty() ? IDOK : IDCANCEL);
     attr->SetValue(before.c_str());
+    attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);
+  }
+}
+
+// The board with seven more components, U1 to U7: a REFDES changed to U1
+// is refused with the next free U, one above the highest (U7).
+TEST_F(Attributes, ARefdesInUseProposesTheNextFreeOfItsPrefix) {
+  std::string text = dir.read("board.tza");
+  std::string more;
+  for (int i = 1; i <= 7; ++i)
+    more += "*component RES R0805 U" + std::to_string(i) + " 1 1.8 0 Component NONE\n@attribute REFDES=U" +
+            std::to_string(i) + "\n";
+  const std::size_t outline = text.find("*line BoardOutline");
+  ASSERT_NE(outline, std::string::npos);
+  text.insert(outline, more);
+  dir.write("more.tza", text);
+  PCBDesign withU;
+  ASSERT_EQ(Read("more.tza", &withU), 0);
+  ASSERT_NE(withU.FindComponentByRefdes("U7"), nullptr);
+  D dialog(&edited, &removed, &withU);
+  td::QueueDialogScript([](HWND window) {
+    SetDlgItemText(window, D::kValueId, "U1");
+    Press(window, IDOK);
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"U1 already in use, try U8"});
+  EXPECT_STREQ(At(edited, 0)->GetValue(), "R1");
+}
+
+// A length value (NET_CLEARANCE) is stored as the board shows lengths, in
+// mil here (0.254 mm = 0.01 in = 10 mil); an empty text is no length and
+// changes nothing, with no warning.
+TEST_F(Attributes, ChangeNormalisesALengthValueAndKeepsOneThatIsNoLength) {
+  Add(PCBKey::NET_CLEARANCE, nullptr, "8mil");
+  struct Case {
+    const char* typed;
+    const char* stored;
+    int changed;
+  } cases[] = {{"0.254mm", "10mil", 1}, {"12", "12mil", 1}, {"", "8mil", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    td::ClearMessageBoxLog();
+    PCBAttribute* attr = At(edited, 3);
+    const int answer = Run([&](HWND window) {
+      SendDlgItemMessage(window, D::kListId, LB_SETCURSEL, 3, 0);
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(D::kListId, LBN_SELCHANGE), 0);
+      SetDlgItemText(window, D::kValueId, c.typed);
+      Press(window, IDOK);
+    });
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_STREQ(attr->GetValue(), c.stored);
+    EXPECT_EQ(attr->Flag(PCB_MARK_TEST, PCB_MARK_KEEP_ON_REPLACE), c.changed);
+    attr->SetValue("8mil");
     attr->Flag(PCB_MARK_CLEAR, PCB_MARK_KEEP_ON_REPLACE);
   }
 }
@@ -337,6 +398,10 @@ TEST_F(Attributes, DisplayAssignsAStyleToTheChosenTextLayer) {
   PCBAttributeDisplay* shown = Displays(note)[0];
   ASSERT_NE(shown->CurrentLayer(), nullptr);
   EXPECT_STREQ(shown->CurrentLayer()->GetName(), "SilkTop");
+  // On a component placed on the bottom the value goes to the mirror
+  // layer, [SilkBottom], named SilkBot in the file.
+  ASSERT_NE(shown->layers[1], nullptr);
+  EXPECT_STREQ(shown->layers[1]->GetName(), "SilkBot");
   EXPECT_NEAR(shown->height, 0.075, 1e-6);
   EXPECT_NEAR(shown->lineWidth, 0.01, 1e-6);
   EXPECT_EQ(shown->justification, 4);
@@ -350,7 +415,7 @@ TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
   struct Case {
     const char* angle;
     double stored;
-  } cases[] = {{"370", 10.0}, {"-90", 270.0}, {"45.5", 45.5}, {"720", 0.0}};
+  } cases[] = {{"370", 10.0}, {"-90", 270.0}, {"45.5", 45.5}, {"720", 0.0}, {"nan", 0.0}, {"-inf", 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     P dialog(note, &design);
@@ -369,6 +434,24 @@ TEST_F(Attributes, DisplayAssignsOneRecordPerLayerWithTheAngleNormalised) {
     EXPECT_NEAR(shown[0]->rotation, c.stored, 1e-6);
     EXPECT_EQ(shown[0]->justification, 6);
   }
+}
+
+// The height and weight are shown again in the board's form as they are
+// left (1.27 mm = 50 mil); the angle is no length.
+TEST_F(Attributes, DisplayLengthsLeftShowTheirLengthInStandardForm) {
+  PCBAttribute* note = At(edited, 2);
+  P dialog(note, &design);
+  std::vector<std::string> shown;
+  td::QueueDialogScript([&](HWND window) {
+    for (int id : {P::kHeightId, P::kWeightId, P::kAngleId}) {
+      SetDlgItemText(window, id, "1.27mm");
+      SendMessage(window, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), 0);
+      shown.push_back(ItemText(window, id));
+    }
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"50mil", "50mil", "1.27mm"}));
 }
 
 // A length text of 100 characters or more is no length: it reads 0, not

@@ -153,6 +153,8 @@ TEST_F(OptionsDialogTest, LeftFieldsAreStoredOrShowTheOldValueAgain) {
       {O::kCoarseId, "0", "0"},        // 0 is taken while editing
       {O::kSensitivityId, "-1", "300"},
       {O::kEveryId, "abc", "15"},      // no number: the old value again
+      {O::kRotationId, "nan", "45"},   // nor is an endless value
+      {O::kScaleId, "inf", "2"},
       {O::kEveryId, "99999999999", "2147483647"},  // saturates at the largest int
       {O::kThresholdId, "0.5mm", "19.685039mil"},  // 0.5 / 25.4 in = 19.685039 mil
   };

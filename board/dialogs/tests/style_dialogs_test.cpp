@@ -176,6 +176,33 @@ TEST_F(StyleDialogs, OkWithTheSelectedStylesOwnNameWritesItsFields) {
   }
 }
 
+// A length field that loses the focus shows its length again in the
+// board's form (mil here: 0.254 mm = 10 mil, 0.127 mm = 5 mil); an empty
+// field stays empty, and the text angle is no length.
+TEST_F(StyleDialogs, LengthFieldsLeftShowTheirLengthInStandardForm) {
+  struct Case {
+    bool text;
+    int id;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {false, 302, "0.254mm", "10mil"}, {false, 302, "7", "7mil"},  {false, 302, "", ""},
+      {true, 302, "0.254mm", "10mil"},  {true, 304, "0.127mm", "5mil"}, {true, 303, "-90", "-90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+    LineStyleDialog lineDialog(&lines, &units);
+    TextStyleDialog textDialog(&texts, &units);
+    std::string shown = "?";
+    RunStyles(c.text ? static_cast<PCBStyleListDialog&>(textDialog) : lineDialog, [&](HWND hwnd) {
+      SetDlgItemText(hwnd, c.id, c.typed);
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS), 0);
+      shown = Field(hwnd, c.id);
+    }, IDCANCEL);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST(StyleDialogsJustify, ButtonsRunDownTheColumns) {
   const int expected[9] = {102, 105, 108, 103, 106, 109, 104, 107, 110};
   for (int j = 0; j < 9; ++j) EXPECT_EQ(TextStyleDialog::JustifyButton(j), expected[j]) << j;
@@ -289,6 +316,19 @@ TEST_F(TraceStyles, ListsTheViaPadstacksAndShowsTheirClearance) {
   EXPECT_EQ(afterPwr, "12mil Max");
   EXPECT_EQ(traces.At(1)->viaPadstack, g_defaultPadstack.m_value);
   EXPECT_EQ(traces.At(0)->viaPadstack, "VIA");
+}
+
+TEST_F(TraceStyles, TheWidthAndClearanceShowTheirLengthInStandardFormWhenLeft) {
+  TraceStyleDialog dialog(&traces, &design, &units);
+  std::vector<std::string> shown;
+  RunStyles(dialog, [&](HWND hwnd) {
+    for (int id : {302, 303}) {
+      SetDlgItemText(hwnd, id, id == 302 ? "0.3048mm" : "0.0254mm");  // 12 mil, 1 mil
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), 0);
+      shown.push_back(Field(hwnd, id));
+    }
+  }, IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"12mil", "1mil"}));
 }
 
 TEST_F(TraceStyles, AddTakesTheWidthClearanceAndChosenVia) {

@@ -73,6 +73,9 @@ class FindDialog : public CCommandDialogs {
       shownCriteria.push_back(a->GetValue());
     shownClear = find->clearSelection;
     shownAll = find->selectAll;
+    // The choices are clicked before the dialog ends, whichever way.
+    find->clearSelection = clearSelection;
+    find->selectAll = selectAll;
     if (answer != 1) return answer;
     find->criteria.DeleteAll();
     if (!pattern.empty()) {
@@ -80,8 +83,6 @@ class FindDialog : public CCommandDialogs {
       wanted->SetValue(pattern.c_str());
       find->criteria.Append(wanted);
     }
-    find->clearSelection = clearSelection;
-    find->selectAll = selectAll;
     return 1;
   }
   std::string pattern;
@@ -226,6 +227,23 @@ TEST_F(FindCommand, SelectionGrowsAndTheChoicesAreKept) {
   EXPECT_EQ(Selection(), (std::vector<std::string>{"U1", "R1", "R2"}));
   EXPECT_EQ(Status(), "");
   EXPECT_EQ(design.GetEditLevel(), 0);  // finding is no edit
+}
+
+// The choices clicked in a dialog that is then cancelled are the next
+// Find's; its criteria are not.
+TEST_F(FindCommand, ChoicesClickedBeforeCancelAreKept) {
+  Add("R1");
+  dialog.pattern = "r*";
+  Find();
+  dialog.answer = 2;
+  dialog.selectAll = 0;
+  dialog.clearSelection = 1;
+  dialog.pattern = "u*";
+  Find();
+  Find();
+  EXPECT_EQ(dialog.shownAll, 0);
+  EXPECT_EQ(dialog.shownClear, 1);
+  EXPECT_EQ(dialog.shownCriteria, std::vector<std::string>{"r*"});
 }
 
 // Find Next on two matches selects the first, then the second, then says
