@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr UINT kTextRuleChangeCaption = 26837;  // "Design Rule Change"
-constexpr UINT kTextRuleChangeQuestion = 26838;
+constexpr UINT kTextRuleChangeQuestion = 26837;
+constexpr UINT kTextRuleChangeCaption = 26838;  // "Design Rule Change"
 constexpr UINT kTextRuleErrorCaption = 27870;  // "DFM Rule Error"
 // Room of one length text: at most 99 characters.
 constexpr int kTextRoom = 100;

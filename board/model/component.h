@@ -366,7 +366,8 @@ class PCBComponent : public PCBItem {
   int Describe(int, char** text) override { return DescribePart(nullptr, text); }
   // A find-list line of this component: its REFDES (case counts) and a
   // blank, then a "HOLE " line of a footprint hole or a "PIN " line of a
-  // pin; *out this component. 1 when the part matched.
+  // pin; *out the pin for a pin line (an error bound again by name keeps
+  // the pin it measured), else this component. 1 when the part matched.
   int MatchDescription(const char* text, int unused, PCBItem** out) override;
   int TakeNewIdentity(PCBItemContext* ctx) override;
 

@@ -112,8 +112,11 @@ int PCBComponent::MatchDescription(const char* text, int, PCBItem** out) {
     }
     return 0;
   }
-  if (std::strncmp(rest, "PIN ", 4) == 0 && m_pins != nullptr) return m_pins->MatchDescription(rest) != nullptr ? 1 : 0;
-  return 0;
+  if (std::strncmp(rest, "PIN ", 4) != 0 || m_pins == nullptr) return 0;
+  PCBNetTerminal* pin = m_pins->MatchDescription(rest);
+  if (pin == nullptr) return 0;
+  if (out != nullptr) *out = pin;
+  return 1;
 }
 
 int PCBComponent::ApplyTestpointList(const std::vector<PCBTestPointRecord>& records, PCBComponent** out) {

@@ -262,15 +262,18 @@ int PCBItem::GetFootprintRef(const char**, const char**) { return 0; }
 
 int PCBItem::Describe(int, char**) { return 0; }
 
-int PCBItem::MatchDescription(const char* text, int, PCBItem** out) {
+int PCBItem::MatchDescription(const char* text, int, PCBItem** out) { return MatchDescribedLine(text, out, false); }
+
+int PCBItem::MatchDescribedLine(const char* text, PCBItem** out, bool lineMayEnd) {
   if (text == nullptr || out == nullptr) return 0;
   char* line = nullptr;
   if (!Describe(0, &line) || line == nullptr) {
     std::free(line);
     return 0;
   }
-  std::size_t length = std::strlen(line);
-  int matches = std::strncmp(text, line, length) == 0 && text[length] == ' ';
+  const std::size_t length = std::strlen(line);
+  const bool matches =
+      std::strncmp(text, line, length) == 0 && (text[length] == ' ' || (lineMayEnd && text[length] == '\0'));
   std::free(line);
   if (!matches) return 0;
   *out = this;

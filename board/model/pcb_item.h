@@ -192,6 +192,11 @@ class PCBItem {
   // The find list.
   virtual int Describe(int unused, char** text);
   virtual int MatchDescription(const char* text, int unused, PCBItem** out);
+  // 1 and *out this item when text begins with the item's Describe line
+  // and a blank follows it, or, with lineMayEnd, the text ends there too
+  // (for a line whose last word, a layer name, ends it: a longer word that
+  // begins with it is another one).
+  int MatchDescribedLine(const char* text, PCBItem** out, bool lineMayEnd);
 
   // The selection tool's questions. The item's selection group (null: it
   // has none). A click that handles the selection itself, given the

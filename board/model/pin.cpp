@@ -725,6 +725,10 @@ int PCBNetTerminal::Describe(int, char** text) {
   return 1;
 }
 
+int PCBNetTerminal::MatchDescription(const char* text, int, PCBItem** out) {
+  return MatchDescribedLine(text, out, true);
+}
+
 int PCBNetTerminal::GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) {
   AnswerKindKeys(PCB_KEYS_NET_TERMINAL, m_attributes.get(), keys, count, list);
   return 0;

@@ -241,8 +241,14 @@ class PCBNetTerminal : public PCBPadItem {
 
   // "PIN x y start end" (the layer names); allocated when *text is null.
   // (A given text is written with room for 100 characters, the callers'
-  // size.) The base's MatchDescription compares with this line.
+  // size.)
   int Describe(int unused, char** text) override;
+  // 1 and *out this pin when text begins with its Describe line, the line
+  // ending there or followed by a blank: a layer name ends the line, so a
+  // longer name that begins with it ("Top2" against "Top") is another
+  // layer. A rule-check error names its pin by that very line while the
+  // history drops old versions, and finds it again with it.
+  int MatchDescription(const char* text, int unused, PCBItem** out) override;
 
   int GetAttributeKeys(const int** keys, int* count, PCBAttributeList** list) override;
   int GetProperty(PCBAttribute* attr) override { return GetPropertyIn(nullptr, attr); }

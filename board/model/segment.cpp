@@ -494,17 +494,9 @@ int PCBSegment::Describe(int room, char** text) {
 }
 
 int PCBSegment::MatchDescription(const char* text, int, PCBItem** out) {
-  if (text == nullptr || out == nullptr) return 0;
-  char* line = nullptr;
-  if (!Describe(0, &line)) return 0;
-  const std::size_t length = std::strlen(line);
   // The layer name ends the description: a longer name that begins with
   // this one ("Top2" against "Top") is another layer.
-  const bool matches = std::strncmp(text, line, length) == 0 && (text[length] == '\0' || text[length] == ' ');
-  std::free(line);
-  if (!matches) return 0;
-  *out = this;
-  return 1;
+  return MatchDescribedLine(text, out, true);
 }
 
 void PCBSegment::AppendTypeName(char* out, int room, PCBItem*) { AppendText(out, room, "segment"); }

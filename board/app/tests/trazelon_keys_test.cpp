@@ -869,13 +869,16 @@ TEST_F(TrazelonKeys, TheLayerRecordsOpenTheLayerDialogs) {
 }
 
 // "Mfg Minimum R&ules..." on the example board (with a keepin) with a
-// larger copper clearance and Yes to the board check: the clearance markers the check leaves are the copper pairs
-// of different nets closer than that clearance, each on its layer at its
+// larger copper clearance and Yes to the board check: the clearance markers
+// the check leaves, still there after File Save, are the copper pairs of
+// different nets closer than that clearance, each on its layer at its
 // distance, as clearance_reference.py measures them with shapely on the
-// board saved afterwards. At 12 mil the example board has none: its
-// closest copper of different nets is 40 mil (the two pads of each
-// resistor, 0.08 apart centre to centre and 0.04 wide), then 54 mil (a
-// trace end's round cap to the neighbouring pad). The saved record keeps
+// board saved afterwards. The rows' markers were worked out by hand and
+// agree with the script: at 12 mil the example board has none; its closest
+// copper of different nets is 40 mil (the two pads of each of the three
+// resistors, 0.08 apart centre to centre and 0.04 wide), then 54 mil (each
+// of the three traces that end on a resistor's pad centre, its 0.006 round
+// cap reaching 0.054 short of the other pad's edge). The saved record keeps
 // the clearance typed.
 // The example board with a keepin 0.05 inside its outline: without one the
 // check refuses to run.
@@ -896,7 +899,19 @@ class TrazelonKeysKeepin : public TrazelonKeys {
 
 TEST_F(TrazelonKeysKeepin, TheMinimumsCheckMarksTheCopperPairsCloserThanTheNewClearance) {
   const std::string script = kstv::testing::SourceDir() + "/board/app/tests/clearance_reference.py";
-  for (const auto& [typed, inches] : {std::pair<const char*, const char*>{"12mil", "0.012"}}) {
+  const std::vector<std::string> forty(3, "Component 0.0400"), fiftyFour(3, "Component 0.0540");
+  std::vector<std::string> both = forty;
+  both.insert(both.end(), fiftyFour.begin(), fiftyFour.end());
+  const struct {
+    const char* typed;
+    const char* inches;
+    std::vector<std::string> markers;
+  } rows[] = {
+      {"12mil", "0.012", {}},
+      {"45mil", "0.045", forty},
+      {"60mil", "0.06", both},
+  };
+  for (const auto& [typed, inches, want] : rows) {
     SCOPED_TRACE(typed);
     kstv::testdriver::ClearMessageBoxLog();
     kstv::testdriver::QueueMessageBoxAnswer(MSGBOX_YES);
@@ -939,6 +954,7 @@ TEST_F(TrazelonKeysKeepin, TheMinimumsCheckMarksTheCopperPairsCloserThanTheNewCl
       if (end > at) expected.push_back(out.substr(at, end - at));
       at = end + 1;
     }
-    EXPECT_EQ(markers, expected);
+    EXPECT_EQ(expected, want);
+    EXPECT_EQ(markers, want);
   }
 }

@@ -735,13 +735,20 @@ TEST_F(Components, FindListLinesNameTheReferenceWholeThenThePart) {
   ASSERT_EQ(u1->DescribePart(pin, &line), 1);
   // The pin's own line: "PIN", its local x and y, its start and end layers.
   EXPECT_STREQ(line, "U1 PIN 0.040000 0.000000 Component Component");
-  // A pin's line is matched as the pin matches it: followed by a blank.
-  const std::string found = std::string(line) + " ";
+  // A pin's line is matched whole, as the component describes it, or
+  // followed by a blank; the pin found is handed out.
+  const std::string whole = line;
+  const std::string found = whole + " ";
   std::free(line);
   PCBItem* out = nullptr;
-  EXPECT_EQ(u1->MatchDescription(found.c_str(), 0, &out), 1);
-  EXPECT_EQ(out, u1.get());
+  EXPECT_EQ(u1->MatchDescription(whole.c_str(), 0, &out), 1);
+  EXPECT_EQ(out, pin);
   out = nullptr;
+  EXPECT_EQ(u1->MatchDescription(found.c_str(), 0, &out), 1);
+  EXPECT_EQ(out, pin);
+  out = nullptr;
+  // A layer name that merely begins the pin's is another layer.
+  EXPECT_EQ(u1->MatchDescription((whole + "2").c_str(), 0, &out), 0);
   EXPECT_EQ(u10->MatchDescription(found.c_str(), 0, &out), 0);
   EXPECT_EQ(u1->MatchDescription("U10 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);
   EXPECT_EQ(u1->MatchDescription("u1 PIN 0.040000 0.000000 Component Component ", 0, &out), 0);

@@ -67,12 +67,12 @@ const char* const kBoard =
     "*net C\n@seg Component 2.5 0.5 2.5 1.5 0.01 0.006 -\n";
 
 struct Board {
-  Board() {
+  explicit Board(const char* text = kBoard) {
     canvas.design = &design;
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
-    dir.write("work/in.tza", kBoard);
+    dir.write("work/in.tza", text);
     CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
     read = design.ReadBoardFile(&ctx, &in);
   }
@@ -297,6 +297,91 @@ TEST(RuleCheckErrorList, FlatteningTheHistoryRebindsTheActiveErrors) {
     EXPECT_EQ(abA->first.object, before.object) << window;
     EXPECT_EQ(abA->first.pendingName, "") << window;
     board.canvas.pickedErrors.RemoveAll();
+  }
+}
+
+// Two resistors, each with two pads 0.08 apart centre to centre and 0.04
+// wide (so 0.04 apart), their pins 1 in net P and 2 in net Q, checked with a copper clearance of
+// 0.06: the errors name a component and one of its pins. Saving the board
+// flattens the history; the errors must come out of it bound to the very
+// pins they measured, each pin found again by its own line ("R1 PIN x y
+// layer layer", nothing after it).
+const char* const kResistorBoard =
+    "*Trazelon ASCII File Version 6.2 - Format 1.0\n"
+    "*maxNameId 2\n"
+    "*Layers\n"
+    "@layer [BoardOutline] BoardOutline -D-- 192 220 192\n"
+    "@layer [BoardKeepin] BoardSigKeepin -D-- 192 0 0\n"
+    "@layer [Top] Component SD-- 255 0 0\n"
+    "@layer [Bottom] Solder SD-- 0 0 255\n"
+    "@layer [DRC] DRC -D-- 255 255 0\n"
+    "@currentLayer Component\n"
+    "*footprint R0805 2 SMT\n"
+    "@refdes 4\n"
+    "display  [Top] Component 0 0.1 0 0 0.05 0.01 0 0 0.5\n"
+    "@comptype 8\n"
+    "display  [Top] Component 0 -0.1 0 0 0.05 0.01 0 0 0.5\n"
+    "@graphics\n"
+    "@pins\n"
+    "pin 1 -0.04 0 0 SMD smtTop\n"
+    "pin 2 0.04 0 0 SMD smtTop\n"
+    "*padStacks\n"
+    "@padStack SMD 0.005 0 0 0.005 1 0 0 1\n"
+    "description: \n"
+    "template: square 0.04 0.05 0.01 0 0.01\n"
+    "onLayer: Component [Top] square 0.04 0.05 0.01 0 0.01\n"
+    "onLayer: Solder [Bottom] square 0.04 0.05 0.01 0 0.01\n"
+    "*component RES R0805 R1 1 1 0 Component NONE\n"
+    "@attribute REFDES=R1\n"
+    "*component RES R0805 R2 1 1.5 0 Component NONE\n"
+    "@attribute REFDES=R2\n"
+    "*keepIn BoardSigKeepin 0\n"
+    "@seg BoardSigKeepin 0 0 2 0 0.01 0 -\n"
+    "@seg BoardSigKeepin 2 0 2 2 0.01 0 -\n"
+    "@seg BoardSigKeepin 2 2 0 2 0.01 0 -\n"
+    "@seg BoardSigKeepin 0 2 0 0 0.01 0 -\n"
+    "*net P\n+ R1.1 R2.1\n"
+    "*net Q\n+ R1.2 R2.2\n"
+    "*DRC 0.012 0.06 0.008 0.01 0.01 0.01\n";
+
+TEST(RuleCheckErrorList, FlatteningTheHistoryKeepsTheErrorsOnAComponentsPins) {
+  Board board(kResistorBoard);
+  ASSERT_EQ(board.read, 0);
+  board.Check().CheckBoard(&board.design, &board.canvas, &board.design.GetErrors());
+  struct Named {
+    PCBItem* firstOwner;
+    PCBItem* firstObject;
+    PCBItem* secondOwner;
+    PCBItem* secondObject;
+    int type;
+    bool operator==(const Named&) const = default;
+  };
+  auto named = [&] {
+    std::vector<Named> out;
+    for (PCBDrcError* e : board.Errors())
+      out.push_back({e->first.owner, e->first.object, e->second.owner, e->second.object, e->type});
+    return out;
+  };
+  const std::vector<Named> before = named();
+  PCBItem* r1 = board.design.FindComponentByRefdes("R1");
+  ASSERT_NE(r1, nullptr);
+  // The pads' gap, 0.04, is under the clearance: a clearance error
+  // between the two pins of R1 (R2 lies 0.5 away).
+  const auto clearance = std::find_if(before.begin(), before.end(),
+                                      [](const Named& n) { return n.type == PCB_DRC_CLEARANCE; });
+  ASSERT_NE(clearance, before.end());
+  EXPECT_EQ(clearance->firstOwner, r1);
+  EXPECT_EQ(clearance->secondOwner, r1);
+  EXPECT_NE(clearance->firstObject, r1);
+  EXPECT_NE(clearance->secondObject, r1);
+  EXPECT_NE(clearance->firstObject, clearance->secondObject);
+
+  board.design.CompactHistory(&board.canvas);
+  EXPECT_EQ(named(), before);
+  for (PCBDrcError* e : board.Errors()) {
+    EXPECT_EQ(e->active, 1);
+    EXPECT_EQ(e->first.pendingName, "");
+    EXPECT_EQ(e->second.pendingName, "");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -698,9 +699,22 @@ TEST_F(Pins, ATerminalNamesItselfAndAppendsItsNumberWithinRoom) {
   ASSERT_EQ(pin.Describe(0, &text), 1);
   EXPECT_EQ(std::string(text), std::string("PIN 0.100000 0.200000 ") + table.GetTop()->GetName() + " " +
                                    table.GetBottom()->GetName());
-  PCBItem* out = nullptr;
-  EXPECT_EQ(pin.MatchDescription((std::string(text) + " more").c_str(), 0, &out), 1);
-  EXPECT_EQ(out, &pin);
+  // Its line matches followed by a blank or whole (the line ends in a
+  // layer name); a longer layer name is another layer.
+  const struct {
+    std::string line;
+    int matches;
+  } cases[] = {
+      {std::string(text) + " more", 1},
+      {std::string(text), 1},
+      {std::string(text) + "2", 0},
+      {std::string(text).substr(0, std::strlen(text) - 1), 0},
+  };
+  for (const auto& c : cases) {
+    PCBItem* out = nullptr;
+    EXPECT_EQ(pin.MatchDescription(c.line.c_str(), 0, &out), c.matches) << c.line;
+    EXPECT_EQ(out, c.matches ? &pin : nullptr) << c.line;
+  }
   std::free(text);
   char name[100] = "component U1.";
   pin.AppendTypeName(name, sizeof name, nullptr);
