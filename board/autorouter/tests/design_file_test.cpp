@@ -11,6 +11,9 @@
 
 #include "board/autorouter/design_file.h"
 #include "board/model/autorouter_rule.h"
+#include "board/model/component.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -282,6 +285,44 @@ TEST(DesignFile, AViaMarkedOnBothSidesIsATestPointOnBoth) {
   EXPECT_NE(text.find("    (test_points\n      (point 1.960000 1.000000 both (net GND) (type protect))\n    )\n  )\n)\n"),
             std::string::npos)
       << text;
+}
+
+// A part that cannot be placed (here U1 loses its footprint) would have
+// the router work on a board without it: the file is still written whole,
+// J1 placed, but the answer is the part's fault, so that nothing starts.
+TEST(DesignFile, APartLeftOutOfThePlacementIsAnsweredThoughTheFileGoesOn) {
+  kstv::testing::TestDir dir;
+  Board board(Example("route-demo.tza").c_str());
+  ASSERT_EQ(ReadBoard(&board, Example("route-demo.tza")), 0);
+  auto* u1 = dynamic_cast<PCBComponent*>(board.design.FindComponentByRefdes("U1"));
+  ASSERT_NE(u1, nullptr);
+  PCBFootprintBinding* binding = u1->GetBinding();
+  u1->SetBinding(nullptr);
+  const int rc = WriteDesign(&board, dir, "work/board.qdt");
+  u1->SetBinding(binding);
+  EXPECT_EQ(rc, BOARD_MSG_COMPONENT_NO_FOOTPRINT);
+  const std::string text = dir.read("work/board.qdt");
+  EXPECT_EQ(text.find("(place U1"), std::string::npos) << text;
+  EXPECT_NE(text.find("  (network\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("  )\n)\n")) << text;
+}
+
+// Writing the file leaves the user's current layer and the keep-in
+// layer's visibility as they were.
+TEST(DesignFile, TheKeepinIsFoundWithoutChangingTheCurrentLayer) {
+  kstv::testing::TestDir dir;
+  Board board(Example("route-demo.tza").c_str());
+  ASSERT_EQ(ReadBoard(&board, Example("route-demo.tza")), 0);
+  PCBLayerTable* layers = board.design.GetLayerTable();
+  PCBLayer* keepin = layers->GetBoardKeepin();
+  ASSERT_NE(keepin, nullptr);
+  keepin->Flag(PCB_LAYER_CLEAR, PCB_LFLAG_DISPLAYED);
+  PCBLayer* current = layers->GetCurrent();
+  ASSERT_NE(current, keepin);
+  ASSERT_EQ(WriteDesign(&board, dir, "work/board.qdt"), 0);
+  EXPECT_EQ(layers->GetCurrent(), current);
+  EXPECT_EQ(keepin->TestFlag(PCB_LFLAG_DISPLAYED), 0);
+  EXPECT_NE(dir.read("work/board.qdt").find("(rect pcb -0.050000 -0.050000 4.050000 3.050000)"), std::string::npos);
 }
 
 }  // namespace design_file_test
