@@ -227,7 +227,9 @@ int PCBNetRules::WriteDsnNetworkAndWiring(PCBDesign* design, CManagedFile* file)
   PCBItemContext ctx;
   ctx.design = design;
   ctx.layers = design->GetLayerTable();
-  PCBDsnNetRules pins(design);
+  PCBDsnPinTable table;
+  design->CollectDsnPins(&table);
+  PCBDsnNetRules pins(design, &table);
   std::vector<PCBNet*> nets;
   ForEachItem(ExportNets(), [&](PCBItem* item) {
     if (auto* net = dynamic_cast<PCBNet*>(item)) nets.push_back(net);

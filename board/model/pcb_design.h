@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,9 @@ enum PCBDesignFlag : std::uint32_t {
   PCB_DESIGN_LIBRARIES_CHANGED = 0x1,
   PCB_DESIGN_CHECKS_SUSPENDED = 0x2,
 };
+
+// The pins block entries of the nets by net id: ("refdes-pin", PIN_TYPE).
+using PCBDsnPinTable = std::unordered_map<std::int32_t, std::vector<std::pair<std::string, std::string>>>;
 
 class PCBDesign {
  public:
@@ -485,7 +489,12 @@ class PCBDesign {
   // reference designator, in item order, then the sorted "(source" and
   // "(terminator" lists of the pins whose PIN_TYPE says so. 0, 10263
   // without a file, 10262 without a net or net id, or the file's error.
-  int WriteDsnNetPins(CManagedFile* file, PCBItem* net);
+  int WriteDsnNetPins(CManagedFile* file, PCBItem* net, const PCBDsnPinTable* table = nullptr);
+  // The pins blocks' entries of every net in one walk (the design file
+  // writer's, so that its nets do not each walk the board): by net id, each
+  // pin's "refdes-pin" with its PIN_TYPE, in the order WriteDsnNetPins
+  // gives them.
+  void CollectDsnPins(PCBDsnPinTable* table);
   // The autorouter's design file of the board (board/autorouter): the rule
   // set's export lists refreshed (their error answered, nothing written),
   // then PCBNetRules::WriteDesignFile's answer.
