@@ -87,6 +87,14 @@ std::string PointLine(double x, double y, const char* side, const char* net) {
   return line;
 }
 
+// The items write their records in the design's own context.
+PCBItemContext ContextOf(PCBDesign* design) {
+  PCBItemContext ctx;
+  ctx.design = design;
+  ctx.layers = design->GetLayerTable();
+  return ctx;
+}
+
 // The file name with its extension, as the header names the board.
 std::string BoardFileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -185,9 +193,7 @@ int PCBNetRules::WriteDsnGeneralRules(CManagedFile* file, const PCBLayerTable* l
 
 int PCBNetRules::WriteDsnShapes(PCBDesign* design, CManagedFile* file) {
   if (design == nullptr || file == nullptr) return 0;
-  PCBItemContext ctx;
-  ctx.design = design;
-  ctx.layers = design->GetLayerTable();
+  PCBItemContext ctx = ContextOf(design);
   int result = 0;
   for (CPtrDListNode* node = ExportShapes().GetHead(); node != nullptr && result == 0; node = node->next)
     result = static_cast<PCBItem*>(node->data)->WriteDsnShape(&ctx, file);
@@ -197,9 +203,7 @@ int PCBNetRules::WriteDsnShapes(PCBDesign* design, CManagedFile* file) {
 int PCBNetRules::WriteDsnPlacement(PCBDesign* design, CManagedFile* file,
                                    std::vector<std::unique_ptr<PCBFootprint>>* images) {
   if (design == nullptr || file == nullptr) return 0;
-  PCBItemContext ctx;
-  ctx.design = design;
-  ctx.layers = design->GetLayerTable();
+  PCBItemContext ctx = ContextOf(design);
   if (int rc = file->Printf("  (placement\n")) return rc;
   int result = 0;
   for (CPtrDListNode* node = ExportComponents().GetHead(); node != nullptr && result == 0; node = node->next)
@@ -224,9 +228,7 @@ int PCBNetRules::WriteDsnPadstacks(PCBDesign* design, CManagedFile* file) {
 
 int PCBNetRules::WriteDsnNetworkAndWiring(PCBDesign* design, CManagedFile* file) {
   if (design == nullptr || file == nullptr) return 0;
-  PCBItemContext ctx;
-  ctx.design = design;
-  ctx.layers = design->GetLayerTable();
+  PCBItemContext ctx = ContextOf(design);
   PCBDsnPinTable table;
   design->CollectDsnPins(&table);
   PCBDsnNetRules pins(design, &table);
@@ -290,9 +292,7 @@ int PCBNetRules::WriteDsnNetworkAndWiring(PCBDesign* design, CManagedFile* file)
 int PCBNetRules::WriteDesignFile(PCBDesign* design, CManagedFile* file) {
   if (design == nullptr || file == nullptr) return kDesignFileNoView;
   PCBLayerTable* layers = design->GetLayerTable();
-  PCBItemContext ctx;
-  ctx.design = design;
-  ctx.layers = layers;
+  PCBItemContext ctx = ContextOf(design);
 
   if (int rc = file->Printf("(PCB %s\n", BoardFileName(design->GetPath()).c_str())) return rc;
   if (int rc = file->Printf("  (resolution inch %d)\n", static_cast<int>(g_qdtResolution.m_value))) return rc;
