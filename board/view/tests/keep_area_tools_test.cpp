@@ -139,6 +139,12 @@ TEST_F(KeepAreaTools, AClickOnAnEdgeOfTheKeepinReshapesIt) {
   const std::int32_t level = design.GetEditLevel();
   Run(kKeepin);
   ASSERT_NE(Tool(), nullptr);
+  // The keep-in tool takes no layer keys: the keep-in layer stays current.
+  core->OnKeyDown(VK_TAB);
+  core->OnKeyDown(VK_ADD);
+  EXPECT_EQ(design.GetLayerTable()->GetCurrent(), design.GetLayerTable()->GetBoardKeepin());
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->GetState(), 1);
   // 0.004 above the edge y = 0, within the pin snap threshold 0.015.
   Click(2.0, 0.004);
   EXPECT_EQ(Tool()->GetState(), 2);
