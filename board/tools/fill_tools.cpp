@@ -150,7 +150,7 @@ void PCBOutlineTool::Handle(int inState) {
   switch (code) {
     case PCB_TOOL_EVENT_LEFT:
     case PCB_TOOL_EVENT_EMPTY_CLICK:
-      if (layers != nullptr && layers->CheckPlacement(kFillObjectKind, 1) != 0) {
+      if (layers != nullptr && MayPlaceVertex()) {
         AddVertex();
         if (inState == 1 && !vertices.empty()) {
           EnterState(2);
@@ -177,9 +177,31 @@ void PCBOutlineTool::Handle(int inState) {
 
 void PCBOutlineTool::AddVertex() {
   PCBDesign* design = GetDesign();
-  if (GetState() == 1 && vertices.empty() && canvas->prePicked != nullptr && StartEditAt(canvas->prePicked)) return;
+  if (GetState() == 1 && vertices.empty()) {
+    if (canvas->prePicked != nullptr && StartEditAt(canvas->prePicked)) return;
+    if (!MayBeginOutline()) return;
+  }
   AddUniqueVertex(&vertices, canvas->snappedCursor);
-  layer = design->GetLayerTable()->GetCurrent();
+  layer = DrawingLayer();
+}
+
+bool PCBOutlineTool::MayPlaceVertex() {
+  PCBDesign* design = GetDesign();
+  PCBLayerTable* layers = design != nullptr ? design->GetLayerTable() : nullptr;
+  return layers != nullptr && layers->CheckPlacement(kFillObjectKind, 1) != 0;
+}
+
+PCBLayer* PCBOutlineTool::DrawingLayer() {
+  PCBDesign* design = GetDesign();
+  return design != nullptr ? design->GetLayerTable()->GetCurrent() : nullptr;
+}
+
+bool PCBOutlineTool::StartEditingNearestEdge(PCBPolygon* polygon) {
+  PCBSegShape edge;
+  double distance = 0.0;
+  if (polygon == nullptr || !NearestEdge(polygon, canvas->cursor, &edge, &distance) || distance > PinSnapThreshold())
+    return false;
+  return StartEditing(polygon, PCBPoint{edge.x1, edge.y1}, PCBPoint{edge.x2, edge.y2}) == 0;
 }
 
 void PCBOutlineTool::RemoveLastVertex() {

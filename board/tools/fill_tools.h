@@ -52,6 +52,18 @@ class PCBOutlineTool : public PCBTool {
   // The outline of polygon copied into the vertex list and turned until
   // the edge (a, b) is its closing edge: 0, or -1 when no edge fits.
   int StartEditing(PCBPolygon* polygon, const PCBPoint& a, const PCBPoint& b);
+  // The same at polygon's edge nearest to the raw cursor, when it lies
+  // within the pin snap threshold: true when editing started.
+  bool StartEditingNearestEdge(PCBPolygon* polygon);
+  // Whether a vertex may be placed now: by default the current layer must
+  // take copper (its refusal is shown).
+  virtual bool MayPlaceVertex();
+  // A click in state 1 that started no edit: whether it may begin a new
+  // outline (true by default).
+  virtual bool MayBeginOutline() { return true; }
+  // The layer the outline is made on, taken at each vertex click: by
+  // default the current layer.
+  virtual PCBLayer* DrawingLayer();
 
  private:
   void Handle(int inState);

@@ -28,6 +28,7 @@
 #include "board/tools/fill_tools.h"
 #include "board/tools/fp_feature_tools.h"
 #include "board/tools/graphic_tools.h"
+#include "board/tools/keep_area_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
 #include "board/tools/paste_tool.h"
@@ -398,6 +399,8 @@ const PCBCommandRow kRows[] = {
     {32911, Draw<PCBTextTool, 0>, Rule::Enabled, 0, nullptr},
     {32912, Draw<PCBAreaFillTool>, Rule::Enabled, 0, nullptr},
     {32913, Draw<PCBVoidTool>, Rule::Enabled, 0, nullptr},
+    {32914, Draw<PCBKeepoutTool>, Rule::Enabled, 0, nullptr},
+    {32915, Draw<PCBKeepinTool>, Rule::Enabled, 0, nullptr},
     {32786, Draw<PCBTraceTool>, Rule::Enabled, 0, nullptr},
     {32910, Draw<PCBConnectionTool>, Rule::Enabled, 0, nullptr},
     {32835, Draw<PCBViaTool>, Rule::Enabled, 0, nullptr},
