@@ -9,7 +9,7 @@
 // from another runs over a copy of its opener's set, which the opener takes
 // back on OK and drops on Cancel.
 //
-// The net list (402) takes a typed filter (edit 310): a pattern with
+// The net list (402) takes a typed filter (edit 601): a pattern with
 // wildcards selects the nets it matches ("R*": R1, R2, R10), a plain name
 // moves the list to the first net that begins with it.
 #pragma once
@@ -68,7 +68,7 @@ class PCBRouterRuleDialog : public PCBDialog, public ListFilter {
   static constexpr int kClearAllId = 502;
   static constexpr int kEditClassesId = 504;
   static constexpr int kDeleteId = 505;
-  static constexpr int kNetFilterId = 310;
+  static constexpr int kNetFilterId = 601;
 
   // Statement texts are made in a buffer of this size.
   static constexpr int kStatementSize = 1024;
