@@ -130,9 +130,10 @@ class PCBRouterRuleDialog : public PCBDialog, public ListFilter {
 
   // Refills 401 with the category's statements in rule-list order.
   void FillRules();
-  // Refills 402 from the rule set's exported nets, 403 from its classes.
+  // Refills 402 from the rule set's exported nets, 403 from its classes
+  // (a dialog with a second class list refills that too).
   void FillNets();
-  void FillClasses();
+  virtual void FillClasses();
   // Select All and Clear All after the net list's selection changed.
   void UpdateSelectButtons();
   // Gives list box id the extent of the sample text.
