@@ -30,7 +30,8 @@ bool PCBRouterRuleCommand::PrepareCopy(bool lookUpVia) {
   }
   m_copy->DropInvalidRules();
   m_copy->CollectExportItems();
-  m_copy->LoadNetRulesFromAttributes(nullptr);
+  // The attributes' lengths read in the board's own units.
+  m_copy->LoadNetRulesFromAttributes(design->GetBindingContext());
   m_copy->DropStaleRules();
   SetCursor(PCB_CURSOR_ARROW);
   return true;
@@ -65,7 +66,7 @@ int PCBRouterSetupCommand::Run() {
 void PCBRouterNetRulesCommand::Execute() {
   if (PrepareCopy(false) && RunRuleDialog(kRouterNetRulesTemplate) == IDOK) {
     m_copy->UpdateDoFile();
-    m_copy->StoreNetRulesAsAttributes(nullptr);
+    m_copy->StoreNetRulesAsAttributes(GetDesign()->GetBindingContext());
     GetDesign()->GetNetRules().CopyFrom(*m_copy);
   }
   m_copy.reset();
