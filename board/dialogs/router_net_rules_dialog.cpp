@@ -101,12 +101,12 @@ void RouterNetRulesDialog::LoadRule(const PCBRule& rule) {
       UncheckItem(kAnyCopperId);
       UncheckItem(kStarNotDaisyId);
       break;
-    case PCB_RULE_STUB_FROM_PIN: ShowLength(kStubId, rule.value); break;
-    case PCB_RULE_MAX_VIAS_PER_CONN: ShowInteger(kViasPerConnId, rule.value); break;
-    case PCB_RULE_MAX_TOTAL_VIAS: ShowInteger(kViasPerNetId, rule.value); break;
-    case PCB_RULE_MAX_BENDS_PER_CONN: ShowInteger(kBendsId, rule.value); break;
-    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowInteger(kCrossingsId, rule.value); break;
-    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLength(kMixedLayerId, rule.value); break;
+    case PCB_RULE_STUB_FROM_PIN: ShowLengthItem(kStubId, rule.value, Units()); break;
+    case PCB_RULE_MAX_VIAS_PER_CONN: ShowIntegerItem(kViasPerConnId, rule.value); break;
+    case PCB_RULE_MAX_TOTAL_VIAS: ShowIntegerItem(kViasPerNetId, rule.value); break;
+    case PCB_RULE_MAX_BENDS_PER_CONN: ShowIntegerItem(kBendsId, rule.value); break;
+    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowIntegerItem(kCrossingsId, rule.value); break;
+    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLengthItem(kMixedLayerId, rule.value, Units()); break;
     case PCB_RULE_ROUTING_STYLE: {
       SelectComboString(kStyleComboId, rule.value != 0.0 ? kDaisychain : kStarburst);
       ShowStyleChoice();
@@ -124,9 +124,9 @@ void RouterNetRulesDialog::LoadRule(const PCBRule& rule) {
         }
       break;
     }
-    case PCB_RULE_ROUTING_PRIORITY: ShowInteger(kPriorityId, rule.value); break;
-    case PCB_RULE_NET_TRACE_WIDTH: ShowLength(kWidthId, rule.value); break;
-    case PCB_RULE_NET_CLEARANCE: ShowLength(kClearanceId, rule.value); break;
+    case PCB_RULE_ROUTING_PRIORITY: ShowIntegerItem(kPriorityId, rule.value); break;
+    case PCB_RULE_NET_TRACE_WIDTH: ShowLengthItem(kWidthId, rule.value, Units()); break;
+    case PCB_RULE_NET_CLEARANCE: ShowLengthItem(kClearanceId, rule.value, Units()); break;
     case PCB_RULE_NET_FIXED:
       CheckItem(kFixedOnId);
       UncheckItem(kFixedOffId);
@@ -160,18 +160,6 @@ bool RouterNetRulesDialog::HeldValue(int editId, bool length, double* value) {
   if (std::strtod(text, nullptr) == -1.0) return false;
   *value = length ? Units().ParseLength(text) : static_cast<double>(std::atoi(text));
   return true;
-}
-
-void RouterNetRulesDialog::ShowLength(int editId, double inches) {
-  char text[kValueSize] = "";
-  Units().FormatLength(inches, text, sizeof text);
-  SetItemText(editId, text);
-}
-
-void RouterNetRulesDialog::ShowInteger(int editId, double value) {
-  char text[32] = "";
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  SetItemText(editId, text);
 }
 
 void RouterNetRulesDialog::SetLengthRule(int paramId, int editId) {

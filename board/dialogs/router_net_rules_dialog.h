@@ -73,6 +73,4 @@ class RouterNetRulesDialog : public PCBRouterRuleDialog {
   // Whether edit id holds a value: not empty and not a typed -1; *value
   // gets it (a length when length, else an integer).
   bool HeldValue(int editId, bool length, double* value);
-  void ShowLength(int editId, double inches);
-  void ShowInteger(int editId, double value);
 };

@@ -38,27 +38,12 @@ RouterSetupDialog::RouterSetupDialog(const PCBRouterRuleRecord& record)
   m_helpId = kHelpId;
 }
 
-PCBUnits& RouterSetupDialog::Units() const {
-  if (m_design != nullptr) return m_design->GetEnvironment();
-  return *GetBoardUnits();
-}
+PCBUnits& RouterSetupDialog::Units() const { return PCBRouterRuleDialog::DesignUnits(m_design); }
 
 std::string RouterSetupDialog::ItemText(int id) {
   char text[kTextSize] = "";
   if (GetItemText(id, text, sizeof text) == nullptr) text[0] = '\0';
   return text;
-}
-
-void RouterSetupDialog::ShowLength(int id, double inches) {
-  char text[kLineSize] = "";
-  Units().FormatLength(inches, text, sizeof text);
-  SetItemText(id, text);
-}
-
-void RouterSetupDialog::ShowInteger(int id, double value) {
-  char text[32] = "";
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  SetItemText(id, text);
 }
 
 void RouterSetupDialog::CheckOne(int id, std::initializer_list<int> others) {
@@ -74,15 +59,15 @@ int RouterSetupDialog::OnInitDialog() {
   FillUsedVias();
 
   if (m_rules != nullptr) {
-    ShowLength(kWidthId, m_rules->defaultWidth);
-    ShowLength(kClearanceId, m_rules->defaultClearance);
-    ShowLength(kViaClearanceId, m_rules->viaClearance);
+    ShowLengthItem(kWidthId, m_rules->defaultWidth, Units());
+    ShowLengthItem(kClearanceId, m_rules->defaultClearance, Units());
+    ShowLengthItem(kViaClearanceId, m_rules->viaClearance, Units());
   }
   const char* via = m_rules != nullptr ? m_rules->GetViaPadstack() : nullptr;
   const LRESULT at = via != nullptr ? FindListString(kPadstacksId, via, -1) : -1;
   SetListCurSel(kPadstacksId, at >= 0 ? static_cast<int>(at) : 0);
-  ShowLength(kTraceGridId, kDefaultGrid);
-  ShowLength(kViaGridId, kDefaultGrid);
+  ShowLengthItem(kTraceGridId, kDefaultGrid, Units());
+  ShowLengthItem(kViaGridId, kDefaultGrid, Units());
   SendDlgItemMessage(m_hWnd, kStyleComboId, CB_RESETCONTENT, 0, 0);
   AddComboString(kStyleComboId, kStarburst);
   AddComboString(kStyleComboId, kDaisychain);
@@ -145,25 +130,25 @@ void RouterSetupDialog::LoadBasicRules() {
 
 void RouterSetupDialog::LoadBasicRule(const PCBRule& rule) {
   switch (rule.ParamId()) {
-    case PCB_RULE_TRACE_GRID: ShowLength(kTraceGridId, rule.value); break;
-    case PCB_RULE_VIA_GRID: ShowLength(kViaGridId, rule.value); break;
+    case PCB_RULE_TRACE_GRID: ShowLengthItem(kTraceGridId, rule.value, Units()); break;
+    case PCB_RULE_VIA_GRID: ShowLengthItem(kViaGridId, rule.value, Units()); break;
     case PCB_RULE_GRID_LAYER: ShowGrid(kLayersId, rule.layer, rule.value); break;
     case PCB_RULE_GRID_VIA: ShowGrid(kViasId, rule.padstack, rule.value); break;
     case PCB_RULE_SAME_NET_CHECKING: CheckItem(kSameNetId); break;
     case PCB_RULE_NO_DIAGONALS: CheckItem(kNoDiagonalsId); break;
-    case PCB_RULE_MAX_WRONG_WAY: ShowLength(kWrongWayId, rule.value); break;
+    case PCB_RULE_MAX_WRONG_WAY: ShowLengthItem(kWrongWayId, rule.value, Units()); break;
     case PCB_RULE_STAY_ON_GRID: UncheckItem(kOffGridId); break;
-    case PCB_RULE_PAD_TO_TURN_GAP: ShowLength(kPadTurnGapId, rule.value); break;
-    case PCB_RULE_SMD_TO_TURN_GAP: ShowLength(kSmdTurnGapId, rule.value); break;
+    case PCB_RULE_PAD_TO_TURN_GAP: ShowLengthItem(kPadTurnGapId, rule.value, Units()); break;
+    case PCB_RULE_SMD_TO_TURN_GAP: ShowLengthItem(kSmdTurnGapId, rule.value, Units()); break;
     case PCB_RULE_USE_FANOUT_VIA_AS_WELL: UncheckItem(kFanoutViaId); break;
     case PCB_RULE_T_JUNCTION: CheckOne(kAnyCopperId, {kPinsAndViasId, kStarNotDaisyId}); break;
     case PCB_RULE_NO_T_JUNCTION: CheckOne(kPinsAndViasId, {kAnyCopperId, kStarNotDaisyId}); break;
-    case PCB_RULE_STUB_FROM_PIN: ShowLength(kStubId, rule.value); break;
-    case PCB_RULE_MAX_VIAS_PER_CONN: ShowInteger(kViasPerConnId, rule.value); break;
-    case PCB_RULE_MAX_TOTAL_VIAS: ShowInteger(kViasPerNetId, rule.value); break;
-    case PCB_RULE_MAX_BENDS_PER_CONN: ShowInteger(kBendsId, rule.value); break;
-    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowInteger(kCrossingsId, rule.value); break;
-    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLength(kMixedLayerId, rule.value); break;
+    case PCB_RULE_STUB_FROM_PIN: ShowLengthItem(kStubId, rule.value, Units()); break;
+    case PCB_RULE_MAX_VIAS_PER_CONN: ShowIntegerItem(kViasPerConnId, rule.value); break;
+    case PCB_RULE_MAX_TOTAL_VIAS: ShowIntegerItem(kViasPerNetId, rule.value); break;
+    case PCB_RULE_MAX_BENDS_PER_CONN: ShowIntegerItem(kBendsId, rule.value); break;
+    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowIntegerItem(kCrossingsId, rule.value); break;
+    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLengthItem(kMixedLayerId, rule.value, Units()); break;
     case PCB_RULE_ROUTING_STYLE: {
       SelectComboString(kStyleComboId, kDaisychain);
       for (int id : {kMidDrivenId, kBalancedId, kSimpleDaisyId}) EnableItem(id);

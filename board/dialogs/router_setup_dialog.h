@@ -80,8 +80,6 @@ class RouterSetupDialog : public PCBDialog {
   // The copy's BASIC rules from the controls.
   void BuildRules();
 
-  void ShowLength(int id, double inches);
-  void ShowInteger(int id, double value);
   void CheckOne(int id, std::initializer_list<int> others);
   std::string ItemText(int id);
 

@@ -101,6 +101,22 @@ std::vector<std::string> RulesOf(const PCBNetRules& rules, int category) {
   return out;
 }
 
+// Runs a dialog of the family over record with script, then closes it
+// with button; its answer.
+template <class Dialog>
+int RunScripted(const PCBRouterRuleRecord& record, const std::function<void(HWND)>& script, int button) {
+  Dialog dialog(record);
+  bool ran = false;
+  td::QueueDialogScript([&](HWND hwnd) {
+    ran = true;
+    script(hwnd);
+    PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(button), 0);
+  });
+  const int answer = dialog.DoModal(nullptr);
+  EXPECT_TRUE(ran) << "the template was not found";
+  return answer;
+}
+
 // ---- the setup dialog
 
 class RouterSetupDialogs : public testing::Test {
@@ -133,16 +149,7 @@ class RouterSetupDialogs : public testing::Test {
     PCBRouterRuleRecord record;
     record.design = &design;
     record.rules = copy.get();
-    RouterSetupDialog dialog(record);
-    bool ran = false;
-    td::QueueDialogScript([&](HWND hwnd) {
-      ran = true;
-      script(hwnd);
-      PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    });
-    const int answer = dialog.DoModal(nullptr);
-    EXPECT_TRUE(ran) << "the template was not found";
-    return answer;
+    return RunScripted<RouterSetupDialog>(record, script, button);
   }
   void AddBasic(int kind, int param, const char* padstack, const char* layer, double value) {
     copy->AddRule(std::make_unique<PCBRule>(kind, PCB_RULE_BASIC, param, nullptr, nullptr, padstack, layer, value, 0.0));
@@ -416,16 +423,7 @@ class RouterNetRulesDialogs : public testing::Test {
     PCBRouterRuleRecord record;
     record.rules = &rules;
     record.dialogs = &dialogs;
-    RouterNetRulesDialog dialog(record);
-    bool ran = false;
-    td::QueueDialogScript([&](HWND hwnd) {
-      ran = true;
-      script(hwnd);
-      PostMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    });
-    const int answer = dialog.DoModal(nullptr);
-    EXPECT_TRUE(ran) << "the template was not found";
-    return answer;
+    return RunScripted<RouterNetRulesDialog>(record, script, button);
   }
   void AddNetRule(int kind, int param, const char* name, double value) {
     rules.AddRule(std::make_unique<PCBRule>(kind, PCB_RULE_BASICNET, param, name, nullptr, nullptr, nullptr, value,
