@@ -1,7 +1,10 @@
 #include "board/dialogs/router_setup_dialog.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,25 @@ constexpr const char kDaisychain[] = "daisychain";
 constexpr double kDefaultGrid = 0.001;
 // Edit texts are read up to this size.
 constexpr int kTextSize = 512;
+
+// A line of the layer and via lists: a name alone, or the name, " - " and
+// the grid it carries. A name with a blank in it cannot carry one, since
+// the line would not tell where the name ends.
+constexpr const char kGridSeparator[] = " - ";
+
+bool SplitGridLine(const std::string& line, std::string* name, std::string* grid) {
+  const std::size_t at = line.find(kGridSeparator);
+  const std::size_t after = at + std::strlen(kGridSeparator);
+  if (at == std::string::npos || line.find(' ') != at || after >= line.size()) return false;
+  *name = line.substr(0, at);
+  *grid = line.substr(after);
+  return true;
+}
+
+std::string BareName(const std::string& line) {
+  std::string name, grid;
+  return SplitGridLine(line, &name, &grid) ? name : line;
+}
 
 std::unique_ptr<PCBRule> BasicRule(int kind, int paramId, const char* padstack, const char* layer, double value) {
   return std::make_unique<PCBRule>(kind, PCB_RULE_BASIC, paramId, nullptr, nullptr, padstack, layer, value, 0.0);
@@ -167,17 +189,20 @@ void RouterSetupDialog::LoadBasicRule(const PCBRule& rule) {
 }
 
 void RouterSetupDialog::ShowGrid(int listId, const std::string& name, double grid) {
-  const LRESULT at = FindListString(listId, name.c_str(), -1);
-  if (at < 0) return;
+  if (name.find(' ') != std::string::npos) return;
+  const int count = static_cast<int>(GetListCount(listId));
+  int at = 0;
+  while (at < count && strcasecmp(BareName(ListLineText(*this, listId, at)).c_str(), name.c_str()) != 0) ++at;
+  if (at == count) return;
   char formatted[kLineSize] = "";
   Units().FormatLength(grid, formatted, sizeof formatted);
-  const std::string line = name + " - " + formatted;
+  const std::string line = name + kGridSeparator + formatted;
   if (line.size() >= static_cast<std::size_t>(kLineSize)) {
     MsgBoxWarningId(BOARD_MSG_NAME_TOO_LARGE, name.c_str());
     return;
   }
-  DeleteListString(listId, static_cast<int>(at));
-  InsertListString(listId, line.c_str(), static_cast<int>(at));
+  DeleteListString(listId, at);
+  InsertListString(listId, line.c_str(), at);
 }
 
 void RouterSetupDialog::ChooseViaPadstack() {
@@ -203,12 +228,12 @@ void RouterSetupDialog::ChooseViaPadstack() {
 void RouterSetupDialog::ApplyGrid(int listId, int editId) {
   const LRESULT at = GetListCurSel(listId);
   if (at < 0) return;
-  std::string line = ListLineText(*this, listId, static_cast<int>(at));
-  // A grid appended before goes with everything after the name.
-  line = line.substr(0, line.find(' '));
+  // A grid appended before goes; a name with a blank keeps its line.
+  std::string line = BareName(ListLineText(*this, listId, static_cast<int>(at)));
+  if (line.find(' ') != std::string::npos) return;
   const std::string spacing = ItemText(editId);
   if (!spacing.empty()) {
-    for (const std::string& piece : {std::string(" - "), spacing}) {
+    for (const std::string& piece : {std::string(kGridSeparator), spacing}) {
       if (line.size() >= static_cast<std::size_t>(kLineSize - 1)) {
         MsgBoxWarningId(BOARD_MSG_NAME_TOO_LARGE, line.c_str());
         break;
@@ -282,16 +307,12 @@ void RouterSetupDialog::BuildRules() {
   addLength(PCB_RULE_TRACE_GRID, kTraceGridId);
   addLength(PCB_RULE_VIA_GRID, kViaGridId);
 
-  // A line carries a grid when something follows its last blank: the name
-  // is what comes before the first.
   for (int listId : {kLayersId, kViasId}) {
     const int count = static_cast<int>(GetListCount(listId));
     for (int i = 0; i < count; ++i) {
-      const std::string line = ListLineText(*this, listId, i);
-      const std::size_t last = line.rfind(' ');
-      if (last == std::string::npos || last + 1 >= line.size()) continue;
-      const std::string name = line.substr(0, line.find(' '));
-      const double grid = units.ParseLength(line.substr(last + 1).c_str());
+      std::string name, text;
+      if (!SplitGridLine(ListLineText(*this, listId, i), &name, &text)) continue;
+      const double grid = units.ParseLength(text.c_str());
       if (listId == kLayersId) {
         m_rules->AddRule(BasicRule(PCB_RULE_GENERAL, PCB_RULE_GRID_LAYER, nullptr, name.c_str(), grid));
       } else {

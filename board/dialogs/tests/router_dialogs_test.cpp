@@ -365,6 +365,27 @@ TEST_F(RouterSetupDialogs, ChoosingAViaRenamesItsBlindBuriedRules) {
   EXPECT_EQ(RulesOf(*copy, PCB_RULE_BASIC), (std::vector<std::string>{"general maxBendsPerConn 4"}));
 }
 
+// A name with a blank cannot carry its own grid: its loaded grid is not
+// shown, Apply to Via leaves its line, and OK makes no rule of it (the
+// line's words would otherwise give a rule for a via "MY" of grid 0).
+TEST_F(RouterSetupDialogs, NamesWithBlanksCarryNoGrid) {
+  design.GetNetRules().SetViaPadstack("MY VIA");
+  copy = std::make_unique<PCBNetRules>(design.GetNetRules());
+  AddBasic(PCB_RULE_GENERAL, PCB_RULE_GRID_VIA, "MY VIA", nullptr, 0.002);
+  std::vector<std::string> loaded, applied;
+  EXPECT_EQ(Run([&](HWND hwnd) {
+              loaded = Lines(hwnd, S::kViasId);
+              Type(hwnd, S::kViaGridId, "4");
+              Choose(hwnd, S::kViasId, 0);
+              Press(hwnd, S::kApplyViaId);
+              applied = Lines(hwnd, S::kViasId);
+            }),
+            IDOK);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"MY VIA"}));
+  EXPECT_EQ(applied, (std::vector<std::string>{"MY VIA"}));
+  EXPECT_EQ(RulesOf(*copy, PCB_RULE_BASIC), (std::vector<std::string>{"general traceGrid 0.001", "general viaGrid 0.004"}));
+}
+
 // A loaded grid whose line would pass 99 characters is left and said.
 TEST_F(RouterSetupDialogs, ALineTooLongForTheListIsSaid) {
   design.GetNetRules().SetViaPadstack(std::string(98, 'V').c_str());
