@@ -90,7 +90,18 @@ void RouterNetRulesDialog::ResetValues() {
 }
 
 void RouterNetRulesDialog::LoadRule(const PCBRule& rule) {
-  switch (rule.ParamId()) {
+  const bool shown = ShowRuleValue(*this, rule,
+                                   {{PCB_RULE_STUB_FROM_PIN, kStubId, true},
+                                    {PCB_RULE_MAX_VIAS_PER_CONN, kViasPerConnId, false},
+                                    {PCB_RULE_MAX_TOTAL_VIAS, kViasPerNetId, false},
+                                    {PCB_RULE_MAX_BENDS_PER_CONN, kBendsId, false},
+                                    {PCB_RULE_MAX_CROSSINGS_PER_CONN, kCrossingsId, false},
+                                    {PCB_RULE_MAX_TRACE_ON_MIXED_LAYER, kMixedLayerId, true},
+                                    {PCB_RULE_ROUTING_PRIORITY, kPriorityId, false},
+                                    {PCB_RULE_NET_TRACE_WIDTH, kWidthId, true},
+                                    {PCB_RULE_NET_CLEARANCE, kClearanceId, true}},
+                                   Units());
+  switch (shown ? -1 : rule.ParamId()) {
     case PCB_RULE_T_JUNCTION:
       CheckItem(kAnyCopperId);
       UncheckItem(kPinsAndViasId);
@@ -101,21 +112,11 @@ void RouterNetRulesDialog::LoadRule(const PCBRule& rule) {
       UncheckItem(kAnyCopperId);
       UncheckItem(kStarNotDaisyId);
       break;
-    case PCB_RULE_STUB_FROM_PIN: ShowLengthItem(kStubId, rule.value, Units()); break;
-    case PCB_RULE_MAX_VIAS_PER_CONN: ShowIntegerItem(kViasPerConnId, rule.value); break;
-    case PCB_RULE_MAX_TOTAL_VIAS: ShowIntegerItem(kViasPerNetId, rule.value); break;
-    case PCB_RULE_MAX_BENDS_PER_CONN: ShowIntegerItem(kBendsId, rule.value); break;
-    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowIntegerItem(kCrossingsId, rule.value); break;
-    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLengthItem(kMixedLayerId, rule.value, Units()); break;
     case PCB_RULE_ROUTING_STYLE: {
       SelectComboString(kStyleComboId, rule.value != 0.0 ? kDaisychain : kStarburst);
       ShowStyleChoice();
       if (rule.value == 0.0) break;
-      const PCBRule* child = rule.ChildCount() > 0 ? rule.ChildAt(0) : nullptr;
-      const int kindId = child == nullptr                                  ? kSimpleDaisyId
-                         : child->ParamId() == PCB_RULE_DAISY_MID      ? kMidDrivenId
-                         : child->ParamId() == PCB_RULE_DAISY_BALANCED ? kBalancedId
-                                                                       : kSimpleDaisyId;
+      const int kindId = DaisyKindId(rule, kMidDrivenId, kBalancedId, kSimpleDaisyId);
       for (int id : {kMidDrivenId, kBalancedId, kSimpleDaisyId})
         if (id == kindId) {
           CheckItem(id);
@@ -124,9 +125,6 @@ void RouterNetRulesDialog::LoadRule(const PCBRule& rule) {
         }
       break;
     }
-    case PCB_RULE_ROUTING_PRIORITY: ShowIntegerItem(kPriorityId, rule.value); break;
-    case PCB_RULE_NET_TRACE_WIDTH: ShowLengthItem(kWidthId, rule.value, Units()); break;
-    case PCB_RULE_NET_CLEARANCE: ShowLengthItem(kClearanceId, rule.value, Units()); break;
     case PCB_RULE_NET_FIXED:
       CheckItem(kFixedOnId);
       UncheckItem(kFixedOffId);

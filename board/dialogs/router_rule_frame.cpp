@@ -27,6 +27,27 @@ const char PCBRouterRuleDialog::kExtentSample[] =
     "((This is a QDT rule of great length that will establish the horizontal extent of the "
     "list(0123456789)(01234567890)(0123456789)(0123456789)))";
 
+bool ShowRuleValue(PCBDialog& dialog, const PCBRule& rule, std::initializer_list<PCBRuleValueField> fields,
+                   PCBUnits& units) {
+  for (const PCBRuleValueField& field : fields) {
+    if (field.paramId != rule.ParamId()) continue;
+    if (field.length) {
+      dialog.ShowLengthItem(field.id, rule.value, units);
+    } else {
+      dialog.ShowIntegerItem(field.id, rule.value);
+    }
+    return true;
+  }
+  return false;
+}
+
+int DaisyKindId(const PCBRule& rule, int midId, int balancedId, int simpleId) {
+  const PCBRule* child = rule.ChildCount() > 0 ? rule.ChildAt(0) : nullptr;
+  if (child != nullptr && child->ParamId() == PCB_RULE_DAISY_MID) return midId;
+  if (child != nullptr && child->ParamId() == PCB_RULE_DAISY_BALANCED) return balancedId;
+  return simpleId;
+}
+
 PCBRouterRuleDialog::PCBRouterRuleDialog(const PCBRouterRuleRecord& record, const char* templateName, int helpId,
                                          int category)
     : ListFilter(this),

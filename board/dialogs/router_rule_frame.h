@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +57,21 @@ enum PCBRouterRuleMessage : int {
   BOARD_MSG_RULE_NOT_FOUND = 10465,   // "Incomplete rule specification, cannot find"
   BOARD_MSG_NAME_TOO_LARGE = 10476,   // "Name too large for buffer"
 };
+
+// A field of a rule dialog that shows one parameter's value: a length, or
+// a whole number.
+struct PCBRuleValueField {
+  int paramId;
+  int id;
+  bool length;
+};
+// Shows rule's value in the field of its parameter (a length in units, or
+// "%d"): false when none of fields shows that parameter.
+bool ShowRuleValue(PCBDialog& dialog, const PCBRule& rule, std::initializer_list<PCBRuleValueField> fields,
+                   PCBUnits& units);
+// The daisy-chain kind a routingStyle rule's first child names, as one of
+// the three ids: mid-driven, balanced, or simple (no child, or another).
+int DaisyKindId(const PCBRule& rule, int midId, int balancedId, int simpleId);
 
 class PCBRouterRuleDialog : public PCBDialog, public ListFilter {
  public:

@@ -151,33 +151,36 @@ void RouterSetupDialog::LoadBasicRules() {
 }
 
 void RouterSetupDialog::LoadBasicRule(const PCBRule& rule) {
+  if (ShowRuleValue(*this, rule,
+                    {{PCB_RULE_TRACE_GRID, kTraceGridId, true},
+                     {PCB_RULE_VIA_GRID, kViaGridId, true},
+                     {PCB_RULE_MAX_WRONG_WAY, kWrongWayId, true},
+                     {PCB_RULE_PAD_TO_TURN_GAP, kPadTurnGapId, true},
+                     {PCB_RULE_SMD_TO_TURN_GAP, kSmdTurnGapId, true},
+                     {PCB_RULE_STUB_FROM_PIN, kStubId, true},
+                     {PCB_RULE_MAX_VIAS_PER_CONN, kViasPerConnId, false},
+                     {PCB_RULE_MAX_TOTAL_VIAS, kViasPerNetId, false},
+                     {PCB_RULE_MAX_BENDS_PER_CONN, kBendsId, false},
+                     {PCB_RULE_MAX_CROSSINGS_PER_CONN, kCrossingsId, false},
+                     {PCB_RULE_MAX_TRACE_ON_MIXED_LAYER, kMixedLayerId, true}},
+                    Units()))
+    return;
   switch (rule.ParamId()) {
-    case PCB_RULE_TRACE_GRID: ShowLengthItem(kTraceGridId, rule.value, Units()); break;
-    case PCB_RULE_VIA_GRID: ShowLengthItem(kViaGridId, rule.value, Units()); break;
     case PCB_RULE_GRID_LAYER: ShowGrid(kLayersId, rule.layer, rule.value); break;
     case PCB_RULE_GRID_VIA: ShowGrid(kViasId, rule.padstack, rule.value); break;
     case PCB_RULE_SAME_NET_CHECKING: CheckItem(kSameNetId); break;
     case PCB_RULE_NO_DIAGONALS: CheckItem(kNoDiagonalsId); break;
-    case PCB_RULE_MAX_WRONG_WAY: ShowLengthItem(kWrongWayId, rule.value, Units()); break;
     case PCB_RULE_STAY_ON_GRID: UncheckItem(kOffGridId); break;
-    case PCB_RULE_PAD_TO_TURN_GAP: ShowLengthItem(kPadTurnGapId, rule.value, Units()); break;
-    case PCB_RULE_SMD_TO_TURN_GAP: ShowLengthItem(kSmdTurnGapId, rule.value, Units()); break;
     case PCB_RULE_USE_FANOUT_VIA_AS_WELL: UncheckItem(kFanoutViaId); break;
     case PCB_RULE_T_JUNCTION: CheckOne(kAnyCopperId, {kPinsAndViasId, kStarNotDaisyId}); break;
     case PCB_RULE_NO_T_JUNCTION: CheckOne(kPinsAndViasId, {kAnyCopperId, kStarNotDaisyId}); break;
-    case PCB_RULE_STUB_FROM_PIN: ShowLengthItem(kStubId, rule.value, Units()); break;
-    case PCB_RULE_MAX_VIAS_PER_CONN: ShowIntegerItem(kViasPerConnId, rule.value); break;
-    case PCB_RULE_MAX_TOTAL_VIAS: ShowIntegerItem(kViasPerNetId, rule.value); break;
-    case PCB_RULE_MAX_BENDS_PER_CONN: ShowIntegerItem(kBendsId, rule.value); break;
-    case PCB_RULE_MAX_CROSSINGS_PER_CONN: ShowIntegerItem(kCrossingsId, rule.value); break;
-    case PCB_RULE_MAX_TRACE_ON_MIXED_LAYER: ShowLengthItem(kMixedLayerId, rule.value, Units()); break;
     case PCB_RULE_ROUTING_STYLE: {
       SelectComboString(kStyleComboId, kDaisychain);
       for (int id : {kMidDrivenId, kBalancedId, kSimpleDaisyId}) EnableItem(id);
-      const PCBRule* child = rule.ChildCount() > 0 ? rule.ChildAt(0) : nullptr;
-      if (child != nullptr && child->ParamId() == PCB_RULE_DAISY_MID) {
+      const int kindId = DaisyKindId(rule, kMidDrivenId, kBalancedId, kSimpleDaisyId);
+      if (kindId == kMidDrivenId) {
         CheckOne(kMidDrivenId, {kBalancedId, kSimpleDaisyId});
-      } else if (child != nullptr && child->ParamId() == PCB_RULE_DAISY_BALANCED) {
+      } else if (kindId == kBalancedId) {
         CheckOne(kBalancedId, {kMidDrivenId, kSimpleDaisyId});
       } else {
         CheckOne(kSimpleDaisyId, {kMidDrivenId, kBalancedId});

@@ -551,10 +551,12 @@ TEST_F(RouterNetRulesDialogs, ClassRoutingStyleIsMadeAndShownAgain) {
 // The pin/via group removes the target's five rules first, then adds what
 // it holds: here only the vias per connection (-1 counts as empty, "Any
 // Copper for Star" adds no junction rule). The net control group likewise.
+// Choosing a rule's line shows its value alone.
 TEST_F(RouterNetRulesDialogs, SetRulesGroupsReplaceTheirParameters) {
   for (int param : {PCB_RULE_T_JUNCTION, PCB_RULE_STUB_FROM_PIN, PCB_RULE_MAX_TOTAL_VIAS, PCB_RULE_MAX_BENDS_PER_CONN})
     AddNetRule(PCB_RULE_NET, param, "VCC", 2.0);
   AddNetRule(PCB_RULE_NET, PCB_RULE_MAX_VIAS_PER_CONN, "GND", 2.0);
+  std::vector<std::string> loaded;
   Run([&](HWND hwnd) {
     Choose(hwnd, PCBRouterRuleDialog::kNetsId, 4);  // VCC
     SendDlgItemMessage(hwnd, PCBRouterRuleDialog::kNetsId, LB_SETSEL, TRUE, 4);
@@ -566,7 +568,13 @@ TEST_F(RouterNetRulesDialogs, SetRulesGroupsReplaceTheirParameters) {
     Type(hwnd, N::kCrossingsId, "7");
     Type(hwnd, N::kMixedLayerId, "250");
     Press(hwnd, N::kSetNetControlId);
+    // A chosen line shows its rule alone, the other fields reset.
+    Choose(hwnd, PCBRouterRuleDialog::kRulesId, 1);
+    loaded.push_back(Field(hwnd, N::kViasPerConnId) + "|" + Field(hwnd, N::kMixedLayerId));
+    Choose(hwnd, PCBRouterRuleDialog::kRulesId, 2);
+    loaded.push_back(Field(hwnd, N::kViasPerConnId) + "|" + Field(hwnd, N::kMixedLayerId));
   });
+  EXPECT_EQ(loaded, (std::vector<std::string>{"3|", "|250mil"}));
   EXPECT_EQ(RulesOf(rules, PCB_RULE_BASICNET),
             (std::vector<std::string>{"net maxViasPerConn GND 2", "net maxViasPerConn VCC 3",
                                       "net maxTraceOnMixedLayer VCC 0.25", "net maxCrossingsPerConn VCC 7"}));
