@@ -1,6 +1,7 @@
 // The board dialog base's enumeration combo boxes.
 #include "board/dialogs/pcb_dialog.h"
 
+#include <cstdio>
 #include <string>
 
 #include "board/model/pcb_units.h"
@@ -85,4 +86,16 @@ void PCBDialog::ReformatLengthItem(int id, PCBUnits& units) {
   if (GetItemText(id, text, sizeof text) == nullptr) return;
   char shown[100] = "";
   if (units.ReformatLength(text, shown, sizeof shown) == 0) SetItemText(id, shown);
+}
+
+void PCBDialog::ShowLengthItem(int id, double inches, PCBUnits& units) {
+  char text[100] = "";
+  units.FormatLength(inches, text, sizeof text);
+  SetItemText(id, text);
+}
+
+void PCBDialog::ShowIntegerItem(int id, double value) {
+  char text[32] = "";
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  SetItemText(id, text);
 }

@@ -46,6 +46,10 @@ class PCBDialog : public CDlgBase {
   // Field id shown again in the standard form of the length it holds, as
   // a length field is when it loses the focus; an empty field stays empty.
   void ReformatLengthItem(int id, PCBUnits& units);
+  // Field id shows the length (inches) as units format it.
+  void ShowLengthItem(int id, double inches, PCBUnits& units);
+  // Field id shows the whole part of value with "%d".
+  void ShowIntegerItem(int id, double value);
 
   // The display text of the value's current value as the dialogs show it
   // (at most 99 characters).
