@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CDlgBase;
 class PCBDesign;
 
 // The names of the design's signal layers in layer-table order (hidden and
@@ -13,3 +14,10 @@ std::vector<std::string> RouterLayerNames(PCBDesign* design);
 // The names of the design's padstack definitions, in table order, that a
 // via can use (drilled, every pad round and as high as wide).
 std::vector<std::string> RouterViaPadstackNames(PCBDesign* design);
+
+// The selected lines of list box id of dialog, in list order, each whole.
+std::vector<std::string> SelectedListLines(CDlgBase& dialog, int id);
+// Selects the line of list box id equal to name (case aside), the others
+// kept, in a list of several selectable lines; in a list of one, makes it
+// the selection. False when no line is equal to it.
+bool SelectListLineNamed(CDlgBase& dialog, int id, const std::string& name);
