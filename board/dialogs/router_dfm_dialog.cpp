@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kTextSize = 100;
-
 std::unique_ptr<PCBRule> DfmRule(int kind, int paramId, const char* name, const char* padstack, const char* layer,
                                  double value, double value2) {
   return std::make_unique<PCBRule>(kind, PCB_RULE_DFM, paramId, name, nullptr, padstack, layer, value, value2);
@@ -63,23 +61,9 @@ int RouterDfmDialog::OnButton(int id) {
   return 0;
 }
 
-bool RouterDfmDialog::Empty(int id) {
-  char text[kTextSize] = "";
-  GetItemText(id, text, sizeof text);
-  return text[0] == '\0';
-}
+double RouterDfmDialog::Length(int id) { return RouterReadLength(*this, id, Units(), 0.0); }
 
-double RouterDfmDialog::Length(int id) {
-  char text[kTextSize] = "";
-  GetItemText(id, text, sizeof text);
-  return text[0] == '\0' ? 0.0 : Units().ParseLength(text);
-}
-
-void RouterDfmDialog::ShowLength(int id, double value) {
-  char text[kTextSize] = "";
-  Units().FormatLength(value, text, sizeof text);
-  SetItemText(id, text);
-}
+void RouterDfmDialog::ShowLength(int id, double value) { RouterShowLength(*this, id, Units(), value); }
 
 void RouterDfmDialog::ResetValues() {
   for (int id = kComponentId; id <= kWireViaId; ++id) UncheckItem(id);
@@ -104,7 +88,7 @@ void RouterDfmDialog::AddTestPoints() {
     parent->AddChild(
         DfmRule(PCB_RULE_CHILD, PCB_RULE_TEST_POINT_PADSTACK, nullptr, padstack.c_str(), nullptr, 0.0, 0.0));
   }
-  if (!Empty(kDistanceId)) parent->AddChild(DfmChild(PCB_RULE_TEST_POINT_CC_DIST, Length(kDistanceId)));
+  if (!RouterEditEmpty(*this, kDistanceId)) parent->AddChild(DfmChild(PCB_RULE_TEST_POINT_CC_DIST, Length(kDistanceId)));
   if (IsItemChecked(kUseGridId) != 0) parent->AddChild(DfmChild(PCB_RULE_TEST_POINT_USE_GRID, Length(kGridId)));
   if (IsItemChecked(kThruPinsId) != 0) parent->AddChild(DfmChild(PCB_RULE_TEST_POINT_USE_PINS));
   Rules()->AddRule(std::move(parent));

@@ -54,5 +54,4 @@ class RouterDfmDialog : public PCBRouterRuleDialog {
   void AddMiterChildren(PCBRule* parent);
   double Length(int id);
   void ShowLength(int id, double value);
-  bool Empty(int id);
 };

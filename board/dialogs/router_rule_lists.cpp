@@ -1,12 +1,20 @@
 #include "board/dialogs/router_rule_lists.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "board/dialogs/list_selection.h"
+#include "board/dialogs/pcb_dialog.h"
+#include "board/model/board_settings.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/model/net.h"
+#include "board/model/net_rules.h"
 #include "board/model/padstack.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_list.h"
+#include "board/model/pcb_units.h"
 #include "common/dlgbase.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
@@ -53,4 +61,64 @@ bool SelectListLineNamed(CDlgBase& dialog, int id, const std::string& name) {
   else
     dialog.SetListCurSel(id, static_cast<int>(line));
   return true;
+}
+
+std::vector<std::string> RouterPlaneNetNames(PCBDesign* design, PCBNetRules* rules) {
+  std::vector<std::string> names;
+  PCBLayerTable* layers = design != nullptr ? design->GetLayerTable() : nullptr;
+  if (layers == nullptr || rules == nullptr) return names;
+  // The board's area is asked of the items on the keep-in layer, which
+  // stands as the current layer for the while.
+  double boardArea = 0.0;
+  PCBLayer* keepin = layers->GetBoardKeepin();
+  PCBLayer* current = layers->GetCurrent();
+  if (keepin != nullptr) {
+    layers->SetCurrent(keepin);
+    boardArea = design->FirstLayerValue();
+    if (current != nullptr) layers->SetCurrent(current);
+  }
+  PCBItemList planes;
+  layers->CollectPlaneNets(&rules->ExportNets(), design->GetBindingContext(), g_qdtPlanePercent.m_value, boardArea,
+                           &planes);
+  for (CPtrDListNode* n = planes.GetHead(); n != nullptr; n = n->next) {
+    auto* net = dynamic_cast<PCBNet*>(static_cast<PCBItem*>(n->data));
+    const char* name = net != nullptr ? net->GetNameText() : nullptr;
+    if (name != nullptr) names.emplace_back(name);
+  }
+  planes.RemoveAll();
+  return names;
+}
+
+namespace {
+// The value fields hold short texts; a longer one is read as its start.
+constexpr int kFieldSize = 100;
+}  // namespace
+
+bool RouterEditEmpty(CDlgBase& dialog, int id) {
+  char text[2] = "";
+  if (dialog.GetItemText(id, text, sizeof text) == nullptr) return true;
+  return text[0] == '\0';
+}
+
+double RouterReadLength(PCBDialog& dialog, int id, PCBUnits& units, double empty) {
+  if (RouterEditEmpty(dialog, id)) return empty;
+  return dialog.ReadLengthItem(id, units);
+}
+
+void RouterShowLength(CDlgBase& dialog, int id, PCBUnits& units, double value) {
+  char text[kFieldSize] = "";
+  units.FormatLength(value, text, sizeof text);
+  dialog.SetItemText(id, text);
+}
+
+double RouterReadNumber(CDlgBase& dialog, int id, double empty) {
+  char text[kFieldSize] = "";
+  if (dialog.GetItemText(id, text, sizeof text) == nullptr || text[0] == '\0') return empty;
+  return std::strtod(text, nullptr);
+}
+
+void RouterShowNumber(CDlgBase& dialog, int id, const char* format, double value) {
+  char text[kFieldSize] = "";
+  std::snprintf(text, sizeof text, format, value);
+  dialog.SetItemText(id, text);
 }
