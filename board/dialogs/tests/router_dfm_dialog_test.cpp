@@ -10,6 +10,8 @@
 #include "board/dialogs/router_rule_lists.h"
 #include "board/dialogs/tests/router_dialogs_fixture.h"
 #include "board/model/autorouter_rule.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
 #include "board/model/net_rules.h"
 
 namespace router_dfm_dialog_test {
@@ -31,8 +33,10 @@ TEST_F(DfmDialog, ListsViaPadstacksClassesAndRoutingLayers) {
   // SMD has no drill; the others in table order.
   EXPECT_EQ(padstacks, (std::vector<std::string>{"VIA2", "VIA1"}));
   EXPECT_EQ(classes, (std::vector<std::string>{"PWR", "SIG"}));
-  EXPECT_EQ(layers, RouterLayerNames(&design));
-  EXPECT_FALSE(layers.empty());
+  // The default layer set's signal layers are its two copper layers.
+  const PCBLayerTable* table = design.GetLayerTable();
+  EXPECT_EQ(layers, (std::vector<std::string>{table->FirstOfKind(PCB_KIND_TOP)->GetName(),
+                                              table->FirstOfKind(PCB_KIND_BOTTOM)->GetName()}));
   EXPECT_TRUE(onlyClass);
 
   // Without classes "Only for Netclass" is off.

@@ -213,6 +213,32 @@ TEST_F(FstDialogs, NoiseAmountsReplaceOnlyEqualRules) {
             }));
 }
 
+// The shield net comes from combo 801 (the board's plane nets; none on
+// this board, so the test lists one itself): the rule names it second,
+// and loading the rule chooses it again.
+TEST_F(FstDialogs, AShieldRuleNamesTheShieldNet) {
+  std::string shown;
+  std::string width;
+  Run<Noise>([&](HWND hwnd) {
+    EXPECT_EQ(SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_GETCOUNT, 0, 0), 0);
+    SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("GND"));
+    SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_SETCURSEL, 0, 0);
+    SelectLines(hwnd, Noise::kNetsId, {0});
+    SetDlgItemText(hwnd, Noise::kShieldWidthId, "10mil");
+    Press(hwnd, Noise::kShieldId);
+    SetDlgItemText(hwnd, Noise::kShieldGapId, "4mil");
+    Press(hwnd, Noise::kShieldId);  // replaces A's
+    ChooseLine(hwnd, Noise::kRulesId, 0);
+    char text[64] = "";
+    GetDlgItemText(hwnd, Noise::kShieldNetId, text, sizeof text);
+    shown = text;
+    width = Text(hwnd, Noise::kShieldWidthId);
+  });
+  EXPECT_EQ(RulesOf(PCB_RULE_NOISE), (std::vector<std::string>{"net shieldWith A|GND|| 0.01,0.004"}));
+  EXPECT_EQ(shown, "GND");
+  EXPECT_FALSE(width.empty());
+}
+
 TEST_F(FstDialogs, ParallelRunsOfNetsClassesAndClassPairs) {
   std::vector<std::string> secondClasses;
   Run<Parallel>([&](HWND hwnd) {
