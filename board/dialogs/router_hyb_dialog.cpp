@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "board/dialogs/list_selection.h"
+#include "board/dialogs/router_rule_lists.h"
 #include "board/model/autorouter_rule.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_units.h"
 #include "platform/controls/controls.h"
 
 namespace {
-
-constexpr int kTextSize = 100;
 
 std::unique_ptr<PCBRule> HybRule(int kind, int paramId, const char* padstack, double value) {
   return std::make_unique<PCBRule>(kind, PCB_RULE_HYB, paramId, nullptr, nullptr, padstack, nullptr, value, 0.0);
@@ -78,12 +77,7 @@ void RouterHybDialog::LoadRules() {
           if (child == PCB_RULE_VIA_GRID_SMD) CheckItem(kGridSmdId);
         }
         break;
-      case PCB_RULE_BURIED_VIA_GAP: {
-        char text[kTextSize] = "";
-        Units().FormatLength(rule->value, text, sizeof text);
-        SetItemText(kBuriedGapId, text);
-        break;
-      }
+      case PCB_RULE_BURIED_VIA_GAP: RouterShowLength(*this, kBuriedGapId, Units(), rule->value); break;
       case PCB_RULE_BB_VIA_PADSTACK: {
         // A padstack the list lacks selects nothing.
         const LRESULT line = SendDlgItemMessage(m_hWnd, kPadstacksId, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -109,10 +103,10 @@ void RouterHybDialog::StoreRules() {
     if (IsItemChecked(kGridSmdId) != 0) under->AddChild(HybRule(PCB_RULE_CHILD, PCB_RULE_VIA_GRID_SMD, nullptr, 0.0));
     Rules()->AddRule(std::move(under));
   }
-  char gap[kTextSize] = "";
-  GetItemText(kBuriedGapId, gap, sizeof gap);
-  if (gap[0] != '\0')
-    Rules()->AddRule(HybRule(PCB_RULE_GENERAL, PCB_RULE_BURIED_VIA_GAP, nullptr, Units().ParseLength(gap)));
+  if (!RouterEditEmpty(*this, kBuriedGapId)) {
+    const double gap = RouterReadLength(*this, kBuriedGapId, Units(), 0.0);
+    Rules()->AddRule(HybRule(PCB_RULE_GENERAL, PCB_RULE_BURIED_VIA_GAP, nullptr, gap));
+  }
   const double blindBuried = IsItemChecked(kBlindBuriedId) != 0 ? 1.0 : 0.0;
   const int count = static_cast<int>(GetListCount(kPadstacksId));
   for (int i = 0; i < count; ++i) {

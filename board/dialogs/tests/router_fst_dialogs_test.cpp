@@ -187,8 +187,9 @@ TEST_F(FstDialogs, NoiseAmountsReplaceOnlyEqualRules) {
     Press(hwnd, Noise::kSameLayerId);
     Press(hwnd, Noise::kSameLayerId);  // the same: still one
     SetDlgItemText(hwnd, Noise::kSameGapId, "20mil");
-    SetDlgItemText(hwnd, Noise::kSameThresholdId, "30mil");
     Press(hwnd, Noise::kSameLayerId);  // another gap: a second rule
+    SetDlgItemText(hwnd, Noise::kSameThresholdId, "30mil");
+    Press(hwnd, Noise::kSameLayerId);  // and a threshold: a third
     // An amount of 0 makes nothing.
     SetDlgItemText(hwnd, Noise::kAdjacentAmountId, "0");
     Press(hwnd, Noise::kAdjacentLayersId);
@@ -207,6 +208,7 @@ TEST_F(FstDialogs, NoiseAmountsReplaceOnlyEqualRules) {
   EXPECT_EQ(RulesOf(PCB_RULE_NOISE),
             (std::vector<std::string>{
                 "net noisePerLengthH A||| 2,0 +[child noisePerLengthGap ||| 0.01,0]",
+                "net noisePerLengthH A||| 2,0 +[child noisePerLengthGap ||| 0.02,0]",
                 "net noisePerLengthH A||| 2,0 +[child noisePerLengthGap ||| 0.02,0] +[child noisePerLengthThresh ||| "
                 "0.03,0]",
                 "qdtlayer noiseLayerWeight " + layers[1] + "|||" + layers[1] + " 5,0",
