@@ -123,12 +123,12 @@ void RouterAdvDialog::LoadRule(const PCBRule& rule) {
       break;
     case PCB_RULE_WIDTH_FOR_LAYER:
       SelectListLineNamed(*this, kWidthLayersId, rule.layer);
-      RouterShowLength(*this, kWidthId, Units(), rule.value);
+      ShowLengthItem(kWidthId, rule.value, Units());
       SetItemText(kClearanceId, "");
       break;
     case PCB_RULE_CLEARANCE_FOR_LAYER:
       SelectListLineNamed(*this, kWidthLayersId, rule.layer);
-      RouterShowLength(*this, kClearanceId, Units(), rule.value);
+      ShowLengthItem(kClearanceId, rule.value, Units());
       SetItemText(kWidthId, "");
       break;
     default: break;

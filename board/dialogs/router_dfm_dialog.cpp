@@ -63,7 +63,7 @@ int RouterDfmDialog::OnButton(int id) {
 
 double RouterDfmDialog::Length(int id) { return RouterReadLength(*this, id, Units(), 0.0); }
 
-void RouterDfmDialog::ShowLength(int id, double value) { RouterShowLength(*this, id, Units(), value); }
+void RouterDfmDialog::ShowLength(int id, double value) { ShowLengthItem(id, value, Units()); }
 
 void RouterDfmDialog::ResetValues() {
   for (int id = kComponentId; id <= kWireViaId; ++id) UncheckItem(id);

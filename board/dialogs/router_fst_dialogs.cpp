@@ -96,17 +96,17 @@ void RouterFstDialog::SetDiffPair() {
 void RouterFstDialog::LoadRule(const PCBRule& rule) {
   switch (rule.ParamId()) {
     case PCB_RULE_MIN_MAX_LENGTH:
-      RouterShowLength(*this, kMaxId, Units(), rule.value);
-      RouterShowLength(*this, kMinId, Units(), rule.value2);
+      ShowLengthItem(kMaxId, rule.value, Units());
+      ShowLengthItem(kMinId, rule.value2, Units());
       if (rule.ChildCount() > 0 && rule.ChildAt(0)->ParamId() == PCB_RULE_RATIO_LENGTH) {
         CheckItem(kRatioId);
         UncheckItem(kActualLengthId);
       }
       break;
-    case PCB_RULE_SAME_LENGTH: RouterShowLength(*this, kToleranceId, Units(), rule.value); break;
-    case PCB_RULE_VIA_LENGTH: RouterShowLength(*this, kViaLengthId, Units(), rule.value); break;
-    case PCB_RULE_ACCORDIAN_GAP: RouterShowLength(*this, kGapId, Units(), rule.value); break;
-    case PCB_RULE_ACCORDIAN_HT: RouterShowLength(*this, kAmplitudeId, Units(), rule.value); break;
+    case PCB_RULE_SAME_LENGTH: ShowLengthItem(kToleranceId, rule.value, Units()); break;
+    case PCB_RULE_VIA_LENGTH: ShowLengthItem(kViaLengthId, rule.value, Units()); break;
+    case PCB_RULE_ACCORDIAN_GAP: ShowLengthItem(kGapId, rule.value, Units()); break;
+    case PCB_RULE_ACCORDIAN_HT: ShowLengthItem(kAmplitudeId, rule.value, Units()); break;
     case PCB_RULE_DIFF_PAIR:
       // Though of kind class, the pair names two nets: both are selected.
       SetListCurSel(kClassesId, -1);
@@ -115,7 +115,7 @@ void RouterFstDialog::LoadRule(const PCBRule& rule) {
       SelectListLineNamed(*this, kNetsId, rule.layer);
       ChooseNets();
       UpdateSelectButtons();
-      RouterShowLength(*this, kPairGapId, Units(), rule.value);
+      ShowLengthItem(kPairGapId, rule.value, Units());
       break;
     default: break;
   }
@@ -249,7 +249,7 @@ void RouterNoiseDialog::ShowNumber(int id, double value) { RouterShowNumber(*thi
 
 double RouterNoiseDialog::Length(int id) { return RouterReadLength(*this, id, Units(), 0.0); }
 
-void RouterNoiseDialog::ShowLength(int id, double value) { RouterShowLength(*this, id, Units(), value); }
+void RouterNoiseDialog::ShowLength(int id, double value) { ShowLengthItem(id, value, Units()); }
 
 int RouterNoiseDialog::OnButton(int id) {
   if (Rules() == nullptr) return PCBRouterRuleDialog::OnButton(id);
@@ -377,7 +377,7 @@ void RouterParallelDialog::ResetValues() {
 
 double RouterParallelDialog::Length(int id) { return RouterReadLength(*this, id, Units(), -1.0); }
 
-void RouterParallelDialog::ShowLength(int id, double value) { RouterShowLength(*this, id, Units(), value); }
+void RouterParallelDialog::ShowLength(int id, double value) { ShowLengthItem(id, value, Units()); }
 
 int RouterParallelDialog::OnButton(int id) {
   if (Rules() == nullptr) return PCBRouterRuleDialog::OnButton(id);

@@ -77,7 +77,7 @@ void RouterHybDialog::LoadRules() {
           if (child == PCB_RULE_VIA_GRID_SMD) CheckItem(kGridSmdId);
         }
         break;
-      case PCB_RULE_BURIED_VIA_GAP: RouterShowLength(*this, kBuriedGapId, Units(), rule->value); break;
+      case PCB_RULE_BURIED_VIA_GAP: ShowLengthItem(kBuriedGapId, rule->value, Units()); break;
       case PCB_RULE_BB_VIA_PADSTACK: {
         // A padstack the list lacks selects nothing.
         const LRESULT line = SendDlgItemMessage(m_hWnd, kPadstacksId, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

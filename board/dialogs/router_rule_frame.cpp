@@ -40,8 +40,8 @@ PCBRouterRuleDialog::PCBRouterRuleDialog(const PCBRouterRuleRecord& record, cons
 
 PCBRouterRuleDialog::~PCBRouterRuleDialog() = default;
 
-PCBUnits& PCBRouterRuleDialog::Units() const {
-  if (m_design != nullptr) return m_design->GetEnvironment();
+PCBUnits& PCBRouterRuleDialog::DesignUnits(PCBDesign* design) {
+  if (design != nullptr) return design->GetEnvironment();
   return *GetBoardUnits();
 }
 

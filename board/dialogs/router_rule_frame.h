@@ -96,7 +96,8 @@ class PCBRouterRuleDialog : public PCBDialog, public ListFilter {
   PCBDesign* Design() const { return m_design; }
   CCommandDialogs* Dialogs() const { return m_dialogs; }
   // The board's units, or the installed ones without a board.
-  PCBUnits& Units() const;
+  PCBUnits& Units() const { return DesignUnits(m_design); }
+  static PCBUnits& DesignUnits(PCBDesign* design);
   int Category() const { return m_category; }
 
   // The value controls back to their defaults, before a rule is loaded.

@@ -105,12 +105,6 @@ double RouterReadLength(PCBDialog& dialog, int id, PCBUnits& units, double empty
   return dialog.ReadLengthItem(id, units);
 }
 
-void RouterShowLength(CDlgBase& dialog, int id, PCBUnits& units, double value) {
-  char text[kFieldSize] = "";
-  units.FormatLength(value, text, sizeof text);
-  dialog.SetItemText(id, text);
-}
-
 double RouterReadNumber(CDlgBase& dialog, int id, double empty) {
   char text[kFieldSize] = "";
   if (dialog.GetItemText(id, text, sizeof text) == nullptr || text[0] == '\0') return empty;

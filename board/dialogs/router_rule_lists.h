@@ -34,7 +34,6 @@ bool SelectListLineNamed(CDlgBase& dialog, int id, const std::string& name);
 bool RouterEditEmpty(CDlgBase& dialog, int id);
 // The length typed in edit id; empty for an edit without text.
 double RouterReadLength(PCBDialog& dialog, int id, PCBUnits& units, double empty);
-void RouterShowLength(CDlgBase& dialog, int id, PCBUnits& units, double value);
 // The number typed in edit id as the C library reads a real (text that is
 // no number reads 0); empty for an edit without text.
 double RouterReadNumber(CDlgBase& dialog, int id, double empty);
