@@ -67,16 +67,10 @@ std::vector<std::string> RouterPlaneNetNames(PCBDesign* design, PCBNetRules* rul
   std::vector<std::string> names;
   PCBLayerTable* layers = design != nullptr ? design->GetLayerTable() : nullptr;
   if (layers == nullptr || rules == nullptr) return names;
-  // The board's area is asked of the items on the keep-in layer, which
-  // stands as the current layer for the while.
-  double boardArea = 0.0;
+  // The board's area is that of its signal keep-in, as the design file
+  // takes it.
   PCBLayer* keepin = layers->GetBoardKeepin();
-  PCBLayer* current = layers->GetCurrent();
-  if (keepin != nullptr) {
-    layers->SetCurrent(keepin);
-    boardArea = design->FirstLayerValue();
-    if (current != nullptr) layers->SetCurrent(current);
-  }
+  const double boardArea = keepin != nullptr ? design->FirstLayerValue(keepin) : 0.0;
   PCBItemList planes;
   layers->CollectPlaneNets(&rules->ExportNets(), design->GetBindingContext(), g_qdtPlanePercent.m_value, boardArea,
                            &planes);
