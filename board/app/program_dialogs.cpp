@@ -1,6 +1,7 @@
 #include "board/app/program_dialogs.h"
 
 #include <cstring>
+#include <memory>
 
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
@@ -22,6 +23,10 @@
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/dialogs/router_adv_dialog.h"
+#include "board/dialogs/router_dfm_dialog.h"
+#include "board/dialogs/router_fst_dialogs.h"
+#include "board/dialogs/router_hyb_dialog.h"
 #include "board/dialogs/router_net_rules_dialog.h"
 #include "board/dialogs/router_setup_dialog.h"
 #include "board/dialogs/snap_grid_dialog.h"
@@ -210,6 +215,20 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       NetClassEditDialog dialog(edit->rules);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
+  // The autorouter rule dialogs that the net rules dialog and the FST dialog
+  // open, each over the working copy its opener hands over.
+  if (auto* rule = dynamic_cast<PCBRouterRuleRecord*>(record); rule != nullptr && templateName != nullptr) {
+    std::unique_ptr<CDlgBase> dialog;
+    if (std::strcmp(templateName, kRouterAdvTemplate) == 0) dialog = std::make_unique<RouterAdvDialog>(*rule);
+    if (std::strcmp(templateName, kRouterHybTemplate) == 0) dialog = std::make_unique<RouterHybDialog>(*rule);
+    if (std::strcmp(templateName, kRouterDfmTemplate) == 0) dialog = std::make_unique<RouterDfmDialog>(*rule);
+    if (std::strcmp(templateName, kRouterFstTemplate) == 0) dialog = std::make_unique<RouterFstDialog>(*rule);
+    if (std::strcmp(templateName, kRouterDelayTemplate) == 0) dialog = std::make_unique<RouterDelayDialog>(*rule);
+    if (std::strcmp(templateName, kRouterNoiseTemplate) == 0) dialog = std::make_unique<RouterNoiseDialog>(*rule);
+    if (std::strcmp(templateName, kRouterParallelTemplate) == 0)
+      dialog = std::make_unique<RouterParallelDialog>(*rule);
+    if (dialog) return dialog->DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+  }
   // The padstack command's working list, and the footprint view's padstack
   // of new pins.
   if (templateName && std::strcmp(templateName, CPadstacksRecord::kTemplate) == 0)
