@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,8 +91,14 @@ void RouteFileReader::Fail(unsigned message, const std::string& text) {
   m_error = static_cast<int>(message);
 }
 
-double RouteFileReader::Inches(const std::string& token) const {
-  return std::strtod(token.c_str(), nullptr) / m_resolution;
+bool RouteFileReader::Inches(const std::string& token, double* inches) const {
+  // A coordinate must be a number the board can hold: text, "nan" or "inf"
+  // in its place would put copper nowhere.
+  char* end = nullptr;
+  const double value = std::strtod(token.c_str(), &end);
+  if (end == token.c_str() || *end != '\0' || !std::isfinite(value)) return false;
+  *inches = value / m_resolution;
+  return true;
 }
 
 PCBLayer* RouteFileReader::FindLayer(const std::string& name) const {
@@ -238,13 +245,18 @@ void RouteFileReader::ReadRouteElement(PCBNet* version, const std::string& head)
       Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
       return;
     }
-    const double width = Inches(words[2]);
-    double x = Inches(words[3]);
-    double y = Inches(words[4]);
+    double width = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    if (!Inches(words[2], &width) || !Inches(words[3], &x) || !Inches(words[4], &y)) {
+      Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
+      return;
+    }
     std::size_t i = 5;
     for (; i + 1 < words.size(); i += 2) {
-      const double nx = Inches(words[i]);
-      const double ny = Inches(words[i + 1]);
+      double nx = 0.0;
+      double ny = 0.0;
+      if (!Inches(words[i], &nx) || !Inches(words[i + 1], &ny)) break;
       auto* segment = new PCBSegment(x, y, nx, ny, width, clearance, layer);
       version->AddSegment(segment);
       m_wireGroup.push_back(segment);
@@ -274,8 +286,14 @@ void RouteFileReader::ReadRouteElement(PCBNet* version, const std::string& head)
       end = FindLayer(padstack.substr(second + marker));
       padstack.resize(first);
     }
+    double x = 0.0;
+    double y = 0.0;
+    if (!Inches(words[2], &x) || !Inches(words[3], &y)) {
+      Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
+      return;
+    }
     const std::int32_t id = m_design->PadstackIdByName(padstack.c_str());
-    auto* made = new PCBVia(Inches(words[2]), Inches(words[3]), id, start, end, m_design->NewItemId());
+    auto* made = new PCBVia(x, y, id, start, end, m_design->NewItemId());
     version->AddVia(made);
     m_via = made;
     return;
@@ -407,8 +425,10 @@ void RouteFileReader::TakeTestPoint(const std::string& text, int nested) {
   if (strcasecmp(side.c_str(), "front") == 0) side = StringTableText(BOARD_TEXT_TESTPOINT_TOP, 64);
   else if (strcasecmp(side.c_str(), "back") == 0) side = StringTableText(BOARD_TEXT_TESTPOINT_BOTTOM, 64);
   PCBTestPointRecord record;
-  record.x = Inches(t[1]);
-  record.y = Inches(t[2]);
+  if (!Inches(t[1], &record.x) || !Inches(t[2], &record.y)) {
+    Fail(BOARD_MSG_ROUTE_END_OF_LINE, text);
+    return;
+  }
   record.net = net;
   record.side = side;
   m_testPoints.push_back(record);

@@ -24,7 +24,7 @@ class PCBVia;
 // reader's, layers.kres): each is reported with the text in question.
 enum PCBRouteFileMessage : unsigned {
   // "Unexpected end of line during file readin": a missing token, a layer
-  // the board lacks, an odd coordinate.
+  // the board lacks, an odd coordinate, a coordinate that is no number.
   BOARD_MSG_ROUTE_END_OF_LINE = 10258,
   // "Syntax problem in QDT routes file: ": a wire, path or connect outside
   // a net of the board, network_out inside a net, a net finished without
@@ -72,7 +72,9 @@ class RouteFileReader {
   void EnsureStep();
   void Fail(unsigned message, const std::string& text);
   double NetClearance(PCBNet* net);
-  double Inches(const std::string& token) const;
+  // The token as a length in inches: false (nothing stored) for one that
+  // is no finite number.
+  bool Inches(const std::string& token, double* inches) const;
   PCBLayer* FindLayer(const std::string& name) const;
 
   PCBDesign* m_design;
