@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_pin_table.h"
 #include "board/model/net_rules.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
@@ -60,6 +62,12 @@ std::vector<std::string> Words(const std::string& text) {
     }
   }
   return words;
+}
+
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
 }
 
 PCBNet* NetOf(CPtrDListNode* node) { return dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data)); }
@@ -110,6 +118,11 @@ PCBLayer* RouteFileReader::FindLayer(const std::string& name) const {
 
 int RouteFileReader::Read(CManagedFile* file, int* error) {
   m_design->FillExportLists(&m_export);
+  // The nets by name, case ignored; the first of a name answers, as a walk
+  // of the list would.
+  for (CPtrDListNode* n = m_export.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
+    if (PCBNet* net = NetOf(n); net != nullptr && net->GetNameText() != nullptr)
+      m_netsByName.emplace(Folded(net->GetNameText()), net);
   for (;;) {
     const int c = file->ReadChar();
     if (c == EOF || c < 0 || c > 255) break;
@@ -177,13 +190,8 @@ PCBNet* RouteFileReader::ReadRouteRecord(const std::string& head, CManagedFile* 
       Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
       return nullptr;
     }
-    PCBNet* board = nullptr;
-    for (CPtrDListNode* n = m_export.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
-      if (PCBNet* net = NetOf(n); net != nullptr && net->GetNameText() != nullptr &&
-                                  strcasecmp(net->GetNameText(), words[1].c_str()) == 0) {
-        board = net;
-        break;
-      }
+    const auto found = m_netsByName.find(Folded(words[1]));
+    PCBNet* board = found != m_netsByName.end() ? found->second : nullptr;
     // A net the board lacks is passed over; its wires come as stray ones.
     if (board == nullptr) return nullptr;
     m_version.reset(board->NewRoutedVersion());
@@ -458,6 +466,15 @@ void RouteFileReader::ApplyTestPoints() {
 int PCBDesign::ReadRouteFile(PCBCanvas* canvas, CManagedFile* file, int* error) {
   if (error != nullptr) *error = 0;
   if (file == nullptr) return 0;
+  // Each routed net gathers its pins from one table, not a walk of the
+  // board (a file of every net would grow with the square of the board).
+  std::unique_ptr<PCBNetPinTable> pins;
+  if (m_readNetPins == nullptr) {
+    pins = std::make_unique<PCBNetPinTable>(this, true);
+    m_readNetPins = pins.get();
+  }
   RouteFileReader reader(this, canvas, g_qdtResolution.m_value);
-  return reader.Read(file, error);
+  const int answer = reader.Read(file, error);
+  if (pins != nullptr) m_readNetPins = nullptr;
+  return answer;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/model/pcb_item_query.h"
@@ -81,6 +82,8 @@ class RouteFileReader {
   PCBCanvas* m_canvas;
   double m_resolution;
   PCBItemQuery m_export;
+  // The exported nets by their names folded to lower case.
+  std::unordered_map<std::string, PCBNet*> m_netsByName;
   std::string m_token;
   int m_depth = -1;
   bool m_skip = true;
