@@ -107,13 +107,17 @@ class QuietCanvas : public PCBCanvas {
   int EraseItem(PCBItem*) override { return 1; }
 };
 
+// The board of the file in, read (readStatus: the reader's answer).
 struct Board {
-  Board() {
+  explicit Board(const std::filesystem::path& in) {
     canvas.design = &design;
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
+    CManagedFile file(CPathName(in.c_str()), "rb");
+    readStatus = design.ReadBoardFile(&ctx, &file);
   }
+  int readStatus = -1;
   PCBDesign design;
   QuietCanvas canvas;
   PCBItemContext ctx;
@@ -131,11 +135,8 @@ void BM_DesignFile(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Board board;
-    {
-      CManagedFile file(CPathName(in.c_str()), "rb");
-      readStatus = board.design.ReadBoardFile(&board.ctx, &file);
-    }
+    Board board(in);
+    readStatus = board.readStatus;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     {
@@ -196,11 +197,8 @@ void BM_RouteFile(benchmark::State& state) {
   int segments = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Board board;
-    {
-      CManagedFile file(CPathName(in.c_str()), "rb");
-      readStatus = board.design.ReadBoardFile(&board.ctx, &file);
-    }
+    Board board(in);
+    readStatus = board.readStatus;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     {

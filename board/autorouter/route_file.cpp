@@ -70,6 +70,21 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
+// A character of the file, or -1 at its end or on a read error.
+int NextChar(CManagedFile* file) {
+  const int c = file->ReadChar();
+  return c == EOF || c < 0 || c > 255 ? -1 : c;
+}
+
+// Reads past a comment to the end of its line: false when the file ended
+// first.
+bool SkipComment(CManagedFile* file) {
+  int c;
+  do c = NextChar(file);
+  while (c != '\n' && c != -1);
+  return c == '\n';
+}
+
 PCBNet* NetOf(CPtrDListNode* node) { return dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data)); }
 
 }  // namespace
@@ -124,14 +139,10 @@ int RouteFileReader::Read(CManagedFile* file, int* error) {
     if (PCBNet* net = NetOf(n); net != nullptr && net->GetNameText() != nullptr)
       m_netsByName.emplace(Folded(net->GetNameText()), net);
   for (;;) {
-    const int c = file->ReadChar();
-    if (c == EOF || c < 0 || c > 255) break;
+    const int c = NextChar(file);
+    if (c == -1) break;
     if (c == '#') {
-      // A comment runs to the end of its line.
-      int skipped;
-      do skipped = file->ReadChar();
-      while (skipped != '\n' && skipped != EOF && skipped >= 0 && skipped <= 255);
-      if (skipped != '\n') break;
+      if (!SkipComment(file)) break;
       if (!m_skip) Gather('\n');
       continue;
     }
@@ -369,13 +380,10 @@ void RouteFileReader::ReadTestPoints(CManagedFile* file) {
   int deepest = 1;
   std::string text;
   for (;;) {
-    const int c = file->ReadChar();
-    if (c == EOF || c < 0 || c > 255) return;
+    const int c = NextChar(file);
+    if (c == -1) return;
     if (c == '#') {
-      int skipped;
-      do skipped = file->ReadChar();
-      while (skipped != '\n' && skipped != EOF && skipped >= 0 && skipped <= 255);
-      if (skipped != '\n') return;
+      if (!SkipComment(file)) return;
       text += ' ';
       continue;
     }

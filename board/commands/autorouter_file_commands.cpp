@@ -4,6 +4,7 @@
 
 #include "board/autorouter/do_file.h"
 #include "board/model/environment.h"
+#include "board/model/item_texts.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
@@ -12,18 +13,11 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/settings.h"
-#include "platform/kernel/strings.h"
 
 namespace {
 
 constexpr int kArrowCursor = 0;
 constexpr int kWaitCursor = 1;
-
-std::string Text(unsigned id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ void PCBReadRoutesCommand::Execute() {
   PCBDesign* design = GetDesign();
   if (design == nullptr || EnsureSaved() == 0) return;
   if (design->IsNewDesign()) {
-    MsgBoxWarning(Text(PCB_TEXT_LAYOUT_UNTITLED).c_str(), nullptr);
+    MsgBoxWarning(StringTableText(PCB_TEXT_LAYOUT_UNTITLED, 256).c_str(), nullptr);
     return;
   }
   const std::string path = AutorouterFilePath(*design, ".rte");
@@ -77,6 +71,6 @@ void PCBReadRoutesCommand::Execute() {
   ClearPrompt();
   if (m_checkResult != 0) {
     EnsureFileCodeTexts();
-    MsgBoxWarning((Text(static_cast<unsigned>(m_checkResult)) + path).c_str(), nullptr);
+    MsgBoxWarning((StringTableText(static_cast<unsigned>(m_checkResult), 256) + path).c_str(), nullptr);
   }
 }
