@@ -13,7 +13,9 @@
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
+#include "board/model/pad_item.h"
 #include "board/model/pcb_canvas.h"
+#include "board/model/pin.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/segment.h"
@@ -196,6 +198,31 @@ TEST_F(RouteFile, TestPointElementsGiveRecordsInInchesWithTheirSides) {
   EXPECT_EQ(points[2].net, "SIG");
 }
 
+// The records reach the copper: the via of the read's own version at
+// (1.5, 1) is probed from the bottom, U1-1 at (1, 1) (an end of GND's
+// connection) from the top, which gives U1 a version in the same step.
+TEST_F(RouteFile, TestPointsGoToTheNewViaAndToThePinAtAConnectionEnd) {
+  PCBItem* u1 = board.design.FindComponentByRefdes("U1");
+  const int level = board.design.GetEditLevel();
+  ASSERT_EQ(ReadText("(routes demo\n  (network_out\n    (net GND\n"
+                     "      (wire (path Component 10 1000 1000 2000 1000))\n      (via VIA1 1500 1000)\n    )\n  )\n"
+                     "  (test_points\n    (point 1500 1000 back (net GND))\n    (point 1000 1000 front (net GND))\n"
+                     "  )\n)\n",
+                     1000),
+            0);
+  EXPECT_EQ(board.design.GetEditLevel(), level + 1);
+  ASSERT_EQ(Vias("GND").size(), 1u);
+  EXPECT_EQ(Vias("GND")[0]->IsTestPointBottom(), 1);
+  EXPECT_EQ(Vias("GND")[0]->IsTestPointTop(), 0);
+  PCBItem* version = board.design.FindComponentByRefdes("U1");
+  ASSERT_NE(version, u1);
+  EXPECT_TRUE(u1->IsFlagged());
+  EXPECT_EQ(version->GetEditLevel(), level + 1);
+  PCBNetTerminal* pin = board.design.FindComponentPin("U1", "1");
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(*pin->GetFlagWord() & (PCB_PAD_TESTPOINT_TOP | PCB_PAD_TESTPOINT_BOTTOM), PCB_PAD_TESTPOINT_TOP);
+}
+
 TEST_F(RouteFile, AnEmptyFileIsStillOneStepAndClearsTheMinimaFlag) {
   const int level = board.design.GetEditLevel();
   PCBNet* gnd = board.Net("GND");
@@ -263,7 +290,7 @@ TEST_F(RouteFile, BadInputIsReportedAndTheRestRead) {
   }
 }
 
-TEST_F(RouteFile, TheTokenBufferDoublesAndKeepsItsText) {
+TEST_F(RouteFile, TheTokenBufferStartsAt1024AndDoubles) {
   RouteFileReader reader(&board.design, &board.canvas, 1000);
   EXPECT_EQ(reader.TokenBufferRoom() >= 1024u, true);
   const std::size_t room = reader.TokenBufferRoom();
