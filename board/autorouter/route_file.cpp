@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -155,10 +156,7 @@ int RouteFileReader::Read(CManagedFile* file, int* error) {
         head.erase(0, head.find_first_not_of(' '));
         m_token.clear();
         if (m_depth == -1) {
-          if (PCBNet* version = ReadRouteRecord(head, file)) {
-            (void)version;
-            m_depth = 2;
-          }
+          if (ReadRouteRecord(head, file) != nullptr) m_depth = 2;
         } else {
           ReadRouteElement(m_version.get(), head);
         }
@@ -359,17 +357,15 @@ void RouteFileReader::Replace(PCBItem* old, PCBItem* version) {
 }
 
 void RouteFileReader::FinishNet() {
-  if (m_boardNet != nullptr && m_version != nullptr) {
-    PCBNet* version = m_version.release();
-    Replace(m_boardNet, version);
-    PCBItemContext ctx = *m_design->GetBindingContext();
-    if (m_canvas != nullptr) ctx.canvas = m_canvas;
-    version->Reconnect(&ctx, 0);
-    m_newNets.push_back(version);
-  } else {
-    Fail(BOARD_MSG_ROUTE_SYNTAX, "net");
-  }
-  m_version.reset();
+  // A net is read (depth above 0) only once its board net and new version
+  // were made together.
+  assert(m_boardNet != nullptr && m_version != nullptr);
+  PCBNet* version = m_version.release();
+  Replace(m_boardNet, version);
+  PCBItemContext ctx = *m_design->GetBindingContext();
+  if (m_canvas != nullptr) ctx.canvas = m_canvas;
+  version->Reconnect(&ctx, 0);
+  m_newNets.push_back(version);
   m_boardNet = nullptr;
   m_depth = -1;
   m_skip = true;

@@ -28,8 +28,7 @@ enum PCBRouteFileMessage : unsigned {
   // the board lacks, an odd coordinate, a coordinate that is no number.
   BOARD_MSG_ROUTE_END_OF_LINE = 10258,
   // "Syntax problem in QDT routes file: ": a wire, path or connect outside
-  // a net of the board, network_out inside a net, a net finished without
-  // its board net.
+  // a net of the board, network_out inside a net.
   BOARD_MSG_ROUTE_SYNTAX = 10267,
 };
 
