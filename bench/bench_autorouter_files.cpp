@@ -3,8 +3,9 @@
 // - the design file of a board of 2,000 six-pin parts and 5,000 two-pin
 //   nets, each net with one trace segment, inside a signal keep-in (target
 //   under 1 s for the writing alone; the board is read before the timing).
-// - the route file read back (50,000 wires, target under 1 s) joins here as
-//   BM_RouteFile beside the design file's case, with the route reader.
+// - the route file read back into that board: 50,000 wires, ten for each
+//   net (target under 1 s for the read, the file written before the
+//   timing).
 // Each is timed once; "seconds" is the time measured, "budget_s" the target
 // and "within" 1 when the time is inside it; the other counters say what was
 // written, and "status" is the writer's answer (0: the whole file).
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/model/net.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
@@ -28,6 +30,8 @@ constexpr int kParts = 2000;
 constexpr int kPinsPerPart = 6;
 constexpr int kNets = 5000;
 constexpr double kDesignFileBudget = 1.0;
+constexpr int kWiresPerNet = 10;
+constexpr double kRouteFileBudget = 1.0;
 
 std::filesystem::path ScratchFile(const char* name) {
   return std::filesystem::temp_directory_path() / (std::string("kstv-bench-autorouter-") + name);
@@ -95,15 +99,27 @@ std::string BoardText() {
   return text;
 }
 
+// The board's window as the reader sees it: erasing and drawing a net
+// costs nothing here.
+class QuietCanvas : public PCBCanvas {
+ public:
+  int DrawItem(PCBItem*) override { return 1; }
+  int EraseItem(PCBItem*) override { return 1; }
+};
+
+// The board of the file in, read (readStatus: the reader's answer).
 struct Board {
-  Board() {
+  explicit Board(const std::filesystem::path& in) {
     canvas.design = &design;
     ctx.design = &design;
     ctx.layers = design.GetLayerTable();
     ctx.canvas = &canvas;
+    CManagedFile file(CPathName(in.c_str()), "rb");
+    readStatus = design.ReadBoardFile(&ctx, &file);
   }
+  int readStatus = -1;
   PCBDesign design;
-  PCBCanvas canvas;
+  QuietCanvas canvas;
   PCBItemContext ctx;
 };
 
@@ -119,11 +135,8 @@ void BM_DesignFile(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Board board;
-    {
-      CManagedFile file(CPathName(in.c_str()), "rb");
-      readStatus = board.design.ReadBoardFile(&board.ctx, &file);
-    }
+    Board board(in);
+    readStatus = board.readStatus;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     {
@@ -149,6 +162,68 @@ void BM_DesignFile(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 BENCHMARK(BM_DesignFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten wires of two points for each net, in the autorouter's units (the
+// default resolution, 1000000 per inch).
+std::string RouteText() {
+  std::string text = "(routes bench\n  (resolution inch 1000000)\n  (network_out\n";
+  char line[160];
+  for (int k = 0; k < kNets; ++k) {
+    std::snprintf(line, sizeof line, "    (net N%05d\n", k);
+    text += line;
+    for (int w = 0; w < kWiresPerNet; ++w) {
+      std::snprintf(line, sizeof line, "      (wire (path Component 5000 %d %d %d %d))\n", 1000 * w, 2000 * k,
+                    1000 * w + 900, 2000 * k);
+      text += line;
+    }
+    text += "    )\n";
+  }
+  text += "  )\n)\n";
+  return text;
+}
+
+void BM_RouteFile(benchmark::State& state) {
+  const std::filesystem::path in = ScratchFile("in.tza");
+  const std::filesystem::path routes = ScratchFile("in.rte");
+  {
+    std::ofstream file(in, std::ios::binary | std::ios::trunc);
+    file << BoardText();
+    std::ofstream rte(routes, std::ios::binary | std::ios::trunc);
+    rte << RouteText();
+  }
+  int readStatus = -1;
+  int error = -1;
+  double seconds = 0;
+  int segments = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Board board(in);
+    readStatus = board.readStatus;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    {
+      CManagedFile file(CPathName(routes.c_str()), "rt");
+      board.design.ReadRouteFile(&board.canvas, &file, &error);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    segments = 0;
+    for (int k = 0; k < kNets; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "N%05d", k);
+      if (auto* net = dynamic_cast<PCBNet*>(board.design.FindNetByName(name))) segments += net->Segments()->Count();
+    }
+  }
+  state.counters["read_status"] = readStatus;
+  state.counters["error"] = error;
+  state.counters["seconds"] = seconds;
+  state.counters["budget_s"] = kRouteFileBudget;
+  state.counters["within"] = seconds < kRouteFileBudget ? 1 : 0;
+  state.counters["wires"] = kNets * kWiresPerNet;
+  state.counters["segments"] = segments;
+  std::filesystem::remove(in);
+  std::filesystem::remove(routes);
+}
+BENCHMARK(BM_RouteFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
