@@ -150,7 +150,7 @@ void PCBOutlineTool::Handle(int inState) {
   switch (code) {
     case PCB_TOOL_EVENT_LEFT:
     case PCB_TOOL_EVENT_EMPTY_CLICK:
-      if (layers != nullptr && MayPlaceVertex()) {
+      if (layers != nullptr && (!ChecksLayerBeforeEdit() || MayPlaceVertex())) {
         AddVertex();
         if (inState == 1 && !vertices.empty()) {
           EnterState(2);
@@ -181,6 +181,7 @@ void PCBOutlineTool::AddVertex() {
     if (canvas->prePicked != nullptr && StartEditAt(canvas->prePicked)) return;
     if (!MayBeginOutline()) return;
   }
+  if (!ChecksLayerBeforeEdit() && !MayPlaceVertex()) return;
   AddUniqueVertex(&vertices, canvas->snappedCursor);
   layer = DrawingLayer();
 }

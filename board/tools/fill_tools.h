@@ -58,6 +58,10 @@ class PCBOutlineTool : public PCBTool {
   // Whether a vertex may be placed now: by default the current layer must
   // take copper (its refusal is shown).
   virtual bool MayPlaceVertex();
+  // Whether the layer check comes before a first click may pick an edge to
+  // edit (true by default); else an edge picked is edited on its own layer
+  // and only a vertex to be added must pass the check.
+  virtual bool ChecksLayerBeforeEdit() { return true; }
   // A click in state 1 that started no edit: whether it may begin a new
   // outline (true by default).
   virtual bool MayBeginOutline() { return true; }

@@ -8,7 +8,6 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/pick_filter.h"
 #include "board/model/style_lists.h"
-#include "board/tools/edit_check.h"
 #include "common/msgbox.h"
 
 namespace {
@@ -67,7 +66,6 @@ int PCBKeepAreaTool::CloseOutline() {
   design->AddToHistory(area);
   area->CheckConnectivity(&ctx);
   canvas->RedrawAll();
-  CheckMadeItem(this, area);
   ClearEdit();
   return 0;
 }
@@ -75,7 +73,8 @@ int PCBKeepAreaTool::CloseOutline() {
 // ---- the keep-in
 
 PCBKeepinTool::PCBKeepinTool(PCBWindowCanvas* canvasIn) : PCBKeepAreaTool(canvasIn, PCB_TOOL_EVENT_PICK) {
-  // Only finish, place and take back: the layer keys end the tool.
+  // Only finish, place and take back reach it: the layer keys are not
+  // delivered, so the keep-in layer stays current.
   eventMask.Set(PCB_TOOL_EVENT_TAB, false);
   eventMask.Set(PCB_TOOL_EVENT_KEYPAD_MINUS, false);
   eventMask.Set(PCB_TOOL_EVENT_KEYPAD_PLUS, false);

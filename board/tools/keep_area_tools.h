@@ -27,6 +27,8 @@ class PCBKeepAreaTool : public PCBOutlineTool {
   virtual bool IsOwnKind(PCBItem* picked) = 0;
 
   bool StartEditAt(PCBItem* picked) override;
+  // An area is reshaped on its own layer whatever layer is current.
+  bool ChecksLayerBeforeEdit() override { return false; }
   void ClearEdit() override;
   int CloseOutline() override;
 };

@@ -218,4 +218,37 @@ TEST_F(KeepAreaTools, AKeepoutGoesOnTheCurrentLayerWhichMustTakeIt) {
   EXPECT_EQ(CornersOf(Areas<PCBKeepout>()[0]).size(), 3u);
 }
 
+// A first click on an edge of a keep-out on Top reshapes it even while
+// SilkTop, which takes no keep-outs, is current: the edge is edited on the
+// keep-out's own layer, with no message; a new vertex must still pass the
+// current layer's check, so the next click is refused, and closing gives
+// the reshaped keep-out on Top in one step.
+TEST_F(KeepAreaTools, AKeepoutEdgeIsEditedOnItsOwnLayerWhateverLayerIsCurrent) {
+  Open("two-layer.tza");
+  PCBLayerTable* layers = design.GetLayerTable();
+  layers->SetCurrent(layers->GetTop());
+  Run(kKeepout);
+  ASSERT_NE(Tool(), nullptr);
+  Clicks({{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}});
+  Close();
+  ASSERT_EQ(Areas<PCBKeepout>().size(), 1u);
+  const std::int32_t level = design.GetEditLevel();
+
+  layers->SetCurrent(layers->GetListAt(layers->IndexOfName("SilkTop")));
+  // 0.004 above the bottom edge y = 0.5, within the pin snap threshold.
+  Click(1.0, 0.504);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(Tool()->GetState(), 2);
+  EXPECT_EQ(Tool()->vertices.size(), 3u);
+  Click(1.0, 0.2);
+  EXPECT_EQ(Tool()->vertices.size(), 3u);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("(SilkTop)"), std::string::npos) << td::MessageBoxLog()[0];
+  Close();
+  ASSERT_EQ(Areas<PCBKeepout>().size(), 1u);
+  EXPECT_EQ(Areas<PCBKeepout>()[0]->GetLayer(), layers->GetTop());
+  EXPECT_EQ(CornersOf(Areas<PCBKeepout>()[0]).size(), 3u);
+  EXPECT_EQ(design.GetEditLevel(), level + 1);
+}
+
 }  // namespace keep_area_tools_test
