@@ -112,7 +112,9 @@ std::string AutorouterDesignDirName(const PCBDesign& design, const char* extensi
   return std::string("$\\") + PathGetFileName(path.c_str()).c_str();
 }
 
-int PCBNetRules::WriteDoFile(CManagedFile* file) {
+int PCBNetRules::WriteDoFile(CManagedFile* file) { return WriteDoFile(file, QuitsAfterRun(m_design)); }
+
+int PCBNetRules::WriteDoFile(CManagedFile* file, bool quit) {
   if (file == nullptr) return FILE_ERR_WRITE_MODE;
   const PCBDesign& design = *m_design;
   char when[64];
@@ -147,11 +149,15 @@ int PCBNetRules::WriteDoFile(CManagedFile* file) {
     else
       rc = file->Printf("write routes %s\n", routes.c_str());
   }
-  if (rc == 0 && QuitsAfterRun(m_design)) rc = file->Printf("quit\n");
+  if (rc == 0 && quit) rc = file->Printf("quit\n");
   return rc;
 }
 
 void PCBNetRules::MergeDoFileText(const std::string& in, std::string* out) {
+  MergeDoFileText(in, out, QuitsAfterRun(m_design));
+}
+
+void PCBNetRules::MergeDoFileText(const std::string& in, std::string* out, bool quit) {
   // The do-file rules: those run before routing first, then those after.
   std::vector<const PCBRule*> work;
   for (int kind : {PCB_RULE_DOFILESTART, PCB_RULE_DOFILEEND})
@@ -226,10 +232,12 @@ void PCBNetRules::MergeDoFileText(const std::string& in, std::string* out) {
 
   out->clear();
   for (const std::string& line : lines) *out += line;
-  if (QuitsAfterRun(m_design)) *out += "quit\n";
+  if (quit) *out += "quit\n";
 }
 
-int PCBNetRules::UpdateDoFile() {
+int PCBNetRules::UpdateDoFile() { return UpdateDoFile(QuitsAfterRun(m_design)); }
+
+int PCBNetRules::UpdateDoFile(bool quit) {
   if (m_design == nullptr) return FILE_ERR_CANNOT_OPEN;
   const std::string path = AutorouterFilePath(*m_design, ".do");
   if (path.empty()) return FILE_ERR_CANNOT_OPEN;
@@ -241,7 +249,7 @@ int PCBNetRules::UpdateDoFile() {
       ShowCode(FILE_ERR_CANNOT_OPEN, path);
       return FILE_ERR_CANNOT_OPEN;
     }
-    int rc = WriteDoFile(&file);
+    int rc = WriteDoFile(&file, quit);
     const int closed = file.Close();
     if (rc == 0) rc = closed;
     if (rc != 0) ShowCode(rc, path);
@@ -262,7 +270,7 @@ int PCBNetRules::UpdateDoFile() {
     in.Close();
   }
   std::string merged;
-  MergeDoFileText(text, &merged);
+  MergeDoFileText(text, &merged, quit);
 
   // The merged text takes the do-file's place only once it was all
   // written: whatever fails (no temporary beside it, a write, the rename)

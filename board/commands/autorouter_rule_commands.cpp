@@ -57,7 +57,7 @@ int PCBRouterSetupCommand::Run() {
   const int answer = RunRuleDialog(kRouterSetupTemplate);
   if (answer == IDOK) {
     GetDesign()->GetNetRules().CopySettingsAndRulesFrom(*m_copy);
-    m_copy->UpdateDoFile();
+    m_copy->UpdateDoFile(false);
   }
   m_copy.reset();
   return answer;
@@ -65,7 +65,7 @@ int PCBRouterSetupCommand::Run() {
 
 void PCBRouterNetRulesCommand::Execute() {
   if (PrepareCopy(false) && RunRuleDialog(kRouterNetRulesTemplate) == IDOK) {
-    m_copy->UpdateDoFile();
+    m_copy->UpdateDoFile(false);
     m_copy->StoreNetRulesAsAttributes(GetDesign()->GetBindingContext());
     GetDesign()->GetNetRules().CopyFrom(*m_copy);
   }

@@ -1,8 +1,9 @@
 // "QDT: &Setup..." and "QDT: &Net Rules...": the autorouter rule dialogs
 // run over a working copy of the board's rule set, which the command holds
 // and deletes when it ends. OK takes the copy back into the board's set and
-// brings the do-file beside the board up to date from it; Cancel leaves
-// both as they were.
+// brings the do-file beside the board up to date from it, without a quit
+// line (no autorouter is started here; the autoroute command writes the
+// quit line its own wait asks for); Cancel leaves both as they were.
 #pragma once
 
 #include <memory>

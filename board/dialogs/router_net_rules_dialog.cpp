@@ -154,9 +154,11 @@ bool RouterNetRulesDialog::HeldValue(int editId, bool length, double* value) {
   char text[kValueSize] = "";
   GetItemText(editId, text, sizeof text);
   if (text[0] == '\0') return false;
-  // The value -1 is how the user leaves a group's field out.
-  if (std::strtod(text, nullptr) == -1.0) return false;
-  *value = length ? Units().ParseLength(text) : static_cast<double>(std::atoi(text));
+  // The value -1 is how the user leaves a group's field out; a count is
+  // looked at as it reads ("-1.5" is -1).
+  const double read = length ? std::strtod(text, nullptr) : static_cast<double>(std::atoi(text));
+  if (read == -1.0) return false;
+  *value = length ? Units().ParseLength(text) : read;
   return true;
 }
 

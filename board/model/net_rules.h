@@ -164,12 +164,18 @@ class PCBNetRules {
   // when a write fails (the old do-file then stays as it was). 0 or the
   // code shown.
   int UpdateDoFile();
+  // The same with the quit line chosen by the caller: the rule dialogs
+  // start no autorouter, so nothing waits for it to quit.
+  int UpdateDoFile(bool quit);
   // A whole new do-file into file, open for writing: 0, or the first print
-  // error (the file keeps what was written).
+  // error (the file keeps what was written). Without quit, the quit line
+  // follows the board's auto-complete option.
   int WriteDoFile(CManagedFile* file);
+  int WriteDoFile(CManagedFile* file, bool quit);
   // The merge of UpdateDoFile over the do-file text in, into *out: the
   // lines as they are to be written (no file is touched).
   void MergeDoFileText(const std::string& in, std::string* out);
+  void MergeDoFileText(const std::string& in, std::string* out, bool quit);
   // The lines of the do-file text that hold a rule-changing command word
   // (assign_pin, change, circuit, define, direction, forget, limit, order,
   // rule, set, unfix, unmiter; case ignored), each with its line end.

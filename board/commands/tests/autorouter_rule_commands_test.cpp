@@ -7,6 +7,7 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "board/commands/tests/packaging_support.h"
 #include "board/dialogs/router_rule_frame.h"
 #include "board/model/autorouter_rule.h"
+#include "board/model/interaction_options.h"
 #include "board/model/net_class.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_design.h"
@@ -159,6 +161,42 @@ TEST_F(AutorouterRuleCommands, NetRulesOkTakesEverythingAndStoresAttributes) {
   again.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_TRUE(priorityBack);
+}
+
+// The rule dialogs start no autorouter, so their do-file has no quit line
+// even with auto-complete on (which makes the autoroute command's do-file
+// quit): a new file ends with its route-writing line, and a user's quit
+// line is dropped by the merge.
+TEST_F(AutorouterRuleCommands, OkWritesTheDoFileWithoutQuitWhateverTheAutoCompleteOption) {
+  design_.SetEnvironmentOptions(design_.GetEnvironmentOptions() | PCB_OPT_AUTO_COMPLETE_QDT);
+  for (const char* templateName : {kRouterSetupTemplate, kRouterNetRulesTemplate}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(templateName) + (existing ? " merged" : " new"));
+      std::remove(dir_.host("work/board.do").c_str());
+      if (existing) dir_.write("work/board.do", "route 25\nquit\n");
+      Then(templateName, IDOK, [](PCBNetRules&) {});
+      if (templateName == kRouterSetupTemplate) {
+        PCBRouterSetupCommand command(&canvas_);
+        EXPECT_EQ(command.Run(), IDOK);
+      } else {
+        PCBRouterNetRulesCommand command(&canvas_);
+        command.Execute();
+      }
+      EXPECT_TRUE(window_.Done());
+      const std::string doFile = dir_.read("work/board.do");
+      if (existing) {
+        EXPECT_EQ(doFile, "route 25\n");
+      } else {
+        EXPECT_EQ(doFile.substr(doFile.rfind('\n', doFile.size() - 2) + 1), "write routes $\\board.rte\n");
+      }
+      EXPECT_EQ(doFile.find("quit"), std::string::npos) << doFile;
+    }
+  }
+  // The board's own option still asks the autorouter to quit.
+  std::remove(dir_.host("work/board.do").c_str());
+  ASSERT_EQ(design_.GetNetRules().UpdateDoFile(), 0);
+  const std::string launched = dir_.read("work/board.do");
+  EXPECT_EQ(launched.substr(launched.size() - 5), "quit\n");
 }
 
 // A board without a via padstack gets its defaults before the copy is

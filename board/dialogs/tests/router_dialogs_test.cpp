@@ -549,8 +549,9 @@ TEST_F(RouterNetRulesDialogs, ClassRoutingStyleIsMadeAndShownAgain) {
 }
 
 // The pin/via group removes the target's five rules first, then adds what
-// it holds: here only the vias per connection (-1 counts as empty, "Any
-// Copper for Star" adds no junction rule). The net control group likewise.
+// it holds: here only the vias per connection (-1 counts as empty, also a
+// count "-1.5", which reads as -1; "Any Copper for Star" adds no junction
+// rule). The net control group likewise.
 // Choosing a rule's line shows its value alone.
 TEST_F(RouterNetRulesDialogs, SetRulesGroupsReplaceTheirParameters) {
   for (int param : {PCB_RULE_T_JUNCTION, PCB_RULE_STUB_FROM_PIN, PCB_RULE_MAX_TOTAL_VIAS, PCB_RULE_MAX_BENDS_PER_CONN})
@@ -564,6 +565,7 @@ TEST_F(RouterNetRulesDialogs, SetRulesGroupsReplaceTheirParameters) {
     SetCheck(hwnd, N::kStarNotDaisyId, true);
     Type(hwnd, N::kStubId, "-1");
     Type(hwnd, N::kViasPerConnId, "3");
+    Type(hwnd, N::kViasPerNetId, "-1.5");
     Press(hwnd, N::kSetPinViaId);
     Type(hwnd, N::kCrossingsId, "7");
     Type(hwnd, N::kMixedLayerId, "250");
