@@ -130,30 +130,11 @@ void DxfArc::Scale(double factor) {
 
 // ---- CIRCLE
 
-void DxfCircle::Read(DxfReader* reader) {
-  ReadGroups(reader, [&](int kind) {
-    if (TakeCommon(*reader)) return;
-    switch (kind) {
-      case DXF_X1: cx = reader->Real(); break;
-      case DXF_Y1: cy = reader->Real(); break;
-      case DXF_REAL40: radius = reader->Real(); break;
-      case DXF_EXTRUSION_Z: extrusionZ = reader->Real(); break;
-      default: break;
-    }
-  });
-}
-
 void DxfCircle::Build(DxfBuild* build, const PCBPlacement& transform) {
   PCBLayer* board = BoardLayer(build, extrusionZ);
   if (board == nullptr || radius == 0.0) return;
   Enter(build, new (std::nothrow) PCBGraphicArc(cx, cy, std::fabs(radius), 0.0, 360.0, kThinWidth, board),
         transform);
-}
-
-void DxfCircle::Scale(double factor) {
-  cx *= factor;
-  cy *= factor;
-  radius *= factor;
 }
 
 // ---- LINE

@@ -99,14 +99,12 @@ class DxfArc : public DxfEntity {
   double extrusionZ = 1.0;
 };
 
-class DxfCircle : public DxfEntity {
+// A circle reads and scales as an arc does (its angle groups are not
+// written); it builds a full circle.
+class DxfCircle : public DxfArc {
  public:
-  void Read(DxfReader* reader) override;
+  DxfCircle() { radius = 0.0; }
   void Build(DxfBuild* build, const PCBPlacement& transform) override;
-  void Scale(double factor) override;
-  double cx = 0.0, cy = 0.0;
-  double radius = 0.0;
-  double extrusionZ = 1.0;
 };
 
 class DxfLine : public DxfEntity {
