@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/model/attribute_display.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/pcb_attribute.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer.h"
 #include "board/model/layer_name_map.h"
@@ -457,6 +460,54 @@ TEST_F(DxfImportBoard, TextStandsAtItsAlignmentPointWhenJustified) {
   EXPECT_EQ(at.y, 6.0);
   EXPECT_EQ(Count(DXF_MSG_OBLIQUE_TEXT), 1);
   EXPECT_EQ(Count(DXF_MSG_X_SCALED_TEXT), 1);
+}
+
+// The turn and mirror a text ends with, worked out by hand: a vertical
+// style turns it 90 degrees clockwise (270 on); backward text (71 = 2) is
+// mirrored about its position; upside-down text (4) is mirrored and turned
+// half round (a mirrored display counts its turns the other way: a turn
+// of 180 stands as -180, that is 180, and the vertical upside-down text's
+// 270 + 180 = 90 as -90, that is 270); both flags together only turn it. The turn is applied once, and
+// the text keeps its layer.
+TEST_F(DxfImportBoard, TextTurnsAndMirrorsForItsStyleAndGenerationFlags) {
+  struct Case {
+    const char* what;
+    const char* rotation;
+    const char* style;
+    const char* generation;
+    double turn;
+    int mirrored;
+  };
+  const Case cases[] = {
+      {"plain", "30", "STANDARD", "0", 30.0, 0},     {"vertical", "30", "VTEXT", "0", 300.0, 0},
+      {"backward", "0", "STANDARD", "2", 0.0, 1},    {"upside down", "0", "STANDARD", "4", 180.0, 1},
+      {"both", "0", "STANDARD", "6", 180.0, 0},      {"vertical upside down", "0", "vtext", "4", 270.0, 1},
+  };
+  const Groups tables{{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "VTEXT"}, {70, "4"}, {0, "ENDTAB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kept.texts.clear();
+    drawing = DxfDrawing();
+    PCBDesign fresh;
+    canvas.design = &fresh;
+    const Groups text{{0, "TEXT"}, {8, "A"}, {10, "1"}, {20, "2"}, {40, "0.1"}, {1, "T"},
+                      {7, c.style}, {50, c.rotation}, {71, c.generation}};
+    Read(Text(Join({Section("TABLES", tables), Section("ENTITIES", text), kEof})));
+    EXPECT_EQ(Build({"A"}), 1);
+    PCBTextItem* item = nullptr;
+    for (CPtrDListNode* n = fresh.GetItems().GetHead(); n != nullptr; n = n->next)
+      item = dynamic_cast<PCBTextItem*>(static_cast<PCBItem*>(n->data));
+    ASSERT_NE(item, nullptr);
+    auto* display = static_cast<PCBAttributeDisplay*>(item->GetTextAttribute()->GetDisplays()->Items().GetHead()->data);
+    EXPECT_NEAR(std::fmod(display->rotation + 360.0, 360.0), c.turn, 1e-9);
+    EXPECT_EQ(display->flags & 0x1u, static_cast<unsigned>(c.mirrored));
+    EXPECT_NEAR(display->x, 1.0, 1e-12);
+    EXPECT_NEAR(display->y, 2.0, 1e-12);
+    EXPECT_EQ(item->GetLayer(), graphics[0]);
+    EXPECT_NEAR(display->lineWidth, 0.1 / 12.5, 1e-15);
+    EXPECT_EQ(Count(DXF_MSG_VERTICAL_TEXT), std::strcmp(c.style, "STANDARD") != 0 ? 1 : 0);
+    canvas.design = &design;
+  }
 }
 
 // OUTER on layer "0" holds a line on "0" and a line on "OWN"; inserted on
