@@ -49,6 +49,12 @@ void ReadGroups(DxfReader* reader, Take take) {
 
 // ---- the base
 
+void DxfBuild::ReportBound() {
+  if (boundReported) return;
+  boundReported = true;
+  DxfReportError(DXF_MSG_OUT_OF_MEMORY);
+}
+
 void DxfEntity::CollectLayers(LayerNameMap* map, DxfBlocks*) {
   if (map != nullptr && map->Lookup(EffectiveLayer().c_str()) == nullptr) {
     // Set keeps an entry's layer; only a new name is entered with none.
@@ -77,7 +83,7 @@ bool DxfEntity::Enter(DxfBuild* build, PCBItem* item, const PCBPlacement& transf
   }
   if (build->full || build->made >= DxfBuild::kMaxItems) {
     delete item;
-    if (!build->full) DxfReportError(DXF_MSG_OUT_OF_MEMORY);
+    build->ReportBound();
     build->full = true;
     return false;
   }
@@ -418,7 +424,11 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
     DxfReportError(DXF_MSG_UNEQUAL_SCALES);
     return;
   }
-  if (columns <= 0 || rows <= 0 || build->depth >= DxfBuild::kMaxDepth) return;
+  if (columns <= 0 || rows <= 0) return;
+  if (build->depth >= DxfBuild::kMaxDepth) {
+    build->ReportBound();
+    return;
+  }
   // A block on layer "0" takes the insertion's layer while it builds.
   const std::string lent = found->override;
   if (found->layer == "0") found->override = EffectiveLayer();
@@ -427,6 +437,12 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
   ++build->depth;
   for (int i = 0; i < columns && !build->full; ++i)
     for (int j = 0; j < rows && !build->full; ++j) {
+      // A grid of empty blocks makes no items, yet each instance costs.
+      if (++build->instances > DxfBuild::kMaxItems) {
+        build->ReportBound();
+        build->full = true;
+        break;
+      }
       const double u = i * columnSpacing, v = j * rowSpacing;
       // A block point p lands at P + R(s (p - B)): the placement's origin
       // is the base point, its translation takes the base point to the

@@ -31,9 +31,10 @@ class PCBLayer;
 // drawing's sections and the layer assignment, and the bounds that keep a
 // drawing of nested insertions from growing without end.
 struct DxfBuild {
-  // Nested insertions deeper than this build nothing.
+  // Nested insertions deeper than this build nothing (51 once).
   static constexpr int kMaxDepth = 32;
-  // Items beyond this many are not made (51 once).
+  // Items, and block instances, beyond this many are not made: the build
+  // stops there (51 once).
   static constexpr long kMaxItems = 4000000;
 
   PCBCanvas* canvas = nullptr;
@@ -44,9 +45,15 @@ struct DxfBuild {
   const LayerNameMap* layers = nullptr;
   // Items entered into the design so far.
   long made = 0;
+  long instances = 0;
   int depth = 0;
-  // Set once the item bound was met (and 51 reported).
+  // Set once the item or instance bound was met: nothing more is built.
   bool full = false;
+  // Set once 51 was reported for a bound.
+  bool boundReported = false;
+
+  // 51, the first time a bound is met.
+  void ReportBound();
 };
 
 class DxfEntity {

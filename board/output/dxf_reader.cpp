@@ -37,16 +37,15 @@ void CutTrailingSpace(std::string* text) {
   text->resize(end);
 }
 
-// A decimal integer alone on the line (blanks around it allowed) into
-// *out; false for anything else or a value outside int.
+// A decimal integer at the start of the text (as a scanf of "%d" takes
+// it: blanks before it, anything after it) into *out; false without
+// digits or for a value outside int.
 bool ParseInteger(const std::string& text, int* out) {
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(begin, &end, 10);
   if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-  if (*end != '\0') return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -143,9 +142,7 @@ void DxfReader::Classify() {
     }
   };
   auto integer = [this](int kind) {
-    std::string value = m_text;
-    CutTrailingSpace(&value);
-    if (ParseInteger(value, &m_integer)) {
+    if (ParseInteger(m_text, &m_integer)) {
       m_kind = kind;
     } else {
       m_integer = 0;

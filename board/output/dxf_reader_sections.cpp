@@ -180,7 +180,8 @@ void DxfDrawing::Read(DxfReader* reader) {
 }
 
 long DxfDrawing::Build(PCBCanvas* canvas, const LayerNameMap* map) {
-  if (canvas == nullptr || canvas->design == nullptr) return 0;
+  // Without entities nothing happens: the steps to redo stay.
+  if (canvas == nullptr || canvas->design == nullptr || import.entities.empty()) return 0;
   PCBDesign* design = canvas->design;
   canvas->DiscardNewerSteps();
   canvas->BeginEditStep();

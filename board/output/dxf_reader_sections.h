@@ -79,8 +79,10 @@ class DxfDrawing {
   // another group comes).
   void Read(DxfReader* reader);
   // Every top-level entity built into the canvas's design on the layers
-  // map assigns, with the identity placement, as one edit step; the step
-  // is withdrawn again when no item was made. The number of items made.
+  // map assigns, with the identity placement, as one edit step (newer
+  // steps discarded first); the step is withdrawn again when no item was
+  // made. A drawing without entities changes nothing. The number of items
+  // made.
   long Build(PCBCanvas* canvas, const LayerNameMap* map);
 
   DxfHeader header;

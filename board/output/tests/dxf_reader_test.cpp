@@ -167,6 +167,8 @@ TEST(DxfGroupReader, EachGroupBecomesItsKindAndValue) {
       {"42", "1.0", DXF_REAL42, "1.0", 1.0, 0},
       {"51", "15", DXF_ANGLE2, "15", 15.0, 0},
       {"73", "  3", DXF_INT73, "  3", 0, 3},
+      // As a scanf of "%d" reads it: the number at the start.
+      {"70", "1.5", DXF_INT70, "1.5", 0, 1},
       {"230", "-1.0", DXF_EXTRUSION_Z, "-1.0", -1.0, 0},
       {"62", "7", DXF_NONE, "", 0, 0},
       {"999", "a comment", DXF_NONE, "", 0, 0},
@@ -193,7 +195,7 @@ TEST_F(DxfImportBoard, BadGroupsAreSyntaxErrorsAndReadingGoesOn) {
       {"real not a number", "10\nabc\n", DXF_MSG_REAL_EXPECTED},
       {"nan", "10\nnan\n", DXF_MSG_REAL_EXPECTED},
       {"inf", "20\n-inf\n", DXF_MSG_REAL_EXPECTED},
-      {"integer with a fraction", "70\n1.5\n", DXF_MSG_INTEGER_EXPECTED},
+      {"integer without digits", "70\n-x\n", DXF_MSG_INTEGER_EXPECTED},
       {"integer too large", "70\n99999999999\n", DXF_MSG_INTEGER_EXPECTED},
   };
   for (const Case& c : cases) {
@@ -606,7 +608,8 @@ TEST_F(DxfImportBoard, SelfInsertionAndExternalReferencesWarnOnce) {
 
 // Two blocks inserting each other build through their pair once each way
 // and warn for the one found in progress; a chain deeper than the bound
-// stops there.
+// stops there, with 51 once; a vast grid of an empty block stops at the
+// instance bound, 51 not repeated.
 TEST_F(DxfImportBoard, NestingIsBoundedAndCyclesCaught) {
   Groups blocks;
   const int depth = DxfBuild::kMaxDepth + 8;
@@ -617,11 +620,14 @@ TEST_F(DxfImportBoard, NestingIsBoundedAndCyclesCaught) {
   }
   blocks = Join({blocks, {{0, "BLOCK"}, {2, "P"}}, {{0, "INSERT"}, {8, "A"}, {2, "Q"}}, {{0, "ENDBLK"}},
                  {{0, "BLOCK"}, {2, "Q"}}, {{0, "INSERT"}, {8, "A"}, {2, "P"}}, {{0, "ENDBLK"}}});
+  blocks = Join({blocks, {{0, "BLOCK"}, {2, "EMPTY"}}, {{0, "ENDBLK"}}});
   Read(Text(Join({Section("BLOCKS", blocks),
-                  Section("ENTITIES", {{0, "INSERT"}, {8, "A"}, {2, "B0"}, {0, "INSERT"}, {8, "A"}, {2, "P"}}),
+                  Section("ENTITIES", {{0, "INSERT"}, {8, "A"}, {2, "B0"}, {0, "INSERT"}, {8, "A"}, {2, "P"},
+                                       {0, "INSERT"}, {8, "A"}, {2, "EMPTY"}, {70, "2000000000"}, {71, "2000000000"}}),
                   kEof})));
   EXPECT_EQ(Build({"A"}), DxfBuild::kMaxDepth);
   EXPECT_EQ(Count(DXF_MSG_RECURSIVE_INSERT), 1);
+  EXPECT_EQ(Count(DXF_MSG_OUT_OF_MEMORY), 1);
 }
 
 // A DXF unit of 1 mm: every length divided by 25.4, angles kept; an

@@ -192,6 +192,18 @@ TEST_F(ImportDxf, CancelOrAnUnopenableFileChangesNothing) {
   EXPECT_EQ(design.GetItems().GetCount(), 0);
 }
 
+// A drawing without entities changes nothing, not even the step the user
+// could redo.
+TEST_F(ImportDxf, ADrawingWithoutEntitiesLeavesTheRedoStep) {
+  EXPECT_EQ(Run("0\nSECTION\n2\nENTITIES\n" + Line(0) + "0\nENDSEC\n0\nEOF\n"), 1);
+  canvas.Undo();
+  ASSERT_EQ(canvas.CanRedo(), 1);
+  EXPECT_EQ(Run("0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n"), 0);
+  EXPECT_EQ(canvas.CanRedo(), 1);
+  canvas.Redo();
+  EXPECT_EQ(Live<PCBGraphicLine>().size(), 1u);
+}
+
 TEST_F(ImportDxf, AUnitOfOneMillimetreDividesByTwentyFivePointFour) {
   window.dialogs.unit = 1.0 / 25.4;
   EXPECT_EQ(Run("0\nSECTION\n2\nENTITIES\n" + Line(50.8) + "0\nENDSEC\n0\nEOF\n"), 1);
