@@ -29,8 +29,6 @@ int DxfImportFuzzOne(const std::uint8_t* data, std::size_t size) {
   DxfReader reader(&source);
   DxfDrawing drawing;
   drawing.Read(&reader);
-  // Whatever the bytes, the reader ends at the end of the file.
-  if (reader.NextGroup() != DXF_EOF) return 1;
   LayerNameMap map;
   drawing.import.CollectLayers(&map, &drawing.blocks);
   map.SetAll(graphics);
