@@ -73,7 +73,7 @@ class DxfEntity {
   virtual void CollectLayers(LayerNameMap* map, DxfBlocks* blocks);
   // Multiplies every length by factor.
   virtual void Scale(double factor) = 0;
-  // An unvisited block's walk state is cleared before a collection.
+  // A block forgets its once-only layer walk before a new collection.
   virtual void ClearVisit() {}
 
   // The DXF layer (group 8) and the layer an enclosing insertion lends an
@@ -106,8 +106,8 @@ class DxfArc : public DxfEntity {
   double extrusionZ = 1.0;
 };
 
-// A circle reads and scales as an arc does (its angle groups are not
-// written); it builds a full circle.
+// A circle reads and scales as an arc does (a circle's groups carry no
+// angles); it builds a full circle.
 class DxfCircle : public DxfArc {
  public:
   DxfCircle() { radius = 0.0; }
