@@ -16,6 +16,9 @@
 #include "board/dialogs/router_rule_lists.h"
 #include "board/dialogs/tests/router_dialogs_fixture.h"
 #include "board/model/autorouter_rule.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
 #include "board/model/net_rules.h"
 
 namespace router_fst_dialogs_test {
@@ -283,6 +286,58 @@ TEST_F(FstDialogs, AShieldRuleNamesTheShieldNet) {
   EXPECT_EQ(RulesOf(PCB_RULE_NOISE), (std::vector<std::string>{"net shieldWith A|GND|| 0.01,0.004"}));
   EXPECT_EQ(shown, "GND");
   EXPECT_FALSE(width.empty());
+}
+
+// An item of one layer and area: a net's copper fill or the board's signal
+// keep-in.
+class AreaItem : public PCBItem {
+ public:
+  AreaItem(PCBLayer* layer, double area) : area(area), m_layer(layer) {}
+  PCBLayer* GetLayer() override { return m_layer; }
+  double ComputeArea() override { return area; }
+  double area;
+
+ private:
+  PCBLayer* m_layer;
+};
+
+// Combo 801 lists the plane nets: the nets with copper fill on an inner
+// routing layer whose nets' fills together cover at least QDTPlanePercent
+// (80) percent of the keep-in's area. On the inner layer "Plane" A holds 1
+// and GND 85, 86 together; B's 95 on the top layer never makes a plane.
+TEST_F(FstDialogs, TheShieldNetsAreThePlaneNets) {
+  PCBLayerTable* table = design.GetLayerTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->GetBoardKeepin(), nullptr);
+  auto* plane = new PCBUserLayer("Plane", 0);
+  table->InsertBefore(table->IndexOfId(table->GetBottom()->GetId()), plane);
+  table->RebuildDisplayOrder(0);
+  nets[0]->AddFill(new AreaItem(plane, 1));
+  nets[3]->AddFill(new AreaItem(plane, 85));
+  nets[1]->AddFill(new AreaItem(table->GetTop(), 95));
+  auto* keepin = new AreaItem(table->GetBoardKeepin(), 0);
+  design.AddToHistory(keepin);
+  struct Case {
+    double keepin;
+    std::vector<std::string> shields;
+  } cases[] = {
+      {100.0, {"A", "GND"}},  // 86 x 100 against 80 x 100
+      {107.5, {"A", "GND"}},  // 8600 against 8600: reached
+      {108.0, {}},            // 8600 against 8640
+  };
+  for (const Case& c : cases) {
+    keepin->area = c.keepin;
+    std::vector<std::string> listed;
+    Run<Noise>([&](HWND hwnd) {
+      const int count = static_cast<int>(SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = "";
+        SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        listed.push_back(text);
+      }
+    }, IDCANCEL);
+    EXPECT_EQ(listed, c.shields) << c.keepin;
+  }
 }
 
 TEST_F(FstDialogs, ParallelRunsOfNetsClassesAndClassPairs) {
