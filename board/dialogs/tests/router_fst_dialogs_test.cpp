@@ -20,6 +20,8 @@
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
 #include "board/model/net_rules.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
 
 namespace router_fst_dialogs_test {
 
