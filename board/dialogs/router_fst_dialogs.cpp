@@ -26,6 +26,16 @@ void FillLayerList(CDlgBase& dialog, int id, PCBDesign* design) {
   for (const std::string& name : RouterLayerNames(design)) dialog.AddListString(id, name.c_str());
 }
 
+// A layer rule names no net or class: loading it leaves none chosen, with
+// "Net(s)" checked, so that a "Set" button does not act on nets or a class
+// chosen before.
+void ShowNoTarget(PCBRouterRuleDialog& dialog) {
+  dialog.SetListSelAll(PCBRouterRuleDialog::kNetsId, FALSE);
+  dialog.SetListCurSel(PCBRouterRuleDialog::kClassesId, -1);
+  dialog.OnButton(PCBRouterRuleDialog::kNetsRadioId);
+  dialog.UpdateSelectButtons();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- FST
@@ -215,6 +225,7 @@ void RouterDelayDialog::LoadRule(const PCBRule& rule) {
     case PCB_RULE_DELAY_PER_LENGTH:
       ShowNumber(kFactorId, rule.value);
       SelectListLineNamed(*this, kLayersId, rule.name);
+      ShowNoTarget(*this);
       break;
     default: break;
   }
@@ -332,15 +343,20 @@ void RouterNoiseDialog::ShowNoiseAmount(const PCBRule& rule, int amountId, int g
 void RouterNoiseDialog::LoadRule(const PCBRule& rule) {
   switch (rule.ParamId()) {
     case PCB_RULE_MAX_NOISE: ShowNumber(kMaxNoiseId, rule.value); break;
-    case PCB_RULE_SHIELD_WITH:
+    case PCB_RULE_SHIELD_WITH: {
       if (rule.value != 0.0) ShowLength(kShieldWidthId, rule.value);
       if (rule.value2 != 0.0) ShowLength(kShieldGapId, rule.value2);
-      SelectComboString(kShieldNetId, rule.name2.c_str());
+      // The shield net itself, not the first net whose name begins so.
+      const LRESULT at = SendDlgItemMessage(m_hWnd, kShieldNetId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(rule.name2.c_str()));
+      SetComboCurSel(kShieldNetId, static_cast<int>(at));
       break;
+    }
     case PCB_RULE_NOISE_LAYER_WEIGHT:
       ShowNumber(kWeightId, rule.value);
       SelectListLineNamed(*this, kLayerId, rule.name);
       SelectListLineNamed(*this, kSecondLayerId, rule.layer);
+      ShowNoTarget(*this);
       break;
     case PCB_RULE_NOISE_PER_LENGTH_H: ShowNoiseAmount(rule, kSameAmountId, kSameGapId, kSameThresholdId); break;
     case PCB_RULE_NOISE_PER_LENGTH_V:

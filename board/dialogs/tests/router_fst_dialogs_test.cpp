@@ -6,14 +6,22 @@
 // parallelism rules of nets, classes and class pairs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/dialogs/router_fst_dialogs.h"
 #include "board/dialogs/router_rule_lists.h"
 #include "board/dialogs/tests/router_dialogs_fixture.h"
 #include "board/model/autorouter_rule.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
+#include "board/model/net.h"
 #include "board/model/net_rules.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item.h"
 
 namespace router_fst_dialogs_test {
 
@@ -23,7 +31,48 @@ using Delay = RouterDelayDialog;
 using Noise = RouterNoiseDialog;
 using Parallel = RouterParallelDialog;
 
-using FstDialogs = RouterDialogs;
+class FstDialogs : public RouterDialogs {
+ protected:
+  // Runs dialog D over the set, chooses net GND and then each line of 401
+  // in turn, and describes what the line put into the dialog: the non-empty
+  // fields among ids first to last ("id=text"), the target ("nets" and the
+  // selected lines of 402 with "Net(s)" checked, else "class" and the line
+  // of 403), then what extra says of the dialog's own controls.
+  template <typename D>
+  std::vector<std::string> LoadEachLine(int first, int last, const std::function<std::string(HWND)>& extra,
+                                        const std::function<void(HWND)>& before = nullptr) {
+    std::vector<std::string> shown;
+    Run<D>([&](HWND hwnd) {
+      if (before) before(hwnd);
+      const int count = static_cast<int>(SendDlgItemMessage(hwnd, D::kRulesId, LB_GETCOUNT, 0, 0));
+      for (int line = 0; line < count; ++line) {
+        SelectLines(hwnd, D::kNetsId, {3});
+        ChooseLine(hwnd, D::kRulesId, line);
+        std::string text;
+        for (int id = first; id <= last; ++id)
+          if (!Text(hwnd, id).empty()) text += std::to_string(id) + "=" + Text(hwnd, id) + " ";
+        if (Checked(hwnd, D::kNetsRadioId) && !Checked(hwnd, D::kClassRadioId)) {
+          text += "| nets";
+          for (int net : Selected(hwnd, D::kNetsId)) text += " " + std::to_string(net);
+        } else {
+          text += "| class " + std::to_string(SendDlgItemMessage(hwnd, D::kClassesId, LB_GETCURSEL, 0, 0));
+        }
+        shown.push_back(text + " | " + extra(hwnd));
+      }
+    }, IDCANCEL);
+    return shown;
+  }
+  void AddRule(std::unique_ptr<PCBRule> rule) { rules.AddRule(std::move(rule)); }
+  using RouterDialogs::AddRule;
+  static std::unique_ptr<PCBRule> Rule(int kind, int category, int paramId, const char* name, const char* name2,
+                                       const char* layer, double value, double value2) {
+    return std::make_unique<PCBRule>(kind, category, paramId, name, name2, nullptr, layer, value, value2);
+  }
+  static std::unique_ptr<PCBRule> Child(int category, int paramId, double value) {
+    return Rule(PCB_RULE_CHILD, category, paramId, "", nullptr, nullptr, value, 0.0);
+  }
+  static std::string Cur(HWND hwnd, int id) { return std::to_string(SendDlgItemMessage(hwnd, id, LB_GETCURSEL, 0, 0)); }
+};
 
 // Nets in list order: A 0, B 1, C 2, GND 3; classes PWR 0, SIG 1.
 
@@ -241,6 +290,58 @@ TEST_F(FstDialogs, AShieldRuleNamesTheShieldNet) {
   EXPECT_FALSE(width.empty());
 }
 
+// An item of one layer and area: a net's copper fill or the board's signal
+// keep-in.
+class AreaItem : public PCBItem {
+ public:
+  AreaItem(PCBLayer* layer, double area) : area(area), m_layer(layer) {}
+  PCBLayer* GetLayer() override { return m_layer; }
+  double ComputeArea() override { return area; }
+  double area;
+
+ private:
+  PCBLayer* m_layer;
+};
+
+// Combo 801 lists the plane nets: the nets with copper fill on an inner
+// routing layer whose nets' fills together cover at least QDTPlanePercent
+// (80) percent of the keep-in's area. On the inner layer "Plane" A holds 1
+// and GND 85, 86 together; B's 95 on the top layer never makes a plane.
+TEST_F(FstDialogs, TheShieldNetsAreThePlaneNets) {
+  PCBLayerTable* table = design.GetLayerTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->GetBoardKeepin(), nullptr);
+  auto* plane = new PCBUserLayer("Plane", 0);
+  table->InsertBefore(table->IndexOfId(table->GetBottom()->GetId()), plane);
+  table->RebuildDisplayOrder(0);
+  nets[0]->AddFill(new AreaItem(plane, 1));
+  nets[3]->AddFill(new AreaItem(plane, 85));
+  nets[1]->AddFill(new AreaItem(table->GetTop(), 95));
+  auto* keepin = new AreaItem(table->GetBoardKeepin(), 0);
+  design.AddToHistory(keepin);
+  struct Case {
+    double keepin;
+    std::vector<std::string> shields;
+  } cases[] = {
+      {100.0, {"A", "GND"}},  // 86 x 100 against 80 x 100
+      {107.5, {"A", "GND"}},  // 8600 against 8600: reached
+      {108.0, {}},            // 8600 against 8640
+  };
+  for (const Case& c : cases) {
+    keepin->area = c.keepin;
+    std::vector<std::string> listed;
+    Run<Noise>([&](HWND hwnd) {
+      const int count = static_cast<int>(SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = "";
+        SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        listed.push_back(text);
+      }
+    }, IDCANCEL);
+    EXPECT_EQ(listed, c.shields) << c.keepin;
+  }
+}
+
 TEST_F(FstDialogs, ParallelRunsOfNetsClassesAndClassPairs) {
   std::vector<std::string> secondClasses;
   Run<Parallel>([&](HWND hwnd) {
@@ -286,6 +387,108 @@ TEST_F(FstDialogs, ParallelRunsOfNetsClassesAndClassPairs) {
   EXPECT_TRUE(classChosen);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
+}
+
+// Selecting a rule's line puts its values back where its button reads
+// them. Expected texts by reasoning: lengths in the board's default unit
+// (mil, "%.8g" and "mil"), plain numbers with "%lf" (delay) and "%f"
+// (noise). GND is chosen before each line: a net or class rule replaces
+// that choice with its own target, a layer rule leaves nothing chosen.
+TEST_F(FstDialogs, SelectingALineShowsTheRuleInItsFields) {
+  const std::vector<std::string> layers = RouterLayerNames(&design);
+  ASSERT_GE(layers.size(), 2u);
+
+  auto length = Rule(PCB_RULE_NET, PCB_RULE_FST, PCB_RULE_MIN_MAX_LENGTH, "A", nullptr, nullptr, 0.002, 0.001);
+  length->AddChild(Child(PCB_RULE_FST, PCB_RULE_RATIO_LENGTH, 0));
+  AddRule(std::move(length));
+  AddRule(PCB_RULE_CLASS, PCB_RULE_FST, PCB_RULE_SAME_LENGTH, "SIG", nullptr, 0.003);
+  AddRule(PCB_RULE_NET, PCB_RULE_FST, PCB_RULE_VIA_LENGTH, "B", nullptr, 0.004);
+  AddRule(PCB_RULE_NET, PCB_RULE_FST, PCB_RULE_ACCORDIAN_GAP, "C", nullptr, 0.005);
+  AddRule(PCB_RULE_CLASS, PCB_RULE_FST, PCB_RULE_ACCORDIAN_HT, "PWR", nullptr, 0.006);
+  AddRule(PCB_RULE_NET, PCB_RULE_FST, PCB_RULE_MIN_MAX_LENGTH, "GND", nullptr, 0.01);
+  EXPECT_EQ(LoadEachLine<F>(F::kMaxId, F::kPairGapId,
+                            [](HWND hwnd) {
+                              return std::string(Checked(hwnd, F::kRatioId) && !Checked(hwnd, F::kActualLengthId)
+                                                     ? "ratio"
+                                                     : "actual");
+                            }),
+            (std::vector<std::string>{
+                "301=2mil 302=1mil | nets 0 | ratio",
+                "303=3mil | class 1 | actual",
+                "304=4mil | nets 1 | actual",
+                "305=5mil | nets 2 | actual",
+                "306=6mil | class 0 | actual",
+                "301=10mil 302=0mil | nets 3 | actual",
+            }));
+
+  AddRule(PCB_RULE_NET, PCB_RULE_DELAY, PCB_RULE_MAX_DELAY, "A", nullptr, 5);
+  AddRule(PCB_RULE_NET, PCB_RULE_DELAY, PCB_RULE_MIN_DELAY, "B", nullptr, 1);
+  AddRule(PCB_RULE_CLASS, PCB_RULE_DELAY, PCB_RULE_NET_DELAY_PER_LENGTH, "SIG", nullptr, 2.5);
+  AddRule(PCB_RULE_CLASS, PCB_RULE_DELAY, PCB_RULE_SAME_DELAY, "PWR", nullptr, 0.5);
+  AddRule(PCB_RULE_QDTLAYER, PCB_RULE_DELAY, PCB_RULE_DELAY_PER_LENGTH, layers[1].c_str(), nullptr, 1.5);
+  EXPECT_EQ(LoadEachLine<Delay>(Delay::kMaxId, Delay::kPerLengthId,
+                                [](HWND hwnd) {
+                                  const bool on =
+                                      Enabled(hwnd, Delay::kSameDelayId) && Enabled(hwnd, Delay::kToleranceId);
+                                  std::string text = on ? "same on |" : "same off |";
+                                  for (int layer : Selected(hwnd, Delay::kLayersId))
+                                    text += " " + std::to_string(layer);
+                                  return text;
+                                }),
+            (std::vector<std::string>{
+                "301=5.000000 | nets 0 | same off |",
+                "302=1.000000 | nets 1 | same off |",
+                "305=2.500000 | class 1 | same on |",
+                "303=0.500000 | class 0 | same on |",
+                "304=1.500000 | nets | same off | 1",
+            }));
+
+  AddRule(Rule(PCB_RULE_NET, PCB_RULE_NOISE, PCB_RULE_SHIELD_WITH, "A", "GND", nullptr, 0.01, 0.004));
+  AddRule(Rule(PCB_RULE_NET, PCB_RULE_NOISE, PCB_RULE_SHIELD_WITH, "B", "GND", nullptr, 0.0, 0.0));
+  AddRule(PCB_RULE_NET, PCB_RULE_NOISE, PCB_RULE_MAX_NOISE, "C", nullptr, 3);
+  auto same = Rule(PCB_RULE_CLASS, PCB_RULE_NOISE, PCB_RULE_NOISE_PER_LENGTH_H, "SIG", nullptr, nullptr, 2, 0);
+  same->AddChild(Child(PCB_RULE_NOISE, PCB_RULE_NOISE_PER_LENGTH_GAP, 0.01));
+  same->AddChild(Child(PCB_RULE_NOISE, PCB_RULE_NOISE_PER_LENGTH_THRESH, 0.02));
+  AddRule(std::move(same));
+  auto adjacent = Rule(PCB_RULE_NET, PCB_RULE_NOISE, PCB_RULE_NOISE_PER_LENGTH_V, "A", nullptr, nullptr, 4, 0);
+  adjacent->AddChild(Child(PCB_RULE_NOISE, PCB_RULE_NOISE_PER_LENGTH_GAP, 0.005));
+  AddRule(std::move(adjacent));
+  AddRule(Rule(PCB_RULE_QDTLAYER, PCB_RULE_NOISE, PCB_RULE_NOISE_LAYER_WEIGHT, layers[0].c_str(), nullptr,
+               layers[1].c_str(), 7, 0));
+  EXPECT_EQ(LoadEachLine<Noise>(
+                Noise::kShieldWidthId, Noise::kAdjacentThresholdId,
+                [](HWND hwnd) {
+                  return "shield " + Text(hwnd, Noise::kShieldNetId) + " | " + Cur(hwnd, Noise::kLayerId) + " " +
+                         Cur(hwnd, Noise::kSecondLayerId);
+                },
+                // No plane nets on this board: the test lists two shield
+                // nets, the first of which begins with the name of the
+                // second.
+                [](HWND hwnd) {
+                  for (const char* net : {"GNDX", "GND"})
+                    SendDlgItemMessage(hwnd, Noise::kShieldNetId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(net));
+                }),
+            (std::vector<std::string>{
+                "301=10mil 302=4mil | nets 0 | shield GND | -1 -1",
+                "| nets 1 | shield GND | -1 -1",
+                "303=3.000000 | nets 2 | shield  | -1 -1",
+                "304=2.000000 305=10mil 306=20mil | class 1 | shield  | -1 -1",
+                "308=4.000000 309=5mil | nets 0 | shield  | -1 -1",
+                "307=7.000000 | nets | shield  | 0 1",
+            }));
+
+  AddRule(Rule(PCB_RULE_NET, PCB_RULE_PARALLEL, PCB_RULE_MAX_RUN_AT_GAP_H, "A", nullptr, nullptr, 0.01, 1));
+  AddRule(Rule(PCB_RULE_CLASS, PCB_RULE_PARALLEL, PCB_RULE_MAX_RUN_AT_GAP_V, "PWR", nullptr, nullptr, 0.005, 2));
+  EXPECT_EQ(LoadEachLine<Parallel>(Parallel::kSameGapId, Parallel::kAdjacentDistanceId,
+                                   [](HWND hwnd) {
+                                     const bool on = Checked(hwnd, Parallel::kBetweenClassesId);
+                                     return std::string(on ? "201 on " : "201 off ") +
+                                            Cur(hwnd, Parallel::kSecondClassId);
+                                   }),
+            (std::vector<std::string>{
+                "301=10mil 302=1000mil | nets 0 | 201 off -1",
+                "303=5mil 304=2000mil | class 0 | 201 off -1",
+            }));
 }
 
 }  // namespace router_fst_dialogs_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board/dialogs/router_adv_dialog.h"
+#include "board/dialogs/router_dfm_dialog.h"
 #include "board/dialogs/router_hyb_dialog.h"
 #include "board/dialogs/tests/router_dialogs_fixture.h"
 #include "board/model/autorouter_rule.h"
@@ -134,6 +136,34 @@ TEST_F(HybDialog, CancelLeavesTheSet) {
     Press(hwnd, D::kBlindBuriedId);
   }, IDCANCEL);
   EXPECT_TRUE(RulesOf(PCB_RULE_HYB).empty());
+}
+
+// Every list of the via, layer and manufacturing dialogs takes a bar along
+// its bottom as wide as the sample rule text, so that a long line can be
+// read to its end: the list has the style for the bar and an extent wider
+// than itself.
+using RuleDialogLists = RouterDialogs;
+
+TEST_F(RuleDialogLists, EachListScrollsAcrossTheSampleText) {
+  auto without = [](HWND hwnd, std::initializer_list<int> ids) {
+    std::vector<int> lacking;
+    for (int id : ids) {
+      HWND list = GetDlgItem(hwnd, id);
+      RECT client{};
+      GetClientRect(list, &client);
+      const bool bar = (GetWindowLongPtr(list, GWL_STYLE) & WS_HSCROLL) != 0;
+      const LRESULT extent = SendMessage(list, LB_GETHORIZONTALEXTENT, 0, 0);
+      if (!bar || extent <= client.right - client.left) lacking.push_back(id);
+    }
+    return lacking;
+  };
+  std::vector<int> adv{-1}, hyb{-1}, dfm{-1};
+  Run<RouterAdvDialog>([&](HWND hwnd) { adv = without(hwnd, {401, 402, 403, 404, 405, 406}); });
+  Run<RouterHybDialog>([&](HWND hwnd) { hyb = without(hwnd, {401}); });
+  Run<RouterDfmDialog>([&](HWND hwnd) { dfm = without(hwnd, {401, 402, 403, 404}); });
+  EXPECT_EQ(adv, std::vector<int>{});
+  EXPECT_EQ(hyb, std::vector<int>{});
+  EXPECT_EQ(dfm, std::vector<int>{});
 }
 
 }  // namespace router_hyb_dialog_test
