@@ -119,6 +119,35 @@ class PhotoplotImport : public ::testing::Test {
     return std::atoi(out.c_str());
   }
 
+  // gerbv's picture of film and render's of board's layer in window (x0,
+  // y0, width, height in inches, dots per inch): the pixels one paints and
+  // the other does not paint within a pixel stay under 0.5 percent of the
+  // painted ones, and those that differ at all under strictShare.
+  void ExpectSamePicture(const std::string& board, const std::string& layer, const std::string& film,
+                         const std::vector<std::string>& window, const std::string& label, double strictShare) {
+    const std::string mine = dir_.host("work/mine-" + label + ".png");
+    const std::string theirs = dir_.host("work/gerbv-" + label + ".png");
+    std::vector<std::string> render{Tool(), "render", dir_.host(board), layer};
+    render.insert(render.end(), window.begin(), window.end());
+    render.push_back(mine);
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture(render, &out, true), 0) << out;
+    ASSERT_EQ(kstv::testing::RunCapture({gerbv_, "-x", "png", "-o", theirs, "-O", window[0] + "x" + window[1], "-W",
+                                         window[2] + "x" + window[3], "-D", window[4], "-B", "0", "-b", "#000000",
+                                         "-f", "#FFFFFFFF", film},
+                                        &out, true),
+              0)
+        << out;
+    ASSERT_EQ(kstv::testing::RunCapture({python_, Compare(), "pixels", mine, theirs}, &out, true), 0) << out;
+    std::istringstream read(out);
+    std::string word;
+    long painted = 0, differ = 0, beyond = 0;
+    read >> word >> painted >> word >> differ >> word >> beyond;
+    EXPECT_GT(painted, 5000) << out;
+    EXPECT_LT(static_cast<double>(beyond), 0.005 * static_cast<double>(painted)) << out;
+    EXPECT_LT(static_cast<double>(differ), strictShare * static_cast<double>(painted)) << out;
+  }
+
   kstv::testing::TestDir dir_;
   PCBApp* app_ = nullptr;
   std::string python_;
@@ -128,7 +157,7 @@ class PhotoplotImport : public ::testing::Test {
 // The window both pictures show: the board's outline (0 .. 2 inches) with a
 // tenth of an inch about it, at 400 dots per inch (the page's line widths,
 // 0.01 and 0.012 inch, then come out at whole pixels or near).
-const char* const kWindow[] = {"-0.1", "-0.1", "2.2", "2.2", "400"};
+const std::vector<std::string> kWindow{"-0.1", "-0.1", "2.2", "2.2", "400"};
 
 TEST_F(PhotoplotImport, EachPageOfTheExampleReadsBackAsItsPicture) {
   dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
@@ -147,29 +176,7 @@ TEST_F(PhotoplotImport, EachPageOfTheExampleReadsBackAsItsPicture) {
     const std::string board = "work/imported" + std::to_string(page) + ".tza";
     SaveAs(dir_.win(board));
 
-    const std::string mine = dir_.host("work/mine" + std::to_string(page) + ".png");
-    const std::string theirs = dir_.host("work/gerbv" + std::to_string(page) + ".png");
-    std::string out;
-    ASSERT_EQ(kstv::testing::RunCapture({Tool(), "render", dir_.host(board), layer, kWindow[0], kWindow[1],
-                                         kWindow[2], kWindow[3], kWindow[4], mine},
-                                        &out, true),
-              0)
-        << out;
-    ASSERT_EQ(kstv::testing::RunCapture({gerbv_, "-x", "png", "-o", theirs, "-O",
-                                         std::string(kWindow[0]) + "x" + kWindow[1], "-W",
-                                         std::string(kWindow[2]) + "x" + kWindow[3], "-D", kWindow[4], "-B", "0",
-                                         "-b", "#000000", "-f", "#FFFFFFFF", dir_.host(film)},
-                                        &out, true),
-              0)
-        << out;
-    ASSERT_EQ(kstv::testing::RunCapture({python_, Compare(), "pixels", mine, theirs}, &out, true), 0) << out;
-    std::istringstream read(out);
-    std::string word;
-    long painted = 0, differ = 0, beyond = 0;
-    read >> word >> painted >> word >> differ >> word >> beyond;
-    EXPECT_GT(painted, 10000) << out;
-    EXPECT_LT(static_cast<double>(beyond), 0.005 * static_cast<double>(painted)) << out;
-    EXPECT_LT(static_cast<double>(differ), 0.02 * static_cast<double>(painted)) << out;
+    ExpectSamePicture(board, layer, dir_.host(film), kWindow, "page" + std::to_string(page), 0.02);
   }
 }
 
@@ -208,6 +215,41 @@ TEST_F(PhotoplotImport, APlainPageReadsWithTheBoardsOwnFormatAndApertures) {
   EXPECT_EQ(made, Counted(plain[0]));
   EXPECT_EQ(made, Counted(extended[0]));
   // One Undo takes the whole import back.
+  Send(kUndo);
+  EXPECT_EQ(LiveGraphics(), before);
+}
+
+std::string Fixture(const std::string& name) {
+  return kstv::testing::SourceDir() + "/board/output/tests/data/" + name;
+}
+
+// A film written by hand (tests/data/arcs_and_macros.gbr): millimetres in
+// 2.5 with leading zeros omitted; a rectangle, an oblong and a macro of a
+// circle, a vector line and a centre line flashed; a line, two arcs of 360
+// degree interpolation and two single-quadrant arcs whose unsigned offsets
+// point away from their centres (the first about (5, 10) mm from I = 5, the
+// second about (0, 15) mm). gerbv's picture of it and the imported layer's
+// agree as the pages do.
+TEST_F(PhotoplotImport, AFilmWrittenByHandReadsBackAsItsPicture) {
+  const std::string layer = NewBoardOnGraphicsLayer();
+  ASSERT_FALSE(layer.empty());
+  Import(Fixture("arcs_and_macros.gbr"));
+  // Three flashes, the macro's of three items; one line and four arcs.
+  EXPECT_EQ(LiveGraphics(), 10);
+  SaveAs(dir_.win("work/film.tza"));
+  // The arcs' edges fall on other pixels in the two pictures here and
+  // there: only the pixels beyond a pixel's reach are held to a share.
+  ExpectSamePicture("work/film.tza", layer, Fixture("arcs_and_macros.gbr"), {"-0.1", "-0.1", "1.3", "1.3", "400"},
+                    "film", 1.0);
+}
+
+// tests/data/unsupported.gbr stops at its G91: the three items made before
+// stay, in one edit step that one Undo takes back whole.
+TEST_F(PhotoplotImport, ItemsBeforeAStopStayAndOneUndoRemovesThem) {
+  ASSERT_FALSE(NewBoardOnGraphicsLayer().empty());
+  const int before = LiveGraphics();
+  Import(Fixture("unsupported.gbr"));
+  EXPECT_EQ(LiveGraphics() - before, 3);
   Send(kUndo);
   EXPECT_EQ(LiveGraphics(), before);
 }

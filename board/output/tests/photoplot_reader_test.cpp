@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "board/output/photoplot_reader.h"
 #include "board/output/tests/support/output_doubles.h"
 #include "common/ptrlist.h"
+#include "platform/testing/testdir.h"
 
 namespace photoplot_reader_test {
 
@@ -211,18 +214,14 @@ TEST_F(PhotoplotReaderTest, MacroPrimitivesBecomeItemsAtTheFlash) {
   EXPECT_TRUE(kept.texts.empty());
 }
 
-// The fixture of the unsupported definitions: a polygon aperture, an
-// outline and a polygon primitive, a definition naming "M1,2", an
-// undefined D11, then incremental coordinates.
+// The fixture of the unsupported definitions (tests/data/unsupported.gbr):
+// a polygon aperture, an outline and a polygon primitive, a definition
+// naming "M1,2", an undefined D11, then incremental coordinates.
 TEST_F(PhotoplotReaderTest, UnsupportedDefinitionsAreToldAndIncrementalStops) {
-  const std::vector<PCBGraphicItem*> items = Read(
-      "%FSLAX25Y25*%\n%MOIN*%\n"
-      "%AMM1*1,1,0.02,0,0*4,1,3,0,0,0.1,0,0.1,0.1,0,0,0*5,1,6,0,0,0.05,0*%\n"
-      "%ADD10P,0.05X6*%\n%ADD12M1,2*%\n%ADD13M1*%\n"
-      "D10*X100000Y100000D03*\n"
-      "D11*X200000Y0D03*\nX250000D03*\nD11*\n"
-      "D13*X300000Y0D03*\n"
-      "G91*\nD10*X0Y0D03*M02*\n");
+  std::ifstream in(kstv::testing::SourceDir() + "/board/output/tests/data/unsupported.gbr", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  const std::vector<PCBGraphicItem*> items = Read(text);
   EXPECT_TRUE(Has("Polygonal Apertures not supported, using a round aperture. AD - Aperture Definition"));
   EXPECT_TRUE(Has("Unsupported primitive type '4' in primitive '2' of macro 'M1' - primitive ignored"));
   EXPECT_TRUE(Has("Unsupported primitive type '5' in primitive '3' of macro 'M1' - intepreted as a circle"));
