@@ -615,31 +615,34 @@ void PhotoplotReader::FormatStatement() {
   }
 }
 
+bool PhotoplotReader::TwoLetters(int* a, int* b) {
+  const auto ends = [](int c) { return c == kEnd || c == '*' || c == '%'; };
+  *a = Upper(Get());
+  *b = ends(*a) ? *a : Upper(Get());
+  if (!ends(*a) && !ends(*b)) return true;
+  Unget(*b);
+  return false;
+}
+
 void PhotoplotReader::Units() {
-  const int a = Upper(Get());
-  const int b = a == kEnd || a == '*' || a == '%' ? a : Upper(Get());
-  if (a == kEnd || a == '*' || a == '%' || b == kEnd || b == '*' || b == '%') {
-    Unget(b);
+  int a = 0, b = 0;
+  if (!TwoLetters(&a, &b)) {
     Error(PHOTOPLOT_MSG_MO_END, "");
-    return;
-  }
-  if (a == 'I' && b == 'N')
+  } else if (a == 'I' && b == 'N') {
     m_metric = false;
-  else if (a == 'M' && b == 'M')
+  } else if (a == 'M' && b == 'M') {
     m_metric = true;
-  else
+  } else {
     Error(PHOTOPLOT_MSG_MO_INVALID, "");
+  }
 }
 
 void PhotoplotReader::InputCode() {
-  const int a = Upper(Get());
-  const int b = a == kEnd || a == '*' || a == '%' ? a : Upper(Get());
-  if (a == kEnd || a == '*' || a == '%' || b == kEnd || b == '*' || b == '%') {
-    Unget(b);
+  int a = 0, b = 0;
+  if (!TwoLetters(&a, &b))
     Error(PHOTOPLOT_MSG_IC_END, "");
-    return;
-  }
-  if (a != 'A' || b != 'S') Error(PHOTOPLOT_MSG_IC_INVALID, "");
+  else if (a != 'A' || b != 'S')
+    Error(PHOTOPLOT_MSG_IC_INVALID, "");
 }
 
 void PhotoplotReader::ApertureDefinition() {

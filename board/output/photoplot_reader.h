@@ -173,8 +173,9 @@ class PhotoplotReader {
   void SkipCommand();
 
   // --- numbers
-  // A coordinate in inches by the number format (format -1: the
-  // explicit-decimal format with 96 characters, for a plain number).
+  // A coordinate in inches by the number format; plain: with the
+  // explicit-decimal format and 96 characters at most (aperture sizes,
+  // macro values).
   double ReadCoordinate(bool plain);
   double ReadPlain();
   std::int32_t ReadInteger();
@@ -192,14 +193,17 @@ class PhotoplotReader {
   // --- parameter blocks
   void ParameterBlock();
   void FormatStatement();
+  // The two letters of a units or input code, upper case; false (the end
+  // left to the caller) when the command or the file ends first.
+  bool TwoLetters(int* a, int* b);
   void Units();
   void InputCode();
   void ApertureDefinition();
   void DefineStandard(std::int32_t dCode, int letter);
   void DefineFromMacro(std::int32_t dCode, std::string name);
   void MacroDefinition();
-  // One primitive of macro (its number already read); false ends the macro
-  // at a '%' or the end.
+  // One primitive of macro (its number already read; count its place for
+  // the messages); an item for the macro, or a message.
   void Primitive(ApertureMacro* macro, int number, int count);
   bool Comma();
   void Abort(unsigned id);

@@ -322,4 +322,48 @@ TEST_F(PhotoplotReaderTest, BadBytesAndRunsAreToldAndBounded) {
   ASSERT_EQ(reader->GetMacros().size(), 0u);
 }
 
+TEST_F(PhotoplotReaderTest, ParameterMessagesTellWhatIsPassedOver) {
+  struct Row {
+    const char* block;
+    const char* told;
+    int times;
+  } rows[] = {
+      {"%MOXX*%", "Invalid data units in mass parameter - must be 'IN' or 'MM' MO - Mode (data units)", 1},
+      {"%MO*%", "Unexpected end of command MO - Mode (data units)", 1},
+      {"%ICAB*%", "Invalid input code in mass parameter - must be 'AS' (ASCII) IC - Input Code", 1},
+      {"%IPPOS*SRX2Y2*%", "Ignoring Mass Parameter IP - Image Polarity", 1},
+      {"%SCX*%", "Ignoring Mass Parameter SCC - Single Step Mode", 1},
+      {"%QQ1*%", "Unrecognized command \"QQ\"", 1},
+      {"%1AB*%", "Unrecognized character \"1\"", 1},
+      {"M05*", "Ignoring M Code M05", 1},
+      {"%AM1X*1,1,0.1,0,0*%", "Unexpected end of command AM - Aperture Macro", 1},
+      {"%AMQ*1,0,0.1,0,0*%", "Unsupported On/Off code '0' in primitive '1' of macro 'Q' - primitive ignored", 1},
+      {"%AMQ*21,1,0.1*%", "Unsupported syntax in primitive '1' of macro 'Q' - primitive ignored", 1},
+      {"%ADD5C,0.1*%", "Invalid D Code must be zero or in range 10-999 AD - Aperture Definition", 1},
+      {"%ADC,0.1*%", "D Code missing from aperture definition. AD - Aperture Definition", 1},
+      {"%ADD10C,0*%", "Missing diameter in aperture - definition ignored. AD - Aperture Definition", 1},
+      {"%ADD10R,-1X1*%", "Missing width in aperture - definition ignored. AD - Aperture Definition", 1},
+      {"%ADD10R,0.1X0*%", "Missing height in aperture - using width. AD - Aperture Definition", 1},
+      {"%ADD10C,0.1X0.05*%", "Aperture holes not supported, ignoring hole specification AD - Aperture Definition", 1},
+      {"%ADD10*%", "Unexpected end of command AD - Aperture Definition", 1},
+      {"%ADD10,*%", "Only standard aperture are supported - definition ignored. AD - Aperture Definition", 1},
+      {"%FS*%", "Unexpected end of command FS - Format Statement", 1},
+      // A macro drawing: its flash is its item, its draw a 1 mil line (told
+      // once for the D code).
+      {"%AMQ*1,1,0.1,0,0*%%ADD10Q*%", "Attempting to draw with aperture defined by a macro - using 1 mil round "
+                                      "aperture D10", 1},
+  };
+  for (const Row& row : rows) {
+    kept.texts.clear();
+    const std::vector<PCBGraphicItem*> items = Read(std::string("%FSLAX24Y24*%%ADD10C,0.01*%") + row.block +
+                                                    "G04 a comment*D10*X1Y1D03*X2Y2D01*X3D01*M02*");
+    int times = 0;
+    for (const std::string& t : kept.texts)
+      if (t.find(row.told) != std::string::npos) ++times;
+    EXPECT_EQ(times, row.times) << row.block;
+    // The flash and the two draws, whatever was passed over.
+    EXPECT_EQ(items.size(), 3u) << row.block;
+  }
+}
+
 }  // namespace photoplot_reader_test
