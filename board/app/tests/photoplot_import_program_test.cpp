@@ -254,5 +254,22 @@ TEST_F(PhotoplotImport, ItemsBeforeAStopStayAndOneUndoRemovesThem) {
   EXPECT_EQ(LiveGraphics(), before);
 }
 
+// The example board opens on its top copper, which takes no graphics: the
+// layer's own refusal shows and nothing is imported.
+TEST_F(PhotoplotImport, ASignalLayerRefusesTheImportBeforeAnyFileIsAsked) {
+  dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+  td::CommonDialogAnswer open;
+  open.files.push_back(dir_.win("work/two-layer.tza"));
+  td::QueueCommonDialogAnswer(open);
+  Send(kFileOpen);
+  ASSERT_NE(Design(), nullptr);
+  ASSERT_STREQ(Design()->GetLayerTable()->GetCurrent()->GetName(), "Component");
+  const int before = LiveGraphics();
+  td::ClearMessageBoxLog();
+  Send(kImportGraphics);
+  EXPECT_TRUE(MessageBoxShown("Graphics object may not be placed on a signal layer.")) << "no refusal shown";
+  EXPECT_EQ(LiveGraphics(), before);
+}
+
 }  // namespace photoplot_import_program_test
 }  // namespace
