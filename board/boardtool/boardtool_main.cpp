@@ -60,7 +60,9 @@ const SubCommand kSubCommands[] = {
     {"pour", RunPour, "pour <in> <out>"},
     {"drc", RunDrc, "drc <board.tza>"},
     {"reports", RunReports, "reports <board.tza> [kinds]"},
-    {"render", RunRender, "render <board.tza> <width> <height> <out.png>"},
+    {"render", RunRender,
+     "render <board.tza> <width> <height> <out.png> | render <board.tza> <layer> <x0> <y0> <width in> <height in> "
+     "<dpi> <out.png>"},
     {"plot", RunPlot, "plot <board.tza> <job> [<out dir>]"},
     {"drill", RunDrill, "drill <board.tza> <job> [<out dir>]"},
     {"dxf", RunDxf, "dxf <board.tza> <layers|all> <out.dxf> [inch|mil|cm|mm blocks|separate|none text|lines]"},

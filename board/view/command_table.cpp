@@ -34,6 +34,7 @@
 #include "board/tools/keep_area_tools.h"
 #include "board/tools/measure_tool.h"
 #include "board/tools/pan_tool.h"
+#include "board/tools/photoplot_import_tool.h"
 #include "board/tools/paste_tool.h"
 #include "board/tools/placement_tools.h"
 #include "board/tools/rotate_command.h"
@@ -175,6 +176,8 @@ void Drc(PCBViewCore& core, CDocument*) {
   PCBDrcCommand command(core.GetCanvas());
   core.StartTool(&command);
 }
+
+void ImportGraphics(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotImportTool>(core, core.GetCanvas()); }
 
 void LoadPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -376,6 +379,7 @@ const PCBCommandRow kRows[] = {
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
+    {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
