@@ -264,11 +264,16 @@ void PCBRouterRuleDialog::ShowRule() {
                                           reinterpret_cast<LPARAM>(rule->name.c_str()));
     SetListCurSel(kClassesId, static_cast<int>(at));
     ChooseClass();
-  } else if (rule->kind == PCB_RULE_NET) {
+  } else {
+    // Any other rule (a net's, or a board-wide or control rule) clears the
+    // net selection, so a Set button that follows acts on nothing chosen
+    // before; a net rule then selects its own net.
     SetListSelAll(kNetsId, FALSE);
-    const LRESULT at = SendDlgItemMessage(m_hWnd, kNetsId, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                          reinterpret_cast<LPARAM>(rule->name.c_str()));
-    if (at >= 0) SelectListItem(kNetsId, static_cast<int>(at));
+    if (rule->kind == PCB_RULE_NET) {
+      const LRESULT at = SendDlgItemMessage(m_hWnd, kNetsId, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(rule->name.c_str()));
+      if (at >= 0) SelectListItem(kNetsId, static_cast<int>(at));
+    }
     ChooseNets();
     UpdateSelectButtons();
   }

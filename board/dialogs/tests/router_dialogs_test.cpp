@@ -515,6 +515,25 @@ TEST_F(RouterNetRulesDialogs, FilterTextsMoveOrSelect) {
   EXPECT_EQ(all, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// Choosing the line of a board-wide rule clears the nets chosen before, so
+// a Set button that follows changes no net; a net rule's line selects its
+// net alone.
+TEST_F(RouterNetRulesDialogs, ChoosingARuleLineShowsItsOwnNetsOnly) {
+  AddNetRule(PCB_RULE_GENERAL, PCB_RULE_NET_TRACE_WIDTH, "", 0.02);
+  AddNetRule(PCB_RULE_NET, PCB_RULE_NET_TRACE_WIDTH, "VCC", 0.03);
+  std::vector<int> afterGeneral, afterNet;
+  Run([&](HWND hwnd) {
+    Type(hwnd, PCBRouterRuleDialog::kNetFilterId, "R*");
+    Choose(hwnd, PCBRouterRuleDialog::kRulesId, 0);
+    afterGeneral = SelectedLines(hwnd, PCBRouterRuleDialog::kNetsId);
+    Type(hwnd, PCBRouterRuleDialog::kNetFilterId, "R*");
+    Choose(hwnd, PCBRouterRuleDialog::kRulesId, 1);
+    afterNet = SelectedLines(hwnd, PCBRouterRuleDialog::kNetsId);
+  });
+  EXPECT_TRUE(afterGeneral.empty());
+  EXPECT_EQ(afterNet, (std::vector<int>{4}));
+}
+
 // With "Net Class" chosen and no class selected a Set button does nothing;
 // daisychain with Balanced on POWER makes one class rule with its child,
 // and choosing its line shows it, with Set Fixed closed for a class.
