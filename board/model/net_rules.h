@@ -17,6 +17,7 @@
 class CManagedFile;
 class PCBDesign;
 class PCBDocumentLink;
+class PCBFootprint;
 class PCBItemContext;
 class PCBLayer;
 class PCBLayerTable;
@@ -160,6 +161,29 @@ class PCBNetRules {
   // the table's first, none). The number of names appended.
   int ExpandViaName(const char* name, std::vector<std::string>* list, const PCBLayerTable* layers,
                     const PCBLayer* from, const PCBLayer* to) const;
+
+  // --- the autorouter's design file (board/autorouter/design_file.cpp)
+  // The whole file from design and the export lists as the last
+  // CollectExportItems left them: 0, or the first error id (the file then
+  // incomplete; 10268, reported, for a board without a usable signal
+  // keep-in). A keep-out or a part that could not be written leaves the
+  // file whole but is answered too, so that no router starts on it.
+  int WriteDesignFile(PCBDesign* design, CManagedFile* file);
+  // The sections, each 0 or its error: the default and spare vias (the via
+  // padstack list gains the padstacks of useVia and addTestPoint rules and
+  // loses the default via); the default width and clearances; the control
+  // rules; the general rules (grid vias only of used vias); the shapes of
+  // the shape list (stopping at the first error); the placement (derived
+  // images into images); the library's padstacks; the network and the
+  // wiring with its test points.
+  int WriteDsnVias(PCBDesign* design, CManagedFile* file);
+  int WriteDsnRule(CManagedFile* file);
+  int WriteDsnControl(CManagedFile* file);
+  int WriteDsnGeneralRules(CManagedFile* file, const PCBLayerTable* layers);
+  int WriteDsnShapes(PCBDesign* design, CManagedFile* file);
+  int WriteDsnPlacement(PCBDesign* design, CManagedFile* file, std::vector<std::unique_ptr<PCBFootprint>>* images);
+  int WriteDsnPadstacks(PCBDesign* design, CManagedFile* file);
+  int WriteDsnNetworkAndWiring(PCBDesign* design, CManagedFile* file);
 
   // --- the board file record
   // "*netrules", the settings line, the classes and the rules: 0, or the

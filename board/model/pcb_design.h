@@ -486,6 +486,10 @@ class PCBDesign {
   // "(terminator" lists of the pins whose PIN_TYPE says so. 0, 10263
   // without a file, 10262 without a net or net id, or the file's error.
   int WriteDsnNetPins(CManagedFile* file, PCBItem* net);
+  // The autorouter's design file of the board (board/autorouter): the rule
+  // set's export lists refreshed (their error answered, nothing written),
+  // then PCBNetRules::WriteDesignFile's answer.
+  int WriteDesignFile(CManagedFile* file);
   // Reports the pin "refdes.pinNumber" of a connection line that the
   // design does not hold, with the message status, and answers status.
   static int ReportMissingPin(int status, const char* refdes, const char* pinNumber);
