@@ -153,6 +153,33 @@ class PCBNetRules {
   // the general section, then the net class definitions. 0.
   int BuildRulesReport(std::vector<std::string>* lines, PCBItemContext* ctx = nullptr);
 
+  // --- the autorouter's do-file (board/autorouter/do_file.cpp)
+  // Brings the do-file beside the board up to date: an existing, writable
+  // one keeps the user's lines, its test point, miter and spread lines
+  // follow the rules, new do-file rules are put in, the route-writing line
+  // follows the test point rule and the quit line the board's
+  // auto-complete option; it is written to a temporary beside it that then
+  // takes its place. Otherwise a new do-file is written (WriteDoFile). Shows
+  // its own failures: 805 with the path when a file cannot be opened, 801
+  // when a write fails (the old do-file then stays as it was). 0 or the
+  // code shown.
+  int UpdateDoFile();
+  // A whole new do-file into file, open for writing: 0, or the first print
+  // error (the file keeps what was written).
+  int WriteDoFile(CManagedFile* file);
+  // The merge of UpdateDoFile over the do-file text in, into *out: the
+  // lines as they are to be written (no file is touched).
+  void MergeDoFileText(const std::string& in, std::string* out);
+  // The lines of the do-file text that hold a rule-changing command word
+  // (assign_pin, change, circuit, define, direction, forget, limit, order,
+  // rule, set, unfix, unmiter; case ignored), each with its line end.
+  static std::vector<std::string> FindRuleCommandLines(const std::string& text);
+  // After the routes were read back: the do-file's rule-changing lines go
+  // to the message list under 10294. 0 when there are none (or no do-file,
+  // or a read-only one), 10295 when there are, 805 when the do-file cannot
+  // be opened (shown with its path), or the read error.
+  int CheckDoFileCommands();
+
   // --- vias
   // Whether a blind/buried via rule names the padstack.
   bool IsBlindBuriedVia(const char* name) const;
