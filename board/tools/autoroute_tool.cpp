@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "board/autorouter/do_file.h"
 #include "board/commands/autorouter_file_commands.h"
 #include "board/commands/autorouter_rule_commands.h"
 #include "board/commands/message_commands.h"
@@ -12,6 +13,7 @@
 #include "board/model/drc_rules.h"
 #include "board/model/environment.h"
 #include "board/model/interaction_options.h"
+#include "board/model/item_texts.h"
 #include "board/model/net_rules.h"
 #include "board/model/pcb_design.h"
 #include "board/model/suite_links.h"
@@ -20,8 +22,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
-#include "platform/kernel/strings.h"
-#include "platform/window/window.h"
+#include "platform/controls/dialog.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ void Warn(unsigned id, const std::string& detail = std::string()) {
   MsgBoxWarningId(id, detail.empty() ? nullptr : detail.c_str());
 }
 
-std::string WithExtension(const std::string& path, const char* extension) {
-  return std::filesystem::path(path).replace_extension(extension).string();
-}
-
 // The route file of an earlier run gone, so that only this run's can end
 // the wait: 1, or 0 when it stays, being read-only (no owner's write
 // permission: the file's read-only mark, whoever runs the program) or not
@@ -62,12 +59,13 @@ int RemoveOldRoutes(const std::string& path) {
 
 }  // namespace
 
-PCBAutorouteFiles AutorouteFiles(const std::string& boardPath) {
+PCBAutorouteFiles AutorouteFiles(const PCBDesign& design) {
   PCBAutorouteFiles files;
-  files.design = WithExtension(boardPath, ".qdt");
-  files.doFile = WithExtension(boardPath, ".do");
-  files.output = WithExtension(boardPath, ".qdo");
-  files.routes = WithExtension(boardPath, ".rte");
+  files.design = AutorouterFilePath(design, ".qdt");
+  files.doFile = AutorouterFilePath(design, ".do");
+  files.doName = AutorouterDesignDirName(design, ".do");
+  files.output = AutorouterFilePath(design, ".qdo");
+  files.routes = AutorouterFilePath(design, ".rte");
   return files;
 }
 
@@ -97,9 +95,8 @@ int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& file
   // SplitCommandLine leaves the program in quotes unless it began with one.
   std::string name = static_cast<const char*>(program);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  const std::string doName = std::filesystem::path(files.doFile).filename().string();
   std::string result = QuoteArgument(name) + " " + static_cast<const char*>(arguments) + " -o " +
-                       QuoteArgument(files.output) + " -do " + QuoteArgument("$\\" + doName) + "   " +
+                       QuoteArgument(files.output) + " -do " + QuoteArgument(files.doName) + "   " +
                        QuoteArgument(files.design);
   if (result.size() >= kAutorouteLineRoom) return kAutorouteLineTooLong;
   *line = std::move(result);
@@ -122,7 +119,7 @@ int AutorouteTool::CheckViaPadstack() {
   if (design->GetNetRules().FindViaPadstack(document, &via) == 0) return 1;
   Warn(kAutorouteNoViaPadstack);
   PCBRouterSetupCommand setup(GetCanvas());
-  setup.RunState();
+  setup.Run();
   if (design->GetNetRules().FindViaPadstack(document, &via) == 0) return 1;
   Warn(kAutorouteNoViaPadstack);
   return 0;
@@ -222,9 +219,8 @@ void AutorouteTool::Run() {
   if (design == nullptr) return;
   const int autoComplete = (PCBEnvironment::Current()->GetOptions().flags & PCB_OPT_AUTO_COMPLETE_QDT) != 0;
   if (!EnsureSaved()) return;
-  const std::string boardPath = design->GetPath();
   if (!CheckViaPadstack() || !PrepareRules() || !AskAboutMinima()) return;
-  const PCBAutorouteFiles files = AutorouteFiles(boardPath);
+  const PCBAutorouteFiles files = AutorouteFiles(*design);
   if (!WriteDesignFile(files)) return;
   design->GetNetRules().UpdateDoFile();
   // Nothing started (no command, a file in the way, a failed start): no
@@ -245,7 +241,8 @@ void AutorouteTool::OnTimer(int elapsedMs) {
     return;
   }
   PCBDesign* design = GetDesign();
-  const std::string routes = AutorouteFiles(design != nullptr ? design->GetPath() : std::string()).routes;
+  if (design == nullptr) return;
+  const std::string routes = AutorouterFilePath(*design, ".rte");
   PCBSuiteServices* suite = GetSuiteServices();
   const int running = suite != nullptr && suite->IsSuiteProgramRunning(kAutorouterKind);
   std::error_code error;
@@ -259,5 +256,5 @@ void AutorouteTool::OnTimer(int elapsedMs) {
 
 void AutorouteTool::ReadRoutes() {
   PCBReadRoutesCommand read(GetCanvas());
-  read.RunState();
+  read.Execute();
 }

@@ -13,16 +13,19 @@
 #include "common/command_dialogs.h"
 #include "platform/window/wintypes_ui.h"
 
+class PCBDesign;
+
 // The files of one autoroute, all beside the board file and named from its
 // path with the extension replaced (there is no short form of a path here:
 // the path is its own short form).
 struct PCBAutorouteFiles {
   std::string design;  // ".qdt": written here, the command line's last word
-  std::string doFile;  // ".do": written or updated here, passed by name only
+  std::string doFile;  // ".do": written or updated here
+  std::string doName;  // the do-file as the command line passes it: "$\" and its name
   std::string output;  // ".qdo": the autorouter's own output, after "-o"
   std::string routes;  // ".rte": deleted before the start, read back after
 };
-PCBAutorouteFiles AutorouteFiles(const std::string& boardPath);
+PCBAutorouteFiles AutorouteFiles(const PCBDesign& design);
 
 // The limits of the command line: the autorouter command as the settings
 // hold it, and the whole line.
@@ -36,8 +39,8 @@ std::string QuoteArgument(const std::string& word);
 
 // The command line that starts the autorouter: the program of command (its
 // first word, double quotes grouping) in double quotes, the rest of command
-// as it stands, then "-o" and the output path, "-do" and "$\" with the
-// do-file's name (the autorouter's design directory is that of the design
+// as it stands, then "-o" and the output path, "-do" and the do-file's
+// "$\" name (the autorouter's design directory is that of the design
 // file), and the design file's path: every path and name one quoted
 // argument, so a blank in the board's directory splits nothing. 0 and the
 // line in *line; the code of the text that says why not when command is

@@ -7,14 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include "board/model/pcb_design.h"
 #include "board/tools/autoroute_tool.h"
 
 namespace {
 
+PCBAutorouteFiles FilesOf(const std::string& boardPath) {
+  PCBDesign design;
+  design.SetName(boardPath.c_str());
+  return AutorouteFiles(design);
+}
+
 TEST(AutorouteCommandLine, TheFilesAreTheBoardPathWithTheirExtensions) {
-  const PCBAutorouteFiles files = AutorouteFiles("/w/my boards/route-demo.tza");
+  const PCBAutorouteFiles files = FilesOf("/w/my boards/route-demo.tza");
   EXPECT_EQ(files.design, "/w/my boards/route-demo.qdt");
   EXPECT_EQ(files.doFile, "/w/my boards/route-demo.do");
+  EXPECT_EQ(files.doName, "$\\route-demo.do");
   EXPECT_EQ(files.output, "/w/my boards/route-demo.qdo");
   EXPECT_EQ(files.routes, "/w/my boards/route-demo.rte");
 }
@@ -38,7 +46,7 @@ TEST(AutorouteCommandLine, AQuotedArgumentArrivesAsItWasGiven) {
 }
 
 TEST(AutorouteCommandLine, ProgramArgumentsAndFilesStandInTheirPlaces) {
-  const PCBAutorouteFiles files = AutorouteFiles("/w/my boards/route-demo.tza");
+  const PCBAutorouteFiles files = FilesOf("/w/my boards/route-demo.tza");
   const std::string tail =
       " -o \"/w/my boards/route-demo.qdo\" -do \"$\\route-demo.do\"   \"/w/my boards/route-demo.qdt\"";
   const struct {
@@ -65,17 +73,17 @@ TEST(AutorouteCommandLine, ProgramArgumentsAndFilesStandInTheirPlaces) {
 // gives 1122, which fits, k = 541 gives 1124, which does not.
 TEST(AutorouteCommandLine, ATooLongCommandOrLineIsRefusedAndLeavesTheLineAlone) {
   std::string line = "untouched";
-  const PCBAutorouteFiles shortFiles = AutorouteFiles("/w/b.tza");
+  const PCBAutorouteFiles shortFiles = FilesOf("/w/b.tza");
   EXPECT_EQ(BuildAutorouteCommandLine(("/" + std::string(510, 'p')).c_str(), shortFiles, &line), 0);
   line = "untouched";
   EXPECT_EQ(BuildAutorouteCommandLine(("/" + std::string(511, 'p')).c_str(), shortFiles, &line),
             static_cast<int>(kAutorouteCommandTooLong));
   EXPECT_EQ(line, "untouched");
 
-  EXPECT_EQ(BuildAutorouteCommandLine("p", AutorouteFiles("/" + std::string(540, 'd') + "/b.tza"), &line), 0);
+  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(540, 'd') + "/b.tza"), &line), 0);
   EXPECT_EQ(line.size(), 1122u);
   line = "untouched";
-  EXPECT_EQ(BuildAutorouteCommandLine("p", AutorouteFiles("/" + std::string(541, 'd') + "/b.tza"), &line),
+  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(541, 'd') + "/b.tza"), &line),
             static_cast<int>(kAutorouteLineTooLong));
   EXPECT_EQ(line, "untouched");
 }

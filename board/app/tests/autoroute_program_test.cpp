@@ -1,0 +1,363 @@
+// The autoroute command in the board program, headless, with the real
+// application manager (quenta): the autorouter is the suite's test peer
+// (kstv-ipc-peer) copied into a folder whose name holds a blank and
+// registering as "ruvinoth"; it logs its argument vector as JSON, copies a
+// route file written by hand beside the board (as the autorouter writes
+// its routes) and quits a while after registering. The board is
+// examples/boards/route-demo.tza in a folder whose name holds a blank.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/model/board_settings.h"
+#include "board/model/drc_rules.h"
+#include "board/model/environment.h"
+#include "board/model/interaction_options.h"
+#include "board/model/layer.h"
+#include "board/model/net.h"
+#include "board/model/net_rules.h"
+#include "board/model/pcb_design.h"
+#include "board/model/segment.h"
+#include "board/model/via.h"
+#include "board/tools/autoroute_tool.h"
+#include "board/view/pcb_view.h"
+#include "board/view/view_core.h"
+#include "common/ipcclient.h"
+#include "common/msgbox.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/watchdog.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "quenta/tests/hub_peer.h"
+
+namespace {
+namespace autoroute_program_test {
+
+namespace td = kstv::testdriver;
+namespace fs = std::filesystem;
+using namespace trazelon_program;
+
+constexpr UINT kAutoroute = 32933;
+constexpr UINT kUndo = 57643;
+
+class AutorouteProgram : public hub_peer::HubPeerTest {
+ protected:
+  void SetUp() override {
+    HubPeerTest::SetUp();
+    savedCommand_ = g_qdtCommand.m_value;
+    board_ = dir_.host("work/my boards/route-demo.tza");
+    boardDir_ = dir_.host("work/my boards");
+    peer_ = dir_.host("work/peer bin/kstv-ipc-peer");
+    peerLog_ = dir_.host("work/peer bin/ruvinoth.log");
+    routes_ = dir_.host("work/route source.rte");
+    fs::create_directories(dir_.host("work/peer bin"));
+    fs::copy_file(hub_peer::BinDir() + "kstv-ipc-peer", peer_);
+    dir_.write("work/route source.rte", RouteFileText());
+  }
+  void TearDown() override {
+    td::ClearMessageBoxAnswers();
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+    g_qdtCommand.Set(savedCommand_.c_str());
+    HubPeerTest::TearDown();
+  }
+
+  static std::string RouteFileText() {
+    std::FILE* in = std::fopen((kstv::testing::SourceDir() + "/board/autorouter/tests/data/route-demo.rte").c_str(), "rb");
+    std::string text;
+    if (in == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+    return text;
+  }
+
+  // The peer as the autorouter: registered as "ruvinoth", its argument
+  // vector logged, the route file copied beside the board, gone quitMs
+  // after registering.
+  std::string PeerCommand(int quitMs) const {
+    return "\"" + peer_ + "\" ruvinoth \"" + peerLog_ + "\" --log-argv --copy \"" + routes_ + "\" \"" +
+           boardDir_ + "/route-demo.rte\" --quit-after " + std::to_string(quitMs);
+  }
+
+  // The program on the board with command as QDTCmd; its board view.
+  PCBView* StartOnBoard(const std::string& command) {
+    PrepareDesktop(dir_);
+    dir_.write("work/my boards/route-demo.tza", ExampleBoardText("route-demo.tza"));
+    g_qdtCommand.Set(command.c_str());
+    bool started = false;
+    app_ = StartProgram({board_}, &started);
+    EXPECT_TRUE(started);
+    PCBView* view = GetActiveBoardView();
+    if (view == nullptr) return nullptr;
+    td::Click(view->m_hWnd, 5, 5);
+    td::RunUntilIdle();
+    return view;
+  }
+
+  PCBDesign* Design(PCBView* view) const { return view->GetCore()->GetDesign(); }
+
+  void Autoroute() { app_->MainFrame()->SendMessage(WM_COMMAND, kAutoroute, 0); }
+
+  // A script for the wait dialog that only notes it ran (a dialog left
+  // open by its script takes its default, Cancel).
+  void NoteWaitDialog() {
+    waitShown_ = false;
+    td::QueueDialogScript([this](HWND) { waitShown_ = true; });
+  }
+
+  // "x1 y1 x2 y2 width layer" of the live segments of net GND, and its
+  // vias' centres.
+  static std::vector<std::string> GroundCopper(PCBDesign* design) {
+    std::vector<std::string> copper;
+    auto* net = dynamic_cast<PCBNet*>(design->FindNetByName("GND"));
+    if (net == nullptr) return copper;
+    char line[160];
+    for (PCBSegment* s = net->Segments()->First(); s != nullptr; s = net->Segments()->Next()) {
+      std::snprintf(line, sizeof line, "segment %g %g %g %g %g %s", s->x1, s->y1, s->x2, s->y2, s->width,
+                    s->layer != nullptr ? s->layer->GetName() : "-");
+      copper.emplace_back(line);
+    }
+    for (PCBVia* v = net->Vias()->First(); v != nullptr; v = net->Vias()->Next()) {
+      PCBPoint centre{};
+      v->GetCentre(&centre);
+      std::snprintf(line, sizeof line, "via %g %g", centre.x, centre.y);
+      copper.emplace_back(line);
+    }
+    return copper;
+  }
+
+  // The peer's argument vector as Python's json module reads the logged
+  // line, one argument a line.
+  std::vector<std::string> PeerArguments() const {
+    const std::string script = dir_.host("work/argv.py");
+    std::FILE* out = std::fopen(script.c_str(), "w");
+    if (out == nullptr) return {};
+    std::fputs(
+        "import json, sys\n"
+        "for line in open(sys.argv[1], encoding='utf-8'):\n"
+        "    if line.startswith('ARGV '):\n"
+        "        for word in json.loads(line[5:]): print(word)\n",
+        out);
+    std::fclose(out);
+    std::vector<std::string> words;
+    std::FILE* pipe = popen(("/usr/bin/python3 \"" + script + "\" \"" + peerLog_ + "\"").c_str(), "r");
+    if (pipe == nullptr) return words;
+    char buffer[2048];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+      std::string word = buffer;
+      if (!word.empty() && word.back() == '\n') word.pop_back();
+      words.push_back(word);
+    }
+    pclose(pipe);
+    return words;
+  }
+
+  bool PeerLogged(const std::string& head) const {
+    for (const std::string& line : kstv::testing::ReadLines(peerLog_))
+      if (line.rfind(head, 0) == 0) return true;
+    return false;
+  }
+
+  PCBApp* app_ = nullptr;
+  std::string savedCommand_, board_, boardDir_, peer_, peerLog_, routes_;
+  bool waitShown_ = false;
+};
+
+// The road: the old route file goes first; the autorouter gets its files
+// as one argument each; the wait polls on every fifth 250 ms tick, and
+// reads back only once the autorouter is gone; the routes are one undo
+// step. Expected copper: the hand-written route file's GND wire from
+// (1, 1) to (2, 1), 0.01 wide on Top, and its via.
+TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) {
+  kstv::testing::Watchdog dog(120);
+  ASSERT_FALSE(RouteFileText().empty()) << "board/autorouter/tests/data/route-demo.rte is missing";
+  StartHub();
+  PCBView* view = StartOnBoard(PeerCommand(4000));
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = Design(view);
+  ASSERT_TRUE(GroundCopper(design).empty());
+  dir_.write("work/my boards/route-demo.rte", "(old routes)\n");
+
+  struct Seen {
+    bool oldRoutesGone = false;
+    int countdownAfterFour = -1;
+    bool waitingAfterFirstPoll = false;
+    bool copperBeforeGone = true;
+    bool peerGone = false;
+    bool waitingAfterFourMore = false;
+    bool waitEnded = false;
+  } seen;
+  td::QueueDialogScript([&](HWND) {
+    auto* tool = dynamic_cast<AutorouteTool*>(view->GetCore()->TopTool());
+    if (tool == nullptr) return;
+    // The peer copied the hand-written file in place of the old one.
+    seen.oldRoutesGone = RouteFileText() == dir_.read("work/my boards/route-demo.rte");
+    for (int tick = 0; tick < 4; ++tick) td::AdvanceTime(250);
+    seen.countdownAfterFour = tool->PollCountdown();
+    td::AdvanceTime(250);  // the fifth tick polls: the autorouter still runs
+    seen.waitingAfterFirstPoll = tool->WaitDialog() != nullptr;
+    seen.copperBeforeGone = !GroundCopper(design).empty();
+    seen.peerGone = td::WaitUntil([] { return IpcFindProgram("ruvinoth") == 0; }, 20000);
+    for (int tick = 0; tick < 4; ++tick) td::AdvanceTime(250);
+    seen.waitingAfterFourMore = tool->WaitDialog() != nullptr;
+    td::AdvanceTime(250);
+    seen.waitEnded = tool->WaitDialog() == nullptr;
+  });
+  Autoroute();
+
+  EXPECT_TRUE(seen.oldRoutesGone);
+  EXPECT_EQ(seen.countdownAfterFour, 0);
+  EXPECT_TRUE(seen.waitingAfterFirstPoll);
+  EXPECT_FALSE(seen.copperBeforeGone);
+  ASSERT_TRUE(seen.peerGone) << "the peer did not quit within 20 s";
+  EXPECT_TRUE(seen.waitingAfterFourMore);
+  EXPECT_TRUE(seen.waitEnded);
+  EXPECT_EQ(view->GetCore()->TopTool(), nullptr) << "the command ends its tool";
+
+  const std::vector<std::string> expectedArgs = {
+      peer_, "ruvinoth", peerLog_, "--log-argv", "--copy", routes_, boardDir_ + "/route-demo.rte", "--quit-after",
+      "4000", "-o", boardDir_ + "/route-demo.qdo", "-do", "$\\route-demo.do", boardDir_ + "/route-demo.qdt"};
+  EXPECT_EQ(PeerArguments(), expectedArgs);
+  EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.qdt"));
+  EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.do"));
+
+  const std::vector<std::string> routed = {"segment 1 1 2 1 0.01 Top", "via 2 1"};
+  EXPECT_EQ(GroundCopper(design), routed);
+  app_->MainFrame()->SendMessage(WM_COMMAND, kUndo, 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(GroundCopper(design).empty()) << "one Undo takes the routes back";
+}
+
+// A read-only route file of an earlier run cannot be taken away: 803 with
+// its path, nothing started, no wait.
+TEST_F(AutorouteProgram, AReadOnlyOldRouteFileStopsBeforeTheStart) {
+  kstv::testing::Watchdog dog(60);
+  StartHub();
+  PCBView* view = StartOnBoard(PeerCommand(0));
+  ASSERT_NE(view, nullptr);
+  const std::string old = boardDir_ + "/route-demo.rte";
+  dir_.write("work/my boards/route-demo.rte", "(old routes)\n");
+  fs::permissions(old, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  NoteWaitDialog();
+  Autoroute();
+  EXPECT_TRUE(MessageBoxShown("Unable to write to file - improper mode" + old));
+  EXPECT_FALSE(waitShown_);
+  EXPECT_FALSE(fs::exists(peerLog_)) << "nothing was started";
+  EXPECT_EQ(dir_.read("work/my boards/route-demo.rte"), "(old routes)\n");
+  td::ClearDialogScripts();
+}
+
+// With AutoCompleteQDT off the autorouter is started and the command
+// returns at once, without a wait.
+TEST_F(AutorouteProgram, WithoutAutoCompleteTheCommandStartsAndReturns) {
+  kstv::testing::Watchdog dog(60);
+  StartHub();
+  PCBView* view = StartOnBoard(PeerCommand(500));
+  ASSERT_NE(view, nullptr);
+  PCBEnvironment::Current()->GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_AUTO_COMPLETE_QDT);
+  NoteWaitDialog();
+  Autoroute();
+  EXPECT_FALSE(waitShown_);
+  EXPECT_TRUE(PeerLogged("REGISTERED ")) << "the autorouter was started";
+  EXPECT_TRUE(td::WaitUntil([&] { return PeerLogged("EXIT"); }, 20000));
+  td::RunUntilIdle();
+  EXPECT_TRUE(GroundCopper(Design(view)).empty()) << "nobody read the routes back";
+  td::ClearDialogScripts();
+}
+
+// Cancel in the wait: the tool ends and nothing is read, though the
+// autorouter writes its routes and goes.
+TEST_F(AutorouteProgram, CancelInTheWaitReadsNothingBack) {
+  kstv::testing::Watchdog dog(60);
+  StartHub();
+  PCBView* view = StartOnBoard(PeerCommand(500));
+  ASSERT_NE(view, nullptr);
+  td::QueueDialogScript([](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+  Autoroute();
+  EXPECT_EQ(view->GetCore()->TopTool(), nullptr);
+  EXPECT_TRUE(td::WaitUntil([&] { return PeerLogged("EXIT"); }, 20000));
+  for (int tick = 0; tick < 10; ++tick) td::AdvanceTime(250);
+  EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.rte"));
+  EXPECT_TRUE(GroundCopper(Design(view)).empty());
+}
+
+// Without a command, a command the hub cannot start, or a command too long:
+// the message, no wait, and an old route file neither deleted nor read.
+TEST_F(AutorouteProgram, NothingStartedMeansNoWaitAndNoReadBack) {
+  kstv::testing::Watchdog dog(90);
+  StartHub();
+  const struct {
+    std::string command;
+    const char* message;
+  } cases[] = {
+      {"", "No QDT Autorouter command in the [KESTRAVA] section of the ini file (need QDTCMD=<path>\\ruvinoth.exe)"},
+      {"\"" + dir_.host("work/no such program") + "\" -x", "Unable to start application"},
+      {"\"" + peer_ + "\" " + std::string(500, 'x'), "is longer than 511 characters"},
+  };
+  for (const auto& c : cases) {
+    PCBView* view = StartOnBoard(c.command);
+    ASSERT_NE(view, nullptr);
+    dir_.write("work/my boards/route-demo.rte", RouteFileText());
+    NoteWaitDialog();
+    Autoroute();
+    EXPECT_TRUE(MessageBoxShown(c.message)) << c.command;
+    EXPECT_FALSE(waitShown_) << c.command;
+    EXPECT_EQ(dir_.read("work/my boards/route-demo.rte"), RouteFileText()) << c.command;
+    EXPECT_TRUE(GroundCopper(Design(view)).empty()) << c.command;
+    td::ClearDialogScripts();
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
+}
+
+// Defaults below the board's minima: Yes takes the minima for the design
+// file, No keeps the rule set as it is, Cancel stops before any file.
+// Minima 0.02 clearance and 0.03 width stand above every default of the
+// board's rule set.
+TEST_F(AutorouteProgram, TheMinimaQuestionTakesUsesOrStops) {
+  kstv::testing::Watchdog dog(90);
+  const struct {
+    int answer;
+    int used;
+    bool designFile;
+  } cases[] = {{IDYES, 1, true}, {IDNO, 0, true}, {IDCANCEL, 0, false}};
+  for (const auto& c : cases) {
+    PCBView* view = StartOnBoard("");
+    ASSERT_NE(view, nullptr);
+    PCBDesign* design = Design(view);
+    double minima[PCB_MIN_COUNT];
+    design->GetRuleCheck().rules.GetMinimums(minima);
+    minima[PCB_MIN_COPPER_CLEARANCE] = 0.02;
+    minima[PCB_MIN_TRACE_WIDTH] = 0.03;
+    design->GetRuleCheck().rules.SetMinimums(minima);
+    fs::remove(boardDir_ + "/route-demo.qdt");
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(c.answer);
+    Autoroute();
+    EXPECT_TRUE(MessageBoxShown("Tools/QDT:Autoroute|One or more default width and clearance values for "
+                                "autorouting (Tools/QDT:Setup) are less than Mfg Minima\nUse Mfg Minimum "
+                                "values where appropriate?"))
+        << c.answer;
+    const PCBNetRules& rules = design->GetNetRules();
+    EXPECT_EQ(rules.useMfgMinimum, c.used) << c.answer;
+    if (c.used) {
+      EXPECT_DOUBLE_EQ(rules.mfgClearance, 0.02);
+      EXPECT_DOUBLE_EQ(rules.mfgWidth, 0.03);
+    }
+    EXPECT_EQ(fs::exists(boardDir_ + "/route-demo.qdt"), c.designFile) << c.answer;
+    ReleaseDesktop(app_);
+    app_ = nullptr;
+  }
+}
+
+}  // namespace autoroute_program_test
+}  // namespace
