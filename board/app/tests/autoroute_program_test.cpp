@@ -31,6 +31,7 @@
 #include "board/view/view_core.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
@@ -63,6 +64,7 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
     dir_.write("work/route source.rte", RouteFileText());
   }
   void TearDown() override {
+    KernelClearFakeTime();
     td::ClearMessageBoxAnswers();
     ReleaseDesktop(app_);
     app_ = nullptr;
@@ -189,7 +191,7 @@ TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) 
 
   struct Seen {
     bool oldRoutesGone = false;
-    int countdownAfterFour = -1;
+    std::vector<int> countdowns;
     bool waitingAfterFirstPoll = false;
     bool copperBeforeGone = true;
     bool peerGone = false;
@@ -201,9 +203,17 @@ TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) 
     if (tool == nullptr) return;
     // The peer copied the hand-written file in place of the old one.
     seen.oldRoutesGone = RouteFileText() == dir_.read("work/my boards/route-demo.rte");
-    for (int tick = 0; tick < 4; ++tick) td::AdvanceTime(250);
-    seen.countdownAfterFour = tool->PollCountdown();
-    td::AdvanceTime(250);  // the fifth tick polls: the autorouter still runs
+    // The ticks from here on the test's clock: one millisecond at a time
+    // up to the next tick, then a tick every 250 ms.
+    KernelSetFakeTime(1798761600);
+    const int first = tool->PollCountdown();
+    for (int ms = 0; ms < 300 && tool->PollCountdown() == first; ++ms) td::AdvanceTime(1);
+    seen.countdowns.push_back(tool->PollCountdown());
+    while (seen.countdowns.size() < 8 && seen.countdowns.back() != 1000) {
+      td::AdvanceTime(250);
+      seen.countdowns.push_back(tool->PollCountdown());
+    }
+    // That poll found the autorouter still running.
     seen.waitingAfterFirstPoll = tool->WaitDialog() != nullptr;
     seen.copperBeforeGone = !GroundCopper(design).empty();
     seen.peerGone = td::WaitUntil([] { return IpcFindProgram("ruvinoth") == 0; }, 20000);
@@ -213,9 +223,16 @@ TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) 
     seen.waitEnded = tool->WaitDialog() == nullptr;
   });
   Autoroute();
+  KernelClearFakeTime();
 
+  // Every tick takes 250 off the countdown; the tick that finds it at 0
+  // polls and sets it to 1000 again: from a fresh 1000 the fifth.
+  ASSERT_GE(seen.countdowns.size(), 2u);
+  EXPECT_EQ(seen.countdowns.back(), 1000);
+  EXPECT_EQ(seen.countdowns[seen.countdowns.size() - 2], 0);
+  for (size_t i = 1; i + 1 < seen.countdowns.size(); ++i)
+    EXPECT_EQ(seen.countdowns[i], seen.countdowns[i - 1] - 250) << i;
   EXPECT_TRUE(seen.oldRoutesGone);
-  EXPECT_EQ(seen.countdownAfterFour, 0);
   EXPECT_TRUE(seen.waitingAfterFirstPoll);
   EXPECT_FALSE(seen.copperBeforeGone);
   ASSERT_TRUE(seen.peerGone) << "the peer did not quit within 20 s";
@@ -285,7 +302,7 @@ TEST_F(AutorouteProgram, CancelInTheWaitReadsNothingBack) {
   Autoroute();
   EXPECT_EQ(view->GetCore()->TopTool(), nullptr);
   EXPECT_TRUE(td::WaitUntil([&] { return PeerLogged("EXIT"); }, 20000));
-  for (int tick = 0; tick < 10; ++tick) td::AdvanceTime(250);
+  td::RunUntilIdle();
   EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.rte"));
   EXPECT_TRUE(GroundCopper(Design(view)).empty());
 }
