@@ -217,7 +217,7 @@ void AutorouteTool::Wait() {
 void AutorouteTool::Run() {
   PCBDesign* design = GetDesign();
   if (design == nullptr) return;
-  const int autoComplete = (PCBEnvironment::Current()->GetOptions().flags & PCB_OPT_AUTO_COMPLETE_QDT) != 0;
+  const int autoComplete = (design->GetEnvironment().GetOptions().flags & PCB_OPT_AUTO_COMPLETE_QDT) != 0;
   if (!EnsureSaved()) return;
   if (!CheckViaPadstack() || !PrepareRules() || !AskAboutMinima()) return;
   const PCBAutorouteFiles files = AutorouteFiles(*design);

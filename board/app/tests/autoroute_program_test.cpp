@@ -280,7 +280,7 @@ TEST_F(AutorouteProgram, WithoutAutoCompleteTheCommandStartsAndReturns) {
   StartHub();
   PCBView* view = StartOnBoard(PeerCommand(500));
   ASSERT_NE(view, nullptr);
-  PCBEnvironment::Current()->GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_AUTO_COMPLETE_QDT);
+  Design(view)->GetEnvironment().GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_AUTO_COMPLETE_QDT);
   NoteWaitDialog();
   Autoroute();
   EXPECT_FALSE(waitShown_);
