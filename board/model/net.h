@@ -373,6 +373,11 @@ class PCBNet : public PCBItem, public NetConnectivityOwner {
   // When any attribute was accepted (added to *count) out is the version,
   // else it is given up. -1 when an argument is missing or a copy fails.
   int ApplyAttributesIn(PCBItemContext* ctx, PCBAttributeList* list, PCBItem** out, int* count) override;
+  // The routes read back from the autorouter: a version that borrows the
+  // connections and the fills, shares the attributes and name, and starts
+  // with empty segment and via lists for the routed copper; it keeps this
+  // net's fixed and hidden-connection bits. Null when a list is missing.
+  PCBNet* NewRoutedVersion();
   // Lift: a new anonymous net ("(null)", id 0) owning copies of the
   // selected segments, vias and fills and a copy of the attributes.
   int CloneWithMembers(PCBItemContext* ctx, PCBItem** out) override;

@@ -123,6 +123,21 @@ PCBNet* PCBNet::NewFullVersion() {
   return version;
 }
 
+PCBNet* PCBNet::NewRoutedVersion() {
+  if (m_connections == nullptr || m_segments == nullptr || m_vias == nullptr || m_fills == nullptr) return nullptr;
+  auto* version = NewVersionShell();
+  version->m_connections = m_connections->CloneList(nullptr, 0);
+  version->m_segments = new SegmentIter;
+  version->m_vias = new ViaIter;
+  version->m_fills = m_fills->CloneList(nullptr, 0);
+  version->m_attributes = m_attributes;
+  version->m_name = m_name;
+  constexpr std::uint32_t kKept = std::uint32_t{PCB_FIXED} | PCB_NET_RATS_HIDDEN;
+  version->m_flags = (version->m_flags & ~kKept) | (m_flags & kKept);
+  version->SetLink(this);
+  return version;
+}
+
 int PCBNet::CloneInto(PCBItemContext* ctx, PCBItem** out) { return CloneInto(out, ctx, nullptr); }
 
 int PCBNet::CloneInto(PCBItem** out, PCBItemContext* ctx, PolyItemIter* pins) {

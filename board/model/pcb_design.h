@@ -567,6 +567,15 @@ class PCBDesign {
   // another item as its own AddToLists decides (into the third).
   void FillExportLists(PCBItemQuery* query);
 
+  // The autorouter's route file read back (board/autorouter/route_file.cpp):
+  // every net the file names that the board has gets a new version holding
+  // exactly the file's wires and vias, the test points go to the nets and
+  // components, all in one edit step made through canvas (null: the
+  // design's own steps); coordinates in QDTResolution units per inch.
+  // Faults are reported and the rest read. 0; the last fault's message
+  // (10258, 10267) or 0 into *error.
+  int ReadRouteFile(PCBCanvas* canvas, CManagedFile* file, int* error);
+
   // The gathering every whole-board output starts from
   // (pcb_design_gathering.cpp): empties query's three lists, then every
   // item up to the current edit level that is drawn files itself: a net
