@@ -178,7 +178,8 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
 // as one argument each; the wait polls on every fifth 250 ms tick, and
 // reads back only once the autorouter is gone; the routes are one undo
 // step. Expected copper: the hand-written route file's GND wire from
-// (1, 1) to (2, 1), 0.01 wide on Top, and its via.
+// (1, 1) to (2, 1), 0.01 wide on the top layer (the board's "Component"),
+// and its via at (1.5, 1).
 TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) {
   kstv::testing::Watchdog dog(120);
   ASSERT_FALSE(RouteFileText().empty()) << "board/autorouter/tests/data/route-demo.rte is missing";
@@ -247,7 +248,7 @@ TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) 
   EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.qdt"));
   EXPECT_TRUE(fs::exists(boardDir_ + "/route-demo.do"));
 
-  const std::vector<std::string> routed = {"segment 1 1 2 1 0.01 Top", "via 2 1"};
+  const std::vector<std::string> routed = {"segment 1 1 2 1 0.01 Component", "via 1.5 1"};
   EXPECT_EQ(GroundCopper(design), routed);
   app_->MainFrame()->SendMessage(WM_COMMAND, kUndo, 0);
   td::RunUntilIdle();
