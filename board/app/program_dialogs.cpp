@@ -22,6 +22,8 @@
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
+#include "board/dialogs/router_net_rules_dialog.h"
+#include "board/dialogs/router_setup_dialog.h"
 #include "board/dialogs/snap_grid_dialog.h"
 #include "board/dialogs/style_dialogs.h"
 #include "board/dialogs/update_dialogs.h"
@@ -219,6 +221,18 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The net classes are edited in place: OK and Cancel both keep the edits.
+  // The autorouter's setup and net rules, each over the command's working
+  // copy of the rule set.
+  if (templateName && std::strcmp(templateName, kRouterSetupTemplate) == 0)
+    if (auto* rule = dynamic_cast<PCBRouterRuleRecord*>(record)) {
+      RouterSetupDialog dialog(*rule);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, kRouterNetRulesTemplate) == 0)
+    if (auto* rule = dynamic_cast<PCBRouterRuleRecord*>(record)) {
+      RouterNetRulesDialog dialog(*rule);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
   if (templateName && std::strcmp(templateName, kNetClassEditTemplate) == 0)
     if (auto* edit = dynamic_cast<PCBNetClassEditRecord*>(record)) {
       NetClassEditDialog dialog(edit->rules);

@@ -39,10 +39,18 @@ int ListFilter::SelectMatching(const char* pattern) {
   int selected = 0;
   for (int i = 0; i < count; ++i)
     if (entries[i].enabled != 0) ++selected;
+  ShowFilterSelection(entries, count);
+  return selected;
+}
+
+void ListFilter::ShowFilterSelection(DlgListEntry* entries, int count) {
   m_dialog->LoadVListStrings(FilterListId(), entries, count, 1);
   // The refilled list stands on its first entry.
-  if (selected > 0) m_dialog->SetVListCurSel(FilterListId(), 0);
-  return selected;
+  for (int i = 0; i < count; ++i)
+    if (entries[i].enabled != 0) {
+      m_dialog->SetVListCurSel(FilterListId(), 0);
+      break;
+    }
 }
 
 void ListFilter::ShowNearest(const char* text, const char* current) {

@@ -26,6 +26,9 @@ class ListFilter {
   virtual int FilterEntryCount() = 0;
   // The filter made another entry current.
   virtual void OnFilterChange() {}
+  // Hands the entries' selected flags to the list: by default the virtual
+  // list is refilled with the selected entries and stands on the first.
+  virtual void ShowFilterSelection(DlgListEntry* entries, int count);
 
   // Acts on a change of the edit box's text only (both ids valid): 1 when
   // it acted.

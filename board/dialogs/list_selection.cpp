@@ -1,6 +1,9 @@
 #include "board/dialogs/list_selection.h"
 
+#include <cstring>
+
 #include "common/dlgbase.h"
+#include "platform/controls/controls.h"
 #include "platform/window/window.h"
 
 int ListSelectionState(CDlgBase& dialog, int id) {
@@ -26,4 +29,13 @@ void UpdateSelectButtons(CDlgBase& dialog, int listId, int selectAll, int unsele
   } else {
     dialog.DisableItem(unselectAll);
   }
+}
+
+std::string ListLineText(CDlgBase& dialog, int id, int index) {
+  const LRESULT length = SendDlgItemMessage(dialog.m_hWnd, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return std::string();
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  SendDlgItemMessage(dialog.m_hWnd, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
+  line.resize(std::strlen(line.c_str()));
+  return line;
 }

@@ -3,6 +3,8 @@
 // with it.
 #pragma once
 
+#include <string>
+
 class CDlgBase;
 
 enum PCBListSelection : int {
@@ -20,3 +22,8 @@ int ListSelectionState(CDlgBase& dialog, int id);
 // disables unselectAll, all selected the other way round, an empty list
 // disables both; some selected (or no list) enables both.
 void UpdateSelectButtons(CDlgBase& dialog, int listId, int selectAll, int unselectAll);
+
+// Line index of list box id of dialog, however long: names in the lists
+// come from the board file and are not bounded by any field. Empty for a
+// bad index.
+std::string ListLineText(CDlgBase& dialog, int id, int index);

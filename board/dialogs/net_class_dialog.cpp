@@ -23,17 +23,6 @@ constexpr UINT kTextClassExists = 10771;  // "Class already exists"
 // The class name field holds at most this many characters.
 constexpr int kNameSize = 100;
 
-// Line index of list box id, however long: net and class names come from
-// the board file and are not bounded by the name field.
-std::string ListLine(HWND dialog, int id, int index) {
-  const LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length <= 0) return std::string();
-  std::string line(static_cast<std::size_t>(length) + 1, '\0');
-  SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
-  line.resize(std::strlen(line.c_str()));
-  return line;
-}
-
 }  // namespace
 
 NetClassEditDialog::NetClassEditDialog(PCBNetRules* rules) : m_rules(rules) {
@@ -111,7 +100,7 @@ void NetClassEditDialog::CreateClass(const char* name) {
   const int count = static_cast<int>(GetListCount(kNetsId));
   for (int i = 0; i < count; ++i) {
     if (IsListItemSelected(kNetsId, i) == 0) continue;
-    std::string line = ListLine(m_hWnd, kNetsId, i);
+    std::string line = ListLineText(*this, kNetsId, i);
     if (!line.empty()) nets.push_back(std::move(line));
   }
   if (nets.empty()) return;
@@ -130,7 +119,7 @@ bool NetClassEditDialog::SelectedClass(std::string* name) {
   name->clear();
   const LRESULT line = GetListCurSel(kClassesId);
   if (line < 0) return false;
-  *name = ListLine(m_hWnd, kClassesId, static_cast<int>(line));
+  *name = ListLineText(*this, kClassesId, static_cast<int>(line));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/dialogs/list_selection.h"
 #include "board/model/environment.h"
 #include "board/model/layer.h"
 #include "board/model/pcb_units.h"
@@ -45,15 +46,6 @@ bool IsMaskOrPaste(std::int32_t kind) {
          kind == PCB_KIND_PASTE_BOTTOM;
 }
 
-std::string ListLine(HWND dialog, int id, int index) {
-  const LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length <= 0) return std::string();
-  std::string line(static_cast<std::size_t>(length) + 1, '\0');
-  SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
-  line.resize(std::char_traits<char>::length(line.c_str()));
-  return line;
-}
-
 }  // namespace
 
 // ---- one definition
@@ -88,7 +80,7 @@ void PadstackDialog::SelectLayerLine(int line) {
   SetListCurSel(kLayersId, line);
   if (line > 0 && m_padstack->GetPads() != nullptr) {
     PCBPadShapeList* pads = m_padstack->GetPads();
-    m_pad = pads->At(pads->IndexOfLayerName(ListLine(m_hWnd, kLayersId, line).c_str()));
+    m_pad = pads->At(pads->IndexOfLayerName(ListLineText(*this, kLayersId, line).c_str()));
   }
   ShowFields();
 }

@@ -1,6 +1,7 @@
 // The board dialog base's enumeration combo boxes.
 #include "board/dialogs/pcb_dialog.h"
 
+#include <cstdio>
 #include <string>
 
 #include "board/model/pcb_units.h"
@@ -78,4 +79,16 @@ double PCBDialog::ReadLengthItem(int id, PCBUnits& units) {
   char text[512] = "";
   if (GetItemText(id, text, sizeof text) == nullptr) text[0] = '\0';
   return units.ParseLength(text);
+}
+
+void PCBDialog::ShowLengthItem(int id, double inches, PCBUnits& units) {
+  char text[100] = "";
+  units.FormatLength(inches, text, sizeof text);
+  SetItemText(id, text);
+}
+
+void PCBDialog::ShowIntegerItem(int id, double value) {
+  char text[32] = "";
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  SetItemText(id, text);
 }

@@ -43,6 +43,10 @@ class PCBDialog : public CDlgBase {
   // The length typed in field id, in units. The text is read whole, so one
   // too long to be a length reads 0 rather than as its first characters.
   double ReadLengthItem(int id, PCBUnits& units);
+  // Field id shows the length (inches) as units format it.
+  void ShowLengthItem(int id, double inches, PCBUnits& units);
+  // Field id shows the whole part of value with "%d".
+  void ShowIntegerItem(int id, double value);
 
   // The display text of the value's current value as the dialogs show it
   // (at most 99 characters).

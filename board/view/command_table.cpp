@@ -12,6 +12,7 @@
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/reannotate_command.h"
+#include "board/commands/autorouter_rule_commands.h"
 #include "board/commands/rule_check_commands.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
@@ -155,6 +156,8 @@ void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogComman
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
+void RouterSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterSetupCommand>(core, core.GetCanvas()); }
+void RouterNetRules(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterNetRulesCommand>(core, core.GetCanvas()); }
 
 void CheckFootprints(PCBViewCore& core, CDocument*) { RunOnce<PCBCheckFootprintsCommand>(core, core.GetCanvas()); }
 
@@ -447,6 +450,8 @@ const PCBCommandRow kRows[] = {
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
+    {32928, RouterSetup, Rule::Enabled, 0, nullptr},
+    {32929, RouterNetRules, Rule::Enabled, 0, nullptr},
     {32933, Autoroute, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
