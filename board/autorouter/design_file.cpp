@@ -227,7 +227,9 @@ int PCBNetRules::WriteDsnNetworkAndWiring(PCBDesign* design, CManagedFile* file)
   PCBItemContext ctx;
   ctx.design = design;
   ctx.layers = design->GetLayerTable();
-  PCBDsnNetRules pins(design);
+  PCBDsnPinTable table;
+  design->CollectDsnPins(&table);
+  PCBDsnNetRules pins(design, &table);
   std::vector<PCBNet*> nets;
   ForEachItem(ExportNets(), [&](PCBItem* item) {
     if (auto* net = dynamic_cast<PCBNet*>(item)) nets.push_back(net);
@@ -297,18 +299,15 @@ int PCBNetRules::WriteDesignFile(PCBDesign* design, CManagedFile* file) {
   if (int rc = file->Printf("  (structure\n")) return rc;
 
   // The keep-in and the board area are asked of the items on the keep-in
-  // layer, which the passes take as the current one for the while.
+  // layer.
   PCBLayer* keepinLayer = layers != nullptr ? layers->GetBoardKeepin() : nullptr;
-  PCBLayer* current = layers != nullptr ? layers->GetCurrent() : nullptr;
   PCBRect bounds;
   PCBShapeList outline;
   int pass = 0;
   double boardArea = 0.0;
   if (keepinLayer != nullptr) {
-    layers->SetCurrent(keepinLayer);
-    pass = design->LayerPass(&bounds, &outline);
-    boardArea = design->FirstLayerValue();
-    if (current != nullptr) layers->SetCurrent(current);
+    pass = design->LayerPass(&bounds, &outline, keepinLayer);
+    boardArea = design->FirstLayerValue(keepinLayer);
   }
   if (pass != 0 && pass != -1) {
     BoardDiagReporter().ReportError(static_cast<UINT>(pass), "");
@@ -356,7 +355,9 @@ int PCBNetRules::WriteDesignFile(PCBDesign* design, CManagedFile* file) {
   if (int rc = file->Printf("  )\n")) return rc;
 
   std::vector<std::unique_ptr<PCBFootprint>> images;
-  const int placement = WriteDsnPlacement(design, file, &images);
+  int placement = WriteDsnPlacement(design, file, &images);
+  // A part writes no placement only without its footprint.
+  if (placement == -1) placement = BOARD_MSG_COMPONENT_NO_FOOTPRINT;
   if (leftOut == 0) leftOut = placement;
   if (int rc = file->Printf("  (library\n")) return rc;
   for (CPtrDListNode* node = design->GetFootprints().GetHead(); node != nullptr; node = node->next)

@@ -80,8 +80,14 @@ int PCBNetRules::CheckDoFileCommands() {
   // the answer before the error.
   const std::vector<std::string> lines = FindRuleCommandLines(text);
   if (lines.empty()) return code;
+  // A message of the message list is one line: the lines are joined with
+  // "; " in place of their line ends, so that none is lost.
   std::string joined;
-  for (const std::string& line : lines) joined += line;
+  for (std::string line : lines) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!joined.empty()) joined += "; ";
+    joined += line;
+  }
   if (joined.size() > kReportedText) joined.resize(kReportedText);
   BoardDiagReporter().ReportWarning(BOARD_MSG_DOFILE_RULE_LINES, joined.c_str());
   return BOARD_MSG_DOFILE_RULES_UNSUPPORTED;

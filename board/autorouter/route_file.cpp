@@ -9,6 +9,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
+#include "board/model/net_pin_table.h"
 #include "board/model/net_rules.h"
 #include "board/model/pad_item.h"
 #include "board/model/pcb_attribute.h"
@@ -61,6 +64,27 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+// A character of the file, or -1 at its end or on a read error.
+int NextChar(CManagedFile* file) {
+  const int c = file->ReadChar();
+  return c == EOF || c < 0 || c > 255 ? -1 : c;
+}
+
+// Reads past a comment to the end of its line: false when the file ended
+// first.
+bool SkipComment(CManagedFile* file) {
+  int c;
+  do c = NextChar(file);
+  while (c != '\n' && c != -1);
+  return c == '\n';
+}
+
 PCBNet* NetOf(CPtrDListNode* node) { return dynamic_cast<PCBNet*>(static_cast<PCBItem*>(node->data)); }
 
 }  // namespace
@@ -90,8 +114,14 @@ void RouteFileReader::Fail(unsigned message, const std::string& text) {
   m_error = static_cast<int>(message);
 }
 
-double RouteFileReader::Inches(const std::string& token) const {
-  return std::strtod(token.c_str(), nullptr) / m_resolution;
+bool RouteFileReader::Inches(const std::string& token, double* inches) const {
+  // A coordinate must be a number the board can hold: text, "nan" or "inf"
+  // in its place would put copper nowhere.
+  char* end = nullptr;
+  const double value = std::strtod(token.c_str(), &end);
+  if (end == token.c_str() || *end != '\0' || !std::isfinite(value)) return false;
+  *inches = value / m_resolution;
+  return true;
 }
 
 PCBLayer* RouteFileReader::FindLayer(const std::string& name) const {
@@ -103,15 +133,16 @@ PCBLayer* RouteFileReader::FindLayer(const std::string& name) const {
 
 int RouteFileReader::Read(CManagedFile* file, int* error) {
   m_design->FillExportLists(&m_export);
+  // The nets by name, case ignored; the first of a name answers, as a walk
+  // of the list would.
+  for (CPtrDListNode* n = m_export.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
+    if (PCBNet* net = NetOf(n); net != nullptr && net->GetNameText() != nullptr)
+      m_netsByName.emplace(Folded(net->GetNameText()), net);
   for (;;) {
-    const int c = file->ReadChar();
-    if (c == EOF || c < 0 || c > 255) break;
+    const int c = NextChar(file);
+    if (c == -1) break;
     if (c == '#') {
-      // A comment runs to the end of its line.
-      int skipped;
-      do skipped = file->ReadChar();
-      while (skipped != '\n' && skipped != EOF && skipped >= 0 && skipped <= 255);
-      if (skipped != '\n') break;
+      if (!SkipComment(file)) break;
       if (!m_skip) Gather('\n');
       continue;
     }
@@ -170,13 +201,8 @@ PCBNet* RouteFileReader::ReadRouteRecord(const std::string& head, CManagedFile* 
       Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
       return nullptr;
     }
-    PCBNet* board = nullptr;
-    for (CPtrDListNode* n = m_export.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
-      if (PCBNet* net = NetOf(n); net != nullptr && net->GetNameText() != nullptr &&
-                                  strcasecmp(net->GetNameText(), words[1].c_str()) == 0) {
-        board = net;
-        break;
-      }
+    const auto found = m_netsByName.find(Folded(words[1]));
+    PCBNet* board = found != m_netsByName.end() ? found->second : nullptr;
     // A net the board lacks is passed over; its wires come as stray ones.
     if (board == nullptr) return nullptr;
     m_version.reset(board->NewRoutedVersion());
@@ -238,13 +264,18 @@ void RouteFileReader::ReadRouteElement(PCBNet* version, const std::string& head)
       Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
       return;
     }
-    const double width = Inches(words[2]);
-    double x = Inches(words[3]);
-    double y = Inches(words[4]);
+    double width = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    if (!Inches(words[2], &width) || !Inches(words[3], &x) || !Inches(words[4], &y)) {
+      Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
+      return;
+    }
     std::size_t i = 5;
     for (; i + 1 < words.size(); i += 2) {
-      const double nx = Inches(words[i]);
-      const double ny = Inches(words[i + 1]);
+      double nx = 0.0;
+      double ny = 0.0;
+      if (!Inches(words[i], &nx) || !Inches(words[i + 1], &ny)) break;
       auto* segment = new PCBSegment(x, y, nx, ny, width, clearance, layer);
       version->AddSegment(segment);
       m_wireGroup.push_back(segment);
@@ -274,8 +305,14 @@ void RouteFileReader::ReadRouteElement(PCBNet* version, const std::string& head)
       end = FindLayer(padstack.substr(second + marker));
       padstack.resize(first);
     }
+    double x = 0.0;
+    double y = 0.0;
+    if (!Inches(words[2], &x) || !Inches(words[3], &y)) {
+      Fail(BOARD_MSG_ROUTE_END_OF_LINE, head);
+      return;
+    }
     const std::int32_t id = m_design->PadstackIdByName(padstack.c_str());
-    auto* made = new PCBVia(Inches(words[2]), Inches(words[3]), id, start, end, m_design->NewItemId());
+    auto* made = new PCBVia(x, y, id, start, end, m_design->NewItemId());
     version->AddVia(made);
     m_via = made;
     return;
@@ -343,13 +380,10 @@ void RouteFileReader::ReadTestPoints(CManagedFile* file) {
   int deepest = 1;
   std::string text;
   for (;;) {
-    const int c = file->ReadChar();
-    if (c == EOF || c < 0 || c > 255) return;
+    const int c = NextChar(file);
+    if (c == -1) return;
     if (c == '#') {
-      int skipped;
-      do skipped = file->ReadChar();
-      while (skipped != '\n' && skipped != EOF && skipped >= 0 && skipped <= 255);
-      if (skipped != '\n') return;
+      if (!SkipComment(file)) return;
       text += ' ';
       continue;
     }
@@ -407,8 +441,10 @@ void RouteFileReader::TakeTestPoint(const std::string& text, int nested) {
   if (strcasecmp(side.c_str(), "front") == 0) side = StringTableText(BOARD_TEXT_TESTPOINT_TOP, 64);
   else if (strcasecmp(side.c_str(), "back") == 0) side = StringTableText(BOARD_TEXT_TESTPOINT_BOTTOM, 64);
   PCBTestPointRecord record;
-  record.x = Inches(t[1]);
-  record.y = Inches(t[2]);
+  if (!Inches(t[1], &record.x) || !Inches(t[2], &record.y)) {
+    Fail(BOARD_MSG_ROUTE_END_OF_LINE, text);
+    return;
+  }
   record.net = net;
   record.side = side;
   m_testPoints.push_back(record);
@@ -438,6 +474,15 @@ void RouteFileReader::ApplyTestPoints() {
 int PCBDesign::ReadRouteFile(PCBCanvas* canvas, CManagedFile* file, int* error) {
   if (error != nullptr) *error = 0;
   if (file == nullptr) return 0;
+  // Each routed net gathers its pins from one table, not a walk of the
+  // board (a file of every net would grow with the square of the board).
+  std::unique_ptr<PCBNetPinTable> pins;
+  if (m_readNetPins == nullptr) {
+    pins = std::make_unique<PCBNetPinTable>(this, true);
+    m_readNetPins = pins.get();
+  }
   RouteFileReader reader(this, canvas, g_qdtResolution.m_value);
-  return reader.Read(file, error);
+  const int answer = reader.Read(file, error);
+  if (pins != nullptr) m_readNetPins = nullptr;
+  return answer;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/model/pcb_item_query.h"
@@ -24,7 +25,7 @@ class PCBVia;
 // reader's, layers.kres): each is reported with the text in question.
 enum PCBRouteFileMessage : unsigned {
   // "Unexpected end of line during file readin": a missing token, a layer
-  // the board lacks, an odd coordinate.
+  // the board lacks, an odd coordinate, a coordinate that is no number.
   BOARD_MSG_ROUTE_END_OF_LINE = 10258,
   // "Syntax problem in QDT routes file: ": a wire, path or connect outside
   // a net of the board, network_out inside a net, a net finished without
@@ -72,13 +73,17 @@ class RouteFileReader {
   void EnsureStep();
   void Fail(unsigned message, const std::string& text);
   double NetClearance(PCBNet* net);
-  double Inches(const std::string& token) const;
+  // The token as a length in inches: false (nothing stored) for one that
+  // is no finite number.
+  bool Inches(const std::string& token, double* inches) const;
   PCBLayer* FindLayer(const std::string& name) const;
 
   PCBDesign* m_design;
   PCBCanvas* m_canvas;
   double m_resolution;
   PCBItemQuery m_export;
+  // The exported nets by their names folded to lower case.
+  std::unordered_map<std::string, PCBNet*> m_netsByName;
   std::string m_token;
   int m_depth = -1;
   bool m_skip = true;

@@ -42,14 +42,15 @@ int WriteList(CManagedFile* file, const char* head, const std::vector<std::strin
 
 }  // namespace
 
-int PCBDesign::WriteDsnNetPins(CManagedFile* file, PCBItem* net) {
-  if (file == nullptr) return kBoardMsgNoViewport;
-  if (net == nullptr || net->GetNetId() == 0) return kDsnNoNet;
-  const std::int32_t id = net->GetNetId();
-  if (int rc = file->Printf("      (pins\n")) return rc;
-  std::vector<std::string> sources;
-  std::vector<std::string> terminators;
-  PCBLiveWalk walk(*this);
+namespace {
+
+// Every pin of a live component with a reference designator whose net id
+// is id (any id when id is 0) and that has a pin number, in item order, to
+// each(net id, "refdes-pin", pin): 0, or the first answer of each that is
+// not.
+template <typename Each>
+int ForEachDsnPin(PCBDesign& design, std::int32_t id, Each each) {
+  PCBLiveWalk walk(design);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (item->IsFlagged()) continue;
     PCBItemList* pins = item->GetPinList();
@@ -58,15 +59,46 @@ int PCBDesign::WriteDsnNetPins(CManagedFile* file, PCBItem* net) {
     if (refdes.empty()) continue;
     for (CPtrDListNode* node = pins->GetHead(); node != nullptr; node = node->next) {
       auto* pin = static_cast<PCBNetTerminal*>(node->data);
-      if (pin == nullptr || pin->GetNetId() != id) continue;
+      if (pin == nullptr || pin->GetNetId() == 0 || (id != 0 && pin->GetNetId() != id)) continue;
       const char* number = pin->GetPinNumber();
       if (number == nullptr || *number == '\0') continue;
-      const std::string text = refdes + "-" + number;
-      if (int rc = file->Printf("        %s\n", text.c_str())) return rc;
-      const std::string type = PinType(pin);
-      if (strcasecmp(type.c_str(), "source") == 0) InsertSorted(&sources, text);
-      if (strcasecmp(type.c_str(), "termination") == 0) InsertSorted(&terminators, text);
+      if (int rc = each(pin->GetNetId(), refdes + "-" + number, pin)) return rc;
     }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PCBDesign::CollectDsnPins(PCBDsnPinTable* table) {
+  if (table == nullptr) return;
+  ForEachDsnPin(*this, 0, [table](std::int32_t id, std::string text, PCBNetTerminal* pin) {
+    (*table)[id].emplace_back(std::move(text), PinType(pin));
+    return 0;
+  });
+}
+
+int PCBDesign::WriteDsnNetPins(CManagedFile* file, PCBItem* net, const PCBDsnPinTable* table) {
+  if (file == nullptr) return kBoardMsgNoViewport;
+  if (net == nullptr || net->GetNetId() == 0) return kDsnNoNet;
+  const std::int32_t id = net->GetNetId();
+  if (int rc = file->Printf("      (pins\n")) return rc;
+  std::vector<std::string> sources;
+  std::vector<std::string> terminators;
+  auto write = [&](const std::string& text, const std::string& type) {
+    if (int rc = file->Printf("        %s\n", text.c_str())) return rc;
+    if (strcasecmp(type.c_str(), "source") == 0) InsertSorted(&sources, text);
+    if (strcasecmp(type.c_str(), "termination") == 0) InsertSorted(&terminators, text);
+    return 0;
+  };
+  if (table != nullptr) {
+    if (const auto found = table->find(id); found != table->end())
+      for (const auto& [text, type] : found->second)
+        if (int rc = write(text, type)) return rc;
+  } else if (int rc = ForEachDsnPin(*this, id, [&](std::int32_t, const std::string& text, PCBNetTerminal* pin) {
+               return write(text, PinType(pin));
+             })) {
+    return rc;
   }
   if (int rc = file->Printf("      )\n")) return rc;
   if (int rc = WriteList(file, "source", sources)) return rc;

@@ -4,17 +4,20 @@
 #pragma once
 
 #include "board/model/dsn_rules.h"
+#include "board/model/pcb_design.h"
 
-class PCBDesign;
 
 class PCBDsnNetRules : public PCBDsnRules {
  public:
-  // design's rule set and layer table (design null: no rules and no pins).
-  explicit PCBDsnNetRules(PCBDesign* design);
+  // design's rule set and layer table (design null: no rules and no pins);
+  // pins, when given, the design's pins by net gathered beforehand
+  // (PCBDesign::CollectDsnPins, not owned).
+  explicit PCBDsnNetRules(PCBDesign* design, const PCBDsnPinTable* pins = nullptr);
 
   // PCBDesign::WriteDsnNetPins; 10263 without a design.
   int WritePins(CManagedFile* file, PCBItem* net) override;
 
  private:
   PCBDesign* m_design;
+  const PCBDsnPinTable* m_pins;
 };

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,9 @@ enum PCBDesignFlag : std::uint32_t {
   PCB_DESIGN_LIBRARIES_CHANGED = 0x1,
   PCB_DESIGN_CHECKS_SUSPENDED = 0x2,
 };
+
+// The pins block entries of the nets by net id: ("refdes-pin", PIN_TYPE).
+using PCBDsnPinTable = std::unordered_map<std::int32_t, std::vector<std::pair<std::string, std::string>>>;
 
 class PCBDesign {
  public:
@@ -485,7 +489,12 @@ class PCBDesign {
   // reference designator, in item order, then the sorted "(source" and
   // "(terminator" lists of the pins whose PIN_TYPE says so. 0, 10263
   // without a file, 10262 without a net or net id, or the file's error.
-  int WriteDsnNetPins(CManagedFile* file, PCBItem* net);
+  int WriteDsnNetPins(CManagedFile* file, PCBItem* net, const PCBDsnPinTable* table = nullptr);
+  // The pins blocks' entries of every net in one walk (the design file
+  // writer's, so that its nets do not each walk the board): by net id, each
+  // pin's "refdes-pin" with its PIN_TYPE, in the order WriteDsnNetPins
+  // gives them.
+  void CollectDsnPins(PCBDsnPinTable* table);
   // The autorouter's design file of the board (board/autorouter): the rule
   // set's export lists refreshed (their error answered, nothing written),
   // then PCBNetRules::WriteDesignFile's answer.
@@ -520,15 +529,16 @@ class PCBDesign {
   PCBNet* FindNetOfFill(PCBItem* fill);
   // Appends every net to list.
   void CollectNets(PCBItemList* list);
-  // Asks every item for its outline on the layer table's current layer
-  // (GetVertices with bounds and vertices): -1 as soon as an item answers
-  // -1 (it gave its outline), else the last answer (0 for no item). The
-  // design file writer finds the board's keep-in so.
-  int LayerPass(PCBRect* bounds, PCBShapeList* vertices);
-  // The first non-zero area (ComputeArea) of an item on the layer table's
-  // current layer, else 0.0. The design file writer takes the board's area
-  // so, from the keep-in on that layer.
-  double FirstLayerValue();
+  // Asks every item for its outline on layer, null: the layer table's
+  // current layer (GetVertices with bounds and vertices): -1 as soon as an
+  // item answers -1 (it gave its outline), else the last answer (0 for no
+  // item). The design file writer finds the board's keep-in so, naming the
+  // keep-in layer, so that the user's current layer is left alone.
+  int LayerPass(PCBRect* bounds, PCBShapeList* vertices, PCBLayer* layer = nullptr);
+  // The first non-zero area (ComputeArea) of an item on layer (null: the
+  // layer table's current layer), else 0.0. The design file writer takes
+  // the board's area so, from the keep-in on that layer.
+  double FirstLayerValue(PCBLayer* layer = nullptr);
   // Selects the items for the document that ctx, filter and selection
   // stand for. With byParts: each item is deselected; one the pick filter
   // passes (PassesFilterIn) selects its parts inside a rectangle of 1e6

@@ -73,8 +73,8 @@ void PCBDesign::CollectNets(PCBItemList* list) {
     if (PCBNet* net = item->GetNet()) list->AddTail(static_cast<PCBItem*>(net));
 }
 
-int PCBDesign::LayerPass(PCBRect* bounds, PCBShapeList* vertices) {
-  PCBLayer* layer = m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
+int PCBDesign::LayerPass(PCBRect* bounds, PCBShapeList* vertices, PCBLayer* on) {
+  PCBLayer* layer = on != nullptr ? on : m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
   int answer = 0;
   CurrentWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
@@ -84,8 +84,8 @@ int PCBDesign::LayerPass(PCBRect* bounds, PCBShapeList* vertices) {
   return answer;
 }
 
-double PCBDesign::FirstLayerValue() {
-  PCBLayer* layer = m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
+double PCBDesign::FirstLayerValue(PCBLayer* on) {
+  PCBLayer* layer = on != nullptr ? on : m_layers != nullptr ? m_layers->GetCurrent() : nullptr;
   if (layer == nullptr) return 0.0;
   CurrentWalk walk(*this);
   for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {

@@ -3,6 +3,7 @@
 // commands without menu items.
 #include "board/view/command_table.h"
 
+#include "board/commands/autorouter_file_commands.h"
 #include "board/commands/board_reports_command.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
@@ -158,6 +159,8 @@ void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(c
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
 void RouterSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterSetupCommand>(core, core.GetCanvas()); }
 void RouterNetRules(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterNetRulesCommand>(core, core.GetCanvas()); }
+void EditDoFile(PCBViewCore& core, CDocument*) { RunOnce<PCBEditDoFileCommand>(core, core.GetCanvas()); }
+void ReadRoutes(PCBViewCore& core, CDocument*) { RunOnce<PCBReadRoutesCommand>(core, core.GetCanvas()); }
 
 void CheckFootprints(PCBViewCore& core, CDocument*) { RunOnce<PCBCheckFootprintsCommand>(core, core.GetCanvas()); }
 
@@ -447,6 +450,8 @@ const PCBCommandRow kRows[] = {
     // Tools
     {32934, Reannotate, Rule::Enabled, 0, nullptr},
     {32867, Reports, Rule::Enabled, 0, nullptr},
+    {32930, EditDoFile, Rule::Enabled, 0, nullptr},
+    {32932, ReadRoutes, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},

@@ -227,6 +227,11 @@ TEST_F(RouteFile, BadInputIsReportedAndTheRestRead) {
       {"an odd last coordinate: the segments before it are made",
        OneNet("GND", "      (wire (path Component 10 0 0 1000 0 1000))\n"), 10258,
        {"Unexpected end of line during file readin path Component 10 0 0 1000 0 1000"}, 1},
+      {"a coordinate that is no number ends the path; the segments before it stay",
+       OneNet("GND", "      (wire (path Component 10 0 0 1000 0 nan 1000 2000 0))\n      (via VIA1 x 1)\n"), 10258,
+       {"Unexpected end of line during file readin path Component 10 0 0 1000 0 nan 1000 2000 0",
+        "Unexpected end of line during file readin via VIA1 x 1"},
+       1},
       {"a layer the board lacks: that path only", OneNet("GND", "      (wire (path Inner9 10 0 0 1000 0))\n"
                                                                 "      (wire (path Solder 10 0 0 1000 0))\n"),
        10258, {"Unexpected end of line during file readin path Inner9 10 0 0 1000 0"}, 1},

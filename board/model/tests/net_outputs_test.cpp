@@ -305,25 +305,32 @@ TEST_F(NetOutputs, ThePinsBlockNamesEachPinAndListsSourcesAndTerminators) {
   std::unique_ptr<PCBNet> net = NetWith({});
 
   kstv::testing::TestDir dir;
-  {
-    CManagedFile file(CPathName(dir.win("work/pins.dsn").c_str()), "wb");
-    EXPECT_EQ(design.WriteDsnNetPins(&file, net.get()), 0);
-    EXPECT_EQ(file.Close(), 0);
+  // Walking the board for the net, and reading the table that one walk
+  // gathered for every net, give the same block.
+  PCBDsnPinTable table;
+  design.CollectDsnPins(&table);
+  const PCBDsnPinTable* const walkOrTable[] = {nullptr, &table};
+  for (const PCBDsnPinTable* pins : walkOrTable) {
+    {
+      CManagedFile file(CPathName(dir.win("work/pins.dsn").c_str()), "wb");
+      EXPECT_EQ(design.WriteDsnNetPins(&file, net.get(), pins), 0);
+      EXPECT_EQ(file.Close(), 0);
+    }
+    EXPECT_EQ(dir.read("work/pins.dsn"),
+              "      (pins\n"
+              "        U1-1\n"
+              "        U1-2\n"
+              "        U2-3\n"
+              "        R1-1\n"
+              "      )\n"
+              "      (source\n"
+              "        U1-1\n"
+              "        U2-3\n"
+              "      )\n"
+              "      (terminator\n"
+              "        R1-1\n"
+              "      )\n");
   }
-  EXPECT_EQ(dir.read("work/pins.dsn"),
-            "      (pins\n"
-            "        U1-1\n"
-            "        U1-2\n"
-            "        U2-3\n"
-            "        R1-1\n"
-            "      )\n"
-            "      (source\n"
-            "        U1-1\n"
-            "        U2-3\n"
-            "      )\n"
-            "      (terminator\n"
-            "        R1-1\n"
-            "      )\n");
   CManagedFile unused(CPathName(dir.win("work/unused.dsn").c_str()), "wb");
   EXPECT_EQ(design.WriteDsnNetPins(nullptr, net.get()), 10263);
   EXPECT_EQ(design.WriteDsnNetPins(&unused, nullptr), 10262);
