@@ -1,8 +1,6 @@
 #include "board/tools/autoroute_tool.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "board/autorouter/do_file.h"
 #include "board/commands/autorouter_file_commands.h"
@@ -23,6 +21,8 @@
 #include "common/pathname.h"
 #include "common/textops.h"
 #include "platform/controls/dialog.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 
 namespace {
 
@@ -44,17 +44,25 @@ void Warn(unsigned id, const std::string& detail = std::string()) {
   MsgBoxWarningId(id, detail.empty() ? nullptr : detail.c_str());
 }
 
+// Whether a file is at path (a name of the program's form).
+bool FileIsThere(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // The route file of an earlier run gone, so that only this run's can end
-// the wait: 1, or 0 when it stays, being read-only (no owner's write
-// permission: the file's read-only mark, whoever runs the program) or not
+// the wait: 1, or 0 when it stays, being read-only (the file's mark, the
+// owner's write permission here, whoever runs the program) or not
 // removable.
 int RemoveOldRoutes(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!fs::exists(status)) return 1;
-  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return 0;
-  return fs::remove(path, error) && !error ? 1 : 0;
+  const DWORD attributes = GetFileAttributes(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 1;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
+  return DeleteFile(path.c_str()) ? 1 : 0;
+}
+
+// path as this host names it, for a program that is not the suite's and
+// knows no drive letters; as given when it has no host form.
+std::string HostForm(const std::string& path) {
+  std::string host;
+  return HostPathFromName(path.c_str(), host) ? host : path;
 }
 
 }  // namespace
@@ -96,8 +104,8 @@ int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& file
   std::string name = static_cast<const char*>(program);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   std::string result = QuoteArgument(name) + " " + static_cast<const char*>(arguments) + " -o " +
-                       QuoteArgument(files.output) + " -do " + QuoteArgument(files.doName) + "   " +
-                       QuoteArgument(files.design);
+                       QuoteArgument(HostForm(files.output)) + " -do " + QuoteArgument(files.doName) + "   " +
+                       QuoteArgument(HostForm(files.design));
   if (result.size() >= kAutorouteLineRoom) return kAutorouteLineTooLong;
   *line = std::move(result);
   return 0;
@@ -186,6 +194,12 @@ int AutorouteTool::Start(const PCBAutorouteFiles& files) {
     Warn(kAutorouteNoCommand);
     return 0;
   }
+  // The setting keeps 511 characters of a longer value: what it lost
+  // would make another command.
+  if (g_qdtCommand.m_cut) {
+    Warn(kAutorouteCommandTooLong);
+    return 0;
+  }
   std::string line;
   if (const int code = BuildAutorouteCommandLine(command, files, &line); code != 0) {
     Warn(static_cast<unsigned>(code), code == kAutorouteLineTooLong ? files.design : std::string());
@@ -245,8 +259,7 @@ void AutorouteTool::OnTimer(int elapsedMs) {
   const std::string routes = AutorouterFilePath(*design, ".rte");
   PCBSuiteServices* suite = GetSuiteServices();
   const int running = suite != nullptr && suite->IsSuiteProgramRunning(kAutorouterKind);
-  std::error_code error;
-  if (!running && std::filesystem::exists(routes, error)) {
+  if (!running && FileIsThere(routes)) {
     waitDialog->End();
     waitDialog = nullptr;
     ReadRoutes();

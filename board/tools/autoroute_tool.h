@@ -39,7 +39,8 @@ std::string QuoteArgument(const std::string& word);
 
 // The command line that starts the autorouter: the program of command (its
 // first word, double quotes grouping) in double quotes, the rest of command
-// as it stands, then "-o" and the output path, "-do" and the do-file's
+// as it stands, then "-o" and the output path (paths as this host names
+// them: the autorouter is no suite program and knows no drive letters), "-do" and the do-file's
 // "$\" name (the autorouter's design directory is that of the design
 // file), and the design file's path: every path and name one quoted
 // argument, so a blank in the board's directory splits nothing. 0 and the

@@ -91,8 +91,8 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
   }
 
   // The program on the board with command as QDTCmd; its board view.
-  PCBView* StartOnBoard(const std::string& command) {
-    PrepareDesktop(dir_);
+  PCBView* StartOnBoard(const std::string& command, const std::string& ini = "") {
+    PrepareDesktop(dir_, ini);
     dir_.write("work/my boards/route-demo.tza", ExampleBoardText("route-demo.tza"));
     g_qdtCommand.Set(command.c_str());
     bool started = false;
@@ -267,7 +267,8 @@ TEST_F(AutorouteProgram, AReadOnlyOldRouteFileStopsBeforeTheStart) {
   fs::permissions(old, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   NoteWaitDialog();
   Autoroute();
-  EXPECT_TRUE(MessageBoxShown("Unable to write to file - improper mode" + old));
+  // The path as the program names its files.
+  EXPECT_TRUE(MessageBoxShown("Unable to write to file - improper mode" + dir_.win("work/my boards/route-demo.rte")));
   EXPECT_FALSE(waitShown_);
   EXPECT_FALSE(fs::exists(peerLog_)) << "nothing was started";
   EXPECT_EQ(dir_.read("work/my boards/route-demo.rte"), "(old routes)\n");
@@ -309,28 +310,37 @@ TEST_F(AutorouteProgram, CancelInTheWaitReadsNothingBack) {
 }
 
 // Without a command, a command the hub cannot start, or a command too long:
-// the message, no wait, and an old route file neither deleted nor read.
+// the message, no wait, nothing read back. An old route file stays when
+// nothing was tried; a start that failed had taken it away already, as
+// every start does.
 TEST_F(AutorouteProgram, NothingStartedMeansNoWaitAndNoReadBack) {
   kstv::testing::Watchdog dog(90);
   StartHub();
+  // The long command comes from the ini file, which the setting reads cut
+  // after 511 characters.
   const struct {
     std::string command;
+    std::string ini;
     const char* message;
+    bool routesKept;
   } cases[] = {
-      {"", "No QDT Autorouter command in the [KESTRAVA] section of the ini file (need QDTCMD=<path>\\ruvinoth.exe)"},
-      {"\"" + dir_.host("work/no such program") + "\" -x", "Unable to start application"},
-      {"\"" + peer_ + "\" " + std::string(500, 'x'), "is longer than 511 characters"},
+      {"", "", "No QDT Autorouter command in the [KESTRAVA] section of the ini file (need QDTCMD=<path>\\ruvinoth.exe)",
+       true},
+      {"\"" + dir_.host("work/no such program") + "\" -x", "", "Unable to start application", false},
+      {"", "[KESTRAVA]\nQDTCmd=\"" + peer_ + "\" ruvinoth " + std::string(500, 'x') + "\n",
+       "The QDT Autorouter command in the [KESTRAVA] section of the ini file is longer than 511 characters", true},
   };
   for (const auto& c : cases) {
-    PCBView* view = StartOnBoard(c.command);
+    PCBView* view = StartOnBoard(c.command, c.ini);
     ASSERT_NE(view, nullptr);
     dir_.write("work/my boards/route-demo.rte", RouteFileText());
     NoteWaitDialog();
     Autoroute();
     EXPECT_TRUE(MessageBoxShown(c.message)) << c.command;
     EXPECT_FALSE(waitShown_) << c.command;
-    EXPECT_EQ(dir_.read("work/my boards/route-demo.rte"), RouteFileText()) << c.command;
+    EXPECT_EQ(fs::exists(boardDir_ + "/route-demo.rte"), c.routesKept) << c.command;
     EXPECT_TRUE(GroundCopper(Design(view)).empty()) << c.command;
+    EXPECT_FALSE(fs::exists(peerLog_)) << c.command;
     td::ClearDialogScripts();
     ReleaseDesktop(app_);
     app_ = nullptr;
@@ -348,6 +358,7 @@ TEST_F(AutorouteProgram, TheMinimaQuestionTakesUsesOrStops) {
     int used;
     bool designFile;
   } cases[] = {{IDYES, 1, true}, {IDNO, 0, true}, {IDCANCEL, 0, false}};
+  StartHub();
   for (const auto& c : cases) {
     PCBView* view = StartOnBoard("");
     ASSERT_NE(view, nullptr);
