@@ -27,14 +27,17 @@
 #include "board/model/segment.h"
 #include "board/model/via.h"
 #include "board/tools/autoroute_tool.h"
+#include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/kernel/clock.h"
+#include "platform/testing/on_display.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
+#include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "quenta/tests/hub_peer.h"
@@ -386,6 +389,81 @@ TEST_F(AutorouteProgram, TheMinimaQuestionTakesUsesOrStops) {
     ReleaseDesktop(app_);
     app_ = nullptr;
   }
+}
+
+// The routed board on an X screen (a virtual one) shows pixel for pixel as
+// the program draws it headless: routes read back, the board saved and
+// opened again on both; the trace's top copper (the board's red, 255 0 0, for its
+// "Component" layer) lies where the view's mapping puts the route file's
+// wire, between the pads at (1, 1) and (2, 1) and away from the via at
+// (1.5, 1).
+TEST_F(AutorouteProgram, TheRoutedBoardShowsOnTheScreenAsDrawnHeadless) {
+  kstv::testing::Watchdog dog(300);
+  namespace od = kstv::on_display;
+  std::string xvfb, xwd, xdotool;
+  if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  od::Capture want;
+  RECT frameRect{}, viewRect{};
+  std::vector<POINT> along;
+  std::string title;
+  {
+    od::HeadlessScreenAsDisplay screen;
+    StartHub();
+    PCBView* view = StartOnBoard(PeerCommand(300));
+    ASSERT_NE(view, nullptr);
+    bool readBack = false;
+    td::QueueDialogScript([&](HWND) {
+      auto* tool = dynamic_cast<AutorouteTool*>(view->GetCore()->TopTool());
+      if (tool != nullptr) readBack = td::WaitUntil([&] { return tool->WaitDialog() == nullptr; }, 60000);
+    });
+    Autoroute();
+    ASSERT_TRUE(readBack) << "the wait did not end within a minute";
+    ASSERT_EQ(GroundCopper(Design(view)).size(), 2u);
+    app_->MainFrame()->SendMessage(WM_COMMAND, 57603, 0);  // Save
+    td::RunUntilIdle();
+    PCBWindowCanvas* canvas = view->GetCanvas();
+    for (double x : {1.15, 1.25, 1.35, 1.65, 1.75, 1.85})
+      along.push_back(POINT{canvas->ToPixelX(x), canvas->ToPixelY(1.0)});
+    const od::Capture routed = od::CaptureWindow(view->m_hWnd);
+    ASSERT_GT(routed.width, 200);
+    ASSERT_GT(routed.height, 200);
+    for (const POINT& p : along)
+      EXPECT_EQ(routed.pixels[static_cast<std::size_t>(p.y) * routed.width + p.x], 0xFF0000u) << p.x << "," << p.y;
+    StopProgram(app_);
+    // The saved board opened anew, as the program on the screen opens it.
+    // (The window that read the routes back differs from it in one pixel,
+    // its last corner, where the keep-in's line and a grid dot meet.)
+    bool started = false;
+    app_ = StartProgram({board_}, &started);
+    ASSERT_TRUE(started);
+    view = GetActiveBoardView();
+    ASSERT_NE(view, nullptr);
+    td::Click(view->m_hWnd, 5, 5);
+    td::RunUntilIdle();
+    want = od::CaptureWindow(view->m_hWnd);
+    GetWindowRect(app_->MainFrame()->m_hWnd, &frameRect);
+    GetWindowRect(view->m_hWnd, &viewRect);
+    char text[256] = "";
+    ::GetWindowText(app_->MainFrame()->m_hWnd, text, sizeof text);
+    title = text;
+    StopProgram(app_);
+    app_ = nullptr;
+  }
+  ASSERT_EQ(want.width * want.height, static_cast<int>(want.pixels.size()));
+  for (const POINT& p : along)
+    EXPECT_EQ(want.pixels[static_cast<std::size_t>(p.y) * want.width + p.x], 0xFF0000u) << p.x << "," << p.y;
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1920x1080x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(od::SpawnProgramOnDisplay(programs, x, "trazelon", {board_}), 0);
+  std::string problem;
+  EXPECT_TRUE(od::FrameShowsViewAsCaptured(xdotool, xwd, x, title, want, frameRect, viewRect, &problem))
+      << problem << "; " << kstv::testing::ScreenshotForFailure(xwd, x, "autoroute-routed");
+  programs.EndAll();
+  unsetenv("DISPLAY");
 }
 
 }  // namespace autoroute_program_test
