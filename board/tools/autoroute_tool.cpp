@@ -163,9 +163,11 @@ int AutorouteTool::WriteDesignFile(const PCBAutorouteFiles& files) {
   PCBDesign* design = GetDesign();
   int error = 0;
   std::string detail;
+  bool opened = false;
   {
     CManagedFile file(CPathName(files.design.c_str()), "wt");
-    if (file.m_stream == nullptr) {
+    opened = file.m_stream != nullptr;
+    if (!opened) {
       error = FILE_ERR_CANNOT_OPEN;
       detail = files.design;
     } else {
@@ -182,6 +184,8 @@ int AutorouteTool::WriteDesignFile(const PCBAutorouteFiles& files) {
     }
   }
   if (error == 0) return 1;
+  // What the writer left is no design file: nothing is to start on it.
+  if (opened) DeleteFile(files.design.c_str());
   BoardDiagReporter().ReportError(static_cast<unsigned>(error), detail.c_str());
   PCBViewMessagesCommand messages(GetCanvas());
   messages.Execute();

@@ -350,6 +350,24 @@ TEST_F(AutorouteProgram, NothingStartedMeansNoWaitAndNoReadBack) {
   }
 }
 
+// A design file that cannot be written (a folder stands in its place)
+// stops the command before the do-file and the start: no wait, no
+// autorouter.
+TEST_F(AutorouteProgram, ADesignFileThatCannotBeWrittenStartsNothing) {
+  kstv::testing::Watchdog dog(60);
+  StartHub();
+  PCBView* view = StartOnBoard(PeerCommand(0));
+  ASSERT_NE(view, nullptr);
+  fs::create_directories(boardDir_ + "/route-demo.qdt");
+  NoteWaitDialog();
+  Autoroute();
+  EXPECT_FALSE(waitShown_);
+  EXPECT_FALSE(fs::exists(boardDir_ + "/route-demo.do"));
+  EXPECT_FALSE(fs::exists(peerLog_)) << "nothing was started";
+  EXPECT_TRUE(fs::is_directory(boardDir_ + "/route-demo.qdt"));
+  td::ClearDialogScripts();
+}
+
 // Defaults below the board's minima: Yes takes the minima for the design
 // file, No keeps the rule set as it is, Cancel stops before any file.
 // Minima 0.02 clearance and 0.03 width stand above every default of the
