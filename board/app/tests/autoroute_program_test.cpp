@@ -94,9 +94,10 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
   }
 
   // The program on the board with command as QDTCmd; its board view.
-  PCBView* StartOnBoard(const std::string& command, const std::string& ini = "") {
+  // boardText: the board's text (empty: route-demo.tza as it is).
+  PCBView* StartOnBoard(const std::string& command, const std::string& ini = "", const std::string& boardText = "") {
     PrepareDesktop(dir_, ini);
-    dir_.write("work/my boards/route-demo.tza", ExampleBoardText("route-demo.tza"));
+    dir_.write("work/my boards/route-demo.tza", boardText.empty() ? ExampleBoardText("route-demo.tza") : boardText);
     g_qdtCommand.Set(command.c_str());
     bool started = false;
     app_ = StartProgram({board_}, &started);
@@ -348,6 +349,36 @@ TEST_F(AutorouteProgram, NothingStartedMeansNoWaitAndNoReadBack) {
     ReleaseDesktop(app_);
     app_ = nullptr;
   }
+}
+
+// A board whose rule set names no via padstack: 10654, the setup dialog
+// for choosing one, and, with none chosen (the dialog left as it came),
+// 10654 again and nothing more: no design file, no start.
+TEST_F(AutorouteProgram, WithoutAViaPadstackTheSetupComesAndThenTheCommandStops) {
+  kstv::testing::Watchdog dog(60);
+  StartHub();
+  std::string text = ExampleBoardText("route-demo.tza");
+  const size_t via = text.find("0.010000 0.008000 0.010000 VIA1");
+  ASSERT_NE(via, std::string::npos);
+  text.replace(via, 31, "0.010000 0.008000 0.010000 -");
+  PCBView* view = StartOnBoard(PeerCommand(0), "", text);
+  ASSERT_NE(view, nullptr);
+  std::string caption;
+  td::QueueDialogScript([&](HWND dialog) {
+    char title[128] = "";
+    GetWindowText(dialog, title, sizeof title);
+    caption = title;
+  });
+  td::ClearMessageBoxLog();
+  Autoroute();
+  EXPECT_EQ(caption, "QDT Setup");
+  int noVia = 0;
+  for (const std::string& box : td::MessageBoxLog())
+    if (box.find("No via padstack defined for autorouter") != std::string::npos) ++noVia;
+  EXPECT_EQ(noVia, 2);
+  EXPECT_FALSE(fs::exists(boardDir_ + "/route-demo.qdt"));
+  EXPECT_FALSE(fs::exists(peerLog_)) << "nothing was started";
+  td::ClearDialogScripts();
 }
 
 // A design file that cannot be written (a folder stands in its place)
