@@ -290,7 +290,8 @@ TEST_F(AutorouteProgram, WithoutAutoCompleteTheCommandStartsAndReturns) {
   NoteWaitDialog();
   Autoroute();
   EXPECT_FALSE(waitShown_);
-  EXPECT_TRUE(PeerLogged("REGISTERED ")) << "the autorouter was started";
+  // The hub knows the peer before the peer's log says so.
+  EXPECT_TRUE(td::WaitUntil([&] { return PeerLogged("REGISTERED "); }, 20000)) << "the autorouter was started";
   EXPECT_TRUE(td::WaitUntil([&] { return PeerLogged("EXIT"); }, 20000));
   td::RunUntilIdle();
   EXPECT_TRUE(GroundCopper(Design(view)).empty()) << "nobody read the routes back";
