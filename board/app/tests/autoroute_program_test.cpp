@@ -206,8 +206,14 @@ TEST_F(AutorouteProgram, TheRoutesComeBackOnceTheAutorouterIsGoneAsOneUndoStep) 
   td::QueueDialogScript([&](HWND) {
     auto* tool = dynamic_cast<AutorouteTool*>(view->GetCore()->TopTool());
     if (tool == nullptr) return;
-    // The peer copied the hand-written file in place of the old one.
-    seen.oldRoutesGone = RouteFileText() == dir_.read("work/my boards/route-demo.rte");
+    // The peer copies the hand-written file in place of the old one once
+    // it registered (the hub may know it a moment before).
+    seen.oldRoutesGone = td::WaitUntil(
+        [&] {
+          return PeerLogged("COPIED") && fs::exists(boardDir_ + "/route-demo.rte") &&
+                 dir_.read("work/my boards/route-demo.rte") == RouteFileText();
+        },
+        10000);
     // The ticks from here on the test's clock: one millisecond at a time
     // up to the next tick, then a tick every 250 ms.
     KernelSetFakeTime(1798761600);
