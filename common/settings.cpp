@@ -138,6 +138,7 @@ CStringSetting::CStringSetting(const char* key, const char* defaultValue, const 
 
 int CStringSetting::ParseValue(const char* text) {
   CopyCut(m_value, text, kMaxLength);
+  m_cut = text != nullptr && strnlen(text, kMaxLength + 1) > static_cast<std::size_t>(kMaxLength) ? 1 : 0;
   return 0;
 }
 
@@ -153,6 +154,7 @@ int CStringSetting::FormatValue(char* buf, int size) {
 
 void CStringSetting::Set(const char* text) {
   CopyCut(m_value, text, kMaxLength);
+  m_cut = text != nullptr && strnlen(text, kMaxLength + 1) > static_cast<std::size_t>(kMaxLength) ? 1 : 0;
   m_changed = 1;
 }
 

@@ -71,6 +71,9 @@ class CStringSetting : public CSettingKey {
   void Set(const char* text);
 
   char m_value[kMaxLength + 1] = {};
+  // Set when the last text read or set was longer than kMaxLength, so that
+  // a command made of the value can refuse the rest it lost.
+  int m_cut = 0;
 };
 
 class CBoolSetting : public CSettingKey {

@@ -40,6 +40,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
+#include "board/tools/autoroute_tool.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -97,6 +98,28 @@ void SayNotAvailable(const char* templateName) {
   MsgBoxInfoText(text, 0, owner);
 }
 
+// The autoroute command's wait: a plain dialog whose window the record
+// keeps while it runs, so that the command's poll can end it.
+class AutorouteWaitDialog : public PCBDialog {
+ public:
+  explicit AutorouteWaitDialog(PCBAutorouteWaitRecord* record) : m_record(record) {
+    SetTemplate(PCBAutorouteWaitRecord::kTemplate);
+  }
+  int OnInitDialog() override {
+    m_record->window = m_hWnd;
+    // A poll that ended the wait before the window was there.
+    if (m_record->ended) EndDialog(m_hWnd, 0);
+    return 0;
+  }
+  void OnDestroy() override {
+    m_record->window = nullptr;
+    PCBDialog::OnDestroy();
+  }
+
+ private:
+  PCBAutorouteWaitRecord* m_record;
+};
+
 PCBProgramDialogs& ProgramDialogs() {
   static PCBProgramDialogs dialogs;
   return dialogs;
@@ -120,6 +143,11 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, PCBUpdateListRecord::kTemplate) == 0)
     if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
       UpdateListDialog dialog(list);
+      return dialog.DoModal(DialogOwner());
+    }
+  if (templateName && std::strcmp(templateName, PCBAutorouteWaitRecord::kTemplate) == 0)
+    if (auto* wait = dynamic_cast<PCBAutorouteWaitRecord*>(record)) {
+      AutorouteWaitDialog dialog(wait);
       return dialog.DoModal(DialogOwner());
     }
   if (templateName && std::strcmp(templateName, PCBYesNoAllRecord::kTemplate) == 0)

@@ -143,6 +143,15 @@ DWORD PCBSuiteLink::FindProgram(int kind) {
   return id;
 }
 
+int PCBSuiteLink::StartSuiteProgram(const char* command, int kind, unsigned statusTextId) {
+  return StartProgram(command, kind, statusTextId, nullptr, TRUE);
+}
+
+int PCBSuiteLink::IsSuiteProgramRunning(int kind) {
+  const int slot = SlotOf(kind);
+  return slot >= 0 && IpcFindProgram(kKinds[slot].name) != 0 ? 1 : 0;
+}
+
 int PCBSuiteLink::StartProgram(const char* command, int kind, unsigned statusTextId, DWORD* outId, BOOL show) {
   const int slot = SlotOf(kind);
   if (slot < 0) return 0;

@@ -65,6 +65,12 @@ class PCBSuiteLink : public CIpcClient, public PCBSuiteServices {
   // "inifile" setting and no "-i " in the arguments, " -i " and the
   // setting's value (quoted) are added. *outId: the program's id.
   int StartProgram(const char* command, int kind, unsigned statusTextId, DWORD* outId, BOOL show);
+  // The board commands' start (the autorouter's): StartProgram shown, no id
+  // wanted; and whether the program of kind is registered, asked of the hub
+  // (not the cache, which a missed notice could keep). 0 for a kind
+  // outside the table.
+  int StartSuiteProgram(const char* command, int kind, unsigned statusTextId) override;
+  int IsSuiteProgramRunning(int kind) override;
 
   // Texts to the other programs (command 30, notices). Each answers 1 when
   // nothing was sent (the program does not run, or an argument is empty).

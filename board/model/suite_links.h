@@ -73,6 +73,14 @@ class PCBSuiteServices {
   // called name. 0 when handled, -1 for an empty argument or a path that
   // is no footprint library.
   virtual int EditFootprint(const char* libraryPath, const char* name) = 0;
+  // The suite program of kind (its tool bit) started with command (program
+  // file and arguments) unless one runs, the status text statusTextId
+  // showing meanwhile: 0 when it runs or registered, else the failure's
+  // code (10154), with nothing said.
+  virtual int StartSuiteProgram(const char* command, int kind, unsigned statusTextId) = 0;
+  // Whether a program of kind is registered now, asked of the application
+  // manager anew: 1 or 0.
+  virtual int IsSuiteProgramRunning(int kind) = 0;
 };
 PCBSuiteServices* GetSuiteServices();
 void SetSuiteServices(PCBSuiteServices* services);

@@ -25,6 +25,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/suite_links.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/autoroute_tool.h"
 #include "board/tools/connection_tool.h"
 #include "board/tools/cross_zovad_tool.h"
 #include "board/tools/dxf_import_tool.h"
@@ -368,6 +369,17 @@ void DrawOnce(PCBViewCore& core, CDocument*) {
   core.StartTool(&command);
 }
 
+// Autoroute: every tool ended, the tool made the current one without a
+// state run (the view's timer ticks reach it while its wait dialog runs),
+// the launch run, then every tool ended again, which deletes it.
+void Autoroute(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  auto* tool = new AutorouteTool(core.GetCanvas());
+  core.PushTool(tool);
+  tool->Run();
+  core.EndTool();
+}
+
 constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
@@ -456,6 +468,7 @@ const PCBCommandRow kRows[] = {
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
     {32928, RouterSetup, Rule::Enabled, 0, nullptr},
     {32929, RouterNetRules, Rule::Enabled, 0, nullptr},
+    {32933, Autoroute, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},

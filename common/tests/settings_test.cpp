@@ -113,14 +113,20 @@ TEST(SettingKinds, IntParsingAndFormat) {
   EXPECT_EQ(n.m_changed, 0);
 }
 
+// A text longer than 511 characters is cut, and the setting says so
+// (m_cut) until the next one fits.
 TEST(SettingKinds, StringKeeps511AndFormatsQuoted) {
   const std::string text600(600, 'a');
   CStringSetting s("s", text600.c_str(), nullptr, 0);
   EXPECT_EQ(std::strlen(s.m_value), 511u);
   s.ParseValue(("b" + text600).c_str());
   EXPECT_EQ(std::string(s.m_value), "b" + std::string(510, 'a'));
+  EXPECT_EQ(s.m_cut, 1);
+  s.ParseValue(std::string(511, 'c').c_str());
+  EXPECT_EQ(s.m_cut, 0) << "511 characters fit whole";
   s.Set(text600.c_str());
   EXPECT_EQ(s.m_changed, 1);
+  EXPECT_EQ(s.m_cut, 1);
   EXPECT_EQ(std::string(s.m_value), std::string(511, 'a'));
 
   char buf[1024];

@@ -1,7 +1,16 @@
 // kstv-ipc-peer: a minimal suite program for the hub's multi-process tests.
 //
-//   kstv-ipc-peer <program name> <log file> [reply text]
+//   kstv-ipc-peer <program name> <log file> [reply text] [trailing words]
 //
+// The trailing words stand for the arguments a started program is given:
+// all are accepted, and these steer it (the rest are only logged):
+//   --log-argv            logs the whole argument vector, program first, as
+//                         "ARGV " and one JSON array of strings
+//   --copy <from> <to>    once registered, copies the file from to the path
+//                         to (logged "COPIED" or "COPY-FAILED <reason>"), as
+//                         a program that writes its result file
+//   --quit-after <ms>     ends the program that long after registering, so
+//                         that it stays registered for a while and then goes
 // It registers under the name through the messaging client and appends one
 // line per event to the log file:
 //   "REGISTERED <id> <instance name>" or "REGISTER-FAILED"
@@ -29,8 +38,11 @@
 // WM_CLOSE (also by the system close command, logged "SYSCLOSE") ends it as
 // well.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/ipcclient.h"
 #include "platform/kernel/kernel.h"
@@ -49,6 +61,7 @@ std::string g_onClose;   // empty: a "File Close" text only goes to the log
 // Posted to the peer's own window to send the command 30 answer (wParam:
 // the sender) after the incoming notice has been handled.
 constexpr UINT kAnswerMessage = WM_APP + 1;
+constexpr std::uintptr_t kQuitTimer = 1;
 
 void Log(const std::string& line) {
   FILE* f = std::fopen(g_logPath.c_str(), "ab");
@@ -166,6 +179,12 @@ LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Log("ANSWERED " + std::to_string(static_cast<long>(result)));
       return 0;
     }
+    case WM_TIMER:
+      if (wParam == kQuitTimer) {
+        KillTimer(hwnd, kQuitTimer);
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+      }
+      return 0;
     case WM_SYSCOMMAND:
       // The close command becomes a close request, as the default
       // processing of a suite window does.
@@ -186,19 +205,81 @@ LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// argv as a JSON array of strings: quotes, backslashes and control
+// characters escaped, other bytes as they are (the paths are UTF-8).
+std::string JsonArgv(int argc, char** argv) {
+  std::string out = "[";
+  for (int i = 0; i < argc; ++i) {
+    if (i) out += ", ";
+    out += '"';
+    for (const unsigned char c : std::string(argv[i])) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c < 0x20) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\u%04x", c);
+        out += esc;
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    out += '"';
+  }
+  return out + "]";
+}
+
+struct TrailingWords {
+  bool logArgv = false;
+  std::string copyFrom, copyTo;
+  int quitAfterMs = -1;  // -1: stays until told to quit
+};
+
+bool IsSteeringWord(const char* word) {
+  return std::strcmp(word, "--log-argv") == 0 || std::strcmp(word, "--copy") == 0 ||
+         std::strcmp(word, "--quit-after") == 0;
+}
+
+TrailingWords ReadTrailingWords(int first, int argc, char** argv) {
+  TrailingWords words;
+  for (int i = first; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--log-argv") == 0) {
+      words.logArgv = true;
+    } else if (std::strcmp(argv[i], "--copy") == 0 && i + 2 < argc) {
+      words.copyFrom = argv[i + 1];
+      words.copyTo = argv[i + 2];
+      i += 2;
+    } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+      words.quitAfterMs = std::atoi(argv[++i]);
+    }
+  }
+  return words;
+}
+
+void CopyResultFile(const TrailingWords& words) {
+  if (words.copyFrom.empty()) return;
+  std::error_code error;
+  std::filesystem::copy_file(words.copyFrom, words.copyTo, std::filesystem::copy_options::overwrite_existing, error);
+  Log(error ? "COPY-FAILED " + error.message() : std::string("COPIED"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kstv-ipc-peer <program name> <log file> [reply text]\n");
+    std::fprintf(stderr, "usage: kstv-ipc-peer <program name> <log file> [reply text] [trailing words]\n");
     return 2;
   }
   g_logPath = argv[2];
   g_programName = argv[1];
-  if (argc > 3) {
+  int trailing = 3;
+  if (argc > 3 && !IsSteeringWord(argv[3])) {
     g_replyText = argv[3];
     g_replyGiven = true;
+    trailing = 4;
   }
+  const TrailingWords words = ReadTrailingWords(trailing, argc, argv);
+  if (words.logArgv) Log("ARGV " + JsonArgv(argc, argv));
 
   WNDCLASS wc{};
   wc.lpfnWndProc = PeerWndProc;
@@ -215,7 +296,9 @@ int main(int argc, char** argv) {
     char line[200];
     std::snprintf(line, sizeof line, "REGISTERED %lx %s", static_cast<unsigned long>(IpcOwnId()), answer);
     Log(line);
+    CopyResultFile(words);
   }
+  if (words.quitAfterMs >= 0) SetTimer(wnd, kQuitTimer, static_cast<UINT>(words.quitAfterMs), nullptr);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0) > 0) {

@@ -23,7 +23,7 @@
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace trazelon_edit_package_test {

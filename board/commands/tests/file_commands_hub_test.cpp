@@ -11,7 +11,7 @@
 #include "board/render/window_canvas.h"
 #include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace file_commands_hub_test {
 

@@ -17,7 +17,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 

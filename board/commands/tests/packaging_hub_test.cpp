@@ -27,7 +27,7 @@
 #include "schematic/libfiles/library_list.h"
 #include "schematic/libfiles/package_def.h"
 #include "schematic/libfiles/package_library.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace pcb_doc_link_test {

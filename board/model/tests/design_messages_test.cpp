@@ -16,7 +16,7 @@
 #include "common/mvrecord.h"
 #include "schematic/libfiles/lib_index.h"
 #include "schematic/libfiles/library_file.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace design_messages_test {

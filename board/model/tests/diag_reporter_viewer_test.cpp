@@ -21,7 +21,7 @@
 #include "common/ipcclient.h"
 #include "common/mvrecord.h"
 #include "platform/window/testdriver.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace diag_reporter_viewer_test {

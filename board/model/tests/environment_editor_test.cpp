@@ -13,7 +13,7 @@
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
 #include "platform/testing/argv_logger.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace environment_editor_test {
 namespace {

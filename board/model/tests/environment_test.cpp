@@ -816,6 +816,8 @@ class KeptSuiteTexts : public PCBSuiteServices {
     return m_answer;
   }
   int EditFootprint(const char*, const char*) override { return -1; }
+  int StartSuiteProgram(const char*, int, unsigned) override { return 10154; }
+  int IsSuiteProgramRunning(int) override { return 0; }
   std::vector<std::string> sent;
 
  private:

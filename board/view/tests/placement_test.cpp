@@ -375,6 +375,8 @@ class KeptEdits : public PCBSuiteServices {
   int SendBackannotate(const char*, const char*, const char*) override { return 1; }
   int SendClearSelection(const char*, int) override { return 1; }
   int AddToSelection(const char*, int) override { return 1; }
+  int StartSuiteProgram(const char*, int, unsigned) override { return 10154; }
+  int IsSuiteProgramRunning(int) override { return 0; }
   int EditFootprint(const char* libraryPath, const char* name) override {
     edits.emplace_back(libraryPath, name);
     return 0;

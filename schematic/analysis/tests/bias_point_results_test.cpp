@@ -16,7 +16,7 @@
 #include "platform/testing/watchdog.h"
 #include "schematic/analysis/bias_point_results.h"
 #include "schematic/analysis/tests/bias_point_fuzz.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace bias_point_results_test {

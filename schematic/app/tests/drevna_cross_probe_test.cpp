@@ -23,7 +23,7 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/links/launch_tools.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"

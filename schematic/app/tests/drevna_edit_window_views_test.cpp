@@ -31,7 +31,7 @@
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"

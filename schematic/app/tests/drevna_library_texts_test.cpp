@@ -37,7 +37,7 @@
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/objects/tests/support/design_text.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"

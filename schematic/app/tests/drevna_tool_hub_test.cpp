@@ -34,7 +34,7 @@
 #include "schematic/links/launch_tools.h"
 #include "schematic/netlist/dsl_file.h"
 #include "schematic/objects/block_instance.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/drevna_view.h"

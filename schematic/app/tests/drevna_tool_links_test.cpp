@@ -27,7 +27,7 @@
 #include "schematic/links/editor_links.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/links/marker_traces.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/render/color_picker.h"
 #include "schematic/symedit/symbol_library_commands.h"
 #include "schematic/tools/zovad_traces.h"

@@ -27,7 +27,7 @@
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
 

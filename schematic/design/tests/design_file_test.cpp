@@ -34,7 +34,7 @@
 #include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 #include "schematic/libfiles/library_list.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 
 namespace {

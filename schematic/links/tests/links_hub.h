@@ -19,7 +19,7 @@
 
 #include "schematic/links/launch_tools.h"
 #include "schematic/links/tests/recording_flow.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace links_hub {
 

@@ -17,7 +17,7 @@
 #include "platform/window/testdriver.h"
 #include "common/file_tool_launch.h"
 #include "platform/testing/argv_logger.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace file_tool_launch_test {

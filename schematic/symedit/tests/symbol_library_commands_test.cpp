@@ -30,7 +30,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 #include "schematic/objects/tests/support/recording_device.h"
 #include "schematic/symedit/symbol_edit_context.h"
 #include "schematic/symedit/symbol_edit_window.h"

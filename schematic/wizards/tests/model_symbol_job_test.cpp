@@ -3,7 +3,7 @@
 // library, which is read back through the library reader.
 // The TEMPLATE takes the parameters of the model's definition line; a
 // library held by another program is held by a peer program through the
-// real hub (objects/tests/support/hub_peer.h).
+// real hub (quenta/tests/hub_peer.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/objects/tests/support/hub_peer.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace model_symbol_job_test {
