@@ -50,24 +50,11 @@ bool HoldsRuleCommand(const std::string& line) {
   return false;
 }
 
-// The text's lines, each with its line end (the last may have none).
-std::vector<std::string> FindLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(at, next - at));
-    at = next;
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::vector<std::string> PCBNetRules::FindRuleCommandLines(const std::string& text) {
   std::vector<std::string> found;
-  for (const std::string& line : FindLines(text))
+  for (const std::string& line : DoFileLines(text))
     if (HoldsRuleCommand(line)) found.push_back(line);
   return found;
 }
@@ -102,7 +89,7 @@ int PCBNetRules::CheckDoFileCommands() {
   PCBDiagReporter& reporter = BoardDiagReporter();
   reporter.ReportId(BOARD_MSG_DOFILE_RULE_LINES, 0, nullptr, nullptr, -1, kNoPosition, kNoPosition, kNoPosition,
                     kNoPosition, nullptr, 1, nullptr);
-  for (const std::string& line : FindLines(joined)) {
+  for (const std::string& line : DoFileLines(joined)) {
     std::string shown = line;
     while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
     reporter.Report(BOARD_MSG_DOFILE_RULE_LINES, shown.c_str(), nullptr, -1, kNoPosition, kNoPosition, kNoPosition,
