@@ -314,6 +314,21 @@ TEST_F(DxfImportBoard, EntitiesCutByTheEndOfTheFileReport10335AndKeepWhatWasRead
   EXPECT_EQ(Build({"A"}), 1);
 }
 
+// Sections of a later format, HEADER, CLASSES, TABLES, BLOCKS, ENTITIES:
+// by the fixed order TABLES reads CLASSES and BLOCKS reads TABLES; the
+// ENTITIES reader meets BLOCKS, hands it on to be passed over, and the
+// block's line never stands in for the drawing's. The ENTITIES section
+// then sits where EOF belongs.
+TEST_F(DxfImportBoard, EntitiesReaderHandsOnASectionOfAnotherName) {
+  Read(Text(Join({Section("HEADER", {}), Section("CLASSES", {}), Section("TABLES", {}),
+                  Section("BLOCKS", Join({{{0, "BLOCK"}, {2, "B"}}, Line("A", 0, 0, 1, 0), {{0, "ENDBLK"}}})),
+                  Section("ENTITIES", Line("A", 5, 5, 6, 6)), kEof})));
+  EXPECT_TRUE(drawing.import.entities.empty());
+  EXPECT_EQ(Count(DXF_MSG_EOF_EXPECTED), 1);
+  EXPECT_EQ(Count(DXF_MSG_UNSUPPORTED_ENTITY), 0);
+  EXPECT_EQ(Build({"A"}), 0);
+}
+
 TEST_F(DxfImportBoard, AnotherGroupWhereEofBelongsIsReported) {
   Read(Text(Join({Section("ENTITIES", Line("A", 0, 0, 1, 0)), Section("OBJECTS", {}), Section("MORE", {}),
                   kEof})));
