@@ -434,6 +434,11 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
   if (found->layer == "0") found->override = EffectiveLayer();
   const double t = rotation * kPCBDegreesToRadians;
   const double c = std::cos(t), s = std::sin(t);
+  // Equal negative scales turn the block half round: the items take the
+  // turn and a positive scale, as arcs and texts cannot be scaled by less
+  // than 0.
+  const double size = xScale < 0.0 ? -xScale : xScale;
+  const double turn = xScale < 0.0 ? rotation + 180.0 : rotation;
   ++build->depth;
   for (int i = 0; i < columns && !build->full; ++i)
     for (int j = 0; j < rows && !build->full; ++j) {
@@ -452,8 +457,8 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
       own.orgy = found->baseY;
       own.dx = found->baseX - (x + c * u - s * v);
       own.dy = found->baseY - (y + s * u + c * v);
-      own.a = rotation;
-      own.s = xScale;
+      own.a = turn;
+      own.s = size;
       PCBPlacement whole;
       own.Compose(&transform, &whole);
       found->Build(build, whole);

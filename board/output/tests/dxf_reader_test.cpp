@@ -590,6 +590,37 @@ TEST_F(DxfImportBoard, InsertionsThatCannotBeBuiltAreReported) {
   }
 }
 
+// Scales -2 and -2 are a half turn at size 2: block B (base point (0.5,
+// 0.25)) holds an arc about (1, 0) of radius 0.5 from 0 to 90 degrees and a
+// line from (1, 0) to (2, 1); inserted at (3, 4) turned 30 degrees. The
+// expected values are ezdxf's virtual_entities of the same insertion
+// (arc 210 to 300 degrees, radius 1), and by hand: (1, 0) - B = (0.5,
+// -0.25), times -2 is (-1, 0.5), turned 30 degrees (-1.1160, -0.0670),
+// plus (3, 4).
+TEST_F(DxfImportBoard, EqualNegativeScalesTurnTheBlockHalfRound) {
+  const Groups blocks = Join({{{0, "BLOCK"}, {2, "B"}, {10, "0.5"}, {20, "0.25"}},
+                              {{0, "ARC"}, {8, "A"}, {10, "1"}, {20, "0"}, {40, "0.5"}, {50, "0"}, {51, "90"}},
+                              Line("A", 1, 0, 2, 1), {{0, "ENDBLK"}}});
+  const Groups insert{{0, "INSERT"}, {8, "A"}, {2, "B"}, {10, "3"}, {20, "4"}, {41, "-2"}, {42, "-2"}, {50, "30"}};
+  Read(Text(Join({Section("BLOCKS", blocks), Section("ENTITIES", insert), kEof})));
+  EXPECT_EQ(Build({"A"}), 2);
+  const auto arcs = Items<PCBGraphicArc>();
+  const auto lines = Items<PCBGraphicLine>();
+  ASSERT_EQ(arcs.size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(arcs[0]->cx, 1.8839745962155614, 1e-9);
+  EXPECT_NEAR(arcs[0]->cy, 3.9330127018922196, 1e-9);
+  EXPECT_NEAR(arcs[0]->radius, 1.0, 1e-12);
+  EXPECT_NEAR(arcs[0]->startAngle, 210.0, 1e-9);
+  EXPECT_NEAR(arcs[0]->endAngle, 300.0, 1e-9);
+  EXPECT_NEAR(arcs[0]->width, 0.002, 1e-15);
+  EXPECT_NEAR(lines[0]->x1, 1.8839745962155614, 1e-9);
+  EXPECT_NEAR(lines[0]->y1, 3.9330127018922196, 1e-9);
+  EXPECT_NEAR(lines[0]->x2, 1.151923788646684, 1e-9);
+  EXPECT_NEAR(lines[0]->y2, 1.2009618943233424, 1e-9);
+  EXPECT_TRUE(kept.texts.empty());
+}
+
 TEST_F(DxfImportBoard, UnknownBlocksAndTheLineEndMarker) {
   Read(Text(Join({Section("ENTITIES", {{0, "INSERT"}, {8, "A"}, {2, "MISSING"}, {0, "INSERT"}, {8, "A"},
                                        {2, "TRAZELON_LINE_END"}, {0, "INSERT"}, {8, "A"}}),
