@@ -393,10 +393,7 @@ void DxfInsert::Read(DxfReader* reader) {
       case DXF_X1: x = reader->Real(); break;
       case DXF_Y1: y = reader->Real(); break;
       case DXF_REAL41: xScale = reader->Real(); break;
-      case DXF_REAL42:
-        yScale = reader->Real();
-        yScaleGiven = true;
-        break;
+      case DXF_REAL42: yScale = reader->Real(); break;
       case DXF_ANGLE1: rotation = reader->Real(); break;
       case DXF_INT70: columns = reader->Integer(); break;
       case DXF_INT71: rows = reader->Integer(); break;
@@ -420,7 +417,9 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
     DxfReportError(DXF_MSG_UNKNOWN_BLOCK, block.c_str());
     return;
   }
-  if (yScaleGiven && yScale != xScale) {
+  // A Y scale the file leaves out is 1, as the format has it (writers omit
+  // it at that value): X scale 2 alone is a stretch the board cannot hold.
+  if (yScale != xScale) {
     DxfReportError(DXF_MSG_UNEQUAL_SCALES);
     return;
   }

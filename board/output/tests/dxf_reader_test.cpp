@@ -567,6 +567,9 @@ TEST_F(DxfImportBoard, InsertionsThatCannotBeBuiltAreReported) {
   const Case cases[] = {
       {"scale 2 and 3", {{41, "2"}, {42, "3"}}, DXF_MSG_UNEQUAL_SCALES, 0},
       {"scale 2 and 2", {{41, "2"}, {42, "2"}}, 0, 1},
+      // ezdxf writes an insertion of X scale 2 and Y scale 1 as 41 alone.
+      {"scale 2, Y scale left out", {{41, "2"}}, DXF_MSG_UNEQUAL_SCALES, 0},
+      {"Y scale 1 given", {{42, "1"}}, 0, 1},
       {"no columns", {{70, "0"}}, 0, 0},
       {"negative rows", {{71, "-3"}}, 0, 0},
   };
