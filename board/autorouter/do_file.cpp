@@ -50,17 +50,9 @@ std::string StatementLine(const PCBRule& rule) {
   return text;
 }
 
-// The text split into lines, each keeping its line end (the last may have
-// none).
+// The text's lines, each with its line end, the last one too.
 std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(at, next - at));
-    at = next;
-  }
+  std::vector<std::string> lines = DoFileLines(text);
   // Lines are put in after the last one too: it gets its line end.
   if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
   return lines;
@@ -100,6 +92,18 @@ void ShowCode(int code, const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> DoFileLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, next - at));
+    at = next;
+  }
+  return lines;
+}
 
 std::string AutorouterFilePath(const PCBDesign& design, const char* extension) {
   if (design.GetPath().empty()) return "";

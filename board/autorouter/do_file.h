@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class PCBDesign;
 
@@ -25,5 +26,8 @@ enum PCBDoFileMessage : unsigned {
 // The board file's path with its extension replaced by extension (".do",
 // ".rte", ...); "" for a design without a path.
 std::string AutorouterFilePath(const PCBDesign& design, const char* extension);
+// The lines of a do-file's text, each with its line end (the last may have
+// none).
+std::vector<std::string> DoFileLines(const std::string& text);
 // "$\" and the file name of that path ("$\board.rte"); "" without a path.
 std::string AutorouterDesignDirName(const PCBDesign& design, const char* extension);

@@ -3,6 +3,7 @@
 // every line holding a rule-changing command is listed for the user.
 #include <strings.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr const char* kRuleCommandWords[] = {"assign_pin", "change", "circuit", 
 
 // The reported text of the lines is cut to this many characters.
 constexpr std::size_t kReportedText = 1023;
+
+// The messages of the check have no board position (the reporter takes an
+// infinity for none).
+constexpr double kNoPosition = std::numeric_limits<double>::infinity();
 
 bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '(' || c == ')' || c == '\n' || c == '\r'; }
 
@@ -49,14 +54,8 @@ bool HoldsRuleCommand(const std::string& line) {
 
 std::vector<std::string> PCBNetRules::FindRuleCommandLines(const std::string& text) {
   std::vector<std::string> found;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    const std::string line = text.substr(at, next - at);
+  for (const std::string& line : DoFileLines(text))
     if (HoldsRuleCommand(line)) found.push_back(line);
-    at = next;
-  }
   return found;
 }
 
@@ -80,15 +79,21 @@ int PCBNetRules::CheckDoFileCommands() {
   // the answer before the error.
   const std::vector<std::string> lines = FindRuleCommandLines(text);
   if (lines.empty()) return code;
-  // A message of the message list is one line: the lines are joined with
-  // "; " in place of their line ends, so that none is lost.
+  // The lines are listed under the 10294 warning, one message each: a
+  // message of the message list ends at its first line end, so the lines
+  // cannot travel inside one message. They are joined with their line ends
+  // and cut to the reported length first, then sent line by line.
   std::string joined;
-  for (std::string line : lines) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!joined.empty()) joined += "; ";
-    joined += line;
-  }
+  for (const std::string& line : lines) joined += line;
   if (joined.size() > kReportedText) joined.resize(kReportedText);
-  BoardDiagReporter().ReportWarning(BOARD_MSG_DOFILE_RULE_LINES, joined.c_str());
+  PCBDiagReporter& reporter = BoardDiagReporter();
+  reporter.ReportId(BOARD_MSG_DOFILE_RULE_LINES, 0, nullptr, nullptr, -1, kNoPosition, kNoPosition, kNoPosition,
+                    kNoPosition, nullptr, 1, nullptr);
+  for (const std::string& line : DoFileLines(joined)) {
+    std::string shown = line;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    reporter.Report(BOARD_MSG_DOFILE_RULE_LINES, shown.c_str(), nullptr, -1, kNoPosition, kNoPosition, kNoPosition,
+                    kNoPosition, nullptr, 1, nullptr);
+  }
   return BOARD_MSG_DOFILE_RULES_UNSUPPORTED;
 }

@@ -393,10 +393,7 @@ void DxfInsert::Read(DxfReader* reader) {
       case DXF_X1: x = reader->Real(); break;
       case DXF_Y1: y = reader->Real(); break;
       case DXF_REAL41: xScale = reader->Real(); break;
-      case DXF_REAL42:
-        yScale = reader->Real();
-        yScaleGiven = true;
-        break;
+      case DXF_REAL42: yScale = reader->Real(); break;
       case DXF_ANGLE1: rotation = reader->Real(); break;
       case DXF_INT70: columns = reader->Integer(); break;
       case DXF_INT71: rows = reader->Integer(); break;
@@ -420,7 +417,9 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
     DxfReportError(DXF_MSG_UNKNOWN_BLOCK, block.c_str());
     return;
   }
-  if (yScaleGiven && yScale != xScale) {
+  // A Y scale the file leaves out is 1, as the format has it (writers omit
+  // it at that value): X scale 2 alone is a stretch the board cannot hold.
+  if (yScale != xScale) {
     DxfReportError(DXF_MSG_UNEQUAL_SCALES);
     return;
   }
@@ -434,6 +433,11 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
   if (found->layer == "0") found->override = EffectiveLayer();
   const double t = rotation * kPCBDegreesToRadians;
   const double c = std::cos(t), s = std::sin(t);
+  // Equal negative scales turn the block half round: the items take the
+  // turn and a positive scale, as arcs and texts cannot be scaled by less
+  // than 0.
+  const double size = xScale < 0.0 ? -xScale : xScale;
+  const double turn = xScale < 0.0 ? rotation + 180.0 : rotation;
   ++build->depth;
   for (int i = 0; i < columns && !build->full; ++i)
     for (int j = 0; j < rows && !build->full; ++j) {
@@ -452,8 +456,8 @@ void DxfInsert::Build(DxfBuild* build, const PCBPlacement& transform) {
       own.orgy = found->baseY;
       own.dx = found->baseX - (x + c * u - s * v);
       own.dy = found->baseY - (y + s * u + c * v);
-      own.a = rotation;
-      own.s = xScale;
+      own.a = turn;
+      own.s = size;
       PCBPlacement whole;
       own.Compose(&transform, &whole);
       found->Build(build, whole);

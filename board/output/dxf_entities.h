@@ -196,7 +196,6 @@ class DxfInsert : public DxfEntity {
   double x = 0.0, y = 0.0;
   double xScale = 1.0;
   double yScale = 1.0;
-  bool yScaleGiven = false;
   double rotation = 0.0;
   int columns = 1, rows = 1;
   double columnSpacing = 0.0, rowSpacing = 0.0;

@@ -14,8 +14,12 @@ namespace {
 const char* const kSectionOrder[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
 
 // True when name is one of the sections after the reader of index own:
-// the reader's own section is missing.
+// the reader's own section is missing. The entities' reader, the last,
+// takes only its own name: a drawing whose sections come in another order
+// would otherwise have the geometry of its block definitions imported in
+// place of its entities.
 bool NamesLaterSection(const std::string& name, int own) {
+  if (own == 3) return name != kSectionOrder[3];
   for (int i = own + 1; i < 4; ++i)
     if (name == kSectionOrder[i]) return true;
   return false;
@@ -149,6 +153,9 @@ int DxfBlocks::Read(DxfReader* reader) {
 
 int DxfImport::Read(DxfReader* reader) {
   return ReadSection(reader, 3, [&](int kind) {
+    // The section's own name follows its SECTION group: the section loop
+    // looks at it, it is not an entity's group to pass over.
+    if (kind == DXF_SECTION) return;
     if (std::unique_ptr<DxfEntity> entity = ReadDxfEntity(kind, reader)) {
       entities.push_back(std::move(entity));
       return;

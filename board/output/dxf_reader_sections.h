@@ -2,7 +2,9 @@
 // the fixed order HEADER, TABLES, BLOCKS, ENTITIES, then one more section
 // passed over whole, and the EOF group. A reader whose section is missing
 // meets the name of a later one first: it leaves that name with the group
-// reader and reads nothing, so the next reader takes it as its own.
+// reader and reads nothing, so the next reader takes it as its own. The
+// ENTITIES reader hands on any other name, and that section is the one
+// passed over.
 //
 // The sections go by two sets of names: DxfHeader is DxfHeaderSection,
 // DxfTables DxfTablesSection, DxfBlocks DxfBlocksSection, DxfImport

@@ -1,8 +1,8 @@
 // The do-file check after the routes came back: the lines holding a
 // rule-changing command word (a whole word, case ignored, split at blanks,
-// tabs and parentheses) are listed once each under 10294, on one line of the
-// message list (a message ends at its first line end), and the answer is
-// 10295; a do-file of routing commands only passes; a missing or read-only
+// tabs and parentheses) are listed once each under 10294, one message each
+// (a message of the message list ends at its first line end), and the answer
+// is 10295; a do-file of routing commands only passes; a missing or read-only
 // do-file is not looked at.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,14 +45,34 @@ class DoFileCheckFile : public ::testing::Test {
 };
 
 TEST_F(DoFileCheckFile, RuleLinesGo10294ToTheMessageListAndAnswer10295) {
-  dir.write("work/board.do", "smart_route\nrule pcb (width 0.01)\nset route_diagonal 0\nquit\n");
-  EXPECT_EQ(design.GetNetRules().CheckDoFileCommands(), BOARD_MSG_DOFILE_RULES_UNSUPPORTED);
-  ASSERT_EQ(reports.client.Texts().size(), 1u);
-  EXPECT_EQ(reports.client.Texts()[0],
-            "Rules or commands in .do file may contradict layout settings. The following .do file lines are the ones "
-            "in question: rule pcb (width 0.01); set route_diagonal 0");
-  // The check changes nothing in the do-file.
-  EXPECT_EQ(dir.read("work/board.do"), "smart_route\nrule pcb (width 0.01)\nset route_diagonal 0\nquit\n");
+  const std::string heading =
+      "Rules or commands in .do file may contradict layout settings. The following .do file lines are the ones "
+      "in question:";
+  const std::string longRule = "rule " + std::string(600, 'a');
+  const std::string longSet = "set " + std::string(600, 'b');
+  struct Case {
+    std::string text;
+    std::vector<std::string> messages;
+  };
+  // The lines with their line ends are cut to 1023 characters: the first
+  // long line and its line end are 606 of them, so 417 of the second's are
+  // left, "set " and 413 letters.
+  const std::vector<Case> cases = {
+      {"smart_route\nrule pcb (width 0.01)\nset route_diagonal 0\nquit\n",
+       {heading, "rule pcb (width 0.01)", "set route_diagonal 0"}},
+      {"limit way 3\r\n", {heading, "limit way 3"}},
+      {longRule + "\n" + longSet + "\n", {heading, longRule, "set " + std::string(413, 'b')}},
+  };
+  for (const Case& c : cases) {
+    reports.client.Clear();
+    dir.write("work/board.do", c.text);
+    EXPECT_EQ(design.GetNetRules().CheckDoFileCommands(), BOARD_MSG_DOFILE_RULES_UNSUPPORTED) << c.text;
+    EXPECT_EQ(reports.client.Texts(), c.messages) << c.text;
+    for (const std::string& record : reports.client.records)
+      EXPECT_NE(record.find("SEV~=WARNING\n"), std::string::npos) << record;
+    // The check changes nothing in the do-file.
+    EXPECT_EQ(dir.read("work/board.do"), c.text);
+  }
 }
 
 TEST_F(DoFileCheckFile, APlainMissingOrReadOnlyDoFilePasses) {

@@ -314,6 +314,21 @@ TEST_F(DxfImportBoard, EntitiesCutByTheEndOfTheFileReport10335AndKeepWhatWasRead
   EXPECT_EQ(Build({"A"}), 1);
 }
 
+// Sections of a later format, HEADER, CLASSES, TABLES, BLOCKS, ENTITIES:
+// by the fixed order TABLES reads CLASSES and BLOCKS reads TABLES; the
+// ENTITIES reader meets BLOCKS, hands it on to be passed over, and the
+// block's line never stands in for the drawing's. The ENTITIES section
+// then sits where EOF belongs.
+TEST_F(DxfImportBoard, EntitiesReaderHandsOnASectionOfAnotherName) {
+  Read(Text(Join({Section("HEADER", {}), Section("CLASSES", {}), Section("TABLES", {}),
+                  Section("BLOCKS", Join({{{0, "BLOCK"}, {2, "B"}}, Line("A", 0, 0, 1, 0), {{0, "ENDBLK"}}})),
+                  Section("ENTITIES", Line("A", 5, 5, 6, 6)), kEof})));
+  EXPECT_TRUE(drawing.import.entities.empty());
+  EXPECT_EQ(Count(DXF_MSG_EOF_EXPECTED), 1);
+  EXPECT_EQ(Count(DXF_MSG_UNSUPPORTED_ENTITY), 0);
+  EXPECT_EQ(Build({"A"}), 0);
+}
+
 TEST_F(DxfImportBoard, AnotherGroupWhereEofBelongsIsReported) {
   Read(Text(Join({Section("ENTITIES", Line("A", 0, 0, 1, 0)), Section("OBJECTS", {}), Section("MORE", {}),
                   kEof})));
@@ -552,6 +567,9 @@ TEST_F(DxfImportBoard, InsertionsThatCannotBeBuiltAreReported) {
   const Case cases[] = {
       {"scale 2 and 3", {{41, "2"}, {42, "3"}}, DXF_MSG_UNEQUAL_SCALES, 0},
       {"scale 2 and 2", {{41, "2"}, {42, "2"}}, 0, 1},
+      // ezdxf writes an insertion of X scale 2 and Y scale 1 as 41 alone.
+      {"scale 2, Y scale left out", {{41, "2"}}, DXF_MSG_UNEQUAL_SCALES, 0},
+      {"Y scale 1 given", {{42, "1"}}, 0, 1},
       {"no columns", {{70, "0"}}, 0, 0},
       {"negative rows", {{71, "-3"}}, 0, 0},
   };
@@ -573,6 +591,37 @@ TEST_F(DxfImportBoard, InsertionsThatCannotBeBuiltAreReported) {
     }
     canvas.design = &design;
   }
+}
+
+// Scales -2 and -2 are a half turn at size 2: block B (base point (0.5,
+// 0.25)) holds an arc about (1, 0) of radius 0.5 from 0 to 90 degrees and a
+// line from (1, 0) to (2, 1); inserted at (3, 4) turned 30 degrees. The
+// expected values are ezdxf's virtual_entities of the same insertion
+// (arc 210 to 300 degrees, radius 1), and by hand: (1, 0) - B = (0.5,
+// -0.25), times -2 is (-1, 0.5), turned 30 degrees (-1.1160, -0.0670),
+// plus (3, 4).
+TEST_F(DxfImportBoard, EqualNegativeScalesTurnTheBlockHalfRound) {
+  const Groups blocks = Join({{{0, "BLOCK"}, {2, "B"}, {10, "0.5"}, {20, "0.25"}},
+                              {{0, "ARC"}, {8, "A"}, {10, "1"}, {20, "0"}, {40, "0.5"}, {50, "0"}, {51, "90"}},
+                              Line("A", 1, 0, 2, 1), {{0, "ENDBLK"}}});
+  const Groups insert{{0, "INSERT"}, {8, "A"}, {2, "B"}, {10, "3"}, {20, "4"}, {41, "-2"}, {42, "-2"}, {50, "30"}};
+  Read(Text(Join({Section("BLOCKS", blocks), Section("ENTITIES", insert), kEof})));
+  EXPECT_EQ(Build({"A"}), 2);
+  const auto arcs = Items<PCBGraphicArc>();
+  const auto lines = Items<PCBGraphicLine>();
+  ASSERT_EQ(arcs.size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(arcs[0]->cx, 1.8839745962155614, 1e-9);
+  EXPECT_NEAR(arcs[0]->cy, 3.9330127018922196, 1e-9);
+  EXPECT_NEAR(arcs[0]->radius, 1.0, 1e-12);
+  EXPECT_NEAR(arcs[0]->startAngle, 210.0, 1e-9);
+  EXPECT_NEAR(arcs[0]->endAngle, 300.0, 1e-9);
+  EXPECT_NEAR(arcs[0]->width, 0.002, 1e-15);
+  EXPECT_NEAR(lines[0]->x1, 1.8839745962155614, 1e-9);
+  EXPECT_NEAR(lines[0]->y1, 3.9330127018922196, 1e-9);
+  EXPECT_NEAR(lines[0]->x2, 1.151923788646684, 1e-9);
+  EXPECT_NEAR(lines[0]->y2, 1.2009618943233424, 1e-9);
+  EXPECT_TRUE(kept.texts.empty());
 }
 
 TEST_F(DxfImportBoard, UnknownBlocksAndTheLineEndMarker) {
