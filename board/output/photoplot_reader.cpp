@@ -776,11 +776,8 @@ void PhotoplotReader::MacroDefinition() {
   while (!m_stop) {
     SkipWhite();
     c = Get();
-    if (c == kEnd) {
-      Error(PHOTOPLOT_MSG_END_OF_FILE, "");
-      break;
-    }
-    if (c == '%') {
+    // The block that holds the macro tells of an end of the file.
+    if (c == '%' || c == kEnd) {
       Unget(c);
       break;
     }

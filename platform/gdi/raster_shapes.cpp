@@ -473,6 +473,12 @@ void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int 
       POINT pts[3] = {pe, pc, ps};
       Spans one = WideStroke(pts, 3, false, pen, bounds);
       stroke.insert(stroke.end(), one.begin(), one.end());
+    } else if ((pen.style & 0xF00) == 0x000) {
+      // An open arc ends in the round caps of its pen, as a line does.
+      for (const POINT& end : {ps, pe}) {
+        Spans cap = WideStroke(&end, 1, false, pen, bounds);
+        stroke.insert(stroke.end(), cap.begin(), cap.end());
+      }
     }
     Normalize(stroke);
     if (kind == ArcKind::kArc)

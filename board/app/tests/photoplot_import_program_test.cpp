@@ -238,9 +238,12 @@ TEST_F(PhotoplotImport, AFilmWrittenByHandReadsBackAsItsPicture) {
   EXPECT_EQ(LiveGraphics(), 10);
   SaveAs(dir_.win("work/film.tza"));
   // The arcs' edges fall on other pixels in the two pictures here and
-  // there: only the pixels beyond a pixel's reach are held to a share.
+  // there (about 7 percent of the painted pixels differ), so the pixels
+  // beyond a pixel's reach carry the check; the share that differs at all
+  // stays under 10 percent, which a picture moved by one pixel either way
+  // exceeds (about 13 percent, measured by shifting gerbv's picture).
   ExpectSamePicture("work/film.tza", layer, Fixture("arcs_and_macros.gbr"), {"-0.1", "-0.1", "1.3", "1.3", "400"},
-                    "film", 1.0);
+                    "film", 0.10);
 }
 
 // tests/data/unsupported.gbr stops at its G91: the three items made before

@@ -366,4 +366,17 @@ TEST_F(PhotoplotReaderTest, ParameterMessagesTellWhatIsPassedOver) {
   }
 }
 
+// The end of the file inside a parameter block is told once, whichever
+// command it cuts; what the file made before stays.
+TEST_F(PhotoplotReaderTest, AnEndInsideAParameterBlockIsToldOnce) {
+  const char* cuts[] = {"%ADD11C,0.02*", "%AMQ*1,1,0.1,0,0*", "%AMQ*1,1,0.1", "%FSLA", "%MOMM*IP"};
+  for (const char* cut : cuts) {
+    kept.texts.clear();
+    const std::vector<PCBGraphicItem*> items =
+        Read(std::string("%FSLAX24Y24*%%ADD10C,0.01*%D10*X1Y1D03*") + cut);
+    EXPECT_EQ(items.size(), 1u) << cut;
+    EXPECT_EQ(Count("Unexpected end of file "), 1) << cut;
+  }
+}
+
 }  // namespace photoplot_reader_test

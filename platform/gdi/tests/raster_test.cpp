@@ -664,6 +664,23 @@ TEST(RasterShape, RoundRectCornersAndStraightSides) {
                            "#rrrrrrrrrr#", "#rrrrrrrrrr#", "#rrrrrrrrrr#", "#rrrrrrrrrr#", ".##########."}));
 }
 
+// A wide arc ends as a wide line does: round caps reach half the pen's
+// width past its end points, flat ones stop at the end rays. Quarter arc of
+// the box 0..41 from the right point (40, 20) up to the top one (20, 0),
+// pen 9 wide: (40, 23) lies 3 below the first end and (17, 1) 3.2 from the
+// second, both outside the arc's angles and inside a cap's radius of 4.5.
+TEST(RasterShape, WideArcEndsInThePensCaps) {
+  for (int cap : {static_cast<int>(PS_ENDCAP_ROUND), static_cast<int>(PS_ENDCAP_FLAT)}) {
+    Canvas cv(48, 48);
+    r::Arc(cv.st, MakePen(0, static_cast<int>(PS_GEOMETRIC) | cap, 9), 0, 0, 41, 41, 40, 20, 20, 0);
+    const auto px = cv.where(kBlack);
+    const bool round = cap == static_cast<int>(PS_ENDCAP_ROUND);
+    EXPECT_TRUE(px.count({36, 16})) << cap;
+    EXPECT_EQ(px.count({40, 23}) == 1, round) << cap;
+    EXPECT_EQ(px.count({17, 1}) == 1, round) << cap;
+  }
+}
+
 // Arcs run counterclockwise (on screen) from the start ray to the end ray by
 // default; clockwise draws the complementary part.
 TEST(RasterShape, ArcDirectionAndPieChordFill) {
