@@ -9,6 +9,7 @@
 
 #include "board/model/pcb_design.h"
 #include "board/tools/autoroute_tool.h"
+#include "common/file_tool_launch.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(AutorouteCommandLine, AQuotedArgumentArrivesAsItWasGiven) {
       {"dir\\", "\"dir\\\\\""},
       {"", "\"\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(QuoteArgument(c.word), c.quoted) << c.word;
+  for (const auto& c : cases) EXPECT_STREQ(QuoteCommandArgument(c.word), c.quoted) << c.word;
 }
 
 TEST(AutorouteCommandLine, ProgramArgumentsAndFilesStandInTheirPlaces) {
