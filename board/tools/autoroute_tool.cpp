@@ -96,7 +96,7 @@ int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& file
   std::string result = Quoted(name) + " " + static_cast<const char*>(arguments) + " -o " +
                        Quoted(HostForm(files.output)) + " -do " + Quoted(files.doName) + "   " +
                        Quoted(HostForm(files.design));
-  if (result.size() >= kAutorouteLineRoom) return kAutorouteLineTooLong;
+  if (result.size() > kAutorouteLineRoom) return kAutorouteLineTooLong;
   *line = std::move(result);
   return 0;
 }
