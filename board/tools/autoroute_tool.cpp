@@ -15,6 +15,7 @@
 #include "board/model/net_rules.h"
 #include "board/model/pcb_design.h"
 #include "board/model/suite_links.h"
+#include "common/file_tool_launch.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
@@ -77,23 +78,12 @@ PCBAutorouteFiles AutorouteFiles(const PCBDesign& design) {
   return files;
 }
 
-std::string QuoteArgument(const std::string& word) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes count only before a quote: there they are doubled and
-    // the quote itself escaped.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
+namespace {
+
+// word as one argument of the autorouter's command line.
+std::string Quoted(const std::string& word) { return static_cast<const char*>(QuoteCommandArgument(word.c_str())); }
+
+}  // namespace
 
 int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& files, std::string* line) {
   const std::string text = command != nullptr ? command : "";
@@ -103,10 +93,10 @@ int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& file
   // SplitCommandLine leaves the program in quotes unless it began with one.
   std::string name = static_cast<const char*>(program);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  std::string result = QuoteArgument(name) + " " + static_cast<const char*>(arguments) + " -o " +
-                       QuoteArgument(HostForm(files.output)) + " -do " + QuoteArgument(files.doName) + "   " +
-                       QuoteArgument(HostForm(files.design));
-  if (result.size() >= kAutorouteLineRoom) return kAutorouteLineTooLong;
+  std::string result = Quoted(name) + " " + static_cast<const char*>(arguments) + " -o " +
+                       Quoted(HostForm(files.output)) + " -do " + Quoted(files.doName) + "   " +
+                       Quoted(HostForm(files.design));
+  if (result.size() > kAutorouteLineRoom) return kAutorouteLineTooLong;
   *line = std::move(result);
   return 0;
 }

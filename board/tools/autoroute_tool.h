@@ -32,18 +32,14 @@ PCBAutorouteFiles AutorouteFiles(const PCBDesign& design);
 inline constexpr std::size_t kAutorouteCommandRoom = 511;
 inline constexpr std::size_t kAutorouteLineRoom = 1124;
 
-// word as one argument of a command line: in double quotes, a quote inside
-// escaped with a backslash and the backslashes before a quote (or before the
-// closing one) doubled, so that the program receives the word unchanged.
-std::string QuoteArgument(const std::string& word);
-
 // The command line that starts the autorouter: the program of command (its
 // first word, double quotes grouping) in double quotes, the rest of command
 // as it stands, then "-o" and the output path (paths as this host names
 // them: the autorouter is no suite program and knows no drive letters), "-do" and the do-file's
 // "$\" name (the autorouter's design directory is that of the design
 // file), and the design file's path: every path and name one quoted
-// argument, so a blank in the board's directory splits nothing. 0 and the
+// argument (QuoteCommandArgument), so a blank in the board's directory splits
+// nothing. 0 and the
 // line in *line; the code of the text that says why not when command is
 // longer than kAutorouteCommandRoom or the line than kAutorouteLineRoom.
 int BuildAutorouteCommandLine(const char* command, const PCBAutorouteFiles& files, std::string* line);

@@ -9,6 +9,7 @@
 
 #include "board/model/pcb_design.h"
 #include "board/tools/autoroute_tool.h"
+#include "common/file_tool_launch.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(AutorouteCommandLine, AQuotedArgumentArrivesAsItWasGiven) {
       {"dir\\", "\"dir\\\\\""},
       {"", "\"\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(QuoteArgument(c.word), c.quoted) << c.word;
+  for (const auto& c : cases) EXPECT_STREQ(QuoteCommandArgument(c.word), c.quoted) << c.word;
 }
 
 TEST(AutorouteCommandLine, ProgramArgumentsAndFilesStandInTheirPlaces) {
@@ -67,10 +68,10 @@ TEST(AutorouteCommandLine, ProgramArgumentsAndFilesStandInTheirPlaces) {
   }
 }
 
-// The command holds at most 511 characters; the line fits 1124 with its
-// end. With program "p" and the board "/<k letters>/b.tza" the line is
-// 3 + 1 + 4 + (k + 9) + 5 + 8 + 3 + (k + 9) = 2k + 42 characters: k = 540
-// gives 1122, which fits, k = 541 gives 1124, which does not.
+// The command holds at most 511 characters and the line 1124, as their
+// messages say. With program "p" and the board "/<k letters>/b.tza" the
+// line is 3 + 1 + 4 + (k + 9) + 5 + 8 + 3 + (k + 9) = 2k + 42 characters:
+// k = 541 gives 1124, which fits, k = 542 gives 1126, which does not.
 TEST(AutorouteCommandLine, ATooLongCommandOrLineIsRefusedAndLeavesTheLineAlone) {
   std::string line = "untouched";
   const PCBAutorouteFiles shortFiles = FilesOf("/w/b.tza");
@@ -80,10 +81,10 @@ TEST(AutorouteCommandLine, ATooLongCommandOrLineIsRefusedAndLeavesTheLineAlone) 
             static_cast<int>(kAutorouteCommandTooLong));
   EXPECT_EQ(line, "untouched");
 
-  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(540, 'd') + "/b.tza"), &line), 0);
-  EXPECT_EQ(line.size(), 1122u);
+  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(541, 'd') + "/b.tza"), &line), 0);
+  EXPECT_EQ(line.size(), 1124u);
   line = "untouched";
-  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(541, 'd') + "/b.tza"), &line),
+  EXPECT_EQ(BuildAutorouteCommandLine("p", FilesOf("/" + std::string(542, 'd') + "/b.tza"), &line),
             static_cast<int>(kAutorouteLineTooLong));
   EXPECT_EQ(line, "untouched");
 }
