@@ -66,6 +66,10 @@ void PCBReadRoutesCommand::Execute() {
   file.Close();
   GetCanvas()->RebuildItems();
   m_checkResult = design->GetNetRules().CheckDoFileCommands();
+  // Each routed net was renumbered alone, which drops its fills' copper;
+  // the whole board pours its fills again and the connection lines take
+  // their routed state from the copper as it now stands.
+  design->RefreshConnections(GetCanvas());
   EndEditRedraw();
   SetCursor(kArrowCursor);
   ClearPrompt();

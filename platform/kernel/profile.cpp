@@ -4,13 +4,17 @@
 // Without write-back the file is read afresh by every call. A write builds
 // the new text in memory, writes it to a temporary file created exclusively
 // beside the old one and renames it over it, so a reader (or a crash) never
-// sees half a file. With write-back each file's lines are kept after the
+// sees half a file; from its read to the rename it holds the file's folder
+// locked, so that programs writing one file at once keep each other's
+// changes. With write-back each file's lines are kept after the
 // first read, writes change the kept lines and are queued, and a flush
 // replays the queue onto the file as it then is, in one replace. Line
 // endings: readers take CRLF and LF; a rewrite keeps the style of the file's
 // first line; a new file gets LF.
 #include "platform/kernel/profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -426,6 +430,34 @@ bool ValidForWriting(std::string_view section, const char* key, const char* valu
   return true;
 }
 
+// An exclusive advisory lock on the folder holding a host file, for as long
+// as the object lives; nothing when the folder cannot be opened or locked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& hostFile) {
+    std::size_t slash = hostFile.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : hostFile.substr(0, slash == 0 ? 1 : slash);
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // host folder of a resolved name
+    if (fd_ < 0) return;
+    int r;
+    do {
+      r = flock(fd_, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // Applies the changes to the file as it is now and replaces it in one step
 // when they change it. The Windows-form name must be resolved already.
 BOOL WriteChanges(std::string winName, const std::vector<ProfileChange>& changes) {
@@ -448,6 +480,13 @@ BOOL WriteChanges(std::string winName, const std::vector<ProfileChange>& changes
   // form (characters outside code page 1252).
   std::string canonical = NameFromHostPath(host), back;
   if (HostPathFromName(canonical.c_str(), back) && back == host) winName = canonical;
+
+  // Other programs of the suite rewrite the same file as this one does;
+  // from the read to the rename this write holds the file's folder, so
+  // that no writer replaces the file with a text read before another's
+  // change. A folder that cannot be held (it cannot be opened for reading)
+  // is written as before, unguarded.
+  FolderLock held(host);
 
   std::string bytes;
   ReadOutcome outcome = ReadWhole(winName, bytes);

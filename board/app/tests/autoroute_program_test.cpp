@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
   // The program on the board with command as QDTCmd; its board view.
   // boardText: the board's text (empty: route-demo.tza as it is).
   PCBView* StartOnBoard(const std::string& command, const std::string& ini = "", const std::string& boardText = "") {
+    // The message viewer the hub started for the last run writes its
+    // settings into the suite ini file key by key as it ends; an ini file
+    // written for this run before it is gone would be replaced by its copy.
+    EXPECT_TRUE(td::WaitUntil([this] { return !ViewerRunning(); }, 10000))
+        << "the message viewer of the last run did not end within 10 s";
     PrepareDesktop(dir_, ini);
     dir_.write("work/my boards/route-demo.tza", boardText.empty() ? ExampleBoardText("route-demo.tza") : boardText);
     g_qdtCommand.Set(command.c_str());
@@ -110,6 +116,23 @@ class AutorouteProgram : public hub_peer::HubPeerTest {
   }
 
   PCBDesign* Design(PCBView* view) const { return view->GetCore()->GetDesign(); }
+
+  // Whether a message viewer (noxlume) runs on this test's Windows folder:
+  // the hub starts one for the board a run opens, and it ends a moment
+  // after the program. An ended viewer the hub has not reaped yet has no
+  // program file left to read, and does not count.
+  bool ViewerRunning() const {
+    const std::string windows = "KSTV_WINDIR=" + dir_.host("windows");
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+      const fs::path exe = fs::read_symlink(e.path() / "exe", ec);
+      if (ec || exe.filename() != "noxlume") continue;
+      std::ifstream in(e.path() / "environ", std::ios::binary);
+      for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry == windows) return true;
+    }
+    return false;
+  }
 
   void Autoroute() { app_->MainFrame()->SendMessage(WM_COMMAND, kAutoroute, 0); }
 

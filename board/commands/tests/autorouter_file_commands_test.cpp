@@ -3,7 +3,8 @@
 // of the hand-written route-demo.rte (GND: (1, 1)-(2, 1), 0.01 inch on
 // "Component", a VIA1 via) come in as one step that one Undo takes back,
 // a do-file holding a rule line gives 10295 with the route file's path
-// while the routes stay read, a missing route file gives 805 and changes
+// while the routes stay read, a connection made by a fill stays routed
+// when its net is read anew, a missing route file gives 805 and changes
 // nothing; Edit Do File opens a missing do-file's path in the editor
 // without writing it (the editor is a Python script that logs its
 // argument vector, so Python's own reading of it is what is compared).
@@ -104,6 +105,65 @@ TEST_F(AutorouterFileCommandsTest, ReadRoutesBringsTheRoutesInAsOneUndoStepAndWa
   canvas_.Undo();
   EXPECT_EQ(Net("GND"), before);
   EXPECT_EQ(Net("GND")->Segments()->Count(), 0);
+}
+
+// SIG's two pads (U1-2 at (1, 2), J1-2 at (2, 2)) lie inside a solid fill
+// of SIG on "Component" from (0.8, 1.8) to (2.2, 2.2), which joins them:
+// its one connection is routed. The route file routes GND as in
+// route-demo.rte and gives SIG a stub from U1-2 to (1.2, 2) inside the
+// fill. The read makes a new SIG; its connection is still routed through
+// the fill once the board's connections are brought up to date, and so
+// is GND's through its new wire.
+TEST_F(AutorouterFileCommandsTest, ReadRoutesKeepsAConnectionMadeByAFillRouted) {
+  std::string board = SourceFile("examples/boards/route-demo.tza");
+  const std::string sig = "*net SIG\n+ U1.2 J1.2\n";
+  ASSERT_NE(board.find(sig), std::string::npos);
+  board.insert(board.find(sig) + sig.size(),
+               "@areaFill Component 0.01 0.04 45 1 0.012 SOLID -\n"
+               "@seg Component 0.8 1.8 2.2 1.8 0.003 0 -\n"
+               "@seg Component 2.2 1.8 2.2 2.2 0.003 0 -\n"
+               "@seg Component 2.2 2.2 0.8 2.2 0.003 0 -\n"
+               "@seg Component 0.8 2.2 0.8 1.8 0.003 0 -\n");
+  dir_.write("work/route demo/filled.tza", board);
+  PCBDesign design;
+  design.SetName(dir_.win("work/route demo/filled.tza").c_str());
+  PCBWindowCanvas canvas(&design, &window_);
+  PCBItemContext ctx = *design.GetBindingContext();
+  ctx.canvas = &canvas;
+  {
+    CManagedFile in(CPathName(dir_.win("work/route demo/filled.tza").c_str()), "rb");
+    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
+  }
+  design.RefreshConnections(&canvas);
+  auto unrouted = [&](const char* name) {
+    auto* net = dynamic_cast<PCBNet*>(design.FindNetByName(name));
+    return net != nullptr && net->Connections() != nullptr ? net->Connections()->CountUnrouted() : -1;
+  };
+  ASSERT_EQ(unrouted("SIG"), 0);
+  ASSERT_EQ(unrouted("GND"), 1);
+  std::string routes = SourceFile("board/autorouter/tests/data/route-demo.rte");
+  const std::string gnd = "    (net GND\n";
+  ASSERT_NE(routes.find(gnd), std::string::npos);
+  routes.insert(routes.find(gnd),
+                "    (net SIG\n"
+                "      (wire\n"
+                "        (path Component 10000 1000000 2000000 1200000 2000000)\n"
+                "      )\n"
+                "    )\n");
+  dir_.write("work/route demo/filled.rte", routes);
+  PCBNet* before = dynamic_cast<PCBNet*>(design.FindNetByName("SIG"));
+  PCBReadRoutesCommand command(&canvas);
+  command.Execute();
+  EXPECT_EQ(command.ReadError(), 0);
+  EXPECT_NE(design.FindNetByName("SIG"), before);
+  EXPECT_EQ(unrouted("SIG"), 0);
+  EXPECT_EQ(unrouted("GND"), 0);
+  // One Undo: the old SIG, still joined by its fill, and GND unrouted.
+  ASSERT_EQ(canvas.CanUndo(), 1);
+  canvas.Undo();
+  EXPECT_EQ(design.FindNetByName("SIG"), before);
+  EXPECT_EQ(unrouted("SIG"), 0);
+  EXPECT_EQ(unrouted("GND"), 1);
 }
 
 TEST_F(AutorouterFileCommandsTest, WithoutARouteFileReadRoutesShows805AndChangesNothing) {

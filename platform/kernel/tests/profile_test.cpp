@@ -380,6 +380,49 @@ TEST_F(Profile, RewriteKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Programs of the suite write one ini file at the same time (a program and
+// the message viewer it started both save their settings as they end):
+// each write replaces the file with the text it read plus its change, and
+// none may drop what another wrote meanwhile. Four processes write 40 keys
+// each, key by key; every one of the 160 is there afterwards.
+TEST_F(Profile, WritesOfSeveralProgramsAtOnceAllStay) {
+  constexpr int kWriters = 4;
+  constexpr int kKeys = 40;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+        if (!WritePrivateProfileString("Shared", key.c_str(), "1", kFile)) failed = 1;
+      }
+      _exit(failed);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+      if (Get("Shared", key.c_str(), "") != "1") ++missing;
+    }
+  EXPECT_EQ(missing, 0);
+  // Nothing but the file is left in the folder.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.host("windows"))) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
 TEST_F(Profile, IntReadsDecimalWithSign) {
   dir.write(kHostFile, "[n]\na=42\nb= -7\nc=12abc\nd=abc\ne=\nf=+5\n");
   struct Case {
