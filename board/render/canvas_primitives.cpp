@@ -543,10 +543,14 @@ void PCBWindowCanvas::DrawGrid() {
   const SnapGridSettings* grids = Grids();
   const double g = grids != nullptr ? grids->current : snapStep;
   if (g <= 0.0 || ToPixelLength(g) <= 2 || dc == nullptr || silentPass) return;
+  // Rows and columns are kept by the pixel they land on, not by the board
+  // edges: an edge off a grid line by rounding alone (a view opened at 0
+  // can end up a few millionths above it) must not drop the dots of the
+  // window's first or last pixels.
   double firstX = g * std::floor(xmin / g + 0.5);
-  if (firstX < xmin) firstX += g;
+  if (ToPixelX(firstX) < clientLeft) firstX += g;
   double firstY = g * std::floor(ymax / g + 0.5);
-  if (firstY > ymax) firstY -= g;
+  if (ToPixelY(firstY) < clientTop) firstY -= g;
 
   const int width = clientRight - clientLeft + 1;
   HDC rowDc = CreateCompatibleDC(dc);
@@ -560,12 +564,12 @@ void PCBWindowCanvas::DrawGrid() {
   // a dot along a wide window.
   for (int i = 0;; ++i) {
     const double x = firstX + i * g;
-    if (x > xmax) break;
+    if (ToPixelX(x) > clientRight) break;
     SetPixel(rowDc, ToPixelX(x) - clientLeft, 0, gridColour.Ref());
   }
   for (int j = 0;; ++j) {
     const double y = firstY - j * g;
-    if (y < ymin) break;
+    if (ToPixelY(y) > clientBottom) break;
     BitBlt(dc, clientLeft, ToPixelY(y), width, 1, rowDc, 0, 0, SRCCOPY);
   }
   SelectObject(rowDc, oldPen);

@@ -471,11 +471,12 @@ TEST_F(AutorouteProgram, TheMinimaQuestionTakesUsesOrStops) {
 }
 
 // The routed board on an X screen (a virtual one) shows pixel for pixel as
-// the program draws it headless: routes read back, the board saved and
-// opened again on both; the trace's top copper (the board's red, 255 0 0, for its
-// "Component" layer) lies where the view's mapping puts the route file's
-// wire, between the pads at (1, 1) and (2, 1) and away from the via at
-// (1.5, 1).
+// the program draws it headless right after the read-back: routes read
+// back, the board saved and opened again on both, the headless window that
+// read them back equal to the one opened anew; the trace's top copper (the
+// board's red, 255 0 0, for its "Component" layer) lies where the view's
+// mapping puts the route file's wire, between the pads at (1, 1) and
+// (2, 1) and away from the via at (1.5, 1).
 TEST_F(AutorouteProgram, TheRoutedBoardShowsOnTheScreenAsDrawnHeadless) {
   kstv::testing::Watchdog dog(300);
   namespace od = kstv::on_display;
@@ -509,9 +510,8 @@ TEST_F(AutorouteProgram, TheRoutedBoardShowsOnTheScreenAsDrawnHeadless) {
     for (const POINT& p : along)
       EXPECT_EQ(routed.pixels[static_cast<std::size_t>(p.y) * routed.width + p.x], 0xFF0000u) << p.x << "," << p.y;
     StopProgram(app_);
-    // The saved board opened anew, as the program on the screen opens it.
-    // (The window that read the routes back differs from it in one pixel,
-    // its last corner, where the keep-in's line and a grid dot meet.)
+    // The saved board opened anew, as the program on the screen opens it;
+    // the window that read the routes back shows the same pixels.
     bool started = false;
     app_ = StartProgram({board_}, &started);
     ASSERT_TRUE(started);
@@ -520,6 +520,11 @@ TEST_F(AutorouteProgram, TheRoutedBoardShowsOnTheScreenAsDrawnHeadless) {
     td::Click(view->m_hWnd, 5, 5);
     td::RunUntilIdle();
     want = od::CaptureWindow(view->m_hWnd);
+    ASSERT_EQ(want.width, routed.width);
+    ASSERT_EQ(want.height, routed.height);
+    int differ = 0;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i) differ += want.pixels[i] != routed.pixels[i];
+    EXPECT_EQ(differ, 0) << "pixels where the read-back window and the board opened anew differ";
     GetWindowRect(app_->MainFrame()->m_hWnd, &frameRect);
     GetWindowRect(view->m_hWnd, &viewRect);
     char text[256] = "";

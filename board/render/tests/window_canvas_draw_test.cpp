@@ -298,6 +298,31 @@ TEST(CanvasGrid, DotsAtEverySpacingUnlessItMapsToTwoPixels) {
   }
 }
 
+// A view whose corner lies a few millionths inside the grid's first row
+// and column (rounding, as a board opened at 0 can show) still shows them:
+// board 0 lands on the first column and on the bottom row (0.0000002
+// inches are 0.00002 pixels at 100 to the inch), so the dots at (0, 70)
+// and (30, 100) are white, as the full spacing from the row and column
+// next to them says.
+TEST(CanvasGrid, TheEdgeRowAndColumnStayWhenTheViewIsOffByRounding) {
+  PixelBoard board(100);
+  PCBPoint centre;
+  centre.x = 0.5 + 2e-7;
+  centre.y = 0.5 + 2e-7;
+  board.canvas->SetViewCentre(0.5, centre);
+  SnapGridSettings& grids = board.design.GetEnvironment().GetSnapGrids();
+  grids.current = 0.1;
+  grids.flags = PCB_GRID_DISPLAYED;
+  board.Paint();
+  EXPECT_EQ(board.canvas->ToPixelX(0.0), 0);
+  EXPECT_EQ(board.canvas->ToPixelY(0.0), 100);
+  EXPECT_EQ(board.At(10, 70), kWhite);
+  EXPECT_EQ(board.At(30, 90), kWhite);
+  EXPECT_EQ(board.At(0, 70), kWhite);
+  EXPECT_EQ(board.At(30, 100), kWhite);
+  EXPECT_EQ(board.At(35, 100), kBlack);
+}
+
 TEST(CanvasStyles, OutlineStyleDrawsEveryLineOnePixelWide) {
   for (int outline : {0, 1}) {
     PixelBoard board(100);
