@@ -2,11 +2,11 @@
 // settings record: what they open with (digits outside 1..5 shown as 2 and
 // 4, the sorted lists), the metric box raising the integer digits to 3,
 // OK storing every control (and the defaults only with "&Save Settings"),
-// Cancel storing nothing; and the road from the dialog to a saved board,
-// its ini file and a photoplot page written by kstv-boardtool.
+// Cancel storing nothing. The road through the program to a saved board,
+// its ini file and a plotted page is board/app/tests/
+// output_dialogs_program_test.cpp.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,15 +14,9 @@
 #include "board/dialogs/format_dialogs.h"
 #include "board/model/board_settings.h"
 #include "board/model/cam_settings.h"
-#include "board/model/layer_table.h"
-#include "board/model/pcb_canvas.h"
-#include "board/model/pcb_design.h"
-#include "board/model/pcb_item_context.h"
-#include "common/managedfile.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
-#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -238,63 +232,6 @@ TEST_F(Formats, OkStoresTheControlsCancelNothingSaveMakesTheDefaults) {
     EXPECT_EQ(g_ncdSortX.m_value, save ? 1 : 0) << save;
     EXPECT_EQ(g_ncdIntegerDigits.m_value, save ? 1 : 2) << save;
   }
-}
-
-// The road: two-layer.tza read, the photoplot format set to RS-274-D in
-// millimetres with "&Save Settings", the board saved, the ini file written
-// as the program's exit writes it, and the board's "Films" job plotted by
-// kstv-boardtool next to a plot of the untouched board. The checker (by
-// Python's configparser and a reading of the statements of both pages)
-// finds the record line, the ini keys, G71 and none of the RS-274X
-// statements, and every coordinate of the new page equal to the
-// untouched page's inches times 25.4.
-TEST_F(Formats, AnRs274dMetricPageFollowsTheDialogThroughTheSavedBoard) {
-  const std::string source = kstv::testing::SourceDir();
-  PCBLayerTable table{0, 1};
-  PCBDesign design;
-  design.SetLayerTable(&table);
-  PCBCanvas canvas;
-  canvas.design = &design;
-  PCBItemContext ctx;
-  ctx.layers = &table;
-  ctx.design = &design;
-  ctx.canvas = &canvas;
-  {
-    CManagedFile in(CPathName((source + "/examples/boards/two-layer.tza").c_str()), "rb");
-    ASSERT_EQ(design.ReadBoardFile(&ctx, &in), 0);
-  }
-  PhotoplotFormatDialog dialog(&design.GetCamSettings());
-  ASSERT_EQ(RunDialog(dialog, [](HWND hwnd) {
-    Pick(hwnd, P::kStandardId, "RS-274-D");
-    Click(hwnd, P::kMetricId, true);
-    Click(hwnd, P::kSaveId, true);
-  }), IDOK);
-  CSettingRegistry::Get().Save(nullptr);
-  dir.write("saved/.keep", "");
-  {
-    CManagedFile out(CPathName(dir.win("saved/two-layer.tza").c_str()), "wt");
-    ASSERT_EQ(design.WriteBoardFile(&ctx, &out), 0);
-    ASSERT_EQ(out.Close(), 0);
-  }
-  std::filesystem::create_directories(dir.host("inch"));
-  std::filesystem::copy_file(source + "/examples/boards/two-layer.tza", dir.host("inch/two-layer.tza"));
-  const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-boardtool";
-  for (const char* folder : {"saved", "inch"}) {
-    std::filesystem::create_directories(dir.host(std::string(folder) + "/films"));
-    std::string out;
-    ASSERT_EQ(kstv::testing::RunCapture({tool, "plot", dir.host(std::string(folder) + "/two-layer.tza"), "Films",
-                                         dir.host(std::string(folder) + "/films")},
-                                        &out, true, 120000),
-              0)
-        << out;
-  }
-  std::string out;
-  EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", source + "/board/dialogs/tests/check_metric_page.py",
-                                       dir.host("windows/kstv.ini"), dir.host("saved/two-layer.tza"),
-                                       dir.host("saved/films"), dir.host("inch/films")},
-                                      &out, true, 120000),
-            0)
-      << out;
 }
 
 }  // namespace format_dialogs_test
