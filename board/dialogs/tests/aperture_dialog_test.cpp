@@ -19,6 +19,7 @@
 #include "board/output/aperture_usage.h"
 #include "common/file_choice_record.h"
 #include "platform/controls/controls.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -377,16 +378,45 @@ TEST_F(Apertures, ImportCutsLongLinesAndStopsAtABadRecord) {
   EXPECT_DOUBLE_EQ(set.definitions->GetAt(1)->GetWidth(), 0.03);
 }
 
-// A failed export says so with the path (805: the folder does not exist)
-// and leaves no file behind; the table is kept.
+// A failed export says so with the path and leaves the target as it was,
+// with no temporary beside it; the table is kept. 805: the folder does not
+// exist. 801: the records do not fit under a file size limit of 64 bytes
+// (three "*aperture" lines are over 100), so a write or the close fails.
 TEST_F(Apertures, AFailedExportNamesThePathAndLeavesNoFile) {
   Define(10, PCB_APERTURE_FLASHED, PCB_PAD_ROUND, 0.05, 0.05);
-  const std::string target = dir.win("missing/table.adf");
-  files.answers = {target};
-  Run([&](HWND hwnd) { Press(hwnd, D::kExportId); });
-  EXPECT_EQ(TakeBoxes(), (Lines{"Cannot open file: " + target}));
-  EXPECT_FALSE(std::filesystem::exists(dir.host("missing")));
-  EXPECT_EQ(DCodes(), (std::vector<int>{10}));
+  Define(11, PCB_APERTURE_DRAWN, PCB_PAD_ROUND, 0.012, 0.012);
+  Define(14, PCB_APERTURE_FLASHED, PCB_PAD_RECTANGULAR, 0.05, 0.04);
+  struct Case {
+    const char* target;
+    unsigned long sizeLimit;  // 0: none
+    const char* box;          // followed by the path
+    const char* folderAfter;  // the target's folder's files, "" none
+  };
+  const Case cases[] = {
+      {"missing/table.adf", 0, "Cannot open file: ", ""},
+      {"out/table.adf", 64, "Unable to write to disk:  check if disk is full ", "table.adf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    dir.write("out/table.adf", "earlier\n");
+    const std::string target = dir.win(c.target);
+    files.answers = {target};
+    Run([&](HWND hwnd) {
+      if (c.sizeLimit != 0)
+        EXPECT_TRUE(kstv::testing::WithFileSizeLimit(c.sizeLimit, [&] { Press(hwnd, D::kExportId); }));
+      else
+        Press(hwnd, D::kExportId);
+    });
+    EXPECT_EQ(TakeBoxes(), (Lines{c.box + target}));
+    const std::filesystem::path folder = std::filesystem::path(dir.host(c.target)).parent_path();
+    std::string names;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += (names.empty() ? "" : " ") + entry.path().filename().string();
+    EXPECT_EQ(names, c.folderAfter);
+    EXPECT_EQ(Slurp(dir.host("out/table.adf")), "earlier\n");
+    EXPECT_EQ(DCodes(), (std::vector<int>{10, 11, 14}));
+  }
 }
 
 }  // namespace aperture_dialog_test
