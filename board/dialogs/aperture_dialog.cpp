@@ -92,22 +92,28 @@ bool OnlySeparators(const char* line) {
 
 // A line that filled the buffer lost its end to the next read: that end
 // is dropped, so a long line is cut rather than read as two.
-void DropRestOfLongLine(CManagedFile* file, const char* line, int size) {
-  if (line == nullptr || static_cast<int>(std::strlen(line)) < size - 1) return;
+void DropRestOfLine(CManagedFile* file) {
   for (;;) {
     const int c = file->ReadChar();
     if (c == '\n' || c < 0 || c > 255) return;
   }
 }
 
+// As above for a line read with its line end cut off.
+void DropRestOfLongLine(CManagedFile* file, const char* line, int size) {
+  if (line != nullptr && static_cast<int>(std::strlen(line)) >= size - 1) DropRestOfLine(file);
+}
+
 // The next line of the import, its line end cut off; null at the end of
-// the file or at a read error.
+// the file or at a read error. Whether the line filled the buffer is seen
+// before the cut: a "\r" that took the last place leaves only its "\n" to
+// drop, which must not be read as an empty line ending the import.
 char* ReadImportLine(CManagedFile* file, char* line, int size) {
   char* read = file->ReadLine(line, size, nullptr, true);
   if (read == nullptr) return nullptr;
-  const bool whole = std::strchr(line, '\n') != nullptr;
+  const bool filled = std::strchr(line, '\n') == nullptr && static_cast<int>(std::strlen(line)) >= size - 1;
   line[std::strcspn(line, "\r\n")] = '\0';
-  if (!whole) DropRestOfLongLine(file, line, size);
+  if (filled) DropRestOfLine(file);
   return read;
 }
 

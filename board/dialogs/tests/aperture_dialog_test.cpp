@@ -360,7 +360,7 @@ TEST_F(Apertures, ExportThenImportRestoresTheDefinitions) {
 }
 
 // Bad input: a line over 1023 characters is cut (what follows on it is
-// not read as a line of its own), a record D code 0 or in use is left
+// not read as a line of its own, and one of 1022 is whole), a record D code 0 or in use is left
 // out, and a record cut short ends the import with what came before it.
 TEST_F(Apertures, ImportCutsLongLinesAndStopsAtABadRecord) {
   Define(50, PCB_APERTURE_DRAWN, PCB_PAD_ROUND, 0.03, 0.03);
@@ -376,6 +376,15 @@ TEST_F(Apertures, ImportCutsLongLinesAndStopsAtABadRecord) {
   Run([&](HWND hwnd) { Press(hwnd, D::kImportId); });
   EXPECT_EQ(DCodes(), (std::vector<int>{12, 15}));
   EXPECT_DOUBLE_EQ(set.definitions->GetAt(1)->GetWidth(), 0.03);
+
+  // A skipped line of 1022 characters ended by "\r\n" is not over the
+  // limit: the record after it is read.
+  const std::string statement = "%ADD10C,0.0100*%";
+  dir.write("crlf.adf", statement + std::string(1022 - statement.size(), ' ') + "\r\n" +
+                            "*aperture drawn round 0.02 0.02 0 13\r\n");
+  files.answers = {dir.win("crlf.adf")};
+  Run([&](HWND hwnd) { Press(hwnd, D::kImportId); });
+  EXPECT_EQ(DCodes(), (std::vector<int>{13}));
 }
 
 // A failed export says so with the path and leaves the target as it was,
