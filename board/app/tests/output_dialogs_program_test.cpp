@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
 #include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/format_dialogs.h"
 #include "board/model/apertures.h"
