@@ -50,6 +50,9 @@ class PCBDrillTool {
   void CountHole(int plated, std::int32_t firstLayer, std::int32_t lastLayer);
   // No holes counted: both counts 0 and no pair counts.
   void ResetCounts();
+  // The holes other counted (both counts and the pair counts) become this
+  // tool's.
+  void TakeCounts(const PCBDrillTool& other);
 
   // The board file's line of the tool, "*drill" T code, diameter, feed,
   // speed and the symbol when there is one; written only for a diameter
@@ -62,6 +65,9 @@ class PCBDrillTool {
   // reads as 0. Answers the line after it (null at the end of the file);
   // *status: 0, the error, or the file's read error.
   char* ReadRecord(CManagedFile* file, char* line, int size, int* status);
+  // The same reading of one "*drill" line alone: 0 or the error (reported
+  // as ReadRecord reports it).
+  int ParseRecord(const char* line);
   // The pair counts in the order the pairs were first counted; empty when
   // the tool has none.
   const std::vector<PCBDrillPairCount>& GetPairCounts() const { return m_pairs; }

@@ -10,6 +10,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
+#include "platform/resources/resources.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 
