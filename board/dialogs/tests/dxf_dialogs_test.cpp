@@ -202,6 +202,11 @@ TEST_F(DxfDialogs, AssignmentUnitsAreReadOnOkAndRefusedWhenNotAboveZero) {
       {"0", "inch", false, 1.0},
       {"abc", "inch", false, 1.0},
       {"-1", "mm", false, 1.0},  // a negative length is refused as 0 is
+      // Infinite as read (atof), or a length whose inverse overflows
+      // (1e-320 inch: 1 / 1e-320 is past the double's 1.8e308).
+      {"inf", "inch", false, 1.0},
+      {"1e999", "mm", false, 1.0},
+      {"1e-320", "inch", false, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.multiple);
@@ -307,6 +312,7 @@ TEST_F(DxfDialogs, OutputOptionsHandBackTheChosenLayersAndTheScale) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Invalid number for units."), std::string::npos);
   EXPECT_STREQ(g_dxfUnitMultiple.m_value, "1");
+  EXPECT_STREQ(g_dxfUnits.m_value, "mm");
 }
 
 TEST_F(DxfDialogs, TheTextAndLineEndButtonsSetTheirSettingsAtTheClick) {
