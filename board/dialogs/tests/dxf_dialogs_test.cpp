@@ -191,6 +191,31 @@ TEST_F(DxfDialogs, AssignmentStartsByNameAndOffersOnlyGraphicLayers) {
     EXPECT_EQ(std::count(combo.begin(), combo.end(), std::string(signal)), 0) << signal;
 }
 
+// The DXF writer's own layer names ("%02i_%s", PCBDxfDevice::LayerName)
+// for every layer of the table, one of them named with an underscore of
+// its own: OK leaves each name on its layer when that layer takes
+// graphics, else on none (the rule: the name after its first underscore).
+TEST_F(DxfDialogs, TheWritersLayerNamesComeBackToTheirLayers) {
+  silk->SetName("Silk_Notes");
+  std::vector<std::pair<std::string, PCBLayer*>> expected;
+  for (int i = 0; i < table->GetCount(); ++i) {
+    PCBLayer* layer = table->GetAt(i);
+    const std::string name = PCBDxfDevice::LayerName(layer);
+    map.Set(name.c_str(), nullptr);
+    expected.emplace_back(name, layer->CheckPlacement(1, 0) != 0 ? layer : nullptr);
+  }
+  ASSERT_GT(expected.size(), 4u);
+  Assign dialog(table, &map, &import);
+  EXPECT_EQ(Run(dialog, [&](HWND hwnd) { Press(hwnd, IDOK); }), IDOK);
+  int onLayers = 0;
+  for (const auto& [name, layer] : expected) {
+    EXPECT_EQ(map.Lookup(name.c_str()), layer) << name;
+    onLayers += layer != nullptr;
+  }
+  EXPECT_GT(onLayers, 0);
+  EXPECT_NE(map.Lookup(PCBDxfDevice::LayerName(silk).c_str()), nullptr);
+}
+
 TEST_F(DxfDialogs, TheDestinationComboFollowsTheSelectionAndAssignsIt) {
   for (const char* name : {"SilkTop", "01_SilkTop", "Notes"}) map.Set(name, nullptr);
   std::vector<std::string> shown, after;
