@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/dialogs/drill_dialogs.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/cam_settings.h"
 #include "board/model/drill_tools.h"
 #include "board/model/environment.h"
@@ -21,6 +22,7 @@
 #include "board/model/pcb_item.h"
 #include "board/model/style_lists.h"
 #include "common/file_choice_record.h"
+#include "common/mvrecord.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/testing/testdir.h"
@@ -53,6 +55,25 @@ class ChoosingDialogs : public CCommandDialogs {
   }
   std::string path;
   std::vector<int> titles;
+};
+
+// Keeps what the board reporter would send to the message viewer.
+class KeptReports : public CMessageViewerClient {
+ public:
+  KeptReports() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
+    SetDesign("b.tza", nullptr, FALSE);
+    records.clear();
+    m_previous = BoardDiagReporter().SetViewerClient(this);
+  }
+  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    records.emplace_back(record);
+    return 1;
+  }
+  std::vector<std::string> records;
+
+ private:
+  CMessageViewerClient* m_previous = nullptr;
 };
 
 void Press(HWND dialog, int id) { SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -179,7 +200,7 @@ TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports
 TEST_F(DrillTools, ImportReplacesTheDefinitionsAndStopsAtABadRecord) {
   // The first line is longer than 1023 characters: its tail, which looks
   // like a record, is passed over. The fourth line's diameter is no
-  // number: reading ends there and T8 never comes.
+  // number: reading ends there and T8 never comes, without a message.
   const std::string tail = " *drill 9 0.0625 0 0";
   std::ofstream(dir.host("in.tdf")) << "junk " << std::string(1100, 'x') << tail << "\n"
                                     << "*drill 5 0.015 30 40 X\n"
@@ -191,8 +212,11 @@ TEST_F(DrillTools, ImportReplacesTheDefinitionsAndStopsAtABadRecord) {
   design.GetDrillList()->GetAt(0)->tCode = 3;  // the 0.03 tool
   dialogs.path = dir.host("in.tdf");
   D dialog(&design, &dialogs, &design.GetEnvironment());
+  KeptReports reports;
   Run(dialog, [&](HWND hwnd) { Press(hwnd, D::kImportId); });
   EXPECT_EQ(dialogs.titles, (std::vector<int>{D::kImportTitle}));
+  EXPECT_TRUE(reports.records.empty()) << reports.records.front();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
   // In diameter order: T5 takes the board's 0.015 holes, T6 drills none.
   EXPECT_EQ(Tools(design), (std::vector<std::string>{"T5 0.015 X 2", "T0 0.03 - 1", "T0 0.0625 - 1", "T6 0.1 A 0"}));
   EXPECT_EQ(design.GetDrillList()->GetAt(0)->feed, 30);
