@@ -6,6 +6,7 @@
 // "%s %d %g %d %d %s".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -148,16 +149,22 @@ class DrillTools : public testing::Test {
 };
 
 TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports) {
+  // The symbols follow the order the settings give: by count (ties by
+  // diameter) 0.03, 0.0625, 0.015; by tool code reversed T3, T2, T1.
   const struct {
+    std::uint32_t order;
     bool plus;
     std::vector<std::string> tools;
   } cases[] = {
-      {true, {"T1 0.015 + 2", "T2 0.03 A 1", "T3 0.0625 B 1"}},
-      {false, {"T1 0.015 A 2", "T2 0.03 B 1", "T3 0.0625 C 1"}},
+      {PCB_CAM_SYMBOL_D, true, {"T1 0.015 + 2", "T2 0.03 A 1", "T3 0.0625 B 1"}},
+      {PCB_CAM_SYMBOL_D, false, {"T1 0.015 A 2", "T2 0.03 B 1", "T3 0.0625 C 1"}},
+      {PCB_CAM_SYMBOL_C, true, {"T1 0.015 B 2", "T2 0.03 + 1", "T3 0.0625 A 1"}},
+      {PCB_CAM_SYMBOL_T | PCB_CAM_SYMBOL_R, false, {"T1 0.015 C 2", "T2 0.03 B 1", "T3 0.0625 A 1"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.plus);
+    SCOPED_TRACE(testing::Message() << c.order << " " << c.plus);
     design.GetDrillList()->Clear();
+    design.GetCamSettings().flags = c.order;
     std::vector<std::string> before, after;
     D dialog(&design, &dialogs, &design.GetEnvironment());
     Run(dialog, [&](HWND hwnd) {
@@ -169,14 +176,14 @@ TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports
     // Only diameter and count before: blanks in the code, feed and speed
     // columns, no symbol column.
     EXPECT_EQ(before, (std::vector<std::string>{" | | |2", " | | |1", " | | |1"}));
-    EXPECT_EQ(after.front(), std::string("T1| | |2|") + (c.plus ? "+" : "A"));
+    EXPECT_EQ(after.front(), std::string("T1| | |2|") + c.tools.front().substr(9, 1));
     EXPECT_EQ(Tools(design), c.tools);
-    EXPECT_EQ(design.GetCamSettings().flags & kCamSymbolBits,
-              PCB_CAM_SYMBOL_D | (c.plus ? PCB_CAM_SYMBOL_PLUS : 0u));
+    EXPECT_EQ(design.GetCamSettings().flags & kCamSymbolBits, c.order | (c.plus ? PCB_CAM_SYMBOL_PLUS : 0u));
   }
 
   // Export (the "+" run again): one line per coded tool, in list order.
   design.GetDrillList()->Clear();
+  design.GetCamSettings().flags = PCB_CAM_SYMBOL_D;
   dialogs.path = dir.host("tools.tdf");
   D dialog(&design, &dialogs, &design.GetEnvironment());
   Run(dialog, [&](HWND hwnd) {
