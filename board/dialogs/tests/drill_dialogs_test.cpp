@@ -275,6 +275,38 @@ TEST_F(DrillTools, AddRefusesTakenCodesAndDiametersAndDefinesABoardDiameter) {
   EXPECT_EQ(Tools(design), (std::vector<std::string>{"T0 0.015 - 2", "T0 0.03 - 1", "T0 0.0625 - 1"}));
 }
 
+TEST_F(DrillTools, ChangeMovesADefinitionOntoABoardDiameterAndDeleteDropsAToolWithoutHoles) {
+  std::vector<std::vector<std::string>> steps;
+  D dialog(&design, &dialogs, &design.GetEnvironment());
+  Run(dialog, [&](HWND hwnd) {
+    // A new diameter: a line of its own, no count, "+" as the first symbol.
+    Type(hwnd, D::kDiameterId, "0.2in");
+    Type(hwnd, D::kTCodeId, "7");
+    Press(hwnd, D::kAddId);
+    steps.push_back(Lines(hwnd));
+    // Changed to a board diameter without a code: the tool without holes
+    // goes, the board's 0.03 line takes T7.
+    Type(hwnd, D::kDiameterId, "0.03in");
+    Press(hwnd, D::kChangeId);
+    steps.push_back(Lines(hwnd));
+    // A tool without holes added, then deleted: its line goes.
+    Type(hwnd, D::kDiameterId, "0.5in");
+    Type(hwnd, D::kTCodeId, "8");
+    Press(hwnd, D::kAddId);
+    steps.push_back(Lines(hwnd));
+    Press(hwnd, D::kDeleteId);
+    steps.push_back(Lines(hwnd));
+  });
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(steps, (std::vector<std::vector<std::string>>{
+                       {" | | |2", " | | |1", " | | |1", "T7| | | |+"},
+                       {" | | |2", "T7| | |1|+", " | | |1"},
+                       {" | | |2", "T7| | |1|+", " | | |1", "T8| | | |A"},
+                       {" | | |2", "T7| | |1|+", " | | |1"},
+                   }));
+  EXPECT_EQ(Tools(design), (std::vector<std::string>{"T0 0.015 - 2", "T7 0.03 + 1", "T0 0.0625 - 1"}));
+}
+
 TEST_F(DrillTools, ClearKeepsFeedsOfToolsWithHolesAndDropsTheOthersCancelKeepsTheDesign) {
   design.RebuildDrillList();
   PCBDrillToolTable* tools = design.GetDrillList();
