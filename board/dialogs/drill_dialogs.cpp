@@ -364,7 +364,10 @@ void DrillToolsDialog::ExportTools() {
     }
     return 0;
   });
-  if (rc != 0) MsgBoxWarningIdNamed(static_cast<UINT>(rc), choice.path.c_str());
+  if (rc != 0) {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(static_cast<UINT>(rc), choice.path.c_str());
+  }
 }
 
 void DrillToolsDialog::ImportTools() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "common/mvrecord.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -195,13 +197,40 @@ TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports
   EXPECT_EQ(dialogs.titles, (std::vector<int>{D::kExportTitle}));
   EXPECT_TRUE(td::MessageBoxLog().empty());
 
-  // A file that cannot be made is reported with its path; nothing is left.
-  dialogs.path = dir.host("missing-folder/tools.tdf");
-  D again(&design, &dialogs, &design.GetEnvironment());
-  Run(again, [&](HWND hwnd) { Press(hwnd, D::kExportId); }, IDCANCEL);
-  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
-  EXPECT_NE(td::MessageBoxLog()[0].find(dialogs.path), std::string::npos) << td::MessageBoxLog()[0];
-  EXPECT_FALSE(std::ifstream(dialogs.path).good());
+  // A failed export is reported with its path and leaves the earlier file
+  // as it was, with nothing beside it. 805: the folder does not exist;
+  // 801: the three lines (63 bytes) do not fit under a limit of 32 bytes.
+  const struct {
+    const char* target;
+    unsigned long sizeLimit;  // 0: none
+    const char* box;          // followed by the path
+    const char* folderAfter;  // the target folder's files
+  } failures[] = {
+      {"missing-folder/tools.tdf", 0, "Cannot open file: ", ""},
+      {"out/tools.tdf", 32, "Unable to write to disk:  check if disk is full ", "tools.tdf"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.target);
+    td::ClearMessageBoxLog();
+    dir.write("out/tools.tdf", "earlier\n");
+    dialogs.path = dir.host(f.target);
+    D again(&design, &dialogs, &design.GetEnvironment());
+    Run(again, [&](HWND hwnd) {
+      if (f.sizeLimit != 0)
+        EXPECT_TRUE(kstv::testing::WithFileSizeLimit(f.sizeLimit, [&] { Press(hwnd, D::kExportId); }));
+      else
+        Press(hwnd, D::kExportId);
+    }, IDCANCEL);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find(f.box + dialogs.path), std::string::npos) << td::MessageBoxLog()[0];
+    const std::filesystem::path folder = std::filesystem::path(dialogs.path).parent_path();
+    std::string names;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += (names.empty() ? "" : " ") + entry.path().filename().string();
+    EXPECT_EQ(names, f.folderAfter);
+    EXPECT_EQ(Read(dir.host("out/tools.tdf")), "earlier\n");
+  }
 }
 
 TEST_F(DrillTools, ImportReplacesTheDefinitionsAndStopsAtABadRecord) {
