@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 
 #include "common/fsquery.h"
 #include "common/managedfile.h"
@@ -31,13 +30,6 @@ std::string NextWord(const char** p) {
 // the '*' (ignoring case).
 bool PrefixMatches(const std::string& pattern, const char* name) {
   return strncasecmp(pattern.c_str(), name, pattern.find('*')) == 0;
-}
-
-// Reads up to and including the next line end; stops at the end of the
-// file and on a read error (answered above the range of a character).
-void SkipRestOfLine(CManagedFile* file) {
-  int c = file->ReadChar();
-  while (c >= 0 && c <= 0xFF && c != '\n') c = file->ReadChar();
 }
 
 std::string Upper(const char* text) {
@@ -76,18 +68,11 @@ void CNameMap::Read(CManagedFile* file) {
   Clear();
   if (!file) return;
   char line[kLineRoom];
-  while (file->ReadLine(line, sizeof line, nullptr, true)) {
-    // A line that filled the buffer is taken as far as it goes; its rest is
-    // dropped, so that it never reads as a map line of its own (nor does
-    // the rest of a line that is skipped).
-    const std::size_t length = std::strlen(line);
-    if (length == sizeof line - 1 && line[length - 1] != '\n') SkipRestOfLine(file);
-    // Empty lines and those that begin with '#' or the end mark 26 say
-    // nothing; a line ends at its first CR or LF.
-    if (line[0] == '\n' || line[0] == 26 || line[0] == '#') continue;
-    line[std::strcspn(line, "\r\n")] = '\0';
-    ReadLine(line);
-  }
+  // A line that fills the buffer is taken as far as it goes; its rest is
+  // dropped, so that it never reads as a map line of its own (nor does the
+  // rest of a line that is skipped). Empty lines and those that begin with
+  // '#' or the end mark 26 say nothing.
+  while (file->ReadLineCut(line, sizeof line)) ReadLine(line);
 }
 
 void CNameMap::ReadLine(char* line) {

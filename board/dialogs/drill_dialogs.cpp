@@ -11,6 +11,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/style_lists.h"
+#include "board/render/swatch_list_entry.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
@@ -363,7 +364,10 @@ void DrillToolsDialog::ExportTools() {
     }
     return 0;
   });
-  if (rc != 0) MsgBoxWarningIdNamed(static_cast<UINT>(rc), choice.path.c_str());
+  if (rc != 0) {
+    EnsureFileCodeTexts();
+    MsgBoxWarningIdNamed(static_cast<UINT>(rc), choice.path.c_str());
+  }
 }
 
 void DrillToolsDialog::ImportTools() {
@@ -460,9 +464,7 @@ int DrillToolsDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   HDC dc = static_cast<HDC>(item->hDC);
   const RECT& box = item->rcItem;
   if (item->itemAction & ODA_DRAWENTIRE) {
-    HBRUSH brush = CreateSolidBrush(GetBkColor(dc));
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
+    FillListEntry(dc, box, GetBkColor(dc));
     char text[kLineSize + 1] = "";
     if (SendMessage(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0) <= kLineSize)
       SendMessage(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
@@ -480,7 +482,7 @@ int DrillToolsDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
     return 1;
   }
   if (item->itemAction & ODA_SELECT) InvertRect(dc, &box);
-  if ((item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS)) DrawFocusRect(dc, &box);
+  if ((item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS)) DrawListEntryFocus(item);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "board/dialogs/dxf_dialogs.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -72,14 +73,18 @@ bool DxfUnitsDialog::ReadUnits(double* inches) {
   char text[kMultipleSize + 1] = "";
   GetItemText(kMultipleId, text, sizeof text);
   const double count = std::atof(text);
-  if (!(count > 0)) {
+  const std::string unit = ComboSelectedLine(m_unitComboId, kMultipleSize + 1);
+  const double length = DxfUnitInches(unit.c_str(), count);
+  // "inf" or a number past the double's range reads as infinite, and a
+  // length too small to be inverted gives an infinite scale: either would
+  // put infinite coordinates into the board or the DXF file, so they are
+  // refused as text that is no number is.
+  if (!(count > 0) || !std::isfinite(count) || (length > 0 && !std::isfinite(1.0 / length))) {
     MsgBoxWarningId(PCB_DXF_TEXT_BAD_UNITS, nullptr);
     return false;
   }
-  const std::string unit = ComboSelectedLine(m_unitComboId, kMultipleSize + 1);
   g_dxfUnitMultiple.Set(text);
   g_dxfUnits.Set(unit.c_str());
-  const double length = DxfUnitInches(unit.c_str(), count);
   if (!(length > 0)) {
     MsgBoxWarningId(PCB_DXF_TEXT_BAD_UNITS, nullptr);
     return false;

@@ -8,10 +8,11 @@
 //
 // The unit is the unit multiple typed (a count) of "inch", "mil", "cm" or
 // "mm", kept in DXFUnitMultiple and DXFUnits. A multiple that reads as 0
-// or less (also text that is no number) is refused with "Invalid number
-// for units. The number must be non-zero." and the dialog stays open with
-// the settings as they were: a negative length of a unit would only turn
-// or mirror the drawing.
+// or less, or as infinite (also text that is no number), is refused with
+// "Invalid number for units. The number must be non-zero." and the dialog
+// stays open with the settings as they were: a negative length of a unit
+// would only turn or mirror the drawing, an infinite one would put
+// infinite coordinates into the board or the file.
 #pragma once
 
 #include <vector>
@@ -55,7 +56,8 @@ class DxfUnitsDialog : public PCBDialog {
   // begins with DXFUnits selected, else DXFUnits becomes "inch".
   void ShowUnits();
   // The length of one DXF unit in inches into *inches: true. false (the
-  // warning shown, nothing changed) for a multiple of 0 or less; false too
+  // warning shown, nothing changed) for a multiple of 0 or less, or one
+  // that is infinite or makes a length with no finite inverse; false too
   // for a unit that is none of the four (the settings then already hold
   // the texts), also with the warning.
   bool ReadUnits(double* inches);

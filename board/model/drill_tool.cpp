@@ -110,7 +110,6 @@ int PCBDrillTool::ParseRecord(const char* line) {
     }
   }
   if (code == 0 && !valid) code = PCB_DRILL_MSG_OUT_OF_RANGE;
-  if (code != 0) BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
   return code;
 }
 
@@ -120,6 +119,7 @@ char* PCBDrillTool::ReadRecord(CManagedFile* file, char* line, int size, int* st
   code = 0;
   if (file == nullptr || line == nullptr || size <= 0) return line;
   code = ParseRecord(line);
+  if (code != 0) BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
   int readCode = 0;
   char* next = file->ReadLine(line, size, &readCode);
   if (code == 0 && readCode != 0) code = readCode;

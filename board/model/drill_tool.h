@@ -65,8 +65,8 @@ class PCBDrillTool {
   // reads as 0. Answers the line after it (null at the end of the file);
   // *status: 0, the error, or the file's read error.
   char* ReadRecord(CManagedFile* file, char* line, int size, int* status);
-  // The same reading of one "*drill" line alone: 0 or the error (reported
-  // as ReadRecord reports it).
+  // The same reading of one "*drill" line alone: 0 or the error, which is
+  // not reported (a tool file's import stops at a bad record silently).
   int ParseRecord(const char* line);
   // The pair counts in the order the pairs were first counted; empty when
   // the tool has none.

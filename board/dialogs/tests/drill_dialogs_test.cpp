@@ -6,7 +6,9 @@
 // "%s %d %g %d %d %s".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "board/dialogs/drill_dialogs.h"
+#include "board/model/board_diag_reporter.h"
 #include "board/model/cam_settings.h"
 #include "board/model/drill_tools.h"
 #include "board/model/environment.h"
@@ -21,8 +24,10 @@
 #include "board/model/pcb_item.h"
 #include "board/model/style_lists.h"
 #include "common/file_choice_record.h"
+#include "common/mvrecord.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -53,6 +58,25 @@ class ChoosingDialogs : public CCommandDialogs {
   }
   std::string path;
   std::vector<int> titles;
+};
+
+// Keeps what the board reporter would send to the message viewer.
+class KeptReports : public CMessageViewerClient {
+ public:
+  KeptReports() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {
+    SetDesign("b.tza", nullptr, FALSE);
+    records.clear();
+    m_previous = BoardDiagReporter().SetViewerClient(this);
+  }
+  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    records.emplace_back(record);
+    return 1;
+  }
+  std::vector<std::string> records;
+
+ private:
+  CMessageViewerClient* m_previous = nullptr;
 };
 
 void Press(HWND dialog, int id) { SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -127,16 +151,22 @@ class DrillTools : public testing::Test {
 };
 
 TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports) {
+  // The symbols follow the order the settings give: by count (ties by
+  // diameter) 0.03, 0.0625, 0.015; by tool code reversed T3, T2, T1.
   const struct {
+    std::uint32_t order;
     bool plus;
     std::vector<std::string> tools;
   } cases[] = {
-      {true, {"T1 0.015 + 2", "T2 0.03 A 1", "T3 0.0625 B 1"}},
-      {false, {"T1 0.015 A 2", "T2 0.03 B 1", "T3 0.0625 C 1"}},
+      {PCB_CAM_SYMBOL_D, true, {"T1 0.015 + 2", "T2 0.03 A 1", "T3 0.0625 B 1"}},
+      {PCB_CAM_SYMBOL_D, false, {"T1 0.015 A 2", "T2 0.03 B 1", "T3 0.0625 C 1"}},
+      {PCB_CAM_SYMBOL_C, true, {"T1 0.015 B 2", "T2 0.03 + 1", "T3 0.0625 A 1"}},
+      {PCB_CAM_SYMBOL_T | PCB_CAM_SYMBOL_R, false, {"T1 0.015 C 2", "T2 0.03 B 1", "T3 0.0625 A 1"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.plus);
+    SCOPED_TRACE(testing::Message() << c.order << " " << c.plus);
     design.GetDrillList()->Clear();
+    design.GetCamSettings().flags = c.order;
     std::vector<std::string> before, after;
     D dialog(&design, &dialogs, &design.GetEnvironment());
     Run(dialog, [&](HWND hwnd) {
@@ -148,14 +178,14 @@ TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports
     // Only diameter and count before: blanks in the code, feed and speed
     // columns, no symbol column.
     EXPECT_EQ(before, (std::vector<std::string>{" | | |2", " | | |1", " | | |1"}));
-    EXPECT_EQ(after.front(), std::string("T1| | |2|") + (c.plus ? "+" : "A"));
+    EXPECT_EQ(after.front(), std::string("T1| | |2|") + c.tools.front().substr(9, 1));
     EXPECT_EQ(Tools(design), c.tools);
-    EXPECT_EQ(design.GetCamSettings().flags & kCamSymbolBits,
-              PCB_CAM_SYMBOL_D | (c.plus ? PCB_CAM_SYMBOL_PLUS : 0u));
+    EXPECT_EQ(design.GetCamSettings().flags & kCamSymbolBits, c.order | (c.plus ? PCB_CAM_SYMBOL_PLUS : 0u));
   }
 
   // Export (the "+" run again): one line per coded tool, in list order.
   design.GetDrillList()->Clear();
+  design.GetCamSettings().flags = PCB_CAM_SYMBOL_D;
   dialogs.path = dir.host("tools.tdf");
   D dialog(&design, &dialogs, &design.GetEnvironment());
   Run(dialog, [&](HWND hwnd) {
@@ -167,19 +197,46 @@ TEST_F(DrillTools, AutoGivesCodesByDiameterAndSymbolsInTheChosenOrderThenExports
   EXPECT_EQ(dialogs.titles, (std::vector<int>{D::kExportTitle}));
   EXPECT_TRUE(td::MessageBoxLog().empty());
 
-  // A file that cannot be made is reported with its path; nothing is left.
-  dialogs.path = dir.host("missing-folder/tools.tdf");
-  D again(&design, &dialogs, &design.GetEnvironment());
-  Run(again, [&](HWND hwnd) { Press(hwnd, D::kExportId); }, IDCANCEL);
-  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
-  EXPECT_NE(td::MessageBoxLog()[0].find(dialogs.path), std::string::npos) << td::MessageBoxLog()[0];
-  EXPECT_FALSE(std::ifstream(dialogs.path).good());
+  // A failed export is reported with its path and leaves the earlier file
+  // as it was, with nothing beside it. 805: the folder does not exist;
+  // 801: the three lines (63 bytes) do not fit under a limit of 32 bytes.
+  const struct {
+    const char* target;
+    unsigned long sizeLimit;  // 0: none
+    const char* box;          // followed by the path
+    const char* folderAfter;  // the target folder's files
+  } failures[] = {
+      {"missing-folder/tools.tdf", 0, "Cannot open file: ", ""},
+      {"out/tools.tdf", 32, "Unable to write to disk:  check if disk is full ", "tools.tdf"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.target);
+    td::ClearMessageBoxLog();
+    dir.write("out/tools.tdf", "earlier\n");
+    dialogs.path = dir.host(f.target);
+    D again(&design, &dialogs, &design.GetEnvironment());
+    Run(again, [&](HWND hwnd) {
+      if (f.sizeLimit != 0)
+        EXPECT_TRUE(kstv::testing::WithFileSizeLimit(f.sizeLimit, [&] { Press(hwnd, D::kExportId); }));
+      else
+        Press(hwnd, D::kExportId);
+    }, IDCANCEL);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find(f.box + dialogs.path), std::string::npos) << td::MessageBoxLog()[0];
+    const std::filesystem::path folder = std::filesystem::path(dialogs.path).parent_path();
+    std::string names;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += (names.empty() ? "" : " ") + entry.path().filename().string();
+    EXPECT_EQ(names, f.folderAfter);
+    EXPECT_EQ(Read(dir.host("out/tools.tdf")), "earlier\n");
+  }
 }
 
 TEST_F(DrillTools, ImportReplacesTheDefinitionsAndStopsAtABadRecord) {
   // The first line is longer than 1023 characters: its tail, which looks
   // like a record, is passed over. The fourth line's diameter is no
-  // number: reading ends there and T8 never comes.
+  // number: reading ends there and T8 never comes, without a message.
   const std::string tail = " *drill 9 0.0625 0 0";
   std::ofstream(dir.host("in.tdf")) << "junk " << std::string(1100, 'x') << tail << "\n"
                                     << "*drill 5 0.015 30 40 X\n"
@@ -191,8 +248,11 @@ TEST_F(DrillTools, ImportReplacesTheDefinitionsAndStopsAtABadRecord) {
   design.GetDrillList()->GetAt(0)->tCode = 3;  // the 0.03 tool
   dialogs.path = dir.host("in.tdf");
   D dialog(&design, &dialogs, &design.GetEnvironment());
+  KeptReports reports;
   Run(dialog, [&](HWND hwnd) { Press(hwnd, D::kImportId); });
   EXPECT_EQ(dialogs.titles, (std::vector<int>{D::kImportTitle}));
+  EXPECT_TRUE(reports.records.empty()) << reports.records.front();
+  EXPECT_TRUE(td::MessageBoxLog().empty());
   // In diameter order: T5 takes the board's 0.015 holes, T6 drills none.
   EXPECT_EQ(Tools(design), (std::vector<std::string>{"T5 0.015 X 2", "T0 0.03 - 1", "T0 0.0625 - 1", "T6 0.1 A 0"}));
   EXPECT_EQ(design.GetDrillList()->GetAt(0)->feed, 30);
@@ -242,6 +302,38 @@ TEST_F(DrillTools, AddRefusesTakenCodesAndDiametersAndDefinesABoardDiameter) {
   EXPECT_EQ(lines, (std::vector<std::string>{"T5|30| |2|+", " | | |1", " | | |1"}));
   EXPECT_EQ(feedAfter, "30");
   EXPECT_EQ(Tools(design), (std::vector<std::string>{"T0 0.015 - 2", "T0 0.03 - 1", "T0 0.0625 - 1"}));
+}
+
+TEST_F(DrillTools, ChangeMovesADefinitionOntoABoardDiameterAndDeleteDropsAToolWithoutHoles) {
+  std::vector<std::vector<std::string>> steps;
+  D dialog(&design, &dialogs, &design.GetEnvironment());
+  Run(dialog, [&](HWND hwnd) {
+    // A new diameter: a line of its own, no count, "+" as the first symbol.
+    Type(hwnd, D::kDiameterId, "0.2in");
+    Type(hwnd, D::kTCodeId, "7");
+    Press(hwnd, D::kAddId);
+    steps.push_back(Lines(hwnd));
+    // Changed to a board diameter without a code: the tool without holes
+    // goes, the board's 0.03 line takes T7.
+    Type(hwnd, D::kDiameterId, "0.03in");
+    Press(hwnd, D::kChangeId);
+    steps.push_back(Lines(hwnd));
+    // A tool without holes added, then deleted: its line goes.
+    Type(hwnd, D::kDiameterId, "0.5in");
+    Type(hwnd, D::kTCodeId, "8");
+    Press(hwnd, D::kAddId);
+    steps.push_back(Lines(hwnd));
+    Press(hwnd, D::kDeleteId);
+    steps.push_back(Lines(hwnd));
+  });
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(steps, (std::vector<std::vector<std::string>>{
+                       {" | | |2", " | | |1", " | | |1", "T7| | | |+"},
+                       {" | | |2", "T7| | |1|+", " | | |1"},
+                       {" | | |2", "T7| | |1|+", " | | |1", "T8| | | |A"},
+                       {" | | |2", "T7| | |1|+", " | | |1"},
+                   }));
+  EXPECT_EQ(Tools(design), (std::vector<std::string>{"T0 0.015 - 2", "T7 0.03 + 1", "T0 0.0625 - 1"}));
 }
 
 TEST_F(DrillTools, ClearKeepsFeedsOfToolsWithHolesAndDropsTheOthersCancelKeepsTheDesign) {

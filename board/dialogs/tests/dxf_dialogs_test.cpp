@@ -79,6 +79,43 @@ void TypeUnits(HWND dialog, int comboId, const char* multiple, const char* unit)
 }
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
+// One line of list or combo id drawn whole by the dialog into a white
+// 200 x 16 bitmap; the pixels of row y come back.
+std::vector<COLORREF> DrawnRow(CDlgBase& dialog, HWND hwnd, int id, int line, int y) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 16);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SetBkColor(dc, RGB(255, 255, 255));
+  DRAWITEMSTRUCT item{};
+  item.CtlID = static_cast<UINT>(id);
+  item.itemID = static_cast<UINT>(line);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(hwnd, id);
+  item.hDC = dc;
+  item.rcItem = RECT{0, 0, 200, 16};
+  dialog.OnDrawItem(id, &item);
+  std::vector<COLORREF> row;
+  for (int x = 0; x < 200; ++x) row.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return row;
+}
+// The columns of row whose colour is colour.
+std::vector<int> ColumnsOf(const std::vector<COLORREF>& row, COLORREF colour) {
+  std::vector<int> columns;
+  for (int x = 0; x < static_cast<int>(row.size()); ++x)
+    if (row[static_cast<std::size_t>(x)] == colour) columns.push_back(x);
+  return columns;
+}
+std::vector<int> Span(int from, int to) {
+  std::vector<int> columns;
+  for (int x = from; x < to; ++x) columns.push_back(x);
+  return columns;
+}
+
 class DxfDialogs : public testing::Test {
  protected:
   void SetUp() override {
@@ -154,6 +191,31 @@ TEST_F(DxfDialogs, AssignmentStartsByNameAndOffersOnlyGraphicLayers) {
     EXPECT_EQ(std::count(combo.begin(), combo.end(), std::string(signal)), 0) << signal;
 }
 
+// The DXF writer's own layer names ("%02i_%s", PCBDxfDevice::LayerName)
+// for every layer of the table, one of them named with an underscore of
+// its own: OK leaves each name on its layer when that layer takes
+// graphics, else on none (the rule: the name after its first underscore).
+TEST_F(DxfDialogs, TheWritersLayerNamesComeBackToTheirLayers) {
+  silk->SetName("Silk_Notes");
+  std::vector<std::pair<std::string, PCBLayer*>> expected;
+  for (int i = 0; i < table->GetCount(); ++i) {
+    PCBLayer* layer = table->GetAt(i);
+    const std::string name = PCBDxfDevice::LayerName(layer);
+    map.Set(name.c_str(), nullptr);
+    expected.emplace_back(name, layer->CheckPlacement(1, 0) != 0 ? layer : nullptr);
+  }
+  ASSERT_GT(expected.size(), 4u);
+  Assign dialog(table, &map, &import);
+  EXPECT_EQ(Run(dialog, [&](HWND hwnd) { Press(hwnd, IDOK); }), IDOK);
+  int onLayers = 0;
+  for (const auto& [name, layer] : expected) {
+    EXPECT_EQ(map.Lookup(name.c_str()), layer) << name;
+    onLayers += layer != nullptr;
+  }
+  EXPECT_GT(onLayers, 0);
+  EXPECT_NE(map.Lookup(PCBDxfDevice::LayerName(silk).c_str()), nullptr);
+}
+
 TEST_F(DxfDialogs, TheDestinationComboFollowsTheSelectionAndAssignsIt) {
   for (const char* name : {"SilkTop", "01_SilkTop", "Notes"}) map.Set(name, nullptr);
   std::vector<std::string> shown, after;
@@ -202,6 +264,11 @@ TEST_F(DxfDialogs, AssignmentUnitsAreReadOnOkAndRefusedWhenNotAboveZero) {
       {"0", "inch", false, 1.0},
       {"abc", "inch", false, 1.0},
       {"-1", "mm", false, 1.0},  // a negative length is refused as 0 is
+      // Infinite as read (atof), or a length whose inverse overflows
+      // (1e-320 inch: 1 / 1e-320 is past the double's 1.8e308).
+      {"inf", "inch", false, 1.0},
+      {"1e999", "mm", false, 1.0},
+      {"1e-320", "inch", false, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.multiple);
@@ -234,6 +301,51 @@ TEST_F(DxfDialogs, AssignmentUnitsAreReadOnOkAndRefusedWhenNotAboveZero) {
       EXPECT_EQ(map.Lookup("SilkTop"), nullptr);  // Cancel after the refusal: no destinations
     }
   }
+}
+
+// Where each list puts a line's swatch: in the assignment list 14 pixels
+// before the tab stop (the distance between the first two column markers,
+// measured here from the template), 12 wide, in the destination's colour
+// and none for a line without one; in the output list from 4 to 14 (the
+// strings 4 and 10). The destination combo's layer lines have a swatch,
+// "NONE" none. The swatch rows end one short of the item's bottom.
+TEST_F(DxfDialogs, EachListDrawsItsLinesSwatchInItsPlace) {
+  const COLORREF red = RGB(200, 10, 20);
+  silk->SetColour(200, 10, 20);
+  map.Set("A", silk);
+  map.Set("B", nullptr);
+  int tab = 0;
+  std::vector<int> assigned, unassigned, lastRow, comboSilk, comboNone;
+  Assign dialog(table, &map, &import);
+  Run(dialog, [&](HWND hwnd) {
+    RECT first{}, second{};
+    GetWindowRect(GetDlgItem(hwnd, 1201), &first);
+    GetWindowRect(GetDlgItem(hwnd, 1202), &second);
+    tab = second.left - first.left;
+    assigned = ColumnsOf(DrawnRow(dialog, hwnd, Assign::kListId, 0, 8), red);
+    lastRow = ColumnsOf(DrawnRow(dialog, hwnd, Assign::kListId, 0, 15), red);
+    unassigned = ColumnsOf(DrawnRow(dialog, hwnd, Assign::kListId, 1, 8), red);
+    const int silkLine = static_cast<int>(SendDlgItemMessage(
+        hwnd, Assign::kDestinationId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("SilkTop")));
+    comboSilk = ColumnsOf(DrawnRow(dialog, hwnd, Assign::kDestinationId, silkLine, 8), red);
+    comboNone = ColumnsOf(DrawnRow(dialog, hwnd, Assign::kDestinationId, 0, 8), red);
+  });
+  ASSERT_GT(tab, 14);
+  EXPECT_EQ(assigned, Span(tab - 14, tab - 2));
+  EXPECT_TRUE(lastRow.empty());
+  EXPECT_TRUE(unassigned.empty());
+  EXPECT_FALSE(comboSilk.empty());
+  EXPECT_TRUE(comboNone.empty());
+
+  PCBDxfDevice writer(nullptr);
+  writer.design = &design;
+  std::vector<PCBLayer*> layers{silk, table->GetTop()};
+  std::vector<int> output;
+  Options options(&writer, &layers);
+  Run(options, [&](HWND hwnd) {
+    output = ColumnsOf(DrawnRow(options, hwnd, Options::kListId, 0, 8), red);
+  });
+  EXPECT_EQ(output, Span(4, 14));
 }
 
 TEST_F(DxfDialogs, TheUnitComboTakesTheFirstLineTheSettingBegins) {
@@ -307,6 +419,7 @@ TEST_F(DxfDialogs, OutputOptionsHandBackTheChosenLayersAndTheScale) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Invalid number for units."), std::string::npos);
   EXPECT_STREQ(g_dxfUnitMultiple.m_value, "1");
+  EXPECT_STREQ(g_dxfUnits.m_value, "mm");
 }
 
 TEST_F(DxfDialogs, TheTextAndLineEndButtonsSetTheirSettingsAtTheClick) {
