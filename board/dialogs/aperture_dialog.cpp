@@ -104,19 +104,6 @@ void DropRestOfLongLine(CManagedFile* file, const char* line, int size) {
   if (line != nullptr && static_cast<int>(std::strlen(line)) >= size - 1) DropRestOfLine(file);
 }
 
-// The next line of the import, its line end cut off; null at the end of
-// the file or at a read error. Whether the line filled the buffer is seen
-// before the cut: a "\r" that took the last place leaves only its "\n" to
-// drop, which must not be read as an empty line ending the import.
-char* ReadImportLine(CManagedFile* file, char* line, int size) {
-  char* read = file->ReadLine(line, size, nullptr, true);
-  if (read == nullptr) return nullptr;
-  const bool filled = std::strchr(line, '\n') == nullptr && static_cast<int>(std::strlen(line)) >= size - 1;
-  line[std::strcspn(line, "\r\n")] = '\0';
-  if (filled) DropRestOfLine(file);
-  return read;
-}
-
 bool FirstTokenIs(const char* line, const char* word) {
   const char* p = line;
   while (*p == ' ' || *p == '\t') ++p;
@@ -399,10 +386,10 @@ void ApertureDialog::Import() {
   if (file.m_state == MF_STATE_FAILED) return;
   auto read = std::make_unique<PCBApertureList>();
   char line[kLineSize] = "";
-  char* at = ReadImportLine(&file, line, sizeof line);
+  char* at = file.ReadLineCut(line, sizeof line, nullptr, true);
   while (at != nullptr && !OnlySeparators(line)) {
     if (!FirstTokenIs(line, "*aperture")) {
-      at = ReadImportLine(&file, line, sizeof line);
+      at = file.ReadLineCut(line, sizeof line, nullptr, true);
       continue;
     }
     auto aperture = std::make_unique<PCBAperture>();
