@@ -321,6 +321,23 @@ char* CManagedFile::ReadLine(char* buffer, int size, int* code, bool raw) {
   }
 }
 
+char* CManagedFile::ReadLineCut(char* buffer, int size, int* code) {
+  for (;;) {
+    if (ReadLine(buffer, size, code, true) == nullptr) return nullptr;
+    const std::size_t length = std::strlen(buffer);
+    if (length == 0 || buffer[length - 1] != '\n') {
+      int c = 0;
+      while ((c = std::fgetc(m_stream)) != EOF && c != '\n') {
+      }
+    }
+    const char first = buffer[0];
+    if (first == '\n' || first == 26 || first == '#') continue;
+    buffer[std::strcspn(buffer, "\r\n")] = '\0';
+    if (buffer[0] == '\0') continue;
+    return buffer;
+  }
+}
+
 int CManagedFile::ReadChar() {
   if (Ready(0) != FILE_OK) return FILE_ERR_REOPEN;
   if (!ModeReads(m_mode)) return FILE_ERR_READ_MODE;

@@ -80,6 +80,10 @@ class CManagedFile {
   // error (*code 802 or 809). Unless raw, empty lines, lines beginning with
   // '#' and control-Z lines are skipped and the line end is cut off.
   char* ReadLine(char* buffer, int size, int* code = nullptr, bool raw = false);
+  // As ReadLine (not raw), but a line longer than size - 1 characters is cut
+  // there and the rest of it passed over, so that its tail never reads as
+  // a line of its own.
+  char* ReadLineCut(char* buffer, int size, int* code = nullptr);
   // The character read (EOF at the end), or 809 / 802.
   int ReadChar();
   int ChangeMode(const char* mode);

@@ -68,11 +68,9 @@ int PCBDrillTool::WriteRecord(CManagedFile* file) const {
   return file->Printf("%s %d %g %d %d\n", "*drill", tCode, diameter, feed, speed);
 }
 
-char* PCBDrillTool::ReadRecord(CManagedFile* file, char* line, int size, int* status) {
-  int ignored = 0;
-  int& code = status != nullptr ? *status : ignored;
-  code = 0;
-  if (file == nullptr || line == nullptr || size <= 0) return line;
+int PCBDrillTool::ParseRecord(const char* line) {
+  if (line == nullptr) return BOARD_MSG_FILE_END_OF_LINE;
+  int code = 0;
   int position = 0;
   char keyword[128];
   GetToken(keyword, sizeof keyword, line, &position);
@@ -107,6 +105,15 @@ char* PCBDrillTool::ReadRecord(CManagedFile* file, char* line, int size, int* st
   }
   if (code == 0 && !valid) code = PCB_DRILL_MSG_OUT_OF_RANGE;
   if (code != 0) BoardDiagReporter().ReportInContext(static_cast<UINT>(code), line);
+  return code;
+}
+
+char* PCBDrillTool::ReadRecord(CManagedFile* file, char* line, int size, int* status) {
+  int ignored = 0;
+  int& code = status != nullptr ? *status : ignored;
+  code = 0;
+  if (file == nullptr || line == nullptr || size <= 0) return line;
+  code = ParseRecord(line);
   int readCode = 0;
   char* next = file->ReadLine(line, size, &readCode);
   if (code == 0 && readCode != 0) code = readCode;

@@ -62,6 +62,9 @@ class PCBDrillTool {
   // reads as 0. Answers the line after it (null at the end of the file);
   // *status: 0, the error, or the file's read error.
   char* ReadRecord(CManagedFile* file, char* line, int size, int* status);
+  // The same reading of one "*drill" line alone: 0 or the error (reported
+  // as ReadRecord reports it).
+  int ParseRecord(const char* line);
   // The pair counts in the order the pairs were first counted; empty when
   // the tool has none.
   const std::vector<PCBDrillPairCount>& GetPairCounts() const { return m_pairs; }

@@ -25,6 +25,7 @@
 #include "board/render/window_canvas.h"
 #include "board/tools/connection_tool.h"
 #include "board/tools/cross_zovad_tool.h"
+#include "board/tools/dxf_import_tool.h"
 #include "board/tools/fill_tools.h"
 #include "board/tools/fp_feature_tools.h"
 #include "board/tools/graphic_tools.h"
@@ -151,6 +152,8 @@ void Save(PCBViewCore& core, CDocument* document) {
 }
 
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
+
+void ImportDxf(PCBViewCore& core, CDocument*) { RunOnce<PCBDxfImportCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
@@ -366,6 +369,7 @@ const PCBCommandRow kRows[] = {
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
+    {32794, ImportDxf, Rule::Enabled, 0, nullptr},
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},

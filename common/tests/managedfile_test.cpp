@@ -239,6 +239,21 @@ TEST_F(ManagedFileTest, ReadLineSkipsCommentsAndBlankLines) {
   EXPECT_EQ(w->Tell(&pos), FILE_ERR_READ_MODE);
 }
 
+TEST_F(ManagedFileTest, ReadLineCutDropsTheRestOfALongLine) {
+  // A buffer of 8 holds 7 characters: "abcdefg" exactly fits, the longer
+  // lines lose their tails (a tail that looks like a line, a comment or a
+  // blank line included), the skipping rules stay those of ReadLine.
+  const std::string text = "abcdefg\r\nabcdefgh*drill 1\n# long comment line\nx\r\n\n1234567#   \nlast-line-long";
+  tw.write("work/cut.txt", text);
+  auto f = Open("cut.txt", "rt");
+  char line[8];
+  int code = -1;
+  std::vector<std::string> got;
+  while (f->ReadLineCut(line, sizeof line, &code) != nullptr) got.push_back(line);
+  EXPECT_EQ(code, FILE_OK);
+  EXPECT_EQ(got, (std::vector<std::string>{"abcdefg", "abcdefg", "x", "1234567", "last-li"}));
+}
+
 TEST_F(ManagedFileTest, DestructorRemovesOnlyUnwrittenFilesItMade) {
   struct Case {
     const char* name;
