@@ -103,9 +103,7 @@ void MissingToken(const char* line, int* error) {
 // failure becomes the error.
 char* NextLine(CManagedFile* file, char* line, int size, int* error) {
   int code = 0;
-  char* next = nullptr;
-  do next = ReadCutLine(file, line, size, &code);
-  while (next != nullptr && (next[0] == '\0' || next[0] == '#' || next[0] == 26));
+  char* next = file->ReadLineCut(line, size, &code);
   if (code != 0 && *error == 0) *error = code;
   return next;
 }

@@ -34,12 +34,26 @@ bool IsUsable(const CManagedFile* file) {
   return file != nullptr && file->m_state != MF_STATE_FAILED && file->m_state != MF_STATE_CLOSED;
 }
 
-// The next line of file that is not empty (nor blanks only), as
-// ReadCutLine reads it. Null at the end or on an error (*code).
+// The next line of file that is not empty, without its line end, in
+// line (size bytes); a line longer than the buffer keeps its beginning and
+// the rest is passed over. Null at the end or on an error (*code).
 char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
   for (;;) {
-    char* at = ReadCutLine(file, line, size, code);
+    char* at = file->ReadLine(line, size, code, true);
     if (at == nullptr) return nullptr;
+    const std::size_t length = std::strlen(at);
+    if (length == 0 || at[length - 1] != '\n') {
+      // Cut short by the buffer (or the last line of the file without its
+      // end): the rest of the line is passed over.
+      int c = 0;
+      while ((c = file->ReadChar()) != EOF && c != '\n') {
+        if (c == FILE_ERR_REOPEN || c == FILE_ERR_READ_MODE) {
+          *code = c;
+          return nullptr;
+        }
+      }
+    }
+    at[std::strcspn(at, "\r\n")] = '\0';
     // Only an empty line (or one of blanks, whose first word is empty) is
     // passed over: any other first word that is neither the header nor the
     // section (a comment too) ends the library.

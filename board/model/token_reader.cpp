@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/filecodes.h"
-#include "common/managedfile.h"
-
 namespace {
 
 bool IsSeparator(char c, const char* separators) {
@@ -69,23 +66,4 @@ std::vector<std::string> QuotedFields(const char* text) {
     fields.push_back(field);
   }
   return fields;
-}
-
-char* ReadCutLine(CManagedFile* file, char* line, int size, int* code) {
-  char* at = file->ReadLine(line, size, code, true);
-  if (at == nullptr) return nullptr;
-  const std::size_t length = std::strlen(at);
-  if (length == 0 || at[length - 1] != '\n') {
-    // Cut short by the buffer (or the file's last line without its end):
-    // the rest of the line is passed over.
-    int c = 0;
-    while ((c = file->ReadChar()) != EOF && c != '\n') {
-      if (c == FILE_ERR_REOPEN || c == FILE_ERR_READ_MODE) {
-        *code = c;
-        return nullptr;
-      }
-    }
-  }
-  at[std::strcspn(at, "\r\n")] = '\0';
-  return at;
 }

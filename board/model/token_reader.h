@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class CManagedFile;
-
 // Reads the next token of line from *position into buffer (size bytes, the
 // token cut to size - 1 characters and always terminated) and answers the
 // token's length in the line: a length of size or more tells the caller
@@ -28,10 +26,3 @@ bool FirstWordIs(const char* line, const char* keyword);
 // The fields of text split at blanks and tabs, double quotes grouping
 // (the quotes are not kept).
 std::vector<std::string> QuotedFields(const char* text);
-
-// The next line of file as it stands (empty lines and comments too),
-// without its line end, in line (size bytes); a line longer than the
-// buffer keeps its beginning and the rest of it is passed over, so its
-// tail is never read as a line of its own. Null at the end or on an error
-// (*code).
-char* ReadCutLine(CManagedFile* file, char* line, int size, int* code);
