@@ -15,7 +15,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/program_title.h"
-#include "board/render/layer_list_line.h"
+#include "board/dialogs/dxf_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
 #include "common/msgbox.h"
@@ -77,11 +77,6 @@ double EditNumber(HWND dialog, int id) {
   char text[128] = "";
   GetDlgItemText(dialog, id, text, sizeof text);
   return std::atof(text);
-}
-
-int TextNumber(unsigned id, int fallback) {
-  const std::string text = StringTableText(id, 32);
-  return text.empty() ? fallback : std::atoi(text.c_str());
 }
 
 }  // namespace
@@ -424,8 +419,7 @@ void JobSetupDialog::Enable(int id, bool on) {
 }
 
 int JobSetupDialog::OnInitDialog() {
-  m_swatchOffset = TextNumber(kTextSwatchOffset, 4);
-  m_swatchWidth = TextNumber(kTextSwatchWidth, 10);
+  m_geometry = OutputLayerLineGeometry();
   char unit[32] = "";
   Units()->GetUnitName(unit, sizeof unit);
   for (int id : {kOriginLabelId, kCentreLabelId}) {
@@ -806,10 +800,7 @@ int JobSetupDialog::Accept() {
 
 int JobSetupDialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   if (id != kLayersId) return 0;
-  LayerLineGeometry geometry;
-  geometry.swatchOffset = m_swatchOffset;
-  geometry.swatchWidth = m_swatchWidth;
-  return DrawLayerListLine(item, geometry, m_table);
+  return DrawLayerListLine(item, m_geometry, m_table);
 }
 
 int JobSetupDialog::OnCommand(int id, WPARAM wParam) {

@@ -19,6 +19,7 @@
 
 #include "board/dialogs/pcb_dialog.h"
 #include "board/model/repaint_style.h"
+#include "board/render/layer_list_line.h"
 #include "common/command_dialogs.h"
 
 class PCBDesign;
@@ -50,8 +51,6 @@ enum PCBJobDialogText : unsigned {
   kTextAutoViewJob = 27232,    // "Auto Print View Job"
   kTextAutoViewFilterJob = 27233,  // "Auto Print View Job with Select Filter"
   kTextJobsWithoutPages = 27235,   // "One or more jobs have no pages defined. ..."
-  kTextSwatchOffset = 27238,   // "4"
-  kTextSwatchWidth = 27239,    // "10"
   kTextRecreateJobs = 27462,   // " If you add any layers to the design in the future, ..."
   kTextNoJobs = 27463,         // "Since no jobs were defined, ..."
   kTextNoPrintJobs = 27464,    // "Since no print jobs were defined, ..."
@@ -261,8 +260,8 @@ class JobSetupDialog : public PCBDialog {
   PCBJob* m_job = nullptr;
   PCBJobPage* m_page = nullptr;
   std::string m_initial;
-  int m_swatchOffset = 4;
-  int m_swatchWidth = 10;
+  // Where list 403 puts its swatches (the output set-up dialogs' layout).
+  LayerLineGeometry m_geometry;
   // Set while the dialog itself fills the edits, whose change
   // notifications are then no user edit.
   int m_showing = 0;

@@ -23,6 +23,7 @@
 #include "common/file_choice_record.h"
 #include "common/mvrecord.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -405,6 +406,46 @@ TEST_F(JobDialogs, PagesLayersAndClassesOfAPrintJob) {
   EXPECT_EQ(job->GetPage(1)->layers, (std::vector<std::string>{"SilkTop", "Solder"}));
   // Off: trace segments (2) and the four "other" bits (0x328).
   EXPECT_EQ(job->GetPage(1)->filter, PCBJobPage::kDefaultFilter & ~(0x2u | 0x328u));
+}
+
+// List 403 draws each layer line with the layer's colour swatch at
+// 4..13 pixels from the item's left (strings 27238 and 27239), the text
+// from 18 on; the pixel before the swatch keeps the background.
+TEST_F(JobDialogs, TheLayerLinesShowTheLayersColour) {
+  PCBLayer* top = design.GetLayerTable()->FirstOfKind(PCB_KIND_TOP);
+  top->SetColour(200, 10, 20);
+  AddJob(Jobs(), "Holes", PCB_JOB_DRILL, {{top->GetName()}});
+  COLORREF swatchLeft = 0, swatchRight = 0, before = 0, after = 0;
+  EXPECT_EQ(RunSetup([&](HWND hwnd) {
+    SelectLines(hwnd, S::kJobsId, {0});
+    ChooseLine(hwnd, S::kPagesId, 0);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SetBkColor(dc, RGB(255, 255, 255));
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = S::kLayersId;
+    item.itemID = 0;  // the first candidate: the top layer
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(hwnd, S::kLayersId);
+    item.hDC = dc;
+    item.rcItem = RECT{5, 2, 115, 17};
+    SendMessage(hwnd, WM_DRAWITEM, S::kLayersId, reinterpret_cast<LPARAM>(&item));
+    before = GetPixel(dc, 5 + 3, 8) & 0xFFFFFF;
+    swatchLeft = GetPixel(dc, 5 + 4, 8) & 0xFFFFFF;
+    swatchRight = GetPixel(dc, 5 + 13, 8) & 0xFFFFFF;
+    after = GetPixel(dc, 5 + 14, 8) & 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteDC(screen);
+  }, IDCANCEL), IDCANCEL);
+  EXPECT_EQ(swatchLeft, RGB(200, 10, 20));
+  EXPECT_EQ(swatchRight, RGB(200, 10, 20));
+  EXPECT_EQ(before, RGB(255, 255, 255));
+  EXPECT_EQ(after, RGB(255, 255, 255));
 }
 
 TEST_F(JobDialogs, AJobLeftWithoutPagesGoesAtOkWithItsMessage) {
