@@ -267,7 +267,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     }
   // The output job dialogs over what the output commands hand them; their
   // buttons open their neighbours through this table.
-  if (templateName && std::strcmp(templateName, kPrinterSetupTemplate) == 0) {
+  if (templateName && std::strcmp(templateName, JobSelectDialog::kPrinterSetupTemplate) == 0) {
     ShowPrintSetup();
     return IDOK;
   }

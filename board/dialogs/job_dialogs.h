@@ -34,13 +34,6 @@ inline constexpr const char kJobSelectPhotoplotTemplate[] = "DLGJOBSELECTPP";
 inline constexpr const char kJobSelectDrillTemplate[] = "DLGJOBSELECTNCD";
 inline constexpr const char kJobAutoTemplate[] = "DLGJOBAUTO";
 inline constexpr const char kJobSetupTemplate[] = "DLG_JOB_SETUP";
-// The set-up dialogs the selection dialog's buttons open, by template.
-inline constexpr const char kAperturesTemplate[] = "DLGAPERTURES";
-inline constexpr const char kPhotoplotFormatTemplate[] = "DLGPPFMT";
-inline constexpr const char kDrillToolsTemplate[] = "DLGNCDTOOLS";
-inline constexpr const char kDrillFormatTemplate[] = "DLGNCDFMT";
-// The application's printer set-up, asked for through the same seam.
-inline constexpr const char kPrinterSetupTemplate[] = "PRINTSETUP";
 
 // The job dialogs' texts (job_dialogs.kres).
 enum PCBJobDialogText : unsigned {
@@ -139,6 +132,15 @@ class JobSelectDialog : public PCBDialog {
   static constexpr int kFitId = 107;
   static constexpr int kFullScaleId = 108;
   static constexpr int kBlackWhiteId = 109;
+
+  // The set-up dialogs the buttons open through the record's dialogs, by
+  // template (the dialogs' own headers name them too), and the
+  // application's printer set-up, asked for through the same seam.
+  static constexpr const char* kAperturesTemplate = "DLGAPERTURES";
+  static constexpr const char* kPhotoplotFormatTemplate = "DLGPPFMT";
+  static constexpr const char* kDrillToolsTemplate = "DLGNCDTOOLS";
+  static constexpr const char* kDrillFormatTemplate = "DLGNCDFMT";
+  static constexpr const char* kPrinterSetupTemplate = "PRINTSETUP";
 
   // The option flags.
   static constexpr std::uint32_t kPrintView = 0x1;

@@ -564,7 +564,7 @@ TEST_F(JobDialogs, TheDrillSelectionByNameAndItsButtons) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(lines, (std::vector<std::string>{"Holes"}));
   EXPECT_EQ(record.chosen, Jobs().GetAt(0));
-  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{kDrillToolsTemplate, kDrillFormatTemplate}));
+  EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGNCDTOOLS", "DLGNCDFMT"}));
   // Print the View: result 1 and no job.
   JobSelectDialog print(&record, PCB_JOB_PRINT);
   td::QueueDialogScript([&](HWND hwnd) { Press(hwnd, JobSelectDialog::kPrintViewId); });
