@@ -321,19 +321,20 @@ char* CManagedFile::ReadLine(char* buffer, int size, int* code, bool raw) {
   }
 }
 
-char* CManagedFile::ReadLineCut(char* buffer, int size, int* code) {
+char* CManagedFile::ReadLineCut(char* buffer, int size, int* code, bool skipNone) {
   for (;;) {
     if (ReadLine(buffer, size, code, true) == nullptr) return nullptr;
     const std::size_t length = std::strlen(buffer);
     if (length == 0 || buffer[length - 1] != '\n') {
+      // Cut short by the buffer (or the file's last line without its end).
       int c = 0;
       while ((c = std::fgetc(m_stream)) != EOF && c != '\n') {
       }
     }
     const char first = buffer[0];
-    if (first == '\n' || first == 26 || first == '#') continue;
     buffer[std::strcspn(buffer, "\r\n")] = '\0';
-    if (buffer[0] == '\0') continue;
+    if (skipNone) return buffer;
+    if (first == '\n' || first == 26 || first == '#' || buffer[0] == '\0') continue;
     return buffer;
   }
 }

@@ -82,8 +82,9 @@ class CManagedFile {
   char* ReadLine(char* buffer, int size, int* code = nullptr, bool raw = false);
   // As ReadLine (not raw), but a line longer than size - 1 characters is cut
   // there and the rest of it passed over, so that its tail never reads as
-  // a line of its own.
-  char* ReadLineCut(char* buffer, int size, int* code = nullptr);
+  // a line of its own. With skipNone every line comes back (cut, without
+  // its line end), empty and comment lines too.
+  char* ReadLineCut(char* buffer, int size, int* code = nullptr, bool skipNone = false);
   // The character read (EOF at the end), or 809 / 802.
   int ReadChar();
   int ChangeMode(const char* mode);

@@ -14,6 +14,8 @@
 #include "board/commands/style_commands.h"
 #include "board/dialogs/copy_definition_dialog.h"
 #include "board/dialogs/design_rules_dialog.h"
+#include "board/dialogs/drill_dialogs.h"
+#include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/find_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/job_dialogs.h"
@@ -37,6 +39,7 @@
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/dxf_import_tool.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -59,7 +62,6 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGNCDSTYLE", "Drill Symbol Display Format"},
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
@@ -263,6 +265,32 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, PCBFindRecord::kTemplate) == 0)
     if (auto* find = dynamic_cast<PCBFindRecord*>(record)) {
       FindDialog dialog(&find->criteria, &find->selectAll, &find->clearSelection);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The DXF import's layer assignment edits the command's map in place
+  // (Cancel leaves every name without a layer); the export's options hand
+  // back the chosen layers.
+  if (templateName && std::strcmp(templateName, DxfLayerAssignRecord::kTemplate) == 0)
+    if (auto* assign = dynamic_cast<DxfLayerAssignRecord*>(record)) {
+      DxfLayerAssignDialog dialog(assign->design != nullptr ? assign->design->GetLayerTable() : nullptr,
+                                  assign->layers, assign->import);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, DxfOutputOptionsRecord::kTemplate) == 0)
+    if (auto* options = dynamic_cast<DxfOutputOptionsRecord*>(record)) {
+      DxfOutputOptionsDialog dialog(options->writer, &options->layers);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The drill tools of the design, and the drill symbol style of the
+  // command's copy of the output settings.
+  if (templateName && std::strcmp(templateName, CDrillToolsRecord::kTemplate) == 0)
+    if (auto* tools = dynamic_cast<CDrillToolsRecord*>(record)) {
+      DrillToolsDialog dialog(tools->design, this);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, CDrillSymbolsRecord::kTemplate) == 0)
+    if (auto* symbols = dynamic_cast<CDrillSymbolsRecord*>(record)) {
+      DrillSymbolStyleDialog dialog(&symbols->settings);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The output job dialogs over what the output commands hand them; their

@@ -18,6 +18,7 @@
 
 #include "board/dialogs/pcb_dialog.h"
 #include "board/render/layer_list_line.h"
+#include "common/command_dialogs.h"
 
 class DxfImport;
 class LayerNameMap;
@@ -140,6 +141,14 @@ class DxfOutputOptionsDialog : public DxfUnitsDialog {
   PCBDxfDevice* m_writer;
   std::vector<PCBLayer*>* m_layers;
   LayerLineGeometry m_geometry;
+};
+
+// The DXF export command's exchange: the writer (layer table, scale) and
+// the layers offered, the chosen ones on the way out.
+struct DxfOutputOptionsRecord : CDialogRecord {
+  static constexpr const char* kTemplate = kDxfOutputOptionsTemplate;
+  PCBDxfDevice* writer = nullptr;
+  std::vector<PCBLayer*> layers;
 };
 
 // The swatch offset and width of the output set-up dialogs' layer lists

@@ -15,6 +15,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
 #include "board/model/program_title.h"
+#include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/dxf_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
@@ -373,14 +374,18 @@ int JobSelectDialog::OnButton(int id) {
       FillList();
       return 0;
     }
+    case kToolsId: {
+      CDrillToolsRecord tools;
+      tools.design = m_record->design;
+      if (m_record->dialogs != nullptr) m_record->dialogs->RunDialog(CDrillToolsRecord::kTemplate, &tools);
+      return 0;
+    }
     case kAperturesId:
     case kPlotFormatId:
-    case kToolsId:
     case kDrillFormatId:
     case kPrinterId: {
-      const char* name = id == kAperturesId    ? kAperturesTemplate
-                         : id == kPlotFormatId ? kPhotoplotFormatTemplate
-                         : id == kToolsId      ? kDrillToolsTemplate
+      const char* name = id == kAperturesId     ? kAperturesTemplate
+                         : id == kPlotFormatId  ? kPhotoplotFormatTemplate
                          : id == kDrillFormatId ? kDrillFormatTemplate
                                                 : kPrinterSetupTemplate;
       if (m_record->dialogs != nullptr) m_record->dialogs->RunDialog(name, m_record);

@@ -135,10 +135,11 @@ class JobSelectDialog : public PCBDialog {
 
   // The set-up dialogs the buttons open through the record's dialogs, by
   // template (the dialogs' own headers name them too), and the
-  // application's printer set-up, asked for through the same seam.
+  // application's printer set-up, asked for through the same seam. The
+  // drill tools get their own record (drill_dialogs.h); the others are
+  // handed this dialog's record.
   static constexpr const char* kAperturesTemplate = "DLGAPERTURES";
   static constexpr const char* kPhotoplotFormatTemplate = "DLGPPFMT";
-  static constexpr const char* kDrillToolsTemplate = "DLGNCDTOOLS";
   static constexpr const char* kDrillFormatTemplate = "DLGNCDFMT";
   static constexpr const char* kPrinterSetupTemplate = "PRINTSETUP";
 

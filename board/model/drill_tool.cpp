@@ -61,6 +61,12 @@ bool NextInteger(const char* line, int* position, std::int32_t* value, bool* num
 
 }  // namespace
 
+void PCBDrillTool::TakeCounts(const PCBDrillTool& other) {
+  hitCount = other.hitCount;
+  platedCount = other.platedCount;
+  m_pairs = other.m_pairs;
+}
+
 int PCBDrillTool::WriteRecord(CManagedFile* file) const {
   if (file == nullptr) return 1;
   if (!(diameter > 0.0) || (tCode <= 0 && m_symbol.empty())) return 0;

@@ -50,6 +50,9 @@ class PCBDrillTool {
   void CountHole(int plated, std::int32_t firstLayer, std::int32_t lastLayer);
   // No holes counted: both counts 0 and no pair counts.
   void ResetCounts();
+  // The holes other counted (both counts and the pair counts) become this
+  // tool's.
+  void TakeCounts(const PCBDrillTool& other);
 
   // The board file's line of the tool, "*drill" T code, diameter, feed,
   // speed and the symbol when there is one; written only for a diameter

@@ -39,21 +39,8 @@ bool IsUsable(const CManagedFile* file) {
 // the rest is passed over. Null at the end or on an error (*code).
 char* ReadWholeLine(CManagedFile* file, char* line, int size, int* code) {
   for (;;) {
-    char* at = file->ReadLine(line, size, code, true);
+    char* at = file->ReadLineCut(line, size, code, true);
     if (at == nullptr) return nullptr;
-    const std::size_t length = std::strlen(at);
-    if (length == 0 || at[length - 1] != '\n') {
-      // Cut short by the buffer (or the last line of the file without its
-      // end): the rest of the line is passed over.
-      int c = 0;
-      while ((c = file->ReadChar()) != EOF && c != '\n') {
-        if (c == FILE_ERR_REOPEN || c == FILE_ERR_READ_MODE) {
-          *code = c;
-          return nullptr;
-        }
-      }
-    }
-    at[std::strcspn(at, "\r\n")] = '\0';
     // Only an empty line (or one of blanks, whose first word is empty) is
     // passed over: any other first word that is neither the header nor the
     // section (a comment too) ends the library.

@@ -6,6 +6,7 @@
 
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
+#include "board/render/swatch_list_entry.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/window/window.h"
@@ -79,16 +80,7 @@ int DrawLayerListLine(const DRAWITEMSTRUCT* record, const LayerLineGeometry& geo
   const std::string text = LineText(record);
   const PCBLayer* layer = layerOf ? layerOf(FirstField(text).c_str()) : nullptr;
   if (record->itemAction & ODA_DRAWENTIRE) {
-    const COLORREF background = GetBkColor(dc);
-    HBRUSH brush = CreateSolidBrush(background);
-    HPEN pen = CreatePen(PS_SOLID, 1, background);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    FillListEntry(dc, box, GetBkColor(dc));
     DrawText(dc, box, geometry, text);
     if (layer != nullptr) {
       HBRUSH swatch = CreateSolidBrush(PALETTERGB(layer->GetRed(), layer->GetGreen(), layer->GetBlue()));

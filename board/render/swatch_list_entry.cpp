@@ -33,6 +33,18 @@ int PlainOf(int kind) { return kind == SWATCH_COLOUR ? 0 : 1; }
 
 }  // namespace
 
+void FillListEntry(HDC hdc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldBrush = SelectObject(hdc, brush);
+  HGDIOBJ oldPen = SelectObject(hdc, pen);
+  Rectangle(hdc, r.left, r.top, r.right, r.bottom);
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
 void DrawListEntryFocus(const DRAWITEMSTRUCT* record) {
   if (record == nullptr) return;
   DrawFocusRect(DcOf(record), &record->rcItem);
@@ -63,16 +75,7 @@ int DrawSwatchListEntry(const DRAWITEMSTRUCT* record, const char* text, int kind
       lastBackground = GetSysColor(COLOR_WINDOW);
       SetBkColor(hdc, lastBackground);
     }
-    COLORREF background = GetBkColor(hdc);
-    HBRUSH brush = CreateSolidBrush(background);
-    HPEN pen = CreatePen(PS_SOLID, 1, background);
-    HGDIOBJ oldBrush = SelectObject(hdc, brush);
-    HGDIOBJ oldPen = SelectObject(hdc, pen);
-    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    SelectObject(hdc, oldBrush);
-    SelectObject(hdc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    FillListEntry(hdc, r, GetBkColor(hdc));
 
     TextOut(hdc, r.left + d + w + 1, r.top, text, static_cast<int>(std::strlen(text)));
 

@@ -23,6 +23,10 @@ int DrawSwatchListEntry(const DRAWITEMSTRUCT* record, const char* text, int kind
 // keeps its colour). w is the swatch width, d its indent.
 void InvertSwatchListEntry(const DRAWITEMSTRUCT* record, int w, int d, int plain);
 
+// Fills rectangle r (its right and bottom edges left out) with a brush
+// and a pen of colour, as an owner-drawn entry clears its place.
+void FillListEntry(HDC hdc, const RECT& r, COLORREF colour);
+
 // The dotted focus rectangle over the entry (drawn by exclusive or: twice
 // removes it).
 void DrawListEntryFocus(const DRAWITEMSTRUCT* record);

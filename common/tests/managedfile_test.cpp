@@ -252,6 +252,11 @@ TEST_F(ManagedFileTest, ReadLineCutDropsTheRestOfALongLine) {
   while (f->ReadLineCut(line, sizeof line, &code) != nullptr) got.push_back(line);
   EXPECT_EQ(code, FILE_OK);
   EXPECT_EQ(got, (std::vector<std::string>{"abcdefg", "abcdefg", "x", "1234567", "last-li"}));
+  // Skipping none: the comment and the empty line come back too.
+  ASSERT_EQ(f->Seek(0, SEEK_SET), FILE_OK);
+  got.clear();
+  while (f->ReadLineCut(line, sizeof line, &code, true) != nullptr) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"abcdefg", "abcdefg", "# long ", "x", "", "1234567", "last-li"}));
 }
 
 TEST_F(ManagedFileTest, DestructorRemovesOnlyUnwrittenFilesItMade) {

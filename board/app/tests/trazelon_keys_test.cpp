@@ -24,6 +24,8 @@
 #include "board/commands/footprint_problem_command.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/dialogs/design_rules_dialog.h"
+#include "board/dialogs/drill_dialogs.h"
+#include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/reports_dialog.h"
@@ -40,6 +42,9 @@
 #include "board/model/pcb_attribute.h"
 #include "board/model/drc_error.h"
 #include "board/model/layer.h"
+#include "board/model/layer_name_map.h"
+#include "board/output/dxf_device.h"
+#include "board/tools/dxf_import_tool.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "board/view/pcb_view.h"
@@ -359,8 +364,7 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
 // Cancel keeps them and the board unmodified; Delete then OK leaves the
 // board one and marks it changed. A dialog the program does not have yet
 // is said under its caption (the program's name for a template no command
-// of the table names), and the command ends as cancelled: Drill Symbols
-// keeps the board's output settings.
+// of the table names), and the command ends as cancelled.
 TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCaption) {
   const int before = design_->GetPadstackDefinitions().Count();
   ASSERT_EQ(before, 2);
@@ -408,16 +412,67 @@ TEST_F(TrazelonKeys, F4EditsPadstacksAndADialogTheProgramLacksIsSaidUnderItsCapt
   EXPECT_EQ(saved.find("@padStack SMD "), std::string::npos);
   EXPECT_EQ(saved.find("@padStack VIA40 "), std::string::npos);
 
-  // Configure's Drill Symbols likewise keeps the board's output settings.
+  // Configure's Drill Symbols opens its dialog over a copy of the board's
+  // output settings: Cancel keeps them and the board unmodified; OK with
+  // a scale of 2 stores it and marks the board changed.
   const int changed = design_->GetModifiedState();
+  ASSERT_EQ(changed, 0);  // just saved
   const PCBCamSettings cam = design_->GetCamSettings();
   kstv::testdriver::ClearMessageBoxLog();
+  std::string symbolCaption;
+  kstv::testdriver::QueueDialogScript([&symbolCaption](HWND dialog) {
+    char text[128] = "";
+    GetWindowText(dialog, text, sizeof text);
+    symbolCaption = text;
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
   SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
   Pump();
-  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], "Drill Symbol Display Format|This dialog is not available in this version.");
+  EXPECT_EQ(symbolCaption, "Drill Symbol Display Format");
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   EXPECT_TRUE(design_->GetCamSettings() == cam);
   EXPECT_EQ(design_->GetModifiedState(), changed);
+  kstv::testdriver::QueueDialogScript([](HWND dialog) {
+    SetDlgItemText(dialog, DrillSymbolStyleDialog::kScaleId, "2");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32923, 0);
+  Pump();
+  EXPECT_EQ(design_->GetCamSettings().symbolSize, 2.0);
+  EXPECT_NE(design_->GetModifiedState(), 0);
+
+  // The output set-up dialogs whose commands come later open in the
+  // program under their own captions.
+  CDrillToolsRecord tools;
+  tools.design = design_;
+  PCBDxfDevice writer(nullptr);
+  writer.design = design_;
+  DxfOutputOptionsRecord dxfOptions;
+  dxfOptions.writer = &writer;
+  LayerNameMap names;
+  DxfLayerAssignRecord assign;
+  assign.design = design_;
+  assign.layers = &names;
+  const struct {
+    const char* templateName;
+    CDialogRecord* record;
+    const char* caption;
+  } outputs[] = {{CDrillToolsRecord::kTemplate, &tools, "NCD Tool Definitions"},
+                 {DxfOutputOptionsRecord::kTemplate, &dxfOptions, "DXF Output Options"},
+                 {DxfLayerAssignRecord::kTemplate, &assign, "DXF Layer Assignment"}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.templateName);
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&caption](HWND dialog) {
+      char text[128] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(output.templateName, output.record), IDCANCEL);
+    EXPECT_EQ(caption, output.caption);
+  }
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 
   kstv::testdriver::ClearMessageBoxLog();
   CDialogRecord record;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/job_dialogs.h"
 #include "board/model/cam_settings.h"
 #include "board/model/environment.h"
@@ -111,6 +112,7 @@ class ScriptedDialogs : public CCommandDialogs {
  public:
   int RunDialog(const char* templateName, CDialogRecord* record) override {
     asked.push_back(templateName);
+    if (auto* tools = dynamic_cast<CDrillToolsRecord*>(record)) toolsDesigns.push_back(tools->design);
     auto* choice = dynamic_cast<CFileChoiceRecord*>(record);
     if (choice == nullptr || paths.empty()) return IDCANCEL;
     choices.push_back(*choice);
@@ -121,6 +123,7 @@ class ScriptedDialogs : public CCommandDialogs {
   std::vector<std::string> paths;
   std::vector<std::string> asked;
   std::vector<CFileChoiceRecord> choices;
+  std::vector<PCBDesign*> toolsDesigns;
 };
 
 // The texts the board reporter sends, kept instead of sent.
@@ -565,6 +568,7 @@ TEST_F(JobDialogs, TheDrillSelectionByNameAndItsButtons) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Holes"}));
   EXPECT_EQ(record.chosen, Jobs().GetAt(0));
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"DLGNCDTOOLS", "DLGNCDFMT"}));
+  EXPECT_EQ(dialogs.toolsDesigns, (std::vector<PCBDesign*>{&design}));
   // Print the View: result 1 and no job.
   JobSelectDialog print(&record, PCB_JOB_PRINT);
   td::QueueDialogScript([&](HWND hwnd) { Press(hwnd, JobSelectDialog::kPrintViewId); });
