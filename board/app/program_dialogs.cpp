@@ -10,6 +10,7 @@
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/settings_commands.h"
+#include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/attribute_dialog.h"
 #include "board/commands/style_commands.h"
 #include "board/dialogs/copy_definition_dialog.h"
@@ -18,6 +19,7 @@
 #include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/find_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
+#include "board/dialogs/format_dialogs.h"
 #include "board/dialogs/job_dialogs.h"
 #include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
@@ -187,6 +189,28 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CTraceStylesRecord::kTemplate) == 0)
     if (auto* styles = dynamic_cast<CTraceStylesRecord*>(record)) {
       TraceStyleDialog dialog(&styles->edited, styles->design);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The aperture command's working set: Export and Import choose their
+  // files through the program's file dialog unless the command gave its own.
+  if (templateName && std::strcmp(templateName, PCBApertureSetRecord::kTemplate) == 0)
+    if (auto* set = dynamic_cast<PCBApertureSetRecord*>(record)) {
+      CCommandDialogs* given = set->dialogs;
+      if (given == nullptr) set->dialogs = this;
+      ApertureDialog dialog(set);
+      const int answer = dialog.DoModal(DialogOwner());
+      set->dialogs = given;
+      return answer == IDOK ? IDOK : IDCANCEL;
+    }
+  // The format commands' CAM settings, edited in place on OK.
+  if (templateName && std::strcmp(templateName, kPhotoplotFormatTemplate) == 0)
+    if (auto* format = dynamic_cast<PCBCamFormatRecord*>(record); format && format->cam) {
+      PhotoplotFormatDialog dialog(format->cam);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  if (templateName && std::strcmp(templateName, kDrillFormatTemplate) == 0)
+    if (auto* format = dynamic_cast<PCBCamFormatRecord*>(record); format && format->cam) {
+      DrillFormatDialog dialog(format->cam);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The snap grid command's working grid and list.

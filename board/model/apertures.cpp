@@ -200,6 +200,11 @@ PCBAperture* PCBApertureList::GetAt(int index) const {
   return m_apertures[static_cast<std::size_t>(index)].get();
 }
 
+void PCBApertureList::RemoveAt(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  m_apertures.erase(m_apertures.begin() + index);
+}
+
 void PCBApertureList::Append(PCBAperture* aperture) {
   if (aperture != nullptr) m_apertures.emplace_back(aperture);
 }

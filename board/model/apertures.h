@@ -139,6 +139,8 @@ class PCBApertureList {
   // Ascending D code order (equal D codes keep their order).
   void SortByDCode();
   void DeleteAll() { m_apertures.clear(); }
+  // Deletes the definition at index; nothing outside the list.
+  void RemoveAt(int index);
 
  private:
   std::vector<std::unique_ptr<PCBAperture>> m_apertures;

@@ -12,6 +12,7 @@
 #include "board/model/environment.h"
 #include "board/model/pcb_units.h"
 #include "common/msgbox.h"
+#include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
