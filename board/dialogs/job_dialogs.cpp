@@ -14,9 +14,13 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
+#include "board/output/aperture_collector.h"
+#include "board/output/aperture_usage.h"
 #include "board/model/program_title.h"
+#include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/dxf_dialogs.h"
+#include "board/dialogs/format_dialogs.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
 #include "common/msgbox.h"
@@ -380,19 +384,35 @@ int JobSelectDialog::OnButton(int id) {
       if (m_record->dialogs != nullptr) m_record->dialogs->RunDialog(CDrillToolsRecord::kTemplate, &tools);
       return 0;
     }
-    case kAperturesId:
+    case kAperturesId: RunApertures(); return 0;
     case kPlotFormatId:
-    case kDrillFormatId:
-    case kPrinterId: {
-      const char* name = id == kAperturesId     ? kAperturesTemplate
-                         : id == kPlotFormatId  ? kPhotoplotFormatTemplate
-                         : id == kDrillFormatId ? kDrillFormatTemplate
-                                                : kPrinterSetupTemplate;
-      if (m_record->dialogs != nullptr) m_record->dialogs->RunDialog(name, m_record);
+    case kDrillFormatId: {
+      if (m_record->design == nullptr || m_record->dialogs == nullptr) return 0;
+      PCBCamFormatRecord format;
+      format.cam = &m_record->design->GetCamSettings();
+      m_record->dialogs->RunDialog(id == kPlotFormatId ? kPhotoplotFormatTemplate : kDrillFormatTemplate, &format);
       return 0;
     }
+    case kPrinterId:
+      if (m_record->dialogs != nullptr) m_record->dialogs->RunDialog(kPrinterSetupTemplate, m_record);
+      return 0;
     default: return 0;
   }
+}
+
+// The aperture set-up works on the layout's usages and a copy of the
+// design's definitions; the design takes the copy back only after OK.
+void JobSelectDialog::RunApertures() {
+  PCBDesign* design = m_record->design;
+  if (design == nullptr || m_record->dialogs == nullptr) return;
+  PCBApertureUsageList usages;
+  PCBApertureCollector(design).Collect(&usages);
+  PCBApertureSetRecord set;
+  set.usages = &usages;
+  set.definitions.reset(design->GetApertureListCopy());
+  if (set.definitions == nullptr) set.definitions = std::make_unique<PCBApertureList>();
+  set.units = m_record->units;
+  if (m_record->dialogs->RunDialog(kApertureTemplate, &set) == IDOK) design->SetApertureList(set.definitions.get());
 }
 
 // ----------------------------------------------------------- JobSetupDialog

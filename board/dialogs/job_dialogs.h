@@ -133,14 +133,11 @@ class JobSelectDialog : public PCBDialog {
   static constexpr int kFullScaleId = 108;
   static constexpr int kBlackWhiteId = 109;
 
-  // The set-up dialogs the buttons open through the record's dialogs, by
-  // template (the dialogs' own headers name them too), and the
-  // application's printer set-up, asked for through the same seam. The
-  // drill tools get their own record (drill_dialogs.h); the others are
-  // handed this dialog's record.
-  static constexpr const char* kAperturesTemplate = "DLGAPERTURES";
-  static constexpr const char* kPhotoplotFormatTemplate = "DLGPPFMT";
-  static constexpr const char* kDrillFormatTemplate = "DLGNCDFMT";
+  // The buttons open their set-up dialogs through the record's dialogs,
+  // each over its own record: the drill tools over the design, the
+  // apertures over the layout's usages and a copy of the definitions, the
+  // formats over the design's CAM settings. The application's printer
+  // set-up is asked for through the same seam, by this name.
   static constexpr const char* kPrinterSetupTemplate = "PRINTSETUP";
 
   // The option flags.
@@ -162,6 +159,7 @@ class JobSelectDialog : public PCBDialog {
 
  private:
   void FillList();
+  void RunApertures();
   // OK and "Print the View": the two print options read and stored.
   void StorePrintOptions();
   int IsPrint() const;
