@@ -6,6 +6,7 @@
 // bottom layers and the drill symbols, each after the outline.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/strings.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -290,21 +292,44 @@ TEST_F(JobDialogs, ExportThenImportTwiceNumbersTheImportedJobs) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+// A failed export names the path and leaves the earlier file as it was,
+// with no temporary beside it. 805: the folder does not exist. 801: the
+// "*job Board" record (well over 16 bytes) does not fit under a file size
+// limit of 16 bytes, so a write or the close fails.
 TEST_F(JobDialogs, AFailedExportIsReportedWithItsPathAndLeavesNoFile) {
-  kstv::testing::TestDir dir;
   AddJob(Jobs(), "Board", PCB_JOB_PRINT, {{"Component"}});
-  const std::string path = dir.host("work/none/jobs.job");
-  dialogs.paths = {path};
-  KeptReports reports;
-  EXPECT_EQ(RunSetup([&](HWND hwnd) {
-    SelectLines(hwnd, S::kJobsId, {0});
-    Press(hwnd, S::kExportId);
-  }), IDOK);
-  // One report: the file error's text (805, "Cannot open file: ") and the path.
-  std::string said;
-  for (const std::string& text : reports.texts) said += text;
-  EXPECT_NE(said.find(Text(805) + " " + path), std::string::npos) << said;
-  EXPECT_FALSE(dir.exists("work/none/jobs.job"));
+  const struct {
+    const char* target;
+    unsigned long sizeLimit;  // 0: none
+    unsigned code;
+    const char* folderAfter;  // the target folder's files; "" none
+  } cases[] = {{"work/none/jobs.job", 0, 805, ""}, {"work/out/jobs.job", 16, 801, "jobs.job"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    kstv::testing::TestDir dir;
+    dir.write("work/out/jobs.job", "earlier\n");
+    const std::string path = dir.host(c.target);
+    dialogs.paths = {path};
+    KeptReports reports;
+    EXPECT_EQ(RunSetup([&](HWND hwnd) {
+      SelectLines(hwnd, S::kJobsId, {0});
+      if (c.sizeLimit != 0)
+        EXPECT_TRUE(kstv::testing::WithFileSizeLimit(c.sizeLimit, [&] { Press(hwnd, S::kExportId); }));
+      else
+        Press(hwnd, S::kExportId);
+    }), IDOK);
+    // One report: the file error's text and the path.
+    std::string said;
+    for (const std::string& text : reports.texts) said += text;
+    EXPECT_NE(said.find(Text(c.code) + " " + path), std::string::npos) << said;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::string names;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += (names.empty() ? "" : " ") + entry.path().filename().string();
+    EXPECT_EQ(names, c.folderAfter);
+    EXPECT_EQ(dir.read("work/out/jobs.job"), "earlier\n");
+  }
 }
 
 TEST_F(JobDialogs, ImportCutsLongLinesAndStopsAtABadRecord) {
