@@ -629,8 +629,9 @@ void JobSetupDialog::FillLayers() {
     const int line = FindExact(m_hWnd, kLayersId, name.c_str());
     if (line >= 0) SelectListItem(kLayersId, line);
   }
-  // The page keeps only the layers its job's kind can output.
-  StoreLayers();
+  // The page keeps only the layers its job's kind can output, taken as the
+  // user's choice.
+  LayersChosen();
 }
 
 void JobSetupDialog::ShowClasses() {

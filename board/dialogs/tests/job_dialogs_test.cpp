@@ -376,6 +376,25 @@ TEST_F(JobDialogs, SettingsAreStoredAsTypedAndAScaleOfZeroBecomesOne) {
   EXPECT_EQ(job->flags & PCBJob::kAutomatic, 0u);
 }
 
+// Selecting an automatic job leaves it automatic; choosing one of its pages
+// takes the page's layers as chosen, so the job is automatic no more.
+TEST_F(JobDialogs, ChoosingAPageOfAnAutomaticJobTakesItsLayersAsChosen) {
+  AddJob(Jobs(), "Films", PCB_JOB_PHOTOPLOT, {{"Component"}})->flags |= PCBJob::kAutomatic;
+  JobSetupDialog dialog(&record);
+  std::uint32_t selected = 0, chosen = 0;
+  td::QueueDialogScript([&](HWND hwnd) {
+    SelectLines(hwnd, S::kJobsId, {0});
+    selected = dialog.CurrentJob()->flags & PCBJob::kAutomatic;
+    ChooseLine(hwnd, S::kPagesId, 0);
+    chosen = dialog.CurrentJob()->flags & PCBJob::kAutomatic;
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(selected, PCBJob::kAutomatic);
+  EXPECT_EQ(chosen, 0u);
+  EXPECT_EQ(Jobs().GetAt(0)->flags & PCBJob::kAutomatic, 0u);
+}
+
 TEST_F(JobDialogs, APhotoplotJobTurnedDrillKeepsOnlyItsCopperLayers) {
   AddJob(Jobs(), "Films", PCB_JOB_PHOTOPLOT, {{"BoardOutline", "SilkTop", "Component", "Solder"}});
   std::vector<std::string> candidates, selected, lines;
