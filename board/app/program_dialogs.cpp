@@ -21,6 +21,7 @@
 #include "board/dialogs/find_dialog.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/format_dialogs.h"
+#include "board/dialogs/job_dialogs.h"
 #include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
@@ -37,11 +38,13 @@
 #include "board/dialogs/style_dialogs.h"
 #include "board/dialogs/update_dialogs.h"
 #include "board/document/file_choice.h"
+#include "board/document/print_setup.h"
 #include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/footprint_save.h"
 #include "board/model/pcb_design.h"
+#include "board/model/jobs.h"
 #include "board/model/pcb_item_context.h"
 #include "board/model/update_dialog_records.h"
 #include "board/tools/autoroute_tool.h"
@@ -375,6 +378,32 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       DrillSymbolStyleDialog dialog(&symbols->settings);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
+  // The output job dialogs over what the output commands hand them; their
+  // buttons open their neighbours through this table.
+  if (templateName && std::strcmp(templateName, JobSelectDialog::kPrinterSetupTemplate) == 0) {
+    ShowPrintSetup();
+    return IDOK;
+  }
+  if (auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record); jobs != nullptr && templateName != nullptr) {
+    if (jobs->dialogs == nullptr) jobs->dialogs = this;
+    const std::int32_t type = std::strcmp(templateName, kJobSelectPrintTemplate) == 0       ? PCB_JOB_PRINT
+                              : std::strcmp(templateName, kJobSelectPhotoplotTemplate) == 0 ? PCB_JOB_PHOTOPLOT
+                              : std::strcmp(templateName, kJobSelectDrillTemplate) == 0     ? PCB_JOB_DRILL
+                                                                                            : PCB_JOB_INVALID;
+    if (type != PCB_JOB_INVALID) {
+      JobSelectDialog dialog(jobs, type);
+      return dialog.RunWithAutoJob(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+    if (std::strcmp(templateName, kJobAutoTemplate) == 0 && jobs->design != nullptr) {
+      JobAutoDialog dialog(&jobs->design->GetJobList(), jobs);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+    if (std::strcmp(templateName, kJobSetupTemplate) == 0) {
+      JobSetupDialog dialog(jobs);
+      dialog.SetInitialJob(jobs->initialJob.c_str());
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  }
   SayNotAvailable(templateName);
   return IDCANCEL;
 }

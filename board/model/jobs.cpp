@@ -98,10 +98,12 @@ void MissingToken(const char* line, int* error) {
   *error = BOARD_MSG_FILE_END_OF_LINE;
 }
 
-// The next line of the file; a read failure becomes the error.
+// The next line of the file that is neither empty nor a comment; a line
+// longer than the buffer is cut (its tail is no line of its own). A read
+// failure becomes the error.
 char* NextLine(CManagedFile* file, char* line, int size, int* error) {
   int code = 0;
-  char* next = file->ReadLine(line, size, &code);
+  char* next = file->ReadLineCut(line, size, &code);
   if (code != 0 && *error == 0) *error = code;
   return next;
 }

@@ -19,10 +19,13 @@
 #include "board/app/window_lookup.h"
 #include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/format_dialogs.h"
+#include "board/dialogs/job_dialogs.h"
 #include "board/model/apertures.h"
 #include "board/model/board_settings.h"
 #include "board/model/cam_settings.h"
+#include "board/model/jobs.h"
 #include "board/model/pcb_design.h"
+#include "board/output/aperture_collector.h"
 #include "board/output/aperture_usage.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -104,6 +107,62 @@ TEST_F(OutputDialogsProgram, TheApertureSetOpensTheApertureTable) {
   ASSERT_EQ(set.definitions->GetCount(), 1);
   EXPECT_EQ(set.definitions->GetAt(0)->GetDCode(), 10);
   EXPECT_EQ(set.dialogs, nullptr);
+}
+
+// The photoplot and drill job selections' set-up buttons open the program's
+// aperture table and format dialogs over the design: Auto and OK in the
+// aperture table leave the design's definitions serving every aperture the
+// layout needs (collected here apart from the dialog); the photoplot
+// format's metric box and OK reach the design's CAM settings; the drill
+// format's Cancel keeps them.
+TEST_F(OutputDialogsProgram, TheJobSelectionsButtonsOpenTheApertureAndFormatDialogsOverTheDesign) {
+  PCBApertureUsageList usages;
+  PCBApertureCollector(design_).Collect(&usages);
+  ASSERT_GT(usages.GetCount(), 0);
+  design_->SetApertureList(nullptr);
+  design_->GetCamSettings().flags &= ~static_cast<std::uint32_t>(PCB_CAM_PP_METRIC | PCB_CAM_NC_METRIC);
+  PCBJobDialogRecord record;
+  record.design = design_;
+  record.dialogs = core_->GetDialogs();
+  std::vector<std::string> captions;
+  td::QueueDialogScript([&](HWND hwnd) {
+    captions.push_back(Caption(hwnd));
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kAperturesId, BN_CLICKED), 0);
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kPlotFormatId, BN_CLICKED), 0);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  td::QueueDialogScript([&](HWND hwnd) {
+    captions.push_back(Caption(hwnd));
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(ApertureDialog::kAutoId, BN_CLICKED), 0);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  td::QueueDialogScript([&](HWND hwnd) {
+    captions.push_back(Caption(hwnd));
+    Click(hwnd, PhotoplotFormatDialog::kMetricId);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  JobSelectDialog photoplot(&record, PCB_JOB_PHOTOPLOT);
+  EXPECT_EQ(photoplot.RunWithAutoJob(nullptr), IDCANCEL);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Photoplot", "Apertures", "Photoplot - Data Format"}));
+  ASSERT_NE(design_->GetApertureList(), nullptr);
+  EXPECT_EQ(AllUsagesDefined(&usages, design_->GetApertureList(), 0), 1);
+  EXPECT_NE(design_->GetCamSettings().flags & PCB_CAM_PP_METRIC, 0u);
+
+  captions.clear();
+  td::QueueDialogScript([&](HWND hwnd) {
+    captions.push_back(Caption(hwnd));
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kDrillFormatId, BN_CLICKED), 0);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  td::QueueDialogScript([&](HWND hwnd) {
+    captions.push_back(Caption(hwnd));
+    Click(hwnd, DrillFormatDialog::kMetricId);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  JobSelectDialog drill(&record, PCB_JOB_DRILL);
+  EXPECT_EQ(drill.RunWithAutoJob(nullptr), IDCANCEL);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Drill Output", "NC Drill - Data Format"}));
+  EXPECT_EQ(design_->GetCamSettings().flags & PCB_CAM_NC_METRIC, 0u);
 }
 
 // RS-274-D, metric (the integer digits raised from 2 to 3) and "&Save
