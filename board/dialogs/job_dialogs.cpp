@@ -691,7 +691,7 @@ void JobSetupDialog::CommitName() {
   char name[kNameRoom] = "";
   GetItemText(kNameId, name, sizeof name);
   if (name[0] == '\0' || std::strcmp(name, m_job->GetName()) == 0) return;
-  m_work->MakeUniqueName(name, sizeof name);
+  m_work->MakeUniqueName(name, static_cast<int>(sizeof name) - 1);  // a rename numbers within 99
   PCBJob* job = m_job;
   job->SetName(name);
   SendDlgItemMessage(m_hWnd, kJobsId, LB_RESETCONTENT, 0, 0);
