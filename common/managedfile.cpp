@@ -323,10 +323,13 @@ char* CManagedFile::ReadLine(char* buffer, int size, int* code, bool raw) {
 
 char* CManagedFile::ReadLineCut(char* buffer, int size, int* code, bool skipNone) {
   for (;;) {
+    // fgets ends what it read with a terminator; only a read that filled
+    // the buffer puts one in its last place. A zero byte inside a line says
+    // nothing of its length, so the mark, not strlen, tells a cut line.
+    if (buffer != nullptr && size >= 2) buffer[size - 1] = 1;
     if (ReadLine(buffer, size, code, true) == nullptr) return nullptr;
-    const std::size_t length = std::strlen(buffer);
-    if (length == 0 || buffer[length - 1] != '\n') {
-      // Cut short by the buffer (or the file's last line without its end).
+    if (buffer[size - 1] == '\0' && buffer[size - 2] != '\n') {
+      // Cut short by the buffer.
       int c = 0;
       while ((c = std::fgetc(m_stream)) != EOF && c != '\n') {
       }

@@ -83,34 +83,6 @@ std::string SizeColumns(PCBUnits* units, const PCBAperture& aperture) {
          Cut(Printed("%g", aperture.GetAngle()), kAngleChars);
 }
 
-// A line of only blanks and tabs (or nothing) ends an import.
-bool OnlySeparators(const char* line) {
-  for (const char* p = line; *p != '\0'; ++p)
-    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
-  return true;
-}
-
-// A line that filled the buffer lost its end to the next read: that end
-// is dropped, so a long line is cut rather than read as two.
-void DropRestOfLine(CManagedFile* file) {
-  for (;;) {
-    const int c = file->ReadChar();
-    if (c == '\n' || c < 0 || c > 255) return;
-  }
-}
-
-// As above for a line read with its line end cut off.
-void DropRestOfLongLine(CManagedFile* file, const char* line, int size) {
-  if (line != nullptr && static_cast<int>(std::strlen(line)) >= size - 1) DropRestOfLine(file);
-}
-
-bool FirstTokenIs(const char* line, const char* word) {
-  const char* p = line;
-  while (*p == ' ' || *p == '\t') ++p;
-  const std::size_t n = std::strcspn(p, " \t");
-  return n == std::strlen(word) && strncasecmp(p, word, n) == 0;
-}
-
 }  // namespace
 
 ApertureDialog::ApertureDialog(PCBApertureSetRecord* set) : m_set(set) {
@@ -380,26 +352,8 @@ void ApertureDialog::Export() {
 void ApertureDialog::Import() {
   const std::string path = ChooseFile(kImportTitle, kFileChoiceExisting);
   if (path.empty()) return;
-  CPathName name;
-  name = path.c_str();
-  CManagedFile file(name, "rt");
-  if (file.m_state == MF_STATE_FAILED) return;
   auto read = std::make_unique<PCBApertureList>();
-  char line[kLineSize] = "";
-  char* at = file.ReadLineCut(line, sizeof line, nullptr, true);
-  while (at != nullptr && !OnlySeparators(line)) {
-    if (!FirstTokenIs(line, "*aperture")) {
-      at = file.ReadLineCut(line, sizeof line, nullptr, true);
-      continue;
-    }
-    auto aperture = std::make_unique<PCBAperture>();
-    int status = 0;
-    at = aperture->ReadRecord(nullptr, &file, line, sizeof line, &status);
-    if (status != 0) break;
-    if (read->InsertSorted(aperture.get())) aperture.release();
-    if (at != nullptr) DropRestOfLongLine(&file, line, sizeof line);
-  }
-  file.Close();
+  if (read->Import(path.c_str()) != 0) return;
   if (read->GetCount() == 0) return;
   m_set->definitions = std::move(read);
   definitionIndex = -1;

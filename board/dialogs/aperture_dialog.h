@@ -69,9 +69,6 @@ class ApertureDialog : public PCBDialog {
   static constexpr int kFileKind = 0;
   static constexpr int kImportTitle = 32235;
   static constexpr int kExportTitle = 32236;
-  // Import reads lines into a buffer of this size (at most 1023
-  // characters); the rest of a longer line is dropped.
-  static constexpr int kLineSize = 1024;
   // Automatic numbering never gives a D code below this.
   static constexpr int kFirstAutoDCode = 10;
 

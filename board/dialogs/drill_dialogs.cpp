@@ -27,8 +27,6 @@
 
 namespace {
 
-// Tool definition file lines are read 1023 characters at most.
-constexpr int kFileLineSize = 1024;
 constexpr double kSmallestDiameter = 0.000001;
 
 std::string LoadText(unsigned id) {
@@ -44,14 +42,6 @@ std::string WithNumber(unsigned id, int number) {
 }
 
 std::string NumberText(int value) { return value > 0 ? std::to_string(value) : std::string(); }
-
-// The first blank-separated word of a line.
-std::string FirstToken(const char* line) {
-  while (*line == ' ' || *line == '\t') ++line;
-  const char* end = line;
-  while (*end != '\0' && *end != ' ' && *end != '\t') ++end;
-  return std::string(line, static_cast<std::size_t>(end - line));
-}
 
 void ForgetDefinition(PCBDrillTool* tool) {
   tool->tCode = 0;
@@ -377,19 +367,8 @@ void DrillToolsDialog::ImportTools() {
   choice.titleId = kImportTitle;
   choice.mode = kFileChoiceExisting;
   if (m_dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != IDOK || choice.path.empty()) return;
-  CManagedFile file(CPathName(choice.path.c_str()), "rt");
-  if (file.m_stream == nullptr) return;
   PCBDrillToolTable imported;
-  char line[kFileLineSize] = "";
-  while (file.ReadLineCut(line, sizeof line) != nullptr) {
-    const std::string token = FirstToken(line);
-    if (token.empty()) break;
-    if (lstrcmpi(token.c_str(), "*drill") != 0) continue;
-    auto tool = std::make_unique<PCBDrillTool>();
-    if (tool->ParseRecord(line) != 0) break;
-    if (imported.AddTool(tool.get()) == 0) tool.release();
-  }
-  file.Close();
+  if (imported.Import(choice.path.c_str()) != 0) return;
   if (imported.GetCount() > 0)
     for (int i = m_working.GetCount() - 1; i >= 0; --i) Undefine(m_working.GetAt(i));
   for (int i = 0; i < imported.GetCount(); ++i) {

@@ -12,9 +12,39 @@
 #include <cstring>
 #include <utility>
 
+#include "common/filecodes.h"
 #include "common/managedfile.h"
+#include "common/pathname.h"
 
 namespace {
+
+// A line of only blanks and tabs (or nothing) ends an import.
+bool OnlySeparators(const char* line) {
+  for (const char* p = line; *p != '\0'; ++p)
+    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+  return true;
+}
+
+// A line that filled the buffer lost its end to the next read: that end
+// is dropped, so a long line is cut rather than read as two.
+void DropRestOfLine(CManagedFile* file) {
+  for (;;) {
+    const int c = file->ReadChar();
+    if (c == '\n' || c < 0 || c > 255) return;
+  }
+}
+
+// As above for a line read with its line end cut off.
+void DropRestOfLongLine(CManagedFile* file, const char* line, int size) {
+  if (line != nullptr && static_cast<int>(std::strlen(line)) >= size - 1) DropRestOfLine(file);
+}
+
+bool FirstTokenIs(const char* line, const char* word) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  const std::size_t n = std::strcspn(p, " \t");
+  return n == std::strlen(word) && strncasecmp(p, word, n) == 0;
+}
 
 const char* const kUsageNames[] = {"flashed", "drawn", "both"};
 const UINT kUsageTexts[] = {26453, 26454, 26455};
@@ -318,4 +348,25 @@ PhotoplotApertureDef* PhotoplotApertureDefList::FindByDCode(std::int32_t dCode, 
 void PhotoplotApertureDefList::DeleteAll() {
   m_defs.clear();
   m_cursor = -1;
+}
+
+int PCBApertureList::Import(const char* path) {
+  CManagedFile file(CPathName(path != nullptr ? path : ""), "rt");
+  if (file.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
+  char line[kImportLineSize] = "";
+  char* at = file.ReadLineCut(line, sizeof line, nullptr, true);
+  while (at != nullptr && !OnlySeparators(line)) {
+    if (!FirstTokenIs(line, "*aperture")) {
+      at = file.ReadLineCut(line, sizeof line, nullptr, true);
+      continue;
+    }
+    auto aperture = std::make_unique<PCBAperture>();
+    int status = 0;
+    at = aperture->ReadRecord(nullptr, &file, line, sizeof line, &status);
+    if (status != 0) break;
+    if (InsertSorted(aperture.get())) aperture.release();
+    if (at != nullptr) DropRestOfLongLine(&file, line, sizeof line);
+  }
+  file.Close();
+  return 0;
 }

@@ -141,6 +141,15 @@ class PCBApertureList {
   void DeleteAll() { m_apertures.clear(); }
   // Deletes the definition at index; nothing outside the list.
   void RemoveAt(int index);
+  // Reads the "*aperture" records of a definition file (path in either
+  // form) into the list through InsertSorted, dropping what it refuses.
+  // Lines of other kinds are passed over; a line of only blanks, the end
+  // of the file or a record cut short ends the reading, and what was read
+  // before stays. Lines are cut at kImportLineSize - 1 characters.
+  // 0, or FILE_ERR_CANNOT_OPEN when the file cannot be opened.
+  int Import(const char* path);
+
+  static constexpr int kImportLineSize = 1024;
 
  private:
   std::vector<std::unique_ptr<PCBAperture>> m_apertures;

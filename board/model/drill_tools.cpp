@@ -1,16 +1,30 @@
 // The drill tool table of a design.
 #include "board/model/drill_tools.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "common/filecodes.h"
+#include "common/managedfile.h"
+#include "common/pathname.h"
 #include "common/textops.h"
 
 namespace {
 // Two diameters name one tool within this much (inches).
 constexpr double kSameDiameter = 0.000001;
+
+// The first blank-separated word of a line.
+std::string FirstToken(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  const char* end = line;
+  while (*end != '\0' && *end != ' ' && *end != '\t') ++end;
+  return std::string(line, static_cast<std::size_t>(end - line));
+}
 }  // namespace
 
 PCBDrillTool* PCBDrillToolTable::GetAt(int index) const {
@@ -146,4 +160,20 @@ void PCBDrillToolTable::CopyFrom(const PCBDrillToolTable& other) {
 void PCBDrillToolTable::Clear() {
   m_tools.clear();
   m_pairs.clear();
+}
+
+int PCBDrillToolTable::Import(const char* path) {
+  CManagedFile file(CPathName(path != nullptr ? path : ""), "rt");
+  if (file.m_stream == nullptr) return FILE_ERR_CANNOT_OPEN;
+  char line[kImportLineSize] = "";
+  while (file.ReadLineCut(line, sizeof line) != nullptr) {
+    const std::string token = FirstToken(line);
+    if (token.empty()) break;
+    if (strcasecmp(token.c_str(), "*drill") != 0) continue;
+    auto tool = std::make_unique<PCBDrillTool>();
+    if (tool->ParseRecord(line) != 0) break;
+    if (AddTool(tool.get()) == 0) tool.release();
+  }
+  file.Close();
+  return 0;
 }

@@ -66,6 +66,16 @@ class PCBDrillToolTable {
   void CopyFrom(const PCBDrillToolTable& other);
   // Deletes every tool and the pair counts.
   void Clear();
+  // Reads the "*drill" lines of a tool definition file (path in either
+  // form) into the table through AddTool, dropping the tools it refuses.
+  // Empty and comment lines and lines of other kinds are passed over; a
+  // line of only blanks, the end of the file or a bad record ends the
+  // reading (silently), and what was read before stays. Lines are cut at
+  // kImportLineSize - 1 characters. 0, or FILE_ERR_CANNOT_OPEN when the
+  // file cannot be opened.
+  int Import(const char* path);
+
+  static constexpr int kImportLineSize = 1024;
   const std::vector<PCBDrillPairCount>& Pairs() const { return m_pairs; }
 
  private:

@@ -259,6 +259,17 @@ TEST_F(ManagedFileTest, ReadLineCutDropsTheRestOfALongLine) {
   EXPECT_EQ(got, (std::vector<std::string>{"abcdefg", "abcdefg", "# long ", "x", "", "1234567", "last-li"}));
 }
 
+// A zero byte inside a short line does not make it look cut: the line
+// after it is read, not passed over as the cut line's tail.
+TEST_F(ManagedFileTest, ReadLineCutKeepsTheLineAfterAZeroByte) {
+  tw.write("work/zero.txt", std::string("ab\0cd\nnext\n\0\nlast\n", 18));
+  auto f = Open("zero.txt", "rt");
+  char line[8];
+  std::vector<std::string> got;
+  while (f->ReadLineCut(line, sizeof line, nullptr, true) != nullptr) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"ab", "next", "", "last"}));
+}
+
 TEST_F(ManagedFileTest, DestructorRemovesOnlyUnwrittenFilesItMade) {
   struct Case {
     const char* name;
