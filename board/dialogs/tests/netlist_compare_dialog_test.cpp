@@ -198,6 +198,9 @@ TEST_F(CompareNetlistDialogTest, AMissingNetlistHasNoTimeAndPrintWritesTheReport
   EXPECT_EQ(dir.read("work/report.txt"), expected);
 }
 
+// Whether or not a printer takes it, the temporary file is gone afterwards
+// (the printed pages are checked where the program runs,
+// ChangeOrderDialogsProgram.TheComparisonPrintsItsReportOnThePrinter).
 TEST_F(CompareNetlistDialogTest, PrintingToThePrinterLeavesNoTemporaryFile) {
   record.differences = true;
   td::QueueDialogScript([&](HWND h) {

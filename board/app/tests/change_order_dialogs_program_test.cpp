@@ -1,19 +1,24 @@
-// The forward change orders' review list as trazelon runs it: the board's
-// command dialogs open "DLGECOLIST_PCB" over the records a command hands
-// them, and the choice and the records left unselected come back in the
-// record.
+// The change-order dialogs as trazelon runs them through its command
+// dialogs: the forward change orders' review list ("DLGECOLIST_PCB") over
+// the records a command hands it, the choice and the records left
+// unselected coming back in the record; the netlist comparison
+// ("DLGCOMPARE") printing its report on the desktop's virtual PDF printer,
+// read back with poppler's pdftotext.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
+#include "board/dialogs/netlist_compare_dialog.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/command_dialogs.h"
 #include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/eco_list_dialog.h"
@@ -21,7 +26,7 @@
 using namespace trazelon_program;
 
 namespace {
-namespace eco_list_program_test {
+namespace change_order_dialogs_program_test {
 
 namespace td = kstv::testdriver;
 
@@ -42,7 +47,7 @@ std::vector<std::string> Lines(HWND dialog, int id) {
   return out;
 }
 
-class EcoListProgram : public ::testing::Test {
+class ChangeOrderDialogsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KSTV_DISPLAY", "headless", 1);
@@ -78,7 +83,7 @@ class EcoListProgram : public ::testing::Test {
 // The list shows each record in its group, every line selected; a line
 // unselected before Apply comes back by its record index, Cancel gives
 // IDCANCEL and the cancel choice.
-TEST_F(EcoListProgram, TheForwardListShowsTheRecordsAndHandsBackTheChoice) {
+TEST_F(ChangeOrderDialogsProgram, TheForwardListShowsTheRecordsAndHandsBackTheChoice) {
   struct Case {
     const char* name;
     int button;
@@ -117,5 +122,37 @@ TEST_F(EcoListProgram, TheForwardListShowsTheRecordsAndHandsBackTheChoice) {
   }
 }
 
-}  // namespace eco_list_program_test
+// Print with "Printer" checked: the report's pages under the print title,
+// and no temporary file left.
+TEST_F(ChangeOrderDialogsProgram, TheComparisonPrintsItsReportOnThePrinter) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  std::filesystem::create_directories(dir_.host("print"));
+  std::filesystem::create_directories(dir_.host("tmp"));
+  setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+  setenv("TMPDIR", dir_.host("tmp").c_str(), 1);
+  PCBNetlistCompareRecord record;
+  record.databasePath = dir_.host("work/two-layer.tza");
+  record.netlistPath = dir_.host("work/two-layer.bnl");
+  record.differences = true;
+  record.backwardPending = true;
+  kstv::testdriver::QueueDialogScript([](HWND h) {
+    SendDlgItemMessage(h, CompareNetlistDialog::kPrinterRadioId, BM_CLICK, 0, 0);
+    SendDlgItemMessage(h, CompareNetlistDialog::kPrintId, BM_CLICK, 0, 0);
+    SendDlgItemMessage(h, IDCANCEL, BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(core_->GetDialogs()->RunDialog(PCBNetlistCompareRecord::kTemplate, &record), IDCANCEL);
+  unsetenv("KSTV_PRINT_DIR");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(record.direction, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.host("tmp")));
+  std::string text;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdftotext"),
+                                       dir_.host("print/Compare Layout Database to Netlist.pdf"), "-"},
+                                      &text),
+            0);
+  EXPECT_NE(text.find("Layout database:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Back annotation should be applied to the schematic."), std::string::npos) << text;
+}
+
+}  // namespace change_order_dialogs_program_test
 }  // namespace
