@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "board/model/item_texts.h"
 #include "board/model/no_board_window.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
@@ -36,11 +37,8 @@ constexpr int kShownPathRoom = 36;
 constexpr int kPrintLeftMargin = 8;
 constexpr int kPrintRightMargin = 6;
 
-std::string Text(unsigned id) {
-  char buf[512] = "";
-  const int n = LoadString(nullptr, id, buf, sizeof buf);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
+// The report's format and the verdicts as the string table holds them.
+std::string Text(unsigned id) { return StringTableText(id, 512); }
 
 }  // namespace
 
