@@ -19,6 +19,9 @@
 #include "common/tempfile.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -160,9 +163,12 @@ void CompareNetlistDialog::Print() {
       MsgBoxWarningId(FILE_ERR_TEMP_FILE, nullptr);
       return;
     }
-    if (WriteReport(temp) == 0)
+    if (WriteReport(temp) == 0) {
+      HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
       AppPrinterInfo().PrintTextFile(temp, nullptr, static_cast<int>(kPrintTitle), kPrintLeftMargin,
                                      kPrintRightMargin);
+      ::SetCursor(previous);
+    }
     PathDeleteFile(temp);
     return;
   }
