@@ -25,6 +25,7 @@
 #include "board/dialogs/layer_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/netlist_compare_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
@@ -58,6 +59,7 @@
 #include "platform/framework/document.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/eco_list_dialog.h"
 #include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/package_definition_dialog.h"
@@ -151,6 +153,19 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
       UpdateListDialog dialog(list);
       return dialog.DoModal(DialogOwner());
+    }
+  // The netlist comparison's verdict and the direction chosen (either form).
+  if (templateName && (std::strcmp(templateName, PCBNetlistCompareRecord::kTemplate) == 0 ||
+                       std::strcmp(templateName, PCBNetlistCompareRecord::kSameTemplate) == 0))
+    if (auto* compare = dynamic_cast<PCBNetlistCompareRecord*>(record)) {
+      if (compare->dialogs == nullptr) compare->dialogs = this;
+      return RunNetlistCompareDialog(compare, DialogOwner());
+    }
+  // The forward change orders' review list: the records to keep or drop.
+  if (templateName && std::strcmp(templateName, CEcoListRun::kForwardTemplate) == 0)
+    if (auto* run = dynamic_cast<CEcoListRun*>(record)) {
+      run->setup.variant = kEcoListForward;
+      return RunEcoListDialog(run, DialogOwner());
     }
   if (templateName && std::strcmp(templateName, PCBAutorouteWaitRecord::kTemplate) == 0)
     if (auto* wait = dynamic_cast<PCBAutorouteWaitRecord*>(record)) {
