@@ -1,0 +1,131 @@
+// The footprint problem dialogs without a board behind them: what each
+// kind shows (the package, the components, Accept only for kind 1, the
+// continue box from ProcessNextFindInDesign), the box written back to the
+// setting when the dialog closes, and the confirmation's refusals in the
+// system's words when the package cannot be identified.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/dialogs/footprint_problem_dialogs.h"
+#include "board/model/board_settings.h"
+#include "platform/controls/controls.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace footprint_problem_dialogs_test {
+
+namespace td = kstv::testdriver;
+using Lines = std::vector<std::string>;
+using B = FootprintProblemBase;
+
+std::string Field(HWND dialog, int id) {
+  char text[512] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+Lines Listed(HWND dialog, int id) {
+  Lines lines;
+  HWND list = GetDlgItem(dialog, id);
+  const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = "";
+    SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+Lines TakeBoxes() {
+  Lines texts;
+  for (const std::string& box : td::MessageBoxLog()) texts.push_back(box.substr(box.find('|') + 1));
+  td::ClearMessageBoxLog();
+  return texts;
+}
+
+class FootprintProblem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = g_processNextFindInDesign.m_value;
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override { g_processNextFindInDesign.m_value = saved_; }
+  int saved_ = 1;
+};
+
+// Each kind's template opens with the problem shown; Accept is there for
+// kind 1 only; Close answers 2 and stores an unchecked box in the setting
+// (marked changed), a box left as it was changes nothing.
+TEST_F(FootprintProblem, EachKindShowsTheProblemAndCloseStoresTheContinueBox) {
+  const struct {
+    int kind;
+    const char* title;
+    bool accept;
+  } cases[] = {{1, "Footprint Problem", true}, {2, "Footprint Problem", false}, {3, "Footprint Problem", false}};
+  for (const auto& c : cases) {
+    for (const bool uncheck : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.kind) + (uncheck ? " unchecked" : " as it was"));
+      g_processNextFindInDesign.m_value = 1;
+      g_processNextFindInDesign.m_changed = 0;
+      std::string title, package;
+      Lines components;
+      bool acceptShown = false, checked = false;
+      td::QueueDialogScript([&](HWND hwnd) {
+        char text[64] = "";
+        GetWindowText(hwnd, text, sizeof text);
+        title = text;
+        package = Field(hwnd, B::kPackageId);
+        components = Listed(hwnd, B::kComponentsId);
+        acceptShown = IsWindowVisible(GetDlgItem(hwnd, B::kAcceptId)) != FALSE;
+        checked = IsDlgButtonChecked(hwnd, B::kContinueId) == BST_CHECKED;
+        if (uncheck) CheckDlgButton(hwnd, B::kContinueId, BST_UNCHECKED);
+        PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+      });
+      FootprintProblemDialog dialog(nullptr, nullptr, c.kind, "SO8", {"U1", "U7"});
+      EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+      EXPECT_EQ(title, c.title);
+      EXPECT_EQ(package, "SO8");
+      EXPECT_EQ(components, (Lines{"U1", "U7"}));
+      EXPECT_EQ(acceptShown, c.accept);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(g_processNextFindInDesign.m_value, uncheck ? 0 : 1);
+      EXPECT_EQ(g_processNextFindInDesign.m_changed, uncheck ? 1 : 0);
+    }
+  }
+}
+
+// The confirmation for a package that cannot be identified: the warning
+// names it, the combo stays empty, Accept then reports no footprint of an
+// empty name and the dialog stays; Next ends it with 2. The continue box
+// starts unchecked when the setting is off.
+TEST_F(FootprintProblem, ConfirmationOfAnUnknownPackageRefusesAcceptAndStays) {
+  g_processNextFindInDesign.m_value = 0;
+  std::string title;
+  Lines initBoxes, acceptBoxes;
+  int alternates = -1;
+  bool checked = true, stayed = false;
+  td::QueueDialogScript([&](HWND hwnd) {
+    char text[64] = "";
+    GetWindowText(hwnd, text, sizeof text);
+    title = text;
+    initBoxes = TakeBoxes();
+    alternates = static_cast<int>(SendMessage(GetDlgItem(hwnd, B::kAlternatesId), CB_GETCOUNT, 0, 0));
+    checked = IsDlgButtonChecked(hwnd, B::kContinueId) == BST_CHECKED;
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    acceptBoxes = TakeBoxes();
+    stayed = IsWindow(hwnd) != FALSE;
+    PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kNextId, BN_CLICKED), 0);
+  });
+  FootprintConfirmDialog dialog(nullptr, nullptr, "DIP14", {"U3"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(title, "Confirm  Footprint");
+  EXPECT_EQ(initBoxes, (Lines{"Cannot identify package: DIP14"}));
+  EXPECT_EQ(alternates, 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(acceptBoxes, (Lines{"No footprint definition found: "}));
+  EXPECT_TRUE(stayed);
+}
+
+}  // namespace footprint_problem_dialogs_test
