@@ -169,8 +169,14 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
         return dialog.DoModal(DialogOwner());
       }
       if (own != nullptr && std::strcmp(templateName, own) == 0) {
-        FootprintProblemDialog dialog(problem->design, problem->ctx, problem->kind, problem->name, problem->components);
-        return dialog.DoModal(DialogOwner());
+        FootprintProblemDialog dialog(problem->design, problem->ctx, problem->kind, problem->name, problem->components,
+                                      &ProgramDialogs());
+        const int answer = dialog.DoModal(DialogOwner());
+        if (answer == PCBFootprintProblemRecord::kCreate) {
+          problem->createName = dialog.NewFootprintName();
+          problem->createLibrary = dialog.NewFootprintLibrary();
+        }
+        return answer;
       }
     }
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)

@@ -1,10 +1,13 @@
 #include "board/dialogs/footprint_problem_dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
+#include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
 #include "board/model/footprint.h"
+#include "board/model/item_texts.h"
 #include "board/model/pcb_design.h"
 #include "common/msgbox.h"
 #include "schematic/libfiles/package_def.h"
@@ -17,6 +20,11 @@ constexpr unsigned kAcceptFailed = 27540;        // "There is a problem with acc
 constexpr unsigned kNoDefinition = 10153;        // "No footprint definition found: "
 constexpr unsigned kReplaceFailed = 27542;       // "Failed to replace with footprint: "
 constexpr unsigned kUnknownPackage = 27543;      // "Cannot identify package: "
+constexpr unsigned kReplaceNewName = 27544;      // "There already is a new footprint name '%s' ..."
+constexpr unsigned kValidFootprint = 27545;      // "There already is a valid footprint: "
+constexpr unsigned kStoreFailed = 27546;         // "A problem was encounterd while storing ..."
+// Room of the question's text.
+constexpr int kQuestionRoom = 512;
 
 // Room of a combo line and of a package type's name.
 constexpr int kLineRoom = 256;
@@ -91,8 +99,9 @@ int FootprintProblemBase::NextOrClose(int id) {
 
 FootprintProblemDialog::FootprintProblemDialog(PCBDesign* design, PCBItemContext* ctx, int kind,
                                                const std::string& package,
-                                               const std::vector<std::string>& components)
-    : FootprintProblemBase(design, ctx, package, components), m_kind(kind) {
+                                               const std::vector<std::string>& components,
+                                               CCommandDialogs* dialogs)
+    : FootprintProblemBase(design, ctx, package, components), m_kind(kind), m_dialogs(dialogs) {
   static const char* const kTemplates[3] = {"DLG_FIX_FP_ERROR1", "DLG_FIX_FP_ERROR2", "DLG_FIX_FP_ERROR3"};
   const int index = kind >= 1 && kind <= 3 ? kind - 1 : 0;
   SetTemplate(kTemplates[index]);
@@ -107,6 +116,7 @@ int FootprintProblemDialog::OnInitDialog() {
 
 int FootprintProblemDialog::OnButton(int id) {
   if (id == kAcceptId && m_kind == 1) return Accept();
+  if (id == kCreateId) return Create();
   return NextOrClose(id);
 }
 
@@ -121,6 +131,35 @@ int FootprintProblemDialog::Accept() {
   }
   AfterFix();
   return Finish(IDOK);
+}
+
+int FootprintProblemDialog::Create() {
+  std::string proposal = m_package;
+  const char* pending = m_design != nullptr ? m_design->PendingNewFootprintName(m_kind, m_package.c_str()) : nullptr;
+  if (pending != nullptr) {
+    const std::string format = StringTableText(kReplaceNewName, kQuestionRoom);
+    char question[kQuestionRoom + kLineRoom] = "";
+    std::snprintf(question, sizeof question, format.c_str(), pending);
+    if (MsgBoxOkCancelText(question, 0, m_hWnd, 0) != MSGBOX_OK) return 0;
+    proposal = pending;
+  }
+  NewFootprintDialog names(proposal, "", m_dialogs);
+  if (names.DoModalOver(this) != IDOK) return 0;
+  m_newName = names.FootprintName();
+  m_newLibrary = names.LibraryPath().GetFullPath();
+  // A footprint the libraries hold whole needs no making.
+  int error = 0;
+  PCBFootprint* existing = m_design != nullptr ? m_design->FindFootprint(m_newName.c_str(), &error) : nullptr;
+  if (existing != nullptr && existing->synthesized == 0) {
+    MsgBoxWarningIdNamed(kValidFootprint, m_newName.c_str());
+    return 0;
+  }
+  if (m_design == nullptr ||
+      !m_design->RecordNewFootprint(m_kind, m_package.c_str(), m_components, m_newName.c_str())) {
+    MsgBoxWarningIdNamed(kStoreFailed, nullptr);
+    return 0;
+  }
+  return Finish(kCreateId);
 }
 
 // --- kind 4

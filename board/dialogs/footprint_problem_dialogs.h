@@ -12,6 +12,7 @@
 
 #include "board/dialogs/pcb_dialog.h"
 
+class CCommandDialogs;
 class PCBDesign;
 class PCBItemContext;
 
@@ -23,6 +24,7 @@ class FootprintProblemBase : public PCBDialog {
   static constexpr int kContinueId = 201;
   static constexpr int kAcceptId = 502;
   static constexpr int kNextId = 506;
+  static constexpr int kCreateId = 504;
   static constexpr int kAlternatesId = 801;
 
   FootprintProblemBase(PCBDesign* design, PCBItemContext* ctx, const std::string& package,
@@ -63,15 +65,25 @@ class FootprintProblemDialog : public FootprintProblemBase {
   // The help topics of kinds 1, 2 and 3.
   static constexpr int kHelpIds[3] = {4193, 4194, 4195};
 
+  // dialogs: where the new footprint name dialog's Browse picks a library.
   FootprintProblemDialog(PCBDesign* design, PCBItemContext* ctx, int kind, const std::string& package,
-                         const std::vector<std::string>& components);
+                         const std::vector<std::string>& components, CCommandDialogs* dialogs = nullptr);
 
   int OnInitDialog() override;
   int OnButton(int id) override;
 
+  // After Create (the dialog answered 504): the footprint to be made and
+  // the path of the library it is to be made in.
+  const std::string& NewFootprintName() const { return m_newName; }
+  const std::string& NewFootprintLibrary() const { return m_newLibrary; }
+
  private:
   int Accept();
+  int Create();
   int m_kind;
+  CCommandDialogs* m_dialogs;
+  std::string m_newName;
+  std::string m_newLibrary;
 };
 
 // Kind 4: an alternate footprint of the package was chosen; the user

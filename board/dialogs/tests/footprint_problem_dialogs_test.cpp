@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "board/dialogs/footprint_problem_dialogs.h"
+#include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
+#include "board/model/pcb_design.h"
+#include "common/settings.h"
+#include "platform/testing/testdir.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -126,6 +130,60 @@ TEST_F(FootprintProblem, ConfirmationOfAnUnknownPackageRefusesAcceptAndStays) {
   EXPECT_FALSE(checked);
   EXPECT_EQ(acceptBoxes, (Lines{"No footprint definition found: "}));
   EXPECT_TRUE(stayed);
+}
+
+// Create names a footprint to make through the new footprint name dialog
+// (the package proposed) and answers 504 with it; a second Create for the
+// same problem asks whether to replace the name entered first (proposed
+// now): Cancel keeps the dialog open and the name, OK replaces it.
+TEST_F(FootprintProblem, CreateTwiceAsksToReplaceTheNameEnteredFirst) {
+  kstv::testing::TestDir dir;
+  const std::string savedPath = g_libPath.m_value;
+  dir.write("libs/.keep", "");
+  dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
+  g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  PCBDesign design;
+  // One run: Create, the name dialog shows proposal and gets typed, OK.
+  auto createOnce = [&](const std::string& typed, std::string* proposed, Lines* boxes, bool cancelQuestion) {
+    td::QueueDialogScript([&, typed, proposed, boxes, cancelQuestion](HWND hwnd) {
+      if (cancelQuestion) {
+        td::QueueMessageBoxAnswer(IDCANCEL);
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+        boxes->push_back(TakeBoxes().at(0));
+        td::QueueMessageBoxAnswer(IDOK);
+      }
+      td::QueueDialogScript([typed, proposed](HWND names) {
+        *proposed = Field(names, NewFootprintDialog::kNameId);
+        SetDlgItemText(names, NewFootprintDialog::kNameId, typed.c_str());
+        SetDlgItemText(names, NewFootprintDialog::kLibraryId, "mine.flb");
+        PostMessage(names, WM_COMMAND, IDOK, 0);
+      });
+      PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+    });
+    FootprintProblemDialog dialog(&design, nullptr, 3, "QFP44", {"U2"});
+    const int answer = dialog.DoModal(nullptr);
+    for (const std::string& box : TakeBoxes()) boxes->push_back(box);
+    EXPECT_EQ(answer, 504);
+    return dialog.NewFootprintName() + "|" + dialog.NewFootprintLibrary();
+  };
+  std::string proposed;
+  Lines boxes;
+  EXPECT_EQ(createOnce("QFP44_NEW", &proposed, &boxes, false), "QFP44_NEW|" + dir.win("libs") + "\\mine.flb");
+  EXPECT_EQ(proposed, "QFP44");
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_NE(design.PendingNewFootprintName(3, "qfp44"), nullptr);
+  EXPECT_STREQ(design.PendingNewFootprintName(3, "qfp44"), "QFP44_NEW");
+  // Another kind of the package is another problem.
+  EXPECT_EQ(design.PendingNewFootprintName(2, "QFP44"), nullptr);
+
+  proposed = "asked";
+  createOnce("QFP44_B", &proposed, &boxes, true);
+  const std::string question =
+      "There already is a new footprint name 'QFP44_NEW' entered for this error.\nDo you want to replace it?";
+  EXPECT_EQ(boxes, (Lines{question, question}));
+  EXPECT_EQ(proposed, "QFP44_NEW");
+  EXPECT_STREQ(design.PendingNewFootprintName(3, "QFP44"), "QFP44_B");
+  g_libPath.Set(savedPath.c_str());
 }
 
 }  // namespace footprint_problem_dialogs_test
