@@ -132,6 +132,25 @@ TEST_F(FootprintProblem, ConfirmationOfAnUnknownPackageRefusesAcceptAndStays) {
   EXPECT_TRUE(stayed);
 }
 
+// Accept of kind 1 on a board that holds no footprint of the package's
+// name: the warning names the package, the dialog stays, nothing else is
+// said (no "all resolved"), and Close then answers 2.
+TEST_F(FootprintProblem, AcceptWithoutTheFootprintOfThePackageNameWarnsAndStays) {
+  PCBDesign design;
+  Lines boxes;
+  bool stayed = false;
+  td::QueueDialogScript([&](HWND hwnd) {
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    boxes = TakeBoxes();
+    stayed = IsWindow(hwnd) != FALSE;
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  FootprintProblemDialog dialog(&design, nullptr, 1, "SO8", {"U1"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(boxes, (Lines{"There is a problem with accepting component name as footprint name: SO8"}));
+  EXPECT_TRUE(stayed);
+}
+
 // Create names a footprint to make through the new footprint name dialog
 // (the package proposed) and answers 504 with it; a second Create for the
 // same problem asks whether to replace the name entered first (proposed
