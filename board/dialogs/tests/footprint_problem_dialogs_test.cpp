@@ -5,12 +5,14 @@
 // system's words when the package cannot be identified.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/dialogs/footprint_problem_dialogs.h"
 #include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
+#include "board/model/footprint.h"
 #include "board/model/pcb_design.h"
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
@@ -202,6 +204,51 @@ TEST_F(FootprintProblem, CreateTwiceAsksToReplaceTheNameEnteredFirst) {
   EXPECT_EQ(boxes, (Lines{question, question}));
   EXPECT_EQ(proposed, "QFP44_NEW");
   EXPECT_STREQ(design.PendingNewFootprintName(3, "QFP44"), "QFP44_B");
+  g_libPath.Set(savedPath.c_str());
+}
+
+// Create with the name of a footprint the board's libraries hold whole:
+// "There already is a valid footprint: " with the name, nothing recorded,
+// the dialog stays; a synthesized footprint of the name is no such
+// footprint: the name is recorded and the dialog answers 504.
+TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
+  kstv::testing::TestDir dir;
+  const std::string savedPath = g_libPath.m_value;
+  dir.write("libs/.keep", "");
+  dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
+  g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  PCBDesign design;
+  design.AdoptFootprint(std::make_unique<PCBFootprint>("DIP8"));
+  design.AdoptFootprint(std::make_unique<PCBFootprint>("SYN8"))->synthesized = 1;
+  const struct {
+    const char* typed;
+    int answer;
+    const char* recorded;
+    Lines boxes;
+  } cases[] = {{"DIP8", IDCANCEL, nullptr, {"There already is a valid footprint: DIP8"}},
+               {"SYN8", 504, "SYN8", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Lines boxes;
+    bool stayed = false;
+    const std::string typed = c.typed;
+    td::QueueDialogScript([&](HWND hwnd) {
+      td::QueueDialogScript([&](HWND names) {
+        SetDlgItemText(names, NewFootprintDialog::kNameId, typed.c_str());
+        SetDlgItemText(names, NewFootprintDialog::kLibraryId, "mine.flb");
+        PostMessage(names, WM_COMMAND, IDOK, 0);
+      });
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+      boxes = TakeBoxes();
+      stayed = IsWindow(hwnd) != FALSE;
+      if (stayed) PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    FootprintProblemDialog dialog(&design, nullptr, 2, "SO16", {"U4"});
+    EXPECT_EQ(dialog.DoModal(nullptr), c.answer);
+    EXPECT_EQ(boxes, c.boxes);
+    const char* pending = design.PendingNewFootprintName(2, "SO16");
+    EXPECT_EQ(pending != nullptr ? std::string(pending) : "(none)", c.recorded != nullptr ? c.recorded : "(none)");
+  }
   g_libPath.Set(savedPath.c_str());
 }
 
