@@ -19,6 +19,8 @@
 #include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/find_dialog.h"
+#include "board/commands/footprint_problem_command.h"
+#include "board/dialogs/footprint_problem_dialogs.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/format_dialogs.h"
 #include "board/dialogs/job_dialogs.h"
@@ -77,10 +79,6 @@ const struct {
     {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
-    {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
-    {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
-    {"DLG_FIX_FP_ERROR3", "Footprint Problem"},
-    {"DLG_FIX_FP_ERROR_4", "Confirm  Footprint"},
     {"DLGFPREM", "Remove Footprint"},
     {"DLGFPEXPT", "Export Footprint"},
 };
@@ -176,6 +174,25 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* question = dynamic_cast<PCBYesNoAllRecord*>(record)) {
       YesNoAllDialog dialog(question->caption, question->message);
       return dialog.DoModal(DialogOwner());
+    }
+  // A footprint problem of the message viewer's fix request, by its kind.
+  if (templateName && record != nullptr)
+    if (auto* problem = dynamic_cast<PCBFootprintProblemRecord*>(record)) {
+      const char* own = PCBFootprintProblemRecord::TemplateOfKind(problem->kind);
+      if (problem->kind == PCB_FP_PROBLEM_ALTERNATE || std::strcmp(templateName, PCBFootprintProblemRecord::kKind4Template) == 0) {
+        FootprintConfirmDialog dialog(problem->design, problem->ctx, problem->name, problem->components);
+        return dialog.DoModal(DialogOwner());
+      }
+      if (own != nullptr && std::strcmp(templateName, own) == 0) {
+        FootprintProblemDialog dialog(problem->design, problem->ctx, problem->kind, problem->name, problem->components,
+                                      &ProgramDialogs());
+        const int answer = dialog.DoModal(DialogOwner());
+        if (answer == PCBFootprintProblemRecord::kCreate) {
+          problem->createName = dialog.NewFootprintName();
+          problem->createLibrary = dialog.NewFootprintLibrary();
+        }
+        return answer;
+      }
     }
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {

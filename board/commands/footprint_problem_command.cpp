@@ -7,6 +7,7 @@
 
 #include "board/model/component.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "common/msgbox.h"
 
@@ -74,6 +75,10 @@ void PCBFootprintProblemCommand::Execute() {
   }
   if (templateName != nullptr) {
     record.components = components;
+    PCBItemContext ctx = *design->GetBindingContext();
+    ctx.canvas = GetCanvas();
+    record.design = design;
+    record.ctx = &ctx;
     CCommandDialogs* dialogs = Dialogs();
     const int answer = dialogs != nullptr ? dialogs->RunDialog(templateName, &record) : 2;
     if (answer == PCBFootprintProblemRecord::kCreate) {

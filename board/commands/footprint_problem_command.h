@@ -11,7 +11,9 @@
 #include "board/commands/pcb_tool.h"
 #include "common/command_dialogs.h"
 
+class PCBDesign;
 class PCBItem;
+class PCBItemContext;
 
 // "This footprint problem has already been fixed." (footprint_problems.kres)
 inline constexpr unsigned kPCBFootprintProblemFixed = 27504;
@@ -45,6 +47,10 @@ struct PCBFootprintProblemRecord : CDialogRecord {
   int kind = 0;
   std::string name;
   std::vector<std::string> components;
+  // The design whose components the dialog fixes, and the context their
+  // footprints are replaced in (not owned).
+  PCBDesign* design = nullptr;
+  PCBItemContext* ctx = nullptr;
   // Out, after Create: the footprint to be created and the footprint
   // library it is to be made in.
   std::string createName;

@@ -96,6 +96,25 @@ const char* PCBDesign::GetAssignment(const char* key) const {
   return nullptr;
 }
 
+const char* PCBDesign::PendingNewFootprintName(int kind, const char* package) const {
+  for (const NewFootprintEntry& entry : m_newFootprints)
+    if (entry.kind == kind && SameName(entry.package, package)) return entry.name.c_str();
+  return nullptr;
+}
+
+bool PCBDesign::RecordNewFootprint(int kind, const char* package, const std::vector<std::string>& refdes,
+                                   const char* name) {
+  if (package == nullptr || package[0] == '\0' || name == nullptr || name[0] == '\0') return false;
+  for (NewFootprintEntry& entry : m_newFootprints)
+    if (entry.kind == kind && SameName(entry.package, package)) {
+      entry.refdes = refdes;
+      entry.name = name;
+      return true;
+    }
+  m_newFootprints.push_back({kind, package, refdes, name});
+  return true;
+}
+
 int PCBDesign::UpdateComponentsToFootprint(PCBItemContext* ctx, const char* name, PCBFootprint* footprint, int force,
                                            PCBDocumentLink* document) {
   if (name == nullptr || footprint == nullptr) return 0;

@@ -949,6 +949,13 @@ class PCBDesign {
   bool SetAssignment(const std::vector<std::string>& refdes, const char* replacement);
   // The replacement chosen for key (without case); null when none.
   const char* GetAssignment(const char* key) const;
+  // The footprint name the user entered to be created for the problem of
+  // kind with package (without case); null when none was entered.
+  const char* PendingNewFootprintName(int kind, const char* package) const;
+  // name becomes the footprint to be created for the problem of kind with
+  // package and its components refdes (replacing one entered before).
+  // false, nothing kept, for an empty name or package.
+  bool RecordNewFootprint(int kind, const char* package, const std::vector<std::string>& refdes, const char* name);
   // footprint (named name) for the components of every key whose pair's
   // value is name (without case); with none and force, for the components
   // showing name itself. Stops at the first replacement refused. How many
@@ -1150,6 +1157,14 @@ class PCBDesign {
   std::unique_ptr<CPackageLibraryList> m_packageLibraries;
   PCBComponentSources m_componentSources;
   FootprintAssignments m_assignments;
+  // The footprints the user entered to be created, one per problem.
+  struct NewFootprintEntry {
+    int kind = 0;
+    std::string package;
+    std::vector<std::string> refdes;
+    std::string name;
+  };
+  std::vector<NewFootprintEntry> m_newFootprints;
   // Set while CheckNewFootprints runs: its dialogs' message loops may see
   // another activation.
   bool m_footprintCheckBusy = false;

@@ -898,10 +898,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
-      {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
-      {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},
-      {PCBFootprintProblemRecord::kKind3Template, "Footprint Problem"},
-      {PCBFootprintProblemRecord::kKind4Template, "Confirm  Footprint"},
       {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
       {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
@@ -913,6 +909,39 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
     ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
     EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
+}
+
+// A footprint problem's record opens the program's dialog of its kind,
+// over the board: the caption, the package and the components shown, no
+// box said, Close answering Cancel.
+TEST_F(TrazelonKeys, EachFootprintProblemKindOpensItsDialog) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  const struct {
+    int kind;
+    const char* caption;
+  } cases[] = {{1, "Footprint Problem"}, {2, "Footprint Problem"}, {3, "Footprint Problem"}, {4, "Confirm  Footprint"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kstv::testdriver::ClearMessageBoxLog();
+    PCBFootprintProblemRecord problem;
+    problem.kind = c.kind;
+    problem.name = "R0805";
+    problem.components = {"R1"};
+    problem.design = design_;
+    std::string caption, package;
+    kstv::testdriver::QueueDialogScript([&](HWND dialog) {
+      char text[128] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      GetDlgItemText(dialog, 601, text, sizeof text);
+      package = text;
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(PCBFootprintProblemRecord::TemplateOfKind(c.kind), &problem), IDCANCEL);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(package, "R0805");
+    if (c.kind != 4) EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   }
 }
 

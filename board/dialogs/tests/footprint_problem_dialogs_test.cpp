@@ -1,0 +1,255 @@
+// The footprint problem dialogs without a board behind them: what each
+// kind shows (the package, the components, Accept only for kind 1, the
+// continue box from ProcessNextFindInDesign), the box written back to the
+// setting when the dialog closes, and the confirmation's refusals in the
+// system's words when the package cannot be identified.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/dialogs/footprint_problem_dialogs.h"
+#include "board/dialogs/new_footprint_dialog.h"
+#include "board/model/board_settings.h"
+#include "board/model/footprint.h"
+#include "board/model/pcb_design.h"
+#include "common/settings.h"
+#include "platform/testing/testdir.h"
+#include "platform/controls/controls.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace footprint_problem_dialogs_test {
+
+namespace td = kstv::testdriver;
+using Lines = std::vector<std::string>;
+using B = FootprintProblemBase;
+
+std::string Field(HWND dialog, int id) {
+  char text[512] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+Lines Listed(HWND dialog, int id) {
+  Lines lines;
+  HWND list = GetDlgItem(dialog, id);
+  const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = "";
+    SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+Lines TakeBoxes() {
+  Lines texts;
+  for (const std::string& box : td::MessageBoxLog()) texts.push_back(box.substr(box.find('|') + 1));
+  td::ClearMessageBoxLog();
+  return texts;
+}
+
+class FootprintProblem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = g_processNextFindInDesign.m_value;
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override { g_processNextFindInDesign.m_value = saved_; }
+  int saved_ = 1;
+};
+
+// Each kind's template opens with the problem shown; Accept is there for
+// kind 1 only; Close answers 2 and stores an unchecked box in the setting
+// (marked changed), a box left as it was changes nothing.
+TEST_F(FootprintProblem, EachKindShowsTheProblemAndCloseStoresTheContinueBox) {
+  const struct {
+    int kind;
+    const char* title;
+    bool accept;
+  } cases[] = {{1, "Footprint Problem", true}, {2, "Footprint Problem", false}, {3, "Footprint Problem", false}};
+  for (const auto& c : cases) {
+    for (const bool uncheck : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.kind) + (uncheck ? " unchecked" : " as it was"));
+      g_processNextFindInDesign.m_value = 1;
+      g_processNextFindInDesign.m_changed = 0;
+      std::string title, package;
+      Lines components;
+      bool acceptShown = false, checked = false;
+      td::QueueDialogScript([&](HWND hwnd) {
+        char text[64] = "";
+        GetWindowText(hwnd, text, sizeof text);
+        title = text;
+        package = Field(hwnd, B::kPackageId);
+        components = Listed(hwnd, B::kComponentsId);
+        acceptShown = IsWindowVisible(GetDlgItem(hwnd, B::kAcceptId)) != FALSE;
+        checked = IsDlgButtonChecked(hwnd, B::kContinueId) == BST_CHECKED;
+        if (uncheck) CheckDlgButton(hwnd, B::kContinueId, BST_UNCHECKED);
+        PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+      });
+      FootprintProblemDialog dialog(nullptr, nullptr, c.kind, "SO8", {"U1", "U7"});
+      EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+      EXPECT_EQ(title, c.title);
+      EXPECT_EQ(package, "SO8");
+      EXPECT_EQ(components, (Lines{"U1", "U7"}));
+      EXPECT_EQ(acceptShown, c.accept);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(g_processNextFindInDesign.m_value, uncheck ? 0 : 1);
+      EXPECT_EQ(g_processNextFindInDesign.m_changed, uncheck ? 1 : 0);
+    }
+  }
+}
+
+// The confirmation for a package that cannot be identified: the warning
+// names it, the combo stays empty, Accept then reports no footprint of an
+// empty name and the dialog stays; Next ends it with 2. The continue box
+// starts unchecked when the setting is off.
+TEST_F(FootprintProblem, ConfirmationOfAnUnknownPackageRefusesAcceptAndStays) {
+  g_processNextFindInDesign.m_value = 0;
+  std::string title;
+  Lines initBoxes, acceptBoxes;
+  int alternates = -1;
+  bool checked = true, stayed = false;
+  td::QueueDialogScript([&](HWND hwnd) {
+    char text[64] = "";
+    GetWindowText(hwnd, text, sizeof text);
+    title = text;
+    initBoxes = TakeBoxes();
+    alternates = static_cast<int>(SendMessage(GetDlgItem(hwnd, B::kAlternatesId), CB_GETCOUNT, 0, 0));
+    checked = IsDlgButtonChecked(hwnd, B::kContinueId) == BST_CHECKED;
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    acceptBoxes = TakeBoxes();
+    stayed = IsWindow(hwnd) != FALSE;
+    PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kNextId, BN_CLICKED), 0);
+  });
+  FootprintConfirmDialog dialog(nullptr, nullptr, "DIP14", {"U3"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(title, "Confirm  Footprint");
+  EXPECT_EQ(initBoxes, (Lines{"Cannot identify package: DIP14"}));
+  EXPECT_EQ(alternates, 0);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(acceptBoxes, (Lines{"No footprint definition found: "}));
+  EXPECT_TRUE(stayed);
+}
+
+// Accept of kind 1 on a board that holds no footprint of the package's
+// name: the warning names the package, the dialog stays, nothing else is
+// said (no "all resolved"), and Close then answers 2.
+TEST_F(FootprintProblem, AcceptWithoutTheFootprintOfThePackageNameWarnsAndStays) {
+  PCBDesign design;
+  Lines boxes;
+  bool stayed = false;
+  td::QueueDialogScript([&](HWND hwnd) {
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    boxes = TakeBoxes();
+    stayed = IsWindow(hwnd) != FALSE;
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  FootprintProblemDialog dialog(&design, nullptr, 1, "SO8", {"U1"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(boxes, (Lines{"There is a problem with accepting component name as footprint name: SO8"}));
+  EXPECT_TRUE(stayed);
+}
+
+// Create names a footprint to make through the new footprint name dialog
+// (the package proposed) and answers 504 with it; a second Create for the
+// same problem asks whether to replace the name entered first (proposed
+// now): Cancel keeps the dialog open and the name, OK replaces it.
+TEST_F(FootprintProblem, CreateTwiceAsksToReplaceTheNameEnteredFirst) {
+  kstv::testing::TestDir dir;
+  const std::string savedPath = g_libPath.m_value;
+  dir.write("libs/.keep", "");
+  dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
+  g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  PCBDesign design;
+  // One run: Create, the name dialog shows proposal and gets typed, OK.
+  auto createOnce = [&](const std::string& typed, std::string* proposed, Lines* boxes, bool cancelQuestion) {
+    td::QueueDialogScript([&, typed, proposed, boxes, cancelQuestion](HWND hwnd) {
+      if (cancelQuestion) {
+        td::QueueMessageBoxAnswer(IDCANCEL);
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+        boxes->push_back(TakeBoxes().at(0));
+        td::QueueMessageBoxAnswer(IDOK);
+      }
+      td::QueueDialogScript([typed, proposed](HWND names) {
+        *proposed = Field(names, NewFootprintDialog::kNameId);
+        SetDlgItemText(names, NewFootprintDialog::kNameId, typed.c_str());
+        SetDlgItemText(names, NewFootprintDialog::kLibraryId, "mine.flb");
+        PostMessage(names, WM_COMMAND, IDOK, 0);
+      });
+      PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+    });
+    FootprintProblemDialog dialog(&design, nullptr, 3, "QFP44", {"U2"});
+    const int answer = dialog.DoModal(nullptr);
+    for (const std::string& box : TakeBoxes()) boxes->push_back(box);
+    EXPECT_EQ(answer, 504);
+    return dialog.NewFootprintName() + "|" + dialog.NewFootprintLibrary();
+  };
+  std::string proposed;
+  Lines boxes;
+  EXPECT_EQ(createOnce("QFP44_NEW", &proposed, &boxes, false), "QFP44_NEW|" + dir.win("libs") + "\\mine.flb");
+  EXPECT_EQ(proposed, "QFP44");
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_NE(design.PendingNewFootprintName(3, "qfp44"), nullptr);
+  EXPECT_STREQ(design.PendingNewFootprintName(3, "qfp44"), "QFP44_NEW");
+  // Another kind of the package is another problem.
+  EXPECT_EQ(design.PendingNewFootprintName(2, "QFP44"), nullptr);
+
+  proposed = "asked";
+  createOnce("QFP44_B", &proposed, &boxes, true);
+  const std::string question =
+      "There already is a new footprint name 'QFP44_NEW' entered for this error.\nDo you want to replace it?";
+  EXPECT_EQ(boxes, (Lines{question, question}));
+  EXPECT_EQ(proposed, "QFP44_NEW");
+  EXPECT_STREQ(design.PendingNewFootprintName(3, "QFP44"), "QFP44_B");
+  g_libPath.Set(savedPath.c_str());
+}
+
+// Create with the name of a footprint the board's libraries hold whole:
+// "There already is a valid footprint: " with the name, nothing recorded,
+// the dialog stays; a synthesized footprint of the name is no such
+// footprint: the name is recorded and the dialog answers 504.
+TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
+  kstv::testing::TestDir dir;
+  const std::string savedPath = g_libPath.m_value;
+  dir.write("libs/.keep", "");
+  dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
+  g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  PCBDesign design;
+  design.AdoptFootprint(std::make_unique<PCBFootprint>("DIP8"));
+  design.AdoptFootprint(std::make_unique<PCBFootprint>("SYN8"))->synthesized = 1;
+  const struct {
+    const char* typed;
+    int answer;
+    const char* recorded;
+    Lines boxes;
+  } cases[] = {{"DIP8", IDCANCEL, nullptr, {"There already is a valid footprint: DIP8"}},
+               {"SYN8", 504, "SYN8", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Lines boxes;
+    bool stayed = false;
+    const std::string typed = c.typed;
+    td::QueueDialogScript([&](HWND hwnd) {
+      td::QueueDialogScript([&](HWND names) {
+        SetDlgItemText(names, NewFootprintDialog::kNameId, typed.c_str());
+        SetDlgItemText(names, NewFootprintDialog::kLibraryId, "mine.flb");
+        PostMessage(names, WM_COMMAND, IDOK, 0);
+      });
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kCreateId, BN_CLICKED), 0);
+      boxes = TakeBoxes();
+      stayed = IsWindow(hwnd) != FALSE;
+      if (stayed) PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    FootprintProblemDialog dialog(&design, nullptr, 2, "SO16", {"U4"});
+    EXPECT_EQ(dialog.DoModal(nullptr), c.answer);
+    EXPECT_EQ(boxes, c.boxes);
+    const char* pending = design.PendingNewFootprintName(2, "SO16");
+    EXPECT_EQ(pending != nullptr ? std::string(pending) : "(none)", c.recorded != nullptr ? c.recorded : "(none)");
+  }
+  g_libPath.Set(savedPath.c_str());
+}
+
+}  // namespace footprint_problem_dialogs_test
