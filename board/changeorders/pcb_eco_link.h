@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 class BackwardEcoLog;
@@ -133,10 +134,21 @@ class PCBEcoLink {
   // Every "*addcomp" of list whose reference (compared exactly) a
   // "*delcomp" of list deletes takes the deleted component's placement.
   void CopyDeletedPlacements(PCBEcoBoard* board, CEcoFile* list);
-  // Applies list's records in order with the backward log suppressed, each
-  // filed under the automatic changes (result 0) or the invalid ones (the
+  // Applies list's records in order with the backward log suppressed (the
+  // status line counting the records: "Processing change: %6d of %6d"),
+  // each filed under the automatic changes (result 0) or the invalid ones (the
   // result kept as the record's code): the number of records applied.
   int ApplyInOrder(PCBEcoBoard* board, CEcoFile* list);
+  // Applies a read forward change-order file to the board: on-line rule
+  // checking is off while the records are applied (ApplyInOrder) and on
+  // again afterwards when it was on; when the file holds a change or the
+  // user discarded records, the forward report is appended to reportPath
+  // (null: none written) dated now; the committed forward status takes
+  // now as "d", netlistStamp (the layout netlist's own stamp, 0 without
+  // one) as "p" and level 0. 1 when the board or the file is missing; else
+  // the report's result when one was written, otherwise 0.
+  int ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const char* reportPath, std::int32_t netlistStamp,
+                      std::time_t now);
   // The pass's list and the node of the record being applied.
   CEcoFile* GetPassList() const { return m_passList; }
   CPtrDListNode* GetPassPosition() const { return m_passPosition; }
