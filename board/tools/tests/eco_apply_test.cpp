@@ -14,17 +14,21 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ctime>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/eco_status.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
@@ -519,6 +523,169 @@ TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Out of memory R5"});
   EXPECT_EQ(on.bare.GetItems().GetCount(), 0);
   EXPECT_EQ(on.bare.GetEditLevel(), level);
+}
+
+
+// The main window's status line as a pass shows it, with whether on-line
+// checking was on at each text.
+class StatusLine : public PCBMainLayerBoxes {
+ public:
+  explicit StatusLine(PCBDesign* design) : m_design(design), m_previous(SetMainLayerBoxes(this)) {}
+  ~StatusLine() override { SetMainLayerBoxes(m_previous); }
+  int ShowStatusText(const char* text) override {
+    shown.push_back(text != nullptr ? text : "");
+    checking.push_back(m_design->GetEnvironment().IsOnLineDrc());
+    return 1;
+  }
+  std::vector<std::string> shown;
+  std::vector<int> checking;
+
+ private:
+  PCBDesign* m_design;
+  PCBMainLayerBoxes* m_previous;
+};
+
+// The ".flg" text of a pass dated when: the report's head as the report
+// writer's texts give it, the date as the C library's asctime writes it
+// (the same 24 characters and line end as Python's time.asctime).
+std::string ReportHead(std::time_t when) {
+  return std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") + std::asctime(std::localtime(&when));
+}
+
+constexpr std::time_t kNow = 1800000000;          // Fri Jan 15 08:00:00 2027 UTC
+constexpr std::int32_t kNetlistStamp = 1799990000;
+
+// A file of a group header and a synchronized mark changes nothing and
+// writes no report, yet the forward status takes the time, the netlist's
+// stamp and level 0.
+TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
+  Board board(dir);
+  const std::int32_t level = board.design.GetEditLevel();
+  CEcoFileReader file;
+  file.mainList.AddTail(new CEcoGroupHeader());
+  file.mainList.AddTail(new CEcoSynchronized());
+  board.link.GetCommitted().SetLevel(4);
+  const std::string report = dir.host("work/in.flg");
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow), 0);
+  EXPECT_EQ(file.automaticList.GetCount() + file.invalidList.GetCount(), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  EXPECT_FALSE(dir.exists("work/in.flg"));
+  EXPECT_EQ(board.link.GetCommitted().GetTime(), kNow);
+  EXPECT_EQ(board.link.GetCommitted().GetNetlistTime(), kNetlistStamp);
+  EXPECT_EQ(board.link.GetCommitted().GetLevel(), 0);
+  // Missing pieces change nothing.
+  EXPECT_EQ(board.link.ApplyChangeFile(nullptr, &file, report.c_str(), 1, 1), 1);
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), nullptr, report.c_str(), 1, 1), 1);
+  EXPECT_EQ(board.link.GetCommitted().GetTime(), kNow);
+}
+
+// The schematic's reduction keeps deletions of parts and of pins together
+// in file order, so a pin deletion may stand between two part deletions:
+// both parts added again keep their places and turns.
+TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
+  Board board(dir);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
+  file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+  file.mainList.AddTail(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R2"}}).release());
+  file.mainList.AddTail(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R3"}}).release());
+  KeptMessages messages;
+  board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+  EXPECT_EQ(Described(file.automaticList),
+            (std::vector<std::string>{"*delcomp 0", "*delpinfromnet 0", "*delcomp 0", "*addcomp 0", "*addcomp 0"}));
+  EXPECT_TRUE(messages.texts.empty());
+  const std::string after = board.Text();
+  // The fixture's places: R2 at (1.5, 0.5), R3 at (1.5, 1.5) turned 90.
+  EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos) << after;
+}
+
+// The status line counts every record, the two pin records an "*addnet"
+// takes as well; an "*addnet" with one pin record fails with 10025 and the
+// record after it is applied once, by itself; the report lists each
+// under its heading. On-line checking is off through the pass and on
+// again after it.
+TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards) {
+  struct Case {
+    const char* what;
+    std::function<void(CEcoFile*)> fill;
+    std::vector<std::string> progress;
+    std::vector<std::string> automatic;
+    std::vector<std::string> invalid;
+  };
+  auto add = [](CEcoFile* f, std::unique_ptr<CEcoItem> item) { f->mainList.AddTail(item.release()); };
+  const Case cases[] = {
+      {"a net with both pins, then a rename",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         add(f, Record<CEcoAddNet>({{Net, "SIG2"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "1"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "2"}}));
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      5", "Processing change:      2 of      5",
+        "Processing change:      5 of      5"},
+       {"*addnet 0", "*addpintonet 0", "*addpintonet 0", "*refrename 0"},
+       {}},
+      {"a net with one pin record",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         add(f, Record<CEcoAddNet>({{Net, "SIG"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R1"}, {Pin, "2"}}));
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      4", "Processing change:      2 of      4",
+        "Processing change:      3 of      4", "Processing change:      4 of      4"},
+       {"*addpintonet 0", "*refrename 0"},
+       {"*addnet 10025"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kstv::testing::TestDir here;
+    Board board(here);
+    board.design.GetEnvironment().GetOptions().flags |= PCB_OPT_ONLINE_DRC;
+    CEcoFileReader file;
+    c.fill(&file);
+    KeptMessages messages;
+    const std::string report = here.host("work/in.flg");
+    int result = 0;
+    std::vector<std::string> progress;
+    std::vector<int> checking;
+    {
+      StatusLine line(&board.design);
+      result = board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow);
+      for (std::size_t i = 0; i < line.shown.size(); ++i) {
+        if (line.shown[i].rfind("Processing change:", 0) != 0) continue;
+        progress.push_back(line.shown[i]);
+        checking.push_back(line.checking[i]);
+      }
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(progress, c.progress);
+    EXPECT_EQ(checking, std::vector<int>(c.progress.size(), 0));
+    EXPECT_EQ(board.design.GetEnvironment().IsOnLineDrc(), 1);
+    EXPECT_EQ(Described(file.automaticList), c.automatic);
+    EXPECT_EQ(Described(file.invalidList), c.invalid);
+    const std::string text = here.read("work/in.flg");
+    EXPECT_EQ(text.rfind(ReportHead(kNow), 0), 0u) << text;
+    EXPECT_NE(text.find("Beginning of automatic changes.\n"), std::string::npos) << text;
+    const std::size_t invalid = text.find("Beginning of invalid changes.\n");
+    EXPECT_EQ(invalid != std::string::npos, !c.invalid.empty()) << text;
+    // The failed "*addnet" is listed there by its description; its 10025
+    // text went to the message list.
+    if (invalid != std::string::npos) {
+      EXPECT_NE(text.find("        Add a net SIG.\nEnd of invalid changes.\n", invalid), std::string::npos) << text;
+      EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                    "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+    } else {
+      EXPECT_TRUE(messages.texts.empty());
+    }
+    // The rename is one automatic change: listed once.
+    const std::size_t rename = text.find("Rename component with ref R1 to R7.");
+    EXPECT_NE(rename, std::string::npos) << text;
+    EXPECT_EQ(rename, text.rfind("Rename component with ref R1 to R7."));
+  }
 }
 
 }  // namespace eco_apply_test
