@@ -58,6 +58,7 @@
 #include "platform/framework/document.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/eco_list_dialog.h"
 #include "schematic/dialogs/edit_text_dialog.h"
 #include "schematic/dialogs/import_dialog.h"
 #include "schematic/dialogs/package_definition_dialog.h"
@@ -151,6 +152,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
     if (auto* list = dynamic_cast<PCBUpdateListRecord*>(record)) {
       UpdateListDialog dialog(list);
       return dialog.DoModal(DialogOwner());
+    }
+  // The forward change orders' review list: the records to keep or drop.
+  if (templateName && std::strcmp(templateName, CEcoListRun::kForwardTemplate) == 0)
+    if (auto* run = dynamic_cast<CEcoListRun*>(record)) {
+      run->setup.variant = kEcoListForward;
+      return RunEcoListDialog(run, DialogOwner());
     }
   if (templateName && std::strcmp(templateName, PCBAutorouteWaitRecord::kTemplate) == 0)
     if (auto* wait = dynamic_cast<PCBAutorouteWaitRecord*>(record)) {

@@ -1,0 +1,121 @@
+// The forward change orders' review list as trazelon runs it: the board's
+// command dialogs open "DLGECOLIST_PCB" over the records a command hands
+// them, and the choice and the records left unselected come back in the
+// record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/view/pcb_view.h"
+#include "board/view/view_core.h"
+#include "common/command_dialogs.h"
+#include "platform/controls/controls.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/dialogs/eco_list_dialog.h"
+
+using namespace trazelon_program;
+
+namespace {
+namespace eco_list_program_test {
+
+namespace td = kstv::testdriver;
+
+std::string Caption(HWND dialog) {
+  char text[128] = "";
+  GetWindowText(dialog, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> Lines(HWND dialog, int id) {
+  std::vector<std::string> out;
+  const int count = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = "";
+    SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+class EcoListProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    PrepareDesktop(dir_, "[Trazelon]\n");
+    dir_.write("work/two-layer.tza", ExampleBoardText("two-layer.tza"));
+    bool started = false;
+    app_ = StartProgram({dir_.win("work/two-layer.tza")}, &started);
+    ASSERT_TRUE(started);
+    PCBView* view = GetActiveBoardView();
+    ASSERT_NE(view, nullptr);
+    core_ = view->GetCore();
+    ASSERT_NE(core_, nullptr);
+    ASSERT_NE(core_->GetDialogs(), nullptr);
+  }
+  void TearDown() override { ReleaseDesktop(app_); }
+
+  // Kinds as the change-order records number them: 4 a component deletion,
+  // 16 a component addition, 17 a pin added to a net, 30 a change; 1 (a
+  // group header) is never shown.
+  static CEcoListRun Run() {
+    CEcoListRun run;
+    run.records = {{1, "header"}, {4, "Delete component R1"}, {16, "Add component R7"},
+                   {17, "Add pin R7.1 to net N9"}, {30, "Change R2 value 1k to 2k"}};
+    run.setup.changeLog = false;
+    return run;
+  }
+
+  kstv::testing::TestDir dir_;
+  PCBApp* app_ = nullptr;
+  PCBViewCore* core_ = nullptr;
+};
+
+// The list shows each record in its group, every line selected; a line
+// unselected before Apply comes back by its record index, Cancel gives
+// IDCANCEL and the cancel choice.
+TEST_F(EcoListProgram, TheForwardListShowsTheRecordsAndHandsBackTheChoice) {
+  struct Case {
+    const char* name;
+    int button;
+    bool unselectSecondAddition;
+    int answer;
+    int choice;
+    std::vector<std::size_t> unselected;
+  };
+  const Case cases[] = {
+      {"apply all", IDOK, false, IDOK, CEcoListDlg::kChoiceApply, {}},
+      {"apply without the pin", IDOK, true, IDOK, CEcoListDlg::kChoiceApply, {3}},
+      {"cancel", IDCANCEL, false, IDCANCEL, CEcoListDlg::kChoiceCancel, {}},
+  };
+  for (const Case& c : cases) {
+    CEcoListRun run = Run();
+    std::string caption;
+    std::vector<std::string> deletions, additions, changes;
+    int selected = 0;
+    td::QueueDialogScript([&](HWND h) {
+      caption = Caption(h);
+      deletions = Lines(h, 401);
+      additions = Lines(h, 402);
+      changes = Lines(h, 403);
+      for (int id : {401, 402, 403}) selected += static_cast<int>(SendDlgItemMessage(h, id, LB_GETSELCOUNT, 0, 0));
+      if (c.unselectSecondAddition) SendDlgItemMessage(h, 402, LB_SETSEL, FALSE, 1);
+      SendMessage(h, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(CEcoListRun::kForwardTemplate, &run), c.answer) << c.name;
+    EXPECT_EQ(caption, "Forward ECO") << c.name;
+    EXPECT_EQ(deletions, (std::vector<std::string>{"Delete component R1"})) << c.name;
+    EXPECT_EQ(additions, (std::vector<std::string>{"Add component R7", "Add pin R7.1 to net N9"})) << c.name;
+    EXPECT_EQ(changes, (std::vector<std::string>{"Change R2 value 1k to 2k"})) << c.name;
+    EXPECT_EQ(selected, 4) << c.name;
+    EXPECT_EQ(run.choice, c.choice) << c.name;
+    EXPECT_EQ(run.unselected, c.unselected) << c.name;
+  }
+}
+
+}  // namespace eco_list_program_test
+}  // namespace
