@@ -34,6 +34,8 @@
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/eco_board_context.h"
+#include "board/tools/eco_review.h"
+#include "common/command_dialogs.h"
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "common/managedfile.h"
@@ -41,6 +43,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
+#include "schematic/dialogs/eco_list_dialog.h"
 
 namespace eco_apply_test {
 
@@ -686,6 +689,93 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     EXPECT_NE(rename, std::string::npos) << text;
     EXPECT_EQ(rename, text.rfind("Rename component with ref R1 to R7."));
   }
+}
+
+// The review list as a script answers it: the template and set-up it was
+// opened with, the records it was shown, and the answer given.
+class ScriptedReview : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    opened = templateName != nullptr ? templateName : "";
+    auto* run = dynamic_cast<CEcoListRun*>(record);
+    if (run == nullptr) return IDCANCEL;
+    captionId = run->setup.captionId;
+    helpId = run->setup.helpId;
+    for (const CEcoListRecord& r : run->records) shown.push_back(r.text);
+    run->choice = choice;
+    run->unselected = unselected;
+    return choice == CEcoListDlg::kChoiceCancel ? IDCANCEL : IDOK;
+  }
+  int choice = CEcoListDlg::kChoiceApply;
+  std::vector<std::size_t> unselected;
+  std::string opened;
+  UINT captionId = 0;
+  int helpId = 0;
+  std::vector<std::string> shown;
+};
+
+// Records the user leaves unselected are not applied and the report names
+// them as discarded; Cancel and Discard All leave the list as it was.
+TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
+  struct Case {
+    const char* what;
+    int choice;
+    std::vector<std::size_t> unselected;
+    int answer;
+    std::vector<std::string> remaining;
+    std::vector<std::string> discarded;
+  };
+  const Case cases[] = {
+      {"apply, the rename left out", CEcoListDlg::kChoiceApply, {2}, 1, {"*ECOgroupheader 0", "*delcomp 0"},
+       {"*refrename 0"}},
+      {"apply with nothing selected", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1, {"*ECOgroupheader 0"},
+       {"*delcomp 0", "*refrename 0"}},
+      {"cancel", CEcoListDlg::kChoiceCancel, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
+      {"discard all", CEcoListDlg::kChoiceDiscardAll, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEcoFileReader file;
+    file.mainList.AddTail(new CEcoGroupHeader());
+    file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    ScriptedReview review;
+    review.choice = c.choice;
+    review.unselected = c.unselected;
+    CEcoFile board;
+    EXPECT_EQ(ReviewForwardChanges(&review, 31286, &file, &board), c.answer);
+    EXPECT_EQ(review.opened, "DLGECOLIST_PCB");
+    EXPECT_EQ(review.captionId, 31286u);
+    EXPECT_EQ(review.helpId, 4097);
+    ASSERT_EQ(review.shown.size(), 3u);
+    EXPECT_EQ(review.shown[2], "Rename component with ref R1 to R7.");
+    EXPECT_EQ(Described(file.mainList), c.remaining);
+    EXPECT_EQ(Described(file.discardedList), c.discarded);
+  }
+  EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
+}
+
+// After the review the pass applies the kept records only; the report
+// names the discarded one.
+TEST_F(EcoApply, ADiscardedRecordIsNotAppliedAndIsReported) {
+  Board board(dir);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+  file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R8"}}).release());
+  ScriptedReview review;
+  review.unselected = {1};
+  ASSERT_EQ(ReviewForwardChanges(&review, 31286, &file, nullptr), 1);
+  const std::string report = dir.host("work/in.flg");
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), 0, kNow), 0);
+  const std::string after = board.Text();
+  EXPECT_NE(after.find("REFDES=R7\n"), std::string::npos);
+  EXPECT_NE(after.find("REFDES=R2\n"), std::string::npos);
+  EXPECT_EQ(dir.read("work/in.flg"),
+            ReportHead(kNow) +
+                "\nBeginning of discarded changes.\n        Rename component with ref R2 to R8.\nEnd of discarded "
+                "changes.\n\nBeginning of automatic changes.\n        Rename component with ref R1 to R7.\nEnd of "
+                "automatic changes.\n\n");
 }
 
 }  // namespace eco_apply_test
