@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 
 class BackwardEcoLog;
 class BoardEcoList;
@@ -85,6 +86,10 @@ class PCBEcoLink {
   std::uint32_t LastReadStamp() const;
 
   // --- netlists and backward changes
+  // The layout netlist of the board: path (null or empty: the board file's
+  // path with ".nlf") becomes it; answered as a full path, empty when
+  // there is neither a path nor a named board.
+  std::string NetlistPath(const char* path);
   // The two stamps at the head of the layout netlist at path (the netlist's
   // own stamp and its last back-annotation stamp) into the outputs given
   // (null ones skipped; 0 when the header has none). The netlist's reading
@@ -160,6 +165,7 @@ class PCBEcoLink {
   std::uint32_t m_pendingLevel = 0;
   std::uint32_t m_currentLevel = 0;
   std::unique_ptr<CEcoFileReader> m_lastRead;
+  std::string m_netlistPath;
   CEcoFile* m_passList = nullptr;           // not owned; set while a pass runs
   CPtrDListNode* m_passPosition = nullptr;  // in m_passList's main list
 };
