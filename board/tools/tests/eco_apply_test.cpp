@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <set>
 #include <sstream>
@@ -776,6 +778,52 @@ TEST_F(EcoApply, ADiscardedRecordIsNotAppliedAndIsReported) {
                 "\nBeginning of discarded changes.\n        Rename component with ref R2 to R8.\nEnd of discarded "
                 "changes.\n\nBeginning of automatic changes.\n        Rename component with ref R1 to R7.\nEnd of "
                 "automatic changes.\n\n");
+}
+
+// Random record sequences on the small board: every pass ends, and each
+// record but group headers and synchronized marks ends on exactly one of
+// the automatic and invalid lists, once.
+TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const char* refs[] = {"R1", "R2", "R3", "R9"};
+  const char* nets[] = {"OUT", "GND", "SIG"};
+  const char* pins[] = {"1", "2"};
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    kstv::testing::TestDir here;
+    Board board(here);
+    CEcoFileReader file;
+    std::vector<CEcoItem*> listed;
+    for (int i = 0; i < 10; ++i) {
+      const char* ref = refs[next(4)];
+      const char* net = nets[next(3)];
+      std::unique_ptr<CEcoItem> item;
+      switch (next(8)) {
+        case 0: item = Record<CEcoDelComp>({{Ref, ref}}); break;
+        case 1: item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, ref}}); break;
+        case 2: item = Record<CEcoRefRename>({{Ref, ref}, {NewRef, refs[next(4)]}}); break;
+        case 3: item = Record<CEcoAddNet>({{Net, net}}); break;
+        case 4: item = Record<CEcoAddPinToNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
+        case 5: item = Record<CEcoDelPinFromNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
+        case 6: item = std::make_unique<CEcoGroupHeader>(); break;
+        default: item = std::make_unique<CEcoSynchronized>(); break;
+      }
+      if (item->kind != kEcoGroupHeader && item->kind != kEcoSynchronized) listed.push_back(item.get());
+      file.mainList.AddTail(item.release());
+    }
+    KeptMessages messages;
+    board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+    std::vector<CEcoItem*> filed;
+    for (CPtrDList* list : {&file.automaticList, &file.invalidList})
+      for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) filed.push_back(static_cast<CEcoItem*>(n->data));
+    std::sort(listed.begin(), listed.end());
+    std::sort(filed.begin(), filed.end());
+    EXPECT_EQ(filed, listed);
+  }
 }
 
 }  // namespace eco_apply_test
