@@ -83,7 +83,6 @@ int RunApply(const BoardToolArgs& args) {
   const std::string reportPath = WithExtension(boardPath, kEcoLogExtension);
   const int reported =
       link.ApplyChangeFile(&context, &changes, reportPath.c_str(), netlistStamp, std::time(nullptr));
-  if (reported != 0) return BoardToolFail(FILE_ERR_CANNOT_OPEN, reportPath);
 
   if (int rc = WriteBoardToolFile(boardPath, "tza",
                                   [&](CManagedFile* out) { return board.design.WriteBoardFile(&board.ctx, out); }))
@@ -97,5 +96,8 @@ int RunApply(const BoardToolArgs& args) {
     std::printf("%d %s\n", item->status, text != nullptr ? text : EcoKeyword(item->kind));
     if (item->status != 0) allApplied = false;
   }
+  // The board is saved and the results printed all the same: a report
+  // that could not be written loses no change.
+  if (reported != 0) return BoardToolFail(FILE_ERR_CANNOT_OPEN, reportPath);
   return allApplied ? 0 : 2;
 }

@@ -122,4 +122,19 @@ TEST(BoardToolApply, ReportsBesideTheBoardAndKeepsTheNetlistsStamp) {
   EXPECT_EQ(dir.read("work/b.flg"), report);
 }
 
+// A report that cannot be written (a folder stands in its place) is said,
+// and the board is saved with its change all the same.
+TEST(BoardToolApply, AReportThatDoesNotWriteIsSaidAndTheBoardIsSaved) {
+  kstv::testing::TestDir dir;
+  dir.write("work/b.tza", Example());
+  dir.write("work/b.flg/keep", "");
+  dir.write("work/c.fco", "*Kestrava forwardECO\n\n*ECOgroupheader 100\n1\n*refrename 100\nR1 R7\n");
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out, true),
+            2);
+  EXPECT_NE(out.find("0 Rename component with ref R1 to R7.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("kstv-boardtool: Cannot open file: "), std::string::npos) << out;
+  EXPECT_NE(dir.read("work/b.tza").find("@attribute REFDES=R7\n"), std::string::npos);
+}
+
 }  // namespace boardtool_apply_test
