@@ -18,6 +18,7 @@
 #include "board/model/attribute_list.h"
 #include "board/model/interaction_options.h"
 #include "board/model/component.h"
+#include "board/model/drc_rules.h"
 #include "board/model/environment.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/item_texts.h"
@@ -627,8 +628,12 @@ int PCBEcoLink::ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const 
   // half changed: the check waits for the whole pass.
   const bool onLine = (options.flags & PCB_OPT_ONLINE_DRC) != 0;
   options.flags &= ~static_cast<decltype(options.flags)>(PCB_OPT_ONLINE_DRC);
+  const std::int32_t levelBefore = board->GetDesign()->GetEditLevel();
   ApplyInOrder(board, file);
-  if (onLine) options.flags |= PCB_OPT_ONLINE_DRC;
+  if (onLine) {
+    options.flags |= PCB_OPT_ONLINE_DRC;
+    CheckChangedItems(board, levelBefore);
+  }
   int result = 0;
   // A file of group headers and synchronized marks only changed nothing
   // worth a report.
@@ -639,4 +644,21 @@ int PCBEcoLink::ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const 
   status.SetNetlistTime(netlistStamp);
   status.SetLevel(0);
   return result;
+}
+
+void PCBEcoLink::CheckChangedItems(PCBEcoBoard* board, std::int32_t levelBefore) {
+  PCBDesign* design = board != nullptr ? board->GetDesign() : nullptr;
+  PCBCanvas* canvas = board != nullptr ? board->GetCanvas() : nullptr;
+  if (design == nullptr || canvas == nullptr) return;
+  const std::int32_t current = design->GetEditLevel();
+  PCBItemList changed;
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    const std::int32_t level = item->GetEditLevel();
+    if (level > levelBefore && level <= current) changed.AddTail(item);
+  }
+  if (changed.GetCount() == 0) return;
+  CPtrDList found;
+  design->GetRuleCheck().CheckItemList(&changed, design, canvas, &found);
+  if (found.GetCount() > 0) PCBRuleCheck::AdoptErrors(design, &found);
 }

@@ -146,7 +146,8 @@ class PCBEcoLink {
   int ApplyInOrder(PCBEcoBoard* board, CEcoFile* list);
   // Applies a read forward change-order file to the board: on-line rule
   // checking is off while the records are applied (ApplyInOrder) and on
-  // again afterwards when it was on; when the file holds a change or the
+  // again afterwards when it was on, the changed items then checked
+  // once (CheckChangedItems); when the file holds a change or the
   // user discarded records, the forward report is appended to reportPath
   // (null: none written) dated now; the committed forward status takes
   // now as "d", netlistStamp (the layout netlist's own stamp, 0 without
@@ -154,6 +155,10 @@ class PCBEcoLink {
   // the report's result when one was written, otherwise 0.
   int ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const char* reportPath, std::int32_t netlistStamp,
                       std::time_t now);
+  // The rule check of what a pass made or changed: the live items above
+  // levelBefore and not above the design's level, their findings taken
+  // into the design's errors.
+  void CheckChangedItems(PCBEcoBoard* board, std::int32_t levelBefore);
   // The pass's list and the node of the record being applied.
   CEcoFile* GetPassList() const { return m_passList; }
   CPtrDListNode* GetPassPosition() const { return m_passPosition; }

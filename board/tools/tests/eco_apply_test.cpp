@@ -826,4 +826,28 @@ TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
   }
 }
 
+// With on-line checking on, what the pass changed is checked once after
+// it: a trace of net OUT laid across R1's pads is found when R1 is
+// renamed (its new version is a changed item); with checking off nothing
+// is checked.
+TEST_F(EcoApply, TheChangedItemsAreCheckedOnceAfterThePass) {
+  for (int onLine : {1, 0}) {
+    SCOPED_TRACE(onLine);
+    kstv::testing::TestDir here;
+    Board board(here, Replaced(FixtureText(), "*net OUT\n+ R2.2 R3.1\n",
+                               "*net OUT\n+ R2.2 R3.1\n@seg Component 0.3 0.5 0.7 0.5 0.012 0 -\n"));
+    PCBOptions& options = board.design.GetEnvironment().GetOptions();
+    if (onLine) options.flags |= PCB_OPT_ONLINE_DRC;
+    else options.flags &= ~static_cast<std::uint32_t>(PCB_OPT_ONLINE_DRC);
+    const int before = board.design.GetErrors().GetCount();
+    CEcoFileReader file;
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    KeptMessages messages;
+    board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+    EXPECT_EQ(Described(file.automaticList), (std::vector<std::string>{"*refrename 0"}));
+    if (onLine) EXPECT_GT(board.design.GetErrors().GetCount(), before);
+    else EXPECT_EQ(board.design.GetErrors().GetCount(), before);
+  }
+}
+
 }  // namespace eco_apply_test
