@@ -2,16 +2,19 @@
 // what `compare ... forward` prints) carried out on a board in the order
 // they stand, as the board editor's forward pass carries them out (the
 // same commands and tools, on a canvas without a window), and the board
-// saved in place. Each record's result is printed after the save: the
+// saved in place with its forward status; the forward report goes to the
+// ".flg" beside the board. Each record's result is printed after the save: the
 // code (0 when applied, else the string id of what failed, which was
 // reported on standard error) and the record's description.
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/changeorders/pcb_eco_link.h"
+#include "board/commands/file_commands.h"
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/pcb_design.h"
@@ -73,7 +76,13 @@ int RunApply(const BoardToolArgs& args) {
   canvas.RebuildItems();
   PCBEcoBoardContext context(&canvas);
   PCBEcoLink& link = board.design.GetEnvironment().GetEcoLink();
-  link.ApplyInOrder(&context, &changes);
+  // The layout netlist the changes bring the board to is the one beside
+  // it; the forward status keeps its stamp (0 without one).
+  std::int32_t netlistStamp = 0;
+  link.ReadNetlistStamps(WithExtension(boardPath, ".nlf").c_str(), &netlistStamp, nullptr);
+  const std::string reportPath = WithExtension(boardPath, kEcoLogExtension);
+  const int reported =
+      link.ApplyChangeFile(&context, &changes, reportPath.c_str(), netlistStamp, std::time(nullptr));
 
   if (int rc = WriteBoardToolFile(boardPath, "tza",
                                   [&](CManagedFile* out) { return board.design.WriteBoardFile(&board.ctx, out); }))
@@ -87,5 +96,8 @@ int RunApply(const BoardToolArgs& args) {
     std::printf("%d %s\n", item->status, text != nullptr ? text : EcoKeyword(item->kind));
     if (item->status != 0) allApplied = false;
   }
+  // The board is saved and the results printed all the same: a report
+  // that could not be written loses no change.
+  if (reported != 0) return BoardToolFail(FILE_ERR_CANNOT_OPEN, reportPath);
   return allApplied ? 0 : 2;
 }

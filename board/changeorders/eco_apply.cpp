@@ -3,18 +3,23 @@
 // change one undo step; and the walk of a pass over a list in its order.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/eco_status.h"
 #include "board/changeorders/eco_board.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/geometry/placement.h"
 #include "board/model/attribute_keys.h"
 #include "board/model/attribute_list.h"
+#include "board/model/interaction_options.h"
 #include "board/model/component.h"
+#include "board/model/drc_rules.h"
+#include "board/model/environment.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
@@ -40,6 +45,13 @@ constexpr unsigned kPinOnNetText = 10023;
 constexpr int kOutOfMemory = 51;
 
 bool Missing(const char* text) { return text == nullptr || *text == '\0'; }
+
+// The status line's count of the pass, and the forward report's texts
+// (the change-order records' table, schematic/changeorders).
+constexpr unsigned kProgressTextId = 26603;
+constexpr int kForwardReportTitleId = 31264;
+constexpr int kForwardReportTimeId = 31265;
+constexpr int kForwardReportFailedId = 31266;
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 std::string Filled(unsigned formatId, const std::vector<std::string>& args) {
@@ -523,8 +535,17 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
   CopyDeletedPlacements(board, list);
   m_passList = list;
   int applied = 0;
+  const int total = list->mainList.GetCount();
+  // The records counted so far: a batch and an "*addnet" count every
+  // record they take.
+  int position = 0;
   for (CPtrDListNode* node = list->mainList.GetHead(); node != nullptr; node = node->next) {
     CEcoItem* item = ItemAt(node);
+    ++position;
+    char progress[64];
+    std::snprintf(progress, sizeof progress, StringTableText(kProgressTextId, sizeof progress).c_str(), position,
+                  total);
+    design->ShowStatusText(progress);
     if (item->kind == kEcoGroupHeader || item->kind == kEcoSynchronized) continue;
     m_passPosition = node;
     int count = 0;
@@ -571,6 +592,7 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
     // filed already.
     if (m_passPosition != node) last = m_passPosition;
     applied += count;
+    position += count + (pinRecords != nullptr ? 2 : 0);
     // The two pin records belong to the net: they share its fate.
     CEcoItem* const taken[] = {pinRecords != nullptr ? item : ItemAt(last), ItemAt(pinRecords),
                                pinRecords != nullptr ? ItemAt(pinRecords->next) : nullptr};
@@ -596,4 +618,47 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
     log->LogSynchronized();
   }
   return applied;
+}
+
+int PCBEcoLink::ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const char* reportPath,
+                                std::int32_t netlistStamp, std::time_t now) {
+  if (board == nullptr || file == nullptr || board->GetDesign() == nullptr) return 1;
+  PCBOptions& options = board->GetDesign()->GetEnvironment().GetOptions();
+  // Each change would be checked as it is made, against a board still
+  // half changed: the check waits for the whole pass.
+  const bool onLine = (options.flags & PCB_OPT_ONLINE_DRC) != 0;
+  options.flags &= ~static_cast<decltype(options.flags)>(PCB_OPT_ONLINE_DRC);
+  const std::int32_t levelBefore = board->GetDesign()->GetEditLevel();
+  ApplyInOrder(board, file);
+  if (onLine) {
+    options.flags |= PCB_OPT_ONLINE_DRC;
+    CheckChangedItems(board, levelBefore);
+  }
+  int result = 0;
+  // A file of group headers and synchronized marks only changed nothing
+  // worth a report.
+  if (reportPath != nullptr && (file->CountChanges() > 0 || file->discardedList.GetCount() > 0))
+    result = file->WriteReport(reportPath, kForwardReportTitleId, kForwardReportTimeId, kForwardReportFailedId, now);
+  PCBFcoStatus& status = GetCommitted();
+  status.SetTime(static_cast<std::int32_t>(now));
+  status.SetNetlistTime(netlistStamp);
+  status.SetLevel(0);
+  return result;
+}
+
+void PCBEcoLink::CheckChangedItems(PCBEcoBoard* board, std::int32_t levelBefore) {
+  PCBDesign* design = board != nullptr ? board->GetDesign() : nullptr;
+  PCBCanvas* canvas = board != nullptr ? board->GetCanvas() : nullptr;
+  if (design == nullptr || canvas == nullptr) return;
+  const std::int32_t current = design->GetEditLevel();
+  PCBItemList changed;
+  PCBLiveWalk walk(*design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    const std::int32_t level = item->GetEditLevel();
+    if (level > levelBefore && level <= current) changed.AddTail(item);
+  }
+  if (changed.GetCount() == 0) return;
+  CPtrDList found;
+  design->GetRuleCheck().CheckItemList(&changed, design, canvas, &found);
+  if (found.GetCount() > 0) PCBRuleCheck::AdoptErrors(design, &found);
 }

@@ -14,6 +14,7 @@
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/model/suite_links.h"
+#include "common/pathname.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
 
@@ -76,6 +77,18 @@ void PCBEcoLink::SetLastRead(std::unique_ptr<CEcoFileReader> file) { m_lastRead 
 std::uint32_t PCBEcoLink::LastReadStamp() const { return m_lastRead ? m_lastRead->GetHighestStamp() : 0; }
 
 // --- netlists and backward changes
+
+std::string PCBEcoLink::NetlistPath(const char* path) {
+  if (path != nullptr && *path != '\0') {
+    m_netlistPath = path;
+  } else {
+    if (m_design == nullptr || m_design->GetPath().empty()) return std::string();
+    CString beside(m_design->GetPath().c_str());
+    PathChangeExt(beside, ".nlf");
+    m_netlistPath = static_cast<const char*>(beside);
+  }
+  return static_cast<const char*>(CPathName(m_netlistPath.c_str()).GetFullPath());
+}
 
 int PCBEcoLink::ReadNetlistStamps(const char* path, std::int32_t* netlistStamp, std::int32_t* backAnnotationStamp) {
   LayoutNetlist netlist;

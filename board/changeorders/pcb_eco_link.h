@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <string>
 
 class BackwardEcoLog;
 class BoardEcoList;
@@ -84,6 +86,10 @@ class PCBEcoLink {
   std::uint32_t LastReadStamp() const;
 
   // --- netlists and backward changes
+  // The layout netlist of the board: path (null or empty: the board file's
+  // path with ".nlf") becomes it; answered as a full path, empty when
+  // there is neither a path nor a named board.
+  std::string NetlistPath(const char* path);
   // The two stamps at the head of the layout netlist at path (the netlist's
   // own stamp and its last back-annotation stamp) into the outputs given
   // (null ones skipped; 0 when the header has none). The netlist's reading
@@ -133,10 +139,26 @@ class PCBEcoLink {
   // Every "*addcomp" of list whose reference (compared exactly) a
   // "*delcomp" of list deletes takes the deleted component's placement.
   void CopyDeletedPlacements(PCBEcoBoard* board, CEcoFile* list);
-  // Applies list's records in order with the backward log suppressed, each
-  // filed under the automatic changes (result 0) or the invalid ones (the
+  // Applies list's records in order with the backward log suppressed (the
+  // status line counting the records: "Processing change: %6d of %6d"),
+  // each filed under the automatic changes (result 0) or the invalid ones (the
   // result kept as the record's code): the number of records applied.
   int ApplyInOrder(PCBEcoBoard* board, CEcoFile* list);
+  // Applies a read forward change-order file to the board: on-line rule
+  // checking is off while the records are applied (ApplyInOrder) and on
+  // again afterwards when it was on, the changed items then checked
+  // once (CheckChangedItems); when the file holds a change or the
+  // user discarded records, the forward report is appended to reportPath
+  // (null: none written) dated now; the committed forward status takes
+  // now as "d", netlistStamp (the layout netlist's own stamp, 0 without
+  // one) as "p" and level 0. 1 when the board or the file is missing; else
+  // the report's result when one was written, otherwise 0.
+  int ApplyChangeFile(PCBEcoBoard* board, CEcoFileReader* file, const char* reportPath, std::int32_t netlistStamp,
+                      std::time_t now);
+  // The rule check of what a pass made or changed: the live items above
+  // levelBefore and not above the design's level, their findings taken
+  // into the design's errors.
+  void CheckChangedItems(PCBEcoBoard* board, std::int32_t levelBefore);
   // The pass's list and the node of the record being applied.
   CEcoFile* GetPassList() const { return m_passList; }
   CPtrDListNode* GetPassPosition() const { return m_passPosition; }
@@ -148,6 +170,7 @@ class PCBEcoLink {
   std::uint32_t m_pendingLevel = 0;
   std::uint32_t m_currentLevel = 0;
   std::unique_ptr<CEcoFileReader> m_lastRead;
+  std::string m_netlistPath;
   CEcoFile* m_passList = nullptr;           // not owned; set while a pass runs
   CPtrDListNode* m_passPosition = nullptr;  // in m_passList's main list
 };

@@ -4,7 +4,9 @@
 // file: R1 renamed R7, pin 5 of U1 moved from net IN to net PULL); the
 // board tool loads a board from the
 // first, compares it with the second, applies the change orders, and a
-// second comparison finds the board in step.
+// second comparison finds the board in step. The apply leaves the forward
+// report beside the board and the rewritten netlist's stamp in the board's
+// forward status.
 //
 // The expected change orders were worked out by hand from the two
 // netlists (nets and pins listed below, checked first):
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
 #include <sstream>
@@ -199,14 +202,47 @@ TEST(ChangeOrderToolRoad, TheBoardComesInStepWithTheChangedSchematic) {
   };
   EXPECT_EQ(RecordsOf(records), expected) << records;
 
-  // The records as a forward change-order file, applied and saved.
+  // The schematic rewrites the netlist beside the board; the records as a
+  // forward change-order file are applied and the board saved.
+  const std::string newNetlist = dir.read("variant/layout.nlf");
+  dir.write("work/layout.nlf", newNetlist);
   dir.write("work/layout.eco", "*Kestrava forwardECO\n" + records);
+  const std::int64_t started = std::time(nullptr);
   ASSERT_EQ(kstv::testing::RunCapture({Bin("kstv-boardtool"), "apply", board, dir.host("work/layout.eco")}, &out,
                                       true),
             0)
       << out;
+  const std::int64_t ended = std::time(nullptr);
   // The saved board's own connections, read here: the schematic's nets.
-  EXPECT_EQ(NetsOf(dir.read("work/layout.tza")), after);
+  const std::string saved = dir.read("work/layout.tza");
+  EXPECT_EQ(NetsOf(saved), after);
+  // The forward status: "p" is the stamp of the netlist's
+  // "*timestamp: netlist" line, read here from the file; "d" the time of
+  // the run; "e" 0.
+  std::string netlistStamp;
+  for (const std::string& line : Lines(newNetlist))
+    if (line.rfind("*timestamp: netlist ", 0) == 0) netlistStamp = Words(line).back();
+  ASSERT_FALSE(netlistStamp.empty()) << newNetlist;
+  std::string status;
+  for (const std::string& line : Lines(saved))
+    if (line.rfind("fcostatus ", 0) == 0) status = line;
+  const std::vector<std::string> fields = Words(status);
+  ASSERT_EQ(fields.size(), 7u) << status;
+  EXPECT_EQ(fields[4].substr(fields[4].find(';') + 1), netlistStamp) << status;
+  EXPECT_EQ(fields[5], "e");
+  EXPECT_EQ(fields[6], "0");
+  const std::time_t applied = std::stoll(fields[2].substr(fields[2].find(';') + 1));
+  EXPECT_GE(applied, started);
+  EXPECT_LE(applied, ended);
+  // The report beside the board, dated as the C library's asctime (the
+  // text of Python's time.asctime) dates the status's time.
+  const std::string report = dir.read("work/layout.flg");
+  EXPECT_EQ(report.rfind(std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") +
+                             std::asctime(std::localtime(&applied)) + "\nBeginning of automatic changes.\n",
+                         0),
+            0u)
+      << report;
+  EXPECT_NE(report.find("Rename component with ref R1 to R7."), std::string::npos) << report;
 
   ASSERT_EQ(kstv::testing::RunCapture({Bin("kstv-boardtool"), "compare", board, changed, "forward"}, &records), 0)
       << records;

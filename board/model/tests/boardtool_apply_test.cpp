@@ -4,9 +4,13 @@
 // GND (R1.1, R3.2)) with a forward change-order file written by hand: the
 // lines printed and the records saved were worked out from those records
 // and the record descriptions of the change-order texts; a file that does
-// not open or read leaves the board as it was.
+// not open or read leaves the board as it was. The forward report and
+// the forward status: the report's date is checked against the C
+// library's asctime (the same text as Python's time.asctime) of the
+// seconds the saved status holds, which lie between the run's ends.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,6 +86,55 @@ TEST(BoardToolApply, AFileThatDoesNotReadLeavesTheBoardAsItWas) {
     EXPECT_EQ(out.rfind(c.message, 0), 0u) << out;
     EXPECT_EQ(dir.read("work/b.tza"), example);
   }
+}
+
+
+TEST(BoardToolApply, ReportsBesideTheBoardAndKeepsTheNetlistsStamp) {
+  kstv::testing::TestDir dir;
+  dir.write("work/b.tza", Example());
+  dir.write("work/b.nlf", "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*end\n");
+  dir.write("work/c.fco", "*Kestrava forwardECO\n\n*ECOgroupheader 100\n1\n*refrename 100\nR1 R7\n");
+  const std::int64_t before = std::time(nullptr);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out), 0)
+      << out;
+  const std::int64_t after = std::time(nullptr);
+  const std::string board = dir.read("work/b.tza");
+  const std::size_t at = board.find("fcostatus d ");
+  ASSERT_NE(at, std::string::npos) << board;
+  const std::string line = board.substr(at, board.find('\n', at) - at);
+  const std::size_t semicolon = line.find(';');
+  ASSERT_NE(semicolon, std::string::npos) << line;
+  const std::int64_t applied = std::stoll(line.substr(semicolon + 1));
+  EXPECT_GE(applied, before);
+  EXPECT_LE(applied, after);
+  EXPECT_NE(line.find(";1050000000 e 0"), std::string::npos) << line;
+  const std::time_t when = static_cast<std::time_t>(applied);
+  const std::string report = dir.read("work/b.flg");
+  EXPECT_EQ(report, std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") +
+                        std::asctime(std::localtime(&when)) +
+                        "\nBeginning of automatic changes.\n        Rename component with ref R1 to R7.\n"
+                        "End of automatic changes.\n\n");
+  // A file of a group header alone changes nothing: no second report.
+  dir.write("work/d.fco", "*Kestrava forwardECO\n\n*ECOgroupheader 101\n1\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/d.fco")}, &out), 0)
+      << out;
+  EXPECT_EQ(dir.read("work/b.flg"), report);
+}
+
+// A report that cannot be written (a folder stands in its place) is said,
+// and the board is saved with its change all the same.
+TEST(BoardToolApply, AReportThatDoesNotWriteIsSaidAndTheBoardIsSaved) {
+  kstv::testing::TestDir dir;
+  dir.write("work/b.tza", Example());
+  dir.write("work/b.flg/keep", "");
+  dir.write("work/c.fco", "*Kestrava forwardECO\n\n*ECOgroupheader 100\n1\n*refrename 100\nR1 R7\n");
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out, true),
+            2);
+  EXPECT_NE(out.find("0 Rename component with ref R1 to R7.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("kstv-boardtool: Cannot open file: "), std::string::npos) << out;
+  EXPECT_NE(dir.read("work/b.tza").find("@attribute REFDES=R7\n"), std::string::npos);
 }
 
 }  // namespace boardtool_apply_test

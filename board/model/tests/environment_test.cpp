@@ -776,6 +776,19 @@ TEST(EcoLink, UndoRedoAndANewEditMoveThePendingStatus) {
   EXPECT_EQ(link.GetPending(), nullptr);
 }
 
+TEST(EcoLink, TheNetlistPathIsTheOneGivenElseTheBoardsWithNlf) {
+  kstv::testing::TestDir dir;
+  PCBEcoLink unnamed(nullptr);
+  EXPECT_EQ(unnamed.NetlistPath(nullptr), "");
+  PCBDesign design;
+  PCBEcoLink& link = design.GetEnvironment().GetEcoLink();
+  EXPECT_EQ(link.NetlistPath(""), "");
+  design.SetName(dir.win("work/b.tza").c_str());
+  EXPECT_EQ(link.NetlistPath(nullptr), dir.win("work/b.nlf"));
+  EXPECT_EQ(link.NetlistPath(dir.win("other/n.nlf").c_str()), dir.win("other/n.nlf"));
+  EXPECT_EQ(link.NetlistPath(""), dir.win("work/b.nlf"));
+}
+
 TEST(EcoLink, TheNetlistStampsAreTheHeadersOwn) {
   kstv::testing::TestDir dir;
   dir.write("work/d.nlf",

@@ -14,22 +14,30 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/eco_status.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/layer_table.h"
+#include "board/model/main_layer_boxes.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_diag_reporter.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/eco_board_context.h"
+#include "board/tools/eco_review.h"
+#include "common/command_dialogs.h"
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "common/managedfile.h"
@@ -37,6 +45,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
+#include "schematic/dialogs/eco_list_dialog.h"
 
 namespace eco_apply_test {
 
@@ -519,6 +528,326 @@ TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Out of memory R5"});
   EXPECT_EQ(on.bare.GetItems().GetCount(), 0);
   EXPECT_EQ(on.bare.GetEditLevel(), level);
+}
+
+
+// The main window's status line as a pass shows it, with whether on-line
+// checking was on at each text.
+class StatusLine : public PCBMainLayerBoxes {
+ public:
+  explicit StatusLine(PCBDesign* design) : m_design(design), m_previous(SetMainLayerBoxes(this)) {}
+  ~StatusLine() override { SetMainLayerBoxes(m_previous); }
+  int ShowStatusText(const char* text) override {
+    shown.push_back(text != nullptr ? text : "");
+    checking.push_back(m_design->GetEnvironment().IsOnLineDrc());
+    return 1;
+  }
+  std::vector<std::string> shown;
+  std::vector<int> checking;
+
+ private:
+  PCBDesign* m_design;
+  PCBMainLayerBoxes* m_previous;
+};
+
+// The ".flg" text of a pass dated when: the report's head as the report
+// writer's texts give it, the date as the C library's asctime writes it
+// (the same 24 characters and line end as Python's time.asctime).
+std::string ReportHead(std::time_t when) {
+  return std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") + std::asctime(std::localtime(&when));
+}
+
+constexpr std::time_t kNow = 1800000000;          // Fri Jan 15 08:00:00 2027 UTC
+constexpr std::int32_t kNetlistStamp = 1799990000;
+
+// A file of a group header and a synchronized mark changes nothing and
+// writes no report, yet the forward status takes the time, the netlist's
+// stamp and level 0.
+TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
+  Board board(dir);
+  const std::int32_t level = board.design.GetEditLevel();
+  CEcoFileReader file;
+  file.mainList.AddTail(new CEcoGroupHeader());
+  file.mainList.AddTail(new CEcoSynchronized());
+  board.link.GetCommitted().SetLevel(4);
+  const std::string report = dir.host("work/in.flg");
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow), 0);
+  EXPECT_EQ(file.automaticList.GetCount() + file.invalidList.GetCount(), 0);
+  EXPECT_EQ(board.design.GetEditLevel(), level);
+  EXPECT_FALSE(dir.exists("work/in.flg"));
+  EXPECT_EQ(board.link.GetCommitted().GetTime(), kNow);
+  EXPECT_EQ(board.link.GetCommitted().GetNetlistTime(), kNetlistStamp);
+  EXPECT_EQ(board.link.GetCommitted().GetLevel(), 0);
+  // Missing pieces change nothing.
+  EXPECT_EQ(board.link.ApplyChangeFile(nullptr, &file, report.c_str(), 1, 1), 1);
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), nullptr, report.c_str(), 1, 1), 1);
+  EXPECT_EQ(board.link.GetCommitted().GetTime(), kNow);
+}
+
+// The schematic's reduction keeps deletions of parts and of pins together
+// in file order, so a pin deletion may stand between two part deletions:
+// both parts added again keep their places and turns.
+TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
+  Board board(dir);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
+  file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+  file.mainList.AddTail(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R2"}}).release());
+  file.mainList.AddTail(Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, "R3"}}).release());
+  KeptMessages messages;
+  board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+  EXPECT_EQ(Described(file.automaticList),
+            (std::vector<std::string>{"*delcomp 0", "*delpinfromnet 0", "*delcomp 0", "*addcomp 0", "*addcomp 0"}));
+  EXPECT_TRUE(messages.texts.empty());
+  const std::string after = board.Text();
+  // The fixture's places: R2 at (1.5, 0.5), R3 at (1.5, 1.5) turned 90.
+  EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos) << after;
+}
+
+// The status line counts every record, the two pin records an "*addnet"
+// takes as well; an "*addnet" with one pin record fails with 10025 and the
+// record after it is applied once, by itself; the report lists each
+// under its heading. On-line checking is off through the pass and on
+// again after it.
+TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards) {
+  struct Case {
+    const char* what;
+    std::function<void(CEcoFile*)> fill;
+    std::vector<std::string> progress;
+    std::vector<std::string> automatic;
+    std::vector<std::string> invalid;
+  };
+  auto add = [](CEcoFile* f, std::unique_ptr<CEcoItem> item) { f->mainList.AddTail(item.release()); };
+  const Case cases[] = {
+      {"a net with both pins, then a rename",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         add(f, Record<CEcoAddNet>({{Net, "SIG2"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "1"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "SIG2"}, {Ref, "R3"}, {Pin, "2"}}));
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      5", "Processing change:      2 of      5",
+        "Processing change:      5 of      5"},
+       {"*addnet 0", "*addpintonet 0", "*addpintonet 0", "*refrename 0"},
+       {}},
+      {"a net with one pin record",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         add(f, Record<CEcoAddNet>({{Net, "SIG"}}));
+         add(f, Record<CEcoAddPinToNet>({{Net, "OUT"}, {Ref, "R1"}, {Pin, "2"}}));
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      4", "Processing change:      2 of      4",
+        "Processing change:      3 of      4", "Processing change:      4 of      4"},
+       {"*addpintonet 0", "*refrename 0"},
+       {"*addnet 10025"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kstv::testing::TestDir here;
+    Board board(here);
+    board.design.GetEnvironment().GetOptions().flags |= PCB_OPT_ONLINE_DRC;
+    CEcoFileReader file;
+    c.fill(&file);
+    KeptMessages messages;
+    const std::string report = here.host("work/in.flg");
+    int result = 0;
+    std::vector<std::string> progress;
+    std::vector<int> checking;
+    {
+      StatusLine line(&board.design);
+      result = board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow);
+      for (std::size_t i = 0; i < line.shown.size(); ++i) {
+        if (line.shown[i].rfind("Processing change:", 0) != 0) continue;
+        progress.push_back(line.shown[i]);
+        checking.push_back(line.checking[i]);
+      }
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(progress, c.progress);
+    EXPECT_EQ(checking, std::vector<int>(c.progress.size(), 0));
+    EXPECT_EQ(board.design.GetEnvironment().IsOnLineDrc(), 1);
+    EXPECT_EQ(Described(file.automaticList), c.automatic);
+    EXPECT_EQ(Described(file.invalidList), c.invalid);
+    const std::string text = here.read("work/in.flg");
+    EXPECT_EQ(text.rfind(ReportHead(kNow), 0), 0u) << text;
+    EXPECT_NE(text.find("Beginning of automatic changes.\n"), std::string::npos) << text;
+    const std::size_t invalid = text.find("Beginning of invalid changes.\n");
+    EXPECT_EQ(invalid != std::string::npos, !c.invalid.empty()) << text;
+    // The failed "*addnet" is listed there by its description; its 10025
+    // text went to the message list.
+    if (invalid != std::string::npos) {
+      EXPECT_NE(text.find("        Add a net SIG.\nEnd of invalid changes.\n", invalid), std::string::npos) << text;
+      EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                    "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+    } else {
+      EXPECT_TRUE(messages.texts.empty());
+    }
+    // The rename is one automatic change: listed once.
+    const std::size_t rename = text.find("Rename component with ref R1 to R7.");
+    EXPECT_NE(rename, std::string::npos) << text;
+    EXPECT_EQ(rename, text.rfind("Rename component with ref R1 to R7."));
+  }
+}
+
+// The review list as a script answers it: the template and set-up it was
+// opened with, the records it was shown, and the answer given.
+class ScriptedReview : public CCommandDialogs {
+ public:
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    opened = templateName != nullptr ? templateName : "";
+    auto* run = dynamic_cast<CEcoListRun*>(record);
+    if (run == nullptr) return IDCANCEL;
+    captionId = run->setup.captionId;
+    helpId = run->setup.helpId;
+    for (const CEcoListRecord& r : run->records) shown.push_back(r.text);
+    run->choice = choice;
+    run->unselected = unselected;
+    return choice == CEcoListDlg::kChoiceCancel ? IDCANCEL : IDOK;
+  }
+  int choice = CEcoListDlg::kChoiceApply;
+  std::vector<std::size_t> unselected;
+  std::string opened;
+  UINT captionId = 0;
+  int helpId = 0;
+  std::vector<std::string> shown;
+};
+
+// Records the user leaves unselected are not applied and the report names
+// them as discarded; Cancel and Discard All leave the list as it was.
+TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
+  struct Case {
+    const char* what;
+    int choice;
+    std::vector<std::size_t> unselected;
+    int answer;
+    std::vector<std::string> remaining;
+    std::vector<std::string> discarded;
+  };
+  const Case cases[] = {
+      {"apply, the rename left out", CEcoListDlg::kChoiceApply, {2}, 1, {"*ECOgroupheader 0", "*delcomp 0"},
+       {"*refrename 0"}},
+      {"apply with nothing selected", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1, {"*ECOgroupheader 0"},
+       {"*delcomp 0", "*refrename 0"}},
+      {"cancel", CEcoListDlg::kChoiceCancel, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
+      {"discard all", CEcoListDlg::kChoiceDiscardAll, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEcoFileReader file;
+    file.mainList.AddTail(new CEcoGroupHeader());
+    file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    ScriptedReview review;
+    review.choice = c.choice;
+    review.unselected = c.unselected;
+    CEcoFile board;
+    EXPECT_EQ(ReviewForwardChanges(&review, 31286, &file, &board), c.answer);
+    EXPECT_EQ(review.opened, "DLGECOLIST_PCB");
+    EXPECT_EQ(review.captionId, 31286u);
+    EXPECT_EQ(review.helpId, 4097);
+    ASSERT_EQ(review.shown.size(), 3u);
+    EXPECT_EQ(review.shown[2], "Rename component with ref R1 to R7.");
+    EXPECT_EQ(Described(file.mainList), c.remaining);
+    EXPECT_EQ(Described(file.discardedList), c.discarded);
+  }
+  EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
+}
+
+// After the review the pass applies the kept records only; the report
+// names the discarded one.
+TEST_F(EcoApply, ADiscardedRecordIsNotAppliedAndIsReported) {
+  Board board(dir);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+  file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R8"}}).release());
+  ScriptedReview review;
+  review.unselected = {1};
+  ASSERT_EQ(ReviewForwardChanges(&review, 31286, &file, nullptr), 1);
+  const std::string report = dir.host("work/in.flg");
+  EXPECT_EQ(board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), 0, kNow), 0);
+  const std::string after = board.Text();
+  EXPECT_NE(after.find("REFDES=R7\n"), std::string::npos);
+  EXPECT_NE(after.find("REFDES=R2\n"), std::string::npos);
+  EXPECT_EQ(dir.read("work/in.flg"),
+            ReportHead(kNow) +
+                "\nBeginning of discarded changes.\n        Rename component with ref R2 to R8.\nEnd of discarded "
+                "changes.\n\nBeginning of automatic changes.\n        Rename component with ref R1 to R7.\nEnd of "
+                "automatic changes.\n\n");
+}
+
+// Random record sequences on the small board: every pass ends, and each
+// record but group headers and synchronized marks ends on exactly one of
+// the automatic and invalid lists, once.
+TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const char* refs[] = {"R1", "R2", "R3", "R9"};
+  const char* nets[] = {"OUT", "GND", "SIG"};
+  const char* pins[] = {"1", "2"};
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    kstv::testing::TestDir here;
+    Board board(here);
+    CEcoFileReader file;
+    std::vector<CEcoItem*> listed;
+    for (int i = 0; i < 10; ++i) {
+      const char* ref = refs[next(4)];
+      const char* net = nets[next(3)];
+      std::unique_ptr<CEcoItem> item;
+      switch (next(8)) {
+        case 0: item = Record<CEcoDelComp>({{Ref, ref}}); break;
+        case 1: item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, ref}}); break;
+        case 2: item = Record<CEcoRefRename>({{Ref, ref}, {NewRef, refs[next(4)]}}); break;
+        case 3: item = Record<CEcoAddNet>({{Net, net}}); break;
+        case 4: item = Record<CEcoAddPinToNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
+        case 5: item = Record<CEcoDelPinFromNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
+        case 6: item = std::make_unique<CEcoGroupHeader>(); break;
+        default: item = std::make_unique<CEcoSynchronized>(); break;
+      }
+      if (item->kind != kEcoGroupHeader && item->kind != kEcoSynchronized) listed.push_back(item.get());
+      file.mainList.AddTail(item.release());
+    }
+    KeptMessages messages;
+    board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+    std::vector<CEcoItem*> filed;
+    for (CPtrDList* list : {&file.automaticList, &file.invalidList})
+      for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) filed.push_back(static_cast<CEcoItem*>(n->data));
+    std::sort(listed.begin(), listed.end());
+    std::sort(filed.begin(), filed.end());
+    EXPECT_EQ(filed, listed);
+  }
+}
+
+// With on-line checking on, what the pass changed is checked once after
+// it: a trace of net OUT laid across R1's pads is found when R1 is
+// renamed (its new version is a changed item); with checking off nothing
+// is checked.
+TEST_F(EcoApply, TheChangedItemsAreCheckedOnceAfterThePass) {
+  for (int onLine : {1, 0}) {
+    SCOPED_TRACE(onLine);
+    kstv::testing::TestDir here;
+    Board board(here, Replaced(FixtureText(), "*net OUT\n+ R2.2 R3.1\n",
+                               "*net OUT\n+ R2.2 R3.1\n@seg Component 0.3 0.5 0.7 0.5 0.012 0 -\n"));
+    PCBOptions& options = board.design.GetEnvironment().GetOptions();
+    if (onLine) options.flags |= PCB_OPT_ONLINE_DRC;
+    else options.flags &= ~static_cast<std::uint32_t>(PCB_OPT_ONLINE_DRC);
+    const int before = board.design.GetErrors().GetCount();
+    CEcoFileReader file;
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    KeptMessages messages;
+    board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+    EXPECT_EQ(Described(file.automaticList), (std::vector<std::string>{"*refrename 0"}));
+    if (onLine) EXPECT_GT(board.design.GetErrors().GetCount(), before);
+    else EXPECT_EQ(board.design.GetErrors().GetCount(), before);
+  }
 }
 
 }  // namespace eco_apply_test

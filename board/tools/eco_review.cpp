@@ -1,0 +1,41 @@
+#include "board/tools/eco_review.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "common/command_dialogs.h"
+#include "common/ptrlist.h"
+#include "schematic/changeorders/eco_file.h"
+#include "schematic/changeorders/eco_item.h"
+#include "schematic/dialogs/eco_list_dialog.h"
+
+namespace {
+
+// The room of a record's description in the list.
+constexpr int kDescriptionRoom = 133;
+
+}  // namespace
+
+int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader* list, CEcoFile* second) {
+  if (dialogs == nullptr || list == nullptr) return 0;
+  CEcoListRun run;
+  run.setup.variant = kEcoListForward;
+  run.setup.captionId = titleId;
+  run.setup.helpId = kForwardReviewHelpId;
+  run.setup.changeLog = second != nullptr;
+  std::vector<CEcoItem*> items;
+  for (CPtrDListNode* n = list->mainList.GetHead(); n != nullptr; n = n->next) {
+    auto* item = static_cast<CEcoItem*>(n->data);
+    char text[kDescriptionRoom] = "";
+    const char* described = item->Describe(text, sizeof text);
+    run.records.push_back({item->kind, described != nullptr ? described : ""});
+    items.push_back(item);
+  }
+  if (dialogs->RunDialog(CEcoListRun::kForwardTemplate, &run) != IDOK) return 0;
+  if (run.choice != CEcoListDlg::kChoiceApply && run.choice != CEcoListDlg::kChoiceApplyNone) return 0;
+  CPtrDList dropped;
+  for (std::size_t index : run.unselected)
+    if (index < items.size()) dropped.AddTail(items[index]);
+  list->DiscardItems(&dropped);
+  return 1;
+}

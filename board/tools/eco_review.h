@@ -1,0 +1,23 @@
+// The review of forward change orders before they are applied: the
+// change-order list, through the window's command dialogs by its template
+// "DLGECOLIST_PCB", shows the records of the file; the records the user
+// leaves unselected are taken out of it and kept as its discarded records,
+// so only the chosen ones are applied and the report names the others.
+#pragma once
+
+#include "platform/window/wintypes_ui.h"
+
+class CCommandDialogs;
+class CEcoFile;
+class CEcoFileReader;
+
+// The list's help context in this form.
+inline constexpr int kForwardReviewHelpId = 4097;
+
+// Shows list's records under the caption of titleId (31286 "Forward ECO"
+// for the forward pass); second (null: none) is the board's own changes
+// the list can show beside them. 1 when the user applied (the unselected
+// records discarded; with none left selected every shown record is), 0
+// when there is no list or no dialogs, or the user cancelled or discarded
+// all (the list unchanged).
+int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader* list, CEcoFile* second);
