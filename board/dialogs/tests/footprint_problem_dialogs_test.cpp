@@ -5,6 +5,8 @@
 // system's words when the package cannot be identified.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +15,12 @@
 #include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
 #include "board/model/footprint.h"
+#include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
+#include "common/pathname.h"
 #include "common/settings.h"
+#include "platform/testing/tools.h"
+#include "schematic/libfiles/footprint_list.h"
 #include "platform/testing/testdir.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
@@ -207,26 +213,39 @@ TEST_F(FootprintProblem, CreateTwiceAsksToReplaceTheNameEnteredFirst) {
   g_libPath.Set(savedPath.c_str());
 }
 
-// Create with the name of a footprint the board's libraries hold whole:
-// "There already is a valid footprint: " with the name, nothing recorded,
-// the dialog stays; a synthesized footprint of the name is no such
-// footprint: the name is recorded and the dialog answers 504.
+// Create with the name of a footprint the board's libraries hold whole
+// (DIP4 of examples/libraries/footprints_board.flb): "There already is a
+// valid footprint: " with the name, nothing recorded, the dialog stays. A
+// footprint only the board carries (DIP8) or a synthesized one (SYN8) is
+// no such footprint: the name is recorded and the dialog answers 504.
+// Each case is the problem of a package of its own.
 TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
   kstv::testing::TestDir dir;
   const std::string savedPath = g_libPath.m_value;
   dir.write("libs/.keep", "");
   dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
   g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  auto* library = new FPLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir.win("work/board.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
   PCBDesign design;
+  design.GetComponentSources().footprintLibraries = &libraries;
   design.AdoptFootprint(std::make_unique<PCBFootprint>("DIP8"));
   design.AdoptFootprint(std::make_unique<PCBFootprint>("SYN8"))->synthesized = 1;
   const struct {
+    const char* package;
     const char* typed;
     int answer;
     const char* recorded;
     Lines boxes;
-  } cases[] = {{"DIP8", IDCANCEL, nullptr, {"There already is a valid footprint: DIP8"}},
-               {"SYN8", 504, "SYN8", {}}};
+  } cases[] = {{"SO16", "DIP4", IDCANCEL, nullptr, {"There already is a valid footprint: DIP4"}},
+               {"SO20", "DIP8", 504, "DIP8", {}},
+               {"SO24", "SYN8", 504, "SYN8", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Lines boxes;
@@ -243,12 +262,13 @@ TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
       stayed = IsWindow(hwnd) != FALSE;
       if (stayed) PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
     });
-    FootprintProblemDialog dialog(&design, nullptr, 2, "SO16", {"U4"});
+    FootprintProblemDialog dialog(&design, nullptr, 2, c.package, {"U4"});
     EXPECT_EQ(dialog.DoModal(nullptr), c.answer);
     EXPECT_EQ(boxes, c.boxes);
-    const char* pending = design.PendingNewFootprintName(2, "SO16");
+    const char* pending = design.PendingNewFootprintName(2, c.package);
     EXPECT_EQ(pending != nullptr ? std::string(pending) : "(none)", c.recorded != nullptr ? c.recorded : "(none)");
   }
+  design.GetComponentSources().footprintLibraries = nullptr;
   g_libPath.Set(savedPath.c_str());
 }
 
