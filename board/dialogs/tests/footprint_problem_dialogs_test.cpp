@@ -14,9 +14,14 @@
 #include "board/dialogs/footprint_problem_dialogs.h"
 #include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
+#include "board/model/component.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/mvrecord.h"
+#include "schematic/libfiles/package_def.h"
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/testing/tools.h"
@@ -270,6 +275,68 @@ TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
   }
   design.GetComponentSources().footprintLibraries = nullptr;
   g_libPath.Set(savedPath.c_str());
+}
+
+// A viewer client that keeps what it would send.
+class SentRecords : public CMessageViewerClient {
+ public:
+  explicit SentRecords(std::vector<std::string>* sent) : CMessageViewerClient(nullptr, "", nullptr), m_sent(sent) {
+    SetDesign("board.tza", nullptr, FALSE);
+    m_sent->clear();
+  }
+  int SendRecord(const char* record) override {
+    m_sent->emplace_back(record);
+    return 1;
+  }
+
+ private:
+  std::vector<std::string>* m_sent;
+};
+
+// Accept of kind 1 on a board whose U1, U2 and U3 show package SO8 with
+// no footprint while the board holds a footprint SO8: each Accept puts SO8
+// on its component and answers 1. While problems remain a checked box asks
+// the viewer for the next message (one record, the board editor's target)
+// and an unchecked one sends nothing; the Accept that fixes the last says
+// "All footprint problems have been resolved.".
+TEST_F(FootprintProblem, AcceptLocatesTheNextProblemOrSaysAllAreResolved) {
+  PCBDesign design;
+  std::vector<std::string> sent;
+  design.SetMessageViewerClient(std::make_unique<SentRecords>(&sent));
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  PCBFootprint* none = design.AdoptFootprint(std::make_unique<PCBFootprint>("NONE"));
+  PCBFootprint* so8 = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8"));
+  CPackageDef* package = design.AdoptPackage(std::make_unique<CPackageDef>("SO8", nullptr, nullptr));
+  auto* binding = new PCBFootprintBinding(package, none);
+  design.GetComponentSources().bindings.push_back(binding);
+  int counter = 0;
+  for (const char* refdes : {"U1", "U2", "U3"}) {
+    auto* component = new PCBComponent(0.0, 0.0, binding, refdes, design.GetLayerTable()->GetTop(), &ctx);
+    *component->GetFlagWord() |= PCB_COMP_NOT_ASSIGNED;
+    design.AddReadItem(&counter, component);
+  }
+  const struct {
+    const char* refdes;
+    bool checked;
+    size_t records;
+    Lines boxes;
+  } cases[] = {{"U1", true, 1, {}}, {"U2", false, 0, {}}, {"U3", false, 0, {"All footprint problems have been resolved."}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refdes);
+    sent.clear();
+    g_processNextFindInDesign.m_value = c.checked ? 1 : 0;
+    td::QueueDialogScript([](HWND hwnd) { PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0); });
+    FootprintProblemDialog dialog(&design, &ctx, 1, "SO8", {c.refdes});
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    EXPECT_EQ(TakeBoxes(), c.boxes);
+    ASSERT_EQ(sent.size(), c.records);
+    if (c.records == 1) EXPECT_NE(sent[0].find("Trazelon"), std::string::npos) << sent[0];
+    auto* fixed = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes(c.refdes));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->GetFootprint(), so8);
+  }
 }
 
 }  // namespace footprint_problem_dialogs_test
