@@ -339,4 +339,55 @@ TEST_F(FootprintProblem, AcceptLocatesTheNextProblemOrSaysAllAreResolved) {
   }
 }
 
+// The confirmation of package IC, whose types are "SO8,SO8W" and "DIP8":
+// the combo lists SO8, SO8W, DIP8 (the first type split at its comma) with
+// SO8, the package's own footprint name, selected. DIP8, which the board
+// cannot find, is refused with its name and the dialog stays; SO8W is put
+// on U1 and, no problem remaining, "All footprint problems have been
+// resolved." ends the dialog with 1.
+TEST_F(FootprintProblem, ConfirmationListsThePackagesFootprintsAndPutsTheChosenOne) {
+  PCBDesign design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  PCBFootprint* so8 = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8"));
+  PCBFootprint* so8w = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8W"));
+  auto own = std::make_unique<CPackageDef>("IC", nullptr, nullptr);
+  ASSERT_EQ(own->AddPkgType("SO8,SO8W"), 0);
+  ASSERT_EQ(own->AddPkgType("DIP8"), 0);
+  CPackageDef* package = design.AdoptPackage(std::move(own));
+  auto* binding = new PCBFootprintBinding(package, so8);
+  design.GetComponentSources().bindings.push_back(binding);
+  int counter = 0;
+  design.AddReadItem(&counter, new PCBComponent(0.0, 0.0, binding, "U1", design.GetLayerTable()->GetTop(), &ctx));
+  Lines alternates, refusal;
+  std::string selected;
+  td::QueueDialogScript([&](HWND hwnd) {
+    HWND combo = GetDlgItem(hwnd, B::kAlternatesId);
+    const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      alternates.push_back(text);
+    }
+    char text[64] = "";
+    GetWindowText(combo, text, sizeof text);
+    selected = text;
+    SendMessage(combo, CB_SETCURSEL, 2, 0);
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    refusal = TakeBoxes();
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+  });
+  FootprintConfirmDialog dialog(&design, &ctx, "IC", {"U1"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(alternates, (Lines{"SO8", "SO8W", "DIP8"}));
+  EXPECT_EQ(selected, "SO8");
+  EXPECT_EQ(refusal, (Lines{"No footprint definition found: DIP8"}));
+  EXPECT_EQ(TakeBoxes(), (Lines{"All footprint problems have been resolved."}));
+  auto* u1 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("U1"));
+  ASSERT_NE(u1, nullptr);
+  EXPECT_EQ(u1->GetFootprint(), so8w);
+}
+
 }  // namespace footprint_problem_dialogs_test
