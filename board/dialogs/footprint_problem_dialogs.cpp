@@ -147,9 +147,10 @@ int FootprintProblemDialog::Create() {
   if (names.DoModalOver(this) != IDOK) return 0;
   m_newName = names.FootprintName();
   m_newLibrary = names.LibraryPath().GetFullPath();
-  // A footprint the libraries hold whole needs no making.
+  // A footprint the libraries hold whole needs no making; one only the
+  // board carries is still to be put into a library.
   int error = 0;
-  PCBFootprint* existing = m_design != nullptr ? m_design->FindFootprint(m_newName.c_str(), &error) : nullptr;
+  PCBFootprint* existing = m_design != nullptr ? m_design->LoadLibraryFootprint(m_newName.c_str(), &error) : nullptr;
   if (existing != nullptr && existing->synthesized == 0) {
     MsgBoxWarningIdNamed(kValidFootprint, m_newName.c_str());
     return 0;

@@ -5,6 +5,8 @@
 // system's words when the package cannot be identified.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +14,18 @@
 #include "board/dialogs/footprint_problem_dialogs.h"
 #include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
+#include "board/model/component.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/fp_library.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/mvrecord.h"
+#include "schematic/libfiles/package_def.h"
+#include "common/pathname.h"
 #include "common/settings.h"
+#include "platform/testing/tools.h"
+#include "schematic/libfiles/footprint_list.h"
 #include "platform/testing/testdir.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
@@ -207,26 +218,39 @@ TEST_F(FootprintProblem, CreateTwiceAsksToReplaceTheNameEnteredFirst) {
   g_libPath.Set(savedPath.c_str());
 }
 
-// Create with the name of a footprint the board's libraries hold whole:
-// "There already is a valid footprint: " with the name, nothing recorded,
-// the dialog stays; a synthesized footprint of the name is no such
-// footprint: the name is recorded and the dialog answers 504.
+// Create with the name of a footprint the board's libraries hold whole
+// (DIP4 of examples/libraries/footprints_board.flb): "There already is a
+// valid footprint: " with the name, nothing recorded, the dialog stays. A
+// footprint only the board carries (DIP8) or a synthesized one (SYN8) is
+// no such footprint: the name is recorded and the dialog answers 504.
+// Each case is the problem of a package of its own.
 TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
   kstv::testing::TestDir dir;
   const std::string savedPath = g_libPath.m_value;
   dir.write("libs/.keep", "");
   dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=std.flb\n");
   g_libPath.Set(("\"" + dir.win("libs") + "\"").c_str());
+  std::ifstream source(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir.write("work/board.flb", std::string(std::istreambuf_iterator<char>(source), {}));
+  auto* library = new FPLibrary;
+  ASSERT_EQ(library->Read(CPathName(dir.win("work/board.flb").c_str())), 0);
+  CFootprintLibraryList libraries;
+  libraries.libraries.AddTail(library);
+  libraries.ownsLibraries = 1;
+  libraries.loaded = 1;
   PCBDesign design;
+  design.GetComponentSources().footprintLibraries = &libraries;
   design.AdoptFootprint(std::make_unique<PCBFootprint>("DIP8"));
   design.AdoptFootprint(std::make_unique<PCBFootprint>("SYN8"))->synthesized = 1;
   const struct {
+    const char* package;
     const char* typed;
     int answer;
     const char* recorded;
     Lines boxes;
-  } cases[] = {{"DIP8", IDCANCEL, nullptr, {"There already is a valid footprint: DIP8"}},
-               {"SYN8", 504, "SYN8", {}}};
+  } cases[] = {{"SO16", "DIP4", IDCANCEL, nullptr, {"There already is a valid footprint: DIP4"}},
+               {"SO20", "DIP8", 504, "DIP8", {}},
+               {"SO24", "SYN8", 504, "SYN8", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Lines boxes;
@@ -243,13 +267,127 @@ TEST_F(FootprintProblem, CreateRefusesTheNameOfAValidFootprint) {
       stayed = IsWindow(hwnd) != FALSE;
       if (stayed) PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
     });
-    FootprintProblemDialog dialog(&design, nullptr, 2, "SO16", {"U4"});
+    FootprintProblemDialog dialog(&design, nullptr, 2, c.package, {"U4"});
     EXPECT_EQ(dialog.DoModal(nullptr), c.answer);
     EXPECT_EQ(boxes, c.boxes);
-    const char* pending = design.PendingNewFootprintName(2, "SO16");
+    const char* pending = design.PendingNewFootprintName(2, c.package);
     EXPECT_EQ(pending != nullptr ? std::string(pending) : "(none)", c.recorded != nullptr ? c.recorded : "(none)");
   }
+  design.GetComponentSources().footprintLibraries = nullptr;
   g_libPath.Set(savedPath.c_str());
+}
+
+// A viewer client that keeps what it would send.
+class SentRecords : public CMessageViewerClient {
+ public:
+  explicit SentRecords(std::vector<std::string>* sent) : CMessageViewerClient(nullptr, "", nullptr), m_sent(sent) {
+    SetDesign("board.tza", nullptr, FALSE);
+    m_sent->clear();
+  }
+  int SendRecord(const char* record) override {
+    m_sent->emplace_back(record);
+    return 1;
+  }
+
+ private:
+  std::vector<std::string>* m_sent;
+};
+
+// Accept of kind 1 on a board whose U1, U2 and U3 show package SO8 with
+// no footprint while the board holds a footprint SO8: each Accept puts SO8
+// on its component and answers 1. While problems remain a checked box asks
+// the viewer for the next message (one record, the board editor's target)
+// and an unchecked one sends nothing; the Accept that fixes the last says
+// "All footprint problems have been resolved.".
+TEST_F(FootprintProblem, AcceptLocatesTheNextProblemOrSaysAllAreResolved) {
+  PCBDesign design;
+  std::vector<std::string> sent;
+  design.SetMessageViewerClient(std::make_unique<SentRecords>(&sent));
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  PCBFootprint* none = design.AdoptFootprint(std::make_unique<PCBFootprint>("NONE"));
+  PCBFootprint* so8 = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8"));
+  CPackageDef* package = design.AdoptPackage(std::make_unique<CPackageDef>("SO8", nullptr, nullptr));
+  auto* binding = new PCBFootprintBinding(package, none);
+  design.GetComponentSources().bindings.push_back(binding);
+  int counter = 0;
+  for (const char* refdes : {"U1", "U2", "U3"}) {
+    auto* component = new PCBComponent(0.0, 0.0, binding, refdes, design.GetLayerTable()->GetTop(), &ctx);
+    *component->GetFlagWord() |= PCB_COMP_NOT_ASSIGNED;
+    design.AddReadItem(&counter, component);
+  }
+  const struct {
+    const char* refdes;
+    bool checked;
+    size_t records;
+    Lines boxes;
+  } cases[] = {{"U1", true, 1, {}}, {"U2", false, 0, {}}, {"U3", false, 0, {"All footprint problems have been resolved."}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refdes);
+    sent.clear();
+    g_processNextFindInDesign.m_value = c.checked ? 1 : 0;
+    td::QueueDialogScript([](HWND hwnd) { PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0); });
+    FootprintProblemDialog dialog(&design, &ctx, 1, "SO8", {c.refdes});
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    EXPECT_EQ(TakeBoxes(), c.boxes);
+    ASSERT_EQ(sent.size(), c.records);
+    if (c.records == 1) EXPECT_NE(sent[0].find("Trazelon"), std::string::npos) << sent[0];
+    auto* fixed = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes(c.refdes));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->GetFootprint(), so8);
+  }
+}
+
+// The confirmation of package IC, whose types are "SO8,SO8W" and "DIP8":
+// the combo lists SO8, SO8W, DIP8 (the first type split at its comma) with
+// SO8, the package's own footprint name, selected. DIP8, which the board
+// cannot find, is refused with its name and the dialog stays; SO8W is put
+// on U1 and, no problem remaining, "All footprint problems have been
+// resolved." ends the dialog with 1.
+TEST_F(FootprintProblem, ConfirmationListsThePackagesFootprintsAndPutsTheChosenOne) {
+  PCBDesign design;
+  PCBItemContext ctx;
+  ctx.design = &design;
+  ctx.layers = design.GetLayerTable();
+  PCBFootprint* so8 = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8"));
+  PCBFootprint* so8w = design.AdoptFootprint(std::make_unique<PCBFootprint>("SO8W"));
+  auto own = std::make_unique<CPackageDef>("IC", nullptr, nullptr);
+  ASSERT_EQ(own->AddPkgType("SO8,SO8W"), 0);
+  ASSERT_EQ(own->AddPkgType("DIP8"), 0);
+  CPackageDef* package = design.AdoptPackage(std::move(own));
+  auto* binding = new PCBFootprintBinding(package, so8);
+  design.GetComponentSources().bindings.push_back(binding);
+  int counter = 0;
+  design.AddReadItem(&counter, new PCBComponent(0.0, 0.0, binding, "U1", design.GetLayerTable()->GetTop(), &ctx));
+  Lines alternates, refusal;
+  std::string selected;
+  td::QueueDialogScript([&](HWND hwnd) {
+    HWND combo = GetDlgItem(hwnd, B::kAlternatesId);
+    const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      alternates.push_back(text);
+    }
+    char text[64] = "";
+    GetWindowText(combo, text, sizeof text);
+    selected = text;
+    SendMessage(combo, CB_SETCURSEL, 2, 0);
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+    refusal = TakeBoxes();
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(B::kAcceptId, BN_CLICKED), 0);
+  });
+  FootprintConfirmDialog dialog(&design, &ctx, "IC", {"U1"});
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(alternates, (Lines{"SO8", "SO8W", "DIP8"}));
+  EXPECT_EQ(selected, "SO8");
+  EXPECT_EQ(refusal, (Lines{"No footprint definition found: DIP8"}));
+  EXPECT_EQ(TakeBoxes(), (Lines{"All footprint problems have been resolved."}));
+  auto* u1 = dynamic_cast<PCBComponent*>(design.FindComponentByRefdes("U1"));
+  ASSERT_NE(u1, nullptr);
+  EXPECT_EQ(u1->GetFootprint(), so8w);
 }
 
 }  // namespace footprint_problem_dialogs_test
