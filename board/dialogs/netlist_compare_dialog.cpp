@@ -164,8 +164,10 @@ void CompareNetlistDialog::Print() {
       return;
     }
     if (WriteReport(temp) == 0) {
+      // The title heads every page and names the print job.
+      const std::string title = Text(kPrintTitle);
       HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
-      AppPrinterInfo().PrintTextFile(temp, nullptr, static_cast<int>(kPrintTitle), kPrintLeftMargin,
+      AppPrinterInfo().PrintTextFile(temp, title.c_str(), static_cast<int>(kPrintTitle), kPrintLeftMargin,
                                      kPrintRightMargin);
       ::SetCursor(previous);
     }
