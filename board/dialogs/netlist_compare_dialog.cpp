@@ -132,10 +132,6 @@ int CompareNetlistDialog::OnButton(int id) {
 int CompareNetlistDialog::GetDirection() const { return m_ended == IDOK ? m_perspective : 2; }
 
 int CompareNetlistDialog::WriteReport(const char* path) const {
-  char report[4096] = "";
-  std::snprintf(report, sizeof report, Text(kReportFormat).c_str(), m_record.databasePath.c_str(),
-                m_databaseTime.c_str(), m_record.netlistPath.c_str(), m_netlistTime.c_str(),
-                Text(m_messageId).c_str());
   auto file = std::make_unique<CManagedFile>(CPathName(path), "w");
   if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
     file->Close();
@@ -143,7 +139,10 @@ int CompareNetlistDialog::WriteReport(const char* path) const {
     MsgBoxWarningIdNamed(FILE_ERR_CANNOT_OPEN, path);
     return FILE_ERR_CANNOT_OPEN;
   }
-  int rc = file->Printf("%s", report);
+  // Formatted straight into the file: no buffer bounds how long the two
+  // paths may be.
+  int rc = file->Printf(Text(kReportFormat).c_str(), m_record.databasePath.c_str(), m_databaseTime.c_str(),
+                        m_record.netlistPath.c_str(), m_netlistTime.c_str(), Text(m_messageId).c_str());
   const int closed = file->Close();
   if (rc == 0) rc = closed;
   if (rc != 0) {

@@ -198,6 +198,27 @@ TEST_F(CompareNetlistDialogTest, AMissingNetlistHasNoTimeAndPrintWritesTheReport
   EXPECT_EQ(dir.read("work/report.txt"), expected);
 }
 
+// Paths that together pass any fixed buffer still reach the report whole
+// (a netlist path of over 4,000 characters; the file need not exist).
+TEST_F(CompareNetlistDialogTest, AReportWithLongPathsIsWrittenWhole) {
+  record.differences = true;
+  std::string deep = dir.host("work");
+  for (int i = 0; i < 20; ++i) deep += "/" + std::string(200, 'n');
+  record.netlistPath = deep + "/board.bnl";
+  AnswerPath files;
+  files.answer = dir.host("work/report.txt");
+  record.dialogs = &files;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, D::kPrintId);
+    Click(h, IDCANCEL);
+  });
+  RunNetlistCompareDialog(&record, nullptr);
+  const std::string expected = "Layout database:\n  " + dir.host("work/board.tza") + "\n  Created:  " +
+                               PythonTime(1700000000) + "\n\nLayout netlist:\n  " + record.netlistPath +
+                               "\n  Created:  \n\nThere are differences between the layout and the netlist.\n";
+  EXPECT_EQ(dir.read("work/report.txt"), expected);
+}
+
 // Whether or not a printer takes it, the temporary file is gone afterwards
 // (the printed pages are checked where the program runs,
 // ChangeOrderDialogsProgram.TheComparisonPrintsItsReportOnThePrinter).
