@@ -201,7 +201,8 @@ TEST_F(CompareNetlistDialogTest, AMissingNetlistHasNoTimeAndPrintWritesTheReport
 }
 
 // Paths that together pass any fixed buffer still reach the report whole
-// (a netlist path of over 4,000 characters; the file need not exist).
+// (a netlist path of over 4,000 characters; the file need not exist), while
+// the dialog shows the path shortened.
 TEST_F(CompareNetlistDialogTest, AReportWithLongPathsIsWrittenWhole) {
   record.differences = true;
   std::string deep = dir.host("work");
@@ -210,11 +211,19 @@ TEST_F(CompareNetlistDialogTest, AReportWithLongPathsIsWrittenWhole) {
   AnswerPath files;
   files.answer = dir.host("work/report.txt");
   record.dialogs = &files;
+  std::string shown;
   td::QueueDialogScript([&](HWND h) {
+    shown = Text(h, D::kNetlistPathId);
     Click(h, D::kPrintId);
     Click(h, IDCANCEL);
   });
   RunNetlistCompareDialog(&record, nullptr);
+  // On screen the path is cut to 36 characters, its leading folders giving
+  // way to "..." so that the file's name stays.
+  ASSERT_GE(shown.size(), 9u) << shown;
+  EXPECT_LE(shown.size(), 36u) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 9), "board.bnl") << shown;
   const std::string expected = "Layout database:\n  " + dir.host("work/board.tza") + "\n  Created:  " +
                                PythonTime(1700000000) + "\n\nLayout netlist:\n  " + record.netlistPath +
                                "\n  Created:  \n\nThere are differences between the layout and the netlist.\n";
