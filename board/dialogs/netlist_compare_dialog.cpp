@@ -32,6 +32,8 @@ constexpr unsigned kBackwardDue = 31283;
 constexpr unsigned kNoDifferences = 31284;
 constexpr unsigned kPrintTitle = 31285;  // "Compare Layout Database to Netlist"
 constexpr unsigned kDifferent = 31288;
+// The temporary files of the report begin with it.
+constexpr char kReportPrefix[] = "nlc";
 constexpr int kSaveAsTitle = 32232;  // "Save As"
 constexpr int kTextFileKind = 23;    // ".txt"
 // The paths as shown: folder and file title in at most this many characters.
@@ -132,23 +134,14 @@ int CompareNetlistDialog::OnButton(int id) {
 int CompareNetlistDialog::GetDirection() const { return m_ended == IDOK ? m_perspective : 2; }
 
 int CompareNetlistDialog::WriteReport(const char* path) const {
-  char report[4096] = "";
-  std::snprintf(report, sizeof report, Text(kReportFormat).c_str(), m_record.databasePath.c_str(),
-                m_databaseTime.c_str(), m_record.netlistPath.c_str(), m_netlistTime.c_str(),
-                Text(m_messageId).c_str());
-  auto file = std::make_unique<CManagedFile>(CPathName(path), "w");
-  if (file->m_state == MF_STATE_FAILED || !file->m_stream) {
-    file->Close();
-    EnsureFileCodeTexts();
-    MsgBoxWarningIdNamed(FILE_ERR_CANNOT_OPEN, path);
-    return FILE_ERR_CANNOT_OPEN;
-  }
-  int rc = file->Printf("%s", report);
-  const int closed = file->Close();
-  if (rc == 0) rc = closed;
+  // Written beside the file and put in its place only once it all reached
+  // the disk: a failed write leaves an earlier report as it was. Formatted
+  // straight into the file, so no buffer bounds how long the paths may be.
+  const int rc = WriteReplacementFile(path, "w", kReportPrefix, FILE_ERR_CANNOT_OPEN, [&](CManagedFile* file) {
+    return file->Printf(Text(kReportFormat).c_str(), m_record.databasePath.c_str(), m_databaseTime.c_str(),
+                        m_record.netlistPath.c_str(), m_netlistTime.c_str(), Text(m_messageId).c_str());
+  });
   if (rc != 0) {
-    // A report cut short is of no use to anyone.
-    PathDeleteFile(path);
     EnsureFileCodeTexts();
     MsgBoxWarningIdNamed(static_cast<UINT>(rc), path);
   }
@@ -158,14 +151,16 @@ int CompareNetlistDialog::WriteReport(const char* path) const {
 void CompareNetlistDialog::Print() {
   if (IsItemChecked(kPrinterRadioId)) {
     CPathName temp;
-    if (MakeTempFileName(temp, "nlc", nullptr, nullptr, ".txt", false) != 0) {
+    if (MakeTempFileName(temp, kReportPrefix, nullptr, nullptr, ".txt", false) != 0) {
       EnsureFileCodeTexts();
       MsgBoxWarningId(FILE_ERR_TEMP_FILE, nullptr);
       return;
     }
     if (WriteReport(temp) == 0) {
+      // The title heads every page and names the print job.
+      const std::string title = Text(kPrintTitle);
       HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
-      AppPrinterInfo().PrintTextFile(temp, nullptr, static_cast<int>(kPrintTitle), kPrintLeftMargin,
+      AppPrinterInfo().PrintTextFile(temp, title.c_str(), static_cast<int>(kPrintTitle), kPrintLeftMargin,
                                      kPrintRightMargin);
       ::SetCursor(previous);
     }

@@ -122,8 +122,8 @@ TEST_F(ChangeOrderDialogsProgram, TheForwardListShowsTheRecordsAndHandsBackTheCh
   }
 }
 
-// Print with "Printer" checked: the report's pages under the print title,
-// and no temporary file left.
+// Print with "Printer" checked: the report's pages headed by the print
+// title, the job named by it, and no temporary file left.
 TEST_F(ChangeOrderDialogsProgram, TheComparisonPrintsItsReportOnThePrinter) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
   std::filesystem::create_directories(dir_.host("print"));
@@ -150,7 +150,10 @@ TEST_F(ChangeOrderDialogsProgram, TheComparisonPrintsItsReportOnThePrinter) {
                                        dir_.host("print/Compare Layout Database to Netlist.pdf"), "-"},
                                       &text),
             0);
-  EXPECT_NE(text.find("Layout database:"), std::string::npos) << text;
+  // The title heads the page, above the report's first line.
+  const std::size_t title = text.find("Compare Layout Database to Netlist");
+  ASSERT_NE(title, std::string::npos) << text;
+  EXPECT_GT(text.find("Layout database:"), title) << text;
   EXPECT_NE(text.find("Back annotation should be applied to the schematic."), std::string::npos) << text;
 }
 

@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "board/dialogs/netlist_compare_dialog.h"
 #include "common/file_choice_record.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -196,6 +198,80 @@ TEST_F(CompareNetlistDialogTest, AMissingNetlistHasNoTimeAndPrintWritesTheReport
                                PythonTime(1700000000) + "\n\nLayout netlist:\n  " + dir.host("work/missing.bnl") +
                                "\n  Created:  \n\nThere are differences between the layout and the netlist.\n";
   EXPECT_EQ(dir.read("work/report.txt"), expected);
+}
+
+// Paths that together pass any fixed buffer still reach the report whole
+// (a netlist path of over 4,000 characters; the file need not exist), while
+// the dialog shows the path shortened.
+TEST_F(CompareNetlistDialogTest, AReportWithLongPathsIsWrittenWhole) {
+  record.differences = true;
+  std::string deep = dir.host("work");
+  for (int i = 0; i < 20; ++i) deep += "/" + std::string(200, 'n');
+  record.netlistPath = deep + "/board.bnl";
+  AnswerPath files;
+  files.answer = dir.host("work/report.txt");
+  record.dialogs = &files;
+  std::string shown;
+  td::QueueDialogScript([&](HWND h) {
+    shown = Text(h, D::kNetlistPathId);
+    Click(h, D::kPrintId);
+    Click(h, IDCANCEL);
+  });
+  RunNetlistCompareDialog(&record, nullptr);
+  // On screen the path is cut to 36 characters, its leading folders giving
+  // way to "..." so that the file's name stays.
+  ASSERT_GE(shown.size(), 9u) << shown;
+  EXPECT_LE(shown.size(), 36u) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 9), "board.bnl") << shown;
+  const std::string expected = "Layout database:\n  " + dir.host("work/board.tza") + "\n  Created:  " +
+                               PythonTime(1700000000) + "\n\nLayout netlist:\n  " + record.netlistPath +
+                               "\n  Created:  \n\nThere are differences between the layout and the netlist.\n";
+  EXPECT_EQ(dir.read("work/report.txt"), expected);
+}
+
+// A report that cannot be written says so with the path and loses nothing:
+// a missing folder is "Cannot open file: ", a full disk (a file size limit
+// below the report's length) the disk-full text, and an earlier report at
+// the chosen path stays as it was, with no temporary beside it.
+TEST_F(CompareNetlistDialogTest, AReportThatCannotBeWrittenLeavesTheEarlierFile) {
+  record.differences = true;
+  struct Case {
+    const char* target;
+    unsigned long sizeLimit;  // 0: none
+    const char* box;          // followed by the path
+    const char* folderAfter;  // the target folder's files, "" none
+  };
+  const Case cases[] = {
+      {"missing/report.txt", 0, "Cannot open file: ", ""},
+      {"out/report.txt", 40, "Unable to write to disk:  check if disk is full ", "report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    dir.write("out/report.txt", "earlier\n");
+    AnswerPath files;
+    files.answer = dir.host(c.target);
+    record.dialogs = &files;
+    td::ClearMessageBoxLog();
+    td::QueueDialogScript([&](HWND h) {
+      if (c.sizeLimit != 0)
+        EXPECT_TRUE(kstv::testing::WithFileSizeLimit(c.sizeLimit, [&] { Click(h, D::kPrintId); }));
+      else
+        Click(h, D::kPrintId);
+      Click(h, IDCANCEL);
+    });
+    RunNetlistCompareDialog(&record, nullptr);
+    std::vector<std::string> boxes;
+    for (const std::string& box : td::MessageBoxLog()) boxes.push_back(box.substr(box.find('|') + 1));
+    EXPECT_EQ(boxes, (std::vector<std::string>{c.box + dir.host(c.target)}));
+    const std::filesystem::path folder = std::filesystem::path(dir.host(c.target)).parent_path();
+    std::string names;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names += (names.empty() ? "" : " ") + entry.path().filename().string();
+    EXPECT_EQ(names, c.folderAfter);
+    EXPECT_EQ(dir.read("out/report.txt"), "earlier\n");
+  }
 }
 
 // Whether or not a printer takes it, the temporary file is gone afterwards
