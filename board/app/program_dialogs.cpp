@@ -19,10 +19,12 @@
 #include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/find_dialog.h"
+#include "board/dialogs/footprint_library_dialogs.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/format_dialogs.h"
 #include "board/dialogs/job_dialogs.h"
 #include "board/dialogs/layer_dialogs.h"
+#include "board/dialogs/library_setup_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
@@ -79,8 +81,6 @@ const struct {
     {"DLG_FIX_FP_ERROR2", "Footprint Problem"},
     {"DLG_FIX_FP_ERROR3", "Footprint Problem"},
     {"DLG_FIX_FP_ERROR_4", "Confirm  Footprint"},
-    {"DLGFPREM", "Remove Footprint"},
-    {"DLGFPEXPT", "Export Footprint"},
 };
 
 // The program's main window, which owns every dialog the commands ask for.
@@ -167,6 +167,22 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       FootprintReportsDialog dialog(choices);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
+  // The footprint library's upkeep: both end through Close only.
+  if (templateName && std::strcmp(templateName, CFootprintRemoveRecord::kTemplate) == 0)
+    if (auto* remove = dynamic_cast<CFootprintRemoveRecord*>(record)) {
+      FootprintRemoveDialog dialog(remove->library);
+      return dialog.DoModal(DialogOwner());
+    }
+  if (templateName && std::strcmp(templateName, CFootprintExportRecord::kTemplate) == 0)
+    if (auto* exported = dynamic_cast<CFootprintExportRecord*>(record)) {
+      FootprintExportDialog dialog(exported->library, exported->design);
+      return dialog.DoModal(DialogOwner());
+    }
+  // The library set-up reads and writes the suite ini file itself.
+  if (templateName && std::strcmp(templateName, kLibrarySetupTemplate) == 0) {
+    LibrarySetupDialog dialog(&ProgramDialogs());
+    return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+  }
   if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
       ReportsDialog dialog(choices);

@@ -902,8 +902,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
       {PCBFootprintProblemRecord::kKind2Template, "Footprint Problem"},
       {PCBFootprintProblemRecord::kKind3Template, "Footprint Problem"},
       {PCBFootprintProblemRecord::kKind4Template, "Confirm  Footprint"},
-      {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
-      {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {
