@@ -10,6 +10,7 @@
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/commands/packaging_tool.h"
 #include "board/commands/settings_commands.h"
 #include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/attribute_dialog.h"
@@ -27,6 +28,7 @@
 #include "board/dialogs/library_setup_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
+#include "board/dialogs/package_library_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
@@ -74,7 +76,6 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
     {"DLG_FIX_FP_ERROR1", "Footprint Problem"},
@@ -165,6 +166,13 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {
       FootprintReportsDialog dialog(choices);
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The package library command's panel: its buttons run the command's
+  // operations on the open library.
+  if (templateName && std::strcmp(templateName, CPackageLibraryEditRecord::kTemplate) == 0)
+    if (auto* edit = dynamic_cast<CPackageLibraryEditRecord*>(record); edit != nullptr && edit->tool != nullptr) {
+      PackageLibraryDialog dialog(edit->tool, &ProgramDialogs());
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
   // The footprint library's upkeep: both end through Close only.

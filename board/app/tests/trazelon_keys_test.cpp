@@ -895,7 +895,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     const char* templateName;
     const char* caption;
   } cases[] = {
-      {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
       {PCBFootprintProblemRecord::kKind1Template, "Footprint Problem"},
