@@ -107,6 +107,30 @@ bool FoundAlongLibPath(const std::string& file) {
 
 std::string Quoted(const std::string& text) { return static_cast<const char*>(QuoteIfNeeded(text.c_str())); }
 
+// The file dialog of kind and title started in LIBPATH's first directory
+// (when it names one): 1 with *path chosen. The working directory is the
+// one before in every case.
+int ChooseLibraryFile(CCommandDialogs* dialogs, int kind, int titleId, std::string* path) {
+  char start[kFieldRoom] = "";
+  GetCurrentDirectory(sizeof start, start);
+  ChangeToFirstLibraryDir();
+  int chosen = 0;
+  if (dialogs == nullptr) {
+    ReportNoBoardWindow();
+  } else {
+    CFileChoiceRecord record;
+    record.kind = kind;
+    record.titleId = titleId;
+    record.mode = kFileChoiceExisting;
+    if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) == IDOK && !record.path.empty()) {
+      *path = record.path;
+      chosen = 1;
+    }
+  }
+  SetCurrentDirectory(start);
+  return chosen;
+}
+
 }  // namespace
 
 // --- entries
@@ -307,25 +331,11 @@ void PackageLibraryListDialog::Delete() {
 }
 
 void PackageLibraryListDialog::Browse() {
-  char start[kFieldRoom] = "";
-  GetCurrentDirectory(sizeof start, start);
-  const std::vector<std::string> directories = LibraryDirectories();
-  if (!directories.empty()) SetCurrentDirectory(directories.front().c_str());
-  if (m_dialogs == nullptr) {
-    ReportNoBoardWindow();
-  } else {
-    CFileChoiceRecord record;
-    record.kind = kPackageLibraryKind;
-    record.titleId = kOpenTitle;
-    record.mode = kFileChoiceExisting;
-    if (m_dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) == IDOK && !record.path.empty()) {
-      std::string path = record.path;
-      const size_t dot = path.rfind('.');
-      if (dot != std::string::npos && path.find_first_of("\\/", dot) == std::string::npos) path.erase(dot);
-      SetItemText(kNameId, path.c_str());
-    }
-  }
-  SetCurrentDirectory(start);
+  std::string path;
+  if (!ChooseLibraryFile(m_dialogs, kPackageLibraryKind, kOpenTitle, &path)) return;
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find_first_of("\\/", dot) == std::string::npos) path.erase(dot);
+  SetItemText(kNameId, path.c_str());
 }
 
 int PackageLibraryListDialog::Validate() {
@@ -370,21 +380,8 @@ int LibraryFilesListDialog::OnButton(int id) {
 }
 
 void LibraryFilesListDialog::Browse() {
-  char start[kFieldRoom] = "";
-  GetCurrentDirectory(sizeof start, start);
-  const std::vector<std::string> directories = LibraryDirectories();
-  if (!directories.empty()) SetCurrentDirectory(directories.front().c_str());
-  if (m_dialogs == nullptr) {
-    ReportNoBoardWindow();
-  } else {
-    CFileChoiceRecord record;
-    record.kind = m_kind;
-    record.titleId = m_titleId;
-    record.mode = kFileChoiceExisting;
-    if (m_dialogs->RunDialog(CFileChoiceRecord::kTemplate, &record) == IDOK && !record.path.empty())
-      SetItemText(kTextId, record.path.c_str());
-  }
-  SetCurrentDirectory(start);
+  std::string path;
+  if (ChooseLibraryFile(m_dialogs, m_kind, m_titleId, &path)) SetItemText(kTextId, path.c_str());
 }
 
 int LibraryFilesListDialog::CheckAll() {

@@ -8,7 +8,9 @@
 
 #include "board/dialogs/library_setup_dialogs.h"
 #include "common/appenv.h"
+#include "common/command_dialogs.h"
 #include "common/dlgbase.h"
+#include "common/file_choice_record.h"
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/namespace.h"
@@ -276,6 +278,47 @@ TEST_F(LibrarySetup, FilesListAsksToAddATypedNameYesAddsAndStays) {
   EXPECT_EQ(boxes[1], Lines{});
   EXPECT_EQ(lines, (Lines{"a.flb", "new.flb", ""}));
   EXPECT_EQ(files, (Lines{"a.flb", "new.flb"}));
+}
+
+// The file dialog: where it started, and the answer ("" cancels).
+class FileDialogs : public CCommandDialogs {
+ public:
+  int RunDialog(const char*, CDialogRecord* r) override {
+    auto* record = static_cast<CFileChoiceRecord*>(r);
+    char now[1024] = "";
+    GetCurrentDirectory(sizeof now, now);
+    seen.push_back(std::to_string(record->kind) + " " + std::to_string(record->titleId) + " " + now);
+    if (answer.empty()) return IDCANCEL;
+    record->path = answer;
+    return IDOK;
+  }
+  std::string answer;
+  Lines seen;
+};
+
+TEST_F(LibrarySetup, PackageBrowseStartsInTheFirstLibraryDirectoryAndRestoresTheOld) {
+  dir_.write("windows/kstv.ini", "");
+  FileDialogs files;
+  PackageList dialog({}, &files);
+  ASSERT_TRUE(SetCurrentDirectory(dir_.win("work").c_str()));
+  Lines shown, cwd;
+  td::QueueDialogScript([&](HWND hwnd) {
+    for (const std::string& answer : {dir_.win("work/libs/std.plb"), std::string()}) {
+      files.answer = answer;
+      Click(hwnd, PackageList::kBrowseId);
+      char text[1024] = "";
+      GetDlgItemText(hwnd, PackageList::kNameId, text, sizeof text);
+      shown.push_back(text);
+      GetCurrentDirectory(sizeof text, text);
+      cwd.push_back(text);
+    }
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(files.seen, Lines(2, "17 32259 " + dir_.win("work/libs")));
+  // Cancelled: the field as it was.
+  EXPECT_EQ(shown, Lines(2, dir_.win("work/libs/std")));
+  EXPECT_EQ(cwd, Lines(2, dir_.win("work")));
 }
 
 }  // namespace library_setup_dialogs_test
