@@ -11,11 +11,15 @@
 
 #include "board/dialogs/package_library_dialog.h"
 #include "common/command_dialogs.h"
+#include "common/frame_printer.h"
+#include "common/printer_info.h"
 #include "common/dlgbase.h"
 #include "common/file_choice_record.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/controls/controls.h"
+#include "platform/framework/app.h"
+#include "platform/testing/tools.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -164,6 +168,33 @@ TEST_F(PackageLibraryPanel, ALibraryWithoutPackagesDisablesTheNameAndACancelledF
   EXPECT_EQ(command_.calls, Lines{});
   EXPECT_EQ(files_.proposals.size(), 1u);
   EXPECT_FALSE(dir_.exists("work/packages.pdf"));
+}
+
+// Print to the printer: the listing reaches the application's (virtual
+// PDF) printer, where pdftotext finds a package's name, and the temporary
+// listing is gone afterwards.
+TEST_F(PackageLibraryPanel, PrintToThePrinterLeavesNoTemporaryFile) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  dir_.write("print/.keep", "");
+  dir_.write("tmp/.keep", "");
+  setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+  CWinApp app("Tornvik");
+  const PrinterDefaultsSource previous = SetPrinterDefaultsSource(FramePrinterDefaults);
+  D dialog(&command_, &files_);
+  td::QueueDialogScript([&](HWND hwnd) {
+    SendDlgItemMessage(hwnd, D::kEntireLibraryId, BM_CLICK, 0, 0);
+    Click(hwnd, D::kPrintId);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  SetPrinterDefaultsSource(previous);
+  unsetenv("KSTV_PRINT_DIR");
+  std::string text;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("pdftotext"), dir_.host("print/Kestrava Text File.pdf"), "-"}, &text), 0);
+  for (const char* name : {"DUAL2", "GATES7", "DIP14PKG"}) EXPECT_NE(text.find(name), std::string::npos) << name;
+  std::string left;
+  kstv::testing::RunCapture({"/bin/sh", "-c", "ls -A '" + dir_.host("tmp") + "' '" + dir_.host("work") + "'"}, &left, true);
+  EXPECT_EQ(left.find(".pdf"), std::string::npos) << left;
 }
 
 }  // namespace package_library_dialog_test
