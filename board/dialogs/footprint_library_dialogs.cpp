@@ -118,11 +118,15 @@ void FootprintExportDialog::Export() {
   if (GetItemText(kFileId, path, sizeof path) == nullptr) path[0] = '\0';
   CPathName target;
   target = path;
+  // No file named, a path longer than the system takes, or a name its
+  // volume refuses (with the check's own code).
   int pathCode = 0;
-  if (target.GetFullPath().GetLength() > MAX_PATH) {
+  if (path[0] == '\0') {
+    pathCode = FILE_ERR_CANNOT_OPEN;
+  } else if (target.GetFullPath().GetLength() > MAX_PATH) {
     pathCode = FILE_ERR_PATH_TOO_LONG;
-  } else if (path[0] == '\0' || target.IsValidOnVolume(&pathCode) == 0) {
-    if (pathCode == 0) pathCode = FILE_ERR_PATH_TOO_LONG;
+  } else if (target.IsValidOnVolume(&pathCode) != 0) {
+    pathCode = 0;
   }
   if (pathCode != 0) {
     MsgBoxWarningId(static_cast<UINT>(pathCode), path);

@@ -118,6 +118,32 @@ TEST_F(FootprintLibraryDialogs, ExportProposesTheFileNameAndWritesTheFootprint) 
   EXPECT_EQ(written.rfind("*footprint", 0), 0u) << written.substr(0, 80);
 }
 
+TEST_F(FootprintLibraryDialogs, ExportRefusesAnUnknownNameAndAnOverlongPath) {
+  ASSERT_TRUE(SetCurrentDirectory(dir_.win("work").c_str()));
+  FootprintExportDialog dialog(&library_, &design_);
+  // 300 characters: more than the system's 260 for a path.
+  const std::string longPath = dir_.win("work/") + std::string(300, 'x') + ".fpd";
+  Lines boxes[2];
+  std::string progress;
+  td::QueueDialogScript([&](HWND hwnd) {
+    SetDlgItemText(hwnd, FootprintExportDialog::kNameId, "NOPE");
+    SetDlgItemText(hwnd, FootprintExportDialog::kFileId, "nope.fpd");
+    SendMessage(hwnd, WM_COMMAND, IDOK, 0);
+    boxes[0] = TakeBoxes();
+    SetDlgItemText(hwnd, FootprintExportDialog::kNameId, "DIP4");
+    SetDlgItemText(hwnd, FootprintExportDialog::kFileId, longPath.c_str());
+    SendMessage(hwnd, WM_COMMAND, IDOK, 0);
+    boxes[1] = TakeBoxes();
+    progress = Field(hwnd, FootprintExportDialog::kProgressId);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(boxes[0], Lines{"Part not foundNOPE"});
+  EXPECT_EQ(boxes[1], Lines{"Path and file name are to long: " + longPath});
+  EXPECT_EQ(progress, "");
+  EXPECT_FALSE(dir_.exists("work/nope.fpd"));
+}
+
 TEST_F(FootprintLibraryDialogs, RemovingTheLastFootprintSelectsTheOneBefore) {
   FootprintRemoveDialog dialog(&library_);
   Lines lines[3];
