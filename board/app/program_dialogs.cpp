@@ -10,6 +10,7 @@
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/package_dialog_records.h"
+#include "board/commands/packaging_tool.h"
 #include "board/commands/settings_commands.h"
 #include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/attribute_dialog.h"
@@ -21,13 +22,16 @@
 #include "board/dialogs/find_dialog.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/dialogs/footprint_problem_dialogs.h"
+#include "board/dialogs/footprint_library_dialogs.h"
 #include "board/dialogs/footprint_reports_dialog.h"
 #include "board/dialogs/format_dialogs.h"
 #include "board/dialogs/job_dialogs.h"
 #include "board/dialogs/layer_dialogs.h"
+#include "board/dialogs/library_setup_dialogs.h"
 #include "board/dialogs/move_delta_dialog.h"
 #include "board/dialogs/net_class_dialog.h"
 #include "board/dialogs/netlist_compare_dialog.h"
+#include "board/dialogs/package_library_dialog.h"
 #include "board/dialogs/padstack_dialogs.h"
 #include "board/dialogs/options_dialog.h"
 #include "board/dialogs/reports_dialog.h"
@@ -76,11 +80,8 @@ const struct {
   const char* templateName;
   const char* caption;
 } kDialogCaptions[] = {
-    {"DLGPKGEDIT", "Edit Package Library"},
     {"DLGPKG", "Package Definition"},
     {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
-    {"DLGFPREM", "Remove Footprint"},
-    {"DLGFPEXPT", "Export Footprint"},
 };
 
 // The program's main window, which owns every dialog the commands ask for.
@@ -199,6 +200,29 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       FootprintReportsDialog dialog(choices);
       return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
     }
+  // The package library command's panel: its buttons run the command's
+  // operations on the open library.
+  if (templateName && std::strcmp(templateName, CPackageLibraryEditRecord::kTemplate) == 0)
+    if (auto* edit = dynamic_cast<CPackageLibraryEditRecord*>(record); edit != nullptr && edit->tool != nullptr) {
+      PackageLibraryDialog dialog(edit->tool, &ProgramDialogs());
+      return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+    }
+  // The footprint library's upkeep: both end through Close only.
+  if (templateName && std::strcmp(templateName, CFootprintRemoveRecord::kTemplate) == 0)
+    if (auto* remove = dynamic_cast<CFootprintRemoveRecord*>(record)) {
+      FootprintRemoveDialog dialog(remove->library);
+      return dialog.DoModal(DialogOwner());
+    }
+  if (templateName && std::strcmp(templateName, CFootprintExportRecord::kTemplate) == 0)
+    if (auto* exported = dynamic_cast<CFootprintExportRecord*>(record)) {
+      FootprintExportDialog dialog(exported->library, exported->design);
+      return dialog.DoModal(DialogOwner());
+    }
+  // The library set-up reads and writes the suite ini file itself.
+  if (templateName && std::strcmp(templateName, kLibrarySetupTemplate) == 0) {
+    LibrarySetupDialog dialog(&ProgramDialogs());
+    return dialog.DoModal(DialogOwner()) == IDOK ? IDOK : IDCANCEL;
+  }
   if (templateName && std::strcmp(templateName, kBoardReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<PCBReportChoices*>(record)) {
       ReportsDialog dialog(choices);

@@ -317,6 +317,7 @@ void PCBFootprintExportCommand::Execute() {
   if (library == nullptr || dialogs == nullptr) return;
   CFootprintExportRecord record;
   record.library = library;
+  record.design = GetDesign();
   dialogs->RunDialog(CFootprintExportRecord::kTemplate, &record);
 }
 

@@ -50,11 +50,12 @@ struct CFootprintRemoveRecord : CDialogRecord {
   CLibraryFile* library = nullptr;
 };
 
-// "Export Footprint" ("DLGFPEXPT"): writes footprints of library to
-// footprint files.
+// "Export Footprint" ("DLGFPEXPT"): writes footprints of library, read
+// with design (for their padstack names), to footprint files.
 struct CFootprintExportRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLGFPEXPT";
   CLibraryFile* library = nullptr;
+  class PCBDesign* design = nullptr;
 };
 
 // The base: what the commands do to the footprint window.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/commands/pcb_tool.h"
+#include "board/dialogs/package_library_dialog.h"
 
 class CPackageLibrary;
 struct CDialogRecord;
@@ -14,7 +15,7 @@ struct CDialogRecord;
 // The menu command's id.
 inline constexpr unsigned kPackagingCommand = 32938;
 
-class PackagingTool : public PCBTool {
+class PackagingTool : public PCBTool, public PackageLibraryOperations {
  public:
   explicit PackagingTool(PCBToolHost* host) : PCBTool(host) {}
   // Deletes a library the command still owns.
@@ -26,12 +27,13 @@ class PackagingTool : public PCBTool {
   // The dialog's buttons. Edit, delete and export do nothing for an empty
   // name. Each shows its own errors and leaves the library as it was when
   // it fails.
-  void EditPackage(const char* name);
-  void DeletePackage(const char* name);
-  void ExportPackage(const char* name);
-  void NewPackage();
-  void ImportPackage();
-  void CopyPackage();
+  void EditPackage(const char* name) override;
+  void DeletePackage(const char* name) override;
+  void ExportPackage(const char* name) override;
+  void NewPackage() override;
+  void ImportPackage() override;
+  void CopyPackage() override;
+  CPackageLibrary* OpenPackageLibrary() override { return library; }
 
   // Edit Package of the component placement: the package name of the
   // package library at path, held for reading and writing while the

@@ -895,11 +895,8 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     const char* templateName;
     const char* caption;
   } cases[] = {
-      {CPackageLibraryEditRecord::kTemplate, "Edit Package Library"},
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
       {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
-      {CFootprintRemoveRecord::kTemplate, "Remove Footprint"},
-      {CFootprintExportRecord::kTemplate, "Export Footprint"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {
