@@ -48,7 +48,7 @@ bool Missing(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The status line's count of the pass, and the forward report's texts
 // (the change-order records' table, schematic/changeorders).
-constexpr unsigned kProgressTextId = 26603;
+constexpr unsigned kProgressTextId = 26602;
 constexpr int kForwardReportTitleId = 31264;
 constexpr int kForwardReportTimeId = 31265;
 constexpr int kForwardReportFailedId = 31266;
