@@ -389,7 +389,8 @@ std::vector<std::string> Described(CPtrDList& list) {
   std::vector<std::string> out;
   for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<CEcoItem*>(n->data);
-    out.push_back(std::string(EcoKeyword(item->kind)) + " " + std::to_string(item->status));
+    const char* keyword = EcoKeyword(item->kind);
+    out.push_back(std::string(keyword != nullptr ? keyword : "?") + " " + std::to_string(item->status));
   }
   return out;
 }
@@ -608,9 +609,9 @@ TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
 
 // The status line counts every record, the two pin records an "*addnet"
 // takes as well; an "*addnet" with one pin record fails with 10025 and the
-// record after it is applied once, by itself; the report lists each
-// under its heading. On-line checking is off through the pass and on
-// again after it.
+// record after it is applied once, by itself; a record of no known kind
+// fails with 26600; the report lists each under its heading. On-line
+// checking is off through the pass and on again after it.
 TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards) {
   struct Case {
     const char* what;
@@ -618,6 +619,10 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     std::vector<std::string> progress;
     std::vector<std::string> automatic;
     std::vector<std::string> invalid;
+    // The failed record's line under the invalid changes (a record of no
+    // kind has none) and the message its failure gave.
+    const char* invalidLines;
+    const char* message;
   };
   auto add = [](CEcoFile* f, std::unique_ptr<CEcoItem> item) { f->mainList.AddTail(item.release()); };
   const Case cases[] = {
@@ -632,7 +637,9 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
        {"Processing change:      1 of      5", "Processing change:      2 of      5",
         "Processing change:      5 of      5"},
        {"*addnet 0", "*addpintonet 0", "*addpintonet 0", "*refrename 0"},
-       {}},
+       {},
+       "",
+       ""},
       {"a net with one pin record",
        [&](CEcoFile* f) {
          f->mainList.AddTail(new CEcoGroupHeader());
@@ -643,7 +650,21 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
        {"Processing change:      1 of      4", "Processing change:      2 of      4",
         "Processing change:      3 of      4", "Processing change:      4 of      4"},
        {"*addpintonet 0", "*refrename 0"},
-       {"*addnet 10025"}},
+       {"*addnet 10025"},
+       "        Add a net SIG.\n",
+       "Error:  addnet command must be immediately followed by 2 addpintonet commands."},
+      {"a record of no known kind",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         f->mainList.AddTail(new CEcoItem());
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      3", "Processing change:      2 of      3",
+        "Processing change:      3 of      3"},
+       {"*refrename 0"},
+       {"? 26600"},
+       "",
+       "ECO syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -677,12 +698,12 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     EXPECT_NE(text.find("Beginning of automatic changes.\n"), std::string::npos) << text;
     const std::size_t invalid = text.find("Beginning of invalid changes.\n");
     EXPECT_EQ(invalid != std::string::npos, !c.invalid.empty()) << text;
-    // The failed "*addnet" is listed there by its description; its 10025
+    // A failed record is listed there by its description; its failure's
     // text went to the message list.
     if (invalid != std::string::npos) {
-      EXPECT_NE(text.find("        Add a net SIG.\nEnd of invalid changes.\n", invalid), std::string::npos) << text;
-      EXPECT_EQ(messages.texts, (std::vector<std::string>{
-                                    "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+      EXPECT_NE(text.find(std::string(c.invalidLines) + "End of invalid changes.\n", invalid), std::string::npos)
+          << text;
+      EXPECT_EQ(messages.texts, (std::vector<std::string>{c.message}));
     } else {
       EXPECT_TRUE(messages.texts.empty());
     }
