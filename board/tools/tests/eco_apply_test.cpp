@@ -776,6 +776,16 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     EXPECT_EQ(Described(file.mainList), c.remaining);
     EXPECT_EQ(Described(file.discardedList), c.discarded);
   }
+  // Without the board's changes beside it the list takes its plain form.
+  {
+    CEcoFileReader file;
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    ScriptedReview review;
+    EXPECT_EQ(ReviewForwardChanges(&review, 31287, &file, nullptr), 1);
+    EXPECT_EQ(review.opened, "DLGECOLIST");
+    EXPECT_EQ(review.captionId, 31287u);
+    EXPECT_EQ(review.helpId, 4098);
+  }
   EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
 }
 
