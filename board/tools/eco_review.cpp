@@ -33,7 +33,10 @@ int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader*
     items.push_back(item);
   }
   if (dialogs->RunDialog(forward ? CEcoListRun::kForwardTemplate : kPlainReviewTemplate, &run) != IDOK) return 0;
-  if (run.choice != CEcoListDlg::kChoiceApply && run.choice != CEcoListDlg::kChoiceApplyNone) return 0;
+  // Accepted with no line kept selected: the list answers 0, which takes
+  // every record as it stands; only an Apply with lines selected chooses.
+  if (run.choice == CEcoListDlg::kChoiceApplyNone) return 1;
+  if (run.choice != CEcoListDlg::kChoiceApply) return 0;
   CPtrDList dropped;
   for (std::size_t index : run.unselected)
     if (index < items.size()) dropped.AddTail(items[index]);

@@ -23,7 +23,8 @@ inline constexpr int kPlainReviewHelpId = 4098;
 // alone); second (null: none) is the board's own changes the list can show
 // beside them, in the forward form; without it the list takes its plain
 // form. 1 when the user applied (the unselected
-// records discarded; with none left selected every shown record is), 0
+// records discarded; with no line left selected the list's answer is 0
+// and the list is taken as it stands, nothing discarded), 0
 // when there is no list or no dialogs, or the user cancelled or discarded
 // all (the list unchanged).
 int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader* list, CEcoFile* second);

@@ -738,7 +738,9 @@ class ScriptedReview : public CCommandDialogs {
 };
 
 // Records the user leaves unselected are not applied and the report names
-// them as discarded; Cancel and Discard All leave the list as it was.
+// them as discarded; an Apply with no line selected (the list's answer 0)
+// takes the list as it stands; Cancel and Discard All leave the list as it
+// was and answer 0.
 TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
   struct Case {
     const char* what;
@@ -751,8 +753,8 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
   const Case cases[] = {
       {"apply, the rename left out", CEcoListDlg::kChoiceApply, {2}, 1, {"*ECOgroupheader 0", "*delcomp 0"},
        {"*refrename 0"}},
-      {"apply with nothing selected", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1, {"*ECOgroupheader 0"},
-       {"*delcomp 0", "*refrename 0"}},
+      {"apply with nothing selected: the list stands whole", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1,
+       {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
       {"cancel", CEcoListDlg::kChoiceCancel, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
       {"discard all", CEcoListDlg::kChoiceDiscardAll, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"},
        {}},
