@@ -859,6 +859,26 @@ TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
   }
 }
 
+// The user's selection before the pass is dropped: the selected part is
+// neither still selected nor in the selection list afterwards, and a
+// deletion takes only the part it names.
+TEST_F(EcoApply, ThePassStartsWithNothingSelected) {
+  Board board(dir);
+  PCBItem* r2 = board.design.FindComponentByRefdes("R2");
+  ASSERT_NE(r2, nullptr);
+  r2->SetSelected(1);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+  KeptMessages messages;
+  board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+  EXPECT_EQ(Described(file.automaticList), (std::vector<std::string>{"*delcomp 0"}));
+  PCBItem* still = board.design.FindComponentByRefdes("R2");
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->IsSelected(), 0);
+  EXPECT_EQ(board.design.FindComponentByRefdes("R3"), nullptr);
+  EXPECT_EQ(board.context->GetSelection()->GetCount(), 0);
+}
+
 // With on-line checking on, what the pass changed is checked once after
 // it: a trace of net OUT laid across R1's pads is found when R1 is
 // renamed (its new version is a changed item); with checking off nothing
