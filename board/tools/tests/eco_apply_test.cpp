@@ -587,9 +587,11 @@ TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
 
 // The schematic's reduction keeps deletions of parts and of pins together
 // in file order, so a pin deletion may stand between two part deletions:
-// both parts added again keep their places and turns.
+// both parts added again keep their places, turns and sides (R3 is put on
+// the bottom side here).
 TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
-  Board board(dir);
+  Board board(dir, Replaced(FixtureText(), "*component RES R0805 R3 1.5 1.5 90 Component NONE\n",
+                            "*component RES R0805 R3 1.5 1.5 90 Solder NONE\n"));
   CEcoFileReader file;
   file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
   file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
@@ -602,9 +604,10 @@ TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
             (std::vector<std::string>{"*delcomp 0", "*delpinfromnet 0", "*delcomp 0", "*addcomp 0", "*addcomp 0"}));
   EXPECT_TRUE(messages.texts.empty());
   const std::string after = board.Text();
-  // The fixture's places: R2 at (1.5, 0.5), R3 at (1.5, 1.5) turned 90.
+  // The fixture's places: R2 at (1.5, 0.5) on top, R3 at (1.5, 1.5)
+  // turned 90 on the bottom.
   EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
-  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
 }
 
 // The status line counts every record, the two pin records an "*addnet"
