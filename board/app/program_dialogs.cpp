@@ -57,6 +57,7 @@
 #include "board/tools/autoroute_tool.h"
 #include "board/render/window_canvas.h"
 #include "board/tools/dxf_import_tool.h"
+#include "board/tools/eco_review.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
 #include "common/file_choice_record.h"
@@ -164,6 +165,12 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
   if (templateName && std::strcmp(templateName, CEcoListRun::kForwardTemplate) == 0)
     if (auto* run = dynamic_cast<CEcoListRun*>(record)) {
       run->setup.variant = kEcoListForward;
+      return RunEcoListDialog(run, DialogOwner());
+    }
+  // Its plain form, for a list without the board's changes beside it.
+  if (templateName && std::strcmp(templateName, kPlainReviewTemplate) == 0)
+    if (auto* run = dynamic_cast<CEcoListRun*>(record)) {
+      run->setup.variant = kEcoListPreview;
       return RunEcoListDialog(run, DialogOwner());
     }
   if (templateName && std::strcmp(templateName, PCBAutorouteWaitRecord::kTemplate) == 0)

@@ -23,6 +23,7 @@
 #include "board/tools/eco_board_context.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
+#include "platform/kernel/clock.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
 
@@ -82,7 +83,8 @@ int RunApply(const BoardToolArgs& args) {
   link.ReadNetlistStamps(WithExtension(boardPath, ".nlf").c_str(), &netlistStamp, nullptr);
   const std::string reportPath = WithExtension(boardPath, kEcoLogExtension);
   const int reported =
-      link.ApplyChangeFile(&context, &changes, reportPath.c_str(), netlistStamp, std::time(nullptr));
+      link.ApplyChangeFile(&context, &changes, reportPath.c_str(), netlistStamp,
+                           static_cast<std::time_t>(KernelTime()));
 
   if (int rc = WriteBoardToolFile(boardPath, "tza",
                                   [&](CManagedFile* out) { return board.design.WriteBoardFile(&board.ctx, out); }))

@@ -34,7 +34,7 @@ class PCBNetTerminal;
 // (kEcoCannotOpen, 805) with its path.
 enum BackwardEcoLogMessage : int {
   // "%d board change(s) could not be recorded for the schematic and are not in the backward change-order file."
-  BACKWARD_ECO_UNRECORDED = 26602,
+  BACKWARD_ECO_UNRECORDED = 26603,
 };
 
 // One logged change: its item (owned; null when it could not be built or

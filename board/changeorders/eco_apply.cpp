@@ -48,7 +48,7 @@ bool Missing(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The status line's count of the pass, and the forward report's texts
 // (the change-order records' table, schematic/changeorders).
-constexpr unsigned kProgressTextId = 26603;
+constexpr unsigned kProgressTextId = 26602;
 constexpr int kForwardReportTitleId = 31264;
 constexpr int kForwardReportTimeId = 31265;
 constexpr int kForwardReportFailedId = 31266;
@@ -532,6 +532,11 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
   BackwardEcoLog* log = design->GetBackAnnotationLog();
   const int wasSuppressed = log != nullptr ? log->IsSuppressed() : 0;
   if (log != nullptr) log->SetSuppressed(1);
+  // What the user had selected takes no part in the pass: the batches
+  // delete and disconnect what they select themselves.
+  PCBLiveWalk current(*design);
+  for (PCBItem* item = current.First(); item != nullptr; item = current.Next()) item->SetSelected(0);
+  ClearSelection(board->GetSelection());
   CopyDeletedPlacements(board, list);
   m_passList = list;
   int applied = 0;

@@ -19,10 +19,11 @@ constexpr int kDescriptionRoom = 133;
 int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader* list, CEcoFile* second) {
   if (dialogs == nullptr || list == nullptr) return 0;
   CEcoListRun run;
-  run.setup.variant = kEcoListForward;
+  const bool forward = second != nullptr;
+  run.setup.variant = forward ? kEcoListForward : kEcoListPreview;
   run.setup.captionId = titleId;
-  run.setup.helpId = kForwardReviewHelpId;
-  run.setup.changeLog = second != nullptr;
+  run.setup.helpId = forward ? kForwardReviewHelpId : kPlainReviewHelpId;
+  run.setup.changeLog = forward;
   std::vector<CEcoItem*> items;
   for (CPtrDListNode* n = list->mainList.GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<CEcoItem*>(n->data);
@@ -31,8 +32,11 @@ int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader*
     run.records.push_back({item->kind, described != nullptr ? described : ""});
     items.push_back(item);
   }
-  if (dialogs->RunDialog(CEcoListRun::kForwardTemplate, &run) != IDOK) return 0;
-  if (run.choice != CEcoListDlg::kChoiceApply && run.choice != CEcoListDlg::kChoiceApplyNone) return 0;
+  if (dialogs->RunDialog(forward ? CEcoListRun::kForwardTemplate : kPlainReviewTemplate, &run) != IDOK) return 0;
+  // Accepted with no line kept selected: the list answers 0, which takes
+  // every record as it stands; only an Apply with lines selected chooses.
+  if (run.choice == CEcoListDlg::kChoiceApplyNone) return 1;
+  if (run.choice != CEcoListDlg::kChoiceApply) return 0;
   CPtrDList dropped;
   for (std::size_t index : run.unselected)
     if (index < items.size()) dropped.AddTail(items[index]);

@@ -157,5 +157,33 @@ TEST_F(ChangeOrderDialogsProgram, TheComparisonPrintsItsReportOnThePrinter) {
   EXPECT_NE(text.find("Back annotation should be applied to the schematic."), std::string::npos) << text;
 }
 
+// The review's two captions come from the program's strings; the plain
+// form (no board changes beside the records) opens as "DLGECOLIST" with no
+// line selected, so its Save answers the choice of nothing kept.
+TEST_F(ChangeOrderDialogsProgram, TheReviewsCaptionsAndThePlainForm) {
+  struct Case {
+    const char* templateName;
+    UINT captionId;
+    const char* caption;
+    int choice;
+  };
+  const Case cases[] = {
+      {CEcoListRun::kForwardTemplate, 31286, "Forward ECO", CEcoListDlg::kChoiceApply},
+      {"DLGECOLIST", 31287, "Back Annotation", CEcoListDlg::kChoiceApplyNone},
+  };
+  for (const Case& c : cases) {
+    CEcoListRun run = Run();
+    run.setup.captionId = c.captionId;
+    std::string caption;
+    td::QueueDialogScript([&](HWND h) {
+      caption = Caption(h);
+      SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &run), IDOK) << c.templateName;
+    EXPECT_EQ(caption, c.caption) << c.templateName;
+    EXPECT_EQ(run.choice, c.choice) << c.templateName;
+  }
+}
+
 }  // namespace change_order_dialogs_program_test
 }  // namespace

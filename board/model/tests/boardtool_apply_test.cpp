@@ -5,11 +5,12 @@
 // lines printed and the records saved were worked out from those records
 // and the record descriptions of the change-order texts; a file that does
 // not open or read leaves the board as it was. The forward report and
-// the forward status: the report's date is checked against the C
-// library's asctime (the same text as Python's time.asctime) of the
-// seconds the saved status holds, which lie between the run's ends.
+// the forward status are dated by the suite's clock, fixed for the run
+// (KSTV_FAKE_TIME): the report's date is Python's time.asctime of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -94,25 +95,27 @@ TEST(BoardToolApply, ReportsBesideTheBoardAndKeepsTheNetlistsStamp) {
   dir.write("work/b.tza", Example());
   dir.write("work/b.nlf", "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*end\n");
   dir.write("work/c.fco", "*Kestrava forwardECO\n\n*ECOgroupheader 100\n1\n*refrename 100\nR1 R7\n");
-  const std::int64_t before = std::time(nullptr);
+  const char* const clock = "1067000000";
+  std::string date;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {"/usr/bin/python3", "-c", std::string("import time; print(time.asctime(time.localtime(") + clock + ")))"},
+                &date, false),
+            0);
+  setenv("KSTV_FAKE_TIME", clock, 1);
   std::string out;
-  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out), 0)
-      << out;
-  const std::int64_t after = std::time(nullptr);
+  const int rc = kstv::testing::RunCapture({Tool(), "apply", dir.host("work/b.tza"), dir.host("work/c.fco")}, &out);
+  unsetenv("KSTV_FAKE_TIME");
+  EXPECT_EQ(rc, 0) << out;
   const std::string board = dir.read("work/b.tza");
   const std::size_t at = board.find("fcostatus d ");
   ASSERT_NE(at, std::string::npos) << board;
   const std::string line = board.substr(at, board.find('\n', at) - at);
   const std::size_t semicolon = line.find(';');
   ASSERT_NE(semicolon, std::string::npos) << line;
-  const std::int64_t applied = std::stoll(line.substr(semicolon + 1));
-  EXPECT_GE(applied, before);
-  EXPECT_LE(applied, after);
+  EXPECT_EQ(line.substr(semicolon + 1, std::strlen(clock)), clock) << line;
   EXPECT_NE(line.find(";1050000000 e 0"), std::string::npos) << line;
-  const std::time_t when = static_cast<std::time_t>(applied);
   const std::string report = dir.read("work/b.flg");
-  EXPECT_EQ(report, std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") +
-                        std::asctime(std::localtime(&when)) +
+  EXPECT_EQ(report, std::string("*Kestrava Forward ECO Report\n\nForward ECO's incorporated: ") + date +
                         "\nBeginning of automatic changes.\n        Rename component with ref R1 to R7.\n"
                         "End of automatic changes.\n\n");
   // A file of a group header alone changes nothing: no second report.

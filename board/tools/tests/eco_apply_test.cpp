@@ -389,7 +389,8 @@ std::vector<std::string> Described(CPtrDList& list) {
   std::vector<std::string> out;
   for (CPtrDListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<CEcoItem*>(n->data);
-    out.push_back(std::string(EcoKeyword(item->kind)) + " " + std::to_string(item->status));
+    const char* keyword = EcoKeyword(item->kind);
+    out.push_back(std::string(keyword != nullptr ? keyword : "?") + " " + std::to_string(item->status));
   }
   return out;
 }
@@ -586,9 +587,11 @@ TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
 
 // The schematic's reduction keeps deletions of parts and of pins together
 // in file order, so a pin deletion may stand between two part deletions:
-// both parts added again keep their places and turns.
+// both parts added again keep their places, turns and sides (R3 is put on
+// the bottom side here).
 TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
-  Board board(dir);
+  Board board(dir, Replaced(FixtureText(), "*component RES R0805 R3 1.5 1.5 90 Component NONE\n",
+                            "*component RES R0805 R3 1.5 1.5 90 Solder NONE\n"));
   CEcoFileReader file;
   file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
   file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
@@ -601,16 +604,17 @@ TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
             (std::vector<std::string>{"*delcomp 0", "*delpinfromnet 0", "*delcomp 0", "*addcomp 0", "*addcomp 0"}));
   EXPECT_TRUE(messages.texts.empty());
   const std::string after = board.Text();
-  // The fixture's places: R2 at (1.5, 0.5), R3 at (1.5, 1.5) turned 90.
+  // The fixture's places: R2 at (1.5, 0.5) on top, R3 at (1.5, 1.5)
+  // turned 90 on the bottom.
   EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
-  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Component"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
 }
 
 // The status line counts every record, the two pin records an "*addnet"
 // takes as well; an "*addnet" with one pin record fails with 10025 and the
-// record after it is applied once, by itself; the report lists each
-// under its heading. On-line checking is off through the pass and on
-// again after it.
+// record after it is applied once, by itself; a record of no known kind
+// fails with 26600; the report lists each under its heading. On-line
+// checking is off through the pass and on again after it.
 TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards) {
   struct Case {
     const char* what;
@@ -618,6 +622,10 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     std::vector<std::string> progress;
     std::vector<std::string> automatic;
     std::vector<std::string> invalid;
+    // The failed record's line under the invalid changes (a record of no
+    // kind has none) and the message its failure gave.
+    const char* invalidLines;
+    const char* message;
   };
   auto add = [](CEcoFile* f, std::unique_ptr<CEcoItem> item) { f->mainList.AddTail(item.release()); };
   const Case cases[] = {
@@ -632,7 +640,9 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
        {"Processing change:      1 of      5", "Processing change:      2 of      5",
         "Processing change:      5 of      5"},
        {"*addnet 0", "*addpintonet 0", "*addpintonet 0", "*refrename 0"},
-       {}},
+       {},
+       "",
+       ""},
       {"a net with one pin record",
        [&](CEcoFile* f) {
          f->mainList.AddTail(new CEcoGroupHeader());
@@ -643,7 +653,21 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
        {"Processing change:      1 of      4", "Processing change:      2 of      4",
         "Processing change:      3 of      4", "Processing change:      4 of      4"},
        {"*addpintonet 0", "*refrename 0"},
-       {"*addnet 10025"}},
+       {"*addnet 10025"},
+       "        Add a net SIG.\n",
+       "Error:  addnet command must be immediately followed by 2 addpintonet commands."},
+      {"a record of no known kind",
+       [&](CEcoFile* f) {
+         f->mainList.AddTail(new CEcoGroupHeader());
+         f->mainList.AddTail(new CEcoItem());
+         add(f, Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}));
+       },
+       {"Processing change:      1 of      3", "Processing change:      2 of      3",
+        "Processing change:      3 of      3"},
+       {"*refrename 0"},
+       {"? 26600"},
+       "",
+       "ECO syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -677,12 +701,12 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     EXPECT_NE(text.find("Beginning of automatic changes.\n"), std::string::npos) << text;
     const std::size_t invalid = text.find("Beginning of invalid changes.\n");
     EXPECT_EQ(invalid != std::string::npos, !c.invalid.empty()) << text;
-    // The failed "*addnet" is listed there by its description; its 10025
+    // A failed record is listed there by its description; its failure's
     // text went to the message list.
     if (invalid != std::string::npos) {
-      EXPECT_NE(text.find("        Add a net SIG.\nEnd of invalid changes.\n", invalid), std::string::npos) << text;
-      EXPECT_EQ(messages.texts, (std::vector<std::string>{
-                                    "Error:  addnet command must be immediately followed by 2 addpintonet commands."}));
+      EXPECT_NE(text.find(std::string(c.invalidLines) + "End of invalid changes.\n", invalid), std::string::npos)
+          << text;
+      EXPECT_EQ(messages.texts, (std::vector<std::string>{c.message}));
     } else {
       EXPECT_TRUE(messages.texts.empty());
     }
@@ -717,7 +741,9 @@ class ScriptedReview : public CCommandDialogs {
 };
 
 // Records the user leaves unselected are not applied and the report names
-// them as discarded; Cancel and Discard All leave the list as it was.
+// them as discarded; an Apply with no line selected (the list's answer 0)
+// takes the list as it stands; Cancel and Discard All leave the list as it
+// was and answer 0.
 TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
   struct Case {
     const char* what;
@@ -730,8 +756,8 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
   const Case cases[] = {
       {"apply, the rename left out", CEcoListDlg::kChoiceApply, {2}, 1, {"*ECOgroupheader 0", "*delcomp 0"},
        {"*refrename 0"}},
-      {"apply with nothing selected", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1, {"*ECOgroupheader 0"},
-       {"*delcomp 0", "*refrename 0"}},
+      {"apply with nothing selected: the list stands whole", CEcoListDlg::kChoiceApplyNone, {1, 2}, 1,
+       {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
       {"cancel", CEcoListDlg::kChoiceCancel, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"}, {}},
       {"discard all", CEcoListDlg::kChoiceDiscardAll, {}, 0, {"*ECOgroupheader 0", "*delcomp 0", "*refrename 0"},
        {}},
@@ -754,6 +780,16 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     EXPECT_EQ(review.shown[2], "Rename component with ref R1 to R7.");
     EXPECT_EQ(Described(file.mainList), c.remaining);
     EXPECT_EQ(Described(file.discardedList), c.discarded);
+  }
+  // Without the board's changes beside it the list takes its plain form.
+  {
+    CEcoFileReader file;
+    file.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R1"}, {NewRef, "R7"}}).release());
+    ScriptedReview review;
+    EXPECT_EQ(ReviewForwardChanges(&review, 31287, &file, nullptr), 1);
+    EXPECT_EQ(review.opened, "DLGECOLIST");
+    EXPECT_EQ(review.captionId, 31287u);
+    EXPECT_EQ(review.helpId, 4098);
   }
   EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
 }
@@ -824,6 +860,26 @@ TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
     std::sort(filed.begin(), filed.end());
     EXPECT_EQ(filed, listed);
   }
+}
+
+// The user's selection before the pass is dropped: the selected part is
+// neither still selected nor in the selection list afterwards, and a
+// deletion takes only the part it names.
+TEST_F(EcoApply, ThePassStartsWithNothingSelected) {
+  Board board(dir);
+  PCBItem* r2 = board.design.FindComponentByRefdes("R2");
+  ASSERT_NE(r2, nullptr);
+  r2->SetSelected(1);
+  CEcoFileReader file;
+  file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R3"}}).release());
+  KeptMessages messages;
+  board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
+  EXPECT_EQ(Described(file.automaticList), (std::vector<std::string>{"*delcomp 0"}));
+  PCBItem* still = board.design.FindComponentByRefdes("R2");
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->IsSelected(), 0);
+  EXPECT_EQ(board.design.FindComponentByRefdes("R3"), nullptr);
+  EXPECT_EQ(board.context->GetSelection()->GetCount(), 0);
 }
 
 // With on-line checking on, what the pass changed is checked once after
