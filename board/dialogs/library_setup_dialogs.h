@@ -149,6 +149,8 @@ class LibrarySetupDialog : public PCBDialog {
 
   std::vector<std::string> m_packages;
   std::vector<std::string> m_footprints;
+  // The padstack library as read when the dialog opened.
+  std::string m_padstack;
   bool m_packagesRead = false;
   bool m_footprintsRead = false;
   bool m_packagesChanged = false;

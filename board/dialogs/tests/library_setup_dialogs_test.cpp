@@ -195,6 +195,27 @@ TEST_F(LibrarySetup, OkWithoutChangesRewritesOnlyThePadstackKey) {
   EXPECT_TRUE(SameAsCopy(after)) << dir_.read("windows/kstv.ini");
 }
 
+// Entries longer than any fixed buffer come back whole: the package list
+// changed (its editor ended with OK) rewrites them, the padstack key is
+// rewritten on every OK. Expected: the ini's own texts, untouched.
+TEST_F(LibrarySetup, OverlongEntriesAreWrittenBackWhole) {
+  const std::string package = "\"" + std::string(9000, 'p') + "\"  [.slb,.plb]";
+  const std::string padstack = std::string(2000, 's') + ".psl";
+  dir_.write("windows/kstv.ini", "[PART LIBS]\nLIB1=" + package + "\nLIB2=\"std\"  [.slb,.plb]\n[TRAZELON PADSTACKS]\nLIB1=" +
+                                     padstack + "\n");
+  LibrarySetupDialog dialog;
+  td::QueueDialogScript([&](HWND hwnd) {
+    Click(hwnd, SetupDlg::kSetupPackagesId);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  td::QueueDialogScript([&](HWND hwnd) { PostMessage(hwnd, WM_COMMAND, IDOK, 0); });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_TRUE(dialog.PackagesChanged());
+  EXPECT_EQ(Section("PART LIBS"), (Lines{"LIB1=" + package, "LIB2=\"std\"  [.slb,.plb]"}));
+  EXPECT_EQ(Section("TRAZELON PADSTACKS"), Lines{"LIB1=" + padstack});
+  EXPECT_EQ(TakeBoxes(), Lines{});
+}
+
 TEST_F(LibrarySetup, PackageListAddsChecksFilesAndRefusesDuplicates) {
   dir_.write("windows/kstv.ini", "[PART LIBS]\nLIB1=\"std\"  [\".slb\",\".plb\"]\n");
   LibrarySetupDialog dialog;
