@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/model/no_board_window.h"
@@ -177,6 +178,12 @@ std::string FormatLibraryEntry(const std::string& name, const std::string& symbo
 }
 
 std::string PackageLineOfEntry(const std::string& entry) {
+  // An entry the libraries are not loaded from gets no line: longer than a
+  // setting holds, a double quote left open, or a "[" never closed.
+  if (static_cast<int>(entry.size()) > CStringSetting::kMaxLength) return "";
+  if (std::count(entry.begin(), entry.end(), '"') % 2 != 0) return "";
+  const size_t open = entry.find('[');
+  if (open != std::string::npos && entry.find(']', open) == std::string::npos) return "";
   CTokenizer pieces(entry.c_str(), " \t[", 1, "\"");
   if (pieces.GetCount() < 2) return "";
   const size_t comma = entry.rfind(',');

@@ -277,6 +277,28 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
   EXPECT_FALSE(SameLibraryEntry("std [.slb,.plb]", "std [.slb]"));
 }
 
+// Expected lines worked out by hand: the name's first token followed by the
+// single token after the last comma; malformed entries show nothing.
+TEST_F(LibrarySetup, PackageLinesOfWellFormedAndMalformedEntries) {
+  struct Case {
+    std::string entry, line;
+  } cases[] = {
+      {"\"std\" [.slb,.plb]", "std.plb"},
+      {"std  [\".slb\",\".plb\"]", "std.plb"},
+      {"\"pk\"  [,.plb]", "pk.plb"},
+      {"\"sym\" [.slb]", ""},
+      {"std", ""},
+      {"\"std  [.slb,.plb]", ""},
+      {"std\" [.slb,.plb]", ""},
+      {"std  [.slb,.plb", ""},
+      {"\"" + std::string(600, 'n') + "\" [.slb,.plb]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(PackageLineOfEntry(c.entry), c.line);
+  }
+}
+
 TEST_F(LibrarySetup, FilesListAsksToAddATypedNameYesAddsAndStays) {
   std::vector<std::string> files{"a.flb"};
   FilesList dialog(&files, 8, 31784, "Footprint Library", "Setup Footprint Libraries", nullptr);
