@@ -364,4 +364,33 @@ TEST_F(LibrarySetup, PackageBrowseStartsInTheFirstLibraryDirectoryAndRestoresThe
   EXPECT_EQ(cwd, Lines(2, dir_.win("work")));
 }
 
+// With LIBPATH empty the file dialog starts where the program is; the full
+// path chosen goes into the field, a cancel leaves field and directory.
+TEST_F(LibrarySetup, FilesBrowseWithoutLibPathStartsInTheWorkingDirectory) {
+  dir_.write("windows/kstv.ini", "");
+  g_libPath.Set("");
+  FileDialogs files;
+  std::vector<std::string> texts;
+  FilesList dialog(&texts, 8, 31784, "Footprint Library", "Setup Footprint Libraries", &files);
+  ASSERT_TRUE(SetCurrentDirectory(dir_.win("work").c_str()));
+  Lines shown, cwd;
+  td::QueueDialogScript([&](HWND hwnd) {
+    for (const std::string& answer : {dir_.win("work/libs/a.flb"), std::string()}) {
+      files.answer = answer;
+      Click(hwnd, FilesList::kBrowseId);
+      char text[1024] = "";
+      GetDlgItemText(hwnd, FilesList::kTextId, text, sizeof text);
+      shown.push_back(text);
+      GetCurrentDirectory(sizeof text, text);
+      cwd.push_back(text);
+    }
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(files.seen, Lines(2, "8 31784 " + dir_.win("work")));
+  EXPECT_EQ(shown, Lines(2, dir_.win("work/libs/a.flb")));
+  EXPECT_EQ(cwd, Lines(2, dir_.win("work")));
+  EXPECT_EQ(TakeBoxes(), Lines{});
+}
+
 }  // namespace library_setup_dialogs_test
