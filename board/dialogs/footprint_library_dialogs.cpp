@@ -57,6 +57,19 @@ std::string LineText(HWND dialog, int id, int line) {
   return text;
 }
 
+// The list line of entry: its place among the live entries. The index's
+// own slot number counts the slots of removed entries too, which would point
+// past the footprint once one before it was removed.
+int LineOf(CLibIndex* index, const CLibEntry* entry) {
+  CLibIndexPos pos;
+  int line = 0;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    if (e == entry) return line;
+    if (e->name != nullptr) ++line;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // --- Export
@@ -181,10 +194,9 @@ void FootprintRemoveDialog::Remove() {
   CLibIndex* index = m_library->GetIndex();
   CLibEntry* entry = index->FindEntry(text);
   if (entry == nullptr) return;
-  if (strcasecmp(LineText(m_hWnd, kListId, m_line).c_str(), text) != 0) m_line = index->IndexOf(entry);
+  if (strcasecmp(LineText(m_hWnd, kListId, m_line).c_str(), text) != 0) m_line = LineOf(index, entry);
   m_library->RemoveEntry(text);
-  const int count = static_cast<int>(SendDlgItemMessage(m_hWnd, kListId, LB_GETCOUNT, 0, 0)) - 1;
-  if (m_line == count) --m_line;
+  if (m_line == index->GetTotal()) --m_line;
   FillList();
   SetListCurSel(kListId, m_line);
   SetItemText(kNameId, LineText(m_hWnd, kListId, m_line).c_str());

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/model/no_board_window.h"
@@ -52,15 +53,25 @@ std::string Text(UINT id) {
 
 std::string KeyOf(int number) { return "LIB" + std::to_string(number); }
 
+// The value of key whole, however long: a value cut to a buffer would be
+// written back on OK as the name of another library.
+std::string ReadWholeValue(const char* section, const std::string& key) {
+  std::vector<char> value(kEntryRoom);
+  for (;;) {
+    const int length = GetProfileValue(section, key.c_str(), "", value.data(), static_cast<int>(value.size()), nullptr);
+    if (length < static_cast<int>(value.size()) - 1) return value.data();
+    value.resize(value.size() * 2);
+  }
+}
+
 // The numbered list of section from LIB1 up to the first missing or empty
 // key.
 std::vector<std::string> ReadNumberedList(const char* section) {
   std::vector<std::string> list;
   for (int number = 1;; ++number) {
-    char value[kEntryRoom] = "";
-    GetProfileValue(section, KeyOf(number).c_str(), "", value, sizeof value, nullptr);
-    if (value[0] == '\0') break;
-    list.push_back(value);
+    std::string value = ReadWholeValue(section, KeyOf(number));
+    if (value.empty()) break;
+    list.push_back(std::move(value));
   }
   return list;
 }
@@ -167,6 +178,12 @@ std::string FormatLibraryEntry(const std::string& name, const std::string& symbo
 }
 
 std::string PackageLineOfEntry(const std::string& entry) {
+  // An entry the libraries are not loaded from gets no line: longer than a
+  // setting holds, a double quote left open, or a "[" never closed.
+  if (static_cast<int>(entry.size()) > CStringSetting::kMaxLength) return "";
+  if (std::count(entry.begin(), entry.end(), '"') % 2 != 0) return "";
+  const size_t open = entry.find('[');
+  if (open != std::string::npos && entry.find(']', open) == std::string::npos) return "";
   CTokenizer pieces(entry.c_str(), " \t[", 1, "\"");
   if (pieces.GetCount() < 2) return "";
   const size_t comma = entry.rfind(',');
@@ -432,9 +449,8 @@ int LibrarySetupDialog::OnInitDialog() {
   FillPackageList();
   FillFootprintList();
   SetItemText(kLibraryPathId, g_libPath.m_value);
-  char padstacks[kEntryRoom] = "";
-  GetProfileValue(kPadstackSection, "LIB1", "", padstacks, sizeof padstacks, nullptr);
-  SetItemText(kPadstackId, padstacks);
+  m_padstack = ReadWholeValue(kPadstackSection, "LIB1");
+  SetItemText(kPadstackId, m_padstack.c_str());
   FocusItem(kSetupPackagesId);
   return 0;
 }
@@ -494,8 +510,10 @@ int LibrarySetupDialog::Accept() {
       if (!entry.empty()) quoted.push_back(entry[0] == '"' ? "\"" + entry + "\"" : "\"\"" + entry + "\"\"");
     WriteNumberedList(kFootprintSection, quoted);
   }
-  char padstacks[kFieldRoom] = "";
-  if (GetItemText(kPadstackId, padstacks, sizeof padstacks) == nullptr) padstacks[0] = '\0';
-  WriteProfileValue(kPadstackSection, "LIB1", padstacks, nullptr);
+  // Room for the name shown at the start as well as for a typed one: the
+  // key is written on every OK and must not come back cut.
+  std::vector<char> padstacks(m_padstack.size() + kFieldRoom);
+  if (GetItemText(kPadstackId, padstacks.data(), static_cast<int>(padstacks.size())) == nullptr) padstacks[0] = '\0';
+  WriteProfileValue(kPadstackSection, "LIB1", padstacks.data(), nullptr);
   return 1;
 }

@@ -40,7 +40,9 @@ bool SameLibraryEntry(const std::string& a, const std::string& b);
 std::string FormatLibraryEntry(const std::string& name, const std::string& symbol, const std::string& package);
 // The line the set-up's package list shows for entry: the library name
 // followed directly by its package extension; empty for an entry without
-// exactly one package piece after its last comma.
+// exactly one package piece after its last comma, and for a malformed one
+// (longer than a setting holds, an odd number of double quotes, a "["
+// without a "]" after it).
 std::string PackageLineOfEntry(const std::string& entry);
 
 // "Setup Package Libraries": edits entries; after OK, Entries() are the
@@ -149,6 +151,8 @@ class LibrarySetupDialog : public PCBDialog {
 
   std::vector<std::string> m_packages;
   std::vector<std::string> m_footprints;
+  // The padstack library as read when the dialog opened.
+  std::string m_padstack;
   bool m_packagesRead = false;
   bool m_footprintsRead = false;
   bool m_packagesChanged = false;

@@ -181,4 +181,29 @@ TEST_F(FootprintLibraryDialogs, RemovingTheLastFootprintSelectsTheOneBefore) {
   EXPECT_EQ(TakeBoxes(), Lines{});
 }
 
+// After the first line is removed the index keeps that slot (marked
+// removed); a name typed afterwards must still map to its line in the list.
+TEST_F(FootprintLibraryDialogs, ATypedNameAfterARemovalFindsItsLine) {
+  FootprintRemoveDialog dialog(&library_);
+  Lines lines[2];
+  std::string shown[2];
+  td::QueueDialogScript([&](HWND hwnd) {
+    SelectLine(hwnd, FootprintRemoveDialog::kListId, 0);
+    SendMessage(hwnd, WM_COMMAND, IDOK, 0);
+    lines[0] = ListLines(hwnd, FootprintRemoveDialog::kListId);
+    shown[0] = Field(hwnd, FootprintRemoveDialog::kNameId);
+    // AXIAL is now line 1, the last: its removal leaves line 0 shown.
+    SetDlgItemText(hwnd, FootprintRemoveDialog::kNameId, "axial");
+    SendMessage(hwnd, WM_COMMAND, IDOK, 0);
+    lines[1] = ListLines(hwnd, FootprintRemoveDialog::kListId);
+    shown[1] = Field(hwnd, FootprintRemoveDialog::kNameId);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(lines[0], (Lines{"DIP4", "AXIAL"}));
+  EXPECT_EQ(shown[0], "DIP4");
+  EXPECT_EQ(lines[1], Lines{"DIP4"});
+  EXPECT_EQ(shown[1], "DIP4");
+}
+
 }  // namespace footprint_library_dialogs_test

@@ -195,6 +195,27 @@ TEST_F(LibrarySetup, OkWithoutChangesRewritesOnlyThePadstackKey) {
   EXPECT_TRUE(SameAsCopy(after)) << dir_.read("windows/kstv.ini");
 }
 
+// Entries longer than any fixed buffer come back whole: the package list
+// changed (its editor ended with OK) rewrites them, the padstack key is
+// rewritten on every OK. Expected: the ini's own texts, untouched.
+TEST_F(LibrarySetup, OverlongEntriesAreWrittenBackWhole) {
+  const std::string package = "\"" + std::string(9000, 'p') + "\"  [.slb,.plb]";
+  const std::string padstack = std::string(2000, 's') + ".psl";
+  dir_.write("windows/kstv.ini", "[PART LIBS]\nLIB1=" + package + "\nLIB2=\"std\"  [.slb,.plb]\n[TRAZELON PADSTACKS]\nLIB1=" +
+                                     padstack + "\n");
+  LibrarySetupDialog dialog;
+  td::QueueDialogScript([&](HWND hwnd) {
+    Click(hwnd, SetupDlg::kSetupPackagesId);
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  td::QueueDialogScript([&](HWND hwnd) { PostMessage(hwnd, WM_COMMAND, IDOK, 0); });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_TRUE(dialog.PackagesChanged());
+  EXPECT_EQ(Section("PART LIBS"), (Lines{"LIB1=" + package, "LIB2=\"std\"  [.slb,.plb]"}));
+  EXPECT_EQ(Section("TRAZELON PADSTACKS"), Lines{"LIB1=" + padstack});
+  EXPECT_EQ(TakeBoxes(), Lines{});
+}
+
 TEST_F(LibrarySetup, PackageListAddsChecksFilesAndRefusesDuplicates) {
   dir_.write("windows/kstv.ini", "[PART LIBS]\nLIB1=\"std\"  [\".slb\",\".plb\"]\n");
   LibrarySetupDialog dialog;
@@ -254,6 +275,28 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
   }
   EXPECT_TRUE(SameLibraryEntry("\"std\"  [.slb,.plb]", "std [ .slb , .plb ]"));
   EXPECT_FALSE(SameLibraryEntry("std [.slb,.plb]", "std [.slb]"));
+}
+
+// Expected lines worked out by hand: the name's first token followed by the
+// single token after the last comma; malformed entries show nothing.
+TEST_F(LibrarySetup, PackageLinesOfWellFormedAndMalformedEntries) {
+  struct Case {
+    std::string entry, line;
+  } cases[] = {
+      {"\"std\" [.slb,.plb]", "std.plb"},
+      {"std  [\".slb\",\".plb\"]", "std.plb"},
+      {"\"pk\"  [,.plb]", "pk.plb"},
+      {"\"sym\" [.slb]", ""},
+      {"std", ""},
+      {"\"std  [.slb,.plb]", ""},
+      {"std\" [.slb,.plb]", ""},
+      {"std  [.slb,.plb", ""},
+      {"\"" + std::string(600, 'n') + "\" [.slb,.plb]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(PackageLineOfEntry(c.entry), c.line);
+  }
 }
 
 TEST_F(LibrarySetup, FilesListAsksToAddATypedNameYesAddsAndStays) {
@@ -319,6 +362,35 @@ TEST_F(LibrarySetup, PackageBrowseStartsInTheFirstLibraryDirectoryAndRestoresThe
   // Cancelled: the field as it was.
   EXPECT_EQ(shown, Lines(2, dir_.win("work/libs/std")));
   EXPECT_EQ(cwd, Lines(2, dir_.win("work")));
+}
+
+// With LIBPATH empty the file dialog starts where the program is; the full
+// path chosen goes into the field, a cancel leaves field and directory.
+TEST_F(LibrarySetup, FilesBrowseWithoutLibPathStartsInTheWorkingDirectory) {
+  dir_.write("windows/kstv.ini", "");
+  g_libPath.Set("");
+  FileDialogs files;
+  std::vector<std::string> texts;
+  FilesList dialog(&texts, 8, 31784, "Footprint Library", "Setup Footprint Libraries", &files);
+  ASSERT_TRUE(SetCurrentDirectory(dir_.win("work").c_str()));
+  Lines shown, cwd;
+  td::QueueDialogScript([&](HWND hwnd) {
+    for (const std::string& answer : {dir_.win("work/libs/a.flb"), std::string()}) {
+      files.answer = answer;
+      Click(hwnd, FilesList::kBrowseId);
+      char text[1024] = "";
+      GetDlgItemText(hwnd, FilesList::kTextId, text, sizeof text);
+      shown.push_back(text);
+      GetCurrentDirectory(sizeof text, text);
+      cwd.push_back(text);
+    }
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(files.seen, Lines(2, "8 31784 " + dir_.win("work")));
+  EXPECT_EQ(shown, Lines(2, dir_.win("work/libs/a.flb")));
+  EXPECT_EQ(cwd, Lines(2, dir_.win("work")));
+  EXPECT_EQ(TakeBoxes(), Lines{});
 }
 
 }  // namespace library_setup_dialogs_test
