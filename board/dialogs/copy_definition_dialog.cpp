@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/dialogs/list_selection.h"
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/strings.h"
@@ -18,12 +19,6 @@ constexpr int kLibraryLine = 604;
 constexpr int kLabelIds[3] = {601, 602, 603};
 constexpr std::int32_t kHelpContext = 4151;
 constexpr int kTextSize = 100;
-
-// The text up to its first blank.
-std::string FirstWord(const char* text) {
-  const char* blank = std::strchr(text, ' ');
-  return blank != nullptr ? std::string(text, static_cast<std::size_t>(blank - text)) : std::string(text);
-}
 
 bool Holds(CLibraryFile* library, const std::string& name) {
   return library != nullptr && library->GetIndex() != nullptr && library->GetIndex()->FindEntry(name.c_str()) != nullptr;
@@ -69,7 +64,7 @@ int CopyDefinitionDialog::OnCommand(int id, WPARAM wParam) {
   if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return 0;
   char line[kTextSize * 3] = "";
   if (GetListSelText(kNames, line) < 0) line[0] = '\0';
-  const std::string name = FirstWord(line);
+  const std::string name = TextBeforeFirstBlank(line);
   SetItemText(kNewName, name.c_str());
   SetItemText(kExistingName, name.c_str());
   if (code == LBN_DBLCLK) OnControl(IDOK, BN_CLICKED, 0);
@@ -85,9 +80,9 @@ int CopyDefinitionDialog::OnButton(int id) {
   if (id != IDOK) return 0;
   char text[kTextSize] = "";
   GetItemText(kExistingName, text, sizeof text);
-  const std::string existing = FirstWord(text);
+  const std::string existing = TextBeforeFirstBlank(text);
   GetItemText(kNewName, text, sizeof text);
-  const std::string fresh = FirstWord(text);
+  const std::string fresh = TextBeforeFirstBlank(text);
   if (existing.empty() || !Holds(Source(), existing) || fresh.empty()) {
     MsgBoxWarning("No such part", m_hWnd);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/dialogs/list_selection.h"
 #include "board/model/footprint.h"
 #include "board/model/fp_lib_index.h"
 #include "common/appenv.h"
@@ -31,11 +32,6 @@ std::string Text(UINT id) {
   char text[256] = "";
   AppLoadText(id, text, sizeof text);
   return text;
-}
-
-std::string FirstWord(const char* text) {
-  const char* blank = std::strchr(text, ' ');
-  return blank != nullptr ? std::string(text, static_cast<size_t>(blank - text)) : std::string(text);
 }
 
 // The footprint names of library in index order into list id of dialog.
@@ -94,7 +90,7 @@ int FootprintExportDialog::OnCommand(int id, WPARAM wParam) {
   if (id == IDCANCEL) return -1;
   const int code = HIWORD(wParam);
   if (id == kListId && code == LBN_SELCHANGE) {
-    const std::string name = FirstWord(LineText(m_hWnd, kListId, static_cast<int>(GetListCurSel(kListId))).c_str());
+    const std::string name = TextBeforeFirstBlank(LineText(m_hWnd, kListId, static_cast<int>(GetListCurSel(kListId))).c_str());
     std::string file = name;
     for (char& c : file)
       if (c == '/' || c == '\\') c = '_';
@@ -111,7 +107,7 @@ int FootprintExportDialog::OnButton(int id) { return id == IDCANCEL ? 1 : 0; }
 void FootprintExportDialog::Export() {
   char text[kExportNameRoom] = "";
   if (GetItemText(kNameId, text, sizeof text) == nullptr) text[0] = '\0';
-  const std::string name = FirstWord(text);
+  const std::string name = TextBeforeFirstBlank(text);
   if (name.empty()) {
     MsgBoxWarningId(kBadNameText, "");
     return;

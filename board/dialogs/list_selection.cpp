@@ -39,3 +39,8 @@ std::string ListLineText(CDlgBase& dialog, int id, int index) {
   line.resize(std::strlen(line.c_str()));
   return line;
 }
+
+std::string TextBeforeFirstBlank(const char* text) {
+  const char* blank = std::strchr(text, ' ');
+  return blank != nullptr ? std::string(text, static_cast<std::size_t>(blank - text)) : std::string(text);
+}

@@ -27,3 +27,7 @@ void UpdateSelectButtons(CDlgBase& dialog, int listId, int selectAll, int unsele
 // come from the board file and are not bounded by any field. Empty for a
 // bad index.
 std::string ListLineText(CDlgBase& dialog, int id, int index);
+
+// A list line's or field's text up to its first blank (the whole text
+// without one): the name a line begins with.
+std::string TextBeforeFirstBlank(const char* text);
