@@ -79,6 +79,7 @@ void PCBLoadNetlistCommand::UndoRead() {
 }
 
 void PCBLoadNetlistCommand::Execute() {
+  m_result = -1;
   PCBDesign* design = GetDesign();
   if (design == nullptr || m_path.empty()) return;
   PCBDiagReporter& reporter = BoardDiagReporter();
@@ -149,6 +150,7 @@ void PCBLoadNetlistCommand::Execute() {
     ShowCannotOpen(m_path);
   }
   SetCursor(PCB_CURSOR_ARROW);
+  m_result = read;
 
   if (read != 0 && read != static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
     UndoRead();

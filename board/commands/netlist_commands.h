@@ -53,6 +53,10 @@ class PCBLoadNetlistCommand : public PCBFileCommand {
   // path: the netlist read; namedAfter: the file the board is named after
   // (null or empty: path), where path is a translation of it.
   PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path, const char* namedAfter = nullptr);
+  // The read's answer: 0 loaded whole, 10284 loaded without a single-pin
+  // net, any other code failed and undone (1 also for a file that did not
+  // open); -1 when nothing was read (no path, or the board was compared).
+  int GetResult() const { return m_result; }
 
  protected:
   void Execute() override;
@@ -62,6 +66,7 @@ class PCBLoadNetlistCommand : public PCBFileCommand {
   void UndoRead();
   std::string m_path;
   std::string m_namedAfter;
+  int m_result = -1;
 };
 
 // Import PADS: asks for a ".pad" netlist (the design's name proposed),
