@@ -12,9 +12,12 @@
 // 3 once forward changes are accepted: they are applied, then it stops.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "board/commands/pcb_tool.h"
+
+class CEcoFileReader;
 
 // The texts of the command (compare_netlist_command.kres; 10744 is the file
 // commands' text, 32249 the file kinds' table's).
@@ -34,10 +37,6 @@ enum PCBCompareMode : int {
   PCB_COMPARE_FORWARD_ACCEPTED = 3,
 };
 
-// The process-wide change-check counter: above zero while a comparison
-// runs, when the design's automatic change check may run.
-int GetChangeCheckCounter();
-
 class PCBCompareNetlistCommand : public PCBTool {
  public:
   // path: the netlist to compare (null or empty: the menu's, which asks).
@@ -52,9 +51,17 @@ class PCBCompareNetlistCommand : public PCBTool {
   void Execute() override;
 
  private:
-  // The comparison once the change-check counter is up (Execute brings it
-  // down after).
+  // The comparison once the design's change-check counter is up (Execute
+  // brings it down after).
   void Compare();
+  // The board's own netlist into path (rewritten each time): 0, or the code
+  // of the failure (said by the caller with the path).
+  int WriteLayoutNetlist(const std::string& path);
+  // The forward pass of changes (the link's ApplyChangeFile, the netlist's
+  // stamp taken as applied), then its report shown, a comparison again when
+  // the user left records out, and the messages when the last change
+  // failed.
+  void ApplyForward(CEcoFileReader* changes, std::int32_t netlistStamp);
 
   std::string m_path;
   int m_mode;
