@@ -539,6 +539,7 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
   ClearSelection(board->GetSelection());
   CopyDeletedPlacements(board, list);
   m_passList = list;
+  m_lastResult = 0;
   int applied = 0;
   const int total = list->mainList.GetCount();
   // The records counted so far: a batch and an "*addnet" count every
@@ -593,6 +594,9 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
         result = 26600;
         break;
     }
+    // The records after a failed "*addnet" went on by themselves: the pass
+    // did not end on a failure then.
+    m_lastResult = item->kind == kEcoAddNet ? 0 : result;
     // A batch moved the position to its last record; the earlier ones are
     // filed already.
     if (m_passPosition != node) last = m_passPosition;

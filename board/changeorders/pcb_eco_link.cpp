@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/changeorders/backward_eco_log.h"
 #include "board/changeorders/board_eco_list.h"
@@ -14,7 +15,11 @@
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "board/model/suite_links.h"
+#include "board/model/item_texts.h"
+#include "common/abortdlg.h"
+#include "common/fsquery.h"
 #include "common/pathname.h"
+#include "schematic/libfiles/library_list.h"
 #include "schematic/changeorders/eco_file.h"
 #include "schematic/changeorders/eco_item.h"
 
@@ -26,11 +31,19 @@ constexpr char kBoardProgramName[] = "Trazelon";
 enum EcoLinkMessage : unsigned {
   ECO_LINK_NO_SCHEMATIC_LINK = 26610,  // "No schematic editor link is there to back-annotate from "
   ECO_LINK_NOT_DELIVERED = 26611,      // "Tornvik did not take the back-annotation request; ..."
+  ECO_LINK_COMPARE_TITLE = 31290,      // "Netlist Compare"
 };
+
+std::string FullPathOf(const char* path) {
+  return static_cast<const char*>(CPathName(path != nullptr ? path : "").GetFullPath());
+}
 
 }  // namespace
 
-PCBEcoLink::PCBEcoLink(PCBDesign* design) : m_design(design), m_committed(std::make_unique<PCBFcoStatus>()) {}
+PCBEcoLink::PCBEcoLink(PCBDesign* design)
+    : m_design(design),
+      m_committed(std::make_unique<PCBFcoStatus>()),
+      m_libraries(std::make_unique<CPackageLibraryList>()) {}
 
 PCBEcoLink::~PCBEcoLink() = default;
 
@@ -89,6 +102,36 @@ std::string PCBEcoLink::NetlistPath(const char* path) {
   }
   return static_cast<const char*>(CPathName(m_netlistPath.c_str()).GetFullPath());
 }
+
+int PCBEcoLink::CompareNetlists(BoardEcoList* list, std::uint32_t stamp, const char* firstPath,
+                                const char* secondPath, int* counter, NetNameFunction makeName, HWND owner,
+                                int quiet) {
+  if (list == nullptr) return 1;
+  CAbortDlg progress(StringTableText(ECO_LINK_COMPARE_TITLE, 64).c_str(), owner);
+  progress.m_quiet = quiet;
+  progress.Open("", 0, 0);
+  list->SetProgressDialog(&progress);
+  std::vector<std::string> libraries;
+  int result = list->LoadNetlists(FullPathOf(firstPath).c_str(), FullPathOf(secondPath).c_str(), &libraries);
+  // A library the netlists name but that is not there (or does not read)
+  // is left out: the comparison does not need it, the footprints it gives
+  // are looked up again when the changes are applied.
+  for (const std::string& path : libraries) {
+    if (path.empty() || PathIsFile(path.c_str()) == 0 || m_libraries->ContainsPath(path.c_str())) continue;
+    m_libraries->AddByName(path.c_str(), 0, 0, nullptr);
+  }
+  if (result == 0) {
+    const std::int32_t backAnnotated =
+        list->GetNewNetlist() != nullptr ? list->GetNewNetlist()->GetBackAnnotationTimestamp() : 0;
+    result = list->CompareNetlists(backAnnotated != 0 ? static_cast<std::uint32_t>(backAnnotated) : stamp, counter,
+                                   makeName);
+  }
+  list->SetProgressDialog(nullptr);
+  progress.Close();
+  return result;
+}
+
+CPackageLibraryList& PCBEcoLink::GetLibraries() { return *m_libraries; }
 
 int PCBEcoLink::ReadNetlistStamps(const char* path, std::int32_t* netlistStamp, std::int32_t* backAnnotationStamp) {
   LayoutNetlist netlist;

@@ -20,12 +20,16 @@
 #include <memory>
 #include <string>
 
+#include "board/changeorders/layout_netlist.h"
+#include "platform/window/wintypes_ui.h"
+
 class BackwardEcoLog;
 class BoardEcoList;
 class CEcoFile;
 class CEcoFileReader;
 class CEcoItem;
 class CManagedFile;
+class CPackageLibraryList;
 class PCBDesign;
 class PCBEcoBoard;
 class PCBEcoList;
@@ -90,6 +94,8 @@ class PCBEcoLink {
   // path with ".nlf") becomes it; answered as a full path, empty when
   // there is neither a path nor a named board.
   std::string NetlistPath(const char* path);
+  // The netlist path as the last NetlistPath left it (empty before).
+  const std::string& GetNetlistPath() const { return m_netlistPath; }
   // The two stamps at the head of the layout netlist at path (the netlist's
   // own stamp and its last back-annotation stamp) into the outputs given
   // (null ones skipped; 0 when the header has none). The netlist's reading
@@ -109,6 +115,23 @@ class PCBEcoLink {
   // list's write error, or the send's). "*synchronized" is logged only
   // once the request went out.
   int IssueBackwardChanges(PCBDesign* document, const char* boardPath, BoardEcoList* list);
+
+  // --- the comparison of two layout netlists
+  // Loads the netlist at firstPath (the side to change) and the one at
+  // secondPath (the side to match) into list, each by its full path, under
+  // the progress dialog "Netlist Compare" (owner: its window's owner;
+  // quiet: the dialog is not shown, as on the command line); each package
+  // library the netlists name that exists joins GetLibraries(). When both
+  // loaded, list takes the records that bring the first in step with the
+  // second, grouped under the second netlist's last back-annotation stamp,
+  // or stamp when it has none (counter and makeName as
+  // BoardEcoList::CompareNetlists). 0 when compared; 1 without a list or
+  // when the user stopped; else the loading's or the comparison's code.
+  int CompareNetlists(BoardEcoList* list, std::uint32_t stamp, const char* firstPath, const char* secondPath,
+                      int* counter, NetNameFunction makeName, HWND owner, int quiet);
+  // The package libraries the compared netlists named (the libraries are
+  // the registry's; the list grows with each comparison).
+  CPackageLibraryList& GetLibraries();
 
   // --- the forward pass: every apply operation answers 0 when the change
   // was made, 1 when the board or the item or a field the kind needs is
@@ -159,6 +182,10 @@ class PCBEcoLink {
   // levelBefore and not above the design's level, their findings taken
   // into the design's errors.
   void CheckChangedItems(PCBEcoBoard* board, std::int32_t levelBefore);
+  // The result of the last record the last pass applied: 0 when it was
+  // made (or was a failed "*addnet", whose records after it went on), else
+  // its failure's string id.
+  int GetLastResult() const { return m_lastResult; }
   // The pass's list and the node of the record being applied.
   CEcoFile* GetPassList() const { return m_passList; }
   CPtrDListNode* GetPassPosition() const { return m_passPosition; }
@@ -171,6 +198,8 @@ class PCBEcoLink {
   std::uint32_t m_currentLevel = 0;
   std::unique_ptr<CEcoFileReader> m_lastRead;
   std::string m_netlistPath;
+  std::unique_ptr<CPackageLibraryList> m_libraries;
+  int m_lastResult = 0;
   CEcoFile* m_passList = nullptr;           // not owned; set while a pass runs
   CPtrDListNode* m_passPosition = nullptr;  // in m_passList's main list
 };

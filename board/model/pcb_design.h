@@ -350,6 +350,10 @@ class PCBDesign {
   // "CheckNetlists" received for this board raises the comparison requests
   // by one before its view runs CheckOnActivate.
   void RequestComparison() { ++m_comparisonRequests; }
+  // A comparison's own request ends with it (never below zero).
+  void EndComparison() {
+    if (m_comparisonRequests > 0) --m_comparisonRequests;
+  }
   int GetComparisonRequests() const { return m_comparisonRequests; }
   // With a comparison requested: for a named board that is not new, with
   // the automatic check on, the layout netlist beside the board (".nlf") is

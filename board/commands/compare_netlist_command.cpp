@@ -1,0 +1,287 @@
+#include "board/commands/compare_netlist_command.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "board/changeorders/backward_eco_log.h"
+#include "board/changeorders/board_eco_list.h"
+#include "board/changeorders/eco_status.h"
+#include "board/changeorders/pcb_eco_link.h"
+#include "board/commands/file_commands.h"
+#include "board/commands/message_commands.h"
+#include "board/dialogs/netlist_compare_dialog.h"
+#include "board/model/board_diag_reporter.h"
+#include "board/model/board_file.h"
+#include "board/model/environment.h"
+#include "board/model/item_texts.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_diag_reporter.h"
+#include "board/render/window_canvas.h"
+#include "board/tools/eco_board_context.h"
+#include "board/tools/eco_review.h"
+#include "common/command_dialogs.h"
+#include "common/managedfile.h"
+#include "common/file_choice_record.h"
+#include "common/fsquery.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "platform/kernel/clock.h"
+#include "schematic/changeorders/eco_file.h"
+#include "schematic/changeorders/eco_item.h"
+
+namespace {
+
+// The netlist files' row of the file kinds (common/file_kinds.h).
+constexpr int kNetlistFileKind = 13;
+constexpr char kNetlistExtension[] = ".nlf";
+constexpr char kLayoutNetlistExtension[] = ".bnl";
+// The change-order link's review captions (board/tools/eco_review.h).
+constexpr unsigned kForwardReviewTitle = 31286;
+constexpr unsigned kBackwardReviewTitle = 31287;
+constexpr int kTextRoom = 512;
+
+// path without its extension (the text from the last dot of the file name).
+std::string WithoutExtension(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of("/\\");
+  const std::string::size_type dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot);
+}
+
+// The records of list that change something (group headers and
+// synchronization marks change nothing).
+int CountChanges(const CEcoFile& list) {
+  int count = 0;
+  for (CPtrDListNode* n = list.mainList.GetHead(); n != nullptr; n = n->next) {
+    const int kind = static_cast<CEcoItem*>(n->data)->kind;
+    if (kind != kEcoGroupHeader && kind != kEcoSynchronized) ++count;
+  }
+  return count;
+}
+
+// The text of string id with %s filled with argument.
+std::string Filled(unsigned id, const std::string& argument) {
+  const std::string format = StringTableText(id, kTextRoom);
+  const std::string::size_type at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+}  // namespace
+
+PCBCompareNetlistCommand::PCBCompareNetlistCommand(PCBWindowCanvas* canvas, const char* path, int mode)
+    : PCBTool(canvas), m_path(path != nullptr ? path : ""), m_mode(mode) {
+  // An interactive comparison starts with an empty message list: what it
+  // warns of is then its own.
+  if (m_mode == PCB_COMPARE_INTERACTIVE)
+    if (PCBDesign* design = GetDesign()) BoardDiagReporter().Clear(design->GetMessageViewerClient());
+}
+
+PCBCompareNetlistCommand::~PCBCompareNetlistCommand() { KeepPrompt(1); }
+
+void PCBCompareNetlistCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr || Host() == nullptr) return;
+  if (design->GetPath().empty()) {
+    MsgBoxWarningOwnedId(PCB_TEXT_NO_ECO_LOG, Host()->GetCanvasWindow());
+    return;
+  }
+  const int cursor = GetCursor();
+  design->RequestComparison();
+  Compare();
+  SetCursor(cursor);
+  design->EndComparison();
+}
+
+int PCBCompareNetlistCommand::WriteLayoutNetlist(const std::string& path) {
+  PCBDesign* design = GetDesign();
+  CManagedFile out(CPathName(path.c_str()), "w");
+  if (out.m_state != MF_STATE_OPEN) return PCB_TEXT_CANNOT_OPEN;
+  PCBItemContext ctx = *design->GetBindingContext();
+  ctx.canvas = GetCanvas();
+  int rc = design->ExtractNetlist(&ctx, &out);
+  const int closed = out.Close();
+  return rc != 0 ? rc : closed;
+}
+
+void PCBCompareNetlistCommand::Compare() {
+  PCBDesign* design = GetDesign();
+  PCBEnvironment& env = design->GetEnvironment();
+  PCBEcoLink& link = env.GetEcoLink();
+  BackwardEcoLog& log = env.GetBackwardLog();
+  HWND owner = Host()->GetCanvasWindow();
+  CCommandDialogs* dialogs = Dialogs();
+
+  const std::string boardPath = design->GetPath();
+  PCBBoardFileState& fileState = design->GetBoardFileState();
+  std::string netlist =
+      WithExtension(fileState.netlistPath.empty() ? boardPath : fileState.netlistPath, kNetlistExtension);
+  const std::string layout = WithExtension(boardPath, kLayoutNetlistExtension);
+
+  // Which netlist the link is told of: the design's own, or the one beside
+  // the board under its name; another file is compared all the same, but
+  // the link keeps its default for it.
+  bool tellNetlist = false;
+  if (!m_path.empty()) {
+    if (WithoutExtension(m_path) == WithoutExtension(netlist)) {
+      tellNetlist = true;
+    } else {
+      netlist = m_path;
+    }
+  } else {
+    CFileChoiceRecord choice;
+    choice.kind = kNetlistFileKind;
+    choice.titleId = PCB_TEXT_COMPARE_CHOOSE_TITLE;
+    choice.mode = kFileChoiceExisting;
+    choice.path = netlist;
+    if (dialogs == nullptr || dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) != IDOK ||
+        choice.path.empty())
+      return;
+    if (choice.path != fileState.netlistPath) {
+      const std::string question =
+          Filled(PCB_TEXT_COMPARE_NAME_DIFFERS, static_cast<const char*>(PathGetFileName(choice.path.c_str())));
+      if (MsgBoxYesNoText(question.c_str(), 0, owner, 1) == MSGBOX_YES) fileState.netlistPath = choice.path;
+    }
+    netlist = choice.path;
+    tellNetlist = WithoutExtension(netlist) == WithoutExtension(layout);
+  }
+  link.NetlistPath(tellNetlist ? netlist.c_str() : nullptr);
+
+  // Where both sides stand: the netlist's own level against the one the
+  // board took last, and what the board changed that the schematic has not
+  // taken yet.
+  std::int32_t forwardLevel = 0;
+  link.ReadNetlistStamps(netlist.c_str(), &forwardLevel, nullptr);
+  const std::int32_t appliedLevel = link.InForceNetlistTime();
+  const bool forwardPending = forwardLevel > appliedLevel;
+  PCBEcoList unsent;
+  link.CollectBackwardChanges(design, &log, &unsent);
+  const bool backwardPending = CountChanges(unsent) > 0;
+
+  SetCursor(PCB_CURSOR_HOURGLASS);
+  SetStatusText(StringTableText(PCB_TEXT_COMPARE_WRITING, kTextRoom).c_str());
+  const int written = WriteLayoutNetlist(layout);
+  SetStatusText("");
+  if (written != 0) {
+    MsgBoxWarningIdNamed(static_cast<unsigned>(written), layout.c_str());
+    return;
+  }
+
+  BoardEcoList forward;
+  BoardEcoList backward;
+  bool haveForward = false;
+  bool haveBackward = false;
+  int counter = design->GetNetNameCounter();
+  // 0 when the list was made; 1 a quiet stop; else said here.
+  auto compute = [&](bool isForward) {
+    const int rc = isForward ? link.CompareNetlists(&forward, static_cast<std::uint32_t>(forwardLevel),
+                                                    layout.c_str(), netlist.c_str(), &counter,
+                                                    &PCBDesign::NextNetName, owner, 0)
+                             : link.CompareNetlists(&backward, static_cast<std::uint32_t>(appliedLevel),
+                                                    netlist.c_str(), layout.c_str(), &counter,
+                                                    &PCBDesign::NextNetName, owner, 0);
+    (isForward ? haveForward : haveBackward) = rc == 0;
+    if (rc > 1) MsgBoxWarningOwnedId(static_cast<unsigned>(rc), owner);
+    return rc;
+  };
+  if (compute(m_mode != PCB_COMPARE_BACKWARD_ONLY && forwardPending) != 0) return;
+
+  int choice = 2;
+  do {
+    const bool differences = CountChanges(haveForward ? forward : backward) > 0;
+    choice = 2;
+    if (m_mode == PCB_COMPARE_INTERACTIVE ||
+        (m_mode == PCB_COMPARE_AUTOMATIC && differences && (forwardPending || backwardPending))) {
+      PCBNetlistCompareRecord record;
+      record.netlistPath = netlist;
+      record.databasePath = boardPath;
+      record.forwardPending = forwardPending;
+      record.backwardPending = backwardPending;
+      record.differences = differences;
+      record.dialogs = dialogs;
+      const char* name = differences ? PCBNetlistCompareRecord::kTemplate : PCBNetlistCompareRecord::kSameTemplate;
+      if (dialogs != nullptr && dialogs->RunDialog(name, &record) == IDOK) choice = record.direction;
+    }
+    const bool changes = (haveForward && CountChanges(forward) > 0) || (haveBackward && CountChanges(backward) > 0);
+    if (changes) {
+      if (choice == 2 && m_mode <= PCB_COMPARE_AUTOMATIC) continue;
+      if (choice == 1 && !haveForward && compute(true) != 0) return;
+      if (choice == 0 && !haveBackward && compute(false) != 0) return;
+      if (differences || m_mode == PCB_COMPARE_BACKWARD_ONLY) {
+        if (m_mode <= PCB_COMPARE_AUTOMATIC && choice == 1) {
+          CEcoFileReader changesToApply;
+          changesToApply.MergeFrom(forward);
+          if (ReviewForwardChanges(dialogs, kForwardReviewTitle, &changesToApply, &unsent) != 0) {
+            m_mode = PCB_COMPARE_FORWARD_ACCEPTED;
+            ApplyForward(&changesToApply, forwardLevel);
+          }
+        } else if (m_mode <= PCB_COMPARE_AUTOMATIC && choice == 0) {
+          CEcoFileReader reviewed;
+          reviewed.MergeFrom(backward);
+          const int accepted = ReviewForwardChanges(dialogs, kBackwardReviewTitle, &reviewed, nullptr);
+          backward.MergeFrom(reviewed);
+          if (accepted != 0) m_mode = PCB_COMPARE_BACKWARD_ONLY;
+        }
+        if (m_mode == PCB_COMPARE_BACKWARD_ONLY) link.IssueBackwardChanges(design, boardPath.c_str(), &backward);
+      } else if (choice == 1) {
+        CEcoFileReader changesToApply;
+        changesToApply.MergeFrom(forward);
+        ApplyForward(&changesToApply, forwardLevel);
+        break;
+      }
+    } else {
+      if (m_mode == PCB_COMPARE_AUTOMATIC) {
+        // Nothing to change: the netlist's level is taken as applied.
+        CEcoFileReader nothing;
+        nothing.MergeFrom(haveForward ? forward : backward);
+        ApplyForward(&nothing, forwardLevel);
+      } else if (tellNetlist) {
+        log.Clear();
+        link.GetCommitted().SetNetlistTime(forwardLevel);
+      }
+      SetStatusText(StringTableText(PCB_TEXT_COMPARE_NO_DIFFERENCES, kTextRoom).c_str());
+    }
+  } while (m_mode == PCB_COMPARE_INTERACTIVE && choice != 2);
+
+  const BoardEcoList& compared = haveForward ? forward : backward;
+  if (!compared.GetWarnings().empty() || (haveForward && haveBackward && !backward.GetWarnings().empty())) {
+    const std::string question = StringTableText(PCB_TEXT_COMPARE_VIEW_WARNINGS, kTextRoom);
+    if (MsgBoxOkCancelText(question.c_str(), 0, owner, 1) == MSGBOX_OK) {
+      PCBViewMessagesCommand messages(GetCanvas());
+      messages.Execute();
+    }
+  }
+}
+
+void PCBCompareNetlistCommand::ApplyForward(CEcoFileReader* changes, std::int32_t netlistStamp) {
+  PCBDesign* design = GetDesign();
+  PCBEcoLink& link = design->GetEnvironment().GetEcoLink();
+  PCBEcoBoardContext board(GetCanvas());
+  const std::string report = WithExtension(design->GetPath(), kEcoLogExtension);
+  const bool reported = changes->CountChanges() > 0 || changes->discardedList.GetCount() > 0;
+  link.ApplyChangeFile(&board, changes, report.c_str(), netlistStamp, static_cast<std::time_t>(KernelTime()));
+  RedrawBoard();
+  // The report is shown as Browse Forward ECO Log shows it (or its
+  // absence said).
+  if (reported) {
+    PCBBrowseEcoLogCommand browse(GetCanvas());
+    browse.RunState();
+  }
+  // Records the user left out are still different: compared again with
+  // the netlist the link keeps.
+  if (changes->discardedList.GetCount() > 0) {
+    const std::string again = link.GetNetlistPath();
+    if (!again.empty() && PathIsFile(again.c_str()) != 0) {
+      PCBCompareNetlistCommand update(GetCanvas(), again.c_str(), PCB_COMPARE_INTERACTIVE);
+      update.RunState();
+    }
+  }
+  // The pass ended on a change that failed: the messages that say why are
+  // brought up.
+  if (link.GetLastResult() != 0) {
+    PCBViewMessagesCommand messages(GetCanvas());
+    messages.Execute();
+  }
+}
