@@ -15,7 +15,6 @@
 
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
-#include "board/model/document_link.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
@@ -32,25 +31,24 @@ namespace netlist_commands_test {
 namespace td = kstv::testdriver;
 
 // The window the commands run in: the file dialogs it was asked for (each
-// answered from answers in turn; none left: Cancel) and the comparisons its
-// document was asked to run.
-class Window : public PCBToolHost, public CCommandDialogs, public PCBDocumentLink {
+// answered from answers in turn; none left: Cancel) and the other dialogs'
+// templates (each cancelled).
+class Window : public PCBToolHost, public CCommandDialogs {
  public:
   void SetStatusText(const char*) override {}
   CCommandDialogs* GetDialogs() override { return this; }
   void SetCursor(int) override {}
   void RedrawBoard() override {}
   void UpdateTitle() override {}
-  PCBDocumentLink* GetDocumentLink() override { return this; }
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
   HWND GetCanvasWindow() override { return nullptr; }
   void HideTrack() override {}
   void RedrawTrack() override {}
-  int RunNetlistCompare() override {
-    ++compares;
-    return 0;
-  }
   int RunDialog(const char* templateName, CDialogRecord* record) override {
-    EXPECT_STREQ(templateName, CFileChoiceRecord::kTemplate);
+    if (std::string(templateName) != CFileChoiceRecord::kTemplate) {
+      others.emplace_back(templateName);
+      return 2;
+    }
     auto* choice = static_cast<CFileChoiceRecord*>(record);
     asked.push_back({choice->kind, choice->titleId, choice->mode, choice->path});
     if (answers.empty()) return 2;
@@ -64,8 +62,7 @@ class Window : public PCBToolHost, public CCommandDialogs, public PCBDocumentLin
     bool operator==(const Asked&) const = default;
   };
   std::vector<Asked> asked;
-  std::vector<std::string> answers;
-  int compares = 0;
+  std::vector<std::string> answers, others;
 };
 
 class NetlistCommands : public ::testing::Test {
@@ -165,8 +162,9 @@ TEST_F(NetlistCommands, LoadKeepsAWholeReadAndUndoesAFailedOne) {
 }
 
 // A file that does not open is said with its path, and the board stays
-// empty; a board that has parts is not read over: its document is asked
-// for the comparison, and the netlist becomes the board's.
+// empty; a board that has parts is not read over: the comparison with the
+// netlist runs (its dialog, cancelled here, is the only one), and the
+// netlist becomes the board's.
 TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   Load("work/none.nlf");
   EXPECT_EQ(result, 1);
@@ -176,11 +174,13 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   WriteNetlist("work/x.nlf", "*net A\n+ R1.1 R1.2\n");
   Load("work/x.nlf");
   ASSERT_NE(design.FindComponentByRefdes("R1"), nullptr);
-  EXPECT_EQ(window.compares, 0);
+  EXPECT_TRUE(window.others.empty());
   WriteNetlist("work/y.nlf", "*net A\n+ R1.1 R1.2\n*net C\n+ R1.1\n");
   Load("work/y.nlf");
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(window.compares, 1);
+  ASSERT_EQ(window.others.size(), 1u);
+  EXPECT_EQ(window.others[0].rfind("DLGCOMPARE", 0), 0u) << window.others[0];
+  EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
   EXPECT_EQ(design.FindNetByName("C"), nullptr);
   EXPECT_EQ(design.GetBoardFileState().netlistPath, dir.win("work/y.nlf"));
 }
