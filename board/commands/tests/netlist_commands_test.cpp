@@ -22,6 +22,7 @@
 #include "common/file_choice_record.h"
 #include "common/settings.h"
 #include "platform/testing/argv_logger.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -289,6 +290,29 @@ TEST_F(NetlistCommands, WriteAsksForABnlNameAndWritesTheBoardsNetlist) {
   EXPECT_EQ(nowhere.GetResult(), 805);
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Cannot open file: "}));
   EXPECT_TRUE(window.asked.size() == 2u);
+}
+
+// The netlist reader's fuzz corpus through Load: each input runs to its
+// end, and what it leaves is at most one step undo can take back.
+int LoadOne(const std::uint8_t* data, std::size_t size) {
+  static kstv::testing::TestDir dir;
+  dir.write("work/fuzz.nlf", std::string(reinterpret_cast<const char*>(data), size));
+  PCBDesign design;
+  Window window;
+  PCBWindowCanvas canvas(&design, &window);
+  canvas.currentLayer = design.GetLayerTable()->GetTop();
+  {
+    PCBLoadNetlistCommand load(&canvas, dir.win("work/fuzz.nlf").c_str());
+    load.RunState();
+  }
+  if (canvas.CanUndo()) canvas.Undo();
+  return canvas.CanUndo() ? 1 : 0;
+}
+
+TEST(NetlistLoadCorpus, EachInputEndsWithAtMostOneUndoStep) {
+  td::ClearMessageBoxLog();
+  kstv::testing::ReplayFuzzCorpus("board/model/tests/netlist_corpus", 6, LoadOne);
+  td::ClearMessageBoxLog();
 }
 
 }  // namespace netlist_commands_test
