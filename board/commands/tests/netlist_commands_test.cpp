@@ -8,6 +8,9 @@
 
 #include <dirent.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
 #include "board/model/layer_table.h"
+#include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "common/command_dialogs.h"
@@ -162,6 +166,34 @@ TEST_F(NetlistCommands, LoadKeepsAWholeReadAndUndoesAFailedOne) {
   }
 }
 
+// R1's footprint AXIAL is found in examples/libraries/footprints_board.flb
+// (LIB1 of "TRAZELON FOOTPRINTS" along LIBPATH), whose AXIAL has pins 1
+// and 2; the net names pin 3: the reader answers 10269, 27248 is said, and
+// nothing of the read stays.
+TEST_F(NetlistCommands, APinTheFootprintLacksUndoesTheLoadWith27248) {
+  struct LibraryPath {
+    std::string saved = g_libPath.m_value;
+    explicit LibraryPath(const std::string& path) { g_libPath.Set(path.c_str()); }
+    ~LibraryPath() {
+      PCBLibraryLists::ReleaseSharedLibraries();
+      g_libPath.Set(saved.c_str());
+    }
+  } libraryPath(dir.win("work/libs"));
+  dir.write("windows/kstv.ini", "[TRAZELON FOOTPRINTS]\nLIB1=board.flb\n");
+  std::ifstream flb(kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb", std::ios::binary);
+  dir.write("work/libs/board.flb", std::string(std::istreambuf_iterator<char>(flb), {}));
+  WriteNetlist("work/u.nlf", "*net A\n+ R1.1 R1.3\n");
+  Load("work/u.nlf");
+  EXPECT_EQ(result, 10269) << Boxes();
+  EXPECT_NE(Boxes().find("Failed to read in netlist because of pin errors.\nPlease review error messages in the "
+                         "Message Viewer.\nTry again when you have them resolved."),
+            std::string::npos)
+      << Boxes();
+  EXPECT_EQ(design.IsEmpty(), 1);
+  EXPECT_EQ(design.FindComponentByRefdes("R1"), nullptr);
+  EXPECT_FALSE(canvas->CanUndo());
+}
+
 // A file that does not open is said with its path, and the board stays
 // empty; a board that has parts is not read over: the comparison with the
 // netlist runs (its dialog, cancelled here, is the only one), and the
@@ -189,8 +221,8 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
 // Import PADS proposes the design's ".pad", loads the translation (R1 and
 // R2 on net N1, as the PADS text gives them) and leaves the board named
 // after the ".pad" with the ".pad" as its PADS netlist; the temporary
-// translation is gone. Cancel and a file that does not open change
-// nothing.
+// translation is gone. Cancel, a file that does not open and a
+// translation that stopped change nothing.
 TEST_F(NetlistCommands, ImportPadsLoadsTheTranslationUnderThePadsName) {
   design.SetName(dir.win("work/board.tza").c_str());
   dir.write("work/in/parts.pad",
@@ -208,18 +240,32 @@ TEST_F(NetlistCommands, ImportPadsLoadsTheTranslationUnderThePadsName) {
   EXPECT_EQ(design.IsEmpty(), 1);
   EXPECT_EQ(design.GetPath(), dir.win("work/board.tza"));
 
+  // A part line without its type (1071) stops the translation after R3
+  // was written: nothing of it is loaded (the board stays empty, without
+  // R3), and no temporary is left.
+  dir.write("work/in/bad.pad", "*PADS-PCB*\n*PART*\nR3 RES@AXIAL\nR4\n*END*\n");
+  window.answers = {dir.win("work/in/bad.pad")};
+  {
+    PCBImportPadsCommand bad(canvas.get());
+    bad.RunState();
+  }
+  EXPECT_EQ(design.IsEmpty(), 1);
+  EXPECT_EQ(design.GetBoardFileState().netlistPath, "");
+  EXPECT_EQ(Names("work/in"), (std::vector<std::string>{"bad.pad", "parts.pad"}));
+
   window.answers = {dir.win("work/in/parts.pad")};
   PCBImportPadsCommand import(canvas.get());
   import.RunState();
   const Window::Asked pads{20, 32251, kFileChoiceExisting, dir.win("work/board.pad")};
-  EXPECT_EQ(window.asked, (std::vector<Window::Asked>{pads, pads, pads}));
+  EXPECT_EQ(window.asked, (std::vector<Window::Asked>{pads, pads, pads, pads}));
   EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr) << Boxes();
   EXPECT_NE(design.FindComponentByRefdes("R2"), nullptr);
   EXPECT_NE(design.FindNetByName("N1"), nullptr);
   EXPECT_EQ(design.GetPath(), dir.win("work/in/parts.tza"));
   EXPECT_EQ(design.GetBoardFileState().netlistPath, dir.win("work/in/parts.pad"));
   EXPECT_EQ(design.GetBoardFileState().netlistType, 1);
-  EXPECT_EQ(Names("work/in"), (std::vector<std::string>{"parts.pad"}));
+  EXPECT_EQ(Names("work/in"), (std::vector<std::string>{"bad.pad", "parts.pad"}));
+
 }
 
 // Browse offers every netlist kind under "Load Netlist", proposing the
