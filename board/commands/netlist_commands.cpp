@@ -114,6 +114,8 @@ void PCBLoadNetlistCommand::Execute() {
   state.netlistPath = m_path;
   state.netlistType = 0;
   ResetPickState();
+  // Connection lines counted for a drag belong to the board as it was.
+  design->SetPendingRedrawCount(0);
   RedrawBoard();
   SetCursor(PCB_CURSOR_HOURGLASS);
 
@@ -173,6 +175,7 @@ void PCBLoadNetlistCommand::Execute() {
   design->MarkModified();
   ResetPickState();
   GetCanvas()->ZoomToFit();
+  design->SetPendingRedrawCount(0);
   reporter.SetSubContext(0);
   RedrawBoard();
 }

@@ -82,4 +82,32 @@ TEST_F(NetlistMenu, LoadOpensTheBoardOfTheNetlistsNameFirst) {
   EXPECT_NE(FindBoardDoc(dir_.win("work/first.tza").c_str()), nullptr);
 }
 
+// A board emptied of its items takes the netlist: its window's document
+// lets go of first.tza (so no Save writes the netlist's board there) and
+// the design is named tiny.tza, holding tiny.nlf's R1..R3.
+TEST_F(NetlistMenu, AnEmptiedBoardsDocumentForgetsItsFile) {
+  dir_.write("work/first.tza", ExampleBoardText("two-layer.tza"));
+  dir_.write("work/tiny.nlf", ExampleBoardText("tiny.nlf"));
+  bool started = false;
+  app_ = StartProgram({dir_.host("work/first.tza")}, &started);
+  ASSERT_TRUE(started);
+  PCBView* view = GetActiveBoardView();
+  ASSERT_NE(view, nullptr);
+  PCBDesign* design = view->GetCanvas()->design;
+  design->DeleteAllItems();
+  ASSERT_EQ(design->IsEmpty(), 1);
+  ASSERT_FALSE(view->GetDocument()->GetPathName().IsEmpty());
+
+  td::CommonDialogAnswer chosen;
+  chosen.files = {dir_.win("work/tiny.nlf")};
+  td::QueueCommonDialogAnswer(chosen);
+  SendMessage(app_->MainFrame()->m_hWnd, WM_COMMAND, 32802, 0);
+  td::RunUntilIdle();
+  ASSERT_EQ(GetActiveBoardView(), view);
+  EXPECT_EQ(view->GetDocument()->GetPathName().str(), "");
+  EXPECT_EQ(FullPath(design->GetPath()), FullPath(dir_.win("work/tiny.tza")));
+  for (const char* refdes : {"R1", "R2", "R3"}) EXPECT_NE(design->FindComponentByRefdes(refdes), nullptr) << refdes;
+  EXPECT_EQ(FindBoardDoc(dir_.win("work/first.tza").c_str()), nullptr);
+}
+
 }  // namespace

@@ -70,6 +70,19 @@ class Window : public PCBToolHost, public CCommandDialogs {
   std::vector<std::string> answers, others;
 };
 
+// The program's open boards: the paths documents were told to forget.
+class OpenBoards : public PCBBoardDocuments {
+ public:
+  OpenBoards() : m_before(SetBoardDocuments(this)) {}
+  ~OpenBoards() override { SetBoardDocuments(m_before); }
+  const void* FindBoardDocument(const char*, const PCBDesign*) override { return nullptr; }
+  void ForgetBoardPath(const char* path, const PCBDesign*) override { forgotten.emplace_back(path); }
+  std::vector<std::string> forgotten;
+
+ private:
+  PCBBoardDocuments* m_before;
+};
+
 class NetlistCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -195,7 +208,8 @@ TEST_F(NetlistCommands, APinTheFootprintLacksUndoesTheLoadWith27248) {
 }
 
 // A file that does not open is said with its path, and the board stays
-// empty; a board that has parts is not read over: the comparison with the
+// empty; a netlist loaded into an empty board takes the board's name from
+// its document; a board that has parts is not read over: the comparison with the
 // netlist runs (its dialog, cancelled here, is the only one), and the
 // netlist becomes the board's.
 TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
@@ -204,10 +218,14 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Cannot open file: " + dir.win("work/none.nlf")}));
   EXPECT_EQ(design.IsEmpty(), 1);
 
+  // The empty board was a.tza's: that document forgets the name.
+  design.SetName(dir.win("work/a.tza").c_str());
+  OpenBoards open;
   WriteNetlist("work/x.nlf", "*net A\n+ R1.1 R1.2\n");
   Load("work/x.nlf");
   ASSERT_NE(design.FindComponentByRefdes("R1"), nullptr);
   EXPECT_TRUE(window.others.empty());
+  EXPECT_EQ(open.forgotten, (std::vector<std::string>{dir.win("work/a.tza")}));
   WriteNetlist("work/y.nlf", "*net A\n+ R1.1 R1.2\n*net C\n+ R1.1\n");
   Load("work/y.nlf");
   EXPECT_EQ(result, -1);
