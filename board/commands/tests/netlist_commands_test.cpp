@@ -288,30 +288,34 @@ TEST_F(NetlistCommands, ImportPadsLoadsTheTranslationUnderThePadsName) {
 
 // Browse offers every netlist kind under "Load Netlist", proposing the
 // design's ".nlf", and hands the chosen file to the text editor (the
-// argument logger stands in for it); without an editor 10197 is said.
+// argument logger stands in for it: the path, blank and all, is one
+// argument); without an editor 10197 is said.
 TEST_F(NetlistCommands, BrowseOpensTheChosenNetlistInTheTextEditor) {
-  design.SetName(dir.win("work/b.tza").c_str());
-  dir.write("work/b.nlf", "netlist\n");
+  design.SetName(dir.win("work/my nets/b.tza").c_str());
+  const std::string netlist = dir.win("work/my nets/b.nlf");
+  dir.write("work/my nets/b.nlf", "netlist\n");
   g_inkvaretCmd.Set("");
-  window.answers = {dir.win("work/b.nlf")};
+  window.answers = {netlist};
   {
     PCBBrowseNetlistCommand browse(canvas.get());
     browse.RunState();
   }
-  EXPECT_EQ(window.asked,
-            (std::vector<Window::Asked>{{13, 32250, kFileChoiceExisting, dir.win("work/b.nlf")}}));
+  EXPECT_EQ(window.asked, (std::vector<Window::Asked>{{13, 32250, kFileChoiceExisting, netlist}}));
   EXPECT_NE(Boxes().find("Can't open file because no text editor is specified."), std::string::npos) << Boxes();
 
   ArgvLogger argv;
   ASSERT_TRUE(argv.Available()) << "python3 is needed: " << argv.python;
   argv.Make(dir);
   g_inkvaretCmd.Set(argv.Command("").c_str());
-  window.answers = {dir.win("work/b.nlf")};
+  window.answers = {netlist};
   PCBBrowseNetlistCommand browse(canvas.get());
   browse.RunState();
   const std::vector<std::string> runs = argv.WaitForRuns(1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_NE(runs[0].find("b.nlf"), std::string::npos) << runs[0];
+  // JSON escapes each '\'.
+  std::string escaped;
+  for (char c : netlist) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(runs[0], "[\"" + escaped + "\"]");
 }
 
 // Write without a path proposes the design's name with ".bnl" (a nameless
