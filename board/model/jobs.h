@@ -48,6 +48,9 @@ enum PCBJobText : UINT {
   BOARD_TEXT_JOB_ROTATED = 26462,        // "Rotated 90 degrees"
   BOARD_TEXT_JOB_NO_ROTATION = 26463,    // "No Rotation"
   BOARD_TEXT_JOB_PHOTOPLOT = 26464,      // "Photoplot"
+  // What the output commands say of the job they run.
+  BOARD_TEXT_JOB_NO_PAGES = 10658,       // "Job '%s' has no pages defined"
+  BOARD_TEXT_PLOTTING = 27406,           // "Plotting..."
 };
 
 // --- page file names
