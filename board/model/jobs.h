@@ -51,6 +51,7 @@ enum PCBJobText : UINT {
   // What the output commands say of the job they run.
   BOARD_TEXT_JOB_NO_PAGES = 10658,       // "Job '%s' has no pages defined"
   BOARD_TEXT_PLOTTING = 27406,           // "Plotting..."
+  BOARD_TEXT_PLOTTING_PAGE = 27424,      // "Plotting page %d (%d of %d)..."
 };
 
 // --- page file names
