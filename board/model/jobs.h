@@ -49,6 +49,10 @@ enum PCBJobText : UINT {
   BOARD_TEXT_JOB_NO_ROTATION = 26463,    // "No Rotation"
   BOARD_TEXT_JOB_PHOTOPLOT = 26464,      // "Photoplot"
   BOARD_MSG_JOB_PAGE_FILES_SHARED = 26465,  // "Job '%s' cannot be output: pages %d and %d ..."
+  // What the output commands say of the job they run.
+  BOARD_TEXT_JOB_NO_PAGES = 10658,       // "Job '%s' has no pages defined"
+  BOARD_TEXT_PLOTTING = 27406,           // "Plotting..."
+  BOARD_TEXT_PLOTTING_PAGE = 27424,      // "Plotting page %d (%d of %d)..."
 };
 
 // --- page file names
