@@ -1,20 +1,27 @@
-// kstv-boardtool dxf: chosen layers of a board written into one DXF file,
-// as the board window's DXF output writes them after its options dialog:
-// the layers in the order given (or every layer of the table in its order),
-// the DXF unit, how rounded line ends and texts are written, elevation on.
-// The file is written beside the target and takes its place only whole.
+// kstv-boardtool dxf: chosen layers of a board written into one DXF file
+// by the board window's Export DXF command, its two dialogs answered from
+// the command line: the options with the layers in the order given (or
+// every layer of the table in its order), the DXF unit, how rounded line
+// ends and texts are written; the file dialog with the target. The file is
+// written beside the target and takes its place only whole.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/commands/dxf_commands.h"
+#include "board/commands/pcb_tool.h"
+#include "board/dialogs/dxf_dialogs.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_settings.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/output/dxf_device.h"
+#include "board/render/window_canvas.h"
+#include "common/file_choice_record.h"
 
 namespace {
 
@@ -49,6 +56,43 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> values) {
   return false;
 }
 
+// The window the export runs in on the command line: its two dialogs
+// take the command line's answers; the prompt, cursor and drawing have
+// nobody to show them to.
+class ScriptedExportWindow : public PCBToolHost, public CCommandDialogs {
+ public:
+  ScriptedExportWindow(std::vector<PCBLayer*> layers, double scale, std::string path)
+      : m_layers(std::move(layers)), m_scale(scale), m_path(std::move(path)) {}
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    if (auto* options = dynamic_cast<DxfOutputOptionsRecord*>(record);
+        options != nullptr && std::strcmp(templateName, DxfOutputOptionsRecord::kTemplate) == 0) {
+      options->layers = m_layers;
+      if (options->writer != nullptr) options->writer->dxfScale = m_scale;
+      return IDOK;
+    }
+    if (auto* file = dynamic_cast<CFileChoiceRecord*>(record);
+        file != nullptr && std::strcmp(templateName, CFileChoiceRecord::kTemplate) == 0) {
+      file->path = m_path;
+      return IDOK;
+    }
+    return IDCANCEL;
+  }
+  void SetStatusText(const char*) override {}
+  CCommandDialogs* GetDialogs() override { return this; }
+  void SetCursor(int) override {}
+  void RedrawBoard() override {}
+  void UpdateTitle() override {}
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
+
+ private:
+  std::vector<PCBLayer*> m_layers;
+  double m_scale;
+  std::string m_path;
+};
+
 }  // namespace
 
 int RunDxf(const BoardToolArgs& args) {
@@ -64,13 +108,18 @@ int RunDxf(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
-  // As the board stands open in the editor: routed connections draw
-  // nothing and the solid fills are poured.
-  board.design.RefreshConnections(&board.canvas);
   std::vector<PCBLayer*> layers;
   std::string missing;
   if (!ChosenLayers(&board.table, args[1], &layers, &missing)) return BoardToolFail(BOARD_MSG_DISPLAY_NO_LAYER, missing);
-  if (int rc = WriteDxfFile(&board.canvas, layers, args[2].c_str(), 1.0 / inchesPerUnit, 1))
-    return BoardToolFail(static_cast<unsigned>(rc), args[2]);
-  return 0;
+  ScriptedExportWindow window(layers, 1.0 / inchesPerUnit, args[2]);
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  canvas.RebuildItems();
+  // As the board stands open in the editor: routed connections draw
+  // nothing and the solid fills are poured.
+  board.design.RefreshConnections(&canvas);
+  PCBDxfOutputCommand command(&canvas);
+  command.Execute();
+  // A failure was told on standard error with the path.
+  return command.WrittenPath().empty() ? 2 : 0;
 }
