@@ -10,6 +10,7 @@
 #include "board/output/dxf_device.h"
 #include "board/render/window_canvas.h"
 #include "common/file_choice_record.h"
+#include "common/filecodes.h"
 
 PCBDxfOutputCommand::PCBDxfOutputCommand(PCBWindowCanvas* canvasIn) : PCBTool(canvasIn) {}
 
@@ -42,10 +43,12 @@ void PCBDxfOutputCommand::Execute() {
       const int rc = WriteDxfFile(view, options.layers, choice.path.c_str(), writer.dxfScale, 1);
       table->RestoreAllStates();
       table->RebuildDisplayOrder(1);
-      if (rc != 0)
+      if (rc != 0) {
+        EnsureFileCodeTexts();
         BoardDiagReporter().ReportError(static_cast<unsigned>(rc), choice.path.c_str());
-      else
+      } else {
         m_written = choice.path;
+      }
     }
   }
   ClearPrompt();
