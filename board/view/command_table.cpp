@@ -12,8 +12,10 @@
 #include "board/commands/footprint_problem_tools.h"
 #include "board/commands/job_setup_commands.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/message_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/photoplot_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/commands/autorouter_rule_commands.h"
 #include "board/commands/rule_check_commands.h"
@@ -185,6 +187,11 @@ void Drc(PCBViewCore& core, CDocument*) {
 }
 
 void ImportGraphics(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotImportTool>(core, core.GetCanvas()); }
+void Plot(PCBViewCore& core, CDocument*) { RunOnce<PlotTool>(core, core.GetCanvas()); }
+void Apertures(PCBViewCore& core, CDocument*) { RunOnce<PCBAperturesCommand>(core, core.GetCanvas()); }
+void PhotoplotFormat(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotFormatTool>(core, core.GetCanvas()); }
+void ViewMessages(PCBViewCore& core, CDocument*) { RunOnce<PCBViewMessagesCommand>(core, core.GetCanvas()); }
+void EditPadsMap(PCBViewCore& core, CDocument*) { RunOnce<PCBEditPadsMapCommand>(core, core.GetCanvas()); }
 
 void LoadPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -398,9 +405,13 @@ const PCBCommandRow kRows[] = {
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {32896, JobSetup, Rule::Enabled, 0, nullptr},
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
+    {32897, Plot, Rule::Enabled, 0, nullptr},
+    {32898, Apertures, Rule::Enabled, 0, nullptr},
+    {32899, PhotoplotFormat, Rule::Enabled, 0, nullptr},
     {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
     {32904, ExportDxf, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
+    {32868, ViewMessages, Rule::Enabled, 0, nullptr},
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
@@ -479,6 +490,7 @@ const PCBCommandRow kRows[] = {
     {32929, RouterNetRules, Rule::Enabled, 0, nullptr},
     {32933, Autoroute, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
+    {32875, EditPadsMap, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
