@@ -6,14 +6,13 @@
 // written beside the target and takes its place only whole.
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_window.h"
 #include "board/commands/dxf_commands.h"
-#include "board/commands/pcb_tool.h"
 #include "board/dialogs/dxf_dialogs.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_settings.h"
@@ -56,43 +55,6 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> values) {
   return false;
 }
 
-// The window the export runs in on the command line: its two dialogs
-// take the command line's answers; the prompt, cursor and drawing have
-// nobody to show them to.
-class ScriptedExportWindow : public PCBToolHost, public CCommandDialogs {
- public:
-  ScriptedExportWindow(std::vector<PCBLayer*> layers, double scale, std::string path)
-      : m_layers(std::move(layers)), m_scale(scale), m_path(std::move(path)) {}
-  int RunDialog(const char* templateName, CDialogRecord* record) override {
-    if (auto* options = dynamic_cast<DxfOutputOptionsRecord*>(record);
-        options != nullptr && std::strcmp(templateName, DxfOutputOptionsRecord::kTemplate) == 0) {
-      options->layers = m_layers;
-      if (options->writer != nullptr) options->writer->dxfScale = m_scale;
-      return IDOK;
-    }
-    if (auto* file = dynamic_cast<CFileChoiceRecord*>(record);
-        file != nullptr && std::strcmp(templateName, CFileChoiceRecord::kTemplate) == 0) {
-      file->path = m_path;
-      return IDOK;
-    }
-    return IDCANCEL;
-  }
-  void SetStatusText(const char*) override {}
-  CCommandDialogs* GetDialogs() override { return this; }
-  void SetCursor(int) override {}
-  void RedrawBoard() override {}
-  void UpdateTitle() override {}
-  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
-  HWND GetCanvasWindow() override { return nullptr; }
-  void HideTrack() override {}
-  void RedrawTrack() override {}
-
- private:
-  std::vector<PCBLayer*> m_layers;
-  double m_scale;
-  std::string m_path;
-};
-
 }  // namespace
 
 int RunDxf(const BoardToolArgs& args) {
@@ -111,7 +73,24 @@ int RunDxf(const BoardToolArgs& args) {
   std::vector<PCBLayer*> layers;
   std::string missing;
   if (!ChosenLayers(&board.table, args[1], &layers, &missing)) return BoardToolFail(BOARD_MSG_DISPLAY_NO_LAYER, missing);
-  ScriptedExportWindow window(layers, 1.0 / inchesPerUnit, args[2]);
+  // The prompt goes to standard error, out of the way of what the tool
+  // prints.
+  BoardToolWindow window(stderr);
+  const double scale = 1.0 / inchesPerUnit;
+  window.Answer(DxfOutputOptionsRecord::kTemplate, [&](CDialogRecord* record) {
+    auto* options = dynamic_cast<DxfOutputOptionsRecord*>(record);
+    if (options == nullptr) return IDCANCEL;
+    options->layers = layers;
+    if (options->writer != nullptr) options->writer->dxfScale = scale;
+    return IDOK;
+  });
+  const std::string target = args[2];
+  window.Answer(CFileChoiceRecord::kTemplate, [&](CDialogRecord* record) {
+    auto* file = dynamic_cast<CFileChoiceRecord*>(record);
+    if (file == nullptr) return IDCANCEL;
+    file->path = target;
+    return IDOK;
+  });
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   canvas.RebuildItems();
