@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "board/commands/tests/packaging_support.h"
 #include "board/dialogs/job_dialogs.h"
 #include "board/dialogs/library_setup_dialogs.h"
+#include "board/model/connection.h"
+#include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/jobs.h"
 #include "board/model/layer_table.h"
 #include "board/model/net.h"
@@ -190,21 +197,30 @@ TEST_F(LibrarySetupOnTheHub, TheDesignManagerHearsOfTheNewPathOnly) {
 class OptimizeRats : public ::testing::Test {
  protected:
   OptimizeRats() : canvas_(&design_, &window_) {}
-  // examples/boards/cam-demo.tza read into the design.
-  void ReadExample() {
+  // examples/boards/cam-demo.tza read into the design, its nets replaced
+  // by nets when given.
+  void ReadExample(const std::string& nets = "") {
     design_.SetLayerTable(&table_);
     PCBItemContext ctx;
     ctx.layers = &table_;
     ctx.design = &design_;
     ctx.canvas = &canvas_;
-    const std::string path = kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza";
-    CManagedFile in(CPathName(path.c_str()), "rb");
+    std::ifstream example(kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    if (!nets.empty()) {
+      const std::size_t from = text.find("*net SIGA\n"), to = text.find("*netrules\n");
+      ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+      text.replace(from, to - from, nets);
+    }
+    dir_.write("board.tza", text);
+    CManagedFile in(CPathName(dir_.win("board.tza").c_str()), "rb");
     ASSERT_EQ(design_.ReadBoardFile(&ctx, &in), 0);
     canvas_.layerTable = &table_;
     canvas_.RebuildItems();
     design_.RefreshConnections(&canvas_);
   }
 
+  kstv::testing::TestDir dir_;
   PCBLayerTable table_{0, 1};
   PCBDesign design_;
   ScriptedWindow window_;
@@ -253,6 +269,33 @@ TEST_F(OptimizeRats, EveryNetIsNamedInTurnAndAHiddenNetKeepsItsLines) {
   EXPECT_EQ(window_.status, want);
   EXPECT_EQ(hidden->Connections(), lines);
   EXPECT_EQ(design_.GetEditLevel(), level);
+}
+
+// U1's four pins lie in a row 0.2 inch apart (cam-demo's TH4 at x = 1):
+// a star of lines from pin 1 (0.6 + 0.2 + 0.4 = 1.2 inch) becomes the
+// chain 1-2, 2-3, 3-4 (0.6 inch), also with the "OptimizeRats" option off.
+TEST_F(OptimizeRats, TheLinesAreOptimisedWithTheOptionOff) {
+  ReadExample("*net STAR\n+ U1.1 U1.4\n+ U1.1 U1.2\n+ U1.1 U1.3\n");
+  design_.GetEnvironment().GetOptions().flags &= ~static_cast<std::uint32_t>(PCB_OPT_OPTIMIZE_RATS);
+  ASSERT_EQ(design_.GetEnvironment().IsOptimizeRats(), 0);
+  PCBItemList nets;
+  design_.CollectNets(&nets);
+  ASSERT_EQ(nets.GetCount(), 1);
+  auto* net = static_cast<PCBNet*>(static_cast<PCBItem*>(nets.GetHead()->data));
+  auto length = [&] {
+    double sum = 0;
+    for (CPtrDListNode* n = net->Connections()->Items()->GetHead(); n != nullptr; n = n->next) {
+      auto* line = static_cast<PCBConnection*>(n->data);
+      sum += std::hypot(line->x2 - line->x1, line->y2 - line->y1);
+    }
+    return sum;
+  };
+  EXPECT_NEAR(length(), 1.2, 1e-9);
+  PCBOptimizeRatsCommand command(&canvas_);
+  command.Execute();
+  EXPECT_EQ(command.NetsChanged(), 1);
+  EXPECT_EQ(net->Connections()->Count(), 3);
+  EXPECT_NEAR(length(), 0.6, 1e-9);
 }
 
 }  // namespace job_setup_commands_test
