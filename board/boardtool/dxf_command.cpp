@@ -94,9 +94,6 @@ int RunDxf(const BoardToolArgs& args) {
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   canvas.RebuildItems();
-  // As the board stands open in the editor: routed connections draw
-  // nothing and the solid fills are poured.
-  board.design.RefreshConnections(&canvas);
   PCBDxfOutputCommand command(&canvas);
   command.Execute();
   // A failure was told on standard error with the path.

@@ -24,8 +24,9 @@ class PCBDxfOutputCommand : public PCBTool {
   // Only with a design: "DXF Output Options" over every layer of the
   // table (Cancel ends it), then the file dialog for the file to write,
   // proposing the design's name with ".dxf" (Cancel ends it). Under the
-  // wait cursor and "Writing selected layers to DXF file..." the chosen
-  // layers are written in the dialog's unit, elevation on; the layers'
+  // wait cursor and "Writing selected layers to DXF file..." the board's
+  // connections and pours are brought up to date and the chosen layers
+  // written in the dialog's unit, elevation on; the layers'
   // states are as before afterwards. A file that cannot be made (805) or
   // whose writing or closing fails (801, 803, 809) is told to the message
   // list with its path, and no part of it is left: the file is written

@@ -142,11 +142,10 @@ TEST_F(DxfJobProgram, ExportDxfOfAllLayersInMillimetres) {
                                       &out, true),
             0)
       << out;
-  EXPECT_EQ(out.rfind("ok ", 0), 0u) << out;
-  // Something of every kind the board has: polylines, line ends, texts.
-  const std::string text = dir_.read("work/mm.dxf");
-  for (const char* kind : {"  0\nPOLYLINE\n", "  0\nINSERT\n", "  0\nTEXT\n"})
-    EXPECT_NE(text.find(kind), std::string::npos) << kind;
+  // The entities of kstv-boardtool's drawing of the board
+  // (BoardToolDxf.AllLayersInMillimetresAreTheInchDrawingTimesTwentyFivePointFour):
+  // the pour of GND on Solder is in it, though the board was only read.
+  EXPECT_EQ(out, "ok 1485\n");
 }
 
 // File, Job Setup on a new board: the box (27463 then 27462) and the

@@ -50,7 +50,6 @@ class ExportDxf : public ::testing::Test {
     design_.SetName(dir_.win("work/cam-demo.tza").c_str());
     canvas_.layerTable = &table_;
     canvas_.RebuildItems();
-    design_.RefreshConnections(&canvas_);
   }
   // The options answered with button; OK keeps the layers whose names
   // are in names (all when empty) and sets the scale.
