@@ -99,6 +99,10 @@ void CDesignManagerNotifier::NotifyLibPathChanged(const char* iniPath) {
   Notify(kLibPathPrefix, iniPath ? iniPath : kDefaultIniName);
 }
 
+void CDesignManagerNotifier::NotifyLibraryPathChanged(const char* libraryPath) {
+  Notify(kLibPathPrefix, libraryPath);
+}
+
 void CDesignManagerNotifier::Notify(const char* prefix, const char* text) {
   if (m_id == 0) {
     m_id = IpcFindProgram(kDesignManagerName);

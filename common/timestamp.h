@@ -55,6 +55,10 @@ class CDesignManagerNotifier {
   virtual void NotifyWorkspaceFileClose(const char* path);
   // iniPath null names the suite ini file "kstv.ini".
   virtual void NotifyLibPathChanged(const char* iniPath);
+  // The same notice with the library path itself (directories separated by
+  // ";"), as the board editor's library set-up gives it: sent as it stands,
+  // empty when null; an empty path is a path too, never the ini file.
+  virtual void NotifyLibraryPathChanged(const char* libraryPath);
   virtual ~CDesignManagerNotifier();
 
   CDesignManagerNotifier(const CDesignManagerNotifier&) = delete;

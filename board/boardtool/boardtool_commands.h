@@ -135,7 +135,8 @@ int RunPlot(const BoardToolArgs& args);
 int RunDrill(const BoardToolArgs& args);
 // dxf <board> <layers|all> <out.dxf> [<unit> <line ends> <text>]: the
 // layers named (separated by commas, matched exactly) or all layers of
-// the table written into a DXF file, elevation on; unit is "inch", "mil",
+// the table written into a DXF file by the board window's Export DXF
+// command, its dialogs answered from these words, elevation on; unit is "inch", "mil",
 // "cm" or "mm" (the default: inch), line ends "blocks", "separate" or
 // "none", text "text" or "lines" (default: the settings', "blocks" and
 // "text"). A name that matches no layer is told (2) and nothing written;

@@ -1,8 +1,9 @@
-// kstv-boardtool dxf: chosen layers of a board written into one DXF file,
-// as the board window's DXF output writes them after its options dialog:
-// the layers in the order given (or every layer of the table in its order),
-// the DXF unit, how rounded line ends and texts are written, elevation on.
-// The file is written beside the target and takes its place only whole.
+// kstv-boardtool dxf: chosen layers of a board written into one DXF file
+// by the board window's Export DXF command, its two dialogs answered from
+// the command line: the options with the layers in the order given (or
+// every layer of the table in its order), the DXF unit, how rounded line
+// ends and texts are written; the file dialog with the target. The file is
+// written beside the target and takes its place only whole.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,11 +11,16 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_window.h"
+#include "board/commands/dxf_commands.h"
+#include "board/dialogs/dxf_dialogs.h"
 #include "board/model/attribute_display.h"
 #include "board/model/board_settings.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/output/dxf_device.h"
+#include "board/render/window_canvas.h"
+#include "common/file_choice_record.h"
 
 namespace {
 
@@ -64,13 +70,32 @@ int RunDxf(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
-  // As the board stands open in the editor: routed connections draw
-  // nothing and the solid fills are poured.
-  board.design.RefreshConnections(&board.canvas);
   std::vector<PCBLayer*> layers;
   std::string missing;
   if (!ChosenLayers(&board.table, args[1], &layers, &missing)) return BoardToolFail(BOARD_MSG_DISPLAY_NO_LAYER, missing);
-  if (int rc = WriteDxfFile(&board.canvas, layers, args[2].c_str(), 1.0 / inchesPerUnit, 1))
-    return BoardToolFail(static_cast<unsigned>(rc), args[2]);
-  return 0;
+  // The prompt goes to standard error, out of the way of what the tool
+  // prints.
+  BoardToolWindow window(stderr);
+  const double scale = 1.0 / inchesPerUnit;
+  window.Answer(DxfOutputOptionsRecord::kTemplate, [&](CDialogRecord* record) {
+    auto* options = dynamic_cast<DxfOutputOptionsRecord*>(record);
+    if (options == nullptr) return IDCANCEL;
+    options->layers = layers;
+    if (options->writer != nullptr) options->writer->dxfScale = scale;
+    return IDOK;
+  });
+  const std::string target = args[2];
+  window.Answer(CFileChoiceRecord::kTemplate, [&](CDialogRecord* record) {
+    auto* file = dynamic_cast<CFileChoiceRecord*>(record);
+    if (file == nullptr) return IDCANCEL;
+    file->path = target;
+    return IDOK;
+  });
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  canvas.RebuildItems();
+  PCBDxfOutputCommand command(&canvas);
+  command.Execute();
+  // A failure was told on standard error with the path.
+  return command.WrittenPath().empty() ? 2 : 0;
 }

@@ -549,7 +549,9 @@ int WriteDxfFile(PCBCanvas* view, const std::vector<PCBLayer*>& layers, const ch
                  int elevationOn) {
   if (path == nullptr || *path == '\0') return FILE_ERR_CANNOT_OPEN;
   std::unique_ptr<CManagedFile> out;
-  if (int rc = OpenReplacementFile(path, "w", &out, nullptr, true)) return rc;
+  // The file beside the target that cannot be made is the target that
+  // cannot be opened, for the user: 805 with the path.
+  if (OpenReplacementFile(path, "w", &out, nullptr, true) != 0) return FILE_ERR_CANNOT_OPEN;
   PCBDxfDevice device(view);
   device.dxfScale = scale;
   device.SetShownName(path);

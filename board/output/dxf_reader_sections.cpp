@@ -183,7 +183,9 @@ void DxfDrawing::Read(DxfReader* reader) {
   import.Read(reader);
   DxfSection rest;
   rest.Read(reader);
-  if (reader->NextGroup() != DXF_EOF) DxfReportError(DXF_MSG_EOF_EXPECTED);
+  // The reader answers EOF at the end of the bytes as well; only the EOF
+  // group itself ends a file whole.
+  if (reader->NextGroup() != DXF_EOF || reader->FileWasInvalid()) DxfReportError(DXF_MSG_EOF_EXPECTED);
 }
 
 long DxfDrawing::Build(PCBCanvas* canvas, const LayerNameMap* map) {

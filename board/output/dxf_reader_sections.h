@@ -78,7 +78,7 @@ using DxfEntitiesSection = DxfImport;
 class DxfDrawing {
  public:
   // The five sections in their order, then the EOF group (10338 when
-  // another group comes).
+  // another group comes or the file ends without it).
   void Read(DxfReader* reader);
   // Every top-level entity built into the canvas's design on the layers
   // map assigns, with the identity placement, as one edit step (newer

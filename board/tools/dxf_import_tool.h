@@ -6,6 +6,7 @@
 // left out; what was read before a fault in the file stays.
 #pragma once
 
+#include "board/commands/dxf_commands.h"
 #include "board/commands/pcb_tool.h"
 #include "common/command_dialogs.h"
 
@@ -24,12 +25,11 @@ struct DxfLayerAssignRecord : CDialogRecord {
   DxfImport* import = nullptr;
 };
 
-// The command's texts (dxf_import_tool.kres; the file kind 6 and the title
-// 32238 "Import DXF" are the file kinds').
+// The command's texts (dxf_import_tool.kres; the file kind 6 is the
+// export's, the title 32238 "Import DXF" the file kinds').
 enum PCBDxfImportText : unsigned {
   PCB_TEXT_READING_DXF = 27458,  // "Reading in entities from DXF file..."
 };
-inline constexpr int kDxfFileKind = 6;
 inline constexpr int kImportDxfTitle = 32238;
 
 class DxfImportTool : public PCBTool {

@@ -5,10 +5,12 @@
 
 #include "board/commands/autorouter_file_commands.h"
 #include "board/commands/board_reports_command.h"
+#include "board/commands/dxf_commands.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/footprint_problem_tools.h"
+#include "board/commands/job_setup_commands.h"
 #include "board/commands/layer_commands.h"
 #include "board/commands/message_commands.h"
 #include "board/commands/move_commands.h"
@@ -201,6 +203,10 @@ void WriteNetlist(PCBViewCore& core, CDocument*) {
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void ImportDxf(PCBViewCore& core, CDocument*) { RunOnce<PCBDxfImportCommand>(core, core.GetCanvas()); }
+void ExportDxf(PCBViewCore& core, CDocument*) { RunOnce<PCBDxfOutputCommand>(core, core.GetCanvas()); }
+void JobSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBJobSetupCommand>(core, core.GetCanvas()); }
+void LibrarySetup(PCBViewCore& core, CDocument*) { RunOnce<PCBLibrarySetupCommand>(core, core.GetCanvas()); }
+void OptimizeRats(PCBViewCore& core, CDocument*) { RunOnce<PCBOptimizeRatsCommand>(core, core.GetCanvas()); }
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
@@ -437,11 +443,13 @@ const PCBCommandRow kRows[] = {
     // File
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
+    {32896, JobSetup, Rule::Enabled, 0, nullptr},
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
     {32897, Plot, Rule::Enabled, 0, nullptr},
     {32898, Apertures, Rule::Enabled, 0, nullptr},
     {32899, PhotoplotFormat, Rule::Enabled, 0, nullptr},
     {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
+    {32904, ExportDxf, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
     {32802, LoadNetlist, Rule::Enabled, 0, nullptr},
     {32803, ImportPads, Rule::Enabled, 0, nullptr},
@@ -519,6 +527,7 @@ const PCBCommandRow kRows[] = {
     {32930, EditDoFile, Rule::Enabled, 0, nullptr},
     {32932, ReadRoutes, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
+    {32936, OptimizeRats, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
     {32928, RouterSetup, Rule::Enabled, 0, nullptr},
@@ -530,6 +539,7 @@ const PCBCommandRow kRows[] = {
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
     // Library
+    {32937, LibrarySetup, Rule::Enabled, 0, nullptr},
     {32872, LoadPadstacks, Rule::Enabled, 0, nullptr},
     {32873, ExportPadstacks, Rule::Padstacks, 0, nullptr},
     {32939, DrawOnce<PCBUpdatePackagingCommand>, Rule::Enabled, 0, nullptr},

@@ -212,6 +212,8 @@ TEST_F(NotifierTest, NoticesReachTheDesignManagerWithTheirTexts) {
   n->NotifyWorkspaceFileClose("C:\\designs\\amp.wks");
   n->NotifyLibPathChanged(nullptr);
   n->NotifyLibPathChanged("C:\\suite\\my.ini");
+  n->NotifyLibraryPathChanged("C:\\libs;\"D:\\my libs\"");
+  n->NotifyLibraryPathChanged(nullptr);
   delete n;  // through the base, as the programs delete it
   Pump();
 
@@ -220,6 +222,9 @@ TEST_F(NotifierTest, NoticesReachTheDesignManagerWithTheirTexts) {
       {30, "DSNMGR_WKS_FILE_CLOSE C:\\designs\\amp.wks"},
       {30, "DSNMGR_UPDATE_LIBPATH kstv.ini"},
       {30, "DSNMGR_UPDATE_LIBPATH C:\\suite\\my.ini"},
+      // The library path as it stands; none is an empty path, not the ini.
+      {30, "DSNMGR_UPDATE_LIBPATH C:\\libs;\"D:\\my libs\""},
+      {30, "DSNMGR_UPDATE_LIBPATH "},
   };
   EXPECT_EQ(want, world.received);
   // The id found first is kept for the notifier's life.

@@ -3,9 +3,11 @@
 // line, and refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 
 namespace boardtool_dxf_test {
 
@@ -74,6 +76,38 @@ TEST(BoardToolDxf, RefusalsWriteNothing) {
                 {Tool(), "dxf", Example(), "all", dir.host("work/n.dxf"), "mm", "round", "text"}, &out, true),
             1);
   EXPECT_FALSE(dir.exists("work/n.dxf"));
+}
+
+// Every layer of a copy of cam-demo.tza in inches and in millimetres:
+// ezdxf (the independent reader) audits both without an error, and
+// support/dxf_unit_check.py finds the millimetre drawing entity by entity
+// the inch drawing with every length 25.4 times as long (z and insert
+// scales unchanged: the line-end block itself carries the unit).
+TEST(BoardToolDxf, AllLayersInMillimetresAreTheInchDrawingTimesTwentyFivePointFour) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("ezdxf"), "ezdxf (python3-ezdxf)");
+  kstv::testing::TestDir dir;
+  const std::string board = dir.host("work/cam-demo.tza");
+  dir.write("work/in.dxf", "");
+  std::filesystem::copy_file(kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza", board);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dxf", board, "all", dir.host("work/in.dxf"), "inch", "blocks", "text"},
+                                      &out, true),
+            0)
+      << out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "dxf", board, "all", dir.host("work/mm.dxf"), "mm", "blocks", "text"},
+                                      &out, true),
+            0)
+      << out;
+  std::string check;
+  EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/python3",
+                                       kstv::testing::SourceDir() + "/board/output/tests/support/dxf_unit_check.py",
+                                       dir.host("work/in.dxf"), dir.host("work/mm.dxf"), "25.4"},
+                                      &check, true),
+            0)
+      << check;
+  // cam-demo's 527 polylines, 950 line-end inserts and 7 texts, and the
+  // line-end block's disc.
+  EXPECT_EQ(check, "ok 1485\n");
 }
 
 }  // namespace boardtool_dxf_test

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,7 @@ class SentTexts : public CMessageViewerClient {
 // The dialogs: the file dialog answers path (Cancel when empty); the layer
 // assignment gives each DXF layer the board layer of its whole name, else
 // of the part after its first underscore (as the DXF writer's "%02i_%s"
-// names map back), and the unit.
+// names map back), else the fallback layer when one is set, and the unit.
 class ScriptedDialogs : public CCommandDialogs {
  public:
   int RunDialog(const char* templateName, CDialogRecord* record) override {
@@ -81,6 +84,7 @@ class ScriptedDialogs : public CCommandDialogs {
         PCBLayer* layer = table->FindByName(name.c_str(), 1);
         const std::size_t cut = name.find('_');
         if (layer == nullptr && cut != std::string::npos) layer = table->FindByName(name.c_str() + cut + 1, 1);
+        if (layer == nullptr && !fallback.empty()) layer = table->FindByName(fallback.c_str(), 1);
         if (layer != nullptr) assign->layers->Set(name.c_str(), layer);
       }
       if (unit != 1.0) assign->import->SetUnit(unit);
@@ -89,6 +93,8 @@ class ScriptedDialogs : public CCommandDialogs {
     return 2;
   }
   std::string path;
+  // The board layer of every name matching none (empty: those stay out).
+  std::string fallback;
   double unit = 1.0;
   int kind = 0;
   int title = 0;
@@ -164,14 +170,60 @@ TEST_F(ImportDxf, TheDrawingIsOneStepThatOneUndoTakesBack) {
   EXPECT_TRUE(sent.texts.empty());
 }
 
+// Cut inside its section or after its last section, a file without the
+// EOF group is told 10338 (and 10355, in a box too, for the bytes ending
+// where a group belongs; 10335 when a section was open); what it held
+// comes in as one step that one Undo takes back.
 TEST_F(ImportDxf, AFileWithoutItsEofGroupIsListedAndBoxedAndItsItemsKept) {
-  EXPECT_EQ(Run("0\nSECTION\n2\nENTITIES\n" + Line(0) + Line(1)), 2);
-  EXPECT_EQ(sent.Starting("DXF input: Invalid DXF file."), 1);
-  EXPECT_EQ(sent.Starting("DXF file readin: end of file (EOF) group encountered inside section  ENTITIES"), 1);
-  int boxed = 0;
-  for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxed += box.find("DXF input: Invalid DXF file.") != std::string::npos;
-  EXPECT_EQ(boxed, 1);
-  EXPECT_EQ(Live<PCBGraphicLine>().size(), 2u);
+  const struct {
+    std::string tail;
+    int inSection;
+  } cases[] = {{"", 1}, {"0\nENDSEC\n", 0}};
+  for (const auto& c : cases) {
+    sent.texts.clear();
+    kstv::testdriver::ClearMessageBoxLog();
+    const int before = design.GetEditLevel();
+    EXPECT_EQ(Run("0\nSECTION\n2\nENTITIES\n" + Line(0) + Line(1) + c.tail), 2) << c.tail;
+    EXPECT_EQ(sent.Starting("DXF file readin: group code 0, value EOF expected"), 1) << c.tail;
+    EXPECT_EQ(sent.Starting("DXF input: Invalid DXF file."), 1);
+    EXPECT_EQ(sent.Starting("DXF file readin: end of file (EOF) group encountered inside section  ENTITIES"),
+              c.inSection);
+    int boxed = 0;
+    for (const std::string& box : kstv::testdriver::MessageBoxLog()) boxed += box.find("DXF input: Invalid DXF file.") != std::string::npos;
+    EXPECT_EQ(boxed, 1);
+    EXPECT_EQ(Live<PCBGraphicLine>().size(), 2u);
+    EXPECT_EQ(design.GetEditLevel(), before + 1);
+    canvas.Undo();
+    EXPECT_TRUE(Live<PCBGraphicLine>().empty());
+  }
+}
+
+// The malformed drawings of the DXF reader's fuzz corpus, through the
+// command: each is no step or one, and one Undo leaves the board empty.
+TEST_F(ImportDxf, EachMalformedDrawingOfTheCorpusIsAtMostOneStep) {
+  std::vector<std::string> inputs;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(kstv::testing::SourceDir() + "/board/output/tests/dxf_import_corpus"))
+    inputs.push_back(entry.path().string());
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), 7u);
+  window.dialogs.fallback = "SilkTop";
+  int imported = 0;
+  for (const std::string& input : inputs) {
+    std::ifstream in(input, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int before = design.GetEditLevel();
+    const long made = Run(text);
+    const int steps = design.GetEditLevel() - before;
+    EXPECT_TRUE(steps == 0 || steps == 1) << input << ": " << steps;
+    EXPECT_EQ(steps, made > 0 ? 1 : 0) << input;
+    imported += steps;
+    if (steps == 1) canvas.Undo();
+    EXPECT_EQ(design.GetEditLevel(), before) << input;
+    EXPECT_TRUE(Live<PCBItem>().empty()) << input;
+  }
+  // Some of them do bring items in: the undo is exercised.
+  EXPECT_GT(imported, 0);
 }
 
 TEST_F(ImportDxf, CancelOrAnUnopenableFileChangesNothing) {
