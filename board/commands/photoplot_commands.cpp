@@ -41,10 +41,12 @@ std::string Formatted(unsigned id, Args... args) {
   return text;
 }
 
-// The file a failure is told with: 805 for one that could not be opened
-// or put in place, else 801, the write that did not reach the disk.
-unsigned FailureText(int code) {
-  return code == FILE_ERR_CANNOT_OPEN ? FILE_ERR_CANNOT_OPEN : FILE_ERR_DISK_FULL;
+// A file that could not be written, told with its path: 805 for one that
+// could not be opened or put in place, else 801, the write that did not
+// reach the disk.
+void TellFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  MsgBoxWarningIdNamed(code == FILE_ERR_CANNOT_OPEN ? FILE_ERR_CANNOT_OPEN : FILE_ERR_DISK_FULL, path.c_str());
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ void PlotTool::WriteLog(PCBJob* job, const std::string& base) {
   const std::string name = static_cast<const char*>(PathGetFileName(base.c_str()));
   const int code = WriteApertureLog(GetDesign(), job, path.c_str(), Text(kBoardProgramTitle).c_str(), name.c_str());
   // The films do not depend on the log: they follow all the same.
-  if (code != 0) MsgBoxWarningIdNamed(FailureText(code), path.c_str());
+  if (code != 0) TellFailure(code, path);
 }
 
 void PlotTool::WritePages(PCBJob* job, const std::string& base) {
@@ -138,7 +140,7 @@ void PlotTool::WritePages(PCBJob* job, const std::string& base) {
     const std::string path = PageFileName(base, kPhotoplotLetter, page->number);
     const int code = WritePhotoplotPage(GetDesign(), job, page, path.c_str());
     if (code != 0) {
-      MsgBoxWarningIdNamed(FailureText(code), path.c_str());
+      TellFailure(code, path);
       return;
     }
     m_written.push_back(path);
