@@ -56,10 +56,15 @@ void TellFailure(int code, const std::string& path) {
 void PlotTool::Execute() {
   m_written.clear();
   PCBDesign* design = GetDesign();
-  if (design != nullptr) {
-    PCBJob* job = ChooseJob();
-    const std::string base = static_cast<const char*>(PathRemoveExt(design->GetPath().c_str()));
-    if (job != nullptr && CheckJob(job) == 0 && AssignApertures(job) == 0) {
+  PCBJob* job = design != nullptr ? ChooseJob() : nullptr;
+  if (job != nullptr && CheckJob(job) == 0) {
+    // A board as read has its fills not yet poured and its connection
+    // lines not yet told which of them copper routes: brought up to date
+    // first, so that the films carry the pours' copper and no line between
+    // pads that copper joins.
+    design->RefreshConnections(GetCanvas());
+    if (AssignApertures(job) == 0) {
+      const std::string base = static_cast<const char*>(PathRemoveExt(design->GetPath().c_str()));
       ShowPrompt(BOARD_TEXT_PLOTTING);
       WriteLog(job, base);
       WritePages(job, base);

@@ -15,7 +15,8 @@
 // (round 60, oval 80 x 50 at 30, square 60, rectangular 80 x 40 at 45,
 // the vias' round 40 and 34), the mounting hole's round flash (0.8 times
 // its 125 mil) and the pour's thermal spokes, one rectangle and the same
-// turned a quarter. The table is new, so D codes run from 10 upward.
+// turned a quarter (the command pours the fill first: a board as read has
+// it unpoured). The table is new, so D codes run from 10 upward.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -77,9 +78,6 @@ class PhotoplotCommandsTest : public ::testing::Test {
     CManagedFile in(CPathName(dir_.win("work/cam-demo.tza").c_str()), "rb");
     ASSERT_EQ(design_.ReadBoardFile(&ctx, &in), 0);
     canvas_.layerTable = design_.GetLayerTable();
-    // As the board window opens it: the connections know which of them
-    // copper routes and the pour is poured.
-    design_.RefreshConnections(&canvas_);
   }
   // The job dialog answered with the job of name (Cancel for null).
   void ThenJob(const char* name) {
@@ -344,6 +342,8 @@ TEST_F(PhotoplotCommandsTest, FormatEditsTheDesignsCamSettings) {
 
 TEST_F(PhotoplotCommandsTest, AperturesOffersTheGatheredOnesAndOkKeepsTheWorkingTable) {
   Read();
+  // The pour poured and the routed connections known, as after Plot.
+  design_.RefreshConnections(&canvas_);
   // Without a table: the gathered apertures, no definitions; Cancel
   // leaves the design without a table.
   std::size_t gathered = 0;
