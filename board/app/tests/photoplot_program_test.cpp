@@ -10,7 +10,6 @@
 // as "Noxlume") the record that brings it to the top for the board.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "quenta/tests/hub_peer.h"
+#include "schematic/links/tests/links_hub.h"
 
 using namespace trazelon_program;
 
@@ -107,27 +107,6 @@ TEST_F(PhotoplotProgram, PlotOfFilmsThroughTheMenuWritesTheLogAndFilmsGerbvReads
       << out;
 }
 
-// The peer's command-30 texts ("RECV <command> <capacity> <length> <text>"
-// lines of its log, each text taken by its length: it holds line ends).
-std::vector<std::string> PeerTexts(const std::string& log) {
-  std::vector<std::string> out;
-  std::FILE* f = std::fopen(log.c_str(), "rb");
-  if (f == nullptr) return out;
-  std::string bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  for (std::size_t at = 0; (at = bytes.find("RECV ", at)) != std::string::npos;) {
-    int command = 0, capacity = 0, used = 0;
-    std::size_t length = 0;
-    if (std::sscanf(bytes.c_str() + at, "RECV %d %d %zu %n", &command, &capacity, &length, &used) != 3) break;
-    const std::size_t start = at + static_cast<std::size_t>(used);
-    if (command == kIpcCmdAppText) out.push_back(bytes.substr(start, length));
-    at = start + length;
-  }
-  return out;
-}
-
 class ViewMessagesProgram : public hub_peer::HubPeerTest {
  protected:
   void TearDown() override {
@@ -158,8 +137,8 @@ TEST_F(ViewMessagesProgram, ViewMessagesBringsTheViewerToTheTopForTheBoard) {
   EXPECT_TRUE(td::WaitUntil(
       [&] {
         onTop.clear();
-        for (const std::string& text : PeerTexts(viewerLog))
-          if (text.rfind("CMD~=MW_ON_TOP\n", 0) == 0) onTop.push_back(text);
+        for (const links_hub::Received& got : links_hub::ReadReceived(viewerLog))
+          if (got.command == kIpcCmdAppText && got.text.rfind("CMD~=MW_ON_TOP\n", 0) == 0) onTop.push_back(got.text);
         return !onTop.empty();
       },
       10000))
