@@ -113,7 +113,7 @@ class PhotoplotCommandsTest : public ::testing::Test {
 // One row of the log's aperture table: usage, shape, width, height, angle.
 using Row = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
-TEST_F(PhotoplotCommandsTest, FilmsAssignsTheMissingApertures_WritesTheLogAndBothFilms) {
+TEST_F(PhotoplotCommandsTest, FilmsAssignsTheMissingAperturesThenWritesTheLogAndBothFilms) {
   Read();
   ASSERT_EQ(design_.GetApertureList(), nullptr);
   // Layer 3 hidden by the user: the films do not change what is shown.
