@@ -144,12 +144,7 @@ int PCBApertureReport::Collect(PCBDesign* design) { return Write(design, nullptr
 int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
   PCBApertureCollector collector(design);
   PCBApertureUsageList usages;
-  // The drawing pass counts the mounting holes it draws into the drill
-  // table; the table is put back so that a drill schedule written after
-  // this report counts each hole once.
-  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
   collector.Collect(&usages);
-  design->SetDrillList(drills.get());
   // Each aperture is entered into the design's table (a new one takes the
   // lowest free D code from 10), so that it carries its D code.
   std::unique_ptr<PCBApertureList> table(design->GetApertureListCopy());

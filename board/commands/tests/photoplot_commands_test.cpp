@@ -38,6 +38,8 @@
 #include "board/dialogs/job_dialogs.h"
 #include "board/model/apertures.h"
 #include "board/model/cam_settings.h"
+#include "board/model/drill_tool.h"
+#include "board/model/drill_tools.h"
 #include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -97,6 +99,14 @@ class PhotoplotCommandsTest : public ::testing::Test {
     for (const std::string& line : td::MessageBoxLog()) all += line + "\n";
     return all;
   }
+  // Each drill tool's diameter and hole counts.
+  std::vector<std::tuple<double, int, int>> DrillCounts() {
+    std::vector<std::tuple<double, int, int>> counts;
+    PCBDrillToolTable* drills = design_.GetDrillList();
+    for (int i = 0; i < drills->GetCount(); ++i)
+      counts.emplace_back(drills->GetAt(i)->diameter, drills->GetAt(i)->hitCount, drills->GetAt(i)->platedCount);
+    return counts;
+  }
   std::vector<std::uint32_t> LayerStates() {
     std::vector<std::uint32_t> states;
     PCBLayerTable* table = design_.GetLayerTable();
@@ -119,12 +129,17 @@ TEST_F(PhotoplotCommandsTest, FilmsAssignsTheMissingAperturesThenWritesTheLogAnd
   // Layer 3 hidden by the user: the films do not change what is shown.
   design_.GetLayerTable()->GetAt(3)->Flag(0, PCB_LAYER_DISPLAYED);
   const std::vector<std::uint32_t> before = LayerStates();
+  design_.RebuildDrillList();
+  const auto drills = DrillCounts();
   ThenJob("Films");
   td::QueueMessageBoxAnswer(1);  // OK: assign the D codes
   PlotTool plot(&canvas_);
   plot.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(LayerStates(), before);
+  // Gathering drew the drill symbols layer too: its mounting hole is not
+  // counted again into the drill table.
+  EXPECT_EQ(DrillCounts(), drills);
 
   const std::string boxes = Boxes();
   EXPECT_NE(boxes.find("There are apertures which do not have DCodes defined. \nClick OK to automatically assign "
