@@ -117,7 +117,8 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
   }
   // A command whose work is not in the editor yet has no row (the frame
   // greys it as a command without handler).
-  EXPECT_EQ(FindBoardCommandRow(32938u), nullptr);
+  for (UINT id : {32938u})
+    EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
   // Trace, View Area and Cross Zovad have their rows with their tools.
   for (UINT id : {32786u, 32850u, 32812u}) {
     ASSERT_NE(FindBoardCommandRow(id), nullptr) << id;
