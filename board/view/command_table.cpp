@@ -10,9 +10,11 @@
 #include "board/commands/find_commands.h"
 #include "board/commands/footprint_problem_tools.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/message_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/output_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/photoplot_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/commands/autorouter_rule_commands.h"
 #include "board/commands/rule_check_commands.h"
@@ -189,6 +191,11 @@ void Drc(PCBViewCore& core, CDocument*) {
 }
 
 void ImportGraphics(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotImportTool>(core, core.GetCanvas()); }
+void Plot(PCBViewCore& core, CDocument*) { RunOnce<PlotTool>(core, core.GetCanvas()); }
+void Apertures(PCBViewCore& core, CDocument*) { RunOnce<PCBAperturesCommand>(core, core.GetCanvas()); }
+void PhotoplotFormat(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotFormatTool>(core, core.GetCanvas()); }
+void ViewMessages(PCBViewCore& core, CDocument*) { RunOnce<PCBViewMessagesCommand>(core, core.GetCanvas()); }
+void EditPadsMap(PCBViewCore& core, CDocument*) { RunOnce<PCBEditPadsMapCommand>(core, core.GetCanvas()); }
 
 void LoadPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -401,11 +408,15 @@ const PCBCommandRow kRows[] = {
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {57607, Print, Rule::Enabled, 0, nullptr},
+    {32897, Plot, Rule::Enabled, 0, nullptr},
+    {32898, Apertures, Rule::Enabled, 0, nullptr},
+    {32899, PhotoplotFormat, Rule::Enabled, 0, nullptr},
     {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
     {32901, DrillOutput, Rule::Enabled, 0, nullptr},
     {32902, DrillTools, Rule::Enabled, 0, nullptr},
     {32903, DrillFormat, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
+    {32868, ViewMessages, Rule::Enabled, 0, nullptr},
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
@@ -483,6 +494,7 @@ const PCBCommandRow kRows[] = {
     {32929, RouterNetRules, Rule::Enabled, 0, nullptr},
     {32933, Autoroute, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
+    {32875, EditPadsMap, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},
