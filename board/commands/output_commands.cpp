@@ -79,6 +79,10 @@ const PCBLayer* LayerNumbered(const PCBLayerTable* table, int order) {
   return nullptr;
 }
 
+// A hole counted over one layer alone (a surface pad whose padstack gives
+// a drill) passes through no board: it has no drill page of its own.
+bool DrillsThrough(const PCBDrillPairCount& pair) { return pair.firstLayer != pair.lastLayer; }
+
 // Holes that stop short of the outer copper: a pair other than the one
 // from Top to Bottom.
 bool HasBlindOrBuriedHoles(const PCBDrillToolTable& tools, const PCBLayerTable* table) {
@@ -88,7 +92,7 @@ bool HasBlindOrBuriedHoles(const PCBDrillToolTable& tools, const PCBLayerTable* 
   const int first = std::min(top->GetOrder(), bottom->GetOrder());
   const int last = std::max(top->GetOrder(), bottom->GetOrder());
   for (const PCBDrillPairCount& pair : tools.Pairs())
-    if (pair.firstLayer != first || pair.lastLayer != last) return true;
+    if (DrillsThrough(pair) && (pair.firstLayer != first || pair.lastLayer != last)) return true;
   return false;
 }
 
@@ -214,9 +218,10 @@ int PCBDrillOutputCommand::RegeneratePages(PCBJob* job) {
   PCBDesign* design = GetDesign();
   const PCBLayerTable* table = design->GetLayerTable();
   const PCBDrillToolTable* tools = design->GetDrillList();
-  if (table == nullptr || tools->Pairs().empty()) return 1;
+  if (table == nullptr) return 1;
   std::vector<std::unique_ptr<PCBJobPage>> pages;
   for (const PCBDrillPairCount& pair : tools->Pairs()) {
+    if (!DrillsThrough(pair)) continue;
     const PCBLayer* first = LayerNumbered(table, pair.firstLayer);
     const PCBLayer* last = LayerNumbered(table, pair.lastLayer);
     if (first == nullptr || last == nullptr) return 1;
@@ -225,6 +230,7 @@ int PCBDrillOutputCommand::RegeneratePages(PCBJob* job) {
     page->number = static_cast<std::int32_t>(pages.size()) + 1;
     pages.push_back(std::move(page));
   }
+  if (pages.empty()) return 1;
   while (job->GetPageCount() > 0) {
     PCBJobPage* old = job->GetPage(0);
     job->RemovePage(old);

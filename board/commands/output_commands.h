@@ -59,8 +59,9 @@ class PCBDrillOutputCommand : public PCBTool {
 
  private:
   // The job's pages become one per layer pair of the design's holes,
-  // each naming the pair's two layers: 0, or 1 (the job as it was) when
-  // the holes span no pair or a pair's layer is missing.
+  // each naming the pair's two layers (a hole counted over one layer
+  // alone drills through nothing and makes no page): 0, or 1 (the job as
+  // it was) when the holes span no pair or a pair's layer is missing.
   int RegeneratePages(PCBJob* job);
   // The ".dlg" at path: 0, or the file code.
   int WriteReport(const std::string& path, const PCBJob& job);

@@ -62,8 +62,8 @@ class KeptReports : public CMessageViewerClient {
   CMessageViewerClient* m_previous;
 };
 
-std::string ExampleBoard() {
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza", std::ios::binary);
+std::string ExampleBoard(const std::string& name = "cam-demo.tza") {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -293,6 +293,23 @@ TEST_F(OutputCommands, AGeneratedJobGetsAPagePerLayerPair) {
   ASSERT_EQ(job->GetPageCount(), 1);
   EXPECT_EQ(job->GetPage(0)->number, 1);
   EXPECT_EQ(job->GetPage(0)->layers, (std::vector<std::string>{"Component", "Solder"}));
+}
+
+// examples/boards/two-layer.tza asks for regeneration; its holes: the
+// via (Component to Solder) and its six surface pads, whose padstack gives
+// a drill but which lie on Component alone (two_layer_expected.py: no
+// drill). Only the via's pair makes a page, and the surface pads are
+// drilled nowhere.
+TEST_F(OutputCommands, HolesOfOneLayerMakeNoRegeneratedPage) {
+  Load(ExampleBoard("two-layer.tza"));
+  ThenDrillJob();
+  Run();
+  EXPECT_EQ(written_, (std::vector<std::string>{dir_.win("work/cam-demo.dlg"), dir_.win("work/cam-demo.d01")}));
+  const PCBJob* job = design_.GetJobList().FindByName("Drill");
+  ASSERT_EQ(job->GetPageCount(), 1);
+  EXPECT_EQ(job->GetPage(0)->layers, (std::vector<std::string>{"Component", "Solder"}));
+  EXPECT_EQ(reports_.texts, (std::vector<std::string>{"NCD job automatically regenerated."}));
+  EXPECT_NE(Report().find("\nThere is 1 page in this job\n"), std::string::npos) << Report();
 }
 
 // A job without pages is refused with its name.
