@@ -108,16 +108,18 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
     // A row without work is greyed by its rule.
     if (!rows[i].run) EXPECT_EQ(rows[i].rule, PCBCommandRule::NotYet) << rows[i].id;
   }
-  // The three print commands keep rows that grey them: without a row the
-  // class library's view would print.
-  for (UINT id : {57607u, 57608u, 57609u}) {
+  // Print has its command; the class library's direct print and preview
+  // keep rows that grey them: without a row its view would print.
+  ASSERT_NE(FindBoardCommandRow(57607u), nullptr);
+  EXPECT_NE(FindBoardCommandRow(57607u)->run, nullptr);
+  for (UINT id : {57608u, 57609u}) {
     const PCBCommandRow* row = FindBoardCommandRow(id);
     ASSERT_NE(row, nullptr) << id;
     EXPECT_EQ(row->run, nullptr) << id;
   }
   // A command whose work is not in the editor yet has no row (the frame
   // greys it as a command without handler).
-  for (UINT id : {32897u, 32938u})
+  for (UINT id : {32938u})
     EXPECT_EQ(FindBoardCommandRow(id), nullptr) << id;
   // Trace, View Area and Cross Zovad have their rows with their tools.
   for (UINT id : {32786u, 32850u, 32812u}) {
