@@ -73,12 +73,7 @@ struct CommandBoard {
     folder = fs::temp_directory_path() / "kstv-bench-board-commands";
     fs::create_directories(folder);
     const fs::path path = folder / "large.tza";
-    {
-      std::ofstream file(path, std::ios::binary | std::ios::trunc);
-      file << LargeBoardText();
-    }
-    CManagedFile in(CPathName(path.c_str()), "rb");
-    readStatus = board.design.ReadBoardFile(&board.ctx, &in);
+    readStatus = ReadLargeBoard(&board.design, &board.ctx, path);
     inForce = std::make_unique<EnvironmentInForce>(&board.design.GetEnvironment());
     if (readStatus != 0) return;
     board.design.SetName(path.c_str());

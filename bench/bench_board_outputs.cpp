@@ -53,12 +53,7 @@ struct LargeBoard {
     folder = fs::temp_directory_path() / "kstv-bench-board-outputs";
     fs::create_directories(folder);
     const fs::path path = folder / "large.tza";
-    {
-      std::ofstream file(path, std::ios::binary | std::ios::trunc);
-      file << LargeBoardText();
-    }
-    CManagedFile in(CPathName(path.c_str()), "rb");
-    readStatus = board.design.ReadBoardFile(&board.ctx, &in);
+    readStatus = ReadLargeBoard(&board.design, &board.ctx, path);
     // The board as the tool's plot command has it before the films: its
     // own settings in force and the nets' connections brought up to date,
     // so that the routed ones draw no line on the outputs.

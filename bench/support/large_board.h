@@ -8,6 +8,23 @@
 // layers, the drill format asking for regenerated drill jobs.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "common/managedfile.h"
+
 std::string LargeBoardText();
+
+// The board written to path and read into design with ctx: the reader's
+// status (0 when read).
+inline int ReadLargeBoard(PCBDesign* design, PCBItemContext* ctx, const std::filesystem::path& path) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << LargeBoardText();
+  }
+  CManagedFile in(CPathName(path.c_str()), "rb");
+  return design->ReadBoardFile(ctx, &in);
+}

@@ -41,12 +41,7 @@ int RunDrill(const BoardToolArgs& args) {
 
   // Standard output names the page files alone.
   BoardToolWindow window(stderr);
-  window.Answer(kJobSelectDrillTemplate, [job](CDialogRecord* record) {
-    auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record);
-    if (jobs == nullptr) return IDCANCEL;
-    jobs->chosen = job;
-    return IDOK;
-  });
+  window.AnswerJob(kJobSelectDrillTemplate, job);
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   PCBDrillOutputCommand drill(&canvas);

@@ -66,13 +66,7 @@ int RunPrint(const BoardToolArgs& args) {
   PrintToolApp app;
   const PrinterDefaultsSource previousSource = SetPrinterDefaultsSource(FramePrinterDefaults);
   BoardToolWindow window(stderr);
-  window.Answer(kJobSelectPrintTemplate, [job, options](CDialogRecord* record) {
-    auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record);
-    if (jobs == nullptr) return IDCANCEL;
-    jobs->chosen = job;
-    jobs->options = options;
-    return IDOK;
-  });
+  window.AnswerJob(kJobSelectPrintTemplate, job, options);
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   canvas.SetClientArea(0, 0, kViewWidth - 1, kViewHeight - 1);
