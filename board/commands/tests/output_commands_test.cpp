@@ -31,6 +31,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "common/mvrecord.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -341,6 +342,24 @@ TEST_F(OutputCommands, APageFileThatCannotBeWrittenEndsTheOutput) {
   EXPECT_NE(reports_.texts[0].find(dir_.win("work/cam-demo.d01")), std::string::npos) << reports_.texts[0];
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"cam-demo.d01", "cam-demo.dlg", "cam-demo.tza"}));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.host("work/cam-demo.d01")));
+}
+
+// Writes that fail (files may not grow past 64 bytes): the report and the
+// first page are each reported with their path (801) and leave no part
+// behind; the output ends there, so the second page is not tried.
+TEST_F(OutputCommands, WritesThatFailLeaveNothingAndEndTheOutput) {
+  std::string board = Replaced(ExampleBoard(), kRegenerate, kNoRegenerate);
+  Load(Replaced(board, kDrillJob, DrillJob("-", {{1, "Component Solder"}, {2, "Component Solder"}})));
+  ThenDrillJob();
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(64, [this] { Run(); }));
+  EXPECT_TRUE(written_.empty());
+  EXPECT_EQ(errors_, 2);
+  ASSERT_EQ(reports_.texts.size(), 2u);
+  EXPECT_NE(reports_.texts[0].find(dir_.win("work/cam-demo.dlg")), std::string::npos) << reports_.texts[0];
+  EXPECT_NE(reports_.texts[1].find(dir_.win("work/cam-demo.d01")), std::string::npos) << reports_.texts[1];
+  EXPECT_EQ(reports_.texts[0].substr(0, reports_.texts[0].find(' ')),
+            reports_.texts[1].substr(0, reports_.texts[1].find(' ')));
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"cam-demo.tza"}));
 }
 
 // Format edits the design's own settings; Tools hands the dialog the
