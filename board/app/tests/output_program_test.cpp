@@ -42,19 +42,6 @@ namespace output_program_test {
 
 namespace td = kstv::testdriver;
 
-std::vector<std::uint32_t> LayerStates(PCBDesign* design) {
-  std::vector<std::uint32_t> states;
-  PCBLayerTable* table = design->GetLayerTable();
-  for (int i = 0; table != nullptr && i < table->GetCount(); ++i) states.push_back(table->GetAt(i)->GetState());
-  return states;
-}
-
-std::string Caption(HWND dialog) {
-  char text[128] = "";
-  GetWindowText(dialog, text, sizeof text);
-  return text;
-}
-
 class OutputProgram : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -90,14 +77,14 @@ TEST_F(OutputProgram, NcDrillOutputWritesTheReportAndThePageGerbvReadsAsWorkedOu
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("gerbv").empty(), "gerbv (gerbv)");
   PCBDesign* design = Start();
   ASSERT_NE(design, nullptr);
-  const std::vector<std::uint32_t> before = LayerStates(design);
+  const std::vector<std::uint32_t> before = LayerStateWords(design);
   std::string caption;
   Pick("&File/NC &Drill/&Output...", [&](HWND hwnd) {
-    caption = Caption(hwnd);
+    caption = DialogCaption(hwnd);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(caption, "Drill Output");
-  EXPECT_EQ(LayerStates(design), before);
+  EXPECT_EQ(LayerStateWords(design), before);
   // Every tool has its code: nothing to ask.
   EXPECT_TRUE(td::MessageBoxLog().empty());
 
@@ -127,9 +114,9 @@ TEST_F(OutputProgram, PrintOfThePrintJobGivesAPdfOfItsTwoPages) {
   setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
   PCBDesign* design = Start();
   ASSERT_NE(design, nullptr);
-  const std::vector<std::uint32_t> before = LayerStates(design);
+  const std::vector<std::uint32_t> before = LayerStateWords(design);
   Pick("&File/&Print...", [](HWND hwnd) { PostMessage(hwnd, WM_COMMAND, IDOK, 0); });
-  EXPECT_EQ(LayerStates(design), before);
+  EXPECT_EQ(LayerStateWords(design), before);
   EXPECT_TRUE(td::MessageBoxLog().empty());
   std::string info;
   ASSERT_EQ(kstv::testing::RunCapture({pdfinfo, dir_.host("print/Print.pdf")}, &info, true), 0) << info;
@@ -144,7 +131,7 @@ TEST_F(OutputProgram, ReportsAllTickedWritesElevenFilesEachHandedToTheTextEditor
   editor.Make(dir_);
   PCBDesign* design = Start("[KESTRAVA]\nINKVARETCMD=" + editor.Command("") + "\n");
   ASSERT_NE(design, nullptr);
-  const std::vector<std::uint32_t> before = LayerStates(design);
+  const std::vector<std::uint32_t> before = LayerStateWords(design);
   Pick("&File/&Reports...", [](HWND hwnd) {
     for (int id : {ReportsDialog::kBillOfMaterialsId, ReportsDialog::kComponentLocationsId,
                    ReportsDialog::kAperturesId, ReportsDialog::kDrillScheduleId,
@@ -154,7 +141,7 @@ TEST_F(OutputProgram, ReportsAllTickedWritesElevenFilesEachHandedToTheTextEditor
       SendDlgItemMessage(hwnd, id, BM_CLICK, 0, 0);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(LayerStates(design), before);
+  EXPECT_EQ(LayerStateWords(design), before);
   // Each file handed on in the program's form of its path; the editors
   // start one after another but log as they come up, in any order.
   std::vector<std::string> expected;
