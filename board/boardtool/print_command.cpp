@@ -52,9 +52,6 @@ int RunPrint(const BoardToolArgs& args) {
   // The print document is named after the board file, as the board
   // window's title names it.
   board.design.SetName(args[0].c_str());
-  // As the board stands open in the editor: routed connections draw
-  // nothing and the solid fills are poured.
-  board.design.RefreshConnections(&board.canvas);
   PCBJob* job = nullptr;
   if (args[1] != "view") {
     job = board.design.GetJobList().FindByName(args[1].c_str());

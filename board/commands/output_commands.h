@@ -92,7 +92,8 @@ class PCBDrillToolsCommand : public PCBTool {
 
 // "Print...": the print job chosen in "DLGJOBSELECTPRN", or the window's
 // view ("Print the View"), printed on the application's printer in black
-// and white or fitted to one sheet as the dialog's boxes say.
+// and white or fitted to one sheet as the dialog's boxes say, the fills
+// poured and the connections brought up to date first.
 class PCBPrintCommand : public PCBTool {
  public:
   // outputPath: the file the printer writes (empty: the printer's own
