@@ -24,7 +24,7 @@ int RunCompare(const BoardToolArgs& args);
 int RunDrc(const BoardToolArgs& args);
 
 // reports <board> [kinds]: the board reports (kinds: comma-separated
-// extensions, "apr,loc,hdr,ucr,drc,atr,sta,fpr,tpt" when none are given) written beside
+// extensions, "bom" among them; every one but "bom" when none are given) written beside
 // the board file, each path printed; 2 when one could not be written.
 int RunReports(const BoardToolArgs& args);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/dialogs/job_dialogs.h"
 #include "platform/window/wintypes_ui.h"
 
 int BoardToolWindow::RunDialog(const char* templateName, CDialogRecord* record) {
@@ -13,4 +14,14 @@ int BoardToolWindow::RunDialog(const char* templateName, CDialogRecord* record) 
 
 void BoardToolWindow::SetStatusText(const char* text) {
   if (text != nullptr && *text != '\0') std::fprintf(m_statusOut, "%s\n", text);
+}
+
+void BoardToolWindow::AnswerJob(const char* templateName, PCBJob* job, std::uint32_t options) {
+  Answer(templateName, [job, options](CDialogRecord* record) {
+    auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record);
+    if (jobs == nullptr) return IDCANCEL;
+    jobs->chosen = job;
+    jobs->options = options;
+    return IDOK;
+  });
 }

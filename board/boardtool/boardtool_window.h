@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "board/commands/pcb_tool.h"
 #include "common/command_dialogs.h"
+
+class PCBJob;
 
 class BoardToolWindow : public PCBToolHost, public CCommandDialogs {
  public:
@@ -28,6 +31,9 @@ class BoardToolWindow : public PCBToolHost, public CCommandDialogs {
   void Answer(const char* templateName, DialogAnswer answer) {
     m_answers.emplace_back(templateName, std::move(answer));
   }
+  // The next dialog, when it is the job selection of templateName, is
+  // answered OK with job chosen and the option flags given.
+  void AnswerJob(const char* templateName, PCBJob* job, std::uint32_t options = 0);
 
   int RunDialog(const char* templateName, CDialogRecord* record) override;
   void SetStatusText(const char* text) override;

@@ -40,12 +40,7 @@ int RunPlot(const BoardToolArgs& args) {
 
   // Standard output names the films alone.
   BoardToolWindow window(stderr);
-  window.Answer(kJobSelectPhotoplotTemplate, [job](CDialogRecord* record) {
-    auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record);
-    if (jobs == nullptr) return IDCANCEL;
-    jobs->chosen = job;
-    return IDOK;
-  });
+  window.AnswerJob(kJobSelectPhotoplotTemplate, job);
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   PlotTool plot(&canvas);

@@ -1,17 +1,23 @@
-// kstv-boardtool print: a board's print job, or its view, printed on the
-// program's printer (the virtual PDF printer) into a PDF file, as the board
-// window's print command prints them.
+// kstv-boardtool print: a board's print job, or its view, printed by the
+// board editor's print command on a canvas without a window, on the
+// program's printer (the virtual PDF printer) into a PDF file; the
+// command's job dialog is answered with the job named, or with "Print the
+// View", and with the black-and-white and fit-to-page boxes as asked.
 #include <cstring>
 #include <string>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_window.h"
+#include "board/commands/output_commands.h"
+#include "board/dialogs/job_dialogs.h"
 #include "board/model/jobs.h"
 #include "board/output/print_canvas.h"
 #include "common/frame_printer.h"
 #include "common/printer_info.h"
 #include "platform/framework/app.h"
+#include "platform/window/wintypes_ui.h"
 
 namespace {
 
@@ -31,54 +37,41 @@ class PrintToolApp : public CWinApp {
 
 int RunPrint(const BoardToolArgs& args) {
   if (args.size() < 3 || args.size() > 5) return -1;
-  int blackAndWhite = 0;
-  int fit = 0;
+  std::uint32_t options = 0;
   for (std::size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "bw")
-      blackAndWhite = 1;
+      options |= JobSelectDialog::kBlackWhite;
     else if (args[i] == "fit")
-      fit = 1;
+      options |= JobSelectDialog::kFit;
     else
       return -1;
   }
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
-  // As the board stands open in the editor: routed connections draw
-  // nothing and the solid fills are poured.
-  board.design.RefreshConnections(&board.canvas);
-  const PCBJob* job = nullptr;
+  // The print document is named after the board file, as the board
+  // window's title names it.
+  board.design.SetName(args[0].c_str());
+  PCBJob* job = nullptr;
   if (args[1] != "view") {
     job = board.design.GetJobList().FindByName(args[1].c_str());
     if (job == nullptr) return BoardToolFail(BOARD_MSG_NO_SUCH_JOB, args[1]);
+  } else {
+    options |= JobSelectDialog::kPrintView;
   }
 
   PrintToolApp app;
   const PrinterDefaultsSource previousSource = SetPrinterDefaultsSource(FramePrinterDefaults);
-  PCBPickFilter displayFilter;
-  displayFilter.word = board.design.GetEnvironment().GetSelectionFilter();
-  PCBPrintViewLink view;
-  // The document's title, as the board window shows it: the file's name.
-  const std::size_t slash = args[0].find_last_of("/\\");
-  view.title = slash == std::string::npos ? args[0] : args[0].substr(slash + 1);
-  view.displayFilter = &displayFilter;
-
-  PCBWindowCanvas viewCanvas(&board.design, nullptr);
-  viewCanvas.SetClientArea(0, 0, kViewWidth - 1, kViewHeight - 1);
-  PCBPrintCanvas canvas(&view, &board.design, blackAndWhite);
-  canvas.outputPath = args[2];
-  // The items that draw through the board window's canvas find the one
-  // printing.
-  PCBCanvas* previous = SetBoardCanvas(&canvas);
-  int result = 0;
-  if (job != nullptr) {
-    result = canvas.PrintJob(job);
-  } else {
-    viewCanvas.ZoomToFit();
-    result = canvas.PrintView(&viewCanvas, fit);
-  }
-  SetBoardCanvas(previous);
+  BoardToolWindow window(stderr);
+  window.AnswerJob(kJobSelectPrintTemplate, job, options);
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  canvas.SetClientArea(0, 0, kViewWidth - 1, kViewHeight - 1);
+  canvas.ZoomToFit();
+  PCBPrintCommand print(&canvas, args[2]);
+  print.Execute();
   SetPrinterDefaultsSource(previousSource);
-  if (result != PCB_PRINT_DONE) return BoardToolFail(BOARD_MSG_PRINT_FAILED, std::to_string(result) + " " + args[2]);
+  if (print.Result() != PCB_PRINT_DONE)
+    return BoardToolFail(BOARD_MSG_PRINT_FAILED, std::to_string(print.Result()) + " " + args[2]);
   return 0;
 }

@@ -1,33 +1,44 @@
-// kstv-boardtool reports: the board reports written beside a board file,
-// each as the board window's report command generates it.
+// kstv-boardtool reports: the board reports written beside a board file by
+// the board editor's Reports command on a canvas without a window, its
+// dialog answered with the reports named ticked and nothing to show or
+// print; each written file's path is printed, in the command's order.
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
-#include "board/model/net_rules.h"
+#include "board/boardtool/boardtool_window.h"
+#include "board/commands/board_reports_command.h"
+#include "board/dialogs/reports_dialog.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "board/model/pcb_item_query.h"
-#include "board/reports/board_reports.h"
+#include "board/render/window_canvas.h"
+#include "platform/window/wintypes_ui.h"
 
 namespace {
 
-// The kinds in the order the report command runs them.
+// What runs when no kinds are given: every report but the bill of
+// materials.
 constexpr const char* kAllKinds = "loc,apr,hdr,ucr,drc,atr,sta,fpr,tpt,rul";
 
-std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
-  if (kind == "loc") return std::make_unique<PCBLocationReport>();
-  if (kind == "hdr") return std::make_unique<PCBDrillScheduleReport>();
-  if (kind == "ucr") return std::make_unique<PCBUnroutedReport>();
-  if (kind == "apr") return std::make_unique<PCBApertureReport>();
-  if (kind == "drc") return std::make_unique<PCBDrcReport>();
-  if (kind == "atr") return std::make_unique<PCBAttributeReport>();
-  if (kind == "sta") return std::make_unique<PCBStatisticsReport>();
+// The dialog's box of each kind (the files' extensions).
+std::int32_t* ChoiceOfKind(PCBReportChoices* choices, const std::string& kind) {
+  const std::pair<const char*, std::int32_t PCBReportChoices::*> boxes[] = {
+      {"bom", &PCBReportChoices::billOfMaterials},     {"loc", &PCBReportChoices::componentLocations},
+      {"apr", &PCBReportChoices::apertures},           {"hdr", &PCBReportChoices::drillSchedule},
+      {"ucr", &PCBReportChoices::unroutedNets},        {"drc", &PCBReportChoices::ruleCheckErrors},
+      {"atr", &PCBReportChoices::attributes},          {"sta", &PCBReportChoices::statistics},
+      {"fpr", &PCBReportChoices::footprintStatistics}, {"tpt", &PCBReportChoices::testpoints},
+      {"rul", &PCBReportChoices::autorouterRules},
+  };
+  for (const auto& [name, box] : boxes)
+    if (kind == name) return &(choices->*box);
   return nullptr;
 }
 
@@ -35,6 +46,23 @@ std::unique_ptr<PCBReport> ReportOfKind(const std::string& kind) {
 
 int RunReports(const BoardToolArgs& args) {
   if (args.empty() || args.size() > 2) return -1;
+  // The ticks first: an unknown kind reads no board.
+  PCBReportChoices ticks;
+  ticks.viewResults = 0;
+  int ticked = 0;
+  std::stringstream kinds(args.size() == 2 ? args[1] : kAllKinds);
+  for (std::string kind; std::getline(kinds, kind, ',');) {
+    if (!kind.empty() && kind[0] == '.') kind.erase(0, 1);
+    if (kind.empty()) continue;
+    std::int32_t* box = ChoiceOfKind(&ticks, kind);
+    if (box == nullptr) {
+      std::fprintf(stderr, "kstv-boardtool: unknown report kind: %s\n", kind.c_str());
+      return 1;
+    }
+    if (*box == 0) ++ticked;
+    *box = 1;
+  }
+
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, args[0])) return rc;
   // The reports are named after the board file, as the window's design is.
@@ -51,32 +79,22 @@ int RunReports(const BoardToolArgs& args) {
   board.design.GatherItems(&gathered);
   for (CPtrDListNode* n = gathered.List(PCBItemQuery::kMatches).GetHead(); n != nullptr; n = n->next)
     static_cast<PCBItem*>(n->data)->Reconnect(&board.ctx, 0);
-  std::stringstream kinds(args.size() == 2 ? args[1] : kAllKinds);
-  int failed = 0;
-  for (std::string kind; std::getline(kinds, kind, ',');) {
-    if (!kind.empty() && kind[0] == '.') kind.erase(0, 1);
-    std::string path;
-    int rc = 0;
-    if (kind == "tpt") {
-      rc = WriteTestpointReport(&board.design, &board.canvas, &path);
-    } else if (kind == "fpr") {
-      rc = WriteFootprintReport(&board.design, &board.canvas, &path);
-    } else if (kind == "rul") {
-      std::vector<std::string> lines;
-      board.design.GetNetRules().BuildRulesReport(&lines, &board.ctx);
-      rc = WriteRuleReport(&board.design, &board.canvas, &lines, &path);
-    } else if (std::unique_ptr<PCBReport> report = ReportOfKind(kind)) {
-      rc = report->Generate(&board.design, &board.canvas);
-      path = report->GetPath();
-    } else {
-      std::fprintf(stderr, "kstv-boardtool: unknown report kind: %s\n", kind.c_str());
-      return 1;
-    }
-    if (rc != 0) {
-      failed = 1;
-      continue;
-    }
-    std::printf("%s\n", path.c_str());
-  }
-  return failed ? 2 : 0;
+
+  // Standard output names the reports alone.
+  BoardToolWindow window(stderr);
+  window.Answer(kBoardReportsTemplate, [&ticks](CDialogRecord* record) {
+    auto* choices = dynamic_cast<PCBReportChoices*>(record);
+    if (choices == nullptr) return IDCANCEL;
+    std::unique_ptr<CBomReport>* bom = choices->bomReport;
+    *choices = ticks;
+    choices->bomReport = bom;
+    return IDOK;
+  });
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  PCBReportsCommand reports(&canvas);
+  reports.Execute();
+  for (const std::string& path : reports.WrittenPaths()) std::printf("%s\n", path.c_str());
+  if (std::fflush(stdout) != 0) return 2;
+  return static_cast<int>(reports.WrittenPaths().size()) == ticked ? 0 : 2;
 }

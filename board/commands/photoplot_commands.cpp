@@ -41,10 +41,12 @@ std::string Formatted(unsigned id, Args... args) {
   return text;
 }
 
-// The file a failure is told with: 805 for one that could not be opened
-// or put in place, else 801, the write that did not reach the disk.
-unsigned FailureText(int code) {
-  return code == FILE_ERR_CANNOT_OPEN ? FILE_ERR_CANNOT_OPEN : FILE_ERR_DISK_FULL;
+// A file that could not be written, told with its path: 805 for one that
+// could not be opened or put in place, else 801, the write that did not
+// reach the disk.
+void TellFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  MsgBoxWarningIdNamed(code == FILE_ERR_CANNOT_OPEN ? FILE_ERR_CANNOT_OPEN : FILE_ERR_DISK_FULL, path.c_str());
 }
 
 }  // namespace
@@ -54,10 +56,15 @@ unsigned FailureText(int code) {
 void PlotTool::Execute() {
   m_written.clear();
   PCBDesign* design = GetDesign();
-  if (design != nullptr) {
-    PCBJob* job = ChooseJob();
-    const std::string base = static_cast<const char*>(PathRemoveExt(design->GetPath().c_str()));
-    if (job != nullptr && CheckJob(job) == 0 && AssignApertures(job) == 0) {
+  PCBJob* job = design != nullptr ? ChooseJob() : nullptr;
+  if (job != nullptr && CheckJob(job) == 0) {
+    // A board as read has its fills not yet poured and its connection
+    // lines not yet told which of them copper routes: brought up to date
+    // first, so that the films carry the pours' copper and no line between
+    // pads that copper joins.
+    design->RefreshConnections(GetCanvas());
+    if (AssignApertures(job) == 0) {
+      const std::string base = static_cast<const char*>(PathRemoveExt(design->GetPath().c_str()));
       ShowPrompt(BOARD_TEXT_PLOTTING);
       WriteLog(job, base);
       WritePages(job, base);
@@ -127,7 +134,7 @@ void PlotTool::WriteLog(PCBJob* job, const std::string& base) {
   const std::string name = static_cast<const char*>(PathGetFileName(base.c_str()));
   const int code = WriteApertureLog(GetDesign(), job, path.c_str(), Text(kBoardProgramTitle).c_str(), name.c_str());
   // The films do not depend on the log: they follow all the same.
-  if (code != 0) MsgBoxWarningIdNamed(FailureText(code), path.c_str());
+  if (code != 0) TellFailure(code, path);
 }
 
 void PlotTool::WritePages(PCBJob* job, const std::string& base) {
@@ -138,7 +145,7 @@ void PlotTool::WritePages(PCBJob* job, const std::string& base) {
     const std::string path = PageFileName(base, kPhotoplotLetter, page->number);
     const int code = WritePhotoplotPage(GetDesign(), job, page, path.c_str());
     if (code != 0) {
-      MsgBoxWarningIdNamed(FailureText(code), path.c_str());
+      TellFailure(code, path);
       return;
     }
     m_written.push_back(path);

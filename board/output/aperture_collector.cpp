@@ -2,7 +2,10 @@
 // that keeps, instead of drawing, the aperture each primitive needs.
 #include "board/output/aperture_collector.h"
 
+#include <memory>
+
 #include "board/model/apertures.h"
+#include "board/model/drill_tools.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
@@ -26,6 +29,11 @@ PCBApertureCollector::~PCBApertureCollector() = default;
 void PCBApertureCollector::Collect(PCBApertureUsageList* usages) {
   if (design == nullptr || usages == nullptr) return;
   m_usages = usages;
+  // Drawing the drill symbols layer registers a hit in the design's drill
+  // table for each mounting hole it draws: the gathering changes nothing of
+  // the design, so the table is put back (else a drill schedule written
+  // after a plot or an aperture report would count each hole again).
+  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
   PCBLayerTable* table = design->GetLayerTable();
   if (table != nullptr) {
     PCBLayer* const ruleCheck = table->GetDrcLayer();
@@ -39,6 +47,7 @@ void PCBApertureCollector::Collect(PCBApertureUsageList* usages) {
       restriction.Hide(layer);
     }
   }
+  design->SetDrillList(drills.get());
   m_usages = nullptr;
 }
 

@@ -20,8 +20,9 @@ class PCBApertureCollector : public PCBCanvas {
 
   // Fills usages with what the design's items draw on every layer but the
   // rule-check layer ([DRC]) and the ratsnest, one layer at a time; every
-  // layer's flags are as before afterwards. Nothing without a design or a
-  // list.
+  // layer's flags and the design's drill table (whose hole counts the
+  // drawing adds to) are as before afterwards. Nothing without a design or
+  // a list.
   void Collect(PCBApertureUsageList* usages);
   // A copy of the design's definitions (the caller owns it), null when the
   // design has none.

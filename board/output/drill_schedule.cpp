@@ -21,7 +21,6 @@ enum : unsigned {
   kRow = 26444,
   kTotals = 26445,
   kLayerPair = 26446,
-  kAllLayers = 26447,
 };
 constexpr int kLineRoom = 256;
 
@@ -136,9 +135,15 @@ int WriteDrillSchedule(PCBDrillToolTable* tools, const PCBScheduleLines& out, co
       if (int rc = writer.Section(*tools, &pair)) return rc;
       if (int rc = writer.Empty()) return rc;
     }
-    if (int rc = writer.Text(kAllLayers)) return rc;
+    if (int rc = writer.Text(PCB_DRILL_TEXT_ALL_LAYERS)) return rc;
     if (int rc = writer.Empty()) return rc;
   }
   if (int rc = writer.Section(*tools, nullptr)) return rc;
   return writer.Empty();
+}
+
+int WriteDrillTable(const PCBDrillToolTable& tools, const PCBScheduleLines& out, const PCBDrillPairCount* pair) {
+  if (out.file == nullptr) return 1;
+  ScheduleWriter writer(out);
+  return writer.Section(tools, pair);
 }

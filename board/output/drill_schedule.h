@@ -8,6 +8,11 @@
 class CManagedFile;
 class PCBDrillToolTable;
 class PCBLayerTable;
+struct PCBDrillPairCount;
+
+// "Totals for all layers:", which heads the table of all layers
+// (drill_output.kres).
+inline constexpr unsigned PCB_DRILL_TEXT_ALL_LAYERS = 26447;
 
 // Where the schedule's lines go: each is a comment line (WriteCommentLine)
 // of file at indent with prefix and suffix (null: none).
@@ -24,3 +29,8 @@ struct PCBScheduleLines {
 // missing), then the section of all layers. 0, or the code of the first
 // failed write.
 int WriteDrillSchedule(PCBDrillToolTable* tools, const PCBScheduleLines& out, const PCBLayerTable* layers);
+
+// One table of tools as they stand (not sorted here): the heads, a row per
+// tool that drills holes of pair (null: of any layers), the totals. 0, or
+// the code of the first failed write.
+int WriteDrillTable(const PCBDrillToolTable& tools, const PCBScheduleLines& out, const PCBDrillPairCount* pair);

@@ -36,7 +36,7 @@
 namespace {
 
 // "Unable to open file" (reports.kres).
-constexpr unsigned kUnableToOpen = 26520;
+constexpr unsigned kUnableToOpen = 10748;
 // The rule-check report's column heads (reports.kres) and its keep-in
 // warning (the rule check's own text).
 constexpr unsigned kHeadItem = 26521;
@@ -108,6 +108,12 @@ std::string PCBReport::BasePath(PCBDesign* design) const { return design->GetPat
 int PCBReport::Generate(PCBDesign* design, PCBCanvas* canvas) {
   m_path.clear();
   if (design == nullptr || canvas == nullptr) return 1;
+  return Write(design, canvas);
+}
+
+int PCBReport::Write(PCBDesign* design, PCBCanvas* canvas) {
+  m_path.clear();
+  if (design == nullptr) return 1;
   const std::string base = BasePath(design);
   if (base.empty()) return 1;
   m_path = ReportPathFor(base, Extension());
@@ -133,15 +139,12 @@ int PCBReport::Print() const {
   return AppPrinterInfo().PrintTextFile(m_path.c_str(), nullptr, 0, kPrintLeftMargin, kPrintRightMargin);
 }
 
+int PCBApertureReport::Collect(PCBDesign* design) { return Write(design, nullptr); }
+
 int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file) {
   PCBApertureCollector collector(design);
   PCBApertureUsageList usages;
-  // The drawing pass counts the mounting holes it draws into the drill
-  // table; the table is put back so that a drill schedule written after
-  // this report counts each hole once.
-  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
   collector.Collect(&usages);
-  design->SetDrillList(drills.get());
   // Each aperture is entered into the design's table (a new one takes the
   // lowest free D code from 10), so that it carries its D code.
   std::unique_ptr<PCBApertureList> table(design->GetApertureListCopy());
@@ -149,6 +152,8 @@ int PCBApertureReport::Collect(PCBDesign* design, PCBCanvas*, CManagedFile* file
   AssignMissingApertures(&usages, table.get(), 0.0);
   design->SetApertureList(table.get());
   MatchUsagesToDefinitions(&usages, design->GetApertureList());
+  m_apertures.DeleteAll();
+  if (const PCBApertureList* held = design->GetApertureList()) m_apertures.CopyFrom(*held);
   if (usages.GetCount() == 0) return Put(file, "No aperture information was found\n");
   std::string text = std::string(3, ' ') + ReportCell("ITEM", 7) + ReportCell("SHAPE", 15) + ReportCell("WIDTH", 10) +
                      ReportCell("HEIGHT", 10) + ReportCell("ANGLE", 10) + ReportCell("DCODE", 5) + "\n";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "board/model/apertures.h"
+
 class CManagedFile;
 class CPtrDList;
 class PCBCanvas;
@@ -45,20 +47,35 @@ class PCBReport {
   virtual std::string BasePath(PCBDesign* design) const;
   // Writes the body after the heading lines: 0, or the failed write's code.
   virtual int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) = 0;
+  // Generate without the canvas check, for a report whose body needs none.
+  int Write(PCBDesign* design, PCBCanvas* canvas);
 
   std::string m_path;
 };
 
 // The apertures a photoplot of every layer (but the rule-check and
 // ratsnest layers) draws with (".apr"); each is entered into the design's
-// aperture table, so that it shows the D code serving it.
+// aperture table, so that it shows the D code serving it. The report keeps
+// the definitions it found with it.
 class PCBApertureReport : public PCBReport {
  public:
   const char* Extension() const override { return ".apr"; }
 
+  // The report of design written beside its board file (the output
+  // settings it reads are the design's own): the apertures gathered, the
+  // definitions the design then holds copied into this report's list, the
+  // file written. 0, or 1 without a design or when the file cannot be
+  // written (told as Generate tells it).
+  int Collect(PCBDesign* design);
+  // The definitions the last collection found (empty before one).
+  const PCBApertureList& GetApertures() const { return m_apertures; }
+
  protected:
   const char* Title() const override { return "Aperture Information\n"; }
   int Collect(PCBDesign* design, PCBCanvas* canvas, CManagedFile* file) override;
+
+ private:
+  PCBApertureList m_apertures;
 };
 
 // The user-named attributes of components and nets (".atr").

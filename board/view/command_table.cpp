@@ -15,6 +15,7 @@
 #include "board/commands/message_commands.h"
 #include "board/commands/move_commands.h"
 #include "board/commands/netlist_commands.h"
+#include "board/commands/output_commands.h"
 #include "board/commands/padstack_library_commands.h"
 #include "board/commands/photoplot_commands.h"
 #include "board/commands/reannotate_command.h"
@@ -210,6 +211,15 @@ void OptimizeRats(PCBViewCore& core, CDocument*) { RunOnce<PCBOptimizeRatsComman
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
+void Print(PCBViewCore& core, CDocument*) { RunOnce<PCBPrintCommand>(core, core.GetCanvas()); }
+// Drill files of a board whose components lack footprints would miss
+// their holes: the problems are listed and nothing is written.
+void DrillOutput(PCBViewCore& core, CDocument*) {
+  if (PCBDesign* design = core.GetDesign(); design != nullptr && design->ReportFootprintProblems(1, 0)) return;
+  RunOnce<PCBDrillOutputCommand>(core, core.GetCanvas());
+}
+void DrillTools(PCBViewCore& core, CDocument*) { RunOnce<PCBDrillToolsCommand>(core, core.GetCanvas()); }
+void DrillFormat(PCBViewCore& core, CDocument*) { RunOnce<PCBDrillFormatCommand>(core, core.GetCanvas()); }
 void RouterSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterSetupCommand>(core, core.GetCanvas()); }
 void RouterNetRules(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterNetRulesCommand>(core, core.GetCanvas()); }
 void EditDoFile(PCBViewCore& core, CDocument*) { RunOnce<PCBEditDoFileCommand>(core, core.GetCanvas()); }
@@ -437,18 +447,21 @@ constexpr Rule kNotYet = Rule::NotYet;
 
 // A command without a row has no handler on the board window's route, so
 // the frame greys its menu item and toolbar button as it does for every
-// command nobody handles. The print commands keep rows that grey them: the
-// class library's view would otherwise print the board.
+// command nobody handles. The class library's direct print and preview
+// keep rows that grey them: its view would otherwise print the board.
 const PCBCommandRow kRows[] = {
     // File
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {32896, JobSetup, Rule::Enabled, 0, nullptr},
-    {57607, nullptr, kNotYet, 0, nullptr},  // Print
+    {57607, Print, Rule::Enabled, 0, nullptr},
     {32897, Plot, Rule::Enabled, 0, nullptr},
     {32898, Apertures, Rule::Enabled, 0, nullptr},
     {32899, PhotoplotFormat, Rule::Enabled, 0, nullptr},
     {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
+    {32901, DrillOutput, Rule::Enabled, 0, nullptr},
+    {32902, DrillTools, Rule::Enabled, 0, nullptr},
+    {32903, DrillFormat, Rule::Enabled, 0, nullptr},
     {32904, ExportDxf, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
     {32802, LoadNetlist, Rule::Enabled, 0, nullptr},

@@ -48,11 +48,6 @@ void Click(HWND dialog, int id) {
   CheckDlgButton(dialog, id, BST_CHECKED);
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
-std::string Caption(HWND dialog) {
-  char text[128] = "";
-  GetWindowText(dialog, text, sizeof text);
-  return text;
-}
 
 class OutputDialogsProgram : public ::testing::Test {
  protected:
@@ -98,7 +93,7 @@ TEST_F(OutputDialogsProgram, TheApertureSetOpensTheApertureTable) {
   set.definitions = std::make_unique<PCBApertureList>();
   std::string caption;
   td::QueueDialogScript([&](HWND hwnd) {
-    caption = Caption(hwnd);
+    caption = DialogCaption(hwnd);
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(ApertureDialog::kAutoId, BN_CLICKED), 0);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
@@ -126,18 +121,18 @@ TEST_F(OutputDialogsProgram, TheJobSelectionsButtonsOpenTheApertureAndFormatDial
   record.dialogs = core_->GetDialogs();
   std::vector<std::string> captions;
   td::QueueDialogScript([&](HWND hwnd) {
-    captions.push_back(Caption(hwnd));
+    captions.push_back(DialogCaption(hwnd));
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kAperturesId, BN_CLICKED), 0);
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kPlotFormatId, BN_CLICKED), 0);
     PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
   });
   td::QueueDialogScript([&](HWND hwnd) {
-    captions.push_back(Caption(hwnd));
+    captions.push_back(DialogCaption(hwnd));
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(ApertureDialog::kAutoId, BN_CLICKED), 0);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
   td::QueueDialogScript([&](HWND hwnd) {
-    captions.push_back(Caption(hwnd));
+    captions.push_back(DialogCaption(hwnd));
     Click(hwnd, PhotoplotFormatDialog::kMetricId);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
@@ -150,12 +145,12 @@ TEST_F(OutputDialogsProgram, TheJobSelectionsButtonsOpenTheApertureAndFormatDial
 
   captions.clear();
   td::QueueDialogScript([&](HWND hwnd) {
-    captions.push_back(Caption(hwnd));
+    captions.push_back(DialogCaption(hwnd));
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(JobSelectDialog::kDrillFormatId, BN_CLICKED), 0);
     PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
   });
   td::QueueDialogScript([&](HWND hwnd) {
-    captions.push_back(Caption(hwnd));
+    captions.push_back(DialogCaption(hwnd));
     Click(hwnd, DrillFormatDialog::kMetricId);
     PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
   });
@@ -177,7 +172,7 @@ TEST_F(OutputDialogsProgram, AnRs274dMetricFormatReachesTheSavedBoardTheIniAndTh
   const PCBCamSettings before(*format.cam);
   std::string drillCaption;
   td::QueueDialogScript([&](HWND hwnd) {
-    drillCaption = Caption(hwnd);
+    drillCaption = DialogCaption(hwnd);
     Click(hwnd, DrillFormatDialog::kMetricId);
     PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
   });
@@ -187,7 +182,7 @@ TEST_F(OutputDialogsProgram, AnRs274dMetricFormatReachesTheSavedBoardTheIniAndTh
 
   std::string caption;
   td::QueueDialogScript([&](HWND hwnd) {
-    caption = Caption(hwnd);
+    caption = DialogCaption(hwnd);
     SendDlgItemMessage(hwnd, PhotoplotFormatDialog::kStandardId, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                        reinterpret_cast<LPARAM>("RS-274-D"));
     Click(hwnd, PhotoplotFormatDialog::kMetricId);

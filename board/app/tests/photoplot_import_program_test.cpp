@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -255,6 +257,30 @@ TEST_F(PhotoplotImport, ItemsBeforeAStopStayAndOneUndoRemovesThem) {
   EXPECT_EQ(LiveGraphics() - before, 3);
   Send(kUndo);
   EXPECT_EQ(LiveGraphics(), before);
+}
+
+// The photoplot reader's fuzz corpus (board/output/tests/
+// photoplot_reader_corpus: broken statements, odd edges, pages cut short)
+// through Import Graphics: each file leaves at most one edit step, and one
+// Undo takes the board back to what it held.
+TEST_F(PhotoplotImport, TheReadersCorpusLeavesAtMostOneStepThatOneUndoTakesBack) {
+  ASSERT_FALSE(NewBoardOnGraphicsLayer().empty());
+  const std::string corpus = kstv::testing::SourceDir() + "/board/output/tests/photoplot_reader_corpus";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    const int before = LiveGraphics();
+    const std::int32_t level = Design()->GetEditLevel();
+    Import(NameFromHostPath(entry.path().string()));
+    const std::int32_t steps = Design()->GetEditLevel() - level;
+    EXPECT_GE(steps, 0);
+    EXPECT_LE(steps, 1);
+    if (steps == 1) Send(kUndo);
+    EXPECT_EQ(LiveGraphics(), before);
+    EXPECT_EQ(Design()->GetEditLevel(), level);
+  }
+  EXPECT_GE(files, 6);
 }
 
 // The example board opens on its top copper, which takes no graphics: the

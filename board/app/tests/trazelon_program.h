@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "board/app/main_frame.h"
 #include "board/app/pcb_app.h"
 #include "board/model/fp_pin.h"
+#include "board/model/layer.h"
+#include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item.h"
 #include "platform/desktop/desktop.h"
@@ -118,6 +121,22 @@ inline bool MessageBoxShown(const std::string& fragment) {
   for (const std::string& box : kstv::testdriver::MessageBoxLog())
     if (box.find(fragment) != std::string::npos) return true;
   return false;
+}
+
+// A dialog's caption.
+inline std::string DialogCaption(HWND dialog) {
+  char text[128] = "";
+  GetWindowText(dialog, text, sizeof text);
+  return text;
+}
+
+// Every layer's state word (its flags: shown, selectable, ...), in table
+// order: what an output command must leave as it found it.
+inline std::vector<std::uint32_t> LayerStateWords(PCBDesign* design) {
+  std::vector<std::uint32_t> states;
+  PCBLayerTable* table = design->GetLayerTable();
+  for (int i = 0; table != nullptr && i < table->GetCount(); ++i) states.push_back(table->GetAt(i)->GetState());
+  return states;
 }
 
 }  // namespace trazelon_program

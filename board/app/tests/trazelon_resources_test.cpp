@@ -108,9 +108,11 @@ TEST(TrazelonMenus, EveryBoardMenuCommandIsTheViewsOrNamedElsewhere) {
     // A row without work is greyed by its rule.
     if (!rows[i].run) EXPECT_EQ(rows[i].rule, PCBCommandRule::NotYet) << rows[i].id;
   }
-  // The three print commands keep rows that grey them: without a row the
-  // class library's view would print.
-  for (UINT id : {57607u, 57608u, 57609u}) {
+  // Print has its command; the class library's direct print and preview
+  // keep rows that grey them: without a row its view would print.
+  ASSERT_NE(FindBoardCommandRow(57607u), nullptr);
+  EXPECT_NE(FindBoardCommandRow(57607u)->run, nullptr);
+  for (UINT id : {57608u, 57609u}) {
     const PCBCommandRow* row = FindBoardCommandRow(id);
     ASSERT_NE(row, nullptr) << id;
     EXPECT_EQ(row->run, nullptr) << id;

@@ -132,6 +132,21 @@ TEST_F(BoardReportsCommandTest, AReportThatCannotBeWrittenLosesItsTickAndIsNotSh
   EXPECT_EQ(BoxesSaying("no text editor is specified"), 1);
 }
 
+// A bill of materials that cannot be written (a folder in its place) is
+// neither listed nor shown, though View Results is ticked; the testpoints
+// written beside it are.
+TEST_F(BoardReportsCommandTest, ABillOfMaterialsThatCannotBeWrittenIsNotShown) {
+  std::filesystem::create_directory(dir_.host("work/board.bom"));
+  ThenReports({1, 0, 1, 0, 1});
+  PCBReportsCommand command(&canvas_);
+  command.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(command.Choices().billOfMaterials, 0);
+  EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.tpt")}));
+  // Shown: the testpoints only.
+  EXPECT_EQ(BoxesSaying("no text editor is specified"), 1);
+}
+
 // The bill of materials of examples/boards/tiny.tza, whose two parts are
 // RES R1 and R2: read from the board's own netlist, it names the board and
 // lists both parts.

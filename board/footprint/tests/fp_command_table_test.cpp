@@ -129,8 +129,8 @@ class FootprintCommands : public FootprintWindowTest {
 };
 
 // Get needs a footprint in the library; Rotate a selection; Undo an edit;
-// Save and the pin tools are always there; Print stays greyed, as in the
-// board window.
+// Save and the pin tools are always there, and so is Print, the board
+// window's command.
 TEST_F(FootprintCommands, CommandsAreEnabledByTheirRules) {
   FPView* empty = ViewOf(Open(""));
   ASSERT_NE(empty, nullptr);
@@ -142,7 +142,7 @@ TEST_F(FootprintCommands, CommandsAreEnabledByTheirRules) {
     bool enabled;
   } cases[] = {
       {empty, kGetFootprint, false}, {full, kGetFootprint, true}, {empty, kRotate, false}, {empty, kUndo, false},
-      {empty, kSave, true},          {empty, kDrawPins, true},    {empty, kPrint, false},
+      {empty, kSave, true},          {empty, kDrawPins, true},    {empty, kPrint, true},
       {empty, kRepeat, true},  // nothing recorded yet: Space then does nothing
   };
   for (const auto& c : cases) {

@@ -48,11 +48,14 @@ TEST(DrillCommand, TheJobsPageIsAnExcellonFileGerbvReadsBack) {
             2)
       << out;  // the folder out is not there yet
   dir.write("out/keep", "");
+  // Standard output names the page files alone (the prompts go to
+  // standard error); the drill report lies beside them.
   ASSERT_EQ(kstv::testing::RunCapture({Tool(), "drill", dir.host("work/board.tza"), "Drill", dir.host("out")}, &out,
-                                      true),
+                                      false),
             0)
       << out;
   EXPECT_EQ(out, dir.host("out/board.d01") + "\n");
+  EXPECT_TRUE(dir.exists("out/board.dlg"));
   EXPECT_EQ(dir.read("out/board.d01"), "M72\nM48\nINCH,LZ\nT1C0.005000\n%\nG90\nT1\nX017Y005\nM30\n");
 
   const std::string gerbv = "/usr/bin/gerbv";

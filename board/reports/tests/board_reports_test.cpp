@@ -2,10 +2,14 @@
 // ready lines and the testpoint listing of a board read from its file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "board/model/apertures.h"
 #include "board/model/board_settings.h"
 #include "board/model/drc_error.h"
 #include "board/model/environment.h"
@@ -239,3 +243,75 @@ TEST_F(ReportFiles, ViasBeforePinsAndAPinOfNoNetHasAnEmptyName) {
 }
 
 }  // namespace board_reports_test
+
+namespace aperture_report_test {
+
+// The aperture report by itself: written beside the board file under its
+// name with ".apr"; it keeps the definitions the design holds after the
+// collection, one for each D code the report's rows name; a board that
+// draws nothing says so; without a design, or with a folder where the
+// file goes, nothing is written (1, the latter told with its path).
+class ApertureReportFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kstv::testdriver::ClearMessageBoxLog();
+    design_.SetLayerTable(&table_);
+    ctx_.layers = &table_;
+    ctx_.design = &design_;
+    canvas_.design = &design_;
+    ctx_.canvas = &canvas_;
+  }
+  void Read(const std::string& text) {
+    dir_.write("work/board.tza", text);
+    CManagedFile in(CPathName(dir_.host("work/board.tza").c_str()), "rb");
+    ASSERT_EQ(design_.ReadBoardFile(&ctx_, &in), 0);
+    design_.SetName(dir_.host("work/board.tza").c_str());
+  }
+  kstv::testing::TestDir dir_;
+  PCBLayerTable table_{0, 1};
+  PCBDesign design_;
+  PCBCanvas canvas_;
+  PCBItemContext ctx_;
+};
+
+TEST_F(ApertureReportFiles, TheReportLiesBesideTheBoardAndKeepsTheDefinitionsItsRowsName) {
+  std::string board;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/cat", kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza"}, &board,
+                                      false),
+            0);
+  Read(board);
+  PCBApertureReport report;
+  EXPECT_EQ(report.GetApertures().GetCount(), 0);
+  ASSERT_EQ(report.Collect(&design_), 0);
+  EXPECT_EQ(report.GetPath(), dir_.host("work/board.apr"));
+  const std::string text = dir_.read("work/board.apr");
+  EXPECT_EQ(text.rfind("Aperture Information\n" + dir_.host("work/board.apr") + "\n", 0), 0u) << text;
+  // The D codes of the rows, each once, are the kept definitions'.
+  std::set<int> named;
+  for (std::size_t at = 0; (at = text.find(" D", at)) != std::string::npos; ++at)
+    if (std::isdigit(static_cast<unsigned char>(text[at + 2])) != 0) named.insert(std::atoi(text.c_str() + at + 2));
+  std::set<int> kept;
+  for (int i = 0; i < report.GetApertures().GetCount(); ++i) kept.insert(report.GetApertures().GetAt(i)->GetDCode());
+  EXPECT_FALSE(kept.empty());
+  EXPECT_EQ(named, kept);
+}
+
+TEST_F(ApertureReportFiles, ABoardWithoutAperturesSaysSoAndFailuresWriteNothing) {
+  Read("*Trazelon ASCII File Version 6.2 - Format 1.0\n");
+  PCBApertureReport report;
+  ASSERT_EQ(report.Collect(&design_), 0);
+  const std::string text = dir_.read("work/board.apr");
+  EXPECT_EQ(text.substr(text.size() - 35), "\nNo aperture information was found\n") << text;
+  EXPECT_EQ(report.GetApertures().GetCount(), 0);
+
+  EXPECT_EQ(PCBApertureReport().Collect(nullptr), 1);
+  std::filesystem::remove(dir_.host("work/board.apr"));
+  std::filesystem::create_directory(dir_.host("work/board.apr"));
+  EXPECT_EQ(PCBApertureReport().Collect(&design_), 1);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Unable to open file " + dir_.host("work/board.apr")),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+}
+
+}  // namespace aperture_report_test
