@@ -313,6 +313,22 @@ TEST_F(OutputCommands, HolesOfOneLayerMakeNoRegeneratedPage) {
   EXPECT_NE(Report().find("\nThere is 1 page in this job\n"), std::string::npos) << Report();
 }
 
+// An inner copper layer and a hole from Component to it, the drill format
+// not regenerating: the holes span a pair other than Top to Bottom, which
+// is warned of; the job's own page is written.
+TEST_F(OutputCommands, AHoleStoppingAtAnInnerLayerIsWarnedOf) {
+  std::string board = Replaced(ExampleBoard(), kRegenerate, kNoRegenerate);
+  board = Replaced(board, "@layer [Top] Component SD-- 255 0 0\n",
+                   "@layer [Top] Component SD-- 255 0 0\n@layer [UserLayer] Inner1 SD-- 128 128 128\n");
+  board = Replaced(board, "*net SIGA\n", "*hole Component Inner1 2.6 1.8 0.03 0.02\n*net SIGA\n");
+  Load(board);
+  ThenDrillJob();
+  Run();
+  // The reporter puts a blank between the message and its (empty) text.
+  EXPECT_EQ(reports_.texts, (std::vector<std::string>{"Blind or buried vias detected - output may be incorrect. "}));
+  EXPECT_EQ(written_, (std::vector<std::string>{dir_.win("work/cam-demo.dlg"), dir_.win("work/cam-demo.d01")}));
+}
+
 // A job without pages is refused with its name.
 TEST_F(OutputCommands, AJobWithoutPagesIsRefused) {
   Load(ExampleBoard());
