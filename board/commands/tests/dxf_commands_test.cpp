@@ -24,6 +24,7 @@
 #include "common/file_choice_record.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 
@@ -168,6 +169,24 @@ TEST_F(ExportDxf, AFileThatCannotBeMadeIsToldWithItsPath) {
   EXPECT_TRUE(command.WrittenPath().empty());
   EXPECT_EQ(reports_.Texts(), (std::vector<std::string>{"Cannot open file:  " + path}));
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"cam-demo.tza"}));
+  EXPECT_EQ(window_.status.back(), "");
+}
+
+// The disk fills half-way (a file size limit below the drawing's size): 801
+// with the path to the message list, the file that stood there before
+// untouched and nothing else left beside it.
+TEST_F(ExportDxf, AWriteThatFailsIsToldWithItsPathAndKeepsTheOldFile) {
+  ThenOptions(1);
+  const std::string path = dir_.win("work/out.dxf");
+  dir_.write("work/out.dxf", "old\n");
+  window_.ThenFile(kDxfFileKind, kExportDxfTitle, kFileChoiceSave, path);
+  PCBDxfOutputCommand command(&canvas_);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(4096, [&] { command.Execute(); }));
+  EXPECT_TRUE(command.WrittenPath().empty());
+  const std::vector<std::string> said = reports_.Texts();
+  EXPECT_NE(std::find(said.begin(), said.end(), "Unable to write to disk:  check if disk is full " + path), said.end());
+  EXPECT_EQ(dir_.read("work/out.dxf"), "old\n");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"cam-demo.tza", "out.dxf"}));
   EXPECT_EQ(window_.status.back(), "");
 }
 
