@@ -1,14 +1,15 @@
 // kstv-boardtool plot: the photoplot films of one job of a board, written
 // by the board editor's Plot command on a canvas without a window, its
-// job dialog answered with the job named. The nets' connections are
-// brought up to date first (routed states, poured fills). As in the board
-// window, apertures the board needs without a D code are given one (in the
-// board read, not in its file: the question's default, OK, is taken and
-// both boxes are written to standard error), the aperture log (".glg") is
-// written and then every page of the job as one film named after the
-// board with the page's letter and number; each film's path is printed
-// once it is in place (the command's prompts go to standard error). With an output folder the files are written there,
-// as if the board lay in it.
+// job dialog answered with the job named. The command brings the nets'
+// connections up to date first (routed states, poured fills). As in the
+// board window, apertures the board needs without a D code are given one
+// (in the board read, not in its file: the question's default, OK, is
+// taken and the box is written to standard error), the aperture log
+// (".glg") is written and then every page of the job as one film named
+// after the board with the page's letter and number; each film's path is
+// printed once it is in place (the command's prompts go to standard
+// error). With an output folder the files are written there, as if the
+// board lay in it.
 #include <cstdio>
 #include <string>
 
@@ -31,11 +32,6 @@ int RunPlot(const BoardToolArgs& args) {
   EnvironmentInForce inForce(&board.design.GetEnvironment());
   PCBJob* job = FindBoardToolJob(&board, args[0], args[1], PCB_JOB_PHOTOPLOT, "photoplot");
   if (job == nullptr) return 2;
-  // As a board open in the editor stands: the nets' connection lines
-  // know which of them the copper routes (a routed one draws nothing) and
-  // the solid fills are poured, so the films carry the pours' copper and
-  // no line between pads that copper already joins.
-  board.design.RefreshConnections(&board.canvas);
   board.design.SetName((BoardToolOutputBase(args[0], args.size() == 3 ? args[2] : std::string()) + ".tza").c_str());
 
   // Standard output names the films alone.

@@ -15,8 +15,6 @@
 
 #include "board/app/tests/trazelon_program.h"
 #include "board/app/window_lookup.h"
-#include "board/model/layer.h"
-#include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/view/pcb_view.h"
 #include "board/view/view_core.h"
@@ -39,19 +37,6 @@ namespace td = kstv::testdriver;
 constexpr UINT kPlot = 32897;
 constexpr UINT kViewMessages = 32868;
 
-std::vector<std::uint32_t> LayerStates(PCBDesign* design) {
-  std::vector<std::uint32_t> states;
-  PCBLayerTable* table = design->GetLayerTable();
-  for (int i = 0; table != nullptr && i < table->GetCount(); ++i) states.push_back(table->GetAt(i)->GetState());
-  return states;
-}
-
-std::string Caption(HWND dialog) {
-  char text[128] = "";
-  GetWindowText(dialog, text, sizeof text);
-  return text;
-}
-
 class PhotoplotProgram : public ::testing::Test {
  protected:
   void TearDown() override { ReleaseDesktop(app); }
@@ -71,11 +56,11 @@ TEST_F(PhotoplotProgram, PlotOfFilmsThroughTheMenuWritesTheLogAndFilmsGerbvReads
   ASSERT_NE(view, nullptr);
   PCBDesign* design = view->GetCore()->GetDesign();
   ASSERT_NE(design, nullptr);
-  const std::vector<std::uint32_t> before = LayerStates(design);
+  const std::vector<std::uint32_t> before = LayerStateWords(design);
 
   std::string caption;
   td::QueueDialogScript([&](HWND hwnd) {
-    caption = Caption(hwnd);
+    caption = DialogCaption(hwnd);
     PostMessage(hwnd, WM_COMMAND, IDOK, 0);
   });
   td::QueueMessageBoxAnswer(1);
@@ -84,7 +69,7 @@ TEST_F(PhotoplotProgram, PlotOfFilmsThroughTheMenuWritesTheLogAndFilmsGerbvReads
   ASSERT_TRUE(td::PickMenuItem(app->MainFrame()->m_hWnd, "&File/P&hotoplot/&Plot..."));
   td::RunUntilIdle();
   EXPECT_EQ(caption, "Photoplot");
-  EXPECT_EQ(LayerStates(design), before);
+  EXPECT_EQ(LayerStateWords(design), before);
 
   const std::vector<std::string>& boxes = td::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
