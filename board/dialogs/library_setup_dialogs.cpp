@@ -154,7 +154,14 @@ LibraryEntryParts SplitLibraryEntry(const std::string& entry) {
   const size_t open = entry.find('[', pieces.GetTokenStart(0) + 1);
   if (open == std::string::npos || pieces.GetCount() < 2) return parts;
   const std::string bracket = entry.substr(open + 1);
-  const size_t comma = bracket.rfind(',');
+  // The last comma outside double quotes: the dialog writes each extension
+  // in quotes, so a comma typed into one stays in it when read back.
+  size_t comma = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < bracket.size(); ++i) {
+    if (bracket[i] == '"') quoted = !quoted;
+    else if (bracket[i] == ',' && !quoted) comma = i;
+  }
   CTokenizer symbol(bracket.substr(0, comma).c_str(), " \t]", 1, "\"");
   if (symbol.GetCount() > 0) parts.symbol = static_cast<const char*>(symbol.GetTokenText(0));
   if (comma != std::string::npos) {

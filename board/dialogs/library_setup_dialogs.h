@@ -22,8 +22,8 @@ inline constexpr char kLibraryFilesListTemplate[] = "DLGFILESLIST";
 
 // The pieces of a package library entry ("name  [.slb,.plb]"): split at
 // blanks, tabs, "[" and "]" with double quotes grouping (and dropped); the
-// first piece is the name, the bracket part splits at its last comma into
-// the symbol and the package extension (a bracket part without a comma is
+// first piece is the name, the bracket part splits at its last comma
+// outside double quotes into the symbol and the package extension (a bracket part without a comma is
 // the symbol extension alone).
 struct LibraryEntryParts {
   std::string name;

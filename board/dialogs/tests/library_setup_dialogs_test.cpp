@@ -264,6 +264,9 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
       {"std", ".slb", "", "\"std\"  [\".slb\"]"},
       {"std", "", ".plb", "\"std\"  [,\".plb\"]"},
       {"std", "", "", "std"},
+      // A comma typed into an extension stays inside its quotes.
+      {"std", ".s,x", ".plb", "\"std\"  [\".s,x\",\".plb\"]"},
+      {"std", ".s,", "", "\"std\"  [\".s,\"]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
