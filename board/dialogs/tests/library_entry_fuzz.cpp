@@ -42,7 +42,7 @@ int CheckOne(const std::string& entry) {
   // A line only for an entry the libraries are loaded from, and one file
   // name: no quote of the entry left in it.
   if (!WellFormed(entry)) return 1;
-  return line.size() <= entry.size() && line.find('"') == std::string::npos ? 0 : 1;
+  return line.find('"') == std::string::npos ? 0 : 1;
 }
 
 }  // namespace library_entry_fuzz

@@ -264,7 +264,9 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
       {"std", ".slb", "", "\"std\"  [\".slb\"]"},
       {"std", "", ".plb", "\"std\"  [,\".plb\"]"},
       {"std", "", "", "std"},
-      // A comma typed into an extension stays inside its quotes.
+      // A bracket typed into the name and a comma typed into an extension
+      // stay inside their quotes.
+      {"a [b", ".slb", ".plb", "\"a [b\"  [\".slb\",\".plb\"]"},
       {"std", ".s,x", ".plb", "\"std\"  [\".s,x\",\".plb\"]"},
       {"std", ".s,", "", "\"std\"  [\".s,\"]"},
   };
