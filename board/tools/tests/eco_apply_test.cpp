@@ -457,11 +457,11 @@ TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
 
 // The schematic's reduction keeps deletions of parts and of pins together
 // in file order, so a pin deletion may stand between two part deletions:
-// both parts added again keep their places, turns and sides (R3 is put on
-// the bottom side here).
+// both parts added again keep their places, turns, sides and footprints
+// (R3 is put on the bottom side here, with its package's other footprint).
 TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
   Board board(dir, Replaced(FixtureText(), "*component RES R0805 R3 1.5 1.5 90 Component NONE\n",
-                            "*component RES R0805 R3 1.5 1.5 90 Solder NONE\n"));
+                            "*component RES R1206 R3 1.5 1.5 90 Solder NONE\n"));
   CEcoFileReader file;
   file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
   file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
@@ -475,9 +475,10 @@ TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
   EXPECT_TRUE(messages.texts.empty());
   const std::string after = board.Text();
   // The fixture's places: R2 at (1.5, 0.5) on top, R3 at (1.5, 1.5)
-  // turned 90 on the bottom.
+  // turned 90 on the bottom, with R1206, the package's other footprint,
+  // which it keeps over the R0805 its addition names.
   EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
-  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R1206 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
 }
 
 // The status line counts every record, the two pin records an "*addnet"
