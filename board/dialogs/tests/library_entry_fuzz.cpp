@@ -8,6 +8,7 @@
 
 #include "board/dialogs/library_setup_dialogs.h"
 #include "common/settings.h"
+#include "platform/testing/fuzz_corpus.h"
 
 namespace library_entry_fuzz {
 
@@ -49,18 +50,9 @@ int CheckOne(const std::string& entry) {
 
 int LibraryEntryFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (std::size_t at = 0; at <= bytes.size();) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    // An ini value: no NUL, no line end; the set-up reads it whole however
-    // long.
-    std::string entry = bytes.substr(at, end - at);
-    entry = entry.substr(0, std::strlen(entry.c_str()));
-    if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+  // An ini value, which the set-up reads whole however long.
+  for (const std::string& entry : kstv::testing::FuzzInputValues(data, size))
     if (library_entry_fuzz::CheckOne(entry) != 0) return 1;
-    at = end + 1;
-  }
   return 0;
 }
 
