@@ -424,7 +424,7 @@ void LibraryFilesListDialog::Browse() {
   if (ChooseLibraryFile(m_dialogs, m_kind, m_titleId, &path)) SetItemText(kTextId, path.c_str());
 }
 
-int LibraryFilesListDialog::CheckAll() {
+int LibraryFilesListDialog::ConfirmPending() {
   char text[kFieldRoom] = "";
   const std::string typed = GetItemText(kTextId, text, sizeof text) != nullptr ? text : "";
   if (typed.empty()) return 0;

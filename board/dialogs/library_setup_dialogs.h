@@ -105,7 +105,12 @@ class LibraryFilesListDialog : public StringListDialog {
                          const std::string& caption, CCommandDialogs* dialogs);
 
   int OnButton(int id) override;
-  int CheckAll() override;
+  // The string list dialog's check before OK is ConfirmPending here.
+  int CheckAll() override { return ConfirmPending(); }
+  // A typed name not in the list: "Add file name?" (Yes adds it and keeps
+  // the dialog open, No lets OK go on, Cancel keeps it open). 0 lets OK
+  // go on.
+  int ConfirmPending();
 
  private:
   void Browse();
