@@ -20,6 +20,7 @@
 #include "board/model/component.h"
 #include "board/model/drc_rules.h"
 #include "board/model/environment.h"
+#include "board/model/footprint.h"
 #include "board/model/footprint_binding.h"
 #include "board/model/item_texts.h"
 #include "board/model/layer_table.h"
@@ -517,10 +518,14 @@ void PCBEcoLink::CopyDeletedPlacements(PCBEcoBoard* board, CEcoFile* list) {
     const std::int32_t side = old->IsMirrored();
     const double angle = old->GetAngle();
     const std::int32_t fixed = old->IsFlag4() != 0 ? 1 : 0;
+    // The footprint too: one the board chose among the package's keeps.
+    const std::string footprint = old->GetFootprint() != nullptr ? old->GetFootprint()->GetFootprintName() : "";
     for (CPtrDListNode* a = list->mainList.GetHead(); a != nullptr; a = a->next) {
       CEcoItem* addition = ItemAt(a);
       if (addition->kind != kEcoAddComp || addition->GetRef() == nullptr) continue;
-      if (std::strcmp(addition->GetRef(), deletion->GetRef()) == 0) addition->SetPlacement(&x, &y, &side, &angle, &fixed);
+      if (std::strcmp(addition->GetRef(), deletion->GetRef()) != 0) continue;
+      addition->SetPlacement(&x, &y, &side, &angle, &fixed);
+      if (!footprint.empty()) addition->SetFootprint(footprint.c_str());
     }
   }
 }

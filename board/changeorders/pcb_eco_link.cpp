@@ -77,6 +77,9 @@ int PCBEcoLink::WriteStatus(CManagedFile* file) {
 }
 
 char* PCBEcoLink::ReadStatus(CManagedFile* file, char* line, int size, int* error) {
+  // Without a file, a line or somewhere to say how it went nothing is read,
+  // and the record held stays.
+  if (file == nullptr || line == nullptr || error == nullptr) return m_committed->Read(file, line, size, error);
   // The line's record replaces the one held: what it lacks (its level, or
   // everything when it is malformed) reads as 0, not as the last board's.
   *m_committed = PCBFcoStatus();

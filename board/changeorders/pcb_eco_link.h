@@ -79,7 +79,8 @@ class PCBEcoLink {
   int WriteStatus(CManagedFile* file);
   // An "fcostatus" line of the "*Environment" section: the committed
   // record is made empty (all 0) and takes the line's values; answers the
-  // next line (as PCBFcoStatus::Read).
+  // next line (as PCBFcoStatus::Read). Without a file, a line or error the
+  // record stays as it was and the line is answered (*error 1 when given).
   char* ReadStatus(CManagedFile* file, char* line, int size, int* error);
 
   // --- the change-order file last read from the schematic's side

@@ -146,15 +146,38 @@ int ChooseLibraryFile(CCommandDialogs* dialogs, int kind, int titleId, std::stri
 
 // --- entries
 
+namespace {
+
+// Where ch stands outside double quotes in text, past position after: the
+// first such place, or the last with last set; npos when there is none.
+size_t OutsideQuotes(const std::string& text, size_t after, char ch, bool last) {
+  size_t found = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      quoted = !quoted;
+    } else if (text[i] == ch && !quoted && (i > after || after == std::string::npos)) {
+      found = i;
+      if (!last) break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 LibraryEntryParts SplitLibraryEntry(const std::string& entry) {
   LibraryEntryParts parts;
   CTokenizer pieces(entry.c_str(), " \t[]", 1, "\"");
   if (pieces.GetCount() == 0) return parts;
   parts.name = static_cast<const char*>(pieces.GetTokenText(0));
-  const size_t open = entry.find('[', pieces.GetTokenStart(0) + 1);
+  // Brackets and commas count outside double quotes only: the dialog
+  // writes the name and each extension in quotes, so one typed into them
+  // stays in them when read back.
+  const size_t open = OutsideQuotes(entry, static_cast<size_t>(pieces.GetTokenStart(0)), '[', false);
   if (open == std::string::npos || pieces.GetCount() < 2) return parts;
   const std::string bracket = entry.substr(open + 1);
-  const size_t comma = bracket.rfind(',');
+  const size_t comma = OutsideQuotes(bracket, std::string::npos, ',', true);
   CTokenizer symbol(bracket.substr(0, comma).c_str(), " \t]", 1, "\"");
   if (symbol.GetCount() > 0) parts.symbol = static_cast<const char*>(symbol.GetTokenText(0));
   if (comma != std::string::npos) {
@@ -401,7 +424,7 @@ void LibraryFilesListDialog::Browse() {
   if (ChooseLibraryFile(m_dialogs, m_kind, m_titleId, &path)) SetItemText(kTextId, path.c_str());
 }
 
-int LibraryFilesListDialog::CheckAll() {
+int LibraryFilesListDialog::ConfirmPending() {
   char text[kFieldRoom] = "";
   const std::string typed = GetItemText(kTextId, text, sizeof text) != nullptr ? text : "";
   if (typed.empty()) return 0;

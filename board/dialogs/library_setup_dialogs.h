@@ -22,8 +22,8 @@ inline constexpr char kLibraryFilesListTemplate[] = "DLGFILESLIST";
 
 // The pieces of a package library entry ("name  [.slb,.plb]"): split at
 // blanks, tabs, "[" and "]" with double quotes grouping (and dropped); the
-// first piece is the name, the bracket part splits at its last comma into
-// the symbol and the package extension (a bracket part without a comma is
+// first piece is the name, the bracket part splits at its last comma
+// outside double quotes into the symbol and the package extension (a bracket part without a comma is
 // the symbol extension alone).
 struct LibraryEntryParts {
   std::string name;
@@ -105,7 +105,12 @@ class LibraryFilesListDialog : public StringListDialog {
                          const std::string& caption, CCommandDialogs* dialogs);
 
   int OnButton(int id) override;
-  int CheckAll() override;
+  // The string list dialog's check before OK is ConfirmPending here.
+  int CheckAll() override { return ConfirmPending(); }
+  // A typed name not in the list: "Add file name?" (Yes adds it and keeps
+  // the dialog open, No lets OK go on, Cancel keeps it open). 0 lets OK
+  // go on.
+  int ConfirmPending();
 
  private:
   void Browse();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,21 @@ void ReplayFuzzCorpus(const char* corpusDir, std::size_t minInputs, FuzzEntry en
     SCOPED_TRACE(path.filename().string());
     EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
   }
+}
+
+std::vector<std::string> FuzzInputValues(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> values;
+  for (std::size_t at = 0; at <= bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string value = bytes.substr(at, end - at);
+    value.resize(std::strlen(value.c_str()));
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    values.push_back(std::move(value));
+    at = end + 1;
+  }
+  return values;
 }
 
 }  // namespace kstv::testing

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kstv::testing {
 
@@ -16,5 +18,9 @@ using FuzzEntry = int (*)(const std::uint8_t* data, std::size_t size);
 // entry, as GoogleTest expectations naming the file; fails when the folder
 // holds fewer than minInputs files (a lost corpus must not pass unnoticed).
 void ReplayFuzzCorpus(const char* corpusDir, std::size_t minInputs, FuzzEntry entry);
+
+// Each line of a fuzz input as a value of an ini key can be: cut at its
+// first NUL, without its line end (a "\r" before the "\n" dropped too).
+std::vector<std::string> FuzzInputValues(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kstv::testing

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,29 @@ inline std::string RegistrationLine(const std::string& log, int waitMs) {
       },
       waitMs);
   return line;
+}
+
+// The texts of the messages of command a peer's log holds ("RECV
+// <command> <capacity> <length> <text>" entries, each text cut by its
+// length: texts of several lines come back whole), in arrival order.
+inline std::vector<std::string> ReceivedTexts(const std::string& log, int command) {
+  std::ifstream in(log, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> out;
+  for (std::size_t at = 0; (at = bytes.find("RECV ", at)) != std::string::npos;) {
+    if (at != 0 && bytes[at - 1] != '\n') {
+      at += 5;
+      continue;
+    }
+    int got = 0, capacity = 0, used = 0;
+    std::size_t length = 0;
+    if (std::sscanf(bytes.c_str() + at, "RECV %d %d %zu %n", &got, &capacity, &length, &used) < 3) break;
+    const std::size_t start = at + static_cast<std::size_t>(used);
+    if (start + length > bytes.size()) break;
+    if (got == command) out.push_back(bytes.substr(start, length));
+    at = start + length;
+  }
+  return out;
 }
 
 class HubPeerTest : public ::testing::Test {

@@ -264,6 +264,11 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
       {"std", ".slb", "", "\"std\"  [\".slb\"]"},
       {"std", "", ".plb", "\"std\"  [,\".plb\"]"},
       {"std", "", "", "std"},
+      // A bracket typed into the name and a comma typed into an extension
+      // stay inside their quotes.
+      {"a [b", ".slb", ".plb", "\"a [b\"  [\".slb\",\".plb\"]"},
+      {"std", ".s,x", ".plb", "\"std\"  [\".s,x\",\".plb\"]"},
+      {"std", ".s,", "", "\"std\"  [\".s,\"]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -7,6 +7,7 @@
 
 #include "board/model/library_lists.h"
 #include "common/settings.h"
+#include "platform/testing/fuzz_corpus.h"
 
 namespace part_libs_entry_fuzz {
 
@@ -27,18 +28,11 @@ int CheckOne(const std::string& entry) {
 
 int PartLibsEntryFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (std::size_t at = 0; at <= bytes.size();) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string entry = bytes.substr(at, end - at);
-    // An ini value: no NUL, no line end, at most a setting's length.
-    entry = entry.substr(0, std::strlen(entry.c_str()));
-    if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+  for (std::string entry : kstv::testing::FuzzInputValues(data, size)) {
+    // An ini value: at most a setting's length.
     if (entry.size() > static_cast<std::size_t>(CStringSetting::kMaxLength))
       entry.resize(static_cast<std::size_t>(CStringSetting::kMaxLength));
     if (part_libs_entry_fuzz::CheckOne(entry) != 0) return 1;
-    at = end + 1;
   }
   return 0;
 }

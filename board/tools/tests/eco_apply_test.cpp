@@ -37,6 +37,8 @@
 #include "board/render/window_canvas.h"
 #include "board/tools/eco_board_context.h"
 #include "board/tools/eco_review.h"
+#include "board/tools/tests/eco_sequence_fuzz.h"
+#include "board/tools/tests/support/eco_test_board.h"
 #include "common/command_dialogs.h"
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
@@ -49,139 +51,7 @@
 
 namespace eco_apply_test {
 
-std::string ExampleText() {
-  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/two-layer.tza", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Replaced(std::string text, const std::string& what, const std::string& with) {
-  const std::size_t at = text.find(what);
-  EXPECT_NE(at, std::string::npos) << what;
-  if (at != std::string::npos) text.replace(at, what.size(), with);
-  return text;
-}
-
-std::string FixtureText() {
-  std::string text = ExampleText();
-  const std::size_t from = text.find("*net IN\n");
-  text.erase(from, text.find("*net OUT\n") - from);
-  text = Replaced(text, "*component RES R0805 R2 1.5 0.5 0 Component NONE\n",
-                  "*component RES R0805 R2 1.5 0.5 0 Component NONE\n@attribute VALUE=1k\n");
-  text = Replaced(text, "*net GND\n", "*net GND\n@attribute CLASS=POWER\n");
-  // A second footprint the package allows: R1206, its pins 0.06 off the
-  // origin.
-  text = Replaced(text, "*package RES\n",
-                  "*footprint R1206 2 SMT\n@refdes 4\n@comptype 8\n@graphics\n@pins\n"
-                  "pin 1 -0.06 0 0 SMD smtTop\npin 2 0.06 0 0 SMD smtTop\n*package RES\n");
-  text = Replaced(text, "p P2 2\n", "p P2 2\nt R1206\ng RES\np P1 1\np P2 2\n");
-  return text;
-}
-
-// The messages the board's reporter sends, as their texts.
-class KeptMessages : public CMessageViewerClient {
- public:
-  KeptMessages() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
-    SetDesign("b.tza", nullptr, FALSE);
-    texts.clear();
-  }
-  ~KeptMessages() override { BoardDiagReporter().SetViewerClient(m_previous); }
-  int SendRecord(const char* record) override {
-    const std::string text(record);
-    const std::size_t at = text.find("TXT~=");
-    if (at != std::string::npos) texts.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
-    return 1;
-  }
-  std::vector<std::string> texts;
-
- private:
-  CMessageViewerClient* m_previous;
-};
-
-// A window without a screen: what the commands show in its status line.
-class StatusWindow : public PCBToolHost {
- public:
-  void SetStatusText(const char* text) override {
-    if (text != nullptr && *text != '\0') shown.push_back(text);
-  }
-  CCommandDialogs* GetDialogs() override { return nullptr; }
-  void SetCursor(int) override {}
-  void RedrawBoard() override {}
-  void UpdateTitle() override {}
-  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
-  HWND GetCanvasWindow() override { return nullptr; }
-  void HideTrack() override {}
-  void RedrawTrack() override {}
-  std::vector<std::string> shown;
-};
-
-// One board read from the fixture on the canvas of a window without a
-// screen, and the link that applies orders to it.
-class Board {
- public:
-  explicit Board(kstv::testing::TestDir& dir, const std::string& text = FixtureText()) : m_dir(dir) {
-    dir.write("work/in.tza", text);
-    ctx.design = &design;
-    ctx.layers = design.GetLayerTable();
-    {
-      CManagedFile in(CPathName(dir.win("work/in.tza").c_str()), "rb");
-      EXPECT_EQ(design.ReadBoardFile(&ctx, &in), 0);
-    }
-    ctx.layers = design.GetLayerTable();
-    canvas = std::make_unique<PCBWindowCanvas>(&design, &window);
-    canvas->layerTable = design.GetLayerTable();
-    canvas->RebuildItems();
-    ctx.canvas = canvas.get();
-    context = std::make_unique<PCBEcoBoardContext>(canvas.get());
-    // The board's settings give the lengths the commands write.
-    m_previous = PCBEnvironment::SetCurrent(&design.GetEnvironment());
-  }
-  ~Board() { PCBEnvironment::SetCurrent(m_previous); }
-  // The board as saved, without carriage returns.
-  std::string Text() {
-    m_dir.write("work/out.tza", "");
-    {
-      CManagedFile out(CPathName(m_dir.win("work/out.tza").c_str()), "wb");
-      EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
-    }
-    std::string text;
-    for (char ch : m_dir.read("work/out.tza"))
-      if (ch != '\r') text += ch;
-    return text;
-  }
-
-  PCBDesign design;
-  StatusWindow window;
-  PCBItemContext ctx;
-  std::unique_ptr<PCBWindowCanvas> canvas;
-  std::unique_ptr<PCBEcoBoardContext> context;
-  PCBEcoLink link{&design};
-
- private:
-  kstv::testing::TestDir& m_dir;
-  PCBEnvironment* m_previous = nullptr;
-};
-
-// Records made through the kinds' setters.
-template <class Kind>
-std::unique_ptr<CEcoItem> Record(std::vector<std::pair<int (*)(CEcoItem*, const char*), const char*>> fields,
-                                 std::uint32_t stamp = 7) {
-  auto item = std::make_unique<Kind>();
-  item->stamp = stamp;
-  for (auto& [set, text] : fields) set(item.get(), text);
-  return item;
-}
-int Ref(CEcoItem* i, const char* t) { return i->SetRef(t, i->stamp); }
-int NewRef(CEcoItem* i, const char* t) { return i->SetNewRef(t); }
-int Net(CEcoItem* i, const char* t) { return i->SetNet(t); }
-int NewNet(CEcoItem* i, const char* t) { return i->SetNewNet(t); }
-int Pin(CEcoItem* i, const char* t) { return i->SetPin(t); }
-int Pin2(CEcoItem* i, const char* t) { return i->SetPin2(t); }
-int Type(CEcoItem* i, const char* t) { return i->SetPartType(t); }
-int Package(CEcoItem* i, const char* t) { return i->SetFootprint(t); }
-int Name(CEcoItem* i, const char* t) { return i->SetAttrName(t); }
-int Value(CEcoItem* i, const char* t) { return i->SetAttrValue(t); }
+using namespace eco_test_board;
 
 class EcoApply : public ::testing::Test {
  protected:
@@ -587,11 +457,11 @@ TEST_F(EcoApply, AFileWithoutChangesWritesNoReportButTakesTheStatus) {
 
 // The schematic's reduction keeps deletions of parts and of pins together
 // in file order, so a pin deletion may stand between two part deletions:
-// both parts added again keep their places, turns and sides (R3 is put on
-// the bottom side here).
+// both parts added again keep their places, turns, sides and footprints
+// (R3 is put on the bottom side here, with its package's other footprint).
 TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
   Board board(dir, Replaced(FixtureText(), "*component RES R0805 R3 1.5 1.5 90 Component NONE\n",
-                            "*component RES R0805 R3 1.5 1.5 90 Solder NONE\n"));
+                            "*component RES R1206 R3 1.5 1.5 90 Solder NONE\n"));
   CEcoFileReader file;
   file.mainList.AddTail(Record<CEcoDelComp>({{Ref, "R2"}}).release());
   file.mainList.AddTail(Record<CEcoDelPinFromNet>({{Net, "GND"}, {Ref, "R1"}, {Pin, "1"}}).release());
@@ -605,9 +475,10 @@ TEST_F(EcoApply, EveryDeletedPartAddedAgainKeepsItsPlace) {
   EXPECT_TRUE(messages.texts.empty());
   const std::string after = board.Text();
   // The fixture's places: R2 at (1.5, 0.5) on top, R3 at (1.5, 1.5)
-  // turned 90 on the bottom.
+  // turned 90 on the bottom, with R1206, the package's other footprint,
+  // which it keeps over the R0805 its addition names.
   EXPECT_NE(after.find("*component RES R0805 R2 1.5 0.5 0 Component"), std::string::npos) << after;
-  EXPECT_NE(after.find("*component RES R0805 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
+  EXPECT_NE(after.find("*component RES R1206 R3 1.5 1.5 90 Solder"), std::string::npos) << after;
 }
 
 // The status line counts every record, the two pin records an "*addnet"
@@ -816,49 +687,20 @@ TEST_F(EcoApply, ADiscardedRecordIsNotAppliedAndIsReported) {
                 "automatic changes.\n\n");
 }
 
-// Random record sequences on the small board: every pass ends, and each
-// record but group headers and synchronized marks ends on exactly one of
-// the automatic and invalid lists, once.
+// Random record sequences on the small board, made from a fixed seed and
+// run through the fuzz entry of the pass: every pass ends, and each record
+// but group headers and synchronized marks ends on exactly one of the
+// automatic and invalid lists, once.
 TEST_F(EcoApply, RandomSequencesFileEachRecordOnceAndEnd) {
   std::uint32_t seed = 12345;
-  auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
-  const char* refs[] = {"R1", "R2", "R3", "R9"};
-  const char* nets[] = {"OUT", "GND", "SIG"};
-  const char* pins[] = {"1", "2"};
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE(round);
-    kstv::testing::TestDir here;
-    Board board(here);
-    CEcoFileReader file;
-    std::vector<CEcoItem*> listed;
-    for (int i = 0; i < 10; ++i) {
-      const char* ref = refs[next(4)];
-      const char* net = nets[next(3)];
-      std::unique_ptr<CEcoItem> item;
-      switch (next(8)) {
-        case 0: item = Record<CEcoDelComp>({{Ref, ref}}); break;
-        case 1: item = Record<CEcoAddComp>({{Type, "RES"}, {Package, "R0805"}, {Ref, ref}}); break;
-        case 2: item = Record<CEcoRefRename>({{Ref, ref}, {NewRef, refs[next(4)]}}); break;
-        case 3: item = Record<CEcoAddNet>({{Net, net}}); break;
-        case 4: item = Record<CEcoAddPinToNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
-        case 5: item = Record<CEcoDelPinFromNet>({{Net, net}, {Ref, ref}, {Pin, pins[next(2)]}}); break;
-        case 6: item = std::make_unique<CEcoGroupHeader>(); break;
-        default: item = std::make_unique<CEcoSynchronized>(); break;
-      }
-      if (item->kind != kEcoGroupHeader && item->kind != kEcoSynchronized) listed.push_back(item.get());
-      file.mainList.AddTail(item.release());
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 30; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes.push_back(static_cast<std::uint8_t>(seed >> 16));
     }
-    KeptMessages messages;
-    board.link.ApplyChangeFile(board.context.get(), &file, nullptr, 0, kNow);
-    std::vector<CEcoItem*> filed;
-    for (CPtrDList* list : {&file.automaticList, &file.invalidList})
-      for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) filed.push_back(static_cast<CEcoItem*>(n->data));
-    std::sort(listed.begin(), listed.end());
-    std::sort(filed.begin(), filed.end());
-    EXPECT_EQ(filed, listed);
+    EXPECT_EQ(EcoSequenceFuzzOne(bytes.data(), bytes.size()), 0);
   }
 }
 
