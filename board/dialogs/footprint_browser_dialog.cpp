@@ -185,6 +185,16 @@ int PcbFootprintBrowserDialog::OnCommand(int id, WPARAM wParam) {
     }
     return 0;
   }
+  // A technology picked reads the typed filters too and starts the choice
+  // afresh over what they leave.
+  if (id == kTechnologyBox) {
+    if (code == CBN_CLOSEUP || code == CBN_SELCHANGE) {
+      ReadFilters();
+      ClearName();
+      Filter();
+    }
+    return 0;
+  }
   if (id == IDCANCEL || id == kAdvancedCancelId) return Finish(IDCANCEL);
   if (id == IDOK || id == kAdvancedOkId) return Ok();
   if (id == kAdvancedHelpId) {

@@ -240,6 +240,34 @@ TEST_F(FootprintBrowserTest, OkRefusesWhatItCannotHandOverAndFiltersAPattern) {
   EXPECT_EQ(browser->SelectedLibrary(), path_);
 }
 
+// A technology picked applies the pin filter typed beside it as well and
+// clears the name: SMT with "0" typed leaves MARK; THRU with "ALL" the
+// three through-hole footprints.
+TEST_F(FootprintBrowserTest, ATechnologyPickedFiltersWithThePinsTypedAndClearsTheName) {
+  const struct {
+    int technology;  // line of 801: ALL, SMT, THRU
+    const char* pins;
+    Lines shown;
+  } cases[] = {{1, "0", {"MARK"}}, {2, "ALL", {"AXIAL", "DIP14", "DIP4"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pins);
+    Lines shown;
+    std::string name = "(unread)";
+    td::QueueDialogScript([&](HWND h) {
+      SetDlgItemText(h, D::kPinFilter, c.pins);
+      SendDlgItemMessage(h, D::kTechnologyBox, CB_SETCURSEL, c.technology, 0);
+      SendMessage(h, WM_COMMAND, MAKEWPARAM(D::kTechnologyBox, CBN_CLOSEUP), 0);
+      shown = Shown(h);
+      name = Field(h, D::kNameField);
+      PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    auto browser = Browser();
+    EXPECT_EQ(browser->DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(name, "");
+  }
+}
+
 // Statistics reports the loaded footprint; with none (a filter that leaves
 // nothing) it asks for a selection first.
 TEST_F(FootprintBrowserTest, StatisticsNeedAFootprint) {
