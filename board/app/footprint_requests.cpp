@@ -113,8 +113,12 @@ void PCBFootprintRequests::FixFootprint(const char* text) {
     PCBFootprintProblemCommand command(canvas, resolved, name, 0);
     core->StartTool(&command);
     // A footprint to be created is drawn in the footprint editor of its
-    // library, brought forward.
-    if (command.create != 0 && !command.createLibrary.empty()) ActivateFootprintView(command.createLibrary.c_str());
+    // library, brought forward with the new footprint of that name under
+    // edit; a library that is no footprint library's file is only brought
+    // forward.
+    if (command.create != 0 && !command.createLibrary.empty() &&
+        EditFootprint(command.createLibrary.c_str(), command.createName.c_str()) < 0)
+      ActivateFootprintView(command.createLibrary.c_str());
   }
   design->ResumeAutoChecks(saved);
 }

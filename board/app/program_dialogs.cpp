@@ -6,6 +6,7 @@
 #include "board/commands/edit_commands.h"
 #include "board/commands/find_commands.h"
 #include "board/commands/footprint_library_commands.h"
+#include "board/commands/footprint_reports_command.h"
 #include "board/commands/layer_commands.h"
 #include "board/commands/library_import_record.h"
 #include "board/commands/move_commands.h"
@@ -20,6 +21,7 @@
 #include "board/dialogs/drill_dialogs.h"
 #include "board/dialogs/dxf_dialogs.h"
 #include "board/dialogs/find_dialog.h"
+#include "board/dialogs/footprint_browser_dialog.h"
 #include "board/commands/footprint_problem_command.h"
 #include "board/dialogs/footprint_problem_dialogs.h"
 #include "board/dialogs/footprint_library_dialogs.h"
@@ -49,6 +51,8 @@
 #include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
+#include "board/model/footprint_binding.h"
+#include "board/model/fp_library.h"
 #include "board/model/footprint_save.h"
 #include "board/model/pcb_design.h"
 #include "board/model/jobs.h"
@@ -82,7 +86,6 @@ const struct {
   const char* caption;
 } kDialogCaptions[] = {
     {"DLGPKG", "Package Definition"},
-    {"DLG_PCB_FP_BROWSER", "Footprint Browser"},
 };
 
 // The program's main window, which owns every dialog the commands ask for.
@@ -128,6 +131,14 @@ class AutorouteWaitDialog : public PCBDialog {
  private:
   PCBAutorouteWaitRecord* m_record;
 };
+
+// The Statistics buttons of the footprint dialogs: the statistics of a
+// footprint written beside the board drawn on canvas and shown in the text
+// editor.
+PcbFootprintBrowserDialog::StatisticsReport StatisticsOn(PCBCanvas* canvas) {
+  auto* window = dynamic_cast<PCBWindowCanvas*>(canvas);
+  return [window](PCBFootprint* footprint) { PCBFootprintReportsCommand::WriteOneFootprintReport(footprint, window); };
+}
 
 PCBProgramDialogs& ProgramDialogs() {
   static PCBProgramDialogs dialogs;
@@ -193,7 +204,7 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
       }
       if (own != nullptr && std::strcmp(templateName, own) == 0) {
         FootprintProblemDialog dialog(problem->design, problem->ctx, problem->kind, problem->name, problem->components,
-                                      &ProgramDialogs());
+                                      &ProgramDialogs(), StatisticsOn(problem->ctx != nullptr ? problem->ctx->canvas : nullptr));
         const int answer = dialog.DoModal(DialogOwner());
         if (answer == PCBFootprintProblemRecord::kCreate) {
           problem->createName = dialog.NewFootprintName();
@@ -201,6 +212,28 @@ int PCBProgramDialogs::RunDialog(const char* templateName, CDialogRecord* record
         }
         return answer;
       }
+    }
+  // The board's footprint browser: over the record's library alone when it
+  // names one (the footprint window's Get), else over the board's
+  // footprint libraries.
+  if (templateName && std::strcmp(templateName, CFootprintBrowserRecord::kTemplate) == 0)
+    if (auto* browse = dynamic_cast<CFootprintBrowserRecord*>(record)) {
+      FPLibraryList alone;
+      CFootprintLibraryList* libraries = nullptr;
+      if (browse->library != nullptr) {
+        alone.libraries.AddTail(browse->library);
+        alone.loaded = 1;
+        libraries = &alone;
+      } else if (browse->design != nullptr) {
+        libraries = browse->design->GetComponentSources().footprintLibraries;
+      }
+      PcbFootprintBrowserDialog dialog(browse->design, libraries, StatisticsOn(browse->canvas));
+      const int answer = dialog.DoModal(DialogOwner());
+      if (answer == IDOK && dialog.SelectedFootprint() != nullptr) {
+        browse->name = dialog.GetName();
+        return IDOK;
+      }
+      return IDCANCEL;
     }
   if (templateName && std::strcmp(templateName, kFootprintReportsTemplate) == 0)
     if (auto* choices = dynamic_cast<FootprintReportChoices*>(record)) {

@@ -183,6 +183,8 @@ void PCBFootprintGetCommand::Execute() {
   if (name.empty()) {
     CFootprintBrowserRecord record;
     record.library = library;
+    record.design = design;
+    record.canvas = GetCanvas();
     CCommandDialogs* dialogs = Dialogs();
     if (dialogs == nullptr || dialogs->RunDialog(CFootprintBrowserRecord::kTemplate, &record) != 1) return;
     name = record.name;

@@ -35,11 +35,15 @@ inline constexpr int kFPLibCannotOpen = 805;  // "Cannot open file: "
 inline constexpr int kFPLibInvalidFormat = 1021;  // "Invalid format: "
 inline constexpr int kFPLibPartNotFound = 1043;  // "Part not found"
 
-// "Footprint Browser" ("DLG_PCB_FP_BROWSER"): the footprints of library;
-// 1 for OK with the chosen name.
+// "Footprint Browser" ("DLG_PCB_FP_BROWSER"): the footprints of library
+// (null: of the design's footprint libraries), read for design, whose
+// footprint statistics are written beside the board on canvas; 1 for OK
+// with the chosen name.
 struct CFootprintBrowserRecord : CDialogRecord {
   static constexpr const char* kTemplate = "DLG_PCB_FP_BROWSER";
   CLibraryFile* library = nullptr;
+  class PCBDesign* design = nullptr;
+  class PCBCanvas* canvas = nullptr;
   std::string name;
 };
 

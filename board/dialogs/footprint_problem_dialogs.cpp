@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <sstream>
 
 #include "board/dialogs/new_footprint_dialog.h"
 #include "board/model/board_settings.h"
 #include "board/model/footprint.h"
+#include "board/model/footprint_binding.h"
 #include "board/model/item_texts.h"
 #include "board/model/pcb_design.h"
 #include "common/msgbox.h"
@@ -100,8 +102,12 @@ int FootprintProblemBase::NextOrClose(int id) {
 FootprintProblemDialog::FootprintProblemDialog(PCBDesign* design, PCBItemContext* ctx, int kind,
                                                const std::string& package,
                                                const std::vector<std::string>& components,
-                                               CCommandDialogs* dialogs)
-    : FootprintProblemBase(design, ctx, package, components), m_kind(kind), m_dialogs(dialogs) {
+                                               CCommandDialogs* dialogs,
+                                               PcbFootprintBrowserDialog::StatisticsReport statistics)
+    : FootprintProblemBase(design, ctx, package, components),
+      m_kind(kind),
+      m_dialogs(dialogs),
+      m_statistics(std::move(statistics)) {
   static const char* const kTemplates[3] = {"DLG_FIX_FP_ERROR1", "DLG_FIX_FP_ERROR2", "DLG_FIX_FP_ERROR3"};
   const int index = kind >= 1 && kind <= 3 ? kind - 1 : 0;
   SetTemplate(kTemplates[index]);
@@ -117,7 +123,28 @@ int FootprintProblemDialog::OnInitDialog() {
 int FootprintProblemDialog::OnButton(int id) {
   if (id == kAcceptId && m_kind == 1) return Accept();
   if (id == kCreateId) return Create();
+  if (id == kBrowseId) return Browse();
+  if (id == kStatisticsId) {
+    Statistics();
+    return 0;
+  }
   return NextOrClose(id);
+}
+
+int FootprintProblemDialog::Browse() {
+  if (m_design == nullptr) return 0;
+  PcbFootprintBrowserDialog browser(m_design, m_design->GetComponentSources().footprintLibraries, m_statistics);
+  if (browser.DoModalOver(this) != IDOK || browser.SelectedFootprint() == nullptr) return 0;
+  // A refused replacement has said why; the problem is still there.
+  if (!m_design->ReplaceFootprintOfComponents(m_ctx, m_components, browser.SelectedFootprint(), nullptr)) return 0;
+  AfterFix();
+  return Finish(IDOK);
+}
+
+void FootprintProblemDialog::Statistics() {
+  if (m_design == nullptr || m_package.empty() || !m_statistics) return;
+  int error = 0;
+  if (PCBFootprint* footprint = m_design->LoadLibraryFootprint(m_package.c_str(), &error)) m_statistics(footprint);
 }
 
 int FootprintProblemDialog::Accept() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/dialogs/footprint_browser_dialog.h"
 #include "board/dialogs/pcb_dialog.h"
 
 class CCommandDialogs;
@@ -25,6 +26,8 @@ class FootprintProblemBase : public PCBDialog {
   static constexpr int kAcceptId = 502;
   static constexpr int kNextId = 506;
   static constexpr int kCreateId = 504;
+  static constexpr int kBrowseId = 505;
+  static constexpr int kStatisticsId = 507;
   static constexpr int kAlternatesId = 801;
 
   FootprintProblemBase(PCBDesign* design, PCBItemContext* ctx, const std::string& package,
@@ -65,9 +68,12 @@ class FootprintProblemDialog : public FootprintProblemBase {
   // The help topics of kinds 1, 2 and 3.
   static constexpr int kHelpIds[3] = {4193, 4194, 4195};
 
-  // dialogs: where the new footprint name dialog's Browse picks a library.
+  // dialogs: where the new footprint name dialog's Browse picks a library;
+  // statistics: the board's footprint statistics report (Statistics, and
+  // the browser's).
   FootprintProblemDialog(PCBDesign* design, PCBItemContext* ctx, int kind, const std::string& package,
-                         const std::vector<std::string>& components, CCommandDialogs* dialogs = nullptr);
+                         const std::vector<std::string>& components, CCommandDialogs* dialogs = nullptr,
+                         PcbFootprintBrowserDialog::StatisticsReport statistics = {});
 
   int OnInitDialog() override;
   int OnButton(int id) override;
@@ -79,9 +85,14 @@ class FootprintProblemDialog : public FootprintProblemBase {
 
  private:
   int Accept();
+  // The footprint chosen in the board's browser put on the components.
+  int Browse();
   int Create();
+  // The statistics of the libraries' footprint of the package's name.
+  void Statistics();
   int m_kind;
   CCommandDialogs* m_dialogs;
+  PcbFootprintBrowserDialog::StatisticsReport m_statistics;
   std::string m_newName;
   std::string m_newLibrary;
 };

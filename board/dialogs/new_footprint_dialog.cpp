@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "board/model/item_texts.h"
 #include "board/model/library_order.h"
 #include "board/model/no_board_window.h"
 #include "board/model/token_reader.h"
@@ -11,6 +12,9 @@
 #include "schematic/libfiles/library_list.h"
 
 namespace {
+
+// "Cannot have an empty footprint name." (footprint_browser_dialog.kres)
+constexpr unsigned kEmptyFootprintName = 31792;
 
 // Room of a field's text.
 constexpr int kFieldRoom = 1024;
@@ -87,7 +91,7 @@ int NewFootprintDialog::Accept() {
   char text[kFieldRoom] = "";
   const std::string name = FirstWord(GetItemText(kNameId, text, sizeof text) != nullptr ? text : "");
   if (name.empty()) {
-    MsgBoxInfo(nullptr, "Cannot have an empty footprint name.", m_hWnd);
+    MsgBoxInfo(nullptr, StringTableText(kEmptyFootprintName, 128).c_str(), m_hWnd);
     return 0;
   }
   text[0] = '\0';

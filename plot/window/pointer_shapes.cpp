@@ -89,3 +89,8 @@ int SetPointerShape(int index) {
   CursorShapeTable* table = CursorShapeTable::Instance();
   return table ? table->Set(index) : 0;
 }
+
+void PutPointerShapeBack(int previous) {
+  if (CursorShapeTable* table = CursorShapeTable::Instance(); table && !table->IsPointerShown()) table->Show();
+  SetPointerShape(previous);
+}

@@ -76,3 +76,19 @@ class CursorShapeTable {
 
 // Set through the live table: the previous index, 0 when there is none.
 int SetPointerShape(int index);
+// The end of an hourglass: a pointer left hidden is shown again and the
+// shape previous (as SetPointerShape answered it) comes back.
+void PutPointerShapeBack(int previous);
+
+// Shows the hourglass for the life of the object, then puts back the shape
+// that was in force and shows the pointer again if it was left hidden.
+class CWaitShape {
+ public:
+  CWaitShape() : m_previous(SetPointerShape(kPointerWait)) {}
+  ~CWaitShape() { PutPointerShapeBack(m_previous); }
+  CWaitShape(const CWaitShape&) = delete;
+  CWaitShape& operator=(const CWaitShape&) = delete;
+
+ private:
+  int m_previous;
+};

@@ -11,9 +11,9 @@
 #include "common/vlist.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
+#include "plot/window/pointer_shapes.h"
 #include "schematic/libfiles/footprint_list.h"
 #include "schematic/libfiles/lib_index.h"
-#include "schematic/render/cursor_set.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int CFootprintBrowserDlg::OnInitDialog() {
   return 0;
 }
 
-void CFootprintBrowserDlg::Filter() {
+int CFootprintBrowserDlg::Filter() {
   CWaitShape wait;
   const std::string pins = Field(kPinFilter);
   const bool anyPins = pins.empty() || strcasecmp(pins.c_str(), "ALL") == 0;
@@ -97,6 +97,7 @@ void CFootprintBrowserDlg::Filter() {
     if (items[i].flag) m_shown.push_back(DlgListEntry{items[i].name, i, 1});
   CVListItem(m_hWnd, kList).LoadStrings(m_shown.data(), static_cast<int>(m_shown.size()), 0);
   ShowStatus();
+  return static_cast<int>(m_shown.size());
 }
 
 void CFootprintBrowserDlg::ShowStatus() {
@@ -172,22 +173,27 @@ int CFootprintBrowserDlg::OnCommand(int id, WPARAM wParam) {
   return -1;
 }
 
+bool CFootprintBrowserDlg::ReadFilters() {
+  bool changed = false;
+  const std::string typed = Field(kNameField);
+  // A pattern is never an answer: it filters.
+  if (HasWildcards(typed.c_str())) {
+    m_pattern = typed;
+    changed = true;
+  }
+  const std::string pins = Field(kPinFilter);
+  if (strcasecmp(pins.c_str(), m_lastPins.c_str()) != 0) {
+    m_lastPins = pins;
+    changed = true;
+  }
+  return changed;
+}
+
 int CFootprintBrowserDlg::OnButton(int id) {
   switch (id) {
     case IDOK: {
-      bool changed = false;
       const std::string typed = Field(kNameField);
-      // A pattern is never an answer: it filters.
-      if (HasWildcards(typed.c_str())) {
-        m_pattern = typed;
-        changed = true;
-      }
-      const std::string pins = Field(kPinFilter);
-      if (strcasecmp(pins.c_str(), m_lastPins.c_str()) != 0) {
-        m_lastPins = pins;
-        changed = true;
-      }
-      if (changed) {
+      if (ReadFilters()) {
         ClearName();
         Filter();
         ShowName();

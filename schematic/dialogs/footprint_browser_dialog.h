@@ -1,6 +1,8 @@
 // The footprint browser ("DLGFPBROWSER"): picks a board footprint name out
 // of the footprint libraries the editor knows, filtered by a wildcard name
-// pattern, the pin count, the technology and the libraries chosen.
+// pattern, the pin count, the technology and the libraries chosen. The
+// board editor's browser (board/dialogs/footprint_browser_dialog.h) builds
+// on it, so it sits in the package dialogs both editors link.
 #pragma once
 
 #include <string>
@@ -34,8 +36,12 @@ class CFootprintBrowserDlg : public CSchDialog {
   // After OK: the footprint name chosen.
   const std::string& GetName() const { return m_name; }
 
- private:
-  void Filter();
+ protected:
+  // A wildcard text in the name field becomes the pattern, a pin field
+  // that differs (ignoring case) the pin filter: whether either changed.
+  bool ReadFilters();
+  // The list shows the footprints that pass the filters: how many.
+  int Filter();
   void ShowName();
   void ShowTechnology();
   void ShowStatus();

@@ -13,19 +13,6 @@ int CCursorSet::GetShape() {
 
 namespace {
 
-// The end of an hourglass: a pointer left hidden is shown again and the
-// shape before comes back.
-void PutShapeBack(int previous) {
-  if (CursorShapeTable* table = CursorShapeTable::Instance(); table && !table->IsPointerShown()) table->Show();
-  CCursorSet::SetShape(previous);
-}
-
-}  // namespace
-
-CWaitShape::~CWaitShape() { PutShapeBack(m_previous); }
-
-namespace {
-
 class CCursorSetBusyIndicator : public IBusyIndicator {
  public:
   std::intptr_t Begin(BusyPointer pointer) override {
@@ -46,7 +33,7 @@ class CCursorSetBusyIndicator : public IBusyIndicator {
       return;
     }
     if (pointer == BusyPointer::kHourglassUnlessShown && token == kAlreadyShown) return;
-    PutShapeBack(static_cast<int>(token));
+    PutPointerShapeBack(static_cast<int>(token));
   }
 
  private:

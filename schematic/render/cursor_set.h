@@ -42,19 +42,6 @@ class CCursorSet : public CursorShapeTable {
   bool IsShown() const { return IsPointerShown(); }
 };
 
-// Shows the hourglass for the life of the object, then puts back the shape
-// that was in force and shows the pointer again if it was left hidden.
-class CWaitShape {
- public:
-  CWaitShape() : m_previous(CCursorSet::SetShape(CURSOR_HOURGLASS)) {}
-  ~CWaitShape();
-  CWaitShape(const CWaitShape&) = delete;
-  CWaitShape& operator=(const CWaitShape&) = delete;
-
- private:
-  int m_previous;
-};
-
 // The model's busy pointer (schematic/objects/busy_indicator.h) on the
 // cursor set and the platform's cursor: the hourglass as CWaitShape shows
 // it (unless already shown, for kHourglassUnlessShown: then End leaves it),

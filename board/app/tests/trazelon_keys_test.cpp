@@ -34,6 +34,7 @@
 #include "board/model/net_rules.h"
 #include "board/model/footprint_save.h"
 #include "board/model/fp_library.h"
+#include "common/pathname.h"
 #include "board/commands/settings_commands.h"
 #include "board/commands/style_commands.h"
 #include "board/commands/tool_event_mask.h"
@@ -896,7 +897,6 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     const char* caption;
   } cases[] = {
       {CPackageDefinitionRecord::kTemplate, "Package Definition"},
-      {CFootprintBrowserRecord::kTemplate, "Footprint Browser"},
   };
   ASSERT_NE(core_->GetDialogs(), nullptr);
   for (const auto& c : cases) {
@@ -906,6 +906,34 @@ TEST_F(TrazelonKeys, EveryDialogACommandNamesIsSaidUnderItsOwnCaption) {
     EXPECT_EQ(core_->GetDialogs()->RunDialog(c.templateName, &record), IDCANCEL);
     ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
     EXPECT_EQ(kstv::testdriver::MessageBoxLog()[0], std::string(c.caption) + "|This dialog is not available in this version.");
+  }
+}
+
+// The footprint window's Get asks for the browser over its library: the
+// program opens the board's "Footprint Browser" on that library alone, the
+// first footprint by name (AXIAL of the example library's DIP14, DIP4 and
+// AXIAL) selected; OK answers its name, Cancel nothing.
+TEST_F(TrazelonKeys, TheBrowserRecordOpensTheFootprintBrowserOnItsLibrary) {
+  ASSERT_NE(core_->GetDialogs(), nullptr);
+  FPLibrary library;
+  ASSERT_EQ(library.Read(CPathName((kstv::testing::SourceDir() + "/examples/libraries/footprints_board.flb").c_str())), 0);
+  for (const int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    kstv::testdriver::ClearMessageBoxLog();
+    CFootprintBrowserRecord record;
+    record.library = &library;
+    record.design = design_;
+    std::string caption;
+    kstv::testdriver::QueueDialogScript([&](HWND dialog) {
+      char text[128] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      PostMessage(dialog, WM_COMMAND, button, 0);
+    });
+    EXPECT_EQ(core_->GetDialogs()->RunDialog(CFootprintBrowserRecord::kTemplate, &record), button);
+    EXPECT_EQ(caption, "Footprint Browser");
+    EXPECT_EQ(record.name, button == IDOK ? "AXIAL" : "");
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   }
 }
 
