@@ -18,6 +18,7 @@
 
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
+#include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
@@ -234,6 +235,45 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
   EXPECT_EQ(design.FindNetByName("C"), nullptr);
   EXPECT_EQ(design.GetBoardFileState().netlistPath, dir.win("work/y.nlf"));
+}
+
+// A board that holds only an outline has no parts to compare: the netlist
+// is read into it (no comparison dialog), and a read that fails takes back
+// only what it read, the outline staying as it was.
+TEST_F(NetlistCommands, AnOutlineAloneIsNoReasonToCompareAndSurvivesAFailedRead) {
+  struct Case {
+    const char* name;
+    const char* nets;
+    int result;
+    bool loaded;
+  } cases[] = {
+      {"clean", "*net A\n+ R1.1 R1.2\n", 0, true},
+      {"syntax", "*net A\n+ R1\n", 10316, false},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    fresh.DiscardNewerSteps();
+    fresh.BeginEditStep();
+    auto* outline = new PCBGraphicLine(0, 0, 2, 0, 0.01, fresh.GetLayerTable()->GetTop());
+    fresh.StampItem(outline);
+    fresh.AddToHistory(outline);
+    const std::string rel = std::string("outline/") + c.name + ".nlf";
+    WriteNetlist(rel, c.nets);
+    td::ClearMessageBoxLog();
+    PCBLoadNetlistCommand load(&on, dir.win(rel).c_str());
+    load.RunState();
+    EXPECT_EQ(load.GetResult(), c.result) << c.name;
+    EXPECT_TRUE(host.others.empty()) << c.name;
+    EXPECT_EQ(fresh.FindComponentByRefdes("R1") != nullptr, c.loaded) << c.name;
+    EXPECT_EQ(fresh.FindNetByName("A") != nullptr, c.loaded) << c.name;
+    int lines = 0;
+    PCBLiveWalk walk(fresh);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (item == outline && !item->IsFlagged()) ++lines;
+    EXPECT_EQ(lines, 1) << c.name;
+  }
 }
 
 // Import PADS proposes the design's ".pad", loads the translation (R1 and
