@@ -25,6 +25,7 @@
 #include "board/render/window_canvas.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
+#include "common/mvrecord.h"
 #include "common/settings.h"
 #include "platform/testing/argv_logger.h"
 #include "platform/testing/fuzz_corpus.h"
@@ -273,6 +274,66 @@ TEST_F(NetlistCommands, AnOutlineAloneIsNoReasonToCompareAndSurvivesAFailedRead)
     for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
       if (item == outline && !item->IsFlagged()) ++lines;
     EXPECT_EQ(lines, 1) << c.name;
+  }
+}
+
+// The design's message viewer connection: the command word and design of
+// each change of design and each bring-to-top it sent.
+class ViewerWords : public CMessageViewerClient {
+ public:
+  ViewerWords() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {}
+  int SendRecord(const char* record) override {
+    const std::string text = record;
+    const std::string command = Field(text, "CMD");
+    if (command == MwWordText(MW_END_DESIGN) || command == MwWordText(MW_SET_DESIGN) ||
+        command == MwWordText(MW_ON_TOP))
+      sent.push_back(command + " " + Field(text, "DES"));
+    return 1;
+  }
+  bool IsViewerRunning() override { return true; }
+  std::vector<std::string> sent;
+
+ private:
+  static std::string Field(const std::string& record, const std::string& key) {
+    const std::size_t at = record.find(key + "~=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size() + 2;
+    return record.substr(from, record.find('\n', from) - from);
+  }
+};
+
+// The board takes the netlist's name: the viewer hears the old design end
+// and the new one begin, then comes to the top with what the read said: a
+// dropped single-pin net, a syntax error, or (the whole read too) the
+// padstack "none" of R1's made-up footprint, which no library holds.
+TEST_F(NetlistCommands, TheViewerHearsOfTheNewBoardAndComesUpWithWhatTheReadSaid) {
+  const std::string set = MwWordText(MW_SET_DESIGN), end = MwWordText(MW_END_DESIGN), top = MwWordText(MW_ON_TOP);
+  struct Case {
+    const char* name;
+    const char* nets;
+  } cases[] = {
+      {"whole", "*net A\n+ R1.1 R1.2\n"},
+      {"single", "*net A\n+ R1.1 R1.2\n*net B\n+ R1.3\n"},
+      {"syntax", "*net A\n+ R1\n"},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    auto client = std::make_unique<ViewerWords>();
+    ViewerWords* viewer = client.get();
+    client->SetDesign(dir.win("viewer/old.tza").c_str(), nullptr, FALSE);
+    fresh.SetMessageViewerClient(std::move(client));
+    fresh.SetName(dir.win("viewer/old.tza").c_str());
+    viewer->sent.clear();
+    const std::string rel = std::string("viewer/") + c.name + ".nlf";
+    WriteNetlist(rel, c.nets);
+    PCBLoadNetlistCommand load(&on, dir.win(rel).c_str());
+    load.RunState();
+    const std::string board = dir.win(std::string("viewer/") + c.name + ".tza");
+    EXPECT_EQ(viewer->sent,
+              (std::vector<std::string>{end + " " + dir.win("viewer/old.tza"), set + " " + board, top + " " + board}))
+        << c.name;
   }
 }
 
