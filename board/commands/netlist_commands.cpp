@@ -9,6 +9,7 @@
 #include "board/commands/compare_netlist_command.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
+#include "board/model/component.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/main_layer_boxes.h"
@@ -50,6 +51,15 @@ int WriteLayoutNetlist(PCBWindowCanvas* canvas, PCBDesign* design, CManagedFile*
   return design->ExtractNetlist(&ctx, file);
 }
 
+// Whether the board holds a component or a net: only those make a netlist
+// load a comparison; an outline or text drawn first is read over.
+bool HasComponentsOrNets(PCBDesign& design) {
+  PCBLiveWalk walk(design);
+  for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+    if (!item->IsFlagged() && (item->IsNet() != 0 || dynamic_cast<PCBComponent*>(item) != nullptr)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string ChooseNetlistFile(CCommandDialogs* dialogs, int kind, int titleId, const std::string& proposal) {
@@ -69,11 +79,14 @@ PCBLoadNetlistCommand::PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char
       m_path(path != nullptr ? path : ""),
       m_namedAfter(namedAfter != nullptr && *namedAfter != '\0' ? namedAfter : m_path) {}
 
-void PCBLoadNetlistCommand::UndoRead() {
+void PCBLoadNetlistCommand::UndoRead(std::int32_t levelBefore) {
   PCBDesign* design = GetDesign();
-  // What was read goes: the board is as empty as before the load.
-  design->DeleteAllItems();
-  ResetBoardHistory();
+  // What was read is the step the reader began, and only that goes: what
+  // the board held before (its outline) stays.
+  if (design->GetEditLevel() > levelBefore) {
+    GetCanvas()->Undo();
+    GetCanvas()->DiscardNewerSteps();
+  }
   design->GetEnvironment().CloseLibraryFiles();
   design->Reset();
 }
@@ -119,7 +132,7 @@ void PCBLoadNetlistCommand::Execute() {
   RedrawBoard();
   SetCursor(PCB_CURSOR_HOURGLASS);
 
-  if (design->IsEmpty() == 0) {
+  if (HasComponentsOrNets(*design)) {
     // A board with items is not read over: it is compared with the netlist.
     SetCursor(PCB_CURSOR_ARROW);
     PCBCompareNetlistCommand compare(GetCanvas(), m_path.c_str(), PCB_COMPARE_INTERACTIVE);
@@ -142,6 +155,7 @@ void PCBLoadNetlistCommand::Execute() {
   env.EnsurePadstackLibrary(&ctx);
   SetCursor(PCB_CURSOR_HOURGLASS);
   int read = 1;
+  const std::int32_t levelBefore = design->GetEditLevel();
   file.Close();
   if (file.OpenRead(m_path.c_str()) == 0) {
     SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
@@ -155,7 +169,7 @@ void PCBLoadNetlistCommand::Execute() {
   m_result = read;
 
   if (read != 0 && read != static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
-    UndoRead();
+    UndoRead(levelBefore);
     if (read == static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH))
       MsgBoxWarningId(PCB_TEXT_NETLIST_PIN_ERRORS, nullptr);
     else if (read == static_cast<int>(BOARD_MSG_NET_SYNTAX))

@@ -8,6 +8,7 @@
 // bill of materials read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "board/commands/file_commands.h"
@@ -62,8 +63,9 @@ class PCBLoadNetlistCommand : public PCBFileCommand {
   void Execute() override;
 
  private:
-  // Empties the board again after a read that failed.
-  void UndoRead();
+  // Takes back what a read that failed added (the step it began above
+  // levelBefore), keeping what the board held before.
+  void UndoRead(std::int32_t levelBefore);
   std::string m_path;
   std::string m_namedAfter;
   int m_result = -1;

@@ -18,12 +18,14 @@
 
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
+#include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
 #include "board/render/window_canvas.h"
 #include "common/command_dialogs.h"
 #include "common/file_choice_record.h"
+#include "common/mvrecord.h"
 #include "common/settings.h"
 #include "platform/testing/argv_logger.h"
 #include "platform/testing/fuzz_corpus.h"
@@ -234,6 +236,105 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
   EXPECT_EQ(design.FindNetByName("C"), nullptr);
   EXPECT_EQ(design.GetBoardFileState().netlistPath, dir.win("work/y.nlf"));
+}
+
+// A board that holds only an outline has no parts to compare: the netlist
+// is read into it (no comparison dialog), and a read that fails takes back
+// only what it read, the outline staying as it was.
+TEST_F(NetlistCommands, AnOutlineAloneIsNoReasonToCompareAndSurvivesAFailedRead) {
+  struct Case {
+    const char* name;
+    const char* nets;
+    int result;
+    bool loaded;
+  } cases[] = {
+      {"clean", "*net A\n+ R1.1 R1.2\n", 0, true},
+      {"syntax", "*net A\n+ R1\n", 10316, false},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    fresh.DiscardNewerSteps();
+    fresh.BeginEditStep();
+    auto* outline = new PCBGraphicLine(0, 0, 2, 0, 0.01, fresh.GetLayerTable()->GetTop());
+    fresh.StampItem(outline);
+    fresh.AddToHistory(outline);
+    const std::string rel = std::string("outline/") + c.name + ".nlf";
+    WriteNetlist(rel, c.nets);
+    td::ClearMessageBoxLog();
+    PCBLoadNetlistCommand load(&on, dir.win(rel).c_str());
+    load.RunState();
+    EXPECT_EQ(load.GetResult(), c.result) << c.name;
+    EXPECT_TRUE(host.others.empty()) << c.name;
+    EXPECT_EQ(fresh.FindComponentByRefdes("R1") != nullptr, c.loaded) << c.name;
+    EXPECT_EQ(fresh.FindNetByName("A") != nullptr, c.loaded) << c.name;
+    int lines = 0;
+    PCBLiveWalk walk(fresh);
+    for (PCBItem* item = walk.First(); item != nullptr; item = walk.Next())
+      if (item == outline && !item->IsFlagged()) ++lines;
+    EXPECT_EQ(lines, 1) << c.name;
+  }
+}
+
+// The design's message viewer connection: the command word and design of
+// each change of design and each bring-to-top it sent.
+class ViewerWords : public CMessageViewerClient {
+ public:
+  ViewerWords() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {}
+  int SendRecord(const char* record) override {
+    const std::string text = record;
+    const std::string command = Field(text, "CMD");
+    if (command == MwWordText(MW_END_DESIGN) || command == MwWordText(MW_SET_DESIGN) ||
+        command == MwWordText(MW_ON_TOP))
+      sent.push_back(command + " " + Field(text, "DES"));
+    return 1;
+  }
+  bool IsViewerRunning() override { return true; }
+  std::vector<std::string> sent;
+
+ private:
+  static std::string Field(const std::string& record, const std::string& key) {
+    const std::size_t at = record.find(key + "~=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size() + 2;
+    return record.substr(from, record.find('\n', from) - from);
+  }
+};
+
+// The board takes the netlist's name: the viewer hears the old design end
+// and the new one begin, then comes to the top with what the read said: a
+// dropped single-pin net, a syntax error, or (the whole read too) the
+// padstack "none" of R1's made-up footprint, which no library holds.
+TEST_F(NetlistCommands, TheViewerHearsOfTheNewBoardAndComesUpWithWhatTheReadSaid) {
+  const std::string set = MwWordText(MW_SET_DESIGN), end = MwWordText(MW_END_DESIGN), top = MwWordText(MW_ON_TOP);
+  struct Case {
+    const char* name;
+    const char* nets;
+  } cases[] = {
+      {"whole", "*net A\n+ R1.1 R1.2\n"},
+      {"single", "*net A\n+ R1.1 R1.2\n*net B\n+ R1.3\n"},
+      {"syntax", "*net A\n+ R1\n"},
+  };
+  for (const Case& c : cases) {
+    PCBDesign fresh;
+    Window host;
+    PCBWindowCanvas on(&fresh, &host);
+    auto client = std::make_unique<ViewerWords>();
+    ViewerWords* viewer = client.get();
+    client->SetDesign(dir.win("viewer/old.tza").c_str(), nullptr, FALSE);
+    fresh.SetMessageViewerClient(std::move(client));
+    fresh.SetName(dir.win("viewer/old.tza").c_str());
+    viewer->sent.clear();
+    const std::string rel = std::string("viewer/") + c.name + ".nlf";
+    WriteNetlist(rel, c.nets);
+    PCBLoadNetlistCommand load(&on, dir.win(rel).c_str());
+    load.RunState();
+    const std::string board = dir.win(std::string("viewer/") + c.name + ".tza");
+    EXPECT_EQ(viewer->sent,
+              (std::vector<std::string>{end + " " + dir.win("viewer/old.tza"), set + " " + board, top + " " + board}))
+        << c.name;
+  }
 }
 
 // Import PADS proposes the design's ".pad", loads the translation (R1 and
