@@ -5,6 +5,7 @@
 
 #include "board/commands/autorouter_file_commands.h"
 #include "board/commands/board_reports_command.h"
+#include "board/commands/compare_netlist_command.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
@@ -162,6 +163,9 @@ void ImportDxf(PCBViewCore& core, CDocument*) { RunOnce<PCBDxfImportCommand>(cor
 
 void Reannotate(PCBViewCore& core, CDocument*) { RunOnce<PCBReannotateCommand>(core, core.GetCanvas()); }
 void Reports(PCBViewCore& core, CDocument*) { RunOnce<PCBReportsCommand>(core, core.GetCanvas()); }
+void CompareToNetlist(PCBViewCore& core, CDocument*) {
+  RunOnce<PCBCompareNetlistCommand>(core, core.GetCanvas(), nullptr, PCB_COMPARE_INTERACTIVE);
+}
 void RouterSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterSetupCommand>(core, core.GetCanvas()); }
 void RouterNetRules(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterNetRulesCommand>(core, core.GetCanvas()); }
 void EditDoFile(PCBViewCore& core, CDocument*) { RunOnce<PCBEditDoFileCommand>(core, core.GetCanvas()); }
@@ -464,6 +468,7 @@ const PCBCommandRow kRows[] = {
     {32930, EditDoFile, Rule::Enabled, 0, nullptr},
     {32932, ReadRoutes, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
+    {32925, CompareToNetlist, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},
     {32928, RouterSetup, Rule::Enabled, 0, nullptr},

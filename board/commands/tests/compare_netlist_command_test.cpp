@@ -1,0 +1,239 @@
+// Compare to Netlist on examples/boards/tiny.tza (R1 and R2, nets GND and
+// NET_0003) against netlists written by hand from that file: in step, the
+// dialog without differences and "No differences found."; the automatic
+// mode without differences shows nothing and takes the netlist's level;
+// R2 renamed R7 in the netlist is offered forward and, accepted, applied
+// with its report; an unnamed board says there is no log; a netlist chosen
+// from the menu under another name asks, and No keeps the design's name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/changeorders/eco_status.h"
+#include "board/changeorders/pcb_eco_link.h"
+#include "board/commands/compare_netlist_command.h"
+#include "board/dialogs/netlist_compare_dialog.h"
+#include "board/model/board_file.h"
+#include "board/model/component.h"
+#include "board/model/environment.h"
+#include "board/model/pcb_design.h"
+#include "board/model/pcb_item_context.h"
+#include "board/render/window_canvas.h"
+#include "common/command_dialogs.h"
+#include "common/file_choice_record.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "schematic/dialogs/eco_list_dialog.h"
+
+namespace compare_netlist_command_test {
+
+namespace td = kstv::testdriver;
+
+// The window: its status texts, and the dialogs it was asked for with
+// scripted answers.
+class Window : public PCBToolHost, public CCommandDialogs {
+ public:
+  void SetStatusText(const char* text) override { status.emplace_back(text != nullptr ? text : ""); }
+  CCommandDialogs* GetDialogs() override { return this; }
+  void SetCursor(int) override {}
+  void RedrawBoard() override {}
+  void UpdateTitle() override {}
+  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  HWND GetCanvasWindow() override { return nullptr; }
+  void HideTrack() override {}
+  void RedrawTrack() override {}
+
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    opened.emplace_back(templateName != nullptr ? templateName : "");
+    if (auto* compare = dynamic_cast<PCBNetlistCompareRecord*>(record)) {
+      forwardPending = compare->forwardPending;
+      backwardPending = compare->backwardPending;
+      compare->direction = direction;
+      return direction == 2 ? IDCANCEL : IDOK;
+    }
+    if (auto* review = dynamic_cast<CEcoListRun*>(record)) {
+      reviewCaption = review->setup.captionId;
+      review->choice = CEcoListDlg::kChoiceApplyNone;
+      return IDOK;
+    }
+    if (auto* file = dynamic_cast<CFileChoiceRecord*>(record)) {
+      fileKind = file->kind;
+      fileTitle = file->titleId;
+      if (chosen.empty()) return IDCANCEL;
+      file->path = chosen;
+      return IDOK;
+    }
+    return IDCANCEL;
+  }
+
+  std::vector<std::string> status;
+  std::vector<std::string> opened;
+  // The comparison dialog's answer: 1 forward, 0 backward, 2 Close.
+  int direction = 2;
+  bool forwardPending = false;
+  bool backwardPending = false;
+  UINT reviewCaption = 0;
+  std::string chosen;
+  int fileKind = 0;
+  int fileTitle = 0;
+};
+
+// tiny.tza's parts and nets as a schematic netlist (refdes of the second
+// part and the netlist's stamp given).
+std::string Netlist(const char* second, int stamp) {
+  std::ostringstream text;
+  text << "*Trazelon Netlist Version 8.0: Format 1.0\n*timestamp: netlist " << stamp << "\n"
+       << "*component RES R0805 R1\n*component RES R0805 " << second << "\n"
+       << "*net GND\n+ R1.1\n+ " << second << ".1\n*net NET_0003\n+ R1.2\n+ " << second << ".2\n*End\n";
+  return text.str();
+}
+
+class CompareNetlistCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/tiny.tza", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    dir.write("b.tza", text.str());
+    ctx.design = &design;
+    ctx.layers = design.GetLayerTable();
+    {
+      CManagedFile board(CPathName(dir.win("b.tza").c_str()), "rb");
+      ASSERT_EQ(design.ReadBoardFile(&ctx, &board), 0);
+    }
+    design.SetName(dir.win("b.tza").c_str());
+    design.GetBoardFileState().netlistPath = dir.win("b.nlf");
+    canvas = std::make_unique<PCBWindowCanvas>(&design, &window);
+    canvas->layerTable = design.GetLayerTable();
+    canvas->RebuildItems();
+    m_previous = PCBEnvironment::SetCurrent(&design.GetEnvironment());
+    td::ClearMessageBoxLog();
+    td::ClearMessageBoxAnswers();
+  }
+  void TearDown() override { PCBEnvironment::SetCurrent(m_previous); }
+
+  void Run(const char* path, int mode) {
+    PCBCompareNetlistCommand command(canvas.get(), path, mode);
+    command.RunState();
+  }
+  // Whether the board as saved places a part of that reference.
+  bool HasPart(const char* refdes) {
+    {
+      CManagedFile out(CPathName(dir.win("saved.tza").c_str()), "wb");
+      EXPECT_EQ(design.WriteBoardFile(&ctx, &out), 0);
+    }
+    return dir.read("saved.tza").find(std::string("*component RES R0805 ") + refdes + " ") != std::string::npos;
+  }
+  std::string LastStatus() const { return window.status.empty() ? "" : window.status.back(); }
+
+  kstv::testing::TestDir dir;
+  PCBDesign design;
+  PCBItemContext ctx;
+  Window window;
+  std::unique_ptr<PCBWindowCanvas> canvas;
+
+ private:
+  PCBEnvironment* m_previous = nullptr;
+};
+
+// In step: mode 0 shows "DLGCOMPARE_SAME" and, closed, ends with "No
+// differences found.", the netlist's level taken; mode 1 shows nothing and
+// takes the level as well. Each rewrites the layout netlist beside the
+// board (an old one there before is gone).
+TEST_F(CompareNetlistCommand, InStepTheComparisonSaysSoAndTakesTheNetlistsLevel) {
+  struct Case {
+    int mode;
+    std::vector<std::string> dialogs;
+  };
+  const Case cases[] = {{PCB_COMPARE_INTERACTIVE, {"DLGCOMPARE_SAME"}}, {PCB_COMPARE_AUTOMATIC, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(0);
+    dir.write("b.nlf", Netlist("R2", 1000));
+    dir.write("b.bnl", "old\n");
+    window.opened.clear();
+    Run(dir.win("b.nlf").c_str(), c.mode);
+    EXPECT_EQ(window.opened, c.dialogs);
+    EXPECT_EQ(LastStatus(), "No differences found.");
+    EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), 1000);
+    const std::string layout = dir.read("b.bnl");
+    EXPECT_NE(layout, "old\n");
+    EXPECT_NE(layout.find("R2"), std::string::npos);
+    EXPECT_TRUE(HasPart("R2"));
+  }
+}
+
+// R2 renamed R7 in a newer netlist: forward pending only, so the dialog
+// has its forward verdict; Preview, Apply: the board's part is R7, the
+// report beside the board begins with its title, and the board holds the
+// netlist's level.
+TEST_F(CompareNetlistCommand, ARenameInTheNetlistIsAppliedForwardWithItsReport) {
+  dir.write("b.nlf", Netlist("R7", 2000));
+  window.direction = 1;
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_INTERACTIVE);
+  ASSERT_GE(window.opened.size(), 2u);
+  EXPECT_EQ(window.opened[0], "DLGCOMPARE");
+  EXPECT_TRUE(window.forwardPending);
+  EXPECT_FALSE(window.backwardPending);
+  EXPECT_EQ(window.opened[1], "DLGECOLIST_PCB");
+  EXPECT_EQ(window.reviewCaption, 31286u);
+  EXPECT_TRUE(HasPart("R7"));
+  EXPECT_FALSE(HasPart("R2"));
+  EXPECT_EQ(dir.read("b.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().GetCommitted().GetNetlistTime(), 2000);
+}
+
+// An unnamed board: 10744 and no dialog, no layout netlist.
+TEST_F(CompareNetlistCommand, AnUnnamedBoardSaysThereIsNoLog) {
+  design.SetName("");
+  Run(nullptr, PCB_COMPARE_INTERACTIVE);
+  EXPECT_TRUE(window.opened.empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Error:  No forward ECO log exists."), std::string::npos);
+}
+
+// From the menu: the netlist files' dialog (kind 13, "Load Netlist For
+// Comparison"); a file of another name asks whether it becomes the
+// design's netlist: No keeps the design's name, Yes takes the file's.
+// Cancel in the file dialog compares nothing.
+TEST_F(CompareNetlistCommand, ANetlistOfAnotherNameIsAskedForAndNoKeepsTheDesignsName) {
+  dir.write("other.nlf", Netlist("R2", 1000));
+  const std::string own = design.GetBoardFileState().netlistPath;
+  struct Case {
+    int answer;
+    std::string name;
+  };
+  const Case cases[] = {{MSGBOX_NO, own}, {MSGBOX_YES, dir.win("other.nlf")}};
+  for (const Case& c : cases) {
+    design.GetBoardFileState().netlistPath = own;
+    window.chosen = dir.win("other.nlf");
+    window.opened.clear();
+    td::ClearMessageBoxLog();
+    td::QueueMessageBoxAnswer(c.answer);
+    Run(nullptr, PCB_COMPARE_INTERACTIVE);
+    EXPECT_EQ(window.fileKind, 13);
+    EXPECT_EQ(window.fileTitle, 32249);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find("Netlist name is different from original.  Use \n\tother.nlf\nas the"),
+              std::string::npos)
+        << td::MessageBoxLog()[0];
+    EXPECT_EQ(design.GetBoardFileState().netlistPath, c.name);
+    // The chosen file was compared: it is in step with the board.
+    EXPECT_EQ(window.opened.back(), "DLGCOMPARE_SAME");
+  }
+  window.chosen.clear();
+  window.opened.clear();
+  dir.write("b.bnl", "old\n");
+  Run(nullptr, PCB_COMPARE_INTERACTIVE);
+  EXPECT_EQ(window.opened, std::vector<std::string>{"FILECHOICE"});
+  EXPECT_EQ(dir.read("b.bnl"), "old\n");
+}
+
+}  // namespace compare_netlist_command_test
