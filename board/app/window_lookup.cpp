@@ -202,6 +202,21 @@ const void* PCBOpenBoards::FindBoardDocument(const char* path, const PCBDesign* 
   return FindDocOfKind<PCBDoc>(path, false, own);
 }
 
+void PCBOpenBoards::ForgetBoardPath(const char* path, const PCBDesign* own) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !path || !*path || !own) return;
+  const CPathName wanted(path);
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* type = app->GetNextDocTemplate(t);
+    for (POSITION d = type->GetFirstDocPosition(); d;) {
+      auto* document = dynamic_cast<PCBDoc*>(type->GetNextDoc(d));
+      if (!document || document->GetDesign() != own || document->GetPathName().IsEmpty()) continue;
+      const CPathName held(document->GetPathName().c_str());
+      if (held.GetFullPath().CompareNoCase(wanted.GetFullPath().c_str()) == 0) document->SetPathName("");
+    }
+  }
+}
+
 std::vector<PCBDesign*> PCBOpenBoards::ListBoardDesigns() {
   std::vector<PCBDesign*> designs;
   CWinApp* app = AfxGetApp();

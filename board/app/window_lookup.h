@@ -72,5 +72,6 @@ CDocument* FindOpenDocument(const char* path);
 class PCBOpenBoards : public PCBBoardDocuments, public PCBOpenBoardDesigns {
  public:
   const void* FindBoardDocument(const char* path, const PCBDesign* own) override;
+  void ForgetBoardPath(const char* path, const PCBDesign* own) override;
   std::vector<PCBDesign*> ListBoardDesigns() override;
 };

@@ -13,6 +13,7 @@
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_window.h"
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/pcb_tool.h"
@@ -34,24 +35,6 @@ constexpr char kForwardDirection[] = "forwardECO";
 // The room of a record's description.
 constexpr int kDescriptionRoom = 133;
 
-// The window the board's commands run in on the command line: what they
-// show in the status line is printed; there is no cursor, title, dialog,
-// document or drawing to keep up.
-class ConsoleWindow : public PCBToolHost {
- public:
-  void SetStatusText(const char* text) override {
-    if (text != nullptr && *text != '\0') std::printf("%s\n", text);
-  }
-  CCommandDialogs* GetDialogs() override { return nullptr; }
-  void SetCursor(int) override {}
-  void RedrawBoard() override {}
-  void UpdateTitle() override {}
-  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
-  HWND GetCanvasWindow() override { return nullptr; }
-  void HideTrack() override {}
-  void RedrawTrack() override {}
-};
-
 }  // namespace
 
 int RunApply(const BoardToolArgs& args) {
@@ -71,7 +54,7 @@ int RunApply(const BoardToolArgs& args) {
   BoardToolBoard board;
   if (int rc = ReadBoardToolBoard(&board, boardPath)) return rc;
   EnvironmentInForce inForce(&board.design.GetEnvironment());
-  ConsoleWindow window;
+  BoardToolWindow window;
   PCBWindowCanvas canvas(&board.design, &window);
   canvas.layerTable = board.design.GetLayerTable();
   canvas.RebuildItems();

@@ -1,18 +1,19 @@
-// kstv-boardtool netlist: a native netlist loaded into an empty board, as
-// the board editor loads one, and the board written as a board file that
-// names the netlist. Nothing is written when the netlist did not load
-// whole; a dropped single-pin net is told on standard error and the board
-// is written without it, and so is a footprint made up for the pins a
-// component's nets use.
+// kstv-boardtool netlist: a netlist loaded into an empty board by the board
+// editor's Load Netlist command, on a window without a screen, and the
+// board written as a board file that names the netlist. Nothing is written
+// when the netlist did not load: the command undid what it read and said
+// why (its boxes and the readers' reports go to standard error). A dropped
+// single-pin net is told and the board is written without it.
 #include <string>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
+#include "board/boardtool/boardtool_window.h"
+#include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
-#include "board/model/netlist_loading.h"
 #include "board/model/pcb_design.h"
-#include "common/filecodes.h"
+#include "board/render/window_canvas.h"
 #include "common/managedfile.h"
 
 int RunNetlist(const BoardToolArgs& args) {
@@ -21,24 +22,19 @@ int RunNetlist(const BoardToolArgs& args) {
   const std::string& outPath = args[1];
 
   BoardToolBoard board;
+  EnvironmentInForce inForce(&board.design.GetEnvironment());
+  BoardToolWindow window;
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  int read = -1;
   {
-    CManagedFile in(CPathName(inPath.c_str()), "rb");
-    if (in.m_state != MF_STATE_OPEN) return BoardToolFail(FILE_ERR_CANNOT_OPEN, inPath);
-    // Each fault was reported by its reader on standard error.
-    const int read = board.design.ReadNetlist(&board.ctx, &in);
-    if (read == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET) ||
-        read == static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH)) {
-      // Told, and the board written: a dropped single-pin net, or a
-      // component whose footprint was made up with the pins its nets use.
-      BoardToolFail(static_cast<unsigned>(read), inPath);
-    } else if (read == 1) {
-      return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + inPath + ")");
-    } else if (read != 0) {
-      return BoardToolFail(static_cast<unsigned>(read), inPath);
-    }
+    PCBLoadNetlistCommand load(&canvas, inPath.c_str());
+    load.RunState();
+    read = load.GetResult();
   }
-  PCBBoardFileState& state = board.design.GetBoardFileState();
-  state.netlistPath = inPath;
-  state.netlistType = 0;
+  if (read == static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET))
+    BoardToolFail(static_cast<unsigned>(read), inPath);
+  else if (read != 0)
+    return 2;
   return WriteBoardToolFile(outPath, "tza", [&](CManagedFile* out) { return board.design.WriteBoardFile(&board.ctx, out); });
 }

@@ -1,44 +1,28 @@
-// kstv-boardtool plot: the photoplot films of one job of a board. The
-// nets' connections are brought up to date first (routed states, poured
-// fills). As the board editor's photoplot command does, the aperture
-// usages of the board are collected and those no definition matches get D
-// codes of their own (in the board read, not in its file); then every page
-// of the job is written as one film named after the board with the page's
-// letter and number, and each film's path is printed once it is in place.
+// kstv-boardtool plot: the photoplot films of one job of a board, written
+// by the board editor's Plot command on a canvas without a window, its
+// job dialog answered with the job named. The nets' connections are
+// brought up to date first (routed states, poured fills). As in the board
+// window, apertures the board needs without a D code are given one (in the
+// board read, not in its file: the question's default, OK, is taken and
+// both boxes are written to standard error), the aperture log (".glg") is
+// written and then every page of the job as one film named after the
+// board with the page's letter and number; each film's path is printed
+// once it is in place (the command's prompts go to standard error). With an output folder the files are written there,
+// as if the board lay in it.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
-#include "board/model/apertures.h"
+#include "board/boardtool/boardtool_window.h"
+#include "board/commands/photoplot_commands.h"
+#include "board/dialogs/job_dialogs.h"
 #include "board/model/jobs.h"
 #include "board/model/pcb_design.h"
-#include "board/output/aperture_collector.h"
-#include "board/output/aperture_usage.h"
-#include "board/output/photoplot_device.h"
-
-namespace {
-
-// Every usage the films need gets a definition: the design's list with
-// the missing ones added from D10 upward.
-void AssignApertures(PCBDesign* design, double jobAngle) {
-  PCBApertureCollector collector(design);
-  PCBApertureUsageList usages;
-  collector.Collect(&usages);
-  std::unique_ptr<PCBApertureList> definitions(collector.GetDesignApertures());
-  if (definitions == nullptr) definitions = std::make_unique<PCBApertureList>();
-  // A board without definitions gets a list all the same (an empty one
-  // when it draws nothing): the films are written with the design's list.
-  if (design->GetApertureList() == nullptr || !AllUsagesDefined(&usages, definitions.get(), jobAngle)) {
-    AssignMissingApertures(&usages, definitions.get(), jobAngle);
-    collector.SetDesignApertures(definitions.get());
-  }
-  usages.DeleteAll();
-}
-
-}  // namespace
+#include "board/render/window_canvas.h"
+#include "platform/kernel/namespace.h"
+#include "platform/window/wintypes_ui.h"
 
 int RunPlot(const BoardToolArgs& args) {
   if (args.size() != 2 && args.size() != 3) return -1;
@@ -52,15 +36,24 @@ int RunPlot(const BoardToolArgs& args) {
   // the solid fills are poured, so the films carry the pours' copper and
   // no line between pads that copper already joins.
   board.design.RefreshConnections(&board.canvas);
+  board.design.SetName((BoardToolOutputBase(args[0], args.size() == 3 ? args[2] : std::string()) + ".tza").c_str());
 
-  AssignApertures(&board.design, job->translation.a);
-  const std::string base = BoardToolOutputBase(args[0], args.size() == 3 ? args[2] : std::string());
-  for (int i = 0; i < job->GetPageCount(); ++i) {
-    const PCBJobPage* page = job->GetPage(i);
-    const std::string path = PageFileName(base, 'g', page->number);
-    const int code = WritePhotoplotPage(&board.design, job, page, path.c_str());
-    if (code != 0) return BoardToolFail(static_cast<unsigned>(code), path);
-    std::printf("%s\n", path.c_str());
+  // Standard output names the films alone.
+  BoardToolWindow window(stderr);
+  window.Answer(kJobSelectPhotoplotTemplate, [job](CDialogRecord* record) {
+    auto* jobs = dynamic_cast<PCBJobDialogRecord*>(record);
+    if (jobs == nullptr) return IDCANCEL;
+    jobs->chosen = job;
+    return IDOK;
+  });
+  PCBWindowCanvas canvas(&board.design, &window);
+  canvas.layerTable = board.design.GetLayerTable();
+  PlotTool plot(&canvas);
+  plot.Execute();
+  for (const std::string& path : plot.WrittenPaths()) {
+    std::string host;
+    std::printf("%s\n", HostPathFromName(path.c_str(), host) ? host.c_str() : path.c_str());
   }
+  if (static_cast<int>(plot.WrittenPaths().size()) != job->GetPageCount()) return 2;
   return std::fflush(stdout) == 0 ? 0 : 2;
 }

@@ -9,9 +9,7 @@
 #include "board/changeorders/backward_eco_log.h"
 #include "board/commands/message_commands.h"
 #include "board/model/board_diag_reporter.h"
-#include "board/model/net.h"
 #include "board/model/board_file.h"
-#include "board/model/netlist_loading.h"
 #include "board/model/document_link.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
@@ -48,28 +46,6 @@ HWND OwnerOf(PCBWindowCanvas* canvas) { return canvas != nullptr ? canvas->windo
 
 std::string WithoutExtension(const std::string& path) { return static_cast<const char*>(PathRemoveExt(path.c_str())); }
 
-// The folder of path as the host names it ("" when it cannot be named).
-std::string HostFolderOf(const std::string& path) {
-  std::string host;
-  if (!HostPathFromName(PathGetDriveDir(path.c_str()), host)) return "";
-  while (host.size() > 1 && host.back() == '/') host.pop_back();
-  return host;
-}
-
-// The failure of a board write, in the system's words: a file code is shown
-// with its own text, anything else as the disk's refusal, with the path.
-void ShowWriteFailure(int code, const std::string& path) {
-  EnsureFileCodeTexts();
-  const int shown = code >= FILE_ERR_DISK_FULL && code <= FILE_ERR_PATH_TOO_LONG ? code : FILE_ERR_DISK_FULL;
-  MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
-}
-
-// The history of a board emptied or read afresh: the canvas's edit
-// history from level 0, the layer table's snapshots from here.
-void ResetHistory(PCBWindowCanvas* canvas, PCBDesign* design) {
-  canvas->ResetEditHistory();
-  if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
-}
 
 // The layer table of a board emptied before or after a read: the layers
 // a file brought go with its items, the default set comes back. A window
@@ -101,7 +77,7 @@ int WriteOpenedBoard(PCBWindowCanvas* canvas, PCBDesign* design, const std::stri
   const int written = design->GetBoardFile().WriteBoard(canvas);
   if (written != 0) {
     const bool backward = log != nullptr && written == design->GetBoardFile().BackwardResult();
-    ShowWriteFailure(written, backward ? log->GetFilePath() : path);
+    ShowFileWriteFailure(written, backward ? log->GetFilePath() : path);
     return written;
   }
   if (unrecorded > 0) {
@@ -145,6 +121,19 @@ void AfterLibraryWrite(PCBWindowCanvas* canvas, PCBDesign* design) {
 }
 
 }  // namespace
+
+std::string HostFolderOf(const std::string& path) {
+  std::string host;
+  if (!HostPathFromName(PathGetDriveDir(path.c_str()), host)) return "";
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return host;
+}
+
+void ShowFileWriteFailure(int code, const std::string& path) {
+  EnsureFileCodeTexts();
+  const int shown = code >= FILE_ERR_DISK_FULL && code <= FILE_ERR_PATH_TOO_LONG ? code : FILE_ERR_DISK_FULL;
+  MsgBoxWarningIdNamed(static_cast<unsigned>(shown), path.c_str());
+}
 
 std::string WithExtension(const std::string& path, const char* extension) {
   return WithoutExtension(path) + (extension != nullptr ? extension : "");
@@ -198,6 +187,13 @@ void PCBFileCommand::ShowMessages() {
   messages.Execute();
 }
 
+void PCBFileCommand::ResetBoardHistory() {
+  if (canvas == nullptr) return;
+  canvas->ResetEditHistory();
+  if (PCBDesign* design = GetDesign())
+    if (PCBLayerTable* layers = design->GetLayerTable()) layers->ResetHistory();
+}
+
 // --- open
 
 PCBOpenBoardCommand::PCBOpenBoardCommand(PCBWindowCanvas* canvas, const char* path)
@@ -207,7 +203,7 @@ void PCBOpenBoardCommand::Abandon() {
   PCBDesign* design = GetDesign();
   ResetPickState();
   design->DeleteAllItems();
-  ResetHistory(GetCanvas(), design);
+  ResetBoardHistory();
   ResetLayers(GetCanvas(), design);
   design->Reset();
   // The design keeps the path only as the name Save As proposes: it is new
@@ -251,7 +247,7 @@ void PCBOpenBoardCommand::Execute() {
   ResetPickState();
   RedrawBoard();
   design->DeleteAllItems();
-  ResetHistory(GetCanvas(), design);
+  ResetBoardHistory();
   ResetLayers(GetCanvas(), design);
   SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
   if (strcasecmp(WithoutExtension(path).c_str(), WithoutExtension(old).c_str()) != 0) {
@@ -294,109 +290,6 @@ void PCBOpenBoardCommand::Execute() {
   PCBItemContext ctx = *design->GetBindingContext();
   ctx.canvas = GetCanvas();
   design->CheckNewFootprints(&ctx, 1, Dialogs(), Host() != nullptr ? Host()->GetDocumentLink() : nullptr);
-}
-
-// --- the netlist
-
-PCBLoadNetlistCommand::PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path)
-    : PCBFileCommand(canvas), m_path(path != nullptr ? path : "") {}
-
-void PCBLoadNetlistCommand::Execute() {
-  PCBDesign* design = GetDesign();
-  if (design == nullptr || m_path.empty()) return;
-  PCBDiagReporter& reporter = BoardDiagReporter();
-  reporter.SetSubContext(BOARD_SUBCONTEXT_NETLIST_LOAD);
-  // The board takes the netlist's name; the message viewer hears of the
-  // change of design.
-  const std::string board = WithExtension(m_path, kBoardExtension);
-  const CString oldName = PathGetFileName(design->GetPath().c_str());
-  const CString newName = PathGetFileName(board.c_str());
-  if (strcasecmp(oldName.str().c_str(), newName.str().c_str()) != 0) {
-    if (CMessageViewerClient* client = design->GetMessageViewerClient()) {
-      client->EndDesign();
-      client->SetDesign(board.c_str(), nullptr, FALSE);
-    }
-  }
-  PCBFile& file = design->GetBoardFile();
-  if (design->GetPath() != board) {
-    design->SetName(board.c_str());
-    // No board file was read or written under that name, and one may be
-    // there already (another board): the design is new, so its first Save
-    // goes through Save As, whose dialog asks before replacing a file.
-    design->SetNewDesign(1);
-    file.Close();
-    const std::string folder = HostFolderOf(board);
-    if (!folder.empty()) design->SetWorkingDirectory(folder);
-  }
-  PCBBoardFileState& state = design->GetBoardFileState();
-  state.netlistPath = m_path;
-  state.netlistType = 0;
-  ResetPickState();
-  RedrawBoard();
-  SetCursor(kWaitCursor);
-
-  if (design->IsEmpty() == 0) {
-    // A board with items is not read over: it is compared with the netlist.
-    if (PCBDocumentLink* document = Host() != nullptr ? Host()->GetDocumentLink() : nullptr)
-      document->RunNetlistCompare();
-    SetCursor(kArrowCursor);
-    reporter.SetSubContext(0);
-    return;
-  }
-
-  design->CompactHistory(GetCanvas());
-  PCBEnvironment& env = design->GetEnvironment();
-  env.CloseLibraryFiles();
-  design->Reset();
-  // The libraries the netlist's parts come from, read now when the
-  // program has none yet; the board's padstacks are the padstack
-  // library's.
-  env.EnsurePackageLibraries(GetMainLayerBoxes());
-  env.EnsureFootprintLibraries(GetMainLayerBoxes());
-  PCBItemContext ctx = *design->GetBindingContext();
-  ctx.canvas = GetCanvas();
-  env.EnsurePadstackLibrary(&ctx);
-  SetCursor(kWaitCursor);
-  int read = 1;
-  file.Close();
-  if (file.OpenRead(m_path.c_str()) == 0) {
-    SetStatusText(StringTableText(PCB_TEXT_READING_DATA, kTextRoom).c_str());
-    read = file.ReadNetlist(GetCanvas());
-    file.Close();
-    SetStatusText("");
-  } else {
-    EnsureFileCodeTexts();
-    MsgBoxWarningIdNamed(PCB_TEXT_CANNOT_OPEN, m_path.c_str());
-  }
-  SetCursor(kArrowCursor);
-
-  if (read != 0 && read != static_cast<int>(BOARD_MSG_FILE_SINGLE_PIN_NET)) {
-    // What was read goes: the board is as empty as before the load.
-    design->DeleteAllItems();
-    ResetHistory(GetCanvas(), design);
-    design->GetEnvironment().CloseLibraryFiles();
-    design->Reset();
-    if (read == static_cast<int>(BOARD_MSG_NETLIST_PIN_MATCH))
-      MsgBoxWarningId(PCB_TEXT_NETLIST_PIN_ERRORS, nullptr);
-    else if (read == static_cast<int>(BOARD_MSG_NET_SYNTAX))
-      MsgBoxWarningId(PCB_TEXT_NETLIST_SYNTAX, nullptr);
-    ShowMessages();
-    reporter.SetSubContext(0);
-    RedrawBoard();
-    return;
-  }
-
-  std::vector<std::string> missing;
-  const bool answered = design->ListMissingPadstacks(&missing) == 0 && !missing.empty();
-  for (const std::string& name : missing) reporter.ReportError(PCB_TEXT_PADSTACK_MISSING, name.c_str());
-  if (answered || read != 0) ShowMessages();
-  GetCanvas()->BeginEditStep();
-  // What came from the netlist is in no board file yet: closing asks.
-  design->MarkModified();
-  ResetPickState();
-  GetCanvas()->ZoomToFit();
-  reporter.SetSubContext(0);
-  RedrawBoard();
 }
 
 // --- the footprint library

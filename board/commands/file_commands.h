@@ -46,6 +46,12 @@ inline constexpr char kEcoLogExtension[] = ".flg";
 // below, with the library's save).
 inline constexpr char kFootprintAutoSaveExtension[] = ".flv";
 
+// The folder of path as the host names it ("" when it cannot be named).
+std::string HostFolderOf(const std::string& path);
+// A failed write of path in the system's words: a file code is shown with
+// its own text, anything else as the disk's refusal, with the path.
+void ShowFileWriteFailure(int code, const std::string& path);
+
 // path with its extension (the text after the last dot of the file name)
 // replaced by extension, or extension appended when it has none.
 std::string WithExtension(const std::string& path, const char* extension);
@@ -74,6 +80,10 @@ class PCBBoardDocuments {
   // when none; only its identity is used. A new design holds no file yet,
   // though it may bear a name (a netlist's board bears its board's).
   virtual const void* FindBoardDocument(const char* path, const PCBDesign* own) = 0;
+  // The open board document whose design is own and whose path is path
+  // (compared as above) forgets its path, as a document never saved has
+  // none: the design took another name.
+  virtual void ForgetBoardPath(const char* path, const PCBDesign* own) = 0;
 };
 // Installs the lookup (not owned; null: none) and answers the one before.
 PCBBoardDocuments* SetBoardDocuments(PCBBoardDocuments* documents);
@@ -89,6 +99,9 @@ class PCBFileCommand : public PCBTool {
   void ResetPickState();
   // Brings the message viewer to the top for the design.
   void ShowMessages();
+  // The history of a board emptied or read afresh: the canvas's edit
+  // history from level 0, the layer table's snapshots from here.
+  void ResetBoardHistory();
 };
 
 // Reads the board file behind a window that opens. The design is named
@@ -108,27 +121,6 @@ class PCBOpenBoardCommand : public PCBFileCommand {
  private:
   // Empties the board after a failed read and leaves the design unnamed.
   void Abandon();
-  std::string m_path;
-};
-
-// Loads a netlist into the window's board. The design takes the netlist's
-// name with ".tza" as its own and keeps the netlist's path as its netlist;
-// having read no board file under that name it stays new, so its first
-// Save is a Save As.
-// A board that already has items is compared with its netlist instead (the
-// document's comparison); an empty one reads the netlist afresh. A netlist
-// that fails to load leaves the board empty (its messages are shown, with
-// 27248 for pins no package matches and 27510 for a syntax error); one that
-// loads is the step undo comes back to, zoomed to fit, each padstack its
-// footprints use but the design lacks reported (10679).
-class PCBLoadNetlistCommand : public PCBFileCommand {
- public:
-  PCBLoadNetlistCommand(PCBWindowCanvas* canvas, const char* path);
-
- protected:
-  void Execute() override;
-
- private:
   std::string m_path;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/dialogs/aperture_dialog.h"
 #include "board/model/environment.h"
 #include "board/model/pcb_design.h"
 #include "common/mvrecord.h"
@@ -19,6 +20,13 @@ constexpr int kDirectoryRoom = 1024;
 void PCBViewMessagesCommand::Execute() {
   PCBDesign* design = GetDesign();
   if (design != nullptr && design->GetMessageViewerClient() != nullptr) design->GetMessageViewerClient()->BringToTop();
+}
+
+void PCBAperturesCommand::Execute() {
+  PCBDesign* design = GetDesign();
+  if (design == nullptr) return;
+  EditDesignApertures(design, &design->GetEnvironment(), Dialogs());
+  if (PCBWindowCanvas* canvas = GetCanvas()) canvas->SilentPass();
 }
 
 PCBEditPadsMapCommand::PCBEditPadsMapCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {

@@ -1,7 +1,10 @@
-// Two one-shot commands both board editor windows share: View Messages
-// brings the message viewer forward with the design's messages, and Edit
-// PADS Mapping File opens the PADS name mapping file ("pads.ymp") of the
-// first library directory in the suite's text editor.
+// One-shot commands that hand work to other parts of the editor: View
+// Messages (both board editor windows) brings the message viewer forward
+// with the design's messages, Apertures (the board window's photoplot
+// menu) lets the user edit the design's aperture table beside the
+// apertures the board needs, and Edit PADS Mapping File (both windows)
+// opens the PADS name mapping file ("pads.ymp") of the first library
+// directory in the suite's text editor.
 #pragma once
 
 #include "board/commands/pcb_tool.h"
@@ -11,6 +14,18 @@
 class PCBViewMessagesCommand : public PCBTool {
  public:
   explicit PCBViewMessagesCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
+
+  void Execute() override;
+};
+
+// The apertures the board's items need on every layer (but the rule-check
+// and ratsnest layers) gathered, beside a working copy of the design's
+// aperture table (an empty one when the design has none), in the aperture
+// dialog ("DLGAPERTURES"); OK gives the design the working copy, Cancel
+// leaves its table as it was. The window is drawn again silently after.
+class PCBAperturesCommand : public PCBTool {
+ public:
+  explicit PCBAperturesCommand(PCBWindowCanvas* canvas) : PCBTool(canvas) {}
 
   void Execute() override;
 };

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "board/model/environment.h"
+#include "board/model/pcb_design.h"
 #include "board/model/no_board_window.h"
 #include "board/model/pcb_units.h"
+#include "board/output/aperture_collector.h"
 #include "board/output/aperture_usage.h"
 #include "common/file_choice_record.h"
 #include "common/filecodes.h"
@@ -358,4 +360,18 @@ void ApertureDialog::Import() {
   m_set->definitions = std::move(read);
   definitionIndex = -1;
   Refresh();
+}
+
+int EditDesignApertures(PCBDesign* design, PCBUnits* units, CCommandDialogs* dialogs) {
+  if (design == nullptr || dialogs == nullptr) return IDCANCEL;
+  PCBApertureUsageList usages;
+  PCBApertureCollector(design).Collect(&usages);
+  PCBApertureSetRecord set;
+  set.usages = &usages;
+  set.definitions.reset(design->GetApertureListCopy());
+  if (set.definitions == nullptr) set.definitions = std::make_unique<PCBApertureList>();
+  set.units = units;
+  const int answer = dialogs->RunDialog(kApertureTemplate, &set);
+  if (answer == IDOK) design->SetApertureList(set.definitions.get());
+  return answer;
 }

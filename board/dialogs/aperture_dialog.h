@@ -107,3 +107,13 @@ class ApertureDialog : public PCBDialog {
 
   PCBApertureSetRecord* m_set;
 };
+
+class PCBDesign;
+// The aperture set-up of a design (the Apertures command and the job
+// selection's button): the apertures the layout's items need, gathered
+// layer by layer, beside a copy of the design's definitions (an empty
+// table when it has none), edited in the dialog; OK puts the copy in the
+// design's place, Cancel leaves the design's table as it was. units: the
+// unit the lengths are shown in (null: the program's). The dialog's
+// answer (IDCANCEL without a design or dialogs).
+int EditDesignApertures(PCBDesign* design, PCBUnits* units, CCommandDialogs* dialogs);

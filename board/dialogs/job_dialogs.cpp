@@ -14,8 +14,6 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_units.h"
-#include "board/output/aperture_collector.h"
-#include "board/output/aperture_usage.h"
 #include "board/model/program_title.h"
 #include "board/dialogs/aperture_dialog.h"
 #include "board/dialogs/drill_dialogs.h"
@@ -403,16 +401,7 @@ int JobSelectDialog::OnButton(int id) {
 // The aperture set-up works on the layout's usages and a copy of the
 // design's definitions; the design takes the copy back only after OK.
 void JobSelectDialog::RunApertures() {
-  PCBDesign* design = m_record->design;
-  if (design == nullptr || m_record->dialogs == nullptr) return;
-  PCBApertureUsageList usages;
-  PCBApertureCollector(design).Collect(&usages);
-  PCBApertureSetRecord set;
-  set.usages = &usages;
-  set.definitions.reset(design->GetApertureListCopy());
-  if (set.definitions == nullptr) set.definitions = std::make_unique<PCBApertureList>();
-  set.units = m_record->units;
-  if (m_record->dialogs->RunDialog(kApertureTemplate, &set) == IDOK) design->SetApertureList(set.definitions.get());
+  EditDesignApertures(m_record->design, m_record->units, m_record->dialogs);
 }
 
 // ----------------------------------------------------------- JobSetupDialog

@@ -151,6 +151,26 @@ std::string PageFileName(const std::string& base, char first, int page) {
   return base + "." + PageFileExtension(first, page);
 }
 
+int CheckPageFileNames(const PCBJob& job, const std::string& base, char first, std::string* message) {
+  const int count = job.GetPageCount();
+  for (int later = 1; later < count; ++later) {
+    const PCBJobPage* page = job.GetPage(later);
+    const std::string extension = PageFileExtension(first, page->number);
+    for (int earlier = 0; earlier < later; ++earlier) {
+      const PCBJobPage* other = job.GetPage(earlier);
+      if (PageFileExtension(first, other->number) != extension) continue;
+      if (message != nullptr) {
+        const int low = std::min(page->number, other->number);
+        const int high = std::max(page->number, other->number);
+        *message = Formatted(BOARD_MSG_JOB_PAGE_FILES_SHARED, job.GetName(), low, high,
+                             PageFileName(base, first, page->number).c_str());
+      }
+      return BOARD_MSG_JOB_PAGE_FILES_SHARED;
+    }
+  }
+  return 0;
+}
+
 // --- the job type
 
 PCBJobType::PCBJobType(std::int32_t value) : PCBEnumValue(kTypeTable, value) {}

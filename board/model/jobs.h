@@ -48,6 +48,11 @@ enum PCBJobText : UINT {
   BOARD_TEXT_JOB_ROTATED = 26462,        // "Rotated 90 degrees"
   BOARD_TEXT_JOB_NO_ROTATION = 26463,    // "No Rotation"
   BOARD_TEXT_JOB_PHOTOPLOT = 26464,      // "Photoplot"
+  BOARD_MSG_JOB_PAGE_FILES_SHARED = 26465,  // "Job '%s' cannot be output: pages %d and %d ..."
+  // What the output commands say of the job they run.
+  BOARD_TEXT_JOB_NO_PAGES = 10658,       // "Job '%s' has no pages defined"
+  BOARD_TEXT_PLOTTING = 27406,           // "Plotting..."
+  BOARD_TEXT_PLOTTING_PAGE = 27424,      // "Plotting page %d (%d of %d)..."
 };
 
 // --- page file names
@@ -68,6 +73,15 @@ PCBPageFileLetter PageFileLetter(char first, int page);
 std::string PageFileExtension(char first, int page);
 // base, ".", and PageFileExtension ("board.g07").
 std::string PageFileName(const std::string& base, char first, int page);
+
+class PCBJob;
+// Whether every page of job has a file of its own, checked before an
+// output writes any page: the letters go round, so a photoplot job's page
+// 2000 (a drill job's 2300) would land on page 0's file and overwrite it.
+// 0 when no two pages share a file; else BOARD_MSG_JOB_PAGE_FILES_SHARED
+// with *message (when given) naming the job, the two pages (lower number
+// first) and the file they would share, PageFileName(base, first, page).
+int CheckPageFileNames(const PCBJob& job, const std::string& base, char first, std::string* message);
 
 // --- the job type
 

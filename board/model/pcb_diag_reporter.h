@@ -19,6 +19,7 @@ class CMessageViewerClient;
 // Sub-context texts of the board editor's commands (diagnostics.kres).
 enum PCBSubContextText : UINT {
   BOARD_SUBCONTEXT_NETLIST_LOAD = 27506,  // "{in File Netlist Load} "
+  BOARD_SUBCONTEXT_NETLIST_IMPORT_PADS = 27507,  // "{in File Netlist ImportPads} "
   BOARD_SUBCONTEXT_FILE_OPEN = 27508,     // "{in File Open} "
 };
 

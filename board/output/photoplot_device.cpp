@@ -19,6 +19,7 @@
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pcb_units.h"
 #include "board/model/pick_filter.h"
 #include "board/output/output_pass.h"
 #include "common/filecodes.h"
@@ -375,4 +376,51 @@ int WritePhotoplotPage(PCBDesign* design, const PCBJob* job, const PCBJobPage* p
   });
   if (written != 0) return written;
   return code;
+}
+
+namespace {
+
+// text padded on the right to width (never cut: a long value still shows).
+std::string Cell(const std::string& text, std::size_t width) {
+  std::string cell = text;
+  if (cell.size() < width) cell.resize(width, ' ');
+  return cell + ' ';
+}
+
+// The log's aperture table: the column heads, then each definition.
+std::string ApertureTableText(PCBDesign* design) {
+  std::string text = Cell("DCODE", 6) + Cell("USAGE", 8) + Cell("SHAPE", 14) + Cell("WIDTH", 10) +
+                     Cell("HEIGHT", 10) + "ANGLE\n";
+  const PCBApertureList* list = design->GetApertureList();
+  PCBUnits* units = static_cast<PCBUnits*>(&design->GetEnvironment());
+  for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+    const PCBAperture* aperture = list->GetAt(i);
+    char width[100] = "";
+    char height[100] = "";
+    units->FormatLength(aperture->GetWidth(), width, sizeof width);
+    units->FormatLength(aperture->GetHeight(), height, sizeof height);
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%g", aperture->GetAngle());
+    text += Cell("D" + std::to_string(aperture->GetDCode()), 6) +
+            Cell(Text(ApertureUsageName(aperture->GetUsage()).TextId()), 8) +
+            Cell(Text(ApertureShapeName(aperture->GetShape()).TextId()), 14) + Cell(width, 10) + Cell(height, 10) +
+            angle + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+int WriteApertureLog(PCBDesign* design, const PCBJob* job, const char* path, const char* product, const char* base) {
+  if (design == nullptr || job == nullptr || path == nullptr) return -1;
+  return WriteReplacementFile(path, "w", nullptr, FILE_ERR_CANNOT_OPEN, [&](CManagedFile* file) {
+    // The writers that answer only 1 for a failed write are told as a
+    // write that did not reach the disk.
+    auto told = [](int code) { return code == 1 ? static_cast<int>(FILE_ERR_DISK_FULL) : code; };
+    if (int code = told(WriteFileHeader(file, nullptr, nullptr, product))) return code;
+    if (int code = told(WriteCommentLine(file, nullptr, 0, nullptr, nullptr))) return code;
+    const std::string table = ApertureTableText(design);
+    if (file->Printf("%s\n", table.c_str()) != 0) return static_cast<int>(FILE_ERR_DISK_FULL);
+    return told(job->WriteDescription(design, file, nullptr, 0, base, 'g', nullptr, nullptr));
+  });
 }

@@ -109,3 +109,14 @@ class PCBPhotoplotDevice : public PCBCanvas {
 // pointer is null or the design has no aperture definitions): no half
 // film is left then, and a file that was at path stays as it was.
 int WritePhotoplotPage(PCBDesign* design, const PCBJob* job, const PCBJobPage* page, const char* path);
+
+// The aperture log of a photoplot job (the ".glg" beside the board):
+// the header line naming product, an empty line, the design's aperture
+// table (a line of column heads, then one line per definition: D code,
+// usage, shape, width and height in the design's unit, angle), and the
+// job's description with each page's file named from base with the
+// photoplot letter "g". Written beside path and put in its place once
+// whole. 0, or 805 when the file cannot be opened or put in place, or the
+// code of the first write that failed (801, 803, 809): path then stays as
+// it was and nothing half written is left.
+int WriteApertureLog(PCBDesign* design, const PCBJob* job, const char* path, const char* product, const char* base);

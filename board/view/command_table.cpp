@@ -11,8 +11,11 @@
 #include "board/commands/find_commands.h"
 #include "board/commands/footprint_problem_tools.h"
 #include "board/commands/layer_commands.h"
+#include "board/commands/message_commands.h"
 #include "board/commands/move_commands.h"
+#include "board/commands/netlist_commands.h"
 #include "board/commands/padstack_library_commands.h"
+#include "board/commands/photoplot_commands.h"
 #include "board/commands/reannotate_command.h"
 #include "board/commands/autorouter_rule_commands.h"
 #include "board/commands/rule_check_commands.h"
@@ -44,10 +47,13 @@
 #include "board/tools/trace_tool.h"
 #include "board/tools/via_tool.h"
 #include "board/tools/zoom_area_tool.h"
+#include "board/view/pcb_view.h"
 #include "board/view/select_tool.h"
 #include "board/view/view_core.h"
 #include "common/fsquery.h"
+#include "platform/framework/app.h"
 #include "platform/framework/document.h"
+#include "platform/framework/frame.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -157,6 +163,42 @@ void Save(PCBViewCore& core, CDocument* document) {
   RunOnce<PCBSaveCommand>(core, core.GetCanvas());
 }
 
+// The main frame's active view when it is a board view (null otherwise).
+PCBView* ActiveBoardView() {
+  CWinApp* app = AfxGetApp();
+  auto* frame = app != nullptr ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+  CMDIChildWnd* child = frame != nullptr ? frame->MDIGetActive() : nullptr;
+  return child != nullptr ? dynamic_cast<PCBView*>(child->GetActiveView()) : nullptr;
+}
+
+// Netlist Load: the netlist asked for; the board of its name, when there
+// is one, opened (or its window brought forward) so that the netlist goes
+// to it; then loaded into the active board window (a board that has parts
+// is compared with it instead).
+void LoadNetlist(PCBViewCore& core, CDocument*) {
+  core.EndTool();
+  const std::string path = ChooseNetlistFile(core.GetDialogs(), kNetlistFileKind, PCB_TEXT_NETLIST_LOAD_TITLE, "");
+  if (path.empty()) return;
+  const std::string board = WithExtension(path, kBoardExtension);
+  if (PathIsFile(board.c_str()))
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(board.c_str());
+  PCBView* view = ActiveBoardView();
+  if (view == nullptr || view->GetCore() == nullptr || view->GetCanvas() == nullptr) return;
+  // The tool goes to the stack of the window whose board it loads.
+  PCBViewCore& target = *view->GetCore();
+  target.EndTool();
+  PCBLoadNetlistCommand load(view->GetCanvas(), path.c_str());
+  target.StartTool(&load);
+}
+
+void ImportPads(PCBViewCore& core, CDocument*) { RunOnce<PCBImportPadsCommand>(core, core.GetCanvas()); }
+void BrowseNetlist(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseNetlistCommand>(core, core.GetCanvas()); }
+
+// Write: no file name, so the command asks for one.
+void WriteNetlist(PCBViewCore& core, CDocument*) {
+  RunOnce<PCBWriteNetlistCommand>(core, core.GetCanvas(), static_cast<const char*>(nullptr));
+}
+
 void BrowseEcoLog(PCBViewCore& core, CDocument*) { RunOnce<PCBBrowseEcoLogCommand>(core, core.GetCanvas()); }
 
 void ImportDxf(PCBViewCore& core, CDocument*) { RunOnce<PCBDxfImportCommand>(core, core.GetCanvas()); }
@@ -183,6 +225,11 @@ void Drc(PCBViewCore& core, CDocument*) {
 }
 
 void ImportGraphics(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotImportTool>(core, core.GetCanvas()); }
+void Plot(PCBViewCore& core, CDocument*) { RunOnce<PlotTool>(core, core.GetCanvas()); }
+void Apertures(PCBViewCore& core, CDocument*) { RunOnce<PCBAperturesCommand>(core, core.GetCanvas()); }
+void PhotoplotFormat(PCBViewCore& core, CDocument*) { RunOnce<PhotoplotFormatTool>(core, core.GetCanvas()); }
+void ViewMessages(PCBViewCore& core, CDocument*) { RunOnce<PCBViewMessagesCommand>(core, core.GetCanvas()); }
+void EditPadsMap(PCBViewCore& core, CDocument*) { RunOnce<PCBEditPadsMapCommand>(core, core.GetCanvas()); }
 
 void LoadPadstacks(PCBViewCore& core, CDocument*) {
   PCBItemContext context;
@@ -395,8 +442,16 @@ const PCBCommandRow kRows[] = {
     {57603, Save, Rule::Enabled, 0, nullptr},
     {57604, SaveAs, Rule::Enabled, 0, nullptr},
     {57607, nullptr, kNotYet, 0, nullptr},  // Print
+    {32897, Plot, Rule::Enabled, 0, nullptr},
+    {32898, Apertures, Rule::Enabled, 0, nullptr},
+    {32899, PhotoplotFormat, Rule::Enabled, 0, nullptr},
     {kImportGraphicsCommand, ImportGraphics, Rule::Enabled, 0, nullptr},
     {32794, ImportDxf, Rule::Enabled, 0, nullptr},
+    {32802, LoadNetlist, Rule::Enabled, 0, nullptr},
+    {32803, ImportPads, Rule::Enabled, 0, nullptr},
+    {32804, BrowseNetlist, Rule::Enabled, 0, nullptr},
+    {32805, WriteNetlist, Rule::Enabled, 0, nullptr},
+    {32868, ViewMessages, Rule::Enabled, 0, nullptr},
     // Edit
     {57643, Undo, Rule::CanUndo, 0, nullptr},
     {57644, Redo, Rule::CanRedo, 0, nullptr},
@@ -475,6 +530,7 @@ const PCBCommandRow kRows[] = {
     {32929, RouterNetRules, Rule::Enabled, 0, nullptr},
     {32933, Autoroute, Rule::Enabled, 0, nullptr},
     {32874, Measure, Rule::Enabled, 0, nullptr},
+    {32875, EditPadsMap, Rule::Enabled, 0, nullptr},
     {32812, CrossZovad, Rule::Enabled, 0, nullptr},
     {32836, RunSchematicEditor, Rule::Enabled, 0, nullptr},
     {32837, Options, Rule::Enabled, 0, nullptr},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/commands/file_commands.h"
+#include "board/commands/netlist_commands.h"
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"

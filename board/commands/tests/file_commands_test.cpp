@@ -20,6 +20,7 @@
 
 #include "board/changeorders/backward_eco_log.h"
 #include "board/commands/file_commands.h"
+#include "board/commands/netlist_commands.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
 #include "board/model/graphic_items.h"
@@ -84,7 +85,8 @@ class OpenBoards : public PCBBoardDocuments {
       if (open == path) return &open;
     return nullptr;
   }
-  std::vector<std::string> paths;
+  void ForgetBoardPath(const char* path, const PCBDesign*) override { forgotten.emplace_back(path); }
+  std::vector<std::string> paths, forgotten;
 
  private:
   PCBBoardDocuments* m_before;

@@ -113,6 +113,47 @@ TEST(JobPageFiles, TheLetterMovesOnEveryFullHundredAndWrapsToTheFirst) {
   EXPECT_EQ(letter.number, 50);
 }
 
+TEST(JobPageFiles, PagesThatWouldShareAFileAreFoundBeforeAnyIsWritten) {
+  // The letters go round after z: from g, 20 letters of 100 pages each,
+  // so page 2000 is back at g00 (page 0's file); from d, 23 letters, so
+  // drill page 2301 is d01 again.
+  const struct {
+    char first;
+    std::vector<int> pages;
+    const char* message;  // null: no two pages share a file
+  } cases[] = {
+      {'g', {0, 99, 100, 2000},
+       "Job 'Films' cannot be output: pages 0 and 2000 would both be written to /b/board.g00. Renumber one of "
+       "them; no page was written."},
+      {'g', {2000, 7, 0}, "Job 'Films' cannot be output: pages 0 and 2000 would both be written to "
+                          "/b/board.g00. Renumber one of them; no page was written."},
+      {'g', {7, 107, 1999}, nullptr},
+      {'d', {1, 99, 100, 2500}, nullptr},
+      {'d', {1, 2301}, "Job 'Films' cannot be output: pages 1 and 2301 would both be written to /b/board.d01. "
+                       "Renumber one of them; no page was written."},
+      {'g', {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    PCBJob job;
+    job.SetName("Films");
+    for (int number : c.pages) {
+      auto* page = new PCBJobPage();
+      page->layers = {"[Top]"};
+      ASSERT_EQ(job.AddPage(page), 0);
+      page->number = number;  // page 0 is no number AddPage hands out
+    }
+    std::string message = "untouched";
+    const int code = CheckPageFileNames(job, "/b/board", c.first, &message);
+    if (c.message == nullptr) {
+      EXPECT_EQ(code, 0) << c.first << c.pages.size();
+      EXPECT_EQ(message, "untouched");
+    } else {
+      EXPECT_EQ(code, BOARD_MSG_JOB_PAGE_FILES_SHARED);
+      EXPECT_EQ(message, c.message);
+    }
+  }
+}
+
 TEST(JobList, UniqueNamesCountUpCutShortAndEndAtJ) {
   const struct {
     std::vector<const char*> held;
