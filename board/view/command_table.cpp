@@ -5,7 +5,7 @@
 
 #include "board/commands/autorouter_file_commands.h"
 #include "board/commands/board_reports_command.h"
-#include "board/commands/compare_netlist_command.h"
+#include "board/tools/compare_netlist_command.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"

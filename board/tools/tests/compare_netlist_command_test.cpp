@@ -15,7 +15,7 @@
 
 #include "board/changeorders/eco_status.h"
 #include "board/changeorders/pcb_eco_link.h"
-#include "board/commands/compare_netlist_command.h"
+#include "board/tools/compare_netlist_command.h"
 #include "board/dialogs/netlist_compare_dialog.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"

@@ -1,4 +1,4 @@
-#include "board/commands/compare_netlist_command.h"
+#include "board/tools/compare_netlist_command.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/message_commands.h"
+#include "board/commands/netlist_commands.h"
 #include "board/dialogs/netlist_compare_dialog.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
@@ -22,7 +23,6 @@
 #include "board/tools/eco_board_context.h"
 #include "board/tools/eco_review.h"
 #include "common/command_dialogs.h"
-#include "common/managedfile.h"
 #include "common/file_choice_record.h"
 #include "common/fsquery.h"
 #include "common/msgbox.h"
@@ -33,10 +33,9 @@
 
 namespace {
 
-// The netlist files' row of the file kinds (common/file_kinds.h).
-constexpr int kNetlistFileKind = 13;
-constexpr char kNetlistExtension[] = ".nlf";
-constexpr char kLayoutNetlistExtension[] = ".bnl";
+// The file kinds' row of the netlists to compare with (common/file_kinds.h:
+// netlists of every kind, the ".bnl" among them).
+constexpr int kCompareNetlistFileKind = 13;
 // The change-order link's review captions (board/tools/eco_review.h).
 constexpr unsigned kForwardReviewTitle = 31286;
 constexpr unsigned kBackwardReviewTitle = 31287;
@@ -95,17 +94,6 @@ void PCBCompareNetlistCommand::Execute() {
   design->EndComparison();
 }
 
-int PCBCompareNetlistCommand::WriteLayoutNetlist(const std::string& path) {
-  PCBDesign* design = GetDesign();
-  CManagedFile out(CPathName(path.c_str()), "w");
-  if (out.m_state != MF_STATE_OPEN) return PCB_TEXT_CANNOT_OPEN;
-  PCBItemContext ctx = *design->GetBindingContext();
-  ctx.canvas = GetCanvas();
-  int rc = design->ExtractNetlist(&ctx, &out);
-  const int closed = out.Close();
-  return rc != 0 ? rc : closed;
-}
-
 void PCBCompareNetlistCommand::Compare() {
   PCBDesign* design = GetDesign();
   PCBEnvironment& env = design->GetEnvironment();
@@ -132,7 +120,7 @@ void PCBCompareNetlistCommand::Compare() {
     }
   } else {
     CFileChoiceRecord choice;
-    choice.kind = kNetlistFileKind;
+    choice.kind = kCompareNetlistFileKind;
     choice.titleId = PCB_TEXT_COMPARE_CHOOSE_TITLE;
     choice.mode = kFileChoiceExisting;
     choice.path = netlist;
@@ -162,12 +150,19 @@ void PCBCompareNetlistCommand::Compare() {
 
   SetCursor(PCB_CURSOR_HOURGLASS);
   SetStatusText(StringTableText(PCB_TEXT_COMPARE_WRITING, kTextRoom).c_str());
-  const int written = WriteLayoutNetlist(layout);
-  SetStatusText("");
-  if (written != 0) {
-    MsgBoxWarningIdNamed(static_cast<unsigned>(written), layout.c_str());
-    return;
+  int written = -1;
+  {
+    // Gone before this command's own status texts: its end clears the
+    // status bar.
+    PCBWriteNetlistCommand write(GetCanvas(), layout.c_str());
+    write.RunState();
+    written = write.GetResult();
   }
+  SetStatusText("");
+  // A layout netlist that could not be written (said by the write) would
+  // compare an older board, or none.
+  if (written != 0) return;
+  SetCursor(PCB_CURSOR_HOURGLASS);
 
   BoardEcoList forward;
   BoardEcoList backward;
