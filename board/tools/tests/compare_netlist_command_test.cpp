@@ -20,6 +20,7 @@
 #include "board/model/board_file.h"
 #include "board/model/component.h"
 #include "board/model/environment.h"
+#include "board/model/suite_links.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
@@ -234,6 +235,78 @@ TEST_F(CompareNetlistCommand, ANetlistOfAnotherNameIsAskedForAndNoKeepsTheDesign
   Run(nullptr, PCB_COMPARE_INTERACTIVE);
   EXPECT_EQ(window.opened, std::vector<std::string>{"FILECHOICE"});
   EXPECT_EQ(dir.read("b.bnl"), "old\n");
+}
+
+// The automatic mode (the design's change check) shows the dialog only
+// when the netlist is ahead of the board and differs from it; in step it
+// takes the netlist's level as applied even when that level is below the
+// board's (nothing pending). Nothing is applied without the dialog.
+TEST_F(CompareNetlistCommand, TheAutomaticModeAsksOnlyWhenTheNetlistIsAheadAndDifferent) {
+  struct Case {
+    const char* second;  // the netlist's second part (the board's is R2)
+    int stamp;           // the netlist's level
+    int applied;         // the board's applied level before
+    std::vector<std::string> dialogs;
+    int appliedAfter;
+  };
+  const Case cases[] = {
+      {"R2", 1000, 1500, {}, 1000},
+      {"R7", 1000, 1500, {}, 1500},
+      {"R7", 2000, 1500, {"DLGCOMPARE"}, 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " " + std::to_string(c.stamp));
+    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(c.applied);
+    dir.write("b.nlf", Netlist(c.second, c.stamp));
+    window.opened.clear();
+    window.direction = 2;
+    Run(dir.win("b.nlf").c_str(), PCB_COMPARE_AUTOMATIC);
+    EXPECT_EQ(window.opened, c.dialogs);
+    EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), c.appliedAfter);
+    EXPECT_TRUE(HasPart("R2"));
+    EXPECT_FALSE(HasPart("R7"));
+  }
+}
+
+// The schematic editor's link: what it was asked to send.
+class KeptBackannotation : public PCBSuiteServices {
+ public:
+  KeptBackannotation() : m_previous(GetSuiteServices()) { SetSuiteServices(this); }
+  ~KeptBackannotation() override { SetSuiteServices(m_previous); }
+  int RunSchematicEditor(const char*) override { return 0; }
+  int SendCheckNetlists(const char*) override { return 0; }
+  int SendBackannotate(const char* design, const char* program, const char* file) override {
+    sent.push_back(std::string(design) + " " + program + " " + file);
+    return 0;
+  }
+  int SendClearSelection(const char*, int) override { return 0; }
+  int AddToSelection(const char*, int) override { return 0; }
+  int EditFootprint(const char*, const char*) override { return -1; }
+  int StartSuiteProgram(const char*, int, unsigned) override { return 0; }
+  int IsSuiteProgramRunning(int) override { return 0; }
+  std::vector<std::string> sent;
+
+ private:
+  PCBSuiteServices* m_previous;
+};
+
+// Back annotation only: no dialog and no preview; the board's R2, which
+// the netlist calls R7 (same footprint, same pins), goes to the schematic
+// as a rename from R7 to R2 in the backward change-order file beside the
+// board, and the schematic editor is asked to read that file. The board
+// is not changed.
+TEST_F(CompareNetlistCommand, BackAnnotationOnlySendsTheBoardsNamesToTheSchematic) {
+  KeptBackannotation suite;
+  design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(1000);
+  dir.write("b.nlf", Netlist("R7", 1000));
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_BACKWARD_ONLY);
+  EXPECT_TRUE(window.opened.empty());
+  const std::string changes = dir.read("b.bco");
+  EXPECT_NE(changes.find("*refrename"), std::string::npos) << changes;
+  EXPECT_NE(changes.find("R7 R2"), std::string::npos) << changes;
+  ASSERT_EQ(suite.sent.size(), 1u);
+  EXPECT_NE(suite.sent[0].find(dir.win("b.bco")), std::string::npos) << suite.sent[0];
+  EXPECT_TRUE(HasPart("R2"));
 }
 
 }  // namespace compare_netlist_command_test
