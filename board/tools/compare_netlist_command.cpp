@@ -41,12 +41,12 @@ constexpr unsigned kForwardReviewTitle = 31286;
 constexpr unsigned kBackwardReviewTitle = 31287;
 constexpr int kTextRoom = 512;
 
-// path without its extension (the text from the last dot of the file name).
-std::string WithoutExtension(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of("/\\");
-  const std::string::size_type dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  return path.substr(0, dot);
+// Whether two paths are the same without their extensions (compared with
+// case).
+bool SameWithoutExtension(const std::string& first, const std::string& second) {
+  const CString a = PathRemoveExt(first.c_str());
+  const CString b = PathRemoveExt(second.c_str());
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
 }
 
 // The records of list that change something (group headers and
@@ -58,14 +58,6 @@ int CountChanges(const CEcoFile& list) {
     if (kind != kEcoGroupHeader && kind != kEcoSynchronized) ++count;
   }
   return count;
-}
-
-// The text of string id with %s filled with argument.
-std::string Filled(unsigned id, const std::string& argument) {
-  const std::string format = StringTableText(id, kTextRoom);
-  const std::string::size_type at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + argument + format.substr(at + 2);
 }
 
 }  // namespace
@@ -113,7 +105,7 @@ void PCBCompareNetlistCommand::Compare() {
   // the link keeps its default for it.
   bool tellNetlist = false;
   if (!m_path.empty()) {
-    if (WithoutExtension(m_path) == WithoutExtension(netlist)) {
+    if (SameWithoutExtension(m_path, netlist)) {
       tellNetlist = true;
     } else {
       netlist = m_path;
@@ -129,11 +121,12 @@ void PCBCompareNetlistCommand::Compare() {
       return;
     if (choice.path != fileState.netlistPath) {
       const std::string question =
-          Filled(PCB_TEXT_COMPARE_NAME_DIFFERS, static_cast<const char*>(PathGetFileName(choice.path.c_str())));
+          FillEcoText(StringTableText(PCB_TEXT_COMPARE_NAME_DIFFERS, kTextRoom),
+                      {static_cast<const char*>(PathGetFileName(choice.path.c_str()))});
       if (MsgBoxYesNoText(question.c_str(), 0, owner, 1) == MSGBOX_YES) fileState.netlistPath = choice.path;
     }
     netlist = choice.path;
-    tellNetlist = WithoutExtension(netlist) == WithoutExtension(layout);
+    tellNetlist = SameWithoutExtension(netlist, layout);
   }
   link.NetlistPath(tellNetlist ? netlist.c_str() : nullptr);
 
