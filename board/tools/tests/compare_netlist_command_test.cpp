@@ -309,4 +309,22 @@ TEST_F(CompareNetlistCommand, BackAnnotationOnlySendsTheBoardsNamesToTheSchemati
   EXPECT_TRUE(HasPart("R2"));
 }
 
+// A comparison that warns (the netlist's R8 and R9, renamed from the
+// board's R1 and R2, have two nets X and Y on the same pins, so the
+// board's GND matches either) asks at the end whether to view its
+// warnings; Cancel leaves it there.
+TEST_F(CompareNetlistCommand, WarningsOfTheComparisonAreOfferedForViewing) {
+  design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(1000);
+  dir.write("b.nlf",
+            "*Trazelon Netlist Version 8.0: Format 1.0\n*timestamp: netlist 1000\n"
+            "*component RES R0805 R8\n*component RES R0805 R9\n"
+            "*net X\n+ R8.1\n+ R9.1\n*net Y\n+ R8.1\n+ R9.1\n*net NET_0003\n+ R8.2\n+ R9.2\n*End\n");
+  td::QueueMessageBoxAnswer(MSGBOX_CANCEL);
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_INTERACTIVE);
+  EXPECT_EQ(window.opened, std::vector<std::string>{"DLGCOMPARE"});
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Warnings were generated.  View them?"), std::string::npos)
+      << td::MessageBoxLog()[0];
+}
+
 }  // namespace compare_netlist_command_test
