@@ -31,6 +31,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "schematic/changeorders/eco_item.h"
 #include "schematic/dialogs/eco_list_dialog.h"
 
 namespace compare_netlist_command_test {
@@ -56,12 +57,19 @@ class Window : public PCBToolHost, public CCommandDialogs {
     if (auto* compare = dynamic_cast<PCBNetlistCompareRecord*>(record)) {
       forwardPending = compare->forwardPending;
       backwardPending = compare->backwardPending;
-      compare->direction = direction;
-      return direction == 2 ? IDCANCEL : IDOK;
+      int answer = direction;
+      if (!directions.empty()) {
+        answer = directions.front();
+        directions.erase(directions.begin());
+      }
+      compare->direction = answer;
+      return answer == 2 ? IDCANCEL : IDOK;
     }
     if (auto* review = dynamic_cast<CEcoListRun*>(record)) {
       reviewCaption = review->setup.captionId;
-      review->choice = CEcoListDlg::kChoiceApplyNone;
+      reviewed.push_back(review->records);
+      review->choice = unselected.empty() ? CEcoListDlg::kChoiceApplyNone : CEcoListDlg::kChoiceApply;
+      review->unselected = unselected;
       return IDOK;
     }
     if (auto* file = dynamic_cast<CFileChoiceRecord*>(record)) {
@@ -76,8 +84,14 @@ class Window : public PCBToolHost, public CCommandDialogs {
 
   std::vector<std::string> status;
   std::vector<std::string> opened;
-  // The comparison dialog's answer: 1 forward, 0 backward, 2 Close.
+  // The comparison dialog's answer: 1 forward, 0 backward, 2 Close
+  // (directions first, one a dialog, while there are).
   int direction = 2;
+  std::vector<int> directions;
+  // The review's lines left unselected (none: Apply takes every record),
+  // and the records each review showed.
+  std::vector<std::size_t> unselected;
+  std::vector<std::vector<CEcoListRecord>> reviewed;
   bool forwardPending = false;
   bool backwardPending = false;
   UINT reviewCaption = 0;
@@ -325,6 +339,23 @@ TEST_F(CompareNetlistCommand, WarningsOfTheComparisonAreOfferedForViewing) {
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Warnings were generated.  View them?"), std::string::npos)
       << td::MessageBoxLog()[0];
+}
+
+// A record left out in the review is still a difference: the report
+// says it was not applied, and the comparison runs again with the
+// design's netlist (its dialog closed here). The board keeps R2.
+TEST_F(CompareNetlistCommand, ARecordLeftOutInTheReviewIsComparedAgain) {
+  dir.write("b.nlf", Netlist("R7", 2000));
+  window.directions = {1, 2};
+  window.unselected = {1};
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_INTERACTIVE);
+  EXPECT_EQ(window.opened, (std::vector<std::string>{"DLGCOMPARE", "DLGECOLIST_PCB", "DLGCOMPARE"}));
+  ASSERT_EQ(window.reviewed.size(), 1u);
+  ASSERT_GE(window.reviewed[0].size(), 2u);
+  EXPECT_EQ(window.reviewed[0][1].kind, kEcoRefRename);
+  EXPECT_TRUE(HasPart("R2"));
+  EXPECT_FALSE(HasPart("R7"));
+  EXPECT_EQ(dir.read("b.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
 }
 
 }  // namespace compare_netlist_command_test
