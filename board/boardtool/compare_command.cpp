@@ -3,14 +3,16 @@
 // orders that bring one in step with the other printed in the order they
 // are applied, as a change-order file holds them. forward: the board is
 // the side to change; backward: the netlist is.
+#include <cstdint>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "board/boardtool/boardtool_board.h"
 #include "board/boardtool/boardtool_commands.h"
 #include "board/boardtool/boardtool_files.h"
 #include "board/changeorders/board_eco_list.h"
+#include "board/changeorders/pcb_eco_link.h"
+#include "board/model/environment.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
 #include "board/model/pcb_design.h"
@@ -97,26 +99,29 @@ int RunCompare(const BoardToolArgs& args) {
   BoardEcoList list;
   const std::string& oldPath = forward ? extracted.path : netlistPath;
   const std::string& newPath = forward ? netlistPath : extracted.path;
-  std::vector<std::string> libraries;
-  int loaded = 0;
+  int compared = 0;
   int told = 0;
   {
+    // The comparison as the board window runs it, without its progress
+    // dialog; the group is the new netlist's last back-annotation, else
+    // now.
     ToldCounter watch;
-    loaded = list.LoadNetlists(oldPath.c_str(), newPath.c_str(), &libraries);
+    int counter = board.design.GetNetNameCounter();
+    compared = board.design.GetEnvironment().GetEcoLink().CompareNetlists(
+        &list, static_cast<std::uint32_t>(std::time(nullptr)), oldPath.c_str(), newPath.c_str(), &counter,
+        &PCBDesign::NextNetName, nullptr, 1);
     told = watch.told;
   }
-  // Told already: through the diagnostics, or in the reader's own box (the
-  // translation's temporary did not open).
-  if (loaded != 0 && (told > 0 || loaded == kNetlistCannotOpenTemp)) return 2;
-  if (loaded != 0) return LoadFailure(loaded, forward ? boardPath : netlistPath, forward ? netlistPath : boardPath);
-  // The group is numbered as the compare command numbers it: the new
-  // netlist's last back-annotation, else now.
-  const std::int32_t backStamp = list.GetNewNetlist()->GetBackAnnotationTimestamp();
-  const std::uint32_t group =
-      backStamp != 0 ? static_cast<std::uint32_t>(backStamp) : static_cast<std::uint32_t>(std::time(nullptr));
-  int counter = board.design.GetNetNameCounter();
-  if (int rc = list.CompareNetlists(group, &counter, &PCBDesign::NextNetName))
-    return BoardToolFail(static_cast<unsigned>(rc == 1 ? kNetlistOutOfMemory : rc), netlistPath);
+  // Both netlists are kept only when both read whole: otherwise the code
+  // is the reading's.
+  if (compared != 0 && list.GetNewNetlist() == nullptr) {
+    // Told already: through the diagnostics, or in the reader's own box
+    // (the translation's temporary did not open).
+    if (told > 0 || compared == kNetlistCannotOpenTemp) return 2;
+    return LoadFailure(compared, forward ? boardPath : netlistPath, forward ? netlistPath : boardPath);
+  }
+  if (compared != 0)
+    return BoardToolFail(static_cast<unsigned>(compared == 1 ? kNetlistOutOfMemory : compared), netlistPath);
   return PrintBoardToolOutput("compare", [&](CManagedFile* out) {
     for (CPtrDListNode* n = list.mainList.GetHead(); n; n = n->next)
       if (int rc = static_cast<CEcoItem*>(n->data)->Write(out)) return rc;

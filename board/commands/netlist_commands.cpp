@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "board/commands/compare_netlist_command.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
 #include "board/model/component.h"
+#include "board/model/document_link.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
 #include "board/model/main_layer_boxes.h"
@@ -135,8 +135,8 @@ void PCBLoadNetlistCommand::Execute() {
   if (HasComponentsOrNets(*design)) {
     // A board with items is not read over: it is compared with the netlist.
     SetCursor(PCB_CURSOR_ARROW);
-    PCBCompareNetlistCommand compare(GetCanvas(), m_path.c_str(), PCB_COMPARE_INTERACTIVE);
-    compare.RunState();
+    if (PCBDocumentLink* document = Host() != nullptr ? Host()->GetDocumentLink() : nullptr)
+      document->RunNetlistCompare(PCBDocumentLink::kCompareInteractive, m_path.c_str());
     reporter.SetSubContext(0);
     return;
   }

@@ -1,7 +1,5 @@
 #include "board/dialogs/netlist_compare_dialog.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -48,10 +46,12 @@ std::string Text(unsigned id) { return StringTableText(id, 512); }
 }  // namespace
 
 std::string CompareFileTime(const char* path) {
-  struct stat info {};
-  if (path == nullptr || *path == '\0' || stat(path, &info) != 0) return std::string();
+  // The paths are the program's (drive form as the file dialog gives
+  // them, or the host's): looked up through the suite's file queries.
+  if (path == nullptr || *path == '\0' || PathIsFile(path) == 0) return std::string();
+  const std::time_t modified = static_cast<std::time_t>(PathGetFileTime(path, 1));
   std::tm local{};
-  if (localtime_r(&info.st_mtime, &local) == nullptr) return std::string();
+  if (localtime_r(&modified, &local) == nullptr) return std::string();
   char buf[64] = "";
   if (asctime_r(&local, buf) == nullptr) return std::string();
   std::string text(buf);

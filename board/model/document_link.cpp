@@ -27,4 +27,4 @@ int PCBDocumentLink::LoadPadstackLibrary(PCBDesign*) { return ReportNoBoardWindo
 // Without a window nothing runs that could be interrupted.
 int PCBDocumentLink::IsViewBusy() { return 0; }
 
-int PCBDocumentLink::RunNetlistCompare() { return ReportNoBoardWindow(); }
+int PCBDocumentLink::RunNetlistCompare(int, const char*) { return ReportNoBoardWindow(); }

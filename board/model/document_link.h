@@ -31,7 +31,11 @@ class PCBDocumentLink {
   // 1 while the document's view is in the middle of something (a tool,
   // the selection tool too, is on its stack), so no comparison may start.
   virtual int IsViewBusy();
-  // Has the document's view compare the board with its layout netlist (its
-  // Compare to Netlist command): 0 when the request went to the view.
-  virtual int RunNetlistCompare();
+  // The comparison modes the model asks for (the Compare to Netlist
+  // command's: 0 interactive, 1 the design's automatic check).
+  enum CompareMode : int { kCompareInteractive = 0, kCompareAutomatic = 1 };
+  // Has the document's view compare the board with the netlist at path (its
+  // Compare to Netlist command in mode; an empty path: the command asks):
+  // 0 when the request went to the view.
+  virtual int RunNetlistCompare(int mode, const char* path);
 };

@@ -356,8 +356,9 @@ class PCBDesign {
   }
   int GetComparisonRequests() const { return m_comparisonRequests; }
   // With a comparison requested: for a named board that is not new, with
-  // the automatic check on, the layout netlist beside the board (".nlf") is
-  // compared with it through document when the netlist's stamp is later
+  // the automatic check on, the design's netlist name (else the netlist
+  // beside the board), with the extension ".nlf", is compared with it
+  // through document (automatic mode) when the netlist's stamp is later
   // than the "p" stamp of the forward status in force and the view is not
   // busy. A board without a layout netlist has nothing to compare and is
   // skipped without a word. The requests are lowered by one whatever came

@@ -9,6 +9,7 @@
 
 #include "board/changeorders/eco_status.h"
 #include "board/changeorders/pcb_eco_link.h"
+#include "board/model/board_file.h"
 #include "board/model/document_link.h"
 #include "board/model/environment.h"
 #include "board/model/footprint.h"
@@ -87,7 +88,10 @@ void PCBDesign::CheckOnActivate(PCBDocumentLink* document) {
   if (m_comparisonRequests <= 0) return;
   --m_comparisonRequests;
   if (!AutoNetlistCheck() || m_newDesign != 0 || m_path.empty() || document == nullptr) return;
-  CString netlist(m_path.c_str());
+  // The design's netlist name, or the netlist beside the board under its
+  // name, as the comparison itself takes it.
+  const std::string& named = GetBoardFileState().netlistPath;
+  CString netlist(named.empty() ? m_path.c_str() : named.c_str());
   PathChangeExt(netlist, ".nlf");
   // Most boards have no layout netlist beside them: nothing to compare, and
   // no reading error box on every activation.
@@ -95,7 +99,8 @@ void PCBDesign::CheckOnActivate(PCBDocumentLink* document) {
   PCBEcoLink& link = m_environment->GetEcoLink();
   std::int32_t stamp = 0;
   link.ReadNetlistStamps(static_cast<const char*>(netlist), &stamp, nullptr);
-  if (stamp > link.InForceNetlistTime() && document->IsViewBusy() == 0) document->RunNetlistCompare();
+  if (stamp > link.InForceNetlistTime() && document->IsViewBusy() == 0)
+    document->RunNetlistCompare(PCBDocumentLink::kCompareAutomatic, static_cast<const char*>(netlist));
 }
 
 int PCBDesign::OpenFootprintLibrary(const char* from) {

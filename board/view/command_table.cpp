@@ -6,6 +6,7 @@
 #include "board/commands/autorouter_file_commands.h"
 #include "board/commands/board_reports_command.h"
 #include "board/commands/dxf_commands.h"
+#include "board/tools/compare_netlist_command.h"
 #include "board/commands/edit_commands.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/find_commands.h"
@@ -220,6 +221,9 @@ void DrillOutput(PCBViewCore& core, CDocument*) {
 }
 void DrillTools(PCBViewCore& core, CDocument*) { RunOnce<PCBDrillToolsCommand>(core, core.GetCanvas()); }
 void DrillFormat(PCBViewCore& core, CDocument*) { RunOnce<PCBDrillFormatCommand>(core, core.GetCanvas()); }
+void CompareToNetlist(PCBViewCore& core, CDocument*) {
+  RunOnce<PCBCompareNetlistCommand>(core, core.GetCanvas(), nullptr, PCB_COMPARE_INTERACTIVE);
+}
 void RouterSetup(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterSetupCommand>(core, core.GetCanvas()); }
 void RouterNetRules(PCBViewCore& core, CDocument*) { RunOnce<PCBRouterNetRulesCommand>(core, core.GetCanvas()); }
 void EditDoFile(PCBViewCore& core, CDocument*) { RunOnce<PCBEditDoFileCommand>(core, core.GetCanvas()); }
@@ -540,6 +544,7 @@ const PCBCommandRow kRows[] = {
     {32930, EditDoFile, Rule::Enabled, 0, nullptr},
     {32932, ReadRoutes, Rule::Enabled, 0, nullptr},
     {32935, Drc, Rule::Enabled, 0, nullptr},
+    {32925, CompareToNetlist, Rule::Enabled, 0, nullptr},
     {32936, OptimizeRats, Rule::Enabled, 0, nullptr},
     {32926, BrowseEcoLog, Rule::Enabled, 0, nullptr},
     {32927, CheckFootprints, Rule::Enabled, 0, nullptr},

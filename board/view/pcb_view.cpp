@@ -9,6 +9,7 @@
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
 #include "board/render/window_canvas.h"
+#include "board/tools/compare_netlist_command.h"
 #include "board/view/command_table.h"
 #include "board/view/view_core.h"
 #include "platform/controls/controls.h"
@@ -75,8 +76,11 @@ void PCBView::CheckNetlistIfPending() {
 
 int PCBView::IsViewBusy() { return core != nullptr && core->HasTool() != 0 ? 1 : 0; }
 
-int PCBView::RunNetlistCompare() {
-  return ::PostMessage(m_hWnd, WM_COMMAND, kCompareToNetlistCommand, 0) ? 0 : 1;
+int PCBView::RunNetlistCompare(int mode, const char* path) {
+  m_compareRequest = CompareRequest{mode, path != nullptr ? path : ""};
+  if (::PostMessage(m_hWnd, WM_COMMAND, kCompareToNetlistCommand, 0)) return 0;
+  m_compareRequest.reset();
+  return 1;
 }
 
 void PCBView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
@@ -106,6 +110,15 @@ void PCBView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void PCBView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 BOOL PCBView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {
+  if (nID == kCompareToNetlistCommand && nCode == CN_COMMAND && handlerInfo == nullptr && m_compareRequest &&
+      core != nullptr) {
+    const CompareRequest request = *m_compareRequest;
+    m_compareRequest.reset();
+    core->EndTool();
+    PCBCompareNetlistCommand compare(canvas.get(), request.path.c_str(), request.mode);
+    core->StartTool(&compare);
+    return TRUE;
+  }
   if (core != nullptr && DispatchBoardCommand(*core, GetDocument(), nID, nCode, pExtra, handlerInfo)) return TRUE;
   return PCBCoreView::OnCmdMsg(nID, nCode, pExtra, handlerInfo);
 }

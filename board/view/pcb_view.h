@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "board/document/pcb_doc.h"
 #include "board/model/document_link.h"
@@ -40,16 +42,26 @@ class PCBView : public PCBCoreView, public PCBDocumentView, public PCBDocumentLi
 
   PCBDoc* GetBoardDocument() const;
   // A tool on the stack is work under way; the comparison is the menu's
-  // Compare to Netlist command, posted so that it runs after what posts it.
+  // Compare to Netlist command (32925), posted so that it runs after what
+  // asks for it, and run with the mode and netlist asked for.
   int IsViewBusy() override;
   int ViewHasUnsavedEdits() override { return HasPendingEditSteps(); }
-  int RunNetlistCompare() override;
+  int RunNetlistCompare(int mode, const char* path) override;
 
   // --- fields
   // 1 while this is the active board window: only its mouse moves run the
   // design's pending netlist check, so that the check never brings another
   // board forward.
   int activeView = 0;
+
+ private:
+  // The comparison asked for through the document link, until its posted
+  // command arrives (the menu's own command asks for the netlist).
+  struct CompareRequest {
+    int mode;
+    std::string path;
+  };
+  std::optional<CompareRequest> m_compareRequest;
 
  protected:
   // The active window's mouse moves run the pending netlist check.

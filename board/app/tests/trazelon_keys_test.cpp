@@ -351,13 +351,13 @@ TEST_F(TrazelonKeys, TheBoardMenuEnablesOnlyCommandsThatHaveTheirWork) {
   // toolbar, the combo bar, the status bar; Configure: the three styles, Snap Grid, the three
   // trace modes, Mfg Minimum Rules, Layers, Layer Pairs, Layer Display, Padstacks, Drill
   // Symbols, Ratsnest Display, Selection Filter; Tools:
-  // Browse Forward ECO Log, Check Component Footprints, Run Tornvik, QDT: Setup, QDT: Net Rules, QDT: Edit Do File, QDT: Autoroute, QDT: Read Routes, Reannotate, DRC, Optimize Rats, Measure, Edit PADS Mapping File, Cross Zovad Schematic, Options;
+  // Compare to Netlist, Browse Forward ECO Log, Check Component Footprints, Run Tornvik, QDT: Setup, QDT: Net Rules, QDT: Edit Do File, QDT: Autoroute, QDT: Read Routes, Reannotate, DRC, Optimize Rats, Measure, Edit PADS Mapping File, Cross Zovad Schematic, Options;
   // Library: Setup, Update Packaging, Footprint Editor, Update Footprints, Load Padstacks, Export Padstacks (the board has two
   // padstacks); Window: Cascade, Tile Horizontal, Tile Vertical; Help: the five help commands and About.
   const std::vector<UINT> expected = {57600, 57601, 57602, 57603, 57604, 32896, 57607, 32897, 32898, 32899, 32900, 32901, 32902, 32903, 32904, 32794, 32802, 32803, 32804, 32805, 32867, 32868, 57616, 57665, 57636, 32905, 32870, 32906, 32853, 32879, 32785, 32852, 32880, 32911, 32881,
                                       32890, 32891, 32892, 32893, 32894, 32895, 32909, 32910, 32786, 32886, 32835, 32912, 32913, 32914, 32915, 32854, 32851,
                                       32848, 32849, 32856, 32850, 32857, 32916, 32917, 59392, 32811, 59393, 32798, 32799, 32800, 32792,
-                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32926, 32927, 32836, 32928, 32929, 32930, 32933, 32932, 32934, 32935, 32936, 32874, 32875, 32812, 32837,
+                                      32918, 32919, 32920, 32921, 32791, 32922, 32807, 32808, 32923, 32924, 32806, 32925, 32926, 32927, 32836, 32928, 32929, 32930, 32933, 32932, 32934, 32935, 32936, 32874, 32875, 32812, 32837,
                                       32937, 32939, 32773, 32940, 32872, 32873, 57650, 57651, 57652, 32844, 30000, 60000, 40000, 32845, 57664};
   EXPECT_EQ(enabled, expected);
 }

@@ -19,6 +19,7 @@
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_file.h"
 #include "board/model/graphic_items.h"
+#include "board/model/document_link.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_design.h"
@@ -40,14 +41,20 @@ namespace td = kstv::testdriver;
 // The window the commands run in: the file dialogs it was asked for (each
 // answered from answers in turn; none left: Cancel) and the other dialogs'
 // templates (each cancelled).
-class Window : public PCBToolHost, public CCommandDialogs {
+class Window : public PCBToolHost, public CCommandDialogs, public PCBDocumentLink {
  public:
   void SetStatusText(const char*) override {}
   CCommandDialogs* GetDialogs() override { return this; }
   void SetCursor(int) override {}
   void RedrawBoard() override {}
   void UpdateTitle() override {}
-  PCBDocumentLink* GetDocumentLink() override { return nullptr; }
+  PCBDocumentLink* GetDocumentLink() override { return this; }
+  // The comparisons the window was asked for: "mode path".
+  int RunNetlistCompare(int mode, const char* path) override {
+    compares.push_back(std::to_string(mode) + " " + path);
+    return 0;
+  }
+  std::vector<std::string> compares;
   HWND GetCanvasWindow() override { return nullptr; }
   void HideTrack() override {}
   void RedrawTrack() override {}
@@ -211,9 +218,9 @@ TEST_F(NetlistCommands, APinTheFootprintLacksUndoesTheLoadWith27248) {
 
 // A file that does not open is said with its path, and the board stays
 // empty; a netlist loaded into an empty board takes the board's name from
-// its document; a board that has parts is not read over: the comparison with the
-// netlist runs (its dialog, cancelled here, is the only one), and the
-// netlist becomes the board's.
+// its document; a board that has parts is not read over: its window is
+// asked for the interactive comparison with the loaded netlist (no dialog
+// here), and the netlist becomes the board's.
 TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   Load("work/none.nlf");
   EXPECT_EQ(result, 1);
@@ -231,8 +238,8 @@ TEST_F(NetlistCommands, LoadSaysAMissingFileAndComparesABoardWithParts) {
   WriteNetlist("work/y.nlf", "*net A\n+ R1.1 R1.2\n*net C\n+ R1.1\n");
   Load("work/y.nlf");
   EXPECT_EQ(result, -1);
-  ASSERT_EQ(window.others.size(), 1u);
-  EXPECT_EQ(window.others[0].rfind("DLGCOMPARE", 0), 0u) << window.others[0];
+  EXPECT_TRUE(window.others.empty());
+  EXPECT_EQ(window.compares, std::vector<std::string>{"0 " + dir.win("work/y.nlf")});
   EXPECT_NE(design.FindComponentByRefdes("R1"), nullptr);
   EXPECT_EQ(design.FindNetByName("C"), nullptr);
   EXPECT_EQ(design.GetBoardFileState().netlistPath, dir.win("work/y.nlf"));

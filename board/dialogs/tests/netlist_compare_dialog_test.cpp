@@ -147,6 +147,16 @@ TEST_F(CompareNetlistDialogTest, EachComparisonResultHasItsVerdictTemplateAndPre
   }
 }
 
+// The commands hand the dialog paths in the drive form the file dialog
+// gives: their times are shown all the same (Python's text for the same
+// second); a file that is not there shows none.
+TEST_F(CompareNetlistDialogTest, FileTimesOfDriveFormPathsAreShown) {
+  EXPECT_EQ(CompareFileTime(dir.win("work/board.bnl").c_str()), PythonTime(1700003600));
+  EXPECT_EQ(CompareFileTime(dir.host("work/board.tza").c_str()), PythonTime(1700000000));
+  EXPECT_EQ(CompareFileTime(dir.win("work/none.bnl").c_str()), "");
+  EXPECT_EQ(CompareFileTime(""), "");
+}
+
 TEST_F(CompareNetlistDialogTest, TheChosenDirectionComesBackOnlyAfterPreview) {
   record.differences = true;
   record.forwardPending = true;

@@ -949,11 +949,13 @@ class CheckingView : public PCBDocumentLink {
  public:
   explicit CheckingView(int busy) : m_busy(busy) {}
   int IsViewBusy() override { return m_busy; }
-  int RunNetlistCompare() override {
+  int RunNetlistCompare(int mode, const char* path) override {
     ++compares;
+    asked.push_back(std::to_string(mode) + " " + path);
     return 0;
   }
   int compares = 0;
+  std::vector<std::string> asked;
 
  private:
   int m_busy;
@@ -1061,6 +1063,8 @@ TEST(EcoLink, AComparisonRequestComparesANewerNetlist) {
                               std::to_string(c.requests) + std::to_string(c.busy) + std::to_string(c.isNew) +
                               std::to_string(c.check);
     EXPECT_EQ(view.compares, c.compares) << label;
+    // Automatic, with the netlist beside the board (the design has no netlist name).
+    if (c.compares == 1) EXPECT_EQ(view.asked, std::vector<std::string>{"1 " + dir.win("work/b.nlf")}) << label;
     EXPECT_EQ(design.GetComparisonRequests(), c.requests > 0 ? c.requests - 1 : 0) << label;
     // The check state is the view events' business.
     EXPECT_EQ(design.GetActivation(), 1) << label;
@@ -1075,6 +1079,13 @@ TEST(EcoLink, AComparisonRequestComparesANewerNetlist) {
   EXPECT_EQ(view.compares, 0);
   EXPECT_EQ(bare.GetComparisonRequests(), 0);
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  // A board whose netlist name is another file compares that one, under
+  // ".nlf" whatever extension the name has.
+  dir.write("work/sch/top.nlf", "*Trazelon Netlist\n*timestamp: netlist 1050000000\n*end\n");
+  bare.GetBoardFileState().netlistPath = dir.win("work/sch/top.pad");
+  bare.RequestComparison();
+  bare.CheckOnActivate(&view);
+  EXPECT_EQ(view.asked, std::vector<std::string>{"1 " + dir.win("work/sch/top.nlf")});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "board/commands/compare_netlist_command.h"
+#include "board/tools/compare_netlist_command.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "board/changeorders/pcb_eco_link.h"
 #include "board/commands/file_commands.h"
 #include "board/commands/message_commands.h"
+#include "board/commands/netlist_commands.h"
 #include "board/dialogs/netlist_compare_dialog.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/board_file.h"
@@ -22,7 +23,6 @@
 #include "board/tools/eco_board_context.h"
 #include "board/tools/eco_review.h"
 #include "common/command_dialogs.h"
-#include "common/managedfile.h"
 #include "common/file_choice_record.h"
 #include "common/fsquery.h"
 #include "common/msgbox.h"
@@ -33,21 +33,20 @@
 
 namespace {
 
-// The netlist files' row of the file kinds (common/file_kinds.h).
-constexpr int kNetlistFileKind = 13;
-constexpr char kNetlistExtension[] = ".nlf";
-constexpr char kLayoutNetlistExtension[] = ".bnl";
+// The file kinds' row of the netlists to compare with (common/file_kinds.h:
+// netlists of every kind, the ".bnl" among them).
+constexpr int kCompareNetlistFileKind = 13;
 // The change-order link's review captions (board/tools/eco_review.h).
 constexpr unsigned kForwardReviewTitle = 31286;
 constexpr unsigned kBackwardReviewTitle = 31287;
 constexpr int kTextRoom = 512;
 
-// path without its extension (the text from the last dot of the file name).
-std::string WithoutExtension(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of("/\\");
-  const std::string::size_type dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  return path.substr(0, dot);
+// Whether two paths are the same without their extensions (compared with
+// case).
+bool SameWithoutExtension(const std::string& first, const std::string& second) {
+  const CString a = PathRemoveExt(first.c_str());
+  const CString b = PathRemoveExt(second.c_str());
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
 }
 
 // The records of list that change something (group headers and
@@ -59,14 +58,6 @@ int CountChanges(const CEcoFile& list) {
     if (kind != kEcoGroupHeader && kind != kEcoSynchronized) ++count;
   }
   return count;
-}
-
-// The text of string id with %s filled with argument.
-std::string Filled(unsigned id, const std::string& argument) {
-  const std::string format = StringTableText(id, kTextRoom);
-  const std::string::size_type at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + argument + format.substr(at + 2);
 }
 
 }  // namespace
@@ -95,17 +86,6 @@ void PCBCompareNetlistCommand::Execute() {
   design->EndComparison();
 }
 
-int PCBCompareNetlistCommand::WriteLayoutNetlist(const std::string& path) {
-  PCBDesign* design = GetDesign();
-  CManagedFile out(CPathName(path.c_str()), "w");
-  if (out.m_state != MF_STATE_OPEN) return PCB_TEXT_CANNOT_OPEN;
-  PCBItemContext ctx = *design->GetBindingContext();
-  ctx.canvas = GetCanvas();
-  int rc = design->ExtractNetlist(&ctx, &out);
-  const int closed = out.Close();
-  return rc != 0 ? rc : closed;
-}
-
 void PCBCompareNetlistCommand::Compare() {
   PCBDesign* design = GetDesign();
   PCBEnvironment& env = design->GetEnvironment();
@@ -125,14 +105,14 @@ void PCBCompareNetlistCommand::Compare() {
   // the link keeps its default for it.
   bool tellNetlist = false;
   if (!m_path.empty()) {
-    if (WithoutExtension(m_path) == WithoutExtension(netlist)) {
+    if (SameWithoutExtension(m_path, netlist)) {
       tellNetlist = true;
     } else {
       netlist = m_path;
     }
   } else {
     CFileChoiceRecord choice;
-    choice.kind = kNetlistFileKind;
+    choice.kind = kCompareNetlistFileKind;
     choice.titleId = PCB_TEXT_COMPARE_CHOOSE_TITLE;
     choice.mode = kFileChoiceExisting;
     choice.path = netlist;
@@ -141,11 +121,12 @@ void PCBCompareNetlistCommand::Compare() {
       return;
     if (choice.path != fileState.netlistPath) {
       const std::string question =
-          Filled(PCB_TEXT_COMPARE_NAME_DIFFERS, static_cast<const char*>(PathGetFileName(choice.path.c_str())));
+          FillEcoText(StringTableText(PCB_TEXT_COMPARE_NAME_DIFFERS, kTextRoom),
+                      {static_cast<const char*>(PathGetFileName(choice.path.c_str()))});
       if (MsgBoxYesNoText(question.c_str(), 0, owner, 1) == MSGBOX_YES) fileState.netlistPath = choice.path;
     }
     netlist = choice.path;
-    tellNetlist = WithoutExtension(netlist) == WithoutExtension(layout);
+    tellNetlist = SameWithoutExtension(netlist, layout);
   }
   link.NetlistPath(tellNetlist ? netlist.c_str() : nullptr);
 
@@ -162,12 +143,19 @@ void PCBCompareNetlistCommand::Compare() {
 
   SetCursor(PCB_CURSOR_HOURGLASS);
   SetStatusText(StringTableText(PCB_TEXT_COMPARE_WRITING, kTextRoom).c_str());
-  const int written = WriteLayoutNetlist(layout);
-  SetStatusText("");
-  if (written != 0) {
-    MsgBoxWarningIdNamed(static_cast<unsigned>(written), layout.c_str());
-    return;
+  int written = -1;
+  {
+    // Gone before this command's own status texts: its end clears the
+    // status bar.
+    PCBWriteNetlistCommand write(GetCanvas(), layout.c_str());
+    write.RunState();
+    written = write.GetResult();
   }
+  SetStatusText("");
+  // A layout netlist that could not be written (said by the write) would
+  // compare an older board, or none.
+  if (written != 0) return;
+  SetCursor(PCB_CURSOR_HOURGLASS);
 
   BoardEcoList forward;
   BoardEcoList backward;

@@ -54,9 +54,6 @@ class PCBCompareNetlistCommand : public PCBTool {
   // The comparison once the design's change-check counter is up (Execute
   // brings it down after).
   void Compare();
-  // The board's own netlist into path (rewritten each time): 0, or the code
-  // of the failure (said by the caller with the path).
-  int WriteLayoutNetlist(const std::string& path);
   // The forward pass of changes (the link's ApplyChangeFile, the netlist's
   // stamp taken as applied), then its report shown, a comparison again when
   // the user left records out, and the messages when the last change

@@ -1,0 +1,165 @@
+// Compare to Netlist by menu in trazelon with the real hub: the board made
+// from examples/designs/layout.sch (its netlist through kstv-schtool, the
+// board through kstv-boardtool), then the design changed (R1 renamed R7, a
+// net OUT2 made of R3's and R4's pins 1, taken from IN) and netlisted
+// again.
+// The comparison dialog says forward changes are pending and shows the
+// netlist's time as the C library's asctime does (checked with Python's
+// time.asctime); Preview, Apply: the saved board has R7 and the net, and
+// the forward report lies beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/app/main_frame.h"
+#include "board/app/pcb_app.h"
+#include "board/app/tests/trazelon_program.h"
+#include "board/app/window_lookup.h"
+#include "board/dialogs/netlist_compare_dialog.h"
+#include "board/document/pcb_doc.h"
+#include "board/model/pcb_design.h"
+#include "platform/controls/dialog.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "quenta/tests/hub_peer.h"
+
+namespace {
+namespace compare_netlist_program_test {
+
+namespace td = kstv::testdriver;
+
+std::string ItemText(HWND dialog, int id) {
+  char text[512] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Every occurrence of from in text replaced by to; the count replaced.
+int ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  int count = 0;
+  for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+    ++count;
+  }
+  return count;
+}
+
+class CompareNetlistProgram : public hub_peer::HubPeerTest {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    HubPeerTest::SetUp();
+    td::ClearDialogScripts();
+    // The footprints of the design's packages, for the board tool and the
+    // program alike.
+    dir_.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + dir_.win("work/libraries") +
+                                       "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
+  }
+  void TearDown() override {
+    trazelon_program::StopProgram(app_);
+    HubPeerTest::TearDown();
+  }
+  // The netlist of the design in work/designs, through kstv-schtool.
+  void Netlist() {
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-schtool", "netlist",
+                                         dir_.host("work/designs/layout.sch"), "trazelon",
+                                         dir_.host("work/designs/layout.nlf")},
+                                        &out),
+              0)
+        << out;
+  }
+
+  PCBApp* app_ = nullptr;
+};
+
+TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
+  for (const char* program : {"kstv-schtool", "kstv-boardtool"})
+    ASSERT_TRUE(std::filesystem::exists(hub_peer::BinDir() + program)) << "not built: " << program;
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3 (python3)");
+  std::filesystem::create_directories(dir_.host("work/designs"));
+  std::filesystem::create_directories(dir_.host("work/libraries"));
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  for (const char* name : {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb",
+                           "libraries/footprints_board.flb"})
+    std::filesystem::copy_file(examples + name, dir_.host(std::string("work/") + name));
+  Netlist();
+  // The netlist names its package library relative to its own folder; the
+  // board tool runs from this test's folder, so the name is made whole.
+  std::string first = dir_.read("work/designs/layout.nlf");
+  ASSERT_EQ(ReplaceAll(first, "\"..\\libraries\\layout.plb\"", "\"" + dir_.win("work/libraries/layout.plb") + "\""), 1)
+      << first;
+  dir_.write("work/designs/layout.nlf", first);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-boardtool", "netlist",
+                                       dir_.host("work/designs/layout.nlf"), dir_.host("work/designs/layout.tza")},
+                                      &out),
+            0)
+      << out;
+  ASSERT_EQ(dir_.read("work/designs/layout.tza").find("OUT2"), std::string::npos);
+
+  StartHub();
+  bool started = false;
+  app_ = trazelon_program::StartProgram({dir_.win("work/designs/layout.tza")}, &started);
+  ASSERT_TRUE(started);
+  ASSERT_NE(GetActiveBoardDoc(), nullptr);
+
+  // The design changes: R1 is R7; R3's and R4's pins 1 (on IN before)
+  // form the net OUT2.
+  std::string design = dir_.read("work/designs/layout.sch");
+  ASSERT_EQ(ReplaceAll(design, "REFDES=R1\n", "REFDES=R7\n"), 1);
+  ASSERT_EQ(ReplaceAll(design, "PKGREF=R1\n", "PKGREF=R7\n"), 1);
+  ASSERT_EQ(ReplaceAll(design, "40 336 hln 100 LABEL=IN", "40 336 hln 100 LABEL=OUT2"), 2);
+  ASSERT_EQ(ReplaceAll(design, "40 376 hln 100 LABEL=IN", "40 376 hln 100 LABEL=OUT2"), 2);
+  dir_.write("work/designs/layout.sch", design);
+  Netlist();
+  const std::string netlist = dir_.read("work/designs/layout.nlf");
+  ASSERT_NE(netlist.find("*net OUT2\n"), std::string::npos) << netlist;
+  ASSERT_NE(netlist.find(" R7\n"), std::string::npos) << netlist;
+  std::string created;
+  ASSERT_EQ(kstv::testing::RunCapture({python, "-c",
+                                       "import os,sys,time; "
+                                       "sys.stdout.write(time.asctime(time.localtime(os.path.getmtime(sys.argv[1]))))",
+                                       dir_.host("work/designs/layout.nlf")},
+                                      &created),
+            0);
+
+  td::CommonDialogAnswer chosen;
+  chosen.files = {dir_.win("work/designs/layout.nlf")};
+  td::QueueCommonDialogAnswer(chosen);
+  std::string verdict, netlistTime, netlistPath;
+  td::QueueDialogScript([&](HWND dialog) {
+    verdict = ItemText(dialog, CompareNetlistDialog::kMessageId);
+    netlistTime = ItemText(dialog, CompareNetlistDialog::kNetlistTimeId);
+    netlistPath = ItemText(dialog, CompareNetlistDialog::kNetlistPathId);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  int reviews = 0;
+  td::QueueDialogScript([&](HWND dialog) {
+    ++reviews;
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  HWND frame = app_->MainFrame()->m_hWnd;
+  SendMessage(frame, WM_COMMAND, 32925, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(verdict, "Forward ECO's should be applied to the layout database.");
+  EXPECT_EQ(netlistTime, created);
+  EXPECT_EQ(reviews, 1);
+
+  SendMessage(frame, WM_COMMAND, 57603, 0);
+  td::RunUntilIdle();
+  const std::string board = dir_.read("work/designs/layout.tza");
+  EXPECT_NE(board.find(" R7 "), std::string::npos);
+  EXPECT_EQ(board.find(" R1 "), std::string::npos);
+  EXPECT_NE(board.find("OUT2"), std::string::npos);
+  EXPECT_EQ(dir_.read("work/designs/layout.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
+}
+
+}  // namespace compare_netlist_program_test
+}  // namespace
