@@ -6,7 +6,9 @@
 // the test driver's scripts; the viewer hears the locate-next request
 // (MW_LOCATE) after an Accept with "Continue processing footprint errors"
 // checked. Expected records and texts are the viewer protocol's layout and
-// the dialogs' texts, written out by hand.
+// the dialogs' texts, written out by hand; each kind's dialog is told by
+// its template's first line (kind 1's names the missing footprint; 2 and
+// 3 differ only there).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,6 +65,7 @@ std::string BoardWith(const char* r1, const char* r2, const char* r3) {
 // What a problem dialog showed when its script ran.
 struct Shown {
   std::string title;
+  std::string lead;  // the template's first line, which tells the kind
   std::string package;
   Lines components;
   bool accept = false;
@@ -75,6 +78,10 @@ Shown Look(HWND dialog) {
   char text[256] = "";
   GetWindowText(dialog, text, sizeof text);
   s.title = text;
+  if (HWND first = GetWindow(dialog, GW_CHILD)) {
+    GetWindowText(first, text, sizeof text);
+    s.lead = text;
+  }
   GetDlgItemText(dialog, B::kPackageId, text, sizeof text);
   s.package = text;
   HWND list = GetDlgItem(dialog, B::kComponentsId);
@@ -210,6 +217,7 @@ TEST_F(FixFootprintRoad, AcceptLocatesTheNextProblemThenSaysAllAreResolved) {
   });
   ViewerAsksToFix(board, 4, "RES", [&] { return ran; });
   EXPECT_EQ(confirm.title, "Confirm  Footprint");
+  EXPECT_EQ(confirm.lead, "The specified footprint could not be found; an alternate footprint was selected");
   EXPECT_EQ(confirm.package, "RES");
   EXPECT_EQ(confirm.components, (Lines{"R2"}));
   EXPECT_TRUE(confirm.checked);
@@ -231,6 +239,7 @@ TEST_F(FixFootprintRoad, AcceptLocatesTheNextProblemThenSaysAllAreResolved) {
   });
   ViewerAsksToFix(board, 1, "RES", [&] { return ran; });
   EXPECT_EQ(named.title, "Footprint Problem");
+  EXPECT_EQ(named.lead, "This package doesn't have a footprint");
   EXPECT_EQ(named.components, (Lines{"R1"}));
   EXPECT_TRUE(named.accept);
   EXPECT_EQ(TakeBoxes(), (Lines{"All footprint problems have been resolved."}));
@@ -274,6 +283,7 @@ TEST_F(FixFootprintRoad, EachSynthesizedKindOpensAndCreateTwiceAsksToReplace) {
   });
   ViewerAsksToFix(board, 2, "R0805", [&] { return ran; });
   EXPECT_EQ(synthesized.title, "Footprint Problem");
+  EXPECT_EQ(synthesized.lead, "This footprint could not be found and was synthesized");
   EXPECT_EQ(synthesized.package, "R0805");
   EXPECT_EQ(synthesized.components, (Lines{"R1"}));
   EXPECT_FALSE(synthesized.accept);
@@ -305,6 +315,7 @@ TEST_F(FixFootprintRoad, EachSynthesizedKindOpensAndCreateTwiceAsksToReplace) {
   });
   ViewerAsksToFix(board, 3, "RES", [&] { return ran; });
   EXPECT_EQ(none.title, "Footprint Problem");
+  EXPECT_EQ(none.lead, "This package doesn't have a footprint and none of its name exists: one was synthesized");
   EXPECT_EQ(none.package, "RES");
   EXPECT_EQ(none.components, (Lines{"R3"}));
   EXPECT_FALSE(none.accept);
