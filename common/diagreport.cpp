@@ -91,6 +91,8 @@ int CDiagReporter::Report(UINT helpId, const char* text, const char* object, int
   if (extension)
     item.AppendExtension(extension);
   target->Display(item);
+  if (!warning)
+    ++m_errorsSent;
   return 1;
 }
 
@@ -146,6 +148,7 @@ int CDiagReporter::ReportWithEditAction(UINT helpId, const char* text, CMessageV
   CMessageViewerItem item(text ? text : "", MV_ERROR, helpId, action.c_str(), file, kTextEditorName,
                           2);
   target->Display(item);
+  ++m_errorsSent;
   return 0;
 }
 

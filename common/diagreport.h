@@ -86,6 +86,9 @@ class CDiagReporter {
                : nullptr;
   }
   const char* GetName() const { return m_name.c_str(); }
+  // How many error items the reporter has sent so far: a command notes it
+  // before its work and brings the viewer forward when it grew.
+  int ErrorsSent() const { return m_errorsSent; }
 
  private:
   CMessageViewerClient* ClientOf(CMessageViewerClient* client) const {
@@ -96,6 +99,7 @@ class CDiagReporter {
   std::int32_t m_position = 0;
   std::vector<DiagEntry> m_entries;  // MAXERRORS entries
   int m_count = 0;                   // entries in use
+  int m_errorsSent = 0;
   CMessageViewerClient* m_client = nullptr;
   std::string m_name;
   int m_reporterFlag;

@@ -66,6 +66,10 @@ class PCBDiagReporter : public CDiagReporter {
   // Brings the message viewer to the top through client; nothing without
   // one.
   void ShowViewer(CMessageViewerClient* client);
+  // A command's end: the viewer brought to the top through the default
+  // client when errors were sent since noted (an earlier ErrorsSent). How
+  // many were.
+  int ShowViewerAfterErrors(int noted);
 
   // The position and the two closing words of entry index of the entry
   // table. Outside the entries in use: 0, the outs untouched. Otherwise the
