@@ -39,7 +39,7 @@ void PCBReportsCommand::Execute() {
   CCommandDialogs* dialogs = Dialogs();
   if (design == nullptr || dialogs == nullptr) return;
   m_written.clear();
-  const int noted = BoardDiagReporter().ErrorsSent();
+  const int noted = BoardDiagReporter().ErrorsReported();
   m_choices = PCBReportChoices();
   m_choices.bomReport = &m_bom;
   if (dialogs->RunDialog(kBoardReportsTemplate, &m_choices) != IDOK) return;

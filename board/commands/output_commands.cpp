@@ -118,7 +118,7 @@ void PCBDrillOutputCommand::Error(unsigned id, const std::string& text) {
 void PCBDrillOutputCommand::Execute() {
   m_written.clear();
   m_errors = 0;
-  const int noted = BoardDiagReporter().ErrorsSent();
+  const int noted = BoardDiagReporter().ErrorsReported();
   PCBDesign* design = GetDesign();
   PCBWindowCanvas* view = GetCanvas();
   CCommandDialogs* dialogs = Dialogs();
@@ -322,7 +322,7 @@ PCBPrintCommand::PCBPrintCommand(PCBWindowCanvas* canvasIn, const std::string& o
 
 void PCBPrintCommand::Execute() {
   m_result = -1;
-  const int noted = BoardDiagReporter().ErrorsSent();
+  const int noted = BoardDiagReporter().ErrorsReported();
   PCBDesign* design = GetDesign();
   PCBWindowCanvas* view = GetCanvas();
   CCommandDialogs* dialogs = Dialogs();

@@ -54,7 +54,7 @@ class PCBDrillOutputCommand : public PCBTool {
 
   // The files the last run wrote: the report, then each page in order.
   const std::vector<std::string>& WrittenPaths() const { return m_written; }
-  // The errors the last run added to the message list.
+  // The errors reported while the last run ran (its own and its writers').
   int ErrorCount() const { return m_errors; }
 
  private:

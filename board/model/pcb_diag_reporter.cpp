@@ -126,7 +126,7 @@ void PCBDiagReporter::ShowViewer(CMessageViewerClient* client) {
 }
 
 int PCBDiagReporter::ShowViewerAfterErrors(int noted) {
-  const int added = ErrorsSent() - noted;
+  const int added = ErrorsReported() - noted;
   if (added > 0) ShowViewer(GetViewerClient());
   return added;
 }

@@ -67,8 +67,8 @@ class PCBDiagReporter : public CDiagReporter {
   // one.
   void ShowViewer(CMessageViewerClient* client);
   // A command's end: the viewer brought to the top through the default
-  // client when errors were sent since noted (an earlier ErrorsSent). How
-  // many were.
+  // client when errors were reported since noted (an earlier
+  // ErrorsReported). How many were.
   int ShowViewerAfterErrors(int noted);
 
   // The position and the two closing words of entry index of the entry
