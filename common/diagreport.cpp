@@ -71,6 +71,10 @@ int CDiagReporter::ExtraHook(const char*, const char*, const char*, int, double,
 int CDiagReporter::Report(UINT helpId, const char* text, const char* object, int page, double x1,
                           double y1, double x2, double y2, CMessageViewerClient* client,
                           int warning, const char* extension) {
+  // Counted with or without a list to show it: a command's error count
+  // does not depend on a viewer being there.
+  if (!warning)
+    ++m_errorsReported;
   CMessageViewerClient* target = ClientOf(client);
   if (!target)
     return 0;
@@ -123,8 +127,10 @@ int CDiagReporter::Info(UINT stringId, const char* argument, CMessageViewerClien
 
 int CDiagReporter::ReportFileError(UINT stringId, const char* argument,
                                    CMessageViewerClient* client, const char* path, int line) {
-  if (!ClientOf(client))
+  if (!ClientOf(client)) {
+    ++m_errorsReported;
     return 0;
+  }
   std::string text = LoadReportText(stringId, kReportTextSize);
   if (argument) {
     text += ' ';
@@ -135,6 +141,7 @@ int CDiagReporter::ReportFileError(UINT stringId, const char* argument,
 
 int CDiagReporter::ReportWithEditAction(UINT helpId, const char* text, CMessageViewerClient* client,
                                         const char* path, int line) {
+  ++m_errorsReported;
   CMessageViewerClient* target = ClientOf(client);
   if (!target)
     return 0;

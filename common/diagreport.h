@@ -86,6 +86,10 @@ class CDiagReporter {
                : nullptr;
   }
   const char* GetName() const { return m_name.c_str(); }
+  // How many errors have been reported so far (with a client to send them
+  // to or not): a command notes it before its work and brings the viewer
+  // forward when it grew.
+  int ErrorsReported() const { return m_errorsReported; }
 
  private:
   CMessageViewerClient* ClientOf(CMessageViewerClient* client) const {
@@ -96,6 +100,7 @@ class CDiagReporter {
   std::int32_t m_position = 0;
   std::vector<DiagEntry> m_entries;  // MAXERRORS entries
   int m_count = 0;                   // entries in use
+  int m_errorsReported = 0;
   CMessageViewerClient* m_client = nullptr;
   std::string m_name;
   int m_reporterFlag;

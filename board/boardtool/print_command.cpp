@@ -71,7 +71,7 @@ int RunPrint(const BoardToolArgs& args) {
   PCBPrintCommand print(&canvas, args[2]);
   print.Execute();
   SetPrinterDefaultsSource(previousSource);
-  if (print.Result() != PCB_PRINT_DONE)
-    return BoardToolFail(BOARD_MSG_PRINT_FAILED, std::to_string(print.Result()) + " " + args[2]);
-  return 0;
+  // The command told the message list (standard error here) what it could
+  // not print.
+  return print.Result() == PCB_PRINT_DONE ? 0 : 2;
 }

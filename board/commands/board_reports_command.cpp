@@ -39,6 +39,7 @@ void PCBReportsCommand::Execute() {
   CCommandDialogs* dialogs = Dialogs();
   if (design == nullptr || dialogs == nullptr) return;
   m_written.clear();
+  const int noted = BoardDiagReporter().ErrorsReported();
   m_choices = PCBReportChoices();
   m_choices.bomReport = &m_bom;
   if (dialogs->RunDialog(kBoardReportsTemplate, &m_choices) != IDOK) return;
@@ -86,6 +87,7 @@ void PCBReportsCommand::Execute() {
     for (const Ticked& ticked : reports)
       if (*ticked.choice != 0) ticked.report->Print();
   }
+  BoardDiagReporter().ShowViewerAfterErrors(noted);
 }
 
 int PCBReportsCommand::WriteBillOfMaterials(PCBDesign* design, std::string* path) {

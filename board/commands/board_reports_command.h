@@ -30,7 +30,7 @@ class PCBReportsCommand : public PCBTool {
   // schedule, unrouted connections, rule-check errors, attributes,
   // statistics, footprint statistics, testpoints and autorouter rules.
   // Then each written one is opened in the text editor and printed as
-  // asked.
+  // asked; the message viewer comes forward when errors were added.
   void Execute() override;
 
   const PCBReportChoices& Choices() const { return m_choices; }

@@ -113,12 +113,12 @@ PCBDrillOutputCommand::PCBDrillOutputCommand(PCBWindowCanvas* canvasIn) : PCBToo
 
 void PCBDrillOutputCommand::Error(unsigned id, const std::string& text) {
   BoardDiagReporter().ReportError(id, text.c_str());
-  ++m_errors;
 }
 
 void PCBDrillOutputCommand::Execute() {
   m_written.clear();
   m_errors = 0;
+  const int noted = BoardDiagReporter().ErrorsReported();
   PCBDesign* design = GetDesign();
   PCBWindowCanvas* view = GetCanvas();
   CCommandDialogs* dialogs = Dialogs();
@@ -183,7 +183,7 @@ void PCBDrillOutputCommand::Execute() {
     SetCursor(PCB_CURSOR_ARROW);
     ClearPrompt();
     MsgBoxWarning(clash.c_str(), owner);
-    if (m_errors > 0) BoardDiagReporter().ShowViewer(BoardDiagReporter().GetViewerClient());
+    m_errors = BoardDiagReporter().ShowViewerAfterErrors(noted);
     return;
   }
 
@@ -210,7 +210,7 @@ void PCBDrillOutputCommand::Execute() {
   }
   ClearPrompt();
   SetCursor(PCB_CURSOR_ARROW);
-  if (m_errors > 0) BoardDiagReporter().ShowViewer(BoardDiagReporter().GetViewerClient());
+  m_errors = BoardDiagReporter().ShowViewerAfterErrors(noted);
   RedrawBoard();
 }
 
@@ -322,6 +322,7 @@ PCBPrintCommand::PCBPrintCommand(PCBWindowCanvas* canvasIn, const std::string& o
 
 void PCBPrintCommand::Execute() {
   m_result = -1;
+  const int noted = BoardDiagReporter().ErrorsReported();
   PCBDesign* design = GetDesign();
   PCBWindowCanvas* view = GetCanvas();
   CCommandDialogs* dialogs = Dialogs();
@@ -364,7 +365,12 @@ void PCBPrintCommand::Execute() {
   m_result = job != nullptr ? printer.PrintJob(job)
                             : printer.PrintView(view, (record.options & JobSelectDialog::kFit) != 0 ? 1 : 0);
   SetBoardCanvas(previous);
+  // A print that did not come out is said, or the user would take the
+  // silence for a printed board.
+  if (m_result != PCB_PRINT_DONE)
+    BoardDiagReporter().ReportError(BOARD_MSG_PRINT_FAILED, (std::to_string(m_result) + " " + m_outputPath).c_str());
   ClearPrompt();
   SetCursor(PCB_CURSOR_ARROW);
+  BoardDiagReporter().ShowViewerAfterErrors(noted);
   RedrawBoard();
 }

@@ -54,7 +54,7 @@ class PCBDrillOutputCommand : public PCBTool {
 
   // The files the last run wrote: the report, then each page in order.
   const std::vector<std::string>& WrittenPaths() const { return m_written; }
-  // The errors the last run added to the message list.
+  // The errors reported while the last run ran (its own and its writers').
   int ErrorCount() const { return m_errors; }
 
  private:
@@ -93,7 +93,9 @@ class PCBDrillToolsCommand : public PCBTool {
 // "Print...": the print job chosen in "DLGJOBSELECTPRN", or the window's
 // view ("Print the View"), printed on the application's printer in black
 // and white or fitted to one sheet as the dialog's boxes say, the fills
-// poured and the connections brought up to date first.
+// poured and the connections brought up to date first. A print that does
+// not come out is an error (26498, with the printing's answer and the
+// file named) in the message list, whose viewer then comes forward.
 class PCBPrintCommand : public PCBTool {
  public:
   // outputPath: the file the printer writes (empty: the printer's own

@@ -125,6 +125,12 @@ void PCBDiagReporter::ShowViewer(CMessageViewerClient* client) {
   if (client) client->BringToTop();
 }
 
+int PCBDiagReporter::ShowViewerAfterErrors(int noted) {
+  const int added = ErrorsReported() - noted;
+  if (added > 0) ShowViewer(GetViewerClient());
+  return added;
+}
+
 int PCBDiagReporter::GetEntry(int index, std::int32_t* first, std::int32_t* second, std::int32_t* x,
                               std::int32_t* y) const {
   const DiagEntry* entry = EntryAt(index);

@@ -67,6 +67,10 @@ class PCBDiagReporter : public CDiagReporter {
   // Brings the message viewer to the top through client; nothing without
   // one.
   void ShowViewer(CMessageViewerClient* client);
+  // A command's end: the viewer brought to the top through the default
+  // client when errors were reported since noted (an earlier
+  // ErrorsReported). How many were.
+  int ShowViewerAfterErrors(int noted);
 
   // The position and the two closing words of entry index of the entry
   // table. Outside the entries in use: 0, the outs untouched. Otherwise the

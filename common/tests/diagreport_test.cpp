@@ -211,6 +211,22 @@ TEST_F(DiagReportTest, FileErrorOpensTheFileAtTheLine) {
             std::string::npos);
 }
 
+// Errors are counted whether a client takes them or not; warnings and
+// information are not.
+TEST_F(DiagReportTest, ErrorsReportedCountsTheErrors) {
+  RecordingClient client("amp");
+  CDiagReporter reporter("Drevna", 0);
+  EXPECT_EQ(reporter.ErrorsReported(), 0);
+  reporter.Report(1, "no client", nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+  EXPECT_EQ(reporter.ErrorsReported(), 1);
+  reporter.Report(1, "an error", nullptr, -1, 0, 0, 0, 0, &client, 0, nullptr);
+  reporter.Report(1, "a warning", nullptr, -1, 0, 0, 0, 0, &client, 1, nullptr);
+  reporter.Info(2700, nullptr, &client);
+  reporter.ReportFileError(3402, nullptr, &client, "C:\\a.cir", 3);
+  EXPECT_EQ(client.records.size(), 4u);
+  EXPECT_EQ(reporter.ErrorsReported(), 3);
+}
+
 TEST_F(DiagReportTest, HooksShapeActionAndText) {
   RecordingClient client("amp");
   LocatingReporter reporter;

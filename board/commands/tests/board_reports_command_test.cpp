@@ -22,6 +22,7 @@
 #include "common/printer_info.h"
 #include "common/settings.h"
 #include "platform/framework/app.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -145,6 +146,23 @@ TEST_F(BoardReportsCommandTest, ABillOfMaterialsThatCannotBeWrittenIsNotShown) {
   EXPECT_EQ(command.WrittenPaths(), (std::vector<std::string>{dir_.win("work/board.tpt")}));
   // Shown: the testpoints only.
   EXPECT_EQ(BoxesSaying("no text editor is specified"), 1);
+}
+
+// The temporary netlist cannot be written (files may not grow past 16
+// bytes): the bill of materials is not prepared, which the message list is
+// told (10749), and its viewer comes forward.
+TEST_F(BoardReportsCommandTest, ABillOfMaterialsThatCannotBePreparedIsToldAndTheViewerComesForward) {
+  packaging_test::KeptReports list;
+  ThenReports({1});
+  PCBReportsCommand command(&canvas_);
+  ASSERT_TRUE(kstv::testing::WithFileSizeLimit(16, [&] { command.Execute(); }));
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(command.Choices().billOfMaterials, 0);
+  EXPECT_TRUE(command.WrittenPaths().empty());
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"board.tza"}));
+  ASSERT_FALSE(list.texts.empty());
+  EXPECT_EQ(list.texts.back(), "An error occured while preparing BOM Report ");
+  EXPECT_EQ(list.raised, 1);
 }
 
 // The bill of materials of examples/boards/tiny.tza, whose two parts are

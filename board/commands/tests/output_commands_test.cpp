@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "board/model/cam_settings.h"
 #include "board/model/drill_tools.h"
 #include "board/model/environment.h"
+#include "board/model/interaction_options.h"
 #include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
@@ -39,29 +41,8 @@
 namespace output_commands_test {
 
 namespace td = kstv::testdriver;
+using packaging_test::KeptReports;
 using packaging_test::ScriptedWindow;
-
-// The texts that reach the message list.
-class KeptReports : public CMessageViewerClient {
- public:
-  KeptReports() : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
-    SetDesign("cam-demo.tza", nullptr, FALSE);
-  }
-  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_previous); }
-  int SendRecord(const char* record) override {
-    const std::string text(record);
-    const std::size_t at = text.find("TXT~=");
-    // Records without a text (the list's clearing) are not messages.
-    if (at == std::string::npos) return 1;
-    const std::string message = text.substr(at + 5, text.find('\n', at) - at - 5);
-    if (!message.empty()) texts.push_back(message);
-    return 1;
-  }
-  std::vector<std::string> texts;
-
- private:
-  CMessageViewerClient* m_previous;
-};
 
 std::string ExampleBoard(const std::string& name = "cam-demo.tza") {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/" + name, std::ios::binary);
@@ -151,7 +132,7 @@ class OutputCommands : public ::testing::Test {
   ScriptedWindow window_;
   PCBWindowCanvas canvas_;
   PCBEnvironment* previous_;
-  KeptReports reports_;
+  KeptReports reports_{"cam-demo.tza"};
   std::vector<std::string> written_;
   int errors_ = 0;
 };
@@ -166,6 +147,7 @@ TEST_F(OutputCommands, TheExamplesJobWritesTheReportAndItsOnePage) {
   Run();
   EXPECT_EQ(written_, (std::vector<std::string>{dir_.win("work/cam-demo.dlg"), dir_.win("work/cam-demo.d01")}));
   EXPECT_EQ(errors_, 0);
+  EXPECT_EQ(reports_.raised, 0);
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(Shown(), shownBefore);
   const std::string report = Report();
@@ -256,6 +238,7 @@ TEST_F(OutputCommands, PageFilesTakeTheirLetterFromTheHundredsAndAPageWithoutAPa
                                                 dir_.win("work/cam-demo.d99"), dir_.win("work/cam-demo.e00"),
                                                 dir_.win("work/cam-demo.f00")}));
   EXPECT_EQ(errors_, 1);
+  EXPECT_EQ(reports_.raised, 1);
   EXPECT_EQ(reports_.texts, (std::vector<std::string>{"Need pair of signal layers Page 99 of Job 'Drill'"}));
   const std::string report = Report();
   EXPECT_NE(report.find("\nThere are 4 pages in this job\n\n"), std::string::npos) << report;
@@ -326,6 +309,8 @@ TEST_F(OutputCommands, AHoleStoppingAtAnInnerLayerIsWarnedOf) {
   Run();
   // The reporter puts a blank between the message and its (empty) text.
   EXPECT_EQ(reports_.texts, (std::vector<std::string>{"Blind or buried vias detected - output may be incorrect. "}));
+  // A warning alone leaves the viewer where it is.
+  EXPECT_EQ(reports_.raised, 0);
   EXPECT_EQ(written_, (std::vector<std::string>{dir_.win("work/cam-demo.dlg"), dir_.win("work/cam-demo.d01")}));
 }
 
@@ -391,19 +376,28 @@ TEST_F(OutputCommands, FormatAndToolsOpenTheirDialogsOverTheDesign) {
   EXPECT_NE(std::find(window_.status.begin(), window_.status.end(),
                       "File/NCDrill/Format: Edit the NC Drill output options as needed."),
             window_.status.end());
-  for (int button : {1, 2}) {
-    window_.Then(kDrillToolsTemplate, [this, button](CDialogRecord* r) {
+  // (on-line check, button, redraws): only OK with the check on draws.
+  const struct {
+    bool online;
+    int button;
+    int redraws;
+  } cases[] = {{true, IDOK, 1}, {true, IDCANCEL, 0}, {false, IDOK, 0}, {false, IDCANCEL, 0}};
+  std::uint32_t& options = design_.GetEnvironment().GetOptions().flags;
+  for (const auto& c : cases) {
+    if (c.online)
+      options |= PCB_OPT_ONLINE_DRC;
+    else
+      options &= ~static_cast<std::uint32_t>(PCB_OPT_ONLINE_DRC);
+    window_.Then(kDrillToolsTemplate, [this, &c](CDialogRecord* r) {
       auto* record = dynamic_cast<CDrillToolsRecord*>(r);
       EXPECT_TRUE(record != nullptr && record->design == &design_);
-      return button;
+      return c.button;
     });
+    const int before = window_.redraws;
+    PCBDrillToolsCommand(&canvas_).Execute();
+    EXPECT_TRUE(window_.Done());
+    EXPECT_EQ(window_.redraws - before, c.redraws) << c.online << " " << c.button;
   }
-  const int before = window_.redraws;
-  const int online = design_.GetEnvironment().IsOnLineDrc();
-  PCBDrillToolsCommand(&canvas_).Execute();
-  PCBDrillToolsCommand(&canvas_).Execute();
-  EXPECT_TRUE(window_.Done());
-  EXPECT_EQ(window_.redraws - before, online != 0 ? 1 : 0);
 }
 
 // A print job without pages is refused with its name; nothing is printed.
@@ -420,6 +414,28 @@ TEST_F(OutputCommands, PrintingAJobWithoutPagesIsRefused) {
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(command.Result(), -1);
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Job 'Empty' has no pages defined"}));
+}
+
+// The example's print job into a folder that does not exist: nothing comes
+// out, which is an error with the printing's answer and the file, and the
+// viewer comes forward.
+TEST_F(OutputCommands, APrintThatDoesNotComeOutIsReported) {
+  Load(ExampleBoard());
+  window_.Then(kJobSelectPrintTemplate, [this](CDialogRecord* r) {
+    static_cast<PCBJobDialogRecord*>(r)->chosen = design_.GetJobList().FindByName("Print");
+    return 1;
+  });
+  const std::string pdf = dir_.win("work/missing/board.pdf");
+  PCBPrintCommand command(&canvas_, pdf);
+  command.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_NE(command.Result(), -1);
+  EXPECT_NE(command.Result(), 0);
+  ASSERT_EQ(reports_.texts.size(), 1u);
+  EXPECT_EQ(reports_.texts[0], "The board was not printed (print result, PDF file): " +
+                                   std::to_string(command.Result()) + " " + pdf);
+  EXPECT_EQ(reports_.raised, 1);
+  EXPECT_FALSE(dir_.exists("work/missing/board.pdf"));
 }
 
 }  // namespace output_commands_test

@@ -18,7 +18,9 @@
 
 #include "board/commands/package_dialog_records.h"
 #include "board/commands/pcb_tool.h"
+#include "board/model/board_diag_reporter.h"
 #include "common/command_dialogs.h"
+#include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -121,5 +123,31 @@ inline std::vector<std::string> FolderFiles(const std::string& hostFolder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// While it lives, the board's message list: the texts that reach it and
+// how often its viewer was brought forward.
+class KeptReports : public CMessageViewerClient {
+ public:
+  explicit KeptReports(const char* design = "board.tza")
+      : CMessageViewerClient(nullptr, "h.hlp", nullptr), m_previous(BoardDiagReporter().SetViewerClient(this)) {
+    SetDesign(design, nullptr, FALSE);
+  }
+  ~KeptReports() override { BoardDiagReporter().SetViewerClient(m_previous); }
+  int SendRecord(const char* record) override {
+    const std::string text(record);
+    if (text.find("MW_ON_TOP") != std::string::npos) ++raised;
+    const std::size_t at = text.find("TXT~=");
+    // Records without a text (the list's clearing) are not messages.
+    if (at == std::string::npos) return 1;
+    const std::string message = text.substr(at + 5, text.find('\n', at) - at - 5);
+    if (!message.empty()) texts.push_back(message);
+    return 1;
+  }
+  std::vector<std::string> texts;
+  int raised = 0;
+
+ private:
+  CMessageViewerClient* m_previous;
+};
 
 }  // namespace packaging_test
