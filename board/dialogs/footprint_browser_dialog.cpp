@@ -55,6 +55,9 @@ DlgPosition& PcbFootprintBrowserDialog::SavedPosition() {
 }
 
 int PcbFootprintBrowserDialog::OnInitDialog() {
+  // The board's libraries live on between browsers: their footprint names
+  // are gathered afresh, so each browser lists the libraries as they are.
+  if (m_list != nullptr) m_list->FreeNames();
   CFootprintBrowserDlg::OnInitDialog();
   for (int id : {kSelectAll, kUnselectAll, kPinsShown, kTechnologyShown, kLibraries, kStatus}) HideItem(id);
   SelectFirst();

@@ -153,6 +153,33 @@ TEST_F(FootprintBrowserTest, PinFilterTextsThatAreNoCountAskForNoPins) {
   }
 }
 
+// Each browser lists the libraries as they are when it opens: a library
+// joining the list after a first browser has listed it shows its
+// footprint (PLUG) in the next one.
+TEST_F(FootprintBrowserTest, EachBrowserListsTheLibrariesAsTheyAreWhenItOpens) {
+  Lines first, second;
+  td::QueueDialogScript([&](HWND h) {
+    first = Shown(h);
+    PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Browser()->DoModal(nullptr), IDCANCEL);
+  // The record starts the library's records, so it is at 0; its length is
+  // the text's.
+  const std::string plug = "*footprint PLUG 0 SMT\n@graphics\nline [BoundaryTop] 0 0 0.1 0 0 0\n";
+  dir_.write("work/extra.flb",
+             "*version 8.0 207336334\n@index\nsymloc PLUG 0 " + std::to_string(plug.size()) + " 0 SMT\n" + plug);
+  auto* extra = new FPLibrary;
+  ASSERT_EQ(extra->Read(CPathName(dir_.win("work/extra.flb").c_str())), 0);
+  libraries_.libraries.AddTail(extra);
+  td::QueueDialogScript([&](HWND h) {
+    second = Shown(h);
+    PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Browser()->DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(first, (Lines{"AXIAL", "DIP14", "DIP4", "MARK"}));
+  EXPECT_EQ(second, (Lines{"AXIAL", "DIP14", "DIP4", "MARK", "PLUG"}));
+}
+
 // Advanced, then Cancel: the advanced controls replace the basic buttons,
 // the dialog is 1.3 times as wide, and PcbFPBrowserAdvanced becomes ON
 // (marked changed), so the next browser starts advanced; that one switched
