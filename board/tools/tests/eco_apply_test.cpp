@@ -106,7 +106,7 @@ class StatusWindow : public PCBToolHost {
     if (text != nullptr && *text != '\0') shown.push_back(text);
   }
   CCommandDialogs* GetDialogs() override { return nullptr; }
-  void SetCursor(int) override {}
+  void SetCursor(int index) override { cursor = index; }
   void RedrawBoard() override {}
   void UpdateTitle() override {}
   PCBDocumentLink* GetDocumentLink() override { return nullptr; }
@@ -114,6 +114,8 @@ class StatusWindow : public PCBToolHost {
   void HideTrack() override {}
   void RedrawTrack() override {}
   std::vector<std::string> shown;
+  // The cursor the window shows now.
+  int cursor = PCB_CURSOR_ARROW;
 };
 
 // One board read from the fixture on the canvas of a window without a
@@ -536,18 +538,23 @@ TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
 // checking was on at each text.
 class StatusLine : public PCBMainLayerBoxes {
  public:
-  explicit StatusLine(PCBDesign* design) : m_design(design), m_previous(SetMainLayerBoxes(this)) {}
+  // window (null: none): whose cursor each text is shown under.
+  explicit StatusLine(PCBDesign* design, const StatusWindow* window = nullptr)
+      : m_design(design), m_window(window), m_previous(SetMainLayerBoxes(this)) {}
   ~StatusLine() override { SetMainLayerBoxes(m_previous); }
   int ShowStatusText(const char* text) override {
     shown.push_back(text != nullptr ? text : "");
     checking.push_back(m_design->GetEnvironment().IsOnLineDrc());
+    cursors.push_back(m_window != nullptr ? m_window->cursor : -1);
     return 1;
   }
   std::vector<std::string> shown;
   std::vector<int> checking;
+  std::vector<int> cursors;
 
  private:
   PCBDesign* m_design;
+  const StatusWindow* m_window;
   PCBMainLayerBoxes* m_previous;
 };
 
@@ -681,18 +688,23 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     int result = 0;
     std::vector<std::string> progress;
     std::vector<int> checking;
+    std::vector<int> cursors;
     {
-      StatusLine line(&board.design);
+      StatusLine line(&board.design, &board.window);
       result = board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow);
       for (std::size_t i = 0; i < line.shown.size(); ++i) {
         if (line.shown[i].rfind("Processing change:", 0) != 0) continue;
         progress.push_back(line.shown[i]);
         checking.push_back(line.checking[i]);
+        cursors.push_back(line.cursors[i]);
       }
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(progress, c.progress);
     EXPECT_EQ(checking, std::vector<int>(c.progress.size(), 0));
+    // Each count is shown under the wait cursor, although the connection
+    // and rename steps end on the arrow.
+    EXPECT_EQ(cursors, std::vector<int>(c.progress.size(), PCB_CURSOR_HOURGLASS));
     EXPECT_EQ(board.design.GetEnvironment().IsOnLineDrc(), 1);
     EXPECT_EQ(Described(file.automaticList), c.automatic);
     EXPECT_EQ(Described(file.invalidList), c.invalid);
