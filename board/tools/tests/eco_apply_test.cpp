@@ -740,6 +740,9 @@ class ScriptedReview : public CCommandDialogs {
     captionId = run->setup.captionId;
     helpId = run->setup.helpId;
     for (const CEcoListRecord& r : run->records) shown.push_back(r.text);
+    changesGiven = run->setup.changeRecords.has_value();
+    if (changesGiven)
+      for (const CEcoListRecord& r : *run->setup.changeRecords) changes.push_back(r.text);
     run->choice = choice;
     run->unselected = unselected;
     return choice == CEcoListDlg::kChoiceCancel ? IDCANCEL : IDOK;
@@ -750,6 +753,9 @@ class ScriptedReview : public CCommandDialogs {
   UINT captionId = 0;
   int helpId = 0;
   std::vector<std::string> shown;
+  // The board's own changes handed for "View PCB Changes...".
+  bool changesGiven = false;
+  std::vector<std::string> changes;
 };
 
 // Records the user leaves unselected are not applied and the report names
@@ -784,12 +790,17 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     review.choice = c.choice;
     review.unselected = c.unselected;
     CEcoFile board;
+    board.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R9"}}).release());
     EXPECT_EQ(ReviewForwardChanges(&review, 31286, &file, &board), c.answer);
     EXPECT_EQ(review.opened, "DLGECOLIST_PCB");
     EXPECT_EQ(review.captionId, 31286u);
     EXPECT_EQ(review.helpId, 4097);
     ASSERT_EQ(review.shown.size(), 3u);
     EXPECT_EQ(review.shown[2], "Rename component with ref R1 to R7.");
+    // The board's own rename is what its change log shows.
+    EXPECT_TRUE(review.changesGiven);
+    EXPECT_EQ(review.changes, (std::vector<std::string>{"Rename component with ref R2 to R9."}));
+    EXPECT_EQ(Described(board.mainList), (std::vector<std::string>{"*refrename 0"}));
     EXPECT_EQ(Described(file.mainList), c.remaining);
     EXPECT_EQ(Described(file.discardedList), c.discarded);
   }
@@ -802,6 +813,7 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     EXPECT_EQ(review.opened, "DLGECOLIST");
     EXPECT_EQ(review.captionId, 31287u);
     EXPECT_EQ(review.helpId, 4098);
+    EXPECT_FALSE(review.changesGiven);
   }
   EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
 }
