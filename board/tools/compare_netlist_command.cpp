@@ -204,6 +204,10 @@ void PCBCompareNetlistCommand::Compare() {
           if (ReviewForwardChanges(dialogs, kForwardReviewTitle, &changesToApply, &unsent) != 0) {
             m_mode = PCB_COMPARE_FORWARD_ACCEPTED;
             ApplyForward(&changesToApply, forwardLevel);
+          } else {
+            // Not accepted: the differences stand for the next pass, which
+            // would otherwise find none and take the netlist as applied.
+            forward.MergeFrom(changesToApply);
           }
         } else if (m_mode <= PCB_COMPARE_AUTOMATIC && choice == 0) {
           CEcoFileReader reviewed;

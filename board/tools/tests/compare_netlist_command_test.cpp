@@ -68,6 +68,10 @@ class Window : public PCBToolHost, public CCommandDialogs {
     if (auto* review = dynamic_cast<CEcoListRun*>(record)) {
       reviewCaption = review->setup.captionId;
       reviewed.push_back(review->records);
+      if (cancelReview) {
+        review->choice = CEcoListDlg::kChoiceCancel;
+        return IDCANCEL;
+      }
       review->choice = unselected.empty() ? CEcoListDlg::kChoiceApplyNone : CEcoListDlg::kChoiceApply;
       review->unselected = unselected;
       return IDOK;
@@ -91,6 +95,7 @@ class Window : public PCBToolHost, public CCommandDialogs {
   // The review's lines left unselected (none: Apply takes every record),
   // and the records each review showed.
   std::vector<std::size_t> unselected;
+  bool cancelReview = false;
   std::vector<std::vector<CEcoListRecord>> reviewed;
   bool forwardPending = false;
   bool backwardPending = false;
@@ -203,6 +208,26 @@ TEST_F(CompareNetlistCommand, ARenameInTheNetlistIsAppliedForwardWithItsReport) 
   EXPECT_FALSE(HasPart("R2"));
   EXPECT_EQ(dir.read("b.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
   EXPECT_EQ(design.GetEnvironment().GetEcoLink().GetCommitted().GetNetlistTime(), 2000);
+}
+
+// The preview cancelled: the comparison comes back with the same
+// difference (not in step), and closing it applies nothing and leaves the
+// board's level where it was.
+TEST_F(CompareNetlistCommand, ACancelledPreviewKeepsTheDifferences) {
+  design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(1000);
+  dir.write("b.nlf", Netlist("R7", 2000));
+  window.directions = {1, 1, 2};
+  window.cancelReview = true;
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_INTERACTIVE);
+  EXPECT_EQ(window.opened,
+            (std::vector<std::string>{"DLGCOMPARE", "DLGECOLIST_PCB", "DLGCOMPARE", "DLGECOLIST_PCB", "DLGCOMPARE"}));
+  ASSERT_EQ(window.reviewed.size(), 2u);
+  EXPECT_EQ(window.reviewed[1].size(), window.reviewed[0].size());
+  EXPECT_TRUE(window.forwardPending);
+  EXPECT_NE(LastStatus(), "No differences found.");
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), 1000);
+  EXPECT_TRUE(HasPart("R2"));
+  EXPECT_FALSE(HasPart("R7"));
 }
 
 // An unnamed board: 10744 and no dialog, no layout netlist.
