@@ -229,7 +229,9 @@ void PCBCompareNetlistCommand::Compare() {
         CEcoFileReader nothing;
         nothing.MergeFrom(haveForward ? forward : backward);
         ApplyForward(&nothing, forwardLevel);
-      } else if (tellNetlist) {
+      } else if (SameWithoutExtension(netlist, layout)) {
+        // Only the netlist beside the board under its name stands for the
+        // board: another file in step says nothing of what was applied.
         log.Clear();
         link.GetCommitted().SetNetlistTime(forwardLevel);
       }

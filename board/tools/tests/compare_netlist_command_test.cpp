@@ -230,6 +230,28 @@ TEST_F(CompareNetlistCommand, ACancelledPreviewKeepsTheDifferences) {
   EXPECT_FALSE(HasPart("R7"));
 }
 
+// In step with a netlist that is not the one beside the board (here the
+// design's own netlist name, given as the path): closed, the board's
+// applied level stays; the one beside the board takes its level.
+TEST_F(CompareNetlistCommand, OnlyTheNetlistBesideTheBoardIsTakenAsApplied) {
+  struct Case {
+    const char* file;
+    int appliedAfter;
+  };
+  const Case cases[] = {{"elsewhere.nlf", 500}, {"b.nlf", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(500);
+    design.GetBoardFileState().netlistPath = dir.win(c.file);
+    dir.write(c.file, Netlist("R2", 1000));
+    window.opened.clear();
+    Run(dir.win(c.file).c_str(), PCB_COMPARE_INTERACTIVE);
+    EXPECT_EQ(window.opened, std::vector<std::string>{"DLGCOMPARE_SAME"});
+    EXPECT_EQ(LastStatus(), "No differences found.");
+    EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), c.appliedAfter);
+  }
+}
+
 // An unnamed board: 10744 and no dialog, no layout netlist.
 TEST_F(CompareNetlistCommand, AnUnnamedBoardSaysThereIsNoLog) {
   design.SetName("");
