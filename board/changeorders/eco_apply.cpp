@@ -556,6 +556,7 @@ int PCBEcoLink::ApplyInOrder(PCBEcoBoard* board, CEcoFile* list) {
     char progress[64];
     std::snprintf(progress, sizeof progress, StringTableText(kProgressTextId, sizeof progress).c_str(), position,
                   total);
+    board->ShowWaitCursor();
     design->ShowStatusText(progress);
     if (item->kind == kEcoGroupHeader || item->kind == kEcoSynchronized) continue;
     m_passPosition = node;

@@ -63,6 +63,10 @@ class PCBEcoBoard {
   // *error (0 when none was found).
   virtual CPackageDef* FindComponentDefinition(const char* type, int* error) = 0;
 
+  // The wait cursor on the board's window: each record of a pass shows it
+  // again, since the commands a record runs end on their own cursor.
+  virtual void ShowWaitCursor() = 0;
+
   // An error in the message list: the string-table text of messageId with
   // text appended directly (the texts end in their own blank), and second
   // (null: none) as the object the message names.

@@ -204,6 +204,10 @@ void PCBCompareNetlistCommand::Compare() {
           if (ReviewForwardChanges(dialogs, kForwardReviewTitle, &changesToApply, &unsent) != 0) {
             m_mode = PCB_COMPARE_FORWARD_ACCEPTED;
             ApplyForward(&changesToApply, forwardLevel);
+          } else {
+            // Not accepted: the differences stand for the next pass, which
+            // would otherwise find none and take the netlist as applied.
+            forward.MergeFrom(changesToApply);
           }
         } else if (m_mode <= PCB_COMPARE_AUTOMATIC && choice == 0) {
           CEcoFileReader reviewed;
@@ -225,7 +229,9 @@ void PCBCompareNetlistCommand::Compare() {
         CEcoFileReader nothing;
         nothing.MergeFrom(haveForward ? forward : backward);
         ApplyForward(&nothing, forwardLevel);
-      } else if (tellNetlist) {
+      } else if (SameWithoutExtension(netlist, layout)) {
+        // Only the netlist beside the board under its name stands for the
+        // board: another file in step says nothing of what was applied.
         log.Clear();
         link.GetCommitted().SetNetlistTime(forwardLevel);
       }

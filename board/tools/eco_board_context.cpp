@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/commands/edit_commands.h"
+#include "board/commands/pcb_tool.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/environment.h"
 #include "board/model/item_texts.h"
@@ -59,6 +60,12 @@ CPackageDef* PCBEcoBoardContext::FindComponentDefinition(const char* type, int* 
   if (design == nullptr) return nullptr;
   design->GetEnvironment().EnsurePackageLibraries(GetMainLayerBoxes());
   return design->FindPackage(type, nullptr, error);
+}
+
+void PCBEcoBoardContext::ShowWaitCursor() {
+  // A canvas without a window (the command-line tool) has no cursor.
+  if (auto* host = m_canvas != nullptr ? dynamic_cast<PCBToolHost*>(m_canvas->view) : nullptr)
+    host->SetCursor(PCB_CURSOR_HOURGLASS);
 }
 
 void PCBEcoBoardContext::ReportError(unsigned messageId, const char* text, const char* second) {

@@ -27,6 +27,7 @@ class PCBEcoBoardContext : public PCBEcoBoard {
   void AddComponent(PCBComponent* component) override;
   PCBFootprint* FindFootprint(const char* name, int* error) override;
   CPackageDef* FindComponentDefinition(const char* type, int* error) override;
+  void ShowWaitCursor() override;
   void ReportError(unsigned messageId, const char* text, const char* second) override;
 
  private:

@@ -14,6 +14,13 @@ namespace {
 // The room of a record's description in the list.
 constexpr int kDescriptionRoom = 133;
 
+// A record as the list shows it: its kind and its description.
+CEcoListRecord Described(CEcoItem* item) {
+  char text[kDescriptionRoom] = "";
+  const char* described = item->Describe(text, sizeof text);
+  return {item->kind, described != nullptr ? described : ""};
+}
+
 }  // namespace
 
 int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader* list, CEcoFile* second) {
@@ -27,10 +34,14 @@ int ReviewForwardChanges(CCommandDialogs* dialogs, UINT titleId, CEcoFileReader*
   std::vector<CEcoItem*> items;
   for (CPtrDListNode* n = list->mainList.GetHead(); n != nullptr; n = n->next) {
     auto* item = static_cast<CEcoItem*>(n->data);
-    char text[kDescriptionRoom] = "";
-    const char* described = item->Describe(text, sizeof text);
-    run.records.push_back({item->kind, described != nullptr ? described : ""});
+    run.records.push_back(Described(item));
     items.push_back(item);
+  }
+  // The board's own changes are what "View PCB Changes..." shows.
+  if (forward) {
+    run.setup.changeRecords.emplace();
+    for (CPtrDListNode* n = second->mainList.GetHead(); n != nullptr; n = n->next)
+      run.setup.changeRecords->push_back(Described(static_cast<CEcoItem*>(n->data)));
   }
   if (dialogs->RunDialog(forward ? CEcoListRun::kForwardTemplate : kPlainReviewTemplate, &run) != IDOK) return 0;
   // Accepted with no line kept selected: the list answers 0, which takes

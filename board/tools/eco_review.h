@@ -20,8 +20,9 @@ inline constexpr int kPlainReviewHelpId = 4098;
 
 // Shows list's records under the caption of titleId (31286 "Forward ECO"
 // for the forward pass, 31287 "Back Annotation" for the backward list
-// alone); second (null: none) is the board's own changes the list can show
-// beside them, in the forward form; without it the list takes its plain
+// alone); second (null: none) is the board's own changes, which the list
+// writes for its "View PCB Changes..." (its records described), in the
+// forward form; without it the list takes its plain
 // form. 1 when the user applied (the unselected
 // records discarded; with no line left selected the list's answer is 0
 // and the list is taken as it stands, nothing discarded), 0

@@ -114,7 +114,9 @@ void CEcoListDlg::Remember() {
       if (IsListItemSelected(kListIds[group], static_cast<int>(line))) m_selected[m_lines[group][line]] = true;
 }
 
-int CEcoListDlg::WriteReport(const char* path) const {
+int CEcoListDlg::WriteReport(const char* path) const { return WriteRecords(path, m_records); }
+
+int CEcoListDlg::WriteRecords(const char* path, const std::vector<CEcoListRecord>* records) const {
   // The file layer's texts, for a program whose own tables do not give them.
   EnsureFileCodeTexts();
   const std::string name = path ? path : "";
@@ -126,8 +128,8 @@ int CEcoListDlg::WriteReport(const char* path) const {
     return FILE_ERR_CANNOT_OPEN;
   }
   int result = 0;
-  if (m_records) {
-    for (const CEcoListRecord& record : *m_records) {
+  if (records) {
+    for (const CEcoListRecord& record : *records) {
       if (!IsShown(record)) continue;
       for (const std::string& line : WrapEcoReportText(record.text.substr(0, kReportRoom))) {
         if (result == 0) result = file->Printf("%s\n", line.c_str());
@@ -169,7 +171,8 @@ void CEcoListDlg::Print() {
 }
 
 void CEcoListDlg::ViewChanges() {
-  if (m_changeLog.empty() || WriteReport(m_changeLog.c_str()) != 0) return;
+  const std::vector<CEcoListRecord>* changes = m_setup.changeRecords ? &*m_setup.changeRecords : m_records;
+  if (m_changeLog.empty() || WriteRecords(m_changeLog.c_str(), changes) != 0) return;
   m_changeLogShown = true;
   RunCommandOnFile(g_inkvaretCmd.m_value, m_changeLog.c_str());
 }

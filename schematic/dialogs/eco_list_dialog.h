@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct CEcoListSetup {
   int helpId = 0;
   // The forward form: the layout link wants a change log to view.
   bool changeLog = false;
+  // The changes "View PCB Changes..." writes into the change log: the
+  // board's own, when the board editor gives them beside the records (none
+  // given: the shown records).
+  std::optional<std::vector<CEcoListRecord>> changeRecords;
   // The report's file when it goes to a file ("" asks for one).
   std::string outputPath;
   bool toPrinter = true;
@@ -80,6 +85,8 @@ class CEcoListDlg : public CSchDialog {
   int WriteReport(const char* path) const;
 
  private:
+  // WriteReport over records (their shown ones).
+  int WriteRecords(const char* path, const std::vector<CEcoListRecord>* records) const;
   void Remember();
   void SelectAll(bool select);
   void Print();

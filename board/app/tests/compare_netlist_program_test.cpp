@@ -5,11 +5,14 @@
 // again.
 // The comparison dialog says forward changes are pending and shows the
 // netlist's time as the C library's asctime does (checked with Python's
-// time.asctime); Preview, Apply: the saved board has R7 and the net, and
-// the forward report lies beside it.
+// time.asctime); Preview, Apply: the saved board has R7 and the net and
+// its forward status the netlist's stamp, and the forward report beside it
+// is dated by the suite's clock (fixed; checked with time.asctime).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "board/document/pcb_doc.h"
 #include "board/model/pcb_design.h"
 #include "platform/controls/dialog.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -146,8 +150,12 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   HWND frame = app_->MainFrame()->m_hWnd;
+  // The pass is dated by the suite's clock, fixed here.
+  constexpr std::int64_t kApplied = 1800000000;
+  KernelSetFakeTime(kApplied);
   SendMessage(frame, WM_COMMAND, 32925, 0);
   td::RunUntilIdle();
+  KernelClearFakeTime();
   EXPECT_EQ(verdict, "Forward ECO's should be applied to the layout database.");
   EXPECT_EQ(netlistTime, created);
   EXPECT_EQ(reviews, 1);
@@ -158,7 +166,25 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
   EXPECT_NE(board.find(" R7 "), std::string::npos);
   EXPECT_EQ(board.find(" R1 "), std::string::npos);
   EXPECT_NE(board.find("OUT2"), std::string::npos);
-  EXPECT_EQ(dir_.read("work/designs/layout.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
+  const std::string report = dir_.read("work/designs/layout.flg");
+  EXPECT_EQ(report.rfind("*Kestrava Forward ECO Report", 0), 0u) << report;
+  // The report's date as Python's time.asctime gives the fixed clock.
+  std::string dated;
+  ASSERT_EQ(kstv::testing::RunCapture({python, "-c",
+                                       "import sys,time; sys.stdout.write(time.asctime(time.localtime(1800000000)))"},
+                                      &dated),
+            0);
+  EXPECT_NE(report.find("\nForward ECO's incorporated: " + dated + "\n"), std::string::npos) << report;
+  // The board's forward status: applied at the fixed clock, at the
+  // netlist's own stamp.
+  std::smatch stamp;
+  ASSERT_TRUE(std::regex_search(netlist, stamp, std::regex("\\*timestamp: netlist (\\d+)"))) << netlist;
+  std::smatch status;
+  ASSERT_TRUE(std::regex_search(board, status, std::regex("fcostatus d [^;]*;(\\d+) p [^;]*;(\\d+) e 0\n")))
+      << board;
+  EXPECT_EQ(status[1].str(), std::to_string(kApplied));
+  EXPECT_EQ(status[2].str(), stamp[1].str());
+  EXPECT_NE(stamp[1].str(), "0");
 }
 
 }  // namespace compare_netlist_program_test

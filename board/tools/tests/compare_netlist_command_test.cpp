@@ -68,6 +68,10 @@ class Window : public PCBToolHost, public CCommandDialogs {
     if (auto* review = dynamic_cast<CEcoListRun*>(record)) {
       reviewCaption = review->setup.captionId;
       reviewed.push_back(review->records);
+      if (cancelReview) {
+        review->choice = CEcoListDlg::kChoiceCancel;
+        return IDCANCEL;
+      }
       review->choice = unselected.empty() ? CEcoListDlg::kChoiceApplyNone : CEcoListDlg::kChoiceApply;
       review->unselected = unselected;
       return IDOK;
@@ -91,6 +95,7 @@ class Window : public PCBToolHost, public CCommandDialogs {
   // The review's lines left unselected (none: Apply takes every record),
   // and the records each review showed.
   std::vector<std::size_t> unselected;
+  bool cancelReview = false;
   std::vector<std::vector<CEcoListRecord>> reviewed;
   bool forwardPending = false;
   bool backwardPending = false;
@@ -203,6 +208,48 @@ TEST_F(CompareNetlistCommand, ARenameInTheNetlistIsAppliedForwardWithItsReport) 
   EXPECT_FALSE(HasPart("R2"));
   EXPECT_EQ(dir.read("b.flg").rfind("*Kestrava Forward ECO Report", 0), 0u);
   EXPECT_EQ(design.GetEnvironment().GetEcoLink().GetCommitted().GetNetlistTime(), 2000);
+}
+
+// The preview cancelled: the comparison comes back with the same
+// difference (not in step), and closing it applies nothing and leaves the
+// board's level where it was.
+TEST_F(CompareNetlistCommand, ACancelledPreviewKeepsTheDifferences) {
+  design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(1000);
+  dir.write("b.nlf", Netlist("R7", 2000));
+  window.directions = {1, 1, 2};
+  window.cancelReview = true;
+  Run(dir.win("b.nlf").c_str(), PCB_COMPARE_INTERACTIVE);
+  EXPECT_EQ(window.opened,
+            (std::vector<std::string>{"DLGCOMPARE", "DLGECOLIST_PCB", "DLGCOMPARE", "DLGECOLIST_PCB", "DLGCOMPARE"}));
+  ASSERT_EQ(window.reviewed.size(), 2u);
+  EXPECT_EQ(window.reviewed[1].size(), window.reviewed[0].size());
+  EXPECT_TRUE(window.forwardPending);
+  EXPECT_NE(LastStatus(), "No differences found.");
+  EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), 1000);
+  EXPECT_TRUE(HasPart("R2"));
+  EXPECT_FALSE(HasPart("R7"));
+}
+
+// In step with a netlist that is not the one beside the board (here the
+// design's own netlist name, given as the path): closed, the board's
+// applied level stays; the one beside the board takes its level.
+TEST_F(CompareNetlistCommand, OnlyTheNetlistBesideTheBoardIsTakenAsApplied) {
+  struct Case {
+    const char* file;
+    int appliedAfter;
+  };
+  const Case cases[] = {{"elsewhere.nlf", 500}, {"b.nlf", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    design.GetEnvironment().GetEcoLink().GetCommitted().SetNetlistTime(500);
+    design.GetBoardFileState().netlistPath = dir.win(c.file);
+    dir.write(c.file, Netlist("R2", 1000));
+    window.opened.clear();
+    Run(dir.win(c.file).c_str(), PCB_COMPARE_INTERACTIVE);
+    EXPECT_EQ(window.opened, std::vector<std::string>{"DLGCOMPARE_SAME"});
+    EXPECT_EQ(LastStatus(), "No differences found.");
+    EXPECT_EQ(design.GetEnvironment().GetEcoLink().InForceNetlistTime(), c.appliedAfter);
+  }
 }
 
 // An unnamed board: 10744 and no dialog, no layout netlist.

@@ -406,18 +406,23 @@ TEST_F(EcoApply, AnAddedPartThatWasNotMadeFailsWith51) {
 // checking was on at each text.
 class StatusLine : public PCBMainLayerBoxes {
  public:
-  explicit StatusLine(PCBDesign* design) : m_design(design), m_previous(SetMainLayerBoxes(this)) {}
+  // window (null: none): whose cursor each text is shown under.
+  explicit StatusLine(PCBDesign* design, const StatusWindow* window = nullptr)
+      : m_design(design), m_window(window), m_previous(SetMainLayerBoxes(this)) {}
   ~StatusLine() override { SetMainLayerBoxes(m_previous); }
   int ShowStatusText(const char* text) override {
     shown.push_back(text != nullptr ? text : "");
     checking.push_back(m_design->GetEnvironment().IsOnLineDrc());
+    cursors.push_back(m_window != nullptr ? m_window->cursor : -1);
     return 1;
   }
   std::vector<std::string> shown;
   std::vector<int> checking;
+  std::vector<int> cursors;
 
  private:
   PCBDesign* m_design;
+  const StatusWindow* m_window;
   PCBMainLayerBoxes* m_previous;
 };
 
@@ -552,18 +557,23 @@ TEST_F(EcoApply, APassCountsEveryRecordReportsItsResultsAndChecksOnlyAfterwards)
     int result = 0;
     std::vector<std::string> progress;
     std::vector<int> checking;
+    std::vector<int> cursors;
     {
-      StatusLine line(&board.design);
+      StatusLine line(&board.design, &board.window);
       result = board.link.ApplyChangeFile(board.context.get(), &file, report.c_str(), kNetlistStamp, kNow);
       for (std::size_t i = 0; i < line.shown.size(); ++i) {
         if (line.shown[i].rfind("Processing change:", 0) != 0) continue;
         progress.push_back(line.shown[i]);
         checking.push_back(line.checking[i]);
+        cursors.push_back(line.cursors[i]);
       }
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(progress, c.progress);
     EXPECT_EQ(checking, std::vector<int>(c.progress.size(), 0));
+    // Each count is shown under the wait cursor, although the connection
+    // and rename steps end on the arrow.
+    EXPECT_EQ(cursors, std::vector<int>(c.progress.size(), PCB_CURSOR_HOURGLASS));
     EXPECT_EQ(board.design.GetEnvironment().IsOnLineDrc(), 1);
     EXPECT_EQ(Described(file.automaticList), c.automatic);
     EXPECT_EQ(Described(file.invalidList), c.invalid);
@@ -599,6 +609,9 @@ class ScriptedReview : public CCommandDialogs {
     captionId = run->setup.captionId;
     helpId = run->setup.helpId;
     for (const CEcoListRecord& r : run->records) shown.push_back(r.text);
+    changesGiven = run->setup.changeRecords.has_value();
+    if (changesGiven)
+      for (const CEcoListRecord& r : *run->setup.changeRecords) changes.push_back(r.text);
     run->choice = choice;
     run->unselected = unselected;
     return choice == CEcoListDlg::kChoiceCancel ? IDCANCEL : IDOK;
@@ -609,6 +622,9 @@ class ScriptedReview : public CCommandDialogs {
   UINT captionId = 0;
   int helpId = 0;
   std::vector<std::string> shown;
+  // The board's own changes handed for "View PCB Changes...".
+  bool changesGiven = false;
+  std::vector<std::string> changes;
 };
 
 // Records the user leaves unselected are not applied and the report names
@@ -643,12 +659,17 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     review.choice = c.choice;
     review.unselected = c.unselected;
     CEcoFile board;
+    board.mainList.AddTail(Record<CEcoRefRename>({{Ref, "R2"}, {NewRef, "R9"}}).release());
     EXPECT_EQ(ReviewForwardChanges(&review, 31286, &file, &board), c.answer);
     EXPECT_EQ(review.opened, "DLGECOLIST_PCB");
     EXPECT_EQ(review.captionId, 31286u);
     EXPECT_EQ(review.helpId, 4097);
     ASSERT_EQ(review.shown.size(), 3u);
     EXPECT_EQ(review.shown[2], "Rename component with ref R1 to R7.");
+    // The board's own rename is what its change log shows.
+    EXPECT_TRUE(review.changesGiven);
+    EXPECT_EQ(review.changes, (std::vector<std::string>{"Rename component with ref R2 to R9."}));
+    EXPECT_EQ(Described(board.mainList), (std::vector<std::string>{"*refrename 0"}));
     EXPECT_EQ(Described(file.mainList), c.remaining);
     EXPECT_EQ(Described(file.discardedList), c.discarded);
   }
@@ -661,6 +682,7 @@ TEST_F(EcoApply, TheReviewKeepsWhatTheUserChoseAndDiscardsTheRest) {
     EXPECT_EQ(review.opened, "DLGECOLIST");
     EXPECT_EQ(review.captionId, 31287u);
     EXPECT_EQ(review.helpId, 4098);
+    EXPECT_FALSE(review.changesGiven);
   }
   EXPECT_EQ(ReviewForwardChanges(nullptr, 31286, nullptr, nullptr), 0);
 }

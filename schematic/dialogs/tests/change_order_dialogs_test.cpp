@@ -320,6 +320,29 @@ TEST_F(EcoListTest, ViewPcbChangesOpensTheChangeLogInTheTextEditor) {
   log.Close();
   EXPECT_EQ(text, kReport);
 
+  // Given the board's own changes, the change log holds those, not the
+  // records listed.
+  {
+    CEcoListSetup board = setup;
+    board.changeRecords = std::vector<CEcoListRecord>{{8, "Rename component with ref R2 to R9."}, {2, "header"}};
+    g_inkvaretCmd.Set(argv.Command(" -f %f").c_str());
+    td::QueueDialogScript([&](HWND h) {
+      Click(h, 504);
+      Click(h, IDOK);
+    });
+    CEcoListDlg own(&records, board);
+    own.Run(nullptr);
+    g_inkvaretCmd.Set(saved.c_str());
+    g_inkvaretCmd.m_changed = 0;
+    ASSERT_EQ(argv.WaitForRuns(2).size(), 2u);
+    std::string changes;
+    CManagedFile written(CPathName(own.ChangeLogPath().c_str()), "r");
+    while (written.ReadLine(line, sizeof line, nullptr, true)) changes += line;
+    written.Close();
+    // A group header is never shown, so never written.
+    EXPECT_EQ(changes, "Rename component with ref R2 to R9.\n");
+  }
+
   // One never shown goes with its dialog.
   std::string unused;
   {

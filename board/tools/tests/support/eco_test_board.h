@@ -93,7 +93,7 @@ class StatusWindow : public PCBToolHost {
     if (text != nullptr && *text != '\0') shown.push_back(text);
   }
   CCommandDialogs* GetDialogs() override { return nullptr; }
-  void SetCursor(int) override {}
+  void SetCursor(int index) override { cursor = index; }
   void RedrawBoard() override {}
   void UpdateTitle() override {}
   PCBDocumentLink* GetDocumentLink() override { return nullptr; }
@@ -101,6 +101,8 @@ class StatusWindow : public PCBToolHost {
   void HideTrack() override {}
   void RedrawTrack() override {}
   std::vector<std::string> shown;
+  // The cursor the window shows now.
+  int cursor = PCB_CURSOR_ARROW;
 };
 
 // One board read from the fixture on the canvas of a window without a
