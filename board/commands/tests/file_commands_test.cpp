@@ -615,6 +615,8 @@ TEST_F(FileCommands, AnOpenedBoardHasItsFillsPouredAndItsLinesRoutedThroughThemW
   EXPECT_EQ(line(design)->shown, 0);
   EXPECT_EQ(stale(design), 0);
   EXPECT_EQ(design.IsModified(), 0);
+  // The one step the open begins after the read, and nothing to undo.
+  EXPECT_EQ(design.GetEditLevel(), asRead.GetEditLevel() + 1);
   EXPECT_EQ(canvas->CanUndo(), 0);
   for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
     EXPECT_LE(static_cast<PCBItem*>(n->data)->GetEditLevel(), design.GetEditLevel());
