@@ -17,6 +17,9 @@ int ReadBoardToolBoard(BoardToolBoard* board, const std::string& path) {
   const int read = board->design.ReadBoardFile(&board->ctx, &in);
   if (read == 1) return BoardToolFail(BOARD_MSG_FILE_READIN, "(" + path + ")");
   if (read != 0) return BoardToolFail(static_cast<unsigned>(read), path);
+  // As the board editor opens it: the fills poured and the connections the
+  // copper joins known, so that every command answers on the same board.
+  board->design.RefreshConnections(&board->canvas);
   return 0;
 }
 

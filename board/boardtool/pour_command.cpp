@@ -52,15 +52,7 @@ int RunPour(const BoardToolArgs& args) {
   if (int rc = ReadBoardToolBoard(&board, inPath)) return rc;
   PCBItemList nets;
   board.design.CollectNets(&nets);
-  for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) {
-    auto* net = static_cast<PCBNet*>(n->data);
-    if (net->Fills() == nullptr || net->Fills()->Count() == 0) continue;
-    // A read fill holds no copper; the check pours every fill of a net
-    // once one of them is stale.
-    for (CPtrDListNode* f = net->Fills()->Items()->GetHead(); f != nullptr; f = f->next)
-      static_cast<PCBItem*>(f->data)->Invalidate();
-    net->CheckConnectivity(&board.ctx);
-  }
+  // The read poured every fill.
   for (CPtrDListNode* n = nets.GetHead(); n != nullptr; n = n->next) {
     auto* net = static_cast<PCBNet*>(n->data);
     if (net->Fills() == nullptr) continue;

@@ -37,10 +37,6 @@ void PCBDxfOutputCommand::Execute() {
     if (dialogs->RunDialog(CFileChoiceRecord::kTemplate, &choice) == IDOK && !choice.path.empty()) {
       ShowPrompt(PCB_TEXT_WRITING_DXF);
       SetCursor(PCB_CURSOR_HOURGLASS);
-      // A board as read has its fills not yet poured and its connection
-      // lines not yet told which of them copper routes: the drawing is to
-      // carry the pours' copper and no line between pads copper joins.
-      design->RefreshConnections(view);
       // The writer draws each layer alone by changing the layers' flags:
       // the user's display comes back whatever happens in the file.
       table->SaveAllStates();

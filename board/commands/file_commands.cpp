@@ -272,6 +272,11 @@ void PCBOpenBoardCommand::Execute() {
     return;
   }
 
+  // A board as read has its fills without copper and its connection lines
+  // not yet told which of them the pours join: brought up to date once,
+  // before anything shows or outputs it. Only copper held in memory and the
+  // lines' states change: no edit step, nothing the file lacks.
+  design->RefreshConnections(GetCanvas());
   design->SetName(path.c_str());
   // What came from the safety copy is not in the board file yet.
   if (retrieve) design->MarkModified();

@@ -348,10 +348,6 @@ void PCBPrintCommand::Execute() {
 
   ShowPrompt(BOARD_MSG_PRINTING);
   SetCursor(PCB_CURSOR_HOURGLASS);
-  // A board as read has its fills not yet poured and its connection lines
-  // not yet told which of them copper routes: brought up to date first, so
-  // that the paper shows the pours and no line between pads copper joins.
-  design->RefreshConnections(view);
   PCBPickFilter displayFilter;
   displayFilter.word = design->GetEnvironment().GetSelectionFilter();
   PCBPrintViewLink link;

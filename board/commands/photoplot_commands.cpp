@@ -58,11 +58,6 @@ void PlotTool::Execute() {
   PCBDesign* design = GetDesign();
   PCBJob* job = design != nullptr ? ChooseJob() : nullptr;
   if (job != nullptr && CheckJob(job) == 0) {
-    // A board as read has its fills not yet poured and its connection
-    // lines not yet told which of them copper routes: brought up to date
-    // first, so that the films carry the pours' copper and no line between
-    // pads that copper joins.
-    design->RefreshConnections(GetCanvas());
     if (AssignApertures(job) == 0) {
       const std::string base = static_cast<const char*>(PathRemoveExt(design->GetPath().c_str()));
       ShowPrompt(BOARD_TEXT_PLOTTING);
@@ -108,7 +103,7 @@ int PlotTool::AssignApertures(PCBJob* job) {
   SetCursor(PCB_CURSOR_HOURGLASS);
   PCBApertureCollector collector(design);
   PCBApertureUsageList usages;
-  collector.Collect(&usages);
+  collector.Collect(&usages, job);
   const double angle = job->translation.a;
   std::unique_ptr<PCBApertureList> table(collector.GetDesignApertures());
   const bool hadTable = table != nullptr;

@@ -6,10 +6,13 @@
 
 #include "board/model/apertures.h"
 #include "board/model/drill_tools.h"
+#include "board/model/jobs.h"
 #include "board/model/layer.h"
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
+#include "board/model/pick_filter.h"
 #include "board/output/output_pass.h"
+#include "board/output/photoplot_device.h"
 
 namespace {
 
@@ -28,14 +31,9 @@ PCBApertureCollector::~PCBApertureCollector() = default;
 
 void PCBApertureCollector::Collect(PCBApertureUsageList* usages) {
   if (design == nullptr || usages == nullptr) return;
-  m_usages = usages;
-  // Drawing the drill symbols layer registers a hit in the design's drill
-  // table for each mounting hole it draws: the gathering changes nothing of
-  // the design, so the table is put back (else a drill schedule written
-  // after a plot or an aperture report would count each hole again).
-  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
-  PCBLayerTable* table = design->GetLayerTable();
-  if (table != nullptr) {
+  Gather(usages, [this] {
+    PCBLayerTable* table = design->GetLayerTable();
+    if (table == nullptr) return;
     PCBLayer* const ruleCheck = table->GetDrcLayer();
     PCBLayer* const ratsnest = table->GetRatsnest();
     PCBLayerRestriction restriction(table);
@@ -46,7 +44,32 @@ void PCBApertureCollector::Collect(PCBApertureUsageList* usages) {
       RunOutputPass(design, this, nullptr);
       restriction.Hide(layer);
     }
-  }
+  });
+}
+
+void PCBApertureCollector::Collect(PCBApertureUsageList* usages, const PCBJob* job) {
+  if (design == nullptr || usages == nullptr || job == nullptr) return;
+  Gather(usages, [this, job] {
+    PCBLayerTable* table = design->GetLayerTable();
+    for (int i = 0; i < job->GetPageCount(); ++i) {
+      const PCBJobPage* page = job->GetPage(i);
+      if (page == nullptr) continue;
+      PCBPickFilter filter;
+      filter.word = page->filter;
+      PCBLayerRestriction shown(table, PhotoplotPageLayers(table, *page));
+      RunOutputPass(design, this, &filter);
+    }
+  });
+}
+
+void PCBApertureCollector::Gather(PCBApertureUsageList* usages, const std::function<void()>& draw) {
+  m_usages = usages;
+  // Drawing the drill symbols layer registers a hit in the design's drill
+  // table for each mounting hole it draws: the gathering changes nothing of
+  // the design, so the table is put back (else a drill schedule written
+  // after a plot or an aperture report would count each hole again).
+  std::unique_ptr<PCBDrillToolTable> drills(design->GetDrillListCopy());
+  draw();
   design->SetDrillList(drills.get());
   m_usages = nullptr;
 }

@@ -4,6 +4,7 @@
 // unless an equal one is listed already.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "board/model/pcb_canvas.h"
@@ -11,6 +12,7 @@
 
 class PCBApertureList;
 class PCBDesign;
+class PCBJob;
 
 class PCBApertureCollector : public PCBCanvas {
  public:
@@ -24,6 +26,10 @@ class PCBApertureCollector : public PCBCanvas {
   // drawing adds to) are as before afterwards. Nothing without a design or
   // a list.
   void Collect(PCBApertureUsageList* usages);
+  // The same for what job's films draw: page by page, the page's layers
+  // shown together and its selection filter applied, as the photoplot
+  // writer draws them. Nothing without a job.
+  void Collect(PCBApertureUsageList* usages, const PCBJob* job);
   // A copy of the design's definitions (the caller owns it), null when the
   // design has none.
   PCBApertureList* GetDesignApertures() const;
@@ -42,6 +48,8 @@ class PCBApertureCollector : public PCBCanvas {
   void SetBrush() override;
 
  private:
+  // Fills usages with what draw draws (the drill table restored after).
+  void Gather(PCBApertureUsageList* usages, const std::function<void()>& draw);
   // Adds a normalised copy of the scratch aperture with kind, unless an
   // equal usage is listed.
   void AddUsage(std::int32_t kind, int usage, int shape, double height, double width, double angle);

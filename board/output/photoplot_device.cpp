@@ -354,21 +354,26 @@ void PCBPhotoplotDevice::SetBrush() {
   realisedBrush = brush;
 }
 
+std::vector<PCBLayer*> PhotoplotPageLayers(PCBLayerTable* table, const PCBJobPage& page) {
+  std::vector<PCBLayer*> layers;
+  if (table == nullptr) return layers;
+  // The rule-check marks and the ratsnest never reach a film.
+  for (const std::string& name : page.layers) {
+    PCBLayer* layer = table->FindByName(name.c_str(), 1);
+    if (layer != nullptr && layer != table->GetDrcLayer() && layer != table->GetRatsnest()) layers.push_back(layer);
+  }
+  return layers;
+}
+
 int WritePhotoplotPage(PCBDesign* design, const PCBJob* job, const PCBJobPage* page, const char* path) {
   if (design == nullptr || job == nullptr || page == nullptr || path == nullptr) return -1;
   PCBPickFilter filter;
   filter.word = page->filter;
   PCBPlacement transform = job->translation;
   PCBPhotoplotDevice device(design);
-  // The page's layers alone are drawn; the rule-check marks and the
-  // ratsnest never reach a film.
+  // The page's layers alone are drawn.
   PCBLayerTable* table = design->GetLayerTable();
-  std::vector<PCBLayer*> layers;
-  for (const std::string& name : page->layers) {
-    PCBLayer* layer = table != nullptr ? table->FindByName(name.c_str(), 1) : nullptr;
-    if (layer != nullptr && layer != table->GetDrcLayer() && layer != table->GetRatsnest()) layers.push_back(layer);
-  }
-  PCBLayerRestriction shown(table, layers);
+  PCBLayerRestriction shown(table, PhotoplotPageLayers(table, *page));
   int written = 0;
   const int code = WriteReplacementFile(path, "w", nullptr, FILE_ERR_CANNOT_OPEN, [&](CManagedFile* file) {
     written = device.WritePage(file, &transform, &filter, page, job, path);

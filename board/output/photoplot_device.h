@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/geometry/placement.h"
 #include "board/model/pcb_canvas.h"
@@ -26,6 +27,8 @@ class PCBApertureList;
 class PCBDesign;
 class PCBJob;
 class PCBJobPage;
+class PCBLayer;
+class PCBLayerTable;
 class PCBPickFilter;
 
 // The photoplot writer's texts (photoplot_device.kres; the overflow's is
@@ -100,6 +103,10 @@ class PCBPhotoplotDevice : public PCBCanvas {
   bool m_missingReported = false;
   int m_writeError = 0;
 };
+
+// The layers a photoplot page draws: those it names that the table holds,
+// never the rule-check or ratsnest layer.
+std::vector<PCBLayer*> PhotoplotPageLayers(PCBLayerTable* table, const PCBJobPage& page);
 
 // One photoplot page of job written to path: the page's layers alone shown
 // (the rule-check and ratsnest layers never), the film written beside path

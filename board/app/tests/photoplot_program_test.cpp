@@ -10,6 +10,7 @@
 // as "Noxlume") the record that brings it to the top for the board.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ TEST_F(PhotoplotProgram, PlotOfFilmsThroughTheMenuWritesTheLogAndFilmsGerbvReads
   const std::string log = dir.read("work/cam-demo.glg");
   EXPECT_EQ(log.rfind("Kestrava Trazelon written on ", 0), 0u) << log;
   EXPECT_NE(log.find("\n\nDCODE  USAGE    SHAPE"), std::string::npos) << log;
+  // One row per aperture the job's layers need: the fourteen worked out by
+  // hand for "Films" in board/commands/tests/photoplot_commands_test.cpp.
+  std::istringstream rows(log.substr(log.find("\n\nDCODE") + 2));
+  std::string row;
+  std::getline(rows, row);
+  int defined = 0;
+  while (std::getline(rows, row) && !row.empty()) defined += row.rfind("D", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(defined, 14) << log;
   EXPECT_NE(log.find("\nJob Title:  Films\n"), std::string::npos) << log;
   ReleaseDesktop(app);
   app = nullptr;

@@ -23,9 +23,12 @@
 #include "board/commands/netlist_commands.h"
 #include "board/model/board_diag_reporter.h"
 #include "board/model/component.h"
+#include "board/model/connection.h"
+#include "board/model/fill_regeneration.h"
 #include "board/model/graphic_items.h"
 #include "board/model/layer_table.h"
 #include "board/model/library_lists.h"
+#include "board/model/net.h"
 #include "board/model/pcb_attribute.h"
 #include "board/model/pcb_canvas.h"
 #include "board/model/pcb_design.h"
@@ -560,6 +563,63 @@ TEST_F(FileCommands, ANewerAutoSaveFileIsOfferedAndReadUnderTheBoardsName) {
   }
   EXPECT_EQ(AutoSaveIsNewer("", ".tzv"), 0);
   EXPECT_EQ(AutoSaveIsNewer(dir.win("work/b.tza"), ""), 0);
+}
+
+// examples/boards/cam-demo.tza with GND joined only through its pour on
+// Solder (x 2 to 2.8, y 0.2 to 1.1): its traces taken out, U1.1 (at 0.7,
+// 1.2, outside the pour) left out of it and a test point J3 added at (2.2,
+// 0.9) inside it beside J1 at (2.4, 0.6). As read, the fill has no copper
+// and the line J1.1-J3.1 is drawn; the open pours the fill, so the line is
+// routed, and it does so without an edit step or a modified mark.
+TEST_F(FileCommands, AnOpenedBoardHasItsFillsPouredAndItsLinesRoutedThroughThemWithoutAStep) {
+  std::ifstream in(kstv::testing::SourceDir() + "/examples/boards/cam-demo.tza", std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  std::string text = read.str();
+  const std::string traces =
+      "*net GND\n+ U1.1 J1.1\n@seg Solder 0.7 1.2 0.7 0.95 0.02 0 -\n@seg Solder 0.7 0.95 2.4 0.95 0.02 0 -\n"
+      "@seg Solder 2.4 0.95 2.4 0.6 0.02 0 -\n";
+  const std::string firstLine = "*line BoardOutline 0 0 3 0";
+  ASSERT_NE(text.find(traces), std::string::npos);
+  ASSERT_NE(text.find(firstLine), std::string::npos);
+  text.replace(text.find(traces), traces.size(), "*net GND\n+ J1.1 J3.1\n");
+  text.insert(text.find(firstLine),
+              "*component TP1 TH1 J3 2.2 0.9 0 Component NONE\n@attribute REFDES=J3\n"
+              "display  [SilkTop] SilkTop 0 0.1 0 0 0.05 0.008 0 0 0.5\n@attribute TYPE_NAME=TP1\n"
+              "display  [AssyDrwTop] AssemblyTop 0 -0.1 0 0 0.05 0.008 0 0 0.5\n");
+  dir.write("work/pour.tza", text);
+
+  // The line and the fill's copper of the GND net of a board.
+  auto line = [](PCBDesign& board) -> PCBConnection* {
+    PCBNet* gnd = board.FindNetByName("GND") != nullptr ? board.FindNetByName("GND")->GetNet() : nullptr;
+    if (gnd == nullptr || gnd->Connections() == nullptr || gnd->Connections()->Items()->GetCount() != 1) return nullptr;
+    return static_cast<PCBConnection*>(gnd->Connections()->Items()->GetHead()->data);
+  };
+  auto stale = [](PCBDesign& board) {
+    PCBNet* gnd = board.FindNetByName("GND")->GetNet();
+    if (gnd->Fills() == nullptr || gnd->Fills()->Count() != 1) return -1;
+    auto* fill = dynamic_cast<PCBFillRegeneration*>(static_cast<PCBItem*>(gnd->Fills()->Items()->GetHead()->data));
+    return fill != nullptr ? fill->NeedsRegeneration() : -1;
+  };
+  // The file alone, read without the open.
+  PCBDesign asRead;
+  ASSERT_TRUE(ReadBack(asRead, "work/pour.tza"));
+  ASSERT_NE(line(asRead), nullptr);
+  EXPECT_EQ(line(asRead)->shown, 1);
+  EXPECT_EQ(stale(asRead), 1);
+
+  Open("work/pour.tza");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  ASSERT_EQ(design.GetPath(), dir.win("work/pour.tza"));
+  ASSERT_NE(line(design), nullptr);
+  EXPECT_EQ(line(design)->shown, 0);
+  EXPECT_EQ(stale(design), 0);
+  EXPECT_EQ(design.IsModified(), 0);
+  // The one step the open begins after the read, and nothing to undo.
+  EXPECT_EQ(design.GetEditLevel(), asRead.GetEditLevel() + 1);
+  EXPECT_EQ(canvas->CanUndo(), 0);
+  for (CPtrDListNode* n = design.GetItems().GetHead(); n != nullptr; n = n->next)
+    EXPECT_LE(static_cast<PCBItem*>(n->data)->GetEditLevel(), design.GetEditLevel());
 }
 
 TEST_F(FileCommands, AFileThatIsNotReadNamesNoDesign) {

@@ -7,16 +7,20 @@
 // (nothing further written). Format runs its dialog over the design's CAM
 // settings, and Apertures over the gathered apertures.
 //
-// The expected aperture table is worked out from the board file by hand
-// (board/output/tests/support/cam_demo_expected.py holds the same pads):
-// drawn round apertures for each distinct line width (outline and keep-in
-// 10 mil, traces and the arc 12 mil, Solder's SIGB traces and the texts
-// 8 mil, GND 20 mil, the pour's edge 3 mil), flashed ones for each pad
-// (round 60, oval 80 x 50 at 30, square 60, rectangular 80 x 40 at 45,
-// the vias' round 40 and 34), the mounting hole's round flash (0.8 times
-// its 125 mil) and the pour's thermal spokes, one rectangle and the same
-// turned a quarter (the command pours the fill first: a board as read has
-// it unpoured). The table is new, so D codes run from 10 upward.
+// The expected aperture table of the "Films" job is worked out from the
+// board file by hand (board/output/tests/support/cam_demo_expected.py
+// holds the same pads), over the job's layers only (BoardOutline with
+// Component, BoardOutline with Solder): drawn round apertures for each
+// distinct line width (the outline 10 mil, Component's traces and arc
+// 12 mil, Component's text and Solder's SIGB traces 8 mil, GND 20 mil, the
+// pour's edge 3 mil), flashed ones for each pad on the two copper layers
+// (round 60, oval 80 x 50 at 30, square 60, rectangular 80 x 40 at 45, the
+// vias' round 40 and 34), the mounting hole's round flash (0.8 times its
+// 125 mil, on both copper layers) and the pour's thermal spokes, one
+// rectangle and the same turned a quarter (the open poured the fill). The
+// layers the job leaves out add no width of their own (the keep-in's
+// 10 mil, the silk texts' 8 mil). The table is new, so D codes run from 10
+// upward.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -30,6 +34,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/commands/file_commands.h"
 #include "board/commands/message_commands.h"
 #include "board/commands/photoplot_commands.h"
 #include "board/commands/tests/packaging_support.h"
@@ -45,6 +50,7 @@
 #include "board/model/layer_table.h"
 #include "board/model/pcb_design.h"
 #include "board/model/pcb_item_context.h"
+#include "board/output/aperture_collector.h"
 #include "board/output/aperture_usage.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
@@ -71,14 +77,15 @@ class PhotoplotCommandsTest : public ::testing::Test {
   }
   ~PhotoplotCommandsTest() override { td::ClearMessageBoxAnswers(); }
 
-  // The board read from text, saved as work/cam-demo.tza.
-  void Read(const std::string& text = SourceFile("examples/boards/cam-demo.tza")) {
-    dir_.write("work/cam-demo.tza", text);
-    design_.SetName(dir_.win("work/cam-demo.tza").c_str());
-    PCBItemContext ctx = *design_.GetBindingContext();
-    ctx.canvas = &canvas_;
-    CManagedFile in(CPathName(dir_.win("work/cam-demo.tza").c_str()), "rb");
-    ASSERT_EQ(design_.ReadBoardFile(&ctx, &in), 0);
+  // The board saved as work/cam-demo.tza and opened as the board window
+  // opens it (which pours the fill and marks the routed connections).
+  void Read() {
+    dir_.write("work/cam-demo.tza", SourceFile("examples/boards/cam-demo.tza"));
+    PCBOpenBoardCommand open(&canvas_, dir_.win("work/cam-demo.tza").c_str());
+    open.RunState();
+    ASSERT_EQ(Boxes(), "");
+    ASSERT_EQ(design_.GetPath(), dir_.win("work/cam-demo.tza"));
+    ASSERT_NE(Job("Films"), nullptr);
     canvas_.layerTable = design_.GetLayerTable();
   }
   // The job dialog answered with the job of name (Cancel for null).
@@ -137,8 +144,7 @@ TEST_F(PhotoplotCommandsTest, FilmsAssignsTheMissingAperturesThenWritesTheLogAnd
   plot.Execute();
   EXPECT_TRUE(window_.Done());
   EXPECT_EQ(LayerStates(), before);
-  // Gathering drew the drill symbols layer too: its mounting hole is not
-  // counted again into the drill table.
+  // The films leave the drill table as it was.
   EXPECT_EQ(DrillCounts(), drills);
 
   const std::string boxes = Boxes();
@@ -217,6 +223,34 @@ TEST_F(PhotoplotCommandsTest, FilmsAssignsTheMissingAperturesThenWritesTheLogAnd
   again.Execute();
   EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(again.WrittenPaths().size(), 2u);
+}
+
+// A job is given the apertures its own films draw, not those of layers
+// it never plots: with both pages showing BoardOutline alone, the only
+// items drawn are the four outline lines of 10 mil (no pad resolves on a
+// layer that is not copper), so OK makes one definition, D10, round and
+// drawn at 10 mil, where the whole board needs fourteen.
+TEST_F(PhotoplotCommandsTest, AJobIsGivenTheAperturesOfItsOwnLayersOnly) {
+  Read();
+  auto* outline = new PCBJob(*Job("Films"), nullptr, 0);
+  outline->SetName("Outline");
+  for (int i = 0; i < outline->GetPageCount(); ++i) outline->GetPage(i)->layers = {"BoardOutline"};
+  ASSERT_EQ(design_.GetJobList().AddJob(outline, 0), 0);
+  ThenJob("Outline");
+  td::QueueMessageBoxAnswer(1);  // OK: assign the D codes
+  PlotTool plot(&canvas_);
+  plot.Execute();
+  EXPECT_TRUE(window_.Done());
+  EXPECT_EQ(plot.WrittenPaths().size(), 2u);
+  const PCBApertureList* table = design_.GetApertureList();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetCount(), 1);
+  const PCBAperture* only = table->GetAt(0);
+  EXPECT_EQ(only->GetDCode(), 10);
+  EXPECT_EQ(only->GetUsage(), PCB_APERTURE_DRAWN);
+  EXPECT_EQ(only->GetShape(), PCB_PAD_ROUND);
+  EXPECT_NEAR(only->GetWidth(), 0.010, 1e-9);
+  EXPECT_NEAR(only->GetHeight(), 0.010, 1e-9);
 }
 
 TEST_F(PhotoplotCommandsTest, CancelledOrRefusedJobsWriteNothing) {
@@ -357,8 +391,15 @@ TEST_F(PhotoplotCommandsTest, FormatEditsTheDesignsCamSettings) {
 
 TEST_F(PhotoplotCommandsTest, AperturesOffersTheGatheredOnesAndOkKeepsTheWorkingTable) {
   Read();
-  // The pour poured and the routed connections known, as after Plot.
-  design_.RefreshConnections(&canvas_);
+  // Gathering over every layer draws the drill symbols layer too: its
+  // mounting hole is not counted again into the drill table (nor is any
+  // other hole).
+  design_.RebuildDrillList();
+  const auto drills = DrillCounts();
+  PCBApertureUsageList all;
+  PCBApertureCollector(&design_).Collect(&all);
+  EXPECT_EQ(all.GetCount(), 15);
+  EXPECT_EQ(DrillCounts(), drills);
   // Without a table: the gathered apertures, no definitions; Cancel
   // leaves the design without a table.
   std::size_t gathered = 0;
