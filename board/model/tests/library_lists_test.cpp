@@ -110,6 +110,7 @@ TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) 
       {"\"a,b\" [.slb]", ""},           // the only comma is the name's
       {"\"x\" \"a,b\"", ""},
       {"std [\".slb,.plb\"]", ""},       // the comma is inside the symbol kind
+      {"std ,x[.slb]", ""},              // the comma is before the bracket
       // Malformed: a double quote left open, a "[" never closed, longer
       // than a setting holds. Cut, each would name some other file.
       {"x [\".s,\".p\"]", ""},
