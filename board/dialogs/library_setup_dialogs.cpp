@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "board/model/no_board_window.h"
@@ -33,7 +32,6 @@ constexpr UINT kDuplicateText = 31782;      // "Duplicate library name"
 constexpr UINT kAskAddLibraryText = 31786;  // "Add library to list before exiting?"
 constexpr UINT kAskCaptionText = 31787;     // "Kestrava Trazelon"
 
-constexpr char kPartLibsSection[] = "PART LIBS";
 constexpr char kPadstackSection[] = "TRAZELON PADSTACKS";
 constexpr char kSymbolDefault[] = ".slb";
 constexpr char kPackageDefault[] = ".plb";
@@ -146,47 +144,6 @@ int ChooseLibraryFile(CCommandDialogs* dialogs, int kind, int titleId, std::stri
 
 // --- entries
 
-namespace {
-
-// Where ch stands outside double quotes in text, past position after: the
-// first such place, or the last with last set; npos when there is none.
-size_t OutsideQuotes(const std::string& text, size_t after, char ch, bool last) {
-  size_t found = std::string::npos;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') {
-      quoted = !quoted;
-    } else if (text[i] == ch && !quoted && (i > after || after == std::string::npos)) {
-      found = i;
-      if (!last) break;
-    }
-  }
-  return found;
-}
-
-}  // namespace
-
-LibraryEntryParts SplitLibraryEntry(const std::string& entry) {
-  LibraryEntryParts parts;
-  CTokenizer pieces(entry.c_str(), " \t[]", 1, "\"");
-  if (pieces.GetCount() == 0) return parts;
-  parts.name = static_cast<const char*>(pieces.GetTokenText(0));
-  // Brackets and commas count outside double quotes only: the dialog
-  // writes the name and each extension in quotes, so one typed into them
-  // stays in them when read back.
-  const size_t open = OutsideQuotes(entry, static_cast<size_t>(pieces.GetTokenStart(0)), '[', false);
-  if (open == std::string::npos || pieces.GetCount() < 2) return parts;
-  const std::string bracket = entry.substr(open + 1);
-  const size_t comma = OutsideQuotes(bracket, std::string::npos, ',', true);
-  CTokenizer symbol(bracket.substr(0, comma).c_str(), " \t]", 1, "\"");
-  if (symbol.GetCount() > 0) parts.symbol = static_cast<const char*>(symbol.GetTokenText(0));
-  if (comma != std::string::npos) {
-    CTokenizer package(bracket.substr(comma + 1).c_str(), " \t]", 1, "\"");
-    if (package.GetCount() > 0) parts.package = static_cast<const char*>(package.GetTokenText(0));
-  }
-  return parts;
-}
-
 bool SameLibraryEntry(const std::string& a, const std::string& b) {
   const LibraryEntryParts x = SplitLibraryEntry(a), y = SplitLibraryEntry(b);
   return x.name == y.name && x.symbol == y.symbol && x.package == y.package;
@@ -198,25 +155,6 @@ std::string FormatLibraryEntry(const std::string& name, const std::string& symbo
   if (!symbol.empty()) entry += Quoted(symbol);
   if (!package.empty()) entry += "," + Quoted(package);
   return entry + "]";
-}
-
-std::string PackageLineOfEntry(const std::string& entry) {
-  // An entry the libraries are not loaded from gets no line: longer than a
-  // setting holds, a double quote left open, or a "[" never closed.
-  if (static_cast<int>(entry.size()) > CStringSetting::kMaxLength) return "";
-  if (std::count(entry.begin(), entry.end(), '"') % 2 != 0) return "";
-  const size_t open = entry.find('[');
-  if (open != std::string::npos && entry.find(']', open) == std::string::npos) return "";
-  CTokenizer pieces(entry.c_str(), " \t[", 1, "\"");
-  if (pieces.GetCount() < 2) return "";
-  const size_t comma = entry.rfind(',');
-  if (comma == std::string::npos) return "";
-  // The package list writes its extensions in double quotes: they group
-  // here too, so that its own entries show as the library's file name.
-  CTokenizer kinds(entry.c_str() + comma, ", \t]", 1, "\"");
-  if (kinds.GetCount() != 1) return "";
-  return std::string(static_cast<const char*>(pieces.GetTokenText(0))) +
-         static_cast<const char*>(kinds.GetTokenText(0));
 }
 
 // --- Setup Package Libraries
@@ -450,11 +388,11 @@ LibrarySetupDialog::LibrarySetupDialog(CCommandDialogs* dialogs) : m_dialogs(dia
 void LibrarySetupDialog::FillPackageList() {
   ResetList(m_hWnd, kPackageListId);
   if (!m_packagesRead) {
-    m_packages = ReadNumberedList(kPartLibsSection);
+    m_packages = ReadNumberedList(kPackageLibrarySection);
     m_packagesRead = true;
   }
   for (const std::string& entry : m_packages) {
-    const std::string line = PackageLineOfEntry(entry);
+    const std::string line = PackageLibraryOfEntry(entry);
     if (!line.empty()) AddListString(kPackageListId, line.c_str());
   }
 }
@@ -524,7 +462,7 @@ int LibrarySetupDialog::Accept() {
   }
   if (m_packagesChanged) {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    WriteNumberedList(kPartLibsSection, m_packages);
+    WriteNumberedList(kPackageLibrarySection, m_packages);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
   if (m_footprintsChanged) {

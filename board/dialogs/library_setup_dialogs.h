@@ -13,6 +13,7 @@
 
 #include "board/dialogs/pcb_dialog.h"
 #include "board/dialogs/string_list_dialog.h"
+#include "board/model/library_lists.h"
 
 class CCommandDialogs;
 
@@ -20,17 +21,10 @@ inline constexpr char kLibrarySetupTemplate[] = "DLGLIBSETUP";
 inline constexpr char kPackageLibraryListTemplate[] = "DLGLIBLIST";
 inline constexpr char kLibraryFilesListTemplate[] = "DLGFILESLIST";
 
-// The pieces of a package library entry ("name  [.slb,.plb]"): split at
-// blanks, tabs, "[" and "]" with double quotes grouping (and dropped); the
-// first piece is the name, the bracket part splits at its last comma
-// outside double quotes into the symbol and the package extension (a bracket part without a comma is
-// the symbol extension alone).
-struct LibraryEntryParts {
-  std::string name;
-  std::string symbol;
-  std::string package;
-};
-LibraryEntryParts SplitLibraryEntry(const std::string& entry);
+// Package library entries are split by SplitLibraryEntry
+// (board/model/library_lists.h), the loader's own reading, and the
+// set-up's package list shows PackageLibraryOfEntry, the file that loads.
+
 // Whether two entries name the same library with the same extensions
 // (compared exactly after splitting).
 bool SameLibraryEntry(const std::string& a, const std::string& b);
@@ -38,12 +32,6 @@ bool SameLibraryEntry(const std::string& a, const std::string& b);
 // "name  [sym,pkg]", "name  [sym]", "name  [,pkg]", each piece in double
 // quotes unless it begins with one; the name alone, as typed, without any.
 std::string FormatLibraryEntry(const std::string& name, const std::string& symbol, const std::string& package);
-// The line the set-up's package list shows for entry: the library name
-// followed directly by its package extension; empty for an entry without
-// exactly one package piece after its last comma, and for a malformed one
-// (longer than a setting holds, an odd number of double quotes, a "["
-// without a "]" after it).
-std::string PackageLineOfEntry(const std::string& entry);
 
 // "Setup Package Libraries": edits entries; after OK, Entries() are the
 // edited entries in list order.

@@ -86,20 +86,78 @@ void MakeSharedLists() {
   GetPackageClasses().Load();
 }
 
+// Where the entry's structure stands: the pieces' bounds, all outside
+// double quotes.
+struct EntryMarks {
+  size_t open = std::string::npos;   // the first "["
+  size_t close = std::string::npos;  // the first "]" after it
+  size_t nameStart = std::string::npos;
+  size_t nameEnd = std::string::npos;
+  bool quotesPaired = true;
+};
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+EntryMarks MarkEntry(const std::string& entry) {
+  EntryMarks marks;
+  bool quoted = false;
+  for (size_t i = 0; i < entry.size(); ++i) {
+    const char ch = entry[i];
+    if (ch == '"') quoted = !quoted;
+    const bool outside = !quoted && ch != '"';
+    const bool separates = outside && (IsBlank(ch) || ch == '[');
+    // The name starts before the bracket or not at all.
+    if (marks.nameStart == std::string::npos) {
+      if (!separates && marks.open == std::string::npos) marks.nameStart = i;
+    } else if (marks.nameEnd == std::string::npos && separates) {
+      marks.nameEnd = i;
+    }
+    if (outside && ch == '[' && marks.open == std::string::npos) marks.open = i;
+    if (outside && ch == ']' && marks.open != std::string::npos && marks.close == std::string::npos) marks.close = i;
+  }
+  if (marks.nameStart != std::string::npos && marks.nameEnd == std::string::npos) marks.nameEnd = entry.size();
+  marks.quotesPaired = !quoted;
+  return marks;
+}
+
+// The last comma of text outside double quotes; npos when there is none.
+size_t LastCommaOutsideQuotes(const std::string& text) {
+  size_t found = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (text[i] == ',' && !quoted)
+      found = i;
+  }
+  return found;
+}
+
 }  // namespace
 
-int PackageLibraryOfEntry(const char* entry, CString* file) {
-  *file = CString();
-  if (entry == nullptr) return 0;
-  CTokenizer pieces(entry, " \t[", 1, "\"");
-  if (pieces.GetCount() < 2) return 0;
-  const char* lastComma = std::strrchr(entry, ',');
-  if (lastComma == nullptr) return 0;
-  CTokenizer kinds(lastComma, ", \t]", 1, "");
-  if (kinds.GetCount() != 1) return 0;
-  CString symbolPath;
-  SplitLibrarySpec(entry, &symbolPath, file);
-  return file->IsEmpty() ? 0 : 1;
+LibraryEntryParts SplitLibraryEntry(const std::string& entry) {
+  LibraryEntryParts parts;
+  const EntryMarks marks = MarkEntry(entry);
+  parts.wellFormed = static_cast<int>(entry.size()) <= CStringSetting::kMaxLength && marks.quotesPaired &&
+                     (marks.open == std::string::npos || marks.close != std::string::npos);
+  if (marks.nameStart == std::string::npos) return parts;
+  const std::string name = entry.substr(marks.nameStart, marks.nameEnd - marks.nameStart);
+  parts.name = static_cast<const char*>(CTokenizer(name.c_str(), " \t", 1, "\"").GetTokenText(0));
+  const std::string kinds = entry.substr(marks.open != std::string::npos ? marks.open + 1 : marks.nameEnd);
+  const size_t comma = LastCommaOutsideQuotes(kinds);
+  parts.symbol = static_cast<const char*>(
+      CTokenizer(kinds.substr(0, comma).c_str(), " \t]", 1, "\"").GetTokenText(0));
+  if (comma != std::string::npos) {
+    CTokenizer package(kinds.c_str() + comma, ", \t]", 1, "\"");
+    if (package.GetCount() == 1) parts.package = static_cast<const char*>(package.GetTokenText(0));
+  }
+  return parts;
+}
+
+std::string PackageLibraryOfEntry(const std::string& entry) {
+  const LibraryEntryParts parts = SplitLibraryEntry(entry);
+  if (!parts.wellFormed || parts.name.empty() || parts.package.empty()) return "";
+  return parts.name + parts.package;
 }
 
 PCBLibraryLists::PCBLibraryLists() { MakeSharedLists(); }
@@ -123,11 +181,14 @@ int PCBLibraryLists::LoadPackageLibraries(PCBMainLayerBoxes* frame) {
     std::string entry;
     bool tooLong = false;
     if (!ReadEntry(kPackageLibrarySection, key, &entry, &tooLong)) break;
-    CString file;
-    if (tooLong) result = 1;
-    if (tooLong || !PackageLibraryOfEntry(entry.c_str(), &file)) continue;
-    display.Show(file);
-    if (list->Add(file, 0) != 0) result = 1;
+    if (tooLong) {
+      result = 1;
+      continue;
+    }
+    const std::string file = PackageLibraryOfEntry(entry);
+    if (file.empty()) continue;
+    display.Show(file.c_str());
+    if (list->Add(file.c_str(), 0) != 0) result = 1;
   }
   return result;
 }

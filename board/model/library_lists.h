@@ -13,7 +13,7 @@
 // the package library command's edits (board/commands) reach them.
 #pragma once
 
-#include "platform/framework/cstring.h"
+#include <string>
 
 class CLibraryFile;
 class CPackageLibraryRegistry;
@@ -26,14 +26,33 @@ class PCBMainLayerBoxes;
 inline constexpr char kPackageLibrarySection[] = "PART LIBS";
 inline constexpr char kPadstackLibrarySection[] = "TRAZELON PADSTACKS";
 
-// The package library file a "PART LIBS" entry names, in *file: a library
-// name and its bracketed list of file kinds ("std [.slb, .plb]") names the
-// library's file of the package kind ("std.plb"), as the schematic editor
-// reads the same entry. 0 with *file empty for an entry that is malformed:
-// fewer than two pieces at blanks, tabs and "[" (double quotes grouping),
-// no comma, or not exactly one piece after the last comma (split at
-// commas, blanks, tabs and "]").
-int PackageLibraryOfEntry(const char* entry, CString* file);
+// The pieces of a "PART LIBS" entry ("name  [.slb,.plb]"), one reading
+// for the loader, the library set-up and its package list editor, so that
+// what the editor shows is what loads. Double quotes group and are dropped:
+// a blank, bracket or comma inside them belongs to the piece.
+//  - name: the first piece at blanks, tabs and "[" (none when the entry
+//    begins with its bracket);
+//  - the kinds: the text after the first "[", or after the name when there
+//    is no bracket, split at its last comma: symbol is the first piece
+//    before it (blanks, tabs and "]" separate), package the piece after it
+//    when there is exactly one there (commas, blanks, tabs and "]"
+//    separate), else empty;
+//  - wellFormed: no longer than a setting holds, its double quotes paired,
+//    and a "[" closed by a "]" after it. Any other entry names no library
+//    to load: cutting it would name some other file.
+struct LibraryEntryParts {
+  std::string name;
+  std::string symbol;
+  std::string package;
+  bool wellFormed = false;
+};
+LibraryEntryParts SplitLibraryEntry(const std::string& entry);
+
+// The package library file an entry names: its name followed directly by
+// its package kind ("std [.slb, .plb]" names "std.plb", "a [.x,.y,.z]"
+// names "a.z"); empty for a malformed entry and for one without a name or
+// a package kind.
+std::string PackageLibraryOfEntry(const std::string& entry);
 
 class PCBLibraryLists {
  public:

@@ -1,14 +1,17 @@
-// The fuzz entry of the library setup's entry splitters: each line of the
-// input is a "PART LIBS" entry as the ini file may hold it. The entry is
-// split as the package list shows it and, when it has an extension,
-// written again as its Change would write it unedited: that text must
-// split into the same pieces and count as the same entry, so that a
-// Change without edits never turns an entry into another library. The
-// set-up's package line is given only for a well-formed entry (no longer
-// than a setting holds, double quotes paired, every "[" closed), and then
-// holds no double quote. Built as a
-// libFuzzer program with KSTV_FUZZ=ON (Clang); the tests replay the seed
-// corpus in board/dialogs/tests/library_entry_corpus.
+// The fuzz entry of the package library entries as the board editor's
+// loader, the library set-up and its package list editor read them: each
+// line of the input is a "PART LIBS" entry as the ini file may hold it.
+// The library that loads (which the set-up's package list shows) is the
+// name followed by the package kind the list editor shows for the entry,
+// and none when the editor shows no package kind or the entry is
+// malformed (longer than a setting holds, a double quote left open, a "["
+// never closed); it never holds a double quote. An entry with an
+// extension, written again as its Change would write it unedited, splits
+// into the same pieces, counts as the same entry and, when the entry was
+// well formed and the text still fits a setting, loads the same library:
+// a Change without edits never turns an entry into another library. Built
+// as a libFuzzer program with KSTV_FUZZ=ON (Clang); the tests replay the
+// seed corpus in board/dialogs/tests/library_entry_corpus.
 #pragma once
 
 #include <cstddef>

@@ -3,10 +3,12 @@
 // independent reader) or compared byte for byte with cmp.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "board/dialogs/library_setup_dialogs.h"
+#include "board/model/library_lists.h"
 #include "common/appenv.h"
 #include "common/command_dialogs.h"
 #include "common/dlgbase.h"
@@ -15,6 +17,8 @@
 #include "platform/controls/controls.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "schematic/libfiles/library_file.h"
+#include "schematic/libfiles/library_list.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -282,26 +286,58 @@ TEST_F(LibrarySetup, EntriesFormatAndSplit) {
   EXPECT_FALSE(SameLibraryEntry("std [.slb,.plb]", "std [.slb]"));
 }
 
-// Expected lines worked out by hand: the name's first token followed by the
-// single token after the last comma; malformed entries show nothing.
-TEST_F(LibrarySetup, PackageLinesOfWellFormedAndMalformedEntries) {
-  struct Case {
-    std::string entry, line;
-  } cases[] = {
-      {"\"std\" [.slb,.plb]", "std.plb"},
-      {"std  [\".slb\",\".plb\"]", "std.plb"},
-      {"\"pk\"  [,.plb]", "pk.plb"},
-      {"\"sym\" [.slb]", ""},
-      {"std", ""},
-      {"\"std  [.slb,.plb]", ""},
-      {"std\" [.slb,.plb]", ""},
-      {"std  [.slb,.plb", ""},
-      {"\"" + std::string(600, 'n') + "\" [.slb,.plb]", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
-    EXPECT_EQ(PackageLineOfEntry(c.entry), c.line);
+// The set-up's package list and the libraries the board editor loads come
+// from one reading of the entries: each line shown is a library file that
+// loads, and a malformed entry shows nothing and is never opened under a
+// cut name. Expected lines worked out by hand: the name followed by the
+// one piece after the last comma outside double quotes.
+TEST_F(LibrarySetup, ThePackageListShowsWhatTheLibrariesLoadFrom) {
+  std::string library;
+  if (FILE* f = std::fopen((kstv::testing::SourceDir() + "/examples/libraries/packages.plb").c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) library.append(buffer, n);
+    std::fclose(f);
   }
+  ASSERT_FALSE(library.empty());
+  for (const char* file : {"std.plb", "a.plb", "my lib.plb", "pk.plb"})
+    dir_.write(std::string("work/libs/") + file, library);
+  const std::string tooLong = "\"" + std::string(600, 'n') + "\" [.slb,.plb]";
+  dir_.write("windows/kstv.ini",
+             "[PART LIBS]\n"
+             "LIB1=\"std\" [.slb,.plb]\n"
+             "LIB2=x [\".s,\".p\"]\n"           // a double quote left open
+             "LIB3=\"std  [.slb,.plb]\n"
+             "LIB4=std\" [.slb,.plb]\n"
+             "LIB5=std  [.slb,.plb\n"            // a "[" never closed
+             "LIB6=a [.x,.y,.plb]\n"             // the last kind
+             "LIB7=\"my lib\"  [\".s,x\",\".plb\"]\n"  // a comma inside quotes
+             "LIB8=\"sym\" [.slb]\n"              // a symbol library only
+             "LIB9=std\n"
+             "LIB10=" + tooLong + "\n"
+             "LIB11=\"pk\"  [,.plb]\n");
+  LibrarySetupDialog dialog;
+  Lines packages;
+  td::QueueDialogScript([&](HWND hwnd) {
+    packages = ListLines(hwnd, SetupDlg::kPackageListId);
+    PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(packages, (Lines{"std.plb", "a.plb", "my lib.plb", "pk.plb"}));
+
+  // The loader: the same four, none failing (a cut name would have been
+  // looked for and not found), except the entry too long to read, which is
+  // reported as before.
+  PCBLibraryLists::ReleaseSharedLibraries();
+  {
+    PCBLibraryLists lists;
+    EXPECT_EQ(lists.LoadPackageLibraries(nullptr), 1);
+    CPackageLibraryRegistry* list = PCBLibraryLists::PackageLibraries();
+    Lines loaded;
+    for (int i = 0; i < list->GetCount(); ++i)
+      loaded.emplace_back(static_cast<const char*>(list->GetAt(i)->GetFileName()));
+    EXPECT_EQ(loaded, (Lines{"std.plb", "a.plb", "my lib.plb", "pk.plb"}));
+  }
+  PCBLibraryLists::ReleaseSharedLibraries();
 }
 
 TEST_F(LibrarySetup, FilesListAsksToAddATypedNameYesAddsAndStays) {

@@ -77,10 +77,13 @@ class LibraryLists : public ::testing::Test {
 };
 
 struct EntryCase {
-  const char* entry;
-  const char* file;  // "" for an entry that is skipped
+  std::string entry;
+  std::string file;  // "" for an entry that is skipped
 };
 
+// The file is the first piece followed by the one piece after the last
+// comma, both worked out by hand from each entry; double quotes group, so
+// a comma, blank or bracket inside them is part of its piece.
 TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) {
   const EntryCase cases[] = {
       {"std [.slb, .plb]", "std.plb"},
@@ -88,19 +91,40 @@ TEST(PartLibsEntry, AWellFormedEntryNamesItsPackageLibraryAndAMalformedOneNone) 
       {"std[.slb,.plb]", "std.plb"},
       {"\"C:\\my libs\\std\" [.slb, .plb]", "C:\\my libs\\std.plb"},
       {"usr\t[.slb,\t.plb]", "usr.plb"},
-      {"std [.slb, .plb, .xlb]", "std.plb"},  // the package kind, as the schematic editor reads it
+      {"\"std\"  [\".slb\",\".plb\"]", "std.plb"},  // as the package list editor writes it
+      {"\"pk\"  [,\".plb\"]", "pk.plb"},
+      {"\"pk\"  [,.plb]", "pk.plb"},
+      {"std  [\".slb\",\".plb\"]", "std.plb"},
+      {"\"sym\" [.slb]", ""},
+      {"std [.slb, .plb, .xlb]", "std.xlb"},  // the last kind
+      {"std .slb,.plb", "std.plb"},            // no bracket: the kinds follow the name
+      {"\"a [b\" [.slb,.plb]", "a [b.plb"},
+      {"\"std\" [\".s,x\",\".plb\"]", "std.plb"},
+      {"a]b [.slb,.plb]", "a]b.plb"},
       {"usr [.slb]", ""},               // no comma: a symbol library only
       {"usr", ""},                      // one piece
       {"", ""},
       {"std [.slb, .plb .x]", ""},      // two pieces after the last comma
       {"std [.slb, ]", ""},             // none
       {"[.slb, .plb]", ""},             // no name before the list
+      {"\"a,b\" [.slb]", ""},           // the only comma is the name's
+      {"\"x\" \"a,b\"", ""},
+      {"std [\".slb,.plb\"]", ""},       // the comma is inside the symbol kind
+      {"std ,x[.slb]", ""},              // the comma is before the bracket
+      // Malformed: a double quote left open, a "[" never closed, longer
+      // than a setting holds. Cut, each would name some other file.
+      {"x [\".s,\".p\"]", ""},
+      {"\"std [.slb,.plb]", ""},
+      {"std\" [.slb,.plb]", ""},
+      {"std [.slb,.plb", ""},
+      {"std ].slb,.plb", "std.plb"},     // a "]" alone closes nothing and opens nothing
+      {"\"" + std::string(500, 'n') + "\" [.slb,.plb]", ""},
+      {std::string(503, 'n') + " [.s,.p]", std::string(503, 'n') + ".p"},  // 511 characters
+      {std::string(504, 'n') + " [.s,.p]", ""},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.entry);
-    CString file("left over");
-    EXPECT_EQ(PackageLibraryOfEntry(c.entry, &file), *c.file ? 1 : 0);
-    EXPECT_STREQ(file, c.file);
+    EXPECT_EQ(PackageLibraryOfEntry(c.entry), c.file);
   }
 }
 

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Splits each line of the bytes (at most a setting's length) as a package
-// library entry: 0 when every split answered 1 exactly with a file name,
-// that name was no longer than its entry, an entry without a comma gave
-// none, and a second split gave the same.
+// Splits each line of the bytes as a package library entry: 0 when every
+// file named is its entry's name and package kind, with no quote in it;
+// an entry without double quotes names what a plain reading of the rule
+// gives; one with quotes that hold no separator names what it names
+// without them; an odd number of quotes names nothing.
 int PartLibsEntryFuzzOne(const std::uint8_t* data, std::size_t size);
