@@ -527,6 +527,46 @@ TEST(BoardToolNetlist, TheSchematicsNetlistLoadsEveryPartAndItsNets) {
   EXPECT_NE(dir.read("work/out.tza").find("*netlistName \"in.nlf\""), std::string::npos);
 }
 
+TEST(BoardToolNetlist, TheLibrariesAreFoundAsTheEditorFindsThem) {
+  // The suite's settings name the footprint library by its plain name and
+  // LIBPATH its folder, as a designer's kstv.ini does; the schematic's
+  // netlist names its package library relative to the design's folder
+  // ("..\libraries\layout.plb"), while the tool runs elsewhere. The tool
+  // then binds the library's DIP14 to U1 and the packages to their parts:
+  // U1's reference text stands where footprints_board.flb's DIP14 puts it
+  // ("display  [SilkTop] SilkTop 0.3 0.4 ..." under its @refdes), no
+  // footprint is made up from the pins the nets name, and the parts keep
+  // their package names (RES, 7400 of layout.plb).
+  kstv::testing::TestDir dir;
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  std::filesystem::create_directories(dir.host("work/designs"));
+  std::filesystem::create_directories(dir.host("work/libraries"));
+  for (const char* name : {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb",
+                           "libraries/footprints_board.flb"})
+    std::filesystem::copy_file(examples + name, dir.host(std::string("work/") + name));
+  dir.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + dir.win("work/libraries") +
+                                    "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n");
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-schtool", "netlist", dir.host("work/designs/layout.sch"), "trazelon",
+                                       dir.host("work/designs/layout.nlf")},
+                                      &out),
+            0)
+      << out;
+  ASSERT_NE(dir.read("work/designs/layout.nlf").find("*localLib \"..\\libraries\\layout.plb\""), std::string::npos);
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-boardtool", "netlist", dir.host("work/designs/layout.nlf"),
+                                       dir.host("work/designs/layout.tza")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out.find("Cannot find specified footprint"), std::string::npos) << out;
+  const std::string board = dir.read("work/designs/layout.tza");
+  EXPECT_EQ(board.find("*footprint "), std::string::npos) << board;
+  EXPECT_NE(board.find("*component 7400 DIP14 U1 "), std::string::npos) << board;
+  EXPECT_NE(board.find("*component RES AXIAL R1 "), std::string::npos) << board;
+  EXPECT_NE(board.find("@attribute REFDES=U1\ndisplay  [SilkTop] SilkTop 0.3 0.4 "), std::string::npos) << board;
+}
+
 TEST(BoardToolNetlist, AFileThatIsNoNetlistWritesNothing) {
   kstv::testing::TestDir dir;
   dir.write("work/in.nlf", "*component RES R0805 R1\n");
