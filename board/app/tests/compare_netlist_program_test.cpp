@@ -56,12 +56,10 @@ class CompareNetlistProgram : public hub_peer::HubPeerTest {
     HubPeerTest::SetUp();
     td::ClearDialogScripts();
     // The footprints of the design's packages, for the board tool and the
-    // program alike. The library is named whole: the board tool does not
-    // read LIBPATH, and a footprint it cannot find is made up from the
-    // pins the nets name, so that U1's free pins would be missing.
+    // program alike, named plainly and found along LIBPATH.
     dir_.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + dir_.win("work/libraries") +
-                                       "\n[TRAZELON FOOTPRINTS]\nLIB1=" + dir_.win("work/libraries/footprints_board.flb") +
-                                       "\n[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
+                                       "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n"
+                                       "[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
   }
   void TearDown() override {
     trazelon_program::StopProgram(app_);
@@ -94,11 +92,8 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
     std::filesystem::copy_file(examples + name, dir_.host(std::string("work/") + name));
   Netlist();
   // The netlist names its package library relative to its own folder; the
-  // board tool runs from this test's folder, so the name is made whole.
-  std::string first = dir_.read("work/designs/layout.nlf");
-  ASSERT_EQ(ReplaceAll(first, "\"..\\libraries\\layout.plb\"", "\"" + dir_.win("work/libraries/layout.plb") + "\""), 1)
-      << first;
-  dir_.write("work/designs/layout.nlf", first);
+  // board tool runs from this test's working folder and finds it there.
+  ASSERT_NE(dir_.read("work/designs/layout.nlf").find("*localLib \"..\\libraries\\layout.plb\""), std::string::npos);
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-boardtool", "netlist",
                                        dir_.host("work/designs/layout.nlf"), dir_.host("work/designs/layout.tza")},
@@ -110,6 +105,10 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
   // U1 is the library's DIP14 (all 14 pins, its output pin 6 on no net),
   // not one made up in the board from the five pins the nets name.
   ASSERT_EQ(loaded.find("*footprint DIP14"), std::string::npos) << out << loaded;
+  // The parts carry their packages from the netlist's library (a part
+  // named by its footprint would be deleted and added again by the
+  // comparison).
+  ASSERT_NE(loaded.find("*component 7400 DIP14 U1 "), std::string::npos) << loaded;
 
   StartHub();
   bool started = false;
