@@ -22,6 +22,7 @@
 #include "board/footprint/fp_doc.h"
 #include "board/footprint/fp_view.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/board_settings.h"
 #include "board/model/environment.h"
 #include "board/model/library_lists.h"
 #include "board/model/pcb_diag_reporter.h"
@@ -184,7 +185,7 @@ int PCBApp::StartServices(const char* iniPath) {
   if (iniPath && *iniPath) m_iniFile.assign(iniPath, 0, kIniPathLength);
   SplitVersion(kTrazelonVersion, &m_versionMajor, &m_versionMinor);
   SetCaptionName(kTrazelonName);
-  CSettingRegistry::Get().Load(m_iniFile.c_str(), kTrazelonName, -1, nullptr, nullptr);
+  LoadBoardEditorSettings(m_iniFile.c_str());
 
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   // The reporter after the settings: its entry table has MAXERRORS entries.

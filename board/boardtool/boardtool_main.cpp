@@ -6,9 +6,11 @@
 
 #include "board/boardtool/boardtool_commands.h"
 #include "board/model/board_diag_reporter.h"
+#include "board/model/board_settings.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
+#include "common/suiteini.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   // The file layer's texts, for its codes in the errors printed.
   RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
+  // The suite's settings as the board editor reads them at start-up: the
+  // libraries its lists name by plain name are found along the same LIBPATH.
+  // Nothing is written back.
+  LoadBoardEditorSettings(GetSuiteIniName());
   StderrClient client;
   BoardDiagReporter().SetViewerClient(&client);
   int result = -1;

@@ -6,6 +6,10 @@
 
 #include "board/model/interaction_options.h"
 
+bool LoadBoardEditorSettings(const char* iniFile) {
+  return CSettingRegistry::Get().Load(iniFile, kBoardEditorSection, -1, nullptr, nullptr);
+}
+
 // A key without a section lives in the program's section.
 CStringSetting g_unitsSetting("Units", "mils", nullptr, 1);
 CRealSetting g_rotationSetting("Rotation", 90.0, nullptr, 1);

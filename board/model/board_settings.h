@@ -11,6 +11,18 @@
 
 class PCBOptions;
 
+// The board editor's own section of the ini file: the prefix of every key
+// above that names no section.
+inline constexpr char kBoardEditorSection[] = "Trazelon";
+
+// The start-up read of the settings from iniFile: every registered setting,
+// the board editor's keys under its own section and the suite's (LIBPATH,
+// the library lists' neighbours) under theirs. Trazelon and kstv-boardtool
+// both start with it, so that a library named by its plain name is looked
+// for along the same LIBPATH. False, with nothing read, when the path does
+// not fit the registry.
+bool LoadBoardEditorSettings(const char* iniFile);
+
 // --- the environment preferences (the Options dialog's values)
 extern CStringSetting g_unitsSetting;               // Units: "mm" (any case) seeds millimetres, else mils
 extern CRealSetting g_rotationSetting;              // Rotation: rotation increment, degrees (90)

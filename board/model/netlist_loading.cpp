@@ -117,11 +117,19 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
     if (inNet && scan[0] == '+') CollectNetlistPinNames(scan, &pinNames);
     if (!scanLibraries || !BeginsWith(scan, "*localLib")) continue;
     const std::vector<std::string> fields = QuotedFields(scan);
-    if (fields.size() < 2 || !PathIsFile(fields[1].c_str())) continue;
+    if (fields.size() < 2) continue;
+    // The schematic editor writes the design's library path as the design
+    // names it, relative to the design's folder, where the netlist lies: a
+    // relative name that is no file from here is looked for beside the
+    // netlist.
+    CPathName named(fields[1].c_str());
+    if (!PathIsFile(named) && PathIsRelative(fields[1].c_str()))
+      named = CPathName(fields[1].c_str(), PathGetDriveDir(file->m_path.GetFullPath()));
+    if (!PathIsFile(named)) continue;
     auto library = std::make_unique<CPackageLibrary>();
-    if (int code = library->Read(CPathName(fields[1].c_str()))) {
+    if (int code = library->Read(named)) {
       // A library that cannot be opened ends the scan for libraries.
-      reporter.ReportInContext(static_cast<UINT>(code), fields[1].c_str());
+      reporter.ReportInContext(static_cast<UINT>(code), named.GetFullPath());
       scanLibraries = false;
       continue;
     }

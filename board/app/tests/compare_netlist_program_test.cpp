@@ -1,8 +1,8 @@
 // Compare to Netlist by menu in trazelon with the real hub: the board made
 // from examples/designs/layout.sch (its netlist through kstv-schtool, the
 // board through kstv-boardtool), then the design changed (R1 renamed R7, a
-// net OUT2 made of R3's and R4's pins 1, taken from IN) and netlisted
-// again.
+// net OUT2 made of U1's unused output pin 6 and R3's pin 1, taken from IN)
+// and netlisted again.
 // The comparison dialog says forward changes are pending and shows the
 // netlist's time as the C library's asctime does (checked with Python's
 // time.asctime); Preview, Apply: the saved board has R7 and the net and
@@ -60,9 +60,10 @@ class CompareNetlistProgram : public hub_peer::HubPeerTest {
     HubPeerTest::SetUp();
     td::ClearDialogScripts();
     // The footprints of the design's packages, for the board tool and the
-    // program alike.
+    // program alike, named plainly and found along LIBPATH.
     dir_.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + dir_.win("work/libraries") +
-                                       "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
+                                       "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n"
+                                       "[PART LIBS]\nLIB1=layout [.slb, .plb]\n");
   }
   void TearDown() override {
     trazelon_program::StopProgram(app_);
@@ -95,18 +96,23 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
     std::filesystem::copy_file(examples + name, dir_.host(std::string("work/") + name));
   Netlist();
   // The netlist names its package library relative to its own folder; the
-  // board tool runs from this test's folder, so the name is made whole.
-  std::string first = dir_.read("work/designs/layout.nlf");
-  ASSERT_EQ(ReplaceAll(first, "\"..\\libraries\\layout.plb\"", "\"" + dir_.win("work/libraries/layout.plb") + "\""), 1)
-      << first;
-  dir_.write("work/designs/layout.nlf", first);
+  // board tool runs from this test's working folder and finds it there.
+  ASSERT_NE(dir_.read("work/designs/layout.nlf").find("*localLib \"..\\libraries\\layout.plb\""), std::string::npos);
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-boardtool", "netlist",
                                        dir_.host("work/designs/layout.nlf"), dir_.host("work/designs/layout.tza")},
                                       &out),
             0)
       << out;
-  ASSERT_EQ(dir_.read("work/designs/layout.tza").find("OUT2"), std::string::npos);
+  const std::string loaded = dir_.read("work/designs/layout.tza");
+  ASSERT_EQ(loaded.find("OUT2"), std::string::npos);
+  // U1 is the library's DIP14 (all 14 pins, its output pin 6 on no net),
+  // not one made up in the board from the five pins the nets name.
+  ASSERT_EQ(loaded.find("*footprint DIP14"), std::string::npos) << out << loaded;
+  // The parts carry their packages from the netlist's library (a part
+  // named by its footprint would be deleted and added again by the
+  // comparison).
+  ASSERT_NE(loaded.find("*component 7400 DIP14 U1 "), std::string::npos) << loaded;
 
   StartHub();
   bool started = false;
@@ -114,17 +120,18 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
   ASSERT_TRUE(started);
   ASSERT_NE(GetActiveBoardDoc(), nullptr);
 
-  // The design changes: R1 is R7; R3's and R4's pins 1 (on IN before)
+  // The design changes: R1 is R7; U1B's output, pin 6 (marked as not
+  // connected before, free on the board), and R3's pin 1 (on IN before)
   // form the net OUT2.
   std::string design = dir_.read("work/designs/layout.sch");
   ASSERT_EQ(ReplaceAll(design, "REFDES=R1\n", "REFDES=R7\n"), 1);
   ASSERT_EQ(ReplaceAll(design, "PKGREF=R1\n", "PKGREF=R7\n"), 1);
   ASSERT_EQ(ReplaceAll(design, "40 336 hln 100 LABEL=IN", "40 336 hln 100 LABEL=OUT2"), 2);
-  ASSERT_EQ(ReplaceAll(design, "40 376 hln 100 LABEL=IN", "40 376 hln 100 LABEL=OUT2"), 2);
+  ASSERT_EQ(ReplaceAll(design, "240 206 hln 100 LABEL=$D_NC", "240 206 hln 100 LABEL=OUT2"), 2);
   dir_.write("work/designs/layout.sch", design);
   Netlist();
   const std::string netlist = dir_.read("work/designs/layout.nlf");
-  ASSERT_NE(netlist.find("*net OUT2\n"), std::string::npos) << netlist;
+  ASSERT_NE(netlist.find("*net OUT2\n+ U1.6\n+ R3.1\n"), std::string::npos) << netlist;
   ASSERT_NE(netlist.find(" R7\n"), std::string::npos) << netlist;
   std::string created;
   ASSERT_EQ(kstv::testing::RunCapture({python, "-c",
@@ -165,7 +172,12 @@ TEST_F(CompareNetlistProgram, ForwardChangesOfTheDesignReachTheBoardByMenu) {
   const std::string board = dir_.read("work/designs/layout.tza");
   EXPECT_NE(board.find(" R7 "), std::string::npos);
   EXPECT_EQ(board.find(" R1 "), std::string::npos);
-  EXPECT_NE(board.find("OUT2"), std::string::npos);
+  // The net joins the pin that was free to R3's.
+  const std::string::size_type net = board.find("*net OUT2");
+  ASSERT_NE(net, std::string::npos) << board;
+  const std::string record = board.substr(net, board.find("\n*", net + 1) - net);
+  EXPECT_NE(record.find("U1.6"), std::string::npos) << record;
+  EXPECT_NE(record.find("R3.1"), std::string::npos) << record;
   const std::string report = dir_.read("work/designs/layout.flg");
   EXPECT_EQ(report.rfind("*Kestrava Forward ECO Report", 0), 0u) << report;
   // The report's date as Python's time.asctime gives the fixed clock.

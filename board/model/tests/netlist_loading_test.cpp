@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +29,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -212,6 +214,54 @@ TEST_F(NetlistLoading, ALocalLibraryLineCountsWhereverItStands) {
     EXPECT_EQ(sources.generatedPackages.empty(), withLibrary);
     EXPECT_FALSE(sources.netlistPinNames) << "the load leaves no pin source behind";
   }
+  ctx_.design = &design_;
+  ctx_.layers = design_.GetLayerTable();
+}
+
+TEST_F(NetlistLoading, ARelativeLocalLibraryIsTheWorkingFoldersFileElseTheNetlistFolders) {
+  // The schematic editor writes "..\libraries\layout.plb" for a design in
+  // designs/ beside libraries/. The program runs in run/sub: the name is
+  // taken as given when it names a file from there (run/libraries), else
+  // beside the netlist (work/libraries); when neither holds it, RES is
+  // made from its footprint.
+  const std::string examples = kstv::testing::SourceDir() + "/examples/libraries/layout.plb";
+  struct Case {
+    const char* besideNetlist;  // where a copy of layout.plb lies, or null
+    const char* fromRun;        // where a copy lies, or null
+    bool res;
+  } cases[] = {
+      {"work/libraries/layout.plb", nullptr, true},
+      {nullptr, "work/run/libraries/layout.plb", true},
+      {nullptr, nullptr, false},
+  };
+  char before[1024] = "";
+  ASSERT_GT(GetCurrentDirectory(sizeof before, before), 0u);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.host("work/libraries"));
+    std::filesystem::remove_all(dir_.host("work/run"));
+    std::filesystem::create_directories(dir_.host("work/run/sub"));
+    for (const char* place : {c.besideNetlist, c.fromRun})
+      if (place != nullptr) {
+        std::filesystem::create_directories(std::filesystem::path(dir_.host(place)).parent_path());
+        std::filesystem::copy_file(examples, dir_.host(place));
+      }
+    ASSERT_TRUE(SetCurrentDirectory(dir_.win("work/run/sub").c_str()));
+    dir_.write("work/designs/in.nlf", "*Trazelon Netlist Version 8.0: Format 1.0\n"
+                                      "*localLib \"..\\libraries\\layout.plb\"\n"
+                                      "*component RES AXIAL R1\n*End\n");
+    PCBDesign fresh;
+    ctx_.design = &fresh;
+    ctx_.layers = fresh.GetLayerTable();
+    {
+      CManagedFile in(CPathName(dir_.win("work/designs/in.nlf").c_str()), "rb");
+      EXPECT_EQ(fresh.ReadNetlist(&ctx_, &in), 0);
+    }
+    bool res = false;
+    for (CPackageDef* package : fresh.GetComponentSources().packages)
+      res = res || std::string(package->GetName()) == "RES";
+    EXPECT_EQ(res, c.res) << (c.besideNetlist ? c.besideNetlist : "-") << " " << (c.fromRun ? c.fromRun : "-");
+  }
+  SetCurrentDirectory(before);
   ctx_.design = &design_;
   ctx_.layers = design_.GetLayerTable();
 }
@@ -475,6 +525,46 @@ TEST(BoardToolNetlist, TheSchematicsNetlistLoadsEveryPartAndItsNets) {
   EXPECT_EQ(out, "ok\n");
   // The board names the netlist it was loaded from.
   EXPECT_NE(dir.read("work/out.tza").find("*netlistName \"in.nlf\""), std::string::npos);
+}
+
+TEST(BoardToolNetlist, TheLibrariesAreFoundAsTheEditorFindsThem) {
+  // The suite's settings name the footprint library by its plain name and
+  // LIBPATH its folder, as a designer's kstv.ini does; the schematic's
+  // netlist names its package library relative to the design's folder
+  // ("..\libraries\layout.plb"), while the tool runs elsewhere. The tool
+  // then binds the library's DIP14 to U1 and the packages to their parts:
+  // U1's reference text stands where footprints_board.flb's DIP14 puts it
+  // ("display  [SilkTop] SilkTop 0.3 0.4 ..." under its @refdes), no
+  // footprint is made up from the pins the nets name, and the parts keep
+  // their package names (RES, 7400 of layout.plb).
+  kstv::testing::TestDir dir;
+  const std::string examples = kstv::testing::SourceDir() + "/examples/";
+  std::filesystem::create_directories(dir.host("work/designs"));
+  std::filesystem::create_directories(dir.host("work/libraries"));
+  for (const char* name : {"designs/layout.sch", "designs/layout.xrf", "libraries/layout.slb", "libraries/layout.plb",
+                           "libraries/footprints_board.flb"})
+    std::filesystem::copy_file(examples + name, dir.host(std::string("work/") + name));
+  dir.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=" + dir.win("work/libraries") +
+                                    "\n[TRAZELON FOOTPRINTS]\nLIB1=footprints_board.flb\n");
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-schtool", "netlist", dir.host("work/designs/layout.sch"), "trazelon",
+                                       dir.host("work/designs/layout.nlf")},
+                                      &out),
+            0)
+      << out;
+  ASSERT_NE(dir.read("work/designs/layout.nlf").find("*localLib \"..\\libraries\\layout.plb\""), std::string::npos);
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-boardtool", "netlist", dir.host("work/designs/layout.nlf"),
+                                       dir.host("work/designs/layout.tza")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out.find("Cannot find specified footprint"), std::string::npos) << out;
+  const std::string board = dir.read("work/designs/layout.tza");
+  EXPECT_EQ(board.find("*footprint "), std::string::npos) << board;
+  EXPECT_NE(board.find("*component 7400 DIP14 U1 "), std::string::npos) << board;
+  EXPECT_NE(board.find("*component RES AXIAL R1 "), std::string::npos) << board;
+  EXPECT_NE(board.find("@attribute REFDES=U1\ndisplay  [SilkTop] SilkTop 0.3 0.4 "), std::string::npos) << board;
 }
 
 TEST(BoardToolNetlist, AFileThatIsNoNetlistWritesNothing) {
