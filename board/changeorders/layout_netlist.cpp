@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "board/model/netlist_loading.h"
 #include "board/model/pads_translation.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
@@ -555,15 +556,16 @@ int LayoutNetlist::ReadHeader() {
   return 0;
 }
 
-int LayoutNetlist::ReadRecords(std::vector<std::string>* libraries) {
+int LayoutNetlist::ReadRecords(const char* path, std::vector<std::string>* libraries) {
   char* line = m_line;
   int code = 0;
   while (line) {
     if (BeginsWith(line, "*localLib")) {
       CTokenizer fields(line, " \t", 1, "\"");
       if (fields.GetCount() >= 2 && libraries) {
-        const std::string name = static_cast<const char*>(fields.GetTokenText(1));
+        const std::string written = static_cast<const char*>(fields.GetTokenText(1));
         // A pair of quotes with nothing between them names no library.
+        const std::string name = written.empty() ? written : NetlistLocalLibraryPath(written, path);
         if (!name.empty() && std::find(libraries->begin(), libraries->end(), name) == libraries->end()) libraries->push_back(name);
       }
       line = NextLine(&code);
@@ -614,7 +616,7 @@ int LayoutNetlist::Load(const char* path, std::vector<std::string>* libraries) {
   int rc = Open(path, true);
   if (rc == 0) rc = ReadHeader();
   if (rc == 0) {
-    rc = ReadRecords(libraries);
+    rc = ReadRecords(path, libraries);
     Link();
   }
   CloseFile();

@@ -320,7 +320,8 @@ class LayoutNetlist {
   char* NextLine(int* code);
   int Open(const char* path, bool translate);
   int ReadHeader();
-  int ReadRecords(std::vector<std::string>* libraries);
+  // path: the netlist read, beside which relative library paths are found.
+  int ReadRecords(const char* path, std::vector<std::string>* libraries);
   void Link();
   void CloseFile();
 

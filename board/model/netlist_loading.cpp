@@ -72,6 +72,13 @@ void PCBNetlistColumns::Place(double left, double top, double right, double bott
   }
 }
 
+std::string NetlistLocalLibraryPath(const std::string& named, const char* netlistPath) {
+  CPathName path(named.c_str());
+  if (!PathIsFile(path) && PathIsRelative(named.c_str()) && netlistPath != nullptr && *netlistPath != '\0')
+    path = CPathName(named.c_str(), PathGetDriveDir(netlistPath));
+  return static_cast<const char*>(path.GetFullPath());
+}
+
 int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
   if (ctx == nullptr || file == nullptr) return 1;
   PCBDesignReportRoute route(this);
@@ -118,13 +125,7 @@ int PCBDesign::ReadNetlist(PCBItemContext* ctx, CManagedFile* file) {
     if (!scanLibraries || !BeginsWith(scan, "*localLib")) continue;
     const std::vector<std::string> fields = QuotedFields(scan);
     if (fields.size() < 2) continue;
-    // The schematic editor writes the design's library path as the design
-    // names it, relative to the design's folder, where the netlist lies: a
-    // relative name that is no file from here is looked for beside the
-    // netlist.
-    CPathName named(fields[1].c_str());
-    if (!PathIsFile(named) && PathIsRelative(fields[1].c_str()))
-      named = CPathName(fields[1].c_str(), PathGetDriveDir(file->m_path.GetFullPath()));
+    const CPathName named(NetlistLocalLibraryPath(fields[1], file->m_path.GetFullPath()).c_str());
     if (!PathIsFile(named)) continue;
     auto library = std::make_unique<CPackageLibrary>();
     if (int code = library->Read(named)) {

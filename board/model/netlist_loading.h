@@ -40,6 +40,13 @@ using PCBNetlistPinNames = std::map<std::string, std::vector<std::string>>;
 // Adds the pins a "+" line names ("REFDES.PIN" words) to names.
 void CollectNetlistPinNames(const char* line, PCBNetlistPinNames* names);
 
+// The file a netlist's "*localLib" line names. The schematic editor writes
+// the design's library path as the design names it, relative to the
+// design's folder, where the netlist lies: a path that names a file from
+// the working folder is taken as written; a relative one that does not is
+// looked for beside the netlist (netlistPath, the file read). Full path.
+std::string NetlistLocalLibraryPath(const std::string& named, const char* netlistPath);
+
 class CManagedFile;
 
 // The one pin a scan gives when the components it looked at have no

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/changeorders/layout_netlist.h"
+#include "common/fsquery.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 
@@ -94,12 +95,21 @@ TEST(LayoutNetlist, RecordsPinsAttributesAndLibraries) {
                          "+ U1.1 U2.3 R4.2\n+ U1.1\n"
                          "*net B\n+ X9.1.2\n"
                          "*end\n");
+  dir.write("lib/a.plb", "");
   LayoutNetlist netlist;
   std::vector<std::string> libraries;
   ASSERT_EQ(netlist.Load(dir.host("n.nlf").c_str(), &libraries), 0);
   // The quotes group a field; the same name again is not added twice, and
-  // empty quotes add nothing.
-  EXPECT_EQ(libraries, (std::vector<std::string>{"lib/a.plb", "lib/b.plb"}));
+  // empty quotes add nothing. The names are the schematic's, relative to
+  // the design's folder where the netlist lies, not to the working folder
+  // (the test's): they are found beside the netlist.
+  ASSERT_EQ(libraries.size(), 2u);
+  EXPECT_EQ(PathIsFile(libraries[0].c_str()), 1) << libraries[0];
+  // Both in the netlist's "lib" folder, whether there or not.
+  auto folderOf = [](const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); };
+  EXPECT_EQ(libraries[0].substr(libraries[0].size() - 5), "a.plb");
+  EXPECT_EQ(libraries[1].substr(libraries[1].size() - 5), "b.plb");
+  EXPECT_EQ(folderOf(libraries[0]), folderOf(libraries[1]));
 
   ASSERT_EQ(netlist.components.Count(), 3);
   // Component order: type first (IC before RES), then reference designator.
