@@ -1,7 +1,8 @@
 // kstv-boardtool plot: the photoplot films of one job of a board, written
 // by the board editor's Plot command on a canvas without a window, its
 // job dialog answered with the job named, on the board as read (its fills
-// poured, its routed connections known). As in the board window, apertures the board needs without a D code are given one
+// poured, its routed connections known). As in the board window,
+// apertures the job's films need without a D code are given one
 // (in the board read, not in its file: the question's default, OK, is
 // taken and the box is written to standard error), the aperture log
 // (".glg") is written and then every page of the job as one film named
