@@ -75,7 +75,7 @@ TEST(Device, TheWorkCopyHoldsTheLatestPartAndResets) {
 TEST(SmallUtils, StripTrailingZerosKeepsExponentsAndWholeNumbers) {
   const struct { const char* in; const char* out; } cases[] = {
       {"100.0", "100"}, {"1.2500", "1.25"}, {".5000", ".5"}, {"100", "100"},
-      {"10.000E-15", "10.000E-15"}, {"0.000", ""}, {"", ""},
+      {"10.000E-15", "10.000E-15"}, {"0.000", "0"}, {"", ""},
   };
   for (const auto& c : cases) {
     char text[32];
