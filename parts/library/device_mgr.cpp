@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr unsigned kUnsavedSaveText = 12039;
 constexpr unsigned kUnsavedContinueText = 12042;
 constexpr unsigned kStoppedUnsavedText = 12401;
+constexpr int kImportTooLongText = 12046;
+constexpr int kImportOpenFailedText = 12047;
 
 constexpr char kCaption[] = "Varad";
 constexpr char kSchematicProgram[] = "Tornvik";
@@ -79,6 +82,25 @@ bool WriteList(const char* section, const char* base, const std::vector<std::str
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
+
+int readImportText(const char* path, std::string* text) {
+  text->clear();
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file)
+    return kImportOpenFailedText;
+  std::string read;
+  char buf[4096];
+  size_t got = 0;
+  while ((got = std::fread(buf, 1, sizeof buf, file.get())) > 0) {
+    read.append(buf, got);
+    if (static_cast<long>(read.size()) > kImportTextLimit)
+      return kImportTooLongText;
+  }
+  if (std::ferror(file.get()))
+    return kImportOpenFailedText;
+  *text = std::move(read);
+  return 0;
+}
 
 int frameWindows::askYesNoCancel(const char* caption, const char* text) {
   return AskYesNoCancel(caption, text, nullptr, 1);

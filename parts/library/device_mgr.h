@@ -62,6 +62,13 @@ class frameWindows : public partsWindows {
   void tellSchematic(const char* text) override;
 };
 
+// The most characters an imported part file may hold.
+constexpr long kImportTextLimit = 4095;
+// An imported part file's text: 0, or the string id of what went wrong:
+// 12046 when it holds more than kImportTextLimit characters (text then
+// left empty), 12047 when it cannot be opened or read.
+int readImportText(const char* path, std::string* text);
+
 // Set while a command file plays: no question is shown.
 extern int g_partsQuiet;
 

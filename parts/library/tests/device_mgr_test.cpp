@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "platform/testing/testdir.h"
 
@@ -133,6 +134,44 @@ TEST_F(DeviceMgrTest, NetlistLibrariesGetTheLibraryFirstOnce) {
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE2"), ".lib \"C:\\LIB\\std.lib\"");
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE3"), ".inc x.inc");
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE4"), "");
+}
+
+TEST_F(DeviceMgrTest, ImportTakesAt4095CharactersAndRefuses4096) {
+  const std::string line(63, 'x');
+  std::string text;
+  // 64 lines of 63 characters and a line end: 4096 characters; one less
+  // is the largest file taken.
+  std::string full;
+  for (int i = 0; i < 64; ++i)
+    full += line + "\n";
+  ASSERT_EQ(full.size(), 4096u);
+  dir.write("big.mod", full);
+  dir.write("fits.mod", full.substr(0, 4095));
+  EXPECT_EQ(readImportText(dir.host("fits.mod").c_str(), &text), 0);
+  EXPECT_EQ(text, full.substr(0, 4095));
+  EXPECT_EQ(readImportText(dir.host("big.mod").c_str(), &text), 12046);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(readImportText(dir.host("none.mod").c_str(), &text), 12047);
+}
+
+TEST(DeviceKinds, NamesTakeTheKindsLetterWhenTheyDoNotBeginWithOne) {
+  struct Row {
+    const char* name;
+    int kind;
+    const char* stored;
+  };
+  for (Row r : {Row{"1N4148", 1, "D1N4148"}, Row{"2n2222", 2, "Q2N2222"}, Row{"j1", 3, "J1"},
+                Row{"_m", 4, "M_M"}, Row{"3c90", 5, "K3C90"}, Row{"1", 6, "Z1"},
+                Row{"741", 7, "741"}, Row{"", 1, "D"}})
+    EXPECT_EQ(nameForKind(r.name, r.kind), r.stored) << r.name;
+}
+
+device* BuildNothing(const char*, int) { return nullptr; }
+
+TEST(DeviceKinds, ARegisteredKindIsFoundByItsCode) {
+  EXPECT_EQ(findDeviceKind(99), nullptr);
+  registerDeviceKind(99, BuildNothing);
+  EXPECT_EQ(findDeviceKind(99), &BuildNothing);
 }
 
 }  // namespace device_mgr_test
