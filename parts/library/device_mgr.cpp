@@ -11,6 +11,7 @@
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/kernel/profile.h"
+#include "winlayer/wl_status.h"
 
 int g_partsQuiet = 0;
 
@@ -137,7 +138,13 @@ void frameWindows::tellSchematic(const char* text) {
 }
 
 deviceMgr::deviceMgr(partsWindows& windows, std::string settingsFile)
-    : m_windows(windows), m_settingsFile(std::move(settingsFile)) {}
+    : m_windows(windows), m_settingsFile(std::move(settingsFile)) {
+  // The extraction steps' progress texts reach the status line through the
+  // layer's one line.
+  wlStatusLine::setSink([this](const char* text) { m_windows.setStatus(text); });
+}
+
+deviceMgr::~deviceMgr() { wlStatusLine::setSink(nullptr); }
 
 int deviceMgr::askAboutUnsaved(int withLibrary) {
   if (g_partsQuiet) {

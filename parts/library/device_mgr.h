@@ -76,7 +76,11 @@ class deviceMgr {
  public:
   // settingsFile: the settings file holding "PART LIBS" and "TORNVIK
   // NETLIST".
+  // The status line's texts go to windows while the manager lives.
   deviceMgr(partsWindows& windows, std::string settingsFile);
+  ~deviceMgr();
+  deviceMgr(const deviceMgr&) = delete;
+  deviceMgr& operator=(const deviceMgr&) = delete;
 
   // The question before the modified part is dropped, 12039 with a library
   // ("... Save to library?"), 12042 without ("... Continue?"): the answer.

@@ -13,6 +13,7 @@
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "platform/testing/testdir.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 namespace device_mgr_test {
@@ -79,11 +80,13 @@ TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
   windows.answer = kAnswerYes;
   EXPECT_EQ(mgr.askAboutUnsaved(1), kAnswerCancel);
   EXPECT_EQ(mgr.askQuestion("Varad", "Abort?"), kAnswerNo);
+  wlStatusLine::setText("Step 1", -1, 0);  // a kind's progress text
   EXPECT_EQ(windows.log, (std::vector<std::string>{
                              "ask3:Current part has not been saved.  Save to library?",
                              "ask3:Current part has not been saved.  Continue?",
                              "ask2:Abort?",
                              "status:Current part has not been saved: command stopped.",
+                             "status:Step 1",
                          }));
 }
 
