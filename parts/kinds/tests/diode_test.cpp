@@ -11,8 +11,10 @@
 
 #include "parts/kinds/diode.h"
 #include "parts/model/spec.h"
+#include "parts/model/trace_frame.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "plot/model/plot_records.h"
 
 namespace {
 
@@ -359,4 +361,39 @@ TEST(DiodeTraces, RecoveryDrawsTheSwitchAsAnEdgeAtZero) {
         EXPECT_GE(y[j], y[j - 1]) << j;
     }
     EXPECT_GT(y[100], -0.5 * reverse);
+}
+
+// Through the trace frame into plot records: the forward trace on its grid
+// from 0.4 V in steps of 8 mV labelled with its temperature, the recovery
+// trace labelled by its y label alone, with the switching edge's two grid
+// values moved to 0 in the plot's x data.
+TEST(DiodeTraces, TheFrameDrawsTheTracesIntoTheirPlotWindows) {
+    plotRecordWindows windows;
+    ASSERT_TRUE(windows.open("Part D1 - Reverse Recovery"));
+    ASSERT_TRUE(windows.open("Part D1 - Forward Current"));
+    useTracePlotWindows(&windows);
+    diode d("D1");
+    EXPECT_EQ(d.specs->getTraceData("Forward Current"), 101);
+    {
+        Plot& plot = *windows.records(0)->plots[0];
+        EXPECT_EQ(windows.caption(0), "Part D1 - Forward Current");
+        ASSERT_EQ(plot.xVariable->pointCount, 101);
+        EXPECT_NEAR(plot.xVariable->values[100], 1.2, 1e-9);
+        const PlotTrace& t = *plot.yAxes[0]->traces[0];
+        EXPECT_STREQ(t.label, "Ifwd (27\xB0" "C)");
+        // At 0.4 V the drop across RS (1 mOhm) is negligible: IS e^(V / vt).
+        EXPECT_NEAR(t.values[0] / (1e-14 * std::expm1(0.4 / kVt)), 1, 1e-3);
+    }
+    EXPECT_EQ(d.specs->getTraceData("Reverse Recovery"), 101);
+    {
+        Plot& plot = *windows.records(0)->plots[0];
+        EXPECT_EQ(windows.caption(0), "Part D1 - Reverse Recovery");
+        const PlotTrace& t = *plot.yAxes[0]->traces[0];
+        EXPECT_STREQ(t.label, "Ifwd");
+        int zeros = 0;
+        for (int j = 0; j < 101; ++j) zeros += plot.xVariable->values[j] == 0;
+        EXPECT_EQ(zeros, 2);
+        EXPECT_DOUBLE_EQ(t.values[0], 1.0001 * 0.01);
+    }
+    useTracePlotWindows(nullptr);
 }
