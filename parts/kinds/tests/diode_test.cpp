@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "plot/model/plot_records.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -166,11 +167,35 @@ TEST(DiodeKind, ANewDiodeHoldsTheKindsTablesWithItsStartingValues) {
     EXPECT_EQ(other.params[DIODE_IS].value, 1e-14);
 }
 
+int g_libraryChanges = 0;
+void noteLibraryChange() { ++g_libraryChanges; }
+
+// Without spec data nothing changes and no pass counts; the run still ends
+// as every run does: progress texts in the status line, then cleared, the
+// library marked changed, the open plot windows' traces recomputed.
 TEST(DiodeExtraction, NoSpecDataChangesNothingAndReportsNoPass) {
+    std::vector<std::string> texts;
+    wlStatusLine::setSink([&texts](const char* text) { texts.push_back(text); });
+    g_libraryChanges = 0;
+    deviceLibraryChangedHook = noteLibraryChange;
+    plotRecordWindows windows;
+    ASSERT_TRUE(windows.open("Part D1 - Junction Capacitance"));
+    useTracePlotWindows(&windows);
+
     diode d("D1");
     const std::vector<double> before = paramValues(d);
     EXPECT_EQ(d.extract(), 0);
     EXPECT_EQ(paramValues(d), before);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Extracting Forward Current parameters...",
+                                               "Extracting Reverse Leakage parameters...",
+                                               "Extracting Reverse Recovery parameters...", ""}));
+    EXPECT_EQ(g_libraryChanges, 1);
+    EXPECT_EQ(windows.records(0)->plots[0]->xVariable->pointCount, 101);
+    EXPECT_EQ(d.modified, 1);
+
+    useTracePlotWindows(nullptr);
+    deviceLibraryChangedHook = nullptr;
+    wlStatusLine::setSink(nullptr);
 }
 
 // Three forward points of a known model (no knee current, so the step keeps
