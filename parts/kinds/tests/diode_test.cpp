@@ -229,6 +229,12 @@ TEST(DiodeExtraction, RecoversAKnownModelThatTheSimulatorReproduces) {
     EXPECT_NEAR(d.params[DIODE_VJ].value / 0.8, 1, 0.03);
     EXPECT_EQ(d.specs->curves[DIODE_CURVE_IF].fitted, 1);
     EXPECT_EQ(d.modified, 1);
+    // The capacitance trace's range widens to the last point (20 V); its
+    // logarithmic axis keeps 0.1 V below, since the first point is at 0 V.
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_JC].xMin, 0.1);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_JC].xMax, 20);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_IF].xMin, 0.4);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_IF].xMax, 1.2);
 
     const std::string saved = modelStatement(d.writeModel(nullptr));
     ASSERT_FALSE(saved.empty()) << d.writeModel(nullptr);
