@@ -332,6 +332,11 @@ TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
         for (int i = 0; i < DIODE_PARAM_COUNT; ++i) p[i] = d.params[i].value;
         diodeTraceValues(DIODE_CURVE_RB, 300.15, p, &x, &y, 1, nullptr);
         EXPECT_NEAR(y, 5.1, 1e-6);
+        // A reverse current of 0 or below has no breakdown voltage: 0.
+        double xs[] = {0, -1e-3}, ys[] = {7, 7};
+        diodeTraceValues(DIODE_CURVE_RB, 300.15, p, xs, ys, 2, nullptr);
+        EXPECT_EQ(ys[0], 0);
+        EXPECT_EQ(ys[1], 0);
     }
 
     diode d("DR");
