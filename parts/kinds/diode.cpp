@@ -39,10 +39,6 @@ const specValue kRecoveryValues[4] = {
     {"Trr", 0, 0, 1e30, 0}, {"Ifwd", 0.01, 1e-15, 1e30, 0}, {"Irev", 0.01, 1e-15, 1e30, 0},
     {"Rl", 100, 0.001, 1e30, 0}};
 
-// Thermal voltage of the extraction (kT/q at 300.15 K), the device's vt.
-constexpr double kVt = 0.02586418638455146;
-constexpr double kNominalT = 300.15;
-
 // The curve a fitting step works on; the objectives read its points.
 const specCurve* g_fitCurve = nullptr;
 
@@ -73,7 +69,7 @@ double forwardObjective(double* v) {
         const double current = g_fitCurve->y[i];
         const double ideal = ikf > 0 ? current * (current + std::sqrt(4 * ikf * ikf + current * current)) / (2 * ikf)
                                      : current;
-        const double model = n * kVt * std::log(ideal / is + 1) + current * rs;
+        const double model = n * kThermalVoltage * std::log(ideal / is + 1) + current * rs;
         const double d = model - g_fitCurve->x[i];
         sum += d * d;
     }
@@ -104,16 +100,17 @@ double leakageObjective(double* v) {
         const double vr = g_fitCurve->x[i], ir = g_fitCurve->y[i];
         const double vd = -(vr - rs * ir);
         const double k = 1 - vd / vj;
-        const double recombination = isr == 0 ? -1e-12 * vd
-                                              : -isr * (std::exp(vd / (nr * kVt)) - 1) * std::pow(k * k + 0.005, m / 2);
-        const double d = recombination - is * (std::exp(vd / (n * kVt)) - 1) - ir;
+        const double recombination =
+            isr == 0 ? -1e-12 * vd
+                     : -isr * (std::exp(vd / (nr * kThermalVoltage)) - 1) * std::pow(k * k + 0.005, m / 2);
+        const double d = recombination - is * (std::exp(vd / (n * kThermalVoltage)) - 1) - ir;
         sum += d * d;
     }
     return rms(sum, g_fitCurve->pointCount);
 }
 
-// The simplex stop tests of the fitted steps: at least 100 and at most 10000
-// iterations, otherwise a small best error or a small relative spread.
+// The stop tests of the capacitance and leakage steps: the forward step's
+// (diodeStopTest) with the best error's limit suited to farads and amperes.
 int stopWithTolerance(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
     if (iteration > 10000) return 1;
@@ -121,7 +118,6 @@ int stopWithTolerance(int iteration, double worst, double best, double tolerance
     const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
     return mean > 0 && std::fabs(worst - best) / mean < 1e-4;
 }
-int forwardStop(int iteration, double worst, double best) { return stopWithTolerance(iteration, worst, best, 1e-5); }
 int capacitanceStop(int iteration, double worst, double best) {
     return stopWithTolerance(iteration, worst, best, 1e-14);
 }
@@ -168,10 +164,10 @@ diodeAtT valuesAt(double T, const double* p) {
     return t;
 }
 
-double depletionCap(const diodeAtT& t, const double* p, double vd) {
-    const double fc = p[DIODE_FC], m = p[DIODE_M];
-    if (vd <= fc * t.vj) return t.cj * std::pow(1 - vd / t.vj, -m);
-    return t.cj * std::pow(1 - fc, -(1 + m)) * (1 - fc * (1 + m) + m * vd / t.vj);
+// Depletion capacitance at junction voltage vd; linear above FC VJ(T).
+double depletionCap(double cj, double vj, double m, double fc, double vd) {
+    if (vd <= fc * vj) return cj * std::pow(1 - vd / vj, -m);
+    return cj * std::pow(1 - fc, -(1 + m)) * (1 - fc * (1 + m) + m * vd / vj);
 }
 
 // Forward current at junction voltage vd with high-injection roll-off, and
@@ -221,14 +217,10 @@ double recoveryRate(double vd, const double* e, bool* endFlag) {
     const double i = recoveryCircuitCurrent(e, vd);
     const double idc = e[RR_IS] * (Expn(vd / nvt) - 1) + 1e-12 * vd;
     const double cdif = e[RR_TT] * (e[RR_IS] * Expn(vd / nvt) / nvt + 1e-12);
-    double p[DIODE_PARAM_COUNT] = {};
-    p[DIODE_M] = e[RR_M];
-    p[DIODE_FC] = e[RR_FC];
-    const diodeAtT t{e[RR_VT], e[RR_IS], e[RR_VJ], e[RR_CJ]};
     // The junction has given up its charge once the charging current has
     // fallen to a thousandth of the reverse current.
     if (i - idc > -0.001 * e[RR_IR]) *endFlag = true;
-    return (i - idc) / (depletionCap(t, p, vd) + cdif);
+    return (i - idc) / (depletionCap(e[RR_CJ], e[RR_VJ], e[RR_M], e[RR_FC], vd) + cdif);
 }
 
 void recoveryTrace(const diodeAtT& t, const double* p, double* x, double* y, int n, const specCurve* rr) {
@@ -289,7 +281,7 @@ void diodeTraceValues(int traceIndex, double T, const double* p, double* x, doub
         forwardTrace(t, p, x, y, n);
         break;
     case DIODE_CURVE_JC:
-        for (int j = 0; j < n; ++j) y[j] = depletionCap(t, p, -x[j]);
+        for (int j = 0; j < n; ++j) y[j] = depletionCap(t.cj, t.vj, p[DIODE_M], p[DIODE_FC], -x[j]);
         break;
     case DIODE_CURVE_RL:
         for (int j = 0; j < n; ++j) {
@@ -420,7 +412,7 @@ int diode::forwardStep() {
     }
     const double vertex[4] = {v[0] + 1, v[1] + 0.1, std::fmin(1.1 * v[2], 0.005), 1.1 * v[3]};
     g_fitCurve = c;
-    fitSimplex(e < 4 ? e : 4, 4, v, vertex, forwardObjective, forwardStop);
+    fitSimplex(e < 4 ? e : 4, 4, v, vertex, forwardObjective, diodeStopTest);
     storeResult(DIODE_IS, std::exp(v[0]));
     storeResult(DIODE_N, v[1]);
     storeResult(DIODE_RS, v[2]);

@@ -348,7 +348,8 @@ TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
 
 // The forward trace solves V = Vd + RS Id(Vd): each current, put back into
 // the diode equation, gives the grid voltage again; currents below 1e-30 A
-// in size are drawn at 1e-30 A with their sign.
+// in size are drawn at 1e-30 A with their sign. The capacitance trace is
+// the depletion formula.
 TEST(DiodeTraces, ForwardCurrentMeetsTheTerminalVoltageAndKeepsASign) {
     diode d("D1");
     double p[DIODE_PARAM_COUNT];
@@ -362,6 +363,15 @@ TEST(DiodeTraces, ForwardCurrentMeetsTheTerminalVoltageAndKeepsASign) {
         const double vd = vt * std::log(y[j] / 1e-14 + 1);
         EXPECT_NEAR(vd + 0.5 * y[j], x[j], 1e-5) << j;
     }
+    // At 27 degrees (the nominal temperature) CJ(T) = CJO and VJ(T) = VJ:
+    // C = CJO (1 + Vr / VJ)^-M; above FC VJ forward (Vr = -0.5 V, Vd = 0.5 V
+    // > 0.375 V) the straight continuation CJO (1 - FC)^-(1 + M)
+    // (1 - FC (1 + M) + M Vd / VJ).
+    double vr[] = {0.1, 1, 10, -0.5}, cj[4];
+    diodeTraceValues(DIODE_CURVE_JC, 300.15, p, vr, cj, 4, nullptr);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(cj[j] / (1e-12 * std::pow(1 + vr[j] / 0.75, -0.3333)), 1, 1e-9) << j;
+    EXPECT_NEAR(cj[3] / (1e-12 * std::pow(0.5, -1.3333) * (1 - 0.5 * 1.3333 + 0.3333 * 0.5 / 0.75)), 1, 1e-9);
+
     p[DIODE_IS] = 1e-35;
     double xs[] = {-0.5, 0.0}, ys[2];
     diodeTraceValues(DIODE_CURVE_IF, 300.15, p, xs, ys, 2, nullptr);
