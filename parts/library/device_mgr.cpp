@@ -165,9 +165,11 @@ bool deviceMgr::dropModifiedPart(const char* question, int stopAnswer) {
     if (answer == stopAnswer || answer == kAnswerCancel)
       return false;
   }
-  m_device.reset();
-  m_windows.closePlotWindows();
-  m_windows.closePartWindow();
+  if (m_device) {
+    m_device.reset();
+    m_windows.closePlotWindows();
+    m_windows.closePartWindow();
+  }
   return true;
 }
 
