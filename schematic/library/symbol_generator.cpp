@@ -203,14 +203,14 @@ int GenerateSymbol(const char* modelLibraryPath, const char* indexFilePath, cons
   ptSymLib index(CPathName(indexFilePath ? indexFilePath : ""));
   if (index.GetState() == -1) return GENERATE_SYMBOL_INDEX_FILE_FAILED;
 
-  const int kind = models.getModelKind(modelName);
+  const int kind = models.devCodeOf(modelName);
   if (kind < 0) return GENERATE_SYMBOL_NO_SUCH_MODEL;
   std::string text;
   if (kind >= 1) {
     std::unique_ptr<char, decltype(&std::free)> made(TemplateSymbolText(kind, modelName, modelName), &std::free);
     if (made) text = made.get();
   } else {
-    std::unique_ptr<char, decltype(&std::free)> definition(models.getModelText(modelName), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> definition(models.getPart(modelName), &std::free);
     if (!definition) return GENERATE_SYMBOL_NO_SUCH_MODEL;
     std::string line;
     for (const char* p = NextLogicalLine(definition.get(), &line); p; p = NextLogicalLine(p, &line)) {

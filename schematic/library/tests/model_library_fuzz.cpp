@@ -33,7 +33,7 @@ int ModelLibraryFuzzOne(const std::uint8_t* data, std::size_t size) {
     // The first entry of a name (any case) answers for it.
     const modLibNode* first = lib.firstNode();
     while (strcasecmp(first->name.c_str(), n->name.c_str()) != 0) first = first->next;
-    char* text = lib.getModelText(n->name.c_str());
+    char* text = lib.getPart(n->name.c_str());
     if (!text || std::memcmp(text, input.data() + first->offset, static_cast<std::size_t>(first->length)) != 0)
       broken = 1;
     std::free(text);
