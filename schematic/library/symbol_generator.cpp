@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/pathname.h"
-#include "schematic/library/model_library.h"
-#include "schematic/library/symbol_index_file.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/model_library.h"
+#include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "common/pathname.h"
-#include "schematic/library/model_library.h"
-#include "schematic/library/symbol_index_file.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/model_library.h"
+#include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 int GenerateModelSymbols(const CString& modelLibraryPath, const CString& symbolLibraryPath,
                          const char* templatePath) {

@@ -5,7 +5,7 @@
 
 #include "common/pathname.h"
 #include "platform/framework/cstring.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/objects/model_symbols.h"
 #include "schematic/tools/schtool_commands.h"

@@ -12,7 +12,7 @@
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_generator.h"
 

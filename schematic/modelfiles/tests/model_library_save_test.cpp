@@ -16,7 +16,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 
 namespace {
 namespace model_library_save_test {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/pathname.h"
-#include "schematic/library/entry_chain.h"
+#include "schematic/modelfiles/entry_chain.h"
 
 // One index entry, in file order (parts added in memory at the end).
 struct modLibNode {

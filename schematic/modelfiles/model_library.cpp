@@ -2,7 +2,7 @@
 // definitions; an entry's text is read back from the file only on request;
 // a save copies every part, one at a time, into a new file that replaces
 // the old one once it is complete.
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 
 #include <strings.h>
 
@@ -13,7 +13,7 @@
 #include "common/ipcclient.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
-#include "schematic/library/library_warnings.h"
+#include "schematic/modelfiles/library_warnings.h"
 
 namespace {
 
