@@ -15,10 +15,20 @@
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
+#include "parts/model/spec.h"
 #include "platform/kernel/profile.h"
 #include "winlayer/wl_status.h"
 
 int g_partsQuiet = 0;
+
+namespace {
+// The program's one manager, which the part's own library mark reaches.
+deviceMgr* g_manager = nullptr;
+void MarkManagersLibrary() {
+  if (g_manager)
+    g_manager->markLibraryChanged();
+}
+}  // namespace
 
 namespace {
 
@@ -156,9 +166,17 @@ deviceMgr::deviceMgr(partsWindows& windows, std::string settingsFile)
   // The extraction steps' progress texts reach the status line through the
   // layer's one line.
   wlStatusLine::setSink([this](const char* text) { m_windows.setStatus(text); });
+  // Edited or read spec data no longer match the extracted parameters.
+  specDataChangedHook() = [this] { m_matchesSpec = 0; };
+  g_manager = this;
 }
 
-deviceMgr::~deviceMgr() { wlStatusLine::setSink(nullptr); }
+deviceMgr::~deviceMgr() {
+  wlStatusLine::setSink(nullptr);
+  specDataChangedHook() = nullptr;
+  deviceLibraryChangedHook = nullptr;
+  g_manager = nullptr;
+}
 
 void deviceMgr::message(unsigned id) { m_windows.showMessage(Text(id).c_str()); }
 
@@ -344,6 +362,7 @@ void deviceMgr::setLibrary(std::unique_ptr<modLib> library) {
   }
   m_fileMarked = 0;
   m_library = std::move(library);
+  deviceLibraryChangedHook = m_library ? MarkManagersLibrary : nullptr;
   if (m_library) {
     m_library->setHub(&m_hub);
     m_hub.RequestFile(m_library->fullPath(), 1);

@@ -13,6 +13,7 @@
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/counting_kind.h"
 #include "parts/library/tests/support/recording_windows.h"
+#include "parts/model/spec.h"
 #include "platform/testing/testdir.h"
 #include "schematic/modelfiles/model_library.h"
 
@@ -53,6 +54,8 @@ TEST_F(DeviceMgrLibrary, TwoSavesMarkTheLibraryOnceUntilItIsReplaced) {
   EXPECT_EQ(mgr.fileMarked(), 1);
   mgr.setLibrary(Library("b.lib", ""));
   EXPECT_EQ(mgr.fileMarked(), 0);
+  // An edit of the part marks the library it would be saved into.
+  mgr.currentDevice()->markLibraryChanged();
   mgr.markLibraryChanged();
   // Open a (20), one mark (24) for both saves, the mark cleared (25) and a
   // released (22) when b replaces it, b open and marked.
@@ -80,6 +83,8 @@ TEST_F(DeviceMgrLibrary, ADiodeNamed1N4148IsSavedAsD1N4148AndGotBack) {
   EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(1), 1.8);
   EXPECT_EQ(mgr.isNew(), 0);
   EXPECT_EQ(mgr.matchesSpec(), 1);
+  specDataChangedHook()();  // an edit of the spec data
+  EXPECT_EQ(mgr.matchesSpec(), 0);
   // The other part is still there, as written.
   ASSERT_EQ(mgr.getPart("DX"), 0);
   EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(0), 1e-12);
