@@ -1,0 +1,61 @@
+#include "parts/model/small_utils.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+void* memAlloc(size_t size) {
+  // One byte at least, so that a zero size still gives a block to free.
+  return std::calloc(size ? size : 1, 1);
+}
+
+void memFree(void* block) { std::free(block); }
+
+char* memStrDup(const char* text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(memAlloc(n));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+void stripTrailingZeros(char* text) {
+  if (!text) return;
+  size_t n = std::strlen(text);
+  // Only a number with a decimal point has zeros that carry nothing;
+  // "100" keeps its zeros.
+  if (!std::memchr(text, '.', n)) return;
+  while (n > 0 && text[n - 1] == '0') text[--n] = '\0';
+  if (n > 0 && text[n - 1] == '.') text[--n] = '\0';
+}
+
+int IncrementTrailingNumber(char* text, size_t room) {
+  if (!text) return 1;
+  std::string s(text);
+  std::string next;
+  size_t n = s.size();
+  if (n >= 3 && s[n - 1] == ']') {
+    size_t open = s.rfind('[');
+    bool digits = open != std::string::npos && open + 1 < n - 1;
+    for (size_t i = open + 1; digits && i < n - 1; ++i)
+      digits = std::isdigit(static_cast<unsigned char>(s[i])) != 0;
+    if (digits) {
+      unsigned long long v = std::strtoull(s.c_str() + open + 1, nullptr, 10);
+      next = s.substr(0, open + 1) + std::to_string(v + 1) + "]";
+    }
+  }
+  if (next.empty()) {
+    size_t start = n;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(s[start - 1]))) --start;
+    if (start < n) {
+      unsigned long long v = std::strtoull(s.c_str() + start, nullptr, 10);
+      next = s.substr(0, start) + std::to_string(v + 1);
+    } else {
+      next = s + "1";
+    }
+  }
+  if (next.size() + 1 > room) return 1;
+  std::memcpy(text, next.c_str(), next.size() + 1);
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Small helpers the model editor's parts share: the zero-filled block heap
+// and number and key texts.
+#pragma once
+
+#include <cstddef>
+
+// A zero-filled block of size bytes; null when memory is exhausted.
+void* memAlloc(size_t size);
+// Returns a block of memAlloc; null is ignored.
+void memFree(void* block);
+// A copy of text in a new memAlloc block; null for a null text or when
+// memory is exhausted.
+char* memStrDup(const char* text);
+
+// Removes the trailing "0" characters of a number text and then one
+// trailing ".", in place: "100.0" becomes "100", "1.2500" "1.25"; a text
+// ending in an exponent ("10.000E-15") is left as it is.
+void stripTrailingZeros(char* text);
+
+// Makes the number at the end of text one higher, in place: "KEY[3]"
+// becomes "KEY[4]", "LIB1" "LIB2", any other text gets "1" ("LIB" becomes
+// "LIB1"). room is the size of the buffer holding text. 0 when done, 1 when
+// the new text would not fit (the text is then unchanged).
+int IncrementTrailingNumber(char* text, size_t room);

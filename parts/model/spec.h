@@ -1,0 +1,125 @@
+// A part's spec curves: the data-sheet characteristics the user enters
+// (points and named values) and, for each, the model trace computed from the
+// current parameters. Each device kind derives its own spec class with its
+// fixed set of curves (copied from the kind's static tables) and the model
+// equations of its traces (getTraceData).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class device;
+
+// Most family values one model trace carries; the stored text and the Add
+// Traces entry share it.
+constexpr int kTraceFamilyCapacity = 10;
+// Most points one stored spec line may hold (a line with more is refused).
+constexpr int kSpecLinePointLimit = 79;
+// Points written on one stored spec line before the label starts a new one.
+constexpr int kSpecPointsPerLine = 9;
+
+// One named value of a curve ("IRM=1.0000E-3").
+struct specValue {
+  const char* name;
+  double value;
+  double lowerLimit;
+  double upperLimit;
+  double signFlag;  // non-zero: negated for a P-type part
+};
+
+struct specCurve {
+  const char* label;   // key in the stored text ("IF")
+  const char* title;   // spec list and trace title ("Forward Current")
+  int entryKind;       // 1 a table of (x, y) points, 2 named values only
+  const char* xName;   // column names of the point table
+  const char* yName;
+  std::vector<double> x;  // the entered points; pointCount of them
+  std::vector<double> y;
+  int pointCount;
+  double xMin, xMax, yMin, yMax;  // limits for entered values
+  int valueCount;
+  specValue* values;   // valueCount entries; in a part: the part's own copy
+  int fitted;          // 1 once an extraction used the curve
+};
+
+struct specTrace {
+  const char* title;   // equals the curve's title
+  const char* yLabel;
+  int valueCount;      // family values in values
+  int pointCount;      // model points per family value
+  int yLog;
+  int xLog;
+  int kindFlag;        // sign rule of the x range: 1 polarity's, -1 opposite, 0 as stored
+  double xMin, xMax;
+  const char* xLabel;
+  int xUnit;           // unit letter of x
+  int labelFlag;       // temperature family: 1 each label carries its temperature
+  int traceOption;     // < 0 temperatures in Celsius; >= 0 values of familyParam
+  int familyParam;
+  double values[kTraceFamilyCapacity];
+  int yRangeMode;      // 2 fixed yMin .. yMax, 3 automatic
+  double yMin, yMax;
+  int paramIndexes[8];
+};
+
+class spec {
+ public:
+  // count curves and traces copied from a kind's tables; each curve's named
+  // values become the part's own copy.
+  spec(const specCurve* curveTable, const specTrace* traceTable, int count);
+  virtual ~spec();
+  spec(const spec&) = delete;
+  spec& operator=(const spec&) = delete;
+
+  // Computes and draws the model traces of the curve titled title; the
+  // point count, or -1. The base has no model equations.
+  virtual int getTraceData(const char* title);
+
+  // Adds every curve's title to a list box and selects the first line.
+  void fillSpecTitles(void* listBox) const;
+  // The trace titled title; a null title is read from the current plot
+  // window's caption. Null when none.
+  specTrace* findTrace(const char* title);
+  // The curve titled title (exact), -1 when none.
+  int findCurve(const char* title) const;
+  void updateXAxis(const char* title, int xLog, double xMin, double xMax);
+  void updateYAxis(const char* title, int yRangeMode, int yLog, double yMin, double yMax);
+  // For polarity <= 0 negates the named values whose sign flag is set.
+  void mirrorForPolarity(int polarity);
+
+  // Appends the spec block and the trace block of the stored text.
+  void writeSpecText(std::string& out) const;
+  // One upper-cased line of the spec block, one of the trace block.
+  void parseSpec(const char* line);
+  void parseTrc(const char* line);
+
+  // Replaces a curve's points (the entry dialogs replace them whole).
+  void setPoints(int index, const double* xs, const double* ys, int n);
+
+  int count = 0;
+  std::vector<specCurve> curves;
+  std::vector<specTrace> traces;
+  // The part the curves belong to: marked modified when read or entered
+  // data change it. Null while the spec stands alone.
+  device* owner = nullptr;
+
+ private:
+  void dataChanged();
+  void appendPoints(specCurve& curve, const std::vector<double>& xs, const std::vector<double>& ys);
+  std::vector<std::vector<specValue>> ownValues_;
+};
+
+// Called whenever entered or read spec data change a part: the device
+// manager clears its flag that the parameters match the spec data. Empty
+// until the device manager sets it.
+std::function<void()>& specDataChangedHook();
+
+// The number form of the stored text: 4 digits of the engineering form,
+// trailing zeros and a trailing point removed ("10.000E-15", ".5", "27").
+std::string specNumberText(double value);
+
+// A plot window's caption reduced to the curve title it shows: the text
+// behind the first "- " (or behind the next hyphen followed by a blank),
+// else the whole caption.
+std::string traceTitleOfCaption(const std::string& caption);
