@@ -1,0 +1,4 @@
+// String-table ids of the fitting engine and numeric helpers (fit.kres).
+#pragma once
+
+constexpr unsigned IDS_FIT_ZBRENT_ITERATIONS = 12330;
