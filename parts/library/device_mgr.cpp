@@ -1,0 +1,183 @@
+#include "parts/library/device_mgr.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "common/appenv.h"
+#include "common/ipcclient.h"
+#include "common/msgbox.h"
+#include "platform/kernel/profile.h"
+
+int g_partsQuiet = 0;
+
+namespace {
+
+constexpr unsigned kUnsavedSaveText = 12039;
+constexpr unsigned kUnsavedContinueText = 12042;
+constexpr unsigned kStoppedUnsavedText = 12401;
+
+constexpr char kCaption[] = "Varad";
+constexpr char kSchematicProgram[] = "Tornvik";
+constexpr char kPartLibsSection[] = "PART LIBS";
+constexpr char kNetlistSection[] = "TORNVIK NETLIST";
+// A settings value holds at most this many characters.
+constexpr int kValueSize = 512;
+
+std::string Text(unsigned id) {
+  char buf[1024] = "";
+  AppLoadText(id, buf, sizeof buf);
+  return buf;
+}
+
+// The file name of a path without folder (either slash) and extension, and
+// its extension with the dot (empty when none).
+std::pair<std::string, std::string> NameAndExtension(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || dot == 0)
+    return {file, ""};
+  return {file.substr(0, dot), file.substr(dot)};
+}
+
+// The name an entry lists: after a leading quote up to the closing one, or
+// up to the first blank, tab or "[".
+std::string EntryName(const std::string& entry) {
+  if (!entry.empty() && entry[0] == '"') {
+    const size_t close = entry.find('"', 1);
+    return entry.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  }
+  return entry.substr(0, entry.find_first_of(" \t["));
+}
+
+std::string Key(const char* base, size_t n) { return base + std::to_string(n); }
+
+// The entries of a section from base1 up to the first missing or empty one.
+std::vector<std::string> ReadList(const char* section, const char* base, const std::string& file) {
+  std::vector<std::string> list;
+  for (size_t n = 1;; ++n) {
+    char value[kValueSize] = "";
+    GetPrivateProfileString(section, Key(base, n).c_str(), "", value, sizeof value, file.c_str());
+    if (!value[0])
+      return list;
+    list.emplace_back(value);
+  }
+}
+
+// The entries written as base1, base2, ...; FALSE when a write failed.
+bool WriteList(const char* section, const char* base, const std::vector<std::string>& list,
+               const std::string& file) {
+  for (size_t n = 0; n < list.size(); ++n)
+    if (!WritePrivateProfileString(section, Key(base, n + 1).c_str(), list[n].c_str(), file.c_str()))
+      return false;
+  return true;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+int frameWindows::askYesNoCancel(const char* caption, const char* text) {
+  return AskYesNoCancel(caption, text, nullptr, 1);
+}
+
+int frameWindows::askYesNo(const char* caption, const char* text) {
+  return MsgBoxYesNo(caption, text, nullptr, 1);
+}
+
+void frameWindows::showMessage(const char* text) { MsgBoxInfo(kCaption, text, nullptr); }
+
+// Without the frame the status texts go to standard error, where a command
+// line run sees them.
+void frameWindows::setStatus(const char* text) {
+  if (text && *text)
+    std::fprintf(stderr, "%s\n", text);
+}
+
+void frameWindows::setCaption(const char* text) { setStatus(text); }
+
+int frameWindows::openPartWindow(const char*) { return 0; }
+
+// No part or plot window is ever opened here, so none is left to close.
+void frameWindows::closePartWindow() {}
+void frameWindows::closePlotWindows() {}
+
+void frameWindows::hubCommand(int command, const char* text) {
+  IpcSend(command, text, nullptr, nullptr, nullptr);
+}
+
+void frameWindows::tellSchematic(const char* text) {
+  if (const DWORD program = IpcFindProgram(kSchematicProgram))
+    IpcSend(kIpcCmdAppText, text, HwndFromId(program), nullptr, nullptr);
+}
+
+deviceMgr::deviceMgr(partsWindows& windows, std::string settingsFile)
+    : m_windows(windows), m_settingsFile(std::move(settingsFile)) {}
+
+int deviceMgr::askAboutUnsaved(int withLibrary) {
+  if (g_partsQuiet) {
+    m_windows.setStatus(Text(kStoppedUnsavedText).c_str());
+    return kAnswerCancel;
+  }
+  const std::string text = Text(withLibrary ? kUnsavedSaveText : kUnsavedContinueText);
+  return m_windows.askYesNoCancel(kCaption, text.c_str());
+}
+
+int deviceMgr::askQuestion(const char* caption, const char* text) {
+  if (g_partsQuiet)
+    return kAnswerNo;
+  return m_windows.askYesNo(caption, text);
+}
+
+void deviceMgr::setLibraryPath(const std::string& path) {
+  if (m_fileMarked && !m_libraryPath.empty())
+    m_windows.hubCommand(kHubUnmarkFile, (Quoted(m_libraryPath) + " 1").c_str());
+  m_fileMarked = 0;
+  m_libraryPath = path;
+  if (!path.empty())
+    m_windows.hubCommand(kHubFileOpened, (Quoted(path) + " 1").c_str());
+}
+
+void deviceMgr::markLibraryChanged() {
+  if (m_libraryPath.empty() || m_fileMarked)
+    return;
+  m_windows.hubCommand(kHubMarkFile, (Quoted(m_libraryPath) + " 1").c_str());
+  m_fileMarked = 1;
+}
+
+void deviceMgr::notifyLibraryChange(const std::string& path) {
+  const auto [name, extension] = NameAndExtension(path);
+  std::vector<std::string> list = ReadList(kPartLibsSection, "LIB", m_settingsFile);
+  bool listed = false;
+  for (const std::string& entry : list)
+    listed = listed || strcasecmp(EntryName(entry).c_str(), name.c_str()) == 0;
+  if (listed) {
+    m_windows.tellSchematic(("LibraryChange " + Quoted(path)).c_str());
+  } else {
+    list.insert(list.begin(), Quoted(name) + " [" + extension + "]");
+    if (!WriteList(kPartLibsSection, "LIB", list, m_settingsFile))
+      m_windows.showMessage(("Cannot write to " + m_settingsFile).c_str());
+    m_windows.tellSchematic("LibraryListChanged");
+  }
+  m_windows.tellSchematic(("CloseFile " + Quoted(path)).c_str());
+}
+
+void deviceMgr::addToNetlistLibraries(const std::string& path) {
+  std::vector<std::string> list = ReadList(kNetlistSection, "LINE", m_settingsFile);
+  for (const std::string& entry : list) {
+    if (strncasecmp(entry.c_str(), ".lib", 4) != 0)
+      continue;
+    std::string named = entry.substr(4);
+    named.erase(0, named.find_first_not_of(" \t"));
+    if (!named.empty() && named[0] == '"')
+      named = EntryName(named);
+    if (strcasecmp(named.c_str(), path.c_str()) == 0)
+      return;
+  }
+  list.insert(list.begin(), ".lib " + Quoted(path));
+  if (!WriteList(kNetlistSection, "LINE", list, m_settingsFile))
+    m_windows.showMessage(("Cannot write to " + m_settingsFile).c_str());
+}

@@ -1,0 +1,139 @@
+// The device manager's questions, library marks and library lists, through a
+// recording double of its windows. The settings files written are read back
+// with crudini, an independent reader; the expected entries were worked by
+// hand from the list rules (name in quotes, a blank, the extension in
+// brackets; ".lib" and the quoted path).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parts/library/device_mgr.h"
+#include "platform/testing/testdir.h"
+
+namespace {
+namespace device_mgr_test {
+
+class RecordingWindows : public partsWindows {
+ public:
+  int askYesNoCancel(const char*, const char* text) override {
+    log.push_back(std::string("ask3:") + text);
+    return answer;
+  }
+  int askYesNo(const char*, const char* text) override {
+    log.push_back(std::string("ask2:") + text);
+    return answer;
+  }
+  void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
+  void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
+  void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
+  int openPartWindow(const char* name) override {
+    log.push_back(std::string("open:") + name);
+    return 1;
+  }
+  void closePartWindow() override { log.push_back("close"); }
+  void closePlotWindows() override { log.push_back("closeplots"); }
+  void hubCommand(int command, const char* text) override {
+    log.push_back("hub" + std::to_string(command) + ":" + text);
+  }
+  void tellSchematic(const char* text) override { log.push_back(std::string("tornvik:") + text); }
+  std::vector<std::string> log;
+  int answer = kAnswerYes;
+};
+
+// One key of a settings file as crudini reads it (empty when absent).
+std::string Crudini(const std::string& file, const std::string& section, const std::string& key) {
+  const std::string command = "crudini --get '" + file + "' '" + section + "' '" + key + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buf[512];
+  while (pipe && fgets(buf, sizeof buf, pipe.get()))
+    out += buf;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  return out;
+}
+
+class DeviceMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_partsQuiet = 0; }
+  void TearDown() override { g_partsQuiet = 0; }
+  std::string Ini() const { return dir.host("parts.ini"); }
+  kstv::testing::TestDir dir;
+  RecordingWindows windows;
+};
+
+TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
+  deviceMgr mgr(windows, Ini());
+  windows.answer = kAnswerCancel;
+  EXPECT_EQ(mgr.askAboutUnsaved(1), kAnswerCancel);
+  windows.answer = kAnswerNo;
+  EXPECT_EQ(mgr.askAboutUnsaved(0), kAnswerNo);
+  EXPECT_EQ(mgr.askQuestion("Varad", "Abort?"), kAnswerNo);
+  // While a command file plays nobody is asked: unsaved work stops the step
+  // as Cancel would, other questions count as No.
+  g_partsQuiet = 1;
+  windows.answer = kAnswerYes;
+  EXPECT_EQ(mgr.askAboutUnsaved(1), kAnswerCancel);
+  EXPECT_EQ(mgr.askQuestion("Varad", "Abort?"), kAnswerNo);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "ask3:Current part has not been saved.  Save to library?",
+                             "ask3:Current part has not been saved.  Continue?",
+                             "ask2:Abort?",
+                             "status:Current part has not been saved: command stopped.",
+                         }));
+}
+
+TEST_F(DeviceMgrTest, TwoChangesMarkTheLibraryOnceUntilAnotherIsSet) {
+  deviceMgr mgr(windows, Ini());
+  mgr.markLibraryChanged();  // no library: nothing to mark
+  mgr.setLibraryPath("C:\\LIB\\diode.lib");
+  mgr.markLibraryChanged();
+  mgr.markLibraryChanged();
+  EXPECT_EQ(mgr.fileMarked(), 1);
+  mgr.setLibraryPath("C:\\LIB\\core.lib");
+  mgr.markLibraryChanged();
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "hub20:\"C:\\LIB\\diode.lib\" 1",
+                             "hub24:\"C:\\LIB\\diode.lib\" 1",
+                             "hub25:\"C:\\LIB\\diode.lib\" 1",
+                             "hub20:\"C:\\LIB\\core.lib\" 1",
+                             "hub24:\"C:\\LIB\\core.lib\" 1",
+                         }));
+}
+
+TEST_F(DeviceMgrTest, PartLibsListsANewLibraryFirstAndComparesWholeNames) {
+  dir.write("parts.ini", "[PART LIBS]\nLIB1=\"diodes\" [.lib]\nLIB2=std [.slb]\n");
+  deviceMgr mgr(windows, Ini());
+  // "diode" is not "diodes": it is listed, first.
+  mgr.notifyLibraryChange("C:\\LIB\\diode.lib");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB1"), "\"diode\" [.lib]");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB2"), "\"diodes\" [.lib]");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB3"), "std [.slb]");
+  // Listed now (any case): the list stays, the editor hears of the change.
+  mgr.notifyLibraryChange("C:\\LIB\\DIODES.LIB");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB4"), "");
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "tornvik:LibraryListChanged",
+                             "tornvik:CloseFile \"C:\\LIB\\diode.lib\"",
+                             "tornvik:LibraryChange \"C:\\LIB\\DIODES.LIB\"",
+                             "tornvik:CloseFile \"C:\\LIB\\DIODES.LIB\"",
+                         }));
+}
+
+TEST_F(DeviceMgrTest, NetlistLibrariesGetTheLibraryFirstOnce) {
+  dir.write("parts.ini", "[TORNVIK NETLIST]\nLINE1=.lib \"C:\\LIB\\std.lib\"\nLINE2=.inc x.inc\n");
+  deviceMgr mgr(windows, Ini());
+  mgr.addToNetlistLibraries("C:\\LIB\\diode.lib");
+  mgr.addToNetlistLibraries("c:\\lib\\DIODE.lib");
+  mgr.addToNetlistLibraries("C:\\LIB\\std.lib");
+  EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE1"), ".lib \"C:\\LIB\\diode.lib\"");
+  EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE2"), ".lib \"C:\\LIB\\std.lib\"");
+  EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE3"), ".inc x.inc");
+  EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE4"), "");
+}
+
+}  // namespace device_mgr_test
+}  // namespace
