@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+
+#include "platform/window/wintypes_ui.h"
 #include <string>
 #include <vector>
 
@@ -77,7 +79,7 @@ class spec {
   virtual int getTraceData(const char* title);
 
   // Adds every curve's title to a list box and selects the first line.
-  void fillSpecTitles(void* listBox) const;
+  void fillSpecTitles(HWND listBox) const;
   // The trace titled title; a null title is read from the current plot
   // window's caption. Null when none.
   specTrace* findTrace(const char* title);
@@ -114,10 +116,6 @@ class spec {
 // manager clears its flag that the parameters match the spec data. Empty
 // until the device manager sets it.
 std::function<void()>& specDataChangedHook();
-
-// The number form of the stored text: 4 digits of the engineering form,
-// trailing zeros and a trailing point removed ("10.000E-15", ".5", "27").
-std::string specNumberText(double value);
 
 // A plot window's caption reduced to the curve title it shows: the text
 // behind the first "- " (or behind the next hyphen followed by a blank),

@@ -1,0 +1,297 @@
+// The spec curves of a part: their records, the spec and trace blocks of the
+// stored text, and the small operations of the part window.
+#include "parts/model/spec.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "common/appenv.h"
+#include "common/msgbox.h"
+#include "parts/fit/numeric.h"
+#include "parts/model/device.h"
+#include "parts/model/model_text.h"
+#include "parts/model/trace_frame.h"
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr unsigned kTextParseSpecLine = 12059;
+constexpr unsigned kTextParseSpecParen = 12060;
+constexpr unsigned kTextParseSpecTooMany = 12061;
+constexpr unsigned kTextParseSpecComma = 12062;
+constexpr unsigned kTextParseTrcLine = 12064;
+constexpr unsigned kTextParseTrcScan = 12065;
+constexpr unsigned kTextNoXAxisTitle = 12068;
+constexpr unsigned kTextNoYAxisTitle = 12069;
+
+void warnText(unsigned id, const char* detail) {
+  char format[256];
+  AppLoadText(id, format, sizeof format);
+  std::string text = format;
+  if (detail) {
+    std::vector<char> buffer(std::strlen(format) + std::strlen(detail) + 1);
+    std::snprintf(buffer.data(), buffer.size(), format, detail);
+    text = buffer.data();
+  }
+  MsgBoxWarning(text.c_str(), nullptr);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The label of a stored line: from behind the leading "*" up to ":"; false
+// when the line has no colon.
+bool lineLabel(const char* line, std::string& label, const char*& rest) {
+  const char* colon = std::strchr(line, ':');
+  if (!colon) return false;
+  const char* start = line[0] == '*' ? line + 1 : line;
+  label.assign(start, colon > start ? static_cast<std::size_t>(colon - start) : 0);
+  rest = colon + 1;
+  return true;
+}
+
+}  // namespace
+
+std::function<void()>& specDataChangedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::string traceTitleOfCaption(const std::string& caption) {
+  for (std::size_t at = caption.find('-'); at != std::string::npos; at = caption.find('-', at + 1)) {
+    if (at + 1 < caption.size() && caption[at + 1] == ' ') return caption.substr(at + 2);
+  }
+  return caption;
+}
+
+spec::spec(const specCurve* curveTable, const specTrace* traceTable, int n) : count(n) {
+  curves.assign(curveTable, curveTable + n);
+  traces.assign(traceTable, traceTable + n);
+  ownValues_.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    specCurve& c = curves[static_cast<std::size_t>(i)];
+    auto& own = ownValues_[static_cast<std::size_t>(i)];
+    if (c.values && c.valueCount > 0) own.assign(c.values, c.values + c.valueCount);
+    c.values = own.empty() ? nullptr : own.data();
+    c.pointCount = static_cast<int>(c.x.size());
+  }
+}
+
+spec::~spec() = default;
+
+int spec::getTraceData(const char*) { return -1; }
+
+void spec::fillSpecTitles(HWND box) const {
+  for (const specCurve& c : curves) SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.title));
+  SendMessage(box, LB_SETCURSEL, 0, 0);
+}
+
+int spec::findCurve(const char* title) const {
+  if (!title) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(curves[static_cast<std::size_t>(i)].title, title) == 0) return i;
+  }
+  return -1;
+}
+
+specTrace* spec::findTrace(const char* title) {
+  std::string fromCaption;
+  if (!title) {
+    if (!tracePlotWindowsInUse().currentCaption(fromCaption)) return nullptr;
+    fromCaption = traceTitleOfCaption(fromCaption);
+    title = fromCaption.c_str();
+  }
+  for (specTrace& t : traces) {
+    if (t.title && std::strcmp(t.title, title) == 0) return &t;
+  }
+  return nullptr;
+}
+
+void spec::updateXAxis(const char* title, int xLog, double xMin, double xMax) {
+  int i = findCurve(title);
+  if (i < 0) {
+    MsgBoxWarningOwnedId(kTextNoXAxisTitle, nullptr);
+    return;
+  }
+  specTrace& t = traces[static_cast<std::size_t>(i)];
+  t.xLog = xLog;
+  t.xMin = xMin;
+  t.xMax = xMax;
+}
+
+void spec::updateYAxis(const char* title, int yRangeMode, int yLog, double yMin, double yMax) {
+  int i = findCurve(title);
+  if (i < 0) {
+    MsgBoxWarningOwnedId(kTextNoYAxisTitle, nullptr);
+    return;
+  }
+  specTrace& t = traces[static_cast<std::size_t>(i)];
+  t.yRangeMode = yRangeMode;
+  t.yLog = yLog;
+  t.yMin = yMin;
+  t.yMax = yMax;
+}
+
+void spec::mirrorForPolarity(int polarity) {
+  if (polarity > 0) return;
+  for (specCurve& c : curves) {
+    for (int k = 0; k < c.valueCount; ++k) {
+      if (c.values[k].signFlag != 0) c.values[k].value = -c.values[k].value;
+    }
+  }
+}
+
+void spec::writeSpecText(std::string& out) const {
+  out += "*BeginSpec\n";
+  for (const specCurve& c : curves) {
+    const std::string head = std::string("*") + c.label + ":";
+    out += head;
+    int onLine = 0;
+    for (int k = 0; k < c.pointCount; ++k) {
+      out += " (" + formatModelNumber(c.x[static_cast<std::size_t>(k)]) + "," +
+             formatModelNumber(c.y[static_cast<std::size_t>(k)]) + ")";
+      if (++onLine == kSpecPointsPerLine) {
+        out += "\n" + head;
+        onLine = 0;
+      }
+    }
+    for (int k = 0; k < c.valueCount; ++k) {
+      out += std::string(" ") + c.values[k].name + "=" + formatModelNumber(c.values[k].value);
+    }
+    out += "\n";
+  }
+  out += "*EndSpec\n\n*BeginTrace\n";
+  for (int i = 0; i < count; ++i) {
+    const specTrace& t = traces[static_cast<std::size_t>(i)];
+    out += std::string("*") + curves[static_cast<std::size_t>(i)].label + ": ";
+    out += std::to_string(t.yLog) + "," + std::to_string(t.xLog) + "," + formatModelNumber(t.xMin) + "," +
+           formatModelNumber(t.xMax) + "," + std::to_string(t.valueCount) + "," + std::to_string(t.yRangeMode) + "," +
+           formatModelNumber(t.yMin) + "," + formatModelNumber(t.yMax) + "," + std::to_string(t.traceOption) + " (";
+    for (int k = 0; k < t.valueCount && k < kTraceFamilyCapacity; ++k) {
+      if (k) out += ",";
+      out += formatModelNumber(t.values[k]);
+    }
+    out += ")\n";
+  }
+  out += "*EndTrace\n";
+}
+
+void spec::dataChanged() {
+  if (auto& hook = specDataChangedHook()) hook();
+  if (owner) owner->setModified(1);
+}
+
+void spec::appendPoints(specCurve& curve, const std::vector<double>& xs, const std::vector<double>& ys) {
+  curve.x.insert(curve.x.end(), xs.begin(), xs.end());
+  curve.y.insert(curve.y.end(), ys.begin(), ys.end());
+  curve.pointCount = static_cast<int>(curve.x.size());
+}
+
+void spec::setPoints(int index, const double* xs, const double* ys, int n) {
+  if (index < 0 || index >= count) return;
+  specCurve& c = curves[static_cast<std::size_t>(index)];
+  c.x.assign(xs, xs + n);
+  c.y.assign(ys, ys + n);
+  c.pointCount = n;
+  dataChanged();
+}
+
+void spec::parseSpec(const char* line) {
+  std::string label;
+  const char* p = nullptr;
+  if (!lineLabel(line, label, p)) {
+    MsgBoxWarningOwnedId(kTextParseSpecLine, nullptr);
+    return;
+  }
+  specCurve* curve = nullptr;
+  for (specCurve& c : curves) {
+    if (label == c.label) curve = &c;
+  }
+  if (!curve) return;
+
+  // The points, all or none of them: a faulty or overlong line stores none.
+  std::vector<double> xs, ys;
+  for (;;) {
+    while (isBlank(*p)) ++p;
+    if (*p != '(') break;
+    const char* open = p;
+    const char* comma = std::strchr(open, ',');
+    const char* close = comma ? std::strchr(comma, ')') : nullptr;
+    const char* nextOpen = std::strchr(open + 1, '(');
+    if (!comma || (nextOpen && nextOpen < comma)) {
+      warnText(kTextParseSpecComma, open);
+      return;
+    }
+    if (!close || (nextOpen && nextOpen < close)) {
+      MsgBoxWarningOwnedId(kTextParseSpecParen, nullptr);
+      return;
+    }
+    if (static_cast<int>(xs.size()) == kSpecLinePointLimit) {
+      MsgBoxWarningOwnedId(kTextParseSpecTooMany, nullptr);
+      return;
+    }
+    xs.push_back(parseValue(std::string(open + 1, comma).c_str()));
+    ys.push_back(parseValue(std::string(comma + 1, close).c_str()));
+    p = close + 1;
+  }
+  if (!xs.empty()) {
+    appendPoints(*curve, xs, ys);
+    dataChanged();
+  }
+
+  // Named values: name=value items separated by blanks or tabs.
+  for (;;) {
+    while (isBlank(*p)) ++p;
+    if (!*p) return;
+    const char* eq = std::strchr(p, '=');
+    if (!eq) return;
+    std::string name(p, eq);
+    const char* valueEnd = eq + 1;
+    while (*valueEnd && !isBlank(*valueEnd)) ++valueEnd;
+    for (int k = 0; k < curve->valueCount; ++k) {
+      specValue& v = curve->values[k];
+      if (strcasecmp(v.name, name.c_str()) == 0) {
+        v.value = parseValue(std::string(eq + 1, valueEnd).c_str());
+        dataChanged();
+      }
+    }
+    p = valueEnd;
+  }
+}
+
+void spec::parseTrc(const char* line) {
+  std::string label;
+  const char* p = nullptr;
+  if (!lineLabel(line, label, p)) {
+    MsgBoxWarningOwnedId(kTextParseTrcLine, nullptr);
+    return;
+  }
+  int index = -1;
+  for (int i = 0; i < count; ++i) {
+    if (label == curves[static_cast<std::size_t>(i)].label) index = i;
+  }
+  if (index < 0) return;
+
+  specTrace read = traces[static_cast<std::size_t>(index)];
+  read.yRangeMode = 3;
+  read.yMin = 0;
+  read.yMax = 0;
+  read.traceOption = -1;
+  int fields = std::sscanf(p, "%d,%d,%lf,%lf,%d,%d,%lf,%lf,%d", &read.yLog, &read.xLog, &read.xMin, &read.xMax,
+                           &read.valueCount, &read.yRangeMode, &read.yMin, &read.yMax, &read.traceOption);
+  // A family longer than the trace can hold is refused whole, as a line that
+  // does not scan.
+  if (fields < 5 || read.valueCount < 0 || read.valueCount > kTraceFamilyCapacity) {
+    MsgBoxWarningOwnedId(kTextParseTrcScan, nullptr);
+    return;
+  }
+  const char* at = std::strchr(p, '(');
+  for (int k = 0; at && k < read.valueCount; ++k) {
+    read.values[k] = parseValue(std::string(at + 1, at + 1 + std::strcspn(at + 1, ",)")).c_str());
+    at = std::strchr(at + 1, ',');
+  }
+  traces[static_cast<std::size_t>(index)] = read;
+  if (owner) owner->setModified(1);
+}
