@@ -1,19 +1,34 @@
-// The hysteresis equations of the nonlinear magnetic core: the anhysteretic
-// curve and the irreversible magnetization reached when the field moves.
-// Fields H and magnetizations M are in A/m. The functions read MS, A and K
-// from one small record: the core kind's work values, which the extraction
-// and the loop trace set before they call them.
+// The magnetic core kind (kind 5, type "CORE"): the parameters of a
+// nonlinear core model with hysteresis, fitted to one measured B-H curve by
+// a single simplex step, and the model's hysteresis loop as its trace.
+//
+// Fields H and magnetizations M are in A/m inside the model; the entered
+// curve and the trace use oersted and gauss.
 #pragma once
 
-struct coreWorkValues {
-  double ms = 1e6;   // saturation magnetization
-  double a = 1000;   // shape of the anhysteretic curve
-  double c = 0.2;    // share of the reversible magnetization
-  double k = 500;    // domain-wall pinning constant
+#include "parts/model/device.h"
+#include "parts/model/spec.h"
+
+// Indexes of the core's parameters in its table (and in every core part).
+enum coreParamIndex {
+  CORE_LEVEL, CORE_GAP, CORE_MS, CORE_A, CORE_C, CORE_K, CORE_AREA, CORE_PATH, CORE_PACK,
+  CORE_PARAM_COUNT
 };
 
-// The record the functions below read.
-coreWorkValues& coreWork();
+// The core's static parameter table (the defaults a new core starts with);
+// coreResetTable puts every value back to its default.
+extern modelParam coreParamTable[CORE_PARAM_COUNT];
+void coreResetTable();
+
+// H in oersted is H in A/m times coreOerstedPerAmpere; B in gauss is
+// (H + M) * coreGaussPerAmpere with H and M in A/m.
+inline constexpr double coreOerstedPerAmpere = 0.0125663706144;
+inline constexpr double coreGaussPerAmpere = 1.25663706144e-6 * 10000;
+
+// The core equations read MS, A, C and K from the work copy (workCopy(),
+// which every core part's construction, extraction and loop trace fill);
+// while the work copy holds another kind's parameters they read the core's
+// table.
 
 // Man(H) = MS H / (A + |H|); *slope (when given) receives dMan/dH.
 double coreAnhysteretic(double h, double* slope);
@@ -26,7 +41,31 @@ double coreIrreversible(double m1, double h1, double h2, double* slope);
 // virgin curve to +hpk, down through 0 to -hpk, and back up to +hpk.
 double coreLoopField(int j, double hpk);
 
-// One oersted in A/m is 1/coreOerstedPerAmpere; B in gauss is
-// (H + M) * coreGaussPerAmpere with H and M in A/m.
-inline constexpr double coreOerstedPerAmpere = 0.0125663706144;
-inline constexpr double coreGaussPerAmpere = 1.25663706144e-6 * 10000;
+// The loop of n points (at most 501) with peak field hpk (oersted) for the
+// values p of the core's nine parameters: x receives the fields (oersted),
+// y the flux densities (gauss), limited to +-1e30.
+void coreLoopValues(double hpk, const double* p, double* x, double* y, int n);
+
+// The fit's error for the values MS, A, C, K in vector (pulled into their
+// bounds and written back; fixed ones take their stored values) over the
+// points of curve, whose field window is +-max(|xMin|, |xMax|) (oersted).
+double coreFitError(double* vector, const specCurve& curve, double xMin, double xMax);
+
+class magCoreSpec : public spec {
+ public:
+  magCoreSpec();
+  // The hysteresis loop of the part's current values; the point count, -1
+  // on an unknown title.
+  int getTraceData(const char* title) override;
+};
+
+class magCore : public device {
+ public:
+  explicit magCore(const char* name);
+  int editSpec(int index) override;
+  // One fitting step; always 1 (one pass).
+  int extract() override;
+
+ private:
+  void fitStep();
+};

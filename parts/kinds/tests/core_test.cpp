@@ -12,10 +12,17 @@
 
 namespace {
 
-// Each test starts from the same core values.
+// Each test starts from the core's defaults in the work copy
+// (MS 1e6, A 1000, C 0.2, K 500).
 class CoreEquations : public ::testing::Test {
  protected:
-  void SetUp() override { coreWork() = coreWorkValues{}; }
+  void SetUp() override {
+    coreResetTable();
+    workCopy().reset();
+    ASSERT_TRUE(workCopy().refresh(coreParamTable, CORE_PARAM_COUNT));
+  }
+  void TearDown() override { workCopy().reset(); }
+  static void Set(int index, double value) { workCopy().params[index].value = value; }
 };
 
 std::string Num(double v) {
@@ -48,9 +55,9 @@ TEST_F(CoreEquations, IrreversibleMagnetizationEqualsAnIntegrationOfItsSlope) {
   std::string cases;
   std::vector<double> ours;
   for (const Values& v : sets) {
-    coreWork().ms = v.ms;
-    coreWork().a = v.a;
-    coreWork().k = v.k;
+    Set(CORE_MS, v.ms);
+    Set(CORE_A, v.a);
+    Set(CORE_K, v.k);
     for (const Move& mv : kMoves) {
       double slope = 0;
       ours.push_back(coreIrreversible(mv.m1 * v.ms, mv.h1, mv.h2, &slope));
@@ -101,7 +108,7 @@ TEST_F(CoreEquations, IrreversibleMagnetizationIsOdd) {
 }
 
 TEST_F(CoreEquations, WithoutPinningTheMagnetizationIsAnhysteretic) {
-  coreWork().k = 0;
+  Set(CORE_K, 0);
   // Man = MS H / (A + |H|), dMan/dH = MS A / (A + |H|)^2, by hand.
   const struct {
     double h, man, slope;
