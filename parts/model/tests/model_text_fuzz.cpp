@@ -28,11 +28,15 @@ int ModelTextFuzzOne(const std::uint8_t* data, std::size_t size) {
   parts_test::testKind first("fuzz", kKindDiode, 1, true);
   if (first.readModel(text.c_str()) != nullptr) return 1;
   std::string one = first.writeModel(nullptr);
+  // Only the .MODEL kinds' texts come whole from this writer (the
+  // macromodels have their own), and a name must leave its device line
+  // room in the reader's line to come back.
+  bool whole = first.kind >= kKindDiode && first.kind <= kKindIgbt && first.name.size() < 1000;
   parts_test::testKind second("other", kKindDiode, 1, true);
   if (second.readModel(one.c_str()) != nullptr) return 1;
   std::string two = second.writeModel(nullptr);
   setModelTextClock(nullptr);
-  return one == two ? 0 : 1;
+  return (!whole || one == two) ? 0 : 1;
 }
 
 int KindOfTextFuzzOne(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,8 @@
 
 // Reads the bytes as a part's stored text into a part with spec curves,
 // writes it, reads the writing into a fresh part and writes again: 0 when
-// reading ran to the end of the text and the two writings are equal.
+// both readings ran to the end of their texts and, for a part of the
+// .MODEL kinds whose name fits a line, the two writings are equal.
 int ModelTextFuzzOne(const std::uint8_t* data, std::size_t size);
 
 // Detects the kind of the bytes as a stored text: 0 when the answer is one

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parts/model/model_text.h"
+#include "parts/model/spec.h"
 #include "parts/model/tests/support/test_kind.h"
 #include "platform/window/testdriver.h"
 
@@ -30,12 +31,13 @@ class ModelText : public ::testing::Test {
 };
 
 TEST(ModelNumber, FollowsTheEngineeringRuleWithoutTrailingZeros) {
-  // Expected texts worked by hand from the number rule: 4 digits of the
-  // exponent form, exponent moved to a multiple of 3, -1 and 0..2 written
-  // out, zeros stripped only where no exponent follows.
+  // Expected texts worked by hand from the number rule: 4 digits behind the
+  // point of the exponent form, exponent moved to a multiple of 3, -1 and
+  // 0..2 written out (1/3 is 3.3333e-1, so ".33333"), zeros stripped only
+  // where no exponent follows.
   const struct { double v; const char* text; } cases[] = {
       {0, "0"},           {27, "27"},           {1.11, "1.11"},        {100, "100"},
-      {.5, ".5"},         {1.0 / 3, ".3333"},   {1e-12, "1.0000E-12"}, {10e-15, "10.000E-15"},
+      {.5, ".5"},         {.3333, ".3333"},   {1.0 / 3, ".33333"},   {1e-12, "1.0000E-12"}, {10e-15, "10.000E-15"},
       {5e-9, "5.0000E-9"}, {1e6, "1.0000E6"},   {-10e-15, "-10.000E-15"}, {1e-3, "1.0000E-3"},
       {1e4, "10.000E3"},  {-27, "-27"},
   };
@@ -260,6 +262,27 @@ TEST(KindOfText, ReadsTheMacromodelOptionsAndTheModelType) {
   EXPECT_EQ(detectKindOfText(".MODEL R1 RES(R=1)\n", &o), 15);
   EXPECT_EQ(o.modelFound, 1);
   EXPECT_EQ(o.modelType, "RES");
+}
+
+}  // namespace model_text_test
+
+namespace model_text_test {
+
+TEST_F(ModelText, SpecLinesContinuedWithAPlusJoinAndTheBlocksComeBack) {
+  testKind d("old", kKindDiode, 1, true);
+  d.readModel(
+      "*BeginSpec\n*IF: (.6,1m) (.7,10m) +\n* (.8,.1)\n*ZZ: IZT=2m ZZT=7\n*EndSpec\n"
+      "*BeginParam\n*N=1.5 (1,3,0)\n*EndParam\n*DEVICE=D2,D\n.MODEL D2 D\n*$\n");
+  ASSERT_EQ(d.specs->curves[0].pointCount, 3);
+  EXPECT_DOUBLE_EQ(d.specs->curves[0].x[2], .8);
+  EXPECT_DOUBLE_EQ(d.specs->curves[0].y[1], 10e-3);
+  EXPECT_DOUBLE_EQ(d.specs->curves[1].values[0].value, 2e-3);
+  EXPECT_DOUBLE_EQ(d.params[1].value, 1.5);
+  std::string first = d.writeModel(nullptr);
+  EXPECT_EQ(first.rfind("*BeginSpec\n*IF: (.6,1.0000E-3) (.7,10.000E-3) (.8,.1)\n", 0), 0u) << first;
+  testKind back("x", kKindDiode, 1, true);
+  back.readModel(first.c_str());
+  EXPECT_EQ(back.writeModel(nullptr), first);
 }
 
 }  // namespace model_text_test
