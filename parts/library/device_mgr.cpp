@@ -3,13 +3,18 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "common/appenv.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
+#include "parts/library/device_kinds.h"
+#include "parts/model/device.h"
+#include "parts/model/model_text.h"
 #include "platform/kernel/profile.h"
+#include "winlayer/wl_status.h"
 
 int g_partsQuiet = 0;
 
@@ -18,6 +23,12 @@ namespace {
 constexpr unsigned kUnsavedSaveText = 12039;
 constexpr unsigned kUnsavedContinueText = 12042;
 constexpr unsigned kStoppedUnsavedText = 12401;
+constexpr unsigned kUnknownKindText = 12041;
+constexpr unsigned kNoChildWindowText = 12044;
+constexpr unsigned kUnknownTypeText = 12045;
+constexpr unsigned kExportFailedText = 12048;
+constexpr int kImportTooLongText = 12046;
+constexpr int kImportOpenFailedText = 12047;
 
 constexpr char kCaption[] = "Varad";
 constexpr char kSchematicProgram[] = "Tornvik";
@@ -80,6 +91,25 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
+int readImportText(const char* path, std::string* text) {
+  text->clear();
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file)
+    return kImportOpenFailedText;
+  std::string read;
+  char buf[4096];
+  size_t got = 0;
+  while ((got = std::fread(buf, 1, sizeof buf, file.get())) > 0) {
+    read.append(buf, got);
+    if (static_cast<long>(read.size()) > kImportTextLimit)
+      return kImportTooLongText;
+  }
+  if (std::ferror(file.get()))
+    return kImportOpenFailedText;
+  *text = std::move(read);
+  return 0;
+}
+
 int frameWindows::askYesNoCancel(const char* caption, const char* text) {
   return AskYesNoCancel(caption, text, nullptr, 1);
 }
@@ -115,7 +145,135 @@ void frameWindows::tellSchematic(const char* text) {
 }
 
 deviceMgr::deviceMgr(partsWindows& windows, std::string settingsFile)
-    : m_windows(windows), m_settingsFile(std::move(settingsFile)) {}
+    : m_windows(windows), m_settingsFile(std::move(settingsFile)) {
+  // The extraction steps' progress texts reach the status line through the
+  // layer's one line.
+  wlStatusLine::setSink([this](const char* text) { m_windows.setStatus(text); });
+}
+
+deviceMgr::~deviceMgr() { wlStatusLine::setSink(nullptr); }
+
+void deviceMgr::message(unsigned id) { m_windows.showMessage(Text(id).c_str()); }
+
+bool deviceMgr::dropModifiedPart(const char* question, int stopAnswer) {
+  if (m_device && m_device->modified) {
+    if (g_partsQuiet) {
+      m_windows.setStatus(Text(kStoppedUnsavedText).c_str());
+      return false;
+    }
+    const int answer = m_windows.askYesNoCancel(kCaption, question);
+    if (answer == stopAnswer || answer == kAnswerCancel)
+      return false;
+  }
+  if (m_device) {
+    m_device.reset();
+    m_windows.closePlotWindows();
+    m_windows.closePartWindow();
+  }
+  return true;
+}
+
+bool deviceMgr::showPart(std::unique_ptr<device> part, int isNewPart, int matches) {
+  m_device = std::move(part);
+  m_isNew = isNewPart;
+  if (!m_windows.openPartWindow(m_device->name.c_str())) {
+    message(kNoChildWindowText);
+    m_device.reset();
+    return false;
+  }
+  m_matchesSpec = matches;
+  return true;
+}
+
+int deviceMgr::loadDev(const char* name, int kind, int polarity, int announce) {
+  if (!dropModifiedPart(Text(kUnsavedContinueText).c_str(), kAnswerNo))
+    return -1;
+  const deviceBuilder build = findDeviceKind(kind);
+  if (!build) {
+    if (!g_partsQuiet)
+      message(kUnknownKindText);
+    return -1;
+  }
+  const std::string given = name ? name : "";
+  const std::string stored = nameForKind(given.c_str(), kind);
+  if (announce && !given.empty() && stored.size() != given.size()) {
+    const std::string text = "Model name " + given + " is changed to " + stored +
+                             " in Varad, please update corresponding MODEL attribute in Tornvik";
+    m_windows.showMessage(text.c_str());
+  }
+  std::unique_ptr<device> part(build(stored.c_str(), polarity));
+  if (!part)
+    return -1;
+  part->setKind(kind, polarity, 0);
+  part->setModified(1);
+  return showPart(std::move(part), 1, 0) ? 0 : -1;
+}
+
+int deviceMgr::importPart(const char* path) {
+  if (!dropModifiedPart("Current part has not been saved.  Abort Import operation?", kAnswerYes))
+    return -1;
+  std::string text;
+  if (const int failed = readImportText(path, &text)) {
+    message(static_cast<unsigned>(failed));
+    return -1;
+  }
+  detectedKindOptions options;
+  const int kind = detectKindOfText(text.c_str(), &options);
+  const deviceBuilder build = kind >= kKindDiode && kind <= kKindReference ? findDeviceKind(kind) : nullptr;
+  if (!build) {
+    if (!g_partsQuiet)
+      message(kUnknownTypeText);
+    return -1;
+  }
+  std::unique_ptr<device> part(build("x", 1));
+  if (!part)
+    return -1;
+  part->readModel(text.c_str());
+  part->setModified(0);
+  return showPart(std::move(part), 1, 1) ? 0 : -1;
+}
+
+int deviceMgr::exportPart(const char* path) {
+  if (!m_device)
+    return -1;
+  const std::string text = m_device->writeModel(nullptr);
+  if (text.empty())
+    return -1;
+  // A new file beside the target, renamed over it only when every byte and
+  // the close succeeded: a failed export leaves what was there.
+  const std::string temporary = std::string(path) + ".new";
+  FILE* file = std::fopen(temporary.c_str(), "wbx");
+  bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file)
+    written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), path) != 0) {
+    if (file)
+      std::remove(temporary.c_str());
+    message(kExportFailedText);
+    return -1;
+  }
+  m_device->setModified(0);
+  return 0;
+}
+
+int deviceMgr::closePart() {
+  if (!m_device)
+    return 0;
+  return dropModifiedPart(Text(kUnsavedContinueText).c_str(), kAnswerNo) ? 0 : -1;
+}
+
+void deviceMgr::runExtraction() {
+  if (!m_device) {
+    m_windows.setStatus("Error: Device Mgr not present");
+    return;
+  }
+  const int passes = m_device->extract();
+  if (passes == 0)
+    m_windows.setStatus("Extraction completed - no parameter changed");
+  else
+    m_windows.setStatus(("Extraction completed in " + std::to_string(passes) + " iteration(s)").c_str());
+  m_matchesSpec = 1;
+}
 
 int deviceMgr::askAboutUnsaved(int withLibrary) {
   if (g_partsQuiet) {

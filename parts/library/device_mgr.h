@@ -9,7 +9,10 @@
 // keep a recording double.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class device;
 
 // The suite's answers.
 constexpr int kAnswerOk = 1;
@@ -62,6 +65,13 @@ class frameWindows : public partsWindows {
   void tellSchematic(const char* text) override;
 };
 
+// The most characters an imported part file may hold.
+constexpr long kImportTextLimit = 4095;
+// An imported part file's text: 0, or the string id of what went wrong:
+// 12046 when it holds more than kImportTextLimit characters (text then
+// left empty), 12047 when it cannot be opened or read.
+int readImportText(const char* path, std::string* text);
+
 // Set while a command file plays: no question is shown.
 extern int g_partsQuiet;
 
@@ -69,7 +79,11 @@ class deviceMgr {
  public:
   // settingsFile: the settings file holding "PART LIBS" and "TORNVIK
   // NETLIST".
+  // The status line's texts go to windows while the manager lives.
   deviceMgr(partsWindows& windows, std::string settingsFile);
+  ~deviceMgr();
+  deviceMgr(const deviceMgr&) = delete;
+  deviceMgr& operator=(const deviceMgr&) = delete;
 
   // The question before the modified part is dropped, 12039 with a library
   // ("... Save to library?"), 12042 without ("... Continue?"): the answer.
@@ -97,9 +111,43 @@ class deviceMgr {
   // path in double quotes) unless listed already.
   void addToNetlistLibraries(const std::string& path);
 
+  // A new part of the kind (1 to 10) and polarity after the question
+  // about the part in hand; a name that does not begin with a letter gets
+  // the kind's letter, said in a message when announce is set. 0, or -1
+  // when the step stopped.
+  int loadDev(const char* name, int kind, int polarity, int announce);
+  // A part read from a part file (at most kImportTextLimit characters):
+  // 0, or -1 with the message that says why.
+  int importPart(const char* path);
+  // The part's stored text written to path, created anew: 0, or -1 after
+  // message 12048.
+  int exportPart(const char* path);
+  // The part dropped after the question about unsaved work, its windows
+  // closed: 0, or -1 when the answer kept it.
+  int closePart();
+  // The part's extraction, its result in the status line.
+  void runExtraction();
+
+  device* currentDevice() const { return m_device.get(); }
+  int hasDevice() const { return m_device != nullptr; }
+  int matchesSpec() const { return m_matchesSpec; }
+  int isNew() const { return m_isNew; }
+
   int m_skipLibraryList = 0;
 
  private:
+  // The part in hand dropped (windows too), a modified one after question;
+  // false when the answer is stopAnswer or Cancel, or a command file plays
+  // (the status line then says the step stopped).
+  bool dropModifiedPart(const char* question, int stopAnswer);
+  // The new part shown: its window opened (the program cannot go on
+  // without it) and the flags set.
+  bool showPart(std::unique_ptr<device> part, int isNewPart, int matches);
+  void message(unsigned id);
+
+  std::unique_ptr<device> m_device;
+  int m_matchesSpec = 0;
+  int m_isNew = 0;
   partsWindows& m_windows;
   std::string m_settingsFile;
   std::string m_libraryPath;

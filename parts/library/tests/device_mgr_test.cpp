@@ -10,38 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/recording_windows.h"
 #include "platform/testing/testdir.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 namespace device_mgr_test {
-
-class RecordingWindows : public partsWindows {
- public:
-  int askYesNoCancel(const char*, const char* text) override {
-    log.push_back(std::string("ask3:") + text);
-    return answer;
-  }
-  int askYesNo(const char*, const char* text) override {
-    log.push_back(std::string("ask2:") + text);
-    return answer;
-  }
-  void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
-  void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
-  void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
-  int openPartWindow(const char* name) override {
-    log.push_back(std::string("open:") + name);
-    return 1;
-  }
-  void closePartWindow() override { log.push_back("close"); }
-  void closePlotWindows() override { log.push_back("closeplots"); }
-  void hubCommand(int command, const char* text) override {
-    log.push_back("hub" + std::to_string(command) + ":" + text);
-  }
-  void tellSchematic(const char* text) override { log.push_back(std::string("tornvik:") + text); }
-  std::vector<std::string> log;
-  int answer = kAnswerYes;
-};
 
 // One key of a settings file as crudini reads it (empty when absent).
 std::string Crudini(const std::string& file, const std::string& section, const std::string& key) {
@@ -78,11 +54,13 @@ TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
   windows.answer = kAnswerYes;
   EXPECT_EQ(mgr.askAboutUnsaved(1), kAnswerCancel);
   EXPECT_EQ(mgr.askQuestion("Varad", "Abort?"), kAnswerNo);
+  wlStatusLine::setText("Step 1", -1, 0);  // a kind's progress text
   EXPECT_EQ(windows.log, (std::vector<std::string>{
                              "ask3:Current part has not been saved.  Save to library?",
                              "ask3:Current part has not been saved.  Continue?",
                              "ask2:Abort?",
                              "status:Current part has not been saved: command stopped.",
+                             "status:Step 1",
                          }));
 }
 
@@ -133,6 +111,44 @@ TEST_F(DeviceMgrTest, NetlistLibrariesGetTheLibraryFirstOnce) {
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE2"), ".lib \"C:\\LIB\\std.lib\"");
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE3"), ".inc x.inc");
   EXPECT_EQ(Crudini(Ini(), "TORNVIK NETLIST", "LINE4"), "");
+}
+
+TEST_F(DeviceMgrTest, ImportTakesAt4095CharactersAndRefuses4096) {
+  const std::string line(63, 'x');
+  std::string text;
+  // 64 lines of 63 characters and a line end: 4096 characters; one less
+  // is the largest file taken.
+  std::string full;
+  for (int i = 0; i < 64; ++i)
+    full += line + "\n";
+  ASSERT_EQ(full.size(), 4096u);
+  dir.write("big.mod", full);
+  dir.write("fits.mod", full.substr(0, 4095));
+  EXPECT_EQ(readImportText(dir.host("fits.mod").c_str(), &text), 0);
+  EXPECT_EQ(text, full.substr(0, 4095));
+  EXPECT_EQ(readImportText(dir.host("big.mod").c_str(), &text), 12046);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(readImportText(dir.host("none.mod").c_str(), &text), 12047);
+}
+
+TEST(DeviceKinds, NamesTakeTheKindsLetterWhenTheyDoNotBeginWithOne) {
+  struct Row {
+    const char* name;
+    int kind;
+    const char* stored;
+  };
+  for (Row r : {Row{"1N4148", 1, "D1N4148"}, Row{"2n2222", 2, "Q2N2222"}, Row{"j1", 3, "J1"},
+                Row{"_m", 4, "M_M"}, Row{"3c90", 5, "K3C90"}, Row{"1", 6, "Z1"},
+                Row{"741", 7, "741"}, Row{"", 1, "D"}})
+    EXPECT_EQ(nameForKind(r.name, r.kind), r.stored) << r.name;
+}
+
+device* BuildNothing(const char*, int) { return nullptr; }
+
+TEST(DeviceKinds, ARegisteredKindIsFoundByItsCode) {
+  EXPECT_EQ(findDeviceKind(99), nullptr);
+  registerDeviceKind(99, BuildNothing);
+  EXPECT_EQ(findDeviceKind(99), &BuildNothing);
 }
 
 }  // namespace device_mgr_test

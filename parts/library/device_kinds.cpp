@@ -1,0 +1,33 @@
+#include "parts/library/device_kinds.h"
+
+#include <cctype>
+#include <map>
+
+namespace {
+std::map<int, deviceBuilder>& Kinds() {
+  static std::map<int, deviceBuilder> kinds;
+  return kinds;
+}
+}  // namespace
+
+void registerDeviceKind(int kind, deviceBuilder build) { Kinds()[kind] = build; }
+
+deviceBuilder findDeviceKind(int kind) {
+  const auto it = Kinds().find(kind);
+  return it == Kinds().end() ? nullptr : it->second;
+}
+
+char kindLetter(int kind) {
+  static const char kLetters[] = {'D', 'Q', 'J', 'M', 'K', 'Z'};
+  return kind >= 1 && kind <= 6 ? kLetters[kind - 1] : 0;
+}
+
+std::string nameForKind(const char* name, int kind) {
+  std::string out = name ? name : "";
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char letter = kindLetter(kind);
+  if (letter && (out.empty() || !std::isalpha(static_cast<unsigned char>(out[0]))))
+    out.insert(out.begin(), letter);
+  return out;
+}
