@@ -3,10 +3,16 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "parts/model/model_text.h"
 #include "parts/model/small_utils.h"
+#include "common/msgbox.h"
+#include "parts/model/model_texts.h"
 #include "parts/model/spec.h"
+#include "parts/model/trace_frame.h"
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
 
 void paramWorkCopy::reset() {
   memFree(params);
@@ -25,6 +31,8 @@ bool paramWorkCopy::refresh(const modelParam* from, int count) {
   for (int i = 0; i < count; ++i) params[i] = from[i];
   return true;
 }
+
+void (*deviceLibraryChangedHook)() = nullptr;
 
 paramWorkCopy& workCopy() {
   static paramWorkCopy copy;
@@ -121,4 +129,77 @@ bool device::setParams(const modelParam* table, int count) {
   std::memcpy(params, table, sizeof(modelParam) * static_cast<size_t>(count));
   paramCount = count;
   return workCopy().refresh(params, paramCount);
+}
+
+void device::fillParamList(HWND listBox, const int* marked, int markedCount) {
+  paramList = listBox;
+  for (int i = 0; i < paramCount; ++i) {
+    std::string line = paramLine(i, marked, markedCount);
+    SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  SendMessage(listBox, LB_SETCURSEL, 0, 0);
+}
+
+void device::refreshParamList(HWND listBox, const int* marked, int markedCount) {
+  if (!listBox) listBox = paramList;
+  if (!listBox) {
+    MsgBoxWarningOwnedId(kTextNullListBox, nullptr);
+    return;
+  }
+  SendMessage(listBox, LB_RESETCONTENT, 0, 0);
+  fillParamList(listBox, marked, markedCount);
+}
+
+void device::updateParam(const char* paramName, HWND listBox, const int* marked, int markedCount) {
+  LRESULT selected = SendMessage(listBox, LB_GETCURSEL, 0, 0);
+  if (selected < 0) {
+    MsgBoxWarningOwnedId(kTextNoParamSelection, nullptr);
+    return;
+  }
+  int i = findParam(paramName);
+  if (i < 0) {
+    MsgBoxWarningOwnedId(kTextNoParamUpdate, nullptr);
+    return;
+  }
+  SendMessage(listBox, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+  std::string line = paramLine(i, marked, markedCount);
+  SendMessage(listBox, LB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessage(listBox, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+void device::fillSpecList(HWND listBox) {
+  if (specs) specs->fillSpecTitles(listBox);
+}
+
+void device::markLibraryChanged() {
+  if (deviceLibraryChangedHook) deviceLibraryChangedHook();
+}
+
+int device::getTraceData(const char* title) { return specs ? specs->getTraceData(title) : -1; }
+
+void device::updateTraces() {
+  if (!specs) return;
+  tracePlotWindows& windows = tracePlotWindowsInUse();
+  int count = windows.windowCount();
+  if (count > 16) count = 16;
+  // Captions first: bringing a window up reorders the list.
+  std::vector<std::string> captions;
+  for (int i = 0; i < count; ++i) captions.push_back(windows.caption(i));
+  for (const std::string& caption : captions) {
+    for (int i = 0; i < windows.windowCount(); ++i) {
+      if (windows.caption(i) != caption) continue;
+      windows.activate(i);
+      specs->getTraceData(traceTitleOfCaption(caption).c_str());
+      break;
+    }
+  }
+  if (count > 0) windows.rescaleAndRepaint();
+}
+
+void device::setTraceXAxis(const char* title, int xLog, double xMin, double xMax) {
+  if (specs) specs->updateXAxis(title, xLog, xMin, xMax);
+}
+
+void device::setTraceYAxis(const char* title, int yMode, int yLog, double yMin, double yMax) {
+  if (specs) specs->updateYAxis(title, yMode, yLog, yMin, yMax);
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/window/wintypes_ui.h"
+
 class spec;
 
 // One model parameter (the kinds' static tables hold these and are copied
@@ -32,6 +34,10 @@ struct paramWorkCopy {
   bool refresh(const modelParam* from, int count);
 };
 paramWorkCopy& workCopy();
+
+// Set by the device manager while a library is open: marks the library's
+// file as changed. Null when no library is open (nothing to mark).
+extern void (*deviceLibraryChangedHook)();
 
 // Thermal voltage kT/q at the nominal temperature (300.15 K).
 constexpr double kThermalVoltage = 0.02586418638455146;
@@ -88,6 +94,27 @@ class device {
   // empty for the macromodel kinds.
   const char* typeText() const;
 
+  // The Parameters pane: one line per parameter in table order, the first
+  // selected; the list box is remembered for later refreshes.
+  void fillParamList(HWND listBox, const int* marked, int markedCount);
+  // Empties and refills the pane (null: the one last filled; warning 12052
+  // when there is none).
+  void refreshParamList(HWND listBox, const int* marked, int markedCount);
+  // Rewrites the selected line of the pane after parameter name was edited
+  // (warnings 12054 with no selection, 12055 for an unknown name).
+  void updateParam(const char* paramName, HWND listBox, const int* marked, int markedCount);
+  // The part window's spec list: the curves' titles, the first selected.
+  void fillSpecList(HWND listBox);
+  // Tells the device manager that the open library's file has changed.
+  void markLibraryChanged();
+  // The model traces of the curve titled title (the kind's spec object).
+  int getTraceData(const char* title);
+  // The model traces of the curves the open plot windows show (at most 16),
+  // then the active window redrawn.
+  void updateTraces();
+  void setTraceXAxis(const char* title, int xLog, double xMin, double xMax);
+  void setTraceYAxis(const char* title, int yMode, int yLog, double yMin, double yMax);
+
   // Reader steps (their own so that the kinds and the tests reach them).
   void parseParam(const char* line);
   void parseDeviceLine(const char* line);
@@ -103,6 +130,7 @@ class device {
   int paramCount = 0;
   int modified = 0;
   double vt = kThermalVoltage;
+  HWND paramList = nullptr;     // the Parameters pane last filled
 
  protected:
   // Copies a kind's static table into the part (and the work copy); false

@@ -29,7 +29,7 @@ bool startsWith(const char* text, const char* word) {
 }
 
 bool isTokenChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("+-._/$%*", c) != nullptr;
+  return std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("+-._/$%*", c) != nullptr);
 }
 
 // The first word behind a keyword: blanks and tabs skipped, up to the next
