@@ -7,12 +7,17 @@
 
 #include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
+#include "parts/kinds/kind_texts.h"
 #include "parts/fit/numeric.h"
 #include "parts/model/trace_frame.h"
+#include "winlayer/wl_status.h"
 
 modelParam coreParamTable[CORE_PARAM_COUNT];
 
 namespace {
+
+// "Out of system memory - save your library and exit" (the trace frame's).
+constexpr unsigned kTextOutOfMemory = 12238;
 
 // name, value, default, lower, upper, fixed, curve
 const modelParam kCoreDefaults[CORE_PARAM_COUNT] = {
@@ -237,10 +242,10 @@ magCore::magCore(const char* name) : device(name) {
   setKind(kKindCore, 1, 0);
   specs = new magCoreSpec();
   specs->owner = this;
-  if (!setParams(coreParamTable, CORE_PARAM_COUNT)) MsgBoxWarningOwnedId(12238, nullptr);
+  if (!setParams(coreParamTable, CORE_PARAM_COUNT)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
 }
 
-int magCore::editSpec(int index) { (void)index; return -1; /*TEMP*/ }
+int magCore::editSpec(int index) { return specs ? specs->editSpec(index) : -1; }
 
 int magCore::extract() {
   if (params && paramCount == CORE_PARAM_COUNT) {
@@ -254,6 +259,12 @@ int magCore::extract() {
       if (p.value > p.upperBound) p.value = p.upperBound;
     }
   }
+  markLibraryChanged();
+  wlStatusLine::setText("", -1, 0);
+  // Only a pane once filled is refreshed: without the part window (the part
+  // tool, a command file before the window opens) there is none to show.
+  if (paramList) refreshParamList(nullptr, nullptr, 0);
+  updateTraces();
   return 1;
 }
 
@@ -262,7 +273,7 @@ void magCore::fitStep() {
   for (int i = 0; specs && i < specs->count; ++i)
     if (std::strcmp(specs->curves[static_cast<size_t>(i)].label, "HC") == 0) index = i;
   if (index < 0) {
-    MsgBoxWarningOwnedId(12070, nullptr);
+    MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
     return;
   }
   specCurve& curve = specs->curves[static_cast<size_t>(index)];

@@ -13,6 +13,7 @@
 #include "parts/model/trace_frame.h"
 #include "plot/model/plot_records.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "platform/testing/tools.h"
 
 namespace {
@@ -159,6 +160,23 @@ TEST_F(MagCore, AnExtractionWithoutPointsOnlySetsTheLevel) {
   EXPECT_EQ(0, core.specs->curves[0].fitted);
 }
 
+TEST_F(MagCore, AnExtractionWithoutTheCurveChangesNothingButTheLevel) {
+  magCore core("c");
+  const double h[] = {0.5, 1.0};
+  const double b[] = {3000, 6000};
+  core.specs->setPoints(0, h, b, 2);
+  core.params[CORE_LEVEL].value = 1;
+  core.specs->curves[0].label = "XX";
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(1, core.extract());
+  ASSERT_EQ(1u, kstv::testdriver::MessageBoxLog().size());
+  EXPECT_NE(std::string::npos,
+            kstv::testdriver::MessageBoxLog()[0].find("INTERNAL ERROR: no match for spec label in fit routines"));
+  EXPECT_EQ(2, core.params[CORE_LEVEL].value);
+  for (int i = CORE_GAP; i < CORE_PARAM_COUNT; ++i) EXPECT_EQ(coreParamTable[i].value, core.params[i].value);
+  EXPECT_EQ(0, core.specs->curves[0].fitted);
+}
+
 // Points taken from the reference loop of known values.
 struct LoopFixture {
   double ms = 1e6, a = 25, c = 0.25, k = 40, hpk = 2;
@@ -190,7 +208,12 @@ TEST_F(MagCore, TheFitRecoversTheValuesOfAKnownLoop) {
   double truth[4] = {f.ms, f.a, f.c, f.k};
   EXPECT_LT(coreFitError(truth, core.specs->curves[0], -2, 2), 1e-5);
 
+  static int libraryChanges;
+  libraryChanges = 0;
+  deviceLibraryChangedHook = [] { ++libraryChanges; };
   EXPECT_EQ(1, core.extract());
+  deviceLibraryChangedHook = nullptr;
+  EXPECT_EQ(1, libraryChanges);
   EXPECT_EQ(1, core.specs->curves[0].fitted);
   EXPECT_EQ(1, core.modified);
   EXPECT_NEAR(f.ms, core.params[CORE_MS].value, 0.01 * f.ms);
