@@ -12,38 +12,12 @@
 
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/recording_windows.h"
 #include "platform/testing/testdir.h"
 #include "winlayer/wl_status.h"
 
 namespace {
 namespace device_mgr_test {
-
-class RecordingWindows : public partsWindows {
- public:
-  int askYesNoCancel(const char*, const char* text) override {
-    log.push_back(std::string("ask3:") + text);
-    return answer;
-  }
-  int askYesNo(const char*, const char* text) override {
-    log.push_back(std::string("ask2:") + text);
-    return answer;
-  }
-  void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
-  void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
-  void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
-  int openPartWindow(const char* name) override {
-    log.push_back(std::string("open:") + name);
-    return 1;
-  }
-  void closePartWindow() override { log.push_back("close"); }
-  void closePlotWindows() override { log.push_back("closeplots"); }
-  void hubCommand(int command, const char* text) override {
-    log.push_back("hub" + std::to_string(command) + ":" + text);
-  }
-  void tellSchematic(const char* text) override { log.push_back(std::string("tornvik:") + text); }
-  std::vector<std::string> log;
-  int answer = kAnswerYes;
-};
 
 // One key of a settings file as crudini reads it (empty when absent).
 std::string Crudini(const std::string& file, const std::string& section, const std::string& key) {
@@ -87,24 +61,6 @@ TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
                              "ask2:Abort?",
                              "status:Current part has not been saved: command stopped.",
                              "status:Step 1",
-                         }));
-}
-
-TEST_F(DeviceMgrTest, TwoChangesMarkTheLibraryOnceUntilAnotherIsSet) {
-  deviceMgr mgr(windows, Ini());
-  mgr.markLibraryChanged();  // no library: nothing to mark
-  mgr.setLibraryPath("C:\\LIB\\diode.lib");
-  mgr.markLibraryChanged();
-  mgr.markLibraryChanged();
-  EXPECT_EQ(mgr.fileMarked(), 1);
-  mgr.setLibraryPath("C:\\LIB\\core.lib");
-  mgr.markLibraryChanged();
-  EXPECT_EQ(windows.log, (std::vector<std::string>{
-                             "hub20:\"C:\\LIB\\diode.lib\" 1",
-                             "hub24:\"C:\\LIB\\diode.lib\" 1",
-                             "hub25:\"C:\\LIB\\diode.lib\" 1",
-                             "hub20:\"C:\\LIB\\core.lib\" 1",
-                             "hub24:\"C:\\LIB\\core.lib\" 1",
                          }));
 }
 

@@ -112,3 +112,54 @@ TEST(SmallUtils, BlocksAreZeroFilledAndCopiesExact) {
 }
 
 }  // namespace device_test
+
+#include "parts/model/spec.h"
+#include "parts/model/trace_frame.h"
+
+namespace device_test {
+
+TEST(Device, APTypePartMirrorsItsSignedSpecValues) {
+  testKind n("x", kKindDiode, 1, true);
+  EXPECT_DOUBLE_EQ(n.specs->curves[1].values[0].value, 5e-3);
+  testKind p("x", kKindBipolar, 1, true);
+  p.setKind(kKindBipolar, -1, 0);
+  EXPECT_EQ(p.deviceCode, 3);
+  EXPECT_DOUBLE_EQ(p.specs->curves[1].values[0].value, -5e-3);  // sign flag set
+  EXPECT_DOUBLE_EQ(p.specs->curves[1].values[1].value, 10);     // sign flag 0
+}
+
+// A kind's curves that note which traces were asked for.
+class notingSpec : public spec {
+ public:
+  using spec::spec;
+  int getTraceData(const char* title) override {
+    asked.push_back(title);
+    return 0;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST(Device, UpdateTracesAsksForTheCurveOfEachOpenPlotWindowAtMostSixteen) {
+  plotRecordWindows windows;
+  useTracePlotWindows(&windows);
+  testKind d("x", kKindDiode, 1, true);
+  notingSpec* curves = new notingSpec(d.specs->curves.data(), d.specs->traces.data(), 2);
+  delete d.specs;
+  d.specs = curves;
+  d.updateTraces();  // no window open: nothing asked, nothing repainted
+  EXPECT_TRUE(curves->asked.empty());
+  EXPECT_EQ(windows.repaints(), 0);
+  ASSERT_TRUE(windows.open("D1 - Forward Current"));
+  ASSERT_TRUE(windows.open("D1 - Zener Impedance"));
+  d.updateTraces();
+  std::vector<std::string> expected = {"Zener Impedance", "Forward Current"};
+  EXPECT_EQ(curves->asked, expected);
+  EXPECT_EQ(windows.repaints(), 1);
+  for (int i = 0; i < 18; ++i) ASSERT_TRUE(windows.open("W - Forward Current"));
+  curves->asked.clear();
+  d.updateTraces();
+  EXPECT_EQ(curves->asked.size(), 16u);
+  useTracePlotWindows(nullptr);
+}
+
+}  // namespace device_test
