@@ -443,3 +443,39 @@ TEST(DiodeTraces, TheFrameDrawsTheTracesIntoTheirPlotWindows) {
     }
     useTracePlotWindows(nullptr);
 }
+
+// The whole road through the part tool: a part file whose spec block holds
+// the ngspice points of a known model (forward, leakage) and the depletion
+// formula's capacitances, extracted by `kstv-parttool extract`; the exported
+// part's .MODEL, run by ngspice, meets the known model's sweep within 1 %.
+TEST(DiodeExtraction, ThePartToolExtractsAPartFileTheSimulatorReproduces) {
+    kt::TestDir dir;
+    const std::string known = ".MODEL DX D(IS=2.5n N=1.75 RS=0.5 CJO=4p M=0.4 VJ=0.8)";
+    const points forward = ngspiceSweep(dir, known, {0.5, 0.8, 1.1});
+    points leak = ngspiceSweep(dir, known, {-1, -10, -50});
+    for (double& v : leak.x) v = -v;
+    for (double& i : leak.y) i = -i;
+    const points cap = depletionPoints(4e-12, 0.4, 0.8, {0, 1, 2, 5, 10, 20});
+    ASSERT_EQ(forward.x.size(), 3u);
+    ASSERT_EQ(leak.x.size(), 3u);
+    {
+        diode d("DX");
+        d.specs->setPoints(DIODE_CURVE_IF, forward.x.data(), forward.y.data(), 3);
+        d.specs->setPoints(DIODE_CURVE_JC, cap.x.data(), cap.y.data(), 6);
+        d.specs->setPoints(DIODE_CURVE_RL, leak.x.data(), leak.y.data(), 3);
+        dir.write("work/dx.mod", d.writeModel(nullptr));
+    }
+    std::string out;
+    ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-parttool", "extract", dir.host("work/dx.mod"),
+                              dir.host("work/dx-out.mod")},
+                             &out, true, 60000),
+              0)
+        << out;
+    const std::string saved = modelStatement(dir.read("work/dx-out.mod"));
+    ASSERT_FALSE(saved.empty()) << dir.read("work/dx-out.mod");
+    const std::vector<double> sweep{0.4, 0.6, 0.8, 1.0, 1.2};
+    const points truth = ngspiceSweep(dir, known, sweep);
+    const points back = ngspiceSweep(dir, saved, sweep);
+    ASSERT_EQ(back.y.size(), truth.y.size());
+    for (size_t i = 0; i < truth.y.size(); ++i) EXPECT_NEAR(back.y[i] / truth.y[i], 1, 0.01) << saved << " at " << sweep[i];
+}
