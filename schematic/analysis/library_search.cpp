@@ -17,7 +17,7 @@
 #include "common/settings.h"
 #include "common/textops.h"
 #include "schematic/analysis/analysis_set.h"
-#include "schematic/library/library_warnings.h"
+#include "schematic/modelfiles/library_warnings.h"
 #include "schematic/objects/busy_indicator.h"
 
 namespace {

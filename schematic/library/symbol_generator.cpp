@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/pathname.h"
-#include "schematic/library/model_library.h"
-#include "schematic/library/symbol_index_file.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/model_library.h"
+#include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 namespace {
 
@@ -203,14 +203,14 @@ int GenerateSymbol(const char* modelLibraryPath, const char* indexFilePath, cons
   ptSymLib index(CPathName(indexFilePath ? indexFilePath : ""));
   if (index.GetState() == -1) return GENERATE_SYMBOL_INDEX_FILE_FAILED;
 
-  const int kind = models.getModelKind(modelName);
+  const int kind = models.devCodeOf(modelName);
   if (kind < 0) return GENERATE_SYMBOL_NO_SUCH_MODEL;
   std::string text;
   if (kind >= 1) {
     std::unique_ptr<char, decltype(&std::free)> made(TemplateSymbolText(kind, modelName, modelName), &std::free);
     if (made) text = made.get();
   } else {
-    std::unique_ptr<char, decltype(&std::free)> definition(models.getModelText(modelName), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> definition(models.getPart(modelName), &std::free);
     if (!definition) return GENERATE_SYMBOL_NO_SUCH_MODEL;
     std::string line;
     for (const char* p = NextLogicalLine(definition.get(), &line); p; p = NextLogicalLine(p, &line)) {

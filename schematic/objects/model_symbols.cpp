@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "common/pathname.h"
-#include "schematic/library/model_library.h"
-#include "schematic/library/symbol_index_file.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/model_library.h"
+#include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 int GenerateModelSymbols(const CString& modelLibraryPath, const CString& symbolLibraryPath,
                          const char* templatePath) {
@@ -15,8 +15,8 @@ int GenerateModelSymbols(const CString& modelLibraryPath, const CString& symbolL
   if (symbols.GetState() == -1) return MODEL_SYMBOLS_SYMBOL_LIBRARY_FAILED;
   if (templatePath) LoadTemplateOverrides(templatePath);
 
-  for (char* name = models.firstModel(0); name; name = models.nextModel(0)) {
-    const int kind = models.getModelKind(name);
+  for (char* name = models.firstName(0); name; name = models.nextName(0)) {
+    const int kind = models.devCodeOf(name);
     char* text = kind > 0 ? TemplateSymbolText(kind, name, name) : nullptr;
     if (text) {
       if (symbols.Contains(name)) symbols.Remove(name);

@@ -5,7 +5,7 @@
 
 #include "common/pathname.h"
 #include "platform/framework/cstring.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/objects/model_symbols.h"
 #include "schematic/tools/schtool_commands.h"
@@ -18,8 +18,8 @@ int RunModLib(const SchToolArgs& args) {
   const modLib library{CPathName(args[0].c_str())};
   if (!library.isValid()) return 2;
   for (const modLibNode* n = library.firstNode(); n; n = n->next)
-    std::printf("%s\t%s\t%d\t%d\t%d\t%d\n", n->name.c_str(), ModelClassText(n->deviceClass), n->deviceClass,
-                n->modelKind, n->offset, n->length);
+    std::printf("%s\t%s\t%d\t%d\t%lld\t%lld\n", n->name.c_str(), ModelClassText(n->kind), n->kind, n->deviceCode,
+                static_cast<long long>(n->offset), static_cast<long long>(n->length));
   return 0;
 }
 

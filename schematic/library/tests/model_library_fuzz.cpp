@@ -1,4 +1,6 @@
-// The fuzz entry of the model library readers.
+// The fuzz entry of the model library readers and of its save: a part
+// replaced and a save must keep every other part's name in order, and a
+// second save must find nothing more to add.
 #include "schematic/library/tests/model_library_fuzz.h"
 
 #include <strings.h>
@@ -6,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 #include "schematic/library/subcircuit_headers.h"
 #include "schematic/library/symbol_generator.h"
 
@@ -33,7 +36,7 @@ int ModelLibraryFuzzOne(const std::uint8_t* data, std::size_t size) {
     // The first entry of a name (any case) answers for it.
     const modLibNode* first = lib.firstNode();
     while (strcasecmp(first->name.c_str(), n->name.c_str()) != 0) first = first->next;
-    char* text = lib.getModelText(n->name.c_str());
+    char* text = lib.getPart(n->name.c_str());
     if (!text || std::memcmp(text, input.data() + first->offset, static_cast<std::size_t>(first->length)) != 0)
       broken = 1;
     std::free(text);
@@ -56,7 +59,34 @@ int ModelLibraryFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (visited > total) broken = 1;
   CPtrDList none;
   if (headers.selectWithout(none).GetCount() != total) broken = 1;
-  return broken;
+  if (broken || lib.partCount() == 0) return broken;
+
+  // The first part replaced by a text the model editor writes.
+  std::vector<std::string> names;
+  const std::string replaced = lib.firstNode()->name;
+  bool skipped = false;
+  for (const modLibNode* n = lib.firstNode(); n; n = n->next) {
+    if (!skipped && n->name == replaced) {
+      skipped = true;
+      continue;
+    }
+    names.push_back(n->name);
+  }
+  names.push_back(replaced);
+  lib.deletePart(replaced.c_str());
+  const std::string added = "*DEVICE=" + replaced + ",D\n.MODEL " + replaced + " D(IS=1n)\n*$\n";
+  lib.addPart(replaced.c_str(), added.c_str(), 1, 1);
+  if (lib.save(nullptr) != 0) return 1;
+  std::vector<std::string> saved;
+  const modLibNode* last = nullptr;
+  for (const modLibNode* n = lib.firstNode(); n; n = n->next) {
+    saved.push_back(n->name);
+    last = n;
+  }
+  if (saved != names || last->kind != 1 || last->deviceCode != 1) return 1;
+  const std::string once = t.read("work/fuzz.lib");
+  if (lib.save(nullptr) != 0 || t.read("work/fuzz.lib") != once) return 1;
+  return 0;
 }
 
 #ifdef KSTV_LIBFUZZER

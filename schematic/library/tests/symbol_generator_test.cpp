@@ -24,9 +24,9 @@
 #include "platform/window/testdriver.h"
 #include "schematic/library/symbol.h"
 #include "schematic/library/symbol_generator.h"
-#include "schematic/library/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_index_file.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/symbol_templates.h"
 #include "schematic/objects/attribute.h"
 
 namespace {

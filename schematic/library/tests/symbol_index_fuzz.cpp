@@ -8,7 +8,7 @@
 
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
-#include "schematic/library/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_index_file.h"
 
 namespace {
 

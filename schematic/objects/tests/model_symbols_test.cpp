@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/symbol_templates.h"
 #include "schematic/objects/model_symbols.h"
 
 namespace {

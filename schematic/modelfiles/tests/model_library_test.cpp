@@ -15,7 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 
 namespace {
 namespace model_library_test {
@@ -30,7 +30,7 @@ struct Entry {
 
 std::vector<Entry> Entries(const modLib& lib) {
   std::vector<Entry> out;
-  for (const modLibNode* n = lib.firstNode(); n; n = n->next) out.push_back({n->name, n->deviceClass, n->modelKind});
+  for (const modLibNode* n = lib.firstNode(); n; n = n->next) out.push_back({n->name, n->kind, n->deviceCode});
   return out;
 }
 
@@ -65,6 +65,7 @@ TEST_F(ModelLibraryTest, ClassesAndKindsComeFromModelTypesAndDeviceComments) {
       {"*device=c2,vcomp,npn,flt\n.subckt c2 1\n.ends\n", {{"C2", 8, 22}}},
       {"*DEVICE=R1,VREG\n.SUBCKT R1 1\n.ENDS\n", {{"R1", 9, 13}}},
       {"*DEVICE=Z1,NIGBT\n.SUBCKT Z1 1\n.ENDS\n", {{"Z1", 6, 9}}},  // four letters compared
+      {"*DEVICE=Z2,PIGBT\n.SUBCKT Z2 1\n.ENDS\n", {{"Z2", 6, 9}}},  // the p-channel form too
       {"*DEVICE=NOCOMMA OPAMP\n.SUBCKT X1 1\n.ENDS\n", {{"X1", 11, 0}}},
       // A lower-case type right before a parenthesis.
       {".model q npn(\n+ bf=100)\n", {{"Q", 2, 2}}},
@@ -116,20 +117,20 @@ TEST_F(ModelLibraryTest, EntryTextsAreTheFileSlicesBetweenTheirNeighbours) {
   EXPECT_EQ(a->length, static_cast<int>(first.size() + separator.size()));
   EXPECT_EQ(a->next->offset, static_cast<int>(first.size() + separator.size()));
   EXPECT_EQ(a->next->next->length, static_cast<int>(third.size()));
-  EXPECT_EQ(Text(lib.getModelText("a")), first + separator);
-  EXPECT_EQ(Text(lib.getModelText("U1")), second);
-  EXPECT_EQ(Text(lib.getModelText("Q")), third);
-  EXPECT_EQ(Text(lib.getModelText("NONE")), "<null>");
+  EXPECT_EQ(Text(lib.getPart("a")), first + separator);
+  EXPECT_EQ(Text(lib.getPart("U1")), second);
+  EXPECT_EQ(Text(lib.getPart("Q")), third);
+  EXPECT_EQ(Text(lib.getPart("NONE")), "<null>");
 
-  EXPECT_EQ(lib.getModelKind("u1"), 10);
-  EXPECT_EQ(lib.getModelKind("A"), 0);  // a subcircuit without *DEVICE=
-  EXPECT_EQ(lib.getModelKind("NONE"), -1);
+  EXPECT_EQ(lib.devCodeOf("u1"), 10);
+  EXPECT_EQ(lib.devCodeOf("A"), 0);  // a subcircuit without *DEVICE=
+  EXPECT_EQ(lib.devCodeOf("NONE"), -1);
 
-  EXPECT_EQ(Text(lib.firstModel(1)), "A\tunknown");
-  EXPECT_EQ(Text(lib.nextModel(1)), "U1\tOPAMP");
-  EXPECT_EQ(Text(lib.nextModel(0)), "Q");
-  EXPECT_EQ(Text(lib.nextModel(1)), "<null>");
-  EXPECT_EQ(Text(lib.firstModel(0)), "A");
+  EXPECT_EQ(Text(lib.firstName(1)), "A\tunknown");
+  EXPECT_EQ(Text(lib.nextName(1)), "U1\tOPAMP");
+  EXPECT_EQ(Text(lib.nextName(0)), "Q");
+  EXPECT_EQ(Text(lib.nextName(1)), "<null>");
+  EXPECT_EQ(Text(lib.firstName(0)), "A");
 }
 
 TEST_F(ModelLibraryTest, ANestedSubcircuitWarnsOnceAndOnlyTheOuterIsIndexed) {
@@ -154,7 +155,7 @@ TEST_F(ModelLibraryTest, LongLinesAreWarnedAndReadOnAndLongNamesKeptWhole) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].name, longName);
   EXPECT_EQ(got[0].deviceClass, 2);
-  EXPECT_EQ(Text(lib.getModelText(longName.c_str())), text.substr(0, text.find(".MODEL SHORT")));
+  EXPECT_EQ(Text(lib.getPart(longName.c_str())), text.substr(0, text.find(".MODEL SHORT")));
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Warning: line too long (>1024 char) in library long.lib"), std::string::npos)
       << td::MessageBoxLog()[0];
@@ -166,7 +167,7 @@ TEST_F(ModelLibraryTest, AnUnreadableLibraryGivesItsWarningAndAnEmptyIndex) {
   EXPECT_FALSE(lib.isValid());
   EXPECT_EQ(lib.firstNode(), nullptr);
   EXPECT_EQ(lib.count(), 0);
-  EXPECT_EQ(Text(lib.firstModel(0)), "<null>");
+  EXPECT_EQ(Text(lib.firstName(0)), "<null>");
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("Cannot open file: " + path), std::string::npos) << td::MessageBoxLog()[0];
 }

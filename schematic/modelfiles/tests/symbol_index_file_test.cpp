@@ -17,7 +17,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
-#include "schematic/library/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_index_file.h"
 
 namespace {
 namespace symbol_index_file_test {

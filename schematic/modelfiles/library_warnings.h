@@ -16,6 +16,9 @@ inline constexpr int kGetlineNoFile = 3304;        // "INTERNAL ERROR: modLib::g
 inline constexpr int kStatFailed = 3305;           // "Error encountered while stat library"
 inline constexpr int kTextNotSymbol = 3306;        // "INTERNAL ERROR: while reading symbol %s from %s"
 inline constexpr int kCopiedNotSymbol = 3307;      // "Error reading symbol %s from %s"
+inline constexpr int kSaveCannotOpen = 3309;       // "Cannot open library file - library not saved"
+inline constexpr int kSaveCannotCreate = 3310;     // "Cannot create new library file - library not saved"
+inline constexpr int kSaveCannotRename = 3311;     // "Cannot rename library file - library not saved"
 inline constexpr int kCannotModify = 3308;         // "Cannot modify symbol library \"%s\", it is ..."
 }  // namespace modelmsg
 

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#include "schematic/library/entry_chain.h"
+#include "schematic/modelfiles/entry_chain.h"
 
 class CPathName;
 

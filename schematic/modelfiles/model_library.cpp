@@ -1,6 +1,8 @@
-// The model library reader: one pass over the file builds the index of its
-// definitions; an entry's text is read back from the file only on request.
-#include "schematic/library/model_library.h"
+// The model library file: one pass over the file builds the index of its
+// definitions; an entry's text is read back from the file only on request;
+// a save copies every part, one at a time, into a new file that replaces
+// the old one once it is complete.
+#include "schematic/modelfiles/model_library.h"
 
 #include <strings.h>
 
@@ -8,8 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/ipcclient.h"
+#include "common/tempfile.h"
 #include "platform/kernel/files.h"
-#include "schematic/library/library_warnings.h"
+#include "schematic/modelfiles/library_warnings.h"
 
 namespace {
 
@@ -58,6 +62,9 @@ constexpr DeviceKind kDeviceKinds[] = {
     {"NMOS", 4, 6, nullptr, 0, nullptr, 0},
     {"PMOS", 4, 7, nullptr, 0, nullptr, 0},
     {"NIGB", 6, 9, nullptr, 0, nullptr, 0},
+    // The model editor writes the p-channel IGBT as PIGBT: same kind and
+    // code, its polarity is the model text's.
+    {"PIGB", 6, 9, nullptr, 0, nullptr, 0},
     {"D", 1, 1, nullptr, 0, nullptr, 0},
     {"CORE", 5, 8, nullptr, 0, nullptr, 0},
 };
@@ -78,14 +85,30 @@ bool StartsWith(const char* text, const char* end, const char* prefix) {
 
 }  // namespace
 
-const char* ModelClassText(int deviceClass) {
-  if (deviceClass >= 1 && deviceClass <= 10) return kClassTexts[deviceClass - 1];
+const char* ModelClassText(int kind) {
+  if (kind >= 1 && kind <= 10) return kClassTexts[kind - 1];
   return "unknown";
 }
 
+void modLibHubClient::RequestFile(const char* path, int mode) {
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(path, mode, &granted, &holder);
+}
+void modLibHubClient::ReleaseFile(const char* path, int mode) { IpcReleaseFile(path, mode); }
+void modLibHubClient::MarkFile(const char* path, int bits) { IpcLockFile(path, bits); }
+void modLibHubClient::UnmarkFile(const char* path, int bits) { IpcUnlockFile(path, bits); }
+
 modLib::modLib(const CPathName& path, int) : m_path(path) { open(); }
 
-modLib::~modLib() { closeStream(); }
+modLib::~modLib() {
+  closeStream();
+  if (m_hub) m_hub->ReleaseFile(fullPath(), 1);
+}
+
+CString modLib::title() const { return PathGetFileName(m_path.GetFullPath()); }
+
+CString modLib::basePath() const { return PathRemoveExt(m_path.GetFullPath()); }
 
 void modLib::closeStream() {
   if (m_file) std::fclose(m_file);
@@ -170,12 +193,12 @@ void modLib::addnode() {
   node->name = m_entryName;
   node->offset = static_cast<std::int32_t>(m_entryStart);
   node->length = static_cast<std::int32_t>(m_entryLength);
-  node->deviceClass = m_deviceClass;
-  node->modelKind = m_modelKind;
+  node->kind = m_kind;
+  node->deviceCode = m_deviceCode;
   m_index.Append(node);
   m_entryName.clear();
-  m_deviceClass = -1;
-  m_modelKind = 0;
+  m_kind = -1;
+  m_deviceCode = 0;
   m_entryLength = 0;
   m_entryStart = m_lineStart;
 }
@@ -186,8 +209,8 @@ void modLib::open() {
   m_cursor = nullptr;
   m_valid = false;
   m_entryName.clear();
-  m_deviceClass = -1;
-  m_modelKind = 0;
+  m_kind = -1;
+  m_deviceCode = 0;
   m_entryStart = 0;
   m_entryLength = 0;
   m_seenDefinition = false;
@@ -195,6 +218,8 @@ void modLib::open() {
   m_lineStart = 0;
   m_readAt = m_readEnd = 0;
   m_readFailed = false;
+  m_modified = false;
+  m_readOnly = false;
 
   const CString& full = m_path.GetFullPath();
   m_file = full.IsEmpty() ? nullptr : kfopen(full, "rt");
@@ -208,6 +233,7 @@ void modLib::open() {
     closeStream();
     return;
   }
+  m_readOnly = (st.mode & K_S_IWRITE) == 0;
   initCharClasses();
 
   char buffer[kLineSize + 1];
@@ -250,7 +276,7 @@ void modLib::indexSubcircuit(const char* line, const char* end, int n, char* buf
   if (m_seenDefinition && !m_entryName.empty()) addnode();
   m_entryLength += n;
   readWord(line + 7, end, &m_entryName);
-  if (m_deviceClass < 1) m_deviceClass = 11;
+  if (m_kind < 1) m_kind = 11;
   m_seenDefinition = true;
   // The definition's lines, up to its ".ENDS" (or any ".END...").
   int k = 0;
@@ -277,11 +303,11 @@ void modLib::indexModel(const char* line, const char* end, int n) {
   if (p < end) ++p;
   std::string type;
   readWord(p, end, &type);
-  m_deviceClass = -1;
+  m_kind = -1;
   for (const ModelType& t : kModelTypes) {
     if (type == t.type) {
-      m_deviceClass = t.deviceClass;
-      m_modelKind = t.modelKind;
+      m_kind = t.deviceClass;
+      m_deviceCode = t.modelKind;
       break;
     }
   }
@@ -293,31 +319,42 @@ void modLib::indexDeviceComment(const char* line, const char* end) {
   const char* word = comma + 1;
   for (const DeviceKind& d : kDeviceKinds) {
     if (!StartsWith(word, end, d.prefix)) continue;
-    m_deviceClass = d.deviceClass;
+    m_kind = d.deviceClass;
     if (d.modelKind) {
-      m_modelKind = d.modelKind;
+      m_deviceCode = d.modelKind;
     } else if (end - comma >= kFieldOffset + 3) {
       const char* field = comma + kFieldOffset;
-      if (StartsWith(field, end, d.field1)) m_modelKind = d.kind1;
-      if (StartsWith(field, end, d.field2)) m_modelKind = d.kind2;
+      if (StartsWith(field, end, d.field1)) m_deviceCode = d.kind1;
+      if (StartsWith(field, end, d.field2)) m_deviceCode = d.kind2;
     }
     return;
   }
 }
 
-const modLibNode* modLib::find(const char* name) const {
+modLibNode* modLib::findNode(const char* name) {
   if (!name) return nullptr;
-  for (const modLibNode* n = m_index.head; n; n = n->next)
+  for (modLibNode* n = m_index.head; n; n = n->next)
     if (strcasecmp(n->name.c_str(), name) == 0) return n;
   return nullptr;
 }
 
-int modLib::getModelKind(const char* name) const {
+const modLibNode* modLib::find(const char* name) const { return const_cast<modLib*>(this)->findNode(name); }
+
+int modLib::devCodeOf(const char* name) const {
   const modLibNode* node = find(name);
-  return node ? node->modelKind : -1;
+  return node ? node->deviceCode : -1;
 }
 
-char* modLib::getModelText(const char* name) {
+int modLib::kindOf(const char* name) const {
+  const modLibNode* node = find(name);
+  return node ? node->kind : -2;
+}
+
+int modLib::hasPart(const char* name) const { return find(name) ? 1 : 0; }
+
+char* modLib::getPart(const char* name) {
+  const modLibNode* node = find(name);
+  if (node && node->inMemory) return strdup(node->text.c_str());
   if (!m_file) {
     m_file = kfopen(m_path.GetFullPath(), "rt");
     if (!m_file) {
@@ -325,7 +362,6 @@ char* modLib::getModelText(const char* name) {
       return nullptr;
     }
   }
-  const modLibNode* node = find(name);
   if (!node) {
     closeStream();
     return nullptr;
@@ -336,7 +372,7 @@ char* modLib::getModelText(const char* name) {
     closeStream();
     return nullptr;
   }
-  if (std::fseek(m_file, node->offset, SEEK_SET) != 0) {
+  if (std::fseek(m_file, static_cast<long>(node->offset), SEEK_SET) != 0) {
     std::free(text);
     closeStream();
     return nullptr;
@@ -348,22 +384,179 @@ char* modLib::getModelText(const char* name) {
   return text;
 }
 
-char* modLib::listEntry(int withClass) const {
+char* modLib::listEntry(int withTag) const {
   if (!m_cursor) return nullptr;
   std::string text = m_cursor->name;
-  if (withClass) {
+  if (withTag) {
     text += '\t';
-    text += ModelClassText(m_cursor->deviceClass);
+    text += ModelClassText(m_cursor->kind);
   }
   return strdup(text.c_str());
 }
 
-char* modLib::firstModel(int withClass) {
+char* modLib::firstName(int withTag) {
   m_cursor = m_index.head;
-  return listEntry(withClass);
+  return listEntry(withTag);
 }
 
-char* modLib::nextModel(int withClass) {
+char* modLib::nextName(int withTag) {
   if (m_cursor) m_cursor = m_cursor->next;
-  return listEntry(withClass);
+  return listEntry(withTag);
+}
+
+void modLib::markModified() {
+  m_modified = true;
+  if (m_hub) m_hub->MarkFile(fullPath(), 1);
+}
+
+int modLib::addPart(const char* name, const char* text, int kind, int deviceCode) {
+  auto* node = new modLibNode;
+  for (const char* c = name ? name : ""; *c; ++c) node->name.push_back(Upper(*c));
+  node->text = text ? text : "";
+  node->inMemory = true;
+  node->length = static_cast<std::int64_t>(node->text.size());
+  node->kind = kind;
+  node->deviceCode = deviceCode;
+  m_index.Append(node);
+  markModified();
+  return 0;
+}
+
+int modLib::deletePart(const char* name) {
+  if (!name) return -1;
+  modLibNode* node = findNode(name);
+  if (!node) return 0;
+  m_cursor = node->next;
+  m_index.Unlink(node);
+  delete node;
+  markModified();
+  return 0;
+}
+
+namespace {
+
+// The copy buffer of a save: parts are copied through it one piece at a
+// time, so a part of any length is kept whole.
+constexpr std::size_t kCopySize = 8192;
+
+bool WriteAll(std::FILE* out, const char* data, std::size_t size) {
+  return size == 0 || std::fwrite(data, 1, size, out) == size;
+}
+
+}  // namespace
+
+bool modLib::writeParts(std::FILE* source, std::FILE* out) {
+  std::vector<char> buffer(kCopySize);
+  for (const modLibNode* node = m_index.head; node; node = node->next) {
+    if (node->inMemory) {
+      if (!WriteAll(out, node->text.data(), node->text.size())) return false;
+      continue;
+    }
+    if (std::fseek(source, static_cast<long>(node->offset), SEEK_SET) != 0) return false;
+    // The last line of the part (its start within the part's last
+    // kCopySize bytes is enough: a separator line is short) and the
+    // line end the part uses.
+    std::string tail;
+    std::int64_t left = node->length;
+    while (left > 0) {
+      const std::size_t want = left < static_cast<std::int64_t>(kCopySize) ? static_cast<std::size_t>(left) : kCopySize;
+      const std::size_t got = std::fread(buffer.data(), 1, want, source);
+      if (got != want) return false;
+      if (!WriteAll(out, buffer.data(), got)) return false;
+      tail.append(buffer.data(), got);
+      if (tail.size() > 2 * kCopySize) tail.erase(0, tail.size() - kCopySize);
+      left -= static_cast<std::int64_t>(got);
+    }
+    if (tail.empty()) continue;
+    const bool endsWithLineEnd = tail.back() == '\n';
+    const std::size_t contentEnd = endsWithLineEnd ? tail.size() - 1 : tail.size();
+    const std::size_t before = contentEnd == 0 ? std::string::npos : tail.rfind('\n', contentEnd - 1);
+    // A part of one line (a ".MODEL" line of a file without separators)
+    // gets nothing added, unless a part added in memory follows: its
+    // "*DEVICE=" line would otherwise give its codes to this part when the
+    // file is read again.
+    const bool oneLine = before == std::string::npos && node->length <= static_cast<std::int64_t>(tail.size());
+    if (oneLine && !(node->next && node->next->inMemory)) continue;
+    const std::size_t lastLine = before == std::string::npos ? 0 : before + 1;
+    const char* p = tail.c_str() + lastLine;
+    const char* end = tail.c_str() + contentEnd;
+    while (p < end && charClass(*p) == kSeparator) ++p;
+    const bool separated = StartsWith(p, end, "*$");
+    const bool crlf = endsWithLineEnd ? contentEnd > 0 && tail[contentEnd - 1] == '\r'
+                                      : before != std::string::npos && before > 0 && tail[before - 1] == '\r';
+    const char* lineEnd = crlf ? "\r\n" : "\n";
+    if (!endsWithLineEnd && !WriteAll(out, lineEnd, std::strlen(lineEnd))) return false;
+    if (!separated && (!WriteAll(out, "*$", 2) || !WriteAll(out, lineEnd, std::strlen(lineEnd)))) return false;
+  }
+  return true;
+}
+
+int modLib::save(const char* newPath) {
+  const CString current = fullPath();
+  if (m_hub) m_hub->ReleaseFile(current, 1);
+  const bool saveAs = newPath && *newPath && std::strcmp(newPath, current) != 0;
+  CPathName targetName = saveAs ? CPathName(newPath) : m_path;
+  const CString target = targetName.GetFullPath();
+  if (saveAs && m_hub) m_hub->UnmarkFile(current, 1);
+  if (m_hub) m_hub->RequestFile(target, 3);
+
+  // The hold the library had is taken again whatever the outcome, so a
+  // failed save leaves the manager's view as it was before.
+  const auto giveBack = [&](int rc) {
+    if (m_hub) {
+      m_hub->ReleaseFile(target, 3);
+      m_hub->RequestFile(current, 1);
+      if (m_modified) m_hub->MarkFile(current, 1);
+    }
+    return rc;
+  };
+
+  // Parts still in the file are read from the old file, which stays as it
+  // is until the new one replaces it (also when newPath names it under
+  // another spelling).
+  std::FILE* source = nullptr;
+  bool needsSource = false;
+  for (const modLibNode* n = m_index.head; n; n = n->next) needsSource = needsSource || !n->inMemory;
+  if (needsSource) {
+    source = kfopen(current, "rb");
+    if (!source) {
+      WarnText(modelmsg::kSaveCannotOpen, {});
+      return giveBack(-1);
+    }
+  }
+  CPathName temp;
+  if (OpenReplacementPath(target, &temp, "lib") != 0) {
+    if (source) std::fclose(source);
+    WarnText(modelmsg::kSaveCannotCreate, {});
+    return giveBack(-1);
+  }
+  const CString tempName = temp.GetFullPath();
+  std::FILE* out = kfopen(tempName, "wb");
+  bool written = out != nullptr && writeParts(source, out);
+  if (source) std::fclose(source);
+  if (out) {
+    written = std::fflush(out) == 0 && !std::ferror(out) && written;
+    written = std::fclose(out) == 0 && written;
+  }
+  if (!written) {
+    DiscardReplacementPath(tempName);
+    WarnText(modelmsg::kSaveCannotCreate, {});
+    return giveBack(-1);
+  }
+  if (CommitReplacementPath(tempName, target) != 0) {
+    WarnText(modelmsg::kSaveCannotRename, {});
+    return giveBack(-1);
+  }
+  if (m_hub) {
+    m_hub->ReleaseFile(target, 3);
+    m_hub->RequestFile(target, 1);
+    m_hub->UnmarkFile(target, 1);
+  }
+  if (saveAs) m_path = targetName;
+  // The index is built again from the file just written: every part lies
+  // in the file now.
+  open();
+  if (!m_valid) return -1;
+  m_readOnly = false;
+  return 0;
 }

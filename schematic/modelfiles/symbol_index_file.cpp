@@ -1,6 +1,6 @@
 // The symbol index file of generated symbols: its index kept in memory,
 // texts loaded on demand, the whole file rewritten through a temporary file.
-#include "schematic/library/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_index_file.h"
 
 #include <strings.h>
 
@@ -12,7 +12,7 @@
 #include "common/pathname.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
-#include "schematic/library/library_warnings.h"
+#include "schematic/modelfiles/library_warnings.h"
 
 namespace {
 

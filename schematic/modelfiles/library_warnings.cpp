@@ -1,4 +1,4 @@
-#include "schematic/library/library_warnings.h"
+#include "schematic/modelfiles/library_warnings.h"
 
 #include <string>
 

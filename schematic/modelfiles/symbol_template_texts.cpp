@@ -2,7 +2,7 @@
 // Pin names are the terminal names that each TEMPLATE attribute uses, in the
 // order the simulator takes the terminals; pin lines end on the body drawn
 // in the "@graphics" section.
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 namespace {
 

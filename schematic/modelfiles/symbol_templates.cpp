@@ -1,6 +1,6 @@
 // Template lookup by model kind, the replacements loaded from a template
 // library, and the expansion of the model and symbol name marks.
-#include "schematic/library/symbol_templates.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 #include <strings.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/pathname.h"
-#include "schematic/library/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_index_file.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+// String-table ids of the device kinds' extraction messages
+// (parts/kinds/kinds.kres).
+#pragma once
+
+constexpr unsigned kTextNoSpecLabel = 12070;    // no curve of a step's label
+constexpr unsigned kTextSpecValueCount = 12071; // a curve's named values are not the step's
+constexpr unsigned kTextZzBelowRs = 12072;      // breakdown impedance not above RS

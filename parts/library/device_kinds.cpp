@@ -1,0 +1,43 @@
+#include "parts/library/device_kinds.h"
+
+#include <cctype>
+#include <map>
+
+#include "parts/kinds/core.h"
+#include "parts/kinds/diode.h"
+
+namespace {
+std::map<int, deviceBuilder>& Kinds() {
+  static std::map<int, deviceBuilder> kinds;
+  return kinds;
+}
+}  // namespace
+
+void registerDeviceKind(int kind, deviceBuilder build) { Kinds()[kind] = build; }
+
+deviceBuilder findDeviceKind(int kind) {
+  const auto it = Kinds().find(kind);
+  return it == Kinds().end() ? nullptr : it->second;
+}
+
+void registerPartsKinds() {
+  // Neither kind has a P type of its own: the part is built N type and
+  // setKind gives it the polarity asked for.
+  registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
+  registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
+}
+
+char kindLetter(int kind) {
+  static const char kLetters[] = {'D', 'Q', 'J', 'M', 'K', 'Z'};
+  return kind >= 1 && kind <= 6 ? kLetters[kind - 1] : 0;
+}
+
+std::string nameForKind(const char* name, int kind) {
+  std::string out = name ? name : "";
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char letter = kindLetter(kind);
+  if (letter && (out.empty() || !std::isalpha(static_cast<unsigned char>(out[0]))))
+    out.insert(out.begin(), letter);
+  return out;
+}

@@ -1,0 +1,136 @@
+// The device manager's part operations (new, import, export, close,
+// extraction) over a test kind and the recording windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parts/library/device_kinds.h"
+#include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/counting_kind.h"
+#include "parts/library/tests/support/recording_windows.h"
+#include "platform/testing/testdir.h"
+
+namespace {
+namespace device_mgr_parts_test {
+
+class DeviceMgrParts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_partsQuiet = 0;
+    countingKind::passes = 0;
+    registerDeviceKind(kKindDiode, countingKind::build);
+  }
+  void TearDown() override { g_partsQuiet = 0; }
+  kstv::testing::TestDir dir;
+  RecordingWindows windows;
+};
+
+TEST_F(DeviceMgrParts, NewPartTakesTheKindsLetterAndSaysSo) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  ASSERT_EQ(mgr.loadDev("1n4148", kKindDiode, 1, 1), 0);
+  ASSERT_TRUE(mgr.hasDevice());
+  EXPECT_EQ(mgr.currentDevice()->name, "D1N4148");
+  EXPECT_EQ(mgr.currentDevice()->deviceCode, 1);
+  EXPECT_EQ(mgr.currentDevice()->modified, 1);
+  EXPECT_EQ(mgr.isNew(), 1);
+  EXPECT_EQ(mgr.matchesSpec(), 0);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "msg:Model name 1n4148 is changed to D1N4148 in Varad, please update "
+                             "corresponding MODEL attribute in Tornvik",
+                             "open:D1N4148",
+                         }));
+}
+
+TEST_F(DeviceMgrParts, UnknownKindIsRefusedAndQuietlySoWhileACommandFilePlays) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  EXPECT_EQ(mgr.loadDev("X", 42, 1, 0), -1);
+  g_partsQuiet = 1;
+  EXPECT_EQ(mgr.loadDev("X", 42, 1, 0), -1);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{"msg:Unknown device type in loadDev()"}));
+  EXPECT_FALSE(mgr.hasDevice());
+}
+
+TEST_F(DeviceMgrParts, AModifiedPartSurvivesAPlayedCommandFileAndAnsweredQuestions) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
+  device* first = mgr.currentDevice();
+  windows.log.clear();
+  // Continue? No keeps the part; Abort Import? Yes keeps it.
+  windows.answer = kAnswerNo;
+  EXPECT_EQ(mgr.loadDev("D2", kKindDiode, 1, 0), -1);
+  windows.answer = kAnswerYes;
+  EXPECT_EQ(mgr.importPart(dir.host("none.mod").c_str()), -1);
+  // A played command file asks nobody and stops the step.
+  g_partsQuiet = 1;
+  EXPECT_EQ(mgr.loadDev("D3", kKindDiode, 1, 0), -1);
+  EXPECT_EQ(mgr.closePart(), -1);
+  EXPECT_EQ(mgr.currentDevice(), first);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "ask3:Current part has not been saved.  Continue?",
+                             "ask3:Current part has not been saved.  Abort Import operation?",
+                             "status:Current part has not been saved: command stopped.",
+                             "status:Current part has not been saved: command stopped.",
+                         }));
+  // Yes to Continue drops it.
+  g_partsQuiet = 0;
+  windows.answer = kAnswerYes;
+  EXPECT_EQ(mgr.closePart(), 0);
+  EXPECT_FALSE(mgr.hasDevice());
+}
+
+TEST_F(DeviceMgrParts, ImportReadsThePartAndRefusesOverlongAndUnknownFiles) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  dir.write("d.mod", ".MODEL D1N914 D(IS=10p N=1.5)\n");
+  ASSERT_EQ(mgr.importPart(dir.host("d.mod").c_str()), 0);
+  ASSERT_TRUE(mgr.hasDevice());
+  EXPECT_EQ(mgr.currentDevice()->name, "D1N914");
+  EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(0), 1e-11);
+  EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(1), 1.5);
+  EXPECT_EQ(mgr.currentDevice()->modified, 0);
+  EXPECT_EQ(mgr.isNew(), 1);
+  EXPECT_EQ(mgr.matchesSpec(), 1);
+  windows.log.clear();
+  dir.write("long.mod", std::string(4096, '*'));
+  dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
+  EXPECT_EQ(mgr.importPart(dir.host("long.mod").c_str()), -1);
+  EXPECT_EQ(mgr.importPart(dir.host("r.mod").c_str()), -1);
+  EXPECT_EQ(mgr.importPart(dir.host("none.mod").c_str()), -1);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "closeplots", "close", "msg:Model file greater than 2-Kbytes - aborted operation",
+                             "msg:INTERNAL ERROR: unknown device type", "msg:Cannot open import file",
+                         }));
+}
+
+TEST_F(DeviceMgrParts, ExportWritesTheStoredTextAndAFailedOneKeepsTheFile) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
+  mgr.currentDevice()->params[0].value = 2e-14;
+  const std::string text = mgr.currentDevice()->writeModel(nullptr);
+  ASSERT_EQ(mgr.exportPart(dir.host("d1.mod").c_str()), 0);
+  EXPECT_EQ(dir.read("d1.mod"), text);
+  // Only the value that differs from its default is on the .MODEL line.
+  EXPECT_NE(text.find("\n+ IS="), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n+ N="), std::string::npos) << text;
+  EXPECT_EQ(mgr.currentDevice()->modified, 0);
+  EXPECT_EQ(mgr.exportPart(dir.host("no/such/d1.mod").c_str()), -1);
+  EXPECT_EQ(windows.log.back(), "msg:Cannot create export file");
+}
+
+TEST_F(DeviceMgrParts, ExtractionReportsItsPassesInTheStatusLine) {
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  mgr.runExtraction();
+  ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
+  mgr.runExtraction();
+  countingKind::passes = 3;
+  mgr.runExtraction();
+  EXPECT_EQ(mgr.matchesSpec(), 1);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{
+                             "status:Error: Device Mgr not present", "open:D1",
+                             "status:Extraction completed - no parameter changed",
+                             "status:Extraction completed in 3 iteration(s)",
+                         }));
+}
+
+}  // namespace device_mgr_parts_test
+}  // namespace

@@ -1,0 +1,36 @@
+// A recording double of the device manager's windows: every call is one
+// line of its log; questions answer with the answer set.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "parts/library/device_mgr.h"
+
+class RecordingWindows : public partsWindows {
+ public:
+  int askYesNoCancel(const char*, const char* text) override {
+    log.push_back(std::string("ask3:") + text);
+    return answer;
+  }
+  int askYesNo(const char*, const char* text) override {
+    log.push_back(std::string("ask2:") + text);
+    return answer;
+  }
+  void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
+  void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
+  void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
+  void retitlePartWindow(const char* name) override { log.push_back(std::string("title:") + name); }
+  int openPartWindow(const char* name) override {
+    log.push_back(std::string("open:") + name);
+    return 1;
+  }
+  void closePartWindow() override { log.push_back("close"); }
+  void closePlotWindows() override { log.push_back("closeplots"); }
+  void hubCommand(int command, const char* text) override {
+    log.push_back("hub" + std::to_string(command) + ":" + text);
+  }
+  void tellSchematic(const char* text) override { log.push_back(std::string("tornvik:") + text); }
+  std::vector<std::string> log;
+  int answer = kAnswerYes;
+};
