@@ -16,7 +16,7 @@
 #include "bench/support/work_folder.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "schematic/library/model_library.h"
+#include "schematic/modelfiles/model_library.h"
 #include "schematic/library/subcircuit_headers.h"
 
 namespace {
