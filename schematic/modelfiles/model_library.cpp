@@ -191,8 +191,8 @@ void modLib::addnode() {
   }
   auto* node = new modLibNode;
   node->name = m_entryName;
-  node->offset = static_cast<std::int32_t>(m_entryStart);
-  node->length = static_cast<std::int32_t>(m_entryLength);
+  node->offset = m_entryStart;
+  node->length = m_entryLength;
   node->kind = m_kind;
   node->deviceCode = m_deviceCode;
   m_index.Append(node);
