@@ -191,8 +191,8 @@ void modLib::addnode() {
   }
   auto* node = new modLibNode;
   node->name = m_entryName;
-  node->offset = static_cast<std::int32_t>(m_entryStart);
-  node->length = static_cast<std::int32_t>(m_entryLength);
+  node->offset = m_entryStart;
+  node->length = m_entryLength;
   node->kind = m_kind;
   node->deviceCode = m_deviceCode;
   m_index.Append(node);
@@ -447,12 +447,16 @@ bool WriteAll(std::FILE* out, const char* data, std::size_t size) {
 
 bool modLib::writeParts(std::FILE* source, std::FILE* out) {
   std::vector<char> buffer(kCopySize);
+  // Parts mostly follow each other in the old file: a seek (which drops
+  // the stream's buffer) only where one does not.
+  std::int64_t at = -1;
   for (const modLibNode* node = m_index.head; node; node = node->next) {
     if (node->inMemory) {
       if (!WriteAll(out, node->text.data(), node->text.size())) return false;
       continue;
     }
-    if (std::fseek(source, static_cast<long>(node->offset), SEEK_SET) != 0) return false;
+    if (node->offset != at && std::fseek(source, static_cast<long>(node->offset), SEEK_SET) != 0) return false;
+    at = node->offset + node->length;
     // The last line of the part (its start within the part's last
     // kCopySize bytes is enough: a separator line is short) and the
     // line end the part uses.
@@ -532,6 +536,11 @@ int modLib::save(const char* newPath) {
   }
   const CString tempName = temp.GetFullPath();
   std::FILE* out = kfopen(tempName, "wb");
+  // Larger stream buffers than the default: fewer system calls over a
+  // library of many megabytes.
+  constexpr std::size_t kStreamBuffer = 64 * 1024;
+  if (source) std::setvbuf(source, nullptr, _IOFBF, kStreamBuffer);
+  if (out) std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
   bool written = out != nullptr && writeParts(source, out);
   if (source) std::fclose(source);
   if (out) {

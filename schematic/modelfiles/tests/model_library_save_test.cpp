@@ -276,6 +276,13 @@ TEST_F(ModelLibrarySaveTest, TheToolAndTheIndependentIndexerReadASavedLibrary) {
   EXPECT_NE(ours.find("U1\tOPAMP\t7\t11\t"), std::string::npos) << ours;
   EXPECT_NE(ours.find("Z1\tZ\t6\t9\t"), std::string::npos) << ours;
   EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 4);
+
+  // The symbol generation's library-wide pass reads it too: a symbol for
+  // each device model and *DEVICE= subcircuit.
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({tool, "gensym", path, dir_.win("work/mixed.slb")}, &out, true), 0) << out;
+  const std::string index = dir_.read("work/mixed.slb");
+  for (const char* name : {"symloc B ", "symloc U1 ", "symloc Z1 "}) EXPECT_NE(index.find(name), std::string::npos) << index;
 }
 
 }  // namespace model_library_save_test
