@@ -28,6 +28,7 @@ SLOPES = {
     "growth_x": lambda x, y: x * y,
     "constant": lambda x, y: 1.0,
     "logistic": lambda x, y: y * (1 - y),
+    "one_plus_y": lambda x, y: 1 + y,
 }
 TNOM = 300.15
 K_OVER_Q = 8.617086918058125e-05

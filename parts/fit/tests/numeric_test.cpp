@@ -106,6 +106,7 @@ const std::map<std::string, double (*)(double, double)> kSlopes = {
     {"growth_x", [](double x, double y) { return x * y; }},
     {"constant", [](double, double) { return 1.0; }},
     {"logistic", [](double, double y) { return y * (1 - y); }},
+    {"one_plus_y", [](double, double y) { return 1 + y; }},
 };
 
 TEST_F(Numerics, RungeKuttaAgreesWithScipy) {
@@ -113,7 +114,11 @@ TEST_F(Numerics, RungeKuttaAgreesWithScipy) {
     const char* slope;
     double length, x0, y0;
   } cases[] = {{"decay", 1, 0, 1}, {"growth_x", 1.5, 0.5, 2}, {"logistic", 4, 0, 0.1}, {"constant", 2, 0, 0},
-               {"decay", 0.01, 3, -4}};
+               {"decay", 0.01, 3, -4},
+               // From y = 0 the error relative to y is infinite at every h: the
+               // steps were refused until h was so small that the 100 passes
+               // ended near 0.8 instead of e^2 - 1.
+               {"one_plus_y", 2, 0, 0}};
   std::vector<std::string> lines;
   for (const Case& c : cases)
     lines.push_back(std::string("ode ") + c.slope + " " + std::to_string(c.length) + " " + std::to_string(c.x0) +
