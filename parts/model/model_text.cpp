@@ -8,6 +8,7 @@
 #include <new>
 
 #include "common/msgbox.h"
+#include "parts/fit/numeric.h"
 #include "parts/model/device.h"
 #include "parts/model/model_texts.h"
 #include "parts/model/small_utils.h"
@@ -83,31 +84,6 @@ std::string formatModelNumber(double value) {
   if (!std::strchr(text, 'E') && !std::strchr(text, 'e')) stripTrailingZeros(text);
   if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";
   return text;
-}
-
-double parseModelValue(const char* token) {
-  if (!token) return -1;
-  char* end = nullptr;
-  double v = std::strtod(token, &end);
-  if (end == token) return -1;
-  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(*end)));
-  switch (first) {
-    case 'F': return v * 1e-15;
-    case 'P': return v * 1e-12;
-    case 'N': return v * 1e-9;
-    case 'U': return v * 1e-6;
-    case 'M':
-      if (end[1] && std::toupper(static_cast<unsigned char>(end[2])) == 'G') return v * 1e6;
-      return v * 1e-3;
-    case 'K': return v * 1e3;
-    case 'G': return v * 1e9;
-    case 'T': return v * 1e12;
-    case 'D':
-      if (std::toupper(static_cast<unsigned char>(end[1])) == 'B')
-        return (v >= 0 && v <= 600) ? std::pow(10.0, v * 0.05) : 1;
-      return v;
-    default: return v;
-  }
 }
 
 const char* nextLine(const char* position, char* line, size_t room) {
@@ -254,7 +230,7 @@ void device::parseValuePairs(char* cursor) {
     }
     char* value = nextToken(&cursor);
     if (!value) break;
-    if (i >= 0) params[i].value = parseModelValue(value);
+    if (i >= 0) params[i].value = parseValue(value);
   }
 }
 

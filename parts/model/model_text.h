@@ -10,10 +10,6 @@
 // trailing zeros and point removed ("10.000E-15", ".3333", "100", "0").
 std::string formatModelNumber(double value);
 
-// A value token such as "10p", "1meg", "20dB": the number times its
-// suffix's scale; -1 when the token starts with no number.
-double parseModelValue(const char* token);
-
 // The next line of text from position on, upper-cased, without leading
 // blanks and tabs, at most room - 1 characters (a longer line is cut and
 // the rest skipped). Null at the end of the text; otherwise the position

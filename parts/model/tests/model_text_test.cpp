@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "parts/fit/numeric.h"
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
 #include "parts/model/tests/support/test_kind.h"
@@ -50,7 +51,7 @@ TEST(ModelValue, ReadsSuffixesByTheirFirstLetters) {
       {"3K", 3e3},    {"1F", 1e-15}, {"4N", 4e-9}, {"5U", 5e-6}, {"6G", 6e9},  {"7T", 7e12},
       {"5X", 5},      {"2.5", 2.5},  {"ABC", -1},  {"1e-3", 1e-3},
   };
-  for (const auto& c : cases) EXPECT_NEAR(parseModelValue(c.token), c.v, std::fabs(c.v) * 1e-12) << c.token;
+  for (const auto& c : cases) EXPECT_NEAR(parseValue(c.token), c.v, std::fabs(c.v) * 1e-12) << c.token;
 }
 
 TEST(ModelTextLines, UpperCaseSkipBlankLinesAndKeepALastLineWithoutEnd) {
