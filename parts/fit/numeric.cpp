@@ -7,6 +7,8 @@
 #include "common/msgbox.h"
 #include "common/numbers.h"
 #include "parts/fit/fit_ids.h"
+#include "plot/model/coordinates.h"
+#include "plot/model/plot_records.h"
 
 namespace {
 
@@ -278,4 +280,33 @@ char axisUnitLetter(const char* name) {
   }
   if (BeginsWith(name, "Phase")) return static_cast<char>(0xB0);
   return 'x';
+}
+
+namespace {
+
+bool WithinSpan(const PlotAxis& axis, double d) {
+  const double low = std::fmin(axis.deviceStart, axis.deviceEnd);
+  const double high = std::fmax(axis.deviceStart, axis.deviceEnd);
+  return d >= low && d <= high;
+}
+
+int DeviceCoordinate(double d) {
+  constexpr double kLimit = 32767.0;
+  if (!(d >= -kLimit)) return -32767;
+  if (d > kLimit) return 32767;
+  return static_cast<int>(std::floor(d + 0.5));
+}
+
+}  // namespace
+
+bool mapPointToDevice(double x, double y, const PlotAxis& xAxis, const PlotAxis& yAxis, int* deviceX,
+                      int* deviceY) {
+  const double dx = AxisWorldToDevice(xAxis, x, 0);
+  const double dy = AxisWorldToDevice(yAxis, y, 0);
+  if ((xAxis.rangeMode != kRangeAuto || yAxis.rangeMode != kRangeAuto) &&
+      (!WithinSpan(xAxis, dx) || !WithinSpan(yAxis, dy)))
+    return false;
+  if (deviceX != nullptr) *deviceX = DeviceCoordinate(dx);
+  if (deviceY != nullptr) *deviceY = DeviceCoordinate(dy);
+  return true;
 }

@@ -53,3 +53,11 @@ double parseValue(const char* text);
 // F and Frequency hertz ('h'), T and Time seconds, Phase the degree sign
 // (0xB0); 'x' otherwise.
 char axisUnitLetter(const char* name);
+
+class PlotAxis;
+
+// Device coordinates of the world point (x, y) on a plot's axes, rounded
+// and held to -32767..32767. While either axis is not auto-scaled a point
+// outside an axis's device span is refused (false, nothing written).
+bool mapPointToDevice(double x, double y, const PlotAxis& xAxis, const PlotAxis& yAxis, int* deviceX,
+                      int* deviceY);

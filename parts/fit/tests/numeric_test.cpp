@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "parts/fit/tests/fit_reference.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
+#include "plot/model/plot_records.h"
 
 namespace {
 
@@ -213,6 +217,58 @@ TEST(NumericText, AxisUnitLetter) {
                {"Pd", 'x'}, {"", 'x'}, {"hFE", 'x'}};
   for (const Case& c : cases) EXPECT_EQ(axisUnitLetter(c.name), c.expected) << c.name;
   EXPECT_EQ(axisUnitLetter(nullptr), 'x');
+}
+
+}  // namespace
+
+namespace {
+
+void SetAxis(PlotAxis& axis, double worldStart, double worldEnd, int deviceStart, int deviceEnd, int log, int mode) {
+  axis.worldStart = worldStart;
+  axis.worldEnd = worldEnd;
+  axis.deviceStart = deviceStart;
+  axis.deviceEnd = deviceEnd;
+  axis.logScale = static_cast<std::int16_t>(log);
+  axis.rangeMode = static_cast<std::int16_t>(mode);
+}
+
+TEST(PlotPoints, MapPointToDevice) {
+  // x: 0..10 onto 100..600 (50 per unit); y: 1..1000 logarithmic onto
+  // 400..100 (100 per decade). Expected points worked by hand.
+  struct Case {
+    double x, y;
+    int mode;
+    bool mirrored;
+    bool mapped;
+    int dx, dy;
+  } cases[] = {
+      {5, 10, kRangeManual, false, true, 350, 300},
+      {0.31, 1000, kRangeManual, false, true, 116, 100},        // 115.5 rounds up
+      {12, 10, kRangeManual, false, false, 0, 0},               // past the x span
+      {12, 10, kRangeAuto, false, true, 700, 300},               // auto-scaled: kept
+      {-2.046, 10, kRangeAuto, false, true, -2, 300},            // -2.3 to the nearest
+      {2.5, 0, kRangeManual, false, false, 0, 0},                // log of nothing
+      {2.5, 0, kRangeAuto, false, true, 225, 32767},             // held to the limit
+      {1e6, 10, kRangeAuto, false, true, 32767, 300},
+      {5, -10, kRangeManual, true, true, 350, 300},              // a mirrored axis
+  };
+  for (const Case& c : cases) {
+    PlotAxis x(nullptr), y(nullptr);
+    SetAxis(x, 0, 10, 100, 600, 0, c.mode);
+    if (c.mirrored)
+      SetAxis(y, -1, -1000, 400, 100, 1, c.mode);
+    else
+      SetAxis(y, 1, 1000, 400, 100, 1, c.mode);
+    int dx = 0, dy = 0;
+    ASSERT_EQ(mapPointToDevice(c.x, c.y, x, y, &dx, &dy), c.mapped) << c.x << " " << c.y;
+    EXPECT_EQ(dx, c.dx) << c.x << " " << c.y;
+    EXPECT_EQ(dy, c.dy) << c.x << " " << c.y;
+  }
+  // One axis fixed is enough to refuse.
+  PlotAxis x(nullptr), y(nullptr);
+  SetAxis(x, 0, 10, 100, 600, 0, kRangeAuto);
+  SetAxis(y, 1, 1000, 400, 100, 1, kRangeManual);
+  EXPECT_FALSE(mapPointToDevice(12, 10, x, y, nullptr, nullptr));
 }
 
 }  // namespace
