@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "plot/model/plot_records.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -166,11 +167,35 @@ TEST(DiodeKind, ANewDiodeHoldsTheKindsTablesWithItsStartingValues) {
     EXPECT_EQ(other.params[DIODE_IS].value, 1e-14);
 }
 
+int g_libraryChanges = 0;
+void noteLibraryChange() { ++g_libraryChanges; }
+
+// Without spec data nothing changes and no pass counts; the run still ends
+// as every run does: progress texts in the status line, then cleared, the
+// library marked changed, the open plot windows' traces recomputed.
 TEST(DiodeExtraction, NoSpecDataChangesNothingAndReportsNoPass) {
+    std::vector<std::string> texts;
+    wlStatusLine::setSink([&texts](const char* text) { texts.push_back(text); });
+    g_libraryChanges = 0;
+    deviceLibraryChangedHook = noteLibraryChange;
+    plotRecordWindows windows;
+    ASSERT_TRUE(windows.open("Part D1 - Junction Capacitance"));
+    useTracePlotWindows(&windows);
+
     diode d("D1");
     const std::vector<double> before = paramValues(d);
     EXPECT_EQ(d.extract(), 0);
     EXPECT_EQ(paramValues(d), before);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Extracting Forward Current parameters...",
+                                               "Extracting Reverse Leakage parameters...",
+                                               "Extracting Reverse Recovery parameters...", ""}));
+    EXPECT_EQ(g_libraryChanges, 1);
+    EXPECT_EQ(windows.records(0)->plots[0]->xVariable->pointCount, 101);
+    EXPECT_EQ(d.modified, 1);
+
+    useTracePlotWindows(nullptr);
+    deviceLibraryChangedHook = nullptr;
+    wlStatusLine::setSink(nullptr);
 }
 
 // Three forward points of a known model (no knee current, so the step keeps
@@ -204,6 +229,12 @@ TEST(DiodeExtraction, RecoversAKnownModelThatTheSimulatorReproduces) {
     EXPECT_NEAR(d.params[DIODE_VJ].value / 0.8, 1, 0.03);
     EXPECT_EQ(d.specs->curves[DIODE_CURVE_IF].fitted, 1);
     EXPECT_EQ(d.modified, 1);
+    // The capacitance trace's range widens to the last point (20 V); its
+    // logarithmic axis keeps 0.1 V below, since the first point is at 0 V.
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_JC].xMin, 0.1);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_JC].xMax, 20);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_IF].xMin, 0.4);
+    EXPECT_EQ(d.specs->traces[DIODE_CURVE_IF].xMax, 1.2);
 
     const std::string saved = modelStatement(d.writeModel(nullptr));
     ASSERT_FALSE(saved.empty()) << d.writeModel(nullptr);
@@ -301,6 +332,11 @@ TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
         for (int i = 0; i < DIODE_PARAM_COUNT; ++i) p[i] = d.params[i].value;
         diodeTraceValues(DIODE_CURVE_RB, 300.15, p, &x, &y, 1, nullptr);
         EXPECT_NEAR(y, 5.1, 1e-6);
+        // A reverse current of 0 or below has no breakdown voltage: 0.
+        double xs[] = {0, -1e-3}, ys[] = {7, 7};
+        diodeTraceValues(DIODE_CURVE_RB, 300.15, p, xs, ys, 2, nullptr);
+        EXPECT_EQ(ys[0], 0);
+        EXPECT_EQ(ys[1], 0);
     }
 
     diode d("DR");
