@@ -49,6 +49,21 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "bogus"}, &out, true), 1);
 }
 
+TEST(PartTool, SaveAddsThePartToALibraryThatListKeepsInOrder) {
+  kstv::testing::TestDir dir;
+  dir.write("x.lib", ".MODEL DX D(IS=1p)\n*$\n");
+  dir.write("d.mod", ".MODEL D1 D(IS=2p)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "save", dir.host("d.mod"), dir.host("x.lib"), "1n4148"}, &out), 0)
+      << out;
+  EXPECT_EQ(out, "Part D1N4148 saved.\n");
+  // The old part's bytes first, as they were; the new one after them.
+  EXPECT_EQ(dir.read("x.lib").rfind(".MODEL DX D(IS=1p)\n*$\n*BeginSpec", 0), 0u);
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("x.lib")}, &out), 0);
+  EXPECT_EQ(out, "DX\tD\nD1N4148\tD\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("none.lib")}, &out, true), 2);
+}
+
 // The program's own kinds, built through the manager.
 TEST(PartTool, TheProgramsKindsAreRegistered) {
   kstv::testing::TestDir dir;
