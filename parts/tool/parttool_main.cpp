@@ -13,6 +13,8 @@
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/model/device.h"
+#include "parts/model/trace_frame.h"
+#include "plot/model/plot_records.h"
 
 namespace {
 
@@ -64,9 +66,34 @@ int Usage() {
       "  extract <part.mod> <out.mod>  a part file's parameters extracted, the part exported\n"
       "  text <part.mod>               a part file's stored text as the editor writes it\n"
       "  save <part.mod> <lib> [name]  a part file's part saved into a model library\n"
-      "  list <lib>                    a model library's part names and kinds\n",
+      "  list <lib>                    a model library's part names and kinds\n"
+      "  trace <part.mod> <title>      the model trace of a part file's curve: x, then\n"
+      "                                one column per family value\n",
       stderr);
   return 1;
+}
+
+// The x variable and every y axis's traces of a plot, one row per point,
+// columns separated by tabs; a header row names them.
+int PrintTraces(const Plot& plot) {
+  const PlotTrace* x = plot.xVariable;
+  if (!x)
+    return 2;
+  std::vector<const PlotTrace*> ys;
+  for (int a = 0; a < plot.yAxisCount; ++a)
+    for (int t = 0; plot.yAxes[a] && t < plot.yAxes[a]->traceCount; ++t)
+      ys.push_back(plot.yAxes[a]->traces[t]);
+  std::printf("x");
+  for (const PlotTrace* y : ys)
+    std::printf("\t%s", y->label ? y->label : (y->text ? y->text : ""));
+  std::printf("\n");
+  for (int k = 0; k < x->pointCount; ++k) {
+    std::printf("%.6g", x->values[k]);
+    for (const PlotTrace* y : ys)
+      std::printf("\t%.6g", k < y->pointCount ? y->values[k] : 0.0);
+    std::printf("\n");
+  }
+  return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
@@ -115,6 +142,21 @@ int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
       std::free(entry);
     }
     return std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  if (command == "trace" && args.size() == 3) {
+    if (mgr.importPart(args[1].c_str()) != 0)
+      return 2;
+    device* part = mgr.currentDevice();
+    // A window of records, captioned as the editor's plot windows are.
+    plotRecordWindows windows;
+    if (!windows.open(part->name + " - " + args[2]))
+      return 2;
+    useTracePlotWindows(&windows);
+    const int points = part->getTraceData(args[2].c_str());
+    useTracePlotWindows(nullptr);
+    if (points < 0)
+      return 2;
+    return PrintTraces(*windows.records(0)->plots[0]);
   }
   return -1;
 }
