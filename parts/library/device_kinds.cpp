@@ -3,6 +3,9 @@
 #include <cctype>
 #include <map>
 
+#include "parts/kinds/core.h"
+#include "parts/kinds/diode.h"
+
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
   static std::map<int, deviceBuilder> kinds;
@@ -15,6 +18,13 @@ void registerDeviceKind(int kind, deviceBuilder build) { Kinds()[kind] = build; 
 deviceBuilder findDeviceKind(int kind) {
   const auto it = Kinds().find(kind);
   return it == Kinds().end() ? nullptr : it->second;
+}
+
+void registerPartsKinds() {
+  // Neither kind has a P type of its own: the part is built N type and
+  // setKind gives it the polarity asked for.
+  registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
+  registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
 }
 
 char kindLetter(int kind) {

@@ -14,6 +14,10 @@ void registerDeviceKind(int kind, deviceBuilder build);
 // The builder of a kind, null when no kind of that code is registered.
 deviceBuilder findDeviceKind(int kind);
 
+// The kinds this program builds (the diode and the magnetic core)
+// registered.
+void registerPartsKinds();
+
 // The letter a part name of the kind begins with when its own does not
 // begin with a letter (D diode, Q bipolar, J JFET, M MOSFET, K core, Z
 // IGBT); 0 for the macromodels and unknown kinds.

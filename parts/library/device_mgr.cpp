@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,10 +15,20 @@
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
+#include "parts/model/spec.h"
 #include "platform/kernel/profile.h"
 #include "winlayer/wl_status.h"
 
 int g_partsQuiet = 0;
+
+namespace {
+// The program's one manager, which the part's own library mark reaches.
+deviceMgr* g_manager = nullptr;
+void MarkManagersLibrary() {
+  if (g_manager)
+    g_manager->markLibraryChanged();
+}
+}  // namespace
 
 namespace {
 
@@ -27,6 +39,8 @@ constexpr unsigned kUnknownKindText = 12041;
 constexpr unsigned kNoChildWindowText = 12044;
 constexpr unsigned kUnknownTypeText = 12045;
 constexpr unsigned kExportFailedText = 12048;
+constexpr unsigned kNoLibraryText = 12049;
+constexpr unsigned kReadOnlyLibraryText = 12263;
 constexpr int kImportTooLongText = 12046;
 constexpr int kImportOpenFailedText = 12047;
 
@@ -128,6 +142,9 @@ void frameWindows::setStatus(const char* text) {
 }
 
 void frameWindows::setCaption(const char* text) { setStatus(text); }
+// No part window is opened before the frame exists (openPartWindow), so
+// there is none to retitle.
+void frameWindows::retitlePartWindow(const char*) {}
 
 int frameWindows::openPartWindow(const char*) { return 0; }
 
@@ -149,9 +166,17 @@ deviceMgr::deviceMgr(partsWindows& windows, std::string settingsFile)
   // The extraction steps' progress texts reach the status line through the
   // layer's one line.
   wlStatusLine::setSink([this](const char* text) { m_windows.setStatus(text); });
+  // Edited or read spec data no longer match the extracted parameters.
+  specDataChangedHook() = [this] { m_matchesSpec = 0; };
+  g_manager = this;
 }
 
-deviceMgr::~deviceMgr() { wlStatusLine::setSink(nullptr); }
+deviceMgr::~deviceMgr() {
+  wlStatusLine::setSink(nullptr);
+  specDataChangedHook() = nullptr;
+  deviceLibraryChangedHook = nullptr;
+  g_manager = nullptr;
+}
 
 void deviceMgr::message(unsigned id) { m_windows.showMessage(Text(id).c_str()); }
 
@@ -161,9 +186,16 @@ bool deviceMgr::dropModifiedPart(const char* question, int stopAnswer) {
       m_windows.setStatus(Text(kStoppedUnsavedText).c_str());
       return false;
     }
-    const int answer = m_windows.askYesNoCancel(kCaption, question);
-    if (answer == stopAnswer || answer == kAnswerCancel)
-      return false;
+    if (m_library) {
+      // With a library open the part can be saved first.
+      const int answer = askAboutUnsaved(1);
+      if (answer == kAnswerCancel || (answer == kAnswerYes && savePart(nullptr) != 0))
+        return false;
+    } else {
+      const int answer = m_windows.askYesNoCancel(kCaption, question);
+      if (answer == stopAnswer || answer == kAnswerCancel)
+        return false;
+    }
   }
   if (m_device) {
     m_device.reset();
@@ -290,20 +322,150 @@ int deviceMgr::askQuestion(const char* caption, const char* text) {
   return m_windows.askYesNo(caption, text);
 }
 
-void deviceMgr::setLibraryPath(const std::string& path) {
-  if (m_fileMarked && !m_libraryPath.empty())
-    m_windows.hubCommand(kHubUnmarkFile, (Quoted(m_libraryPath) + " 1").c_str());
+namespace {
+std::string HubText(const char* path, int mode) { return Quoted(path) + " " + std::to_string(mode); }
+
+// Whether an upper-cased copy of text holds word.
+bool HoldsWord(const char* text, const char* word) {
+  std::string upper(text);
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find(word) != std::string::npos;
+}
+}  // namespace
+
+void deviceMgr::libraryHub::RequestFile(const char* path, int mode) {
+  m_mgr.m_windows.hubCommand(kHubFileOpened, HubText(path, mode).c_str());
+}
+
+void deviceMgr::libraryHub::ReleaseFile(const char* path, int mode) {
+  m_mgr.m_windows.hubCommand(kHubFileReleased, HubText(path, mode).c_str());
+}
+
+void deviceMgr::libraryHub::MarkFile(const char* path, int bits) {
+  if (m_mgr.m_fileMarked)
+    return;
+  m_mgr.m_windows.hubCommand(kHubMarkFile, HubText(path, bits).c_str());
+  m_mgr.m_fileMarked = 1;
+}
+
+void deviceMgr::libraryHub::UnmarkFile(const char* path, int bits) {
+  m_mgr.m_windows.hubCommand(kHubUnmarkFile, HubText(path, bits).c_str());
+  m_mgr.m_fileMarked = 0;
+}
+
+void deviceMgr::setLibrary(std::unique_ptr<modLib> library) {
+  if (m_library) {
+    if (m_fileMarked)
+      m_hub.UnmarkFile(m_library->fullPath(), 1);
+    m_library.reset();
+  }
   m_fileMarked = 0;
-  m_libraryPath = path;
-  if (!path.empty())
-    m_windows.hubCommand(kHubFileOpened, (Quoted(path) + " 1").c_str());
+  m_library = std::move(library);
+  deviceLibraryChangedHook = m_library ? MarkManagersLibrary : nullptr;
+  if (m_library) {
+    m_library->setHub(&m_hub);
+    m_hub.RequestFile(m_library->fullPath(), 1);
+  }
 }
 
 void deviceMgr::markLibraryChanged() {
-  if (m_libraryPath.empty() || m_fileMarked)
-    return;
-  m_windows.hubCommand(kHubMarkFile, (Quoted(m_libraryPath) + " 1").c_str());
-  m_fileMarked = 1;
+  if (m_library)
+    m_hub.MarkFile(m_library->fullPath(), 1);
+}
+
+int deviceMgr::getPart(const char* name) {
+  if (!m_library || !name)
+    return -1;
+  if (!dropModifiedPart(Text(kUnsavedContinueText).c_str(), kAnswerNo))
+    return -1;
+  const std::string libraryName(m_library->fullPath());
+  std::unique_ptr<char, void (*)(void*)> text(m_library->getPart(name), std::free);
+  if (!text) {
+    m_windows.showMessage(("Cannot found Model " + std::string(name) + " in library " + libraryName).c_str());
+    return -1;
+  }
+  detectedKindOptions options;
+  const int detected = detectKindOfText(text.get(), &options);
+  const int stored = m_library->kindOf(name);
+  const int kind = stored > 0 ? stored : detected;
+  const deviceBuilder build = kind >= kKindDiode && kind <= kKindReference ? findDeviceKind(kind) : nullptr;
+  if (!build) {
+    std::string why;
+    if (kind == -2)
+      why = "Model " + std::string(name) + " not found in library " + libraryName;
+    else if (options.modelFound)
+      why = "MODEL " + std::string(name) + " of type (" + options.modelType + ") is not supported by Varad";
+    else if (HoldsWord(text.get(), ".MODEL"))
+      why = "MODEL " + std::string(name) + " is not supported by Varad";
+    else
+      why = "SUBCKT " + std::string(name) + " is not supported by Varad";
+    m_windows.showMessage(why.c_str());
+    return -1;
+  }
+  std::unique_ptr<device> part(build(name, 1));
+  if (!part)
+    return -1;
+  part->readModel(text.get());
+  const int code = m_library->devCodeOf(name);
+  if (code > 0)
+    part->deviceCode = code;
+  part->setModified(0);
+  return showPart(std::move(part), 0, 1) ? 0 : -1;
+}
+
+int deviceMgr::savePart(const char* name) {
+  if (!m_library) {
+    message(kNoLibraryText);
+    return -1;
+  }
+  if (!m_device)
+    return 0;
+  if (!m_matchesSpec &&
+      askQuestion(kCaption, "Model parameters do not match spec data, perform extraction?") == kAnswerYes) {
+    m_device->extract();
+    m_matchesSpec = 1;
+  }
+  const std::string stored = nameForKind(name ? name : m_device->name.c_str(), m_device->kind);
+  const std::string text = m_device->writeModel(stored.c_str());
+  if (text.empty())
+    return -1;
+  m_device->setName(stored.c_str());
+  m_windows.retitlePartWindow(stored.c_str());
+  m_library->deletePart(stored.c_str());
+  m_library->addPart(stored.c_str(), text.c_str(), m_device->kind, m_device->deviceCode);
+  m_windows.setStatus(("Part " + stored + " saved.").c_str());
+  m_device->setModified(0);
+  m_isNew = 0;
+  return 0;
+}
+
+int deviceMgr::partExists(const char* name) {
+  if (!m_library || !m_library->hasPart(name))
+    return 0;
+  const std::string question = "Part " + std::string(name) + " already exists in library " +
+                               std::string(m_library->fullPath()) + ".  Abort operation?";
+  return askQuestion(kCaption, question.c_str()) == kAnswerYes ? -1 : 0;
+}
+
+int deviceMgr::saveLibrary(const char* path) {
+  if (!m_library) {
+    message(kNoLibraryText);
+    return -1;
+  }
+  const std::string current(m_library->fullPath());
+  if (m_library->isReadOnly() && (!path || current == path)) {
+    message(kReadOnlyLibraryText);
+    return -1;
+  }
+  if (m_device && m_device->modified && savePart(nullptr) != 0)
+    return -1;
+  if (m_library->save(path) != 0)
+    return -1;
+  m_windows.setCaption(("Varad - " + std::string(m_library->title())).c_str());
+  if (!m_skipLibraryList)
+    addToNetlistLibraries(std::string(m_library->fullPath()));
+  return 0;
 }
 
 void deviceMgr::notifyLibraryChange(const std::string& path) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "schematic/modelfiles/model_library.h"
+
 class device;
 
 // The suite's answers.
@@ -23,6 +25,7 @@ constexpr int kAnswerNo = 702;
 // Messaging commands the manager sends: the file opened, its mark set and
 // cleared, and a text for another program.
 constexpr int kHubFileOpened = 20;
+constexpr int kHubFileReleased = 22;
 constexpr int kHubMarkFile = 24;
 constexpr int kHubUnmarkFile = 25;
 
@@ -33,6 +36,8 @@ class partsWindows {
   virtual int askYesNoCancel(const char* caption, const char* text) = 0;
   virtual int askYesNo(const char* caption, const char* text) = 0;
   virtual void showMessage(const char* text) = 0;
+  // The part window's title after the part was renamed.
+  virtual void retitlePartWindow(const char* name) = 0;
   // The status line's default pane; an empty text clears it.
   virtual void setStatus(const char* text) = 0;
   virtual void setCaption(const char* text) = 0;
@@ -58,6 +63,7 @@ class frameWindows : public partsWindows {
   void showMessage(const char* text) override;
   void setStatus(const char* text) override;
   void setCaption(const char* text) override;
+  void retitlePartWindow(const char* name) override;
   int openPartWindow(const char* name) override;
   void closePartWindow() override;
   void closePlotWindows() override;
@@ -93,14 +99,34 @@ class deviceMgr {
   // Any other question: Yes/No; No while a command file plays.
   int askQuestion(const char* caption, const char* text);
 
-  // The library now open: the application manager is told it is open
-  // ("\"path\" 1"), a mark set for the previous one is cleared first.
-  void setLibraryPath(const std::string& path);
+  // The library now open (null: none): the previous one's mark cleared and
+  // the library closed, the application manager told the new file is open
+  // ("\"path\" 1"). The library's own hold and marks go through the
+  // manager, so that a library is marked once until it is saved or
+  // replaced.
+  void setLibrary(std::unique_ptr<modLib> library);
+  modLib* library() const { return m_library.get(); }
+  int hasLibrary() const { return m_library != nullptr; }
   // The first change of the open library marks it (once until another
-  // library is set).
+  // library is set or the mark is cleared by a save).
   void markLibraryChanged();
   int fileMarked() const { return m_fileMarked; }
-  const std::string& libraryPath() const { return m_libraryPath; }
+
+  // The library's part of that name as the part in hand, after the
+  // question about the part in hand: 0, or -1 with the message that says
+  // why.
+  int getPart(const char* name);
+  // The part in hand stored in the library under name (null: its own),
+  // given the kind's letter when it does not begin with one: 0, or -1.
+  int savePart(const char* name);
+  // -1 when the library holds a part of that name and the answer to
+  // "Part %s already exists in library %s.  Abort operation?" is Yes.
+  int partExists(const char* name);
+  // The open library written (to path, or in place for null): a read-only
+  // library only to another path. A modified part is saved into it first;
+  // the caption names the library; it is listed for the netlist unless
+  // m_skipLibraryList. 0, or -1.
+  int saveLibrary(const char* path);
 
   // After a save of the library at path: its entry in "PART LIBS" ("name"
   // [.ext]) and the schematic editor told. A listed library (the whole name
@@ -136,20 +162,35 @@ class deviceMgr {
   int m_skipLibraryList = 0;
 
  private:
-  // The part in hand dropped (windows too), a modified one after question;
-  // false when the answer is stopAnswer or Cancel, or a command file plays
-  // (the status line then says the step stopped).
+  // The part in hand dropped (windows too), a modified one after a
+  // question: with a library 12039 (Yes saves it first), else question;
+  // false when the answer is stopAnswer or Cancel, the save failed, or a
+  // command file plays (the status line then says the step stopped).
   bool dropModifiedPart(const char* question, int stopAnswer);
   // The new part shown: its window opened (the program cannot go on
   // without it) and the flags set.
   bool showPart(std::unique_ptr<device> part, int isNewPart, int matches);
   void message(unsigned id);
 
+  // The library's hold and marks, through the manager's windows.
+  class libraryHub : public modLibHub {
+   public:
+    explicit libraryHub(deviceMgr& mgr) : m_mgr(mgr) {}
+    void RequestFile(const char* path, int mode) override;
+    void ReleaseFile(const char* path, int mode) override;
+    void MarkFile(const char* path, int bits) override;
+    void UnmarkFile(const char* path, int bits) override;
+
+   private:
+    deviceMgr& m_mgr;
+  };
+
+  libraryHub m_hub{*this};
+  std::unique_ptr<modLib> m_library;
   std::unique_ptr<device> m_device;
   int m_matchesSpec = 0;
   int m_isNew = 0;
   partsWindows& m_windows;
   std::string m_settingsFile;
-  std::string m_libraryPath;
   int m_fileMarked = 0;
 };

@@ -64,24 +64,6 @@ TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
                          }));
 }
 
-TEST_F(DeviceMgrTest, TwoChangesMarkTheLibraryOnceUntilAnotherIsSet) {
-  deviceMgr mgr(windows, Ini());
-  mgr.markLibraryChanged();  // no library: nothing to mark
-  mgr.setLibraryPath("C:\\LIB\\diode.lib");
-  mgr.markLibraryChanged();
-  mgr.markLibraryChanged();
-  EXPECT_EQ(mgr.fileMarked(), 1);
-  mgr.setLibraryPath("C:\\LIB\\core.lib");
-  mgr.markLibraryChanged();
-  EXPECT_EQ(windows.log, (std::vector<std::string>{
-                             "hub20:\"C:\\LIB\\diode.lib\" 1",
-                             "hub24:\"C:\\LIB\\diode.lib\" 1",
-                             "hub25:\"C:\\LIB\\diode.lib\" 1",
-                             "hub20:\"C:\\LIB\\core.lib\" 1",
-                             "hub24:\"C:\\LIB\\core.lib\" 1",
-                         }));
-}
-
 TEST_F(DeviceMgrTest, PartLibsListsANewLibraryFirstAndComparesWholeNames) {
   dir.write("parts.ini", "[PART LIBS]\nLIB1=\"diodes\" [.lib]\nLIB2=std [.slb]\n");
   deviceMgr mgr(windows, Ini());

@@ -20,6 +20,7 @@ class RecordingWindows : public partsWindows {
   void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
   void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
   void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
+  void retitlePartWindow(const char* name) override { log.push_back(std::string("title:") + name); }
   int openPartWindow(const char* name) override {
     log.push_back(std::string("open:") + name);
     return 1;

@@ -1,0 +1,103 @@
+// kstv-parttool end to end: a new diode exported and read by ngspice (an
+// independent simulator), a part file's text, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "parts/library/device_kinds.h"
+#include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/recording_windows.h"
+#include "parts/model/device.h"
+#include "platform/testing/testdir.h"
+
+namespace {
+namespace parttool_test {
+
+std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-parttool"; }
+
+TEST(PartTool, ANewDiodeIsExportedAsAModelNgspiceReads) {
+  kstv::testing::TestDir dir;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "new", "diode", "1n4148", dir.host("d.mod")}, &out), 0) << out;
+  const std::string text = dir.read("d.mod");
+  EXPECT_NE(text.find("*DEVICE=D1N4148,D\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n.MODEL D1N4148 D\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*IS=10.000E-15 (10.000E-21,.1,0)\n"), std::string::npos) << text;
+  // ngspice takes the file as it is: the diode's saturation current is the
+  // new diode's 10 fA (1e-14), the value of the stored text.
+  dir.write("c.cir", "probe\n.include " + dir.host("d.mod") +
+                         "\nD1 1 0 D1N4148\nV1 1 0 0.6\n.control\nop\nshowmod d1 : is\n.endc\n.end\n");
+  // (ngspice's batch run answers 1 after a control block: its exit code
+  // says nothing here.)
+  kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", dir.host("c.cir")}, &out, true);
+  EXPECT_NE(out.find("d1n4148"), std::string::npos) << out;
+  EXPECT_NE(out.find(" is                 1e-14\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("rror"), std::string::npos) << out;
+}
+
+TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
+  kstv::testing::TestDir dir;
+  dir.write("core.mod", ".MODEL K3C90 CORE(MS=3.5e5)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("core.mod")}, &out), 0) << out;
+  EXPECT_NE(out.find("*DEVICE=K3C90,CORE\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("+ MS=350"), std::string::npos) << out;
+  dir.write("big.mod", std::string(4096, '*'));
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("big.mod")}, &out, true), 2);
+  EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "bogus"}, &out, true), 1);
+}
+
+TEST(PartTool, SaveAddsThePartToALibraryThatListKeepsInOrder) {
+  kstv::testing::TestDir dir;
+  dir.write("x.lib", ".MODEL DX D(IS=1p)\n*$\n");
+  dir.write("d.mod", ".MODEL D1 D(IS=2p)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "save", dir.host("d.mod"), dir.host("x.lib"), "1n4148"}, &out), 0)
+      << out;
+  EXPECT_EQ(out, "Part D1N4148 saved.\n");
+  // The old part's bytes first, as they were; the new one after them.
+  EXPECT_EQ(dir.read("x.lib").rfind(".MODEL DX D(IS=1p)\n*$\n*BeginSpec", 0), 0u);
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("x.lib")}, &out), 0);
+  EXPECT_EQ(out, "DX\tD\nD1N4148\tD\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("none.lib")}, &out, true), 2);
+}
+
+TEST(PartTool, TracePrintsTheModelTraceOfACurve) {
+  kstv::testing::TestDir dir;
+  dir.write("d.mod", ".MODEL D1 D(IS=1e-14 N=1)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "Forward Current"}, &out), 0) << out;
+  std::istringstream rows(out);
+  std::string header;
+  std::getline(rows, header);
+  EXPECT_EQ(header.rfind("x\tIfwd", 0), 0u) << header;
+  double v = 0, i = 0;
+  ASSERT_TRUE(rows >> v >> i) << out;
+  // The first grid point, 0.4 V: by the diode equation IS (e^(V/(N Vt)) - 1)
+  // with Vt = kT/q at 300.15 K; the 1 mOhm series drop at 52 nA is nothing.
+  EXPECT_DOUBLE_EQ(v, 0.4);
+  EXPECT_NEAR(i, 1e-14 * std::expm1(0.4 / 0.02586418638455146), 1e-3 * i);
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "No Such Curve"}, &out, true), 2);
+}
+
+// The program's own kinds, built through the manager.
+TEST(PartTool, TheProgramsKindsAreRegistered) {
+  kstv::testing::TestDir dir;
+  RecordingWindows windows;
+  registerPartsKinds();
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  ASSERT_EQ(mgr.loadDev("1", kKindDiode, 1, 0), 0);
+  EXPECT_EQ(mgr.currentDevice()->name, "D1");
+  EXPECT_EQ(mgr.currentDevice()->deviceCode, 1);
+  ASSERT_EQ(mgr.closePart(), 0);
+  ASSERT_EQ(mgr.loadDev("3c90", kKindCore, 1, 0), 0);
+  EXPECT_EQ(mgr.currentDevice()->name, "K3C90");
+  EXPECT_EQ(mgr.currentDevice()->deviceCode, 8);
+}
+
+}  // namespace parttool_test
+}  // namespace
