@@ -42,22 +42,23 @@ const specTrace kCoreTraces[] = {
      {27.0}, 3, 0, 0, {CORE_MS, CORE_A, CORE_C, CORE_K, -1, -1, -1, -1}},
 };
 
-// The parameters the equations read: the work copy while it holds a core's.
-const modelParam* coreValues() {
+// Whether the work copy holds a core's nine records.
+bool workCopyIsCore() {
   const paramWorkCopy& w = workCopy();
-  if (w.params && w.paramCount == CORE_PARAM_COUNT && std::strcmp(w.params[CORE_MS].name, "MS") == 0)
-    return w.params;
-  return coreParamTable;
+  return w.params && w.paramCount == CORE_PARAM_COUNT && w.params[CORE_MS].name &&
+         std::strcmp(w.params[CORE_MS].name, "MS") == 0;
 }
+
+// The parameters the equations read: the work copy while it holds a core's.
+const modelParam* coreValues() { return workCopyIsCore() ? workCopy().params : coreParamTable; }
 
 // The four values the equations read, put into the work copy for one
 // computation and put back when it ends.
 class coreTrialValues {
  public:
   coreTrialValues(double ms, double a, double c, double k) {
-    paramWorkCopy& w = workCopy();
-    if (!(w.params && w.paramCount == CORE_PARAM_COUNT)) w.refresh(coreParamTable, CORE_PARAM_COUNT);
-    params_ = w.paramCount == CORE_PARAM_COUNT ? w.params : coreParamTable;
+    if (!workCopyIsCore()) workCopy().refresh(coreParamTable, CORE_PARAM_COUNT);
+    params_ = workCopyIsCore() ? workCopy().params : coreParamTable;
     const double values[4] = {ms, a, c, k};
     for (int i = 0; i < 4; ++i) {
       saved_[i] = params_[CORE_MS + i].value;
@@ -291,12 +292,11 @@ void magCore::fitStep() {
   simplexFit(
       nFree, 4 - nFree, [&](double* vector) { return coreFitError(vector, curve, xMin, xMax); }, rows.data(),
       coreStopTest);
-  modelParam* work = workCopy().params;
   for (int i = 0; i < 4; ++i) {
     modelParam& p = params[CORE_MS + i];
     if (p.fixed) continue;
     p.value = rows[0][i];
-    if (work && workCopy().paramCount == CORE_PARAM_COUNT) work[CORE_MS + i].value = p.value;
+    if (workCopyIsCore()) workCopy().params[CORE_MS + i].value = p.value;
   }
   curve.fitted = 1;
   setModified(1);

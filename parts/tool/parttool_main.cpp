@@ -3,7 +3,9 @@
 // a command file plays); messages go to standard error, the status line's
 // texts to standard output.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/model/device.h"
+#include "parts/model/trace_frame.h"
+#include "plot/model/plot_records.h"
 
 namespace {
 
@@ -60,9 +64,36 @@ int Usage() {
       "                                nigbt, pigbt, opamp, vcomp, vreg, vref) exported\n"
       "  import <part.mod> <out.mod>   a part file read and exported again\n"
       "  extract <part.mod> <out.mod>  a part file's parameters extracted, the part exported\n"
-      "  text <part.mod>               a part file's stored text as the editor writes it\n",
+      "  text <part.mod>               a part file's stored text as the editor writes it\n"
+      "  save <part.mod> <lib> [name]  a part file's part saved into a model library\n"
+      "  list <lib>                    a model library's part names and kinds\n"
+      "  trace <part.mod> <title>      the model trace of a part file's curve: x, then\n"
+      "                                one column per family value\n",
       stderr);
   return 1;
+}
+
+// The x variable and every y axis's traces of a plot, one row per point,
+// columns separated by tabs; a header row names them.
+int PrintTraces(const Plot& plot) {
+  const PlotTrace* x = plot.xVariable;
+  if (!x)
+    return 2;
+  std::vector<const PlotTrace*> ys;
+  for (int a = 0; a < plot.yAxisCount; ++a)
+    for (int t = 0; plot.yAxes[a] && t < plot.yAxes[a]->traceCount; ++t)
+      ys.push_back(plot.yAxes[a]->traces[t]);
+  std::printf("x");
+  for (const PlotTrace* y : ys)
+    std::printf("\t%s", y->label ? y->label : (y->text ? y->text : ""));
+  std::printf("\n");
+  for (int k = 0; k < x->pointCount; ++k) {
+    std::printf("%.6g", x->values[k]);
+    for (const PlotTrace* y : ys)
+      std::printf("\t%.6g", k < y->pointCount ? y->values[k] : 0.0);
+    std::printf("\n");
+  }
+  return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
@@ -92,6 +123,41 @@ int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
       return 2;
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 2;
   }
+  if (command == "save" && (args.size() == 3 || args.size() == 4)) {
+    if (mgr.importPart(args[1].c_str()) != 0)
+      return 2;
+    mgr.setLibrary(std::make_unique<modLib>(CPathName(args[2].c_str())));
+    if (!mgr.library()->isValid())
+      return 2;
+    return mgr.savePart(args.size() == 4 ? args[3].c_str() : nullptr) == 0 && mgr.saveLibrary(nullptr) == 0
+               ? 0
+               : 2;
+  }
+  if (command == "list" && args.size() == 2) {
+    modLib library{CPathName(args[1].c_str())};
+    if (!library.isValid())
+      return 2;
+    for (char* entry = library.firstName(1); entry; entry = library.nextName(1)) {
+      std::printf("%s\n", entry);
+      std::free(entry);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  if (command == "trace" && args.size() == 3) {
+    if (mgr.importPart(args[1].c_str()) != 0)
+      return 2;
+    device* part = mgr.currentDevice();
+    // A window of records, captioned as the editor's plot windows are.
+    plotRecordWindows windows;
+    if (!windows.open(part->name + " - " + args[2]))
+      return 2;
+    useTracePlotWindows(&windows);
+    const int points = part->getTraceData(args[2].c_str());
+    useTracePlotWindows(nullptr);
+    if (points < 0)
+      return 2;
+    return PrintTraces(*windows.records(0)->plots[0]);
+  }
   return -1;
 }
 
@@ -103,9 +169,10 @@ int main(int argc, char** argv) {
   registerPartsKinds();
   g_partsQuiet = 1;
   consoleWindows windows;
-  // No settings are read or written: the library lists are the library
-  // commands' and no command here saves into a library.
+  // No settings are read or written: a command-line save lists the
+  // library nowhere.
   deviceMgr mgr(windows, std::string());
+  mgr.m_skipLibraryList = 1;
   const int result = Run(mgr, std::vector<std::string>(argv + 1, argv + argc));
   if (result < 0)
     return Usage();

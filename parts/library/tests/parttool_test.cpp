@@ -2,6 +2,8 @@
 // independent simulator), a part file's text, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 
 #include "parts/library/device_kinds.h"
@@ -47,6 +49,39 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "bogus"}, &out, true), 1);
+}
+
+TEST(PartTool, SaveAddsThePartToALibraryThatListKeepsInOrder) {
+  kstv::testing::TestDir dir;
+  dir.write("x.lib", ".MODEL DX D(IS=1p)\n*$\n");
+  dir.write("d.mod", ".MODEL D1 D(IS=2p)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "save", dir.host("d.mod"), dir.host("x.lib"), "1n4148"}, &out), 0)
+      << out;
+  EXPECT_EQ(out, "Part D1N4148 saved.\n");
+  // The old part's bytes first, as they were; the new one after them.
+  EXPECT_EQ(dir.read("x.lib").rfind(".MODEL DX D(IS=1p)\n*$\n*BeginSpec", 0), 0u);
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("x.lib")}, &out), 0);
+  EXPECT_EQ(out, "DX\tD\nD1N4148\tD\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "list", dir.host("none.lib")}, &out, true), 2);
+}
+
+TEST(PartTool, TracePrintsTheModelTraceOfACurve) {
+  kstv::testing::TestDir dir;
+  dir.write("d.mod", ".MODEL D1 D(IS=1e-14 N=1)\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "Forward Current"}, &out), 0) << out;
+  std::istringstream rows(out);
+  std::string header;
+  std::getline(rows, header);
+  EXPECT_EQ(header.rfind("x\tIfwd", 0), 0u) << header;
+  double v = 0, i = 0;
+  ASSERT_TRUE(rows >> v >> i) << out;
+  // The first grid point, 0.4 V: by the diode equation IS (e^(V/(N Vt)) - 1)
+  // with Vt = kT/q at 300.15 K; the 1 mOhm series drop at 52 nA is nothing.
+  EXPECT_DOUBLE_EQ(v, 0.4);
+  EXPECT_NEAR(i, 1e-14 * std::expm1(0.4 / 0.02586418638455146), 1e-3 * i);
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "No Such Curve"}, &out, true), 2);
 }
 
 // The program's own kinds, built through the manager.
