@@ -20,14 +20,8 @@
 namespace {
 namespace device_mgr_library_test {
 
-class DeviceMgrLibrary : public ::testing::Test {
+class DeviceMgrLibrary : public countingKindTest {
  protected:
-  void SetUp() override {
-    g_partsQuiet = 0;
-    countingKind::passes = 0;
-    registerDeviceKind(kKindDiode, countingKind::build);
-  }
-  void TearDown() override { g_partsQuiet = 0; }
   std::unique_ptr<modLib> Library(const char* file, const std::string& text) {
     dir.write(file, text);
     return std::make_unique<modLib>(CPathName(dir.host(file).c_str()));
@@ -40,8 +34,6 @@ class DeviceMgrLibrary : public ::testing::Test {
         out.push_back(line.substr(0, line.find(':')));
     return out;
   }
-  kstv::testing::TestDir dir;
-  RecordingWindows windows;
 };
 
 TEST_F(DeviceMgrLibrary, TwoSavesMarkTheLibraryOnceUntilItIsReplaced) {

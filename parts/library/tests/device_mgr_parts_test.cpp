@@ -14,17 +14,7 @@
 namespace {
 namespace device_mgr_parts_test {
 
-class DeviceMgrParts : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_partsQuiet = 0;
-    countingKind::passes = 0;
-    registerDeviceKind(kKindDiode, countingKind::build);
-  }
-  void TearDown() override { g_partsQuiet = 0; }
-  kstv::testing::TestDir dir;
-  RecordingWindows windows;
-};
+using DeviceMgrParts = countingKindTest;
 
 TEST_F(DeviceMgrParts, NewPartTakesTheKindsLetterAndSaysSo) {
   deviceMgr mgr(windows, dir.host("parts.ini"));
