@@ -38,6 +38,7 @@ class DeviceMgrLibrary : public countingKindTest {
 
 TEST_F(DeviceMgrLibrary, TwoSavesMarkTheLibraryOnceUntilItIsReplaced) {
   deviceMgr mgr(windows, dir.host("parts.ini"));
+  EXPECT_EQ(mgr.libraryPartCount(), -1);
   mgr.setLibrary(Library("a.lib", ""));
   ASSERT_EQ(mgr.loadDev("1N4148", kKindDiode, 1, 0), 0);
   ASSERT_EQ(mgr.savePart(nullptr), 0);
@@ -67,6 +68,8 @@ TEST_F(DeviceMgrLibrary, ADiodeNamed1N4148IsSavedAsD1N4148AndGotBack) {
   EXPECT_EQ(mgr.library()->hasPart("D1N4148"), 1);
   EXPECT_EQ(mgr.library()->hasPart("1N4148"), 0);
   EXPECT_EQ(mgr.library()->kindOf("D1N4148"), kKindDiode);
+  EXPECT_EQ(mgr.libraryPartCount(), 2);
+  EXPECT_EQ(mgr.libraryPartNames(), (std::vector<std::string>{"DX", "D1N4148"}));
   ASSERT_EQ(mgr.saveLibrary(nullptr), 0);
   // Read again from the file: the part comes back with its value.
   mgr.setLibrary(std::make_unique<modLib>(CPathName(dir.host("d.lib").c_str())));
