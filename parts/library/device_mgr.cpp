@@ -369,6 +369,14 @@ void deviceMgr::setLibrary(std::unique_ptr<modLib> library) {
   }
 }
 
+std::vector<std::string> deviceMgr::libraryPartNames() const {
+  std::vector<std::string> names;
+  if (m_library)
+    for (const modLibNode* node = m_library->firstNode(); node; node = node->next)
+      names.push_back(node->name);
+  return names;
+}
+
 void deviceMgr::markLibraryChanged() {
   if (m_library)
     m_hub.MarkFile(m_library->fullPath(), 1);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "schematic/modelfiles/model_library.h"
 
@@ -107,6 +108,10 @@ class deviceMgr {
   void setLibrary(std::unique_ptr<modLib> library);
   modLib* library() const { return m_library.get(); }
   int hasLibrary() const { return m_library != nullptr; }
+  // The open library's part count, -1 without one; its part names in
+  // list order (none without one).
+  int libraryPartCount() const { return m_library ? m_library->partCount() : -1; }
+  std::vector<std::string> libraryPartNames() const;
   // The first change of the open library marks it (once until another
   // library is set or the mark is cleared by a save).
   void markLibraryChanged();

@@ -20,14 +20,8 @@
 namespace {
 namespace device_mgr_library_test {
 
-class DeviceMgrLibrary : public ::testing::Test {
+class DeviceMgrLibrary : public countingKindTest {
  protected:
-  void SetUp() override {
-    g_partsQuiet = 0;
-    countingKind::passes = 0;
-    registerDeviceKind(kKindDiode, countingKind::build);
-  }
-  void TearDown() override { g_partsQuiet = 0; }
   std::unique_ptr<modLib> Library(const char* file, const std::string& text) {
     dir.write(file, text);
     return std::make_unique<modLib>(CPathName(dir.host(file).c_str()));
@@ -40,12 +34,11 @@ class DeviceMgrLibrary : public ::testing::Test {
         out.push_back(line.substr(0, line.find(':')));
     return out;
   }
-  kstv::testing::TestDir dir;
-  RecordingWindows windows;
 };
 
 TEST_F(DeviceMgrLibrary, TwoSavesMarkTheLibraryOnceUntilItIsReplaced) {
   deviceMgr mgr(windows, dir.host("parts.ini"));
+  EXPECT_EQ(mgr.libraryPartCount(), -1);
   mgr.setLibrary(Library("a.lib", ""));
   ASSERT_EQ(mgr.loadDev("1N4148", kKindDiode, 1, 0), 0);
   ASSERT_EQ(mgr.savePart(nullptr), 0);
@@ -75,6 +68,8 @@ TEST_F(DeviceMgrLibrary, ADiodeNamed1N4148IsSavedAsD1N4148AndGotBack) {
   EXPECT_EQ(mgr.library()->hasPart("D1N4148"), 1);
   EXPECT_EQ(mgr.library()->hasPart("1N4148"), 0);
   EXPECT_EQ(mgr.library()->kindOf("D1N4148"), kKindDiode);
+  EXPECT_EQ(mgr.libraryPartCount(), 2);
+  EXPECT_EQ(mgr.libraryPartNames(), (std::vector<std::string>{"DX", "D1N4148"}));
   ASSERT_EQ(mgr.saveLibrary(nullptr), 0);
   // Read again from the file: the part comes back with its value.
   mgr.setLibrary(std::make_unique<modLib>(CPathName(dir.host("d.lib").c_str())));

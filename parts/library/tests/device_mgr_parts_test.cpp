@@ -10,21 +10,13 @@
 #include "parts/library/tests/support/counting_kind.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 
 namespace {
 namespace device_mgr_parts_test {
 
-class DeviceMgrParts : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_partsQuiet = 0;
-    countingKind::passes = 0;
-    registerDeviceKind(kKindDiode, countingKind::build);
-  }
-  void TearDown() override { g_partsQuiet = 0; }
-  kstv::testing::TestDir dir;
-  RecordingWindows windows;
-};
+using DeviceMgrParts = countingKindTest;
 
 TEST_F(DeviceMgrParts, NewPartTakesTheKindsLetterAndSaysSo) {
   deviceMgr mgr(windows, dir.host("parts.ini"));
@@ -133,4 +125,27 @@ TEST_F(DeviceMgrParts, ExtractionReportsItsPassesInTheStatusLine) {
 }
 
 }  // namespace device_mgr_parts_test
+}  // namespace
+
+namespace {
+namespace device_mgr_frame_test {
+
+// Before the editor's frame exists the manager's default windows use the
+// suite's boxes and open no part window, which the manager reports.
+TEST(FrameWindows, QuestionsUseTheSuiteBoxesAndNoPartWindowOpens) {
+  kstv::testing::TestDir dir;
+  kstv::testdriver::ClearMessageBoxLog();
+  registerDeviceKind(kKindDiode, countingKind::build);
+  frameWindows windows;
+  kstv::testdriver::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(windows.askYesNoCancel("Varad", "Save?"), kAnswerNo);
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(windows.askYesNo("Varad", "Go?"), kAnswerYes);
+  deviceMgr mgr(windows, dir.host("parts.ini"));
+  EXPECT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), -1);
+  EXPECT_FALSE(mgr.hasDevice());
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().back(), "Varad|INTERNAL ERROR: cannot create child window");
+}
+
+}  // namespace device_mgr_frame_test
 }  // namespace

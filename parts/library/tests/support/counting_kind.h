@@ -2,7 +2,13 @@
 // extraction that answers the passes it was set to report.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "parts/library/device_kinds.h"
+#include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/recording_windows.h"
 #include "parts/model/device.h"
+#include "platform/testing/testdir.h"
 
 class countingKind : public device {
  public:
@@ -18,4 +24,18 @@ class countingKind : public device {
   int editSpec(int) override { return 0; }
   int extract() override { return passes; }
   static device* build(const char* name, int) { return new countingKind(name); }
+};
+
+// A test with the counting kind as the diode, no command file playing, a
+// folder and the recording windows.
+class countingKindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_partsQuiet = 0;
+    countingKind::passes = 0;
+    registerDeviceKind(kKindDiode, countingKind::build);
+  }
+  void TearDown() override { g_partsQuiet = 0; }
+  kstv::testing::TestDir dir;
+  RecordingWindows windows;
 };
