@@ -12,8 +12,11 @@
 #include "parts/model/model_text.h"
 #include "parts/model/trace_frame.h"
 #include "plot/model/plot_records.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "platform/testing/tools.h"
 
 namespace {
@@ -345,6 +348,51 @@ TEST_F(MagCoreTrace, AWiderRangeMovesThePeakField) {
   EXPECT_EQ(5, x[500]);
   EXPECT_EQ(5, x[100]);
   EXPECT_EQ(-5, x[300]);
+}
+
+TEST_F(MagCoreTrace, AnExtractionRefreshesTheFilledPaneAndTheOpenLoop) {
+  magCore core("core1");
+  const double h[] = {0.5, 1.0, -1.5};
+  const double b[] = {3000, 6000, -8000};
+  core.specs->setPoints(0, h, b, 3);
+  // Without a pane (the part tool) nothing is refreshed and nothing warned of.
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(1, core.extract());
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
+  ASSERT_TRUE(InitStandardControls());
+  HWND list = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(nullptr, list);
+  core.params[CORE_MS].value = 1e6;
+  core.params[CORE_K].value = 500;
+  core.fillParamList(list, nullptr, 0);
+  ASSERT_EQ(501, core.specs->getTraceData("Hysteresis Curve"));
+  std::vector<double> x, before, after;
+  Drawn(x, before);
+  char text[256] = {};
+  SendMessage(list, LB_GETTEXT, CORE_MS, reinterpret_cast<LPARAM>(text));
+  // 1e6 in the pane's 4-digit form; the asterisk: MS is fitted to curve 0.
+  EXPECT_STREQ("MS*\t1.0000E6", text);
+
+  EXPECT_EQ(1, core.extract());
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+  ASSERT_EQ(CORE_PARAM_COUNT, SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < CORE_PARAM_COUNT; ++i) {
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(core.paramLine(i, nullptr, 0), text) << i;
+  }
+  EXPECT_NE(1e6, core.params[CORE_MS].value);
+  // The open window's loop is drawn again with the fitted values.
+  Drawn(x, after);
+  ASSERT_EQ(501u, after.size());
+  std::vector<double> p(CORE_PARAM_COUNT), hx(501), by(501);
+  for (int i = 0; i < CORE_PARAM_COUNT; ++i) p[static_cast<size_t>(i)] = core.params[i].value;
+  coreLoopValues(2, p.data(), hx.data(), by.data(), 501);
+  EXPECT_NE(before[100], after[100]);
+  for (size_t j = 0; j < 501; j += 50) EXPECT_DOUBLE_EQ(by[j], after[j]) << j;
+  DestroyWindow(list);
+  DesktopReset();
 }
 
 }  // namespace
