@@ -12,8 +12,11 @@
 #include "parts/kinds/diode.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "winlayer/wl_status.h"
 
@@ -293,6 +296,54 @@ TEST(DiodeExtraction, FewPointsAndFixedParametersKeepTheirValues) {
     // best compromise, near the value through the first point.
     const double nFirst = 0.6 / (kVt * std::log(1e-3 / 3e-9 + 1));
     EXPECT_NEAR(fixed.params[DIODE_N].value / nFirst, 1, 0.1);
+}
+
+// The end of an extraction refreshes the Parameters pane the part window
+// filled; a part without one (the part tool) has no pane to refresh, which
+// is no internal fault: no "null listbox pointer" warning.
+TEST(DiodeExtraction, TheFilledParametersPaneShowsTheExtractedValues) {
+    const double vs[] = {0.6, 0.7};
+    const double is[] = {1e-3, 1e-2};
+    kstv::testdriver::ClearMessageBoxLog();
+    diode bare("D1");
+    bare.specs->setPoints(DIODE_CURVE_IF, vs, is, 2);
+    EXPECT_GT(bare.extract(), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
+    ASSERT_TRUE(InitStandardControls());
+    auto listBox = [] {
+        return CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+    };
+    auto lines = [](HWND list) {
+        std::vector<std::string> out;
+        const LRESULT n = SendMessage(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[256] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            out.push_back(text);
+        }
+        return out;
+    };
+    HWND pane = listBox(), check = listBox();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(check, nullptr);
+    diode d("D1");
+    d.fillParamList(pane, nullptr, 0);
+    ASSERT_EQ(lines(pane)[0], "IS*\t10.000E-15");
+    d.specs->setPoints(DIODE_CURVE_IF, vs, is, 2);
+    EXPECT_GT(d.extract(), 0);
+    // The pane now reads as a fresh fill of the extracted part, IS changed
+    // (no marked list: the forward curve's parameters carry the asterisk).
+    d.fillParamList(check, nullptr, 0);
+    EXPECT_EQ(lines(pane), lines(check));
+    EXPECT_EQ(lines(pane).size(), 15u);
+    EXPECT_NE(lines(pane)[0], "IS*\t10.000E-15");
+    EXPECT_EQ(SendMessage(pane, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+    DestroyWindow(pane);
+    DestroyWindow(check);
+    DesktopReset();
 }
 
 // The breakdown step, by hand: IBV = vt / (Iz (Zz - RS)), BV = Vz - vt
