@@ -395,6 +395,10 @@ TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
     rr[0].value = 10e-9;  // Trr with Ifwd = Irev = 10 mA: TT = Trr / ln 2
     d.recoveryStep();
     EXPECT_DOUBLE_EQ(d.params[DIODE_TT].value, 10e-9 / std::log(2.0));
+    // Ifwd = 30 mA, Irev = 10 mA: TT = Trr / ln(30 / 10 + 1) = Trr / ln 4.
+    rr[1].value = 0.03;
+    d.recoveryStep();
+    EXPECT_DOUBLE_EQ(d.params[DIODE_TT].value, 10e-9 / std::log(4.0));
 }
 
 // The forward trace solves V = Vd + RS Id(Vd): each current, put back into
@@ -443,10 +447,12 @@ TEST(DiodeTraces, RecoveryDrawsTheSwitchAsAnEdgeAtZero) {
     x[0] = -5e-9;
     for (int j = 1; j < 101; ++j) x[j] = x[j - 1] + 2.5e-10;
     std::vector<double> grid = x;
+    // Ifwd 30 mA and Irev 10 mA, so that the edge shows which is which.
+    d.specs->curves[DIODE_CURVE_RR].values[1].value = 0.03;
     diodeTraceValues(DIODE_CURVE_RR, 300.15, p, x.data(), y.data(), 101, &d.specs->curves[DIODE_CURVE_RR]);
     int last = 0;
     while (grid[last + 1] <= 0) ++last;
-    const double forward = 1.0001 * 0.01, reverse = 1.0001 * 0.01;
+    const double forward = 1.0001 * 0.03, reverse = 1.0001 * 0.01;
     for (int j = 0; j < last; ++j) EXPECT_EQ(y[j], forward) << j;
     EXPECT_EQ(x[last], 0);
     EXPECT_EQ(x[last + 1], 0);
