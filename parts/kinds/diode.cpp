@@ -446,7 +446,10 @@ int diode::leakageStep() {
     const int e = c->pointCount;
     widenTraceRange(DIODE_CURVE_RL);
     double v[2] = {std::log(params[DIODE_ISR].value), params[DIODE_NR].value};
-    if (!c->fitted)
+    // A first current of 0 (leakage entered from 0 V) has no logarithm: ISR
+    // keeps its value, else every vertex would start at the lower bound and
+    // the search could never move it.
+    if (!c->fitted && c->y[0] > 0)
         v[0] = std::log(c->x[0] + 1 > 0 ? c->y[0] / std::sqrt(c->x[0] + 1) : c->y[0]);
     const double vertex[2] = {v[0] + 0.1, v[1] + 0.1};
     g_fitCurve = c;

@@ -346,6 +346,24 @@ TEST(DiodeExtraction, TheFilledParametersPaneShowsTheExtractedValues) {
     DesktopReset();
 }
 
+// Reverse leakage entered from 0 V, where the current is 0 (the curve's
+// lower limits): the first point gives no start for ISR, which keeps its
+// value, and the one step fits the model's own currents. Expected values:
+// the leakage equation with ISR = 5 nA, NR = 2, IS 10 fA, N 1, M and VJ of
+// a new diode, RS drop neglected (1 mOhm times nA).
+TEST(DiodeExtraction, LeakageFromZeroVoltsFitsInOneStep) {
+    const double vr[] = {0, 1, 10, 50};
+    double ir[4];
+    for (int i = 0; i < 4; ++i) {
+        const double vd = -vr[i], k = 1 - vd / 0.75;
+        ir[i] = -5e-9 * std::expm1(vd / (2 * kVt)) * std::pow(k * k + 0.005, 0.3333 / 2) - 1e-14 * std::expm1(vd / kVt);
+    }
+    diode d("DL");
+    d.specs->setPoints(DIODE_CURVE_RL, vr, ir, 4);
+    EXPECT_EQ(d.leakageStep(), 1);
+    EXPECT_NEAR(d.params[DIODE_ISR].value / 5e-9, 1, 0.01);
+}
+
 // The breakdown step, by hand: IBV = vt / (Iz (Zz - RS)), BV = Vz - vt
 // ln(Iz / IBV) - Iz RS; Zz not above RS is refused with 12072.
 TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
