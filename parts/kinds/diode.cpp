@@ -13,6 +13,9 @@
 
 namespace {
 
+// "Out of system memory - save your library and exit" (the trace frame's).
+constexpr unsigned kTextOutOfMemory = 12238;
+
 // Starting values of a new diode, its defaults, bounds and curves.
 const modelParam kDiodeTable[DIODE_PARAM_COUNT] = {
     {"IS", 1e-14, 1e-14, 1e-20, 0.1, 0, 0},
@@ -365,7 +368,7 @@ diode::diode(const char* name, const char* text) : device(name) {
     setKind(1, 1, 0);
     specs = new diodeSpec();
     specs->owner = this;
-    setParams(diodeParamTable, DIODE_PARAM_COUNT);
+    if (!setParams(diodeParamTable, DIODE_PARAM_COUNT)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
     if (text) readModel(text);
 }
 
