@@ -520,7 +520,11 @@ int diode::recoveryStep() {
 }
 
 int diode::extract() {
-    if (!params || !workCopy().refresh(params, paramCount)) return 0;
+    if (!params) return 0;
+    if (!workCopy().refresh(params, paramCount)) {
+        MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+        return 0;
+    }
     int passes = 0;
     while (true) {
         double before[DIODE_PARAM_COUNT];
