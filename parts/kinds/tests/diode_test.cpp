@@ -546,8 +546,19 @@ TEST(DiodeExtraction, ThePartToolExtractsAPartFileTheSimulatorReproduces) {
                              &out, true, 60000),
               0)
         << out;
+    // The tool has no part window: the extraction warns of no missing pane.
+    EXPECT_EQ(out.find("INTERNAL ERROR"), std::string::npos) << out;
     const std::string saved = modelStatement(dir.read("work/dx-out.mod"));
     ASSERT_FALSE(saved.empty()) << dir.read("work/dx-out.mod");
+    // The exported part holds the known model's values within a few per cent.
+    const diode exported("DX", dir.read("work/dx-out.mod").c_str());
+    const struct {
+        int param;
+        double known;
+    } recovered[] = {{DIODE_IS, 2.5e-9}, {DIODE_N, 1.75}, {DIODE_RS, 0.5},
+                     {DIODE_CJO, 4e-12}, {DIODE_M, 0.4}, {DIODE_VJ, 0.8}};
+    for (const auto& r : recovered)
+        EXPECT_NEAR(exported.params[r.param].value / r.known, 1, 0.03) << exported.params[r.param].name << " in " << saved;
     const std::vector<double> sweep{0.4, 0.6, 0.8, 1.0, 1.2};
     const points truth = ngspiceSweep(dir, known, sweep);
     const points back = ngspiceSweep(dir, saved, sweep);
