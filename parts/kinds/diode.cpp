@@ -13,6 +13,9 @@
 
 namespace {
 
+// "Out of system memory - save your library and exit" (the trace frame's).
+constexpr unsigned kTextOutOfMemory = 12238;
+
 // Starting values of a new diode, its defaults, bounds and curves.
 const modelParam kDiodeTable[DIODE_PARAM_COUNT] = {
     {"IS", 1e-14, 1e-14, 1e-20, 0.1, 0, 0},
@@ -365,7 +368,7 @@ diode::diode(const char* name, const char* text) : device(name) {
     setKind(1, 1, 0);
     specs = new diodeSpec();
     specs->owner = this;
-    setParams(diodeParamTable, DIODE_PARAM_COUNT);
+    if (!setParams(diodeParamTable, DIODE_PARAM_COUNT)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
     if (text) readModel(text);
 }
 
@@ -446,7 +449,10 @@ int diode::leakageStep() {
     const int e = c->pointCount;
     widenTraceRange(DIODE_CURVE_RL);
     double v[2] = {std::log(params[DIODE_ISR].value), params[DIODE_NR].value};
-    if (!c->fitted)
+    // A first current of 0 (leakage entered from 0 V) has no logarithm: ISR
+    // keeps its value, else every vertex would start at the lower bound and
+    // the search could never move it.
+    if (!c->fitted && c->y[0] > 0)
         v[0] = std::log(c->x[0] + 1 > 0 ? c->y[0] / std::sqrt(c->x[0] + 1) : c->y[0]);
     const double vertex[2] = {v[0] + 0.1, v[1] + 0.1};
     g_fitCurve = c;
@@ -514,7 +520,11 @@ int diode::recoveryStep() {
 }
 
 int diode::extract() {
-    if (!params || !workCopy().refresh(params, paramCount)) return 0;
+    if (!params) return 0;
+    if (!workCopy().refresh(params, paramCount)) {
+        MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+        return 0;
+    }
     int passes = 0;
     while (true) {
         double before[DIODE_PARAM_COUNT];

@@ -12,8 +12,11 @@
 #include "parts/kinds/diode.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "winlayer/wl_status.h"
 
@@ -295,6 +298,72 @@ TEST(DiodeExtraction, FewPointsAndFixedParametersKeepTheirValues) {
     EXPECT_NEAR(fixed.params[DIODE_N].value / nFirst, 1, 0.1);
 }
 
+// The end of an extraction refreshes the Parameters pane the part window
+// filled; a part without one (the part tool) has no pane to refresh, which
+// is no internal fault: no "null listbox pointer" warning.
+TEST(DiodeExtraction, TheFilledParametersPaneShowsTheExtractedValues) {
+    const double vs[] = {0.6, 0.7};
+    const double is[] = {1e-3, 1e-2};
+    kstv::testdriver::ClearMessageBoxLog();
+    diode bare("D1");
+    bare.specs->setPoints(DIODE_CURVE_IF, vs, is, 2);
+    EXPECT_GT(bare.extract(), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
+    ASSERT_TRUE(InitStandardControls());
+    auto listBox = [] {
+        return CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+    };
+    auto lines = [](HWND list) {
+        std::vector<std::string> out;
+        const LRESULT n = SendMessage(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[256] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            out.push_back(text);
+        }
+        return out;
+    };
+    HWND pane = listBox(), check = listBox();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(check, nullptr);
+    diode d("D1");
+    d.fillParamList(pane, nullptr, 0);
+    ASSERT_EQ(lines(pane)[0], "IS*\t10.000E-15");
+    d.specs->setPoints(DIODE_CURVE_IF, vs, is, 2);
+    EXPECT_GT(d.extract(), 0);
+    // The pane now reads as a fresh fill of the extracted part, IS changed
+    // (no marked list: the forward curve's parameters carry the asterisk).
+    d.fillParamList(check, nullptr, 0);
+    EXPECT_EQ(lines(pane), lines(check));
+    EXPECT_EQ(lines(pane).size(), 15u);
+    EXPECT_NE(lines(pane)[0], "IS*\t10.000E-15");
+    EXPECT_EQ(SendMessage(pane, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+    DestroyWindow(pane);
+    DestroyWindow(check);
+    DesktopReset();
+}
+
+// Reverse leakage entered from 0 V, where the current is 0 (the curve's
+// lower limits): the first point gives no start for ISR, which keeps its
+// value, and the one step fits the model's own currents. Expected values:
+// the leakage equation with ISR = 5 nA, NR = 2, IS 10 fA, N 1, M and VJ of
+// a new diode, RS drop neglected (1 mOhm times nA).
+TEST(DiodeExtraction, LeakageFromZeroVoltsFitsInOneStep) {
+    const double vr[] = {0, 1, 10, 50};
+    double ir[4];
+    for (int i = 0; i < 4; ++i) {
+        const double vd = -vr[i], k = 1 - vd / 0.75;
+        ir[i] = -5e-9 * std::expm1(vd / (2 * kVt)) * std::pow(k * k + 0.005, 0.3333 / 2) - 1e-14 * std::expm1(vd / kVt);
+    }
+    diode d("DL");
+    d.specs->setPoints(DIODE_CURVE_RL, vr, ir, 4);
+    EXPECT_EQ(d.leakageStep(), 1);
+    EXPECT_NEAR(d.params[DIODE_ISR].value / 5e-9, 1, 0.01);
+}
+
 // The breakdown step, by hand: IBV = vt / (Iz (Zz - RS)), BV = Vz - vt
 // ln(Iz / IBV) - Iz RS; Zz not above RS is refused with 12072.
 TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
@@ -344,6 +413,10 @@ TEST(DiodeExtraction, BreakdownAndRecoveryStepsInClosedForm) {
     rr[0].value = 10e-9;  // Trr with Ifwd = Irev = 10 mA: TT = Trr / ln 2
     d.recoveryStep();
     EXPECT_DOUBLE_EQ(d.params[DIODE_TT].value, 10e-9 / std::log(2.0));
+    // Ifwd = 30 mA, Irev = 10 mA: TT = Trr / ln(30 / 10 + 1) = Trr / ln 4.
+    rr[1].value = 0.03;
+    d.recoveryStep();
+    EXPECT_DOUBLE_EQ(d.params[DIODE_TT].value, 10e-9 / std::log(4.0));
 }
 
 // The forward trace solves V = Vd + RS Id(Vd): each current, put back into
@@ -392,10 +465,12 @@ TEST(DiodeTraces, RecoveryDrawsTheSwitchAsAnEdgeAtZero) {
     x[0] = -5e-9;
     for (int j = 1; j < 101; ++j) x[j] = x[j - 1] + 2.5e-10;
     std::vector<double> grid = x;
+    // Ifwd 30 mA and Irev 10 mA, so that the edge shows which is which.
+    d.specs->curves[DIODE_CURVE_RR].values[1].value = 0.03;
     diodeTraceValues(DIODE_CURVE_RR, 300.15, p, x.data(), y.data(), 101, &d.specs->curves[DIODE_CURVE_RR]);
     int last = 0;
     while (grid[last + 1] <= 0) ++last;
-    const double forward = 1.0001 * 0.01, reverse = 1.0001 * 0.01;
+    const double forward = 1.0001 * 0.03, reverse = 1.0001 * 0.01;
     for (int j = 0; j < last; ++j) EXPECT_EQ(y[j], forward) << j;
     EXPECT_EQ(x[last], 0);
     EXPECT_EQ(x[last + 1], 0);
@@ -471,8 +546,19 @@ TEST(DiodeExtraction, ThePartToolExtractsAPartFileTheSimulatorReproduces) {
                              &out, true, 60000),
               0)
         << out;
+    // The tool has no part window: the extraction warns of no missing pane.
+    EXPECT_EQ(out.find("INTERNAL ERROR"), std::string::npos) << out;
     const std::string saved = modelStatement(dir.read("work/dx-out.mod"));
     ASSERT_FALSE(saved.empty()) << dir.read("work/dx-out.mod");
+    // The exported part holds the known model's values within a few per cent.
+    const diode exported("DX", dir.read("work/dx-out.mod").c_str());
+    const struct {
+        int param;
+        double known;
+    } recovered[] = {{DIODE_IS, 2.5e-9}, {DIODE_N, 1.75}, {DIODE_RS, 0.5},
+                     {DIODE_CJO, 4e-12}, {DIODE_M, 0.4}, {DIODE_VJ, 0.8}};
+    for (const auto& r : recovered)
+        EXPECT_NEAR(exported.params[r.param].value / r.known, 1, 0.03) << exported.params[r.param].name << " in " << saved;
     const std::vector<double> sweep{0.4, 0.6, 0.8, 1.0, 1.2};
     const points truth = ngspiceSweep(dir, known, sweep);
     const points back = ngspiceSweep(dir, saved, sweep);
