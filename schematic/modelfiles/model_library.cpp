@@ -476,11 +476,15 @@ bool modLib::writeParts(std::FILE* source, std::FILE* out) {
     const std::size_t contentEnd = endsWithLineEnd ? tail.size() - 1 : tail.size();
     const std::size_t before = contentEnd == 0 ? std::string::npos : tail.rfind('\n', contentEnd - 1);
     // A part of one line (a ".MODEL" line of a file without separators)
-    // gets nothing added, unless a part added in memory follows: its
-    // "*DEVICE=" line would otherwise give its codes to this part when the
+    // gets nothing added while the part that followed it in the file still
+    // follows it. Any other part after it (one added in memory, or one that
+    // came after a deleted part) may begin with comment and "*DEVICE="
+    // lines, which would otherwise give their codes to this part when the
     // file is read again.
     const bool oneLine = before == std::string::npos && node->length <= static_cast<std::int64_t>(tail.size());
-    if (oneLine && !(node->next && node->next->inMemory)) continue;
+    const modLibNode* next = node->next;
+    const bool followedAsInFile = !next || (!next->inMemory && next->offset == node->offset + node->length);
+    if (oneLine && followedAsInFile) continue;
     const std::size_t lastLine = before == std::string::npos ? 0 : before + 1;
     const char* p = tail.c_str() + lastLine;
     const char* end = tail.c_str() + contentEnd;

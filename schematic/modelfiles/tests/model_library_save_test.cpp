@@ -150,6 +150,33 @@ TEST_F(ModelLibrarySaveTest, AddedPartsAreHeldInMemoryAndAReplacedPartMovesToThe
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+TEST_F(ModelLibrarySaveTest, AOneLinePartWhoseNeighbourWentGetsASeparator) {
+  // By hand from the scan: a "*DEVICE=" line read before the ".MODEL" line
+  // that closes a pending part gives its codes to that part, so a one-line
+  // part may only stay without a separator while its own neighbour follows.
+  const struct {
+    std::string in, deleted, out;
+    std::vector<std::string> names;
+  } cases[] = {
+      {".MODEL A D\n.MODEL B D\n*$\n*DEVICE=C,NPN\n.MODEL C NPN\n*$\n", "B",
+       ".MODEL A D\n*$\n*DEVICE=C,NPN\n.MODEL C NPN\n*$\n", {"A\tD", "C\tQ"}},
+      {".MODEL A D\n.MODEL B D\n.MODEL C NPN\n", "B", ".MODEL A D\n*$\n.MODEL C NPN\n", {"A\tD", "C\tQ"}},
+      // The last part, and a neighbour that still follows: nothing added.
+      {".MODEL A D\n.MODEL B D\n.MODEL C NPN\n", "C", ".MODEL A D\n.MODEL B D\n", {"A\tD", "B\tD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in + " without " + c.deleted);
+    const std::string path = Put("gone.lib", c.in);
+    modLib lib{CPathName(path.c_str())};
+    ASSERT_EQ(lib.deletePart(c.deleted.c_str()), 0);
+    ASSERT_EQ(lib.save(nullptr), 0);
+    EXPECT_EQ(dir_.read("work/gone.lib"), c.out);
+    EXPECT_EQ(Names(lib), c.names);
+    EXPECT_EQ(lib.devCodeOf("A"), 1);
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
 TEST_F(ModelLibrarySaveTest, TheManagerHearsOfTheMarkAndTheHoldsOfASave) {
   const std::string path = Put("held.lib", ".MODEL A D\n");
   {
