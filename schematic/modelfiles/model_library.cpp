@@ -571,5 +571,7 @@ int modLib::save(const char* newPath) {
   open();
   if (!m_valid) return -1;
   m_readOnly = false;
+  // The new index stands: the library has no unsaved changes.
+  if (m_hub) m_hub->UnmarkFile(fullPath(), 1);
   return 0;
 }

@@ -188,12 +188,13 @@ TEST_F(ModelLibrarySaveTest, TheManagerHearsOfTheMarkAndTheHoldsOfASave) {
     ASSERT_EQ(lib.save(nullptr), 0);
     EXPECT_EQ(hub.calls, (std::vector<std::string>{"mark held.lib 1", "mark held.lib 1", "release held.lib 1",
                                                    "request held.lib 3", "release held.lib 3", "request held.lib 1",
-                                                   "unmark held.lib 1"}));
+                                                   "unmark held.lib 1", "unmark held.lib 1"}));
     hub.calls.clear();
     // Save as: the old file's mark goes, the new file is held.
     ASSERT_EQ(lib.save(dir_.win("work/copy.lib").c_str()), 0);
     EXPECT_EQ(hub.calls, (std::vector<std::string>{"release held.lib 1", "unmark held.lib 1", "request copy.lib 3",
-                                                   "release copy.lib 3", "request copy.lib 1", "unmark copy.lib 1"}));
+                                                   "release copy.lib 3", "request copy.lib 1", "unmark copy.lib 1",
+                                                   "unmark copy.lib 1"}));
     hub.calls.clear();
     lib.setHub(nullptr);
   }
