@@ -5,6 +5,7 @@
 #include "schematic/modelfiles/model_library.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "common/ipcclient.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 #include "schematic/modelfiles/library_warnings.h"
 
 namespace {
@@ -443,6 +445,14 @@ bool WriteAll(std::FILE* out, const char* data, std::size_t size) {
   return size == 0 || std::fwrite(data, 1, size, out) == size;
 }
 
+// Whether two names (spelled differently) name one existing file.
+bool SameFile(const char* a, const char* b) {
+  std::string hostA, hostB;
+  struct stat stA, stB;
+  return HostPathFromName(a, hostA) && HostPathFromName(b, hostB) && ::stat(hostA.c_str(), &stA) == 0 &&
+         ::stat(hostB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
 }  // namespace
 
 bool modLib::writeParts(std::FILE* source, std::FILE* out) {
@@ -502,7 +512,8 @@ bool modLib::writeParts(std::FILE* source, std::FILE* out) {
 int modLib::save(const char* newPath) {
   const CString current = fullPath();
   if (m_hub) m_hub->ReleaseFile(current, 1);
-  const bool saveAs = newPath && *newPath && std::strcmp(newPath, current) != 0;
+  // Another spelling of the library's own file saves it in place.
+  const bool saveAs = newPath && *newPath && std::strcmp(newPath, current) != 0 && !SameFile(newPath, current);
   CPathName targetName = saveAs ? CPathName(newPath) : m_path;
   const CString target = targetName.GetFullPath();
   if (saveAs && m_hub) m_hub->UnmarkFile(current, 1);

@@ -221,14 +221,20 @@ TEST_F(ModelLibrarySaveTest, SaveAsMovesTheLibraryAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(lib.fullPath()), dir_.win("work/new.lib"));
   EXPECT_EQ(std::string(lib.basePath()), dir_.win("work/new"));
 
-  // The library's own file under another spelling: read whole before it
-  // is replaced, never cut short.
-  std::string other = dir_.win("work/new.lib");
+  // The library's own file under another spelling: saved in place, read
+  // whole before it is replaced, never cut short.
+  std::string other = dir_.win("work/NEW.lib");
   for (char& c : other)
     if (c == '\\') c = '/';
   ASSERT_NE(other, std::string(lib.fullPath()));
   lib.addPart("Z", ".MODEL Z D\n", 1, 1);
+  RecordingHub hub;
+  lib.setHub(&hub);
   ASSERT_EQ(lib.save(other.c_str()), 0);
+  EXPECT_EQ(hub.calls, (std::vector<std::string>{"release new.lib 1", "request new.lib 3", "release new.lib 3",
+                                                 "request new.lib 1", "unmark new.lib 1", "unmark new.lib 1"}));
+  lib.setHub(nullptr);
+  EXPECT_EQ(std::string(lib.fullPath()), dir_.win("work/new.lib"));
   // Y, one line read from the file, is followed by a part added in
   // memory and so gets a separator.
   EXPECT_EQ(dir_.read("work/new.lib"), text + "*$\n.MODEL Y D\n*$\n.MODEL Z D\n");
