@@ -5,6 +5,7 @@
 #include "schematic/modelfiles/model_library.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "common/ipcclient.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 #include "schematic/modelfiles/library_warnings.h"
 
 namespace {
@@ -443,6 +445,14 @@ bool WriteAll(std::FILE* out, const char* data, std::size_t size) {
   return size == 0 || std::fwrite(data, 1, size, out) == size;
 }
 
+// Whether two names (spelled differently) name one existing file.
+bool SameFile(const char* a, const char* b) {
+  std::string hostA, hostB;
+  struct stat stA, stB;
+  return HostPathFromName(a, hostA) && HostPathFromName(b, hostB) && ::stat(hostA.c_str(), &stA) == 0 &&
+         ::stat(hostB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
 }  // namespace
 
 bool modLib::writeParts(std::FILE* source, std::FILE* out) {
@@ -476,11 +486,15 @@ bool modLib::writeParts(std::FILE* source, std::FILE* out) {
     const std::size_t contentEnd = endsWithLineEnd ? tail.size() - 1 : tail.size();
     const std::size_t before = contentEnd == 0 ? std::string::npos : tail.rfind('\n', contentEnd - 1);
     // A part of one line (a ".MODEL" line of a file without separators)
-    // gets nothing added, unless a part added in memory follows: its
-    // "*DEVICE=" line would otherwise give its codes to this part when the
+    // gets nothing added while the part that followed it in the file still
+    // follows it. Any other part after it (one added in memory, or one that
+    // came after a deleted part) may begin with comment and "*DEVICE="
+    // lines, which would otherwise give their codes to this part when the
     // file is read again.
     const bool oneLine = before == std::string::npos && node->length <= static_cast<std::int64_t>(tail.size());
-    if (oneLine && !(node->next && node->next->inMemory)) continue;
+    const modLibNode* next = node->next;
+    const bool followedAsInFile = !next || (!next->inMemory && next->offset == node->offset + node->length);
+    if (oneLine && followedAsInFile) continue;
     const std::size_t lastLine = before == std::string::npos ? 0 : before + 1;
     const char* p = tail.c_str() + lastLine;
     const char* end = tail.c_str() + contentEnd;
@@ -498,7 +512,8 @@ bool modLib::writeParts(std::FILE* source, std::FILE* out) {
 int modLib::save(const char* newPath) {
   const CString current = fullPath();
   if (m_hub) m_hub->ReleaseFile(current, 1);
-  const bool saveAs = newPath && *newPath && std::strcmp(newPath, current) != 0;
+  // Another spelling of the library's own file saves it in place.
+  const bool saveAs = newPath && *newPath && std::strcmp(newPath, current) != 0 && !SameFile(newPath, current);
   CPathName targetName = saveAs ? CPathName(newPath) : m_path;
   const CString target = targetName.GetFullPath();
   if (saveAs && m_hub) m_hub->UnmarkFile(current, 1);
@@ -567,5 +582,7 @@ int modLib::save(const char* newPath) {
   open();
   if (!m_valid) return -1;
   m_readOnly = false;
+  // The new index stands: the library has no unsaved changes.
+  if (m_hub) m_hub->UnmarkFile(fullPath(), 1);
   return 0;
 }

@@ -104,8 +104,9 @@ class modLib {
   // Removes the first part of that name (any case) and moves the name
   // iteration to the one after it: 0, also when there is none; -1 for null.
   int deletePart(const char* name);
-  // Writes the library: in place with newPath null or equal to the full
-  // path, else to newPath, which becomes the library's path. The new file is
+  // Writes the library: in place with newPath null, equal to the full path
+  // or naming the library's own file under another spelling, else to
+  // newPath, which becomes the library's path. The new file is
   // written beside its target under a fresh name and renamed over the target
   // only once every byte and the close succeeded, so that a failure keeps
   // the target (and the library) as they were: 0, or -1 after a warning.

@@ -150,6 +150,33 @@ TEST_F(ModelLibrarySaveTest, AddedPartsAreHeldInMemoryAndAReplacedPartMovesToThe
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+TEST_F(ModelLibrarySaveTest, AOneLinePartWhoseNeighbourWentGetsASeparator) {
+  // By hand from the scan: a "*DEVICE=" line read before the ".MODEL" line
+  // that closes a pending part gives its codes to that part, so a one-line
+  // part may only stay without a separator while its own neighbour follows.
+  const struct {
+    std::string in, deleted, out;
+    std::vector<std::string> names;
+  } cases[] = {
+      {".MODEL A D\n.MODEL B D\n*$\n*DEVICE=C,NPN\n.MODEL C NPN\n*$\n", "B",
+       ".MODEL A D\n*$\n*DEVICE=C,NPN\n.MODEL C NPN\n*$\n", {"A\tD", "C\tQ"}},
+      {".MODEL A D\n.MODEL B D\n.MODEL C NPN\n", "B", ".MODEL A D\n*$\n.MODEL C NPN\n", {"A\tD", "C\tQ"}},
+      // The last part, and a neighbour that still follows: nothing added.
+      {".MODEL A D\n.MODEL B D\n.MODEL C NPN\n", "C", ".MODEL A D\n.MODEL B D\n", {"A\tD", "B\tD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in + " without " + c.deleted);
+    const std::string path = Put("gone.lib", c.in);
+    modLib lib{CPathName(path.c_str())};
+    ASSERT_EQ(lib.deletePart(c.deleted.c_str()), 0);
+    ASSERT_EQ(lib.save(nullptr), 0);
+    EXPECT_EQ(dir_.read("work/gone.lib"), c.out);
+    EXPECT_EQ(Names(lib), c.names);
+    EXPECT_EQ(lib.devCodeOf("A"), 1);
+  }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
 TEST_F(ModelLibrarySaveTest, TheManagerHearsOfTheMarkAndTheHoldsOfASave) {
   const std::string path = Put("held.lib", ".MODEL A D\n");
   {
@@ -161,12 +188,13 @@ TEST_F(ModelLibrarySaveTest, TheManagerHearsOfTheMarkAndTheHoldsOfASave) {
     ASSERT_EQ(lib.save(nullptr), 0);
     EXPECT_EQ(hub.calls, (std::vector<std::string>{"mark held.lib 1", "mark held.lib 1", "release held.lib 1",
                                                    "request held.lib 3", "release held.lib 3", "request held.lib 1",
-                                                   "unmark held.lib 1"}));
+                                                   "unmark held.lib 1", "unmark held.lib 1"}));
     hub.calls.clear();
     // Save as: the old file's mark goes, the new file is held.
     ASSERT_EQ(lib.save(dir_.win("work/copy.lib").c_str()), 0);
     EXPECT_EQ(hub.calls, (std::vector<std::string>{"release held.lib 1", "unmark held.lib 1", "request copy.lib 3",
-                                                   "release copy.lib 3", "request copy.lib 1", "unmark copy.lib 1"}));
+                                                   "release copy.lib 3", "request copy.lib 1", "unmark copy.lib 1",
+                                                   "unmark copy.lib 1"}));
     hub.calls.clear();
     lib.setHub(nullptr);
   }
@@ -193,14 +221,20 @@ TEST_F(ModelLibrarySaveTest, SaveAsMovesTheLibraryAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(lib.fullPath()), dir_.win("work/new.lib"));
   EXPECT_EQ(std::string(lib.basePath()), dir_.win("work/new"));
 
-  // The library's own file under another spelling: read whole before it
-  // is replaced, never cut short.
-  std::string other = dir_.win("work/new.lib");
+  // The library's own file under another spelling: saved in place, read
+  // whole before it is replaced, never cut short.
+  std::string other = dir_.win("work/NEW.lib");
   for (char& c : other)
     if (c == '\\') c = '/';
   ASSERT_NE(other, std::string(lib.fullPath()));
   lib.addPart("Z", ".MODEL Z D\n", 1, 1);
+  RecordingHub hub;
+  lib.setHub(&hub);
   ASSERT_EQ(lib.save(other.c_str()), 0);
+  EXPECT_EQ(hub.calls, (std::vector<std::string>{"release new.lib 1", "request new.lib 3", "release new.lib 3",
+                                                 "request new.lib 1", "unmark new.lib 1", "unmark new.lib 1"}));
+  lib.setHub(nullptr);
+  EXPECT_EQ(std::string(lib.fullPath()), dir_.win("work/new.lib"));
   // Y, one line read from the file, is followed by a part added in
   // memory and so gets a separator.
   EXPECT_EQ(dir_.read("work/new.lib"), text + "*$\n.MODEL Y D\n*$\n.MODEL Z D\n");
