@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -82,6 +83,40 @@ TEST(PartTool, TracePrintsTheModelTraceOfACurve) {
   EXPECT_DOUBLE_EQ(v, 0.4);
   EXPECT_NEAR(i, 1e-14 * std::expm1(0.4 / 0.02586418638455146), 1e-3 * i);
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "No Such Curve"}, &out, true), 2);
+}
+
+TEST(PartTool, ExtractRecoversTheDiodeOfItsForwardPoints) {
+  kstv::testing::TestDir dir;
+  // Forward points of IS = 20 fA, N = 1.6 and no series resistance, from
+  // the diode equation solved for V: V = N Vt ln(I / IS + 1).
+  const double is = 2e-14, n = 1.6, vt = 0.02586418638455146;
+  std::string line = "*IF:";
+  for (double i : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+    char point[64];
+    std::snprintf(point, sizeof point, " (%.9g,%g)", n * vt * std::log(i / is + 1), i);
+    line += point;
+  }
+  dir.write("t.mod", "*BeginSpec\n" + line + "\n*EndSpec\n.MODEL DT D\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "extract", dir.host("t.mod"), dir.host("o.mod")}, &out), 0) << out;
+  EXPECT_NE(out.find("Extraction completed in "), std::string::npos) << out;
+  // The saved values, as ngspice reads them.
+  dir.write("c.cir", "probe\n.include " + dir.host("o.mod") +
+                         "\nD1 1 0 DT\nV1 1 0 0.6\n.control\nop\nshowmod d1 : is n\n.endc\n.end\n");
+  kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", dir.host("c.cir")}, &out, true);
+  std::istringstream lines(out);
+  double gotIs = 0, gotN = 0;
+  for (std::string row; std::getline(lines, row);) {
+    std::istringstream words(row);
+    std::string name;
+    double value = 0;
+    if (words >> name >> value) {
+      if (name == "is") gotIs = value;
+      if (name == "n") gotN = value;
+    }
+  }
+  EXPECT_NEAR(gotIs, is, 0.02 * is) << out;
+  EXPECT_NEAR(gotN, n, 0.02 * n) << out;
 }
 
 // The program's own kinds, built through the manager.
