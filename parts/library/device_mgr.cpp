@@ -151,6 +151,7 @@ int frameWindows::openPartWindow(const char*) { return 0; }
 // No part or plot window is ever opened here, so none is left to close.
 void frameWindows::closePartWindow() {}
 void frameWindows::closePlotWindows() {}
+int frameWindows::showPlotWindow(const char*) { return 0; }
 
 void frameWindows::hubCommand(int command, const char* text) {
   IpcSend(command, text, nullptr, nullptr, nullptr);
@@ -286,6 +287,12 @@ int deviceMgr::exportPart(const char* path) {
   }
   m_device->setModified(0);
   return 0;
+}
+
+int deviceMgr::showTrace(const char* title) {
+  if (!m_device || !title || !m_windows.showPlotWindow(title))
+    return -1;
+  return m_device->getTraceData(title);
 }
 
 int deviceMgr::closePart() {

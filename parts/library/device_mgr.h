@@ -46,6 +46,9 @@ class partsWindows {
   virtual int openPartWindow(const char* name) = 0;
   virtual void closePartWindow() = 0;
   virtual void closePlotWindows() = 0;
+  // The plot window of that title (any case) brought up, or, with none
+  // open, the first one made for it: 1, or 0 when there is none to show.
+  virtual int showPlotWindow(const char* title) = 0;
   // A command with its text to the application manager.
   virtual void hubCommand(int command, const char* text) = 0;
   // A text for the schematic editor's window.
@@ -68,6 +71,7 @@ class frameWindows : public partsWindows {
   int openPartWindow(const char* name) override;
   void closePartWindow() override;
   void closePlotWindows() override;
+  int showPlotWindow(const char* title) override;
   void hubCommand(int command, const char* text) override;
   void tellSchematic(const char* text) override;
 };
@@ -158,6 +162,9 @@ class deviceMgr {
   int closePart();
   // The part's extraction, its result in the status line.
   void runExtraction();
+  // The model trace of the part's curve titled title shown in its plot
+  // window and computed: the point count, -1 without a part or window.
+  int showTrace(const char* title);
 
   device* currentDevice() const { return m_device.get(); }
   int hasDevice() const { return m_device != nullptr; }

@@ -36,6 +36,16 @@ class consoleWindows : public partsWindows {
   int openPartWindow(const char*) override { return 1; }
   void closePartWindow() override {}
   void closePlotWindows() override {}
+  // The trace command's window: plot records captioned as the editor's
+  // plot windows are, made the frame's windows while it is open.
+  int showPlotWindow(const char* title) override {
+    if (plots.windowCount() == 0 && !plots.open(std::string("Part - ") + title))
+      return 0;
+    useTracePlotWindows(&plots);
+    return 1;
+  }
+  ~consoleWindows() override { useTracePlotWindows(nullptr); }
+  plotRecordWindows plots;
   // A command-line run holds no library open in the hub and tells no
   // schematic editor.
   void hubCommand(int, const char*) override {}
@@ -96,7 +106,7 @@ int PrintTraces(const Plot& plot) {
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
-int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
+int Run(deviceMgr& mgr, consoleWindows& windows, const std::vector<std::string>& args) {
   const std::string& command = args[0];
   if (command == "new" && args.size() == 4) {
     for (const kindName& k : kKindNames)
@@ -146,17 +156,9 @@ int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
   if (command == "trace" && args.size() == 3) {
     if (mgr.importPart(args[1].c_str()) != 0)
       return 2;
-    device* part = mgr.currentDevice();
-    // A window of records, captioned as the editor's plot windows are.
-    plotRecordWindows windows;
-    if (!windows.open(part->name + " - " + args[2]))
+    if (mgr.showTrace(args[2].c_str()) < 0)
       return 2;
-    useTracePlotWindows(&windows);
-    const int points = part->getTraceData(args[2].c_str());
-    useTracePlotWindows(nullptr);
-    if (points < 0)
-      return 2;
-    return PrintTraces(*windows.records(0)->plots[0]);
+    return PrintTraces(*windows.plots.records(0)->plots[0]);
   }
   return -1;
 }
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
   // library nowhere.
   deviceMgr mgr(windows, std::string());
   mgr.m_skipLibraryList = 1;
-  const int result = Run(mgr, std::vector<std::string>(argv + 1, argv + argc));
+  const int result = Run(mgr, windows, std::vector<std::string>(argv + 1, argv + argc));
   if (result < 0)
     return Usage();
   return result;

@@ -11,6 +11,7 @@
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "parts/model/device.h"
+#include "parts/model/trace_frame.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -132,6 +133,16 @@ TEST(PartTool, TheProgramsKindsAreRegistered) {
   ASSERT_EQ(mgr.loadDev("3c90", kKindCore, 1, 0), 0);
   EXPECT_EQ(mgr.currentDevice()->name, "K3C90");
   EXPECT_EQ(mgr.currentDevice()->deviceCode, 8);
+  ASSERT_EQ(mgr.closePart(), 0);
+  // A trace is shown in the plot window asked for and computed there.
+  EXPECT_EQ(mgr.showTrace("Forward Current"), -1);  // no part
+  ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
+  plotRecordWindows plots;
+  ASSERT_TRUE(plots.open("Part D1 - Forward Current"));
+  useTracePlotWindows(&plots);
+  EXPECT_EQ(mgr.showTrace("Forward Current"), 101);  // the curve's trace points
+  useTracePlotWindows(nullptr);
+  EXPECT_EQ(windows.log.back(), "plot:Forward Current");
 }
 
 }  // namespace parttool_test
