@@ -12,10 +12,12 @@
 #include "common/appenv.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
+#include "common/tempfile.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
 #include "winlayer/wl_status.h"
 
@@ -272,16 +274,25 @@ int deviceMgr::exportPart(const char* path) {
   const std::string text = m_device->writeModel(nullptr);
   if (text.empty())
     return -1;
-  // A new file beside the target, renamed over it only when every byte and
+  // A fresh file beside the target, renamed over it only when every byte and
   // the close succeeded: a failed export leaves what was there.
-  const std::string temporary = std::string(path) + ".new";
-  FILE* file = std::fopen(temporary.c_str(), "wbx");
+  const CString target = CPathName(path).GetFullPath();
+  CPathName temporary;
+  if (OpenReplacementPath(target, &temporary, "mod") != 0) {
+    message(kExportFailedText);
+    return -1;
+  }
+  const CString temporaryName = temporary.GetFullPath();
+  FILE* file = kfopen(temporaryName, "wb");
   bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (file)
     written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path) != 0) {
-    if (file)
-      std::remove(temporary.c_str());
+  if (!written) {
+    DiscardReplacementPath(temporaryName);
+    message(kExportFailedText);
+    return -1;
+  }
+  if (CommitReplacementPath(temporaryName, target) != 0) {
     message(kExportFailedText);
     return -1;
   }
