@@ -43,6 +43,7 @@ constexpr unsigned kUnknownTypeText = 12045;
 constexpr unsigned kExportFailedText = 12048;
 constexpr unsigned kNoLibraryText = 12049;
 constexpr unsigned kReadOnlyLibraryText = 12263;
+constexpr unsigned kNoPlotWindowText = 12402;
 constexpr int kImportTooLongText = 12046;
 constexpr int kImportOpenFailedText = 12047;
 
@@ -153,7 +154,12 @@ int frameWindows::openPartWindow(const char*) { return 0; }
 // No part or plot window is ever opened here, so none is left to close.
 void frameWindows::closePartWindow() {}
 void frameWindows::closePlotWindows() {}
-int frameWindows::showPlotWindow(const char*) { return 0; }
+// Plot windows belong to the frame: until it exists a trace cannot be
+// shown, and the user is told so.
+int frameWindows::showPlotWindow(const char*) {
+  MsgBoxInfo(kCaption, Text(kNoPlotWindowText).c_str(), nullptr);
+  return 0;
+}
 
 void frameWindows::hubCommand(int command, const char* text) {
   IpcSend(command, text, nullptr, nullptr, nullptr);

@@ -59,7 +59,8 @@ class partsWindows {
 // and messages in the suite's boxes, the hub through the messaging client;
 // there is no part window, status line, caption or plot window yet, which
 // openPartWindow answers with 0 (the manager then says it cannot create
-// the part window).
+// the part window); showPlotWindow says in a message that no plot window
+// can be opened yet.
 class frameWindows : public partsWindows {
  public:
   int askYesNoCancel(const char* caption, const char* text) override;

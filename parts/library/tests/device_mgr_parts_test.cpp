@@ -150,6 +150,10 @@ TEST(FrameWindows, QuestionsUseTheSuiteBoxesAndNoPartWindowOpens) {
   EXPECT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), -1);
   EXPECT_FALSE(mgr.hasDevice());
   EXPECT_EQ(kstv::testdriver::MessageBoxLog().back(), "Varad|INTERNAL ERROR: cannot create child window");
+  // No plot window either: a trace asked for is refused and the user told why.
+  EXPECT_EQ(windows.showPlotWindow("Forward Current"), 0);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().back(),
+            "Varad|Cannot open plot window: the model editor's frame is not available.");
 }
 
 }  // namespace device_mgr_frame_test
