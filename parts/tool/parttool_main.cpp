@@ -1,7 +1,8 @@
 // kstv-parttool: the model editor's part commands from a command line, over
-// the same device manager the program runs. No question is asked (as while
-// a command file plays); messages go to standard error, the status line's
-// texts to standard output.
+// the same device manager the program runs. No question reaches a user:
+// unsaved work stops the step as Cancel would and other questions count as
+// No; messages (an unknown kind among them) go to standard error, the
+// status line's texts to standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,7 +170,9 @@ int main(int argc, char** argv) {
   if (argc < 2)
     return Usage();
   registerPartsKinds();
-  g_partsQuiet = 1;
+  // Not quiet: a part of a kind this program does not build is refused
+  // with its message rather than with a bare exit code.
+  g_partsQuiet = 0;
   consoleWindows windows;
   // No settings are read or written: a command-line save lists the
   // library nowhere.
