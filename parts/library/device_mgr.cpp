@@ -480,7 +480,7 @@ int deviceMgr::partExists(const char* name) {
   return askQuestion(kCaption, question.c_str()) == kAnswerYes ? -1 : 0;
 }
 
-int deviceMgr::saveLibrary(const char* path) {
+int deviceMgr::requireLibrary(const char* path) {
   if (!m_library) {
     message(kNoLibraryText);
     return -1;

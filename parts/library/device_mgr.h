@@ -136,7 +136,7 @@ class deviceMgr {
   // library only to another path. A modified part is saved into it first;
   // the caption names the library; it is listed for the netlist unless
   // m_skipLibraryList. 0, or -1.
-  int saveLibrary(const char* path);
+  int requireLibrary(const char* path);
 
   // After a save of the library at path: its entry in "PART LIBS" ("name"
   // [.ext]) and the schematic editor told. A listed library (the whole name

@@ -140,7 +140,7 @@ int Run(deviceMgr& mgr, consoleWindows& windows, const std::vector<std::string>&
     mgr.setLibrary(std::make_unique<modLib>(CPathName(args[2].c_str())));
     if (!mgr.library()->isValid())
       return 2;
-    return mgr.savePart(args.size() == 4 ? args[3].c_str() : nullptr) == 0 && mgr.saveLibrary(nullptr) == 0
+    return mgr.savePart(args.size() == 4 ? args[3].c_str() : nullptr) == 0 && mgr.requireLibrary(nullptr) == 0
                ? 0
                : 2;
   }
