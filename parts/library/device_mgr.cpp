@@ -81,6 +81,15 @@ std::string EntryName(const std::string& entry) {
   return entry.substr(0, entry.find_first_of(" \t["));
 }
 
+// The library name a "PART LIBS" entry lists: the quoted name as it is
+// ("\"diode\" [.slb]"), or the file name of an unquoted one without folder
+// and extension ("diode.slb", as the schematic editor also takes entries).
+std::string ListedLibraryName(const std::string& entry) {
+  if (!entry.empty() && entry[0] == '"')
+    return EntryName(entry);
+  return NameAndExtension(EntryName(entry)).first;
+}
+
 std::string Key(const char* base, size_t n) { return base + std::to_string(n); }
 
 // The entries of a section from base1 up to the first missing or empty one.
@@ -505,7 +514,7 @@ void deviceMgr::notifyLibraryChange(const std::string& path) {
   std::vector<std::string> list = ReadList(kPartLibsSection, "LIB", m_settingsFile);
   bool listed = false;
   for (const std::string& entry : list)
-    listed = listed || strcasecmp(EntryName(entry).c_str(), name.c_str()) == 0;
+    listed = listed || strcasecmp(ListedLibraryName(entry).c_str(), name.c_str()) == 0;
   if (listed) {
     m_windows.tellSchematic(("LibraryChange " + Quoted(path)).c_str());
   } else {
