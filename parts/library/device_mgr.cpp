@@ -12,10 +12,12 @@
 #include "common/appenv.h"
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
+#include "common/tempfile.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
 #include "winlayer/wl_status.h"
 
@@ -41,6 +43,7 @@ constexpr unsigned kUnknownTypeText = 12045;
 constexpr unsigned kExportFailedText = 12048;
 constexpr unsigned kNoLibraryText = 12049;
 constexpr unsigned kReadOnlyLibraryText = 12263;
+constexpr unsigned kNoPlotWindowText = 12402;
 constexpr int kImportTooLongText = 12046;
 constexpr int kImportOpenFailedText = 12047;
 
@@ -76,6 +79,15 @@ std::string EntryName(const std::string& entry) {
     return entry.substr(1, close == std::string::npos ? std::string::npos : close - 1);
   }
   return entry.substr(0, entry.find_first_of(" \t["));
+}
+
+// The library name a "PART LIBS" entry lists: the quoted name as it is
+// ("\"diode\" [.slb]"), or the file name of an unquoted one without folder
+// and extension ("diode.slb", as the schematic editor also takes entries).
+std::string ListedLibraryName(const std::string& entry) {
+  if (!entry.empty() && entry[0] == '"')
+    return EntryName(entry);
+  return NameAndExtension(EntryName(entry)).first;
 }
 
 std::string Key(const char* base, size_t n) { return base + std::to_string(n); }
@@ -151,6 +163,12 @@ int frameWindows::openPartWindow(const char*) { return 0; }
 // No part or plot window is ever opened here, so none is left to close.
 void frameWindows::closePartWindow() {}
 void frameWindows::closePlotWindows() {}
+// Plot windows belong to the frame: until it exists a trace cannot be
+// shown, and the user is told so.
+int frameWindows::showPlotWindow(const char*) {
+  MsgBoxInfo(kCaption, Text(kNoPlotWindowText).c_str(), nullptr);
+  return 0;
+}
 
 void frameWindows::hubCommand(int command, const char* text) {
   IpcSend(command, text, nullptr, nullptr, nullptr);
@@ -271,21 +289,36 @@ int deviceMgr::exportPart(const char* path) {
   const std::string text = m_device->writeModel(nullptr);
   if (text.empty())
     return -1;
-  // A new file beside the target, renamed over it only when every byte and
+  // A fresh file beside the target, renamed over it only when every byte and
   // the close succeeded: a failed export leaves what was there.
-  const std::string temporary = std::string(path) + ".new";
-  FILE* file = std::fopen(temporary.c_str(), "wbx");
+  const CString target = CPathName(path).GetFullPath();
+  CPathName temporary;
+  if (OpenReplacementPath(target, &temporary, "mod") != 0) {
+    message(kExportFailedText);
+    return -1;
+  }
+  const CString temporaryName = temporary.GetFullPath();
+  FILE* file = kfopen(temporaryName, "wb");
   bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (file)
     written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path) != 0) {
-    if (file)
-      std::remove(temporary.c_str());
+  if (!written) {
+    DiscardReplacementPath(temporaryName);
+    message(kExportFailedText);
+    return -1;
+  }
+  if (CommitReplacementPath(temporaryName, target) != 0) {
     message(kExportFailedText);
     return -1;
   }
   m_device->setModified(0);
   return 0;
+}
+
+int deviceMgr::showTrace(const char* title) {
+  if (!m_device || !title || !m_windows.showPlotWindow(title))
+    return -1;
+  return m_device->getTraceData(title);
 }
 
 int deviceMgr::closePart() {
@@ -456,7 +489,7 @@ int deviceMgr::partExists(const char* name) {
   return askQuestion(kCaption, question.c_str()) == kAnswerYes ? -1 : 0;
 }
 
-int deviceMgr::saveLibrary(const char* path) {
+int deviceMgr::requireLibrary(const char* path) {
   if (!m_library) {
     message(kNoLibraryText);
     return -1;
@@ -481,7 +514,7 @@ void deviceMgr::notifyLibraryChange(const std::string& path) {
   std::vector<std::string> list = ReadList(kPartLibsSection, "LIB", m_settingsFile);
   bool listed = false;
   for (const std::string& entry : list)
-    listed = listed || strcasecmp(EntryName(entry).c_str(), name.c_str()) == 0;
+    listed = listed || strcasecmp(ListedLibraryName(entry).c_str(), name.c_str()) == 0;
   if (listed) {
     m_windows.tellSchematic(("LibraryChange " + Quoted(path)).c_str());
   } else {

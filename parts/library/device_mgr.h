@@ -46,6 +46,9 @@ class partsWindows {
   virtual int openPartWindow(const char* name) = 0;
   virtual void closePartWindow() = 0;
   virtual void closePlotWindows() = 0;
+  // The plot window of that title (any case) brought up, or, with none
+  // open, the first one made for it: 1, or 0 when there is none to show.
+  virtual int showPlotWindow(const char* title) = 0;
   // A command with its text to the application manager.
   virtual void hubCommand(int command, const char* text) = 0;
   // A text for the schematic editor's window.
@@ -56,7 +59,8 @@ class partsWindows {
 // and messages in the suite's boxes, the hub through the messaging client;
 // there is no part window, status line, caption or plot window yet, which
 // openPartWindow answers with 0 (the manager then says it cannot create
-// the part window).
+// the part window); showPlotWindow says in a message that no plot window
+// can be opened yet.
 class frameWindows : public partsWindows {
  public:
   int askYesNoCancel(const char* caption, const char* text) override;
@@ -68,6 +72,7 @@ class frameWindows : public partsWindows {
   int openPartWindow(const char* name) override;
   void closePartWindow() override;
   void closePlotWindows() override;
+  int showPlotWindow(const char* title) override;
   void hubCommand(int command, const char* text) override;
   void tellSchematic(const char* text) override;
 };
@@ -131,7 +136,7 @@ class deviceMgr {
   // library only to another path. A modified part is saved into it first;
   // the caption names the library; it is listed for the netlist unless
   // m_skipLibraryList. 0, or -1.
-  int saveLibrary(const char* path);
+  int requireLibrary(const char* path);
 
   // After a save of the library at path: its entry in "PART LIBS" ("name"
   // [.ext]) and the schematic editor told. A listed library (the whole name
@@ -158,6 +163,9 @@ class deviceMgr {
   int closePart();
   // The part's extraction, its result in the status line.
   void runExtraction();
+  // The model trace of the part's curve titled title shown in its plot
+  // window and computed: the point count, -1 without a part or window.
+  int showTrace(const char* title);
 
   device* currentDevice() const { return m_device.get(); }
   int hasDevice() const { return m_device != nullptr; }

@@ -1,7 +1,8 @@
 // kstv-parttool: the model editor's part commands from a command line, over
-// the same device manager the program runs. No question is asked (as while
-// a command file plays); messages go to standard error, the status line's
-// texts to standard output.
+// the same device manager the program runs. No question reaches a user:
+// unsaved work stops the step as Cancel would and other questions count as
+// No; messages (an unknown kind among them) go to standard error, the
+// status line's texts to standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,16 @@ class consoleWindows : public partsWindows {
   int openPartWindow(const char*) override { return 1; }
   void closePartWindow() override {}
   void closePlotWindows() override {}
+  // The trace command's window: plot records captioned as the editor's
+  // plot windows are, made the frame's windows while it is open.
+  int showPlotWindow(const char* title) override {
+    if (plots.windowCount() == 0 && !plots.open(std::string("Part - ") + title))
+      return 0;
+    useTracePlotWindows(&plots);
+    return 1;
+  }
+  ~consoleWindows() override { useTracePlotWindows(nullptr); }
+  plotRecordWindows plots;
   // A command-line run holds no library open in the hub and tells no
   // schematic editor.
   void hubCommand(int, const char*) override {}
@@ -96,7 +107,7 @@ int PrintTraces(const Plot& plot) {
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
-int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
+int Run(deviceMgr& mgr, consoleWindows& windows, const std::vector<std::string>& args) {
   const std::string& command = args[0];
   if (command == "new" && args.size() == 4) {
     for (const kindName& k : kKindNames)
@@ -129,7 +140,7 @@ int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
     mgr.setLibrary(std::make_unique<modLib>(CPathName(args[2].c_str())));
     if (!mgr.library()->isValid())
       return 2;
-    return mgr.savePart(args.size() == 4 ? args[3].c_str() : nullptr) == 0 && mgr.saveLibrary(nullptr) == 0
+    return mgr.savePart(args.size() == 4 ? args[3].c_str() : nullptr) == 0 && mgr.requireLibrary(nullptr) == 0
                ? 0
                : 2;
   }
@@ -146,17 +157,9 @@ int Run(deviceMgr& mgr, const std::vector<std::string>& args) {
   if (command == "trace" && args.size() == 3) {
     if (mgr.importPart(args[1].c_str()) != 0)
       return 2;
-    device* part = mgr.currentDevice();
-    // A window of records, captioned as the editor's plot windows are.
-    plotRecordWindows windows;
-    if (!windows.open(part->name + " - " + args[2]))
+    if (mgr.showTrace(args[2].c_str()) < 0)
       return 2;
-    useTracePlotWindows(&windows);
-    const int points = part->getTraceData(args[2].c_str());
-    useTracePlotWindows(nullptr);
-    if (points < 0)
-      return 2;
-    return PrintTraces(*windows.records(0)->plots[0]);
+    return PrintTraces(*windows.plots.records(0)->plots[0]);
   }
   return -1;
 }
@@ -167,13 +170,15 @@ int main(int argc, char** argv) {
   if (argc < 2)
     return Usage();
   registerPartsKinds();
-  g_partsQuiet = 1;
+  // Not quiet: a part of a kind this program does not build is refused
+  // with its message rather than with a bare exit code.
+  g_partsQuiet = 0;
   consoleWindows windows;
   // No settings are read or written: a command-line save lists the
   // library nowhere.
   deviceMgr mgr(windows, std::string());
   mgr.m_skipLibraryList = 1;
-  const int result = Run(mgr, std::vector<std::string>(argv + 1, argv + argc));
+  const int result = Run(mgr, windows, std::vector<std::string>(argv + 1, argv + argc));
   if (result < 0)
     return Usage();
   return result;

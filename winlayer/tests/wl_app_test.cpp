@@ -88,5 +88,41 @@ TEST_F(WlAppTest, HelpFileLiesBesideTheProgram) {
   EXPECT_EQ(path.substr(path.size() - 10), "\\parts.hlp");
 }
 
+std::vector<std::string> g_helpAsked;
+
+LRESULT HelpRecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == MSG_HELP_KEY) {
+    g_helpAsked.push_back(std::to_string(w));
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(WlAppTest, F1InADialogOrMenuAsksTheActiveWindowForHelp) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = HelpRecordingProc;
+  wc.lpszClassName = "WlAppHelpWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND main = CreateWindow("WlAppHelpWnd", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  SetActiveWindow(main);
+  g_helpAsked.clear();
+  {
+    wlApp app(nullptr, nullptr, SW_SHOWNORMAL);
+    MSG msg{};
+    msg.hwnd = main;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_F1;
+    msg.lParam = 1;
+    // The key goes on to the dialog or menu; 1125 is posted with the code.
+    EXPECT_FALSE(CallMsgFilter(&msg, MSGF_DIALOGBOX));
+    EXPECT_FALSE(CallMsgFilter(&msg, MSGF_MENU));
+    td::RunUntilIdle();
+  }
+  EXPECT_EQ(g_helpAsked, (std::vector<std::string>{"0", "2"}));
+  DestroyWindow(main);
+}
+
 }  // namespace wl_app_test
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(DeviceMgrLibrary, ADiodeNamed1N4148IsSavedAsD1N4148AndGotBack) {
   EXPECT_EQ(mgr.library()->kindOf("D1N4148"), kKindDiode);
   EXPECT_EQ(mgr.libraryPartCount(), 2);
   EXPECT_EQ(mgr.libraryPartNames(), (std::vector<std::string>{"DX", "D1N4148"}));
-  ASSERT_EQ(mgr.saveLibrary(nullptr), 0);
+  ASSERT_EQ(mgr.requireLibrary(nullptr), 0);
   // Read again from the file: the part comes back with its value.
   mgr.setLibrary(std::make_unique<modLib>(CPathName(dir.host("d.lib").c_str())));
   ASSERT_EQ(mgr.getPart("d1n4148"), 0);
@@ -123,13 +123,13 @@ TEST_F(DeviceMgrLibrary, AReadOnlyLibraryIsSavedOnlyElsewhereAndAnExistingPartAs
   ASSERT_EQ(chmod(dir.host("ro.lib").c_str(), 0444), 0);
   mgr.setLibrary(std::make_unique<modLib>(CPathName(dir.host("ro.lib").c_str())));
   windows.log.clear();
-  EXPECT_EQ(mgr.saveLibrary(nullptr), -1);
+  EXPECT_EQ(mgr.requireLibrary(nullptr), -1);
   windows.answer = kAnswerYes;
   EXPECT_EQ(mgr.partExists("dx"), -1);
   windows.answer = kAnswerNo;
   EXPECT_EQ(mgr.partExists("dx"), 0);
   EXPECT_EQ(mgr.partExists("dy"), 0);
-  ASSERT_EQ(mgr.saveLibrary(dir.host("copy.lib").c_str()), 0);
+  ASSERT_EQ(mgr.requireLibrary(dir.host("copy.lib").c_str()), 0);
   EXPECT_EQ(dir.read("copy.lib"), ".MODEL DX D(IS=1p)\n*$\n");
   const std::string dx = "Part dx already exists in library " + dir.win("ro.lib") + ".  Abort operation?";
   EXPECT_EQ(windows.log[0],

@@ -99,8 +99,13 @@ TEST_F(DeviceMgrParts, ExportWritesTheStoredTextAndAFailedOneKeepsTheFile) {
   ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
   mgr.currentDevice()->params[0].value = 2e-14;
   const std::string text = mgr.currentDevice()->writeModel(nullptr);
+  // An older export is replaced; a file left beside it by an earlier run
+  // neither stops the export nor is touched.
+  dir.write("d1.mod", "old\n");
+  dir.write("d1.mod.new", "left over\n");
   ASSERT_EQ(mgr.exportPart(dir.host("d1.mod").c_str()), 0);
   EXPECT_EQ(dir.read("d1.mod"), text);
+  EXPECT_EQ(dir.read("d1.mod.new"), "left over\n");
   // Only the value that differs from its default is on the .MODEL line.
   EXPECT_NE(text.find("\n+ IS="), std::string::npos) << text;
   EXPECT_EQ(text.find("\n+ N="), std::string::npos) << text;
@@ -145,6 +150,10 @@ TEST(FrameWindows, QuestionsUseTheSuiteBoxesAndNoPartWindowOpens) {
   EXPECT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), -1);
   EXPECT_FALSE(mgr.hasDevice());
   EXPECT_EQ(kstv::testdriver::MessageBoxLog().back(), "Varad|INTERNAL ERROR: cannot create child window");
+  // No plot window either: a trace asked for is refused and the user told why.
+  EXPECT_EQ(windows.showPlotWindow("Forward Current"), 0);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().back(),
+            "Varad|Cannot open plot window: the model editor's frame is not available.");
 }
 
 }  // namespace device_mgr_frame_test

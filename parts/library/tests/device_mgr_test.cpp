@@ -83,6 +83,21 @@ TEST_F(DeviceMgrTest, PartLibsListsANewLibraryFirstAndComparesWholeNames) {
                          }));
 }
 
+TEST_F(DeviceMgrTest, PartLibsEntriesNamedWithTheirExtensionAreListedToo) {
+  // The schematic editor also takes a plain file name as an entry.
+  dir.write("parts.ini", "[PART LIBS]\nLIB1=diode.slb\n");
+  deviceMgr mgr(windows, Ini());
+  mgr.notifyLibraryChange("C:\\LIB\\diode.slb");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB1"), "diode.slb");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB2"), "");
+  // diodes.slb is another library: listed first.
+  mgr.notifyLibraryChange("C:\\LIB\\diodes.slb");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB1"), "\"diodes\" [.slb]");
+  EXPECT_EQ(Crudini(Ini(), "PART LIBS", "LIB2"), "diode.slb");
+  EXPECT_EQ(windows.log[0], "tornvik:LibraryChange \"C:\\LIB\\diode.slb\"");
+  EXPECT_EQ(windows.log[2], "tornvik:LibraryListChanged");
+}
+
 TEST_F(DeviceMgrTest, NetlistLibrariesGetTheLibraryFirstOnce) {
   dir.write("parts.ini", "[TORNVIK NETLIST]\nLINE1=.lib \"C:\\LIB\\std.lib\"\nLINE2=.inc x.inc\n");
   deviceMgr mgr(windows, Ini());

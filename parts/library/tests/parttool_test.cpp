@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "parts/model/device.h"
+#include "parts/model/trace_frame.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -48,6 +50,13 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("big.mod")}, &out, true), 2);
   EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
+  // Kinds the program does not build are refused with their messages.
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 2);
+  EXPECT_NE(out.find("Unknown device type in loadDev()"), std::string::npos) << out;
+  dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "import", dir.host("r.mod"), dir.host("o.mod")}, &out, true), 2);
+  EXPECT_NE(out.find("INTERNAL ERROR: unknown device type"), std::string::npos) << out;
+  EXPECT_FALSE(dir.exists("o.mod"));
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "bogus"}, &out, true), 1);
 }
 
@@ -84,6 +93,40 @@ TEST(PartTool, TracePrintsTheModelTraceOfACurve) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "trace", dir.host("d.mod"), "No Such Curve"}, &out, true), 2);
 }
 
+TEST(PartTool, ExtractRecoversTheDiodeOfItsForwardPoints) {
+  kstv::testing::TestDir dir;
+  // Forward points of IS = 20 fA, N = 1.6 and no series resistance, from
+  // the diode equation solved for V: V = N Vt ln(I / IS + 1).
+  const double is = 2e-14, n = 1.6, vt = 0.02586418638455146;
+  std::string line = "*IF:";
+  for (double i : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+    char point[64];
+    std::snprintf(point, sizeof point, " (%.9g,%g)", n * vt * std::log(i / is + 1), i);
+    line += point;
+  }
+  dir.write("t.mod", "*BeginSpec\n" + line + "\n*EndSpec\n.MODEL DT D\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "extract", dir.host("t.mod"), dir.host("o.mod")}, &out), 0) << out;
+  EXPECT_NE(out.find("Extraction completed in "), std::string::npos) << out;
+  // The saved values, as ngspice reads them.
+  dir.write("c.cir", "probe\n.include " + dir.host("o.mod") +
+                         "\nD1 1 0 DT\nV1 1 0 0.6\n.control\nop\nshowmod d1 : is n\n.endc\n.end\n");
+  kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", dir.host("c.cir")}, &out, true);
+  std::istringstream lines(out);
+  double gotIs = 0, gotN = 0;
+  for (std::string row; std::getline(lines, row);) {
+    std::istringstream words(row);
+    std::string name;
+    double value = 0;
+    if (words >> name >> value) {
+      if (name == "is") gotIs = value;
+      if (name == "n") gotN = value;
+    }
+  }
+  EXPECT_NEAR(gotIs, is, 0.02 * is) << out;
+  EXPECT_NEAR(gotN, n, 0.02 * n) << out;
+}
+
 // The program's own kinds, built through the manager.
 TEST(PartTool, TheProgramsKindsAreRegistered) {
   kstv::testing::TestDir dir;
@@ -97,6 +140,16 @@ TEST(PartTool, TheProgramsKindsAreRegistered) {
   ASSERT_EQ(mgr.loadDev("3c90", kKindCore, 1, 0), 0);
   EXPECT_EQ(mgr.currentDevice()->name, "K3C90");
   EXPECT_EQ(mgr.currentDevice()->deviceCode, 8);
+  ASSERT_EQ(mgr.closePart(), 0);
+  // A trace is shown in the plot window asked for and computed there.
+  EXPECT_EQ(mgr.showTrace("Forward Current"), -1);  // no part
+  ASSERT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), 0);
+  plotRecordWindows plots;
+  ASSERT_TRUE(plots.open("Part D1 - Forward Current"));
+  useTracePlotWindows(&plots);
+  EXPECT_EQ(mgr.showTrace("Forward Current"), 101);  // the curve's trace points
+  useTracePlotWindows(nullptr);
+  EXPECT_EQ(windows.log.back(), "plot:Forward Current");
 }
 
 }  // namespace parttool_test

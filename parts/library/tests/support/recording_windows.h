@@ -27,6 +27,10 @@ class RecordingWindows : public partsWindows {
   }
   void closePartWindow() override { log.push_back("close"); }
   void closePlotWindows() override { log.push_back("closeplots"); }
+  int showPlotWindow(const char* title) override {
+    log.push_back(std::string("plot:") + title);
+    return 1;
+  }
   void hubCommand(int command, const char* text) override {
     log.push_back("hub" + std::to_string(command) + ":" + text);
   }
