@@ -81,7 +81,7 @@ std::string formatModelNumber(double value) {
   char text[kValueTextRoom];
   FormatEngineering(text, 4, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
-  if (!std::strchr(text, 'E') && !std::strchr(text, 'e')) stripTrailingZeros(text);
+  stripTrailingZeros(text);
   if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";
   return text;
 }

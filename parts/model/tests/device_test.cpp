@@ -76,6 +76,8 @@ TEST(SmallUtils, StripTrailingZerosKeepsExponentsAndWholeNumbers) {
   const struct { const char* in; const char* out; } cases[] = {
       {"100.0", "100"}, {"1.2500", "1.25"}, {".5000", ".5"}, {"100", "100"},
       {"10.000E-15", "10.000E-15"}, {"0.000", "0"}, {"", ""},
+      // Exponents ending in zero keep every digit.
+      {"1.000E30", "1.000E30"}, {"100.0E-30", "100.0E-30"}, {"1.0000e-60", "1.0000e-60"},
   };
   for (const auto& c : cases) {
     char text[32];
