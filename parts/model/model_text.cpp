@@ -198,10 +198,11 @@ void device::parseDeviceLine(const char* line) {
   const std::string& type = fields[1];
   auto is = [&](const char* word) { return type.compare(0, std::strlen(word), word) == 0; };
   // The macromodels' variants live in the field behind the input type:
-  // external compensation and a floating output emitter.
-  bool variant = n >= 4 && (fields[3].compare(0, 3, "EXT") == 0 || fields[3].compare(0, 3, "FLT") == 0);
-  if (is("OPAMP")) { kind = 7; deviceCode = variant ? 11 : 10; }
-  else if (is("VCOMP")) { kind = 8; deviceCode = variant ? 22 : 12; }
+  // external compensation of an amplifier, a floating output emitter of a
+  // comparator.
+  auto variant = [&](const char* word) { return n >= 4 && fields[3].compare(0, 3, word) == 0; };
+  if (is("OPAMP")) { kind = 7; deviceCode = variant("EXT") ? 11 : 10; }
+  else if (is("VCOMP")) { kind = 8; deviceCode = variant("FLT") ? 22 : 12; }
   else if (is("VREG")) { kind = 9; deviceCode = 13; }
   else if (is("VREF")) { kind = 10; deviceCode = 14; }
   else if (is("NPN")) { kind = 2; deviceCode = 2; polarity = 1; }

@@ -211,6 +211,8 @@ TEST_F(ModelText, DeviceLinesSetKindCodeAndPolarity) {
       {"*DEVICE=A1,OPAMP,NPN,INT", 7, 10, 7, "A1"}, {"*DEVICE=A2,OPAMP,PJF,EXT", 7, 11, 7, "A2"},
       {"*DEVICE=C1,VCOMP,NPN,GND", 8, 12, 7, "C1"}, {"*DEVICE=C2,VCOMP,PNP,FLT", 8, 22, 7, "C2"},
       {"*DEVICE=R1,VREG", 9, 13, 7, "R1"},        {"*DEVICE=R2,VREF", 10, 14, 7, "R2"},
+      // Each variant word belongs to its own kind only.
+      {"*DEVICE=A3,OPAMP,NPN,FLT", 7, 10, 7, "A3"}, {"*DEVICE=C3,VCOMP,NPN,EXT", 8, 12, 7, "C3"},
       {"*DEVICE=NOCOMMA", -1, 0, 7, "NOCOMMA"},
   };
   for (const auto& c : cases) {
