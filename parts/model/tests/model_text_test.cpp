@@ -168,6 +168,24 @@ TEST_F(ModelText, APlainModelTakesNameAndSuffixedValuesAndLeavesExpressions) {
   EXPECT_DOUBLE_EQ(e.params[4].value, 50);
 }
 
+TEST_F(ModelText, ALineLongerThanTheLineRoomIsReadWhole) {
+  // 220 unknown pairs (1100 characters) before RS: a line cut near 1024
+  // characters would lose RS.
+  std::string text = ".MODEL LONG D(";
+  for (int i = 0; i < 220; ++i) text += "XX=1 ";
+  text += "RS=12.5)\n";
+  testKind d("old");
+  d.readModel(text.c_str());
+  EXPECT_DOUBLE_EQ(d.params[2].value, 12.5);
+  // A name longer than the line room comes back whole.
+  testKind named(std::string(1500, 'N').c_str());
+  std::string first = named.writeModel(nullptr);
+  testKind back("x");
+  back.readModel(first.c_str());
+  EXPECT_EQ(back.name, std::string(1500, 'N'));
+  EXPECT_EQ(back.writeModel(nullptr), first);
+}
+
 TEST_F(ModelText, AParameterBlockWinsOverContinuationLines) {
   testKind d("old");
   d.readModel(
