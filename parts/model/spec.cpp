@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr unsigned kTextEditSpecIndex = 12058;
+constexpr unsigned kTextNoEntryDialogs = 12063;
 constexpr unsigned kTextParseSpecLine = 12059;
 constexpr unsigned kTextParseSpecParen = 12060;
 constexpr unsigned kTextParseSpecTooMany = 12061;
@@ -38,6 +40,8 @@ void warnText(unsigned id, const char* detail) {
   }
   MsgBoxWarning(text.c_str(), nullptr);
 }
+
+specEntryDialogs* g_entryDialogs = nullptr;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -82,6 +86,42 @@ spec::spec(const specCurve* curveTable, const specTrace* traceTable, int n) : co
 spec::~spec() = default;
 
 int spec::getTraceData(const char*) { return -1; }
+
+specEntryDialogs::~specEntryDialogs() = default;
+
+void useSpecEntryDialogs(specEntryDialogs* dialogs) { g_entryDialogs = dialogs; }
+
+int spec::editSpec(int index) {
+  if (index < 0 || index >= count) {
+    MsgBoxWarningOwnedId(kTextEditSpecIndex, nullptr);
+    return -1;
+  }
+  if (!g_entryDialogs) {
+    MsgBoxWarningOwnedId(kTextNoEntryDialogs, nullptr);
+    return 2;
+  }
+  specCurve& c = curves[static_cast<std::size_t>(index)];
+  const int result = c.entryKind == 1 ? g_entryDialogs->editPoints(c) : g_entryDialogs->editValues(c);
+  if (result != 2) {
+    c.pointCount = static_cast<int>(c.x.size());
+    dataChanged();
+  }
+  return result;
+}
+
+int spec::selectSpecData(const char* title) {
+  std::string fromCaption;
+  tracePlotWindows& windows = tracePlotWindowsInUse();
+  if (!title) {
+    if (windows.currentCaption(fromCaption)) fromCaption = traceTitleOfCaption(fromCaption);
+    title = fromCaption.c_str();
+  }
+  const int index = findCurve(title);
+  if (index < 0) return count;
+  const specCurve& c = curves[static_cast<std::size_t>(index)];
+  windows.showDataPoints(c.pointCount, c.x.data(), c.y.data());
+  return c.pointCount;
+}
 
 void spec::fillSpecTitles(HWND box) const {
   for (const specCurve& c : curves) SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.title));

@@ -78,6 +78,14 @@ class spec {
   // point count, or -1. The base has no model equations.
   virtual int getTraceData(const char* title);
 
+  // Opens the entry dialog of curve index (points for entryKind 1, named
+  // values otherwise); a result other than Cancel (2) counts as changed
+  // data. The dialog's result, -1 for an index out of range.
+  int editSpec(int index);
+  // Hands the points of the curve titled title (null: from the current
+  // window's caption) to the current plot window as its data points; their
+  // count, or the count of curves when no curve has that title.
+  int selectSpecData(const char* title);
   // Adds every curve's title to a list box and selects the first line.
   void fillSpecTitles(HWND listBox) const;
   // The trace titled title; a null title is read from the current plot
@@ -111,6 +119,18 @@ class spec {
   void appendPoints(specCurve& curve, const std::vector<double>& xs, const std::vector<double>& ys);
   std::vector<std::vector<specValue>> ownValues_;
 };
+
+// The entry dialogs of spec curves, supplied by the model editor's frame:
+// each runs modally on the curve and answers 1 (OK) or 2 (Cancel).
+class specEntryDialogs {
+ public:
+  virtual ~specEntryDialogs();
+  virtual int editPoints(specCurve& curve) = 0;
+  virtual int editValues(specCurve& curve) = 0;
+};
+// The dialogs editSpec runs; until they are set it says that the program
+// has none and answers Cancel.
+void useSpecEntryDialogs(specEntryDialogs* dialogs);
 
 // Called whenever entered or read spec data change a part: the device
 // manager clears its flag that the parameters match the spec data. Empty

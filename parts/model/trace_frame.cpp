@@ -81,7 +81,7 @@ bool plotRecordWindows::open(const std::string& caption) {
   }
   data->plots[0] = plot;
   data->plotCount = 1;
-  windows_.insert(windows_.begin(), entry{caption, std::move(data)});
+  windows_.insert(windows_.begin(), entry{caption, std::move(data), {}, {}});
   return true;
 }
 
@@ -89,6 +89,13 @@ void plotRecordWindows::activate(int index) {
   auto at = windows_.begin() + index;
   std::rotate(windows_.begin(), at, at + 1);
   g_plotCurrent.windowData = windows_.front().data.get();
+}
+
+void plotRecordWindows::showDataPoints(int n, const double* x, const double* y) {
+  if (windows_.empty()) return;
+  entry& front = windows_.front();
+  front.dataX.assign(x, x + n);
+  front.dataY.assign(y, y + n);
 }
 
 void plotRecordWindows::rescaleAndRepaint() {

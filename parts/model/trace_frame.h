@@ -28,6 +28,8 @@ class tracePlotWindows {
   // Window index becomes the current one (front of the list, its records
   // current in the plot engine) and gets the keyboard focus.
   virtual void activate(int index) = 0;
+  // The current window's data points: n entered points to mark.
+  virtual void showDataPoints(int n, const double* x, const double* y) = 0;
   // The current window's axes are scaled to its traces and it is repainted.
   virtual void rescaleAndRepaint() = 0;
   // The caption of the current (first) window; false when none is open.
@@ -45,13 +47,18 @@ class plotRecordWindows : public tracePlotWindows {
   std::string caption(int index) const override { return windows_[static_cast<std::size_t>(index)].caption; }
   PlotWindowData* records(int index) override { return windows_[static_cast<std::size_t>(index)].data.get(); }
   void activate(int index) override;
+  void showDataPoints(int n, const double* x, const double* y) override;
   void rescaleAndRepaint() override;
+  // The data points window index marks, as x then y.
+  const std::vector<double>& dataX(int index) const { return windows_[static_cast<std::size_t>(index)].dataX; }
+  const std::vector<double>& dataY(int index) const { return windows_[static_cast<std::size_t>(index)].dataY; }
   int repaints() const { return repaints_; }
 
  private:
   struct entry {
     std::string caption;
     std::unique_ptr<PlotWindowData> data;
+    std::vector<double> dataX, dataY;
   };
   std::vector<entry> windows_;
   int repaints_ = 0;

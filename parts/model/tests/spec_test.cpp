@@ -9,6 +9,7 @@
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/model/tests/support/spec_test_part.h"
+#include "parts/model/trace_frame.h"
 #include "platform/window/testdriver.h"
 
 namespace {
@@ -262,6 +263,62 @@ TEST_F(SpecCurves, AxesAreSetByTitle) {
   EXPECT_EQ(t.xMax, 50);
   EXPECT_EQ(s.findTrace("Breakdown"), &s.traces[1]);
   EXPECT_EQ(s.findTrace("Nothing"), nullptr);
+}
+
+// Entry dialogs that answer as told; OK replaces the points or a value.
+struct AnsweringDialogs : specEntryDialogs {
+  int answer = 1;
+  int pointRuns = 0, valueRuns = 0;
+  int editPoints(specCurve& c) override {
+    ++pointRuns;
+    if (answer != 2) {
+      c.x = {1, 3};
+      c.y = {2, 4};
+    }
+    return answer;
+  }
+  int editValues(specCurve&) override {
+    ++valueRuns;
+    return answer;
+  }
+};
+
+TEST_F(SpecCurves, EditSpecRunsTheCurvesDialogAndMarksChanges) {
+  AnsweringDialogs dialogs;
+  useSpecEntryDialogs(&dialogs);
+  part.modified = 0;
+  dialogs.answer = 2;
+  EXPECT_EQ(s.editSpec(0), 2);
+  EXPECT_EQ(part.modified, 0);
+  EXPECT_EQ(forward.pointCount, 0);
+  dialogs.answer = 1;
+  EXPECT_EQ(s.editSpec(0), 1);
+  EXPECT_EQ(part.modified, 1);
+  EXPECT_EQ(forward.pointCount, 2);
+  EXPECT_EQ(s.editSpec(1), 1);
+  EXPECT_EQ(dialogs.pointRuns, 2);
+  EXPECT_EQ(dialogs.valueRuns, 1);
+  EXPECT_TRUE(MessageBoxLog().empty());
+  EXPECT_EQ(s.editSpec(2), -1);
+  EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: index out of range in editSpec()");
+  useSpecEntryDialogs(nullptr);
+  part.modified = 0;
+  EXPECT_EQ(s.editSpec(0), 2);
+  EXPECT_EQ(lastBoxText(), "The spec curve entry dialogs are not available in this program.");
+  EXPECT_EQ(part.modified, 0);
+}
+
+TEST_F(SpecCurves, TheCurvesPointsGoToTheCurrentWindow) {
+  plotRecordWindows windows;
+  ASSERT_TRUE(windows.open("Part TPART - Forward Current"));
+  useTracePlotWindows(&windows);
+  s.parseSpec("*IF: (1,2) (3,4)");
+  EXPECT_EQ(s.selectSpecData(nullptr), 2);
+  EXPECT_EQ(windows.dataX(0), (std::vector<double>{1, 3}));
+  EXPECT_EQ(windows.dataY(0), (std::vector<double>{2, 4}));
+  EXPECT_EQ(s.selectSpecData("Nothing"), 2);  // the count of curves
+  EXPECT_EQ(s.findTrace(nullptr), &s.traces[0]);
+  useTracePlotWindows(nullptr);
 }
 
 }  // namespace
