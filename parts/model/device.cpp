@@ -189,11 +189,17 @@ void device::updateTraces() {
     for (int i = 0; i < windows.windowCount(); ++i) {
       if (windows.caption(i) != caption) continue;
       windows.activate(i);
-      specs->getTraceData(traceTitleOfCaption(caption).c_str());
+      const std::string title = traceTitleOfCaption(caption);
+      specs->selectSpecData(title.c_str());
+      specs->getTraceData(title.c_str());
       break;
     }
   }
   if (count > 0) windows.rescaleAndRepaint();
+}
+
+void device::showSpecData(const char* title) {
+  if (specs) specs->selectSpecData(title);
 }
 
 void device::setTraceXAxis(const char* title, int xLog, double xMin, double xMax) {

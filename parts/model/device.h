@@ -110,8 +110,11 @@ class device {
   // The model traces of the curve titled title (the kind's spec object).
   int getTraceData(const char* title);
   // The model traces of the curves the open plot windows show (at most 16),
-  // then the active window redrawn.
+  // each window's entered points with them, then the active window redrawn.
   void updateTraces();
+  // The entered points of the curve titled title (null: the curve the
+  // first plot window shows) handed to that window for drawing.
+  void showSpecData(const char* title);
   void setTraceXAxis(const char* title, int xLog, double xMin, double xMax);
   void setTraceYAxis(const char* title, int yMode, int yLog, double yMin, double yMax);
 
