@@ -34,6 +34,14 @@ bool paramWorkCopy::refresh(const modelParam* from, int count) {
 
 void (*deviceLibraryChangedHook)() = nullptr;
 
+namespace {
+paramEditDialog* g_paramDialog = nullptr;
+}  // namespace
+
+paramEditDialog::~paramEditDialog() = default;
+
+void useParamEditDialog(paramEditDialog* dialog) { g_paramDialog = dialog; }
+
 paramWorkCopy& workCopy() {
   static paramWorkCopy copy;
   return copy;
@@ -148,6 +156,27 @@ void device::refreshParamList(HWND listBox, const int* marked, int markedCount) 
   }
   SendMessage(listBox, LB_RESETCONTENT, 0, 0);
   fillParamList(listBox, marked, markedCount);
+}
+
+int device::editParam(const char* paramName) {
+  int i = findParam(paramName);
+  if (i < 0) {
+    MsgBoxWarningOwnedId(kTextNoParamEdit, nullptr);
+    return -1;
+  }
+  if (!g_paramDialog) {
+    MsgBoxWarningOwnedId(kTextNoParamDialog, nullptr);
+    return 2;
+  }
+  bool changed = false;
+  const int answer = g_paramDialog->run(params[i], changed);
+  if (answer == 1 && changed) {
+    modified = 1;
+    markLibraryChanged();
+    if (auto& hook = specDataChangedHook()) hook();
+    updateTraces();
+  }
+  return answer;
 }
 
 void device::updateParam(const char* paramName, HWND listBox, const int* marked, int markedCount) {
