@@ -34,6 +34,14 @@ bool paramWorkCopy::refresh(const modelParam* from, int count) {
 
 void (*deviceLibraryChangedHook)() = nullptr;
 
+namespace {
+paramEditDialog* g_paramDialog = nullptr;
+}  // namespace
+
+paramEditDialog::~paramEditDialog() = default;
+
+void useParamEditDialog(paramEditDialog* dialog) { g_paramDialog = dialog; }
+
 paramWorkCopy& workCopy() {
   static paramWorkCopy copy;
   return copy;
@@ -150,6 +158,27 @@ void device::refreshParamList(HWND listBox, const int* marked, int markedCount) 
   fillParamList(listBox, marked, markedCount);
 }
 
+int device::editParam(const char* paramName) {
+  int i = findParam(paramName);
+  if (i < 0) {
+    MsgBoxWarningOwnedId(kTextNoParamEdit, nullptr);
+    return -1;
+  }
+  if (!g_paramDialog) {
+    MsgBoxWarningOwnedId(kTextNoParamDialog, nullptr);
+    return 2;
+  }
+  bool changed = false;
+  const int answer = g_paramDialog->run(params[i], changed);
+  if (answer == 1 && changed) {
+    modified = 1;
+    markLibraryChanged();
+    if (auto& hook = specDataChangedHook()) hook();
+    updateTraces();
+  }
+  return answer;
+}
+
 void device::updateParam(const char* paramName, HWND listBox, const int* marked, int markedCount) {
   LRESULT selected = SendMessage(listBox, LB_GETCURSEL, 0, 0);
   if (selected < 0) {
@@ -189,11 +218,17 @@ void device::updateTraces() {
     for (int i = 0; i < windows.windowCount(); ++i) {
       if (windows.caption(i) != caption) continue;
       windows.activate(i);
-      specs->getTraceData(traceTitleOfCaption(caption).c_str());
+      const std::string title = traceTitleOfCaption(caption);
+      specs->selectSpecData(title.c_str());
+      specs->getTraceData(title.c_str());
       break;
     }
   }
   if (count > 0) windows.rescaleAndRepaint();
+}
+
+void device::showSpecData(const char* title) {
+  if (specs) specs->selectSpecData(title);
 }
 
 void device::setTraceXAxis(const char* title, int xLog, double xMin, double xMax) {

@@ -39,6 +39,18 @@ paramWorkCopy& workCopy();
 // file as changed. Null when no library is open (nothing to mark).
 extern void (*deviceLibraryChangedHook)();
 
+// The parameter dialog the part opens on one of its parameters: the
+// dialog's answer (1 OK, 2 Cancel); changed is set when OK changed the
+// record.
+class paramEditDialog {
+ public:
+  virtual ~paramEditDialog();
+  virtual int run(modelParam& param, bool& changed) = 0;
+};
+// The dialog editParam runs; until it is set, editParam says that the
+// program has none and changes nothing.
+void useParamEditDialog(paramEditDialog* dialog);
+
 // Thermal voltage kT/q at the nominal temperature (300.15 K).
 constexpr double kThermalVoltage = 0.02586418638455146;
 constexpr double kNominalTemperature = 300.15;       // K
@@ -100,6 +112,11 @@ class device {
   // Empties and refills the pane (null: the one last filled; warning 12052
   // when there is none).
   void refreshParamList(HWND listBox, const int* marked, int markedCount);
+  // Opens the parameter dialog on parameter name (warning 12053 for an
+  // unknown name); a change made with OK marks the part and the library
+  // changed, the parameters no longer from the spec data, and recomputes
+  // the traces. The dialog's answer, -1 for an unknown name.
+  int editParam(const char* paramName);
   // Rewrites the selected line of the pane after parameter name was edited
   // (warnings 12054 with no selection, 12055 for an unknown name).
   void updateParam(const char* paramName, HWND listBox, const int* marked, int markedCount);
@@ -110,8 +127,11 @@ class device {
   // The model traces of the curve titled title (the kind's spec object).
   int getTraceData(const char* title);
   // The model traces of the curves the open plot windows show (at most 16),
-  // then the active window redrawn.
+  // each window's entered points with them, then the active window redrawn.
   void updateTraces();
+  // The entered points of the curve titled title (null: the curve the
+  // first plot window shows) handed to that window for drawing.
+  void showSpecData(const char* title);
   void setTraceXAxis(const char* title, int xLog, double xMin, double xMax);
   void setTraceYAxis(const char* title, int yMode, int yLog, double yMin, double yMax);
 

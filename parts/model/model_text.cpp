@@ -1,11 +1,13 @@
 #include "parts/model/model_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/msgbox.h"
 #include "parts/fit/numeric.h"
@@ -21,8 +23,8 @@ namespace {
 
 modelTextClock g_clock = nullptr;
 
-// Room of the reader's line: a spec line joined with its continuation may
-// reach 1024 characters.
+// Room of the reader's line at least: a spec line joined with its
+// continuation may reach 1024 characters; a longer text gives more room.
 constexpr size_t kLineRoom = 1024;
 
 bool startsWith(const char* text, const char* word) {
@@ -81,7 +83,7 @@ std::string formatModelNumber(double value) {
   char text[kValueTextRoom];
   FormatEngineering(text, 4, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
-  if (!std::strchr(text, 'E') && !std::strchr(text, 'e')) stripTrailingZeros(text);
+  stripTrailingZeros(text);
   if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";
   return text;
 }
@@ -198,10 +200,11 @@ void device::parseDeviceLine(const char* line) {
   const std::string& type = fields[1];
   auto is = [&](const char* word) { return type.compare(0, std::strlen(word), word) == 0; };
   // The macromodels' variants live in the field behind the input type:
-  // external compensation and a floating output emitter.
-  bool variant = n >= 4 && (fields[3].compare(0, 3, "EXT") == 0 || fields[3].compare(0, 3, "FLT") == 0);
-  if (is("OPAMP")) { kind = 7; deviceCode = variant ? 11 : 10; }
-  else if (is("VCOMP")) { kind = 8; deviceCode = variant ? 22 : 12; }
+  // external compensation of an amplifier, a floating output emitter of a
+  // comparator.
+  auto variant = [&](const char* word) { return n >= 4 && fields[3].compare(0, 3, word) == 0; };
+  if (is("OPAMP")) { kind = 7; deviceCode = variant("EXT") ? 11 : 10; }
+  else if (is("VCOMP")) { kind = 8; deviceCode = variant("FLT") ? 22 : 12; }
   else if (is("VREG")) { kind = 9; deviceCode = 13; }
   else if (is("VREF")) { kind = 10; deviceCode = 14; }
   else if (is("NPN")) { kind = 2; deviceCode = 2; polarity = 1; }
@@ -235,27 +238,31 @@ void device::parseValuePairs(char* cursor) {
 }
 
 const char* device::readModel(const char* text) {
-  char line[kLineRoom];
+  // No line of the text is longer than the text, nor is a joined one: a
+  // line as long as that is never cut (a cut value would read as another).
+  const size_t room = std::max(kLineRoom, (text ? std::strlen(text) : 0) + 1);
+  std::vector<char> lineBuffer(room), moreBuffer(room);
+  char* line = lineBuffer.data();
   bool paramBlock = false;
   bool deviceLine = false;
   const char* pos = text;
-  while ((pos = nextLine(pos, line, sizeof line)) != nullptr) {
+  while ((pos = nextLine(pos, line, room)) != nullptr) {
     if (line[0] == '*') {
       if (startsWith(line + 1, "BEGINSPEC")) {
-        while ((pos = nextLine(pos, line, sizeof line)) != nullptr) {
+        while ((pos = nextLine(pos, line, room)) != nullptr) {
           if (std::strncmp(line + 1, "ENDSPEC", 7) == 0) break;
           // A trailing "+" (a blank may follow it) continues the line on
           // the next one, from its third character on.
           size_t cut;
           while ((cut = continuationAt(line)) != 0 && pos) {
             line[cut] = '\0';
-            char more[kLineRoom];
-            const char* after = nextLine(pos, more, sizeof more);
+            char* more = moreBuffer.data();
+            const char* after = nextLine(pos, more, room);
             if (!after) break;
             pos = after;
             size_t have = std::strlen(line);
             size_t add = std::strlen(more) > 2 ? std::strlen(more) - 2 : 0;
-            if (have + add + 1 > sizeof line) add = sizeof line - 1 - have;
+            if (have + add + 1 > room) add = room - 1 - have;
             std::memcpy(line + have, more + (std::strlen(more) > 2 ? 2 : std::strlen(more)), add);
             line[have + add] = '\0';
           }
@@ -264,13 +271,13 @@ const char* device::readModel(const char* text) {
         if (!pos) break;
       } else if (startsWith(line + 1, "BEGINPARAM")) {
         paramBlock = true;
-        while ((pos = nextLine(pos, line, sizeof line)) != nullptr) {
+        while ((pos = nextLine(pos, line, room)) != nullptr) {
           if (startsWith(line + 1, "ENDPARAM")) break;
           parseParam(line);
         }
         if (!pos) break;
       } else if (startsWith(line + 1, "BEGINTRACE")) {
-        while ((pos = nextLine(pos, line, sizeof line)) != nullptr) {
+        while ((pos = nextLine(pos, line, room)) != nullptr) {
           if (startsWith(line + 1, "ENDTRACE")) break;
           if (specs) specs->parseTrc(line);
         }
@@ -295,7 +302,7 @@ const char* device::readModel(const char* text) {
       std::string subName = wordAfter(line + 7);
       if (!deviceLine && !subName.empty()) setName(subName.c_str());
       int depth = 1;
-      while (depth > 0 && (pos = nextLine(pos, line, sizeof line)) != nullptr) {
+      while (depth > 0 && (pos = nextLine(pos, line, room)) != nullptr) {
         if (startsWith(line, ".END")) --depth;
         else if (startsWith(line, ".SUBCKTS")) ++depth;
       }

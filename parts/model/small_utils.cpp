@@ -24,8 +24,9 @@ void stripTrailingZeros(char* text) {
   if (!text) return;
   size_t n = std::strlen(text);
   // Only a number with a decimal point has zeros that carry nothing;
-  // "100" keeps its zeros.
-  if (!std::memchr(text, '.', n)) return;
+  // "100" keeps its zeros, and so does an exponent ("1.000E30" is not
+  // "1.000E3").
+  if (!std::memchr(text, '.', n) || std::strpbrk(text, "Ee")) return;
   while (n > 0 && text[n - 1] == '0') text[--n] = '\0';
   if (n > 0 && text[n - 1] == '.') text[--n] = '\0';
 }

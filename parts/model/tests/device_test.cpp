@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "parts/model/device.h"
 #include "parts/model/small_utils.h"
@@ -76,6 +77,8 @@ TEST(SmallUtils, StripTrailingZerosKeepsExponentsAndWholeNumbers) {
   const struct { const char* in; const char* out; } cases[] = {
       {"100.0", "100"}, {"1.2500", "1.25"}, {".5000", ".5"}, {"100", "100"},
       {"10.000E-15", "10.000E-15"}, {"0.000", "0"}, {"", ""},
+      // Exponents ending in zero keep every digit.
+      {"1.000E30", "1.000E30"}, {"100.0E-30", "100.0E-30"}, {"1.0000e-60", "1.0000e-60"},
   };
   for (const auto& c : cases) {
     char text[32];
@@ -115,6 +118,7 @@ TEST(SmallUtils, BlocksAreZeroFilledAndCopiesExact) {
 
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
+#include "platform/window/testdriver.h"
 
 namespace device_test {
 
@@ -159,6 +163,38 @@ TEST(Device, UpdateTracesAsksForTheCurveOfEachOpenPlotWindowAtMostSixteen) {
   curves->asked.clear();
   d.updateTraces();
   EXPECT_EQ(curves->asked.size(), 16u);
+  useTracePlotWindows(nullptr);
+}
+
+TEST(Device, EnteredPointsGoToTheWindowThatShowsTheirCurve) {
+  plotRecordWindows windows;
+  useTracePlotWindows(&windows);
+  testKind d("x", kKindDiode, 1, true);
+  d.specs->parseSpec("*IF: (.6,1.0000E-3) (.7,10.000E-3)");
+  d.showSpecData(nullptr);  // no window open: nothing to draw into
+  ASSERT_TRUE(windows.open("X - Forward Current"));
+  ASSERT_TRUE(windows.open("X - Zener Impedance"));
+  // A null title is the first window's curve, which has no points.
+  d.showSpecData(nullptr);
+  EXPECT_TRUE(windows.dataX(0).empty());
+  d.showSpecData("Forward Current");
+  EXPECT_EQ(windows.dataX(0), std::vector<double>({.6, .7}));
+  // Recomputing the traces gives each window its own curve's points.
+  plotRecordWindows fresh;
+  useTracePlotWindows(&fresh);
+  ASSERT_TRUE(fresh.open("X - Zener Impedance"));
+  ASSERT_TRUE(fresh.open("X - Forward Current"));
+  kstv::testdriver::ClearMessageBoxLog();
+  d.updateTraces();
+  kstv::testdriver::ClearMessageBoxLog();
+  for (int i = 0; i < fresh.windowCount(); ++i) {
+    if (fresh.caption(i) == "X - Forward Current") {
+      EXPECT_EQ(fresh.dataX(i), std::vector<double>({.6, .7}));
+      EXPECT_EQ(fresh.dataY(i), std::vector<double>({1e-3, 10e-3}));
+    } else {
+      EXPECT_TRUE(fresh.dataX(i).empty());
+    }
+  }
   useTracePlotWindows(nullptr);
 }
 

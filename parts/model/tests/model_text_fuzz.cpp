@@ -29,9 +29,8 @@ int ModelTextFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (first.readModel(text.c_str()) != nullptr) return 1;
   std::string one = first.writeModel(nullptr);
   // Only the .MODEL kinds' texts come whole from this writer (the
-  // macromodels have their own), and a name must leave its device line
-  // room in the reader's line to come back.
-  bool whole = first.kind >= kKindDiode && first.kind <= kKindIgbt && first.name.size() < 1000;
+  // macromodels have their own).
+  bool whole = first.kind >= kKindDiode && first.kind <= kKindIgbt;
   parts_test::testKind second("other", kKindDiode, 1, true);
   if (second.readModel(one.c_str()) != nullptr) return 1;
   std::string two = second.writeModel(nullptr);

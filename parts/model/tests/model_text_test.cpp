@@ -40,7 +40,7 @@ TEST(ModelNumber, FollowsTheEngineeringRuleWithoutTrailingZeros) {
       {0, "0"},           {27, "27"},           {1.11, "1.11"},        {100, "100"},
       {.5, ".5"},         {.3333, ".3333"},   {1.0 / 3, ".33333"},   {1e-12, "1.0000E-12"}, {10e-15, "10.000E-15"},
       {5e-9, "5.0000E-9"}, {1e6, "1.0000E6"},   {-10e-15, "-10.000E-15"}, {1e-3, "1.0000E-3"},
-      {1e4, "10.000E3"},  {-27, "-27"},
+      {1e4, "10.000E3"},  {-27, "-27"},         {1e30, "1.0000E30"},   {1e-30, "1.0000E-30"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatModelNumber(c.v), c.text) << c.v;
 }
@@ -168,6 +168,24 @@ TEST_F(ModelText, APlainModelTakesNameAndSuffixedValuesAndLeavesExpressions) {
   EXPECT_DOUBLE_EQ(e.params[4].value, 50);
 }
 
+TEST_F(ModelText, ALineLongerThanTheLineRoomIsReadWhole) {
+  // 220 unknown pairs (1100 characters) before RS: a line cut near 1024
+  // characters would lose RS.
+  std::string text = ".MODEL LONG D(";
+  for (int i = 0; i < 220; ++i) text += "XX=1 ";
+  text += "RS=12.5)\n";
+  testKind d("old");
+  d.readModel(text.c_str());
+  EXPECT_DOUBLE_EQ(d.params[2].value, 12.5);
+  // A name longer than the line room comes back whole.
+  testKind named(std::string(1500, 'N').c_str());
+  std::string first = named.writeModel(nullptr);
+  testKind back("x");
+  back.readModel(first.c_str());
+  EXPECT_EQ(back.name, std::string(1500, 'N'));
+  EXPECT_EQ(back.writeModel(nullptr), first);
+}
+
 TEST_F(ModelText, AParameterBlockWinsOverContinuationLines) {
   testKind d("old");
   d.readModel(
@@ -211,6 +229,8 @@ TEST_F(ModelText, DeviceLinesSetKindCodeAndPolarity) {
       {"*DEVICE=A1,OPAMP,NPN,INT", 7, 10, 7, "A1"}, {"*DEVICE=A2,OPAMP,PJF,EXT", 7, 11, 7, "A2"},
       {"*DEVICE=C1,VCOMP,NPN,GND", 8, 12, 7, "C1"}, {"*DEVICE=C2,VCOMP,PNP,FLT", 8, 22, 7, "C2"},
       {"*DEVICE=R1,VREG", 9, 13, 7, "R1"},        {"*DEVICE=R2,VREF", 10, 14, 7, "R2"},
+      // Each variant word belongs to its own kind only.
+      {"*DEVICE=A3,OPAMP,NPN,FLT", 7, 10, 7, "A3"}, {"*DEVICE=C3,VCOMP,NPN,EXT", 8, 12, 7, "C3"},
       {"*DEVICE=NOCOMMA", -1, 0, 7, "NOCOMMA"},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "parts/model/device.h"
+#include "parts/model/spec.h"
 #include "parts/model/tests/support/test_kind.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
@@ -102,6 +104,63 @@ TEST(DeviceLibrary, TheManagersHookMarksTheLibraryWhenOneIsOpen) {
   d.markLibraryChanged();
   deviceLibraryChangedHook = nullptr;
   EXPECT_EQ(g_libraryMarks, 1);
+}
+
+// A parameter dialog that answers as told and sets the value it is given.
+class answeringDialog : public paramEditDialog {
+ public:
+  int run(modelParam& param, bool& changed) override {
+    ++runs;
+    if (answer == 1 && newValue != param.value) {
+      param.value = newValue;
+      changed = true;
+    }
+    return answer;
+  }
+  int answer = 1;
+  double newValue = 0;
+  int runs = 0;
+};
+
+TEST_F(ParamPane, AParameterChangedWithOkMarksPartAndLibraryAndTellsTheManager) {
+  int marks = 0, specFlagsCleared = 0;
+  static int* s_marks = nullptr;
+  s_marks = &marks;
+  deviceLibraryChangedHook = [] { ++*s_marks; };
+  specDataChangedHook() = [&] { ++specFlagsCleared; };
+  answeringDialog dialog;
+  testKind d("x");
+
+  // No dialog in the program yet: said so, nothing changed.
+  EXPECT_EQ(d.editParam("N"), 2);
+  useParamEditDialog(&dialog);
+  EXPECT_EQ(d.editParam("NOSUCH"), -1);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_NE(Boxes()[0].find("The parameter dialog is not available in this program."), std::string::npos);
+  EXPECT_NE(Boxes()[1].find("INTERNAL ERROR: no match for parameter in device::editParam"), std::string::npos);
+  EXPECT_EQ(dialog.runs, 0);
+
+  // Cancel, and OK without a change: nothing marked.
+  dialog.answer = 2;
+  dialog.newValue = 3;
+  EXPECT_EQ(d.editParam("N"), 2);
+  dialog.answer = 1;
+  dialog.newValue = 1;  // N is 1 already
+  EXPECT_EQ(d.editParam("N"), 1);
+  EXPECT_EQ(d.modified, 0);
+  EXPECT_EQ(marks + specFlagsCleared, 0);
+
+  dialog.newValue = 2.5;
+  EXPECT_EQ(d.editParam("N"), 1);
+  EXPECT_DOUBLE_EQ(d.params[1].value, 2.5);
+  EXPECT_EQ(d.modified, 1);
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(specFlagsCleared, 1);
+  EXPECT_EQ(dialog.runs, 3);
+
+  useParamEditDialog(nullptr);
+  specDataChangedHook() = nullptr;
+  deviceLibraryChangedHook = nullptr;
 }
 
 }  // namespace param_pane_test
