@@ -146,8 +146,10 @@ std::string device::writeModel(const char* saveName) {
       std::tm when{};
       localtime_r(&now, &when);
       char stamp[128];
+      // The date's year has two digits, as the field is laid out for: the
+      // C library's years since 1900 alone would write 2027 as "127".
       std::snprintf(stamp, sizeof stamp, "* created using Varad release %s on %02d/%02d/%02d at %02d:%02d\n",
-                    kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year, when.tm_hour, when.tm_min);
+                    kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
       text += stamp;
       text += ".MODEL " + partName + " " + type;
       for (int i = 0; i < paramCount; ++i) {

@@ -133,7 +133,7 @@ TEST_F(MagCore, ANewCoreWritesItsModelTextAndReadsItBack) {
       "*DEVICE=FERRITE,CORE\n"
       "\n"
       "* FERRITE CORE model\n"
-      "* created using Varad release 8.0 on 09/09/101 at 01:46\n"
+      "* created using Varad release 8.0 on 09/09/01 at 01:46\n"
       ".MODEL FERRITE CORE\n"
       "*$\n";
   const std::string text = core.writeModel(nullptr);

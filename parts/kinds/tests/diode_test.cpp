@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "parts/kinds/diode.h"
+#include "parts/model/model_text.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
 #include "platform/controls/controls.h"
@@ -168,6 +170,33 @@ TEST(DiodeKind, ANewDiodeHoldsTheKindsTablesWithItsStartingValues) {
     d.params[DIODE_IS].value = 5e-9;
     diode other("D2");
     EXPECT_EQ(other.params[DIODE_IS].value, 1e-14);
+}
+
+// A new diode's stored text: its parameter block starts with IS and its
+// bounds, and the model statement lists only the parameters whose value is
+// not their default (RS, CJO, M, VJ, ISR, BV, IBV, TT), each number in the
+// model text's form, worked out by hand: 0.001 is "1.0000E-3" (an exponent
+// that is a multiple of 3 keeps four decimals), 0.3333 is ".3333" (no
+// leading zero, zeros stripped), 1e-10 is "100.00E-12", 100 is "100".
+TEST(DiodeKind, ANewDiodesTextListsTheValuesThatAreNotTheirDefaults) {
+    setModelTextClock([]() -> std::time_t { return 1798797600; });
+    diode d("D1");
+    const std::string text = d.writeModel(nullptr);
+    setModelTextClock(nullptr);
+    EXPECT_NE(text.find("*IS=10.000E-15 (10.000E-21,.1,0)\n"), std::string::npos) << text;
+    const std::size_t model = text.find(".MODEL D1 D\n");
+    ASSERT_NE(model, std::string::npos) << text;
+    EXPECT_EQ(text.substr(model),
+              ".MODEL D1 D\n"
+              "+ RS=1.0000E-3\n"
+              "+ CJO=1.0000E-12\n"
+              "+ M=.3333\n"
+              "+ VJ=.75\n"
+              "+ ISR=100.00E-12\n"
+              "+ BV=100\n"
+              "+ IBV=100.00E-6\n"
+              "+ TT=5.0000E-9\n"
+              "*$\n");
 }
 
 int g_libraryChanges = 0;

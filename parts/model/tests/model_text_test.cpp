@@ -100,7 +100,7 @@ TEST_F(ModelText, WritesTheParameterBlockDeviceLineHeaderAndChangedValues) {
       "*DEVICE=D1,D\n"
       "\n"
       "* D1 D model\n"
-      "* created using Varad release 8.0 on 01/01/127 at 10:00\n"
+      "* created using Varad release 8.0 on 01/01/27 at 10:00\n"
       ".MODEL D1 D\n"
       "+ RS=1.0000E-3\n"
       "+ M=.3333\n"
