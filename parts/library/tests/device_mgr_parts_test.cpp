@@ -151,8 +151,8 @@ TEST(FrameWindows, QuestionsUseTheSuiteBoxesAndNoPartWindowOpens) {
   frameWindows windows;
   kstv::testdriver::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(windows.askYesNoCancel("Varad", "Save?"), kAnswerNo);
-  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
-  EXPECT_EQ(windows.askYesNo("Varad", "Go?"), kAnswerYes);
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(windows.askYesNoCancel("Varad", "Go?"), kAnswerCancel);
   deviceMgr mgr(windows, dir.host("parts.ini"));
   EXPECT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), -1);
   EXPECT_FALSE(mgr.hasDevice());
