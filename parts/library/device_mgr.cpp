@@ -140,10 +140,6 @@ int frameWindows::askYesNoCancel(const char* caption, const char* text) {
   return AskYesNoCancel(caption, text, nullptr, 1);
 }
 
-int frameWindows::askYesNo(const char* caption, const char* text) {
-  return MsgBoxYesNo(caption, text, nullptr, 1);
-}
-
 void frameWindows::showMessage(const char* text) { MsgBoxInfo(kCaption, text, nullptr); }
 
 // Without the frame the status texts go to standard error, where a command
@@ -352,7 +348,7 @@ int deviceMgr::askAboutUnsaved(int withLibrary) {
 int deviceMgr::askQuestion(const char* caption, const char* text) {
   if (g_partsQuiet)
     return kAnswerNo;
-  return m_windows.askYesNo(caption, text);
+  return m_windows.askYesNoCancel(caption, text);
 }
 
 namespace {

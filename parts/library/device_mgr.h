@@ -33,9 +33,9 @@ constexpr int kHubUnmarkFile = 25;
 class partsWindows {
  public:
   virtual ~partsWindows() = default;
-  // Questions: kAnswerYes, kAnswerNo, kAnswerCancel.
+  // Every question has Yes, No and Cancel: kAnswerYes, kAnswerNo,
+  // kAnswerCancel.
   virtual int askYesNoCancel(const char* caption, const char* text) = 0;
-  virtual int askYesNo(const char* caption, const char* text) = 0;
   virtual void showMessage(const char* text) = 0;
   // The part window's title after the part was renamed.
   virtual void retitlePartWindow(const char* name) = 0;
@@ -64,7 +64,6 @@ class partsWindows {
 class frameWindows : public partsWindows {
  public:
   int askYesNoCancel(const char* caption, const char* text) override;
-  int askYesNo(const char* caption, const char* text) override;
   void showMessage(const char* text) override;
   void setStatus(const char* text) override;
   void setCaption(const char* text) override;
@@ -102,7 +101,8 @@ class deviceMgr {
   // While a command file plays nobody is asked: the step stops as Cancel
   // would, and the status line says so.
   int askAboutUnsaved(int withLibrary);
-  // Any other question: Yes/No; No while a command file plays.
+  // Any other question: the answer, where only Yes counts as Yes; No while
+  // a command file plays.
   int askQuestion(const char* caption, const char* text);
 
   // The library now open (null: none): the previous one's mark cleared and

@@ -22,7 +22,6 @@ namespace {
 class consoleWindows : public partsWindows {
  public:
   int askYesNoCancel(const char*, const char*) override { return kAnswerCancel; }
-  int askYesNo(const char*, const char*) override { return kAnswerNo; }
   void showMessage(const char* text) override {
     std::fprintf(stderr, "kstv-parttool: %s\n", text);
     ++messages;

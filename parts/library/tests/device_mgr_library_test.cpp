@@ -128,6 +128,8 @@ TEST_F(DeviceMgrLibrary, AReadOnlyLibraryIsSavedOnlyElsewhereAndAnExistingPartAs
   EXPECT_EQ(mgr.partExists("dx"), -1);
   windows.answer = kAnswerNo;
   EXPECT_EQ(mgr.partExists("dx"), 0);
+  windows.answer = kAnswerCancel;  // not Yes: the operation goes on
+  EXPECT_EQ(mgr.partExists("dx"), 0);
   EXPECT_EQ(mgr.partExists("dy"), 0);
   ASSERT_EQ(mgr.requireLibrary(dir.host("copy.lib").c_str()), 0);
   EXPECT_EQ(dir.read("copy.lib"), ".MODEL DX D(IS=1p)\n*$\n");
@@ -135,8 +137,8 @@ TEST_F(DeviceMgrLibrary, AReadOnlyLibraryIsSavedOnlyElsewhereAndAnExistingPartAs
   EXPECT_EQ(windows.log[0],
             "msg:Current Library is READ ONLY.  To save the current part, use SaveAs from the File "
             "menu to save it in another library.");
-  EXPECT_EQ(windows.log[1], "ask2:" + dx);
-  EXPECT_EQ(windows.log[2], "ask2:" + dx);
+  EXPECT_EQ(windows.log[1], "ask3:" + dx);
+  EXPECT_EQ(windows.log[2], "ask3:" + dx);
   EXPECT_EQ(windows.log.back(), "caption:Varad - copy.lib");
 }
 

@@ -82,6 +82,13 @@ TEST_F(DeviceMgrParts, ImportReadsThePartAndRefusesOverlongAndUnknownFiles) {
   EXPECT_EQ(mgr.currentDevice()->modified, 0);
   EXPECT_EQ(mgr.isNew(), 1);
   EXPECT_EQ(mgr.matchesSpec(), 1);
+  // The same part padded by a comment line to 4095 characters is taken.
+  std::string fits = ".MODEL D1N914 D(IS=10p N=1.5)\n*";
+  fits += std::string(4094 - fits.size(), '-') + "\n";
+  ASSERT_EQ(fits.size(), 4095u);
+  dir.write("fits.mod", fits);
+  ASSERT_EQ(mgr.importPart(dir.host("fits.mod").c_str()), 0);
+  EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(1), 1.5);
   windows.log.clear();
   dir.write("long.mod", std::string(4096, '*'));
   dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
@@ -144,8 +151,8 @@ TEST(FrameWindows, QuestionsUseTheSuiteBoxesAndNoPartWindowOpens) {
   frameWindows windows;
   kstv::testdriver::QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(windows.askYesNoCancel("Varad", "Save?"), kAnswerNo);
-  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
-  EXPECT_EQ(windows.askYesNo("Varad", "Go?"), kAnswerYes);
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(windows.askYesNoCancel("Varad", "Go?"), kAnswerCancel);
   deviceMgr mgr(windows, dir.host("parts.ini"));
   EXPECT_EQ(mgr.loadDev("D1", kKindDiode, 1, 0), -1);
   EXPECT_FALSE(mgr.hasDevice());

@@ -58,7 +58,7 @@ TEST_F(DeviceMgrTest, UnsavedPartQuestionsAndQuietModeStopsTheStep) {
   EXPECT_EQ(windows.log, (std::vector<std::string>{
                              "ask3:Current part has not been saved.  Save to library?",
                              "ask3:Current part has not been saved.  Continue?",
-                             "ask2:Abort?",
+                             "ask3:Abort?",
                              "status:Current part has not been saved: command stopped.",
                              "status:Step 1",
                          }));

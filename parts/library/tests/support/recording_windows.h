@@ -13,10 +13,6 @@ class RecordingWindows : public partsWindows {
     log.push_back(std::string("ask3:") + text);
     return answer;
   }
-  int askYesNo(const char*, const char* text) override {
-    log.push_back(std::string("ask2:") + text);
-    return answer;
-  }
   void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
   void setStatus(const char* text) override { log.push_back(std::string("status:") + text); }
   void setCaption(const char* text) override { log.push_back(std::string("caption:") + text); }
