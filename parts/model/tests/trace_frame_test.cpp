@@ -46,6 +46,12 @@ class ModelTraces : public ::testing::Test {
     paramsSeen.push_back(p);
     for (std::size_t k = 0; k < x.size(); ++k) y[k] = x[k] * p[1];
   };
+  // y = 1 on the grid less its last point.
+  traceEquations dropLast = [](const specTrace&, double, std::vector<double>&, std::vector<double>& x,
+                               std::vector<double>& y) {
+    x.pop_back();
+    y.assign(x.size(), 1);
+  };
 };
 
 // Grid .4 .. 1.2 in 4 steps of .2; 27 degrees C is 300.15 K.
@@ -163,11 +169,6 @@ TEST_F(ModelTraces, AKindMayShortenTheGridAndLongLabelsAreCut) {
 TEST_F(ModelTraces, GridChangesCarryOverToTheNextFamilyValue) {
   s.traces[0].valueCount = 2;
   s.traces[0].values[1] = 127;
-  traceEquations dropLast = [](const specTrace&, double, std::vector<double>&, std::vector<double>& x,
-                               std::vector<double>& y) {
-    x.pop_back();
-    y.assign(x.size(), 1);
-  };
   EXPECT_EQ(computeModelTraces(s, "Forward Current", part, dropLast), 5);
   ASSERT_EQ(frontY().traceCount, 2);
   EXPECT_EQ(frontY().traces[0]->pointCount, 4);
@@ -182,11 +183,6 @@ TEST_F(ModelTraces, GridChangesCarryOverToTheNextFamilyValue) {
 // first record, its label, its values and the shortened grid (4).
 TEST_F(ModelTraces, NoStorageForARecordKeepsTheTracesFinished) {
   s.traces[0].valueCount = 2;
-  traceEquations dropLast = [](const specTrace&, double, std::vector<double>&, std::vector<double>& x,
-                               std::vector<double>& y) {
-    x.pop_back();
-    y.assign(x.size(), 1);
-  };
   PlotFailAllocationAfter(7);
   EXPECT_EQ(computeModelTraces(s, "Forward Current", part, dropLast), -1);
   PlotFailAllocationAfter(-1);
