@@ -28,10 +28,17 @@ constexpr double kCelsiusZero = 273.15;
 
 tracePlotWindows* g_windows = nullptr;
 
-char* copyText(const std::string& text) {
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
-  return out;
+// The x variable's values become xs (a copy of the plot's own); false when
+// no storage is left, the values then as they were.
+bool setVariableValues(PlotTrace& variable, const std::vector<double>& xs) {
+  auto* values = static_cast<double*>(PlotAlloc(sizeof(double) * (xs.empty() ? 1 : xs.size())));
+  if (!values) return false;
+  std::copy(xs.begin(), xs.end(), values);
+  TraceValuesRelease(variable.values);
+  variable.values = values;
+  variable.pointCount = static_cast<std::int32_t>(xs.size());
+  TraceValuesChanged();
+  return true;
 }
 
 double limited(double y) {
@@ -181,6 +188,19 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
   yAxis.logScale = static_cast<std::int16_t>(trace.yLog);
   yAxis.traceCount = 0;
 
+  // The grid is the plot's x data: what a kind changes or drops in it stays
+  // so for the next family value, and the traces finished so far always lie
+  // over the x data they were computed on.
+  PlotTrace& variable = *plot.xVariable;
+  std::free(variable.text);
+  variable.text = PlotStrDup(trace.xLabel ? trace.xLabel : "");
+  std::free(variable.label);
+  variable.label = PlotStrDup(trace.xLabel ? trace.xLabel : "");
+  variable.unitLetter = static_cast<char>(trace.xUnit);
+  if (!setVariableValues(variable, grid)) {
+    MsgBoxWarningOwnedId(kTextNoTraceMemory, nullptr);
+    return -1;
+  }
   std::vector<double> x = grid;
   for (int f = 0; f < trace.valueCount && f < kTraceFamilyCapacity; ++f) {
     const double v = trace.values[f];
@@ -218,21 +238,26 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
       char number[kValueTextRoom];
       FormatEngineering(number, 3, v);
       stripTrailingZeros(number);
-      label = std::string(trace.yLabel) + " (" + part.paramName(trace.familyParam) + "=" + number + ")";
-      if (trace.familyParam >= 0 && trace.familyParam < part.paramCount) {
-        values[static_cast<std::size_t>(trace.familyParam)] = v;
-      }
+      // A stored text may ask for a parameter family on a trace whose kind
+      // names no family parameter: the value then replaces nothing.
+      const bool isParam = trace.familyParam >= 0 && trace.familyParam < part.paramCount;
+      const char* name = isParam ? part.paramName(trace.familyParam) : nullptr;
+      label = std::string(trace.yLabel) + " (" + (name ? name : "") + "=" + number + ")";
+      if (isParam) values[static_cast<std::size_t>(trace.familyParam)] = v;
     }
     if (label.size() > kTraceLabelLimit) label.resize(kTraceLabelLimit);
     std::free(record->label);
-    record->label = copyText(label);
+    record->label = PlotStrDup(label.c_str());
 
-    x = grid;
+    const std::vector<double> before = x;
     std::vector<double> y(x.size());
     equations(trace, T, values, x, y);
     y.resize(x.size());
     auto* owned = static_cast<double*>(PlotAlloc(sizeof(double) * (y.empty() ? 1 : y.size())));
-    if (!owned) {
+    if (!owned || (x != before && !setVariableValues(variable, x))) {
+      // The plot keeps the traces finished before, over their x data.
+      std::free(owned);
+      --yAxis.traceCount;
       MsgBoxWarningOwnedId(kTextNoTraceMemory, nullptr);
       return -1;
     }
@@ -244,30 +269,13 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
     TraceValuesChanged();
   }
 
-  // The grid (as the kind left it) becomes the x variable's values.
-  PlotTrace& variable = *plot.xVariable;
-  std::free(variable.text);
-  variable.text = copyText(trace.xLabel ? trace.xLabel : "");
-  std::free(variable.label);
-  variable.label = copyText(trace.xLabel ? trace.xLabel : "");
-  variable.unitLetter = static_cast<char>(trace.xUnit);
-  auto* xs = static_cast<double*>(PlotAlloc(sizeof(double) * (x.empty() ? 1 : x.size())));
-  if (!xs) {
-    MsgBoxWarningOwnedId(kTextNoTraceMemory, nullptr);
-    return -1;
-  }
-  std::copy(x.begin(), x.end(), xs);
-  TraceValuesRelease(variable.values);
-  variable.values = xs;
-  variable.pointCount = static_cast<std::int32_t>(x.size());
-  TraceValuesChanged();
-
   if (yAxis.rangeMode == kRangeAuto) {
     double lo = kRangeStart;
     for (int t = 0; t < yAxis.traceCount; ++t) {
       for (int k = 0; k < yAxis.traces[t]->pointCount; ++k) lo = std::min(lo, yAxis.traces[t]->values[k]);
     }
-    if (lo <= 0) yAxis.logScale = 0;
+    // An axis without traces has the range 0 .. 0.
+    if (lo <= 0 || yAxis.traceCount == 0) yAxis.logScale = 0;
   }
   windows.rescaleAndRepaint();
   return trace.pointCount;

@@ -71,8 +71,9 @@ void useTracePlotWindows(tracePlotWindows* windows);
 
 // A kind's model equations for one family value: the temperature T in
 // kelvin, the part's parameter values (the family parameter replaced), the
-// x grid, which the kind may change or shorten, and y to fill (as long as
-// the grid when done).
+// x grid, which the kind may change or shorten (the plot's x data: the
+// change stays for the next family value), and y to fill (as long as the
+// grid when done).
 using traceEquations =
     std::function<void(const specTrace& trace, double T, std::vector<double>& params, std::vector<double>& x,
                        std::vector<double>& y)>;

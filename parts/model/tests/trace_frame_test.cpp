@@ -11,6 +11,7 @@
 #include "parts/model/tests/support/spec_test_part.h"
 #include "parts/model/trace_frame.h"
 #include "platform/window/testdriver.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 
 namespace {
@@ -44,6 +45,12 @@ class ModelTraces : public ::testing::Test {
     temperatures.push_back(T);
     paramsSeen.push_back(p);
     for (std::size_t k = 0; k < x.size(); ++k) y[k] = x[k] * p[1];
+  };
+  // y = 1 on the grid less its last point.
+  traceEquations dropLast = [](const specTrace&, double, std::vector<double>&, std::vector<double>& x,
+                               std::vector<double>& y) {
+    x.pop_back();
+    y.assign(x.size(), 1);
   };
 };
 
@@ -154,6 +161,53 @@ TEST_F(ModelTraces, AKindMayShortenTheGridAndLongLabelsAreCut) {
   computeModelTraces(s, "Forward Current", part, dropping);
   EXPECT_EQ(frontY().traces[0], first);
   EXPECT_EQ(frontY().traceCount, 1);
+}
+
+// The grid is the plot's x data: a point a kind drops on one family value
+// stays dropped for the next, and the x variable holds the grid as the last
+// family value left it.
+TEST_F(ModelTraces, GridChangesCarryOverToTheNextFamilyValue) {
+  s.traces[0].valueCount = 2;
+  s.traces[0].values[1] = 127;
+  EXPECT_EQ(computeModelTraces(s, "Forward Current", part, dropLast), 5);
+  ASSERT_EQ(frontY().traceCount, 2);
+  EXPECT_EQ(frontY().traces[0]->pointCount, 4);
+  EXPECT_EQ(frontY().traces[1]->pointCount, 3);
+  ASSERT_EQ(frontPlot().xVariable->pointCount, 3);
+  EXPECT_NEAR(frontPlot().xVariable->values[2], .8, 1e-12);
+}
+
+// No storage for the second family value's record: 12238, and the first
+// trace stays over the x data it was computed on. Allocations before the
+// failing one, by the steps: the x variable's name, label and grid (3), the
+// first record, its label, its values and the shortened grid (4).
+TEST_F(ModelTraces, NoStorageForARecordKeepsTheTracesFinished) {
+  s.traces[0].valueCount = 2;
+  PlotFailAllocationAfter(7);
+  EXPECT_EQ(computeModelTraces(s, "Forward Current", part, dropLast), -1);
+  PlotFailAllocationAfter(-1);
+  ASSERT_FALSE(MessageBoxLog().empty());
+  EXPECT_NE(MessageBoxLog().back().find("Out of system memory - save your library and exit"), std::string::npos);
+  ASSERT_EQ(frontY().traceCount, 1);
+  EXPECT_EQ(frontY().traces[0]->pointCount, 4);
+  EXPECT_EQ(frontPlot().xVariable->pointCount, 4);
+}
+
+// A stored text may set a parameter family on a trace whose kind names no
+// family parameter: the label has no name and no parameter is replaced. A
+// trace without family values leaves the y axis no range to be logarithmic.
+TEST_F(ModelTraces, AFamilyWithoutItsParameterReplacesNothing) {
+  s.traces[0].traceOption = 0;  // familyParam is -1
+  EXPECT_EQ(computeModelTraces(s, "Forward Current", part, scaled), 5);
+  EXPECT_STREQ(frontY().traces[0]->label, "Ifwd (=27)");
+  ASSERT_EQ(paramsSeen.size(), 1u);
+  EXPECT_EQ(paramsSeen[0], (std::vector<double>{1e-14, .01, 1}));
+  EXPECT_EQ(temperatures[0], 300.15);
+
+  s.traces[0].valueCount = 0;
+  EXPECT_EQ(computeModelTraces(s, "Forward Current", part, scaled), 5);
+  EXPECT_EQ(frontY().traceCount, 0);
+  EXPECT_EQ(frontY().logScale, 0);
 }
 
 }  // namespace
