@@ -3,6 +3,7 @@
 #include "parts/model/spec.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -323,7 +324,11 @@ void spec::parseTrc(const char* line) {
                            &read.valueCount, &read.yRangeMode, &read.yMin, &read.yMax, &read.traceOption);
   // A family longer than the trace can hold is refused whole, as a line that
   // does not scan.
-  if (fields < 5 || read.valueCount < 0 || read.valueCount > kTraceFamilyCapacity) {
+  // A range that is no number (1e400 reads as infinity, "nan") would give
+  // the trace a grid of no numbers: refused as a line that does not scan.
+  const bool finite = std::isfinite(read.xMin) && std::isfinite(read.xMax) &&
+                      (fields < 7 || std::isfinite(read.yMin)) && (fields < 8 || std::isfinite(read.yMax));
+  if (fields < 5 || read.valueCount < 0 || read.valueCount > kTraceFamilyCapacity || !finite) {
     MsgBoxWarningOwnedId(kTextParseTrcScan, nullptr);
     return;
   }

@@ -224,6 +224,10 @@ TEST_F(SpecCurves, FaultyTraceLinesAreRefusedWithTheirMessage) {
       {"*IF 1,0,.4,1.2,1", "INTERNAL ERROR: cannot parse line in parseTrc()"},
       {"*IF: 1,0,.4,1.2", "INTERNAL ERROR: cannot scan line in parseTrc()"},
       {"*IF: 1,0,.4,1.2,-1", "INTERNAL ERROR: cannot scan line in parseTrc()"},
+      // A range that is no number: 1e400 reads as infinity.
+      {"*IF: 1,0,.4,1e400,1", "INTERNAL ERROR: cannot scan line in parseTrc()"},
+      {"*IF: 1,0,nan,1.2,1", "INTERNAL ERROR: cannot scan line in parseTrc()"},
+      {"*IF: 1,0,.4,1.2,1,1,-inf,1", "INTERNAL ERROR: cannot scan line in parseTrc()"},
   };
   for (const Case& c : cases) {
     ClearMessageBoxLog();
