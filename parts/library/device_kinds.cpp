@@ -5,6 +5,7 @@
 
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
+#include "parts/kinds/vref.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -25,6 +26,7 @@ void registerPartsKinds() {
   // setKind gives it the polarity asked for.
   registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
+  registerDeviceKind(kKindReference, [](const char* name, int) -> device* { return new vref(name); });
 }
 
 char kindLetter(int kind) {

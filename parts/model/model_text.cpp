@@ -79,6 +79,8 @@ size_t continuationAt(const char* line) {
 
 void setModelTextClock(modelTextClock clock) { g_clock = clock; }
 
+std::time_t modelTextNow() { return g_clock ? g_clock() : std::time(nullptr); }
+
 std::string formatModelNumber(double value) {
   char text[kValueTextRoom];
   FormatEngineering(text, 4, value);
@@ -142,7 +144,7 @@ std::string device::writeModel(const char* saveName) {
       std::string type = typeText();
       text += "*DEVICE=" + partName + "," + type + "\n\n";
       text += "* " + partName + " " + type + " model\n";
-      std::time_t now = g_clock ? g_clock() : std::time(nullptr);
+      std::time_t now = modelTextNow();
       std::tm when{};
       localtime_r(&now, &when);
       char stamp[128];
