@@ -14,10 +14,8 @@
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/model_text.h"
 #include "parts/model/model_texts.h"
-#include "parts/model/small_utils.h"
 #include "parts/model/trace_frame.h"
 #include "winlayer/wl_status.h"
-#include "zovad/data/value_format.h"
 
 namespace {
 
@@ -180,16 +178,6 @@ void fitFrom(double* start, const double* other, int m, int n, double (*objectiv
   }
   simplexFit(nFree, m - nFree, objective, vertices, stop);
   std::memcpy(start, vertices[0], sizeof(double) * m);
-}
-
-// A number of the subcircuit: engineering form with 3 digits, trailing
-// zeros and point removed.
-std::string subcktNumber(double value) {
-  char text[kValueTextRoom];
-  FormatEngineering(text, 3, value);
-  stripTrailingZeros(text);
-  if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";
-  return text;
 }
 
 }  // namespace
@@ -404,7 +392,7 @@ std::string vref::writeModel(const char* saveName) {
       one += line;
     }
     one += "*EndParam\n\n";
-    auto num = [this](int i) { return subcktNumber(params[i].value); };
+    auto num = [this](int i) { return formatModelNumber(params[i].value, 3); };
     std::string two = "*DEVICE=" + partName + ",VREF\n\n";
     two += "* " + partName + " voltage reference \"macromodel\" subcircuit\n";
     const std::time_t now = modelTextNow();

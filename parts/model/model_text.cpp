@@ -81,9 +81,9 @@ void setModelTextClock(modelTextClock clock) { g_clock = clock; }
 
 std::time_t modelTextNow() { return g_clock ? g_clock() : std::time(nullptr); }
 
-std::string formatModelNumber(double value) {
+std::string formatModelNumber(double value, int digits) {
   char text[kValueTextRoom];
-  FormatEngineering(text, 4, value);
+  FormatEngineering(text, digits, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
   stripTrailingZeros(text);
   if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";

@@ -7,8 +7,9 @@
 #include <string>
 
 // Number form of the model texts: the engineering form with 4 digits,
-// trailing zeros and point removed ("10.000E-15", ".3333", "100", "0").
-std::string formatModelNumber(double value);
+// trailing zeros and point removed ("10.000E-15", ".3333", "100", "0");
+// the macromodels' subcircuits use 3 digits.
+std::string formatModelNumber(double value, int digits = 4);
 
 // The next line of text from position on, upper-cased, without leading
 // blanks and tabs, at most room - 1 characters (a longer line is cut and
