@@ -105,6 +105,9 @@ TEST(VrefExtraction, StartDataSetsOnlyTheBreakdownResistorAndCurrentLimit) {
         EXPECT_EQ(part.paramValue(i), before[i]) << part.paramName(i);
     }
   }
+  // The named values edited above were the parts' own.
+  vref fresh("REF2");
+  EXPECT_EQ(fresh.specs->curves[VREF_CURVE_RV].values[2].value, 0.03);
 }
 
 // Points made from known values are fitted back: Rz = 0.002 / Ir + 0.8;
