@@ -138,6 +138,27 @@ TEST(VrefExtraction, FittedStepsRecoverTheValuesTheirPointsWereMadeFrom) {
   EXPECT_NEAR(part.paramValue(VREF_NREV), 2, 0.1);
 }
 
+// Three forward points made from IS 1e-14, N 1.2, RS 0.1 (vt of 300.15 K):
+// L, N and RS are fitted and IKF stays 0 (it starts at 10 only from four
+// points on).
+TEST(VrefExtraction, ThreeForwardPointsFitTheDiodeAndLeaveTheKneeAtZero) {
+  vref part("REF1");
+  const double vt = 0.02586418638455146;
+  std::vector<double> i{1e-4, 1e-3, 1e-2}, v;
+  for (double x : i) v.push_back(0.1 * x + 1.2 * vt * std::log(x / 1e-14 + 1));
+  setPoints(part.specs->curves[VREF_CURVE_FC], i, v);
+  EXPECT_EQ(part.extract(), 1);
+  EXPECT_EQ(part.paramValue(VREF_IKF), 0);
+  double worst = 0;
+  for (std::size_t k = 0; k < i.size(); ++k) {
+    const double model = part.paramValue(VREF_RS) * i[k] +
+                         part.paramValue(VREF_N) * vt * std::log(i[k] / part.paramValue(VREF_IS) + 1);
+    worst = std::fmax(worst, std::fabs(model - v[k]));
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_NEAR(part.paramValue(VREF_N), 1.2, 0.05);
+}
+
 // The reverse characteristic never falls below 1e-20 (its axis is
 // logarithmic); the drift trace passes through Vref at 27 degrees.
 TEST(VrefTraces, ModelValuesAtKnownPoints) {
