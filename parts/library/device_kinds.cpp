@@ -6,6 +6,7 @@
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
 #include "parts/kinds/jfet.h"
+#include "parts/kinds/vref.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -27,6 +28,7 @@ void registerPartsKinds() {
   registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
   registerDeviceKind(kKindJfet, [](const char* name, int) -> device* { return new jfet(name); });
+  registerDeviceKind(kKindReference, [](const char* name, int) -> device* { return new vref(name); });
 }
 
 char kindLetter(int kind) {

@@ -79,9 +79,11 @@ size_t continuationAt(const char* line) {
 
 void setModelTextClock(modelTextClock clock) { g_clock = clock; }
 
-std::string formatModelNumber(double value) {
+std::time_t modelTextNow() { return g_clock ? g_clock() : std::time(nullptr); }
+
+std::string formatModelNumber(double value, int digits) {
   char text[kValueTextRoom];
-  FormatEngineering(text, 4, value);
+  FormatEngineering(text, digits, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
   stripTrailingZeros(text);
   if (text[0] == '\0' || std::strcmp(text, "-") == 0) return "0";
@@ -142,7 +144,7 @@ std::string device::writeModel(const char* saveName) {
       std::string type = typeText();
       text += "*DEVICE=" + partName + "," + type + "\n\n";
       text += "* " + partName + " " + type + " model\n";
-      std::time_t now = g_clock ? g_clock() : std::time(nullptr);
+      std::time_t now = modelTextNow();
       std::tm when{};
       localtime_r(&now, &when);
       char stamp[128];

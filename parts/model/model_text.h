@@ -7,8 +7,9 @@
 #include <string>
 
 // Number form of the model texts: the engineering form with 4 digits,
-// trailing zeros and point removed ("10.000E-15", ".3333", "100", "0").
-std::string formatModelNumber(double value);
+// trailing zeros and point removed ("10.000E-15", ".3333", "100", "0");
+// the macromodels' subcircuits use 3 digits.
+std::string formatModelNumber(double value, int digits = 4);
 
 // The next line of text from position on, upper-cased, without leading
 // blanks and tabs, at most room - 1 characters (a longer line is cut and
@@ -26,6 +27,8 @@ extern const char* const kModelTextRelease;
 // The clock of the header line (tests fix it); null restores the system's.
 using modelTextClock = std::time_t (*)();
 void setModelTextClock(modelTextClock clock);
+// The time the header line carries: the set clock's, else the system's.
+std::time_t modelTextNow();
 
 // What kind detection found besides the kind: the macromodel options of the
 // device line and the type word of a .MODEL line.
