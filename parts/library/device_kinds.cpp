@@ -5,6 +5,7 @@
 
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
+#include "parts/kinds/mosfet.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -25,6 +26,11 @@ void registerPartsKinds() {
   // setKind gives it the polarity asked for.
   registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
+  registerDeviceKind(kKindMosfet, [](const char* name, int polarity) -> device* {
+    mosfet* part = new mosfet(name);
+    part->setPChannelDefaults(polarity);
+    return part;
+  });
 }
 
 char kindLetter(int kind) {
