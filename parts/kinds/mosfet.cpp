@@ -169,6 +169,9 @@ void mosfetTraceValues(int traceIndex, double T, const double* p, int pol, const
     const double thermal = T * kBoltzmannOverCharge;
     const double cox = oxideCap(p);
     const double rs = p[MOS_RS];
+    // The threshold's magnitude: the named values and currents below are
+    // taken on the N-channel side (times the polarity), so is it.
+    const double vtMag = pol * vtT;
     switch (traceIndex) {
     case MOS_CURVE_XC:
         for (int j = 0; j < n; ++j) {
@@ -188,9 +191,9 @@ void mosfetTraceValues(int traceIndex, double T, const double* p, int pol, const
             double rch = 0;
             if (!flat) {
                 if (i == 0) {
-                    rch = 1 / (2 * kT * (vgs - vtT));
+                    rch = 1 / (2 * kT * (vgs - vtMag));
                 } else {
-                    const double vy = vgs - i * rs - vtT, d = vy * vy - i / kT;
+                    const double vy = vgs - i * rs - vtMag, d = vy * vy - i / kT;
                     // From the first current the channel cannot carry, the
                     // curve stays at its last value.
                     if (d < 0 || vy - std::sqrt(d) <= 0) flat = true;
@@ -209,7 +212,7 @@ void mosfetTraceValues(int traceIndex, double T, const double* p, int pol, const
         gateCharge g{p[MOS_W] * p[MOS_CGSO], p[MOS_W] * p[MOS_CGDO], kT,
                      pol * findValue(curves[MOS_CURVE_TO], "Vds"), pol * findValue(curves[MOS_CURVE_TO], "Id"), cox,
                      p[MOS_PHI]};
-        double v = -vtT;
+        double v = -vtMag;
         for (int j = 0; j < n; ++j) {
             const double q = x[j];
             if (q > 0) {
@@ -217,7 +220,7 @@ void mosfetTraceValues(int traceIndex, double T, const double* p, int pol, const
                 v = integrateRK([&g](double, double value, bool*) { return gateSlope(g, value); }, h, q - h, v);
             }
             const double ich = v > 0 ? std::fmin(kT * v * v, g.id) : 0;
-            y[j] = pol * (v + vtT + ich * rs);
+            y[j] = pol * (v + vtMag + ich * rs);
         }
         break;
     }
@@ -237,10 +240,10 @@ void mosfetTraceValues(int traceIndex, double T, const double* p, int pol, const
         const double zo = findValue(curves[MOS_CURVE_ST], "Zo");
         for (int j = 0; j < n; ++j) {
             const double i = std::fmax(pol * x[j], 0);
-            const double vgp = i * rs + std::sqrt(i / kT) + vtT;
+            const double vgp = i * rs + std::sqrt(i / kT) + vtMag;
             y[j] = (zo / 2 + p[MOS_RG]) *
-                   ((vgp - vtT) * (p[MOS_W] * p[MOS_CGSO] + 2.0 / 3 * cox) + (vdd - vgp) * p[MOS_W] * p[MOS_CGDO]) /
-                   ((vgp + vtT) / 2);
+                   ((vgp - vtMag) * (p[MOS_W] * p[MOS_CGSO] + 2.0 / 3 * cox) + (vdd - vgp) * p[MOS_W] * p[MOS_CGDO]) /
+                   ((vgp + vtMag) / 2);
         }
         break;
     }
@@ -535,7 +538,8 @@ int mosfet::onResistanceStep() {
     const double id = p * findValue(*c, "Id"), vgs = p * findValue(*c, "Vgs"), rdson = findValue(*c, "Rdson");
     if (id == 0 || vgs == 0 || rdson == 0) return 0;
     const double kp = params[MOS_KP].value * params[MOS_W].value / (2 * params[MOS_L].value);
-    const double rs = params[MOS_RS].value, vx = vgs - params[MOS_VTO].value;
+    // Vgs is taken on the N-channel side, so is the threshold.
+    const double rs = params[MOS_RS].value, vx = vgs - p * params[MOS_VTO].value;
     double rch;
     if (id <= 0) {
         rch = 1 / (2 * kp * vx);
@@ -576,7 +580,7 @@ int mosfet::chargeStep() {
     const double vgt = std::sqrt(2 * id * l / (params[MOS_KP].value * w));
     const double cgd = std::fmax(qgd / (vds - vgt + 0.9), 1e-14);
     storeBounded(MOS_CGDO, cgd / w);
-    storeBounded(MOS_CGSO, std::fmax(qgs / (params[MOS_VTO].value + vgt) - cox - cgd, 1e-14) / w);
+    storeBounded(MOS_CGSO, std::fmax(qgs / (p * params[MOS_VTO].value + vgt) - cox - cgd, 1e-14) / w);
     c->fitted = 1;
     setModified(1);
     return 1;
@@ -608,7 +612,7 @@ int mosfet::switchingStep() {
     const double tf = findValue(*c, "tf"), id = p * findValue(*c, "Id");
     const double vdd = p * findValue(*c, "Vdd"), zo = findValue(*c, "Zo");
     if (!(tf > 0) || id == 0) return 0;
-    const double w = params[MOS_W].value, l = params[MOS_L].value, vto = params[MOS_VTO].value;
+    const double w = params[MOS_W].value, l = params[MOS_L].value, vto = p * params[MOS_VTO].value;
     const double k = params[MOS_KP].value * w / (2 * l);
     const double cox = kPermittivityOxide * w * l / params[MOS_TOX].value;
     const double vgp = vto + std::sqrt(id / k) + id * params[MOS_RS].value;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 #include <string>
@@ -12,8 +14,11 @@
 #include "parts/kinds/mosfet.h"
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
+#include "platform/testing/testdir.h"
 
 namespace {
+
+namespace kt = kstv::testing;
 
 // The "+ NAME=value" lines after the model statement, as name=value words.
 std::vector<std::string> modelWords(const std::string& text) {
@@ -128,6 +133,119 @@ TEST(MosfetKind, TheOnResistanceTraceGoesFlatFromTheFirstCurrentTheChannelCannot
     ASSERT_GT(firstFlat, 1);
     for (int j = firstFlat; j < 101; ++j) EXPECT_DOUBLE_EQ(y[j], y[firstFlat - 1]) << j;
     EXPECT_GT(y[firstFlat - 1], y[1]);
+}
+
+
+// The model statement of a part's text as an ngspice deck line: the
+// channel's L and W are instance values there, so they move onto the
+// instance line; names the simulator does not know (RDS, RG, RB) it ignores.
+struct deckModel {
+    std::string model, instance;
+};
+deckModel toDeck(const std::string& text, const char* type) {
+    deckModel d{std::string(".MODEL MK ") + type + "(", ""};
+    for (const std::string& w : modelWords(text)) {
+        if (w.rfind("L=", 0) == 0 || w.rfind("W=", 0) == 0) d.instance += " " + w;
+        else d.model += " " + w;
+    }
+    d.model += ")";
+    return d;
+}
+
+// One ngspice run of a MOSFET MK between d, g and the source: for every
+// setup line (an alter), the printed value of what.
+std::vector<double> ngspiceRun(const kt::TestDir& dir, const deckModel& m, const std::string& sources,
+                               const std::vector<std::string>& setups, const char* what) {
+    std::string deck = "mos\n" + sources + "M1 d g 0 0 MK" + m.instance + "\n" + m.model + "\n.control\n";
+    for (const std::string& s : setups) deck += s + "\nop\nprint " + what + "\n";
+    deck += ".endc\n.end\n";
+    dir.write("work/mos.cir", deck);
+    std::string out;
+    EXPECT_GE(kt::RunCapture({"/usr/bin/ngspice", "-b", dir.host("work/mos.cir")}, &out, false, 60000), 0);
+    std::vector<double> values;
+    std::istringstream lines(out);
+    std::string line;
+    const std::string key = std::string(what) + " = ";
+    while (std::getline(lines, line)) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.rfind(key, 0) == 0) values.push_back(std::strtod(lower.c_str() + key.size(), nullptr));
+    }
+    EXPECT_EQ(values.size(), setups.size()) << deck << out;
+    return values;
+}
+
+struct mosData {
+    std::vector<double> gateVolts, drainCurrents;  // transfer curve at Vds 20 V
+    double rdson;                                  // at Id 10 A, Vgs 10 V
+};
+
+const std::vector<double> kGate = {4, 4.5, 5, 5.5, 6, 7};
+
+mosData simulate(const kt::TestDir& dir, const deckModel& m) {
+    mosData d;
+    d.gateVolts = kGate;
+    std::vector<std::string> alters;
+    for (double v : kGate) alters.push_back("alter Vg dc = " + std::to_string(v));
+    d.drainCurrents = ngspiceRun(dir, m, "Vd d 0 20\nVg g 0 0\n", alters, "-i(vd)");
+    const std::vector<double> vds = ngspiceRun(dir, m, "I1 0 d 10\nVg g 0 10\n", {"alter Vg dc = 10"}, "v(d)");
+    d.rdson = vds.empty() ? 0 : vds[0] / 10;
+    return d;
+}
+
+// The known part: k = KP W/(2 L) = 20e-6 * 0.4 / 4e-6 = 2 A/V², VTO 3.5 V,
+// RS 0.02, RD 0.03. Its transconductance points are worked by hand from
+// gFS = g/(1 + RS g), g = 2 sqrt(k Id); transfer curve and Rds(on) are
+// ngspice's. The part extracted from them, written and simulated again by
+// ngspice, gives the same currents within 1 % and the same Rds(on) within
+// 1 %; a P-channel part given the same data with the signs of a P channel
+// comes out with the same magnitudes.
+TEST(MosfetExtraction, TheSavedModelSimulatedAgainMatchesTheDataAndAPChannelMirrorsIt) {
+    kt::TestDir dir;
+    const deckModel known{".MODEL MK NMOS(LEVEL=3 KP=20u VTO=3.5 RS=0.02 RD=0.03 TOX=2u UO=600 GAMMA=0 KAPPA=0)",
+                          " L=2u W=0.4"};
+    const mosData data = simulate(dir, known);
+    ASSERT_EQ(data.drainCurrents.size(), kGate.size());
+    std::vector<double> gx = {1, 5, 10, 20}, gy;
+    for (double id : gx) {
+        const double g = 2 * std::sqrt(2 * id);
+        gy.push_back(g / (1 + 0.02 * g));
+    }
+
+    std::vector<double> magnitudes[2];
+    for (int polarity : {1, -1}) {
+        mosfet m("MK");
+        m.setKind(kKindMosfet, polarity, 0);
+        m.setPChannelDefaults(polarity);
+        // The source resistance is the data sheet's; the data fit the rest.
+        m.params[MOS_RS].value = 0.02;
+        m.params[MOS_RS].fixed = 1;
+        m.params[MOS_UO].value = 600;
+        std::vector<double> x = gx, y = gy, tx = data.gateVolts, ty = data.drainCurrents;
+        for (double& v : x) v *= polarity;
+        for (double& v : tx) v *= polarity;
+        for (double& v : ty) v *= polarity;
+        m.specs->setPoints(MOS_CURVE_XC, x.data(), y.data(), static_cast<int>(x.size()));
+        m.specs->setPoints(MOS_CURVE_TC, tx.data(), ty.data(), static_cast<int>(tx.size()));
+        specCurve& rr = m.specs->curves[MOS_CURVE_RR];
+        setNamed(rr, "Id", polarity * 10.0);
+        setNamed(rr, "Vgs", polarity * 10.0);
+        setNamed(rr, "Rdson", data.rdson);
+        EXPECT_GT(m.extract(), 0);
+        for (int i : {MOS_W, MOS_KP, MOS_VTO, MOS_RD}) magnitudes[polarity > 0 ? 0 : 1].push_back(std::fabs(m.params[i].value));
+        if (polarity < 0) continue;
+        // W is cut to two significant digits: 2 k L TOX/(UO 1e-4 eps) = 7.72.
+        EXPECT_DOUBLE_EQ(m.params[MOS_W].value, static_cast<double>(7.7f));
+        const std::string text = m.writeModel(nullptr);
+        const mosData again = simulate(dir, toDeck(text, "NMOS"));
+        ASSERT_EQ(again.drainCurrents.size(), kGate.size()) << text;
+        for (size_t i = 0; i < kGate.size(); ++i)
+            EXPECT_NEAR(again.drainCurrents[i] / data.drainCurrents[i], 1, 0.01) << text << " at " << kGate[i];
+        EXPECT_NEAR(again.rdson / data.rdson, 1, 0.01) << text;
+    }
+    ASSERT_EQ(magnitudes[0].size(), magnitudes[1].size());
+    for (size_t i = 0; i < magnitudes[0].size(); ++i)
+        EXPECT_NEAR(magnitudes[1][i] / magnitudes[0][i], 1, 1e-9) << i;
 }
 
 }  // namespace
