@@ -248,4 +248,49 @@ TEST(MosfetExtraction, TheSavedModelSimulatedAgainMatchesTheDataAndAPChannelMirr
         EXPECT_NEAR(magnitudes[1][i] / magnitudes[0][i], 1, 1e-9) << i;
 }
 
+
+// The body diode: ngspice's source-to-drain current of a known part (IS
+// 1e-12, its drain resistance 0.01 ohm the new part's own) at 0.55 .. 0.9 V.
+// The simulator's MOSFET has no emission coefficient, so the part's N is
+// fixed at 1 (a fixed parameter stays); the fit finds IS and the series
+// resistance, RB the part beyond RD (near 0 here). The saved model,
+// simulated again, gives the same currents within 2 %.
+TEST(MosfetExtraction, TheBodyDiodeFitsTheSimulatedReverseDrainCurrent) {
+    kt::TestDir dir;
+    const std::vector<double> volts = {0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.9};
+    std::vector<std::string> alters;
+    for (double v : volts) alters.push_back("alter Vs dc = " + std::to_string(v));
+    auto run = [&](const std::string& model, const std::string& instance) {
+        std::string deck = "body\nVs s 0 0\nM1 0 0 s s MK" + instance + "\n" + model + "\n.control\n";
+        for (const std::string& a : alters) deck += a + "\nop\nprint -i(vs)\n";
+        deck += ".endc\n.end\n";
+        dir.write("work/body.cir", deck);
+        std::string out;
+        EXPECT_GE(kt::RunCapture({"/usr/bin/ngspice", "-b", dir.host("work/body.cir")}, &out, false, 60000), 0);
+        std::vector<double> values;
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("-i(vs) = ", 0) == 0) values.push_back(std::strtod(line.c_str() + 9, nullptr));
+        EXPECT_EQ(values.size(), volts.size()) << deck << out;
+        return values;
+    };
+    const std::vector<double> truth =
+        run(".MODEL MK NMOS(LEVEL=3 KP=20u VTO=3.5 RS=0.01 RD=0.01 TOX=2u IS=1e-12 GAMMA=0 KAPPA=0)", " L=2u W=0.5");
+    ASSERT_EQ(truth.size(), volts.size());
+    mosfet m("MK");
+    m.params[MOS_N].fixed = 1;
+    std::vector<double> x = volts, y = truth;
+    m.specs->setPoints(MOS_CURVE_RD, x.data(), y.data(), static_cast<int>(x.size()));
+    EXPECT_GT(m.extract(), 0);
+    EXPECT_EQ(m.params[MOS_N].value, 1);
+    EXPECT_NEAR(m.params[MOS_IS].value / 1e-12, 1, 0.05);
+    EXPECT_LT(m.params[MOS_RB].value, 0.005);
+    const std::string text = m.writeModel(nullptr);
+    const deckModel saved = toDeck(text, "NMOS");
+    const std::vector<double> again = run(saved.model, saved.instance);
+    ASSERT_EQ(again.size(), truth.size()) << text;
+    for (size_t i = 0; i < truth.size(); ++i) EXPECT_NEAR(again[i] / truth[i], 1, 0.02) << text << " at " << volts[i];
+}
+
 }  // namespace
