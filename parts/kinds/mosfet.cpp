@@ -8,6 +8,7 @@
 #include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
 #include "parts/fit/numeric.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
 #include "winlayer/wl_status.h"
@@ -383,36 +384,13 @@ double reverseDrainObjective(double* v) {
     return rmsOf(sum, g_curve->pointCount);
 }
 
-int stopAt(int iteration, double worst, double best, double tolerance) {
-    if (iteration < 100) return 0;
-    if (iteration > 10000) return 1;
-    if (std::fabs(best) < tolerance) return 1;
-    const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
-    return mean > 0 && std::fabs(worst - best) / mean < 1e-4;
-}
-int fineStop(int iteration, double worst, double best) { return stopAt(iteration, worst, best, 1e-15); }
-int diodeLikeStop(int iteration, double worst, double best) { return stopAt(iteration, worst, best, 1e-6); }
+int fineStop(int iteration, double worst, double best) { return kindStopTest(iteration, worst, best, 1e-15); }
+int diodeLikeStop(int iteration, double worst, double best) { return kindStopTest(iteration, worst, best, 1e-6); }
 
-// The simplex over d coordinates, of which min(n, d) move; vertex i + 1
-// moves coordinate i to vertexValue[i].
+// The simplex over d coordinates, of which min(n, d) move.
 void fit(int pointCount, int d, double* start, const double* vertexValue, double (*objective)(double*),
          int (*stop)(int, double, double)) {
-    const int nFree = pointCount < d ? pointCount : d;
-    double storage[4][3];
-    double* vertices[4];
-    for (int i = 0; i <= nFree; ++i) {
-        vertices[i] = storage[i];
-        std::memcpy(storage[i], start, sizeof(double) * d);
-        if (i > 0) storage[i][i - 1] = vertexValue[i - 1];
-    }
-    simplexFit(nFree, d - nFree, objective, vertices, stop);
-    std::memcpy(start, vertices[0], sizeof(double) * d);
-}
-
-double bounded(const modelParam& p, double value) {
-    if (value < p.lowerBound) return p.lowerBound;
-    if (value > p.upperBound) return p.upperBound;
-    return value;
+    kindSimplex(pointCount < d ? pointCount : d, d, start, vertexValue, objective, stop);
 }
 
 }  // namespace
@@ -473,7 +451,7 @@ void mosfet::storeResult(int param, double value) {
     workCopy().params[param].value = value;
 }
 
-void mosfet::storeBounded(int param, double value) { storeResult(param, bounded(params[param], value)); }
+void mosfet::storeBounded(int param, double value) { storeResult(param, heldInBounds(params[param], value)); }
 
 int mosfet::transconductanceStep() {
     specCurve* c = curveByLabel("XC");
@@ -667,7 +645,7 @@ int mosfet::extract() {
         for (int i = 0; i < MOS_PARAM_COUNT; ++i) {
             modelParam& p = params[i];
             if (!p.fixed) {
-                p.value = bounded(p, p.value);
+                p.value = heldInBounds(p, p.value);
                 workCopy().params[i].value = p.value;
             }
             if (p.value != before[i]) changed = true;
