@@ -434,6 +434,17 @@ specCurve* mosfet::curveByLabel(const char* label) {
     return nullptr;
 }
 
+specCurve* mosfet::namedValuesCurve(const char* label, int count) {
+    specCurve* c = curveByLabel(label);
+    if (c && c->valueCount != count) {
+        // A stored text with missing or extra values: the step cannot tell
+        // which value is which.
+        MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+        return nullptr;
+    }
+    return c;
+}
+
 void mosfet::widenTraceRange(int index) {
     const specCurve& c = specs->curves[index];
     specTrace& t = specs->traces[index];
@@ -510,7 +521,7 @@ int mosfet::transferStep() {
 }
 
 int mosfet::onResistanceStep() {
-    specCurve* c = curveByLabel("RR");
+    specCurve* c = namedValuesCurve("RR", 3);
     if (!c) return 0;
     const int p = polarity < 0 ? -1 : 1;
     const double id = p * findValue(*c, "Id"), vgs = p * findValue(*c, "Vgs"), rdson = findValue(*c, "Rdson");
@@ -535,7 +546,7 @@ int mosfet::onResistanceStep() {
 }
 
 int mosfet::leakageStep() {
-    specCurve* c = curveByLabel("ZL");
+    specCurve* c = namedValuesCurve("ZL", 2);
     if (!c) return 0;
     const int p = polarity < 0 ? -1 : 1;
     const double idss = p * findValue(*c, "Idss"), vds = p * findValue(*c, "Vds");
@@ -547,7 +558,7 @@ int mosfet::leakageStep() {
 }
 
 int mosfet::chargeStep() {
-    specCurve* c = curveByLabel("TO");
+    specCurve* c = namedValuesCurve("TO", 4);
     if (!c) return 0;
     const int p = polarity < 0 ? -1 : 1;
     const double qgd = findValue(*c, "Qgd"), qgs = findValue(*c, "Qgs");
@@ -584,7 +595,7 @@ int mosfet::outputCapacitanceStep() {
 }
 
 int mosfet::switchingStep() {
-    specCurve* c = curveByLabel("ST");
+    specCurve* c = namedValuesCurve("ST", 4);
     if (!c) return 0;
     const int p = polarity < 0 ? -1 : 1;
     const double tf = findValue(*c, "tf"), id = p * findValue(*c, "Id");

@@ -43,6 +43,8 @@ public:
 
 private:
     specCurve* curveByLabel(const char* label);
+    // The curve of a closed-form step when it holds count named values.
+    specCurve* namedValuesCurve(const char* label, int count);
     void widenTraceRange(int index);
     void storeResult(int param, double value);
     void storeBounded(int param, double value);

@@ -99,6 +99,12 @@ TEST(MosfetKind, ClosedFormStepsGiveTheHandWorkedValuesAndFixedOnesStay) {
     EXPECT_EQ(m.leakageStep(), 1);
     EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
 
+    // A curve read with a value missing is refused (12071) and unchanged.
+    zl.valueCount = 1;
+    EXPECT_EQ(m.leakageStep(), 0);
+    EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
+    zl.valueCount = 2;
+
     specCurve& rr = m.specs->curves[MOS_CURVE_RR];
     setNamed(rr, "Id", 10);
     setNamed(rr, "Rdson", 0.1);
@@ -291,6 +297,53 @@ TEST(MosfetExtraction, TheBodyDiodeFitsTheSimulatedReverseDrainCurrent) {
     const std::vector<double> again = run(saved.model, saved.instance);
     ASSERT_EQ(again.size(), truth.size()) << text;
     for (size_t i = 0; i < truth.size(); ++i) EXPECT_NEAR(again[i] / truth[i], 1, 0.02) << text << " at " << volts[i];
+}
+
+
+// Only the named values of RR, ZL, TO and ST filled: the first pass sets
+// RD, RDS, CGDO, CGSO and RG, the second changes nothing, so one changing
+// pass. ST worked by hand for the fresh part with the TO results: k = 2.5,
+// Vgp = 3 + sqrt(20/2.5) + 20*0.01 = 6.0284271, Cox = eps*0.5*2e-6/2e-6.
+TEST(MosfetExtraction, NamedValuesAloneSetTheirParametersInOnePass) {
+    mosfet m("M1");
+    auto& c = m.specs->curves;
+    setNamed(c[MOS_CURVE_RR], "Id", 10);
+    setNamed(c[MOS_CURVE_RR], "Rdson", 0.1);
+    setNamed(c[MOS_CURVE_ZL], "Idss", 1e-6);
+    setNamed(c[MOS_CURVE_ZL], "Vds", 100);
+    setNamed(c[MOS_CURVE_TO], "Qgd", 20e-9);
+    setNamed(c[MOS_CURVE_TO], "Qgs", 10e-9);
+    setNamed(c[MOS_CURVE_ST], "tf", 50e-9);
+    setNamed(c[MOS_CURVE_ST], "Id", 20);
+    EXPECT_EQ(m.extract(), 1);
+    // TO: Vgt = sqrt(2*50*2e-6/(2e-5*0.5)) = sqrt(20); Cgd = 20n/(50 - Vgt + 0.9).
+    const double vgt = std::sqrt(20.0), cgd = 20e-9 / (50 - vgt + 0.9);
+    const double cox = 3.45314379969e-11 * 0.5 * 2e-6 / 2e-6;
+    EXPECT_NEAR(m.params[MOS_CGDO].value, cgd / 0.5, 1e-18);
+    EXPECT_NEAR(m.params[MOS_CGSO].value, std::fmax(10e-9 / (3 + vgt) - cox - cgd, 1e-14) / 0.5, 1e-18);
+    const double vgp = 3 + std::sqrt(8.0) + 0.2;
+    const double q = (2.0 / 3 * cox + 0.5 * m.params[MOS_CGSO].value) * (vgp - 3) + 0.5 * m.params[MOS_CGDO].value * (20 - vgp);
+    EXPECT_NEAR(m.params[MOS_RG].value, ((vgp + 3) / 2) / (q / 50e-9) - 2.5, 1e-9);
+    EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
+    for (int i : {MOS_CURVE_RR, MOS_CURVE_ZL, MOS_CURVE_TO, MOS_CURVE_ST}) EXPECT_EQ(c[i].fitted, 1) << i;
+    EXPECT_EQ(c[MOS_CURVE_XC].fitted, 0);
+}
+
+// XC with W fixed: W stays and KP = 2 k L / W carries the whole fit.
+TEST(MosfetExtraction, TransconductanceWithAFixedWidthChangesOnlyKP) {
+    mosfet m("M1");
+    m.params[MOS_W].fixed = 1;
+    // gFS of k = 2 with RS 0.01 at 1, 5, 10, 20 A.
+    std::vector<double> x = {1, 5, 10, 20}, y;
+    for (double id : x) {
+        const double g = 2 * std::sqrt(2 * id);
+        y.push_back(g / (1 + 0.01 * g));
+    }
+    m.specs->setPoints(MOS_CURVE_XC, x.data(), y.data(), 4);
+    workCopy().refresh(m.params, m.paramCount);
+    EXPECT_EQ(m.transconductanceStep(), 1);
+    EXPECT_EQ(m.params[MOS_W].value, 0.5);
+    EXPECT_NEAR(m.params[MOS_KP].value / (2 * 2 * 2e-6 / 0.5), 1, 1e-4);
 }
 
 }  // namespace
