@@ -7,6 +7,7 @@
 #include "common/msgbox.h"
 #include "parts/fit/numeric.h"
 #include "parts/fit/fit_engine.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
 #include "winlayer/wl_status.h"
@@ -114,33 +115,10 @@ double leakageObjective(double* v) {
 
 // The stop tests of the capacitance and leakage steps: the forward step's
 // (diodeStopTest) with the best error's limit suited to farads and amperes.
-int stopWithTolerance(int iteration, double worst, double best, double tolerance) {
-    if (iteration < 100) return 0;
-    if (iteration > 10000) return 1;
-    if (std::fabs(best) < tolerance) return 1;
-    const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
-    return mean > 0 && std::fabs(worst - best) / mean < 1e-4;
-}
 int capacitanceStop(int iteration, double worst, double best) {
-    return stopWithTolerance(iteration, worst, best, 1e-14);
+    return kindStopTest(iteration, worst, best, 1e-14);
 }
-int leakageStop(int iteration, double worst, double best) { return stopWithTolerance(iteration, worst, best, 1e-4); }
-
-// Runs the simplex over nAll coordinates from start; each vertex after the
-// first changes one free coordinate to vertexValue[k]. The best vector is
-// left in start.
-void fitSimplex(int nFree, int nAll, double* start, const double* vertexValue, double (*objective)(double*),
-                int (*stop)(int, double, double)) {
-    double storage[5][4];
-    double* vertices[5];
-    for (int i = 0; i <= nFree; ++i) {
-        vertices[i] = storage[i];
-        std::memcpy(storage[i], start, sizeof(double) * nAll);
-        if (i > 0) storage[i][i - 1] = vertexValue[i - 1];
-    }
-    simplexFit(nFree, nAll - nFree, objective, vertices, stop);
-    std::memcpy(start, vertices[0], sizeof(double) * nAll);
-}
+int leakageStop(int iteration, double worst, double best) { return kindStopTest(iteration, worst, best, 1e-4); }
 
 int findNamedValue(const specCurve* c, const char* name, double* value) {
     for (int i = 0; c && i < c->valueCount; ++i) {
@@ -415,7 +393,7 @@ int diode::forwardStep() {
     }
     const double vertex[4] = {v[0] + 1, v[1] + 0.1, std::fmin(1.1 * v[2], 0.005), 1.1 * v[3]};
     g_fitCurve = c;
-    fitSimplex(e < 4 ? e : 4, 4, v, vertex, forwardObjective, diodeStopTest);
+    kindSimplex(e < 4 ? e : 4, 4, v, vertex, forwardObjective, diodeStopTest);
     storeResult(DIODE_IS, std::exp(v[0]));
     storeResult(DIODE_N, v[1]);
     storeResult(DIODE_RS, v[2]);
@@ -434,7 +412,7 @@ int diode::capacitanceStep() {
     if (!c->fitted && c->x[0] + 1 > 0) v[0] = c->y[0] * std::sqrt(c->x[0] + 1);
     const double vertex[3] = {1.5 * v[0], v[1] + 0.1, v[2] + 0.1};
     g_fitCurve = c;
-    fitSimplex(e < 3 ? e : 3, 3, v, vertex, capacitanceObjective, capacitanceStop);
+    kindSimplex(e < 3 ? e : 3, 3, v, vertex, capacitanceObjective, capacitanceStop);
     storeResult(DIODE_CJO, v[0]);
     storeResult(DIODE_M, v[1]);
     storeResult(DIODE_VJ, v[2]);
@@ -456,7 +434,7 @@ int diode::leakageStep() {
         v[0] = std::log(c->x[0] + 1 > 0 ? c->y[0] / std::sqrt(c->x[0] + 1) : c->y[0]);
     const double vertex[2] = {v[0] + 0.1, v[1] + 0.1};
     g_fitCurve = c;
-    fitSimplex(e < 2 ? e : 2, 2, v, vertex, leakageObjective, leakageStop);
+    kindSimplex(e < 2 ? e : 2, 2, v, vertex, leakageObjective, leakageStop);
     storeResult(DIODE_ISR, std::exp(v[0]));
     storeResult(DIODE_NR, v[1]);
     c->fitted = 1;
@@ -464,15 +442,6 @@ int diode::leakageStep() {
     return 1;
 }
 
-namespace {
-
-double pulledIntoBounds(const modelParam& p, double value) {
-    if (value < p.lowerBound) return p.lowerBound;
-    if (value > p.upperBound) return p.upperBound;
-    return value;
-}
-
-}  // namespace
 
 int diode::breakdownStep() {
     specCurve* c = curveByLabel("RB");
@@ -492,9 +461,9 @@ int diode::breakdownStep() {
         return 0;
     }
     modelParam& ibv = params[DIODE_IBV];
-    if (!ibv.fixed) storeResult(DIODE_IBV, pulledIntoBounds(ibv, vt / (iz * (zz - rs))));
+    if (!ibv.fixed) storeResult(DIODE_IBV, heldInBounds(ibv, vt / (iz * (zz - rs))));
     modelParam& bv = params[DIODE_BV];
-    if (!bv.fixed) storeResult(DIODE_BV, pulledIntoBounds(bv, vz - vt * std::log(iz / ibv.value) - iz * rs));
+    if (!bv.fixed) storeResult(DIODE_BV, heldInBounds(bv, vz - vt * std::log(iz / ibv.value) - iz * rs));
     c->fitted = 1;
     setModified(1);
     return 1;
@@ -513,7 +482,7 @@ int diode::recoveryStep() {
     findNamedValue(c, "Irev", &irev);
     if (trr <= 0 || ifwd <= 0 || irev <= 0) return 0;
     modelParam& tt = params[DIODE_TT];
-    if (!tt.fixed) storeResult(DIODE_TT, pulledIntoBounds(tt, trr / std::log(ifwd / irev + 1)));
+    if (!tt.fixed) storeResult(DIODE_TT, heldInBounds(tt, trr / std::log(ifwd / irev + 1)));
     c->fitted = 1;
     setModified(1);
     return 1;
@@ -541,7 +510,7 @@ int diode::extract() {
         for (int i = 0; i < DIODE_PARAM_COUNT; ++i) {
             modelParam& p = params[i];
             if (!p.fixed) {
-                p.value = pulledIntoBounds(p, p.value);
+                p.value = heldInBounds(p, p.value);
                 workCopy().params[i].value = p.value;
             }
             if (p.value != before[i]) changed = true;

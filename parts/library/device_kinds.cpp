@@ -7,6 +7,7 @@
 #include "parts/kinds/diode.h"
 #include "parts/kinds/jfet.h"
 #include "parts/kinds/vref.h"
+#include "parts/kinds/mosfet.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -29,6 +30,11 @@ void registerPartsKinds() {
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
   registerDeviceKind(kKindJfet, [](const char* name, int) -> device* { return new jfet(name); });
   registerDeviceKind(kKindReference, [](const char* name, int) -> device* { return new vref(name); });
+  registerDeviceKind(kKindMosfet, [](const char* name, int polarity) -> device* {
+    mosfet* part = new mosfet(name);
+    part->setPChannelDefaults(polarity);
+    return part;
+  });
 }
 
 char kindLetter(int kind) {

@@ -1,0 +1,33 @@
+#include "parts/kinds/kind_fit.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "parts/fit/fit_engine.h"
+
+int kindStopTest(int iteration, double worst, double best, double tolerance) {
+    if (iteration < 100) return 0;
+    if (iteration > 10000) return 1;
+    if (std::fabs(best) < tolerance) return 1;
+    const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
+    return mean > 0 && std::fabs(worst - best) / mean < 1e-4;
+}
+
+void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, double (*objective)(double*),
+                 int (*stop)(int, double, double)) {
+    double storage[5][4];
+    double* vertices[5];
+    for (int i = 0; i <= nFree; ++i) {
+        vertices[i] = storage[i];
+        std::memcpy(storage[i], start, sizeof(double) * nAll);
+        if (i > 0) storage[i][i - 1] = vertexValue[i - 1];
+    }
+    simplexFit(nFree, nAll - nFree, objective, vertices, stop);
+    std::memcpy(start, vertices[0], sizeof(double) * nAll);
+}
+
+double heldInBounds(const modelParam& p, double value) {
+    if (value < p.lowerBound) return p.lowerBound;
+    if (value > p.upperBound) return p.upperBound;
+    return value;
+}
