@@ -5,6 +5,7 @@
 
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
+#include "parts/kinds/vreg.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -25,6 +26,7 @@ void registerPartsKinds() {
   // setKind gives it the polarity asked for.
   registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
+  registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
 }
 
 char kindLetter(int kind) {
