@@ -395,13 +395,7 @@ std::string vref::writeModel(const char* saveName) {
     auto num = [this](int i) { return formatModelNumber(params[i].value, 3); };
     std::string two = "*DEVICE=" + partName + ",VREF\n\n";
     two += "* " + partName + " voltage reference \"macromodel\" subcircuit\n";
-    const std::time_t now = modelTextNow();
-    std::tm when{};
-    localtime_r(&now, &when);
-    // Two digits of the year, as the field is laid out for.
-    std::snprintf(line, sizeof line, "* created using Varad release %s on %02d/%02d/%02d at %02d:%02d\n",
-                  kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
-    two += line;
+    two += modelTextStamp();
     two += "*\n* connections:    Anode\n*                 |  Cathode\n*                 |  |\n";
     std::snprintf(line, sizeof line, ".SUBCKT %-8s  A  K\n", partName.c_str());
     two += line;

@@ -8,6 +8,7 @@
 #include "parts/kinds/jfet.h"
 #include "parts/kinds/vref.h"
 #include "parts/kinds/mosfet.h"
+#include "parts/kinds/vreg.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -35,6 +36,7 @@ void registerPartsKinds() {
     part->setPChannelDefaults(polarity);
     return part;
   });
+  registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
 }
 
 char kindLetter(int kind) {

@@ -79,7 +79,17 @@ size_t continuationAt(const char* line) {
 
 void setModelTextClock(modelTextClock clock) { g_clock = clock; }
 
-std::time_t modelTextNow() { return g_clock ? g_clock() : std::time(nullptr); }
+std::string modelTextStamp() {
+  std::time_t now = g_clock ? g_clock() : std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  char stamp[128];
+  // The date's year has two digits, as the field is laid out for: the C
+  // library's years since 1900 alone would write 2027 as "127".
+  std::snprintf(stamp, sizeof stamp, "* created using Varad release %s on %02d/%02d/%02d at %02d:%02d\n",
+                kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
+  return stamp;
+}
 
 std::string formatModelNumber(double value, int digits) {
   char text[kValueTextRoom];
@@ -144,15 +154,7 @@ std::string device::writeModel(const char* saveName) {
       std::string type = typeText();
       text += "*DEVICE=" + partName + "," + type + "\n\n";
       text += "* " + partName + " " + type + " model\n";
-      std::time_t now = modelTextNow();
-      std::tm when{};
-      localtime_r(&now, &when);
-      char stamp[128];
-      // The date's year has two digits, as the field is laid out for: the
-      // C library's years since 1900 alone would write 2027 as "127".
-      std::snprintf(stamp, sizeof stamp, "* created using Varad release %s on %02d/%02d/%02d at %02d:%02d\n",
-                    kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
-      text += stamp;
+      text += modelTextStamp();
       text += ".MODEL " + partName + " " + type;
       for (int i = 0; i < paramCount; ++i) {
         const modelParam& p = params[i];

@@ -27,8 +27,9 @@ extern const char* const kModelTextRelease;
 // The clock of the header line (tests fix it); null restores the system's.
 using modelTextClock = std::time_t (*)();
 void setModelTextClock(modelTextClock clock);
-// The time the header line carries: the set clock's, else the system's.
-std::time_t modelTextNow();
+// The header line's stamp: "* created using Varad release 8.0 on
+// MM/DD/YY at HH:MM" with its newline, from that clock.
+std::string modelTextStamp();
 
 // What kind detection found besides the kind: the macromodel options of the
 // device line and the type word of a .MODEL line.
