@@ -187,8 +187,10 @@ double plObjective(double* v) {
     else if (isr < p.lowerBound) isr = p.lowerBound * 1.001;
     else if (isr > p.upperBound) isr = p.upperBound * 0.999;
     if (isr > 0) v[0] = std::log(isr);
+    // A fixed IS is not set from ISR, so the fit models the value it keeps.
     double is = isr / 10;
-    if (is < 1e-30) is = 1e-30;
+    if (w(JFET_IS).fixed) is = w(JFET_IS).value;
+    else if (is < 1e-30) is = 1e-30;
     else if (is > 0.1) is = 0.0999;
     const double nr = legal(&v[1], JFET_NR);
     const double vt = g_vt, n = wv(JFET_N), m = wv(JFET_M), pb = wv(JFET_PB);

@@ -186,6 +186,42 @@ TEST(JfetExtraction, FixedParametersKeepTheirValuesThroughTheSteps) {
     useTracePlotWindows(nullptr);
 }
 
+// One transconductance point fits BETA alone: RS stays at its start 0.1
+// (it was 0) and RD follows it. By hand: g / (1 + 0.1 g) = 2e-3 gives
+// g = 2e-3 / 0.9998 and BETA = (g / 2)^2 / 1e-3 = 1.00040012e-3.
+TEST(JfetExtraction, ASingleTransconductancePointFitsBetaAlone) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    const double id[] = {1e-3}, gfs[] = {2e-3};
+    jfet j("J1");
+    j.params[JFET_RS].value = 0;
+    j.specs->setPoints(JFET_CURVE_XC, id, gfs, 1);
+    j.extract();
+    EXPECT_EQ(j.params[JFET_RS].value, 0.1);
+    EXPECT_EQ(j.params[JFET_RD].value, 0.1);
+    EXPECT_NEAR(j.params[JFET_BETA].value, 1.00040012e-3, 1e-7);
+    useTracePlotWindows(nullptr);
+}
+
+// With IS fixed the leakage fit models the fixed IS, not ISR/10. Points of
+// IS = 1e-12, ISR = 1e-12, M = 0.5, PB = 1 at Vdg 5, 10, 20 V, where both
+// exponentials vanish: Igss = -2 (IS + ISR ((1 + Vdg)^2 + 0.005)^0.25),
+// worked with python3.
+TEST(JfetExtraction, AFixedIsIsTheOneTheLeakageFitModels) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    const double vdg[] = {5, 10, 20};
+    const double igss[] = {-6.8991495801618795e-12, -8.633318104954551e-12, -1.1165177368121493e-11};
+    jfet j("J1");
+    j.params[JFET_IS].value = 1e-12;
+    j.params[JFET_IS].fixed = 1;
+    j.specs->setPoints(JFET_CURVE_PL, vdg, igss, 3);
+    j.extract();
+    EXPECT_EQ(j.params[JFET_IS].value, 1e-12);
+    EXPECT_NEAR(j.params[JFET_ISR].value, 1e-12, 1e-14);
+    useTracePlotWindows(nullptr);
+}
+
 // Transconductance, output conductance and transfer points of a known
 // model from ngspice (gFS and gOS as central differences of its currents:
 // exact for a square law in Vgs and a line in Vds). The extraction fits
