@@ -368,8 +368,10 @@ int vref::extract() {
   for (int i = 0; i < paramCount; ++i) {
     modelParam& p = params[i];
     if (p.fixed) continue;
-    if (p.value < p.lowerBound) p.value = p.lowerBound;
-    else if (p.value > p.upperBound) p.value = p.upperBound;
+    // A value that is no number is out of range too: it must not reach the
+    // model text.
+    if (!(p.value >= p.lowerBound)) p.value = p.lowerBound;
+    else if (!(p.value <= p.upperBound)) p.value = p.upperBound;
   }
   markLibraryChanged();
   wlStatusLine::setText("", -1, 0);

@@ -110,6 +110,35 @@ TEST(VrefExtraction, StartDataSetsOnlyTheBreakdownResistorAndCurrentLimit) {
   EXPECT_EQ(fresh.specs->curves[VREF_CURVE_RV].values[2].value, 0.03);
 }
 
+// A test current below zero has no logarithm: RBV comes out as no number,
+// which the closing clamp takes as out of range (its lower bound, 0), so the
+// subcircuit line carries a number and not "nan".
+TEST(VrefExtraction, AResistorThatIsNoNumberIsHeldAtItsBound) {
+  vref part("REF1");
+  part.specs->curves[VREF_CURVE_RV].values[1].value = -1;
+  EXPECT_EQ(part.extract(), 1);
+  EXPECT_EQ(part.paramValue(VREF_RBV), 0);
+  const std::string text = part.writeModel(nullptr);
+  EXPECT_NE(text.find("\nRBV 3 0 0 TC="), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
+// The reference's named values are read by name: a missing one keeps its
+// value, one the curve does not have is passed over, and the next
+// extraction takes them by position as ever (RBV by hand from Vref 1.25:
+// 1000 (1.25 + 0.0092103404 - 0.00005) = 1259.1603404).
+TEST(VrefExtraction, ReadNamedValuesKeepTheirPlaces) {
+  vref part("REF1");
+  EXPECT_EQ(part.readModel("*BeginSpec\n*RV: Other=7 Vref=1.25\n*EndSpec\n*$\n"), nullptr);
+  const specCurve& rv = part.specs->curves[VREF_CURVE_RV];
+  ASSERT_EQ(rv.valueCount, 3);
+  EXPECT_EQ(rv.values[0].value, 1.25);
+  EXPECT_EQ(rv.values[1].value, 0.0001);
+  EXPECT_EQ(rv.values[2].value, 0.03);
+  EXPECT_EQ(part.extract(), 1);
+  EXPECT_NEAR(part.paramValue(VREF_RBV), 1259.1603404, 1e-6);
+}
+
 // Points made from known values are fitted back: Rz = 0.002 / Ir + 0.8;
 // a drift with TC1 = 2e-5, TC2 = -1e-7 around RBV 2509.16 (its first point
 // at 27 degrees, where the slope estimate has no distance to divide by);
