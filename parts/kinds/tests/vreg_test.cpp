@@ -254,6 +254,31 @@ TEST_F(Vreg, RefusedAndNonNumericDataNeverReachTheModelText) {
   }
 }
 
+// A curve whose named values are not the step's count stops that step with
+// 12071: the step's parameter keeps its start value (each step here would
+// change it: N to 2.61, BETA to 2e-5, VAF to 15.8, RB2 to 128).
+TEST_F(Vreg, ACurveWithTheWrongNumberOfNamedValuesStopsItsStep) {
+  const struct {
+    int curve;
+    int param;
+    double start;
+  } rows[] = {{VREG_CURVE_RV, VREG_N, 2}, {VREG_CURVE_PC, VREG_BETA, 5e-5},
+              {VREG_CURVE_OI, VREG_VAF, 100}, {VREG_CURVE_CL, VREG_RB2, 200}};
+  for (const auto& r : rows) {
+    kstv::testdriver::ClearMessageBoxLog();
+    vreg part("LM1");
+    part.specs->curves[VREG_CURVE_PC].values[0].value = 2e-5;
+    const double xs[] = {1, 5, 10}, ys[] = {1, 1.5, 1};
+    part.specs->setPoints(VREG_CURVE_CL, xs, ys, 3);
+    part.specs->curves[static_cast<size_t>(r.curve)].valueCount -= 1;
+    part.extract();
+    const auto& log = kstv::testdriver::MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u) << r.curve;
+    EXPECT_NE(log[0].find("INTERNAL ERROR: unmatch numspdata detected"), std::string::npos) << log[0];
+    EXPECT_EQ(part.params[r.param].value, r.start) << r.curve;
+  }
+}
+
 // The traces' equations at points worked by hand: the output impedance at
 // the zero frequency is sqrt(2) zout; far above the knee the reference
 // trace reaches VREF and the adjustment current BETA; below 0 V the
