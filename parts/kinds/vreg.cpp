@@ -216,7 +216,7 @@ void vreg::storeResult(int param, double value) {
 
 double vreg::foldbackCoefficient() const {
   const double vaf = params ? params[VREG_VAF].value : 0;
-  return vaf > 0 ? -1 / vaf : foldbackVV;
+  return vaf > 0 ? -1 / vaf : kFoldbackStart;
 }
 
 void vreg::takeNamedValues() {

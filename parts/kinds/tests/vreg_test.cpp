@@ -221,6 +221,17 @@ TEST_F(Vreg, APartReadBackWritesTheSameText) {
   again.readModel(first.c_str());
   EXPECT_EQ(again.foldbackVV, -0.02);
   EXPECT_EQ(first, again.writeModel(nullptr));
+
+  // An IO of 0 gives VAF = 0: the step leaves foldbackVV at -1/500, but a
+  // part read back only has the start value -0.02, so both write that.
+  oi[4].value = 0;
+  ASSERT_EQ(1, part.impedanceStep());
+  EXPECT_EQ(part.params[VREG_VAF].value, 0);
+  const std::string second = part.writeModel(nullptr);
+  EXPECT_NE(second.find("\n+ -20.00E-3*V(13,5)*V(6,5)}\n"), std::string::npos) << second;
+  vreg third("LM1");
+  third.readModel(second.c_str());
+  EXPECT_EQ(second, third.writeModel(nullptr));
 }
 
 // IOmin = 0 has no logarithm: the reference step is refused with a message
