@@ -5,4 +5,4 @@
 constexpr unsigned kTextNoSpecLabel = 12070;    // no curve of a step's label
 constexpr unsigned kTextSpecValueCount = 12071; // a curve's named values are not the step's
 constexpr unsigned kTextZzBelowRs = 12072;      // breakdown impedance not above RS
-constexpr unsigned kTextIoMinNotPositive = 12076; // regulator minimum load current not above 0
+constexpr unsigned kTextIoMinNotPositive = 12066; // regulator minimum load current not above 0

@@ -95,6 +95,14 @@ std::string signedTerm(double value) {
   return value > 0 ? "+" + number3(value) : "-" + number3(-value);
 }
 
+// A step reads its named values by position: a curve whose count is not the
+// step's has been built wrong, and the step leaves everything as it is.
+bool hasValueCount(const specCurve& c, int count) {
+  if (c.valueCount == count) return true;
+  MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+  return false;
+}
+
 int traceIndexOf(const specTrace& trace) {
   for (int i = 0; i < VREG_CURVE_COUNT; ++i)
     if (trace.title && std::strcmp(trace.title, kVregTraces[i].title) == 0) return i;
@@ -208,7 +216,7 @@ void vreg::storeResult(int param, double value) {
 
 double vreg::foldbackCoefficient() const {
   const double vaf = params ? params[VREG_VAF].value : 0;
-  return vaf > 0 ? -1 / vaf : foldbackVV;
+  return vaf > 0 ? -1 / vaf : kFoldbackStart;
 }
 
 void vreg::takeNamedValues() {
@@ -230,7 +238,7 @@ void vreg::takeNamedValues() {
 
 int vreg::referenceStep() {
   specCurve* c = curveByLabel("RV");
-  if (!c || c->valueCount <= RV_IO_MIN) return 0;
+  if (!c || !hasValueCount(*c, RV_IO_MIN + 1)) return 0;
   const double iomin = c->values[RV_IO_MIN].value;
   // The emission coefficient takes ln(IOmin): a minimum load current of 0
   // has none, and the step changes nothing.
@@ -250,7 +258,7 @@ int vreg::referenceStep() {
 
 int vreg::adjustPinStep() {
   specCurve* c = curveByLabel("PC");
-  if (!c || c->valueCount < 1) return 0;
+  if (!c || !hasValueCount(*c, 1)) return 0;
   storeResult(VREG_BETA, c->values[0].value);
   c->fitted = 1;
   setModified(1);
@@ -259,7 +267,7 @@ int vreg::adjustPinStep() {
 
 int vreg::impedanceStep() {
   specCurve* c = curveByLabel("OI");
-  if (!c || c->valueCount <= OI_IO) return 0;
+  if (!c || !hasValueCount(*c, OI_IO + 1)) return 0;
   zout = c->values[OI_ZOUT].value;
   zeroFreq = c->values[OI_ZERO].value;
   storeResult(VREG_VAF, std::pow(10, c->values[OI_RR].value * 0.05) * c->values[OI_IO].value * zout);
@@ -273,7 +281,7 @@ int vreg::impedanceStep() {
 
 int vreg::currentLimitStep() {
   specCurve* c = curveByLabel("CL");
-  if (!c || c->pointCount < 1 || c->valueCount < 1) return 0;
+  if (!c || !hasValueCount(*c, 1) || c->pointCount < 1) return 0;
   const int n = c->pointCount;
   if (!c->fitted && VREG_CURVE_CL < static_cast<int>(specs->traces.size())) {
     specTrace& t = specs->traces[VREG_CURVE_CL];

@@ -50,8 +50,10 @@ class vreg : public device {
 
   // The coefficient of V(13,5)*V(6,5) the subcircuit's foldback source
   // carries: -1/VAF for a positive VAF (what the impedance step sets), so
-  // that a part read back writes the same text; else foldbackVV.
+  // that a part read back writes the same text; else the start value, which
+  // is all a part read back has (the field is not stored with the part).
   double foldbackCoefficient() const;
+  static constexpr double kFoldbackStart = -0.02;
 
   // Fields of the subcircuit that are not model parameters (start values
   // set by every constructor; not stored with the part).
@@ -63,7 +65,7 @@ class vreg : public device {
   double rbcRes = 1000;
   double cbcCap = 8e-10;
   double ebScale = 0.01;
-  double foldbackVV = -0.02;
+  double foldbackVV = kFoldbackStart;
   double epGain = 100;
   double ioMax = 2;
   double ioMin = 1e-12;

@@ -221,6 +221,17 @@ TEST_F(Vreg, APartReadBackWritesTheSameText) {
   again.readModel(first.c_str());
   EXPECT_EQ(again.foldbackVV, -0.02);
   EXPECT_EQ(first, again.writeModel(nullptr));
+
+  // An IO of 0 gives VAF = 0: the step leaves foldbackVV at -1/500, but a
+  // part read back only has the start value -0.02, so both write that.
+  oi[4].value = 0;
+  ASSERT_EQ(1, part.impedanceStep());
+  EXPECT_EQ(part.params[VREG_VAF].value, 0);
+  const std::string second = part.writeModel(nullptr);
+  EXPECT_NE(second.find("\n+ -20.00E-3*V(13,5)*V(6,5)}\n"), std::string::npos) << second;
+  vreg third("LM1");
+  third.readModel(second.c_str());
+  EXPECT_EQ(second, third.writeModel(nullptr));
 }
 
 // IOmin = 0 has no logarithm: the reference step is refused with a message
@@ -251,6 +262,31 @@ TEST_F(Vreg, RefusedAndNonNumericDataNeverReachTheModelText) {
     std::string text = vregTextFrom(part.writeModel(nullptr), "*BeginParam");
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  }
+}
+
+// A curve whose named values are not the step's count stops that step with
+// 12071: the step's parameter keeps its start value (each step here would
+// change it: N to 2.61, BETA to 2e-5, VAF to 15.8, RB2 to 128).
+TEST_F(Vreg, ACurveWithTheWrongNumberOfNamedValuesStopsItsStep) {
+  const struct {
+    int curve;
+    int param;
+    double start;
+  } rows[] = {{VREG_CURVE_RV, VREG_N, 2}, {VREG_CURVE_PC, VREG_BETA, 5e-5},
+              {VREG_CURVE_OI, VREG_VAF, 100}, {VREG_CURVE_CL, VREG_RB2, 200}};
+  for (const auto& r : rows) {
+    kstv::testdriver::ClearMessageBoxLog();
+    vreg part("LM1");
+    part.specs->curves[VREG_CURVE_PC].values[0].value = 2e-5;
+    const double xs[] = {1, 5, 10}, ys[] = {1, 1.5, 1};
+    part.specs->setPoints(VREG_CURVE_CL, xs, ys, 3);
+    part.specs->curves[static_cast<size_t>(r.curve)].valueCount -= 1;
+    part.extract();
+    const auto& log = kstv::testdriver::MessageBoxLog();
+    ASSERT_EQ(log.size(), 1u) << r.curve;
+    EXPECT_NE(log[0].find("INTERNAL ERROR: unmatch numspdata detected"), std::string::npos) << log[0];
+    EXPECT_EQ(part.params[r.param].value, r.start) << r.curve;
   }
 }
 
