@@ -304,29 +304,45 @@ TEST(MosfetExtraction, TheBodyDiodeFitsTheSimulatedReverseDrainCurrent) {
 // RD, RDS, CGDO, CGSO and RG, the second changes nothing, so one changing
 // pass. ST worked by hand for the fresh part with the TO results: k = 2.5,
 // Vgp = 3 + sqrt(20/2.5) + 20*0.01 = 6.0284271, Cox = eps*0.5*2e-6/2e-6.
+// A P part with VTO -3 and every voltage and current negated is the same
+// transistor seen from the other side: the same magnitudes, by the same hand
+// working (the threshold enters RR, TO and ST on the N side, as 3).
 TEST(MosfetExtraction, NamedValuesAloneSetTheirParametersInOnePass) {
-    mosfet m("M1");
-    auto& c = m.specs->curves;
-    setNamed(c[MOS_CURVE_RR], "Id", 10);
-    setNamed(c[MOS_CURVE_RR], "Rdson", 0.1);
-    setNamed(c[MOS_CURVE_ZL], "Idss", 1e-6);
-    setNamed(c[MOS_CURVE_ZL], "Vds", 100);
-    setNamed(c[MOS_CURVE_TO], "Qgd", 20e-9);
-    setNamed(c[MOS_CURVE_TO], "Qgs", 10e-9);
-    setNamed(c[MOS_CURVE_ST], "tf", 50e-9);
-    setNamed(c[MOS_CURVE_ST], "Id", 20);
-    EXPECT_EQ(m.extract(), 1);
-    // TO: Vgt = sqrt(2*50*2e-6/(2e-5*0.5)) = sqrt(20); Cgd = 20n/(50 - Vgt + 0.9).
-    const double vgt = std::sqrt(20.0), cgd = 20e-9 / (50 - vgt + 0.9);
-    const double cox = 3.45314379969e-11 * 0.5 * 2e-6 / 2e-6;
-    EXPECT_NEAR(m.params[MOS_CGDO].value, cgd / 0.5, 1e-18);
-    EXPECT_NEAR(m.params[MOS_CGSO].value, std::fmax(10e-9 / (3 + vgt) - cox - cgd, 1e-14) / 0.5, 1e-18);
-    const double vgp = 3 + std::sqrt(8.0) + 0.2;
-    const double q = (2.0 / 3 * cox + 0.5 * m.params[MOS_CGSO].value) * (vgp - 3) + 0.5 * m.params[MOS_CGDO].value * (20 - vgp);
-    EXPECT_NEAR(m.params[MOS_RG].value, ((vgp + 3) / 2) / (q / 50e-9) - 2.5, 1e-9);
-    EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
-    for (int i : {MOS_CURVE_RR, MOS_CURVE_ZL, MOS_CURVE_TO, MOS_CURVE_ST}) EXPECT_EQ(c[i].fitted, 1) << i;
-    EXPECT_EQ(c[MOS_CURVE_XC].fitted, 0);
+    for (int p : {1, -1}) {
+        SCOPED_TRACE(p);
+        mosfet m("M1");
+        m.setKind(kKindMosfet, p, 0);
+        m.params[MOS_VTO].value = 3 * p;
+        auto& c = m.specs->curves;
+        setNamed(c[MOS_CURVE_RR], "Id", 10 * p);
+        setNamed(c[MOS_CURVE_RR], "Vgs", 10 * p);
+        setNamed(c[MOS_CURVE_RR], "Rdson", 0.1);
+        setNamed(c[MOS_CURVE_ZL], "Idss", 1e-6 * p);
+        setNamed(c[MOS_CURVE_ZL], "Vds", 100 * p);
+        setNamed(c[MOS_CURVE_TO], "Qgd", 20e-9);
+        setNamed(c[MOS_CURVE_TO], "Qgs", 10e-9);
+        setNamed(c[MOS_CURVE_TO], "Vds", 50 * p);
+        setNamed(c[MOS_CURVE_TO], "Id", 50 * p);
+        setNamed(c[MOS_CURVE_ST], "tf", 50e-9);
+        setNamed(c[MOS_CURVE_ST], "Id", 20 * p);
+        setNamed(c[MOS_CURVE_ST], "Vdd", 20 * p);
+        setNamed(c[MOS_CURVE_ST], "Zo", 5);
+        EXPECT_EQ(m.extract(), 1);
+        // RR: Vx 7, Vy 6.9, D = 47.61 - 4, Rch = (6.9 - sqrt(43.61))/10.
+        EXPECT_NEAR(m.params[MOS_RD].value, 0.1 - 0.01 - (6.9 - std::sqrt(43.61)) / 10, 1e-12);
+        // TO: Vgt = sqrt(2*50*2e-6/(2e-5*0.5)) = sqrt(20); Cgd = 20n/(50 - Vgt + 0.9).
+        const double vgt = std::sqrt(20.0), cgd = 20e-9 / (50 - vgt + 0.9);
+        const double cox = 3.45314379969e-11 * 0.5 * 2e-6 / 2e-6;
+        EXPECT_NEAR(m.params[MOS_CGDO].value, cgd / 0.5, 1e-18);
+        EXPECT_NEAR(m.params[MOS_CGSO].value, std::fmax(10e-9 / (3 + vgt) - cox - cgd, 1e-14) / 0.5, 1e-18);
+        const double vgp = 3 + std::sqrt(8.0) + 0.2;
+        const double q =
+            (2.0 / 3 * cox + 0.5 * m.params[MOS_CGSO].value) * (vgp - 3) + 0.5 * m.params[MOS_CGDO].value * (20 - vgp);
+        EXPECT_NEAR(m.params[MOS_RG].value, ((vgp + 3) / 2) / (q / 50e-9) - 2.5, 1e-9);
+        EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
+        for (int i : {MOS_CURVE_RR, MOS_CURVE_ZL, MOS_CURVE_TO, MOS_CURVE_ST}) EXPECT_EQ(c[i].fitted, 1) << i;
+        EXPECT_EQ(c[MOS_CURVE_XC].fitted, 0);
+    }
 }
 
 // XC with W fixed: W stays and KP = 2 k L / W carries the whole fit.
