@@ -142,6 +142,51 @@ TEST(MosfetKind, TheOnResistanceTraceGoesFlatFromTheFirstCurrentTheChannelCannot
 }
 
 
+// Every trace of a P part with VTO -3, on the negated x axis (the gate
+// charge's excepted) and with its
+// voltage and current test values negated, is the N part's trace with the
+// sign of what it draws: currents and the gate voltage negated, gFS,
+// resistances, capacitances and times as they are. At the nominal
+// temperature the threshold has no shift, so this holds point by point.
+TEST(MosfetKind, APChannelTraceMirrorsItsNChannelTwin) {
+    const struct {
+        int curve;
+        int ySign;
+        double xStep;
+    } cases[] = {{MOS_CURVE_XC, 1, 0.5},  {MOS_CURVE_TC, -1, 0.15}, {MOS_CURVE_RR, 1, 0.5},    {MOS_CURVE_ZL, -1, 0.5},
+                 {MOS_CURVE_TO, -1, 1e-9}, {MOS_CURVE_OC, 1, 0.5},  {MOS_CURVE_ST, 1, 0.5},    {MOS_CURVE_RD, -1, 0.032}};
+    double traces[2][8][101];
+    for (int side = 0; side < 2; ++side) {
+        const int p = side == 0 ? 1 : -1;
+        mosfet m("M1");
+        m.setKind(kKindMosfet, p, 0);
+        m.params[MOS_VTO].value = 3 * p;
+        auto& c = m.specs->curves;
+        setNamed(c[MOS_CURVE_RR], "Vgs", 10 * p);
+        setNamed(c[MOS_CURVE_TO], "Vds", 50 * p);
+        setNamed(c[MOS_CURVE_TO], "Id", 50 * p);
+        setNamed(c[MOS_CURVE_ST], "Vdd", 20 * p);
+        std::vector<double> values(MOS_PARAM_COUNT);
+        for (int i = 0; i < MOS_PARAM_COUNT; ++i) values[i] = m.params[i].value;
+        for (const auto& t : cases) {
+            std::vector<double> x(101);
+            const double start = t.curve == MOS_CURVE_TC ? -5 : t.curve == MOS_CURVE_RD ? 0.8 : 0;
+            // The gate charge is drawn on its positive axis for either channel.
+            const int xSign = t.curve == MOS_CURVE_TO ? 1 : p;
+            for (int j = 0; j < 101; ++j) x[j] = xSign * (start + t.xStep * j);
+            mosfetTraceValues(t.curve, 300.15, values.data(), p, x.data(), traces[side][t.curve], 101, c.data());
+        }
+    }
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.curve);
+        // The N trace is not flat zero, so the comparison says something.
+        EXPECT_NE(traces[0][t.curve][100], 0);
+        for (int j = 0; j < 101; ++j)
+            EXPECT_NEAR(traces[1][t.curve][j], t.ySign * traces[0][t.curve][j], 1e-9 * std::fabs(traces[0][t.curve][j]))
+                << j;
+    }
+}
+
 // The model statement of a part's text as an ngspice deck line: the
 // channel's L and W are instance values there, so they move onto the
 // instance line; names the simulator does not know (RDS, RG, RB) it ignores.
