@@ -641,24 +641,19 @@ int mosfet::extract() {
     for (int pass = 0; pass < 8; ++pass) {
         double before[MOS_PARAM_COUNT];
         for (int i = 0; i < MOS_PARAM_COUNT; ++i) before[i] = params[i].value;
-        wlStatusLine::setText("Extracting Transconductance parameters...", -1, 0);
         transconductanceStep();
         transferStep();
         onResistanceStep();
         leakageStep();
         chargeStep();
-        wlStatusLine::setText("Extracting Output Capacitance parameters...", -1, 0);
         outputCapacitanceStep();
         switchingStep();
-        wlStatusLine::setText("Extracting Rev. Drain Current parameters...", -1, 0);
         reverseDrainStep();
         bool changed = false;
         for (int i = 0; i < MOS_PARAM_COUNT; ++i) {
             modelParam& p = params[i];
-            if (!p.fixed) {
-                p.value = heldInBounds(p, p.value);
-                workCopy().params[i].value = p.value;
-            }
+            // The work copy keeps the steps' own results.
+            if (!p.fixed) p.value = heldInBounds(p, p.value);
             if (p.value != before[i]) changed = true;
         }
         if (!changed) break;

@@ -142,6 +142,51 @@ TEST(MosfetKind, TheOnResistanceTraceGoesFlatFromTheFirstCurrentTheChannelCannot
 }
 
 
+// Every trace of a P part with VTO -3, on the negated x axis (the gate
+// charge's excepted) and with its
+// voltage and current test values negated, is the N part's trace with the
+// sign of what it draws: currents and the gate voltage negated, gFS,
+// resistances, capacitances and times as they are. At the nominal
+// temperature the threshold has no shift, so this holds point by point.
+TEST(MosfetKind, APChannelTraceMirrorsItsNChannelTwin) {
+    const struct {
+        int curve;
+        int ySign;
+        double xStep;
+    } cases[] = {{MOS_CURVE_XC, 1, 0.5},  {MOS_CURVE_TC, -1, 0.15}, {MOS_CURVE_RR, 1, 0.5},    {MOS_CURVE_ZL, -1, 0.5},
+                 {MOS_CURVE_TO, -1, 1e-9}, {MOS_CURVE_OC, 1, 0.5},  {MOS_CURVE_ST, 1, 0.5},    {MOS_CURVE_RD, -1, 0.032}};
+    double traces[2][8][101];
+    for (int side = 0; side < 2; ++side) {
+        const int p = side == 0 ? 1 : -1;
+        mosfet m("M1");
+        m.setKind(kKindMosfet, p, 0);
+        m.params[MOS_VTO].value = 3 * p;
+        auto& c = m.specs->curves;
+        setNamed(c[MOS_CURVE_RR], "Vgs", 10 * p);
+        setNamed(c[MOS_CURVE_TO], "Vds", 50 * p);
+        setNamed(c[MOS_CURVE_TO], "Id", 50 * p);
+        setNamed(c[MOS_CURVE_ST], "Vdd", 20 * p);
+        std::vector<double> values(MOS_PARAM_COUNT);
+        for (int i = 0; i < MOS_PARAM_COUNT; ++i) values[i] = m.params[i].value;
+        for (const auto& t : cases) {
+            std::vector<double> x(101);
+            const double start = t.curve == MOS_CURVE_TC ? -5 : t.curve == MOS_CURVE_RD ? 0.8 : 0;
+            // The gate charge is drawn on its positive axis for either channel.
+            const int xSign = t.curve == MOS_CURVE_TO ? 1 : p;
+            for (int j = 0; j < 101; ++j) x[j] = xSign * (start + t.xStep * j);
+            mosfetTraceValues(t.curve, 300.15, values.data(), p, x.data(), traces[side][t.curve], 101, c.data());
+        }
+    }
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.curve);
+        // The N trace is not flat zero, so the comparison says something.
+        EXPECT_NE(traces[0][t.curve][100], 0);
+        for (int j = 0; j < 101; ++j)
+            EXPECT_NEAR(traces[1][t.curve][j], t.ySign * traces[0][t.curve][j], 1e-9 * std::fabs(traces[0][t.curve][j]))
+                << j;
+    }
+}
+
 // The model statement of a part's text as an ngspice deck line: the
 // channel's L and W are instance values there, so they move onto the
 // instance line; names the simulator does not know (RDS, RG, RB) it ignores.
@@ -304,29 +349,45 @@ TEST(MosfetExtraction, TheBodyDiodeFitsTheSimulatedReverseDrainCurrent) {
 // RD, RDS, CGDO, CGSO and RG, the second changes nothing, so one changing
 // pass. ST worked by hand for the fresh part with the TO results: k = 2.5,
 // Vgp = 3 + sqrt(20/2.5) + 20*0.01 = 6.0284271, Cox = eps*0.5*2e-6/2e-6.
+// A P part with VTO -3 and every voltage and current negated is the same
+// transistor seen from the other side: the same magnitudes, by the same hand
+// working (the threshold enters RR, TO and ST on the N side, as 3).
 TEST(MosfetExtraction, NamedValuesAloneSetTheirParametersInOnePass) {
-    mosfet m("M1");
-    auto& c = m.specs->curves;
-    setNamed(c[MOS_CURVE_RR], "Id", 10);
-    setNamed(c[MOS_CURVE_RR], "Rdson", 0.1);
-    setNamed(c[MOS_CURVE_ZL], "Idss", 1e-6);
-    setNamed(c[MOS_CURVE_ZL], "Vds", 100);
-    setNamed(c[MOS_CURVE_TO], "Qgd", 20e-9);
-    setNamed(c[MOS_CURVE_TO], "Qgs", 10e-9);
-    setNamed(c[MOS_CURVE_ST], "tf", 50e-9);
-    setNamed(c[MOS_CURVE_ST], "Id", 20);
-    EXPECT_EQ(m.extract(), 1);
-    // TO: Vgt = sqrt(2*50*2e-6/(2e-5*0.5)) = sqrt(20); Cgd = 20n/(50 - Vgt + 0.9).
-    const double vgt = std::sqrt(20.0), cgd = 20e-9 / (50 - vgt + 0.9);
-    const double cox = 3.45314379969e-11 * 0.5 * 2e-6 / 2e-6;
-    EXPECT_NEAR(m.params[MOS_CGDO].value, cgd / 0.5, 1e-18);
-    EXPECT_NEAR(m.params[MOS_CGSO].value, std::fmax(10e-9 / (3 + vgt) - cox - cgd, 1e-14) / 0.5, 1e-18);
-    const double vgp = 3 + std::sqrt(8.0) + 0.2;
-    const double q = (2.0 / 3 * cox + 0.5 * m.params[MOS_CGSO].value) * (vgp - 3) + 0.5 * m.params[MOS_CGDO].value * (20 - vgp);
-    EXPECT_NEAR(m.params[MOS_RG].value, ((vgp + 3) / 2) / (q / 50e-9) - 2.5, 1e-9);
-    EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
-    for (int i : {MOS_CURVE_RR, MOS_CURVE_ZL, MOS_CURVE_TO, MOS_CURVE_ST}) EXPECT_EQ(c[i].fitted, 1) << i;
-    EXPECT_EQ(c[MOS_CURVE_XC].fitted, 0);
+    for (int p : {1, -1}) {
+        SCOPED_TRACE(p);
+        mosfet m("M1");
+        m.setKind(kKindMosfet, p, 0);
+        m.params[MOS_VTO].value = 3 * p;
+        auto& c = m.specs->curves;
+        setNamed(c[MOS_CURVE_RR], "Id", 10 * p);
+        setNamed(c[MOS_CURVE_RR], "Vgs", 10 * p);
+        setNamed(c[MOS_CURVE_RR], "Rdson", 0.1);
+        setNamed(c[MOS_CURVE_ZL], "Idss", 1e-6 * p);
+        setNamed(c[MOS_CURVE_ZL], "Vds", 100 * p);
+        setNamed(c[MOS_CURVE_TO], "Qgd", 20e-9);
+        setNamed(c[MOS_CURVE_TO], "Qgs", 10e-9);
+        setNamed(c[MOS_CURVE_TO], "Vds", 50 * p);
+        setNamed(c[MOS_CURVE_TO], "Id", 50 * p);
+        setNamed(c[MOS_CURVE_ST], "tf", 50e-9);
+        setNamed(c[MOS_CURVE_ST], "Id", 20 * p);
+        setNamed(c[MOS_CURVE_ST], "Vdd", 20 * p);
+        setNamed(c[MOS_CURVE_ST], "Zo", 5);
+        EXPECT_EQ(m.extract(), 1);
+        // RR: Vx 7, Vy 6.9, D = 47.61 - 4, Rch = (6.9 - sqrt(43.61))/10.
+        EXPECT_NEAR(m.params[MOS_RD].value, 0.1 - 0.01 - (6.9 - std::sqrt(43.61)) / 10, 1e-12);
+        // TO: Vgt = sqrt(2*50*2e-6/(2e-5*0.5)) = sqrt(20); Cgd = 20n/(50 - Vgt + 0.9).
+        const double vgt = std::sqrt(20.0), cgd = 20e-9 / (50 - vgt + 0.9);
+        const double cox = 3.45314379969e-11 * 0.5 * 2e-6 / 2e-6;
+        EXPECT_NEAR(m.params[MOS_CGDO].value, cgd / 0.5, 1e-18);
+        EXPECT_NEAR(m.params[MOS_CGSO].value, std::fmax(10e-9 / (3 + vgt) - cox - cgd, 1e-14) / 0.5, 1e-18);
+        const double vgp = 3 + std::sqrt(8.0) + 0.2;
+        const double q =
+            (2.0 / 3 * cox + 0.5 * m.params[MOS_CGSO].value) * (vgp - 3) + 0.5 * m.params[MOS_CGDO].value * (20 - vgp);
+        EXPECT_NEAR(m.params[MOS_RG].value, ((vgp + 3) / 2) / (q / 50e-9) - 2.5, 1e-9);
+        EXPECT_NEAR(m.params[MOS_RDS].value, 1e8, 1e-4);
+        for (int i : {MOS_CURVE_RR, MOS_CURVE_ZL, MOS_CURVE_TO, MOS_CURVE_ST}) EXPECT_EQ(c[i].fitted, 1) << i;
+        EXPECT_EQ(c[MOS_CURVE_XC].fitted, 0);
+    }
 }
 
 // XC with W fixed: W stays and KP = 2 k L / W carries the whole fit.
