@@ -1,8 +1,10 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
-// fit, the simplex started from one vector, a value held within its bounds.
+// fit, the simplex started from one vector, a value held within its bounds,
+// the curve a step reads.
 #pragma once
 
 #include "parts/model/device.h"
+#include "parts/model/spec.h"
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
@@ -14,5 +16,11 @@ int kindStopTest(int iteration, double worst, double best, double tolerance);
 void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, double (*objective)(double*),
                  int (*stop)(int, double, double));
 
-// value held within p's bounds.
+// value held within p's bounds; a value that is no number is below them.
 double heldInBounds(const modelParam& p, double value);
+
+// The curve labelled label that a step reads its valueCount named values
+// from by position; null after warning 12070 when there is none, or 12071
+// when its count of named values is another (a stored text with missing or
+// extra values: the step cannot tell which is which).
+specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);
