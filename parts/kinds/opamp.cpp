@@ -191,8 +191,9 @@ const char* opamp::readModel(const char* text) {
   detectedKindOptions found;
   if (text && detectKindOfText(text, &found) == kKindOpamp &&
       !setChoices(found.inputFamily, found.inputType, found.compensation)) {
+    // Nothing was read: reading stopped at the start.
     MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
-    return nullptr;
+    return text;
   }
   return device::readModel(text);
 }
