@@ -369,17 +369,7 @@ std::string opamp::writeModel(const char* saveName) {
   try {
     std::string partName = saveName ? saveName : name;
     for (char& ch : partName) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string text;
-    if (specs) specs->writeSpecText(text);
-    text += "\n*BeginParam\n";
-    for (int i = 0; i < paramCount; ++i) {
-      const modelParam& p = params[i];
-      char line[256];
-      std::snprintf(line, sizeof line, "*%s=%.5lg (%.5lg,%.5lg,%d)\n", p.name, p.value, p.lowerBound,
-                    p.upperBound, p.fixed);
-      text += line;
-    }
-    text += "*EndParam\n\n";
+    std::string text = macromodelHeadText(*this, 5);
     const bool external = compensation != OPAMP_INTERNAL;
     const bool bipolar = technology == OPAMP_BIPOLAR;
     const auto value = [this](int i, int digits = 4) { return formatModelNumber(params[i].value, digits); };
