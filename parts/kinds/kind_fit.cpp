@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "parts/fit/fit_engine.h"
+#include "parts/model/spec.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
@@ -30,4 +31,14 @@ double heldInBounds(const modelParam& p, double value) {
     if (value < p.lowerBound) return p.lowerBound;
     if (value > p.upperBound) return p.upperBound;
     return value;
+}
+
+int findNamedValue(const specCurve* c, const char* name, double* value) {
+    for (int i = 0; c && i < c->valueCount; ++i) {
+        if (std::strcmp(c->values[i].name, name) == 0) {
+            *value = c->values[i].value;
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -1,8 +1,11 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
-// fit, the simplex started from one vector, a value held within its bounds.
+// fit, the simplex started from one vector, a value held within its bounds,
+// a curve's named value.
 #pragma once
 
 #include "parts/model/device.h"
+
+struct specCurve;
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
@@ -16,3 +19,7 @@ void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, 
 
 // value held within p's bounds.
 double heldInBounds(const modelParam& p, double value);
+
+// The named value name of curve c (exact) into *value: 1, or 0 when c is
+// null or has no value of that name (*value unchanged).
+int findNamedValue(const specCurve* c, const char* name, double* value);

@@ -9,6 +9,7 @@
 #include "parts/kinds/vref.h"
 #include "parts/kinds/mosfet.h"
 #include "parts/kinds/vreg.h"
+#include "parts/kinds/vcomp.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -37,6 +38,7 @@ void registerPartsKinds() {
     return part;
   });
   registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
+  registerDeviceKind(kKindComparator, [](const char* name, int) -> device* { return new vcomp(name); });
 }
 
 char kindLetter(int kind) {
