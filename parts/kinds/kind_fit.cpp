@@ -1,10 +1,12 @@
 #include "parts/kinds/kind_fit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "parts/fit/fit_engine.h"
 #include "parts/model/spec.h"
+#include "winlayer/wl_status.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
@@ -41,4 +43,30 @@ int findNamedValue(const specCurve* c, const char* name, double* value) {
         }
     }
     return 0;
+}
+
+void finishMacromodelRun(device& part) {
+    for (int i = 0; i < part.paramCount; ++i) {
+        modelParam& p = part.params[i];
+        if (p.fixed) continue;
+        if (!(p.value >= p.lowerBound)) p.value = p.lowerBound;
+        else if (!(p.value <= p.upperBound)) p.value = p.upperBound;
+    }
+    part.markLibraryChanged();
+    wlStatusLine::setText("", -1, 0);
+    if (part.paramList) part.refreshParamList(nullptr, nullptr, 0);
+    part.updateTraces();
+}
+
+void appendMacromodelParams(const device& part, std::string& text, int digits) {
+    if (part.specs) part.specs->writeSpecText(text);
+    text += "\n*BeginParam\n";
+    char line[256];
+    for (int i = 0; i < part.paramCount; ++i) {
+        const modelParam& p = part.params[i];
+        std::snprintf(line, sizeof line, "*%s=%.*lg (%.*lg,%.*lg,%d)\n", p.name, digits, p.value, digits,
+                      p.lowerBound, digits, p.upperBound, p.fixed);
+        text += line;
+    }
+    text += "*EndParam\n\n";
 }

@@ -3,6 +3,8 @@
 // a curve's named value.
 #pragma once
 
+#include <string>
+
 #include "parts/model/device.h"
 
 struct specCurve;
@@ -23,3 +25,15 @@ double heldInBounds(const modelParam& p, double value);
 // The named value name of curve c (exact) into *value: 1, or 0 when c is
 // null or has no value of that name (*value unchanged).
 int findNamedValue(const specCurve* c, const char* name, double* value);
+
+// The end of a macromodel's extraction run: every free parameter brought
+// into its bounds (a value that is no number is out of range and takes the
+// lower bound, so it never reaches the model text), the library marked
+// changed, the status line cleared, the Parameters pane refreshed and the
+// open plot windows' traces recomputed.
+void finishMacromodelRun(device& part);
+
+// The head of a macromodel's stored text: the spec and trace blocks, then
+// the parameter block, one "*name=value (lower,upper,fixed)" line per
+// parameter with digits significant digits ("%.3lg" for 3).
+void appendMacromodelParams(const device& part, std::string& text, int digits);

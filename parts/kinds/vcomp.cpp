@@ -15,7 +15,6 @@
 #include "parts/model/model_text.h"
 #include "parts/model/model_texts.h"
 #include "parts/model/trace_frame.h"
-#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -298,17 +297,7 @@ int vcomp::extract() {
   fallingDelayStep();
   transitionStep();
   risingDelayStep();
-  for (int i = 0; i < paramCount; ++i) {
-    modelParam& p = params[i];
-    if (p.fixed) continue;
-    // A step's NaN is out of range too: it must not reach the model text.
-    if (!(p.value >= p.lowerBound)) p.value = p.lowerBound;
-    else if (!(p.value <= p.upperBound)) p.value = p.upperBound;
-  }
-  markLibraryChanged();
-  wlStatusLine::setText("", -1, 0);
-  if (paramList) refreshParamList(nullptr, nullptr, 0);
-  updateTraces();
+  finishMacromodelRun(*this);
   return 1;
 }
 
@@ -316,16 +305,8 @@ std::string vcomp::writeModel(const char* saveName) {
   try {
     const std::string partName = saveName ? saveName : name;
     std::string text;
-    if (specs) specs->writeSpecText(text);
-    text += "\n*BeginParam\n";
+    appendMacromodelParams(*this, text, 3);
     char line[256];
-    for (int i = 0; i < paramCount; ++i) {
-      const modelParam& p = params[i];
-      std::snprintf(line, sizeof line, "*%s=%.3lg (%.3lg,%.3lg,%d)\n", p.name, p.value, p.lowerBound,
-                    p.upperBound, p.fixed);
-      text += line;
-    }
-    text += "*EndParam\n\n";
     const bool npn = inputType == kVcompNpnInput;
     const bool groundPin = outputType == kVcompOutputGroundPin;
     const char g = groundPin ? '6' : '4';
