@@ -224,6 +224,17 @@ TEST_F(Vcomp, BadListsStopOnlyTheirStepAndNoNumberReachesTheText) {
   }
 }
 
+// Each part holds its own data-sheet values: what one part's lists are set
+// to does not reach a part made after it, nor its extraction.
+TEST_F(Vcomp, EachPartHoldsItsOwnListValues) {
+  vcomp first("CMP1");
+  first.specs->curves[VCOMP_CURVE_TF].values[4].value = 1e-6;  // Ib
+  vcomp second("CMP2");
+  EXPECT_EQ(second.specs->curves[VCOMP_CURVE_TF].values[4].value, 2.5e-8);
+  second.extract();
+  EXPECT_DOUBLE_EQ(second.params[VCOMP_BF1].value, 2000);
+}
+
 // A stored part's device line decides its stages; reading and writing again
 // gives the same text (a fresh part's values are whole in the parameter
 // block's 3 digits; an extracted part's are rounded there, as stored).
