@@ -83,7 +83,7 @@ bool readValues(const specCurve& c, std::initializer_list<const char*> names, do
   return true;
 }
 
-// The pieces of the timing formulas that the steps and the traces share
+// The logarithms of the timing formulas, which the steps and the traces share
 // (the traces are the steps solved for the measured time).
 double fallingLog(double vst, double vod, double vt) {
   const double i0 = kVcompTailCurrent;
@@ -171,18 +171,22 @@ int vcompSpec::getTraceData(const char* title) {
   vcomp* part = dynamic_cast<vcomp*>(owner);
   if (!part) return spec::getTraceData(title);
   part->takeSupply();
-  return computeModelTraces(*this, title, *part,
-                            [this, part](const specTrace& trace, double T, std::vector<double>& p,
-                                         std::vector<double>& x, std::vector<double>& y) {
-                              const int index = static_cast<int>(&trace - traces.data());
-                              double vst = 0;
-                              findNamedValue(&curves[static_cast<size_t>(index)], "Vst", &vst);
-                              if (p.size() < VCOMP_PARAM_COUNT) {
-                                y.assign(x.size(), 0.0);
-                                return;
-                              }
-                              vcompTraceValues(index, T, p.data(), part->supply, vst, x, y);
-                            });
+  // The transition trace may drop points: the count is what was drawn.
+  int drawn = -1;
+  const int n = computeModelTraces(*this, title, *part,
+                                   [this, part, &drawn](const specTrace& trace, double T, std::vector<double>& p,
+                                                        std::vector<double>& x, std::vector<double>& y) {
+                                     const int index = static_cast<int>(&trace - traces.data());
+                                     double vst = 0;
+                                     findNamedValue(&curves[static_cast<size_t>(index)], "Vst", &vst);
+                                     if (p.size() < VCOMP_PARAM_COUNT) {
+                                       y.assign(x.size(), 0.0);
+                                     } else {
+                                       vcompTraceValues(index, T, p.data(), part->supply, vst, x, y);
+                                     }
+                                     drawn = static_cast<int>(x.size());
+                                   });
+  return n >= 0 && drawn >= 0 ? drawn : n;
 }
 
 vcomp::vcomp(const char* name, int input, int output) : device(name) {

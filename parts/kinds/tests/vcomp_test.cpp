@@ -287,14 +287,14 @@ TEST_F(Vcomp, TheTracesFollowTheirEquationsAndPassThroughTheData) {
 // With BF5 = 30 an overdrive below 2 vt atanh(5.2 / (1e4 * 30 * 1e-4)) =
 // 9.0577 mV cannot swing the output: the grid's first ten points (5 mV to
 // 9.05 mV in steps of 0.45 mV) are dropped from the drawn x data and the
-// trace, which start at 9.5 mV with 91 points.
+// trace, which start at 9.5 mV with 91 points; the default part drops none.
 TEST_F(Vcomp, TheTransitionTraceDropsOverdrivesThatCannotSwitch) {
   plotRecordWindows windows;
   ASSERT_TRUE(windows.open("CMP1 - Transition Time"));
   useTracePlotWindows(&windows);
   vcomp part("CMP1");
   part.params[VCOMP_BF5].value = 30;
-  part.getTraceData("Transition Time");
+  EXPECT_EQ(part.getTraceData("Transition Time"), 91);
   PlotWindowData* w = windows.records(0);
   const Plot& plot = *w->plots[w->currentPlot];
   const std::vector<double> x = plot.xVariable->values.Widened(plot.xVariable->pointCount);
@@ -303,6 +303,8 @@ TEST_F(Vcomp, TheTransitionTraceDropsOverdrivesThatCannotSwitch) {
   EXPECT_EQ(trace->pointCount, 91);
   EXPECT_NEAR(x[0], 0.0095, 1e-12);
   EXPECT_NEAR(x.back(), 0.05, 1e-12);
+  vcomp fresh("CMP2");
+  EXPECT_EQ(fresh.getTraceData("Transition Time"), 101);
   useTracePlotWindows(nullptr);
 }
 

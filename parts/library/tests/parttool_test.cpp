@@ -170,6 +170,10 @@ TEST(PartTool, AStoredComparatorKeepsTheStagesOfItsDeviceLine) {
   for (const char* expected : {"*DEVICE=C1,VCOMP,PNP,FLT\n", ".subckt C1       1 2 3 4 5 6\n",
                                "vi1  21  1 dc 1\n", "e1   10  6  9  4  1\n", "q5    5 11  6 qoc\n"})
     EXPECT_NE(back.find(expected), std::string::npos) << expected << "\n" << back;
+  // The comparator's extraction is one pass of closed forms.
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "extract", dir.host("q.mod"), dir.host("r.mod")}, &out, true), 0);
+  EXPECT_NE(out.find("Extraction completed in 1 iteration(s)"), std::string::npos) << out;
+  EXPECT_NE(dir.read("r.mod").find("*DEVICE=C1,VCOMP,PNP,FLT\n"), std::string::npos);
 }
 
 }  // namespace parttool_test
