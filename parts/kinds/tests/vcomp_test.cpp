@@ -308,14 +308,20 @@ TEST_F(Vcomp, TheTransitionTraceDropsOverdrivesThatCannotSwitch) {
   useTracePlotWindows(nullptr);
 }
 
-// ngspice steps the non-inverting input of the extracted NPN part from
-// Vst - Vod below the inverting one to Vod above it (1 V common mode, a
-// 1 ns edge at 1 us) with the load Rl to +Vpwr: the output's fall through
-// 2.5 V (half of +Vpwr) comes td = 500 ns after the step, within 10 %.
+// ngspice steps the inverting input of the extracted part (NPN or PNP
+// stage, either output emitter) from Vst - Vod below the non-inverting one
+// to Vod above it (1 V common mode, a 1 ns edge at 1 us) with the load Rl
+// to +Vpwr: the output's fall through 2.5 V (half of +Vpwr) comes td =
+// 500 ns after the step, within 10 % (ngspice 39 gives 541 ns).
 TEST_F(Vcomp, TheSubcircuitsFallingDelayIsTheDataSheetsInNgspice) {
   KSTV_REQUIRE_TOOL(!kt::FindTool("ngspice").empty(), "ngspice");
-  for (const int output : {kVcompOutputToSupply, kVcompOutputGroundPin}) {
-    vcomp part("CMP1", kVcompNpnInput, output);
+  const struct {
+    int input, output;
+  } rows[] = {{kVcompNpnInput, kVcompOutputToSupply}, {kVcompNpnInput, kVcompOutputGroundPin},
+              {kVcompPnpInput, kVcompOutputToSupply}};
+  for (const auto& r : rows) {
+    const int output = r.output;
+    vcomp part("CMP1", r.input, output);
     part.extract();
     const std::string text = part.writeModel(nullptr);
     const std::size_t sub = text.find(".subckt");
