@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
+#include "parts/kinds/kind_texts.h"
 #include "parts/model/spec.h"
 #include "winlayer/wl_status.h"
 
@@ -69,4 +71,19 @@ void appendMacromodelParams(const device& part, std::string& text, int digits) {
         text += line;
     }
     text += "*EndParam\n\n";
+}
+
+specCurve* stepCurve(device& part, const char* label) {
+    if (part.specs)
+        for (specCurve& c : part.specs->curves)
+            if (std::strcmp(c.label, label) == 0) return &c;
+    MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
+    return nullptr;
+}
+
+void storeStepResult(device& part, int param, double value) {
+    if (!part.params || param < 0 || param >= part.paramCount || part.params[param].fixed) return;
+    part.params[param].value = value;
+    paramWorkCopy& w = workCopy();
+    if (w.params && w.paramCount == part.paramCount) w.params[param].value = value;
 }

@@ -22,6 +22,15 @@ void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, 
 // value held within p's bounds.
 double heldInBounds(const modelParam& p, double value);
 
+// The curve labelled label (exact) of part's spec list; null after message
+// 12070 when there is none (the step that asked is skipped).
+specCurve* stepCurve(device& part, const char* label);
+
+// A step's result for parameter param: a parameter the user fixed keeps its
+// value (the later formulas read it); else the part and the work copy take
+// value.
+void storeStepResult(device& part, int param, double value);
+
 // The named value name of curve c (exact) into *value: 1, or 0 when c is
 // null or has no value of that name (*value unchanged).
 int findNamedValue(const specCurve* c, const char* name, double* value);
