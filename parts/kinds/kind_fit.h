@@ -1,10 +1,15 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
 // fit, the simplex started from one vector, a value held within its bounds,
-// the curve a step reads.
+// the curve a step reads, a curve's named value, the end of a macromodel's
+// extraction run.
 #pragma once
+
+#include <string>
 
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
+
+struct specCurve;
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
@@ -24,3 +29,22 @@ double heldInBounds(const modelParam& p, double value);
 // when its count of named values is another (a stored text with missing or
 // extra values: the step cannot tell which is which).
 specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);
+// The curve labelled label (exact) of part's spec list; null after message
+// 12070 when there is none (the step that asked is skipped).
+specCurve* stepCurve(device& part, const char* label);
+
+// A step's result for parameter param: a parameter the user fixed keeps its
+// value (the later formulas read it); else the part and the work copy take
+// value.
+void storeStepResult(device& part, int param, double value);
+
+// The named value name of curve c (exact) into *value: 1, or 0 when c is
+// null or has no value of that name (*value unchanged).
+int findNamedValue(const specCurve* c, const char* name, double* value);
+
+// The end of a macromodel's extraction run: every free parameter brought
+// into its bounds (a value that is no number is out of range and takes the
+// lower bound, so it never reaches the model text), the library marked
+// changed, the status line cleared, the Parameters pane refreshed and the
+// open plot windows' traces recomputed.
+void finishMacromodelRun(device& part);
