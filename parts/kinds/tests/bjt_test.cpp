@@ -233,3 +233,162 @@ TEST(BjtExtraction, TheSavedModelSimulatedAgainGivesTheSheetBackAndAPnpTwinAgree
         EXPECT_NEAR(back.cibo[k], truth.cibo[k], 0.01 * truth.cibo[k]);
     }
 }
+
+// The voltage of two parallel diodes against the root scipy's brentq finds
+// for the same equation (values printed by /usr/bin/python3 with
+// xtol 1e-15); with one diode absent the closed form N Vt ln(I/IS + 1).
+TEST(BjtModel, DiodePairVoltageMatchesAnIndependentRootAndTheSingleDiodeForm) {
+    const double vt = 0.025864186;
+    struct row {
+        double i, is1, n1, is2, n2, volts;
+    } rows[] = {{1e-3, 1e-14, 1, 1e-12, 2, 0.655091201422},
+                {1e-9, 1e-14, 1, 1e-12, 2, 0.289648705904},
+                {0.5, 1e-15, 1, 1e-13, 1.5, 0.875357069297},
+                {1e-3, 1e-14, 1, 0, 2, vt * std::log(1e-3 / 1e-14 + 1)},
+                {1e-3, 0, 1, 1e-12, 2, 2 * vt * std::log(1e-3 / 1e-12 + 1)}};
+    for (const row& r : rows)
+        EXPECT_NEAR(diodePairVoltage(r.i, vt, r.is1, r.n1, r.is2, r.n2), r.volts, 1e-9) << r.i << " " << r.is2;
+}
+
+// In saturation (forced gain 10 below BF 100) the split of the base current
+// and Newton's method find the same junction voltages when no resistance
+// or Early voltage separates terminal from junction, and the Gummel-Poon
+// currents at the answer are the forced ones.
+TEST(BjtModel, TheTwoSaturationSolversAgreeAndCarryTheForcedCurrents) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_VAF] = p[BJT_VAR] = 0;
+    p[BJT_IKF] = 0.2;
+    p[BJT_IKR] = 0.3;
+    p[BJT_ISE] = 1e-13;
+    p[BJT_ISC] = 1e-12;
+    const double vt = 0.025864186;
+    for (double ic : {1e-3, 1e-2, 0.1}) {
+        const double ib = ic / 10;
+        double sv = 0.7, sc = 0.5, nv = 0.7, nc = 0.5;
+        bjtSatVoltages(&sv, &sc, ic, ib, vt, p.data(), BJT_SAT_SPLIT_FIRST);
+        bjtSatVoltages(&nv, &nc, ic, ib, vt, p.data(), BJT_SAT_NEWTON);
+        EXPECT_NEAR(sv, nv, 1e-4) << ic;
+        EXPECT_NEAR(sc, nc, 1e-4) << ic;
+        const double ibe = p[BJT_IS] * (std::exp(nv / vt) - 1), ibc = p[BJT_IS] * (std::exp(nc / vt) - 1);
+        const double ile = 1e-13 * (std::exp(nv / (1.5 * vt)) - 1), ilc = 1e-12 * (std::exp(nc / (2 * vt)) - 1);
+        const double qb = (1 + std::sqrt(1 + 4 * (ibe / 0.2 + ibc / 0.3))) / 2;
+        EXPECT_NEAR(ibe / 100 + ile + ibc / 1 + ilc, ib, 1e-6 * ib) << ic;
+        EXPECT_NEAR((ibe - ibc) / qb - ibc / 1 - ilc, ic, 1e-6 * ic) << ic;
+    }
+}
+
+// Without Early voltages, roll-off and recombination the gain is BF. A VAF
+// of 0 is no forward Early effect: with VAR 100 the gain is BF (1 - Vbe/VAR)
+// for a Vbe between 0.6 and 0.8 V, not the 0.1 of a zero base charge.
+TEST(BjtModel, TheGainIsBfWithoutSecondOrderTermsAndAZeroVafIsNoEarlyEffect) {
+    const double vt = 0.025864186;
+    EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, 0, 1, vt), 100);
+    const double h = bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, 100, 1, vt);
+    EXPECT_GT(h, 100 * (1 - 0.8 / 100));
+    EXPECT_LT(h, 100 * (1 - 0.6 / 100));
+    EXPECT_DOUBLE_EQ(bjtBeta(0, -0.3, 100, 1e-14, 0, 1.5, 60, 0, 0.5, 100, 1, vt), 0.1);
+}
+
+// A single point: Vbe(sat) sets IS by its closed form only when
+// exp(u) - 1 exceeds 10000 (0.7 V at 10 mA, Ic/Ib 10: 1e-3/(e^(0.7/Vt) - 1)
+// = 1.7622121e-15 by python; 0.2 V gives 2281 and leaves IS); one hFE
+// point sets BF pulled inside 1 .. 1500. Nothing else changes but the knee
+// currents' move to their bound.
+TEST(BjtExtraction, ASinglePointSetsItsValueByTheClosedForms) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    struct row {
+        int curve;
+        double x, y;
+        int param;
+        double expected;
+    } rows[] = {{BJT_CURVE_JV, 0.01, 0.7, BJT_IS, 1.7622121252165515e-15},
+                {BJT_CURVE_JV, 0.01, 0.2, BJT_IS, 1e-14},
+                {BJT_CURVE_FB, 0.01, 2000, BJT_BF, 1498.5},
+                {BJT_CURVE_FB, 0.01, 0.5, BJT_BF, 1.001},
+                {BJT_CURVE_FB, 0.01, 250, BJT_BF, 250}};
+    for (const row& r : rows) {
+        bjt q("Q1");
+        std::vector<double> expected = values(q);
+        expected[BJT_IKF] = expected[BJT_IKR] = 0.01;
+        expected[r.param] = r.expected;
+        q.specs->setPoints(r.curve, &r.x, &r.y, 1);
+        EXPECT_EQ(q.extract(), 1) << r.y;
+        const std::vector<double> got = values(q);
+        for (int i = 0; i < BJT_PARAM_COUNT; ++i)
+            EXPECT_NEAR(got[i], expected[i], 1e-9 * std::fabs(expected[i])) << q.params[i].name << " " << r.y;
+    }
+    useTracePlotWindows(nullptr);
+}
+
+// Curves made from a known model's own traces; the fixed parameters keep
+// their values through every step, the free ones move (CJE recovers its
+// value beside the fixed MJE the data were made with).
+TEST(BjtExtraction, FixedParametersKeepTheirValuesThroughTheSteps) {
+    bjt known("QK");
+    std::vector<double> p = values(known);
+    p[BJT_IS] = 5e-14;
+    p[BJT_BF] = 150;
+    p[BJT_RB] = 8;
+    p[BJT_CJC] = 8e-12;
+    p[BJT_VJC] = 0.6;
+    p[BJT_CJE] = 2e-11;
+    const std::vector<double> ic{1e-3, 3e-3, 1e-2, 3e-2, 0.1}, v{0.5, 1, 2, 5, 10};
+    std::vector<double> y(5);
+    bjt q("Q1");
+    for (int curve : {BJT_CURVE_JV, BJT_CURVE_FB, BJT_CURVE_VV}) {
+        bjtTraceValues(curve, 300.15, p.data(), 1, q.specs->curves[curve].values[0].value, ic.data(), y.data(), 5);
+        q.specs->setPoints(curve, ic.data(), y.data(), 5);
+    }
+    for (int curve : {BJT_CURVE_CB, BJT_CURVE_EB}) {
+        bjtTraceValues(curve, 300.15, p.data(), 1, 0, v.data(), y.data(), 5);
+        q.specs->setPoints(curve, v.data(), y.data(), 5);
+    }
+    for (int i : {BJT_IS, BJT_BF, BJT_CJC, BJT_NE, BJT_MJE}) q.params[i].fixed = 1;
+    const std::vector<double> before = values(q);
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    EXPECT_GE(q.extract(), 1);
+    useTracePlotWindows(nullptr);
+    for (int i : {BJT_IS, BJT_BF, BJT_CJC, BJT_NE, BJT_MJE}) EXPECT_EQ(q.params[i].value, before[i]) << i;
+    for (int i : {BJT_RB, BJT_VJC, BJT_MJC, BJT_CJE, BJT_BR}) EXPECT_NE(q.params[i].value, before[i]) << i;
+    EXPECT_NEAR(q.params[BJT_CJE].value, 2e-11, 2e-13);
+}
+
+// A PNP's traces at the mirrored currents and voltages are its NPN twin's:
+// Vbe(sat) and Vce(sat) negated, the others the same; its drawn x ranges
+// lie on the negative side. With VAF 0 the output admittance is 0.
+TEST(BjtTraces, APnpTraceMirrorsItsNpnTwin) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_IKF] = 0.3;
+    p[BJT_ISE] = 1e-13;
+    const std::vector<double> x{1e-4, 1e-3, 1e-2, 0.05};
+    std::vector<double> mirrored;
+    for (double v : x) mirrored.push_back(-v);
+    std::vector<double> yn(4), yp(4);
+    for (int t = 0; t < BJT_CURVE_COUNT; ++t) {
+        const specValue* value = q.specs->curves[t].values;
+        const double test = value ? value[0].value : 0, sign = value && value[0].signFlag ? -1 : 1;
+        bjtTraceValues(t, 350, p.data(), 1, test, x.data(), yn.data(), 4);
+        bjtTraceValues(t, 350, p.data(), -1, sign * test, mirrored.data(), yp.data(), 4);
+        const double flip = t == BJT_CURVE_JV || t == BJT_CURVE_VV ? -1 : 1;
+        for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(yp[k], flip * yn[k]) << t << " " << x[k];
+    }
+    p[BJT_VAF] = 0;
+    bjtTraceValues(BJT_CURVE_OA, 300.15, p.data(), 1, 1, x.data(), yn.data(), 4);
+    for (double v : yn) EXPECT_EQ(v, 0);
+
+    bjt pnp("Q2");
+    pnp.setKind(kKindBipolar, -1, 0);
+    plotRecordWindows windows;
+    ASSERT_TRUE(windows.open("Part Q2 - C-B Capacitance"));
+    useTracePlotWindows(&windows);
+    EXPECT_GT(pnp.specs->getTraceData("C-B Capacitance"), 0);
+    useTracePlotWindows(nullptr);
+    for (const specTrace& t : pnp.specs->traces) {
+        EXPECT_LT(t.xMin, 0) << t.title;
+        EXPECT_LT(t.xMax, 0) << t.title;
+    }
+}
