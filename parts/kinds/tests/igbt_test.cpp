@@ -184,4 +184,106 @@ TEST_F(IgbtTest, EveryFittedTracePassesThroughItsDataPointAndAPPartMirrorsIt) {
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
+// The gate-charge step makes AGD Cox + Cgs = (Qg - Qge - Qgc) / (Vg - Vgp)
+// (its two formulas added up by hand), so above the Miller plateau the
+// trace climbs at (Vg - Vgp) / (Qg - Qge - Qgc) with Vgp the plateau the
+// step solved at Vcc: here (15 - Vgp) / 1e-7. The trace starts at 0 and
+// reaches about Vgp at Qge.
+TEST_F(IgbtTest, TheGateChargeTraceClimbsAtTheSlopeItsStepSet) {
+    for (int pol : {1, -1}) {
+        SCOPED_TRACE(pol);
+        igbt g("G1");
+        if (pol < 0) g.setKind(kKindIgbt, -1, 0);
+        enterOnePointCurves(g);
+        named(g, IGBT_CURVE_CP, "Ic") = 20 * pol;
+        g.extract();
+        EXPECT_EQ(g.specs->curves[IGBT_CURVE_CP].fitted, 1);
+        const std::vector<double> p = values(g);
+        const double vgp = igbtGateVoltage(p.data(), 300, 20);
+        EXPECT_GT(vgp, g.params[IGBT_VT].value);
+        const double slope = (traceAt(g, IGBT_CURVE_CP, 5e-7) - traceAt(g, IGBT_CURVE_CP, 4.5e-7)) / 5e-8;
+        EXPECT_NEAR(slope, pol * (15 - vgp) / 1e-7, std::fabs(slope) * 1e-6);
+        EXPECT_EQ(traceAt(g, IGBT_CURVE_CP, 0), 0.0);
+        EXPECT_NEAR(traceAt(g, IGBT_CURVE_CP, 7.5e-8), pol * vgp, 0.1);
+        // x range: 0 .. ceil(Qg x 1e8) x 2e-8 = 45 x 2e-8.
+        EXPECT_DOUBLE_EQ(g.specs->traces[IGBT_CURVE_CP].xMax, 9e-7);
+    }
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// Fixed parameters keep their values through every step, and later
+// formulas use them: AGD is 0.4 of the fixed AREA, the saturation fit
+// works from the fixed VT.
+TEST_F(IgbtTest, FixedParametersKeepTheirValuesAndLaterStepsUseThem) {
+    igbt g("G1");
+    enterOnePointCurves(g);
+    struct fix {
+        int param;
+        double value;
+    };
+    for (const fix f : {fix{IGBT_AREA, 2e-5}, fix{IGBT_VT, 3.0}, fix{IGBT_TAU, 1e-6}, fix{IGBT_CGS, 2e-8}}) {
+        g.params[f.param].value = f.value;
+        g.params[f.param].fixed = 1;
+    }
+    g.extract();
+    EXPECT_EQ(g.params[IGBT_AREA].value, 2e-5);
+    EXPECT_EQ(g.params[IGBT_VT].value, 3.0);
+    EXPECT_EQ(g.params[IGBT_TAU].value, 1e-6);
+    EXPECT_EQ(g.params[IGBT_CGS].value, 2e-8);
+    EXPECT_DOUBLE_EQ(g.params[IGBT_AGD].value, 8e-6);
+    // With VT held the one-point transfer fit has nothing left to move: KP
+    // keeps its estimate from Vge 8 less the fixed VT 3.
+    EXPECT_NEAR(g.params[IGBT_KP].value, 2 * 0.65 * 20 * 1.1 / 25, 1e-12);
+    EXPECT_NEAR(traceAt(g, IGBT_CURVE_LN, 20.0), 1.5, 1.5e-3);
+}
+
+// Data a step cannot use: a gate-charge block with Qgc 0 sets VTD only and
+// leaves the curve unfitted; a zero tf leaves TAU as it was while AREA, AGD
+// and WB are still set; a one-point curve whose gate voltage is at the
+// threshold keeps KP.
+TEST_F(IgbtTest, UnusableDataChangeOnlyWhatTheirStepsMaySet) {
+    {
+        igbt g("G1");
+        named(g, IGBT_CURVE_CP, "Qgc") = 0;
+        g.params[IGBT_VTD].value = 1.0;
+        const double cgs = g.params[IGBT_CGS].value, coxd = g.params[IGBT_COXD].value;
+        g.extract();
+        EXPECT_EQ(g.params[IGBT_VTD].value, -5.0);
+        EXPECT_EQ(g.params[IGBT_CGS].value, cgs);
+        EXPECT_EQ(g.params[IGBT_COXD].value, coxd);
+        EXPECT_EQ(g.specs->curves[IGBT_CURVE_CP].fitted, 0);
+    }
+    for (const char* zero : {"tf", "Ic", "Vce"}) {
+        SCOPED_TRACE(zero);
+        igbt g("G1");
+        named(g, IGBT_CURVE_TF, zero) = 0;
+        g.extract();
+        EXPECT_EQ(g.params[IGBT_TAU].value, 7.1e-6);
+        EXPECT_DOUBLE_EQ(g.params[IGBT_AREA].value, 7.5e-5);
+        EXPECT_DOUBLE_EQ(g.params[IGBT_AGD].value, 3e-5);
+    }
+    {
+        igbt g("G1");
+        const double sx[1] = {2.0}, sy[1] = {20};
+        g.specs->setPoints(IGBT_CURVE_ST, sx, sy, 1);
+        g.extract();
+        EXPECT_EQ(g.params[IGBT_KP].value, 0.38);
+    }
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// A curve whose named values are not the step's count is refused with
+// 12071 and its step changes nothing.
+TEST_F(IgbtTest, ANamedValueCountThatIsNotTheStepsIsRefused) {
+    igbt g("G1");
+    g.specs->curves[IGBT_CURVE_TF].valueCount = 4;
+    g.extract();
+    EXPECT_EQ(g.params[IGBT_AREA].value, 1e-5);
+    EXPECT_EQ(g.params[IGBT_TAU].value, 7.1e-6);
+    EXPECT_EQ(g.specs->curves[IGBT_CURVE_TF].fitted, 0);
+    const auto& log = kstv::testdriver::MessageBoxLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("INTERNAL ERROR: unmatch numspdata detected"), std::string::npos) << log[0];
+}
+
 }  // namespace igbt_test
