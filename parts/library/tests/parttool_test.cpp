@@ -50,9 +50,10 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("big.mod")}, &out, true), 2);
   EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
-  // Kinds the program does not build are refused with their messages.
-  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 2);
-  EXPECT_NE(out.find("Unknown device type in loadDev()"), std::string::npos) << out;
+  // Every kind of the tool's list is built now (an unregistered kind's
+  // refusal is DeviceMgrParts.UnknownKindIsRefusedAndQuietlySoWhileACommandFilePlays).
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 0) << out;
+  EXPECT_NE(dir.read("q.mod").find("*DEVICE=Q1,NPN\n"), std::string::npos);
   dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "import", dir.host("r.mod"), dir.host("o.mod")}, &out, true), 2);
   EXPECT_NE(out.find("INTERNAL ERROR: unknown device type"), std::string::npos) << out;
