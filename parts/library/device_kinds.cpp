@@ -6,6 +6,7 @@
 #include "parts/kinds/bjt.h"
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
+#include "parts/kinds/igbt.h"
 #include "parts/kinds/jfet.h"
 #include "parts/kinds/vref.h"
 #include "parts/kinds/mosfet.h"
@@ -47,6 +48,7 @@ void registerPartsKinds() {
     return new opamp(name, OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL);
   });
   registerDeviceKind(kKindComparator, [](const char* name, int) -> device* { return new vcomp(name); });
+  registerDeviceKind(kKindIgbt, [](const char* name, int) -> device* { return new igbt(name); });
 }
 
 char kindLetter(int kind) {
