@@ -277,29 +277,45 @@ void spec::parseSpec(const char* line) {
     ys.push_back(parseValue(std::string(comma + 1, close).c_str()));
     p = close + 1;
   }
-  if (!xs.empty()) {
-    appendPoints(*curve, xs, ys);
-    dataChanged();
-  }
-
-  // Named values: name=value items separated by blanks or tabs.
+  // Named values: name=value items separated by blanks or tabs. A line
+  // that gives any must give each of the curve's named values once and no
+  // other; a line of points alone goes on with the points of a curve too
+  // long for one line. Anything else is refused whole (points too), so the
+  // curve stays as the part had it.
+  struct namedItem {
+    int index;
+    double value;
+  };
+  std::vector<namedItem> named;
+  bool matched = true;
   for (;;) {
     while (isBlank(*p)) ++p;
-    if (!*p) return;
+    if (!*p) break;
     const char* eq = std::strchr(p, '=');
-    if (!eq) return;
+    if (!eq) break;
     std::string name(p, eq);
     const char* valueEnd = eq + 1;
     while (*valueEnd && !isBlank(*valueEnd)) ++valueEnd;
+    int index = -1;
     for (int k = 0; k < curve->valueCount; ++k) {
-      specValue& v = curve->values[k];
-      if (strcasecmp(v.name, name.c_str()) == 0) {
-        v.value = parseValue(std::string(eq + 1, valueEnd).c_str());
-        dataChanged();
-      }
+      if (strcasecmp(curve->values[k].name, name.c_str()) == 0) index = k;
     }
+    for (const namedItem& item : named) {
+      if (item.index == index) index = -1;
+    }
+    if (index < 0) matched = false;
+    named.push_back({index, parseValue(std::string(eq + 1, valueEnd).c_str())});
     p = valueEnd;
   }
+  const bool valuesExpected = !named.empty() || (xs.empty() && curve->valueCount > 0);
+  if (valuesExpected && (!matched || static_cast<int>(named.size()) != curve->valueCount)) {
+    MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+    return;
+  }
+
+  if (!xs.empty()) appendPoints(*curve, xs, ys);
+  for (const namedItem& item : named) curve->values[item.index].value = item.value;
+  if (!xs.empty() || !named.empty()) dataChanged();
 }
 
 void spec::parseTrc(const char* line) {

@@ -20,6 +20,10 @@ constexpr int kTraceFamilyCapacity = 10;
 constexpr int kSpecLinePointLimit = 79;
 // Points written on one stored spec line before the label starts a new one.
 constexpr int kSpecPointsPerLine = 9;
+// The message (spec_curves.kres) of a curve whose named values are not the
+// ones its kind gives it: shown by the reader of a stored line and by the
+// kinds' steps.
+constexpr unsigned kTextSpecValueCount = 12071;
 
 // One named value of a curve ("IRM=1.0000E-3").
 struct specValue {

@@ -75,12 +75,56 @@ TEST_F(SpecCurves, SeventyNinePointsAreTakenEightyRefused) {
 }
 
 TEST_F(SpecCurves, NamedValuesAreMatchedWithoutCase) {
-  s.parseSpec("*IF: (1,2) irm=2MEG TRR=10N XYZ=3");
+  s.parseSpec("*IF: (1,2) TRR=10N irm=2MEG");
   EXPECT_DOUBLE_EQ(forward.values[0].value, 2e6);
   EXPECT_NEAR(forward.values[1].value, 1e-8, 1e-20);
   EXPECT_EQ(forward.pointCount, 1);
+  EXPECT_TRUE(MessageBoxLog().empty());
   // The kind's own table is not the part's copy.
   EXPECT_DOUBLE_EQ(spec_test::kIfValues[0].value, 1e-3);
+}
+
+// A line that gives named values gives each of its curve's once and no
+// other; a line without points gives them all. Anything else shows 12071
+// and leaves the curve (points and values) and the part as they were.
+TEST_F(SpecCurves, MissingOrExtraNamedValuesAreRefusedWholeWith12071) {
+  const char* const refused[] = {
+      "*IF: (3,4) IRM=7",                // TRR missing
+      "*IF: (3,4) IRM=7 TRR=8 XYZ=3",    // one the curve lacks
+      "*IF: IRM=7 IRM=8",                // IRM twice, TRR missing
+      "*IF: (3,4) IRM=7 TRR=8 trr=9",    // TRR twice
+      "*IF:",                            // neither points nor values
+      "*IF: IRM=7 TRR",                  // TRR without its "="
+      "*BV: X=1",                        // a curve of no named values
+  };
+  s.parseSpec("*IF: (1,2)");
+  part.modified = 0;
+  int hookCalls = 0;
+  specDataChangedHook() = [&] { ++hookCalls; };
+  for (const char* line : refused) {
+    ClearMessageBoxLog();
+    s.parseSpec(line);
+    EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << line;
+    EXPECT_EQ(MessageBoxLog().size(), 1u) << line;
+    EXPECT_EQ(forward.x, std::vector<double>{1}) << line;
+    EXPECT_DOUBLE_EQ(forward.values[0].value, 1e-3) << line;
+    EXPECT_DOUBLE_EQ(forward.values[1].value, 5e-9) << line;
+  }
+  EXPECT_EQ(hookCalls, 0);
+  EXPECT_EQ(part.modified, 0);
+
+  // Points alone go on with the curve (a curve of more than 9 points is
+  // written so); a curve of no named values may have a bare line.
+  ClearMessageBoxLog();
+  s.parseSpec("*IF: (3,4)");
+  s.parseSpec("*BV:");
+  s.parseSpec("*IF: (5,6) TRR=8 IRM=7");
+  specDataChangedHook() = nullptr;
+  EXPECT_TRUE(MessageBoxLog().empty());
+  EXPECT_EQ(forward.x, (std::vector<double>{1, 3, 5}));
+  EXPECT_DOUBLE_EQ(forward.values[0].value, 7);
+  EXPECT_DOUBLE_EQ(forward.values[1].value, 8);
+  EXPECT_EQ(hookCalls, 2);
 }
 
 // Faulty lines: each shows its message and leaves the curve as it was.
@@ -168,7 +212,7 @@ TEST_F(SpecCurves, ALineContinuedWithPlusJoinsTheNext) {
   read.readModel(
       "*BeginSpec\n"
       "*IF: (1,2) (3,4) +\n"
-      "+ (5,6) IRM=7\n"
+      "+ (5,6) IRM=7 TRR=8\n"
       "*EndSpec\n");
   const specCurve& c = read.specs->curves[0];
   EXPECT_EQ(c.x, (std::vector<double>{1, 3, 5}));
