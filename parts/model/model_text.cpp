@@ -255,6 +255,7 @@ const char* device::readModel(const char* text) {
   while ((pos = nextLine(pos, line, room)) != nullptr) {
     if (line[0] == '*') {
       if (startsWith(line + 1, "BEGINSPEC")) {
+        if (specs) specs->beginSpecBlock();
         while ((pos = nextLine(pos, line, room)) != nullptr) {
           if (std::strncmp(line + 1, "ENDSPEC", 7) == 0) break;
           // A trailing "+" (a blank may follow it) continues the line on
@@ -274,6 +275,8 @@ const char* device::readModel(const char* text) {
           }
           if (specs) specs->parseSpec(line);
         }
+        // An unended block ends with the text.
+        if (specs) specs->endSpecBlock();
         if (!pos) break;
       } else if (startsWith(line + 1, "BEGINPARAM")) {
         paramBlock = true;

@@ -307,15 +307,53 @@ void spec::parseSpec(const char* line) {
     named.push_back({index, parseValue(std::string(eq + 1, valueEnd).c_str())});
     p = valueEnd;
   }
-  const bool valuesExpected = !named.empty() || (xs.empty() && curve->valueCount > 0);
+  const std::size_t at = static_cast<std::size_t>(curve - curves.data());
+  const bool waiting = inSpecBlock_ && !waitingX_[at].empty();
+  const bool valuesExpected = !named.empty() || (xs.empty() && !waiting && curve->valueCount > 0);
   if (valuesExpected && (!matched || static_cast<int>(named.size()) != curve->valueCount)) {
     MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+    // The points waiting for this line go with it: one message, the curve
+    // as it was.
+    if (waiting) {
+      waitingX_[at].clear();
+      waitingY_[at].clear();
+    }
     return;
   }
+  if (inSpecBlock_ && named.empty() && curve->valueCount > 0 && !valuesRead_[at]) {
+    waitingX_[at].insert(waitingX_[at].end(), xs.begin(), xs.end());
+    waitingY_[at].insert(waitingY_[at].end(), ys.begin(), ys.end());
+    return;
+  }
+  if (waiting) {
+    xs.insert(xs.begin(), waitingX_[at].begin(), waitingX_[at].end());
+    ys.insert(ys.begin(), waitingY_[at].begin(), waitingY_[at].end());
+    waitingX_[at].clear();
+    waitingY_[at].clear();
+  }
 
+  if (inSpecBlock_ && !named.empty()) valuesRead_[at] = 1;
   if (!xs.empty()) appendPoints(*curve, xs, ys);
   for (const namedItem& item : named) curve->values[item.index].value = item.value;
   if (!xs.empty() || !named.empty()) dataChanged();
+}
+
+void spec::beginSpecBlock() {
+  inSpecBlock_ = true;
+  waitingX_.assign(curves.size(), {});
+  waitingY_.assign(curves.size(), {});
+  valuesRead_.assign(curves.size(), 0);
+}
+
+void spec::endSpecBlock() {
+  if (!inSpecBlock_) return;
+  inSpecBlock_ = false;
+  for (const std::vector<double>& points : waitingX_) {
+    if (!points.empty()) MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+  }
+  waitingX_.clear();
+  waitingY_.clear();
+  valuesRead_.clear();
 }
 
 void spec::parseTrc(const char* line) {

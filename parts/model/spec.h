@@ -106,6 +106,12 @@ class spec {
   void writeSpecText(std::string& out) const;
   // One upper-cased line of the spec block, one of the trace block.
   void parseSpec(const char* line);
+  // Around the lines of one stored spec block: inside it, the points of a
+  // curve that has named values wait for the line that gives them; at the
+  // end of the block a curve whose lines gave points but never its named
+  // values shows 12071 and keeps the points it had.
+  void beginSpecBlock();
+  void endSpecBlock();
   void parseTrc(const char* line);
 
   // Replaces a curve's points (the entry dialogs replace them whole).
@@ -122,6 +128,12 @@ class spec {
   void dataChanged();
   void appendPoints(specCurve& curve, const std::vector<double>& xs, const std::vector<double>& ys);
   std::vector<std::vector<specValue>> ownValues_;
+  // Inside a stored spec block: per curve, points read from lines without
+  // the curve's named values, not yet the curve's, and whether a line gave
+  // the named values.
+  bool inSpecBlock_ = false;
+  std::vector<std::vector<double>> waitingX_, waitingY_;
+  std::vector<char> valuesRead_;
 };
 
 // The entry dialogs of spec curves, supplied by the model editor's frame:

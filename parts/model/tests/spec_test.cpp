@@ -152,6 +152,42 @@ TEST_F(SpecCurves, FaultyLinesAreRefusedWithTheirMessage) {
   EXPECT_DOUBLE_EQ(forward.values[0].value, 1e-3);
 }
 
+// In a stored block a curve's points may come on lines of their own (the
+// writer ends a line after 9), but some line must give its named values:
+// without one the block ends with 12071 and the points are not taken; with
+// one, before or after the points, all are.
+TEST_F(SpecCurves, AStoredBlockWhosePointsNeverGetTheirNamedValuesShows12071) {
+  struct Case {
+    const char* block;
+    std::vector<double> xs;
+    double irm;
+    std::size_t boxes;
+  } cases[] = {
+      {"*IF: (1,2) (3,4)\n*IF: (5,6)\n", {}, 1e-3, 1},
+      {"*IF: (1,2)\n*IF: (5,6) IRM=7\n", {}, 1e-3, 1},  // TRR missing: one box
+      {"*IF: (1,2)\n*BV:\n*IF: (3,4) IRM=7 TRR=8\n", {1, 3}, 7, 0},
+      {"*IF: IRM=7 TRR=8\n*IF: (1,2)\n", {1}, 7, 0},
+      {"*IF: (1,2)\n*IF:\n*IF: IRM=7 TRR=8\n", {1}, 7, 0},
+  };
+  for (const Case& c : cases) {
+    ClearMessageBoxLog();
+    spec_test::part read;
+    read.readModel((std::string("*BeginSpec\n") + c.block + "*EndSpec\n").c_str());
+    const specCurve& f = read.specs->curves[0];
+    EXPECT_EQ(f.x, c.xs) << c.block;
+    EXPECT_EQ(f.pointCount, static_cast<int>(c.xs.size())) << c.block;
+    EXPECT_DOUBLE_EQ(f.values[0].value, c.irm) << c.block;
+    ASSERT_EQ(MessageBoxLog().size(), c.boxes) << c.block;
+    if (c.boxes) EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << c.block;
+  }
+  // A block the text does not end is ended with it.
+  ClearMessageBoxLog();
+  spec_test::part read;
+  read.readModel("*BeginSpec\n*IF: (1,2)\n");
+  EXPECT_EQ(read.specs->curves[0].pointCount, 0);
+  EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected");
+}
+
 // The written form worked by hand: numbers as 4-digit engineering texts
 // without trailing zeros, 9 points on a line.
 TEST_F(SpecCurves, BlocksAreWrittenAsStored) {
