@@ -92,6 +92,8 @@ std::string modelTextStamp() {
 }
 
 std::string formatModelNumber(double value, int digits) {
+  // A P part's mirrored zero (-0) is a zero too.
+  if (value == 0) return "0";
   char text[kValueTextRoom];
   FormatEngineering(text, digits, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
