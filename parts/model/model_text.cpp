@@ -323,7 +323,8 @@ const char* device::readModel(const char* text) {
   return pos;
 }
 
-int detectKindOfText(const char* text, detectedKindOptions* options) {
+namespace {
+int detectKind(const char* text, detectedKindOptions* options, bool file) {
   detectedKindOptions found;
   char line[512];
   const char* pos = text;
@@ -364,6 +365,7 @@ int detectKindOfText(const char* text, detectedKindOptions* options) {
         found.outputType = (n < 3 || fields[2].compare(0, 3, "NPN") == 0) ? 0 : 1;
         found.reference = (n < 4 || fields[3].compare(0, 3, "GND") == 0) ? 2 : 3;
       } else if (is("VREG")) kind = 9;
+      else if (file && is("VREF")) kind = 10;
       else if (is("NPN") || is("PNP")) kind = 2;
       else if (is("NJF") || is("PJF")) kind = 3;
       else if (is("NMOS") || is("PMOS")) kind = 4;
@@ -376,3 +378,8 @@ int detectKindOfText(const char* text, detectedKindOptions* options) {
   if (options) *options = found;
   return kind;
 }
+}  // namespace
+
+int detectKindOfText(const char* text, detectedKindOptions* options) { return detectKind(text, options, false); }
+
+int detectKindOfFile(const char* text, detectedKindOptions* options) { return detectKind(text, options, true); }

@@ -263,7 +263,14 @@ TEST(KindOfText, TheFirstDecisiveLineWins) {
       {"* nothing\n.SUBCKT X 1 2\n.ENDS\n", -2},
       {"", -2},
   };
-  for (const auto& c : cases) EXPECT_EQ(detectKindOfText(c.text, nullptr), c.kind) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(detectKindOfText(c.text, nullptr), c.kind) << c.text;
+    EXPECT_EQ(detectKindOfFile(c.text, nullptr), c.kind) << c.text;
+  }
+  // A reference's device line decides a part file only (a library entry
+  // carries its kind).
+  EXPECT_EQ(detectKindOfText("*DEVICE=R,VREF\n.SUBCKT R A K\n.ENDS\n", nullptr), -1);
+  EXPECT_EQ(detectKindOfFile("*DEVICE=R,VREF\n.SUBCKT R A K\n.ENDS\n", nullptr), 10);
 }
 
 TEST(KindOfText, ReadsTheMacromodelOptionsAndTheModelType) {
