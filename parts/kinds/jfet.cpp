@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "parts/fit/fit_engine.h"
 #include "parts/fit/numeric.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
 #include "winlayer/wl_status.h"
@@ -321,18 +322,7 @@ int jfetSpec::getTraceData(const char* title) {
     if (!owner) return spec::getTraceData(title);
     const int pol = owner->polarity;
     // The x axis takes the sign the curve has for this polarity.
-    for (specTrace& t : traces) {
-        if (title && std::strcmp(t.title, title) != 0) continue;
-        if (t.kindFlag == 0) continue;
-        const double lo = std::fabs(t.xMin), hi = std::fabs(t.xMax);
-        if (t.kindFlag * pol > 0) {
-            t.xMin = lo;
-            t.xMax = hi;
-        } else {
-            t.xMin = -lo;
-            t.xMax = -hi;
-        }
-    }
+    signTraceRanges(traces, title, pol);
     return computeModelTraces(
         *this, title, *owner,
         [this, pol](const specTrace& trace, double T, std::vector<double>& p, std::vector<double>& x,

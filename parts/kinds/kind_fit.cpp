@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "parts/fit/fit_engine.h"
+#include "parts/model/spec.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
@@ -13,10 +14,10 @@ int kindStopTest(int iteration, double worst, double best, double tolerance) {
     return mean > 0 && std::fabs(worst - best) / mean < 1e-4;
 }
 
-void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, double (*objective)(double*),
-                 int (*stop)(int, double, double)) {
-    double storage[5][4];
-    double* vertices[5];
+void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, const SimplexObjective& objective,
+                 const SimplexStopTest& stop) {
+    double storage[6][5];
+    double* vertices[6];
     for (int i = 0; i <= nFree; ++i) {
         vertices[i] = storage[i];
         std::memcpy(storage[i], start, sizeof(double) * nAll);
@@ -30,4 +31,25 @@ double heldInBounds(const modelParam& p, double value) {
     if (value < p.lowerBound) return p.lowerBound;
     if (value > p.upperBound) return p.upperBound;
     return value;
+}
+
+SimplexStopTest kindStopRule(int firstStop, int lastIteration, double tolerance, double relative) {
+    return [=](int iteration, double worst, double best) -> int {
+        if (iteration < firstStop) return 0;
+        if (iteration > lastIteration) return 1;
+        if (std::fabs(best) < tolerance) return 1;
+        const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
+        return mean > 0 && std::fabs(worst - best) / mean < relative;
+    };
+}
+
+void signTraceRanges(std::vector<specTrace>& traces, const char* title, int polarity) {
+    for (specTrace& t : traces) {
+        if (title && std::strcmp(t.title, title) != 0) continue;
+        if (t.kindFlag == 0) continue;
+        const double lo = std::fabs(t.xMin), hi = std::fabs(t.xMax);
+        const bool positive = t.kindFlag * polarity > 0;
+        t.xMin = positive ? lo : -lo;
+        t.xMax = positive ? hi : -hi;
+    }
 }

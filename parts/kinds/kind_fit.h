@@ -2,17 +2,32 @@
 // fit, the simplex started from one vector, a value held within its bounds.
 #pragma once
 
+#include <vector>
+
+#include "parts/fit/fit_engine.h"
 #include "parts/model/device.h"
+
+struct specTrace;
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
 int kindStopTest(int iteration, double worst, double best, double tolerance);
 
-// The simplex over nAll (at most 4) coordinates from start, of which the
+// The simplex over nAll (at most 5) coordinates from start, of which the
 // first nFree move; vertex i + 1 moves coordinate i to vertexValue[i]. The
 // best vector is left in start.
-void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, double (*objective)(double*),
-                 int (*stop)(int, double, double));
+void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, const SimplexObjective& objective,
+                 const SimplexStopTest& stop);
+
+// A stop rule: never before iteration firstStop, always after lastIteration;
+// in between once the best error is below tolerance or worst and best agree
+// within relative of their mean.
+SimplexStopTest kindStopRule(int firstStop, int lastIteration, double tolerance, double relative);
+
+// Gives the x ranges of the traces whose kindFlag is set (the one titled
+// title, or all for a null title) the sign of the part's side: kindFlag 1
+// the polarity's, -1 the opposite one.
+void signTraceRanges(std::vector<specTrace>& traces, const char* title, int polarity);
 
 // value held within p's bounds.
 double heldInBounds(const modelParam& p, double value);

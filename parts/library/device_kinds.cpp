@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 
+#include "parts/kinds/bjt.h"
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
 #include "parts/kinds/jfet.h"
@@ -28,6 +29,7 @@ void registerPartsKinds() {
   // Neither kind has a P type of its own: the part is built N type and
   // setKind gives it the polarity asked for.
   registerDeviceKind(kKindDiode, [](const char* name, int) -> device* { return new diode(name); });
+  registerDeviceKind(kKindBipolar, [](const char* name, int) -> device* { return new bjt(name); });
   registerDeviceKind(kKindCore, [](const char* name, int) -> device* { return new magCore(name); });
   registerDeviceKind(kKindJfet, [](const char* name, int) -> device* { return new jfet(name); });
   registerDeviceKind(kKindReference, [](const char* name, int) -> device* { return new vref(name); });
