@@ -10,3 +10,8 @@
 constexpr unsigned kTextNoSpecLabel = 12070;    // no curve of a step's label
 constexpr unsigned kTextZzBelowRs = 12072;      // breakdown impedance not above RS
 constexpr unsigned kTextIoMinNotPositive = 12066; // regulator minimum load current not above 0
+constexpr unsigned kTextTauOutOfRange = 12101;     // IGBT lifetime solver started outside 0..10 s
+constexpr unsigned kTextTauNoRoot = 12102;         // IGBT lifetime scan found no root
+constexpr unsigned kTextIterationLimit = 12103;    // IGBT on-state iteration did not settle
+constexpr unsigned kTextGateChargeVceReset = 12104;  // IGBT gate charge: on voltage above the supply
+constexpr unsigned kTextGateChargeDefault = 12105;   // IGBT gate charge: no plateau found

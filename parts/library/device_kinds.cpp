@@ -6,6 +6,7 @@
 #include "parts/kinds/bjt.h"
 #include "parts/kinds/core.h"
 #include "parts/kinds/diode.h"
+#include "parts/kinds/igbt.h"
 #include "parts/kinds/jfet.h"
 #include "parts/kinds/vref.h"
 #include "parts/kinds/mosfet.h"
@@ -39,6 +40,7 @@ void registerPartsKinds() {
     return part;
   });
   registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
+  registerDeviceKind(kKindIgbt, [](const char* name, int) -> device* { return new igbt(name); });
 }
 
 char kindLetter(int kind) {
