@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
 #include "parts/model/spec.h"
+#include "parts/kinds/kind_texts.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
@@ -28,7 +30,7 @@ void kindSimplex(int nFree, int nAll, double* start, const double* vertexValue, 
 }
 
 double heldInBounds(const modelParam& p, double value) {
-    if (value < p.lowerBound) return p.lowerBound;
+    if (!(value >= p.lowerBound)) return p.lowerBound;
     if (value > p.upperBound) return p.upperBound;
     return value;
 }
@@ -52,4 +54,16 @@ void signTraceRanges(std::vector<specTrace>& traces, const char* title, int pola
         t.xMin = positive ? lo : -lo;
         t.xMax = positive ? hi : -hi;
     }
+}
+
+specCurve* kindNamedValues(spec* curves, const char* label, int valueCount) {
+    if (curves)
+        for (specCurve& c : curves->curves)
+            if (std::strcmp(c.label, label) == 0) {
+                if (c.valueCount == valueCount) return &c;
+                MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+                return nullptr;
+            }
+    MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
+    return nullptr;
 }

@@ -1,11 +1,13 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
-// fit, the simplex started from one vector, a value held within its bounds.
+// fit, the simplex started from one vector, a value held within its bounds,
+// the curve a step reads.
 #pragma once
 
 #include <vector>
 
 #include "parts/fit/fit_engine.h"
 #include "parts/model/device.h"
+#include "parts/model/spec.h"
 
 struct specTrace;
 
@@ -29,5 +31,11 @@ SimplexStopTest kindStopRule(int firstStop, int lastIteration, double tolerance,
 // the polarity's, -1 the opposite one.
 void signTraceRanges(std::vector<specTrace>& traces, const char* title, int polarity);
 
-// value held within p's bounds.
+// value held within p's bounds; a value that is no number is below them.
 double heldInBounds(const modelParam& p, double value);
+
+// The curve labelled label that a step reads its valueCount named values
+// from by position; null after warning 12070 when there is none, or 12071
+// when its count of named values is another (a stored text with missing or
+// extra values: the step cannot tell which is which).
+specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);

@@ -15,3 +15,6 @@ constexpr unsigned kTextTauNoRoot = 12102;         // IGBT lifetime scan found n
 constexpr unsigned kTextIterationLimit = 12103;    // IGBT on-state iteration did not settle
 constexpr unsigned kTextGateChargeVceReset = 12104;  // IGBT gate charge: on voltage above the supply
 constexpr unsigned kTextGateChargeDefault = 12105;   // IGBT gate charge: no plateau found
+constexpr unsigned kTextOpampBiasCurrent = 12131;    // amplifier input bias current not above |Ibos|/2
+constexpr unsigned kTextOpampSupplyPower = 12132;    // amplifier Pd not above the input stage's share
+constexpr unsigned kTextOpampOutputResistance = 12133; // amplifier Ro-dc not above Ro-ac

@@ -383,17 +383,8 @@ int vref::extract() {
 std::string vref::writeModel(const char* saveName) {
   try {
     const std::string partName = saveName ? saveName : name;
-    std::string one;
-    if (specs) specs->writeSpecText(one);
-    one += "\n*BeginParam\n";
+    std::string one = macromodelHeadText(*this, 4);
     char line[256];
-    for (int i = 0; i < paramCount; ++i) {
-      const modelParam& p = params[i];
-      std::snprintf(line, sizeof line, "*%s=%.4lg (%.4lg,%.4lg,%d)\n", p.name, p.value, p.lowerBound,
-                    p.upperBound, p.fixed);
-      one += line;
-    }
-    one += "*EndParam\n\n";
     auto num = [this](int i) { return formatModelNumber(params[i].value, 3); };
     std::string two = "*DEVICE=" + partName + ",VREF\n\n";
     two += "* " + partName + " voltage reference \"macromodel\" subcircuit\n";

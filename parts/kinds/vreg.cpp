@@ -355,17 +355,7 @@ std::string vreg::writeModel(const char* saveName) {
   try {
     std::string partName = saveName ? saveName : name;
     for (char& ch : partName) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string text;
-    if (specs) specs->writeSpecText(text);
-    text += "\n*BeginParam\n";
-    for (int i = 0; i < paramCount; ++i) {
-      const modelParam& p = params[i];
-      char line[256];
-      std::snprintf(line, sizeof line, "*%s=%.3lg (%.3lg,%.3lg,%d)\n", p.name, p.value, p.lowerBound,
-                    p.upperBound, p.fixed);
-      text += line;
-    }
-    text += "*EndParam\n\n";
+    std::string text = macromodelHeadText(*this, 3);
     const auto value = [this](int i) { return number3(params[i].value); };
     text += "*DEVICE=" + partName + ",VREG\n\n";
     text += "* " + partName + " voltage regulator \"macromodel\" subcircuit\n";

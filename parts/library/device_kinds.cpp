@@ -10,6 +10,7 @@
 #include "parts/kinds/jfet.h"
 #include "parts/kinds/vref.h"
 #include "parts/kinds/mosfet.h"
+#include "parts/kinds/opamp.h"
 #include "parts/kinds/vreg.h"
 
 namespace {
@@ -41,6 +42,11 @@ void registerPartsKinds() {
   });
   registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
   registerDeviceKind(kKindIgbt, [](const char* name, int) -> device* { return new igbt(name); });
+  // A new amplifier has the default input stage and compensation; a stored
+  // one takes its own from its device line when it is read.
+  registerDeviceKind(kKindOpamp, [](const char* name, int) -> device* {
+    return new opamp(name, OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL);
+  });
 }
 
 char kindLetter(int kind) {

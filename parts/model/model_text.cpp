@@ -137,6 +137,21 @@ char* nextToken(char** cursor) {
   return start;
 }
 
+std::string macromodelHeadText(const device& part, int digits) {
+  std::string text;
+  if (part.specs) part.specs->writeSpecText(text);
+  text += "\n*BeginParam\n";
+  for (int i = 0; i < part.paramCount; ++i) {
+    const modelParam& p = part.params[i];
+    char line[256];
+    std::snprintf(line, sizeof line, "*%s=%.*lg (%.*lg,%.*lg,%d)\n", p.name, digits, p.value, digits, p.lowerBound,
+                  digits, p.upperBound, p.fixed);
+    text += line;
+  }
+  text += "*EndParam\n\n";
+  return text;
+}
+
 std::string device::writeModel(const char* saveName) {
   try {
     std::string partName = saveName ? saveName : name;

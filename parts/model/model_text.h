@@ -21,6 +21,14 @@ const char* nextLine(const char* position, char* line, size_t room);
 // overwritten); null when the line has no further token.
 char* nextToken(char** cursor);
 
+class device;
+
+// The head of a macromodel part's stored text: the spec and trace blocks,
+// then the parameter block with each value and bound in the C "%.<digits>lg"
+// form (the macromodels write their parameters so, not in the engineering
+// form of the base writer). May throw std::bad_alloc.
+std::string macromodelHeadText(const device& part, int digits);
+
 // The release text the writer puts into each part's header line.
 extern const char* const kModelTextRelease;
 
