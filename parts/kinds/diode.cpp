@@ -120,16 +120,6 @@ int capacitanceStop(int iteration, double worst, double best) {
 }
 int leakageStop(int iteration, double worst, double best) { return kindStopTest(iteration, worst, best, 1e-4); }
 
-int findNamedValue(const specCurve* c, const char* name, double* value) {
-    for (int i = 0; c && i < c->valueCount; ++i) {
-        if (std::strcmp(c->values[i].name, name) == 0) {
-            *value = c->values[i].value;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 // Temperature values of the traces: vt(T) divided by the charge first, then
 // multiplied by Boltzmann's constant, as the model's other sources do.
 struct diodeAtT {

@@ -7,6 +7,7 @@
 #include "parts/fit/fit_engine.h"
 #include "parts/model/spec.h"
 #include "parts/kinds/kind_texts.h"
+#include "winlayer/wl_status.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
     if (iteration < 100) return 0;
@@ -66,4 +67,27 @@ specCurve* kindNamedValues(spec* curves, const char* label, int valueCount) {
             }
     MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
     return nullptr;
+}
+
+int findNamedValue(const specCurve* c, const char* name, double* value) {
+    for (int i = 0; c && i < c->valueCount; ++i) {
+        if (std::strcmp(c->values[i].name, name) == 0) {
+            *value = c->values[i].value;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void finishMacromodelRun(device& part) {
+    for (int i = 0; i < part.paramCount; ++i) {
+        modelParam& p = part.params[i];
+        if (p.fixed) continue;
+        if (!(p.value >= p.lowerBound)) p.value = p.lowerBound;
+        else if (!(p.value <= p.upperBound)) p.value = p.upperBound;
+    }
+    part.markLibraryChanged();
+    wlStatusLine::setText("", -1, 0);
+    if (part.paramList) part.refreshParamList(nullptr, nullptr, 0);
+    part.updateTraces();
 }

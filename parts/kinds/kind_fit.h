@@ -1,8 +1,9 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
 // fit, the simplex started from one vector, a value held within its bounds,
-// the curve a step reads.
+// the curve a step reads, a curve's named value.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "parts/fit/fit_engine.h"
@@ -10,6 +11,8 @@
 #include "parts/model/spec.h"
 
 struct specTrace;
+
+struct specCurve;
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
@@ -39,3 +42,14 @@ double heldInBounds(const modelParam& p, double value);
 // when its count of named values is another (a stored text with missing or
 // extra values: the step cannot tell which is which).
 specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);
+
+// The named value name of curve c (exact) into *value: 1, or 0 when c is
+// null or has no value of that name (*value unchanged).
+int findNamedValue(const specCurve* c, const char* name, double* value);
+
+// The end of a macromodel's extraction run: every free parameter brought
+// into its bounds (a value that is no number is out of range and takes the
+// lower bound, so it never reaches the model text), the library marked
+// changed, the status line cleared, the Parameters pane refreshed and the
+// open plot windows' traces recomputed.
+void finishMacromodelRun(device& part);

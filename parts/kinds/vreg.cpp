@@ -11,12 +11,12 @@
 #include "common/numbers.h"
 #include "parts/fit/fit_engine.h"
 #include "parts/fit/numeric.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/model_text.h"
 #include "parts/model/model_texts.h"
 #include "parts/model/small_utils.h"
 #include "parts/model/trace_frame.h"
-#include "winlayer/wl_status.h"
 #include "zovad/data/value_format.h"
 
 modelParam vregParamTable[VREG_PARAM_COUNT];
@@ -334,20 +334,7 @@ int vreg::extract() {
   adjustPinStep();
   impedanceStep();
   currentLimitStep();
-  for (int i = 0; i < paramCount; ++i) {
-    modelParam& p = params[i];
-    if (p.fixed) continue;
-    // A step's NaN is out of range too: it must not reach the model text.
-    if (!(p.value >= p.lowerBound)) {
-      p.value = p.lowerBound;
-    } else if (!(p.value <= p.upperBound)) {
-      p.value = p.upperBound;
-    }
-  }
-  markLibraryChanged();
-  wlStatusLine::setText("", -1, 0);
-  if (paramList) refreshParamList(nullptr, nullptr, 0);
-  updateTraces();
+  finishMacromodelRun(*this);
   return 1;
 }
 

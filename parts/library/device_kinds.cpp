@@ -12,6 +12,7 @@
 #include "parts/kinds/mosfet.h"
 #include "parts/kinds/opamp.h"
 #include "parts/kinds/vreg.h"
+#include "parts/kinds/vcomp.h"
 
 namespace {
 std::map<int, deviceBuilder>& Kinds() {
@@ -47,6 +48,7 @@ void registerPartsKinds() {
   registerDeviceKind(kKindOpamp, [](const char* name, int) -> device* {
     return new opamp(name, OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL);
   });
+  registerDeviceKind(kKindComparator, [](const char* name, int) -> device* { return new vcomp(name); });
 }
 
 char kindLetter(int kind) {

@@ -79,15 +79,15 @@ size_t continuationAt(const char* line) {
 
 void setModelTextClock(modelTextClock clock) { g_clock = clock; }
 
-std::string modelTextStamp() {
+std::string modelTextStamp(const char* releaseWord) {
   std::time_t now = g_clock ? g_clock() : std::time(nullptr);
   std::tm when{};
   localtime_r(&now, &when);
   char stamp[128];
   // The date's year has two digits, as the field is laid out for: the C
   // library's years since 1900 alone would write 2027 as "127".
-  std::snprintf(stamp, sizeof stamp, "* created using Varad release %s on %02d/%02d/%02d at %02d:%02d\n",
-                kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
+  std::snprintf(stamp, sizeof stamp, "* created using Varad %s %s on %02d/%02d/%02d at %02d:%02d\n",
+                releaseWord, kModelTextRelease, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, when.tm_hour, when.tm_min);
   return stamp;
 }
 

@@ -36,8 +36,9 @@ extern const char* const kModelTextRelease;
 using modelTextClock = std::time_t (*)();
 void setModelTextClock(modelTextClock clock);
 // The header line's stamp: "* created using Varad release 8.0 on
-// MM/DD/YY at HH:MM" with its newline, from that clock.
-std::string modelTextStamp();
+// MM/DD/YY at HH:MM" with its newline, from that clock; the comparator's
+// header says "version" where the others say "release".
+std::string modelTextStamp(const char* releaseWord = "release");
 
 // What kind detection found besides the kind: the macromodel options of the
 // device line and the type word of a .MODEL line.

@@ -50,9 +50,10 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("big.mod")}, &out, true), 2);
   EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
-  // Kinds the program does not build are refused with their messages.
-  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 2);
-  EXPECT_NE(out.find("Unknown device type in loadDev()"), std::string::npos) << out;
+  // Every kind of the tool's list is built now (an unregistered kind's
+  // refusal is DeviceMgrParts.UnknownKindIsRefusedAndQuietlySoWhileACommandFilePlays).
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 0) << out;
+  EXPECT_NE(dir.read("q.mod").find("*DEVICE=Q1,NPN\n"), std::string::npos);
   dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "import", dir.host("r.mod"), dir.host("o.mod")}, &out, true), 2);
   EXPECT_NE(out.find("INTERNAL ERROR: unknown device type"), std::string::npos) << out;
@@ -150,6 +151,30 @@ TEST(PartTool, TheProgramsKindsAreRegistered) {
   EXPECT_EQ(mgr.showTrace("Forward Current"), 101);  // the curve's trace points
   useTracePlotWindows(nullptr);
   EXPECT_EQ(windows.log.back(), "plot:Forward Current");
+}
+
+// A comparator made new is NPN with its emitter on the negative supply; a
+// stored one whose device line says PNP and FLT comes back with the PNP
+// stage (its level shift VI = 1 between pins and pair) and six pins.
+TEST(PartTool, AStoredComparatorKeepsTheStagesOfItsDeviceLine) {
+  kstv::testing::TestDir dir;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "new", "vcomp", "c1", dir.host("c.mod")}, &out), 0) << out;
+  std::string text = dir.read("c.mod");
+  const std::size_t line = text.find("*DEVICE=C1,VCOMP,NPN,GND\n");
+  ASSERT_NE(line, std::string::npos) << text;
+  EXPECT_NE(text.find(".subckt C1       1 2 3 4 5\n"), std::string::npos) << text;
+  text.replace(line, 25, "*DEVICE=C1,VCOMP,PNP,FLT\n");
+  dir.write("p.mod", text);
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "import", dir.host("p.mod"), dir.host("q.mod")}, &out), 0) << out;
+  const std::string back = dir.read("q.mod");
+  for (const char* expected : {"*DEVICE=C1,VCOMP,PNP,FLT\n", ".subckt C1       1 2 3 4 5 6\n",
+                               "vi1  21  1 dc 1\n", "e1   10  6  9  4  1\n", "q5    5 11  6 qoc\n"})
+    EXPECT_NE(back.find(expected), std::string::npos) << expected << "\n" << back;
+  // The comparator's extraction is one pass of closed forms.
+  EXPECT_EQ(kstv::testing::RunCapture({Tool(), "extract", dir.host("q.mod"), dir.host("r.mod")}, &out, true), 0);
+  EXPECT_NE(out.find("Extraction completed in 1 iteration(s)"), std::string::npos) << out;
+  EXPECT_NE(dir.read("r.mod").find("*DEVICE=C1,VCOMP,PNP,FLT\n"), std::string::npos);
 }
 
 }  // namespace parttool_test
