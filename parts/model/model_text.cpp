@@ -269,6 +269,8 @@ const char* device::readModel(const char* text) {
   bool paramBlock = false;
   bool deviceLine = false;
   const char* pos = text;
+  const int polarityBefore = polarity;
+  if (specs) specs->beginTextRead();
   while ((pos = nextLine(pos, line, room)) != nullptr) {
     if (line[0] == '*') {
       if (startsWith(line + 1, "BEGINSPEC")) {
@@ -335,6 +337,7 @@ const char* device::readModel(const char* text) {
       if (!pos) break;
     }
   }
+  if (specs) specs->polarityReadAs(polarityBefore, polarity);
   return pos;
 }
 

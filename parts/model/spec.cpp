@@ -333,6 +333,7 @@ void spec::parseSpec(const char* line) {
   }
 
   if (inSpecBlock_ && !named.empty()) valuesRead_[at] = 1;
+  if (!named.empty() && at < valuesOfText_.size()) valuesOfText_[at] = 1;
   if (!xs.empty()) appendPoints(*curve, xs, ys);
   for (const namedItem& item : named) curve->values[item.index].value = item.value;
   if (!xs.empty() || !named.empty()) dataChanged();
@@ -343,6 +344,21 @@ void spec::beginSpecBlock() {
   waitingX_.assign(curves.size(), {});
   waitingY_.assign(curves.size(), {});
   valuesRead_.assign(curves.size(), 0);
+}
+
+void spec::beginTextRead() { valuesOfText_.assign(curves.size(), 0); }
+
+void spec::polarityReadAs(int before, int after) {
+  if ((before > 0) != (after > 0)) {
+    for (std::size_t i = 0; i < curves.size() && i < valuesOfText_.size(); ++i) {
+      if (valuesOfText_[i]) continue;
+      specCurve& c = curves[i];
+      for (int k = 0; k < c.valueCount; ++k) {
+        if (c.values[k].signFlag != 0) c.values[k].value = -c.values[k].value;
+      }
+    }
+  }
+  valuesOfText_.clear();
 }
 
 void spec::endSpecBlock() {

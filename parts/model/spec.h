@@ -112,6 +112,12 @@ class spec {
   // values shows 12071 and keeps the points it had.
   void beginSpecBlock();
   void endSpecBlock();
+  // Around the reading of a whole part text: a text whose type makes the
+  // part of the other polarity gives it that polarity's named values, so
+  // the values of the curves it did not give are mirrored once, as a new
+  // part of that polarity has them; values read keep their stored sign.
+  void beginTextRead();
+  void polarityReadAs(int before, int after);
   void parseTrc(const char* line);
 
   // Replaces a curve's points (the entry dialogs replace them whole).
@@ -134,6 +140,8 @@ class spec {
   bool inSpecBlock_ = false;
   std::vector<std::vector<double>> waitingX_, waitingY_;
   std::vector<char> valuesRead_;
+  // Since beginTextRead: per curve, whether a line stored its named values.
+  std::vector<char> valuesOfText_;
 };
 
 // The entry dialogs of spec curves, supplied by the model editor's frame:

@@ -86,5 +86,47 @@ TEST(KindNamedValues, AStoredLineWithMissingOrExtraValuesLeavesTheCurveOfEveryKi
   ClearMessageBoxLog();
 }
 
+// A part that a text makes of the other polarity has that polarity's named
+// values, as a new part of it has them (the flagged ones mirrored once);
+// the values the text gives keep the sign they were stored with.
+TEST(KindNamedValues, ATextOfTheOtherPolarityGivesThatPolaritysValues) {
+  const struct {
+    int kind;
+    const char* n;
+    const char* p;
+  } types[] = {{kKindBipolar, "NPN", "PNP"}, {kKindJfet, "NJF", "PJF"}, {kKindMosfet, "NMOS", "PMOS"},
+               {kKindIgbt, "NIGBT", "PIGBT"}};
+  int compared = 0;
+  for (const registeredKind& k : registeredKinds()) {
+    for (const auto& t : types) {
+      if (t.kind != k.kind) continue;
+      // The part of the other polarity reads a text of this one.
+      const registeredKind other{k.kind, -k.polarity};
+      const std::unique_ptr<device> fresh = newRegisteredPart(k, "P1");
+      const std::unique_ptr<device> read = newRegisteredPart(other, "P1");
+      const std::string deviceLine = std::string("*DEVICE=P1,") + (k.polarity > 0 ? t.n : t.p) + "\n";
+      ClearMessageBoxLog();
+      read->readModel(deviceLine.c_str());
+      EXPECT_EQ(read->polarity, k.polarity) << k.what();
+      for (int i = 0; i < fresh->specs->count; ++i) {
+        const specCurve& want = fresh->specs->curves[static_cast<std::size_t>(i)];
+        const specCurve& got = read->specs->curves[static_cast<std::size_t>(i)];
+        for (int v = 0; v < want.valueCount; ++v, ++compared)
+          EXPECT_EQ(got.values[v].value, want.values[v].value) << k.what() << " " << want.label << " " << want.values[v].name;
+      }
+      // A curve's values given by the text are taken as stored.
+      const specCurve& first = fresh->specs->curves[0];
+      if (first.valueCount > 0) {
+        const std::unique_ptr<device> given = newRegisteredPart(other, "P1");
+        given->readModel(specText(namedLine(first, 0, first.valueCount - 1, false, "")).append(deviceLine).c_str());
+        for (int v = 0; v < first.valueCount; ++v)
+          EXPECT_EQ(given->specs->curves[0].values[v].value, 1.5) << k.what() << " " << first.values[v].name;
+      }
+      EXPECT_TRUE(MessageBoxLog().empty()) << k.what();
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace kind_named_values_test
 }  // namespace
