@@ -309,7 +309,11 @@ double logCoordinate(double* v, int param, double floorValue = 0) {
     return value;
 }
 
-double rms(double sum, int n) { return sum > 0 && n > 0 ? std::sqrt(sum / n) : 0; }
+// An error that is no number is the worst there is, never a perfect fit.
+double rms(double sum, int n) {
+    if (std::isnan(sum)) return 1e30;
+    return sum > 0 && n > 0 ? std::sqrt(sum / n) : 0;
+}
 
 // The stop rule of a step, writing its progress text first when it has one.
 SimplexStopTest progressRule(const SimplexStopTest& rule, const char* format, int pass, int scale, int divisor) {
@@ -572,11 +576,7 @@ int bjt::junctionVoltageStep() {
     }
     widenTraceRange(BJT_CURVE_JV);
     double v[2] = {Ln(w[BJT_IS].value), w[BJT_RB].value == 0 ? 0.1 : w[BJT_RB].value};
-    if (!c->fitted) {
-        // The first point's closed form, when its junction is forward biased.
-        const double e = Expn(exponent(d.x[0], d.y[0], w[BJT_RB].value)) - 1;
-        if (e > 0) v[0] = Ln(d.x[0] / ratio / e);
-    }
+    if (!c->fitted) v[0] = Ln(d.x[0] / ratio / (Expn(exponent(d.x[0], d.y[0], w[BJT_RB].value)) - 1));
     auto closedForm = [&](double* u) {
         const double is = logCoordinate(&u[0], BJT_IS), rb = coordinate(&u[1], BJT_RB);
         double sum = 0;
@@ -883,7 +883,8 @@ int bjt::extract() {
         for (int i = 0; i < BJT_PARAM_COUNT; ++i) {
             modelParam& p = params[i];
             if (!p.fixed) {
-                p.value = heldInBounds(p, p.value);
+                // A value that is no number (read from a text) goes to its lower bound.
+                p.value = std::isnan(p.value) ? p.lowerBound : heldInBounds(p, p.value);
                 workCopy().params[i].value = p.value;
             }
             if (p.value != before[i]) changed = true;

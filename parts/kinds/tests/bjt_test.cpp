@@ -392,3 +392,52 @@ TEST(BjtTraces, APnpTraceMirrorsItsNpnTwin) {
         EXPECT_LT(t.xMax, 0) << t.title;
     }
 }
+
+// Values that are no number (a text can hold them) end an extraction at
+// their lower bound when no step sets them, and a step that sets one
+// starts from inside the bounds: IS fitted from Vbe(sat) points is a number.
+TEST(BjtExtraction, AValueThatIsNoNumberEndsInsideItsBounds) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    bjt q("Q1");
+    q.params[BJT_BF].value = std::nan("");
+    q.params[BJT_VJC].value = std::nan("");
+    q.params[BJT_IS].value = std::nan("");
+    const double ic[3] = {1e-3, 1e-2, 0.1}, vbe[3] = {0.66, 0.74, 0.86};
+    q.specs->setPoints(BJT_CURVE_JV, ic, vbe, 3);
+    q.extract();
+    useTracePlotWindows(nullptr);
+    EXPECT_EQ(q.params[BJT_BF].value, 1);
+    EXPECT_EQ(q.params[BJT_VJC].value, 0.35);
+    EXPECT_GE(q.params[BJT_IS].value, 1e-20);
+    EXPECT_LE(q.params[BJT_IS].value, 1e-6);
+}
+
+// One hFE point sets BF for the steps after it too: the Vce(sat) fit then
+// works with the BF the part keeps, so the part's own Vce(sat) trace goes
+// through points made with that BF (within 1 mV).
+TEST(BjtExtraction, AGainSetFromOnePointIsTheOneTheLaterStepsUse) {
+    bjt known("QK");
+    std::vector<double> p = values(known);
+    p[BJT_BF] = 20;
+    p[BJT_ISC] = 1e-13;
+    p[BJT_RC] = 0.5;
+    p[BJT_IKF] = p[BJT_IKR] = 1;
+    const std::vector<double> ic{1e-3, 3e-3, 1e-2, 3e-2, 0.1};
+    std::vector<double> vce(5), back(5);
+    bjtTraceValues(BJT_CURVE_VV, 300.15, p.data(), 1, 5, ic.data(), vce.data(), 5);
+    bjt q("Q1");
+    q.params[BJT_IKF].value = q.params[BJT_IKR].value = 1;
+    q.specs->curves[BJT_CURVE_VV].values[0].value = 5;
+    q.specs->setPoints(BJT_CURVE_VV, ic.data(), vce.data(), 5);
+    const double icBeta = 1e-2, beta = 20;
+    q.specs->setPoints(BJT_CURVE_FB, &icBeta, &beta, 1);
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    q.extract();
+    useTracePlotWindows(nullptr);
+    EXPECT_EQ(q.params[BJT_BF].value, 20);
+    const std::vector<double> got = values(q);
+    bjtTraceValues(BJT_CURVE_VV, 300.15, got.data(), 1, 5, ic.data(), back.data(), 5);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(back[k], vce[k], 1e-3) << ic[k];
+}

@@ -50,10 +50,9 @@ TEST(PartTool, TextPrintsThePartAndImportsPast4095CharactersAreRefused) {
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "text", dir.host("big.mod")}, &out, true), 2);
   EXPECT_NE(out.find("Model file greater than 2-Kbytes - aborted operation"), std::string::npos) << out;
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "widget", "X", dir.host("x.mod")}, &out, true), 2);
-  // Every kind of the tool's list is built now (an unregistered kind's
-  // refusal is DeviceMgrParts.UnknownKindIsRefusedAndQuietlySoWhileACommandFilePlays).
+  // The bipolar kind is built: a new NPN part is written with its model.
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "new", "npn", "Q1", dir.host("q.mod")}, &out, true), 0) << out;
-  EXPECT_NE(dir.read("q.mod").find("*DEVICE=Q1,NPN\n"), std::string::npos);
+  EXPECT_NE(dir.read("q.mod").find("\n.MODEL Q1 NPN\n+ IS=10.000E-15\n"), std::string::npos) << dir.read("q.mod");
   dir.write("r.mod", ".MODEL R1 RES(R=1)\n");
   EXPECT_EQ(kstv::testing::RunCapture({Tool(), "import", dir.host("r.mod"), dir.host("o.mod")}, &out, true), 2);
   EXPECT_NE(out.find("INTERNAL ERROR: unknown device type"), std::string::npos) << out;
