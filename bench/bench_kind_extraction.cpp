@@ -6,6 +6,12 @@
 //   (made from a known model's own equations) extracted from its starting
 //   values, all passes. Target: under 150 ms per extraction (reported as
 //   the counter budget_ratio: time over budget, below 1 meets it).
+//
+//   BM_IgbtExtraction: a new N-type IGBT given 20 points on its Transfer
+//   and Saturation Characteristics (made from a known part's own solvers)
+//   and its default fall-time and gate-charge blocks, extracted from its
+//   starting values, all passes. Target: under 20 ms per extraction
+//   (budget_ratio as above).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "parts/kinds/bjt.h"
+#include "parts/kinds/igbt.h"
 #include "parts/model/spec.h"
 
 namespace {
@@ -79,6 +86,48 @@ void BM_BjtExtraction(benchmark::State& state) {
     state.counters["budget_ratio"] = runs ? seconds / runs / 0.150 : 0;
 }
 BENCHMARK(BM_BjtExtraction)->Unit(benchmark::kMillisecond);
+
+// The curves of an IGBT with VT 4.5 V, KP 2 A/V^2 and KF 3 (the rest the
+// fresh part's): Ic from 1 to 60 A at Vge 5 to 12 V and Vce 10 V, Vce from
+// 1 to 100 A at Vge 15 V.
+void fillIgbtCurves(igbt& g) {
+    double p[IGBT_PARAM_COUNT];
+    for (int i = 0; i < IGBT_PARAM_COUNT; ++i) p[i] = g.params[i].value;
+    p[IGBT_VT] = 4.5;
+    p[IGBT_KP] = 2;
+    p[IGBT_KF] = 3;
+    std::vector<double> vge, ic;
+    for (int k = 0; k < kPoints; ++k) {
+        int err = 0;
+        vge.push_back(5 + 7.0 * k / (kPoints - 1));
+        ic.push_back(igbtCollectorCurrent(p, vge.back(), 10, &err));
+    }
+    g.specs->setPoints(IGBT_CURVE_ST, vge.data(), ic.data(), kPoints);
+    const std::vector<double> current = logSpaced(1, 100, kPoints);
+    std::vector<double> vce;
+    for (double i : current) {
+        int err = 0;
+        vce.push_back(igbtOnVoltage(p, i, 15, 1, &err));
+    }
+    g.specs->setPoints(IGBT_CURVE_LN, current.data(), vce.data(), kPoints);
+}
+
+void BM_IgbtExtraction(benchmark::State& state) {
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        igbt g("GBENCH");
+        fillIgbtCurves(g);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g.extract());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    state.counters["budget_ratio"] = runs ? seconds / runs / 0.020 : 0;
+}
+BENCHMARK(BM_IgbtExtraction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 
 #include "common/msgbox.h"
 #include "common/numbers.h"
-#include "parts/fit/fit_engine.h"
 #include "parts/fit/numeric.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
 #include "winlayer/wl_status.h"
@@ -518,13 +518,13 @@ int igbtSpec::getTraceData(const char* title) {
     if (!owner) return spec::getTraceData(title);
     const int pol = owner->polarity < 0 ? -1 : 1;
     // The transfer and saturation traces run over the part's side of zero
-    // (negative for a P type), where its entered points lie.
-    for (int index : {IGBT_CURVE_ST, IGBT_CURVE_LN}) {
-        specTrace& t = traces[static_cast<std::size_t>(index)];
-        const double a = pol * std::fabs(t.xMin), b = pol * std::fabs(t.xMax);
-        t.xMin = std::fmin(a, b);
-        t.xMax = std::fmax(a, b);
-    }
+    // (negative for a P type), where its entered points lie. The transfer
+    // trace's flag is clear in the stored text, yet its x is taken times
+    // the polarity as well.
+    signTraceRanges(traces, nullptr, pol);
+    specTrace& transfer = traces[IGBT_CURVE_ST];
+    transfer.xMin = pol * std::fabs(transfer.xMin);
+    transfer.xMax = pol * std::fabs(transfer.xMax);
     return computeModelTraces(*this, title, *owner,
                               [this, pol](const specTrace& trace, double T, std::vector<double>& p,
                                           std::vector<double>& x, std::vector<double>& y) {
@@ -620,17 +620,6 @@ int igbt::fallTimeStep() {
 
 namespace {
 
-// The stop rule of the two channel fits: at least 100 iterations, at most
-// limit; in between once the best error is below 1e-5 or worst and best
-// agree within spread of their mean.
-int channelStop(int iteration, double worst, double best, int limit, double spread) {
-    if (iteration < 100) return 0;
-    if (iteration > limit) return 1;
-    if (std::fabs(best) < 1e-5) return 1;
-    const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
-    return mean > 0 && std::fabs(worst - best) / mean < spread;
-}
-
 double rmsOf(double sum, int n) { return sum > 0 && n > 0 ? std::sqrt(sum / n) : 0; }
 
 }  // namespace
@@ -660,8 +649,8 @@ int igbt::saturationStep() {
         const double vg0 = s * c->x[0] - vt;
         if (vg0 > 0) kp = 2 * 0.65 * s * c->y[0] * (1 + theta * vg0) / (vg0 * vg0);
     }
-    double storage[3][2] = {{vt, kp}, {vt * 1.05, kp}, {vt, kp * 1.1}};
-    double* vertices[3] = {storage[0], storage[1], storage[2]};
+    double best[2] = {vt, kp};
+    const double vertexValue[2] = {vt * 1.05, kp * 1.1};
     auto objective = [&](double* v) {
         v[0] = estimatePull(IGBT_VT, v[0]);
         v[1] = estimatePull(IGBT_KP, v[1]);
@@ -675,10 +664,9 @@ int igbt::saturationStep() {
         return rmsOf(sum, n);
     };
     const int nFree = n < 2 ? n : 2;
-    simplexFit(nFree, 2 - nFree, objective, vertices,
-               [](int it, double worst, double best) { return channelStop(it, worst, best, 5000, 1e-4); });
-    store(IGBT_VT, vertices[0][0]);
-    store(IGBT_KP, vertices[0][1]);
+    kindSimplex(nFree, 2, best, vertexValue, objective, kindStopRule(100, 5000, 1e-5, 1e-4));
+    store(IGBT_VT, best[0]);
+    store(IGBT_KP, best[1]);
     c->fitted = 1;
     return 1;
 }
@@ -700,8 +688,8 @@ int igbt::linearStep() {
                   &vmos[static_cast<std::size_t>(i)]);
     if (!(params[IGBT_KF].value > 0)) store(IGBT_KF, 1.0);
     const double start = c->fitted ? params[IGBT_KF].value : 1.0;
-    double storage[2][1] = {{start}, {start + 0.02}};
-    double* vertices[2] = {storage[0], storage[1]};
+    double best[1] = {start};
+    const double vertexValue[1] = {start + 0.02};
     const double vgt = s * findValue(*c, "Vge") - p_[IGBT_VT], kp = p_[IGBT_KP], theta = p_[IGBT_THETA];
     auto objective = [&](double* v) {
         v[0] = estimatePull(IGBT_KF, v[0]);
@@ -715,9 +703,8 @@ int igbt::linearStep() {
         }
         return rmsOf(sum, n);
     };
-    simplexFit(1, 0, objective, vertices,
-               [](int it, double worst, double best) { return channelStop(it, worst, best, 10000, 1e-5); });
-    store(IGBT_KF, vertices[0][0]);
+    kindSimplex(1, 1, best, vertexValue, objective, kindStopRule(100, 10000, 1e-5, 1e-5));
+    store(IGBT_KF, best[0]);
     c->fitted = 1;
     return 1;
 }

@@ -49,13 +49,13 @@ public:
     int editSpec(int index) override;
     int extract() override;
 
-    // The four steps; each returns 1 when it used its curve.
+private:
+    // The four steps over the values extract loaded; each returns 1 when
+    // it used its curve.
     int fallTimeStep();
     int saturationStep();
     int linearStep();
     int capacitanceStep();
-
-private:
     specCurve* curveByLabel(const char* label);
     specCurve* namedValuesCurve(const char* label, int count);
     // Writes value into the record, the step's values and the work copy

@@ -173,9 +173,10 @@ TEST_F(IgbtTest, EveryFittedTracePassesThroughItsDataPointAndAPPartMirrorsIt) {
         EXPECT_EQ(traceAt(g, IGBT_CURVE_ST, pol * 1.0), 0.0);  // below the threshold
         if (pol > 0) nValues = values(g);
         else EXPECT_EQ(values(g), nValues);
-        // The drawn traces lie on the part's side of zero.
-        ASSERT_GT(g.getTraceData("Transfer Characteristics"), 0);
-        ASSERT_GT(g.getTraceData("Saturation Characteristics"), 0);
+        // Every trace is drawn with its 101 points; the transfer and
+        // saturation traces lie on the part's side of zero.
+        for (const char* title : {"Fall Time", "Transfer Characteristics", "Saturation Characteristics", "Gate Charge"})
+            EXPECT_EQ(g.getTraceData(title), 101) << title;
         EXPECT_EQ(g.specs->traces[IGBT_CURVE_ST].xMax * pol >= 0 && g.specs->traces[IGBT_CURVE_ST].xMin * pol >= 0,
                   true);
         EXPECT_EQ(std::fabs(g.specs->traces[IGBT_CURVE_ST].xMax + g.specs->traces[IGBT_CURVE_ST].xMin), 8.0);
@@ -284,6 +285,20 @@ TEST_F(IgbtTest, ANamedValueCountThatIsNotTheStepsIsRefused) {
     const auto& log = kstv::testdriver::MessageBoxLog();
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log[0].find("INTERNAL ERROR: unmatch numspdata detected"), std::string::npos) << log[0];
+}
+
+// The lifetime solver refuses a start outside 0 .. 10 s with its message
+// and hands the start back unchanged.
+TEST_F(IgbtTest, TheLifetimeSolverRefusesAStartOutsideItsRange) {
+    igbt g("G1");
+    const std::vector<double> p = values(g);
+    for (double tau : {-1e-6, 10.5}) {
+        kstv::testdriver::ClearMessageBoxLog();
+        EXPECT_EQ(igbtTauSolve(p.data(), 20, tau, 0.2, 3e-7), tau);
+        const auto& log = kstv::testdriver::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u) << tau;
+        EXPECT_NE(log[0].find("INTERNAL ERROR: TAU out of range"), std::string::npos) << log[0];
+    }
 }
 
 }  // namespace igbt_test
