@@ -5,8 +5,8 @@
 
 #include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
-#include "parts/model/spec.h"
 #include "parts/kinds/kind_texts.h"
+#include "parts/model/spec.h"
 #include "winlayer/wl_status.h"
 
 int kindStopTest(int iteration, double worst, double best, double tolerance) {
@@ -90,4 +90,19 @@ void finishMacromodelRun(device& part) {
     wlStatusLine::setText("", -1, 0);
     if (part.paramList) part.refreshParamList(nullptr, nullptr, 0);
     part.updateTraces();
+}
+
+specCurve* stepCurve(device& part, const char* label) {
+    if (part.specs)
+        for (specCurve& c : part.specs->curves)
+            if (std::strcmp(c.label, label) == 0) return &c;
+    MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
+    return nullptr;
+}
+
+void storeStepResult(device& part, int param, double value) {
+    if (!part.params || param < 0 || param >= part.paramCount || part.params[param].fixed) return;
+    part.params[param].value = value;
+    paramWorkCopy& w = workCopy();
+    if (w.params && w.paramCount == part.paramCount) w.params[param].value = value;
 }

@@ -43,6 +43,15 @@ double heldInBounds(const modelParam& p, double value);
 // extra values: the step cannot tell which is which).
 specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);
 
+// The curve labelled label (exact) of part's spec list; null after message
+// 12070 when there is none (the step that asked is skipped).
+specCurve* stepCurve(device& part, const char* label);
+
+// A step's result for parameter param: a parameter the user fixed keeps its
+// value (the later formulas read it); else the part and the work copy take
+// value.
+void storeStepResult(device& part, int param, double value);
+
 // The named value name of curve c (exact) into *value: 1, or 0 when c is
 // null or has no value of that name (*value unchanged).
 int findNamedValue(const specCurve* c, const char* name, double* value);

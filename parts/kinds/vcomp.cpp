@@ -216,22 +216,6 @@ const char* vcomp::readModel(const char* text) {
 
 int vcomp::editSpec(int index) { return specs ? specs->editSpec(index) : -1; }
 
-specCurve* vcomp::curveByLabel(const char* label) {
-  if (specs)
-    for (specCurve& c : specs->curves)
-      if (std::strcmp(c.label, label) == 0) return &c;
-  MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
-  return nullptr;
-}
-
-// A parameter the user fixed keeps its value; the later steps read it.
-void vcomp::storeResult(int param, double value) {
-  if (params[param].fixed) return;
-  params[param].value = value;
-  paramWorkCopy& w = workCopy();
-  if (w.params && w.paramCount == paramCount) w.params[param].value = value;
-}
-
 void vcomp::takeSupply() {
   if (!specs) return;
   for (const specCurve& c : specs->curves) {
@@ -243,7 +227,7 @@ void vcomp::takeSupply() {
 }
 
 int vcomp::transferStep() {
-  specCurve* c = curveByLabel("TF");
+  specCurve* c = stepCurve(*this, "TF");
   double v[8];
   if (!c || !readValues(*c, {"+Vpwr", "-Vpwr", "+Vicr", "-Vicr", "Ib", "Avd", "Rl", "Pd"}, v)) return 0;
   const double vih = v[2], vil = v[3], ib = v[4], avd = v[5], pd = v[7];
@@ -251,44 +235,44 @@ int vcomp::transferStep() {
   supply.vee = v[1];
   supply.rl = v[6];
   const double span = supply.vcc - supply.vee;
-  storeResult(VCOMP_BF1, 0.00005 / std::fabs(ib));
-  storeResult(VCOMP_BF5, 2 * avd * vt / (supply.rl * kVcompTailCurrent));
-  storeResult(VCOMP_RP, span * span / (pd - span * kVcompTailCurrent));
+  storeStepResult(*this, VCOMP_BF1, 0.00005 / std::fabs(ib));
+  storeStepResult(*this, VCOMP_BF5, 2 * avd * vt / (supply.rl * kVcompTailCurrent));
+  storeStepResult(*this, VCOMP_RP, span * span / (pd - span * kVcompTailCurrent));
   double vi = inputType == kVcompNpnInput ? vih - supply.vcc + 0.75 : supply.vee - vil + 0.75;
   if (!(vi > 0)) vi = 0;
-  storeResult(VCOMP_VI, vi);
+  storeStepResult(*this, VCOMP_VI, vi);
   c->fitted = 1;
   setModified(1);
   return 1;
 }
 
 int vcomp::fallingDelayStep() {
-  specCurve* c = curveByLabel("FD");
+  specCurve* c = stepCurve(*this, "FD");
   double v[3];
   if (!c || !readValues(*c, {"Vst", "Vod", "td"}, v)) return 0;
-  storeResult(VCOMP_TR3, v[2] / (fallingLog(v[0], v[1], vt) * 0.675));
+  storeStepResult(*this, VCOMP_TR3, v[2] / (fallingLog(v[0], v[1], vt) * 0.675));
   c->fitted = 1;
   setModified(1);
   return 1;
 }
 
 int vcomp::transitionStep() {
-  specCurve* c = curveByLabel("TT");
+  specCurve* c = stepCurve(*this, "TT");
   double v[2];
   if (!c || !readValues(*c, {"Vod", "ttr"}, v)) return 0;
   const double bf5 = params[VCOMP_BF5].value;
   const double e = Ln(1 / transitionRatio(v[0], vt, supply, bf5));
-  storeResult(VCOMP_TF5, v[1] / (e * bf5));
+  storeStepResult(*this, VCOMP_TF5, v[1] / (e * bf5));
   c->fitted = 1;
   setModified(1);
   return 1;
 }
 
 int vcomp::risingDelayStep() {
-  specCurve* c = curveByLabel("RD");
+  specCurve* c = stepCurve(*this, "RD");
   double v[3];
   if (!c || !readValues(*c, {"Vst", "Vod", "td"}, v)) return 0;
-  storeResult(VCOMP_TR5, (v[2] - 3 * params[VCOMP_TF5].value) / risingLog(v[0], v[1], vt));
+  storeStepResult(*this, VCOMP_TR5, (v[2] - 3 * params[VCOMP_TF5].value) / risingLog(v[0], v[1], vt));
   c->fitted = 1;
   setModified(1);
   return 1;

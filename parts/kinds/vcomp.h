@@ -79,6 +79,4 @@ class vcomp : public device {
 
  private:
   void setStages(int input, int output);
-  specCurve* curveByLabel(const char* label);
-  void storeResult(int param, double value);
 };

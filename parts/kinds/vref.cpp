@@ -240,13 +240,6 @@ vref::vref(const char* name) : device(name) {
 
 int vref::editSpec(int index) { return specs->editSpec(index); }
 
-specCurve* vref::curveByLabel(const char* label) {
-  for (specCurve& c : specs->curves)
-    if (std::strcmp(c.label, label) == 0) return &c;
-  MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
-  return nullptr;
-}
-
 void vref::widenTraceRange(int index) {
   const specCurve& c = specs->curves[index];
   specTrace& t = specs->traces[index];
@@ -255,15 +248,8 @@ void vref::widenTraceRange(int index) {
   if (c.x[c.pointCount - 1] > t.xMax) t.xMax = c.x[c.pointCount - 1];
 }
 
-// A fixed parameter keeps its value: the objectives already hold it there.
-void vref::storeResult(int param, double value) {
-  if (params[param].fixed) return;
-  params[param].value = value;
-  workCopy().params[param].value = value;
-}
-
 void vref::impedanceStep() {
-  specCurve* c = curveByLabel("RI");
+  specCurve* c = stepCurve(*this, "RI");
   if (!c || c->pointCount < 1) return;
   widenTraceRange(VREF_CURVE_RI);
   double v[2] = {params[VREF_NZ].value, params[VREF_RZ].value};
@@ -274,24 +260,24 @@ void vref::impedanceStep() {
   }
   const double other[2] = {v[0] + 0.1, v[1] * 1.1};
   fitFrom(v, other, 2, c->pointCount, impedanceObjective, impedanceStop);
-  storeResult(VREF_NZ, v[0]);
-  storeResult(VREF_RZ, v[1]);
+  storeStepResult(*this, VREF_NZ, v[0]);
+  storeStepResult(*this, VREF_RZ, v[1]);
   c->fitted = 1;
   setModified(1);
 }
 
 void vref::referenceStep() {
-  specCurve* c = curveByLabel("RV");
+  specCurve* c = stepCurve(*this, "RV");
   if (!c) return;
   const double vr = c->values[0].value, ir = c->values[1].value, irmax = c->values[2].value;
-  storeResult(VREF_RBV, 1000 * (vr - params[VREF_NZ].value * std::log(ir) - params[VREF_RZ].value * ir));
-  storeResult(VREF_IRMAX, irmax);
+  storeStepResult(*this, VREF_RBV, 1000 * (vr - params[VREF_NZ].value * std::log(ir) - params[VREF_RZ].value * ir));
+  storeStepResult(*this, VREF_IRMAX, irmax);
   c->fitted = 1;
   setModified(1);
 }
 
 void vref::driftStep() {
-  specCurve* c = curveByLabel("TD");
+  specCurve* c = stepCurve(*this, "TD");
   if (!c || c->pointCount < 1) return;
   widenTraceRange(VREF_CURVE_TD);
   double v[2] = {params[VREF_TC1].value, params[VREF_TC2].value};
@@ -310,14 +296,14 @@ void vref::driftStep() {
   }
   const double other[2] = {v[0] + 0.01, v[1] + 0.01};
   fitFrom(v, other, 2, c->pointCount, driftObjective, fineStop);
-  storeResult(VREF_TC1, v[0]);
-  storeResult(VREF_TC2, v[1]);
+  storeStepResult(*this, VREF_TC1, v[0]);
+  storeStepResult(*this, VREF_TC2, v[1]);
   c->fitted = 1;
   setModified(1);
 }
 
 void vref::leakageStep() {
-  specCurve* c = curveByLabel("RC");
+  specCurve* c = stepCurve(*this, "RC");
   if (!c || c->pointCount < 1) return;
   widenTraceRange(VREF_CURVE_RC);
   double v[2] = {params[VREF_IREV].value, params[VREF_NREV].value};
@@ -327,14 +313,14 @@ void vref::leakageStep() {
   }
   const double other[2] = {v[0] + 0.1, v[1] + 1};
   fitFrom(v, other, 2, c->pointCount, leakageObjective, fineStop);
-  storeResult(VREF_IREV, v[0]);
-  storeResult(VREF_NREV, v[1]);
+  storeStepResult(*this, VREF_IREV, v[0]);
+  storeStepResult(*this, VREF_NREV, v[1]);
   c->fitted = 1;
   setModified(1);
 }
 
 void vref::forwardStep() {
-  specCurve* c = curveByLabel("FC");
+  specCurve* c = stepCurve(*this, "FC");
   if (!c || c->pointCount < 1) return;
   widenTraceRange(VREF_CURVE_FC);
   double v[4] = {Ln(params[VREF_IS].value), params[VREF_N].value, params[VREF_RS].value, params[VREF_IKF].value};
@@ -344,10 +330,10 @@ void vref::forwardStep() {
   }
   const double other[4] = {v[0] + 1, v[1] + 0.1, 1.1 * v[2] < 0.001 ? 1.1 * v[2] : 0.001, v[3] * 1.1};
   fitFrom(v, other, 4, c->pointCount, forwardObjective, fineStop);
-  storeResult(VREF_IS, Expn(v[0]));
-  storeResult(VREF_N, v[1]);
-  storeResult(VREF_RS, v[2]);
-  storeResult(VREF_IKF, v[3]);
+  storeStepResult(*this, VREF_IS, Expn(v[0]));
+  storeStepResult(*this, VREF_N, v[1]);
+  storeStepResult(*this, VREF_RS, v[2]);
+  storeStepResult(*this, VREF_IKF, v[3]);
   c->fitted = 1;
   setModified(1);
 }

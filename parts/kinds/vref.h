@@ -47,7 +47,5 @@ class vref : public device {
   void forwardStep();
 
  private:
-  specCurve* curveByLabel(const char* label);
   void widenTraceRange(int index);
-  void storeResult(int param, double value);
 };

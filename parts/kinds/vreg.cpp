@@ -198,22 +198,6 @@ vreg::vreg(const char* name) : device(name) {
 
 int vreg::editSpec(int index) { return specs ? specs->editSpec(index) : -1; }
 
-specCurve* vreg::curveByLabel(const char* label) {
-  if (specs)
-    for (specCurve& c : specs->curves)
-      if (std::strcmp(c.label, label) == 0) return &c;
-  MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
-  return nullptr;
-}
-
-void vreg::storeResult(int param, double value) {
-  // A parameter the user fixed keeps its value; the later formulas read it.
-  if (params[param].fixed) return;
-  params[param].value = value;
-  paramWorkCopy& w = workCopy();
-  if (w.params && w.paramCount == paramCount) w.params[param].value = value;
-}
-
 double vreg::foldbackCoefficient() const {
   const double vaf = params ? params[VREG_VAF].value : 0;
   return vaf > 0 ? -1 / vaf : kFoldbackStart;
@@ -237,7 +221,7 @@ void vreg::takeNamedValues() {
 }
 
 int vreg::referenceStep() {
-  specCurve* c = curveByLabel("RV");
+  specCurve* c = stepCurve(*this, "RV");
   if (!c || !hasValueCount(*c, RV_IO_MIN + 1)) return 0;
   const double iomin = c->values[RV_IO_MIN].value;
   // The emission coefficient takes ln(IOmin): a minimum load current of 0
@@ -246,10 +230,10 @@ int vreg::referenceStep() {
     MsgBoxWarningOwnedId(kTextIoMinNotPositive, nullptr);
     return 0;
   }
-  storeResult(VREG_VREF, c->values[RV_VREF].value);
+  storeStepResult(*this, VREG_VREF, c->values[RV_VREF].value);
   ioMin = iomin;
   vioMax = c->values[RV_VIO_MAX].value;
-  storeResult(VREG_N, (c->values[RV_DROPOUT].value + vt * std::log(0.02 * ioMin / isInternal)) /
+  storeStepResult(*this, VREG_N, (c->values[RV_DROPOUT].value + vt * std::log(0.02 * ioMin / isInternal)) /
                           (2 * vt * std::log(ioMin / isInternal)));
   c->fitted = 1;
   setModified(1);
@@ -257,30 +241,30 @@ int vreg::referenceStep() {
 }
 
 int vreg::adjustPinStep() {
-  specCurve* c = curveByLabel("PC");
+  specCurve* c = stepCurve(*this, "PC");
   if (!c || !hasValueCount(*c, 1)) return 0;
-  storeResult(VREG_BETA, c->values[0].value);
+  storeStepResult(*this, VREG_BETA, c->values[0].value);
   c->fitted = 1;
   setModified(1);
   return 1;
 }
 
 int vreg::impedanceStep() {
-  specCurve* c = curveByLabel("OI");
+  specCurve* c = stepCurve(*this, "OI");
   if (!c || !hasValueCount(*c, OI_IO + 1)) return 0;
   zout = c->values[OI_ZOUT].value;
   zeroFreq = c->values[OI_ZERO].value;
-  storeResult(VREG_VAF, std::pow(10, c->values[OI_RR].value * 0.05) * c->values[OI_IO].value * zout);
+  storeStepResult(*this, VREG_VAF, std::pow(10, c->values[OI_RR].value * 0.05) * c->values[OI_IO].value * zout);
   const double vaf = params[VREG_VAF].value;
   if (vaf > 0) foldbackVV = -1 / vaf;
-  storeResult(VREG_CPZ, 1 / (rpRes * zeroFreq * 3.141592653589 * 2));
+  storeStepResult(*this, VREG_CPZ, 1 / (rpRes * zeroFreq * 3.141592653589 * 2));
   c->fitted = 1;
   setModified(1);
   return 1;
 }
 
 int vreg::currentLimitStep() {
-  specCurve* c = curveByLabel("CL");
+  specCurve* c = stepCurve(*this, "CL");
   if (!c || !hasValueCount(*c, 1) || c->pointCount < 1) return 0;
   const int n = c->pointCount;
   if (!c->fitted && VREG_CURVE_CL < static_cast<int>(specs->traces.size())) {
@@ -289,10 +273,10 @@ int vreg::currentLimitStep() {
     if (c->x[static_cast<size_t>(n - 1)] > t.xMax) t.xMax = c->x[static_cast<size_t>(n - 1)];
   }
   ioMax = c->values[0].value;
-  storeResult(VREG_RB2, 50 * vt / ioMin - rb1Res);
+  storeStepResult(*this, VREG_RB2, 50 * vt / ioMin - rb1Res);
   const double rb2 = params[VREG_RB2].value;
-  storeResult(VREG_ESC1, rb2 * ioMax * 0.02);
-  storeResult(VREG_ESC2, -1 / params[VREG_VAF].value);
+  storeStepResult(*this, VREG_ESC1, rb2 * ioMax * 0.02);
+  storeStepResult(*this, VREG_ESC2, -1 / params[VREG_VAF].value);
 
   double start[3] = {-100, 10, -0.1};
   if (!c->fitted) start[0] = (0.1 * c->x[0] - 10) * c->x[0] + c->y[0];
@@ -318,10 +302,10 @@ int vreg::currentLimitStep() {
   const double u = passBeta;
   const double v = params[VREG_N].value * vt * std::log(u * ioMax / ((u + 1) * isInternal));
   const double w = 4 * b2 * v + b1;
-  storeResult(VREG_EFB1, (b0 + 2 * v * (w - 2 * b2 * v)) * rb2 / u);
-  storeResult(VREG_EFB2, w * rb2 / u);
-  storeResult(VREG_EFB3, b2 * rb2 / u);
-  storeResult(VREG_EB, (rb2 * ioMax / (u + 1) + v) / (epGain * ebScale));
+  storeStepResult(*this, VREG_EFB1, (b0 + 2 * v * (w - 2 * b2 * v)) * rb2 / u);
+  storeStepResult(*this, VREG_EFB2, w * rb2 / u);
+  storeStepResult(*this, VREG_EFB3, b2 * rb2 / u);
+  storeStepResult(*this, VREG_EB, (rb2 * ioMax / (u + 1) + v) / (epGain * ebScale));
   c->fitted = 1;
   setModified(1);
   return 1;

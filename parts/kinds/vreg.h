@@ -82,10 +82,6 @@ class vreg : public device {
   // Takes vioMax, ioMin, zout, zeroFreq and ioMax from the named values and
   // moves the x range end of the voltage traces to vioMax.
   void takeNamedValues();
-
- private:
-  specCurve* curveByLabel(const char* label);
-  void storeResult(int param, double value);
 };
 
 // The y values of trace index over x for the parameter values p (12) at

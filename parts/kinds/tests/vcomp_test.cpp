@@ -117,13 +117,14 @@ TEST_F(Vcomp, APnpStageWritesItsLevelShiftAndFivePins) {
     if (r.extracted) part.extract();
     const std::string text = part.writeModel(nullptr);
     const std::string vi = r.vi;
-    for (const std::string line :
-         {std::string("*DEVICE=CMP2,VCOMP,PNP,GND\n\n"), std::string("*                | | | | |\n.subckt CMP2     1 2 3 4 5\n*\n"
-                                                                     "f1    9  3 v1 1\niee   3  7 dc 100.0E-6\n"),
-          "vi1  21  1 dc " + vi + "\nvi2  22  2 dc " + vi + "\nq1    9 21  7 qin\nq2    8 22  7 qin\n"
-          "q3    9  8  4 qmo\nq4    8  8  4 qmi\n.model qin PNP(Is=800.0E-18 Bf=",
-          std::string(")\n.model qmi NPN(Is=800.0E-18 Bf=1002)\n.model qmo NPN(Is=800.0E-18 Bf=1000 Cjc=1E-15 Tr="),
-          std::string("e1   10  4  9  4  1\nv1   10 11 dc 0\nq5    5 11  4 qoc\n")})
+    const std::string lines[] = {
+        "*DEVICE=CMP2,VCOMP,PNP,GND\n\n",
+        "*                | | | | |\n.subckt CMP2     1 2 3 4 5\n*\nf1    9  3 v1 1\niee   3  7 dc 100.0E-6\n",
+        "vi1  21  1 dc " + vi + "\nvi2  22  2 dc " + vi + "\nq1    9 21  7 qin\nq2    8 22  7 qin\n"
+        "q3    9  8  4 qmo\nq4    8  8  4 qmi\n.model qin PNP(Is=800.0E-18 Bf=",
+        ")\n.model qmi NPN(Is=800.0E-18 Bf=1002)\n.model qmo NPN(Is=800.0E-18 Bf=1000 Cjc=1E-15 Tr=",
+        "e1   10  4  9  4  1\nv1   10 11 dc 0\nq5    5 11  4 qoc\n"};
+    for (const std::string& line : lines)
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("output ground"), std::string::npos);
     if (!r.extracted) EXPECT_NE(text.find("rp    3  4 10.00E3\n"), std::string::npos) << text;
