@@ -4,6 +4,8 @@
 // and any case, is taken.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
