@@ -1,7 +1,6 @@
 #include "parts/kinds/kind_fit.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "common/msgbox.h"
@@ -37,6 +36,27 @@ double heldInBounds(const modelParam& p, double value) {
     return value;
 }
 
+SimplexStopTest kindStopRule(int firstStop, int lastIteration, double tolerance, double relative) {
+    return [=](int iteration, double worst, double best) -> int {
+        if (iteration < firstStop) return 0;
+        if (iteration > lastIteration) return 1;
+        if (std::fabs(best) < tolerance) return 1;
+        const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
+        return mean > 0 && std::fabs(worst - best) / mean < relative;
+    };
+}
+
+void signTraceRanges(std::vector<specTrace>& traces, const char* title, int polarity) {
+    for (specTrace& t : traces) {
+        if (title && std::strcmp(t.title, title) != 0) continue;
+        if (t.kindFlag == 0) continue;
+        const double lo = std::fabs(t.xMin), hi = std::fabs(t.xMax);
+        const bool positive = t.kindFlag * polarity > 0;
+        t.xMin = positive ? lo : -lo;
+        t.xMax = positive ? hi : -hi;
+    }
+}
+
 specCurve* kindNamedValues(spec* curves, const char* label, int valueCount) {
     if (curves)
         for (specCurve& c : curves->curves)
@@ -48,6 +68,7 @@ specCurve* kindNamedValues(spec* curves, const char* label, int valueCount) {
     MsgBoxWarningOwnedId(kTextNoSpecLabel, nullptr);
     return nullptr;
 }
+
 int findNamedValue(const specCurve* c, const char* name, double* value) {
     for (int i = 0; c && i < c->valueCount; ++i) {
         if (std::strcmp(c->values[i].name, name) == 0) {
@@ -84,25 +105,4 @@ void storeStepResult(device& part, int param, double value) {
     part.params[param].value = value;
     paramWorkCopy& w = workCopy();
     if (w.params && w.paramCount == part.paramCount) w.params[param].value = value;
-}
-
-SimplexStopTest kindStopRule(int firstStop, int lastIteration, double tolerance, double relative) {
-    return [=](int iteration, double worst, double best) -> int {
-        if (iteration < firstStop) return 0;
-        if (iteration > lastIteration) return 1;
-        if (std::fabs(best) < tolerance) return 1;
-        const double mean = (std::fabs(worst) + std::fabs(best)) / 2;
-        return mean > 0 && std::fabs(worst - best) / mean < relative;
-    };
-}
-
-void signTraceRanges(std::vector<specTrace>& traces, const char* title, int polarity) {
-    for (specTrace& t : traces) {
-        if (title && std::strcmp(t.title, title) != 0) continue;
-        if (t.kindFlag == 0) continue;
-        const double lo = std::fabs(t.xMin), hi = std::fabs(t.xMax);
-        const bool positive = t.kindFlag * polarity > 0;
-        t.xMin = positive ? lo : -lo;
-        t.xMax = positive ? hi : -hi;
-    }
 }

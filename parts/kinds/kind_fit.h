@@ -1,7 +1,6 @@
 // Pieces every kind's extraction steps share: the stop test of a simplex
 // fit, the simplex started from one vector, a value held within its bounds,
-// the curve a step reads, a curve's named value, the end of a macromodel's
-// extraction run.
+// the curve a step reads, a curve's named value.
 #pragma once
 
 #include <string>
@@ -11,9 +10,9 @@
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 
-struct specCurve;
-
 struct specTrace;
+
+struct specCurve;
 
 // Never before iteration 100, always after 10000; otherwise once the best
 // error is below tolerance or worst and best agree within 1e-4.
@@ -43,6 +42,7 @@ double heldInBounds(const modelParam& p, double value);
 // when its count of named values is another (a stored text with missing or
 // extra values: the step cannot tell which is which).
 specCurve* kindNamedValues(spec* curves, const char* label, int valueCount);
+
 // The curve labelled label (exact) of part's spec list; null after message
 // 12070 when there is none (the step that asked is skipped).
 specCurve* stepCurve(device& part, const char* label);

@@ -2,15 +2,19 @@
 // (parts/kinds/kinds.kres).
 #pragma once
 
+// kTextSpecValueCount (12071), a curve's named values not the step's, is the
+// spec curves' own (parts/model/spec.h, spec_curves.kres): their reader shows
+// it too.
+#include "parts/model/spec.h"
+
 constexpr unsigned kTextNoSpecLabel = 12070;    // no curve of a step's label
-constexpr unsigned kTextSpecValueCount = 12071; // a curve's named values are not the step's
 constexpr unsigned kTextZzBelowRs = 12072;      // breakdown impedance not above RS
 constexpr unsigned kTextIoMinNotPositive = 12066; // regulator minimum load current not above 0
-constexpr unsigned kTextOpampBiasCurrent = 12131;    // amplifier input bias current not above |Ibos|/2
-constexpr unsigned kTextOpampSupplyPower = 12132;    // amplifier Pd not above the input stage's share
-constexpr unsigned kTextOpampOutputResistance = 12133; // amplifier Ro-dc not above Ro-ac
 constexpr unsigned kTextTauOutOfRange = 12101;     // IGBT lifetime solver started outside 0..10 s
 constexpr unsigned kTextTauNoRoot = 12102;         // IGBT lifetime scan found no root
 constexpr unsigned kTextIterationLimit = 12103;    // IGBT on-state iteration did not settle
 constexpr unsigned kTextGateChargeVceReset = 12104;  // IGBT gate charge: on voltage above the supply
 constexpr unsigned kTextGateChargeDefault = 12105;   // IGBT gate charge: no plateau found
+constexpr unsigned kTextOpampBiasCurrent = 12131;    // amplifier input bias current not above |Ibos|/2
+constexpr unsigned kTextOpampSupplyPower = 12132;    // amplifier Pd not above the input stage's share
+constexpr unsigned kTextOpampOutputResistance = 12133; // amplifier Ro-dc not above Ro-ac

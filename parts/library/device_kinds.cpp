@@ -42,13 +42,13 @@ void registerPartsKinds() {
     return part;
   });
   registerDeviceKind(kKindRegulator, [](const char* name, int) -> device* { return new vreg(name); });
+  registerDeviceKind(kKindIgbt, [](const char* name, int) -> device* { return new igbt(name); });
   // A new amplifier has the default input stage and compensation; a stored
   // one takes its own from its device line when it is read.
   registerDeviceKind(kKindOpamp, [](const char* name, int) -> device* {
     return new opamp(name, OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL);
   });
   registerDeviceKind(kKindComparator, [](const char* name, int) -> device* { return new vcomp(name); });
-  registerDeviceKind(kKindIgbt, [](const char* name, int) -> device* { return new igbt(name); });
 }
 
 char kindLetter(int kind) {

@@ -14,8 +14,7 @@ void registerDeviceKind(int kind, deviceBuilder build);
 // The builder of a kind, null when no kind of that code is registered.
 deviceBuilder findDeviceKind(int kind);
 
-// The kinds this program builds (the diode and the magnetic core)
-// registered.
+// The kinds this program builds (all ten) registered.
 void registerPartsKinds();
 
 // The letter a part name of the kind begins with when its own does not

@@ -264,7 +264,7 @@ int deviceMgr::importPart(const char* path) {
     return -1;
   }
   detectedKindOptions options;
-  const int kind = detectKindOfText(text.c_str(), &options);
+  const int kind = detectKindOfFile(text.c_str(), &options);
   const deviceBuilder build = kind >= kKindDiode && kind <= kKindReference ? findDeviceKind(kind) : nullptr;
   if (!build) {
     if (!g_partsQuiet)

@@ -92,6 +92,8 @@ std::string modelTextStamp(const char* releaseWord) {
 }
 
 std::string formatModelNumber(double value, int digits) {
+  // A P part's mirrored zero (-0) is a zero too.
+  if (value == 0) return "0";
   char text[kValueTextRoom];
   FormatEngineering(text, digits, value);
   // An exponent form keeps its mantissa's zeros ("10.000E-15").
@@ -267,9 +269,12 @@ const char* device::readModel(const char* text) {
   bool paramBlock = false;
   bool deviceLine = false;
   const char* pos = text;
+  const int polarityBefore = polarity;
+  if (specs) specs->beginTextRead();
   while ((pos = nextLine(pos, line, room)) != nullptr) {
     if (line[0] == '*') {
       if (startsWith(line + 1, "BEGINSPEC")) {
+        if (specs) specs->beginSpecBlock();
         while ((pos = nextLine(pos, line, room)) != nullptr) {
           if (std::strncmp(line + 1, "ENDSPEC", 7) == 0) break;
           // A trailing "+" (a blank may follow it) continues the line on
@@ -289,6 +294,8 @@ const char* device::readModel(const char* text) {
           }
           if (specs) specs->parseSpec(line);
         }
+        // An unended block ends with the text.
+        if (specs) specs->endSpecBlock();
         if (!pos) break;
       } else if (startsWith(line + 1, "BEGINPARAM")) {
         paramBlock = true;
@@ -330,10 +337,12 @@ const char* device::readModel(const char* text) {
       if (!pos) break;
     }
   }
+  if (specs) specs->polarityReadAs(polarityBefore, polarity);
   return pos;
 }
 
-int detectKindOfText(const char* text, detectedKindOptions* options) {
+namespace {
+int detectKind(const char* text, detectedKindOptions* options, bool file) {
   detectedKindOptions found;
   char line[512];
   const char* pos = text;
@@ -374,6 +383,7 @@ int detectKindOfText(const char* text, detectedKindOptions* options) {
         found.outputType = (n < 3 || fields[2].compare(0, 3, "NPN") == 0) ? 0 : 1;
         found.reference = (n < 4 || fields[3].compare(0, 3, "GND") == 0) ? 2 : 3;
       } else if (is("VREG")) kind = 9;
+      else if (file && is("VREF")) kind = 10;
       else if (is("NPN") || is("PNP")) kind = 2;
       else if (is("NJF") || is("PJF")) kind = 3;
       else if (is("NMOS") || is("PMOS")) kind = 4;
@@ -386,3 +396,8 @@ int detectKindOfText(const char* text, detectedKindOptions* options) {
   if (options) *options = found;
   return kind;
 }
+}  // namespace
+
+int detectKindOfText(const char* text, detectedKindOptions* options) { return detectKind(text, options, false); }
+
+int detectKindOfFile(const char* text, detectedKindOptions* options) { return detectKind(text, options, true); }

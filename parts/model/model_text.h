@@ -56,3 +56,6 @@ struct detectedKindOptions {
 // the library knows them), -1 for a type the model editor does not know,
 // -2 when no line decides it.
 int detectKindOfText(const char* text, detectedKindOptions* options);
+// The same for the text of a part file (import): there a "VREF" device line
+// decides too (kind 10), as the reference's own export writes it.
+int detectKindOfFile(const char* text, detectedKindOptions* options);

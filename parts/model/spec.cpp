@@ -277,29 +277,99 @@ void spec::parseSpec(const char* line) {
     ys.push_back(parseValue(std::string(comma + 1, close).c_str()));
     p = close + 1;
   }
-  if (!xs.empty()) {
-    appendPoints(*curve, xs, ys);
-    dataChanged();
-  }
-
-  // Named values: name=value items separated by blanks or tabs.
+  // Named values: name=value items separated by blanks or tabs. A line
+  // that gives any must give each of the curve's named values once and no
+  // other; a line of points alone goes on with the points of a curve too
+  // long for one line. Anything else is refused whole (points too), so the
+  // curve stays as the part had it.
+  struct namedItem {
+    int index;
+    double value;
+  };
+  std::vector<namedItem> named;
+  bool matched = true;
   for (;;) {
     while (isBlank(*p)) ++p;
-    if (!*p) return;
+    if (!*p) break;
     const char* eq = std::strchr(p, '=');
-    if (!eq) return;
+    if (!eq) break;
     std::string name(p, eq);
     const char* valueEnd = eq + 1;
     while (*valueEnd && !isBlank(*valueEnd)) ++valueEnd;
+    int index = -1;
     for (int k = 0; k < curve->valueCount; ++k) {
-      specValue& v = curve->values[k];
-      if (strcasecmp(v.name, name.c_str()) == 0) {
-        v.value = parseValue(std::string(eq + 1, valueEnd).c_str());
-        dataChanged();
-      }
+      if (strcasecmp(curve->values[k].name, name.c_str()) == 0) index = k;
     }
+    for (const namedItem& item : named) {
+      if (item.index == index) index = -1;
+    }
+    if (index < 0) matched = false;
+    named.push_back({index, parseValue(std::string(eq + 1, valueEnd).c_str())});
     p = valueEnd;
   }
+  const std::size_t at = static_cast<std::size_t>(curve - curves.data());
+  const bool waiting = inSpecBlock_ && !waitingX_[at].empty();
+  const bool valuesExpected = !named.empty() || (xs.empty() && !waiting && curve->valueCount > 0);
+  if (valuesExpected && (!matched || static_cast<int>(named.size()) != curve->valueCount)) {
+    MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+    // The points waiting for this line go with it: one message, the curve
+    // as it was.
+    if (waiting) {
+      waitingX_[at].clear();
+      waitingY_[at].clear();
+    }
+    return;
+  }
+  if (inSpecBlock_ && named.empty() && curve->valueCount > 0 && !valuesRead_[at]) {
+    waitingX_[at].insert(waitingX_[at].end(), xs.begin(), xs.end());
+    waitingY_[at].insert(waitingY_[at].end(), ys.begin(), ys.end());
+    return;
+  }
+  if (waiting) {
+    xs.insert(xs.begin(), waitingX_[at].begin(), waitingX_[at].end());
+    ys.insert(ys.begin(), waitingY_[at].begin(), waitingY_[at].end());
+    waitingX_[at].clear();
+    waitingY_[at].clear();
+  }
+
+  if (inSpecBlock_ && !named.empty()) valuesRead_[at] = 1;
+  if (!named.empty() && at < valuesOfText_.size()) valuesOfText_[at] = 1;
+  if (!xs.empty()) appendPoints(*curve, xs, ys);
+  for (const namedItem& item : named) curve->values[item.index].value = item.value;
+  if (!xs.empty() || !named.empty()) dataChanged();
+}
+
+void spec::beginSpecBlock() {
+  inSpecBlock_ = true;
+  waitingX_.assign(curves.size(), {});
+  waitingY_.assign(curves.size(), {});
+  valuesRead_.assign(curves.size(), 0);
+}
+
+void spec::beginTextRead() { valuesOfText_.assign(curves.size(), 0); }
+
+void spec::polarityReadAs(int before, int after) {
+  if ((before > 0) != (after > 0)) {
+    for (std::size_t i = 0; i < curves.size() && i < valuesOfText_.size(); ++i) {
+      if (valuesOfText_[i]) continue;
+      specCurve& c = curves[i];
+      for (int k = 0; k < c.valueCount; ++k) {
+        if (c.values[k].signFlag != 0) c.values[k].value = -c.values[k].value;
+      }
+    }
+  }
+  valuesOfText_.clear();
+}
+
+void spec::endSpecBlock() {
+  if (!inSpecBlock_) return;
+  inSpecBlock_ = false;
+  for (const std::vector<double>& points : waitingX_) {
+    if (!points.empty()) MsgBoxWarningOwnedId(kTextSpecValueCount, nullptr);
+  }
+  waitingX_.clear();
+  waitingY_.clear();
+  valuesRead_.clear();
 }
 
 void spec::parseTrc(const char* line) {

@@ -20,6 +20,10 @@ constexpr int kTraceFamilyCapacity = 10;
 constexpr int kSpecLinePointLimit = 79;
 // Points written on one stored spec line before the label starts a new one.
 constexpr int kSpecPointsPerLine = 9;
+// The message (spec_curves.kres) of a curve whose named values are not the
+// ones its kind gives it: shown by the reader of a stored line and by the
+// kinds' steps.
+constexpr unsigned kTextSpecValueCount = 12071;
 
 // One named value of a curve ("IRM=1.0000E-3").
 struct specValue {
@@ -102,6 +106,18 @@ class spec {
   void writeSpecText(std::string& out) const;
   // One upper-cased line of the spec block, one of the trace block.
   void parseSpec(const char* line);
+  // Around the lines of one stored spec block: inside it, the points of a
+  // curve that has named values wait for the line that gives them; at the
+  // end of the block a curve whose lines gave points but never its named
+  // values shows 12071 and keeps the points it had.
+  void beginSpecBlock();
+  void endSpecBlock();
+  // Around the reading of a whole part text: a text whose type makes the
+  // part of the other polarity gives it that polarity's named values, so
+  // the values of the curves it did not give are mirrored once, as a new
+  // part of that polarity has them; values read keep their stored sign.
+  void beginTextRead();
+  void polarityReadAs(int before, int after);
   void parseTrc(const char* line);
 
   // Replaces a curve's points (the entry dialogs replace them whole).
@@ -118,6 +134,14 @@ class spec {
   void dataChanged();
   void appendPoints(specCurve& curve, const std::vector<double>& xs, const std::vector<double>& ys);
   std::vector<std::vector<specValue>> ownValues_;
+  // Inside a stored spec block: per curve, points read from lines without
+  // the curve's named values, not yet the curve's, and whether a line gave
+  // the named values.
+  bool inSpecBlock_ = false;
+  std::vector<std::vector<double>> waitingX_, waitingY_;
+  std::vector<char> valuesRead_;
+  // Since beginTextRead: per curve, whether a line stored its named values.
+  std::vector<char> valuesOfText_;
 };
 
 // The entry dialogs of spec curves, supplied by the model editor's frame:

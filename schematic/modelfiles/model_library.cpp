@@ -38,6 +38,9 @@ constexpr ModelType kModelTypes[] = {
     {"NMOS", 4, 6},    {"PMOS", 4, 7},    {"NIGBT", 6, 9},    {"CORE", 5, 8},  {"LPNP", 19, 23},
     {"GASFET", 12, 15}, {"CAP", 13, 16},  {"IND", 14, 17},    {"RES", 15, 18}, {"VSWITCH", 16, 19},
     {"ISWITCH", 18, 21}, {"TRN", 17, 20},
+    // The model editor's p-channel IGBT: the kind and code of its n-channel
+    // twin, as its device line gives them.
+    {"PIGBT", 6, 9},
 };
 
 // "*DEVICE=" kind words, compared by prefix in this order. The two with a

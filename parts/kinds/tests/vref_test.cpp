@@ -15,6 +15,7 @@
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 
 namespace {
 
@@ -123,15 +124,24 @@ TEST(VrefExtraction, AResistorThatIsNoNumberIsHeldAtItsBound) {
   EXPECT_EQ(text.find("nan"), std::string::npos) << text;
 }
 
-// The reference's named values are read by name: a missing one keeps its
-// value, one the curve does not have is passed over, and the next
-// extraction takes them by position as ever (RBV by hand from Vref 1.25:
-// 1000 (1.25 + 0.0092103404 - 0.00005) = 1259.1603404).
+// The reference's named values are read by name, in any order, into their
+// places, and the next extraction takes them by position as ever (RBV by
+// hand from Vref 1.25: 1000 (1.25 + 0.0092103404 - 0.00005) =
+// 1259.1603404). A line missing one and naming one the curve lacks is
+// refused with 12071 and leaves the values as they were.
 TEST(VrefExtraction, ReadNamedValuesKeepTheirPlaces) {
   vref part("REF1");
+  kstv::testdriver::ClearMessageBoxLog();
   EXPECT_EQ(part.readModel("*BeginSpec\n*RV: Other=7 Vref=1.25\n*EndSpec\n*$\n"), nullptr);
   const specCurve& rv = part.specs->curves[VREF_CURVE_RV];
   ASSERT_EQ(rv.valueCount, 3);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("INTERNAL ERROR: unmatch numspdata detected"),
+            std::string::npos);
+  EXPECT_EQ(rv.values[0].value, 2.5);
+  EXPECT_EQ(part.readModel("*BeginSpec\n*RV: Irmax=.03 Vref=1.25 Ir=.0001\n*EndSpec\n*$\n"), nullptr);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  kstv::testdriver::ClearMessageBoxLog();
   EXPECT_EQ(rv.values[0].value, 1.25);
   EXPECT_EQ(rv.values[1].value, 0.0001);
   EXPECT_EQ(rv.values[2].value, 0.03);

@@ -41,6 +41,7 @@ TEST(ModelNumber, FollowsTheEngineeringRuleWithoutTrailingZeros) {
       {.5, ".5"},         {.3333, ".3333"},   {1.0 / 3, ".33333"},   {1e-12, "1.0000E-12"}, {10e-15, "10.000E-15"},
       {5e-9, "5.0000E-9"}, {1e6, "1.0000E6"},   {-10e-15, "-10.000E-15"}, {1e-3, "1.0000E-3"},
       {1e4, "10.000E3"},  {-27, "-27"},         {1e30, "1.0000E30"},   {1e-30, "1.0000E-30"},
+      {-0.0, "0"},  // a P part's mirrored zero condition
   };
   for (const auto& c : cases) EXPECT_EQ(formatModelNumber(c.v), c.text) << c.v;
 }
@@ -262,7 +263,14 @@ TEST(KindOfText, TheFirstDecisiveLineWins) {
       {"* nothing\n.SUBCKT X 1 2\n.ENDS\n", -2},
       {"", -2},
   };
-  for (const auto& c : cases) EXPECT_EQ(detectKindOfText(c.text, nullptr), c.kind) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(detectKindOfText(c.text, nullptr), c.kind) << c.text;
+    EXPECT_EQ(detectKindOfFile(c.text, nullptr), c.kind) << c.text;
+  }
+  // A reference's device line decides a part file only (a library entry
+  // carries its kind).
+  EXPECT_EQ(detectKindOfText("*DEVICE=R,VREF\n.SUBCKT R A K\n.ENDS\n", nullptr), -1);
+  EXPECT_EQ(detectKindOfFile("*DEVICE=R,VREF\n.SUBCKT R A K\n.ENDS\n", nullptr), 10);
 }
 
 TEST(KindOfText, ReadsTheMacromodelOptionsAndTheModelType) {

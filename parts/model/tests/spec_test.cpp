@@ -75,12 +75,56 @@ TEST_F(SpecCurves, SeventyNinePointsAreTakenEightyRefused) {
 }
 
 TEST_F(SpecCurves, NamedValuesAreMatchedWithoutCase) {
-  s.parseSpec("*IF: (1,2) irm=2MEG TRR=10N XYZ=3");
+  s.parseSpec("*IF: (1,2) TRR=10N irm=2MEG");
   EXPECT_DOUBLE_EQ(forward.values[0].value, 2e6);
   EXPECT_NEAR(forward.values[1].value, 1e-8, 1e-20);
   EXPECT_EQ(forward.pointCount, 1);
+  EXPECT_TRUE(MessageBoxLog().empty());
   // The kind's own table is not the part's copy.
   EXPECT_DOUBLE_EQ(spec_test::kIfValues[0].value, 1e-3);
+}
+
+// A line that gives named values gives each of its curve's once and no
+// other; a line without points gives them all. Anything else shows 12071
+// and leaves the curve (points and values) and the part as they were.
+TEST_F(SpecCurves, MissingOrExtraNamedValuesAreRefusedWholeWith12071) {
+  const char* const refused[] = {
+      "*IF: (3,4) IRM=7",                // TRR missing
+      "*IF: (3,4) IRM=7 TRR=8 XYZ=3",    // one the curve lacks
+      "*IF: IRM=7 IRM=8",                // IRM twice, TRR missing
+      "*IF: (3,4) IRM=7 TRR=8 trr=9",    // TRR twice
+      "*IF:",                            // neither points nor values
+      "*IF: IRM=7 TRR",                  // TRR without its "="
+      "*BV: X=1",                        // a curve of no named values
+  };
+  s.parseSpec("*IF: (1,2)");
+  part.modified = 0;
+  int hookCalls = 0;
+  specDataChangedHook() = [&] { ++hookCalls; };
+  for (const char* line : refused) {
+    ClearMessageBoxLog();
+    s.parseSpec(line);
+    EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << line;
+    EXPECT_EQ(MessageBoxLog().size(), 1u) << line;
+    EXPECT_EQ(forward.x, std::vector<double>{1}) << line;
+    EXPECT_DOUBLE_EQ(forward.values[0].value, 1e-3) << line;
+    EXPECT_DOUBLE_EQ(forward.values[1].value, 5e-9) << line;
+  }
+  EXPECT_EQ(hookCalls, 0);
+  EXPECT_EQ(part.modified, 0);
+
+  // Points alone go on with the curve (a curve of more than 9 points is
+  // written so); a curve of no named values may have a bare line.
+  ClearMessageBoxLog();
+  s.parseSpec("*IF: (3,4)");
+  s.parseSpec("*BV:");
+  s.parseSpec("*IF: (5,6) TRR=8 IRM=7");
+  specDataChangedHook() = nullptr;
+  EXPECT_TRUE(MessageBoxLog().empty());
+  EXPECT_EQ(forward.x, (std::vector<double>{1, 3, 5}));
+  EXPECT_DOUBLE_EQ(forward.values[0].value, 7);
+  EXPECT_DOUBLE_EQ(forward.values[1].value, 8);
+  EXPECT_EQ(hookCalls, 2);
 }
 
 // Faulty lines: each shows its message and leaves the curve as it was.
@@ -106,6 +150,42 @@ TEST_F(SpecCurves, FaultyLinesAreRefusedWithTheirMessage) {
   EXPECT_TRUE(MessageBoxLog().empty());
   EXPECT_EQ(forward.pointCount, 1);
   EXPECT_DOUBLE_EQ(forward.values[0].value, 1e-3);
+}
+
+// In a stored block a curve's points may come on lines of their own (the
+// writer ends a line after 9), but some line must give its named values:
+// without one the block ends with 12071 and the points are not taken; with
+// one, before or after the points, all are.
+TEST_F(SpecCurves, AStoredBlockWhosePointsNeverGetTheirNamedValuesShows12071) {
+  struct Case {
+    const char* block;
+    std::vector<double> xs;
+    double irm;
+    std::size_t boxes;
+  } cases[] = {
+      {"*IF: (1,2) (3,4)\n*IF: (5,6)\n", {}, 1e-3, 1},
+      {"*IF: (1,2)\n*IF: (5,6) IRM=7\n", {}, 1e-3, 1},  // TRR missing: one box
+      {"*IF: (1,2)\n*BV:\n*IF: (3,4) IRM=7 TRR=8\n", {1, 3}, 7, 0},
+      {"*IF: IRM=7 TRR=8\n*IF: (1,2)\n", {1}, 7, 0},
+      {"*IF: (1,2)\n*IF:\n*IF: IRM=7 TRR=8\n", {1}, 7, 0},
+  };
+  for (const Case& c : cases) {
+    ClearMessageBoxLog();
+    spec_test::part read;
+    read.readModel((std::string("*BeginSpec\n") + c.block + "*EndSpec\n").c_str());
+    const specCurve& f = read.specs->curves[0];
+    EXPECT_EQ(f.x, c.xs) << c.block;
+    EXPECT_EQ(f.pointCount, static_cast<int>(c.xs.size())) << c.block;
+    EXPECT_DOUBLE_EQ(f.values[0].value, c.irm) << c.block;
+    ASSERT_EQ(MessageBoxLog().size(), c.boxes) << c.block;
+    if (c.boxes) EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << c.block;
+  }
+  // A block the text does not end is ended with it.
+  ClearMessageBoxLog();
+  spec_test::part read;
+  read.readModel("*BeginSpec\n*IF: (1,2)\n");
+  EXPECT_EQ(read.specs->curves[0].pointCount, 0);
+  EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected");
 }
 
 // The written form worked by hand: numbers as 4-digit engineering texts
@@ -168,7 +248,7 @@ TEST_F(SpecCurves, ALineContinuedWithPlusJoinsTheNext) {
   read.readModel(
       "*BeginSpec\n"
       "*IF: (1,2) (3,4) +\n"
-      "+ (5,6) IRM=7\n"
+      "+ (5,6) IRM=7 TRR=8\n"
       "*EndSpec\n");
   const specCurve& c = read.specs->curves[0];
   EXPECT_EQ(c.x, (std::vector<double>{1, 3, 5}));

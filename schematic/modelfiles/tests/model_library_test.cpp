@@ -66,6 +66,8 @@ TEST_F(ModelLibraryTest, ClassesAndKindsComeFromModelTypesAndDeviceComments) {
       {"*DEVICE=R1,VREG\n.SUBCKT R1 1\n.ENDS\n", {{"R1", 9, 13}}},
       {"*DEVICE=Z1,NIGBT\n.SUBCKT Z1 1\n.ENDS\n", {{"Z1", 6, 9}}},  // four letters compared
       {"*DEVICE=Z2,PIGBT\n.SUBCKT Z2 1\n.ENDS\n", {{"Z2", 6, 9}}},  // the p-channel form too
+      // The model editor's own p-channel IGBT, its .MODEL type last.
+      {"*DEVICE=Z3,PIGBT\n.MODEL Z3 PIGBT\n*$\n.MODEL Z4 PIGBT\n", {{"Z3", 6, 9}, {"Z4", 6, 9}}},
       {"*DEVICE=NOCOMMA OPAMP\n.SUBCKT X1 1\n.ENDS\n", {{"X1", 11, 0}}},
       // A lower-case type right before a parenthesis.
       {".model q npn(\n+ bf=100)\n", {{"Q", 2, 2}}},
