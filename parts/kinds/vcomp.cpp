@@ -279,7 +279,12 @@ int vcomp::risingDelayStep() {
 
 int vcomp::extract() {
   if (!params) return 1;
-  if (!workCopy().refresh(params, paramCount)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+  // Without room for the work copy the run ends before any step, the part
+  // unchanged.
+  if (!workCopy().refresh(params, paramCount)) {
+    MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+    return 1;
+  }
   transferStep();
   fallingDelayStep();
   transitionStep();
