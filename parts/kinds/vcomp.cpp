@@ -1,7 +1,6 @@
 #include "parts/kinds/vcomp.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -280,7 +279,12 @@ int vcomp::risingDelayStep() {
 
 int vcomp::extract() {
   if (!params) return 1;
-  if (!workCopy().refresh(params, paramCount)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+  // Without room for the work copy the run ends before any step, the part
+  // unchanged.
+  if (!workCopy().refresh(params, paramCount)) {
+    MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+    return 1;
+  }
   transferStep();
   fallingDelayStep();
   transitionStep();
@@ -293,7 +297,6 @@ std::string vcomp::writeModel(const char* saveName) {
   try {
     const std::string partName = saveName ? saveName : name;
     std::string text = macromodelHeadText(*this, 3);
-    char line[256];
     const bool npn = inputType == kVcompNpnInput;
     const bool groundPin = outputType == kVcompOutputGroundPin;
     const char g = groundPin ? '6' : '4';
@@ -307,14 +310,13 @@ std::string vcomp::writeModel(const char* saveName) {
             "*                | | positive power supply\n"
             "*                | | | negative power supply\n"
             "*                | | | | open collector output\n";
-    if (groundPin) {
-      text += "*                | | | | | output ground\n*                | | | | | |\n";
-      std::snprintf(line, sizeof line, ".subckt %-8s 1 2 3 4 5 6\n*\n", partName.c_str());
-    } else {
-      text += "*                | | | | |\n";
-      std::snprintf(line, sizeof line, ".subckt %-8s 1 2 3 4 5\n*\n", partName.c_str());
-    }
-    text += line;
+    text += groundPin ? "*                | | | | | output ground\n*                | | | | | |\n"
+                      : "*                | | | | |\n";
+    // The name is padded to 8 columns and never cut: a long name keeps its
+    // pins on the line.
+    std::string subckt = partName;
+    if (subckt.size() < 8) subckt.resize(8, ' ');
+    text += ".subckt " + subckt + (groundPin ? " 1 2 3 4 5 6\n*\n" : " 1 2 3 4 5\n*\n");
     const bool shifted = params[VCOMP_VI].value != 0;
     const std::string vi = value(VCOMP_VI);
     if (npn) {

@@ -359,14 +359,16 @@ std::string vref::writeModel(const char* saveName) {
   try {
     const std::string partName = saveName ? saveName : name;
     std::string one = macromodelHeadText(*this, 4);
-    char line[256];
     auto num = [this](int i) { return formatModelNumber(params[i].value, 3); };
     std::string two = "*DEVICE=" + partName + ",VREF\n\n";
     two += "* " + partName + " voltage reference \"macromodel\" subcircuit\n";
     two += modelTextStamp();
     two += "*\n* connections:    Anode\n*                 |  Cathode\n*                 |  |\n";
-    std::snprintf(line, sizeof line, ".SUBCKT %-8s  A  K\n", partName.c_str());
-    two += line;
+    // The name is padded to 8 columns and never cut: a long name keeps its
+    // pins on the line.
+    std::string subckt = partName;
+    if (subckt.size() < 8) subckt.resize(8, ' ');
+    two += ".SUBCKT " + subckt + "  A  K\n";
     two += "*\n* TWO-TERMINAL VOLTAGE REFERENCE\n*\nDFWD A K DF\n";
     two += "GREV A K VALUE={LIMIT(" + num(VREF_IREV) + "*(EXP(V(A,K)/" + num(VREF_NREV) + ")-1),-10M,0)}\n";
     two += "RZ A 1 " + num(VREF_RZ) + "\n";

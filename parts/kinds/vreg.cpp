@@ -313,7 +313,12 @@ int vreg::currentLimitStep() {
 
 int vreg::extract() {
   if (!params) return 1;
-  if (!workCopy().refresh(params, paramCount)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+  // Without room for the work copy the run ends before any step, the part
+  // unchanged.
+  if (!workCopy().refresh(params, paramCount)) {
+    MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+    return 1;
+  }
   referenceStep();
   adjustPinStep();
   impedanceStep();

@@ -127,7 +127,25 @@ TEST_F(Vcomp, APnpStageWritesItsLevelShiftAndFivePins) {
     for (const std::string& line : lines)
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("output ground"), std::string::npos);
-    if (!r.extracted) EXPECT_NE(text.find("rp    3  4 10.00E3\n"), std::string::npos) << text;
+    if (!r.extracted) {
+      EXPECT_NE(text.find("rp    3  4 10.00E3\n"), std::string::npos) << text;
+    }
+  }
+}
+
+// A name longer than the text's 8 padded columns is written whole, its pins
+// behind it on the same line (a 300-character name: past any fixed line
+// room).
+TEST_F(Vcomp, ALongNameKeepsItsPinsOnTheSubcircuitLine) {
+  const std::string name(300, 'C');
+  const struct {
+    int output;
+    const char* pins;
+  } rows[] = {{kVcompOutputToSupply, " 1 2 3 4 5\n*\nf1 "}, {kVcompOutputGroundPin, " 1 2 3 4 5 6\n*\nf1 "}};
+  for (const auto& r : rows) {
+    vcomp part(name.c_str(), kVcompNpnInput, r.output);
+    const std::string text = part.writeModel(nullptr);
+    EXPECT_NE(text.find("\n.subckt " + name + r.pins), std::string::npos) << text;
   }
 }
 

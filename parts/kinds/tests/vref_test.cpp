@@ -264,3 +264,10 @@ TEST(VrefExtraction, TheSubcircuitHoldsTheReferenceVoltageAtTheTestCurrent) {
 }
 
 }  // namespace
+
+// A name longer than any line buffer keeps both pins on the subcircuit line.
+TEST(VrefKind, ALongNameKeepsItsPinsOnTheSubcircuitLine) {
+  const std::string name(300, 'R');
+  vref part(name.c_str());
+  EXPECT_NE(part.writeModel(nullptr).find("\n.SUBCKT " + name + "  A  K\n*\n"), std::string::npos);
+}
