@@ -508,8 +508,8 @@ TEST_F(Opamp, TheTracesFollowTheirEquations) {
 // 1 dB of 20 log10(Av-dc) = 106.02 dB. The phase capacitor C1 puts a
 // second pole where it gives the data's phase margin at f-0db, so the gain
 // crosses 0 dB where (f0/f)^2 = 1 + (t f/f0)^2 with t = tan(90 - Phi):
-// f/f0 = sqrt((sqrt(1 + 4 t^2) - 1) / (2 t^2)), 0.889547 for Phi = 60 and
-// 0.985221 for Phi = 80 (by hand); the simulated crossing is within 2 % of
+// f/f0 = sqrt((sqrt(1 + 4 t^2) - 1) / (2 t^2)), 0.889544 for Phi = 60 and
+// 0.985243 for Phi = 80 (by hand); the simulated crossing is within 2 % of
 // that, and with Phi = 80 within 10 % of f-0db. An externally compensated
 // part gets Cc between its pins 6 and 7.
 TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
@@ -517,11 +517,11 @@ TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
   const struct {
     int technology, inputType, compensation;
     double phi, ratio;
-  } rows[] = {{OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 60, 0.889547},
-              {OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 80, 0.985221},
-              {OPAMP_BIPOLAR, OPAMP_PNP, OPAMP_EXTERNAL, 60, 0.889547},
-              {OPAMP_JFET, OPAMP_NJF, OPAMP_INTERNAL, 60, 0.889547},
-              {OPAMP_JFET, OPAMP_PJF, OPAMP_EXTERNAL, 80, 0.985221}};
+  } rows[] = {{OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 60, 0.889544},
+              {OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 80, 0.985243},
+              {OPAMP_BIPOLAR, OPAMP_PNP, OPAMP_EXTERNAL, 60, 0.889544},
+              {OPAMP_JFET, OPAMP_NJF, OPAMP_INTERNAL, 60, 0.889544},
+              {OPAMP_JFET, OPAMP_PJF, OPAMP_EXTERNAL, 80, 0.985243}};
   for (const auto& r : rows) {
     opamp part("AMP", r.technology, r.inputType, r.compensation);
     setValue(part, OPAMP_CURVE_OP, 0, r.phi);
