@@ -508,20 +508,23 @@ TEST_F(Opamp, TheTracesFollowTheirEquations) {
 // 1 dB of 20 log10(Av-dc) = 106.02 dB. The phase capacitor C1 puts a
 // second pole where it gives the data's phase margin at f-0db, so the gain
 // crosses 0 dB where (f0/f)^2 = 1 + (t f/f0)^2 with t = tan(90 - Phi):
-// f/f0 = sqrt((sqrt(1 + 4 t^2) - 1) / (2 t^2)), 0.889547 for Phi = 60 and
-// 0.985221 for Phi = 80 (by hand); the simulated crossing is within 2 % of
-// that, and with Phi = 80 within 10 % of f-0db. An externally compensated
-// part gets Cc between its pins 6 and 7.
+// f/f0 = sqrt((sqrt(1 + 4 t^2) - 1) / (2 t^2)), 0.889544 for Phi = 60 and
+// 0.985243 for Phi = 80 (by hand); the simulated crossing is within 2 % of
+// that, and with Phi = 80 within 10 % of f-0db. On the -20 dB/decade slope
+// at 1 kHz (500 times the dominant pole f0/Av-dc, under 1/1700 of the second
+// pole) the gain extrapolates to 0 dB at f-0db: 1 kHz x 10^(g/20) is within
+// 2 % of f-0db. An externally compensated part gets Cc between its pins 6
+// and 7.
 TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
   KSTV_REQUIRE_TOOL(!kt::FindTool("ngspice").empty(), "ngspice");
   const struct {
     int technology, inputType, compensation;
     double phi, ratio;
-  } rows[] = {{OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 60, 0.889547},
-              {OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 80, 0.985221},
-              {OPAMP_BIPOLAR, OPAMP_PNP, OPAMP_EXTERNAL, 60, 0.889547},
-              {OPAMP_JFET, OPAMP_NJF, OPAMP_INTERNAL, 60, 0.889547},
-              {OPAMP_JFET, OPAMP_PJF, OPAMP_EXTERNAL, 80, 0.985221}};
+  } rows[] = {{OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 60, 0.889544},
+              {OPAMP_BIPOLAR, OPAMP_NPN, OPAMP_INTERNAL, 80, 0.985243},
+              {OPAMP_BIPOLAR, OPAMP_PNP, OPAMP_EXTERNAL, 60, 0.889544},
+              {OPAMP_JFET, OPAMP_NJF, OPAMP_INTERNAL, 60, 0.889544},
+              {OPAMP_JFET, OPAMP_PJF, OPAMP_EXTERNAL, 80, 0.985243}};
   for (const auto& r : rows) {
     opamp part("AMP", r.technology, r.inputType, r.compensation);
     setValue(part, OPAMP_CURVE_OP, 0, r.phi);
@@ -534,12 +537,12 @@ TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
     deck += std::string("vp 3 0 dc 15\nvn 4 0 dc -15\nvin 1 0 dc 0 ac 1\nlf 5 2 1e9\ncf 2 0 1e9\n") + extra +
             "x1 " + pins + " AMP\n" +
             ".control\nac dec 50 0.001 1e8\nlet g = db(v(5)/(v(1)-v(2)))\n"
-            "meas ac glow find g at=0.01\nmeas ac fu when g=0\n.endc\n.end\n";
+            "meas ac glow find g at=0.01\nmeas ac gslope find g at=1e3\nmeas ac fu when g=0\n.endc\n.end\n";
     kt::TestDir dir;
     dir.write("work/amp.cir", deck);
     std::string out;
     EXPECT_GE(kt::RunCapture({"/usr/bin/ngspice", "-b", dir.host("work/amp.cir")}, &out, true, 60000), 0);
-    double glow = 0, fu = 0;
+    double glow = 0, gslope = 0, fu = 0;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -547,10 +550,12 @@ TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
       if (at == std::string::npos) continue;
       if (line.rfind("glow", 0) == 0) glow = std::atof(line.c_str() + at + 2);
       if (line.rfind("fu", 0) == 0) fu = std::atof(line.c_str() + at + 2);
+      if (line.rfind("gslope", 0) == 0) gslope = std::atof(line.c_str() + at + 2);
     }
     const double f0 = part.specs->curves[OPAMP_CURVE_OG].values[3].value;
     EXPECT_NEAR(glow, 20 * std::log10(2e5), 1.0) << r.inputType << " " << r.phi << "\n" << out;
     EXPECT_NEAR(fu, r.ratio * f0, 0.02 * r.ratio * f0) << r.inputType << " " << r.phi << "\n" << out;
+    EXPECT_NEAR(1e3 * std::pow(10, gslope / 20), f0, 0.02 * f0) << r.inputType << " " << r.phi << "\n" << out;
     if (r.phi >= 80) EXPECT_NEAR(fu, f0, 0.1 * f0) << r.inputType;
   }
 }

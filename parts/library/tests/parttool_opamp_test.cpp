@@ -1,8 +1,10 @@
 // kstv-parttool on an operational amplifier part file: the kind factory
 // builds the part, and a stored part keeps the input stage and
-// compensation of its device line through extraction and export.
+// compensation of its device line through extraction and export, and the
+// schematic side lists the parts saved into a library.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "platform/testing/testdir.h"
@@ -37,6 +39,35 @@ TEST(PartToolOpamp, AStoredJfetAmplifierIsExtractedWithItsOwnInputStage) {
   EXPECT_EQ(text.find("  c2 "), std::string::npos) << text;
   ASSERT_EQ(kstv::testing::RunCapture({Tool(), "new", "opamp", "a741", dir.host("a.mod")}, &out, true), 0) << out;
   EXPECT_NE(dir.read("a.mod").find("\n*DEVICE=A741,OPAMP,NPN,INT\n"), std::string::npos);
+
+  // Both parts saved into a library behind a diode: the schematic side's
+  // index lists them with kind 7 and the device codes of their compensation
+  // (11 external, 10 internal), each entry running from the end of the one
+  // before to the end of the file (the diode's is its 22 bytes).
+  dir.write("x.lib", ".MODEL DX D(IS=1p)\n*$\n");
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "save", dir.host("out.mod"), dir.host("x.lib")}, &out, true), 0) << out;
+  ASSERT_EQ(kstv::testing::RunCapture({Tool(), "save", dir.host("a.mod"), dir.host("x.lib")}, &out, true), 0) << out;
+  const std::string schtool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
+  ASSERT_EQ(kstv::testing::RunCapture({schtool, "modlib", dir.host("x.lib")}, &out, true), 0) << out;
+  std::istringstream rows(out);
+  const struct { const char* name; const char* tag; int kind, code; } expected[] = {
+      {"DX", "D", 1, 1}, {"J1", "OPAMP", 7, 11}, {"A741", "OPAMP", 7, 10}};
+  long end = 0;
+  for (const auto& e : expected) {
+    std::string name, tag;
+    int kind = 0, code = 0;
+    long offset = -1, length = 0;
+    ASSERT_TRUE(rows >> name >> tag >> kind >> code >> offset >> length) << out;
+    EXPECT_EQ(name, e.name);
+    EXPECT_EQ(tag, e.tag);
+    EXPECT_EQ(kind, e.kind) << name;
+    EXPECT_EQ(code, e.code) << name;
+    EXPECT_EQ(offset, end) << name;
+    end = offset + length;
+  }
+  EXPECT_EQ(end, 22 + static_cast<long>(dir.read("out.mod").size() + dir.read("a.mod").size())) << out;
+  std::string more;
+  EXPECT_FALSE(rows >> more) << out;
 }
 
 }  // namespace parttool_opamp_test
