@@ -441,3 +441,79 @@ TEST(BjtExtraction, AGainSetFromOnePointIsTheOneTheLaterStepsUse) {
     bjtTraceValues(BJT_CURVE_VV, 300.15, got.data(), 1, 5, ic.data(), back.data(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(back[k], vce[k], 1e-3) << ic[k];
 }
+
+// fT is gm over 2 pi times the charges' slopes: values worked with
+// /usr/bin/python3 from the gain, the charge-control currents and the
+// depletion capacitances, gm and the diffusion slope taken there as
+// central differences (1 uV) of (Ibe - Ibc)/qb and Ibe (1 + XTF s^2)/qb
+// against Vbe. Without roll-off, Early effect, XTF or capacitances fT is
+// 1/(2 pi TF).
+TEST(BjtModel, TheTransitFrequencyIsTheCurrentsSlopeOverTheChargesSlope) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_IKF] = 0.2;
+    p[BJT_IKR] = 0.5;
+    p[BJT_VAF] = 60;
+    p[BJT_VAR] = 0;
+    p[BJT_TF] = 1e-9;
+    p[BJT_CJE] = 20e-12;
+    p[BJT_VJE] = 0.7;
+    p[BJT_MJE] = 0.35;
+    p[BJT_CJC] = 8e-12;
+    p[BJT_VJC] = 0.6;
+    p[BJT_MJC] = 0.4;
+    const double vt = 0.025864186;
+    struct row {
+        double ic, vce, ft;
+    } rows[] = {{1e-3, 10, 82487502.40807779}, {0.05, 10, 149217760.08834743}, {0.2, 2, 48606060.83541285}};
+    for (const row& r : rows) EXPECT_NEAR(bjtFt(r.ic, r.vce, vt, p.data()), r.ft, 1e-6 * r.ft) << r.ic;
+    for (int i : {BJT_IKF, BJT_IKR, BJT_VAF, BJT_XTF, BJT_ITF, BJT_VTF, BJT_CJE, BJT_CJC, BJT_TR}) p[i] = 0;
+    EXPECT_NEAR(bjtFt(1e-3, 10, vt, p.data()), 159154943.0873615, 1.0);
+    EXPECT_EQ(bjtFt(0, 10, vt, p.data()), 0);
+}
+
+// The output admittance, storage time and gain bandwidth steps on points of
+// a known part: hoe = Ic/(Vce - 0.7 + 60) worked by hand gives VAF 60; ts
+// points of TR 30 ns give TR back; one fT point moves TF alone (2 ns back,
+// ITF, XTF and VTF unchanged); several fT points are met by the part's own
+// trace within 1 %.
+TEST(BjtExtraction, TheAdmittanceStorageAndBandwidthStepsRecoverTheirValues) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    const std::vector<double> ic{1e-3, 3e-3, 1e-2, 3e-2, 0.1};
+    {
+        bjt q("Q1");
+        std::vector<double> hoe;
+        for (double i : ic) hoe.push_back(i / (1 - 0.7 + 60));
+        q.specs->setPoints(BJT_CURVE_OA, ic.data(), hoe.data(), 5);
+        q.extract();
+        EXPECT_NEAR(q.params[BJT_VAF].value, 60, 60e-4);
+    }
+    struct row {
+        int curve, points, param;
+        double truth;
+    } rows[] = {{BJT_CURVE_ST, 5, BJT_TR, 3e-8}, {BJT_CURVE_GB, 1, BJT_TF, 2e-9}, {BJT_CURVE_GB, 5, BJT_TF, 2e-9}};
+    for (const row& r : rows) {
+        bjt q("Q1");
+        // Knee currents inside their bounds, so that no pass-end move
+        // separates the part from the one the points were made with.
+        q.params[BJT_IKF].value = q.params[BJT_IKR].value = 1;
+        std::vector<double> p = values(q), y(5), back(5);
+        p[r.param] = r.truth;
+        const double test = q.specs->curves[r.curve].values[0].value;
+        bjtTraceValues(r.curve, 300.15, p.data(), 1, test, ic.data(), y.data(), r.points);
+        for (int k = 0; k < r.points; ++k) ASSERT_GT(y[k], 0) << r.curve;
+        q.specs->setPoints(r.curve, ic.data(), y.data(), r.points);
+        const std::vector<double> before = values(q);
+        EXPECT_GE(q.extract(), 1);
+        const std::vector<double> got = values(q);
+        if (r.points == 1 || r.curve == BJT_CURVE_ST) {
+            EXPECT_NEAR(got[r.param], r.truth, 1e-3 * r.truth) << r.curve << " " << r.points;
+            for (int i = 0; i < BJT_PARAM_COUNT; ++i)
+                if (i != r.param) EXPECT_EQ(got[i], before[i]) << q.params[i].name;
+        }
+        bjtTraceValues(r.curve, 300.15, got.data(), 1, test, ic.data(), back.data(), r.points);
+        for (int k = 0; k < r.points; ++k) EXPECT_NEAR(back[k], y[k], 0.01 * y[k]) << r.curve << " " << ic[k];
+    }
+    useTracePlotWindows(nullptr);
+}
