@@ -517,3 +517,63 @@ TEST(BjtExtraction, TheAdmittanceStorageAndBandwidthStepsRecoverTheirValues) {
     }
     useTracePlotWindows(nullptr);
 }
+
+// The road through the tools: NPN and PNP part files holding the depletion
+// formula's capacitances (CJ (1 + V/VJ)^-M worked here, the PNP's voltages
+// negative) are extracted by `kstv-parttool extract`, keep their type and
+// the known CJC, VJC, MJC, CJE, VJE, MJE within 1 %, are saved into a
+// library and listed from it by `kstv-schtool modlib` with kind 2 and type
+// codes 2 and 3.
+TEST(BjtExtraction, ThePartToolExtractsAndSavesPartsTheLibraryListerReads) {
+    kt::TestDir dir;
+    const double cjc = 8e-12, vjc = 0.6, mjc = 0.4, cje = 20e-12, vje = 0.7, mje = 0.35;
+    const std::vector<double> vcb{0.5, 1, 2, 5, 10, 20}, veb{0.1, 0.3, 0.5, 1, 2, 4};
+    dir.write("work/q.lib", "");
+    for (int pol : {1, -1}) {
+        const std::string name = pol > 0 ? "QN" : "QP";
+        {
+            bjt q(name.c_str());
+            if (pol < 0) q.setKind(kKindBipolar, -1, 0);
+            std::vector<double> x, y;
+            for (double v : vcb) {
+                x.push_back(pol * v);
+                y.push_back(cjc * std::pow(1 + v / vjc, -mjc));
+            }
+            q.specs->setPoints(BJT_CURVE_CB, x.data(), y.data(), 6);
+            x.clear();
+            y.clear();
+            for (double v : veb) {
+                x.push_back(pol * v);
+                y.push_back(cje * std::pow(1 + v / vje, -mje));
+            }
+            q.specs->setPoints(BJT_CURVE_EB, x.data(), y.data(), 6);
+            dir.write("work/" + name + ".mod", q.writeModel(nullptr));
+        }
+        std::string out;
+        ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-parttool", "extract", dir.host("work/" + name + ".mod"),
+                                  dir.host("work/" + name + "-out.mod")},
+                                 &out, true, 60000),
+                  0)
+            << out;
+        EXPECT_NE(out.find("Extraction completed in "), std::string::npos) << out;
+        const std::string saved = dir.read("work/" + name + "-out.mod");
+        EXPECT_NE(saved.find(".MODEL " + name + (pol > 0 ? " NPN\n" : " PNP\n")), std::string::npos) << saved;
+        bjt back(name.c_str());
+        ASSERT_EQ(back.readModel(saved.c_str()), nullptr) << saved;
+        const struct {
+            int param;
+            double known;
+        } recovered[] = {{BJT_CJC, cjc}, {BJT_VJC, vjc}, {BJT_MJC, mjc}, {BJT_CJE, cje}, {BJT_VJE, vje}, {BJT_MJE, mje}};
+        for (const auto& r : recovered)
+            EXPECT_NEAR(back.params[r.param].value / r.known, 1, 0.01) << back.params[r.param].name << "\n" << saved;
+        ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-parttool", "save", dir.host("work/" + name + "-out.mod"),
+                                  dir.host("work/q.lib")},
+                                 &out, true, 60000),
+                  0)
+            << out;
+    }
+    std::string listed;
+    ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-schtool", "modlib", dir.host("work/q.lib")}, &listed), 0);
+    EXPECT_NE(listed.find("QN\tQ\t2\t2\t"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("QP\tQ\t2\t3\t"), std::string::npos) << listed;
+}
