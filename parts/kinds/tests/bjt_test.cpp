@@ -280,7 +280,8 @@ TEST(BjtModel, TheTwoSaturationSolversAgreeAndCarryTheForcedCurrents) {
 
 // Without Early voltages, roll-off and recombination the gain is BF. A VAF
 // of 0 is no forward Early effect: with VAR 100 the gain is BF (1 - Vbe/VAR)
-// for a Vbe between 0.6 and 0.8 V, not the 0.1 of a zero base charge.
+// for a Vbe between 0.6 and 0.8 V, not the 0.1 of a zero base charge. A
+// negative VAF or VAR counts as none.
 TEST(BjtModel, TheGainIsBfWithoutSecondOrderTermsAndAZeroVafIsNoEarlyEffect) {
     const double vt = 0.025864186;
     EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, 0, 1, vt), 100);
@@ -288,6 +289,9 @@ TEST(BjtModel, TheGainIsBfWithoutSecondOrderTermsAndAZeroVafIsNoEarlyEffect) {
     EXPECT_GT(h, 100 * (1 - 0.8 / 100));
     EXPECT_LT(h, 100 * (1 - 0.6 / 100));
     EXPECT_DOUBLE_EQ(bjtBeta(0, -0.3, 100, 1e-14, 0, 1.5, 60, 0, 0.5, 100, 1, vt), 0.1);
+    // Early voltages below 0 are no Early effect: BF again.
+    EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, -5, 0, 0.5, 0, 1, vt), 100);
+    EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, -100, 1, vt), 100);
 }
 
 // A single point: Vbe(sat) sets IS by its closed form only when
