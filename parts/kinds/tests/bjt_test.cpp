@@ -581,3 +581,19 @@ TEST(BjtExtraction, ThePartToolExtractsAndSavesPartsTheLibraryListerReads) {
     EXPECT_NE(listed.find("QN\tQ\t2\t2\t"), std::string::npos) << listed;
     EXPECT_NE(listed.find("QP\tQ\t2\t3\t"), std::string::npos) << listed;
 }
+
+// The Vbe(sat) trace computes with the values it is given, so a family over
+// the emitter resistance moves it: the junctions carry the same forced
+// currents, so the terminal voltage rises by (Ic + Ib) RE, 1.1 Ic x 2 ohm
+// at Ic/Ib 10 (worked by hand).
+TEST(BjtTraces, TheVbeSatTraceRisesByTheEmitterResistanceDrop) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_IKF] = p[BJT_IKR] = 0.5;
+    const std::vector<double> ic{1e-3, 1e-2, 0.1};
+    std::vector<double> without(3), with(3);
+    bjtTraceValues(BJT_CURVE_JV, 300.15, p.data(), 1, 10, ic.data(), without.data(), 3);
+    p[BJT_RE] = 2;
+    bjtTraceValues(BJT_CURVE_JV, 300.15, p.data(), 1, 10, ic.data(), with.data(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(with[k] - without[k], 1.1 * ic[k] * 2, 1e-6) << ic[k];
+}
