@@ -1,10 +1,9 @@
 // bench-libs: kstv_parts_kinds
 // The device kinds' full extractions on data sheets of 20-point curves.
 //
-//   BM_BjtExtraction: a new NPN part given 20 points on each of the
-//   Vbe(sat), Forward DC Beta, Vce(sat), C-B and E-B Capacitance curves
-//   (made from a known model's own equations) extracted from its starting
-//   values, all passes. Target: under 150 ms per extraction (reported as
+//   BM_BjtExtraction: a new NPN part given 20 points on each of its eight
+//   curves (made from a known model's own equations) extracted from its
+//   starting values, all passes. Target: under 150 ms per extraction (reported as
 //   the counter budget_ratio: time over budget, below 1 meets it).
 //
 //   BM_IgbtExtraction: a new N-type IGBT given 20 points on its Transfer
@@ -34,7 +33,8 @@ std::vector<double> logSpaced(double lo, double hi, int n) {
 }
 
 // The curves of an NPN with IS 50 fA, BF 150, VAF 60 V, IKF 0.2 A,
-// ISE 0.5 pA, NE 1.8, BR 4, ISC 1 pA, RB 8, RC 0.6, CJE 20 pF, CJC 8 pF.
+// ISE 0.5 pA, NE 1.8, BR 4, ISC 1 pA, RB 8, RC 0.6, CJE 20 pF, CJC 8 pF,
+// TF 0.4 ns, TR 20 ns.
 void fillBjtCurves(bjt& q) {
     double p[BJT_PARAM_COUNT];
     for (int i = 0; i < BJT_PARAM_COUNT; ++i) p[i] = q.params[i].value;
@@ -55,12 +55,12 @@ void fillBjtCurves(bjt& q) {
     p[BJT_CJC] = 8e-12;
     p[BJT_VJC] = 0.6;
     p[BJT_MJC] = 0.4;
+    p[BJT_TF] = 4e-10;
+    p[BJT_TR] = 2e-8;
     const std::vector<double> ic = logSpaced(1e-4, 0.2, kPoints);
     std::vector<double> y(kPoints);
-    bjtTraceValues(BJT_CURVE_FB, 300.15, p, 1, 1, ic.data(), y.data(), kPoints);
-    q.specs->setPoints(BJT_CURVE_FB, ic.data(), y.data(), kPoints);
-    for (int curve : {BJT_CURVE_JV, BJT_CURVE_VV}) {
-        bjtTraceValues(curve, 300.15, p, 1, 10, ic.data(), y.data(), kPoints);
+    for (int curve : {BJT_CURVE_JV, BJT_CURVE_OA, BJT_CURVE_FB, BJT_CURVE_VV, BJT_CURVE_ST, BJT_CURVE_GB}) {
+        bjtTraceValues(curve, 300.15, p, 1, q.specs->curves[curve].values[0].value, ic.data(), y.data(), kPoints);
         q.specs->setPoints(curve, ic.data(), y.data(), kPoints);
     }
     const std::vector<double> v = logSpaced(0.1, 20, kPoints);

@@ -350,7 +350,10 @@ double bjtBeta(double ic, double vbc, double bf, double is, double ise, double n
                double nk, double var, double nf, double vt) {
     if (ic <= 0) return 0.1;
     // Early factors as the base charge has them: a zero VAF is no Early
-    // effect, not a zero base charge.
+    // effect, not a zero base charge; an Early voltage that is not
+    // positive (a text can hold one) is none either.
+    if (!(vaf > 0)) vaf = 0;
+    if (!(var > 0)) var = 0;
     double q1 = earlyFactor(0.7, vbc, vaf, var);
     double a = idealBaseCurrent(ic, q1, bf, is, ikf, nk);
     double vbe = nf * vt * Ln(a * bf / is + 1);

@@ -280,7 +280,8 @@ TEST(BjtModel, TheTwoSaturationSolversAgreeAndCarryTheForcedCurrents) {
 
 // Without Early voltages, roll-off and recombination the gain is BF. A VAF
 // of 0 is no forward Early effect: with VAR 100 the gain is BF (1 - Vbe/VAR)
-// for a Vbe between 0.6 and 0.8 V, not the 0.1 of a zero base charge.
+// for a Vbe between 0.6 and 0.8 V, not the 0.1 of a zero base charge. A
+// negative VAF or VAR counts as none.
 TEST(BjtModel, TheGainIsBfWithoutSecondOrderTermsAndAZeroVafIsNoEarlyEffect) {
     const double vt = 0.025864186;
     EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, 0, 1, vt), 100);
@@ -288,6 +289,9 @@ TEST(BjtModel, TheGainIsBfWithoutSecondOrderTermsAndAZeroVafIsNoEarlyEffect) {
     EXPECT_GT(h, 100 * (1 - 0.8 / 100));
     EXPECT_LT(h, 100 * (1 - 0.6 / 100));
     EXPECT_DOUBLE_EQ(bjtBeta(0, -0.3, 100, 1e-14, 0, 1.5, 60, 0, 0.5, 100, 1, vt), 0.1);
+    // Early voltages below 0 are no Early effect: BF again.
+    EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, -5, 0, 0.5, 0, 1, vt), 100);
+    EXPECT_DOUBLE_EQ(bjtBeta(1e-3, -0.3, 100, 1e-14, 0, 1.5, 0, 0, 0.5, -100, 1, vt), 100);
 }
 
 // A single point: Vbe(sat) sets IS by its closed form only when
@@ -440,4 +444,156 @@ TEST(BjtExtraction, AGainSetFromOnePointIsTheOneTheLaterStepsUse) {
     const std::vector<double> got = values(q);
     bjtTraceValues(BJT_CURVE_VV, 300.15, got.data(), 1, 5, ic.data(), back.data(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(back[k], vce[k], 1e-3) << ic[k];
+}
+
+// fT is gm over 2 pi times the charges' slopes: values worked with
+// /usr/bin/python3 from the gain, the charge-control currents and the
+// depletion capacitances, gm and the diffusion slope taken there as
+// central differences (1 uV) of (Ibe - Ibc)/qb and Ibe (1 + XTF s^2)/qb
+// against Vbe. Without roll-off, Early effect, XTF or capacitances fT is
+// 1/(2 pi TF).
+TEST(BjtModel, TheTransitFrequencyIsTheCurrentsSlopeOverTheChargesSlope) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_IKF] = 0.2;
+    p[BJT_IKR] = 0.5;
+    p[BJT_VAF] = 60;
+    p[BJT_VAR] = 0;
+    p[BJT_TF] = 1e-9;
+    p[BJT_CJE] = 20e-12;
+    p[BJT_VJE] = 0.7;
+    p[BJT_MJE] = 0.35;
+    p[BJT_CJC] = 8e-12;
+    p[BJT_VJC] = 0.6;
+    p[BJT_MJC] = 0.4;
+    const double vt = 0.025864186;
+    struct row {
+        double ic, vce, ft;
+    } rows[] = {{1e-3, 10, 82487502.40807779}, {0.05, 10, 149217760.08834743}, {0.2, 2, 48606060.83541285}};
+    for (const row& r : rows) EXPECT_NEAR(bjtFt(r.ic, r.vce, vt, p.data()), r.ft, 1e-6 * r.ft) << r.ic;
+    for (int i : {BJT_IKF, BJT_IKR, BJT_VAF, BJT_XTF, BJT_ITF, BJT_VTF, BJT_CJE, BJT_CJC, BJT_TR}) p[i] = 0;
+    EXPECT_NEAR(bjtFt(1e-3, 10, vt, p.data()), 159154943.0873615, 1.0);
+    EXPECT_EQ(bjtFt(0, 10, vt, p.data()), 0);
+}
+
+// The output admittance, storage time and gain bandwidth steps on points of
+// a known part: hoe = Ic/(Vce - 0.7 + 60) worked by hand gives VAF 60; ts
+// points of TR 30 ns give TR back; one fT point moves TF alone (2 ns back,
+// ITF, XTF and VTF unchanged); several fT points are met by the part's own
+// trace within 1 %.
+TEST(BjtExtraction, TheAdmittanceStorageAndBandwidthStepsRecoverTheirValues) {
+    plotRecordWindows windows;
+    useTracePlotWindows(&windows);
+    const std::vector<double> ic{1e-3, 3e-3, 1e-2, 3e-2, 0.1};
+    {
+        bjt q("Q1");
+        std::vector<double> hoe;
+        for (double i : ic) hoe.push_back(i / (1 - 0.7 + 60));
+        q.specs->setPoints(BJT_CURVE_OA, ic.data(), hoe.data(), 5);
+        q.extract();
+        EXPECT_NEAR(q.params[BJT_VAF].value, 60, 60e-4);
+    }
+    struct row {
+        int curve, points, param;
+        double truth;
+    } rows[] = {{BJT_CURVE_ST, 5, BJT_TR, 3e-8}, {BJT_CURVE_GB, 1, BJT_TF, 2e-9}, {BJT_CURVE_GB, 5, BJT_TF, 2e-9}};
+    for (const row& r : rows) {
+        bjt q("Q1");
+        // Knee currents inside their bounds, so that no pass-end move
+        // separates the part from the one the points were made with.
+        q.params[BJT_IKF].value = q.params[BJT_IKR].value = 1;
+        std::vector<double> p = values(q), y(5), back(5);
+        p[r.param] = r.truth;
+        const double test = q.specs->curves[r.curve].values[0].value;
+        bjtTraceValues(r.curve, 300.15, p.data(), 1, test, ic.data(), y.data(), r.points);
+        for (int k = 0; k < r.points; ++k) ASSERT_GT(y[k], 0) << r.curve;
+        q.specs->setPoints(r.curve, ic.data(), y.data(), r.points);
+        const std::vector<double> before = values(q);
+        EXPECT_GE(q.extract(), 1);
+        const std::vector<double> got = values(q);
+        if (r.points == 1 || r.curve == BJT_CURVE_ST) {
+            EXPECT_NEAR(got[r.param], r.truth, 1e-3 * r.truth) << r.curve << " " << r.points;
+            for (int i = 0; i < BJT_PARAM_COUNT; ++i)
+                if (i != r.param) EXPECT_EQ(got[i], before[i]) << q.params[i].name;
+        }
+        bjtTraceValues(r.curve, 300.15, got.data(), 1, test, ic.data(), back.data(), r.points);
+        for (int k = 0; k < r.points; ++k) EXPECT_NEAR(back[k], y[k], 0.01 * y[k]) << r.curve << " " << ic[k];
+    }
+    useTracePlotWindows(nullptr);
+}
+
+// The road through the tools: NPN and PNP part files holding the depletion
+// formula's capacitances (CJ (1 + V/VJ)^-M worked here, the PNP's voltages
+// negative) are extracted by `kstv-parttool extract`, keep their type and
+// the known CJC, VJC, MJC, CJE, VJE, MJE within 1 %, are saved into a
+// library and listed from it by `kstv-schtool modlib` with kind 2 and type
+// codes 2 and 3.
+TEST(BjtExtraction, ThePartToolExtractsAndSavesPartsTheLibraryListerReads) {
+    kt::TestDir dir;
+    const double cjc = 8e-12, vjc = 0.6, mjc = 0.4, cje = 20e-12, vje = 0.7, mje = 0.35;
+    const std::vector<double> vcb{0.5, 1, 2, 5, 10, 20}, veb{0.1, 0.3, 0.5, 1, 2, 4};
+    dir.write("work/q.lib", "");
+    for (int pol : {1, -1}) {
+        const std::string name = pol > 0 ? "QN" : "QP";
+        {
+            bjt q(name.c_str());
+            if (pol < 0) q.setKind(kKindBipolar, -1, 0);
+            std::vector<double> x, y;
+            for (double v : vcb) {
+                x.push_back(pol * v);
+                y.push_back(cjc * std::pow(1 + v / vjc, -mjc));
+            }
+            q.specs->setPoints(BJT_CURVE_CB, x.data(), y.data(), 6);
+            x.clear();
+            y.clear();
+            for (double v : veb) {
+                x.push_back(pol * v);
+                y.push_back(cje * std::pow(1 + v / vje, -mje));
+            }
+            q.specs->setPoints(BJT_CURVE_EB, x.data(), y.data(), 6);
+            dir.write("work/" + name + ".mod", q.writeModel(nullptr));
+        }
+        std::string out;
+        ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-parttool", "extract", dir.host("work/" + name + ".mod"),
+                                  dir.host("work/" + name + "-out.mod")},
+                                 &out, true, 60000),
+                  0)
+            << out;
+        EXPECT_NE(out.find("Extraction completed in "), std::string::npos) << out;
+        const std::string saved = dir.read("work/" + name + "-out.mod");
+        EXPECT_NE(saved.find(".MODEL " + name + (pol > 0 ? " NPN\n" : " PNP\n")), std::string::npos) << saved;
+        bjt back(name.c_str());
+        ASSERT_EQ(back.readModel(saved.c_str()), nullptr) << saved;
+        const struct {
+            int param;
+            double known;
+        } recovered[] = {{BJT_CJC, cjc}, {BJT_VJC, vjc}, {BJT_MJC, mjc}, {BJT_CJE, cje}, {BJT_VJE, vje}, {BJT_MJE, mje}};
+        for (const auto& r : recovered)
+            EXPECT_NEAR(back.params[r.param].value / r.known, 1, 0.01) << back.params[r.param].name << "\n" << saved;
+        ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-parttool", "save", dir.host("work/" + name + "-out.mod"),
+                                  dir.host("work/q.lib")},
+                                 &out, true, 60000),
+                  0)
+            << out;
+    }
+    std::string listed;
+    ASSERT_EQ(kt::RunCapture({kt::BinaryDir() + "/bin/kstv-schtool", "modlib", dir.host("work/q.lib")}, &listed), 0);
+    EXPECT_NE(listed.find("QN\tQ\t2\t2\t"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("QP\tQ\t2\t3\t"), std::string::npos) << listed;
+}
+
+// The Vbe(sat) trace computes with the values it is given, so a family over
+// the emitter resistance moves it: the junctions carry the same forced
+// currents, so the terminal voltage rises by (Ic + Ib) RE, 1.1 Ic x 2 ohm
+// at Ic/Ib 10 (worked by hand).
+TEST(BjtTraces, TheVbeSatTraceRisesByTheEmitterResistanceDrop) {
+    bjt q("Q1");
+    std::vector<double> p = values(q);
+    p[BJT_IKF] = p[BJT_IKR] = 0.5;
+    const std::vector<double> ic{1e-3, 1e-2, 0.1};
+    std::vector<double> without(3), with(3);
+    bjtTraceValues(BJT_CURVE_JV, 300.15, p.data(), 1, 10, ic.data(), without.data(), 3);
+    p[BJT_RE] = 2;
+    bjtTraceValues(BJT_CURVE_JV, 300.15, p.data(), 1, 10, ic.data(), with.data(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(with[k] - without[k], 1.1 * ic[k] * 2, 1e-6) << ic[k];
 }
