@@ -384,10 +384,11 @@ std::string opamp::writeModel(const char* saveName) {
     text += external ? "*                | | | | |  compensation\n"
                        "*                | | | | | / \\\n"
                      : "*                | | | | |\n";
-    char header[128];
-    std::snprintf(header, sizeof header, external ? ".subckt %-8s 1 2 3 4 5 6 7\n*\n" : ".subckt %-8s 1 2 3 4 5\n*\n",
-                  partName.c_str());
-    text += header;
+    // The name is padded to 8 columns and never cut: a long name keeps its
+    // pins on the line.
+    std::string subckt = partName;
+    if (subckt.size() < 8) subckt.resize(8, ' ');
+    text += ".subckt " + subckt + (external ? " 1 2 3 4 5 6 7\n*\n" : " 1 2 3 4 5\n*\n");
     text += "  c1   11 12 " + value(OPAMP_C1) + "\n";
     if (!external) text += "  c2    6  7 " + value(OPAMP_C2) + "\n";
     if (params[OPAMP_CEE].value > 0) text += (bipolar ? "  cee  10 99 " : "  css  10 99 ") + value(OPAMP_CEE) + "\n";

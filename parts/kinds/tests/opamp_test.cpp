@@ -561,3 +561,17 @@ TEST_F(Opamp, TheSubcircuitsOpenLoopGainAndUnityGainFrequencyInNgspice) {
 }
 
 }  // namespace
+
+// A name longer than any line buffer keeps its pins on the subcircuit line,
+// with either compensation.
+TEST_F(Opamp, ALongNameKeepsItsPinsOnTheSubcircuitLine) {
+  const std::string name(300, 'A');
+  const struct {
+    int compensation;
+    const char* pins;
+  } rows[] = {{OPAMP_INTERNAL, " 1 2 3 4 5\n*\n"}, {OPAMP_EXTERNAL, " 1 2 3 4 5 6 7\n*\n"}};
+  for (const auto& r : rows) {
+    opamp part(name.c_str(), OPAMP_BIPOLAR, OPAMP_NPN, r.compensation);
+    EXPECT_NE(part.writeModel(nullptr).find("\n.subckt " + name + r.pins), std::string::npos);
+  }
+}
