@@ -2,14 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "common/appenv.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/tempfile.h"
 #include "parts/ibis/ibis_texts.h"
+#include "platform/controls/commdlg.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -25,9 +31,25 @@ std::string WithArgument(unsigned id, const std::string& arg) {
   return at == std::string::npos ? format : format.substr(0, at) + arg + format.substr(at + 2);
 }
 
+// Two names of one file: the same device and inode on the host.
 bool SameFile(const std::string& a, const std::string& b) {
+  std::string hostA, hostB;
   struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return HostPathFromName(a.c_str(), hostA) && HostPathFromName(b.c_str(), hostB) &&
+         stat(hostA.c_str(), &sa) == 0 && stat(hostB.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadAll(const std::string& path, std::string* text) {
+  FILE* file = kfopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buf[65536];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) text->append(buf, got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
 }
 
 // Shows each message of a run in its box.
@@ -66,14 +88,7 @@ ibisCounts ibisTranslateFile(std::string path, ibisMessageSink& sink,
   if (outputPath) *outputPath = output;
 
   std::string text;
-  std::ifstream in(path, std::ios::binary);
-  bool readable = static_cast<bool>(in);
-  if (readable) {
-    std::ostringstream all;
-    all << in.rdbuf();
-    readable = !in.bad();
-    text = all.str();
-  }
+  const bool readable = ReadAll(path, &text);
   ibisRun run(readable ? std::move(text) : std::string(), name, sink);
   if (!readable) {
     run.report(kIbmCannotOpen, {path});
@@ -114,8 +129,8 @@ int ibisTranslateCommand(const char* path, ibisCommandUi& ui) {
       ui.logAnswer("Cancel");
       return kIbisCommandCancelled;
     }
-    struct stat st {};
-    if (stat(file.c_str(), &st) != 0) {
+    KStat st;
+    if (kstat(file.c_str(), &st) != 0) {
       ui.showWarning(WithArgument(kIbisTextNoSuchFile, file));
       ui.logAnswer("Cancel");
       return kIbisCommandCancelled;
@@ -133,3 +148,53 @@ int ibisTranslateCommand(const char* path, ibisCommandUi& ui) {
   if (!ui.playingCommandFile()) ui.showWarning(Text(kIbisTextNotUsable));
   return kIbisCommandFailed;
 }
+
+ibisWindowUi::ibisWindowUi(std::function<void(const char*)> log, std::function<bool()> playing)
+    : m_log(std::move(log)), m_playing(std::move(playing)) {}
+
+bool ibisWindowUi::choosePath(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                              std::string* path) {
+  char cwd[1024] = "";
+  if (CAppEnv* env = GetAppEnv()) env->GetCwd(cwd, sizeof cwd);
+  // The extension without its dot, as the dialog appends it; the filter's
+  // "|" separators are the record's terminators.
+  const std::string ext = !defaultExt.empty() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt;
+  std::string pairs = filter;
+  std::replace(pairs.begin(), pairs.end(), '|', '\0');
+  pairs += '\0';
+  char file[1024] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = pairs.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = cwd[0] ? cwd : nullptr;
+  ofn.lpstrTitle = title.c_str();
+  ofn.lpstrDefExt = ext.c_str();
+  ofn.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileName(&ofn)) return false;
+  *path = file;
+  return true;
+}
+
+void ibisWindowUi::logAnswer(const char* word) {
+  if (m_log) m_log(word);
+}
+
+void ibisWindowUi::showWarning(const std::string& text) { MsgBoxWarning(text.c_str(), nullptr); }
+
+void ibisWindowUi::showInfo(const std::string& caption, const std::string& text) {
+  MsgBoxInfo(caption.c_str(), text.c_str(), nullptr);
+}
+
+void ibisWindowUi::setStatus(const std::string& text) { wlStatusLine::setText(text.c_str(), -1, 0); }
+
+void ibisWindowUi::setWaitCursor(bool on) {
+  if (on)
+    m_oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  else
+    SetCursor(m_oldCursor);
+}
+
+bool ibisWindowUi::playingCommandFile() { return m_playing && m_playing(); }

@@ -41,6 +41,31 @@ class ibisCommandUi {
   virtual bool playingCommandFile() = 0;
 };
 
+// The command's boxes and dialog in the window layer's own: the open
+// dialog (starting in the current directory), the suite's warning and
+// information boxes over the main window, the status line's default pane
+// and the wait cursor. The command log and the playing command file belong
+// to the program's frame, which hands them in: log writes an answer word
+// into the log being recorded (empty: none is), playing tells whether a
+// command file plays (empty: none does).
+class ibisWindowUi : public ibisCommandUi {
+ public:
+  ibisWindowUi(std::function<void(const char*)> log, std::function<bool()> playing);
+  bool choosePath(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                  std::string* path) override;
+  void logAnswer(const char* word) override;
+  void showWarning(const std::string& text) override;
+  void showInfo(const std::string& caption, const std::string& text) override;
+  void setStatus(const std::string& text) override;
+  void setWaitCursor(bool on) override;
+  bool playingCommandFile() override;
+
+ private:
+  std::function<void(const char*)> m_log;
+  std::function<bool()> m_playing;
+  void* m_oldCursor = nullptr;
+};
+
 // The command's results.
 constexpr int kIbisCommandPassed = 0;
 constexpr int kIbisCommandFailed = 1;
