@@ -1,6 +1,7 @@
 #include "parts/ibis/ibis_translator.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "common/appenv.h"
 #include "parts/ibis/ibis_texts.h"
@@ -103,6 +104,16 @@ void Rows(std::string& out, const ibisVITable& table, column c) {
   }
 }
 
+// A table's section: its leading templates, the rows, its closing one;
+// nothing for a table without rows.
+void Section(std::string& out, const ibisTemplates& texts, const ibisVITable& table, column c,
+             std::initializer_list<unsigned> before, unsigned after) {
+  if (table.rows.empty()) return;
+  for (unsigned id : before) out += texts.text(id);
+  Rows(out, table, c);
+  out += texts.text(after);
+}
+
 void ModelHeader(std::string& out, const ibisTemplates& texts, const ibisModel& model) {
   out += texts.text(12187);
   Field(out, "MODEL", model.name);
@@ -173,16 +184,8 @@ void ibisWriteModel(std::string& out, const ibisTemplates& texts, const ibisComp
     if (input) {
       Package(out, texts, 12194, component, model, k.package);
       out += texts.text(12199);
-      if (!model.gndClamp.rows.empty()) {
-        out += texts.text(12214);
-        Rows(out, model.gndClamp, k.current);
-        out += texts.text(12213);
-      }
-      if (!model.powerClamp.rows.empty()) {
-        out += texts.text(12219);
-        Rows(out, model.powerClamp, k.current);
-        out += texts.text(12218);
-      }
+      Section(out, texts, model.gndClamp, k.current, {12214}, 12213);
+      Section(out, texts, model.powerClamp, k.current, {12219}, 12218);
       out += texts.text(12221);
       continue;
     }
@@ -198,26 +201,10 @@ void ibisWriteModel(std::string& out, const ibisTemplates& texts, const ibisComp
                : "*\nEdn 820 0 VALUE = {LIMIT(1-V(800,0), 0, V(530,0))}\nEup 830 0 VALUE = {LIMIT(1-V(810,0), 0, "
                  "V(530,0))}\n";
     out += texts.text(12206) + texts.text(12207) + texts.text(12208) + texts.text(12209);
-    if (!model.pulldown.rows.empty()) {
-      out += texts.text(12210) + texts.text(12227) + texts.text(12228);
-      Rows(out, model.pulldown, k.current);
-      out += texts.text(12211);
-    }
-    if (!model.gndClamp.rows.empty()) {
-      out += texts.text(12212);
-      Rows(out, model.gndClamp, k.current);
-      out += texts.text(12213);
-    }
-    if (!model.pullup.rows.empty()) {
-      out += texts.text(12215) + texts.text(12229);
-      Rows(out, model.pullup, k.current);
-      out += texts.text(12216);
-    }
-    if (!model.powerClamp.rows.empty()) {
-      out += texts.text(12217);
-      Rows(out, model.powerClamp, k.current);
-      out += texts.text(12218);
-    }
+    Section(out, texts, model.pulldown, k.current, {12210, 12227, 12228}, 12211);
+    Section(out, texts, model.gndClamp, k.current, {12212}, 12213);
+    Section(out, texts, model.pullup, k.current, {12215, 12229}, 12216);
+    Section(out, texts, model.powerClamp, k.current, {12217}, 12218);
     out += texts.text(12220);
   }
 }

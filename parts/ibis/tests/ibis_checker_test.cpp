@@ -20,11 +20,14 @@
 #include "parts/ibis/ibis_checker.h"
 #include "parts/ibis/ibis_command.h"
 #include "parts/ibis/ibis_translator.h"
+#include "parts/ibis/tests/support/corpus_files.h"
 #include "platform/testing/testdir.h"
 
 namespace ibis_checker_test {
 
 namespace kt = kstv::testing;
+using ibis_test_support::Corpus;
+using ibis_test_support::Slurp;
 
 struct collected : ibisMessageSink {
   void message(int kind, const std::string& text, long line) override {
@@ -33,14 +36,6 @@ struct collected : ibisMessageSink {
   std::vector<std::string> lines;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Corpus(const std::string& name) { return kt::SourceDir() + "/parts/ibis/tests/corpus/" + name; }
 
 std::string CountsText(const ibisCounts& c) {
   return std::to_string(c.bugs) + " " + std::to_string(c.errors) + " " + std::to_string(c.warnings);

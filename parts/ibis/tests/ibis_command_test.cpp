@@ -10,6 +10,7 @@
 
 #include "parts/ibis/ibis_command.h"
 #include "platform/kernel/namespace.h"
+#include "parts/ibis/tests/support/corpus_files.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "winlayer/wl_status.h"
@@ -17,15 +18,9 @@
 namespace ibis_command_test {
 
 namespace kt = kstv::testing;
+using ibis_test_support::Corpus;
+using ibis_test_support::Slurp;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Corpus(const std::string& name) { return kt::SourceDir() + "/parts/ibis/tests/corpus/" + name; }
 
 // Every call as one line of a log.
 struct recordingUi : ibisCommandUi {

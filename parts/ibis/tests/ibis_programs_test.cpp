@@ -9,20 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "parts/ibis/tests/support/corpus_files.h"
 #include "platform/testing/testdir.h"
 
 namespace ibis_programs_test {
 
 namespace kt = kstv::testing;
+using ibis_test_support::Corpus;
+using ibis_test_support::Slurp;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Corpus(const std::string& name) { return kt::SourceDir() + "/parts/ibis/tests/corpus/" + name; }
 std::string Program(const char* name) { return kt::BinaryDir() + "/bin/" + name; }
 
 // The simulator runs on a desktop folder of the test's own.
