@@ -216,10 +216,36 @@ TEST(IbisWarnings, WarningsAlonePass) {
   kt::TestDir dir;
   std::string text = Slurp(Corpus("good.ibs"));
   text.replace(text.find("5pF     4pF"), 3, "5p2");
+  dir.write("good.ibs", text);
+  collected sink;
+  std::vector<std::string> status;
+  const ibisCounts c =
+      ibisTranslateFile(dir.host("good.ibs"), sink, [&](const std::string& t) { status.push_back(t); });
+  EXPECT_EQ((std::vector<std::string>{"Checking for IBIS 1.1 Compatibility...",
+                                      "Bugs=0, Errors=0, Warnings=1: Passed"}),
+            status);
+  EXPECT_EQ(1, c.warnings);
   const runResult r = Check(dir, "good.ibs", text);
   EXPECT_EQ((std::vector<std::string>{"WARNING - Suspicious C_comp Value (5p2); Numeric In Scale."}), r.messages);
   EXPECT_FALSE(r.counts.failed());
   EXPECT_EQ(1, r.counts.warnings);
+}
+
+TEST(IbisKeywords, ALowerCaseKeywordIsReadAndAModelWithoutPulldownKeepsItsClamps) {
+  std::string text = Slurp(Corpus("good.ibs"));
+  text.replace(text.find("[File Rev]"), 10, "[file rev]");
+  // Lines 28 to 32: the pulldown table and its rows.
+  const size_t from = text.find("[Pulldown]");
+  text.erase(from, text.find("[Pullup]") - from);
+  kt::TestDir dir;
+  const runResult r = Check(dir, "good.ibs", text);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_FALSE(r.counts.failed());
+  const size_t worst = r.model.find(".subckt OUTBUF_W");
+  const std::string outbuf = r.model.substr(0, r.model.find("MODEL         INBUF"));
+  EXPECT_EQ(std::string::npos, outbuf.find("Output Pulldown"));
+  EXPECT_NE(std::string::npos, r.model.find("Output clamp to GND", worst));
+  EXPECT_NE(std::string::npos, r.model.find("* FILE REV      1.0\n"));
 }
 
 }  // namespace ibis_checker_test
