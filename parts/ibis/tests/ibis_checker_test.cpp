@@ -209,6 +209,17 @@ TEST(IbisBadInput, EachIsReportedAndCountedAndNothingPastATableIsKept) {
     EXPECT_EQ(c.messages, r.messages) << c.what;
     EXPECT_TRUE(r.counts.failed()) << c.what;
     EXPECT_FALSE(r.model.empty()) << c.what;
+    if (std::string(c.what) == "101 V-I rows") {
+      // The typical pulldown keeps the table's first 100 rows: 3 of the
+      // file's and 98 added, less the 101st.
+      const size_t t = r.model.find("TABLE {v(220,840)}\n", r.model.find(".subckt OUTBUF_T"));
+      const std::string rowsText = r.model.substr(t, r.model.find("Rdum6", t) - t);
+      size_t n = 0;
+      for (size_t at = rowsText.find("\n+ "); at != std::string::npos; at = rowsText.find("\n+ ", at + 1)) ++n;
+      EXPECT_EQ(100u, n);
+      EXPECT_EQ(std::string::npos, rowsText.find("+ 98 , 1m"));
+      EXPECT_NE(std::string::npos, rowsText.find("+ 97 , 1m"));
+    }
   }
 }
 
