@@ -36,12 +36,15 @@ class IbisSimulator : public ::testing::Test {
     else
       unsetenv("KSTV_DESKTOP");
   }
-  // The circuit: the typical case of the output model driving 50 ohm.
+  // The circuit: each case of the output model driving 50 ohm, each case
+  // of the input model on the same input.
   int Check(const std::string& model) {
     dir_.write("good.mod", model);
     dir_.write("drive.cir", "IBIS output buffer driving 50 ohm\n.INC \"" + dir_.host("good.mod") +
                                 "\"\nVIN 1 0 PULSE(0 5 1n 0.1n 0.1n 5n 10n)\nVCC 3 0 5\nVEN 5 0 5\n"
-                                "X1 1 2 3 0 5 OUTBUF_T\nXIN 1 3 0 INBUF_W\nR1 2 0 50\n.TRAN 0.1n 20n\n.END\n");
+                                "X1 1 2 3 0 5 OUTBUF_T\nR1 2 0 50\nX2 1 6 3 0 5 OUTBUF_B\nR2 6 0 50\n"
+                                "X3 1 7 3 0 5 OUTBUF_W\nR3 7 0 50\nXI1 1 3 0 INBUF_B\nXI2 1 3 0 INBUF_T\n"
+                                "XI3 1 3 0 INBUF_W\n.TRAN 0.1n 20n\n.END\n");
     std::string out;
     return kt::RunCapture({Program("sorvanad"), "-s", "-c", "-wonly", "-wno_notify", dir_.host("drive.cir")}, &out,
                           true, 60000);
