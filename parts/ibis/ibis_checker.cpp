@@ -162,10 +162,7 @@ void ibisRun::itemCount(const std::string& what, const std::string& expecting) {
 }
 
 bool ibisRun::readRawLine() {
-  if (m_pos >= m_text.size()) {
-    m_eof = true;
-    return false;
-  }
+  if (m_pos >= m_text.size()) return false;
   size_t end = m_text.find('\n', m_pos);
   if (end == std::string::npos) end = m_text.size();
   m_line = m_text.substr(m_pos, end - m_pos);
@@ -192,12 +189,8 @@ bool ibisRun::readRawLine() {
 }
 
 int ibisRun::nextLine() {
-  if (m_pushedBack) {
-    m_pushedBack = false;
-    return m_lastKeyword;
-  }
   for (;;) {
-    if (!readRawLine()) return m_lastKeyword = kEof;
+    if (!readRawLine()) return kEof;
     size_t p = 0;
     while (p < m_line.size() && IsBlank(m_line[p])) ++p;
     if (p == m_line.size()) continue;
@@ -227,10 +220,10 @@ int ibisRun::nextLine() {
         commentChar(m_args);
         continue;
       }
-      return m_lastKeyword = id;
+      return id;
     }
     if (m_line[p] == m_comment || m_skipping) continue;
-    return m_lastKeyword = kData;
+    return kData;
   }
 }
 
@@ -545,7 +538,8 @@ int ibisRun::pins() {
     report(kIbmKeywordMissing, {m_keywordText, "model_name"});
   else if (header.size() >= 2 && !EqualNoCase(header[1], "model_name"))
     report(kIbmPinSubparamMustBe, {"Third", "model_name"});
-  // Where R_pin, L_pin and C_pin stand among a pin line's items.
+  // Where R_pin, L_pin and C_pin stand among a pin line's items (the pin's
+  // own name comes first, so a header item k is a pin line's item k + 1).
   int column[3] = {-1, -1, -1};
   bool sixColumns = false;
   if (words == 6) {
@@ -607,7 +601,7 @@ int ibisRun::pins() {
       constexpr const char* kNames[] = {"R_pin", "L_pin", "C_pin"};
       std::string* fields[] = {&pin.rPin, &pin.lPin, &pin.cPin};
       for (int n = 0; n < 3; ++n) {
-        *fields[n] = m_items[column[n] - 1];
+        *fields[n] = m_items[column[n]];
         if (fields[n]->size() > 9) {
           report(kIbmTooLong, {kNames[n], "9"});
           fields[n]->resize(9);

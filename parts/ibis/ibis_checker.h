@@ -177,12 +177,9 @@ class ibisRun {
   std::string m_line;
   std::string m_args;
   long m_lineNo = 0;
-  bool m_eof = false;
   char m_comment = '|';
   bool m_reportLong = true;
   bool m_skipping = false;
-  bool m_pushedBack = false;
-  int m_lastKeyword = kEof;
   int m_keywordsSeen = 0;
   std::string m_keywordText;
   bool m_seenEnd = false;

@@ -197,6 +197,8 @@ TEST(IbisBadInput, EachIsReportedAndCountedAndNothingPastATableIsKept) {
       {"1e99999", [](auto& v) { v[13] = "R_pkg 1e99999 0.1 0.3"; },
        {"ERROR (line   14) - Invalid R_pkg Value (1e99999)",
         "ERROR - Package 'R_pkg' Subparameter Not Defined For Component 'TESTCHIP'"}},
+      {"an R_pin of 10 characters", [](auto& v) { v[17] = "1      OUT1         OUTBUF      0.12345678 3nH 0.5pF"; },
+       {"ERROR (line   18) - R_pin Over 9 Characters Long"}},
       {"NAN", [](auto& v) { v[25] = "C_comp NAN 4pF 6pF"; },
        {"ERROR (line   26) - Invalid C_comp Value (NAN)",
         "ERROR - 'C_comp' Subparameter Not Defined for Model 'OUTBUF'"}},
