@@ -2,11 +2,13 @@
 // (parts/ibis/tests/corpus): each file with the message list and counts
 // worked out by hand from its lines (<name>.expected: the messages, then
 // "bugs errors warnings"), the valid file with its model file. good.mod was
-// written out by hand from the templates and good.ibs's values: best case
-// minimum package values (R_pkg 0.1, L_pkg 4n, C_pkg "NA" taking the
-// typical 1p, C_comp 4p) and the maximum ramp (0.3 ns x 5/3 = 0.5 ns; the
-// fall's maximum "NA" takes 0.9 ns, 1.5 ns written); typical 0.6 ns x 5/3 =
-// 1 ns; V-I rows sorted by voltage.
+// checked line by line by hand against the templates and good.ibs's values:
+// best case minimum package values (R_pkg 0.1, L_pkg 4n, C_pkg "NA" taking
+// the typical 1p, C_comp 4p), the maximum ramp (0.3 ns x 5/3 = 0.5 ns; the
+// fall's maximum "NA" takes 0.9 ns, 1.5 ns written) and maximum currents;
+// typical 0.6 ns x 5/3 = 1 ns; worst case maximum package values, minimum
+// currents; V-I rows sorted by voltage; an all-"NA" column falls back to
+// the typical one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
