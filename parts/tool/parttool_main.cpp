@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/appenv.h"
+#include "parts/ibis/ibis_command.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/model/device.h"
@@ -53,6 +54,26 @@ class consoleWindows : public partsWindows {
   int messages = 0;
 };
 
+// The IBIS command's boxes and status line on the console: each message on
+// standard output as its box shows it, its kind first ("PROGRAM BUG - ",
+// "ERROR - ", "ERROR (line %4ld) - ", "WARNING - "), then the counts; the
+// command runs as a command file plays, so no closing box is shown.
+class consoleIbisUi : public ibisCommandUi {
+ public:
+  bool choosePath(const std::string&, const std::string&, const std::string&, std::string*) override {
+    return false;
+  }
+  void logAnswer(const char*) override {}
+  void showWarning(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  void showInfo(const std::string&, const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  void setStatus(const std::string& text) override {
+    if (!text.empty())
+      std::printf("%s\n", text.c_str());
+  }
+  void setWaitCursor(bool) override {}
+  bool playingCommandFile() override { return true; }
+};
+
 struct kindName {
   const char* name;
   int kind;
@@ -78,7 +99,10 @@ int Usage() {
       "  save <part.mod> <lib> [name]  a part file's part saved into a model library\n"
       "  list <lib>                    a model library's part names and kinds\n"
       "  trace <part.mod> <title>      the model trace of a part file's curve: x, then\n"
-      "                                one column per family value\n",
+      "                                one column per family value\n"
+      "  ibis <file.ibs>               an IBIS file checked and translated into file.mod:\n"
+      "                                each message with its kind, then the counts;\n"
+      "                                exit status 0 passed, 1 failed\n",
       stderr);
   return 1;
 }
@@ -168,6 +192,13 @@ int Run(deviceMgr& mgr, consoleWindows& windows, const std::vector<std::string>&
 int main(int argc, char** argv) {
   if (argc < 2)
     return Usage();
+  if (std::strcmp(argv[1], "ibis") == 0) {
+    if (argc != 3 || !*argv[2])
+      return Usage();
+    consoleIbisUi ui;
+    const int result = ibisTranslateCommand(argv[2], ui);
+    return std::fflush(stdout) == 0 && result == kIbisCommandPassed ? 0 : 1;
+  }
   registerPartsKinds();
   // Not quiet: a part of a kind this program does not build is refused
   // with its message rather than with a bare exit code.
