@@ -190,7 +190,10 @@ double igbtTauSolve(const double* p, double I1, double tau, double ratio, double
     const material m = materialOf(p);
     const double A = m.Dp * p[IGBT_AREA] * kNi2 * kQ2, J = p[IGBT_JSNE] * 1e4;
     auto g = [&](double t) { return t * positiveLog((A + I1 * J * t) / (10 * ratio * A + I1 * J * t)) + tf; };
-    const double root = ZBRENT(g, 1e-10, 2.0, 1e-7 * tf);
+    // An absolute 1e-7 s leaves a sub-microsecond lifetime loose by tens of
+    // per cent, and the fall trace then misses its point; the tolerance
+    // scales with tf and never exceeds 1e-7 s.
+    const double root = ZBRENT(g, 1e-10, 2.0, std::fmin(1e-7, 1e-7 * std::fabs(tf)));
     if (root != -1.0) return root;
     double t = 2e-7, previous = 0.1;
     do {
