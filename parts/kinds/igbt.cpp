@@ -648,9 +648,9 @@ int igbt::saturationStep() {
     double vt = params[IGBT_VT].value, kp = params[IGBT_KP].value;
     if (!c->fitted) {
         // About 65 % of the first point's current flows in the channel; a
-        // first point at or below the threshold gives no estimate.
+        // first point at the threshold gives no estimate.
         const double vg0 = s * c->x[0] - vt;
-        if (vg0 > 0) kp = 2 * 0.65 * s * c->y[0] * (1 + theta * vg0) / (vg0 * vg0);
+        if (vg0 != 0) kp = 2 * 0.65 * s * c->y[0] * (1 + theta * vg0) / (vg0 * vg0);
     }
     double best[2] = {vt, kp};
     const double vertexValue[2] = {vt * 1.05, kp * 1.1};

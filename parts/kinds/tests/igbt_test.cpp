@@ -316,12 +316,18 @@ TEST_F(IgbtTest, UnusableDataChangeOnlyWhatTheirStepsMaySet) {
         EXPECT_DOUBLE_EQ(g.params[IGBT_AREA].value, 7.5e-5);
         EXPECT_DOUBLE_EQ(g.params[IGBT_AGD].value, 3e-5);
     }
-    {
+    // The first estimate 2 x 0.65 Ic (1 + THETA Vg0) / Vg0^2 (Vg0 = Vge - VT,
+    // VT 2) has no value at the threshold; a point below it still gives one:
+    // 1.3 x 1 x (1 - 0.01) / 0.25 = 5.148 at Vge 1.5 V, Ic 1 A.
+    struct firstPoint {
+        double vge, ic, kp;
+    };
+    for (const firstPoint f : {firstPoint{2.0, 20, 0.38}, firstPoint{1.5, 1, 5.148}}) {
+        SCOPED_TRACE(f.vge);
         igbt g("G1");
-        const double sx[1] = {2.0}, sy[1] = {20};
-        g.specs->setPoints(IGBT_CURVE_ST, sx, sy, 1);
+        g.specs->setPoints(IGBT_CURVE_ST, &f.vge, &f.ic, 1);
         g.extract();
-        EXPECT_EQ(g.params[IGBT_KP].value, 0.38);
+        EXPECT_NEAR(g.params[IGBT_KP].value, f.kp, 1e-12);
     }
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
