@@ -391,6 +391,8 @@ gateChargeCurve buildGateCharge(const double* p, int pol, const specCurve* curve
     gateChargeCurve g{0, qge, qge + qgc, 1.0};
     int err = 0, k = 0;
     double v = p[IGBT_VT] + 0.05, I = 0;
+    // A zero test current is met at once: the plateau sits just above the
+    // threshold.
     if (ic != 0) {
         while (std::fabs(ic - I) / ic > 1e-4) {
             v += 0.05;
@@ -403,8 +405,6 @@ gateChargeCurve buildGateCharge(const double* p, int pol, const specCurve* curve
             I = igbtCollectorCurrent(p, v, vceST, &err);
             if (I <= ic || ++k > 5000) break;
         }
-    } else {
-        k = 5001;
     }
     if (k > 5000) {
         MsgBoxWarningOwnedId(kTextGateChargeDefault, nullptr);

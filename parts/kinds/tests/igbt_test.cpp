@@ -265,6 +265,20 @@ TEST_F(IgbtTest, TheGateChargeTraceClimbsAtTheSlopeItsStepSet) {
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
+// A gate-charge block with a zero test current draws its trace without a
+// warning: the plateau search meets the current at once, so the plateau is
+// VT + 0.05 = 2.05 V. By hand, the gate-source phase ends near Q1 = 2.05 x
+// (Cgs 6.2e-10 + overlap 1.2e-11 F) = 1.3 nC and the Miller phase takes at
+// least 300 V / (56 pC / 12 pF) = 64 steps of 56 pC, past 3.6 nC: 2 nC lies
+// on the plateau.
+TEST_F(IgbtTest, AZeroGateChargeCurrentPutsThePlateauAtTheThreshold) {
+    igbt g("G1");
+    named(g, IGBT_CURVE_CP, "Ic") = 0;
+    EXPECT_EQ(g.getTraceData("Gate Charge"), 101);
+    EXPECT_EQ(traceAt(g, IGBT_CURVE_CP, 2e-9), 2.05);
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 // Fixed parameters keep their values through every step, and later
 // formulas use them: AGD is 0.4 of the fixed AREA, the saturation fit
 // works from the fixed VT.
