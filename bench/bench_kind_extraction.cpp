@@ -87,12 +87,16 @@ void BM_BjtExtraction(benchmark::State& state) {
 }
 BENCHMARK(BM_BjtExtraction)->Unit(benchmark::kMillisecond);
 
-// The curves of an IGBT with VT 4.5 V, KP 2 A/V^2 and KF 3 (the rest the
-// fresh part's): Ic from 1 to 60 A at Vge 5 to 12 V and Vce 10 V, Vce from
-// 1 to 100 A at Vge 15 V.
+// The curves of an IGBT with VT 4.5 V, KP 2 A/V^2 and KF 3, its other
+// values those its default fall-time and gate-charge blocks give (so the
+// curves are of the device the extraction works on, and fit back to it):
+// Ic from 1 to 60 A at Vge 5 to 12 V and Vce 10 V, Vce from 1 to 100 A at
+// Vge 15 V.
 void fillIgbtCurves(igbt& g) {
+    igbt known("GKNOWN");
+    known.extract();
     double p[IGBT_PARAM_COUNT];
-    for (int i = 0; i < IGBT_PARAM_COUNT; ++i) p[i] = g.params[i].value;
+    for (int i = 0; i < IGBT_PARAM_COUNT; ++i) p[i] = known.params[i].value;
     p[IGBT_VT] = 4.5;
     p[IGBT_KP] = 2;
     p[IGBT_KF] = 3;

@@ -190,7 +190,10 @@ double igbtTauSolve(const double* p, double I1, double tau, double ratio, double
     const material m = materialOf(p);
     const double A = m.Dp * p[IGBT_AREA] * kNi2 * kQ2, J = p[IGBT_JSNE] * 1e4;
     auto g = [&](double t) { return t * positiveLog((A + I1 * J * t) / (10 * ratio * A + I1 * J * t)) + tf; };
-    const double root = ZBRENT(g, 1e-10, 2.0, 1e-7 * tf);
+    // An absolute 1e-7 s leaves a sub-microsecond lifetime loose by tens of
+    // per cent, and the fall trace then misses its point; the tolerance
+    // scales with tf and never exceeds 1e-7 s.
+    const double root = ZBRENT(g, 1e-10, 2.0, std::fmin(1e-7, 1e-7 * std::fabs(tf)));
     if (root != -1.0) return root;
     double t = 2e-7, previous = 0.1;
     do {
@@ -388,6 +391,8 @@ gateChargeCurve buildGateCharge(const double* p, int pol, const specCurve* curve
     gateChargeCurve g{0, qge, qge + qgc, 1.0};
     int err = 0, k = 0;
     double v = p[IGBT_VT] + 0.05, I = 0;
+    // A zero test current is met at once: the plateau sits just above the
+    // threshold.
     if (ic != 0) {
         while (std::fabs(ic - I) / ic > 1e-4) {
             v += 0.05;
@@ -400,8 +405,6 @@ gateChargeCurve buildGateCharge(const double* p, int pol, const specCurve* curve
             I = igbtCollectorCurrent(p, v, vceST, &err);
             if (I <= ic || ++k > 5000) break;
         }
-    } else {
-        k = 5001;
     }
     if (k > 5000) {
         MsgBoxWarningOwnedId(kTextGateChargeDefault, nullptr);
@@ -645,9 +648,9 @@ int igbt::saturationStep() {
     double vt = params[IGBT_VT].value, kp = params[IGBT_KP].value;
     if (!c->fitted) {
         // About 65 % of the first point's current flows in the channel; a
-        // first point at or below the threshold gives no estimate.
+        // first point at the threshold gives no estimate.
         const double vg0 = s * c->x[0] - vt;
-        if (vg0 > 0) kp = 2 * 0.65 * s * c->y[0] * (1 + theta * vg0) / (vg0 * vg0);
+        if (vg0 != 0) kp = 2 * 0.65 * s * c->y[0] * (1 + theta * vg0) / (vg0 * vg0);
     }
     double best[2] = {vt, kp};
     const double vertexValue[2] = {vt * 1.05, kp * 1.1};

@@ -185,6 +185,59 @@ TEST_F(IgbtTest, EveryFittedTracePassesThroughItsDataPointAndAPPartMirrorsIt) {
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
+// Twenty-point transfer and saturation curves made by the collector-current
+// and on-voltage solvers of a known part (VT 4.5 V, KP 2 A/V^2, KF 3, its
+// other values those the default fall-time and gate-charge blocks give) are
+// fitted back to that part, and every trace point meets its data point.
+// The transfer step inverts the collector-current solver's quadratic (the
+// hole-current root for the total current against the total current for
+// the channel's), so the known values are the expected ones; curves made
+// with other values of AREA or TAU than the fall-time block sets belong to
+// another device and do not fit back.
+TEST_F(IgbtTest, TwentyPointCurvesOfAKnownPartAreFittedBackToIt) {
+    igbt known("G0");
+    known.extract();
+    std::vector<double> p = values(known);
+    p[IGBT_VT] = 4.5;
+    p[IGBT_KP] = 2;
+    p[IGBT_KF] = 3;
+    std::vector<double> vge, ic, current, vce;
+    for (int k = 0; k < 20; ++k) {
+        int err = 0;
+        vge.push_back(5 + 7.0 * k / 19);
+        ic.push_back(igbtCollectorCurrent(p.data(), vge.back(), 10, &err));
+        EXPECT_EQ(err, 0);
+        current.push_back(std::pow(100.0, k / 19.0));
+        vce.push_back(igbtOnVoltage(p.data(), current.back(), 15, 1, &err));
+        EXPECT_EQ(err, 0);
+    }
+    for (int pol : {1, -1}) {
+        SCOPED_TRACE(pol);
+        igbt g("G1");
+        if (pol < 0) g.setKind(kKindIgbt, -1, 0);
+        std::vector<double> sx, sy, lx, ly;
+        for (int k = 0; k < 20; ++k) {
+            sx.push_back(pol * vge[k]);
+            sy.push_back(pol * ic[k]);
+            lx.push_back(pol * current[k]);
+            ly.push_back(pol * vce[k]);
+        }
+        g.specs->setPoints(IGBT_CURVE_ST, sx.data(), sy.data(), 20);
+        g.specs->setPoints(IGBT_CURVE_LN, lx.data(), ly.data(), 20);
+        g.extract();
+        EXPECT_NEAR(g.params[IGBT_VT].value, 4.5, 4.5e-4);
+        EXPECT_NEAR(g.params[IGBT_KP].value, 2.0, 2e-4);
+        EXPECT_NEAR(g.params[IGBT_KF].value, 3.0, 3e-4);
+        EXPECT_DOUBLE_EQ(g.params[IGBT_AREA].value, p[IGBT_AREA]);
+        EXPECT_DOUBLE_EQ(g.params[IGBT_TAU].value, p[IGBT_TAU]);
+        for (int k = 0; k < 20; ++k) {
+            EXPECT_NEAR(traceAt(g, IGBT_CURVE_ST, sx[k]), sy[k], std::fabs(sy[k]) * 1e-3) << k;
+            EXPECT_NEAR(traceAt(g, IGBT_CURVE_LN, lx[k]), ly[k], std::fabs(ly[k]) * 1e-3) << k;
+        }
+    }
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 // The gate-charge step makes AGD Cox + Cgs = (Qg - Qge - Qgc) / (Vg - Vgp)
 // (its two formulas added up by hand), so above the Miller plateau the
 // trace climbs at (Vg - Vgp) / (Qg - Qge - Qgc) with Vgp the plateau the
@@ -209,6 +262,20 @@ TEST_F(IgbtTest, TheGateChargeTraceClimbsAtTheSlopeItsStepSet) {
         // x range: 0 .. ceil(Qg x 1e8) x 2e-8 = 45 x 2e-8.
         EXPECT_DOUBLE_EQ(g.specs->traces[IGBT_CURVE_CP].xMax, 9e-7);
     }
+    EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+// A gate-charge block with a zero test current draws its trace without a
+// warning: the plateau search meets the current at once, so the plateau is
+// VT + 0.05 = 2.05 V. By hand, the gate-source phase ends near Q1 = 2.05 x
+// (Cgs 6.2e-10 + overlap 1.2e-11 F) = 1.3 nC and the Miller phase takes at
+// least 300 V / (56 pC / 12 pF) = 64 steps of 56 pC, past 3.6 nC: 2 nC lies
+// on the plateau.
+TEST_F(IgbtTest, AZeroGateChargeCurrentPutsThePlateauAtTheThreshold) {
+    igbt g("G1");
+    named(g, IGBT_CURVE_CP, "Ic") = 0;
+    EXPECT_EQ(g.getTraceData("Gate Charge"), 101);
+    EXPECT_EQ(traceAt(g, IGBT_CURVE_CP, 2e-9), 2.05);
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
@@ -263,12 +330,18 @@ TEST_F(IgbtTest, UnusableDataChangeOnlyWhatTheirStepsMaySet) {
         EXPECT_DOUBLE_EQ(g.params[IGBT_AREA].value, 7.5e-5);
         EXPECT_DOUBLE_EQ(g.params[IGBT_AGD].value, 3e-5);
     }
-    {
+    // The first estimate 2 x 0.65 Ic (1 + THETA Vg0) / Vg0^2 (Vg0 = Vge - VT,
+    // VT 2) has no value at the threshold; a point below it still gives one:
+    // 1.3 x 1 x (1 - 0.01) / 0.25 = 5.148 at Vge 1.5 V, Ic 1 A.
+    struct firstPoint {
+        double vge, ic, kp;
+    };
+    for (const firstPoint f : {firstPoint{2.0, 20, 0.38}, firstPoint{1.5, 1, 5.148}}) {
+        SCOPED_TRACE(f.vge);
         igbt g("G1");
-        const double sx[1] = {2.0}, sy[1] = {20};
-        g.specs->setPoints(IGBT_CURVE_ST, sx, sy, 1);
+        g.specs->setPoints(IGBT_CURVE_ST, &f.vge, &f.ic, 1);
         g.extract();
-        EXPECT_EQ(g.params[IGBT_KP].value, 0.38);
+        EXPECT_NEAR(g.params[IGBT_KP].value, f.kp, 1e-12);
     }
     EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
