@@ -201,14 +201,10 @@ const char* opamp::readModel(const char* text) {
 int opamp::editSpec(int index) { return specs ? specs->editSpec(index) : -1; }
 
 double opamp::storeResult(int param, double value) {
-  modelParam& p = params[param];
   // A parameter the user fixed keeps its value, and the later formulas
   // read that value.
-  if (p.fixed) return p.value;
-  p.value = value;
-  paramWorkCopy& w = workCopy();
-  if (w.params && w.paramCount == paramCount) w.params[param].value = value;
-  return value;
+  storeStepResult(*this, param, value);
+  return params[param].value;
 }
 
 double opamp::clampedResult(int param, double value) { return storeResult(param, heldInBounds(params[param], value)); }
@@ -351,17 +347,17 @@ int opamp::outputSwingStep() {
 
 int opamp::extract() {
   if (!params) return 1;
-  if (!workCopy().refresh(params, paramCount)) MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+  // Without room for the work copy the run ends before any step, the part
+  // unchanged.
+  if (!workCopy().refresh(params, paramCount)) {
+    MsgBoxWarningOwnedId(kTextOutOfMemory, nullptr);
+    return 1;
+  }
   largeSignalStep();
   openLoopGainStep();
   openLoopPhaseStep();
   outputSwingStep();
-  for (int i = 0; i < paramCount; ++i)
-    if (!params[i].fixed) params[i].value = heldInBounds(params[i], params[i].value);
-  markLibraryChanged();
-  wlStatusLine::setText("", -1, 0);
-  if (paramList) refreshParamList(nullptr, nullptr, 0);
-  updateTraces();
+  finishMacromodelRun(*this);
   return 1;
 }
 
