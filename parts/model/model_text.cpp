@@ -323,8 +323,14 @@ const char* device::readModel(const char* text) {
       if (!deviceLine) setName(modelName);
       char* type = nextToken(&cursor);
       if (!type) continue;
-      if (!std::strcmp(type, "NPN") || !std::strcmp(type, "NJF") || !std::strcmp(type, "NMOS")) polarity = 1;
-      else if (!std::strcmp(type, "PNP") || !std::strcmp(type, "PJF") || !std::strcmp(type, "PMOS")) polarity = -1;
+      // The IGBT's two types give their polarity as its device line does,
+      // so a plain p-channel model stays p-channel when it is written back.
+      if (!std::strcmp(type, "NPN") || !std::strcmp(type, "NJF") || !std::strcmp(type, "NMOS") ||
+          !std::strcmp(type, "NIGBT"))
+        polarity = 1;
+      else if (!std::strcmp(type, "PNP") || !std::strcmp(type, "PJF") || !std::strcmp(type, "PMOS") ||
+               !std::strcmp(type, "PIGBT"))
+        polarity = -1;
       if (!paramBlock) parseValuePairs(cursor);
     } else if (startsWith(line, ".SUBCKT")) {
       std::string subName = wordAfter(line + 7);

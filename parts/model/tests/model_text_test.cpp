@@ -247,6 +247,27 @@ TEST_F(ModelText, DeviceLinesSetKindCodeAndPolarity) {
   }
 }
 
+// A plain model's type word gives the polarity; the IGBT's p-channel type
+// among them, so its part is written back as "PIGBT".
+TEST_F(ModelText, AModelLinesTypeWordGivesThePolarity) {
+  const struct { const char* text; int polarity; } cases[] = {
+      {".MODEL Q1 NPN\n", 1},    {".MODEL Q2 PNP\n", -1},   {".MODEL J1 NJF\n", 1},   {".MODEL J2 PJF\n", -1},
+      {".MODEL M1 NMOS\n", 1},   {".MODEL M2 PMOS\n", -1},  {".MODEL Z1 NIGBT\n", 1}, {".MODEL Z2 PIGBT\n", -1},
+      {".MODEL D1 D\n", 7},      {".MODEL K1 CORE\n", 7},   {".MODEL Z3 PIGBTX\n", 7},
+  };
+  for (const auto& c : cases) {
+    testKind d("old");
+    d.polarity = 7;  // left alone unless the type gives it
+    d.readModel(c.text);
+    EXPECT_EQ(d.polarity, c.polarity) << c.text;
+  }
+  testKind igbt("old", 6, 1);
+  igbt.readModel(".MODEL Z2 PIGBT\n");
+  const std::string text = igbt.writeModel(nullptr);
+  EXPECT_NE(text.find("*DEVICE=Z2,PIGBT\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n.MODEL Z2 PIGBT"), std::string::npos) << text;
+}
+
 TEST(KindOfText, TheFirstDecisiveLineWins) {
   const struct { const char* text; int kind; } cases[] = {
       {"* comment\n.model d1 d(is=1e-14)\n", 1},

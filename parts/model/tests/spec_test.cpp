@@ -178,7 +178,9 @@ TEST_F(SpecCurves, AStoredBlockWhosePointsNeverGetTheirNamedValuesShows12071) {
     EXPECT_EQ(f.pointCount, static_cast<int>(c.xs.size())) << c.block;
     EXPECT_DOUBLE_EQ(f.values[0].value, c.irm) << c.block;
     ASSERT_EQ(MessageBoxLog().size(), c.boxes) << c.block;
-    if (c.boxes) EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << c.block;
+    if (c.boxes) {
+      EXPECT_EQ(lastBoxText(), "INTERNAL ERROR: unmatch numspdata detected") << c.block;
+    }
   }
   // A block the text does not end is ended with it.
   ClearMessageBoxLog();
