@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <fstream>
 #include <vector>
 
 #include "winlayer/wl_heap.h"
@@ -143,6 +147,34 @@ TEST(WlHeapDeathTest, AfterReleaseAllTheGeneralHeapServesAll) {
         _exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A pool that cannot grow answers null and writes its class and the
+// system's error code (ENOMEM, 12) to the debug log, here the debugger
+// channel, which is the standard error stream and needs no memory. The
+// child gives the general heap's spare room back, may map no more memory,
+// and takes 96-byte slots until the free memory left is used up.
+TEST(WlHeapDeathTest, APoolThatCannotGrowAnswersNullAndLogsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs an unlimited address space";
+#else
+  EXPECT_EXIT(
+      {
+        setenv("DEBUGPRINT", "debugwindow", 1);
+        malloc_trim(0);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = bytes;
+        setrlimit(RLIMIT_AS, &limit);
+        // The objects are left to the child's exit.
+        for (long i = 0; i < (1L << 24); ++i)
+          if (!memAlloc(96)) _exit(0);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(0), "^96 byte heap error code: 12\n\n$");
+#endif
 }
 
 }  // namespace wl_heap_test
