@@ -2,6 +2,7 @@
 // sub-menus, and the recent-file list in four keys with its File-menu items.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/menu.h"
 #include "winlayer/wl_menu.h"
+#include "winlayer/wl_settings.h"
 
 namespace {
 namespace wl_menu_test {
@@ -162,16 +164,33 @@ class WlRecentFiles : public WlMenuTest {
 };
 
 TEST_F(WlRecentFiles, FreshKeysAddNoItemsNorSeparator) {
+  dir.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=C:\\lib\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  EXPECT_EQ(Entries(), (std::vector<std::string>(4, "(none)")));
   menu->rebuildRecentFiles();
   EXPECT_EQ(menu->recentItemsShown(), 0);
   EXPECT_EQ(GetMenuItemCount(File()), 5);
+  // The keys live in the program's section.
+  dir.write("windows/kstv.ini", "[Varad]\nlastfile1=\"C:\\x.lib\"\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  EXPECT_STREQ(file1.m_value, "C:\\x.lib");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 1);
+  EXPECT_EQ(GetMenuItemCount(File()), 7);
   // "(none)" in any case, or an empty entry, ends the list.
-  file1.Set("C:\\a.lib");
   file2.Set("(NONE)");
   file3.Set("C:\\c.lib");
   menu->rebuildRecentFiles();
   EXPECT_EQ(menu->recentItemsShown(), 1);
   EXPECT_EQ(GetMenuItemCount(File()), 7);
+  file2.Set("");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 1);
+  // Once the gap is filled the list goes on behind the item shown.
+  file2.Set("C:\\b.lib");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 3);
+  EXPECT_EQ(GetMenuItemCount(File()), 9);  // still one separator
 }
 
 TEST_F(WlRecentFiles, TheNewestComesFirstWithoutDuplicates) {
