@@ -8,6 +8,7 @@
 
 #include "common/settings.h"
 #include "platform/resources/resources.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/menu.h"
 #include "winlayer/wl_menu.h"
@@ -244,6 +245,23 @@ TEST_F(WlRecentFiles, ReopeningTheFirstFileChangesNothingButTheTexts) {
   for (CStringSetting* k : keys) EXPECT_EQ(k->m_changed, 0) << k->m_keyName;
   EXPECT_EQ(GetMenuItemCount(File()), 8);
   EXPECT_EQ(Text(File(), 4107, MF_BYCOMMAND), "&2 lib\\B.lib");
+}
+
+TEST_F(WlRecentFiles, TheListIsWrittenBackToTheProgramSection) {
+  dir.write("windows/kstv.ini", "[Varad]\nlastfile1=\"C:\\old.lib\"\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  menu->addRecentFile("C:\\new.lib");
+  CSettingRegistry::Get().Save(nullptr);
+  // Python's own ini reader on the file written; text keys are quoted.
+  dir.write("check.py",
+            "import configparser,sys\n"
+            "c=configparser.ConfigParser(interpolation=None)\n"
+            "c.read(sys.argv[1])\n"
+            "print('|'.join(c['Varad'].get('lastfile%d' % i, '-') for i in range(1, 5)))\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir.host("check.py"), dir.host("windows/kstv.ini")}, &out),
+            0);
+  EXPECT_EQ(out, "\"C:\\new.lib\"|\"C:\\old.lib\"|-|-\n");
 }
 
 TEST_F(WlRecentFiles, WithoutTheFourKeysNothingHappens) {
