@@ -29,9 +29,9 @@ std::string recentItemText(int number, const char* path) {
     shown = UtlString(path).GetRelativeDisplayPath(nullptr, 1, width, &outLength);
     width += wlMenu::kRecentTextGrowth;
   }
-  char number_text[16];
-  std::snprintf(number_text, sizeof number_text, "&%d ", number);
-  return std::string(number_text) + shown.GetText();
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "&%d ", number);
+  return std::string(prefix) + shown.GetText();
 }
 
 }  // namespace
@@ -145,7 +145,9 @@ void wlMenu::addRecentFile(const char* path) {
   if (!haveRecentFiles() || !path || !path[0]) return;
   // The new list: the path, then the old entries in order without the
   // path's old place (compared as paths: any case, "/" read as "\"), the
-  // last one dropped. Entries below the path's old place keep theirs.
+  // last one dropped. Entries below the path's old place keep theirs. An
+  // empty or "(none)" entry amid the list (a hand-edited file) is closed
+  // up rather than shifted past, so no entry is listed twice.
   std::string next[kRecentFiles];
   int n = 0;
   next[n++] = path;

@@ -264,6 +264,16 @@ TEST_F(WlRecentFiles, TheListIsWrittenBackToTheProgramSection) {
   EXPECT_EQ(out, "\"C:\\new.lib\"|\"C:\\old.lib\"|-|-\n");
 }
 
+TEST_F(WlRecentFiles, AGapInAHandEditedListIsClosedNotCopied) {
+  // lastfile1 "(none)" before lastfile2 X: shifting each old entry one
+  // down unless it is "(none)" would leave X in both the second and the
+  // third place; the new list is the path, then the others once.
+  file2.Set("C:\\x.lib");
+  menu->addRecentFile("C:\\p.lib");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"C:\\p.lib", "C:\\x.lib", "(none)", "(none)"}));
+  EXPECT_EQ(menu->recentItemsShown(), 2);
+}
+
 TEST_F(WlRecentFiles, WithoutTheFourKeysNothingHappens) {
   CStringSetting* three[4] = {&file1, &file2, &file3, nullptr};
   menu->setRecentFiles(three, 4096, 10);
