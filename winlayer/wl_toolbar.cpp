@@ -14,6 +14,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "winlayer/wl_menu.h"
 
 namespace {
 
@@ -792,6 +793,16 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 // The shown toolbars, top to bottom.
 wlToolbar* g_table[wlToolbar::kTableSize] = {};
 
+// The menu's enables and disables reach the toolbars through this while at
+// least one toolbar object lives.
+class ToolbarMirror : public wlMenuMirror {
+ public:
+  int enableCommand(UINT command) override { return wlToolbar::enableCommand(command); }
+  int disableCommand(UINT command) override { return wlToolbar::disableCommand(command); }
+};
+ToolbarMirror g_mirror;
+int g_liveToolbars = 0;
+
 }  // namespace
 
 // --- creation -------------------------------------------------------------------
@@ -839,6 +850,7 @@ wlToolbar::wlToolbar(UINT bitmapId, int imageCount, const wlToolButton* table, i
   m_window = wlCreateToolbarWindow(parent, WS_VISIBLE | WS_BORDER, controlId, imageCount,
                                    env ? env->m_instance : nullptr, bitmapId, buttons.data(), count);
   if (!m_window) return;
+  if (g_liveToolbars++ == 0) wlMenu::setMirror(&g_mirror);
   for (wlToolbar*& slot : g_table) {
     if (!slot) {
       slot = this;
@@ -861,6 +873,7 @@ wlToolbar::wlToolbar(UINT bitmapId, int imageCount, const wlToolButton* table, i
 }
 
 wlToolbar::~wlToolbar() {
+  if (m_window && --g_liveToolbars == 0 && wlMenu::mirror() == &g_mirror) wlMenu::setMirror(nullptr);
   // A toolbar that goes away leaves the table: nothing may reach it there.
   for (int i = 0; i < kTableSize; ++i) {
     if (g_table[i] == this) {
