@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,67 +29,19 @@ namespace wl_toolbar_test {
 
 namespace td = kstv::testdriver;
 
-// --- a bitmap resource made here: a PNG of stored (uncompressed) blocks ----------
+// --- a bitmap resource made here ------------------------------------------------
 
-std::uint32_t Crc(const unsigned char* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
-  for (std::size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  return c;
-}
-
-void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
-}
-
-void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  std::vector<unsigned char> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-}
-
-// An 8-bit RGB PNG of rgb pixels (0xRRGGBB, rows top-down).
-std::vector<unsigned char> Png(int w, int h, const std::vector<std::uint32_t>& rgb) {
-  std::vector<unsigned char> raw;
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = rgb[static_cast<std::size_t>(y * w + x)];
-      raw.push_back(static_cast<unsigned char>(p >> 16));
-      raw.push_back(static_cast<unsigned char>(p >> 8));
-      raw.push_back(static_cast<unsigned char>(p));
-    }
-  }
-  std::vector<unsigned char> z = {0x78, 0x01};
-  for (std::size_t at = 0; at < raw.size() || at == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.push_back(static_cast<unsigned char>(n));
-    z.push_back(static_cast<unsigned char>(n >> 8));
-    z.push_back(static_cast<unsigned char>(~n));
-    z.push_back(static_cast<unsigned char>(~n >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    at += n;
-    if (n == 0) break;
-  }
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Put32(z, (b << 16) | a);
-  std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<unsigned char> ihdr;
-  Put32(ihdr, static_cast<std::uint32_t>(w));
-  Put32(ihdr, static_cast<std::uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  Chunk(out, "IHDR", ihdr);
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", {});
-  return out;
+// The PNG bytes of rgb pixels (0xRRGGBB, rows top-down), written through
+// the drawing layer's capture into a file of dir.
+std::vector<unsigned char> Png(const kstv::testing::TestDir& dir, int w, int h, const std::vector<std::uint32_t>& rgb) {
+  std::vector<std::uint8_t> bits;
+  for (std::uint32_t p : rgb) bits.insert(bits.end(), {std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16), 0});
+  HBITMAP bm = CreateBitmap(w, h, 1, 32, bits.data());
+  const std::string path = dir.host("strip.png");
+  EXPECT_TRUE(SaveBitmapPng(bm, path.c_str()));
+  DeleteObject(bm);
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
@@ -103,7 +57,7 @@ const MenuTemplate kMenus[] = {{{0, "WLTBARMENU"}, kMenuItems, 1, 3}};
 // Three images, 72 x 24: button face everywhere but a 4 x 4 red block at
 // x 8..11, y 8..11 of each image (colour replacement never touches the
 // bitmap loaded for image 0, and red is none of its six colours anyway).
-HINSTANCE StripModule() {
+HINSTANCE StripModule(const kstv::testing::TestDir& dir) {
   static std::vector<unsigned char> png;
   static ImageTemplate image{};
   static ResourceModuleData module{};
@@ -112,7 +66,7 @@ HINSTANCE StripModule() {
     for (int i = 0; i < 3; ++i)
       for (int y = 8; y < 12; ++y)
         for (int x = 8; x < 12; ++x) px[static_cast<std::size_t>(y * 72 + i * 24 + x)] = Rgb(kInk);
-    png = Png(72, 24, px);
+    png = Png(dir, 72, 24, px);
     image = ImageTemplate{{kStripId, nullptr}, ImageKind::Bitmap, png.data(), png.size(), 0, 0};
     module = ResourceModuleData{"wl_toolbar_test", kMenus, 1, nullptr, 0, nullptr, 0, &image, 1, nullptr, 0};
     RegisterResourceModule(&module);
@@ -167,7 +121,7 @@ class WlToolbarTest : public ::testing::Test {
     owner = CreateWindowEx(0, "WlToolbarOwner", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 300, nullptr,
                            nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    app = std::make_unique<wlApp>(StripModule(), nullptr, SW_SHOWNORMAL);
+    app = std::make_unique<wlApp>(StripModule(dir), nullptr, SW_SHOWNORMAL);
   }
   void TearDown() override {
     toolbar.reset();
@@ -301,8 +255,8 @@ TEST_F(WlToolbarTest, MessagesAnswerAsTheCommonToolbarDoes) {
       {wlToolMsg::kCommandToIndex, 999, 0, -1},
       // The strip's three images are there; the same strip again (fewer
       // images) answers its first index; another strip follows them.
-      {wlToolMsg::kAddBitmap, (kStripId << 16) | 2, reinterpret_cast<LPARAM>(StripModule()), 0},
-      {wlToolMsg::kAddBitmap, (701u << 16) | 4, reinterpret_cast<LPARAM>(StripModule()), 3},
+      {wlToolMsg::kAddBitmap, (kStripId << 16) | 2, reinterpret_cast<LPARAM>(StripModule(dir)), 0},
+      {wlToolMsg::kAddBitmap, (701u << 16) | 4, reinterpret_cast<LPARAM>(StripModule(dir)), 3},
       {wlToolMsg::kAddButtons, 1, reinterpret_cast<LPARAM>(&extra), 1},
       {wlToolMsg::kButtonCount, 0, 0, 6},      {wlToolMsg::kCommandToIndex, 105, 0, 5},
       {wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra), 1},
