@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,12 @@ std::vector<unsigned char> Png(const kstv::testing::TestDir& dir, int w, int h, 
 std::uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 constexpr UINT kStripId = 700;
+// Two strips of one image each in six 4-pixel bands of the stock colours
+// that a loaded bitmap trades for the system's.
+constexpr UINT kBandsId = 710;
+constexpr std::uint32_t kStockColours[6] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x800080, 0xFF00FF};
+constexpr int kStockReplacements[6] = {COLOR_BTNTEXT,     COLOR_BTNSHADOW, COLOR_BTNFACE,
+                                       COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHT, COLOR_WINDOW};
 constexpr COLORREF kInk = RGB(255, 0, 0);
 
 // A Part menu whose items have buttons.
@@ -58,8 +65,8 @@ const MenuTemplate kMenus[] = {{{0, "WLTBARMENU"}, kMenuItems, 1, 3}};
 // x 8..11, y 8..11 of each image (colour replacement never touches the
 // bitmap loaded for image 0, and red is none of its six colours anyway).
 HINSTANCE StripModule(const kstv::testing::TestDir& dir) {
-  static std::vector<unsigned char> png;
-  static ImageTemplate image{};
+  static std::vector<unsigned char> png, bands;
+  static ImageTemplate image[3]{};
   static ResourceModuleData module{};
   if (png.empty()) {
     std::vector<std::uint32_t> px(72 * 24, Rgb(GetSysColor(COLOR_BTNFACE)));
@@ -67,8 +74,14 @@ HINSTANCE StripModule(const kstv::testing::TestDir& dir) {
       for (int y = 8; y < 12; ++y)
         for (int x = 8; x < 12; ++x) px[static_cast<std::size_t>(y * 72 + i * 24 + x)] = Rgb(kInk);
     png = Png(dir, 72, 24, px);
-    image = ImageTemplate{{kStripId, nullptr}, ImageKind::Bitmap, png.data(), png.size(), 0, 0};
-    module = ResourceModuleData{"wl_toolbar_test", kMenus, 1, nullptr, 0, nullptr, 0, &image, 1, nullptr, 0};
+    std::vector<std::uint32_t> bandPx(24 * 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) bandPx[static_cast<std::size_t>(y * 24 + x)] = kStockColours[std::min(x / 4, 5)];
+    bands = Png(dir, 24, 24, bandPx);
+    image[0] = ImageTemplate{{kStripId, nullptr}, ImageKind::Bitmap, png.data(), png.size(), 0, 0};
+    image[1] = ImageTemplate{{kBandsId, nullptr}, ImageKind::Bitmap, bands.data(), bands.size(), 0, 0};
+    image[2] = ImageTemplate{{kBandsId + 1, nullptr}, ImageKind::Bitmap, bands.data(), bands.size(), 0, 0};
+    module = ResourceModuleData{"wl_toolbar_test", kMenus, 1, nullptr, 0, nullptr, 0, image, 3, nullptr, 0};
     RegisterResourceModule(&module);
   }
   return FindResourceModule("wl_toolbar_test");
@@ -406,6 +419,94 @@ TEST_F(WlToolbarTest, DisabledAndCheckedLooksFollowTheMaskOperations) {
   for (auto [dx, dy] : {std::pair{2, 2}, {3, 2}, {11, 12}, {16, 15}, {30, 28}, {5, 20}, {30, 27}})
     EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
   EXPECT_EQ(Pixel(x + 31, t + 15), frame);  // outside the area: the frame
+}
+
+TEST_F(WlToolbarTest, AnEmptyToolbarShowsItsBackgroundAndHitsNothing) {
+  HWND empty = wlCreateToolbarWindow(owner, WS_BORDER, 9991, 0, StripModule(dir), kStripId, nullptr, 0);
+  ASSERT_NE(empty, nullptr);
+  SendMessage(empty, WM_SIZE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(SendMessage(empty, wlToolMsg::kButtonCount, 0, 0), 0);
+  EXPECT_LT(wlToolbarHitTest(empty, 10, 16, false), 0);
+  HDC dc = GetDC(empty);
+  for (int x : {2, 10, 40}) EXPECT_EQ(GetPixel(dc, x, 10), GetSysColor(COLOR_BTNFACE)) << x;
+  ReleaseDC(empty, dc);
+  DestroyWindow(empty);
+}
+
+TEST_F(WlToolbarTest, HiddenRecordsTakeNoRoom) {
+  MakeRow();
+  ASSERT_EQ(Send(wlToolMsg::kHide, 102, 1), 1);
+  EXPECT_EQ(wlToolbarHitTest(tb, 37, 16, true), ~2);  // the separator now
+  EXPECT_EQ(wlToolbarHitTest(tb, 45, 16, true), 3);   // 6 + 31 + 8
+  Send(wlToolMsg::kHide, 102, 0);
+  EXPECT_EQ(wlToolbarHitTest(tb, 45, 16, true), 1);
+}
+
+// The bitmap loaded for image 0 keeps its stored colours; one loaded for a
+// later image has its six stock colours replaced by the system's.
+TEST_F(WlToolbarTest, BitmapsLoadedForALaterImageTakeTheSystemColours) {
+  buttons = {Button(0, 201), Button(1, 202)};
+  tb = wlCreateToolbarWindow(owner, WS_BORDER, 9992, 1, StripModule(dir), kBandsId, nullptr, 0);
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(Send(wlToolMsg::kAddBitmap, ((kBandsId + 1) << 16) | 1, reinterpret_cast<LPARAM>(StripModule(dir))), 1);
+  ASSERT_EQ(Send(wlToolMsg::kAddButtons, 2, reinterpret_cast<LPARAM>(buttons.data())), 1);
+  SendMessage(tb, WM_SIZE, 0, 0);
+  const int t = Top();
+  // Raised images sit at x + 3, top + 3; band k at image x 4k..4k+3.
+  for (int k = 0; k < 6; ++k) {
+    const std::uint32_t stock = kStockColours[k];
+    EXPECT_EQ(Pixel(6 + 3 + 4 * k + 1, t + 8), RGB(stock >> 16, (stock >> 8) & 0xFF, stock & 0xFF)) << k;
+    EXPECT_EQ(Pixel(37 + 3 + 4 * k + 1, t + 8), GetSysColor(kStockReplacements[k])) << k;
+  }
+  DestroyWindow(tb);
+}
+
+TEST_F(WlToolbarTest, AnIndeterminateButtonIsGreyedWithoutItsHighlightAndDithered) {
+  MakeRow();
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  Send(wlToolMsg::kIndeterminate, 101, 1);
+  const int x = 6, t = Top();
+  auto dither = [&](int px, int py) { return ((px + py) % 2) ? light : face; };
+  // Raised: the block's mask at x + 11..14 in shadow; no highlight copy at
+  // x + 15; every white mask pixel dithered.
+  EXPECT_EQ(Pixel(x + 11, t + 11), shadow);
+  EXPECT_EQ(Pixel(x + 14, t + 14), shadow);
+  for (auto [dx, dy] : {std::pair{15, 15}, {15, 12}, {5, 5}, {2, 2}})
+    EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
+  // Pressed as well, it is drawn as a pressed plain button: the image sunk.
+  Send(wlToolMsg::kPress, 101, 1);
+  EXPECT_EQ(Pixel(x + 12, t + 12), kInk);
+}
+
+TEST_F(WlToolbarTest, AComboBoxFieldTellsReturnOnceAndEscapeTwice) {
+  wlToolButton combo = Button(80, 0xA002, wlToolStyle::kComboBox);
+  combo.data = CBS_DROPDOWN;
+  MakeRow({combo});
+  wlToolButton rec{};
+  ASSERT_EQ(Send(wlToolMsg::kGetButton, 5, reinterpret_cast<LPARAM>(&rec)), 1);
+  HWND box = HwndFromId(rec.data);
+  ASSERT_TRUE(IsWindow(box));
+  HWND field = GetWindow(box, GW_CHILD);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(wlToolbar::isToolbarEdit(field));
+  EXPECT_TRUE(wlToolbar::isToolbarEdit(box));
+  O().commands.clear();
+  O().menuSelects.clear();
+  EXPECT_EQ(SendMessage(field, WM_KEYDOWN, VK_RETURN, 1), 1);
+  EXPECT_EQ(SendMessage(field, WM_CHAR, VK_RETURN, 1), 1);
+  EXPECT_EQ(SendMessage(field, WM_KEYUP, VK_RETURN, 1), 0);
+  SendMessage(field, WM_KEYDOWN, VK_ESCAPE, 1);
+  SendMessage(field, WM_CHAR, VK_ESCAPE, 1);
+  SendMessage(field, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  SendMessage(box, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  const LPARAM f = reinterpret_cast<LPARAM>(field);
+  std::vector<std::pair<WPARAM, LPARAM>> want = {{MAKEWPARAM(0xA002, wlToolNote::kComboReturn), f},
+                                                 {MAKEWPARAM(0xA002, wlToolNote::kComboEscape), f},
+                                                 {MAKEWPARAM(0xA002, wlToolNote::kComboEscape), f}};
+  EXPECT_EQ(O().commands, want);
+  EXPECT_EQ(O().menuSelects, (std::vector<WPARAM>{0xA002, 0xA002}));
 }
 
 }  // namespace wl_toolbar_test
