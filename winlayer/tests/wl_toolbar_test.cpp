@@ -319,6 +319,47 @@ TEST_F(WlToolbarTest, ClicksSendTheirCommandOnlyWhenTheyEndOnTheButton) {
   EXPECT_EQ(O().commands, want);
 }
 
+// The held button is kept by its place in the row, moved with the records
+// when buttons are added while it is held.
+TEST_F(WlToolbarTest, AButtonHeldWhileButtonsAreAddedStaysTheOneHeld) {
+  MakeRow();
+  Press(20, 16);  // 101, index 0
+  wlToolButton extra = Button(1, 105);
+  ASSERT_EQ(Send(wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra)), 1);
+  Release(40, 16);  // 101 is now at index 1, x 37 to 67
+  EXPECT_EQ(O().commands, (std::vector<std::pair<WPARAM, LPARAM>>{{101, 0}}));
+}
+
+// The drawing resources are shared and counted: a second toolbar outlives
+// the first and still draws; a toolbar made after both are gone draws too.
+TEST_F(WlToolbarTest, ToolbarsShareTheirDrawingResources) {
+  MakeRow();
+  const wlToolButton one[] = {Button(0, 301)};
+  HWND second = wlCreateToolbarWindow(owner, WS_BORDER, 9993, 3, StripModule(dir), kStripId, one, 1);
+  ASSERT_NE(second, nullptr);
+  SendMessage(second, WM_SIZE, 0, 0);
+  toolbar.reset();
+  DestroyWindow(tb);
+  auto inkAt = [&](HWND w) {
+    InvalidateRect(w, nullptr, TRUE);
+    td::RunUntilIdle();
+    RECT r{};
+    GetClientRect(w, &r);
+    const int t = (r.bottom - r.top - 30) / 2;
+    HDC dc = GetDC(w);
+    const COLORREF c = GetPixel(dc, 6 + 11, t + 11);
+    ReleaseDC(w, dc);
+    return c;
+  };
+  EXPECT_EQ(inkAt(second), kInk);
+  DestroyWindow(second);
+  HWND third = wlCreateToolbarWindow(owner, WS_BORDER, 9994, 3, StripModule(dir), kStripId, one, 1);
+  ASSERT_NE(third, nullptr);
+  SendMessage(third, WM_SIZE, 0, 0);
+  EXPECT_EQ(inkAt(third), kInk);
+  DestroyWindow(third);
+}
+
 TEST_F(WlToolbarTest, PointerMovesTellTheOwnerTheCommandUnderThePointer) {
   wlToolButton edit = Button(60, 0xA001, wlToolStyle::kEdit);
   MakeRow({edit});
