@@ -164,9 +164,13 @@ void ReleaseDrawingResources() {
     DeleteDC(s.maskDc);
   }
   if (s.mask) DeleteObject(s.mask);
-  if (s.imageDc) DeleteDC(s.imageDc);
+  if (s.imageDc) {
+    if (s.imageDcBitmap) SelectObject(s.imageDc, s.imageDcBitmap);
+    DeleteDC(s.imageDc);
+  }
   if (s.font) DeleteObject(s.font);
   s.maskDc = s.imageDc = nullptr;
+  s.maskDcBitmap = s.imageDcBitmap = nullptr;
   s.mask = nullptr;
   s.font = nullptr;
   s.selectedBlock = nullptr;
@@ -186,7 +190,7 @@ bool MakeDrawingResources() {
                         "MS Sans Serif");
   }
   if (!s.imageDc || !s.maskDc || !s.mask || !s.font) return false;
-  s.maskDcBitmap = SelectObject(s.maskDc, s.mask);
+  if (!s.maskDcBitmap) s.maskDcBitmap = SelectObject(s.maskDc, s.mask);
   if (!s.imageDcBitmap) {
     // The context's own bitmap, put back whenever a paint ends.
     HBITMAP probe = CreateBitmap(1, 1, 1, 1, nullptr);
@@ -662,6 +666,17 @@ void OnMouse(HWND hwnd, Block& bl, UINT msg, LPARAM l) {
   if (bl.owner) SendMessage(bl.owner, WM_COMMAND, static_cast<WPARAM>(static_cast<std::uint16_t>(b.command)), 0);
 }
 
+void ReleaseBrush() {
+  Shared& s = S();
+  if (s.ditherUsers > 0 && --s.ditherUsers < 1) {
+    DeleteObject(s.dither);
+    s.dither = nullptr;
+  }
+}
+
+// Only a window that got its block holds counts on the shared resources; a
+// creation that fails gives back what it took, whether or not WM_DESTROY
+// follows.
 LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   Shared& s = S();
   if (s.ditherUsers < 1) {
@@ -671,15 +686,16 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   ++s.ditherUsers;
   if (!MakeDrawingResources()) {
     if (s.users == 0) ReleaseDrawingResources();
-    if (--s.ditherUsers < 1 && s.dither) {
-      DeleteObject(s.dither);
-      s.dither = nullptr;
-    }
+    ReleaseBrush();
+    return -1;
+  }
+  Block* bl = new (std::nothrow) Block;
+  if (!bl) {
+    if (s.users == 0) ReleaseDrawingResources();
+    ReleaseBrush();
     return -1;
   }
   ++s.users;
-  Block* bl = new (std::nothrow) Block;
-  if (!bl) return -1;  // WM_DESTROY still follows and gives the counts back
   bl->window = hwnd;
   bl->owner = cs->hwndParent;
   SetWindowLongPtr(hwnd, 0, reinterpret_cast<std::intptr_t>(bl));
@@ -689,21 +705,18 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
 
 void OnDestroy(HWND hwnd) {
   Shared& s = S();
-  if (Block* bl = BlockOf(hwnd)) {
-    DeleteLoadedBitmaps(*bl);
-    if (s.selectedBlock == bl) {
-      s.selectedBlock = nullptr;
-      s.selectedEntry = -1;
-    }
-    s.blocks.erase(std::remove(s.blocks.begin(), s.blocks.end(), bl), s.blocks.end());
-    delete bl;
-    SetWindowLongPtr(hwnd, 0, 0);
+  Block* bl = BlockOf(hwnd);
+  if (!bl) return;
+  DeleteLoadedBitmaps(*bl);
+  if (s.selectedBlock == bl) {
+    s.selectedBlock = nullptr;
+    s.selectedEntry = -1;
   }
+  s.blocks.erase(std::remove(s.blocks.begin(), s.blocks.end(), bl), s.blocks.end());
+  delete bl;
+  SetWindowLongPtr(hwnd, 0, 0);
   if (s.users > 0 && --s.users == 0) ReleaseDrawingResources();
-  if (s.ditherUsers > 0 && --s.ditherUsers < 1) {
-    DeleteObject(s.dither);
-    s.dither = nullptr;
-  }
+  ReleaseBrush();
 }
 
 LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {

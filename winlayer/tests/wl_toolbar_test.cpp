@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,72 +30,30 @@ namespace wl_toolbar_test {
 
 namespace td = kstv::testdriver;
 
-// --- a bitmap resource made here: a PNG of stored (uncompressed) blocks ----------
+// --- a bitmap resource made here ------------------------------------------------
 
-std::uint32_t Crc(const unsigned char* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
-  for (std::size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  return c;
-}
-
-void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
-}
-
-void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  std::vector<unsigned char> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-}
-
-// An 8-bit RGB PNG of rgb pixels (0xRRGGBB, rows top-down).
-std::vector<unsigned char> Png(int w, int h, const std::vector<std::uint32_t>& rgb) {
-  std::vector<unsigned char> raw;
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = rgb[static_cast<std::size_t>(y * w + x)];
-      raw.push_back(static_cast<unsigned char>(p >> 16));
-      raw.push_back(static_cast<unsigned char>(p >> 8));
-      raw.push_back(static_cast<unsigned char>(p));
-    }
-  }
-  std::vector<unsigned char> z = {0x78, 0x01};
-  for (std::size_t at = 0; at < raw.size() || at == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.push_back(static_cast<unsigned char>(n));
-    z.push_back(static_cast<unsigned char>(n >> 8));
-    z.push_back(static_cast<unsigned char>(~n));
-    z.push_back(static_cast<unsigned char>(~n >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    at += n;
-    if (n == 0) break;
-  }
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Put32(z, (b << 16) | a);
-  std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<unsigned char> ihdr;
-  Put32(ihdr, static_cast<std::uint32_t>(w));
-  Put32(ihdr, static_cast<std::uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  Chunk(out, "IHDR", ihdr);
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", {});
-  return out;
+// The PNG bytes of rgb pixels (0xRRGGBB, rows top-down), written through
+// the drawing layer's capture into a file of dir.
+std::vector<unsigned char> Png(const kstv::testing::TestDir& dir, int w, int h, const std::vector<std::uint32_t>& rgb) {
+  std::vector<std::uint8_t> bits;
+  for (std::uint32_t p : rgb) bits.insert(bits.end(), {std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16), 0});
+  HBITMAP bm = CreateBitmap(w, h, 1, 32, bits.data());
+  const std::string path = dir.host("strip.png");
+  EXPECT_TRUE(SaveBitmapPng(bm, path.c_str()));
+  DeleteObject(bm);
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 constexpr UINT kStripId = 700;
+// Two strips of one image each in six 4-pixel bands of the stock colours
+// that a loaded bitmap trades for the system's.
+constexpr UINT kBandsId = 710;
+constexpr std::uint32_t kStockColours[6] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x800080, 0xFF00FF};
+constexpr int kStockReplacements[6] = {COLOR_BTNTEXT,     COLOR_BTNSHADOW, COLOR_BTNFACE,
+                                       COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHT, COLOR_WINDOW};
 constexpr COLORREF kInk = RGB(255, 0, 0);
 
 // A Part menu whose items have buttons.
@@ -103,18 +64,24 @@ const MenuTemplate kMenus[] = {{{0, "WLTBARMENU"}, kMenuItems, 1, 3}};
 // Three images, 72 x 24: button face everywhere but a 4 x 4 red block at
 // x 8..11, y 8..11 of each image (colour replacement never touches the
 // bitmap loaded for image 0, and red is none of its six colours anyway).
-HINSTANCE StripModule() {
-  static std::vector<unsigned char> png;
-  static ImageTemplate image{};
+HINSTANCE StripModule(const kstv::testing::TestDir& dir) {
+  static std::vector<unsigned char> png, bands;
+  static ImageTemplate image[3]{};
   static ResourceModuleData module{};
   if (png.empty()) {
     std::vector<std::uint32_t> px(72 * 24, Rgb(GetSysColor(COLOR_BTNFACE)));
     for (int i = 0; i < 3; ++i)
       for (int y = 8; y < 12; ++y)
         for (int x = 8; x < 12; ++x) px[static_cast<std::size_t>(y * 72 + i * 24 + x)] = Rgb(kInk);
-    png = Png(72, 24, px);
-    image = ImageTemplate{{kStripId, nullptr}, ImageKind::Bitmap, png.data(), png.size(), 0, 0};
-    module = ResourceModuleData{"wl_toolbar_test", kMenus, 1, nullptr, 0, nullptr, 0, &image, 1, nullptr, 0};
+    png = Png(dir, 72, 24, px);
+    std::vector<std::uint32_t> bandPx(24 * 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) bandPx[static_cast<std::size_t>(y * 24 + x)] = kStockColours[std::min(x / 4, 5)];
+    bands = Png(dir, 24, 24, bandPx);
+    image[0] = ImageTemplate{{kStripId, nullptr}, ImageKind::Bitmap, png.data(), png.size(), 0, 0};
+    image[1] = ImageTemplate{{kBandsId, nullptr}, ImageKind::Bitmap, bands.data(), bands.size(), 0, 0};
+    image[2] = ImageTemplate{{kBandsId + 1, nullptr}, ImageKind::Bitmap, bands.data(), bands.size(), 0, 0};
+    module = ResourceModuleData{"wl_toolbar_test", kMenus, 1, nullptr, 0, nullptr, 0, image, 3, nullptr, 0};
     RegisterResourceModule(&module);
   }
   return FindResourceModule("wl_toolbar_test");
@@ -167,7 +134,7 @@ class WlToolbarTest : public ::testing::Test {
     owner = CreateWindowEx(0, "WlToolbarOwner", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 300, nullptr,
                            nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    app = std::make_unique<wlApp>(StripModule(), nullptr, SW_SHOWNORMAL);
+    app = std::make_unique<wlApp>(StripModule(dir), nullptr, SW_SHOWNORMAL);
   }
   void TearDown() override {
     toolbar.reset();
@@ -301,8 +268,8 @@ TEST_F(WlToolbarTest, MessagesAnswerAsTheCommonToolbarDoes) {
       {wlToolMsg::kCommandToIndex, 999, 0, -1},
       // The strip's three images are there; the same strip again (fewer
       // images) answers its first index; another strip follows them.
-      {wlToolMsg::kAddBitmap, (kStripId << 16) | 2, reinterpret_cast<LPARAM>(StripModule()), 0},
-      {wlToolMsg::kAddBitmap, (701u << 16) | 4, reinterpret_cast<LPARAM>(StripModule()), 3},
+      {wlToolMsg::kAddBitmap, (kStripId << 16) | 2, reinterpret_cast<LPARAM>(StripModule(dir)), 0},
+      {wlToolMsg::kAddBitmap, (701u << 16) | 4, reinterpret_cast<LPARAM>(StripModule(dir)), 3},
       {wlToolMsg::kAddButtons, 1, reinterpret_cast<LPARAM>(&extra), 1},
       {wlToolMsg::kButtonCount, 0, 0, 6},      {wlToolMsg::kCommandToIndex, 105, 0, 5},
       {wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra), 1},
@@ -350,6 +317,47 @@ TEST_F(WlToolbarTest, ClicksSendTheirCommandOnlyWhenTheyEndOnTheButton) {
   ClickAt(72);  // the separator holds nothing
   std::vector<std::pair<WPARAM, LPARAM>> want = {{101, 0}, {102, 0}, {102, 0}, {103, 0}, {104, 0}};
   EXPECT_EQ(O().commands, want);
+}
+
+// The held button is kept by its place in the row, moved with the records
+// when buttons are added while it is held.
+TEST_F(WlToolbarTest, AButtonHeldWhileButtonsAreAddedStaysTheOneHeld) {
+  MakeRow();
+  Press(20, 16);  // 101, index 0
+  wlToolButton extra = Button(1, 105);
+  ASSERT_EQ(Send(wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra)), 1);
+  Release(40, 16);  // 101 is now at index 1, x 37 to 67
+  EXPECT_EQ(O().commands, (std::vector<std::pair<WPARAM, LPARAM>>{{101, 0}}));
+}
+
+// The drawing resources are shared and counted: a second toolbar outlives
+// the first and still draws; a toolbar made after both are gone draws too.
+TEST_F(WlToolbarTest, ToolbarsShareTheirDrawingResources) {
+  MakeRow();
+  const wlToolButton one[] = {Button(0, 301)};
+  HWND second = wlCreateToolbarWindow(owner, WS_BORDER, 9993, 3, StripModule(dir), kStripId, one, 1);
+  ASSERT_NE(second, nullptr);
+  SendMessage(second, WM_SIZE, 0, 0);
+  toolbar.reset();
+  DestroyWindow(tb);
+  auto inkAt = [&](HWND w) {
+    InvalidateRect(w, nullptr, TRUE);
+    td::RunUntilIdle();
+    RECT r{};
+    GetClientRect(w, &r);
+    const int t = (r.bottom - r.top - 30) / 2;
+    HDC dc = GetDC(w);
+    const COLORREF c = GetPixel(dc, 6 + 11, t + 11);
+    ReleaseDC(w, dc);
+    return c;
+  };
+  EXPECT_EQ(inkAt(second), kInk);
+  DestroyWindow(second);
+  HWND third = wlCreateToolbarWindow(owner, WS_BORDER, 9994, 3, StripModule(dir), kStripId, one, 1);
+  ASSERT_NE(third, nullptr);
+  SendMessage(third, WM_SIZE, 0, 0);
+  EXPECT_EQ(inkAt(third), kInk);
+  DestroyWindow(third);
 }
 
 TEST_F(WlToolbarTest, PointerMovesTellTheOwnerTheCommandUnderThePointer) {
@@ -452,6 +460,94 @@ TEST_F(WlToolbarTest, DisabledAndCheckedLooksFollowTheMaskOperations) {
   for (auto [dx, dy] : {std::pair{2, 2}, {3, 2}, {11, 12}, {16, 15}, {30, 28}, {5, 20}, {30, 27}})
     EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
   EXPECT_EQ(Pixel(x + 31, t + 15), frame);  // outside the area: the frame
+}
+
+TEST_F(WlToolbarTest, AnEmptyToolbarShowsItsBackgroundAndHitsNothing) {
+  HWND empty = wlCreateToolbarWindow(owner, WS_BORDER, 9991, 0, StripModule(dir), kStripId, nullptr, 0);
+  ASSERT_NE(empty, nullptr);
+  SendMessage(empty, WM_SIZE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(SendMessage(empty, wlToolMsg::kButtonCount, 0, 0), 0);
+  EXPECT_LT(wlToolbarHitTest(empty, 10, 16, false), 0);
+  HDC dc = GetDC(empty);
+  for (int x : {2, 10, 40}) EXPECT_EQ(GetPixel(dc, x, 10), GetSysColor(COLOR_BTNFACE)) << x;
+  ReleaseDC(empty, dc);
+  DestroyWindow(empty);
+}
+
+TEST_F(WlToolbarTest, HiddenRecordsTakeNoRoom) {
+  MakeRow();
+  ASSERT_EQ(Send(wlToolMsg::kHide, 102, 1), 1);
+  EXPECT_EQ(wlToolbarHitTest(tb, 37, 16, true), ~2);  // the separator now
+  EXPECT_EQ(wlToolbarHitTest(tb, 45, 16, true), 3);   // 6 + 31 + 8
+  Send(wlToolMsg::kHide, 102, 0);
+  EXPECT_EQ(wlToolbarHitTest(tb, 45, 16, true), 1);
+}
+
+// The bitmap loaded for image 0 keeps its stored colours; one loaded for a
+// later image has its six stock colours replaced by the system's.
+TEST_F(WlToolbarTest, BitmapsLoadedForALaterImageTakeTheSystemColours) {
+  buttons = {Button(0, 201), Button(1, 202)};
+  tb = wlCreateToolbarWindow(owner, WS_BORDER, 9992, 1, StripModule(dir), kBandsId, nullptr, 0);
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(Send(wlToolMsg::kAddBitmap, ((kBandsId + 1) << 16) | 1, reinterpret_cast<LPARAM>(StripModule(dir))), 1);
+  ASSERT_EQ(Send(wlToolMsg::kAddButtons, 2, reinterpret_cast<LPARAM>(buttons.data())), 1);
+  SendMessage(tb, WM_SIZE, 0, 0);
+  const int t = Top();
+  // Raised images sit at x + 3, top + 3; band k at image x 4k..4k+3.
+  for (int k = 0; k < 6; ++k) {
+    const std::uint32_t stock = kStockColours[k];
+    EXPECT_EQ(Pixel(6 + 3 + 4 * k + 1, t + 8), RGB(stock >> 16, (stock >> 8) & 0xFF, stock & 0xFF)) << k;
+    EXPECT_EQ(Pixel(37 + 3 + 4 * k + 1, t + 8), GetSysColor(kStockReplacements[k])) << k;
+  }
+  DestroyWindow(tb);
+}
+
+TEST_F(WlToolbarTest, AnIndeterminateButtonIsGreyedWithoutItsHighlightAndDithered) {
+  MakeRow();
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  Send(wlToolMsg::kIndeterminate, 101, 1);
+  const int x = 6, t = Top();
+  auto dither = [&](int px, int py) { return ((px + py) % 2) ? light : face; };
+  // Raised: the block's mask at x + 11..14 in shadow; no highlight copy at
+  // x + 15; every white mask pixel dithered.
+  EXPECT_EQ(Pixel(x + 11, t + 11), shadow);
+  EXPECT_EQ(Pixel(x + 14, t + 14), shadow);
+  for (auto [dx, dy] : {std::pair{15, 15}, {15, 12}, {5, 5}, {2, 2}})
+    EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
+  // Pressed as well, it is drawn as a pressed plain button: the image sunk.
+  Send(wlToolMsg::kPress, 101, 1);
+  EXPECT_EQ(Pixel(x + 12, t + 12), kInk);
+}
+
+TEST_F(WlToolbarTest, AComboBoxFieldTellsReturnOnceAndEscapeTwice) {
+  wlToolButton combo = Button(80, 0xA002, wlToolStyle::kComboBox);
+  combo.data = CBS_DROPDOWN;
+  MakeRow({combo});
+  wlToolButton rec{};
+  ASSERT_EQ(Send(wlToolMsg::kGetButton, 5, reinterpret_cast<LPARAM>(&rec)), 1);
+  HWND box = HwndFromId(rec.data);
+  ASSERT_TRUE(IsWindow(box));
+  HWND field = GetWindow(box, GW_CHILD);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(wlToolbar::isToolbarEdit(field));
+  EXPECT_TRUE(wlToolbar::isToolbarEdit(box));
+  O().commands.clear();
+  O().menuSelects.clear();
+  EXPECT_EQ(SendMessage(field, WM_KEYDOWN, VK_RETURN, 1), 1);
+  EXPECT_EQ(SendMessage(field, WM_CHAR, VK_RETURN, 1), 1);
+  EXPECT_EQ(SendMessage(field, WM_KEYUP, VK_RETURN, 1), 0);
+  SendMessage(field, WM_KEYDOWN, VK_ESCAPE, 1);
+  SendMessage(field, WM_CHAR, VK_ESCAPE, 1);
+  SendMessage(field, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  SendMessage(box, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  const LPARAM f = reinterpret_cast<LPARAM>(field);
+  std::vector<std::pair<WPARAM, LPARAM>> want = {{MAKEWPARAM(0xA002, wlToolNote::kComboReturn), f},
+                                                 {MAKEWPARAM(0xA002, wlToolNote::kComboEscape), f},
+                                                 {MAKEWPARAM(0xA002, wlToolNote::kComboEscape), f}};
+  EXPECT_EQ(O().commands, want);
+  EXPECT_EQ(O().menuSelects, (std::vector<WPARAM>{0xA002, 0xA002}));
 }
 
 }  // namespace wl_toolbar_test
