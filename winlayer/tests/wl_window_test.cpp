@@ -1,0 +1,244 @@
+// The window base class and its procedures: capture while buttons are held,
+// scroll actions, command routing by number, size states, F1 help in an
+// open menu and the deferred calls of the layer's start message.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "winlayer/wl_app.h"
+#include "winlayer/wl_window.h"
+
+namespace {
+namespace wl_window_test {
+
+namespace td = kstv::testdriver;
+
+// Writes down every operation the procedures call, as "name args".
+class RecordingWindow : public wlWindow {
+ public:
+  std::vector<std::string> calls;
+  int closeAnswer = 1;
+
+  void note(const std::string& s) { calls.push_back(s); }
+  void lButtonDown(int x, int y, UINT) override { note("ldown " + xy(x, y)); }
+  void rButtonDown(int x, int y, UINT) override { note("rdown " + xy(x, y)); }
+  void lButtonUp(int x, int y, UINT) override { note("lup " + xy(x, y)); }
+  void rButtonUp(int x, int y, UINT) override { note("rup " + xy(x, y)); }
+  void command(int group, int item) override { note("command " + xy(group, item)); }
+  void groupE0Command(int command) override { note("e0 " + std::to_string(command)); }
+  void controlNotify(int id, int code, HWND) override { note("notify " + xy(id, code)); }
+  void hScrollAction(int action, int position) override { note("h " + xy(action, position)); }
+  void vScrollAction(int action, int position) override { note("v " + xy(action, position)); }
+  void size(int state, int& width, int& height) override {
+    note("size " + std::to_string(state) + " " + xy(width, height));
+    height -= 10;
+  }
+  void menuSelect(UINT item, UINT flags) override { note("menuselect " + xy(static_cast<int>(item), static_cast<int>(flags))); }
+  int close() override {
+    note("close");
+    return closeAnswer;
+  }
+  int closing() override { return 1; }
+  int registerClass() override { return 1; }
+
+  static std::string xy(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
+};
+
+// The toolbars as the procedures see them: they take child commands.
+class RecordingToolbars : public wlToolbarRoute {
+ public:
+  std::vector<std::string> calls;
+  int childCommand(WPARAM wParam, LPARAM) override {
+    calls.push_back("child " + std::to_string(wParam & 0xFFFF));
+    return 1;
+  }
+  int drawItem(int id, LPARAM) override {
+    calls.push_back("draw " + std::to_string(id));
+    return 1;
+  }
+  int measureItem(int id, LPARAM) override {
+    calls.push_back("measure " + std::to_string(id));
+    return 1;
+  }
+};
+
+LPARAM Point(int x, int y) { return static_cast<LPARAM>((static_cast<DWORD>(y) << 16) | static_cast<DWORD>(x)); }
+
+class WlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    for (auto [name, proc] : {std::pair{"WlTestPlain", &wlWindow::plainProc},
+                              std::pair{"WlTestFrame", &wlWindow::frameProc}}) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = proc;
+      wc.cbWndExtra = kWindowObjectBytes;
+      wc.lpszClassName = name;
+      RegisterClass(&wc);
+    }
+  }
+  void TearDown() override {
+    wlWindow::setToolbarRoute(nullptr);
+    wlWindow::setMenuHelpFile(nullptr);
+    if (IsWindow(plain.m_hwnd))
+      DestroyWindow(plain.m_hwnd);
+    DesktopReset();
+  }
+  // A visible top-level plain window of 300 by 200 holding `plain`.
+  HWND makePlain() {
+    HWND w = CreateWindow("WlTestPlain", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+    plain.attach(w);
+    return w;
+  }
+  kstv::testing::TestDir dir;
+  RecordingWindow plain;
+};
+
+TEST_F(WlWindowTest, BothButtonsCaptureAtTheFirstPressAndReleaseAtTheLastRelease) {
+  HWND w = makePlain();
+  ASSERT_NE(w, nullptr);
+  // Both orders of release; each step's capture owner in a row.
+  for (bool leftFirst : {true, false}) {
+    SCOPED_TRACE(leftFirst ? "left released first" : "right released first");
+    td::MouseDown(w, td::MouseButton::Left, 5, 6);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetCapture(), w);
+    td::MouseDown(w, td::MouseButton::Right, 7, 8, MK_LBUTTON);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetCapture(), w);
+    td::MouseUp(w, leftFirst ? td::MouseButton::Left : td::MouseButton::Right, 9, 9,
+                leftFirst ? MK_RBUTTON : MK_LBUTTON);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetCapture(), w);  // the other button still holds it
+    td::MouseUp(w, leftFirst ? td::MouseButton::Right : td::MouseButton::Left, 9, 9);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"ldown 5,6", "rdown 7,8", "lup 9,9", "rup 9,9", "ldown 5,6",
+                                                   "rdown 7,8", "rup 9,9", "lup 9,9"}));
+}
+
+TEST_F(WlWindowTest, ScrollCodesBecomeActionsOfTheirBar) {
+  HWND w = makePlain();
+  // Code -> action: 0->3, 1->4, 2->1, 3->2, 4->6 and 5->5 with the
+  // position, 6->7, 7->8; end of scroll (8) reaches no action.
+  for (WPARAM code = 0; code <= 8; ++code)
+    SendMessage(w, WM_HSCROLL, (static_cast<WPARAM>(40) << 16) | code, 0);
+  SendMessage(w, WM_VSCROLL, (static_cast<WPARAM>(12) << 16) | SB_THUMBTRACK, 0);
+  SendMessage(w, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"h 3,-1", "h 4,-1", "h 1,-1", "h 2,-1", "h 6,40", "h 5,40",
+                                                   "h 7,-1", "h 8,-1", "v 5,12", "v 3,-1"}));
+}
+
+TEST_F(WlWindowTest, CommandsGoByTheirNumbersHighByte) {
+  HWND w = makePlain();
+  RecordingToolbars toolbars;
+  SendMessage(w, WM_COMMAND, 0x1003, 0);  // menu command: group 0x1000, item 3
+  SendMessage(w, WM_COMMAND, 0xE005, 0);
+  SendMessage(w, WM_COMMAND, (static_cast<WPARAM>(2) << 16) | 0xD012, 0);  // notification 2 of control 0xD012
+  SendMessage(w, WM_COMMAND, 0xA003, 0);  // no toolbar: nobody takes it
+  wlWindow::setToolbarRoute(&toolbars);
+  SendMessage(w, WM_COMMAND, 0xA003, 0);
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"command 4096,3", "e0 57349", "notify 53266,2"}));
+  EXPECT_EQ(toolbars.calls, (std::vector<std::string>{"child 40963"}));
+}
+
+TEST_F(WlWindowTest, SizeStatesFollowMinimiseAndRestore) {
+  HWND w = makePlain();
+  plain.calls.clear();
+  SendMessage(w, WM_SIZE, 1, Point(0, 0));        // minimised
+  SendMessage(w, 0x0013, 0, 0);                   // WM_QUERYOPEN: about to be restored
+  SendMessage(w, WM_SIZE, 0, Point(300, 200));    // restored from minimised
+  SendMessage(w, WM_SIZE, 0, Point(310, 210));    // an ordinary size change
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"size -1 0,0", "size 1 300,200", "size 0 310,210"}));
+}
+
+TEST_F(WlWindowTest, CloseDestroysOnlyWhenTheWindowAgrees) {
+  HWND w = makePlain();
+  plain.closeAnswer = 0;
+  SendMessage(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(w));
+  plain.closeAnswer = 1;
+  SendMessage(w, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(WlWindowTest, F1InTheOpenFileMenuAsksForItsGroupsHelpContext) {
+  RecordingWindow frame;
+  // The File menu's first item is 4097 (group 4096, item 1).
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 4097, "&Open Library...");
+  AppendMenu(file, MF_STRING, 4098, "&Save Library");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND w = CreateWindow("WlTestFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar,
+                        nullptr, &frame);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(wlWindow::fromWindow(w), &frame);
+  SetActiveWindow(w);
+  wlApp app(nullptr, nullptr, SW_SHOWNORMAL);
+  HelpFile help(w, "parts.hlp");
+  wlWindow::setMenuHelpFile(&help);
+
+  MSG f1{};
+  f1.hwnd = w;
+  f1.message = WM_KEYDOWN;
+  f1.wParam = VK_F1;
+  auto pressF1 = [&] {
+    testing::internal::CaptureStderr();
+    CallMsgFilter(&f1, MSGF_MENU);
+    td::RunUntilIdle();
+    return testing::internal::GetCapturedStderr();
+  };
+  // The File popup highlighted, as the menu loop names it: its position in
+  // the bar with MF_POPUP.
+  SendMessage(w, WM_MENUSELECT, static_cast<WPARAM>(MF_POPUP) << 16, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(frame.m_menuHelp, 4097);
+  EXPECT_EQ(pressF1(), std::string("Help: ") + help.GetPath() + " context 4096\n");
+  // The menu closed: the help's contents.
+  SendMessage(w, WM_MENUSELECT, static_cast<WPARAM>(0xFFFF) << 16, 0);
+  EXPECT_EQ(frame.m_menuHelp, 0);
+  EXPECT_EQ(pressF1(), std::string("Help: ") + help.GetPath() + " contents\n");
+  // The frame was told of both selections.
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"menuselect 0,16", "menuselect 0,65535"}));
+  wlWindow::setMenuHelpFile(nullptr);
+  DestroyWindow(w);
+}
+
+int g_calls = 0;
+void CountCall(void* arg) { g_calls += *static_cast<int*>(arg); }
+
+TEST_F(WlWindowTest, OnlyStartCallsThisProcessQueuedAreRunAndEachOnce) {
+  HWND w = makePlain();
+  g_calls = 0;
+  int step = 1;
+  ASSERT_TRUE(wlApp::postStartCall(w, CountCall, &step));
+  td::RunUntilIdle();
+  EXPECT_EQ(g_calls, 1);
+  // What anybody else could post: a made-up record, none at all, and a
+  // record that already ran posted again. None of them is called.
+  struct {
+    void (*fn)(void*);
+    void* arg;
+  } forged{CountCall, &step};
+  PostMessage(w, wlApp::startMessage(), 0, reinterpret_cast<LPARAM>(&forged));
+  PostMessage(w, wlApp::startMessage(), 0, 0);
+  EXPECT_EQ(wlApp::runStartCall(reinterpret_cast<LPARAM>(&forged)), 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_calls, 1);
+  EXPECT_FALSE(wlApp::postStartCall(nullptr, CountCall, &step));  // no window: nothing kept
+  td::RunUntilIdle();
+  EXPECT_EQ(g_calls, 1);
+}
+
+}  // namespace wl_window_test
+}  // namespace
