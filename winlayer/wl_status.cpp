@@ -272,7 +272,13 @@ std::string wlStatusLine::text() {
   return g_program->m_panes[static_cast<size_t>(pane)].text + 1;
 }
 
-void wlStatusLine::paint() { ValidateRect(m_hwnd, nullptr); }
+void wlStatusLine::paint() {
+  // A pending erase is done first: validating alone would leave the class
+  // background undrawn here.
+  RECT update{};
+  GetUpdateRect(m_hwnd, &update, TRUE);
+  ValidateRect(m_hwnd, nullptr);
+}
 
 int wlStatusLine::closing() {
   for (Pane& pane : m_panes) {

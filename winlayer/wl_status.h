@@ -65,8 +65,8 @@ class wlStatusLine : public wlWindow {
   static void paneGeometry(int weight, int weightBefore, int weightSum, int paneCount, int index,
                            int clientWidth, int charWidth, int* x, int* width);
 
-  // Validates the window and draws nothing: the class background is the
-  // light grey stock brush.
+  // Validates the window (after a pending erase) and draws nothing: the
+  // class background is the light grey stock brush.
   void paint() override;
   // Destroys every pane window; 1.
   int closing() override;

@@ -175,5 +175,37 @@ TEST_F(WlStatusLineWindow, LongTextsAreCutAndMissingPanesAnswerTheirNumber) {
   EXPECT_EQ(wlStatusLine::text(), "");
 }
 
+TEST_F(WlStatusLineWindow, PanesHaveSunkenFramesOnTheLightGreyLine) {
+  wlStatusLine line(frame, 1, 1, nullptr, 0);
+  td::RunUntilIdle();
+  HWND pane = line.m_panes[0].window;
+  RECT r{};
+  GetWindowRect(pane, &r);
+  const int right = r.right - r.left - 1;
+  const int bottom = r.bottom - r.top - 1;
+  ASSERT_GT(right, 4);
+  ASSERT_GT(bottom, 4);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF white = RGB(255, 255, 255);
+  HDC dc = GetDC(pane);
+  // Lines leave their last pixel out: the shadow runs from the top right
+  // corner to the top left and down to (0, bottom - 1); the white from
+  // (0, bottom) to the bottom right and up to (right, 1).
+  struct Row {
+    int x, y;
+    COLORREF colour;
+  };
+  const Row rows[] = {{right, 0, shadow},      {right / 2, 0, shadow}, {0, 0, shadow},
+                      {0, bottom - 1, shadow}, {0, bottom, white},     {right / 2, bottom, white},
+                      {right, bottom, white},  {right, 1, white}};
+  for (const Row& row : rows)
+    EXPECT_EQ(GetPixel(dc, row.x, row.y), row.colour) << row.x << "," << row.y;
+  ReleaseDC(pane, dc);
+  // Left of the pane the line shows its light grey background.
+  HDC lineDc = GetDC(line.m_hwnd);
+  EXPECT_EQ(GetPixel(lineDc, line.m_charWidth / 2, line.m_height / 2), RGB(0xC0, 0xC0, 0xC0));
+  ReleaseDC(line.m_hwnd, lineDc);
+}
+
 }  // namespace wl_status_test
 }  // namespace
