@@ -41,6 +41,8 @@ class RecordingWindow : public wlWindow {
     height -= 10;
   }
   void menuSelect(UINT item, UINT flags) override { note("menuselect " + xy(static_cast<int>(item), static_cast<int>(flags))); }
+  void sysCommand(UINT command) override { note("syscommand " + std::to_string(command)); }
+  void mdiActivate(HWND, HWND) override { note("mdiactivate"); }
   int close() override {
     note("close");
     return closeAnswer;
@@ -77,7 +79,8 @@ class WlWindowTest : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
     DesktopReset();
     for (auto [name, proc] : {std::pair{"WlTestPlain", &wlWindow::plainProc},
-                              std::pair{"WlTestFrame", &wlWindow::frameProc}}) {
+                              std::pair{"WlTestFrame", &wlWindow::frameProc},
+                              std::pair{"WlTestChild", &wlWindow::mdiChildProc}}) {
       WNDCLASS wc{};
       wc.lpfnWndProc = proc;
       wc.cbWndExtra = kWindowObjectBytes;
@@ -211,6 +214,47 @@ TEST_F(WlWindowTest, F1InTheOpenFileMenuAsksForItsGroupsHelpContext) {
   // The frame was told of both selections.
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"menuselect 0,16", "menuselect 0,65535"}));
   wlWindow::setMenuHelpFile(nullptr);
+  DestroyWindow(w);
+}
+
+TEST_F(WlWindowTest, FrameSendsSystemCommandsToTheTopChildAndFitsTheClientOnlyWithoutToolbar) {
+  RecordingWindow frame;
+  HWND w = CreateWindow("WlTestFrame", "Varad", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                        nullptr, &frame);
+  ASSERT_NE(w, nullptr);
+  CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
+  frame.m_mdiClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100,
+                                   w, nullptr, nullptr, &ccs);
+  ASSERT_NE(frame.m_mdiClient, nullptr);
+  RECT frameClient{};
+  GetClientRect(w, &frameClient);
+  auto clientWidth = [&] {
+    RECT r{};
+    GetWindowRect(frame.m_mdiClient, &r);
+    return r.right - r.left;
+  };
+  // With a toolbar the frame lays its client out itself: no default sizing.
+  RecordingToolbars toolbars;
+  wlWindow::setToolbarRoute(&toolbars);
+  SendMessage(w, WM_SIZE, 0, Point(frameClient.right, frameClient.bottom));
+  EXPECT_EQ(clientWidth(), 100);
+  wlWindow::setToolbarRoute(nullptr);
+  SendMessage(w, WM_SIZE, 0, Point(frameClient.right, frameClient.bottom));
+  EXPECT_EQ(clientWidth(), frameClient.right);
+
+  RecordingWindow child;
+  MDICREATESTRUCT mcs{"WlTestChild", "Part D1", nullptr, 0, 0, 200, 150, 0, 0};
+  HWND c = reinterpret_cast<HWND>(SendMessage(frame.m_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  ASSERT_NE(c, nullptr);
+  child.attach(c);
+  // Close (F060) from the frame's menu goes to the top child as a system
+  // command: its operation, then the default MDI child processing, which
+  // closes it.
+  SendMessage(w, WM_COMMAND, SC_CLOSE, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(child.calls, (std::vector<std::string>{"syscommand 61536", "close"}));
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"size 0 400,300", "size 0 400,300"}));
   DestroyWindow(w);
 }
 
