@@ -446,13 +446,17 @@ LRESULT CDlgBase::SetListTabStops(int id, int count, const int* stops) {
   return SendDlgItemMessage(m_hWnd, id, LB_SETTABSTOPS, static_cast<WPARAM>(count), Ptr(stops));
 }
 
-int CDlgBase::FillListBox(int id, const DlgListEntry* entries, int count, int onlyEnabled) {
-  SendDlgItemMessage(m_hWnd, id, LB_RESETCONTENT, 0, 0);
+int FillListWindow(HWND list, const DlgListEntry* entries, int count, int onlyEnabled) {
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
   for (int i = 0; entries && i < count; ++i) {
     if (onlyEnabled && !entries[i].enabled) continue;
-    if (SendDlgItemMessage(m_hWnd, id, LB_ADDSTRING, 0, Ptr(entries[i].text)) < 0) return 0;
+    if (SendMessage(list, LB_ADDSTRING, 0, Ptr(entries[i].text)) < 0) return 0;
   }
   return 1;
+}
+
+int CDlgBase::FillListBox(int id, const DlgListEntry* entries, int count, int onlyEnabled) {
+  return FillListWindow(GetDlgItem(m_hWnd, id), entries, count, onlyEnabled);
 }
 
 void CDlgBase::AddListStringWiden(int id, const char* text, int* longest) {

@@ -27,6 +27,11 @@ struct DlgListEntry {
   std::int32_t enabled;  // 0: left out when only enabled entries are asked for
 };
 
+// Resets the list box window and adds the entries' texts in order (with
+// onlyEnabled, the enabled ones only): 1, or 0 when an add fails. The
+// dialogs' FillListBox and the window layer's list boxes fill through it.
+int FillListWindow(HWND list, const DlgListEntry* entries, int count, int onlyEnabled);
+
 // Where a dialog was last shown (screen coordinates), kept by the derived
 // class, as a rule in a static object. A left of kDlgNeverPlaced or less:
 // never placed, the dialog opens where its template puts it.

@@ -5,21 +5,6 @@
 #include <cstring>
 #include <string>
 
-void* memAlloc(size_t size) {
-  // One byte at least, so that a zero size still gives a block to free.
-  return std::calloc(size ? size : 1, 1);
-}
-
-void memFree(void* block) { std::free(block); }
-
-char* memStrDup(const char* text) {
-  if (!text) return nullptr;
-  size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(memAlloc(n));
-  if (copy) std::memcpy(copy, text, n);
-  return copy;
-}
-
 void stripTrailingZeros(char* text) {
   if (!text) return;
   size_t n = std::strlen(text);

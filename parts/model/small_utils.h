@@ -1,16 +1,11 @@
 // Small helpers the model editor's parts share: the zero-filled block heap
-// and number and key texts.
+// (memAlloc, memFree, memStrDup: the window layer's heap) and number and key
+// texts.
 #pragma once
 
 #include <cstddef>
 
-// A zero-filled block of size bytes; null when memory is exhausted.
-void* memAlloc(size_t size);
-// Returns a block of memAlloc; null is ignored.
-void memFree(void* block);
-// A copy of text in a new memAlloc block; null for a null text or when
-// memory is exhausted.
-char* memStrDup(const char* text);
+#include "winlayer/wl_heap.h"
 
 // Removes the trailing "0" characters of a number text and then one
 // trailing ".", in place: "100.0" becomes "100", "1.2500" "1.25"; a text

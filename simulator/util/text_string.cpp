@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "common/appenv.h"
 #include "common/pathname.h"
 #include "platform/framework/cstring.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
 
 namespace {
 
@@ -417,4 +421,164 @@ int UtlString::GetDisplayName(const char* path, bool withDir, bool shorten, int 
   const CString shown = MakeDisplayName(path, withDir, shorten, maxWidth, &width);
   *this = shown.c_str();
   return width;
+}
+
+// --- path display and file queries -----------------------------------------
+
+namespace {
+
+// A path fits the system's 260-character buffers with its NUL.
+constexpr int kLongestPath = MAX_PATH - 1;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool StartsWithDrive(const char* p) { return IsLetter(p[0]) && p[1] == ':' && p[2] == '\\'; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Cuts a relative path of several components down to max characters.
+UtlString ShortenRelative(const UtlString& p, int max, int* outLen) {
+  std::vector<UtlString> parts;
+  for (int start = 0;;) {
+    const int sep = p.Find('\\', start);
+    if (sep < 0) {
+      parts.push_back(p.Mid(start));
+      break;
+    }
+    parts.push_back(p.Mid(start, sep - start));
+    start = sep + 1;
+  }
+  const int k = static_cast<int>(parts.size());
+  const UtlString& name = parts.back();
+  const int nameLen = name.GetLength();
+  if (max < nameLen + 4) {
+    const int head = p.GetLength() < 5 ? p.GetLength() : 5;
+    const int need = head + (k == 1 ? 3 : 7);
+    if (max < need) {
+      *outLen = -need;
+      return UtlString();
+    }
+    return k == 1 ? name.Left(max - 3) + "..." : "...\\" + name.Left(max - 7) + "...";
+  }
+  if (k < 3 || max < nameLen + parts[k - 2].GetLength() + 5) return "...\\" + name;
+  const UtlString tail = "...\\" + parts[k - 2] + "\\" + name;
+  if (k == 3) return tail;
+  UtlString lead;
+  int running = nameLen + parts[k - 2].GetLength() + 5;
+  for (int i = 0; i < k - 2 && running + parts[i].GetLength() + 1 <= max; ++i) {
+    running += parts[i].GetLength() + 1;
+    lead += parts[i] + "\\";
+  }
+  return lead + tail;
+}
+
+}  // namespace
+
+UtlString UtlString::ShortenPath(const char* path, int maxLen, int* outLen) {
+  if (outLen) *outLen = 0;
+  const UtlString p(path);
+  if (p.IsEmpty() || maxLen <= 0 || !outLen || p.GetLength() > kLongestPath) return UtlString();
+  UtlString result;
+  if (p[0] == '\\' || (p.GetLength() > 3 && StartsWithDrive(p))) {
+    const CString full = PathResolveFull(p);
+    if (full.GetLength() > kLongestPath) return UtlString();
+    int len = 0;
+    result = PathAbbreviate(full, maxLen, &len).c_str();
+    if (result.IsEmpty()) {
+      *outLen = len;
+      return result;
+    }
+    // The caller's path had no network root, respectively no drive: neither
+    // does its short form.
+    const CString unc = PathGetUncRoot(full);
+    const bool hadUnc = p[0] == '\\' && p[1] == '\\';
+    if (!unc.IsEmpty() && !hadUnc && result.GetLength() >= unc.GetLength())
+      result = result.Mid(unc.GetLength());
+    else if (unc.IsEmpty() && !StartsWithDrive(p) && result[1] == ':')
+      result = result.Mid(2);
+  } else {
+    result = p.GetLength() <= maxLen ? p : ShortenRelative(p, maxLen, outLen);
+  }
+  if (!result.IsEmpty()) *outLen = result.GetLength();
+  return result;
+}
+
+UtlString UtlString::GetRelativeDisplayPath(const char* base, int shorten, int maxLen, int* outLen) const {
+  if (outLen) *outLen = 0;
+  if (IsEmpty()) return UtlString();
+  char cwd[1025] = "";
+  if (!base) {
+    const DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
+    if (n == 0 || n >= sizeof cwd) cwd[0] = '\0';
+    base = cwd;
+  }
+  UtlString full(PathResolveFull(m_data).c_str());
+  if (full.GetLength() > kLongestPath) return UtlString();
+  const UtlString ext = full.GetExt();
+  if (!IsExtensionShown(ext)) full.ReplaceExt("");
+  const int baseLen = static_cast<int>(std::strlen(base));
+  int m = 0;
+  while (m < full.GetLength() && m < baseLen && Upper(full[m]) == Upper(base[m])) ++m;
+  UtlString text;
+  if (m == baseLen && full[m] == '\\')
+    text = full.Mid(m + 1);  // below the base
+  else if (full[1] == ':' && m > 1)
+    text = full.Mid(2);      // on the base's drive
+  else
+    text = full;
+  if (!shorten) {
+    if (outLen) *outLen = text.GetLength();
+    return text;
+  }
+  if (maxLen == 0 || !outLen) return text;
+  return ShortenPath(text, maxLen, outLen);
+}
+
+UtlString UtlString::GetUncRoot() const { return UtlString(PathGetUncRoot(m_data).c_str()); }
+
+UtlString UtlString::GetComponent(int n) const { return UtlString(PathGetComponent(m_data, n).c_str()); }
+
+int UtlString::FindChar(int start, char c) const { return start < 0 ? -1 : Find(c, start); }
+
+int UtlString::SamePath(const char* text) const { return PathCompare(m_data, text ? text : ""); }
+
+void UtlString::ToBackslashes() { ReplaceChar('/', '\\'); }
+
+bool UtlString::IsRegularFile() const {
+  KStat st;
+  return !IsEmpty() && kstat(m_data, &st) == 0 && (st.mode & K_S_IFREG) != 0;
+}
+
+bool UtlString::IsDirectory() const {
+  KStat st;
+  return !IsEmpty() && kstat(m_data, &st) == 0 && (st.mode & K_S_IFDIR) != 0;
+}
+
+bool UtlString::Exists() const {
+  KStat st;
+  return !IsEmpty() && kstat(m_data, &st) == 0;
+}
+
+long long UtlString::GetFileSize() const {
+  KStat st;
+  if (IsEmpty() || kstat(m_data, &st) != 0) return -1;
+  return st.size;
+}
+
+int UtlString::DeleteFile() const { return !IsEmpty() && kremove(m_data) == 0 ? 0 : 1; }
+
+int UtlString::LoadString(unsigned id) {
+  char buf[1024] = "";
+  AppLoadText(id, buf, sizeof buf);
+  *this = buf;
+  return m_length;
+}
+
+int IsExtensionShown(const char* ext) {
+  const char* e = ext ? ext : "";
+  char name[MAX_PATH + 1];
+  std::snprintf(name, sizeof name, e[0] == '.' ? "filename%s" : "filename.%s", e);
+  char title[MAX_PATH] = "";
+  if (GetFileTitle(name, title, sizeof title) != 0) return 0;
+  return std::strlen(title) == std::strlen(name) ? 1 : 0;
 }

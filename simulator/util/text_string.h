@@ -92,6 +92,43 @@ class UtlString {
   // even the shortest form does not fit.
   int GetDisplayName(const char* path, bool withDir, bool shorten, int maxWidth);
 
+  // How the editors show this path in a menu: below base (the current
+  // directory when null) it is shown relative to base, on base's drive
+  // without the drive letter, else whole; the extension is dropped when the
+  // system hides it. With shorten and an out length the text is cut to
+  // maxLen characters by ShortenPath, which sets *outLen (maxLen 0: the text
+  // whole, *outLen 0). A full form longer than 259 characters is no path
+  // and gives an empty text, *outLen 0.
+  UtlString GetRelativeDisplayPath(const char* base, int shorten, int maxLen, int* outLen) const;
+  // path cut to at most maxLen characters with "..." in place of
+  // components. *outLen gets the result's length, or -n when at least n
+  // characters are needed (the result is then empty); 0 for an empty path,
+  // maxLen 0 or less, or a path longer than 259 characters. Without outLen
+  // the result is empty.
+  static UtlString ShortenPath(const char* path, int maxLen, int* outLen);
+
+  // "\\server\share" of a network path, else empty.
+  UtlString GetUncRoot() const;
+  // The n-th backslash-separated component from 0, after a leading pair of
+  // backslashes; empty when n is negative or beyond the last.
+  UtlString GetComponent(int n) const;
+  // The first c at or after start; -1 when none or start is negative.
+  int FindChar(int start, char c) const;
+  // 0 when the string equals text with text's '/' read as '\', letter case
+  // ignored; otherwise the order, as Compare gives it.
+  int SamePath(const char* text) const;
+  void ToBackslashes();
+
+  // File queries on the path the string holds.
+  bool IsRegularFile() const;
+  bool IsDirectory() const;
+  bool Exists() const;
+  long long GetFileSize() const;  // -1 when empty or the file cannot be asked
+  int DeleteFile() const;         // 0 when removed, 1 when not
+  // The program's string-table text id (at most 1023 characters); answers
+  // its length, 0 and an empty string when there is none.
+  int LoadString(unsigned id);
+
  private:
   // Makes room for exactly n characters (contents dropped when keep is
   // false); false when the allocation failed (the string is then empty).
@@ -102,3 +139,7 @@ class UtlString {
   int m_length;    // characters in use
   int m_capacity;  // characters the buffer holds without the NUL
 };
+
+// 1 when the system shows file names with extension ext ("lib" or ".lib")
+// in full.
+int IsExtensionShown(const char* ext);
