@@ -2,14 +2,17 @@
 // sub-menus, and the recent-file list in four keys with its File-menu items.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/settings.h"
 #include "platform/resources/resources.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/menu.h"
 #include "winlayer/wl_menu.h"
+#include "winlayer/wl_settings.h"
 
 namespace {
 namespace wl_menu_test {
@@ -162,16 +165,33 @@ class WlRecentFiles : public WlMenuTest {
 };
 
 TEST_F(WlRecentFiles, FreshKeysAddNoItemsNorSeparator) {
+  dir.write("windows/kstv.ini", "[KESTRAVA]\nLIBPATH=C:\\lib\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  EXPECT_EQ(Entries(), (std::vector<std::string>(4, "(none)")));
   menu->rebuildRecentFiles();
   EXPECT_EQ(menu->recentItemsShown(), 0);
   EXPECT_EQ(GetMenuItemCount(File()), 5);
+  // The keys live in the program's section.
+  dir.write("windows/kstv.ini", "[Varad]\nlastfile1=\"C:\\x.lib\"\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  EXPECT_STREQ(file1.m_value, "C:\\x.lib");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 1);
+  EXPECT_EQ(GetMenuItemCount(File()), 7);
   // "(none)" in any case, or an empty entry, ends the list.
-  file1.Set("C:\\a.lib");
   file2.Set("(NONE)");
   file3.Set("C:\\c.lib");
   menu->rebuildRecentFiles();
   EXPECT_EQ(menu->recentItemsShown(), 1);
   EXPECT_EQ(GetMenuItemCount(File()), 7);
+  file2.Set("");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 1);
+  // Once the gap is filled the list goes on behind the item shown.
+  file2.Set("C:\\b.lib");
+  menu->rebuildRecentFiles();
+  EXPECT_EQ(menu->recentItemsShown(), 3);
+  EXPECT_EQ(GetMenuItemCount(File()), 9);  // still one separator
 }
 
 TEST_F(WlRecentFiles, TheNewestComesFirstWithoutDuplicates) {
@@ -225,6 +245,23 @@ TEST_F(WlRecentFiles, ReopeningTheFirstFileChangesNothingButTheTexts) {
   for (CStringSetting* k : keys) EXPECT_EQ(k->m_changed, 0) << k->m_keyName;
   EXPECT_EQ(GetMenuItemCount(File()), 8);
   EXPECT_EQ(Text(File(), 4107, MF_BYCOMMAND), "&2 lib\\B.lib");
+}
+
+TEST_F(WlRecentFiles, TheListIsWrittenBackToTheProgramSection) {
+  dir.write("windows/kstv.ini", "[Varad]\nlastfile1=\"C:\\old.lib\"\n");
+  ASSERT_TRUE(wlLoadSettings("kstv.ini", nullptr, nullptr));
+  menu->addRecentFile("C:\\new.lib");
+  CSettingRegistry::Get().Save(nullptr);
+  // Python's own ini reader on the file written; text keys are quoted.
+  dir.write("check.py",
+            "import configparser,sys\n"
+            "c=configparser.ConfigParser(interpolation=None)\n"
+            "c.read(sys.argv[1])\n"
+            "print('|'.join(c['Varad'].get('lastfile%d' % i, '-') for i in range(1, 5)))\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir.host("check.py"), dir.host("windows/kstv.ini")}, &out),
+            0);
+  EXPECT_EQ(out, "\"C:\\new.lib\"|\"C:\\old.lib\"|-|-\n");
 }
 
 TEST_F(WlRecentFiles, WithoutTheFourKeysNothingHappens) {
