@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/window/window.h"
+#include "winlayer/wl_heap.h"
 
 namespace {
 // Within the application range, which no registered or system message uses.
@@ -36,12 +37,16 @@ BOOL wlApp::postStartCall(HWND window, void (*fn)(void*), void* arg) {
   // keep it forever.
   if (!fn || !IsWindow(window))
     return FALSE;
-  auto* call = new StartCall{fn, arg};
+  auto* call = static_cast<StartCall*>(memAlloc(sizeof(StartCall)));
+  if (!call)
+    return FALSE;
+  call->fn = fn;
+  call->arg = arg;
   const LPARAM record = reinterpret_cast<LPARAM>(call);
   PendingStartCalls().insert(record);
   if (!PostMessage(window, kStartMessage, 0, record)) {
     PendingStartCalls().erase(record);
-    delete call;
+    memFree(call);
     return FALSE;
   }
   return TRUE;
@@ -54,7 +59,7 @@ int wlApp::runStartCall(LPARAM record) {
     return 0;
   auto* call = reinterpret_cast<StartCall*>(record);
   const StartCall copy = *call;
-  delete call;
+  memFree(call);
   copy.fn(copy.arg);
   return 1;
 }

@@ -10,6 +10,8 @@
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_heap.h"
+#include "winlayer/wl_toolbar.h"
 
 namespace {
 
@@ -21,7 +23,20 @@ constexpr UINT kEndSession = 0x0016;
 constexpr WPARAM kSizeMinimized = 1;
 
 HelpFile* g_menuHelp = nullptr;
-wlToolbarRoute* g_toolbars = nullptr;
+
+bool AnyToolbar() { return wlToolbar::tableSlot(0) != nullptr; }
+
+// The first shown toolbar whose table holds the control or command number.
+wlToolbar* ToolbarHolding(UINT number) {
+  for (int i = 0; i < wlToolbar::kTableSize; ++i) {
+    wlToolbar* toolbar = wlToolbar::tableSlot(i);
+    if (!toolbar)
+      break;
+    if (toolbar->findButton(number))
+      return toolbar;
+  }
+  return nullptr;
+}
 
 // Which buttons are up, one pair per window procedure.
 struct ButtonsUp {
@@ -129,8 +144,8 @@ void Command(Kind kind, wlWindow* object, WPARAM wParam, LPARAM lParam) {
   } else if (high == 0xD0) {
     object->controlNotify(static_cast<int>(id), static_cast<int>(HighWord(wParam)), reinterpret_cast<HWND>(lParam));
   } else if (high == 0xA0) {
-    if (g_toolbars)
-      g_toolbars->childCommand(wParam, lParam);
+    if (wlToolbar* toolbar = ToolbarHolding(id))
+      toolbar->childCommand(id, HighWord(wParam), reinterpret_cast<HWND>(lParam));
   } else {
     object->command(static_cast<int>(id & 0xFF00), static_cast<int>(id & 0xFF));
   }
@@ -220,7 +235,7 @@ LRESULT Route(Kind kind, wlWindow* object, HWND window, UINT message, WPARAM wPa
       object->size(state, width, height);
       const LPARAM adjusted = static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) |
                                                   static_cast<DWORD>(width & 0xFFFF));
-      if (kind == Kind::mdiChild || (kind == Kind::frame && !g_toolbars))
+      if (kind == Kind::mdiChild || (kind == Kind::frame && !AnyToolbar()))
         return Default(kind, object, window, message, wParam, adjusted);
       return 0;
     }
@@ -320,12 +335,14 @@ LRESULT Route(Kind kind, wlWindow* object, HWND window, UINT message, WPARAM wPa
           object->initMenu();
           return 0;
         case WM_DRAWITEM:
-          if (g_toolbars)
-            g_toolbars->drawItem(static_cast<int>(wParam), lParam);
-          return fallback();
         case WM_MEASUREITEM:
-          if (g_toolbars)
-            g_toolbars->measureItem(static_cast<int>(wParam), lParam);
+          if (wlToolbar* toolbar = ToolbarHolding(static_cast<UINT>(wParam))) {
+            void* item = reinterpret_cast<void*>(lParam);
+            if (message == WM_DRAWITEM)
+              toolbar->drawItem(item);
+            else
+              toolbar->measureItem(item);
+          }
           return fallback();
         case MSG_HELP_KEY:
           MenuHelp(object);
@@ -363,7 +380,7 @@ LRESULT Route(Kind kind, wlWindow* object, HWND window, UINT message, WPARAM wPa
 
 }  // namespace
 
-wlWindow::~wlWindow() { std::free(m_caption); }
+wlWindow::~wlWindow() { memFree(m_caption); }
 
 void wlWindow::lButtonDown(int, int, UINT) {}
 void wlWindow::rButtonDown(int, int, UINT) {}
@@ -447,8 +464,8 @@ int wlWindow::activateApp(int) { return 0; }
 void wlWindow::setCaption(const char* text) {
   const char* shown = text ? text : "";
   SetWindowText(m_hwnd, shown);
-  std::free(m_caption);
-  m_caption = strdup(shown);
+  memFree(m_caption);
+  m_caption = memStrDup(shown);
 }
 
 void wlWindow::subclass(HWND window) {
@@ -505,5 +522,3 @@ LRESULT wlWindow::mdiChildProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void wlWindow::setMenuHelpFile(HelpFile* help) { g_menuHelp = help; }
-void wlWindow::setToolbarRoute(wlToolbarRoute* route) { g_toolbars = route; }
-wlToolbarRoute* wlWindow::toolbarRoute() { return g_toolbars; }

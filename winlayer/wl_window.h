@@ -22,20 +22,6 @@ class wlWindow;
 // The extra window bytes a class of the layer reserves for its object.
 constexpr int kWindowObjectBytes = static_cast<int>(sizeof(wlWindow*));
 
-// What the procedures ask of the program's toolbars; the toolbar code fills
-// it in with setToolbarRoute, and without it the layer has no toolbar.
-class wlToolbarRoute {
- public:
-  virtual ~wlToolbarRoute() = default;
-  // A child-control command (WM_COMMAND, control number in the A0 group):
-  // 1 when a shown toolbar knows the number and took the command.
-  virtual int childCommand(WPARAM wParam, LPARAM lParam) = 0;
-  // WM_DRAWITEM and WM_MEASUREITEM for a control: 1 when a shown toolbar
-  // owns the control and drew or measured it.
-  virtual int drawItem(int controlId, LPARAM item) = 0;
-  virtual int measureItem(int controlId, LPARAM item) = 0;
-};
-
 class wlWindow {
  public:
   wlWindow() = default;
@@ -148,10 +134,6 @@ class wlWindow {
   // The "parts.hlp" help object that F1 in a menu opens (none: F1 does
   // nothing); not owned.
   static void setMenuHelpFile(HelpFile* help);
-  // The program's toolbars (none: no toolbar exists); not owned.
-  static void setToolbarRoute(wlToolbarRoute* route);
-  static wlToolbarRoute* toolbarRoute();
-
   // The command number of the first item of the popup menu last
   // highlighted, 0 once the menu closed.
   int m_menuHelp = 0;

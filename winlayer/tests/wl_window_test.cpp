@@ -13,6 +13,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_toolbar.h"
 #include "winlayer/wl_window.h"
 
 namespace {
@@ -53,23 +54,18 @@ class RecordingWindow : public wlWindow {
   static std::string xy(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
 };
 
-// The toolbars as the procedures see them: they take child commands.
-class RecordingToolbars : public wlToolbarRoute {
+// A toolbar that writes down the child commands it is handed.
+class RecordingToolbar : public wlToolbar {
  public:
+  using wlToolbar::wlToolbar;
   std::vector<std::string> calls;
-  int childCommand(WPARAM wParam, LPARAM) override {
-    calls.push_back("child " + std::to_string(wParam & 0xFFFF));
-    return 1;
-  }
-  int drawItem(int id, LPARAM) override {
-    calls.push_back("draw " + std::to_string(id));
-    return 1;
-  }
-  int measureItem(int id, LPARAM) override {
-    calls.push_back("measure " + std::to_string(id));
-    return 1;
+  void childCommand(UINT command, UINT code, HWND) override {
+    calls.push_back("child " + std::to_string(command) + "," + std::to_string(code));
   }
 };
+
+// One button whose command is the control number 0xA003.
+const wlToolButton kControlRecord[] = {{0, 0xA003, wlToolState::kEnabled, 0, {0, 0}, 0, 0}};
 
 LPARAM Point(int x, int y) { return static_cast<LPARAM>((static_cast<DWORD>(y) << 16) | static_cast<DWORD>(x)); }
 
@@ -89,7 +85,6 @@ class WlWindowTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    wlWindow::setToolbarRoute(nullptr);
     wlWindow::setMenuHelpFile(nullptr);
     if (IsWindow(plain.m_hwnd))
       DestroyWindow(plain.m_hwnd);
@@ -144,15 +139,19 @@ TEST_F(WlWindowTest, ScrollCodesBecomeActionsOfTheirBar) {
 
 TEST_F(WlWindowTest, CommandsGoByTheirNumbersHighByte) {
   HWND w = makePlain();
-  RecordingToolbars toolbars;
   SendMessage(w, WM_COMMAND, 0x1003, 0);  // menu command: group 0x1000, item 3
   SendMessage(w, WM_COMMAND, 0xE005, 0);
   SendMessage(w, WM_COMMAND, (static_cast<WPARAM>(2) << 16) | 0xD012, 0);  // notification 2 of control 0xD012
   SendMessage(w, WM_COMMAND, 0xA003, 0);  // no toolbar: nobody takes it
-  wlWindow::setToolbarRoute(&toolbars);
-  SendMessage(w, WM_COMMAND, 0xA003, 0);
   EXPECT_EQ(plain.calls, (std::vector<std::string>{"command 4096,3", "e0 57349", "notify 53266,2"}));
-  EXPECT_EQ(toolbars.calls, (std::vector<std::string>{"child 40963"}));
+  // A shown toolbar holding the control number gets it; one that does not
+  // hold a number leaves it alone.
+  RecordingToolbar toolbar(0, 0, kControlRecord, 1, 9990, w);
+  ASSERT_NE(toolbar.window(), nullptr);
+  SendMessage(w, WM_COMMAND, (static_cast<WPARAM>(5) << 16) | 0xA003, 0);
+  SendMessage(w, WM_COMMAND, 0xA004, 0);
+  EXPECT_EQ(toolbar.calls, (std::vector<std::string>{"child 40963,5"}));
+  EXPECT_EQ(plain.calls.size(), 3u);
 }
 
 TEST_F(WlWindowTest, SizeStatesFollowMinimiseAndRestore) {
@@ -234,11 +233,12 @@ TEST_F(WlWindowTest, FrameSendsSystemCommandsToTheTopChildAndFitsTheClientOnlyWi
     return r.right - r.left;
   };
   // With a toolbar the frame lays its client out itself: no default sizing.
-  RecordingToolbars toolbars;
-  wlWindow::setToolbarRoute(&toolbars);
-  SendMessage(w, WM_SIZE, 0, Point(frameClient.right, frameClient.bottom));
-  EXPECT_EQ(clientWidth(), 100);
-  wlWindow::setToolbarRoute(nullptr);
+  {
+    RecordingToolbar toolbar(0, 0, kControlRecord, 1, 9990, w);
+    ASSERT_NE(toolbar.window(), nullptr);
+    SendMessage(w, WM_SIZE, 0, Point(frameClient.right, frameClient.bottom));
+    EXPECT_EQ(clientWidth(), 100);
+  }
   SendMessage(w, WM_SIZE, 0, Point(frameClient.right, frameClient.bottom));
   EXPECT_EQ(clientWidth(), frameClient.right);
 
