@@ -98,6 +98,9 @@ wlStatusLine::wlStatusLine(HWND parent, int visible, int paneCount, const int* w
   m_height = GetSystemMetrics(SM_CYMENU);
   HWND window = CreateWindow(kClassName, "", WS_CHILD | WS_BORDER | (visible ? WS_VISIBLE : 0), -1,
                              client.bottom - m_height, m_width, m_height, parent, nullptr, nullptr, nullptr);
+  // Even without its window this is the program's line: texts then change
+  // nothing rather than going elsewhere.
+  g_program = this;
   if (!window) {
     MsgBoxWarningOwnedId(IDS_STATUS_CREATE_FAILED, nullptr);
     m_paneCount = 0;
@@ -105,7 +108,6 @@ wlStatusLine::wlStatusLine(HWND parent, int visible, int paneCount, const int* w
   }
   subclass(window);
   attach(window);
-  g_program = this;
 
   // 8 points at the screen's pixels per logical inch.
   HDC screen = GetDC(nullptr);

@@ -207,5 +207,24 @@ TEST_F(WlStatusLineWindow, PanesHaveSunkenFramesOnTheLightGreyLine) {
   ReleaseDC(line.m_hwnd, lineDc);
 }
 
+TEST_F(WlStatusLineWindow, WithoutItsWindowTheLineWarnsAndTextsChangeNothing) {
+  td::ClearMessageBoxLog();
+  std::vector<std::string> seen;
+  wlStatusLine::setSink([&](const char* t) { seen.emplace_back(t); });
+  HWND gone = CreateWindow("WlStatusParent", "gone", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  {
+    wlStatusLine line(gone, 1, 1, nullptr, 0);
+    EXPECT_EQ(line.m_hwnd, nullptr);
+    EXPECT_EQ(line.m_paneCount, 0);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+    EXPECT_NE(td::MessageBoxLog()[0].find("Unable to create status window"), std::string::npos);
+    EXPECT_EQ(wlStatusLine::setText("Extracting...", -1, 0), 0);  // default pane 0 is no pane
+    EXPECT_EQ(wlStatusLine::text(), "");
+  }
+  EXPECT_TRUE(seen.empty());
+  wlStatusLine::setSink(nullptr);
+}
+
 }  // namespace wl_status_test
 }  // namespace

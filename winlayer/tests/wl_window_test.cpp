@@ -48,6 +48,18 @@ class RecordingWindow : public wlWindow {
     note("close");
     return closeAnswer;
   }
+  int endSession() override {
+    note("endsession");
+    return 1;
+  }
+  int queryEndSession() override {
+    note("queryendsession");
+    return 1;
+  }
+  int move(int x, int y) override {
+    note("move " + xy(x, y));
+    return 0;
+  }
   int closing() override { return 1; }
   int registerClass() override { return 1; }
 
@@ -256,6 +268,28 @@ TEST_F(WlWindowTest, FrameSendsSystemCommandsToTheTopChildAndFitsTheClientOnlyWi
   EXPECT_FALSE(IsWindow(c));
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"size 0 400,300", "size 0 400,300"}));
   DestroyWindow(w);
+}
+
+TEST_F(WlWindowTest, SessionAndMoveMessagesReachTheSlotsOfTheirProcedure) {
+  HWND w = makePlain();
+  RecordingWindow frame;
+  HWND f = CreateWindow("WlTestFrame", "Varad", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr, &frame);
+  ASSERT_NE(f, nullptr);
+  plain.calls.clear();
+  frame.calls.clear();
+  // 0x0011 query end session, 0x0016 end session (flag in wParam).
+  for (HWND target : {w, f}) {
+    SendMessage(target, 0x0011, 0, 0);
+    SendMessage(target, 0x0016, 1, 0);
+    SendMessage(target, 0x0016, 0, 0);
+    SendMessage(target, WM_MOVE, 0, Point(3, 4));
+  }
+  // Plain: its own query slot, the end-session slot for a true flag, the
+  // move slot. Frame: the end-session slot answers the query; end session
+  // and moves get the default processing.
+  EXPECT_EQ(plain.calls, (std::vector<std::string>{"queryendsession", "endsession", "move 3,4"}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"endsession"}));
+  DestroyWindow(f);
 }
 
 int g_calls = 0;
