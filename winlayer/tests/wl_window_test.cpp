@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/ipcclient.h"
+#include "common/ipcpool.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -290,6 +294,68 @@ TEST_F(WlWindowTest, SessionAndMoveMessagesReachTheSlotsOfTheirProcedure) {
   EXPECT_EQ(plain.calls, (std::vector<std::string>{"queryendsession", "endsession", "move 3,4"}));
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"endsession"}));
   DestroyWindow(f);
+}
+
+// The application manager as far as registering goes: it answers "1a2b
+// Varad;0" and everything else with 1.
+LRESULT HubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != RegisterWindowMessage(kIpcMessageName))
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  IpcSlot slot = IpcSlotAt(lParam);
+  if (slot && static_cast<int>(wParam) == kIpcCmdRegister) {
+    const char reply[] = "1a2b Varad;0";
+    std::memcpy(slot.Text(), reply, sizeof reply);
+    slot.SetReplySize(static_cast<std::int32_t>(sizeof reply));
+  }
+  return 1;
+}
+
+class RecordingClient : public CIpcClient {
+ public:
+  explicit RecordingClient(HWND window) : CIpcClient("Varad", window, nullptr, 0, FALSE) {}
+  int OnMessage(int command, IpcRecord* record) override {
+    seen.push_back(std::to_string(command) + ":" + record->Text());
+    record->WriteReply("done");
+    return 7;
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(WlWindowTest, SuiteMessagesGoToTheWindowsClientWhoseAnswerIsTheResult) {
+  KernelSetFakeTime(1700000000);  // the hub look-up's pauses return at once
+  HWND w = makePlain();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = HubProc;
+  wc.lpszClassName = kIpcHubClass;
+  RegisterClass(&wc);
+  HWND hub = CreateWindow(kIpcHubClass, kIpcHubTitle, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hub, nullptr);
+  {
+    RecordingClient client(w);
+    ASSERT_NE(IpcRegisteredMessage(), 0u);
+    auto send = [&](const char* text) {
+      IpcSlot slot = IpcAllocSlot();
+      slot.SetTarget(IdFromHwnd(w));
+      slot.SetSender(0);
+      slot.SetReplySize(100);
+      slot.SetLongTextLength(0);
+      slot.SetLink(0);
+      slot.SetText(text);
+      const LRESULT result = SendMessage(w, IpcRegisteredMessage(), kIpcCmdAppText, IpcSlotOffset(slot));
+      const std::string reply = slot.Text();
+      IpcFreeSlot(slot);
+      return std::to_string(result) + " " + reply;
+    };
+    // Without a client link the record is taken and released unanswered.
+    EXPECT_EQ(send("File OpenLib"), "0 File OpenLib");
+    plain.m_ipcClient = &client;
+    EXPECT_EQ(send("File OpenLib"), "7 done");
+    EXPECT_EQ(client.seen, (std::vector<std::string>{"30:File OpenLib"}));
+    plain.m_ipcClient = nullptr;
+  }
+  IpcUnregister();
+  DestroyWindow(hub);
+  KernelClearFakeTime();
 }
 
 int g_calls = 0;
