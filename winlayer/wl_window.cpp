@@ -20,6 +20,7 @@ constexpr UINT kQueryEndSession = 0x0011;
 constexpr UINT kQueryOpen = 0x0013;
 constexpr UINT kSysColorChange = 0x0015;
 constexpr UINT kEndSession = 0x0016;
+constexpr UINT kParentNotify = 0x0210;
 constexpr WPARAM kSizeMinimized = 1;
 
 HelpFile* g_menuHelp = nullptr;
@@ -84,6 +85,49 @@ void ButtonUp(Kind kind, bool left) {
   if (left ? up.right : up.left)
     ReleaseCapture();
   (left ? up.left : up.right) = true;
+}
+
+bool Contains(HWND window, POINT screen) {
+  RECT r{};
+  return GetWindowRect(window, &r) && screen.x >= r.left && screen.x < r.right && screen.y >= r.top &&
+         screen.y < r.bottom;
+}
+
+// The deepest visible child of parent under a screen point, or null.
+HWND ChildUnder(HWND parent, POINT screen) {
+  HWND found = nullptr;
+  for (HWND level = parent;;) {
+    HWND hit = nullptr;
+    for (HWND c = GetWindow(level, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (IsWindowVisible(c) && Contains(c, screen)) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit)
+      return found;
+    found = level = hit;
+  }
+}
+
+// A press in a child of the frame takes the focus back from a toolbar's
+// field to the window pressed, unless the press was on a toolbar.
+void ParentNotify(HWND frame, WPARAM wParam, LPARAM lParam) {
+  const UINT event = LowWord(wParam);
+  if ((event != WM_LBUTTONDOWN && event != WM_RBUTTONDOWN) || !AnyToolbar())
+    return;
+  POINT screen{LowSigned(lParam), HighSigned(lParam)};
+  ClientToScreen(frame, &screen);
+  for (int i = 0; i < wlToolbar::kTableSize; ++i) {
+    wlToolbar* toolbar = wlToolbar::tableSlot(i);
+    if (!toolbar)
+      break;
+    if (Contains(toolbar->window(), screen))
+      return;
+  }
+  HWND child = ChildUnder(frame, screen);
+  if (child && GetFocus() != child)
+    SetFocus(child);
 }
 
 // The popup highlighted names its first item's command; a closed menu none.
@@ -347,6 +391,9 @@ LRESULT Route(Kind kind, wlWindow* object, HWND window, UINT message, WPARAM wPa
         case MSG_HELP_KEY:
           MenuHelp(object);
           return 0;
+        case kParentNotify:
+          ParentNotify(window, wParam, lParam);
+          return fallback();
         default:
           return fallback();
       }

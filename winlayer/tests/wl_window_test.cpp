@@ -358,6 +358,32 @@ TEST_F(WlWindowTest, SuiteMessagesGoToTheWindowsClientWhoseAnswerIsTheResult) {
   KernelClearFakeTime();
 }
 
+TEST_F(WlWindowTest, APressInAChildTakesTheFocusFromTheToolbarUnlessItIsOnTheToolbar) {
+  RecordingWindow frame;
+  HWND f = CreateWindow("WlTestFrame", "Varad", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                        nullptr, &frame);
+  ASSERT_NE(f, nullptr);
+  HWND view = CreateWindow("WlTestPlain", "view", WS_CHILD | WS_VISIBLE, 0, 100, 200, 100, f, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(view, nullptr);
+  // WM_PARENTNOTIFY (0x0210): the event in the low word, the point in the
+  // frame's client coordinates.
+  auto press = [&](UINT event, int x, int y) { SendMessage(f, 0x0210, event, Point(x, y)); };
+  SetFocus(f);
+  press(WM_LBUTTONDOWN, 20, 150);  // no toolbar: nothing moves
+  EXPECT_EQ(GetFocus(), f);
+  RecordingToolbar toolbar(0, 0, kControlRecord, 1, 9990, f);
+  ASSERT_NE(toolbar.window(), nullptr);
+  SetFocus(toolbar.window());
+  press(WM_LBUTTONDOWN, 10, 10);  // on the toolbar (along the frame's top)
+  EXPECT_EQ(GetFocus(), toolbar.window());
+  press(WM_MOUSEMOVE, 20, 150);  // not a press
+  EXPECT_EQ(GetFocus(), toolbar.window());
+  press(WM_RBUTTONDOWN, 20, 150);
+  EXPECT_EQ(GetFocus(), view);
+  DestroyWindow(f);
+}
+
 int g_calls = 0;
 void CountCall(void* arg) { g_calls += *static_cast<int*>(arg); }
 
