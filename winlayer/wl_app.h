@@ -14,7 +14,7 @@
 class wlApp : public CAppEnv {
  public:
   // Records keyboard type and screen size and installs the F1 filter (the
-  // environment's own work), registers "startMsg" and counts itself. This
+  // environment's own work) and counts itself. This
   // platform has no 3-D controls library: dialogs keep the plain style and
   // the flag stays 0, which the layer does not report.
   wlApp(HINSTANCE instance, HINSTANCE prevInstance, int showCmd);
@@ -38,8 +38,18 @@ class wlApp : public CAppEnv {
 
   int m_ctl3d = 0;  // 1 when dialogs take the 3-D look
 
-  // The registered number of "startMsg" (0 before any wlApp registered it).
+  // The layer's start message: a call deferred to a window's procedure.
+  // It is private to the process (not a registered desktop-wide message),
+  // and only a record this process queued is run, so that no other
+  // program can have the layer call through a pointer it made up.
   static UINT startMessage();
+  // Posts window the start message with a record of fn and arg: its
+  // procedure calls fn(arg) once and frees the record. FALSE when it could
+  // not be posted (nothing is kept then).
+  static BOOL postStartCall(HWND window, void (*fn)(void*), void* arg);
+  // Runs and frees the record when this process queued it and it has not
+  // run yet: 1; a record of anybody else, or none, is ignored: 0.
+  static int runStartCall(LPARAM record);
   // How many application objects live now.
   static int liveCount();
 };

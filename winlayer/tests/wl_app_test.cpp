@@ -69,13 +69,16 @@ TEST_F(WlAppTest, InformationWithoutCaptionIdIsCaptionedKestrava) {
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Kestrava|Done", "Varad|Saved"}));
 }
 
-TEST_F(WlAppTest, StartMessageIsRegisteredAndObjectsAreCounted) {
+TEST_F(WlAppTest, StartMessageIsPrivateAndObjectsAreCounted) {
   const int before = wlApp::liveCount();
   {
     wlApp app(nullptr, nullptr, SW_SHOWNORMAL);
     EXPECT_EQ(wlApp::liveCount(), before + 1);
+    // Not a desktop-wide registered message, whose number other programs
+    // could look up and post.
     EXPECT_NE(wlApp::startMessage(), 0u);
-    EXPECT_EQ(wlApp::startMessage(), RegisterWindowMessage("startMsg"));
+    EXPECT_LT(wlApp::startMessage(), 0xC000u);
+    EXPECT_NE(wlApp::startMessage(), RegisterWindowMessage("startMsg"));
     EXPECT_EQ(app.m_ctl3d, 0);
   }
   EXPECT_EQ(wlApp::liveCount(), before);
