@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/appenv.h"
 #include "common/fsquery.h"
 #include "common/pathname.h"
 #include "platform/kernel/wintypes.h"
@@ -19,4 +20,14 @@ int IsPathInvalid(const char* path) {
   // The system's path buffers hold 260 characters with the NUL.
   if (PathResolveFull(path).GetLength() > MAX_PATH - 1) return 1;
   return PathIsInvalidOnVolume(path);
+}
+
+// The string class lives in the utility library, which the programs without
+// a string table link too; its one member that reads the program's table is
+// defined here, with the layer that has one.
+int UtlString::LoadString(unsigned id) {
+  char buf[1024] = "";
+  AppLoadText(id, buf, sizeof buf);
+  *this = buf;
+  return GetLength();
 }

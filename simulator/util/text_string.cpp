@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "common/appenv.h"
 #include "common/pathname.h"
 #include "platform/framework/cstring.h"
 #include "platform/kernel/files.h"
@@ -566,13 +565,6 @@ long long UtlString::GetFileSize() const {
 }
 
 int UtlString::DeleteFile() const { return !IsEmpty() && kremove(m_data) == 0 ? 0 : 1; }
-
-int UtlString::LoadString(unsigned id) {
-  char buf[1024] = "";
-  AppLoadText(id, buf, sizeof buf);
-  *this = buf;
-  return m_length;
-}
 
 int IsExtensionShown(const char* ext) {
   const char* e = ext ? ext : "";

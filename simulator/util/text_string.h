@@ -126,7 +126,8 @@ class UtlString {
   long long GetFileSize() const;  // -1 when empty or the file cannot be asked
   int DeleteFile() const;         // 0 when removed, 1 when not
   // The program's string-table text id (at most 1023 characters); answers
-  // its length, 0 and an empty string when there is none.
+  // its length, 0 and an empty string when there is none. Defined with the
+  // window layer (winlayer/wl_path.cpp), which holds a string table.
   int LoadString(unsigned id);
 
  private:
