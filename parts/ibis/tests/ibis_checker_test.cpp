@@ -145,6 +145,18 @@ TEST(IbisOutput, AnOutputThatIsTheInputFileIsRefused) {
   EXPECT_EQ(text, dir.read("good.ibs"));
 }
 
+TEST(IbisOutput, AnUnreadableInputIsNamedWholeHoweverLongItsPath) {
+  kt::TestDir dir;
+  // Three folders of 120 letters that do not exist: a path past 360 characters.
+  const std::string part(120, 'd');
+  const std::string path = dir.host(part + "/" + part + "/" + part + "/chip.ibs");
+  collected sink;
+  const ibisCounts c = ibisTranslateFile(path, sink, [](const std::string&) {});
+  EXPECT_TRUE(c.failed());
+  EXPECT_EQ(1, c.errors);
+  EXPECT_EQ((std::vector<std::string>{"ERROR - Unable To Open File '" + path + "'"}), sink.lines);
+}
+
 TEST(IbisOutput, AnAbortedRunLeavesTheOlderModelFile) {
   kt::TestDir dir;
   dir.write("old.mod", "older\n");
