@@ -35,8 +35,8 @@ void wlListBox::move(int x, int y, int width, int height) { MoveWindow(m_window,
 
 int wlListBox::currentSelection() const { return static_cast<int>(SendMessage(m_window, LB_GETCURSEL, 0, 0)); }
 
-BOOL wlListBox::setCurrentSelection(int index) {
-  return SendMessage(m_window, LB_SETCURSEL, static_cast<WPARAM>(index), 0) != LB_ERR || index == -1;
+int wlListBox::setCurrentSelection(int index) {
+  return static_cast<int>(SendMessage(m_window, LB_SETCURSEL, static_cast<WPARAM>(index), 0));
 }
 
 int wlListBox::selectedText(char* buf) const {

@@ -34,7 +34,9 @@ class wlListBox {
   void move(int x, int y, int width, int height);
 
   int currentSelection() const;
-  BOOL setCurrentSelection(int index);
+  // The line selected, or -1 when index is out of range (no line is then
+  // selected).
+  int setCurrentSelection(int index);
   // The selected line into buf: its length, -1 when no line is selected.
   int selectedText(char* buf) const;
   // Line index into buf: its length, -1 for a bad index.

@@ -148,6 +148,12 @@ void wlMenu::addRecentFile(const char* path) {
   // last one dropped. Entries below the path's old place keep theirs. An
   // empty or "(none)" entry amid the list (a hand-edited file) is closed
   // up rather than shifted past, so no entry is listed twice.
+  // The file already first keeps its entry as written; only the items'
+  // texts are brought up to date.
+  if (UtlString(m_recent[0]->m_value).SamePath(path) == 0) {
+    rebuildRecentFiles();
+    return;
+  }
   std::string next[kRecentFiles];
   int n = 0;
   next[n++] = path;

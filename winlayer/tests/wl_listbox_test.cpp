@@ -58,8 +58,12 @@ TEST_F(WlListBoxTest, FillSelectAndReadLines) {
   EXPECT_EQ(list.selectedText(buf), 6);
   EXPECT_STREQ(buf, "RS\t0.5");
   EXPECT_EQ(list.selectStartingWith("CJO"), -1);
-  EXPECT_TRUE(list.setCurrentSelection(1));
+  EXPECT_EQ(list.setCurrentSelection(1), 1);
   EXPECT_EQ(list.currentSelection(), 1);
+  // Out of range: -1, and no line stays selected.
+  EXPECT_EQ(list.setCurrentSelection(3), -1);
+  EXPECT_EQ(list.currentSelection(), -1);
+  EXPECT_EQ(list.setCurrentSelection(1), 1);
   EXPECT_EQ(list.lineText(0, buf), 8);
   EXPECT_STREQ(buf, "IS\t1e-14");
 

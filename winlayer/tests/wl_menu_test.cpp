@@ -245,6 +245,14 @@ TEST_F(WlRecentFiles, ReopeningTheFirstFileChangesNothingButTheTexts) {
   for (CStringSetting* k : keys) EXPECT_EQ(k->m_changed, 0) << k->m_keyName;
   EXPECT_EQ(GetMenuItemCount(File()), 8);
   EXPECT_EQ(Text(File(), 4107, MF_BYCOMMAND), "&2 lib\\B.lib");
+  // The same file named with forward slashes and in another case: it is
+  // still the first one, so its entry keeps the spelling it has.
+  std::string other = dir.win("work\\a.LIB");
+  for (char& ch : other)
+    if (ch == '\\') ch = '/';
+  menu->addRecentFile(other.c_str());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{a, b, "(none)", "(none)"}));
+  for (CStringSetting* k : keys) EXPECT_EQ(k->m_changed, 0) << k->m_keyName;
 }
 
 TEST_F(WlRecentFiles, TheListIsWrittenBackToTheProgramSection) {
