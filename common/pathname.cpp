@@ -245,6 +245,20 @@ int PathCompare(const char* path, const char* text) {
 }
 
 CString PathAbbreviate(const char* path, int maxLen, int* outLen) {
+  const CString s(path);
+  const int len = s.GetLength();
+  int root = 2;  // after "C:"
+  if (maxLen > 0 && len > maxLen && len >= 2 && s[0] == '\\' && s[1] == '\\') {
+    root = s.Find('\\', 2);  // the separator after the server name
+    if (root < 0) {
+      if (outLen) *outLen = len;
+      return CString();
+    }
+  }
+  return PathAbbreviateAfterRoot(path, root, maxLen, outLen);
+}
+
+CString PathAbbreviateAfterRoot(const char* path, int root, int maxLen, int* outLen) {
   int dummy = 0;
   int& out = outLen ? *outLen : dummy;
   CString s(path);
@@ -256,14 +270,6 @@ CString PathAbbreviate(const char* path, int maxLen, int* outLen) {
   if (len <= maxLen) {
     out = len;
     return s;
-  }
-  int root = 2;  // after "C:"
-  if (len >= 2 && s[0] == '\\' && s[1] == '\\') {
-    root = s.Find('\\', 2);  // the separator after the server name
-    if (root < 0) {
-      out = len;
-      return CString();
-    }
   }
   const int start = len - maxLen + root + 4;  // room for the root and "..."
   if (start < len) {

@@ -84,6 +84,10 @@ int PathCompare(const char* path, const char* text);
 // leading directories. *outLen (when given) is the result's length, or a
 // negative number when the path cannot be shortened that far.
 CString PathAbbreviate(const char* path, int maxLen, int* outLen);
+// The same cut with the root ending at the separator at position root (it
+// and everything before it stay in front of the "..."), so that a network
+// path can keep its share.
+CString PathAbbreviateAfterRoot(const char* path, int root, int maxLen, int* outLen);
 
 // The text shown for a file: its title, with the drive and directory when
 // withDir is set; with limit set shortened to maxLen characters. *outLen as

@@ -482,7 +482,7 @@ UtlString UtlString::ShortenPath(const char* path, int maxLen, int* outLen) {
     const CString full = PathResolveFull(p);
     if (full.GetLength() > kLongestPath) return UtlString();
     int len = 0;
-    result = PathAbbreviate(full, maxLen, &len).c_str();
+    result = UtlString(full.c_str()).ShortenAbsolutePath(maxLen, &len);
     if (result.IsEmpty()) {
       *outLen = len;
       return result;
@@ -500,6 +500,19 @@ UtlString UtlString::ShortenPath(const char* path, int maxLen, int* outLen) {
   }
   if (!result.IsEmpty()) *outLen = result.GetLength();
   return result;
+}
+
+UtlString UtlString::ShortenAbsolutePath(int maxLen, int* outLen) const {
+  if (outLen) *outLen = 0;
+  if (IsEmpty() || maxLen <= 0 || !outLen) return UtlString();
+  // A network path keeps its server and share in front of the "...".
+  int root = 2;
+  if (m_length >= 2 && m_data[0] == '\\' && m_data[1] == '\\') {
+    const int server = Find('\\', 2);
+    const int share = server < 0 ? -1 : Find('\\', server + 1);
+    root = share < 0 ? m_length : share;
+  }
+  return UtlString(PathAbbreviateAfterRoot(m_data, root, maxLen, outLen).c_str());
 }
 
 UtlString UtlString::GetRelativeDisplayPath(const char* base, int shorten, int maxLen, int* outLen) const {

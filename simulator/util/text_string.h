@@ -106,6 +106,11 @@ class UtlString {
   // maxLen 0 or less, or a path longer than 259 characters. Without outLen
   // the result is empty.
   static UtlString ShortenPath(const char* path, int maxLen, int* outLen);
+  // This absolute path (drive or network form) cut to at most maxLen
+  // characters: the drive, respectively "\\server\share", then "...", then
+  // the trailing components that fit, or the file name cut with "...".
+  // *outLen as for ShortenPath; empty without outLen or for maxLen 0 or less.
+  UtlString ShortenAbsolutePath(int maxLen, int* outLen) const;
 
   // "\\server\share" of a network path, else empty.
   UtlString GetUncRoot() const;

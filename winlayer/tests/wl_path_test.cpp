@@ -112,6 +112,33 @@ TEST_F(WlPathTest, RelativePathsAreCutAroundDots) {
   EXPECT_STREQ(UtlString::ShortenPath("a\\b.lib", 10, nullptr), "");
 }
 
+// A network path keeps "\\srv\share\" (its root ends at the separator after
+// the share, position 11) in front of the "...". Worked by hand: the cut
+// starts looking for a separator at 3 + 11 + length - max + 1; with none
+// there the file name keeps max - 19 characters, and it needs
+// min(5, name) + 19 at least.
+TEST_F(WlPathTest, NetworkPathsKeepTheirShareWhenCut) {
+  struct Row {
+    const char* path;
+    int max;
+    const char* shortened;
+    int len;
+  };
+  const Row rows[] = {
+      {"\\\\srv\\share\\dir1\\dir2\\file.lib", 30, "\\\\srv\\share\\dir1\\dir2\\file.lib", 30},
+      {"\\\\srv\\share\\dir1\\dir2\\file.lib", 29, "\\\\srv\\share\\...\\dir2\\file.lib", 29},  // from 16
+      {"\\\\srv\\share\\dir1\\dir2\\file.lib", 24, "\\\\srv\\share\\...\\file.lib", 24},        // from 21
+      {"\\\\srv\\share\\averyverylongname.lib", 30, "\\\\srv\\share\\...\\averyverylo...", 30},
+      {"\\\\srv\\share\\averyverylongname.lib", 23, "", -24},
+  };
+  for (const Row& r : rows) {
+    int len = 99;
+    const UtlString shortened = UtlString::ShortenPath(r.path, r.max, &len);
+    EXPECT_STREQ(shortened, r.shortened) << r.path << " at " << r.max;
+    EXPECT_EQ(len, r.len) << r.path << " at " << r.max;
+  }
+}
+
 TEST_F(WlPathTest, PathsLongerThanTheSystemTakesAreRefused) {
   const std::string longest = "C:\\work\\" + std::string(251, 'a');  // 259 characters
   const std::string tooLong = longest + "a";
