@@ -180,6 +180,23 @@ TEST_F(WlWindowTest, SizeStatesFollowMinimiseAndRestore) {
   EXPECT_EQ(plain.calls, (std::vector<std::string>{"size -1 0,0", "size 1 300,200", "size 0 310,210"}));
 }
 
+TEST_F(WlWindowTest, AWindowOutlivingItsObjectGetsTheDefaultProcessing) {
+  HWND w = CreateWindow("WlTestPlain", "left", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                        nullptr, nullptr);
+  {
+    RecordingWindow shortLived;
+    shortLived.attach(w);
+    shortLived.setCaption("Part D1");
+    EXPECT_STREQ(shortLived.caption(), "Part D1");
+  }
+  EXPECT_EQ(wlWindow::fromWindow(w), nullptr);
+  SendMessage(w, WM_COMMAND, 0x1003, 0);  // reaches no object
+  char title[32] = "";
+  GetWindowText(w, title, sizeof title);
+  EXPECT_STREQ(title, "Part D1");
+  DestroyWindow(w);
+}
+
 TEST_F(WlWindowTest, CloseDestroysOnlyWhenTheWindowAgrees) {
   HWND w = makePlain();
   plain.closeAnswer = 0;
