@@ -409,6 +409,10 @@ TEST_F(WlWindowTest, OnlyStartCallsThisProcessQueuedAreRunAndEachOnce) {
   g_calls = 0;
   int step = 1;
   ASSERT_TRUE(wlApp::postStartCall(w, CountCall, &step));
+  // The record as it waits in the queue, to post it again once it ran.
+  MSG queued{};
+  ASSERT_TRUE(PeekMessage(&queued, w, wlApp::startMessage(), wlApp::startMessage(), PM_NOREMOVE));
+  ASSERT_NE(queued.lParam, 0);
   td::RunUntilIdle();
   EXPECT_EQ(g_calls, 1);
   // What anybody else could post: a made-up record, none at all, and a
@@ -419,6 +423,7 @@ TEST_F(WlWindowTest, OnlyStartCallsThisProcessQueuedAreRunAndEachOnce) {
   } forged{CountCall, &step};
   PostMessage(w, wlApp::startMessage(), 0, reinterpret_cast<LPARAM>(&forged));
   PostMessage(w, wlApp::startMessage(), 0, 0);
+  PostMessage(w, wlApp::startMessage(), 0, queued.lParam);
   EXPECT_EQ(wlApp::runStartCall(reinterpret_cast<LPARAM>(&forged)), 0);
   td::RunUntilIdle();
   EXPECT_EQ(g_calls, 1);
