@@ -1,9 +1,9 @@
 // The window layer's application object and help files. The layer carries
 // the suite's program environment (common/appenv.h: string texts, current
 // directory, the F1 filter that posts MSG_HELP_KEY) and its message boxes
-// (common/msgbox.h) over to the model editor, adding the "startMsg" window
-// message, a count of live application objects and the answer codes the
-// editor's questions use: 701 Yes, 702 No, 2 Cancel, 1 OK.
+// (common/msgbox.h) over to the model editor, adding the layer's private
+// start message, a count of live application objects and the answer codes
+// the editor's questions use: 701 Yes, 702 No, 2 Cancel, 1 OK.
 #pragma once
 
 #include "common/appenv.h"

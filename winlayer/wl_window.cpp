@@ -427,7 +427,13 @@ LRESULT Route(Kind kind, wlWindow* object, HWND window, UINT message, WPARAM wPa
 
 }  // namespace
 
-wlWindow::~wlWindow() { memFree(m_caption); }
+wlWindow::~wlWindow() {
+  // A window that outlives its object gets the default processing from
+  // now on, never a call into the object that is gone.
+  if (m_hwnd && IsWindow(m_hwnd) && fromWindow(m_hwnd) == this)
+    SetWindowLongPtr(m_hwnd, 0, 0);
+  memFree(m_caption);
+}
 
 void wlWindow::lButtonDown(int, int, UINT) {}
 void wlWindow::rButtonDown(int, int, UINT) {}

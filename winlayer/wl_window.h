@@ -29,7 +29,7 @@ class wlWindow {
   wlWindow& operator=(const wlWindow&) = delete;
 
   // --- operations in slot order, each with the message that calls it ---
-  // Frees the caption.
+  // Frees the caption; a window left behind no longer reaches the object.
   virtual ~wlWindow();
   // Mouse buttons and moves: client position and the MK_ key flags.
   virtual void lButtonDown(int x, int y, UINT keys);

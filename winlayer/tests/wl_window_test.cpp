@@ -180,6 +180,23 @@ TEST_F(WlWindowTest, SizeStatesFollowMinimiseAndRestore) {
   EXPECT_EQ(plain.calls, (std::vector<std::string>{"size -1 0,0", "size 1 300,200", "size 0 310,210"}));
 }
 
+TEST_F(WlWindowTest, AWindowOutlivingItsObjectGetsTheDefaultProcessing) {
+  HWND w = CreateWindow("WlTestPlain", "left", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                        nullptr, nullptr);
+  {
+    RecordingWindow shortLived;
+    shortLived.attach(w);
+    shortLived.setCaption("Part D1");
+    EXPECT_STREQ(shortLived.caption(), "Part D1");
+  }
+  EXPECT_EQ(wlWindow::fromWindow(w), nullptr);
+  SendMessage(w, WM_COMMAND, 0x1003, 0);  // reaches no object
+  char title[32] = "";
+  GetWindowText(w, title, sizeof title);
+  EXPECT_STREQ(title, "Part D1");
+  DestroyWindow(w);
+}
+
 TEST_F(WlWindowTest, CloseDestroysOnlyWhenTheWindowAgrees) {
   HWND w = makePlain();
   plain.closeAnswer = 0;
@@ -392,6 +409,10 @@ TEST_F(WlWindowTest, OnlyStartCallsThisProcessQueuedAreRunAndEachOnce) {
   g_calls = 0;
   int step = 1;
   ASSERT_TRUE(wlApp::postStartCall(w, CountCall, &step));
+  // The record as it waits in the queue, to post it again once it ran.
+  MSG queued{};
+  ASSERT_TRUE(PeekMessage(&queued, w, wlApp::startMessage(), wlApp::startMessage(), PM_NOREMOVE));
+  ASSERT_NE(queued.lParam, 0);
   td::RunUntilIdle();
   EXPECT_EQ(g_calls, 1);
   // What anybody else could post: a made-up record, none at all, and a
@@ -402,6 +423,7 @@ TEST_F(WlWindowTest, OnlyStartCallsThisProcessQueuedAreRunAndEachOnce) {
   } forged{CountCall, &step};
   PostMessage(w, wlApp::startMessage(), 0, reinterpret_cast<LPARAM>(&forged));
   PostMessage(w, wlApp::startMessage(), 0, 0);
+  PostMessage(w, wlApp::startMessage(), 0, queued.lParam);
   EXPECT_EQ(wlApp::runStartCall(reinterpret_cast<LPARAM>(&forged)), 0);
   td::RunUntilIdle();
   EXPECT_EQ(g_calls, 1);
