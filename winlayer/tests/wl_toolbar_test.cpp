@@ -460,6 +460,24 @@ TEST_F(WlToolbarTest, DisabledAndCheckedLooksFollowTheMaskOperations) {
   for (auto [dx, dy] : {std::pair{2, 2}, {3, 2}, {11, 12}, {16, 15}, {30, 28}, {5, 20}, {30, 27}})
     EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
   EXPECT_EQ(Pixel(x + 31, t + 15), frame);  // outside the area: the frame
+  // Checked and disabled: sunk, the block's mask black at mask 10..13 (the
+  // image sits 2 in), so highlight at x + 13..16 then shadow at x + 12..15;
+  // the mask ANDed with itself moved one right and down is black on
+  // 10..13 and 11..14, so the dither (white mask only) spares the highlight
+  // copy; mask 15,15 and 16,15 stay white (the moved copy reads the unmoved
+  // mask, so the block does not smear along the diagonal).
+  Send(wlToolMsg::kEnable, 101, 0);
+  enum Want { kShadow, kLight, kDither };
+  struct Checked {
+    int dx, dy;
+    Want want;
+  } checkedGrey[] = {{12, 12, kShadow}, {15, 15, kShadow}, {16, 15, kLight},  {15, 16, kLight},
+                     {16, 16, kLight},  {16, 12, kDither}, {12, 16, kDither}, {17, 17, kDither},
+                     {18, 17, kDither}, {17, 18, kDither}, {11, 11, kDither}, {30, 28, kDither}};
+  for (const Checked& p : checkedGrey) {
+    const COLORREF want = p.want == kShadow ? shadow : p.want == kLight ? light : dither(x + p.dx, t + p.dy);
+    EXPECT_EQ(Pixel(x + p.dx, t + p.dy), want) << "checked, disabled " << p.dx << "," << p.dy;
+  }
 }
 
 TEST_F(WlToolbarTest, AnEmptyToolbarShowsItsBackgroundAndHitsNothing) {
