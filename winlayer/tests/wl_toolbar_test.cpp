@@ -235,6 +235,23 @@ TEST_F(WlToolbarTest, TheWindowIsPlacedAlongTheTopOfItsParent) {
   toolbar->show();
   EXPECT_TRUE(toolbar->isVisible());
   EXPECT_EQ(wlToolbar::tableSlot(0), toolbar.get());
+  // A second toolbar stacks below, overlapping by one pixel: -1 + (34 - 1).
+  const wlToolButton one[] = {Button(0, 301)};
+  wlToolbar second(kStripId, 3, one, 1, 9995, owner);
+  wlToolbar::resizeAll();
+  EXPECT_EQ(wlToolbar::topOf(second.window()), 32);
+  GetWindowRect(second.window(), &r);
+  at = POINT{r.left, r.top};
+  ScreenToClient(owner, &at);
+  EXPECT_EQ(at.y, 32);
+  // The first hidden, the second moves up; shown again, the first takes
+  // the first empty slot, now below the second.
+  toolbar->hide(0);
+  EXPECT_EQ(wlToolbar::tableSlot(0), &second);
+  EXPECT_EQ(wlToolbar::topOf(second.window()), -1);
+  toolbar->show();
+  EXPECT_EQ(wlToolbar::tableSlot(1), toolbar.get());
+  EXPECT_EQ(wlToolbar::topOf(tb), 32);
 }
 
 TEST_F(WlToolbarTest, MessagesAnswerAsTheCommonToolbarDoes) {
