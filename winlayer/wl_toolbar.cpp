@@ -770,8 +770,13 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case wlToolMsg::kDeleteButton: {
       if (w >= bl->buttons.size()) return 0;
       const int i = static_cast<int>(w);
-      if (bl->held == i) bl->held = -1;
-      else if (bl->held > i) --bl->held;
+      if (bl->held == i) {
+        // Its button gone, no button-up will let the mouse go: do it here.
+        bl->held = -1;
+        if (GetCapture() == hwnd) ReleaseCapture();
+      } else if (bl->held > i) {
+        --bl->held;
+      }
       bl->buttons.erase(bl->buttons.begin() + i);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 1;

@@ -345,6 +345,14 @@ TEST_F(WlToolbarTest, AButtonHeldWhileButtonsAreAddedStaysTheOneHeld) {
   ASSERT_EQ(Send(wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra)), 1);
   Release(40, 16);  // 101 is now at index 1, x 37 to 67
   EXPECT_EQ(O().commands, (std::vector<std::pair<WPARAM, LPARAM>>{{101, 0}}));
+  // The held button deleted: the mouse is let go, the release sends
+  // nothing, though it ends on the button now in that place.
+  Press(40, 16);
+  EXPECT_EQ(GetCapture(), tb);
+  ASSERT_EQ(Send(wlToolMsg::kDeleteButton, 1), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Release(40, 16);
+  EXPECT_EQ(O().commands.size(), 1u);
 }
 
 // The drawing resources are shared and counted: a second toolbar outlives
