@@ -394,7 +394,11 @@ void MakeControl(HWND toolbar, Block& bl, wlToolButton& b) {
   }
   HWND c = CreateWindowEx(0, cls, "", style, -b.bitmap, 0, b.bitmap, height, bl.owner,
                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(b.command)), nullptr, nullptr);
-  if (!c) return;
+  if (!c) {
+    // No window: the style bits left here would be taken for one.
+    b.data = 0;
+    return;
+  }
   SetParent(c, toolbar);
   SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), 0);
   // This platform draws controls in the plain style: no 3-D look to add.

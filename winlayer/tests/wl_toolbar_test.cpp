@@ -505,6 +505,28 @@ TEST_F(WlToolbarTest, DisabledAndCheckedLooksFollowTheMaskOperations) {
   }
 }
 
+// A control whose window cannot be made holds no window: its style bits
+// (here ones that read as the owner's handle) are never taken for one.
+TEST_F(WlToolbarTest, AControlWithoutItsWindowTouchesNoOtherWindow) {
+  ASSERT_TRUE(UnregisterClass("ScrollBar", nullptr));
+  wlToolButton bar = Button(20, 0xA003, wlToolStyle::kScrollBar);
+  bar.data = IdFromHwnd(owner);
+  MakeRow({bar});
+  wlToolButton rec{};
+  ASSERT_EQ(Send(wlToolMsg::kGetButton, 5, reinterpret_cast<LPARAM>(&rec)), 1);
+  EXPECT_EQ(rec.data, 0u);
+  Send(wlToolMsg::kEnable, 0xA003, 0);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  RECT before{}, after{};
+  GetWindowRect(owner, &before);
+  InvalidateRect(tb, nullptr, TRUE);
+  td::RunUntilIdle();
+  GetWindowRect(owner, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_TRUE(InitStandardControls());
+}
+
 TEST_F(WlToolbarTest, AnEmptyToolbarShowsItsBackgroundAndHitsNothing) {
   HWND empty = wlCreateToolbarWindow(owner, WS_BORDER, 9991, 0, StripModule(dir), kStripId, nullptr, 0);
   ASSERT_NE(empty, nullptr);
