@@ -394,7 +394,11 @@ void MakeControl(HWND toolbar, Block& bl, wlToolButton& b) {
   }
   HWND c = CreateWindowEx(0, cls, "", style, -b.bitmap, 0, b.bitmap, height, bl.owner,
                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(b.command)), nullptr, nullptr);
-  if (!c) return;
+  if (!c) {
+    // No window: the style bits left here would be taken for one.
+    b.data = 0;
+    return;
+  }
   SetParent(c, toolbar);
   SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), 0);
   // This platform draws controls in the plain style: no 3-D look to add.
@@ -770,8 +774,13 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case wlToolMsg::kDeleteButton: {
       if (w >= bl->buttons.size()) return 0;
       const int i = static_cast<int>(w);
-      if (bl->held == i) bl->held = -1;
-      else if (bl->held > i) --bl->held;
+      if (bl->held == i) {
+        // Its button gone, no button-up will let the mouse go: do it here.
+        bl->held = -1;
+        if (GetCapture() == hwnd) ReleaseCapture();
+      } else if (bl->held > i) {
+        --bl->held;
+      }
       bl->buttons.erase(bl->buttons.begin() + i);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 1;

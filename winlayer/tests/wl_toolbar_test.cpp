@@ -235,6 +235,23 @@ TEST_F(WlToolbarTest, TheWindowIsPlacedAlongTheTopOfItsParent) {
   toolbar->show();
   EXPECT_TRUE(toolbar->isVisible());
   EXPECT_EQ(wlToolbar::tableSlot(0), toolbar.get());
+  // A second toolbar stacks below, overlapping by one pixel: -1 + (34 - 1).
+  const wlToolButton one[] = {Button(0, 301)};
+  wlToolbar second(kStripId, 3, one, 1, 9995, owner);
+  wlToolbar::resizeAll();
+  EXPECT_EQ(wlToolbar::topOf(second.window()), 32);
+  GetWindowRect(second.window(), &r);
+  at = POINT{r.left, r.top};
+  ScreenToClient(owner, &at);
+  EXPECT_EQ(at.y, 32);
+  // The first hidden, the second moves up; shown again, the first takes
+  // the first empty slot, now below the second.
+  toolbar->hide(0);
+  EXPECT_EQ(wlToolbar::tableSlot(0), &second);
+  EXPECT_EQ(wlToolbar::topOf(second.window()), -1);
+  toolbar->show();
+  EXPECT_EQ(wlToolbar::tableSlot(1), toolbar.get());
+  EXPECT_EQ(wlToolbar::topOf(tb), 32);
 }
 
 TEST_F(WlToolbarTest, MessagesAnswerAsTheCommonToolbarDoes) {
@@ -328,6 +345,14 @@ TEST_F(WlToolbarTest, AButtonHeldWhileButtonsAreAddedStaysTheOneHeld) {
   ASSERT_EQ(Send(wlToolMsg::kInsertButton, 0, reinterpret_cast<LPARAM>(&extra)), 1);
   Release(40, 16);  // 101 is now at index 1, x 37 to 67
   EXPECT_EQ(O().commands, (std::vector<std::pair<WPARAM, LPARAM>>{{101, 0}}));
+  // The held button deleted: the mouse is let go, the release sends
+  // nothing, though it ends on the button now in that place.
+  Press(40, 16);
+  EXPECT_EQ(GetCapture(), tb);
+  ASSERT_EQ(Send(wlToolMsg::kDeleteButton, 1), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Release(40, 16);
+  EXPECT_EQ(O().commands.size(), 1u);
 }
 
 // The drawing resources are shared and counted: a second toolbar outlives
@@ -460,6 +485,46 @@ TEST_F(WlToolbarTest, DisabledAndCheckedLooksFollowTheMaskOperations) {
   for (auto [dx, dy] : {std::pair{2, 2}, {3, 2}, {11, 12}, {16, 15}, {30, 28}, {5, 20}, {30, 27}})
     EXPECT_EQ(Pixel(x + dx, t + dy), dither(x + dx, t + dy)) << dx << "," << dy;
   EXPECT_EQ(Pixel(x + 31, t + 15), frame);  // outside the area: the frame
+  // Checked and disabled: sunk, the block's mask black at mask 10..13 (the
+  // image sits 2 in), so highlight at x + 13..16 then shadow at x + 12..15;
+  // the mask ANDed with itself moved one right and down is black on
+  // 10..13 and 11..14, so the dither (white mask only) spares the highlight
+  // copy; mask 15,15 and 16,15 stay white (the moved copy reads the unmoved
+  // mask, so the block does not smear along the diagonal).
+  Send(wlToolMsg::kEnable, 101, 0);
+  enum Want { kShadow, kLight, kDither };
+  struct Checked {
+    int dx, dy;
+    Want want;
+  } checkedGrey[] = {{12, 12, kShadow}, {15, 15, kShadow}, {16, 15, kLight},  {15, 16, kLight},
+                     {16, 16, kLight},  {16, 12, kDither}, {12, 16, kDither}, {17, 17, kDither},
+                     {18, 17, kDither}, {17, 18, kDither}, {11, 11, kDither}, {30, 28, kDither}};
+  for (const Checked& p : checkedGrey) {
+    const COLORREF want = p.want == kShadow ? shadow : p.want == kLight ? light : dither(x + p.dx, t + p.dy);
+    EXPECT_EQ(Pixel(x + p.dx, t + p.dy), want) << "checked, disabled " << p.dx << "," << p.dy;
+  }
+}
+
+// A control whose window cannot be made holds no window: its style bits
+// (here ones that read as the owner's handle) are never taken for one.
+TEST_F(WlToolbarTest, AControlWithoutItsWindowTouchesNoOtherWindow) {
+  ASSERT_TRUE(UnregisterClass("ScrollBar", nullptr));
+  wlToolButton bar = Button(20, 0xA003, wlToolStyle::kScrollBar);
+  bar.data = IdFromHwnd(owner);
+  MakeRow({bar});
+  wlToolButton rec{};
+  ASSERT_EQ(Send(wlToolMsg::kGetButton, 5, reinterpret_cast<LPARAM>(&rec)), 1);
+  EXPECT_EQ(rec.data, 0u);
+  Send(wlToolMsg::kEnable, 0xA003, 0);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  RECT before{}, after{};
+  GetWindowRect(owner, &before);
+  InvalidateRect(tb, nullptr, TRUE);
+  td::RunUntilIdle();
+  GetWindowRect(owner, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_TRUE(InitStandardControls());
 }
 
 TEST_F(WlToolbarTest, AnEmptyToolbarShowsItsBackgroundAndHitsNothing) {
