@@ -15,7 +15,9 @@
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/mdi.h"
 #include "platform/window/menu.h"
+#include "winlayer/wl_app.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
@@ -344,3 +346,139 @@ TEST_F(PartsMenu, TheLogIsTitledWithTheProgramVersionAndTime) {
 }
 
 }  // namespace pt_menu_test
+
+namespace pt_menu_frame_test {
+
+namespace td = kstv::testdriver;
+
+constexpr UINT kFirstWindowItem = 1800;
+HWND g_client = nullptr;
+
+LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, g_client, m, w, l); }
+LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(h, m, w, l); }
+
+// A frame with its MDI client and two children, as the program's frame
+// gives them to the menu.
+struct FrameHost : pt_menu_test::FakeHost {
+  HWND frameWindow() override { return frame; }
+  HWND mdiClient() override { return g_client; }
+  HWND frame = nullptr;
+};
+
+class PartsMenuFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearMessageBoxLog();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "PtMenuTestFrame";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = ChildProc;
+    wc.lpszClassName = "PtMenuTestChild";
+    RegisterClass(&wc);
+    host.frame = CreateWindow("PtMenuTestFrame", "Varad", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 319, nullptr,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(host.frame, nullptr);
+    CLIENTCREATESTRUCT ccs{nullptr, kFirstWindowItem};
+    g_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300,
+                            host.frame, nullptr, nullptr, &ccs);
+    ASSERT_NE(g_client, nullptr);
+    for (const char* title : {"A", "B"}) {
+      MDICREATESTRUCT cs{"PtMenuTestChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, 0, 0};
+      children.push_back(reinterpret_cast<HWND>(SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs))));
+      ASSERT_NE(children.back(), nullptr);
+    }
+  }
+  void TearDown() override {
+    DestroyWindow(host.frame);
+    g_client = nullptr;
+    DesktopReset();
+  }
+  HWND Active() { return reinterpret_cast<HWND>(SendMessage(g_client, WM_MDIGETACTIVE, 0, 0)); }
+  RECT Place(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, g_client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  kstv::testing::TestDir dir;
+  FrameHost host;
+  std::vector<HWND> children;
+};
+
+// The Window menu's child list (1800 up) and unknown groups reach the
+// frame's default processing, which activates the child of that number.
+TEST_F(PartsMenuFrame, WindowListItemsActivateTheirChild) {
+  ptMenu menu(host);
+  ASSERT_EQ(Active(), children[1]);
+  menu.dispatch(1792, 8);  // 1800: the first child
+  EXPECT_EQ(Active(), children[0]);
+  menu.dispatch(1792, 9);
+  EXPECT_EQ(Active(), children[1]);
+  // 1799 has a row of its own (a handler, absent here): no activation.
+  menu.dispatch(1792, 7);
+  EXPECT_EQ(Active(), children[1]);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+}
+
+// Tile (vertical), Tile Horizontal, Tile Vertical and Cascade arrange the
+// two children: vertical tiles stand side by side over the client's 400 x
+// 300, horizontal ones are stacked, a cascade offsets the second child.
+TEST_F(PartsMenuFrame, TileAndCascadeArrangeTheChildren) {
+  ptMenu menu(host);
+  for (UINT item : {3u, 5u}) {
+    menu.dispatch(1792, item);
+    const RECT a = Place(children[0]), b = Place(children[1]);
+    EXPECT_EQ(a.top, b.top) << item;
+    EXPECT_NE(a.left, b.left) << item;
+    EXPECT_EQ(a.bottom - a.top, 300) << item;
+  }
+  menu.dispatch(1792, 4);
+  RECT a = Place(children[0]), b = Place(children[1]);
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_NE(a.top, b.top);
+  EXPECT_EQ(a.right - a.left, 400);
+  menu.dispatch(1792, 6);
+  a = Place(children[0]);
+  b = Place(children[1]);
+  EXPECT_NE(a.left, b.left);
+  EXPECT_NE(a.top, b.top);
+}
+
+TEST_F(PartsMenuFrame, HelpCommandsOpenTheirFilesAtTheirContexts) {
+  ptMenu menu(host);
+  struct Case {
+    UINT command;
+    const char* file;
+    const char* what;
+  };
+  const Case cases[] = {
+      {2049, "parts.hlp", " contents"},       {2051, "parts.hlp", " context 49153"},
+      {2056, "parts.hlp", " context 36865"}, {2057, "parts.hlp", " context 36866"},
+      {2058, "parts.hlp", " context 36867"}, {2059, "sorvan.hlp", " context 1"},
+      {2060, "libref.hlp", " context 1"},     {2054, "parts.hlp", " help on help"},
+      {2055, "parts.hlp", " keyword \"\""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    menu.dispatchCommand(c.command);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string path = HelpFile(nullptr, c.file).GetPath();
+    EXPECT_EQ(said, "Help: " + path + c.what + "\n") << c.command;
+  }
+  // 2052 and 2053 do nothing.
+  for (UINT command : {2052u, 2053u}) {
+    testing::internal::CaptureStderr();
+    menu.dispatchCommand(command);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << command;
+  }
+  menu.dispatchCommand(2050);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("About Varad"), std::string::npos) << td::MessageBoxLog()[0];
+}
+
+}  // namespace pt_menu_frame_test
