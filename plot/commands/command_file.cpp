@@ -60,7 +60,7 @@ constexpr char kWarningCaption[] = "Warning!";
 constexpr char kTryToContinue[] = "\nTry to continue processing it?";
 constexpr char kMenuItemMissing[] = "Menu item, '%s %s', found on line %d does not exist";
 constexpr char kUnrecognized[] = "Unrecognized command, '%s', found on line %d";
-constexpr char kTitleFormat[] = "Command file created by Zovad version %s -- %s";
+constexpr char kTitleFormat[] = "Command file created by %s version %s -- %s";
 
 const char* SkipBelowBang(const char* p) {
   while (*p && static_cast<unsigned char>(*p) < '!') ++p;
@@ -251,7 +251,7 @@ CommandLogFile* CommandLogFile::Start(const char* path, const char* version) {
   return Open(name.c_str(), version);
 }
 
-CommandLogFile* CommandLogFile::Open(const char* path, const char* version) {
+CommandLogFile* CommandLogFile::Open(const char* path, const char* version, const char* program) {
   // The header's date is the C library's fixed 24 characters.
   std::time_t now = std::time(nullptr);
   char when[64] = "";
@@ -259,7 +259,7 @@ CommandLogFile* CommandLogFile::Open(const char* path, const char* version) {
   std::size_t n = std::strlen(when);
   if (n > 0 && when[n - 1] == '\n') when[n - 1] = '\0';
   char title[200];
-  std::snprintf(title, sizeof title, kTitleFormat, version ? version : "", when);
+  std::snprintf(title, sizeof title, kTitleFormat, program ? program : "", version ? version : "", when);
   auto* log = new CommandLogFile(path ? path : "", title);
   if (log->openState != 0) {
     delete log;
