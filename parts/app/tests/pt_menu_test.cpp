@@ -11,6 +11,7 @@
 
 #include "common/msgbox.h"
 #include "parts/app/pt_menu.h"
+#include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
@@ -74,7 +75,8 @@ class PartsMenu : public ::testing::Test {
   // Starts the log in the test's folder.
   std::string StartLog() {
     const std::string path = dir.win("rec.cmd");
-    g_playback.commandLog = ptStartCommandLog(path.c_str());
+    // As the File menu's Log Commands starts it.
+    g_playback.commandLog = CommandLogFile::Open(path.c_str(), kPartsVersion, kPartsProgramName);
     EXPECT_NE(g_playback.commandLog, nullptr);
     return path;
   }
