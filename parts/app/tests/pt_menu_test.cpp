@@ -122,6 +122,37 @@ TEST_F(PartsMenu, TheMenuLoadsWithItsStartStatesAndAppliesTheDisplayOptions) {
   EXPECT_STREQ(text, "&Open/Create Library...\tCtrl+O");
 }
 
+// Each popup's items in order, 0 where a separator stands, as the menu's
+// table and its separator list give them.
+TEST_F(PartsMenu, ThePopupsHoldTheirItemsAndSeparators) {
+  ptMenu menu(host);
+  const std::vector<std::vector<UINT>> expected = {
+      {4097, 4098, 4099, 0, 4100, 4101, 4102, 0, 4103, 4104, 0, 4105},
+      {513, 0, 514, 515},
+      {2305, 2312, 2306, 0, 2311, 0, 2310, 2309},
+      {769},
+      {1027, 1025, 1026},
+      {1281, 1282, 1283, 1284, 1285, 1286, 1287, 0, 3073},
+      {2561},
+      {3074},
+      {1793, 0, 1795, 1796, 1797, 1798},
+      {2055, 0, 2051, 2059, 2060, 0, 2058, 0, 2054, 0, 2050},
+  };
+  const char* titles[] = {"&File", "&Edit", "&Part", "&Trace", "P&lot", "&View", "E&xtract", "&Options", "&Window",
+                          "&Help"};
+  ASSERT_EQ(GetMenuItemCount(menu.handle()), 10);
+  for (int i = 0; i < 10; ++i) {
+    char title[40] = "";
+    GetMenuString(menu.handle(), static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+    EXPECT_STREQ(title, titles[i]);
+    HMENU popup = GetSubMenu(menu.handle(), i);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (int k = 0; k < GetMenuItemCount(popup); ++k) ids.push_back(GetMenuItemID(popup, k));
+    EXPECT_EQ(ids, expected[static_cast<std::size_t>(i)]) << titles[i];
+  }
+}
+
 // The refresh rules, worked from the menu's table: Save Library with a
 // part, SaveAs with a library, Part New/Get with a library, the part's
 // items and Extract with a part, Window Close/Arrange with a part window,
@@ -276,6 +307,37 @@ TEST_F(PartsMenu, HelpTextsByCommand) {
     ASSERT_NE(text, nullptr) << c.command;
     EXPECT_STREQ(text, c.text) << c.command;
   }
+}
+
+// The keys as the menu's texts and the key list give them: letter keys
+// alone for the View commands, Ctrl letters, F1, Insert and Delete with and
+// without Shift.
+TEST_F(PartsMenu, TheAcceleratorTableGivesEachKeyItsCommand) {
+  HACCEL table = LoadAccelerators(nullptr, kPartsAcceleratorsName);
+  ASSERT_NE(table, nullptr);
+  const int count = CopyAcceleratorTable(table, nullptr, 0);
+  std::vector<ACCEL> entries(static_cast<std::size_t>(count));
+  CopyAcceleratorTable(table, entries.data(), count);
+  std::vector<std::string> got;
+  for (const ACCEL& a : entries) {
+    EXPECT_TRUE(a.fVirt & FVIRTKEY);
+    std::string key;
+    if (a.fVirt & FSHIFT) key += "Shift+";
+    if (a.fVirt & FCONTROL) key += "Ctrl+";
+    if (a.key == VK_F1) key += "F1";
+    else if (a.key == VK_INSERT) key += "Insert";
+    else if (a.key == VK_DELETE) key += "Delete";
+    else key += static_cast<char>(a.key);
+    got.push_back(key + " " + std::to_string(a.cmd));
+  }
+  const std::vector<std::string> expected = {
+      "F1 2049",      "A 1284",       "Ctrl+B 2311",  "Ctrl+C 2312",  "Ctrl+D 1027",  "Ctrl+E 2561",
+      "F 1281",       "Ctrl+G 2306",  "I 1282",       "Ctrl+K 2819",  "L 1286",       "Ctrl+M 2307",
+      "Ctrl+N 4097",  "O 1283",       "Ctrl+O 4097",  "P 1285",       "Ctrl+P 4100",  "Ctrl+Q 515",
+      "Ctrl+R 514",   "Ctrl+S 4098",  "Ctrl+T 769",   "Ctrl+V 2818",  "Ctrl+X 513",   "Ctrl+Y 1026",
+      "Ctrl+Z 1025",  "Shift+Insert 769", "Insert 769", "Shift+Delete 513", "Delete 513"};
+  EXPECT_EQ(got, expected);
+  DestroyAcceleratorTable(table);
 }
 
 // Playback's lookup of a line's two words, as the command-file reader does
