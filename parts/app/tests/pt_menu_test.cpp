@@ -19,6 +19,9 @@
 #include "platform/window/mdi.h"
 #include "platform/window/menu.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_status.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
@@ -224,6 +227,34 @@ TEST_F(PartsMenu, TheLogLineComesBeforeTheHandlerAndMissingHandlersSaySo) {
             std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_FALSE(menu.closing());
+}
+
+// The wait cursor for the whole command, the status line's default pane
+// cleared first, the cursor before put back after, or the one a handler
+// leaves for a pending click.
+TEST_F(PartsMenu, TheWaitCursorLastsTheCommandAndTheStatusLineIsCleared) {
+  std::vector<std::string> status;
+  wlStatusLine::setSink([&](const char* text) { status.push_back(text ? text : ""); });
+  wlStatusLine::setText("Ready", -1, 0);
+  ptMenu menu(host);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  const HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+  SetCursor(arrow);
+  HCURSOR during = nullptr;
+  std::string statusDuring = "unset";
+  menu.setHandler(2305, [&](ptCommandCall&) {
+    during = GetCursor();
+    statusDuring = wlStatusLine::text();
+  });
+  menu.setHandler(1282, [&](ptCommandCall& call) { call.restoreCursor = cross; });
+  menu.dispatch(2304, 1);
+  EXPECT_EQ(during, LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(statusDuring, "");
+  EXPECT_EQ(GetCursor(), arrow);
+  menu.dispatch(1280, 2);
+  EXPECT_EQ(GetCursor(), cross);
+  EXPECT_EQ(status, (std::vector<std::string>{"Ready", ""}));
+  wlStatusLine::setSink(nullptr);
 }
 
 TEST_F(PartsMenu, FileExitRunsTheCloseChecksAndNoRefreshAfterIt) {
