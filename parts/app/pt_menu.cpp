@@ -10,6 +10,7 @@
 #include "parts/app/app_texts.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "platform/controls/controls.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/mdi.h"
@@ -89,7 +90,7 @@ bool isHandlerCommand(UINT command) {
     case 513: case 514: case 515: case 769: case 770: case 1025: case 1026: case 1027: case 1075:
     case 1076: case 1281: case 1282: case 1283: case 1284: case 1285: case 1286: case 1287:
     case 1793: case 1794: case 1799: case 2305: case 2306: case 2307: case 2308: case 2309:
-    case 2310: case 2311: case 2312: case 2314: case 2561: case 2562: case 2818: case 2819:
+    case 2310: case 2311: case 2312: case 2314: case 2561: case 2562:
     case 3073: case 3074: case 4097: case 4098: case 4099: case 4100: case 4101: case 4102:
     case 4103: case 4104: case 4106: case 4107: case 4108: case 4109: case 4146:
       return true;
@@ -230,6 +231,12 @@ void ptMenu::runCommand(UINT command, HCURSOR& restoreCursor) {
       return;
     case kCmdPartStress:
       return;
+    case kCmdSpecListNext:
+      nextSpecLine();
+      return;
+    case kCmdParamListNext:
+      nextParamLine();
+      return;
     case kFileOpenLibrary:
       openLibrary(restoreCursor);
       return;
@@ -319,6 +326,32 @@ void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   if (!m_host.closeChecks()) return;
   m_closing = 1;
   PostQuitMessage(0);
+}
+
+// Ctrl+V: every selection of the spec list cleared (the first 64 looked
+// at), then the line after the one selected, when exactly one was, else the
+// first line, also when no line follows.
+void ptMenu::nextSpecLine() {
+  HWND list = m_host.specList();
+  if (!list) return;
+  constexpr int kMostSelected = 64;
+  int selected[kMostSelected] = {};
+  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kMostSelected, reinterpret_cast<LPARAM>(selected));
+  const int count = n > 0 ? static_cast<int>(n) : 0;
+  for (int i = 0; i < count; ++i) SendMessage(list, LB_SETSEL, FALSE, selected[i]);
+  int next = count == 1 ? selected[0] + 1 : 0;
+  if (next >= SendMessage(list, LB_GETCOUNT, 0, 0)) next = 0;
+  SendMessage(list, LB_SETSEL, TRUE, next);
+}
+
+// Ctrl+K: the parameter list's next line, the first after the last.
+void ptMenu::nextParamLine() {
+  HWND list = m_host.paramList();
+  if (!list) return;
+  const LRESULT lines = SendMessage(list, LB_GETCOUNT, 0, 0);
+  if (lines <= 0) return;
+  const LRESULT current = SendMessage(list, LB_GETCURSEL, 0, 0);
+  SendMessage(list, LB_SETCURSEL, current < 0 || current + 1 >= lines ? 0 : current + 1, 0);
 }
 
 void ptMenu::refresh() {

@@ -97,6 +97,11 @@ class ptMenuHost {
   virtual int closeChecks() = 0;
   // The simulator's help file chosen at start-up (Help > User's Guide).
   virtual const char* simulatorHelpFile() = 0;
+  // The part window's spec list (a list box of several selections) and
+  // parameter list, which the list keys move in; null while the program
+  // has no part window, and then the keys do nothing.
+  virtual HWND specList() { return nullptr; }
+  virtual HWND paramList() { return nullptr; }
 };
 
 // One run of a handler: the command, and the cursor the dispatcher puts
@@ -144,6 +149,8 @@ class ptMenu : public wlMenu {
   void runHelp(UINT command);
   void openLibrary(HCURSOR& restoreCursor);
   void exitProgram(HCURSOR& restoreCursor);
+  void nextSpecLine();
+  void nextParamLine();
 
   ptMenuHost& m_host;
   wlMenuItem* m_items = nullptr;  // the state table, ended by command 0

@@ -13,6 +13,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
@@ -369,6 +370,57 @@ TEST_F(PartsMenu, TheAcceleratorTableGivesEachKeyItsCommand) {
       "Ctrl+Z 1025",  "Shift+Insert 769", "Insert 769", "Shift+Delete 513", "Delete 513"};
   EXPECT_EQ(got, expected);
   DestroyAcceleratorTable(table);
+}
+
+// The list keys over the part window's two lists: Ctrl+V clears the spec
+// list's selections and selects the line after a single one (the first
+// after the last, or after several); Ctrl+K steps the parameter list,
+// wrapping.
+TEST_F(PartsMenu, TheListKeysMoveTheSelections) {
+  ASSERT_TRUE(InitStandardControls());
+  struct ListHost : FakeHost {
+    HWND specList() override { return specs; }
+    HWND paramList() override { return params; }
+    HWND specs = nullptr, params = nullptr;
+  } lists;
+  lists.specs = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS | LBS_EXTENDEDSEL, 0, 0, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+  lists.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(lists.specs, nullptr);
+  ASSERT_NE(lists.params, nullptr);
+  for (const char* line : {"a", "b", "c", "d"}) SendMessage(lists.specs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  for (const char* line : {"IS", "N", "RS"}) SendMessage(lists.params, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  ptMenu menu(lists);
+  auto selectedSpecs = [&] {
+    std::vector<int> lines;
+    for (int i = 0; i < 4; ++i)
+      if (SendMessage(lists.specs, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) lines.push_back(i);
+    return lines;
+  };
+  const std::pair<std::vector<int>, std::vector<int>> specCases[] = {
+      {{1, 2, 3}, {0}}, {{1}, {2}}, {{3}, {0}}, {{}, {0}}, {{0, 3}, {0}},
+  };
+  for (const auto& [before, after] : specCases) {
+    SendMessage(lists.specs, LB_SETSEL, FALSE, -1);
+    for (int line : before) SendMessage(lists.specs, LB_SETSEL, TRUE, line);
+    menu.dispatch(2816, 2);
+    EXPECT_EQ(selectedSpecs(), after) << before.size();
+  }
+  const std::pair<int, int> paramCases[] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
+  for (const auto& [before, after] : paramCases) {
+    SendMessage(lists.params, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+    menu.dispatch(2816, 3);
+    EXPECT_EQ(SendMessage(lists.params, LB_GETCURSEL, 0, 0), after) << before;
+  }
+  // Without a part window the keys do nothing, and say nothing.
+  FakeHost none;
+  ptMenu bare(none);
+  bare.dispatch(2816, 2);
+  bare.dispatch(2816, 3);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  DestroyWindow(lists.specs);
+  DestroyWindow(lists.params);
 }
 
 // Playback's lookup of a line's two words, as the command-file reader does
