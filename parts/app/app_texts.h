@@ -16,3 +16,4 @@ constexpr unsigned kTextHelpTileVertical = 12419;
 constexpr unsigned kTextHelpCascade = 12420;
 constexpr unsigned kTextCommandUnavailable = 12421;
 constexpr unsigned kTextSaveLibraryFirst = 12422;
+constexpr unsigned kTextOneSpecOnly = 12423;

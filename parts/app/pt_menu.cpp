@@ -10,6 +10,8 @@
 #include "parts/app/app_texts.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/device.h"
+#include "parts/model/spec.h"
 #include "platform/controls/controls.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
@@ -87,7 +89,7 @@ constexpr LogRow kLogLines[] = {
 // command without a registered handler says it is not available.
 bool isHandlerCommand(UINT command) {
   switch (command) {
-    case 513: case 514: case 515: case 769: case 770: case 1025: case 1026: case 1027: case 1075:
+    case 513: case 769: case 770: case 1025: case 1026: case 1027: case 1075:
     case 1076: case 1281: case 1282: case 1283: case 1284: case 1285: case 1286: case 1287:
     case 1793: case 1794: case 1799: case 2305: case 2306: case 2307: case 2308: case 2309:
     case 2310: case 2311: case 2312: case 2314: case 2561: case 2562:
@@ -231,6 +233,12 @@ void ptMenu::runCommand(UINT command, HCURSOR& restoreCursor) {
       return;
     case kCmdPartStress:
       return;
+    case kCmdEditParameter:
+      editParameter();
+      return;
+    case kCmdEditSpec:
+      editSpec();
+      return;
     case kCmdSpecListNext:
       nextSpecLine();
       return;
@@ -326,6 +334,77 @@ void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   if (!m_host.closeChecks()) return;
   m_closing = 1;
   PostQuitMessage(0);
+}
+
+namespace {
+
+// The next line of the command file that plays (at most 133 characters),
+// blanks, tabs and line ends taken off both ends; false at its end.
+bool readCommandLine(std::string& out) {
+  char line[134] = "";
+  if (!g_playback.active || !g_playback.active->ReadLine(line, sizeof line)) return false;
+  std::string text(line);
+  const char* const kTrim = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kTrim);
+  out = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(kTrim) - first + 1);
+  return true;
+}
+
+// The spec list's selected lines, the first ten looked at.
+constexpr int kMostMarkedSpecs = 10;
+int markedSpecs(HWND list, int* marked) {
+  if (!list) return 0;
+  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kMostMarkedSpecs, reinterpret_cast<LPARAM>(marked));
+  return n > 0 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+// Edit Parameter: a command file's line is a parameter line for the part;
+// otherwise the parameter of the list's selected line is edited with the
+// selected specs marked.
+void ptMenu::editParameter() {
+  device* part = m_host.currentPart();
+  if (!part) return;
+  int marked[kMostMarkedSpecs] = {};
+  const int markedCount = markedSpecs(m_host.specList(), marked);
+  HWND params = m_host.paramList();
+  if (g_playback.active) {
+    std::string line;
+    if (!readCommandLine(line)) return;
+    part->parseParam(line.c_str());
+    part->refreshParamList(params, marked, markedCount);
+    return;
+  }
+  if (!params) return;
+  const LRESULT selected = SendMessage(params, LB_GETCURSEL, 0, 0);
+  if (selected < 0) return;
+  char text[256] = "";
+  if (SendMessage(params, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0) >= static_cast<LRESULT>(sizeof text)) return;
+  SendMessage(params, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+  std::string name(text, std::strcspn(text, " \t"));
+  if (!name.empty() && name.back() == '*') name.pop_back();
+  if (part->editParam(name.c_str()) == 1) part->updateParam(name.c_str(), params, marked, markedCount);
+}
+
+// Edit Spec: a command file's line is a spec line for the part's specs;
+// otherwise the one selected spec is edited (several: a warning).
+void ptMenu::editSpec() {
+  device* part = m_host.currentPart();
+  if (!part) return;
+  if (g_playback.active) {
+    std::string line;
+    if (!readCommandLine(line)) return;
+    if (part->specs) part->specs->parseSpec(line.c_str());
+    return;
+  }
+  int marked[kMostMarkedSpecs] = {};
+  const int markedCount = markedSpecs(m_host.specList(), marked);
+  if (markedCount > 1) {
+    MsgBoxWarning(loadText(kTextOneSpecOnly).c_str(), m_host.frameWindow());
+    return;
+  }
+  if (markedCount == 1) part->editSpec(marked[0]);
 }
 
 // Ctrl+V: every selection of the spec list cleared (the first 64 looked

@@ -19,6 +19,7 @@
 #include "platform/window/wintypes_ui.h"
 #include "winlayer/wl_menu.h"
 
+class device;
 class ptMenu;
 struct MenuTableRow;
 
@@ -86,6 +87,8 @@ class ptMenuHost {
   // The open library's name as the question about it shows it.
   virtual const char* libraryName() = 0;
   virtual int partCurrent() = 0;
+  // The part in hand (the device manager's), null without one.
+  virtual device* currentPart() = 0;
   virtual int partWindowOpen() = 0;
   virtual int toolbarShown() = 0;
   // The plot-window group of the refresh (Trace, Plot, View, Edit Cut).
@@ -150,6 +153,8 @@ class ptMenu : public wlMenu {
   void openLibrary(HCURSOR& restoreCursor);
   void exitProgram(HCURSOR& restoreCursor);
   void nextSpecLine();
+  void editParameter();
+  void editSpec();
   void nextParamLine();
 
   ptMenuHost& m_host;

@@ -13,6 +13,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/device.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
@@ -39,6 +40,7 @@ struct FakeHost : ptMenuHost {
   int libraryModified() override { return modified; }
   const char* libraryName() override { return "m.lib"; }
   int partCurrent() override { return part; }
+  device* currentPart() override { return nullptr; }
   int partWindowOpen() override { return partWindow; }
   int toolbarShown() override { return toolbar; }
   void updatePlotMenus(ptMenu&) override { ++plotRefreshes; }
@@ -421,6 +423,95 @@ TEST_F(PartsMenu, TheListKeysMoveTheSelections) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
   DestroyWindow(lists.specs);
   DestroyWindow(lists.params);
+}
+
+// A part of two parameters whose spec editor says which spec it opened,
+// and a parameter dialog that accepts a change.
+struct EditedPart : device {
+  EditedPart() : device("D1") { setParams(kParams, 2); }
+  int editSpec(int index) override {
+    edited.push_back(index);
+    return 1;
+  }
+  int extract() override { return 0; }
+  static constexpr modelParam kParams[] = {{"IS", 1e-14, 1e-14, 1e-20, .1, 0, 0}, {"N", 1, 1, .1, 10, 0, 0}};
+  std::vector<int> edited;
+};
+struct AcceptingDialog : paramEditDialog {
+  int run(modelParam& param, bool& changed) override {
+    names.push_back(param.name);
+    param.value = 2;
+    changed = true;
+    return 1;
+  }
+  std::vector<std::string> names;
+};
+
+// Edit Spec opens the one selected spec and refuses several; Edit
+// Parameter edits the selected line's parameter (its "*" taken off) and
+// rewrites the line; while a command file plays both read their line from
+// it instead.
+TEST_F(PartsMenu, EditSpecAndEditParameterWorkOnTheSelectionOrTheCommandFile) {
+  ASSERT_TRUE(InitStandardControls());
+  struct PartHost : FakeHost {
+    device* currentPart() override { return partInHand; }
+    HWND specList() override { return specs; }
+    HWND paramList() override { return params; }
+    device* partInHand = nullptr;
+    HWND specs = nullptr, params = nullptr;
+  } partHost;
+  EditedPart part;
+  AcceptingDialog dialog;
+  useParamEditDialog(&dialog);
+  partHost.partInHand = &part;
+  partHost.part = 1;
+  partHost.specs = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS | LBS_EXTENDEDSEL, 0, 0, 200,
+                                  100, nullptr, nullptr, nullptr, nullptr);
+  partHost.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+  for (const char* line : {"Forward Current", "Capacitance", "Reverse Recovery"})
+    SendMessage(partHost.specs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  const int marked[] = {0};
+  part.fillParamList(partHost.params, marked, 1);
+  ptMenu menu(partHost);
+
+  SendMessage(partHost.specs, LB_SETSEL, TRUE, 0);
+  SendMessage(partHost.specs, LB_SETSEL, TRUE, 2);
+  menu.dispatch(512, 3);
+  EXPECT_TRUE(part.edited.empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Only 1 spec may be selected for edit"), std::string::npos);
+  SendMessage(partHost.specs, LB_SETSEL, FALSE, 0);
+  menu.dispatch(512, 3);
+  EXPECT_EQ(part.edited, (std::vector<int>{2}));
+
+  SendMessage(partHost.params, LB_SETCURSEL, 0, 0);
+  menu.dispatch(512, 2);
+  EXPECT_EQ(dialog.names, (std::vector<std::string>{"IS"}));
+  EXPECT_EQ(part.paramValue(0), 2);
+  char line[64] = "";
+  SendMessage(partHost.params, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+  // Rewritten with the spec list's selection (line 2), which IS (of spec
+  // 0) is not marked by: no asterisk now.
+  EXPECT_STREQ(line, "IS\t2");
+
+  // Played: the parameter line sets N, the spec line is taken from the file
+  // (this part has no specs to give it to), no dialog opens.
+  dir.write("play.cmd", "  N=3.5 \t\nFORWARD CURRENT (1,2)\nlast\n");
+  CommandFile file(dir.win("play.cmd").c_str());
+  g_playback.active = &file;
+  menu.dispatch(512, 2);
+  menu.dispatch(512, 3);
+  EXPECT_EQ(part.paramValue(1), 3.5);
+  EXPECT_EQ(dialog.names.size(), 1u);
+  EXPECT_EQ(part.edited.size(), 1u);
+  char next[64] = "";
+  ASSERT_NE(file.ReadLine(next, sizeof next), nullptr);
+  EXPECT_STREQ(next, "last");
+  g_playback.active = nullptr;
+  useParamEditDialog(nullptr);
+  DestroyWindow(partHost.specs);
+  DestroyWindow(partHost.params);
 }
 
 // Playback's lookup of a line's two words, as the command-file reader does
