@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 
+#include "parts/commands/file_commands.h"
 #include "platform/window/wintypes_ui.h"
 #include "winlayer/wl_menu.h"
 
@@ -165,9 +166,7 @@ class ptMenu : public wlMenu {
 };
 
 // The program's name and version as its command logs' first line gives
-// them.
-constexpr const char* kPartsProgramName = "Varad";
-constexpr const char* kPartsVersion = "8.0";
+// them: kPartsProgramName and kPartsVersion of the File menu's header.
 // Starts recording into path (".cmd" added to a name without a dot): the
 // log, titled "Command file created by Varad version 8.0 -- <time>", or
 // null when the file cannot be written.
