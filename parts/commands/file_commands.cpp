@@ -12,6 +12,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/tokenizer.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "parts/library/device_mgr.h"
 #include "plot/commands/command_file.h"
@@ -72,8 +73,10 @@ bool fileExists(const char* path) { return PathIsFile(path) != 0; }
 
 // A new empty file at path; false (nothing made) when one exists or it
 // cannot be made.
+// The path is in the program's (Windows) form: the platform's stream opener
+// maps it to the host's.
 bool createEmptyFile(const char* path) {
-  std::FILE* f = std::fopen(path, "wbx");
+  std::FILE* f = kfopen(path, "wbx");
   if (!f) return false;
   return std::fclose(f) == 0;
 }
