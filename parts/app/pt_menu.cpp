@@ -311,8 +311,10 @@ void ptMenu::runHelp(UINT command) {
   }
 }
 
+// The save a Yes asks for is logged as a command of its own before the open
+// command's line, so that the log plays back as save, then open: the open's
+// file dialog reads its answers straight after its line.
 void ptMenu::openLibrary(HCURSOR& restoreCursor) {
-  writeLog(ptLogLine(kFileOpenLibrary));
   if (m_host.libraryOpen() && m_host.libraryModified()) {
     char text[1200];
     std::snprintf(text, sizeof text, loadText(kTextSaveLibraryFirst).c_str(), m_host.libraryName());
@@ -325,6 +327,7 @@ void ptMenu::openLibrary(HCURSOR& restoreCursor) {
       if (!runHandler(kFileSaveLibrary, restoreCursor)) showUnavailable(kFileSaveLibrary);
     }
   }
+  writeLog(ptLogLine(kFileOpenLibrary));
   if (!runHandler(kFileOpenLibrary, restoreCursor)) showUnavailable(kFileOpenLibrary);
 }
 

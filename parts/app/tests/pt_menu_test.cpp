@@ -300,8 +300,10 @@ TEST_F(PartsMenu, OpeningAnotherLibraryAsksAboutTheModifiedOne) {
   EXPECT_NE(td::MessageBoxLog()[0].find("Library m.lib has not been saved.  Save library?"), std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_NE(td::MessageBoxLog()[0].find("Warning"), std::string::npos);
+  // The save is logged before the open's line, so that the open's answers
+  // follow its line when the log plays.
   EXPECT_EQ(LogBody(path),
-            (std::vector<std::string>{"File OpenLib", "File SaveLib", "File OpenLib", "File OpenLib"}));
+            (std::vector<std::string>{"File SaveLib", "File OpenLib", "File OpenLib", "File OpenLib"}));
   // Without changes nobody is asked.
   host.modified = 0;
   g_partsQuiet = 0;
