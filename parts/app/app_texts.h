@@ -17,3 +17,4 @@ constexpr unsigned kTextHelpCascade = 12246;
 constexpr unsigned kTextCommandUnavailable = 12421;
 constexpr unsigned kTextSaveLibraryFirst = 12422;
 constexpr unsigned kTextOneSpecOnly = 12423;
+constexpr unsigned kTextLineTooLong = 12424;

@@ -342,10 +342,18 @@ void ptMenu::exitProgram(HCURSOR& restoreCursor) {
 namespace {
 
 // The next line of the command file that plays (at most 133 characters),
-// blanks, tabs and line ends taken off both ends; false at its end.
-bool readCommandLine(std::string& out) {
-  char line[134] = "";
+// blanks, tabs and line ends taken off both ends; false at its end. A
+// longer line is refused with a warning over owner rather than cut into a
+// shorter parameter or spec line that reads as valid; playback goes on
+// with the line after it.
+constexpr std::size_t kMostLineChars = 133;
+bool readCommandLine(std::string& out, HWND owner) {
+  char line[kCommandLineRoom] = "";
   if (!g_playback.active || !g_playback.active->ReadLine(line, sizeof line)) return false;
+  if (std::strlen(line) > kMostLineChars) {
+    MsgBoxWarning((loadText(kTextLineTooLong) + line).c_str(), owner);
+    return false;
+  }
   std::string text(line);
   const char* const kTrim = " \t\r\n";
   const std::size_t first = text.find_first_not_of(kTrim);
@@ -374,7 +382,7 @@ void ptMenu::editParameter() {
   HWND params = m_host.paramList();
   if (g_playback.active) {
     std::string line;
-    if (!readCommandLine(line)) return;
+    if (!readCommandLine(line, m_host.frameWindow())) return;
     part->parseParam(line.c_str());
     part->refreshParamList(params, marked, markedCount);
     return;
@@ -397,7 +405,7 @@ void ptMenu::editSpec() {
   if (!part) return;
   if (g_playback.active) {
     std::string line;
-    if (!readCommandLine(line)) return;
+    if (!readCommandLine(line, m_host.frameWindow())) return;
     if (part->specs) part->specs->parseSpec(line.c_str());
     return;
   }

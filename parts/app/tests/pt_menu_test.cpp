@@ -516,6 +516,49 @@ TEST_F(PartsMenu, EditSpecAndEditParameterWorkOnTheSelectionOrTheCommandFile) {
   DestroyWindow(partHost.params);
 }
 
+// A played line longer than 133 characters is refused whole: cut at 133 it
+// would still read as a parameter line (here N=3.5 without the IS that
+// follows), so nothing of it is applied and the next line plays as usual.
+TEST_F(PartsMenu, APlayedLineLongerThanTheEditorsLineIsRefusedWhole) {
+  ASSERT_TRUE(InitStandardControls());
+  struct PartHost : FakeHost {
+    device* currentPart() override { return partInHand; }
+    HWND paramList() override { return params; }
+    device* partInHand = nullptr;
+    HWND params = nullptr;
+  } partHost;
+  EditedPart part;
+  partHost.partInHand = &part;
+  partHost.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+  part.fillParamList(partHost.params, nullptr, 0);
+  ptMenu menu(partHost);
+  // 133 characters are taken: "N=2" padded to 133 with blanks inside the
+  // line; 134 are refused.
+  const std::string fits = "N=2" + std::string(129, ' ') + "x";
+  const std::string tooLong = "N=3.5" + std::string(128, ' ') + "IS=1";
+  ASSERT_EQ(fits.size(), 133u);
+  ASSERT_EQ(tooLong.size(), 137u);
+  dir.write("long.cmd", tooLong + "\n" + fits + "\nlast\n");
+  CommandFile file(dir.win("long.cmd").c_str());
+  g_playback.active = &file;
+  menu.dispatch(512, 2);
+  EXPECT_EQ(part.paramValue(1), 1);
+  EXPECT_EQ(part.paramValue(0), 1e-14);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Command file line is longer than 133 characters:\n" + tooLong),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  menu.dispatch(512, 2);
+  EXPECT_EQ(part.paramValue(1), 2);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  char next[64] = "";
+  ASSERT_NE(file.ReadLine(next, sizeof next), nullptr);
+  EXPECT_STREQ(next, "last");
+  g_playback.active = nullptr;
+  DestroyWindow(partHost.params);
+}
+
 // Playback's lookup of a line's two words, as the command-file reader does
 // it (the last row of a word counts).
 UINT CommandOf(const std::string& line) {
