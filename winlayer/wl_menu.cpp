@@ -168,6 +168,11 @@ void wlMenu::addRecentFile(const char* path) {
   rebuildRecentFiles();
 }
 
+const char* wlMenu::recentFile(int index) const {
+  if (!haveRecentFiles() || index < 0 || index >= kRecentFiles) return nullptr;
+  return m_recent[index]->m_value;
+}
+
 void wlMenu::rebuildRecentFiles() {
   if (!haveRecentFiles()) return;
   for (int i = 0; i < m_recentShown; ++i)

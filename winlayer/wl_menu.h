@@ -95,6 +95,9 @@ class wlMenu {
   // before the very first). Nothing without the four keys.
   void rebuildRecentFiles();
   int recentItemsShown() const { return m_recentShown; }
+  // The path of recent entry index (0 to 3), "(none)" or empty when there
+  // is none; null without the four keys.
+  const char* recentFile(int index) const;
 
  private:
   wlMenuItem* findEntry(UINT command, UINT sub) const;

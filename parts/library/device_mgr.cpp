@@ -499,7 +499,7 @@ int deviceMgr::requireLibrary(const char* path) {
     return -1;
   if (m_library->save(path) != 0)
     return -1;
-  m_windows.setCaption(("Varad - " + std::string(m_library->title())).c_str());
+  showLibraryCaption();
   if (!m_skipLibraryList)
     addToNetlistLibraries(std::string(m_library->fullPath()));
   return 0;
@@ -537,4 +537,8 @@ void deviceMgr::addToNetlistLibraries(const std::string& path) {
   list.insert(list.begin(), ".lib " + Quoted(path));
   if (!WriteList(kNetlistSection, "LINE", list, m_settingsFile))
     m_windows.showMessage(("Cannot write to " + m_settingsFile).c_str());
+}
+
+void deviceMgr::showLibraryCaption() {
+  if (m_library) m_windows.setCaption(("Varad - " + std::string(m_library->title())).c_str());
 }

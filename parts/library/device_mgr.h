@@ -137,6 +137,8 @@ class deviceMgr {
   // the caption names the library; it is listed for the netlist unless
   // m_skipLibraryList. 0, or -1.
   int requireLibrary(const char* path);
+  // The main window's caption names the open library: "Varad - name".
+  void showLibraryCaption();
 
   // After a save of the library at path: its entry in "PART LIBS" ("name"
   // [.ext]) and the schematic editor told. A listed library (the whole name

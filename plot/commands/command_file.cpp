@@ -9,6 +9,8 @@
 #include <strings.h>
 
 #include "common/dlgbase.h"
+#include "common/timestamp.h"
+#include "platform/kernel/clock.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
 #include "plot/texts/plot_texts.h"
@@ -60,7 +62,7 @@ constexpr char kWarningCaption[] = "Warning!";
 constexpr char kTryToContinue[] = "\nTry to continue processing it?";
 constexpr char kMenuItemMissing[] = "Menu item, '%s %s', found on line %d does not exist";
 constexpr char kUnrecognized[] = "Unrecognized command, '%s', found on line %d";
-constexpr char kTitleFormat[] = "Command file created by Zovad version %s -- %s";
+constexpr char kTitleFormat[] = "Command file created by %s version %s -- %s";
 
 const char* SkipBelowBang(const char* p) {
   while (*p && static_cast<unsigned char>(*p) < '!') ++p;
@@ -245,21 +247,21 @@ CommandLogFile::~CommandLogFile() = default;
 
 int CommandLogFile::VPrintf(const char* format, va_list args) { return TextOutFile::VPrintf(format, args); }
 
-CommandLogFile* CommandLogFile::Start(const char* path, const char* version) {
+CommandLogFile* CommandLogFile::Start(const char* path, const char* version, const char* program) {
   std::string name(path ? path : "");
   if (PathGetFileName(name.c_str()).Find('.') < 0) name += ".cmd";
-  return Open(name.c_str(), version);
+  return Open(name.c_str(), version, program);
 }
 
-CommandLogFile* CommandLogFile::Open(const char* path, const char* version) {
-  // The header's date is the C library's fixed 24 characters.
-  std::time_t now = std::time(nullptr);
+CommandLogFile* CommandLogFile::Open(const char* path, const char* version, const char* program) {
+  // The header's date is the C library's fixed 24 characters, read from the
+  // suite's clock so that a fixed clock fixes it.
   char when[64] = "";
-  if (const char* text = std::ctime(&now)) std::snprintf(when, sizeof when, "%s", text);
+  FormatTimeText(KernelTime(), when, sizeof when);
   std::size_t n = std::strlen(when);
   if (n > 0 && when[n - 1] == '\n') when[n - 1] = '\0';
   char title[200];
-  std::snprintf(title, sizeof title, kTitleFormat, version ? version : "", when);
+  std::snprintf(title, sizeof title, kTitleFormat, program ? program : "", version ? version : "", when);
   auto* log = new CommandLogFile(path ? path : "", title);
   if (log->openState != 0) {
     delete log;
