@@ -695,6 +695,19 @@ const char* LookupAnswerText(int code) {
   return nullptr;
 }
 
+int TakeDialogLine(const char* line, char* room) {
+  room[0] = '\0';
+  if (!line) return 0;
+  const std::size_t len = std::strlen(line);
+  if (len > static_cast<std::size_t>(kDlgLineRoom - 1)) return -1;
+  std::memcpy(room, line, len + 1);
+  char word[kDlgLineRoom];
+  std::memcpy(word, line, len + 1);
+  const int code = LookupAnswerWord(word);
+  if (code) std::memcpy(room, word, std::strlen(word) + 1);
+  return code;
+}
+
 int ExecProgram(const char* commandLine) {
   if (!commandLine) commandLine = "";
   STARTUPINFO si{};
