@@ -700,12 +700,10 @@ int TakeDialogLine(const char* line, char* room) {
   if (!line) return 0;
   const std::size_t len = std::strlen(line);
   if (len > static_cast<std::size_t>(kDlgLineRoom - 1)) return -1;
+  // The line is trimmed in the room whatever it holds: a data line reaches
+  // the dialog without its surrounding blanks and control characters.
   std::memcpy(room, line, len + 1);
-  char word[kDlgLineRoom];
-  std::memcpy(word, line, len + 1);
-  const int code = LookupAnswerWord(word);
-  if (code) std::memcpy(room, word, std::strlen(word) + 1);
-  return code;
+  return LookupAnswerWord(room);
 }
 
 int ExecProgram(const char* commandLine) {

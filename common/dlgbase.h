@@ -219,8 +219,8 @@ const char* LookupAnswerText(int code);
 // terminating NUL.
 constexpr int kDlgLineRoom = 128;
 // Takes one line a dialog reads while a command file plays into room (of
-// kDlgLineRoom characters): the answer word's code with the trimmed word in
-// room, or 0 for a data line, copied as it came. A line longer than
+// kDlgLineRoom characters), trimmed of blanks and control characters at
+// both ends: the answer word's code, or 0 for a data line. A line longer than
 // kDlgLineRoom - 1 characters answers -1 and leaves room empty: it is
 // refused whole, never cut into a shorter line that could read as a valid
 // word or value.

@@ -28,7 +28,7 @@ int CheckLine(const std::string& bytes) {
   char word[kDlgLineRoom];
   std::memcpy(word, line, len + 1);
   if (LookupAnswerWord(word) != code) return 1;
-  if (code == 0) return std::strcmp(room, line) == 0 ? 0 : 1;
+  if (code == 0) return std::strcmp(room, word) == 0 ? 0 : 1;
   const char* text = LookupAnswerText(code);
   return text && strcasecmp(room, text) == 0 ? 0 : 1;
 }

@@ -21,14 +21,16 @@ TEST(DialogLines, AnswerWordsDataLinesAndTheRoom) {
       {"\tcancel  ", 2, "cancel"},
       {"Skip Inconsistent Sections", 904, "Skip Inconsistent Sections"},
       {"exit", 3, "exit"},
-      {"OK then", 0, "OK then"},       // a further word: a data line, as it came
-      {"  1.5 2.5\r", 0, "  1.5 2.5\r"},
+      {"OK then", 0, "OK then"},  // a further word: a data line
+      // A data line is trimmed as an answer word is.
+      {"  1.5 2.5\r", 0, "1.5 2.5"},
+      {"\tname \x01", 0, "name"},
       {"", 0, ""},
       {longest, 0, longest},
       {std::string(128, 'v'), -1, ""},
       // Cut at the room it would read as OK: refused whole.
       {"OK" + std::string(125, ' ') + "x", -1, ""},
-      {"OK" + std::string(124, ' ') + "x", 0, "OK" + std::string(124, ' ') + "x"},
+      {" OK" + std::string(122, ' ') + "x ", 0, "OK" + std::string(122, ' ') + "x"},  // 127, trimmed
   };
   for (const auto& c : cases) {
     char room[kDlgLineRoom] = "unchanged";

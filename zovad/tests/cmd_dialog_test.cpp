@@ -197,6 +197,7 @@ TEST_F(DialogReplay, SharedReplayEndsOnItsAnswerKeepsWhatItReadAndRefusesLongLin
   } cases[] = {
       {"answer with blanks and CR", "x=1\r\n  x=2\r\n OK\r\nview fit\r\n", 1, {"x=1", "x=2"}, "", "view fit"},
       {"cancel", "x=1\nCANCEL\n", 2, {"x=1"}, "", "<end>"},
+      {"data line trimmed", "x=1 \t\nOK\n", 1, {"x=1"}, "", "<end>"},
       {"no answer", "x=1\nx=2\n", 0, {"x=1", "x=2"}, "", "<end>"},
       {"bad line read again", "x=1\njunk\nOK\n", 0, {"x=1"},
        "Warning!|Command file has gotten out of sync on:\njunk" + retry, "junk"},
