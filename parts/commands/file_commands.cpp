@@ -73,7 +73,9 @@ bool fileExists(const char* path) { return PathIsFile(path) != 0; }
 // A new empty file at path; false (nothing made) when one exists or it
 // cannot be made.
 bool createEmptyFile(const char* path) {
-  std::FILE* f = std::fopen(path, "wbx");
+  std::string host;
+  if (!HostPathFromName(path, host)) return false;
+  std::FILE* f = std::fopen(host.c_str(), "wbx");
   if (!f) return false;
   return std::fclose(f) == 0;
 }
@@ -192,7 +194,9 @@ int partsFileCommands::openLibrary(const char* given) {
       path = chosenPath(dialog);
       if (path.empty()) return -1;
       if (!fileExists(path.c_str())) {
-        if (!CurrentCmdSource()) {
+        // The dialog's last line may have ended the file's reading: the
+        // file plays still while it runs.
+        if (!g_playback.running) {
           const int answer = MsgBoxOkCancel(text(kTextOpenLibrary).c_str(),
                                             formatted(kTextCreateQuestion, path.c_str()).c_str(), owner, 1);
           if (answer != MSGBOX_OK) {

@@ -1,0 +1,332 @@
+// The File menu's handlers driven in-process as the dispatcher drives them:
+// a frame window whose WM_COMMAND writes the dispatcher's log line and runs
+// the handler, command files played through Run Commands (its file dialog
+// answered by the test driver), libraries made by kstv-parttool. Expected
+// files are the inputs themselves (cmp), the log lines are the Part's words.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "parts/commands/file_commands.h"
+#include "parts/library/device_mgr.h"
+#include "parts/library/tests/support/recording_windows.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "plot/tests/test_host.h"
+#include "schematic/modelfiles/model_library.h"
+#include "winlayer/wl_menu.h"
+
+namespace {
+
+using namespace kstv::testdriver;
+
+// The command words the test's command files use.
+const MenuTableRow kWords[] = {
+    {"file", 0, 2},          {nullptr, 0, 0},          {"openlib", kFileOpenLibrary, 0},
+    {"savelib", kFileSaveLibrary, 0}, {"saveaslib", kFileSaveLibraryAs, 0}, {"exit", kFileExit, 0},
+    {"runcommands", kFileRunCommands, 0}, {nullptr, 0, 0},
+};
+
+std::string Host(const std::string& win);
+
+std::string Read(const std::string& path) {
+  std::ifstream in(Host(path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(Host(path), std::ios::binary) << text; }
+
+bool Exists(const std::string& path) { return std::ifstream(Host(path)).good(); }
+
+// The host's names of files the program names "C:\\...".
+std::string Host(const std::string& win) {
+  std::string h = win.compare(0, 2, "C:") == 0 ? win.substr(2) : win;
+  for (char& c : h)
+    if (c == '\\') c = '/';
+  return h;
+}
+
+bool SameFiles(const std::string& a, const std::string& b) {
+  return std::system(("cmp -s '" + Host(a) + "' '" + Host(b) + "'").c_str()) == 0;
+}
+
+class FileCommandsTest : public ::testing::Test, public partsFileFrame {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &FrameProc;
+    wc.lpszClassName = "PartsFileTestFrame";
+    RegisterClass(&wc);
+    frame = CreateWindow("PartsFileTestFrame", "Varad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                         nullptr, nullptr);
+    s_test = this;
+    host.mainWindow = frame;
+    menuBar.setRecentFiles(keys, 4096, 10);
+    ClearDialogScripts();
+    ClearMessageBoxLog();
+    g_libPath.Set("");
+  }
+  void TearDown() override {
+    if (g_playback.commandLog) {
+      g_playback.commandLog->Finish();
+      delete g_playback.commandLog;
+      g_playback.commandLog = nullptr;
+    }
+    s_test = nullptr;
+    DestroyWindow(frame);
+    ClearDialogScripts();
+  }
+
+  // The dispatcher's part of a command: its log line, then the handler.
+  static LRESULT FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_COMMAND && s_test) {
+      s_test->Dispatch(static_cast<UINT>(wp & 0xFFFF));
+      return 0;
+    }
+    return DefWindowProc(w, message, wp, lp);
+  }
+  void Dispatch(UINT command) {
+    const char* line = command == kFileOpenLibrary      ? "File OpenLib"
+                       : command == kFileSaveLibrary    ? "File SaveLib"
+                       : command == kFileSaveLibraryAs  ? "File SaveAsLib"
+                       : command == kFileExit           ? "File Exit"
+                                                        : nullptr;
+    if (line && g_playback.commandLog) g_playback.commandLog->Printf("%s\n", line);
+    commands.run(command);
+  }
+
+  // partsFileFrame
+  deviceMgr& manager() override { return mgr; }
+  HWND mainWindow() override { return frame; }
+  wlMenu* menu() override { return &menuBar; }
+  void refreshMenu() override { ++refreshes; }
+  const MenuTableRow* commandTable() override { return kWords; }
+  int settleUnsavedWork() override { return settle; }
+  void closeProgram() override { ++closed; }
+  void setStatus(const char* text) override { status.push_back(text); }
+  modLibHub* messagingClient() override { return nullptr; }
+
+  // A library of three diodes saved by the part tool: its name as the
+  // program shows it.
+  std::string ThreeParts(const std::string& name) {
+    const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-parttool";
+    dir.write(name, "");
+    const std::string lib = dir.host(name);
+    for (const char* part : {"D1", "D2", "D3"}) {
+      const std::string mod = dir.host(std::string(part) + ".mod");
+      std::string out;
+      EXPECT_EQ(kstv::testing::RunCapture({tool, "new", "diode", part, mod}, &out, true), 0) << out;
+      EXPECT_EQ(kstv::testing::RunCapture({tool, "save", mod, lib}, &out, true), 0) << out;
+    }
+    return dir.win(name);
+  }
+  void AnswerFile(const std::string& path) {
+    CommonDialogAnswer answer;
+    answer.files = {path};
+    QueueCommonDialogAnswer(answer);
+  }
+  void Run(const std::string& cmdFile) {
+    AnswerFile(cmdFile);
+    commands.run(kFileRunCommands);
+  }
+
+  static FileCommandsTest* s_test;
+  kstv::testing::TestDir dir;
+  plottest::TestPlotHost host;
+  HWND frame = nullptr;
+  RecordingWindows windows;
+  deviceMgr mgr{windows, dir.host("kstv.ini")};
+  CStringSetting file1{"lastfile1", "(none)", nullptr, 0};
+  CStringSetting file2{"lastfile2", "(none)", nullptr, 0};
+  CStringSetting file3{"lastfile3", "(none)", nullptr, 0};
+  CStringSetting file4{"lastfile4", "(none)", nullptr, 0};
+  CStringSetting* keys[4] = {&file1, &file2, &file3, &file4};
+  wlMenu menuBar{"PARTSFILETESTNOMENU"};
+  partsFileCommands commands{*this};
+  std::vector<std::string> status;
+  int refreshes = 0;
+  int settle = 1;
+  int closed = 0;
+};
+FileCommandsTest* FileCommandsTest::s_test = nullptr;
+
+TEST_F(FileCommandsTest, ACommandFileOpensAndSavesTheLibraryUnderAnotherNameByteForByte) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string copy = dir.win("copy.lib");
+  const std::string cmd = dir.win("copy.cmd");
+  Write(cmd, "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\nFile Exit\n");
+  Run(cmd);
+  ASSERT_TRUE(mgr.hasLibrary());
+  EXPECT_EQ(mgr.libraryPartCount(), 3);
+  EXPECT_TRUE(SameFiles(lib, copy)) << Read(copy);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(g_playback.running, nullptr);
+  EXPECT_EQ(g_partsQuiet, 0);
+  EXPECT_STREQ(file1.m_value, lib.c_str());
+}
+
+TEST_F(FileCommandsTest, TheRecordedLogPlaysBackToTheSameFiles) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string copy = dir.win("again.lib");
+  const std::string log = dir.win("run.cmd");
+  AnswerFile(log);
+  Dispatch(kFileLogCommands);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  EXPECT_TRUE(menuBar.itemFlags(4096, 7, kMenuItemChecked) || menuBar.handle() == nullptr);
+  AnswerFile(lib);
+  Dispatch(kFileOpenLibrary);
+  AnswerFile(copy);
+  Dispatch(kFileSaveLibraryAs);
+  Dispatch(kFileLogCommands);  // the second time stops it
+  ASSERT_EQ(g_playback.commandLog, nullptr);
+
+  const std::string text = Read(log);
+  const std::string head = "*Command file created by Varad version 8.0 -- ";
+  ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
+  // The header's time is ctime's 24 characters without the line end.
+  const std::size_t end = text.find('\n');
+  EXPECT_EQ(end - head.size(), 24u) << text;
+  EXPECT_EQ(text.substr(end + 1),
+            "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\n");
+  ASSERT_TRUE(SameFiles(lib, copy));
+
+  std::remove(Host(copy).c_str());
+  mgr.setLibrary(nullptr);
+  Run(log);
+  EXPECT_TRUE(SameFiles(lib, copy));
+  EXPECT_EQ(mgr.libraryPartCount(), 3);
+}
+
+TEST_F(FileCommandsTest, RunCommandsWhileOneRunsDoesNothing) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string cmd = dir.win("open.cmd");
+  Write(cmd, "File OpenLib\n" + lib + "\nOK\n");
+  CommandFile running(cmd.c_str());
+  g_playback.running = &running;
+  Run(cmd);
+  g_playback.running = nullptr;
+  EXPECT_FALSE(mgr.hasLibrary());
+  // Not even its file dialog was asked: the queued answer is still there.
+  commands.run(kFileRunCommands);
+  EXPECT_TRUE(mgr.hasLibrary());
+}
+
+TEST_F(FileCommandsTest, AMissingLibraryIsCreatedSilentlyWhileAFilePlays) {
+  const std::string lib = dir.win("new.lib");
+  const std::string cmd = dir.win("new.cmd");
+  Write(cmd, "File OpenLib\n" + lib + "\nOK\n");
+  Run(cmd);
+  EXPECT_TRUE(Exists(lib));
+  EXPECT_EQ(Read(lib), "");
+  ASSERT_TRUE(mgr.hasLibrary());
+  EXPECT_EQ(mgr.libraryPartCount(), 0);
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Library " + lib + " created.");
+  EXPECT_EQ(windows.log.back(), "caption:Varad - new.lib");
+}
+
+TEST_F(FileCommandsTest, OpenLibraryAnswersAndQuestions) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string empty = dir.win("empty.lib");
+  Write(empty, "");
+  const std::string missing = dir.win("missing.lib");
+  struct Case {
+    const char* what;
+    std::string chosen;
+    bool ok;
+    int boxAnswer;  // 0: no box expected
+    bool opens;
+    bool fileAfter;
+  } cases[] = {
+      {"existing library", lib, true, 0, true, true},
+      {"dialog cancelled", lib, false, 0, false, true},
+      {"missing, create refused", missing, true, IDCANCEL, false, false},
+      {"missing, create accepted", missing, true, IDOK, true, true},
+      {"existing empty, kept", empty, true, IDYES, true, true},
+      {"existing empty, refused", empty, true, IDNO, false, true},
+  };
+  for (const Case& c : cases) {
+    std::remove(Host(missing).c_str());
+    mgr.setLibrary(nullptr);
+    ClearMessageBoxLog();
+    CommonDialogAnswer answer;
+    answer.ok = c.ok;
+    answer.files = {c.chosen};
+    QueueCommonDialogAnswer(answer);
+    if (c.boxAnswer) QueueMessageBoxAnswer(c.boxAnswer);
+    const int result = commands.openLibrary(nullptr);
+    EXPECT_EQ(result == 0, c.opens) << c.what;
+    EXPECT_EQ(mgr.hasLibrary() != 0, c.opens) << c.what;
+    EXPECT_EQ(Exists(c.chosen), c.fileAfter) << c.what;
+    EXPECT_EQ(MessageBoxLog().size(), c.boxAnswer ? 1u : 0u) << c.what;
+    ClearMessageBoxAnswers();
+  }
+}
+
+TEST_F(FileCommandsTest, RecentEntriesOpenTheirLibraryAndNoneDoesNothing) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string log = dir.win("recent.cmd");
+  file2.Set(lib.c_str());
+  g_playback.commandLog = CommandLogFile::Open(log.c_str(), kPartsVersion, kPartsProgramName);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  Dispatch(kFileRecentFirst);  // "(none)"
+  EXPECT_FALSE(mgr.hasLibrary());
+  Dispatch(kFileRecentFirst + 1);
+  ASSERT_TRUE(mgr.hasLibrary());
+  EXPECT_EQ(mgr.libraryPartCount(), 3);
+  EXPECT_STREQ(file1.m_value, lib.c_str());
+  Dispatch(kFileLogCommands);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "File OpenLib\n" + lib + "\nOK\n");
+}
+
+TEST_F(FileCommandsTest, ExitEndsOnlyWhenTheWorkIsSettled) {
+  settle = 0;
+  Dispatch(kFileExit);
+  EXPECT_EQ(closed, 0);
+  settle = 1;
+  Dispatch(kFileExit);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FileCommandsTest, SelectLibraryLeavesNoLogLineAndRefusesAMissingFile) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string log = dir.win("select.cmd");
+  g_playback.commandLog = CommandLogFile::Open(log.c_str(), kPartsVersion, kPartsProgramName);
+  AnswerFile(lib);
+  std::unique_ptr<modLib> chosen = commands.selectLibrary();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->partCount(), 3);
+  AnswerFile(dir.win("nothere.lib"));
+  EXPECT_EQ(commands.selectLibrary(), nullptr);
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_NE(MessageBoxLog()[0].find("Library not exists"), std::string::npos) << MessageBoxLog()[0];
+  Dispatch(kFileLogCommands);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.find('\n') + 1, text.size()) << text;
+}
+
+TEST_F(FileCommandsTest, PrintingCommandsSayTheyAreNotAvailable) {
+  for (UINT command : {kFilePrint, kFilePageSetup, kFileSelectPrinter}) {
+    ClearMessageBoxLog();
+    Dispatch(command);
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << command;
+    EXPECT_NE(MessageBoxLog()[0].find("is not available in this program."), std::string::npos) << MessageBoxLog()[0];
+  }
+}
+
+}  // namespace
