@@ -9,6 +9,8 @@
 #include <strings.h>
 
 #include "common/dlgbase.h"
+#include "common/timestamp.h"
+#include "platform/kernel/clock.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
 #include "plot/texts/plot_texts.h"
@@ -245,17 +247,17 @@ CommandLogFile::~CommandLogFile() = default;
 
 int CommandLogFile::VPrintf(const char* format, va_list args) { return TextOutFile::VPrintf(format, args); }
 
-CommandLogFile* CommandLogFile::Start(const char* path, const char* version) {
+CommandLogFile* CommandLogFile::Start(const char* path, const char* version, const char* program) {
   std::string name(path ? path : "");
   if (PathGetFileName(name.c_str()).Find('.') < 0) name += ".cmd";
-  return Open(name.c_str(), version);
+  return Open(name.c_str(), version, program);
 }
 
 CommandLogFile* CommandLogFile::Open(const char* path, const char* version, const char* program) {
-  // The header's date is the C library's fixed 24 characters.
-  std::time_t now = std::time(nullptr);
+  // The header's date is the C library's fixed 24 characters, read from the
+  // suite's clock so that a fixed clock fixes it.
   char when[64] = "";
-  if (const char* text = std::ctime(&now)) std::snprintf(when, sizeof when, "%s", text);
+  FormatTimeText(KernelTime(), when, sizeof when);
   std::size_t n = std::strlen(when);
   if (n > 0 && when[n - 1] == '\n') when[n - 1] = '\0';
   char title[200];

@@ -71,7 +71,9 @@ class CommandFile : public CommandSource {
 };
 
 // The command log written while recording: a text output file titled
-// "Command file created by <program> version <version> -- <time>".
+// "Command file created by <program> version <version> -- <time>" (the
+// program the viewer unless named; the time the suite clock's, in the C
+// library's 24-character form).
 class CommandLogFile : public TextOutFile {
  public:
   CommandLogFile(const char* path, const char* title);
@@ -80,8 +82,8 @@ class CommandLogFile : public TextOutFile {
 
   // Starts recording into path (".cmd" added to a name without a dot):
   // the log, or null when the file cannot be written.
-  static CommandLogFile* Start(const char* path, const char* version);
-  // The same into path as given; program names the program in the title.
+  static CommandLogFile* Start(const char* path, const char* version, const char* program = "Zovad");
+  // The same into path as given.
   static CommandLogFile* Open(const char* path, const char* version, const char* program = "Zovad");
 };
 
