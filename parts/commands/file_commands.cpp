@@ -13,6 +13,7 @@
 #include "common/settings.h"
 #include "common/tokenizer.h"
 #include "platform/kernel/namespace.h"
+#include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
@@ -31,15 +32,15 @@ constexpr UINT kTextCommandFilter = 12254;
 constexpr UINT kTextRunTitle = 12255;
 constexpr UINT kTextSelectLibrary = 12256;
 constexpr UINT kTextSaveAsLibrary = 12257;
-constexpr UINT kTextCreateQuestion = 12264;
-constexpr UINT kTextCannotCreate = 12265;
-constexpr UINT kTextCreated = 12266;
-constexpr UINT kTextEmptyLibrary = 12267;
-constexpr UINT kTextEmptyCaption = 12268;
-constexpr UINT kTextNoSuchLibrary = 12269;
-constexpr UINT kTextNoPrinting = 12270;
-constexpr UINT kTextNoPageSetup = 12271;
-constexpr UINT kTextNoPrinterChoice = 12272;
+constexpr UINT kTextCreateQuestion = 12450;
+constexpr UINT kTextCannotCreate = 12451;
+constexpr UINT kTextCreated = 12452;
+constexpr UINT kTextEmptyLibrary = 12453;
+constexpr UINT kTextEmptyCaption = 12454;
+constexpr UINT kTextNoSuchLibrary = 12455;
+constexpr UINT kTextNoPrinting = 12456;
+constexpr UINT kTextNoPageSetup = 12457;
+constexpr UINT kTextNoPrinterChoice = 12458;
 
 // Log Commands is item 7 of the File menu: its check mark shows recording.
 constexpr UINT kFileMenuGroup = 4096;
@@ -159,9 +160,6 @@ int partsFileCommands::run(UINT command) {
     case kFileRunCommands:
       runCommands();
       return 1;
-    case kFileExit:
-      exitProgram();
-      return 1;
     default:
       break;
   }
@@ -170,6 +168,11 @@ int partsFileCommands::run(UINT command) {
     return 1;
   }
   return 0;
+}
+
+void partsFileCommands::registerWith(ptMenu& menu) {
+  for (UINT command = kFileOpenLibrary; command <= kFileRecentLast; ++command)
+    if (command != kFileExit) menu.setHandler(command, [this](ptCommandCall& call) { run(call.command); });
 }
 
 int partsFileCommands::openLibrary(const char* given) {
@@ -288,13 +291,8 @@ void partsFileCommands::runCommands() {
   // While the file plays no question about unsaved work is shown.
   const int quiet = g_partsQuiet;
   g_partsQuiet = 1;
-  RunCommandFile(path.c_str(), m_frame.commandTable());
+  RunCommandFile(path.c_str(), kPartsMenuTable);
   g_partsQuiet = quiet;
-}
-
-void partsFileCommands::exitProgram() {
-  if (!m_frame.settleUnsavedWork()) return;
-  m_frame.closeProgram();
 }
 
 void partsFileCommands::openRecent(int index) {

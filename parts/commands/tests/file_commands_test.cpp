@@ -1,8 +1,10 @@
-// The File menu's handlers driven in-process as the dispatcher drives them:
-// a frame window whose WM_COMMAND writes the dispatcher's log line and runs
-// the handler, command files played through Run Commands (its file dialog
-// answered by the test driver), libraries made by kstv-parttool. Expected
-// files are the inputs themselves (cmp), the log lines are the Part's words.
+// The File menu's handlers driven in-process through the program's
+// dispatcher: a frame window whose WM_COMMAND goes to the menu (which writes
+// the log line, runs the handler and refreshes), command files played
+// through Run Commands (its file dialog answered by the test driver),
+// libraries made by kstv-parttool. Expected files are the inputs themselves
+// (cmp); the log lines are the program's words; the log's time is checked
+// against Python's time.ctime of the fixed clock.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
@@ -29,13 +32,6 @@
 namespace {
 
 using namespace kstv::testdriver;
-
-// The command words the test's command files use.
-const MenuTableRow kWords[] = {
-    {"file", 0, 2},          {nullptr, 0, 0},          {"openlib", kFileOpenLibrary, 0},
-    {"savelib", kFileSaveLibrary, 0}, {"saveaslib", kFileSaveLibraryAs, 0}, {"exit", kFileExit, 0},
-    {"runcommands", kFileRunCommands, 0}, {nullptr, 0, 0},
-};
 
 std::string Host(const std::string& win);
 
@@ -62,7 +58,7 @@ bool SameFiles(const std::string& a, const std::string& b) {
   return std::system(("cmp -s '" + Host(a) + "' '" + Host(b) + "'").c_str()) == 0;
 }
 
-class FileCommandsTest : public ::testing::Test, public partsFileFrame {
+class FileCommandsTest : public ::testing::Test, public partsFileFrame, public ptMenuHost {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -75,6 +71,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame {
     s_test = this;
     host.mainWindow = frame;
     menuBar.setRecentFiles(keys, 4096, 10);
+    commands.registerWith(menuBar);
     ClearDialogScripts();
     ClearMessageBoxLog();
     g_libPath.Set("");
@@ -86,11 +83,15 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame {
       g_playback.commandLog = nullptr;
     }
     s_test = nullptr;
+    // File Exit posts the quit message; no later test's loop may see it.
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
     DestroyWindow(frame);
     ClearDialogScripts();
   }
 
-  // The dispatcher's part of a command: its log line, then the handler.
+  // The frame hands every command to the dispatcher.
   static LRESULT FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     if (message == WM_COMMAND && s_test) {
       s_test->Dispatch(static_cast<UINT>(wp & 0xFFFF));
@@ -98,26 +99,35 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame {
     }
     return DefWindowProc(w, message, wp, lp);
   }
-  void Dispatch(UINT command) {
-    const char* line = command == kFileOpenLibrary      ? "File OpenLib"
-                       : command == kFileSaveLibrary    ? "File SaveLib"
-                       : command == kFileSaveLibraryAs  ? "File SaveAsLib"
-                       : command == kFileExit           ? "File Exit"
-                                                        : nullptr;
-    if (line && g_playback.commandLog) g_playback.commandLog->Printf("%s\n", line);
-    commands.run(command);
-  }
+  void Dispatch(UINT command) { menuBar.dispatchCommand(command); }
 
   // partsFileFrame
   deviceMgr& manager() override { return mgr; }
   HWND mainWindow() override { return frame; }
   wlMenu* menu() override { return &menuBar; }
-  void refreshMenu() override { ++refreshes; }
-  const MenuTableRow* commandTable() override { return kWords; }
-  int settleUnsavedWork() override { return settle; }
-  void closeProgram() override { ++closed; }
+  void refreshMenu() override { menuBar.refresh(); }
   void setStatus(const char* text) override { status.push_back(text); }
   modLibHub* messagingClient() override { return nullptr; }
+
+  // ptMenuHost
+  HWND frameWindow() override { return frame; }
+  HWND mdiClient() override { return nullptr; }
+  int libraryOpen() override { return mgr.hasLibrary(); }
+  int libraryModified() override { return mgr.library() && mgr.library()->isModified(); }
+  const char* libraryName() override {
+    name = mgr.library() ? static_cast<const char*>(mgr.library()->title()) : "";
+    return name.c_str();
+  }
+  int partCurrent() override { return mgr.hasDevice(); }
+  int partWindowOpen() override { return 0; }
+  int toolbarShown() override { return 0; }
+  void updatePlotMenus(ptMenu&) override {}
+  void applyDisplayOptions() override {}
+  int closeChecks() override {
+    ++closeAsked;
+    return settle;
+  }
+  const char* simulatorHelpFile() override { return ""; }
 
   // A library of three diodes saved by the part tool: its name as the
   // program shows it.
@@ -154,12 +164,12 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame {
   CStringSetting file3{"lastfile3", "(none)", nullptr, 0};
   CStringSetting file4{"lastfile4", "(none)", nullptr, 0};
   CStringSetting* keys[4] = {&file1, &file2, &file3, &file4};
-  wlMenu menuBar{"PARTSFILETESTNOMENU"};
+  ptMenu menuBar{*this};
   partsFileCommands commands{*this};
   std::vector<std::string> status;
-  int refreshes = 0;
+  std::string name;
   int settle = 1;
-  int closed = 0;
+  int closeAsked = 0;
 };
 FileCommandsTest* FileCommandsTest::s_test = nullptr;
 
@@ -172,7 +182,8 @@ TEST_F(FileCommandsTest, ACommandFileOpensAndSavesTheLibraryUnderAnotherNameByte
   ASSERT_TRUE(mgr.hasLibrary());
   EXPECT_EQ(mgr.libraryPartCount(), 3);
   EXPECT_TRUE(SameFiles(lib, copy)) << Read(copy);
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(closeAsked, 1);
+  EXPECT_EQ(menuBar.closing(), 1);
   EXPECT_EQ(g_playback.running, nullptr);
   EXPECT_EQ(g_partsQuiet, 0);
   EXPECT_STREQ(file1.m_value, lib.c_str());
@@ -185,13 +196,14 @@ TEST_F(FileCommandsTest, TheRecordedLogPlaysBackToTheSameFiles) {
   AnswerFile(log);
   Dispatch(kFileLogCommands);
   ASSERT_NE(g_playback.commandLog, nullptr);
-  EXPECT_TRUE(menuBar.itemFlags(4096, 7, kMenuItemChecked) || menuBar.handle() == nullptr);
+  EXPECT_NE(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
   AnswerFile(lib);
   Dispatch(kFileOpenLibrary);
   AnswerFile(copy);
   Dispatch(kFileSaveLibraryAs);
   Dispatch(kFileLogCommands);  // the second time stops it
   ASSERT_EQ(g_playback.commandLog, nullptr);
+  EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
 
   const std::string text = Read(log);
   const std::string head = "*Command file created by Varad version 8.0 -- ";
@@ -292,15 +304,6 @@ TEST_F(FileCommandsTest, RecentEntriesOpenTheirLibraryAndNoneDoesNothing) {
   Dispatch(kFileLogCommands);
   const std::string text = Read(log);
   EXPECT_EQ(text.substr(text.find('\n') + 1), "File OpenLib\n" + lib + "\nOK\n");
-}
-
-TEST_F(FileCommandsTest, ExitEndsOnlyWhenTheWorkIsSettled) {
-  settle = 0;
-  Dispatch(kFileExit);
-  EXPECT_EQ(closed, 0);
-  settle = 1;
-  Dispatch(kFileExit);
-  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(FileCommandsTest, SelectLibraryLeavesNoLogLineAndRefusesAMissingFile) {
