@@ -20,6 +20,7 @@
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -193,6 +194,7 @@ TEST_F(FileCommandsTest, TheRecordedLogPlaysBackToTheSameFiles) {
   const std::string lib = ThreeParts("three.lib");
   const std::string copy = dir.win("again.lib");
   const std::string log = dir.win("run.cmd");
+  KernelSetFakeTime(1700000000);
   AnswerFile(log);
   Dispatch(kFileLogCommands);
   ASSERT_NE(g_playback.commandLog, nullptr);
@@ -201,16 +203,19 @@ TEST_F(FileCommandsTest, TheRecordedLogPlaysBackToTheSameFiles) {
   Dispatch(kFileOpenLibrary);
   AnswerFile(copy);
   Dispatch(kFileSaveLibraryAs);
+  KernelClearFakeTime();
   Dispatch(kFileLogCommands);  // the second time stops it
   ASSERT_EQ(g_playback.commandLog, nullptr);
   EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
 
   const std::string text = Read(log);
-  const std::string head = "*Command file created by Varad version 8.0 -- ";
-  ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
-  // The header's time is ctime's 24 characters without the line end.
+  // The header's time: Python's time.ctime of the fixed clock.
+  std::string when;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", "import time; print(time.ctime(1700000000))"}, &when), 0);
+  while (!when.empty() && when.back() == '\n') when.pop_back();
+  ASSERT_EQ(when.size(), 24u) << when;
   const std::size_t end = text.find('\n');
-  EXPECT_EQ(end - head.size(), 24u) << text;
+  EXPECT_EQ(text.substr(0, end), "*Command file created by Varad version 8.0 -- " + when);
   EXPECT_EQ(text.substr(end + 1),
             "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\n");
   ASSERT_TRUE(SameFiles(lib, copy));
@@ -304,6 +309,24 @@ TEST_F(FileCommandsTest, RecentEntriesOpenTheirLibraryAndNoneDoesNothing) {
   Dispatch(kFileLogCommands);
   const std::string text = Read(log);
   EXPECT_EQ(text.substr(text.find('\n') + 1), "File OpenLib\n" + lib + "\nOK\n");
+}
+
+TEST_F(FileCommandsTest, ALibraryThatCannotBeCreatedIsCancelledAndExitWaitsForTheCloseChecks) {
+  const std::string log = dir.win("fail.cmd");
+  g_playback.commandLog = CommandLogFile::Open(log.c_str(), kPartsVersion, kPartsProgramName);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  const std::string nowhere = dir.win("no/such/folder/a.lib");
+  EXPECT_EQ(commands.openLibrary(nowhere.c_str()), -1);
+  EXPECT_FALSE(mgr.hasLibrary());
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_NE(MessageBoxLog()[0].find("Cannot create library \"" + nowhere + "\""), std::string::npos)
+      << MessageBoxLog()[0];
+  settle = 0;
+  Dispatch(kFileExit);
+  EXPECT_EQ(menuBar.closing(), 0);
+  Dispatch(kFileLogCommands);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "Cancel\nFile Exit\n");
 }
 
 TEST_F(FileCommandsTest, SelectLibraryLeavesNoLogLineAndRefusesAMissingFile) {
