@@ -12,6 +12,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/tokenizer.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
@@ -72,11 +73,10 @@ void logAnswer(int result) {
 bool fileExists(const char* path) { return PathIsFile(path) != 0; }
 
 // A new empty file at path; false (nothing made) when one exists or it
-// cannot be made.
+// cannot be made. The path is in the program's (Windows) form: the
+// platform's stream opener maps it to the host's.
 bool createEmptyFile(const char* path) {
-  std::string host;
-  if (!HostPathFromName(path, host)) return false;
-  std::FILE* f = std::fopen(host.c_str(), "wbx");
+  std::FILE* f = kfopen(path, "wbx");
   if (!f) return false;
   return std::fclose(f) == 0;
 }
@@ -173,6 +173,11 @@ int partsFileCommands::run(UINT command) {
 void partsFileCommands::registerWith(ptMenu& menu) {
   for (UINT command = kFileOpenLibrary; command <= kFileRecentLast; ++command)
     if (command != kFileExit) menu.setHandler(command, [this](ptCommandCall& call) { run(call.command); });
+}
+
+void partsFileCommands::unregisterFrom(ptMenu& menu) {
+  for (UINT command = kFileOpenLibrary; command <= kFileRecentLast; ++command)
+    if (command != kFileExit) menu.setHandler(command, nullptr);
 }
 
 int partsFileCommands::openLibrary(const char* given) {

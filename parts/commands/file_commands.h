@@ -82,6 +82,8 @@ class partsFileCommands {
   // These handlers registered with the dispatcher: 4097 to 4104 and the
   // recent libraries 4106 to 4109.
   void registerWith(ptMenu& menu);
+  // The same handlers taken away again (before this object ends).
+  static void unregisterFrom(ptMenu& menu);
 
   // Open or create the library: with a path (a recent entry, a command
   // file's line) without a dialog, with null through the open dialog. 0

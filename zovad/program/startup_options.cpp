@@ -18,45 +18,11 @@
 
 namespace {
 
-constexpr char kUnknownOption[] = "Unknown option \"%s\"\n";
-constexpr char kOptionTwice[] = "Option \"%s\" used more than once\n";
-constexpr char kNotEnoughArguments[] = "Not enough arguments for option \"%s\"\n";
-constexpr char kTextFollowing[] = "Text following option \"%s\"\n";
-
-// The name is a prefix of text, letter case ignored.
-bool NameStarts(const char* text, const char* name) {
-  for (; *name; ++name, ++text)
-    if (*text == '\0' || std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*name)))
-      return false;
-  return true;
-}
-
-// The first option of the table whose name starts text; -1 when none.
-int FindOption(const std::vector<ZovadOption>& table, const char* text) {
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (NameStarts(text, table[i].name)) return static_cast<int>(i);
-  return -1;
-}
-
 bool Opens(const std::string& path) {
   HANDLE h = CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
-}
-
-// A word that starts with '-' is an option word. One that starts with '/'
-// is one only when it names an option and no file of that name exists: on
-// this host such a word may be a rooted path ("/home/u/x.dat"). An option's
-// value may be any path, attached ("/Cdir\run.cmd", "/PC:\x\e.prb",
-// "/C/home/u/run.cmd") or as the next word.
-bool IsOptionWord(const std::string& word, const std::vector<ZovadOption>& table) {
-  if (word.empty()) return false;
-  if (word[0] == '-') return true;
-  if (word[0] != '/') return false;
-  if (FindOption(table, word.c_str() + 1) < 0) return false;
-  const DWORD attributes = GetFileAttributes(word.c_str());
-  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A decimal integer filling the whole text.
@@ -76,58 +42,9 @@ std::vector<ZovadOption> ZovadOptionTable() {
 }
 
 int ParseOptions(std::vector<std::string>* words, std::vector<ZovadOption>* table) {
-  for (ZovadOption& o : *table) {
-    o.given = false;
-    o.arguments.clear();
-  }
-  int result = 0;
-  std::size_t i = 0;
-  while (i < words->size()) {
-    const std::string word = (*words)[i];
-    if (!IsOptionWord(word, *table)) {
-      ++i;
-      continue;
-    }
-    const char* text = word.c_str() + 1;
-    const int index = FindOption(*table, text);
-    if (index < 0) {
-      MessageBufferPrintf(kUnknownOption, text);
-      result = -1;
-      ++i;
-      continue;
-    }
-    ZovadOption& o = (*table)[static_cast<std::size_t>(index)];
-    if (o.given) {
-      MessageBufferPrintf(kOptionTwice, o.name);
-      result = -1;
-      ++i;
-      continue;
-    }
-    o.given = true;
-    const std::string attached = text + std::strlen(o.name);
-    words->erase(words->begin() + static_cast<std::ptrdiff_t>(i));
-    if (o.argumentCount > 0) {
-      int needed = o.argumentCount;
-      if (!attached.empty()) {
-        o.arguments.push_back(attached);
-        --needed;
-      }
-      for (; needed > 0; --needed) {
-        if (i >= words->size()) {
-          MessageBufferPrintf(kNotEnoughArguments, o.name);
-          result = -1;
-          break;
-        }
-        o.arguments.push_back((*words)[i]);
-        words->erase(words->begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    } else if (o.argumentCount < 0) {
-      o.arguments.push_back(attached);
-    } else if (!attached.empty()) {
-      MessageBufferPrintf(kTextFollowing, o.name);
-      result = -1;
-    }
-  }
+  std::vector<std::string> messages;
+  const int result = ParseOptionWords(words, table, &messages);
+  for (const std::string& m : messages) MessageBufferPrintf("%s", m.c_str());
   // The messages in one box; the caller shows the usage text after it.
   if (result != 0) MessageBufferShow();
   return result;

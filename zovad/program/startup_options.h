@@ -9,15 +9,7 @@
 #include <vector>
 
 #include "platform/framework/app.h"
-
-// One option: its name, how many arguments it takes (0 none, n > 0
-// exactly n, -1 one optional), whether it was given, and its arguments.
-struct ZovadOption {
-  const char* name;
-  int argumentCount;
-  bool given = false;
-  std::vector<std::string> arguments;
-};
+#include "zovad/app/option_parse.h"
 
 // The options in their fixed order.
 enum ZovadOptionIndex { kOptionBn, kOptionBs, kOptionC, kOptionI, kOptionN, kOptionP, kOptionL, kOptionCount };

@@ -1,0 +1,67 @@
+// The model editor's program object: what the menu dispatcher, the File
+// menu's handlers and the device manager ask of the program, answered from
+// the frame, its menu, toolbar and status line, the device manager and the
+// messaging client. Start-up makes one after the frame exists.
+#pragma once
+
+#include <string>
+
+#include "parts/app/pt_menu.h"
+#include "parts/commands/file_commands.h"
+#include "parts/library/device_mgr.h"
+#include "schematic/modelfiles/model_library.h"
+
+class CDisplayOptions;
+class ptFrameWindow;
+class wlToolbar;
+
+class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame {
+ public:
+  // iniFile: the suite ini file the library lists are kept in.
+  ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
+  ~ptProgram() override;
+  ptProgram(const ptProgram&) = delete;
+  ptProgram& operator=(const ptProgram&) = delete;
+
+  // The frame, toolbar and menu once they exist (none owned). The menu's
+  // File commands are handed to the File menu's handlers.
+  void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
+  partsFileCommands& fileCommands() { return m_fileCommands; }
+
+  // partsWindows: the caption is the frame's, texts go to the status line.
+  void setStatus(const char* text) override;
+  void setCaption(const char* text) override;
+
+  // ptMenuHost
+  HWND frameWindow() override;
+  HWND mdiClient() override;
+  int libraryOpen() override;
+  int libraryModified() override;
+  const char* libraryName() override;
+  int partCurrent() override;
+  int partWindowOpen() override;
+  int toolbarShown() override;
+  void updatePlotMenus(ptMenu& menu) override;
+  void applyDisplayOptions() override;
+  int closeChecks() override;
+  const char* simulatorHelpFile() override;
+
+  // partsFileFrame
+  deviceMgr& manager() override { return m_manager; }
+  HWND mainWindow() override { return frameWindow(); }
+  wlMenu* menu() override { return m_menu; }
+  void refreshMenu() override;
+  modLibHub* messagingClient() override { return &m_hub; }
+
+ private:
+  int settleUnsavedWork();
+  CDisplayOptions& m_display;
+  std::string m_simulatorHelp;
+  std::string m_libraryName;
+  deviceMgr m_manager;
+  modLibHubClient m_hub;
+  partsFileCommands m_fileCommands{*this};
+  ptFrameWindow* m_frame = nullptr;
+  wlToolbar* m_toolbar = nullptr;
+  ptMenu* m_menu = nullptr;
+};
