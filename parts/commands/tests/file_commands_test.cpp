@@ -1,7 +1,8 @@
 // The File menu's handlers driven in-process through the program's
 // dispatcher: a frame window whose WM_COMMAND goes to the menu (which writes
 // the log line, runs the handler and refreshes), command files played
-// through Run Commands (its file dialog answered by the test driver),
+// through Run Commands (its file dialog answered by the test driver) with
+// no plot engine host, as in the model editor,
 // libraries made by kstv-parttool. Expected files are the inputs themselves
 // (cmp); the log lines are the program's words; the log's time is checked
 // against Python's time.ctime of the fixed clock.
@@ -26,7 +27,6 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
-#include "plot/tests/test_host.h"
 #include "schematic/modelfiles/model_library.h"
 #include "winlayer/wl_menu.h"
 
@@ -70,7 +70,6 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
     frame = CreateWindow("PartsFileTestFrame", "Varad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                          nullptr, nullptr);
     s_test = this;
-    host.mainWindow = frame;
     menuBar.setRecentFiles(keys, 4096, 10);
     commands.registerWith(menuBar);
     ClearDialogScripts();
@@ -156,7 +155,6 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
 
   static FileCommandsTest* s_test;
   kstv::testing::TestDir dir;
-  plottest::TestPlotHost host;
   HWND frame = nullptr;
   RecordingWindows windows;
   deviceMgr mgr{windows, dir.host("kstv.ini")};
