@@ -67,7 +67,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
     wc.lpfnWndProc = &FrameProc;
     wc.lpszClassName = "PartsFileTestFrame";
     RegisterClass(&wc);
-    frame = CreateWindow("PartsFileTestFrame", "Varad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+    frame = CreateWindow("PartsFileTestFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                          nullptr, nullptr);
     s_test = this;
     menuBar.setRecentFiles(keys, 4096, 10);
@@ -85,7 +85,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
     s_test = nullptr;
     // File Exit posts the quit message; no later test's loop may see it.
     MSG message;
-    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     DestroyWindow(frame);
     ClearDialogScripts();
