@@ -44,7 +44,6 @@ constexpr UINT kTextNoPageSetup = 12457;
 constexpr UINT kTextNoPrinterChoice = 12458;
 
 // Log Commands is item 7 of the File menu: its check mark shows recording.
-constexpr UINT kFileMenuGroup = 4096;
 constexpr UINT kLogCommandsItem = kFileLogCommands - kFileMenuGroup;
 
 partsPrinting* g_printing = nullptr;

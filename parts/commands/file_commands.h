@@ -21,7 +21,8 @@ class modLibHub;
 class ptMenu;
 class wlMenu;
 
-// The File menu's commands.
+// The File menu's commands: its group 4096 or'ed with the item.
+constexpr UINT kFileMenuGroup = 4096;
 constexpr UINT kFileOpenLibrary = 4097;
 constexpr UINT kFileSaveLibrary = 4098;
 constexpr UINT kFileSaveLibraryAs = 4099;

@@ -6,6 +6,9 @@
 // answers are read back from a recorded log and played again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include "parts/app/parts_program.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -131,6 +136,50 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
   Answer(log);
   program.fileCommands().run(kFileRunCommands);
   EXPECT_TRUE(Same(lib, copy));
+}
+
+// The program itself, started twice on two libraries: its recent-library
+// list, kept in the ini file (read with Python's configparser), names the
+// second, then the first.
+TEST(FileCommandsProgramRun, EachOpenedLibraryGoesToTheTopOfTheRecentList) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DISPLAY", "headless", 1);
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  const std::string ini = dir.host("kstv.ini");
+  kstv::testing::ChildProcesses children;
+  for (const char* name : {"a.lib", "b.lib"}) {
+    const pid_t pid = children.Spawn({kstv::testing::BinaryDir() + "/bin/parts", "-I", ini, dir.host(name)});
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<HWND> found = FindWindows("ZirarAva", nullptr);
+          frame = found.empty() ? nullptr : found.front();
+          return frame != nullptr;
+        },
+        60000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          char caption[256] = {};
+          GetWindowText(frame, caption, sizeof caption);
+          return std::string(caption) == std::string("Varad - ") + name;
+        },
+        10000));
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    int status = -1;
+    ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  }
+  const std::string script =
+      "import configparser,sys\n"
+      "c=configparser.ConfigParser(delimiters=('=',),interpolation=None)\nc.optionxform=str\n"
+      "c.read(sys.argv[1])\n"
+      "print(' '.join(c['Varad'].get('lastfile%d' % i, '?') for i in range(1, 5)))\n";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, ini}, &out, true), 0) << out;
+  const std::string expected =
+      "\"" + dir.win("b.lib") + "\" \"" + dir.win("a.lib") + "\" \"(none)\" \"(none)\"\n";
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace file_program_test
