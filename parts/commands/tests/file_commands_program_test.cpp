@@ -18,6 +18,7 @@
 #include "parts/app/parts_program.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/tests/support/library_files.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -42,23 +43,7 @@ LRESULT ProgramFrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProc(w, message, wp, lp);
 }
 
-std::string Slashed(std::string win) {
-  if (win.compare(0, 2, "C:") == 0) win = win.substr(2);
-  for (char& c : win)
-    if (c == '\\') c = '/';
-  return win;
-}
-
-std::string Read(const std::string& win) {
-  std::ifstream in(Slashed(win), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Same(const std::string& a, const std::string& b) {
-  return std::system(("cmp -s '" + Slashed(a) + "' '" + Slashed(b) + "'").c_str()) == 0;
-}
+using namespace partsfiletest;
 
 class FileCommandsProgram : public ::testing::Test {
  protected:
@@ -85,17 +70,6 @@ class FileCommandsProgram : public ::testing::Test {
     DestroyWindow(frame);
     ClearDialogScripts();
   }
-  std::string ThreeParts() {
-    const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-parttool";
-    dir.write("three.lib", "");
-    for (const char* part : {"D1", "D2", "D3"}) {
-      const std::string mod = dir.host(std::string(part) + ".mod");
-      std::string out;
-      EXPECT_EQ(kstv::testing::RunCapture({tool, "new", "diode", part, mod}, &out, true), 0) << out;
-      EXPECT_EQ(kstv::testing::RunCapture({tool, "save", mod, dir.host("three.lib")}, &out, true), 0) << out;
-    }
-    return dir.win("three.lib");
-  }
   void Answer(const std::string& path) {
     CommonDialogAnswer answer;
     answer.files = {path};
@@ -110,7 +84,7 @@ class FileCommandsProgram : public ::testing::Test {
 };
 
 TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
-  const std::string lib = ThreeParts();
+  const std::string lib = ThreeParts(dir, "three.lib");
   const std::string copy = dir.win("copy.lib");
   const std::string cmd = dir.win("copy.cmd");
   const std::string log = dir.win("log.cmd");
@@ -122,7 +96,7 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
   ASSERT_NE(g_playback.commandLog, nullptr);
   Answer(cmd);
   SendMessage(frame, WM_COMMAND, kFileRunCommands, 0);
-  EXPECT_TRUE(Same(lib, copy)) << Read(copy);
+  EXPECT_TRUE(SameFiles(lib, copy)) << Read(copy);
   EXPECT_EQ(program.manager().libraryPartCount(), 3);
   EXPECT_EQ(menu.closing(), 1);  // File Exit ended the program's work
   SendMessage(frame, WM_COMMAND, kFileLogCommands, 0);  // stops it
@@ -131,11 +105,11 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
   EXPECT_EQ(text.substr(text.find('\n') + 1), "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\nFile Exit\n");
 
   // The log played again makes the same copy.
-  std::remove(Slashed(copy).c_str());
+  std::remove(Host(copy).c_str());
   program.manager().setLibrary(nullptr);
   Answer(log);
   program.fileCommands().run(kFileRunCommands);
-  EXPECT_TRUE(Same(lib, copy));
+  EXPECT_TRUE(SameFiles(lib, copy));
 }
 
 // The program itself, started twice on two libraries: its recent-library

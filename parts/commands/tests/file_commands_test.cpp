@@ -19,6 +19,7 @@
 #include "common/settings.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/tests/support/library_files.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "platform/kernel/clock.h"
@@ -34,30 +35,7 @@ namespace {
 
 using namespace kstv::testdriver;
 
-std::string Host(const std::string& win);
-
-std::string Read(const std::string& path) {
-  std::ifstream in(Host(path), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(Host(path), std::ios::binary) << text; }
-
-bool Exists(const std::string& path) { return std::ifstream(Host(path)).good(); }
-
-// The host's names of files the program names "C:\\...".
-std::string Host(const std::string& win) {
-  std::string h = win.compare(0, 2, "C:") == 0 ? win.substr(2) : win;
-  for (char& c : h)
-    if (c == '\\') c = '/';
-  return h;
-}
-
-bool SameFiles(const std::string& a, const std::string& b) {
-  return std::system(("cmp -s '" + Host(a) + "' '" + Host(b) + "'").c_str()) == 0;
-}
+using namespace partsfiletest;
 
 class FileCommandsTest : public ::testing::Test, public partsFileFrame, public ptMenuHost {
  protected:
@@ -129,20 +107,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
   }
   const char* simulatorHelpFile() override { return ""; }
 
-  // A library of three diodes saved by the part tool: its name as the
-  // program shows it.
-  std::string ThreeParts(const std::string& name) {
-    const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-parttool";
-    dir.write(name, "");
-    const std::string lib = dir.host(name);
-    for (const char* part : {"D1", "D2", "D3"}) {
-      const std::string mod = dir.host(std::string(part) + ".mod");
-      std::string out;
-      EXPECT_EQ(kstv::testing::RunCapture({tool, "new", "diode", part, mod}, &out, true), 0) << out;
-      EXPECT_EQ(kstv::testing::RunCapture({tool, "save", mod, lib}, &out, true), 0) << out;
-    }
-    return dir.win(name);
-  }
+  std::string ThreeParts(const std::string& name) { return partsfiletest::ThreeParts(dir, name); }
   void AnswerFile(const std::string& path) {
     CommonDialogAnswer answer;
     answer.files = {path};
