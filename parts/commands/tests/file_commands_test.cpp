@@ -292,6 +292,28 @@ TEST_F(FileCommandsTest, ALibraryThatCannotBeCreatedIsCancelledAndExitWaitsForTh
   EXPECT_EQ(text.substr(text.find('\n') + 1), "Cancel\nFile Exit\n");
 }
 
+TEST_F(FileCommandsTest, CancelledSaveAsAndAnUnwritableLogLeaveNothingBehind) {
+  const std::string lib = ThreeParts("three.lib");
+  const std::string log = dir.win("cancel.cmd");
+  AnswerFile(lib);
+  Dispatch(kFileOpenLibrary);
+  ASSERT_TRUE(mgr.hasLibrary());
+  g_playback.commandLog = CommandLogFile::Open(log.c_str(), kPartsVersion, kPartsProgramName);
+  CommonDialogAnswer cancel;
+  cancel.ok = false;
+  QueueCommonDialogAnswer(cancel);
+  Dispatch(kFileSaveLibraryAs);
+  Dispatch(kFileLogCommands);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "File SaveAsLib\nCancel\n");
+
+  // A log in a folder that does not exist: recording stays off, unchecked.
+  AnswerFile(dir.win("no/such/folder/x.cmd"));
+  Dispatch(kFileLogCommands);
+  EXPECT_EQ(g_playback.commandLog, nullptr);
+  EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
+}
+
 TEST_F(FileCommandsTest, SelectLibraryLeavesNoLogLineAndRefusesAMissingFile) {
   const std::string lib = ThreeParts("three.lib");
   const std::string log = dir.win("select.cmd");
