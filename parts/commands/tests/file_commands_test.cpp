@@ -23,11 +23,13 @@
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "zovad/dialogs/file_select_dialog.h"
 #include "schematic/modelfiles/model_library.h"
 #include "winlayer/wl_menu.h"
 
@@ -312,6 +314,28 @@ TEST_F(FileCommandsTest, CancelledSaveAsAndAnUnwritableLogLeaveNothingBehind) {
   Dispatch(kFileLogCommands);
   EXPECT_EQ(g_playback.commandLog, nullptr);
   EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
+}
+
+// A name the dialog is given alone is taken in the dialog's starting
+// folder, with the default extension: the first LIBPATH entry (its quotes
+// dropped), the current folder without LIBPATH.
+TEST_F(FileCommandsTest, TheLibraryDialogStartsInTheFirstLibraryPathFolder) {
+  ThreeParts("libs/three.lib");
+  ThreeParts("other/three.lib");
+  g_libPath.Set(("\"" + dir.win("libs") + "\";" + dir.win("other")).c_str());
+  AnswerFile("three");
+  Dispatch(kFileOpenLibrary);
+  ASSERT_TRUE(mgr.hasLibrary());
+  EXPECT_STREQ(mgr.library()->fullPath(), dir.win("libs\\three.lib").c_str());
+
+  g_libPath.Set("");
+  char before[kFilePathRoom] = "";
+  GetCurrentDirectory(sizeof before, before);
+  ASSERT_EQ(SetCurrentDirectory(dir.win("other").c_str()), TRUE);
+  AnswerFile("three.lib");
+  Dispatch(kFileOpenLibrary);
+  SetCurrentDirectory(before);
+  EXPECT_STREQ(mgr.library()->fullPath(), dir.win("other\\three.lib").c_str());
 }
 
 TEST_F(FileCommandsTest, SelectLibraryLeavesNoLogLineAndRefusesAMissingFile) {
