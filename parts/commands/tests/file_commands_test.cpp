@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -347,6 +348,16 @@ TEST_F(FileCommandsTest, CancelledSaveAsAndAnUnwritableLogLeaveNothingBehind) {
   // A log in a folder that does not exist: recording stays off, unchecked.
   AnswerFile(dir.win("no/such/folder/x.cmd"));
   Dispatch(kFileLogCommands);
+  EXPECT_EQ(g_playback.commandLog, nullptr);
+  EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
+
+  // A name the dialog lets through that cannot be opened for writing (a
+  // folder of that name, its replace question answered Yes): the same.
+  std::filesystem::create_directories(Host(dir.win("busy.cmd")));
+  QueueMessageBoxAnswer(IDYES);
+  AnswerFile(dir.win("busy.cmd"));
+  Dispatch(kFileLogCommands);
+  ClearMessageBoxAnswers();
   EXPECT_EQ(g_playback.commandLog, nullptr);
   EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
 }
