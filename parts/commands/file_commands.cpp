@@ -292,11 +292,9 @@ void partsFileCommands::runCommands() {
     if (dialog.DoModal(m_frame.mainWindow()) == MSGBOX_OK) path = chosenPath(dialog);
   }
   if (path.empty()) return;
-  // While the file plays no question about unsaved work is shown.
-  const int quiet = g_partsQuiet;
-  g_partsQuiet = 1;
+  // A file the user started is not quiet: the manager still asks before it
+  // gives up unsaved work (only texts from other programs skip questions).
   RunCommandFile(path.c_str(), kPartsMenuTable);
-  g_partsQuiet = quiet;
 }
 
 void partsFileCommands::openRecent(int index) {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/dialogs/file_select_dialog.h"
 #include "schematic/modelfiles/model_library.h"
 #include "winlayer/wl_menu.h"
@@ -207,6 +209,23 @@ TEST_F(FileCommandsTest, RunCommandsWhileOneRunsDoesNothing) {
   EXPECT_TRUE(mgr.hasLibrary());
 }
 
+// A file the user runs is no text from another program: the commands it
+// plays keep their questions about unsaved work.
+TEST_F(FileCommandsTest, ACommandFileTheUserRunsIsNotQuiet) {
+  const std::string cmd = dir.win("part.cmd");
+  Write(cmd, "Part New_Part\n");
+  int calls = 0;
+  int quietSeen = -1;
+  menuBar.setHandler(2305, [&](ptCommandCall&) {
+    ++calls;
+    quietSeen = g_partsQuiet;
+  });
+  Run(cmd);
+  menuBar.setHandler(2305, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(quietSeen, 0);
+}
+
 TEST_F(FileCommandsTest, AMissingLibraryIsCreatedSilentlyWhileAFilePlays) {
   const std::string lib = dir.win("new.lib");
   const std::string cmd = dir.win("new.cmd");
@@ -227,35 +246,52 @@ TEST_F(FileCommandsTest, OpenLibraryAnswersAndQuestions) {
   const std::string empty = dir.win("empty.lib");
   Write(empty, "");
   const std::string missing = dir.win("missing.lib");
+  // The questions, caption and text, as the program words them.
+  const std::string create = "Open Library|Library " + missing + " does not exist, create?";
+  const std::string noModel = "Open Library Warning|Library " + empty +
+                              " has no model in it, saving to this file will overwrite all of its original "
+                              "contents.  Do you want to continue?";
+  const std::string log = dir.win("answers.cmd");
   struct Case {
     const char* what;
     std::string chosen;
     bool ok;
     int boxAnswer;  // 0: no box expected
+    std::string box;
     bool opens;
     bool fileAfter;
+    // The lines the handler logs: the chosen path, then the answer word.
+    std::string logged;
   } cases[] = {
-      {"existing library", lib, true, 0, true, true},
-      {"dialog cancelled", lib, false, 0, false, true},
-      {"missing, create refused", missing, true, IDCANCEL, false, false},
-      {"missing, create accepted", missing, true, IDOK, true, true},
-      {"existing empty, kept", empty, true, IDYES, true, true},
-      {"existing empty, refused", empty, true, IDNO, false, true},
+      {"existing library", lib, true, 0, "", true, true, lib + "\nOK\n"},
+      {"dialog cancelled", lib, false, 0, "", false, true, "Cancel\n"},
+      {"missing, create refused", missing, true, IDCANCEL, create, false, false, missing + "\nCancel\n"},
+      {"missing, create accepted", missing, true, IDOK, create, true, true, missing + "\nOK\n"},
+      {"existing empty, kept", empty, true, IDYES, noModel, true, true, empty + "\nOK\n"},
+      {"existing empty, refused", empty, true, IDNO, noModel, false, true, empty + "\nOK\n"},
   };
   for (const Case& c : cases) {
     std::remove(Host(missing).c_str());
     mgr.setLibrary(nullptr);
     ClearMessageBoxLog();
+    g_playback.commandLog = CommandLogFile::Open(log.c_str(), kPartsVersion, kPartsProgramName);
+    ASSERT_NE(g_playback.commandLog, nullptr) << c.what;
     CommonDialogAnswer answer;
     answer.ok = c.ok;
     answer.files = {c.chosen};
     QueueCommonDialogAnswer(answer);
     if (c.boxAnswer) QueueMessageBoxAnswer(c.boxAnswer);
     const int result = commands.openLibrary(nullptr);
+    StopCommandLog();
     EXPECT_EQ(result == 0, c.opens) << c.what;
     EXPECT_EQ(mgr.hasLibrary() != 0, c.opens) << c.what;
     EXPECT_EQ(Exists(c.chosen), c.fileAfter) << c.what;
-    EXPECT_EQ(MessageBoxLog().size(), c.boxAnswer ? 1u : 0u) << c.what;
+    ASSERT_EQ(MessageBoxLog().size(), c.boxAnswer ? 1u : 0u) << c.what;
+    if (c.boxAnswer) {
+      EXPECT_EQ(MessageBoxLog()[0], c.box) << c.what;
+    }
+    const std::string text = Read(log);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), c.logged) << c.what;
     ClearMessageBoxAnswers();
   }
 }
@@ -313,6 +349,16 @@ TEST_F(FileCommandsTest, CancelledSaveAsAndAnUnwritableLogLeaveNothingBehind) {
   // A log in a folder that does not exist: recording stays off, unchecked.
   AnswerFile(dir.win("no/such/folder/x.cmd"));
   Dispatch(kFileLogCommands);
+  EXPECT_EQ(g_playback.commandLog, nullptr);
+  EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
+
+  // A name the dialog lets through that cannot be opened for writing (a
+  // folder of that name, its replace question answered Yes): the same.
+  std::filesystem::create_directories(Host(dir.win("busy.cmd")));
+  QueueMessageBoxAnswer(IDYES);
+  AnswerFile(dir.win("busy.cmd"));
+  Dispatch(kFileLogCommands);
+  ClearMessageBoxAnswers();
   EXPECT_EQ(g_playback.commandLog, nullptr);
   EXPECT_EQ(menuBar.itemFlags(4096, 7, kMenuItemChecked), 0u);
 }
