@@ -6,17 +6,10 @@
 #include "parts/app/parts_frame.h"
 #include "plot/model/display_options.h"
 #include "platform/window/window.h"
-#include "winlayer/wl_loop.h"
 #include "winlayer/wl_status.h"
 #include "winlayer/wl_toolbar.h"
 
 namespace {
-
-// The File menu commands whose handlers live in parts/commands (Exit is
-// the dispatcher's own).
-constexpr UINT kFileHandlerCommands[] = {kFileOpenLibrary, kFileSaveLibrary,  kFileSaveLibraryAs, kFilePrint,
-                                         kFilePageSetup,   kFileSelectPrinter, kFileLogCommands,  kFileRunCommands,
-                                         4106,             4107,               4108,              4109};
 
 }  // namespace
 
@@ -24,17 +17,14 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {}
 
 ptProgram::~ptProgram() {
-  if (m_menu)
-    for (UINT command : kFileHandlerCommands) m_menu->setHandler(command, nullptr);
+  if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
-  if (m_menu)
-    for (UINT command : kFileHandlerCommands)
-      m_menu->setHandler(command, [this](ptCommandCall& call) { m_fileCommands.run(call.command); });
+  if (m_menu) m_fileCommands.registerWith(*m_menu);
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }
@@ -75,12 +65,3 @@ void ptProgram::refreshMenu() {
 // The part in hand saved or given up (the manager's question); the
 // library's own question comes before Open Library in the dispatcher.
 int ptProgram::settleUnsavedWork() { return m_manager.closePart() == 0 ? 1 : 0; }
-
-void ptProgram::closeProgram() {
-  if (wlMessageLoop* loop = wlMessageLoop::current()) {
-    loop->quit();
-    return;
-  }
-  if (m_frame && m_frame->closing()) DestroyWindow(m_frame->window());
-  PostQuitMessage(0);
-}

@@ -51,12 +51,10 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   HWND mainWindow() override { return frameWindow(); }
   wlMenu* menu() override { return m_menu; }
   void refreshMenu() override;
-  const MenuTableRow* commandTable() override { return kPartsMenuTable; }
-  int settleUnsavedWork() override;
-  void closeProgram() override;
   modLibHub* messagingClient() override { return &m_hub; }
 
  private:
+  int settleUnsavedWork();
   CDisplayOptions& m_display;
   std::string m_simulatorHelp;
   std::string m_libraryName;

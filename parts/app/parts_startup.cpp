@@ -150,6 +150,11 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
 
     ptProgram program(ini, display, simulatorHelpName);
     ptMenu menu(program);
+    // The File menu's recent libraries are the display options' four keys.
+    CStringSetting* const recentFiles[wlMenu::kRecentFiles] = {&display.lastFile1, &display.lastFile2,
+                                                               &display.lastFile3, &display.lastFile4};
+    menu.setRecentFiles(recentFiles, kFileMenuGroup, kFileRecentFirst - kFileMenuGroup);
+    menu.rebuildRecentFiles();
     ptFrameWindow frame(kProgramName, menu.handle(), instance, showCmd, prevInstance == nullptr);
     frame.setMenu(&menu);
     wlMessageLoop loop(&frame);

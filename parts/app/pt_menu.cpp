@@ -8,6 +8,7 @@
 #include "common/appenv.h"
 #include "common/msgbox.h"
 #include "parts/app/app_texts.h"
+#include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
@@ -163,10 +164,6 @@ std::string commandName(UINT command) {
 
 }  // namespace
 
-CommandLogFile* ptStartCommandLog(const char* path) {
-  return CommandLogFile::Start(path, kPartsVersion, kPartsProgramName);
-}
-
 const char* ptLogLine(UINT command) {
   for (const LogRow& row : kLogLines)
     if (row.command == command) return row.line;
@@ -233,10 +230,10 @@ void ptMenu::runCommand(UINT command, HCURSOR& restoreCursor) {
       return;
     case kCmdPartStress:
       return;
-    case kCmdFileOpen:
+    case kFileOpenLibrary:
       openLibrary(restoreCursor);
       return;
-    case kCmdFileExit:
+    case kFileExit:
       exitProgram(restoreCursor);
       return;
     default:
@@ -300,7 +297,7 @@ void ptMenu::runHelp(UINT command) {
 }
 
 void ptMenu::openLibrary(HCURSOR& restoreCursor) {
-  writeLog(ptLogLine(kCmdFileOpen));
+  writeLog(ptLogLine(kFileOpenLibrary));
   if (m_host.libraryOpen() && m_host.libraryModified()) {
     char text[1200];
     std::snprintf(text, sizeof text, loadText(kTextSaveLibraryFirst).c_str(), m_host.libraryName());
@@ -309,16 +306,16 @@ void ptMenu::openLibrary(HCURSOR& restoreCursor) {
     const int answer = g_partsQuiet || g_playback.active ? MSGBOX_NO
                                                          : MsgBoxYesNo("Warning", text, m_host.frameWindow(), 1);
     if (answer == MSGBOX_YES) {
-      writeLog(ptLogLine(kCmdFileSave));
-      if (!runHandler(kCmdFileSave, restoreCursor)) showUnavailable(kCmdFileSave);
+      writeLog(ptLogLine(kFileSaveLibrary));
+      if (!runHandler(kFileSaveLibrary, restoreCursor)) showUnavailable(kFileSaveLibrary);
     }
   }
-  if (!runHandler(kCmdFileOpen, restoreCursor)) showUnavailable(kCmdFileOpen);
+  if (!runHandler(kFileOpenLibrary, restoreCursor)) showUnavailable(kFileOpenLibrary);
 }
 
 void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   (void)restoreCursor;
-  writeLog(ptLogLine(kCmdFileExit));
+  writeLog(ptLogLine(kFileExit));
   if (!m_host.closeChecks()) return;
   m_closing = 1;
   PostQuitMessage(0);
@@ -339,8 +336,8 @@ void ptMenu::refresh() {
   };
   const bool part = m_host.partCurrent() != 0;
   const bool library = m_host.libraryOpen() != 0;
-  set(kCmdFileSave, part);
-  set(kCmdFileSaveAs, library);
+  set(kFileSaveLibrary, part);
+  set(kFileSaveLibraryAs, library);
   set(kCmdPartNew, library);
   set(kCmdPartGet, library);
   for (UINT command : {kCmdPartSave, kCmdPartSaveAs, kCmdPartExport, kCmdEditParameter, kCmdEditSpec,
@@ -352,7 +349,7 @@ void ptMenu::refresh() {
   const bool partWindow = m_host.partWindowOpen() != 0;
   set(kCmdWindowClose, partWindow);
   set(kCmdWindowArrange, partWindow);
-  check(kCmdFileLog, g_playback.commandLog != nullptr);
+  check(kFileLogCommands, g_playback.commandLog != nullptr);
   check(kCmdToolbar, m_host.toolbarShown() != 0);
 }
 

@@ -16,21 +16,18 @@
 #include <functional>
 #include <map>
 
-#include "parts/commands/file_commands.h"
 #include "platform/window/wintypes_ui.h"
 #include "winlayer/wl_menu.h"
 
-class CommandLogFile;
 class ptMenu;
 struct MenuTableRow;
 
 // The resource names of the menu and the accelerator table.
 constexpr const char* kPartsMenuName = "VevovEdav";
 constexpr const char* kPartsAcceleratorsName = "DirivIrudo";
-constexpr UINT kPartsFirstGroup = 4096;
-constexpr int kPartsGroupCount = 10;
 
-// Command numbers the dispatcher and its callers name.
+// Command numbers the dispatcher and its callers name (the File menu's are
+// parts/commands/file_commands.h's).
 enum : UINT {
   kCmdEditCut = 513,
   kCmdEditParameter = 514,
@@ -70,17 +67,6 @@ enum : UINT {
   kCmdParamListNext = 2819,
   kCmdToolbar = 3073,
   kCmdSymbolOptions = 3074,
-  kCmdFileOpen = 4097,
-  kCmdFileSave = 4098,
-  kCmdFileSaveAs = 4099,
-  kCmdFilePrint = 4100,
-  kCmdFileSetup = 4101,
-  kCmdFilePrinter = 4102,
-  kCmdFileLog = 4103,
-  kCmdFileRun = 4104,
-  kCmdFileExit = 4105,
-  kCmdFileRecent1 = 4106,
-  kCmdFileRecent4 = 4109,
   kCmdPrintPlot = 4146,
 };
 
@@ -164,13 +150,6 @@ class ptMenu : public wlMenu {
   std::map<UINT, ptHandler> m_handlers;
   int m_closing = 0;
 };
-
-// The program's name and version as its command logs' first line gives
-// them: kPartsProgramName and kPartsVersion of the File menu's header.
-// Starts recording into path (".cmd" added to a name without a dot): the
-// log, titled "Command file created by Varad version 8.0 -- <time>", or
-// null when the file cannot be written.
-CommandLogFile* ptStartCommandLog(const char* path);
 
 // The command log's line for command when the dispatcher writes one before
 // the handler runs (null: the handler writes its own, or none).

@@ -14,6 +14,7 @@
 #include "common/tokenizer.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
+#include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
@@ -32,18 +33,17 @@ constexpr UINT kTextCommandFilter = 12254;
 constexpr UINT kTextRunTitle = 12255;
 constexpr UINT kTextSelectLibrary = 12256;
 constexpr UINT kTextSaveAsLibrary = 12257;
-constexpr UINT kTextCreateQuestion = 12264;
-constexpr UINT kTextCannotCreate = 12265;
-constexpr UINT kTextCreated = 12266;
-constexpr UINT kTextEmptyLibrary = 12267;
-constexpr UINT kTextEmptyCaption = 12268;
-constexpr UINT kTextNoSuchLibrary = 12269;
-constexpr UINT kTextNoPrinting = 12270;
-constexpr UINT kTextNoPageSetup = 12271;
-constexpr UINT kTextNoPrinterChoice = 12272;
+constexpr UINT kTextCreateQuestion = 12450;
+constexpr UINT kTextCannotCreate = 12451;
+constexpr UINT kTextCreated = 12452;
+constexpr UINT kTextEmptyLibrary = 12453;
+constexpr UINT kTextEmptyCaption = 12454;
+constexpr UINT kTextNoSuchLibrary = 12455;
+constexpr UINT kTextNoPrinting = 12456;
+constexpr UINT kTextNoPageSetup = 12457;
+constexpr UINT kTextNoPrinterChoice = 12458;
 
 // Log Commands is item 7 of the File menu: its check mark shows recording.
-constexpr UINT kFileMenuGroup = 4096;
 constexpr UINT kLogCommandsItem = kFileLogCommands - kFileMenuGroup;
 
 partsPrinting* g_printing = nullptr;
@@ -72,9 +72,8 @@ void logAnswer(int result) {
 bool fileExists(const char* path) { return PathIsFile(path) != 0; }
 
 // A new empty file at path; false (nothing made) when one exists or it
-// cannot be made.
-// The path is in the program's (Windows) form: the platform's stream opener
-// maps it to the host's.
+// cannot be made. The path is in the program's (Windows) form: the
+// platform's stream opener maps it to the host's.
 bool createEmptyFile(const char* path) {
   std::FILE* f = kfopen(path, "wbx");
   if (!f) return false;
@@ -160,9 +159,6 @@ int partsFileCommands::run(UINT command) {
     case kFileRunCommands:
       runCommands();
       return 1;
-    case kFileExit:
-      exitProgram();
-      return 1;
     default:
       break;
   }
@@ -171,6 +167,16 @@ int partsFileCommands::run(UINT command) {
     return 1;
   }
   return 0;
+}
+
+void partsFileCommands::registerWith(ptMenu& menu) {
+  for (UINT command = kFileOpenLibrary; command <= kFileRecentLast; ++command)
+    if (command != kFileExit) menu.setHandler(command, [this](ptCommandCall& call) { run(call.command); });
+}
+
+void partsFileCommands::unregisterFrom(ptMenu& menu) {
+  for (UINT command = kFileOpenLibrary; command <= kFileRecentLast; ++command)
+    if (command != kFileExit) menu.setHandler(command, nullptr);
 }
 
 int partsFileCommands::openLibrary(const char* given) {
@@ -195,7 +201,9 @@ int partsFileCommands::openLibrary(const char* given) {
       path = chosenPath(dialog);
       if (path.empty()) return -1;
       if (!fileExists(path.c_str())) {
-        if (!CurrentCmdSource()) {
+        // The dialog's last line may have ended the file's reading: the
+        // file plays still while it runs.
+        if (!g_playback.running) {
           const int answer = MsgBoxOkCancel(text(kTextOpenLibrary).c_str(),
                                             formatted(kTextCreateQuestion, path.c_str()).c_str(), owner, 1);
           if (answer != MSGBOX_OK) {
@@ -284,16 +292,9 @@ void partsFileCommands::runCommands() {
     if (dialog.DoModal(m_frame.mainWindow()) == MSGBOX_OK) path = chosenPath(dialog);
   }
   if (path.empty()) return;
-  // While the file plays no question about unsaved work is shown.
-  const int quiet = g_partsQuiet;
-  g_partsQuiet = 1;
-  RunCommandFile(path.c_str(), m_frame.commandTable());
-  g_partsQuiet = quiet;
-}
-
-void partsFileCommands::exitProgram() {
-  if (!m_frame.settleUnsavedWork()) return;
-  m_frame.closeProgram();
+  // A file the user started is not quiet: the manager still asks before it
+  // gives up unsaved work (only texts from other programs skip questions).
+  RunCommandFile(path.c_str(), kPartsMenuTable);
 }
 
 void partsFileCommands::openRecent(int index) {

@@ -3,10 +3,12 @@
 // the command log, command files, exit and the four recent libraries; and
 // the library chooser the Copy Part command asks for its source.
 //
-// The dispatcher writes each command's log line ("File OpenLib", ...) and,
-// before Open/Create Library, offers to save a modified library; the
-// handlers here write what their dialogs answered (the path, then "OK" or
-// "Cancel") and, while a command file plays, read those answers from it.
+// The dispatcher (parts/app/pt_menu.h) writes each command's log line
+// ("File OpenLib", ...), offers to save a modified library before
+// Open/Create Library and runs File Exit itself (the frame's close checks,
+// then the quit message); the handlers here write what their dialogs
+// answered (the path, then "OK" or "Cancel") and, while a command file
+// plays, read those answers from it.
 #pragma once
 
 #include <memory>
@@ -16,10 +18,11 @@
 class deviceMgr;
 class modLib;
 class modLibHub;
+class ptMenu;
 class wlMenu;
-struct MenuTableRow;
 
-// The File menu's commands.
+// The File menu's commands: its group 4096 or'ed with the item.
+constexpr UINT kFileMenuGroup = 4096;
 constexpr UINT kFileOpenLibrary = 4097;
 constexpr UINT kFileSaveLibrary = 4098;
 constexpr UINT kFileSaveLibraryAs = 4099;
@@ -48,14 +51,6 @@ class partsFileFrame {
   virtual wlMenu* menu() = 0;
   // The menu and toolbar states brought up to date.
   virtual void refreshMenu() = 0;
-  // The command words a command file plays through.
-  virtual const MenuTableRow* commandTable() = 0;
-  // The frame's checks before the program ends (the part and the library
-  // saved or given up): 1 when it may end.
-  virtual int settleUnsavedWork() = 0;
-  // The application marked as closing, the main window closed and the
-  // quit message posted.
-  virtual void closeProgram() = 0;
   // The status line's default pane.
   virtual void setStatus(const char* text) = 0;
   // The program's messaging client, which a library tells of the file it
@@ -82,8 +77,14 @@ class partsFileCommands {
  public:
   explicit partsFileCommands(partsFileFrame& frame) : m_frame(frame) {}
 
-  // Runs a File menu command: 1 when command is one of them, else 0.
+  // Runs a File menu command of this file's handlers (not File Exit, which
+  // is the dispatcher's): 1 when command is one of them, else 0.
   int run(UINT command);
+  // These handlers registered with the dispatcher: 4097 to 4104 and the
+  // recent libraries 4106 to 4109.
+  void registerWith(ptMenu& menu);
+  // The same handlers taken away again (before this object ends).
+  static void unregisterFrom(ptMenu& menu);
 
   // Open or create the library: with a path (a recent entry, a command
   // file's line) without a dialog, with null through the open dialog. 0
@@ -94,10 +95,9 @@ class partsFileCommands {
   int saveLibraryAs();
   // Starts the command log, or stops it when it runs.
   void logCommands();
-  // Runs a command file through the frame's command words; nothing while
-  // one runs.
+  // Runs a command file through the program's command words; nothing
+  // while one runs.
   void runCommands();
-  void exitProgram();
   // Recent library index 0 to 3.
   void openRecent(int index);
   // The Copy Part command's source: a new library object, or none after

@@ -8,7 +8,9 @@
 #include <string>
 #include <strings.h>
 
+#include "common/appenv.h"
 #include "common/dlgbase.h"
+#include "common/msgbox.h"
 #include "common/timestamp.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/window.h"
@@ -102,8 +104,41 @@ class Suspended {
   bool both_;
 };
 
-int AskContinue(const char* caption, const char* text) {
-  return Host().MessageBoxOkCancel(caption, text, nullptr, 1);
+// A program without the plot engine's host (the model editor) plays command
+// files too: the suite's own boxes and the program's main window serve it.
+int AskOkCancel(const char* caption, const char* text) {
+  if (PlotHost* host = GetPlotHost()) return host->MessageBoxOkCancel(caption, text, nullptr, 1);
+  return MsgBoxOkCancel(caption, text, nullptr, 1);
+}
+
+void TellInfo(const char* caption, const char* text) {
+  if (PlotHost* host = GetPlotHost()) {
+    host->MessageBoxInfo(caption, text, nullptr);
+    return;
+  }
+  MsgBoxInfo(caption, text, nullptr);
+}
+
+void PumpMessages() {
+  if (PlotHost* host = GetPlotHost()) {
+    host->ProcessPendingMessages();
+    return;
+  }
+  MSG message;
+  while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the program's own loop, which ends on it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+}
+
+HWND CommandWindow() {
+  if (PlotHost* host = GetPlotHost()) return host->MainWindow();
+  return GetProgramMainWindow();
 }
 
 }  // namespace
@@ -121,7 +156,7 @@ int CommandSource::Play(const MenuTableRow* table) {
   char line[kCommandLineRoom];
   while (ReadLine(line, sizeof line)) {
     if (!line[0]) continue;
-    Host().ProcessPendingMessages();
+    PumpMessages();
     const bool silent = LineNumber() < 1;
     std::string lower(line);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -138,14 +173,14 @@ int CommandSource::Play(const MenuTableRow* table) {
       for (const MenuTableRow* r = table + menu->items; r->word; ++r)
         if (std::strcmp(r->word, item) == 0) found = r;
       if (found && found->command) {
-        SendMessage(Host().MainWindow(), WM_COMMAND, found->command, 0);
+        SendMessage(CommandWindow(), WM_COMMAND, found->command, 0);
         continue;
       }
       if (found) {
         if (silent) continue;
         char message[200];
         std::snprintf(message, sizeof message, kMenuItemMissing, word, item, LineNumber());
-        int answer = AskContinue(kWarningCaption, message);
+        int answer = AskOkCancel(kWarningCaption, message);
         if (answer == 2) return answer;
         continue;
       }
@@ -154,7 +189,7 @@ int CommandSource::Play(const MenuTableRow* table) {
       // Recorded as it is looked up: lower-cased.
       if (g_playback.commandLog) g_playback.commandLog->Printf("%s\n", lower.c_str());
       Suspended suspended(true);
-      int answer = AskContinue("Pause", SkipBelowBang(rest));
+      int answer = AskOkCancel("Pause", SkipBelowBang(rest));
       if (answer == 2) return answer;
       continue;
     }
@@ -164,7 +199,7 @@ int CommandSource::Play(const MenuTableRow* table) {
     int answer;
     {
       Suspended suspended(true);
-      answer = AskContinue(kWarningCaption, message);
+      answer = AskOkCancel(kWarningCaption, message);
     }
     if (answer == 2) return answer;
   }
@@ -275,12 +310,12 @@ CommandLogFile* CommandLogFile::Open(const char* path, const char* version, cons
 int CmdFileWarning(const char* line, const char* message) {
   CommandSource* source = g_playback.active;
   if (!source) {
-    Host().MessageBoxInfo(kWarningCaption, message, nullptr);
+    TellInfo(kWarningCaption, message);
     return 1;
   }
   std::string text = std::string(message) + kTryToContinue;
   g_playback.active = nullptr;
-  int answer = Host().MessageBoxOkCancel(kWarningCaption, text.c_str(), nullptr, 1);
+  int answer = AskOkCancel(kWarningCaption, text.c_str());
   if (answer == 1) {
     g_playback.active = source;
     source->PushBack(line);

@@ -1,0 +1,160 @@
+// The File menu's road through the model editor's own program object: the
+// program's dispatcher and its registration of the handlers, a command file
+// (OpenLib, SaveAsLib, Exit) played through Run Commands, its dialog
+// answered by the test driver. The saved copy is compared with the library
+// kstv-parttool made (cmp); the dispatcher's log lines and the handlers'
+// answers are read back from a recorded log and played again.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "parts/app/parts_program.h"
+#include "parts/app/pt_menu.h"
+#include "parts/commands/file_commands.h"
+#include "parts/commands/tests/support/library_files.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "plot/model/display_options.h"
+
+namespace {
+namespace file_program_test {
+
+using namespace kstv::testdriver;
+
+ptMenu* s_menu = nullptr;
+
+LRESULT ProgramFrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_COMMAND && s_menu) {
+    s_menu->dispatchCommand(static_cast<UINT>(wp & 0xFFFF));
+    return 0;
+  }
+  return DefWindowProc(w, message, wp, lp);
+}
+
+using namespace partsfiletest;
+
+class FileCommandsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &ProgramFrameProc;
+    wc.lpszClassName = "PartsFileProgramFrame";
+    RegisterClass(&wc);
+    frame = CreateWindow("PartsFileProgramFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                         nullptr, nullptr, nullptr, nullptr);
+    program.attach(nullptr, nullptr, &menu);
+    s_menu = &menu;
+    ClearDialogScripts();
+  }
+  void TearDown() override {
+    s_menu = nullptr;
+    // The menu ends before the program object: the handlers go first.
+    partsFileCommands::unregisterFrom(menu);
+    program.attach(nullptr, nullptr, nullptr);
+    MSG message;
+    while (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    DestroyWindow(frame);
+    ClearDialogScripts();
+  }
+  void Answer(const std::string& path) {
+    CommonDialogAnswer answer;
+    answer.files = {path};
+    QueueCommonDialogAnswer(answer);
+  }
+
+  kstv::testing::TestDir dir;
+  HWND frame = nullptr;
+  CDisplayOptions display;
+  ptProgram program{dir.host("kstv.ini"), display, ""};
+  ptMenu menu{program};
+};
+
+TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
+  const std::string lib = ThreeParts(dir, "three.lib");
+  const std::string copy = dir.win("copy.lib");
+  const std::string cmd = dir.win("copy.cmd");
+  const std::string log = dir.win("log.cmd");
+  dir.write("copy.cmd", "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\nFile Exit\n");
+
+  // Recorded while the file plays: the dispatcher's lines and the answers.
+  Answer(log);
+  SendMessage(frame, WM_COMMAND, kFileLogCommands, 0);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  Answer(cmd);
+  SendMessage(frame, WM_COMMAND, kFileRunCommands, 0);
+  EXPECT_TRUE(SameFiles(lib, copy)) << Read(copy);
+  EXPECT_EQ(program.manager().libraryPartCount(), 3);
+  EXPECT_EQ(menu.closing(), 1);  // File Exit ended the program's work
+  SendMessage(frame, WM_COMMAND, kFileLogCommands, 0);  // stops it
+  ASSERT_EQ(g_playback.commandLog, nullptr);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "File OpenLib\n" + lib + "\nOK\nFile SaveAsLib\n" + copy + "\nOK\nFile Exit\n");
+
+  // The log played again makes the same copy.
+  std::remove(Host(copy).c_str());
+  program.manager().setLibrary(nullptr);
+  Answer(log);
+  program.fileCommands().run(kFileRunCommands);
+  EXPECT_TRUE(SameFiles(lib, copy));
+}
+
+// The program itself, started twice on two libraries: its recent-library
+// list, kept in the ini file (read with Python's configparser), names the
+// second, then the first.
+TEST(FileCommandsProgramRun, EachOpenedLibraryGoesToTheTopOfTheRecentList) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DISPLAY", "headless", 1);
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  const std::string ini = dir.host("kstv.ini");
+  kstv::testing::ChildProcesses children;
+  for (const char* name : {"a.lib", "b.lib"}) {
+    const pid_t pid = children.Spawn({kstv::testing::BinaryDir() + "/bin/parts", "-I", ini, dir.host(name)});
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<HWND> found = FindWindows("ZirarAva", nullptr);
+          frame = found.empty() ? nullptr : found.front();
+          return frame != nullptr;
+        },
+        60000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          char caption[256] = {};
+          GetWindowText(frame, caption, sizeof caption);
+          return std::string(caption) == std::string("Varad - ") + name;
+        },
+        10000));
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    int status = -1;
+    ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  }
+  const std::string script =
+      "import configparser,sys\n"
+      "c=configparser.ConfigParser(delimiters=('=',),interpolation=None)\nc.optionxform=str\n"
+      "c.read(sys.argv[1])\n"
+      "print(' '.join(c['Varad'].get('lastfile%d' % i, '?') for i in range(1, 5)))\n";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, ini}, &out, true), 0) << out;
+  const std::string expected =
+      "\"" + dir.win("b.lib") + "\" \"" + dir.win("a.lib") + "\" \"(none)\" \"(none)\"\n";
+  EXPECT_EQ(out, expected);
+}
+
+}  // namespace file_program_test
+}  // namespace
