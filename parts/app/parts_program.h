@@ -39,6 +39,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   int libraryModified() override;
   const char* libraryName() override;
   int partCurrent() override;
+  device* currentPart() override { return m_manager.currentDevice(); }
   int partWindowOpen() override;
   int toolbarShown() override;
   void updatePlotMenus(ptMenu& menu) override;

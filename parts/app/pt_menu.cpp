@@ -10,6 +10,9 @@
 #include "parts/app/app_texts.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/device.h"
+#include "parts/model/spec.h"
+#include "platform/controls/controls.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/mdi.h"
@@ -86,10 +89,10 @@ constexpr LogRow kLogLines[] = {
 // command without a registered handler says it is not available.
 bool isHandlerCommand(UINT command) {
   switch (command) {
-    case 513: case 514: case 515: case 769: case 770: case 1025: case 1026: case 1027: case 1075:
+    case 513: case 769: case 770: case 1025: case 1026: case 1027: case 1075:
     case 1076: case 1281: case 1282: case 1283: case 1284: case 1285: case 1286: case 1287:
     case 1793: case 1794: case 1799: case 2305: case 2306: case 2307: case 2308: case 2309:
-    case 2310: case 2311: case 2312: case 2314: case 2561: case 2562: case 2818: case 2819:
+    case 2310: case 2311: case 2312: case 2314: case 2561: case 2562:
     case 3073: case 3074: case 4097: case 4098: case 4099: case 4100: case 4101: case 4102:
     case 4103: case 4104: case 4106: case 4107: case 4108: case 4109: case 4146:
       return true;
@@ -230,6 +233,18 @@ void ptMenu::runCommand(UINT command, HCURSOR& restoreCursor) {
       return;
     case kCmdPartStress:
       return;
+    case kCmdEditParameter:
+      editParameter();
+      return;
+    case kCmdEditSpec:
+      editSpec();
+      return;
+    case kCmdSpecListNext:
+      nextSpecLine();
+      return;
+    case kCmdParamListNext:
+      nextParamLine();
+      return;
     case kFileOpenLibrary:
       openLibrary(restoreCursor);
       return;
@@ -296,8 +311,10 @@ void ptMenu::runHelp(UINT command) {
   }
 }
 
+// The save a Yes asks for is logged as a command of its own before the open
+// command's line, so that the log plays back as save, then open: the open's
+// file dialog reads its answers straight after its line.
 void ptMenu::openLibrary(HCURSOR& restoreCursor) {
-  writeLog(ptLogLine(kFileOpenLibrary));
   if (m_host.libraryOpen() && m_host.libraryModified()) {
     char text[1200];
     std::snprintf(text, sizeof text, loadText(kTextSaveLibraryFirst).c_str(), m_host.libraryName());
@@ -310,6 +327,7 @@ void ptMenu::openLibrary(HCURSOR& restoreCursor) {
       if (!runHandler(kFileSaveLibrary, restoreCursor)) showUnavailable(kFileSaveLibrary);
     }
   }
+  writeLog(ptLogLine(kFileOpenLibrary));
   if (!runHandler(kFileOpenLibrary, restoreCursor)) showUnavailable(kFileOpenLibrary);
 }
 
@@ -319,6 +337,111 @@ void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   if (!m_host.closeChecks()) return;
   m_closing = 1;
   PostQuitMessage(0);
+}
+
+namespace {
+
+// The next line of the command file that plays (at most 133 characters),
+// blanks, tabs and line ends taken off both ends; false at its end. A
+// longer line is refused with a warning over owner rather than cut into a
+// shorter parameter or spec line that reads as valid; playback goes on
+// with the line after it.
+constexpr std::size_t kMostLineChars = 133;
+bool readCommandLine(std::string& out, HWND owner) {
+  char line[kCommandLineRoom] = "";
+  if (!g_playback.active || !g_playback.active->ReadLine(line, sizeof line)) return false;
+  if (std::strlen(line) > kMostLineChars) {
+    MsgBoxWarning((loadText(kTextLineTooLong) + line).c_str(), owner);
+    return false;
+  }
+  std::string text(line);
+  const char* const kTrim = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kTrim);
+  out = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(kTrim) - first + 1);
+  return true;
+}
+
+// The spec list's selected lines, the first ten looked at.
+constexpr int kMostMarkedSpecs = 10;
+int markedSpecs(HWND list, int* marked) {
+  if (!list) return 0;
+  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kMostMarkedSpecs, reinterpret_cast<LPARAM>(marked));
+  return n > 0 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+// Edit Parameter: a command file's line is a parameter line for the part;
+// otherwise the parameter of the list's selected line is edited with the
+// selected specs marked.
+void ptMenu::editParameter() {
+  device* part = m_host.currentPart();
+  if (!part) return;
+  int marked[kMostMarkedSpecs] = {};
+  const int markedCount = markedSpecs(m_host.specList(), marked);
+  HWND params = m_host.paramList();
+  if (g_playback.active) {
+    std::string line;
+    if (!readCommandLine(line, m_host.frameWindow())) return;
+    part->parseParam(line.c_str());
+    part->refreshParamList(params, marked, markedCount);
+    return;
+  }
+  if (!params) return;
+  const LRESULT selected = SendMessage(params, LB_GETCURSEL, 0, 0);
+  if (selected < 0) return;
+  char text[256] = "";
+  if (SendMessage(params, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0) >= static_cast<LRESULT>(sizeof text)) return;
+  SendMessage(params, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+  std::string name(text, std::strcspn(text, " \t"));
+  if (!name.empty() && name.back() == '*') name.pop_back();
+  if (part->editParam(name.c_str()) == 1) part->updateParam(name.c_str(), params, marked, markedCount);
+}
+
+// Edit Spec: a command file's line is a spec line for the part's specs;
+// otherwise the one selected spec is edited (several: a warning).
+void ptMenu::editSpec() {
+  device* part = m_host.currentPart();
+  if (!part) return;
+  if (g_playback.active) {
+    std::string line;
+    if (!readCommandLine(line, m_host.frameWindow())) return;
+    if (part->specs) part->specs->parseSpec(line.c_str());
+    return;
+  }
+  int marked[kMostMarkedSpecs] = {};
+  const int markedCount = markedSpecs(m_host.specList(), marked);
+  if (markedCount > 1) {
+    MsgBoxWarning(loadText(kTextOneSpecOnly).c_str(), m_host.frameWindow());
+    return;
+  }
+  if (markedCount == 1) part->editSpec(marked[0]);
+}
+
+// Ctrl+V: every selection of the spec list cleared (the first 64 looked
+// at), then the line after the one selected, when exactly one was, else the
+// first line, also when no line follows.
+void ptMenu::nextSpecLine() {
+  HWND list = m_host.specList();
+  if (!list) return;
+  constexpr int kMostSelected = 64;
+  int selected[kMostSelected] = {};
+  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kMostSelected, reinterpret_cast<LPARAM>(selected));
+  const int count = n > 0 ? static_cast<int>(n) : 0;
+  for (int i = 0; i < count; ++i) SendMessage(list, LB_SETSEL, FALSE, selected[i]);
+  int next = count == 1 ? selected[0] + 1 : 0;
+  if (next >= SendMessage(list, LB_GETCOUNT, 0, 0)) next = 0;
+  SendMessage(list, LB_SETSEL, TRUE, next);
+}
+
+// Ctrl+K: the parameter list's next line, the first after the last.
+void ptMenu::nextParamLine() {
+  HWND list = m_host.paramList();
+  if (!list) return;
+  const LRESULT lines = SendMessage(list, LB_GETCOUNT, 0, 0);
+  if (lines <= 0) return;
+  const LRESULT current = SendMessage(list, LB_GETCURSEL, 0, 0);
+  SendMessage(list, LB_SETCURSEL, current < 0 || current + 1 >= lines ? 0 : current + 1, 0);
 }
 
 void ptMenu::refresh() {

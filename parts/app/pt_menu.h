@@ -19,6 +19,7 @@
 #include "platform/window/wintypes_ui.h"
 #include "winlayer/wl_menu.h"
 
+class device;
 class ptMenu;
 struct MenuTableRow;
 
@@ -86,6 +87,8 @@ class ptMenuHost {
   // The open library's name as the question about it shows it.
   virtual const char* libraryName() = 0;
   virtual int partCurrent() = 0;
+  // The part in hand (the device manager's), null without one.
+  virtual device* currentPart() = 0;
   virtual int partWindowOpen() = 0;
   virtual int toolbarShown() = 0;
   // The plot-window group of the refresh (Trace, Plot, View, Edit Cut).
@@ -97,6 +100,11 @@ class ptMenuHost {
   virtual int closeChecks() = 0;
   // The simulator's help file chosen at start-up (Help > User's Guide).
   virtual const char* simulatorHelpFile() = 0;
+  // The part window's spec list (a list box of several selections) and
+  // parameter list, which the list keys move in; null while the program
+  // has no part window, and then the keys do nothing.
+  virtual HWND specList() { return nullptr; }
+  virtual HWND paramList() { return nullptr; }
 };
 
 // One run of a handler: the command, and the cursor the dispatcher puts
@@ -144,6 +152,10 @@ class ptMenu : public wlMenu {
   void runHelp(UINT command);
   void openLibrary(HCURSOR& restoreCursor);
   void exitProgram(HCURSOR& restoreCursor);
+  void nextSpecLine();
+  void editParameter();
+  void editSpec();
+  void nextParamLine();
 
   ptMenuHost& m_host;
   wlMenuItem* m_items = nullptr;  // the state table, ended by command 0

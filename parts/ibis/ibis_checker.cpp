@@ -87,10 +87,19 @@ std::string Format(const std::string& format, const std::vector<std::string>& ar
     const char conv = format[end];
     const std::string arg = next < args.size() ? args[next] : std::string();
     ++next;
-    char buf[256];
+    // Sized to the argument: a path in a message is never cut.
+    char buf[64];
     if (conv == 's') {
-      std::snprintf(buf, sizeof buf, (spec + "s").c_str(), arg.c_str());
-      out += buf;
+      const std::string f = spec + "s";
+      const int n = std::snprintf(buf, sizeof buf, f.c_str(), arg.c_str());
+      if (n >= static_cast<int>(sizeof buf)) {
+        std::string whole(static_cast<size_t>(n) + 1, '\0');
+        std::snprintf(whole.data(), whole.size(), f.c_str(), arg.c_str());
+        whole.resize(static_cast<size_t>(n));
+        out += whole;
+      } else if (n > 0) {
+        out += buf;
+      }
     } else if (conv == 'd') {
       if (spec.find('l') == std::string::npos) spec += 'l';
       std::snprintf(buf, sizeof buf, (spec + "d").c_str(), std::strtol(arg.c_str(), nullptr, 10));

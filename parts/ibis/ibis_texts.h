@@ -12,13 +12,13 @@ constexpr unsigned kIbisTemplateFirst = 12185;
 constexpr unsigned kIbisTemplateLast = 12229;
 
 // Status texts of a run and the command's boxes.
-constexpr unsigned kIbisTextChecking = 12230;
-constexpr unsigned kIbisTextNoError = 12231;
-constexpr unsigned kIbisTextCounts = 12232;
-constexpr unsigned kIbisTextFailed = 12233;
-constexpr unsigned kIbisTextPassed = 12234;
-constexpr unsigned kIbisTextCompleted = 12235;
-constexpr unsigned kIbisTextNotUsable = 12236;
+constexpr unsigned kIbisTextChecking = 12274;
+constexpr unsigned kIbisTextNoError = 12275;
+constexpr unsigned kIbisTextCounts = 12276;
+constexpr unsigned kIbisTextFailed = 12277;
+constexpr unsigned kIbisTextPassed = 12278;
+constexpr unsigned kIbisTextCompleted = 12279;
+constexpr unsigned kIbisTextNotUsable = 12280;
 
 // The command's open dialog and its missing-file message.
 constexpr unsigned kIbisTextDefaultExt = 12247;
@@ -97,5 +97,5 @@ enum ibisMessageEntry {
   kIbmOutputIsInput,
   kIbmBinaryByte,
 };
-constexpr unsigned kIbisTextOutputIsInput = 12243;
-constexpr unsigned kIbisTextBinaryByte = 12244;
+constexpr unsigned kIbisTextOutputIsInput = 12281;
+constexpr unsigned kIbisTextBinaryByte = 12282;

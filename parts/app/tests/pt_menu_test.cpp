@@ -13,12 +13,17 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/device.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/menu.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_status.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
@@ -35,6 +40,7 @@ struct FakeHost : ptMenuHost {
   int libraryModified() override { return modified; }
   const char* libraryName() override { return "m.lib"; }
   int partCurrent() override { return part; }
+  device* currentPart() override { return nullptr; }
   int partWindowOpen() override { return partWindow; }
   int toolbarShown() override { return toolbar; }
   void updatePlotMenus(ptMenu&) override { ++plotRefreshes; }
@@ -122,6 +128,37 @@ TEST_F(PartsMenu, TheMenuLoadsWithItsStartStatesAndAppliesTheDisplayOptions) {
   EXPECT_STREQ(text, "&Open/Create Library...\tCtrl+O");
 }
 
+// Each popup's items in order, 0 where a separator stands, as the menu's
+// table and its separator list give them.
+TEST_F(PartsMenu, ThePopupsHoldTheirItemsAndSeparators) {
+  ptMenu menu(host);
+  const std::vector<std::vector<UINT>> expected = {
+      {4097, 4098, 4099, 0, 4100, 4101, 4102, 0, 4103, 4104, 0, 4105},
+      {513, 0, 514, 515},
+      {2305, 2312, 2306, 0, 2311, 0, 2310, 2309},
+      {769},
+      {1027, 1025, 1026},
+      {1281, 1282, 1283, 1284, 1285, 1286, 1287, 0, 3073},
+      {2561},
+      {3074},
+      {1793, 0, 1795, 1796, 1797, 1798},
+      {2055, 0, 2051, 2059, 2060, 0, 2058, 0, 2054, 0, 2050},
+  };
+  const char* titles[] = {"&File", "&Edit", "&Part", "&Trace", "P&lot", "&View", "E&xtract", "&Options", "&Window",
+                          "&Help"};
+  ASSERT_EQ(GetMenuItemCount(menu.handle()), 10);
+  for (int i = 0; i < 10; ++i) {
+    char title[40] = "";
+    GetMenuString(menu.handle(), static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+    EXPECT_STREQ(title, titles[i]);
+    HMENU popup = GetSubMenu(menu.handle(), i);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (int k = 0; k < GetMenuItemCount(popup); ++k) ids.push_back(GetMenuItemID(popup, k));
+    EXPECT_EQ(ids, expected[static_cast<std::size_t>(i)]) << titles[i];
+  }
+}
+
 // The refresh rules, worked from the menu's table: Save Library with a
 // part, SaveAs with a library, Part New/Get with a library, the part's
 // items and Extract with a part, Window Close/Arrange with a part window,
@@ -195,6 +232,34 @@ TEST_F(PartsMenu, TheLogLineComesBeforeTheHandlerAndMissingHandlersSaySo) {
   EXPECT_FALSE(menu.closing());
 }
 
+// The wait cursor for the whole command, the status line's default pane
+// cleared first, the cursor before put back after, or the one a handler
+// leaves for a pending click.
+TEST_F(PartsMenu, TheWaitCursorLastsTheCommandAndTheStatusLineIsCleared) {
+  std::vector<std::string> status;
+  wlStatusLine::setSink([&](const char* text) { status.push_back(text ? text : ""); });
+  wlStatusLine::setText("Ready", -1, 0);
+  ptMenu menu(host);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  const HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+  SetCursor(arrow);
+  HCURSOR during = nullptr;
+  std::string statusDuring = "unset";
+  menu.setHandler(2305, [&](ptCommandCall&) {
+    during = GetCursor();
+    statusDuring = wlStatusLine::text();
+  });
+  menu.setHandler(1282, [&](ptCommandCall& call) { call.restoreCursor = cross; });
+  menu.dispatch(2304, 1);
+  EXPECT_EQ(during, LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(statusDuring, "");
+  EXPECT_EQ(GetCursor(), arrow);
+  menu.dispatch(1280, 2);
+  EXPECT_EQ(GetCursor(), cross);
+  EXPECT_EQ(status, (std::vector<std::string>{"Ready", ""}));
+  wlStatusLine::setSink(nullptr);
+}
+
 TEST_F(PartsMenu, FileExitRunsTheCloseChecksAndNoRefreshAfterIt) {
   const std::string path = StartLog();
   ptMenu menu(host);
@@ -235,8 +300,10 @@ TEST_F(PartsMenu, OpeningAnotherLibraryAsksAboutTheModifiedOne) {
   EXPECT_NE(td::MessageBoxLog()[0].find("Library m.lib has not been saved.  Save library?"), std::string::npos)
       << td::MessageBoxLog()[0];
   EXPECT_NE(td::MessageBoxLog()[0].find("Warning"), std::string::npos);
+  // The save is logged before the open's line, so that the open's answers
+  // follow its line when the log plays.
   EXPECT_EQ(LogBody(path),
-            (std::vector<std::string>{"File OpenLib", "File SaveLib", "File OpenLib", "File OpenLib"}));
+            (std::vector<std::string>{"File SaveLib", "File OpenLib", "File OpenLib", "File OpenLib"}));
   // Without changes nobody is asked.
   host.modified = 0;
   g_partsQuiet = 0;
@@ -276,6 +343,220 @@ TEST_F(PartsMenu, HelpTextsByCommand) {
     ASSERT_NE(text, nullptr) << c.command;
     EXPECT_STREQ(text, c.text) << c.command;
   }
+}
+
+// The keys as the menu's texts and the key list give them: letter keys
+// alone for the View commands, Ctrl letters, F1, Insert and Delete with and
+// without Shift.
+TEST_F(PartsMenu, TheAcceleratorTableGivesEachKeyItsCommand) {
+  HACCEL table = LoadAccelerators(nullptr, kPartsAcceleratorsName);
+  ASSERT_NE(table, nullptr);
+  const int count = CopyAcceleratorTable(table, nullptr, 0);
+  std::vector<ACCEL> entries(static_cast<std::size_t>(count));
+  CopyAcceleratorTable(table, entries.data(), count);
+  std::vector<std::string> got;
+  for (const ACCEL& a : entries) {
+    EXPECT_TRUE(a.fVirt & FVIRTKEY);
+    std::string key;
+    if (a.fVirt & FSHIFT) key += "Shift+";
+    if (a.fVirt & FCONTROL) key += "Ctrl+";
+    if (a.key == VK_F1) key += "F1";
+    else if (a.key == VK_INSERT) key += "Insert";
+    else if (a.key == VK_DELETE) key += "Delete";
+    else key += static_cast<char>(a.key);
+    got.push_back(key + " " + std::to_string(a.cmd));
+  }
+  const std::vector<std::string> expected = {
+      "F1 2049",      "A 1284",       "Ctrl+B 2311",  "Ctrl+C 2312",  "Ctrl+D 1027",  "Ctrl+E 2561",
+      "F 1281",       "Ctrl+G 2306",  "I 1282",       "Ctrl+K 2819",  "L 1286",       "Ctrl+M 2307",
+      "Ctrl+N 4097",  "O 1283",       "Ctrl+O 4097",  "P 1285",       "Ctrl+P 4100",  "Ctrl+Q 515",
+      "Ctrl+R 514",   "Ctrl+S 4098",  "Ctrl+T 769",   "Ctrl+V 2818",  "Ctrl+X 513",   "Ctrl+Y 1026",
+      "Ctrl+Z 1025",  "Shift+Insert 769", "Insert 769", "Shift+Delete 513", "Delete 513"};
+  EXPECT_EQ(got, expected);
+  DestroyAcceleratorTable(table);
+}
+
+// The list keys over the part window's two lists: Ctrl+V clears the spec
+// list's selections and selects the line after a single one (the first
+// after the last, or after several); Ctrl+K steps the parameter list,
+// wrapping.
+TEST_F(PartsMenu, TheListKeysMoveTheSelections) {
+  ASSERT_TRUE(InitStandardControls());
+  struct ListHost : FakeHost {
+    HWND specList() override { return specs; }
+    HWND paramList() override { return params; }
+    HWND specs = nullptr, params = nullptr;
+  } lists;
+  lists.specs = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS | LBS_EXTENDEDSEL, 0, 0, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+  lists.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(lists.specs, nullptr);
+  ASSERT_NE(lists.params, nullptr);
+  for (const char* line : {"a", "b", "c", "d"}) SendMessage(lists.specs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  for (const char* line : {"IS", "N", "RS"}) SendMessage(lists.params, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  ptMenu menu(lists);
+  auto selectedSpecs = [&] {
+    std::vector<int> lines;
+    for (int i = 0; i < 4; ++i)
+      if (SendMessage(lists.specs, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) lines.push_back(i);
+    return lines;
+  };
+  const std::pair<std::vector<int>, std::vector<int>> specCases[] = {
+      {{1, 2, 3}, {0}}, {{1}, {2}}, {{3}, {0}}, {{}, {0}}, {{0, 3}, {0}},
+  };
+  for (const auto& [before, after] : specCases) {
+    SendMessage(lists.specs, LB_SETSEL, FALSE, -1);
+    for (int line : before) SendMessage(lists.specs, LB_SETSEL, TRUE, line);
+    menu.dispatch(2816, 2);
+    EXPECT_EQ(selectedSpecs(), after) << before.size();
+  }
+  const std::pair<int, int> paramCases[] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
+  for (const auto& [before, after] : paramCases) {
+    SendMessage(lists.params, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+    menu.dispatch(2816, 3);
+    EXPECT_EQ(SendMessage(lists.params, LB_GETCURSEL, 0, 0), after) << before;
+  }
+  // Without a part window the keys do nothing, and say nothing.
+  FakeHost none;
+  ptMenu bare(none);
+  bare.dispatch(2816, 2);
+  bare.dispatch(2816, 3);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  DestroyWindow(lists.specs);
+  DestroyWindow(lists.params);
+}
+
+// A part of two parameters whose spec editor says which spec it opened,
+// and a parameter dialog that accepts a change.
+struct EditedPart : device {
+  EditedPart() : device("D1") { setParams(kParams, 2); }
+  int editSpec(int index) override {
+    edited.push_back(index);
+    return 1;
+  }
+  int extract() override { return 0; }
+  static constexpr modelParam kParams[] = {{"IS", 1e-14, 1e-14, 1e-20, .1, 0, 0}, {"N", 1, 1, .1, 10, 0, 0}};
+  std::vector<int> edited;
+};
+struct AcceptingDialog : paramEditDialog {
+  int run(modelParam& param, bool& changed) override {
+    names.push_back(param.name);
+    param.value = 2;
+    changed = true;
+    return 1;
+  }
+  std::vector<std::string> names;
+};
+
+// Edit Spec opens the one selected spec and refuses several; Edit
+// Parameter edits the selected line's parameter (its "*" taken off) and
+// rewrites the line; while a command file plays both read their line from
+// it instead.
+TEST_F(PartsMenu, EditSpecAndEditParameterWorkOnTheSelectionOrTheCommandFile) {
+  ASSERT_TRUE(InitStandardControls());
+  struct PartHost : FakeHost {
+    device* currentPart() override { return partInHand; }
+    HWND specList() override { return specs; }
+    HWND paramList() override { return params; }
+    device* partInHand = nullptr;
+    HWND specs = nullptr, params = nullptr;
+  } partHost;
+  EditedPart part;
+  AcceptingDialog dialog;
+  useParamEditDialog(&dialog);
+  partHost.partInHand = &part;
+  partHost.part = 1;
+  partHost.specs = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS | LBS_EXTENDEDSEL, 0, 0, 200,
+                                  100, nullptr, nullptr, nullptr, nullptr);
+  partHost.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+  for (const char* line : {"Forward Current", "Capacitance", "Reverse Recovery"})
+    SendMessage(partHost.specs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  const int marked[] = {0};
+  part.fillParamList(partHost.params, marked, 1);
+  ptMenu menu(partHost);
+
+  SendMessage(partHost.specs, LB_SETSEL, TRUE, 0);
+  SendMessage(partHost.specs, LB_SETSEL, TRUE, 2);
+  menu.dispatch(512, 3);
+  EXPECT_TRUE(part.edited.empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Only 1 spec may be selected for edit"), std::string::npos);
+  SendMessage(partHost.specs, LB_SETSEL, FALSE, 0);
+  menu.dispatch(512, 3);
+  EXPECT_EQ(part.edited, (std::vector<int>{2}));
+
+  SendMessage(partHost.params, LB_SETCURSEL, 0, 0);
+  menu.dispatch(512, 2);
+  EXPECT_EQ(dialog.names, (std::vector<std::string>{"IS"}));
+  EXPECT_EQ(part.paramValue(0), 2);
+  char line[64] = "";
+  SendMessage(partHost.params, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+  // Rewritten with the spec list's selection (line 2), which IS (of spec
+  // 0) is not marked by: no asterisk now.
+  EXPECT_STREQ(line, "IS\t2");
+
+  // Played: the parameter line sets N, the spec line is taken from the file
+  // (this part has no specs to give it to), no dialog opens.
+  dir.write("play.cmd", "  N=3.5 \t\nFORWARD CURRENT (1,2)\nlast\n");
+  CommandFile file(dir.win("play.cmd").c_str());
+  g_playback.active = &file;
+  menu.dispatch(512, 2);
+  menu.dispatch(512, 3);
+  EXPECT_EQ(part.paramValue(1), 3.5);
+  EXPECT_EQ(dialog.names.size(), 1u);
+  EXPECT_EQ(part.edited.size(), 1u);
+  char next[64] = "";
+  ASSERT_NE(file.ReadLine(next, sizeof next), nullptr);
+  EXPECT_STREQ(next, "last");
+  g_playback.active = nullptr;
+  useParamEditDialog(nullptr);
+  DestroyWindow(partHost.specs);
+  DestroyWindow(partHost.params);
+}
+
+// A played line longer than 133 characters is refused whole: cut at 133 it
+// would still read as a parameter line (here N=3.5 without the IS that
+// follows), so nothing of it is applied and the next line plays as usual.
+TEST_F(PartsMenu, APlayedLineLongerThanTheEditorsLineIsRefusedWhole) {
+  ASSERT_TRUE(InitStandardControls());
+  struct PartHost : FakeHost {
+    device* currentPart() override { return partInHand; }
+    HWND paramList() override { return params; }
+    device* partInHand = nullptr;
+    HWND params = nullptr;
+  } partHost;
+  EditedPart part;
+  partHost.partInHand = &part;
+  partHost.params = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+  part.fillParamList(partHost.params, nullptr, 0);
+  ptMenu menu(partHost);
+  // 133 characters are taken: "N=2" padded to 133 with blanks inside the
+  // line; 134 are refused.
+  const std::string fits = "N=2" + std::string(129, ' ') + "x";
+  const std::string tooLong = "N=3.5" + std::string(128, ' ') + "IS=1";
+  ASSERT_EQ(fits.size(), 133u);
+  ASSERT_EQ(tooLong.size(), 137u);
+  dir.write("long.cmd", tooLong + "\n" + fits + "\nlast\n");
+  CommandFile file(dir.win("long.cmd").c_str());
+  g_playback.active = &file;
+  menu.dispatch(512, 2);
+  EXPECT_EQ(part.paramValue(1), 1);
+  EXPECT_EQ(part.paramValue(0), 1e-14);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Command file line is longer than 133 characters:\n" + tooLong),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  menu.dispatch(512, 2);
+  EXPECT_EQ(part.paramValue(1), 2);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  char next[64] = "";
+  ASSERT_NE(file.ReadLine(next, sizeof next), nullptr);
+  EXPECT_STREQ(next, "last");
+  g_playback.active = nullptr;
+  DestroyWindow(partHost.params);
 }
 
 // Playback's lookup of a line's two words, as the command-file reader does

@@ -145,6 +145,18 @@ TEST(IbisOutput, AnOutputThatIsTheInputFileIsRefused) {
   EXPECT_EQ(text, dir.read("good.ibs"));
 }
 
+TEST(IbisOutput, AnUnreadableInputIsNamedWholeHoweverLongItsPath) {
+  kt::TestDir dir;
+  // Three folders of 120 letters that do not exist: a path past 360 characters.
+  const std::string part(120, 'd');
+  const std::string path = dir.host(part + "/" + part + "/" + part + "/chip.ibs");
+  collected sink;
+  const ibisCounts c = ibisTranslateFile(path, sink, [](const std::string&) {});
+  EXPECT_TRUE(c.failed());
+  EXPECT_EQ(1, c.errors);
+  EXPECT_EQ((std::vector<std::string>{"ERROR - Unable To Open File '" + path + "'"}), sink.lines);
+}
+
 TEST(IbisOutput, AnAbortedRunLeavesTheOlderModelFile) {
   kt::TestDir dir;
   dir.write("old.mod", "older\n");
@@ -261,6 +273,113 @@ TEST(IbisKeywords, ALowerCaseKeywordIsReadAndAModelWithoutPulldownKeepsItsClamps
   EXPECT_EQ(std::string::npos, outbuf.find("Output Pulldown"));
   EXPECT_NE(std::string::npos, r.model.find("Output clamp to GND", worst));
   EXPECT_NE(std::string::npos, r.model.find("* FILE REV      1.0\n"));
+}
+
+}  // namespace ibis_checker_test
+
+namespace ibis_checker_test {
+
+// The keyword and item checks, one edit of the valid file each (v[k] is
+// line k + 1 of good.ibs) with the messages worked out by hand from the
+// checker's rules: the message, its kind and the line being read.
+TEST(IbisChecks, EachKeywordAndItemRuleDrawsItsMessage) {
+  const std::string good = Slurp(Corpus("good.ibs"));
+  std::vector<std::string> base;
+  {
+    std::istringstream in(good);
+    for (std::string l; std::getline(in, l);) base.push_back(l);
+  }
+  const std::string x41(41, 'x');
+  struct checkCase {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> edit;
+    std::vector<std::string> messages;
+  };
+  const std::vector<checkCase> cases = {
+      {"comment letter", [](auto& v) { v[1] = "[Comment Char] a_char"; },
+       {"ERROR (line    2) - Invalid Comment Character 'a'"}},
+      {"comment definition", [](auto& v) { v[1] = "[Comment Char] #_chr"; },
+       {"ERROR (line    2) - Invalid Comment Character Definition"}},
+      {"comment second word", [](auto& v) { v[1] = "[Comment Char] |_char x"; },
+       {"ERROR (line    2) - Too Many Line Items For 'COMMENT CHAR'"}},
+      {"version missing", [](auto& v) { v[0] = "[IBIS Ver]"; },
+       {"ERROR (line    1) - Incorrect Number of Line Items (0) For Keyword 'IBIS Ver': Expecting 1",
+        "ERROR (line    1) - IBIS Version Cannot Be Determined.  ABORTING!!!", "ERROR - Missing Keyword: IBIS VER"}},
+      {"version not first", [](auto& v) { v[0] = "[Disclaimer] x", v[1] = "[IBIS Ver] 1.1"; },
+       {"ERROR (line    2) - 'IBIS Ver' Keyword Not First In File"}},
+      {"file name case and extension", [](auto& v) { v[2] = "[File Name] GOOD.IBS"; },
+       {"ERROR (line    3) - Invalid Character (G) In File name",
+        "ERROR (line    3) - File name Requires 'ibs' Extension"}},
+      {"file name long and other", [](auto& v) { v[2] = "[File Name] goodfile9.ibs"; },
+       {"ERROR (line    3) - File name (goodfile9.ibs) Does Not Match Internal Name (good.ibs)",
+        "ERROR (line    3) - File name Too Long"}},
+      {"file rev twice", [](auto& v) { v[1] = "[File Rev] 2.0"; },
+       {"ERROR (line    4) - 'File Rev' Keyword Already Defined"}},
+      {"date of 41", [&](auto& v) { v[4] = "[Date] " + x41; }, {"ERROR (line    5) - Date Over 40 Characters Long"}},
+      {"data outside", [](auto& v) { v[1] = "stray"; }, {"ERROR (line    2) - Expecting Keyword.  Invalid Line"}},
+      {"orphan of a model", [](auto& v) { v[1] = "[Ramp]"; },
+       {"ERROR (line    2) - Orphaned Keyword 'Ramp'.  Needs a 'Model'"}},
+      {"orphan of a component", [](auto& v) { v[1] = "[Manufacturer] X"; },
+       {"ERROR (line    2) - Orphaned Keyword 'Manufacturer'.  Needs a 'Component'"}},
+      {"component unnamed", [](auto& v) { v[9] = "[Component]"; },
+       {"ERROR (line   10) - 'Component' Keyword Missing Name"}},
+      {"package unknown line", [](auto& v) { v[12] = "X_pkg 1 1 1"; },
+       {"ERROR (line   13) - Unknown Line Among Package Data"}},
+      {"package column missing", [](auto& v) { v[14] = "L_pkg 5nH 4nH"; },
+       {"ERROR (line   15) - 'L_pkg' Definition Missing 'Maximum' Data",
+        "ERROR - Package 'L_pkg' Subparameter Not Defined For Component 'TESTCHIP'"}},
+      {"pin header order", [](auto& v) { v[16] = "[Pin] model_name signal_name R_pin L_pin C_pin"; },
+       {"ERROR (line   17) - Second Pin Subparameter Must Be 'signal_name'",
+        "ERROR (line   17) - Third Pin Subparameter Must Be 'model_name'"}},
+      {"pin header repeat", [](auto& v) { v[16] = "[Pin] signal_name model_name R_pin L_pin L_pin"; },
+       {"ERROR (line   17) - Pin Subparameter 'L_pin' Defined Multiple Times",
+        "ERROR (line   17) - Pin Subparameter 'C_pin' Is Missing",
+        "ERROR (line   18) - 6 Line Items Not Allowed For These Pin Definitions",
+        "ERROR (line   19) - 6 Line Items Not Allowed For These Pin Definitions"}},
+      {"pin twice", [](auto& v) { v[18] = "1 IN1 INBUF"; }, {"ERROR (line   19) - Pin '1' Already Defined"}},
+      {"model type unknown", [](auto& v) { v[22] = "Model_type Outpt"; },
+       {"ERROR (line   23) - Invalid Model_type (Outpt) for Model 'OUTBUF'",
+        "ERROR - 'Model_type' Subparameter Not Defined for Model 'OUTBUF'"}},
+      {"model type item of 42", [&](auto& v) { v[22] = "Model_type " + x41 + "x"; },
+       {"ERROR (line   23) - Maximum Item Size Exceeded",
+        "ERROR (line   23) - Invalid Model_type (" + x41 + ") for Model 'OUTBUF'",
+        "ERROR - 'Model_type' Subparameter Not Defined for Model 'OUTBUF'"}},
+      {"enable near miss", [](auto& v) { v[24] = "Enable ActiveHigh"; },
+       {"ERROR (line   25) - Invalid Enable (ActiveHigh) for Model 'OUTBUF' (try 'Active-High')"}},
+      {"c_comp twice", [](auto& v) { v[23] = "C_comp 5pF 4pF 6pF"; },
+       {"ERROR (line   26) - C_comp Already Defined For Model 'OUTBUF'"}},
+      {"model unknown line", [](auto& v) { v[23] = "Foo 1"; }, {"ERROR (line   24) - Unknown Line Among Model Data"}},
+      {"no voltage range", [](auto& v) { v[26] = "|"; },
+       {"ERROR - 'Voltage Range' Keyword Not Defined For Model 'OUTBUF'"}},
+      {"pullup of one row", [](auto& v) { v[34] = v[35] = "|"; },
+       {"ERROR - Model 'OUTBUF': 'Pullup' Curve Requires More Than 1 Entry"}},
+      {"gnd clamp without rows", [](auto& v) { v[37] = v[38] = "|"; },
+       {"ERROR - 'GND_clamp' Keyword Missing Data For Model 'OUTBUF'"}},
+      {"no ramp", [](auto& v) { v[42] = v[43] = v[44] = "|"; },
+       {"ERROR - 'Ramp' Keyword Not Defined For Model 'OUTBUF'"}},
+      {"fall twice", [](auto& v) { v[43] = "dV/dt_f 2.0/0.9n NA NA"; },
+       {"ERROR (line   45) - Ramp Subparameter 'dV/dt_f' Already Defined For Model 'OUTBUF'",
+        "ERROR - Ramp 'dV/dt_r' Subparameter Not Defined for Model 'OUTBUF'"}},
+      {"ramp without slash", [](auto& v) { v[43] = "dV/dt_r 2.0 NA NA"; },
+       {"ERROR (line   44) - Invalid dV/dt_r Value (2.0)",
+        "ERROR - Ramp 'dV/dt_r' Subparameter Not Defined for Model 'OUTBUF'"}},
+      {"model name again", [](auto& v) { v[45] = "[Model] outbuf"; },
+       {"ERROR (line   46) - Model Name Previously Defined (outbuf)",
+        "ERROR (line   55) - Model Name 'INBUF' Undefined For Pin '2'"}},
+      {"a line after end", [](auto& v) { v.back() += "\nstray"; },
+       {"ERROR (line   56) - Non-Comment Line Exists After 'End' Keyword"}},
+  };
+  for (const checkCase& c : cases) {
+    std::vector<std::string> v = base;
+    c.edit(v);
+    std::string text;
+    for (const std::string& l : v) text += l + "\n";
+    kt::TestDir dir;
+    const runResult r = Check(dir, "good.ibs", text);
+    EXPECT_EQ(c.messages, r.messages) << c.what;
+    EXPECT_EQ(static_cast<int>(c.messages.size()), r.counts.errors) << c.what;
+    EXPECT_TRUE(r.counts.failed()) << c.what;
+  }
 }
 
 }  // namespace ibis_checker_test
