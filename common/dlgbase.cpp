@@ -695,6 +695,17 @@ const char* LookupAnswerText(int code) {
   return nullptr;
 }
 
+int TakeDialogLine(const char* line, char* room) {
+  room[0] = '\0';
+  if (!line) return 0;
+  const std::size_t len = std::strlen(line);
+  if (len > static_cast<std::size_t>(kDlgLineRoom - 1)) return -1;
+  // The line is trimmed in the room whatever it holds: a data line reaches
+  // the dialog without its surrounding blanks and control characters.
+  std::memcpy(room, line, len + 1);
+  return LookupAnswerWord(room);
+}
+
 int ExecProgram(const char* commandLine) {
   if (!commandLine) commandLine = "";
   STARTUPINFO si{};

@@ -215,6 +215,17 @@ int LookupAnswerWord(char* text);
 // The answer word of a code ("OK" for 1), null for a code without one.
 const char* LookupAnswerText(int code);
 
+// The room a dialog reads each of its command-file lines into, with the
+// terminating NUL.
+constexpr int kDlgLineRoom = 128;
+// Takes one line a dialog reads while a command file plays into room (of
+// kDlgLineRoom characters), trimmed of blanks and control characters at
+// both ends: the answer word's code, or 0 for a data line. A line longer than
+// kDlgLineRoom - 1 characters answers -1 and leaves room empty: it is
+// refused whole, never cut into a shorter line that could read as a valid
+// word or value.
+int TakeDialogLine(const char* line, char* room);
+
 // Starts a command line shown normally: 1, or 0 after a warning box that
 // says why it could not start.
 int ExecProgram(const char* commandLine);

@@ -12,6 +12,7 @@ class PlotAxis;
 // Numbers of the plot engine's texts in the string table.
 enum PlotTextId : unsigned {
   kTextOutOfSync = 211,         // "Command file has gotten out of sync on:\n"
+  kTextLineTooLong = 212,       // "Command file line is too long for the dialog:\n"
   kTextNoValidTrace = 4001,     // "There is no valid trace to exam."
   kTextDigitalFourier = 4022,   // "Digital traces not displayed when X-axis is in Fourier mode"
   kTextDigitalNotTime = 4023,   // "Digital traces not displayed when X-axis variable is not Time"

@@ -9,6 +9,7 @@
 
 #include "common/appenv.h"
 #include "common/dlgbase.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
@@ -60,6 +61,7 @@ class WlLoopTest : public ::testing::Test {
     td::ClearMessageBoxLog();
     // The program registers the environment's texts at start-up.
     RegisterStringTable(kAppEnvStrings, kAppEnvStringCount);
+    ASSERT_TRUE(InitStandardControls());  // the toolbar's edit field
     WNDCLASS wc{};
     wc.lpfnWndProc = &wlWindow::plainProc;
     wc.cbWndExtra = kWindowObjectBytes;

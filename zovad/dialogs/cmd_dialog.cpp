@@ -25,6 +25,35 @@ void CCmdDialog::Replay() {}
 
 int CCmdDialog::Record() { return 1; }
 
+int CCmdDialog::ReplayLines() {
+  char line[kCommandLineRoom];
+  // The source clears the playing file once it delivered its last line.
+  while (CommandSource* source = g_playback.active) {
+    if (!source->ReadLine(line, sizeof line)) break;
+    char room[kDlgLineRoom];
+    const int code = TakeDialogLine(line, room);
+    if (code < 0) {
+      std::string message = GetErrorText(kTextLineTooLong);
+      message += line;
+      CmdFileWarning(line, message.c_str());
+      break;
+    }
+    if (code > 0 && EndsOn(code)) {
+      m_result = code;
+      break;
+    }
+    if (!TakeReplayLine(room)) {
+      CmdDialogOutOfSync(room);
+      break;
+    }
+  }
+  return m_result;
+}
+
+bool CCmdDialog::EndsOn(int code) const { return code == IDOK || code == IDCANCEL; }
+
+bool CCmdDialog::TakeReplayLine(const char*) { return false; }
+
 int CmdButtonCode(char* line) { return LookupAnswerWord(line); }
 
 int CmdButtonCodeOf(const char* line) {

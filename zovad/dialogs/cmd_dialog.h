@@ -25,6 +25,22 @@ class CCmdDialog : public CDlgBase {
   // the replayed dialog.
   virtual int Record();
 
+  // The shared replay: reads the playing source line by line into the
+  // dialog's room of kDlgLineRoom characters. An answer word the dialog ends
+  // on (EndsOn) becomes the result and ends the replay; any other line goes
+  // to TakeReplayLine. A line too long for the room, or one TakeReplayLine
+  // cannot use, is reported through the command-file warning (continuing
+  // reads that same line again, as the next command) and ends the replay.
+  // At the end of the source the dialog keeps what it read and its result
+  // stays as it was (0 when no answer came). Answers the result.
+  int ReplayLines();
+  // Whether an answer word's code ends the dialog: OK and Cancel by default;
+  // any other answer word is then a data line.
+  virtual bool EndsOn(int code) const;
+  // Takes a data line into the dialog's fields: false when it cannot be used
+  // (nothing is taken by default).
+  virtual bool TakeReplayLine(const char* line);
+
   // The suite base's playback runs the same two.
   void LoadFromCommandFile() override { Replay(); }
   int ConfirmFromCommandFile() override { return Record(); }

@@ -14,6 +14,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "plot/tests/test_host.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/cmd_dialog.h"
@@ -162,6 +163,65 @@ TEST_F(DialogReplay, FetchingThePath) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], dir.win("work") + "\\*.dat");
   EXPECT_EQ(lines[2], dir.win("work/data.dat"));
+}
+
+// A dialog of fields "x=..." replayed through the shared protocol, shown
+// on a template of the suite when no file plays.
+class FieldsDialog : public CCmdDialog {
+ public:
+  FieldsDialog() { SetTemplate("DLGABRT"); }
+  void Replay() override { ReplayLines(); }
+  bool TakeReplayLine(const char* line) override {
+    if (std::strncmp(line, "x=", 2) != 0) return false;
+    fields.push_back(line);
+    return true;
+  }
+  std::vector<std::string> fields;
+};
+
+// The lines play from a real command file, which hands each line on with
+// its line end and its leading blanks taken off; the room is 128
+// characters, so 127 is the longest line a dialog takes.
+TEST_F(DialogReplay, SharedReplayEndsOnItsAnswerKeepsWhatItReadAndRefusesLongLines) {
+  const std::string longest = "x=" + std::string(125, 'y');     // 127 characters
+  const std::string tooLong = "x=" + std::string(126, 'y');     // 128
+  const std::string okCut = "OK" + std::string(130, ' ') + "x"; // "OK" if it were cut
+  const std::string retry = "\nTry to continue processing it?";
+  const struct {
+    const char* name;
+    std::string text;
+    int result;
+    std::vector<std::string> fields;
+    std::string box;   // the one warning, or none
+    std::string next;  // what the command reader gets next
+  } cases[] = {
+      {"answer with blanks and CR", "x=1\r\n  x=2\r\n OK\r\nview fit\r\n", 1, {"x=1", "x=2"}, "", "view fit"},
+      {"cancel", "x=1\nCANCEL\n", 2, {"x=1"}, "", "<end>"},
+      {"data line trimmed", "x=1 \t\nOK\n", 1, {"x=1"}, "", "<end>"},
+      {"no answer", "x=1\nx=2\n", 0, {"x=1", "x=2"}, "", "<end>"},
+      {"bad line read again", "x=1\njunk\nOK\n", 0, {"x=1"},
+       "Warning!|Command file has gotten out of sync on:\njunk" + retry, "junk"},
+      {"other answer word is data", "AC\nOK\n", 0, {},
+       "Warning!|Command file has gotten out of sync on:\nAC" + retry, "AC"},
+      {"longest line", longest + "\nOK\n", 1, {longest}, "", "<end>"},
+      {"line too long", "x=1\n" + tooLong + "\nOK\n", 0, {"x=1"},
+       "Warning!|Command file line is too long for the dialog:\n" + tooLong + retry, tooLong},
+      {"never cut into a word", okCut + "\nOK\n", 0, {},
+       "Warning!|Command file line is too long for the dialog:\n" + okCut + retry, okCut},
+  };
+  for (const auto& c : cases) {
+    dir.write("work/play.cmd", c.text);
+    CommandFile file(dir.win("work/play.cmd").c_str());
+    g_playback.active = &file;
+    host.boxes.clear();
+    FieldsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr), c.result) << c.name;
+    EXPECT_EQ(dialog.m_hWnd, nullptr) << c.name;  // no window while a file plays
+    EXPECT_EQ(dialog.fields, c.fields) << c.name;
+    EXPECT_EQ(host.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.name;
+    EXPECT_EQ(Next(), c.next) << c.name;
+    g_playback.active = nullptr;
+  }
 }
 
 }  // namespace cmd_dialog_test
