@@ -100,6 +100,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
     return name.c_str();
   }
   int partCurrent() override { return mgr.hasDevice(); }
+  device* currentPart() override { return mgr.currentDevice(); }
   int partWindowOpen() override { return 0; }
   int toolbarShown() override { return 0; }
   void updatePlotMenus(ptMenu&) override {}
