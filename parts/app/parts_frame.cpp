@@ -58,6 +58,7 @@ ptFrameWindow::ptFrameWindow(const char* title, HMENU menu, HINSTANCE instance, 
     x = CW_USEDEFAULT;
     w = CW_USEDEFAULT;
   }
+
   HWND window = CreateWindowEx(0, kFrameClassName, m_title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h,
                                nullptr, menu, instance, this);
   if (!window) {
@@ -65,6 +66,7 @@ ptFrameWindow::ptFrameWindow(const char* title, HMENU menu, HINSTANCE instance, 
     PostQuitMessage(0);
     return;
   }
+  m_hwnd = window;
   m_menu = GetMenu(window);
   ShowWindow(window, keys.zoomed.m_value ? SW_SHOWMAXIMIZED : showCmd);
   UpdateWindow(window);
@@ -81,6 +83,8 @@ ptFrameWindow::~ptFrameWindow() {
 
 int ptFrameWindow::registerClass() {
   WNDCLASS wc{};
+  // Made once per process (a process may make its frame again).
+  if (GetClassInfo(m_instance, kFrameClassName, &wc)) return 1;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &wlWindow::frameProc;
   wc.cbWndExtra = kWindowObjectBytes;
@@ -129,10 +133,15 @@ void ptFrameWindow::layoutClient() {
 }
 
 void ptFrameWindow::size(int state, int& width, int& height) {
-  if (state == -1) {
+  // The platform sizes a window it minimises or restores without the
+  // minimised state word: its style tells.
+  if (state == -1 || IsIconic(m_hwnd)) {
+    m_minimised = true;
     SetWindowText(m_hwnd, kProgramName);
     return;
   }
+  if (m_minimised) state = 1;
+  m_minimised = false;
   if (statusVisible()) {
     RECT r{};
     GetClientRect(m_hwnd, &r);
@@ -143,6 +152,11 @@ void ptFrameWindow::size(int state, int& width, int& height) {
     layoutClient();
     wlToolbar::resizeAll();
   }
+  // With no toolbar shown the default frame processing follows, and it
+  // gives the MDI client the whole client area: the status line's room is
+  // taken back right after it.
+  if (statusVisible() && !(m_toolbar && m_toolbar->isVisible()))
+    wlApp::postStartCall(m_hwnd, [](void* frame) { static_cast<ptFrameWindow*>(frame)->layoutClient(); }, this);
   if (state == 1) SetWindowText(m_hwnd, m_title);
 }
 

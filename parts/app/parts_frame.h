@@ -77,4 +77,5 @@ class ptFrameWindow : public wlWindow {
   wlToolbar* m_toolbar = nullptr;
   wlStatusLine* m_status = nullptr;
   HMENU m_frameMenu = nullptr;
+  bool m_minimised = false;
 };

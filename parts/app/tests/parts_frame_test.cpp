@@ -1,0 +1,240 @@
+// The main frame in this process, headless: its place from the keys, the
+// client laid out between toolbar and status line, the caption while
+// minimised, the keys its closing writes (maximised, minimised, normal),
+// the toolbar's first states, and the option table of the start-up.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "parts/app/parts_frame.h"
+#include "parts/app/parts_startup.h"
+#include "parts/app/parts_toolbar.h"
+#include "parts/app/tests/option_parse_fuzz.h"
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/profile.h"
+#include "platform/testing/fuzz_corpus.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "winlayer/wl_app.h"
+#include "winlayer/wl_settings.h"
+#include "winlayer/wl_status.h"
+
+namespace {
+namespace parts_frame_test {
+
+namespace td = kstv::testdriver;
+
+class PartsFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    DesktopReset();
+    app_ = std::make_unique<wlApp>(nullptr, nullptr, SW_SHOWNORMAL);
+  }
+  void TearDown() override {
+    app_.reset();
+    // The keys back to their defaults for the next test.
+    ptPlacementKeys& keys = framePlacement();
+    keys.left.m_value = keys.top.m_value = 20;
+    keys.width.m_value = keys.height.m_value = 500;
+    keys.zoomed.m_value = 0;
+    DesktopReset();
+  }
+  // Points the registry at an ini file of that text and reads it.
+  void Load(const std::string& text) {
+    dir_.write("work/kstv.ini", text);
+    ini_ = dir_.win("work/kstv.ini");
+    ASSERT_TRUE(wlLoadSettings(ini_.c_str(), nullptr, nullptr));
+  }
+  std::string Key(const char* key) {
+    char value[64] = {};
+    GetPrivateProfileString("Varad BORDER", key, "<none>", value, sizeof value, ini_.c_str());
+    return value;
+  }
+
+  kstv::testing::TestDir dir_;
+  std::unique_ptr<wlApp> app_;
+  std::string ini_;
+};
+
+RECT WindowRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+TEST_F(PartsFrame, KeysPlaceTheFrameAndBadValuesKeepTheDefaults) {
+  struct Case {
+    const char* ini;
+    RECT expected;  // left, top, right, bottom
+  };
+  const Case cases[] = {
+      {"", {20, 20, 520, 520}},
+      {"[Varad BORDER]\nleft=30\ntop=40\nwidth=300\nheight=200\n", {30, 40, 330, 240}},
+      // Not numbers, or out of range: each keeps its default.
+      {"[Varad BORDER]\nleft=abc\ntop=99999\nwidth=-5\nheight=12x\n", {20, 20, 520, 520}},
+  };
+  for (const Case& c : cases) {
+    Load(c.ini);
+    ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+    ASSERT_NE(frame.window(), nullptr) << c.ini;
+    const RECT r = WindowRect(frame.window());
+    EXPECT_EQ(r.left, c.expected.left) << c.ini;
+    EXPECT_EQ(r.top, c.expected.top) << c.ini;
+    EXPECT_EQ(r.right, c.expected.right) << c.ini;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.ini;
+    EXPECT_NE(frame.m_mdiClient, nullptr);
+    frame.closing();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PartsFrame, AllZeroKeysTakeTheSystemPlace) {
+  Load("[Varad BORDER]\nleft=0\ntop=0\nwidth=0\nheight=0\n");
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  ASSERT_NE(frame.window(), nullptr);
+  const RECT r = WindowRect(frame.window());
+  EXPECT_GT(r.right - r.left, 0);
+  EXPECT_GT(r.bottom - r.top, 0);
+}
+
+TEST_F(PartsFrame, ClosingWritesThePlaceUnlessMinimised) {
+  Load("[Varad BORDER]\nleft=30\ntop=40\nwidth=300\nheight=200\n");
+  {
+    ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+    MoveWindow(frame.window(), 50, 60, 400, 350, TRUE);
+    td::RunUntilIdle();
+    EXPECT_EQ(frame.closing(), 1);
+    EXPECT_EQ(Key("left") + " " + Key("top") + " " + Key("width") + " " + Key("height") + " " + Key("zoomed"),
+              "50 60 400 350 0");
+  }
+  {
+    // Maximised: zoomed 1, the other four as they were.
+    ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, false);
+    ShowWindow(frame.window(), SW_SHOWMAXIMIZED);
+    td::RunUntilIdle();
+    ASSERT_TRUE(IsZoomed(frame.window()));
+    frame.closing();
+    EXPECT_EQ(Key("left") + " " + Key("top") + " " + Key("width") + " " + Key("height") + " " + Key("zoomed"),
+              "50 60 400 350 1");
+  }
+  {
+    // Minimised: nothing written.
+    dir_.write("work/kstv.ini", "");
+    ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, false);
+    ShowWindow(frame.window(), SW_MINIMIZE);
+    td::RunUntilIdle();
+    frame.closing();
+    EXPECT_EQ(Key("left"), "<none>");
+    EXPECT_EQ(Key("zoomed"), "<none>");
+  }
+}
+
+TEST_F(PartsFrame, MinimisedItShowsTheProgramNameAndRestoredItsTitle) {
+  Load("");
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  frame.setTitle("Varad - m.lib");
+  char text[64] = {};
+  GetWindowText(frame.window(), text, sizeof text);
+  EXPECT_STREQ(text, "Varad - m.lib");
+  SendMessage(frame.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  td::RunUntilIdle();
+  ASSERT_TRUE(IsIconic(frame.window()));
+  GetWindowText(frame.window(), text, sizeof text);
+  EXPECT_STREQ(text, "Varad");
+  // A title set while minimised waits for the restore.
+  frame.setTitle("Varad - n.lib");
+  GetWindowText(frame.window(), text, sizeof text);
+  EXPECT_STREQ(text, "Varad");
+  SendMessage(frame.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  td::RunUntilIdle();
+  GetWindowText(frame.window(), text, sizeof text);
+  EXPECT_STREQ(text, "Varad - n.lib");
+  frame.setTitle(nullptr);
+  GetWindowText(frame.window(), text, sizeof text);
+  EXPECT_STREQ(text, "Varad");
+}
+
+TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnabled) {
+  Load("");
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  ptToolbar toolbar(frame.window(), nullptr);
+  ASSERT_NE(toolbar.window(), nullptr);
+  toolbar.show();
+  frame.setToolbar(&toolbar);
+  const int weights[] = {1};
+  wlStatusLine status(frame.window(), 1, 1, weights, 0);
+  frame.setStatusLine(&status);
+  frame.layoutClient();
+  RECT client{};
+  GetClientRect(frame.window(), &client);
+  RECT mdi = WindowRect(frame.m_mdiClient);
+  POINT corner{mdi.left, mdi.top};
+  ScreenToClient(frame.window(), &corner);
+  EXPECT_EQ(corner.y, toolbar.layoutHeight());
+  EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - toolbar.layoutHeight() - status.m_height);
+  // Hiding the toolbar gives its room to the client at once.
+  toolbar.hide(1);
+  td::RunUntilIdle();
+  mdi = WindowRect(frame.m_mdiClient);
+  corner = POINT{mdi.left, mdi.top};
+  ScreenToClient(frame.window(), &corner);
+  EXPECT_EQ(corner.y, 0);
+  EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - status.m_height);
+  toolbar.show();
+  // Of the thirteen buttons only Open Library is enabled at first.
+  const int commands[] = {4097, 4098, 2305, 2306, 1027, 4146, 1282, 1283, 1284, 1281, 1075, 1076, 2561};
+  for (int command : commands)
+    EXPECT_EQ(SendMessage(toolbar.window(), wlToolMsg::kIsEnabled, static_cast<WPARAM>(command), 0) != 0,
+              command == 4097)
+        << command;
+  frame.setStatusLine(nullptr);
+  frame.setToolbar(nullptr);
+}
+
+// The option table in this process: what each option takes and leaves.
+TEST(PartsOptions, TheTableTakesOptionsByPrefixInItsOrder) {
+  struct Case {
+    std::vector<std::string> words;
+    int result;
+    std::vector<std::string> left;
+    std::string ini;  // option i's path, "" when not given
+  };
+  const Case cases[] = {
+      {{"-i", "a.ini", "m.lib"}, 0, {"m.lib"}, "a.ini"},
+      {{"-ia.ini", "m.lib"}, 0, {"m.lib"}, "a.ini"},
+      {{"/I", "a.ini"}, 0, {}, "a.ini"},
+      {{"-n", "m.lib"}, 0, {"m.lib"}, ""},
+      // "bs" before "c" ... : "-bsx" is bs with x; "-BN", "-C", "-G", "-M",
+      // "-S", "-L" in any case take their argument.
+      {{"-bsx", "-BN", "1", "-C", "r.cmd", "-G", "g", "-M", "m", "-S", "s", "-L", "l", "lib"}, 0, {"lib"}, ""},
+      {{"\"with blank\".lib"}, 0, {"\"with blank\".lib"}, ""},
+      {{"-b"}, 1, {}, ""},  // no option is named b alone
+      {{"-nfoo"}, 1, {}, ""},
+      {{"-i"}, 1, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.words;
+    std::vector<ZovadOption> table = partsOptionTable();
+    std::vector<std::string> messages;
+    EXPECT_EQ(ParseOptionWords(&words, &table, &messages) == 0 ? 0 : 1, c.result) << c.words[0];
+    if (c.result != 0) continue;
+    EXPECT_EQ(words, c.left) << c.words[0];
+    EXPECT_EQ(table[kPartsOptI].given ? table[kPartsOptI].arguments[0] : "", c.ini) << c.words[0];
+  }
+  // Without option i the suite's ini file is text 32001.
+  EXPECT_EQ(partsIniFile(partsOptionTable()), "kstv.ini");
+}
+
+TEST(PartsOptions, FuzzCorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("parts/app/tests/option_parse_corpus", 8, OptionParseFuzzOne);
+}
+
+}  // namespace parts_frame_test
+}  // namespace
