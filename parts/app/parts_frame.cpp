@@ -198,8 +198,11 @@ int ptFrameWindow::closing() {
 }
 
 // The close box and the system menu's Close end the program as the message
-// loop's quit does: the frame's closing first, then the window goes.
+// loop's quit does: the frame's closing first, then the window goes. The
+// part in hand is settled first, as File Exit does: a refusal keeps the
+// program running with nothing lost.
 int ptFrameWindow::close() {
+  if (m_ptMenu && !m_ptMenu->host().closeChecks()) return 0;
   if (wlMessageLoop* loop = wlMessageLoop::current()) {
     loop->quit();
     return 0;
