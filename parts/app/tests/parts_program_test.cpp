@@ -184,6 +184,11 @@ TEST_F(PartsProgram, ASecondCopyBringsUpTheFirstAndEndsWithZero) {
   EXPECT_EQ(kstv::testing::RunCapture({Program(), "-I", ini_}, &out, true, 60000), 0) << out;
   EXPECT_TRUE(td::WaitUntil([&] { return IsIconic(frame) == FALSE; }, 10000));
   EXPECT_EQ(td::FindWindows("ZirarAva", nullptr).size(), 1u);
+  // A maximised first copy is restored to its normal place as well.
+  PostMessage(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(td::WaitUntil([&] { return IsZoomed(frame) != FALSE; }, 10000));
+  EXPECT_EQ(kstv::testing::RunCapture({Program(), "-I", ini_}, &out, true, 60000), 0) << out;
+  EXPECT_TRUE(td::WaitUntil([&] { return IsZoomed(frame) == FALSE; }, 10000));
   EXPECT_EQ(Close(frame), 0);
 }
 
