@@ -11,11 +11,13 @@
 #include "platform/window/mdi.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
 #include "winlayer/wl_loop.h"
 #include "winlayer/wl_status.h"
 #include "winlayer/wl_toolbar.h"
+#include "zovad/commands/command_language.h"
 
 namespace {
 
@@ -176,6 +178,9 @@ void ptFrameWindow::menuSelect(UINT item, UINT) {
 }
 
 int ptFrameWindow::closing() {
+  // A command log still recording is finished, so that its last lines reach
+  // the file before the program ends.
+  if (g_playback.commandLog) StopCommandLog();
   if (!m_hwnd || IsIconic(m_hwnd)) return 1;
   ptPlacementKeys& keys = framePlacement();
   if (IsZoomed(m_hwnd)) {

@@ -20,6 +20,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
 #include "winlayer/wl_status.h"
@@ -134,6 +135,28 @@ TEST_F(PartsFrame, ClosingWritesThePlaceUnlessMinimised) {
     frame.closing();
     EXPECT_EQ(Key("left"), "<none>");
     EXPECT_EQ(Key("zoomed"), "<none>");
+  }
+}
+
+// The program's end finishes a command log that still records: its lines
+// are in the file and recording is off, minimised or not.
+TEST_F(PartsFrame, ClosingFinishesTheCommandLog) {
+  Load("");
+  for (const int show : {SW_SHOWNORMAL, SW_MINIMIZE}) {
+    ptFrameWindow frame("Varad", nullptr, nullptr, show, true);
+    const std::string log = dir_.win("work/log.cmd");
+    g_playback.commandLog = CommandLogFile::Open(log.c_str(), "8.0", "Varad");
+    ASSERT_NE(g_playback.commandLog, nullptr);
+    g_playback.commandLog->Printf("File Exit\n");
+    frame.closing();
+    EXPECT_EQ(g_playback.commandLog, nullptr) << show;
+    const std::string text = dir_.read("work/log.cmd");
+    EXPECT_EQ(text.rfind("*Command file created by Varad version 8.0 -- ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 10), "File Exit\n") << show;
+    if (g_playback.commandLog) {
+      delete g_playback.commandLog;
+      g_playback.commandLog = nullptr;
+    }
   }
 }
 
