@@ -91,7 +91,7 @@ ptDisplayOptions::~ptDisplayOptions() {
   partsSymbolKeys& keys = partsSymbolSettings();
   for (CSettingKey* key : std::initializer_list<CSettingKey*>{
            &displayToolbar, &keys.alwaysCreateSymbol, &keys.symbolPathAsModel, &keys.userSymLibPath,
-           &keys.useInternalBaseSymbol, &keys.baseSymLibPath})
+           &keys.useInternalBaseSymbol, &keys.baseSymLibPath, &keys.standalone})
     registry.SaveSetting(key);
 }
 

@@ -123,12 +123,12 @@ TEST_F(PartsProgram, CreatesTheNamedLibraryAndWritesItsPlaceWhenClosed) {
   // file before): 20, 20, 500 x 500, not maximised.
   EXPECT_EQ(IniKeys("Varad BORDER"), "left=20 top=20 width=500 height=500 zoomed=0\n");
   // The program's own keys at their defaults: on/off keys as ON, the two
-  // symbol paths "(none)" in the quotes the suite's ini writer puts around
-  // texts.
+  // symbol paths "(none)" and STANDALONE empty, in the quotes the suite's
+  // ini writer puts around texts.
   const std::string keys = " " + IniKeys("Varad");
   for (const char* expected : {"displaytoolbar=ON", "AlwaysCreateSymbol=ON", "SymbolPathAsModel=ON",
                                "UserSymLibPath=\"(none)\"", "UseInternalBaseSymbol=ON",
-                               "BaseSymLibPath=\"(none)\""})
+                               "BaseSymLibPath=\"(none)\"", "STANDALONE=\"\""})
     EXPECT_NE(keys.find(std::string(" ") + expected), std::string::npos) << expected << " in" << keys;
 }
 
