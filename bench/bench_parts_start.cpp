@@ -124,9 +124,11 @@ bool KeepHubRunning() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The programs beside this one, found before the work folder becomes the
+  // current one (the benchmark may be started by a relative path).
+  gBin = fs::absolute(fs::path(argv[0])).parent_path().parent_path() / "bin";
   gWork = EnterBenchWorkFolder("kstv-bench-parts");
   if (gWork.empty()) return 1;
-  gBin = fs::path(argv[0]).parent_path().parent_path() / "bin";
   setenv("KSTV_DISPLAY", "headless", 1);
   setenv("KSTV_DESKTOP", (gWork / "desktop").c_str(), 1);
   DesktopReset();

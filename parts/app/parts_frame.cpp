@@ -11,11 +11,13 @@
 #include "platform/window/mdi.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
 #include "winlayer/wl_loop.h"
 #include "winlayer/wl_status.h"
 #include "winlayer/wl_toolbar.h"
+#include "zovad/commands/command_language.h"
 
 namespace {
 
@@ -176,6 +178,9 @@ void ptFrameWindow::menuSelect(UINT item, UINT) {
 }
 
 int ptFrameWindow::closing() {
+  // A command log still recording is finished, so that its last lines reach
+  // the file before the program ends.
+  if (g_playback.commandLog) StopCommandLog();
   if (!m_hwnd || IsIconic(m_hwnd)) return 1;
   ptPlacementKeys& keys = framePlacement();
   if (IsZoomed(m_hwnd)) {
@@ -198,8 +203,11 @@ int ptFrameWindow::closing() {
 }
 
 // The close box and the system menu's Close end the program as the message
-// loop's quit does: the frame's closing first, then the window goes.
+// loop's quit does: the frame's closing first, then the window goes. The
+// part in hand is settled first, as File Exit does: a refusal keeps the
+// program running with nothing lost.
 int ptFrameWindow::close() {
+  if (m_ptMenu && !m_ptMenu->host().closeChecks()) return 0;
   if (wlMessageLoop* loop = wlMessageLoop::current()) {
     loop->quit();
     return 0;

@@ -54,7 +54,8 @@ class ptFrameWindow : public wlWindow {
   // top and the status line's at the bottom.
   void layoutClient();
 
-  // Writes the placement keys (none while minimised): 1.
+  // Finishes the command log when one records and writes the placement
+  // keys (none while minimised): 1.
   int closing() override;
   int close() override;
   void sysCommand(UINT command) override;

@@ -91,7 +91,7 @@ ptDisplayOptions::~ptDisplayOptions() {
   partsSymbolKeys& keys = partsSymbolSettings();
   for (CSettingKey* key : std::initializer_list<CSettingKey*>{
            &displayToolbar, &keys.alwaysCreateSymbol, &keys.symbolPathAsModel, &keys.userSymLibPath,
-           &keys.useInternalBaseSymbol, &keys.baseSymLibPath})
+           &keys.useInternalBaseSymbol, &keys.baseSymLibPath, &keys.standalone})
     registry.SaveSetting(key);
 }
 
@@ -115,8 +115,8 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   // A copy already running is brought up; this one ends.
   if (HWND first = FindWindow(kFrameClassName, nullptr)) {
     // The window may be another process's: it restores itself when it
-    // takes the system command.
-    if (IsIconic(first)) PostMessage(first, WM_SYSCOMMAND, SC_RESTORE, 0);
+    // takes the system command, from minimised or maximised alike.
+    PostMessage(first, WM_SYSCOMMAND, SC_RESTORE, 0);
     SetForegroundWindow(first);
     return 0;
   }

@@ -32,7 +32,7 @@ partsSymbolKeys& partsSymbolSettings();
 
 // The plot engine's display options with the scroll-bar mode held at
 // "never" (9) around each of the three operations; the destructor writes
-// the model editor's keys (displaytoolbar and the symbol keys).
+// the model editor's keys (displaytoolbar, the symbol keys and STANDALONE).
 class ptDisplayOptions : public CDisplayOptions {
  public:
   static constexpr int kNeverScrollBars = 9;

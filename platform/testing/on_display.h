@@ -148,7 +148,12 @@ struct Capture {
 };
 
 // The pixels of a window as the program draws it headless: the window
-// with its non-client area, row by row.
+// with its non-client area, row by row, as the screen would show them.
+// They are read from its top-level window's back buffer, not through the
+// window's DC: that DC is clipped (a frame with WS_CLIPCHILDREN loses its
+// toolbar, client and status line, a window its siblings above), and
+// GetPixel answers CLR_INVALID there. A point off the top-level window's
+// buffer is white.
 inline Capture CaptureWindow(HWND window) {
   Capture c;
   RECT r{};
@@ -156,13 +161,15 @@ inline Capture CaptureWindow(HWND window) {
   c.width = r.right - r.left;
   c.height = r.bottom - r.top;
   UpdateWindow(window);
-  HDC dc = GetWindowDC(window);
+  kstv::gdi::WindowDrawArea area;
+  const bool drawn = kstv::gdi::GetWindowDrawArea(window, &area, true) && area.surface.pixels != nullptr;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {
-      const COLORREF v = GetPixel(dc, x, y);
-      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+      const int sx = area.bounds.left + x, sy = area.bounds.top + y;
+      const bool on = drawn && sx >= 0 && sy >= 0 && sx < area.surface.width && sy < area.surface.height;
+      c.pixels.push_back(on ? area.surface.pixels[static_cast<std::size_t>(sy) * area.surface.stride + sx] & 0xFFFFFFu
+                            : 0xFFFFFFu);
     }
-  ReleaseDC(window, dc);
   return c;
 }
 

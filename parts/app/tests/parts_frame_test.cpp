@@ -12,6 +12,7 @@
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
 #include "parts/app/parts_toolbar.h"
+#include "parts/app/pt_menu.h"
 #include "parts/app/tests/option_parse_fuzz.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/profile.h"
@@ -19,6 +20,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
 #include "winlayer/wl_status.h"
@@ -136,6 +138,28 @@ TEST_F(PartsFrame, ClosingWritesThePlaceUnlessMinimised) {
   }
 }
 
+// The program's end finishes a command log that still records: its lines
+// are in the file and recording is off, minimised or not.
+TEST_F(PartsFrame, ClosingFinishesTheCommandLog) {
+  Load("");
+  for (const int show : {SW_SHOWNORMAL, SW_MINIMIZE}) {
+    ptFrameWindow frame("Varad", nullptr, nullptr, show, true);
+    const std::string log = dir_.win("work/log.cmd");
+    g_playback.commandLog = CommandLogFile::Open(log.c_str(), "8.0", "Varad");
+    ASSERT_NE(g_playback.commandLog, nullptr);
+    g_playback.commandLog->Printf("File Exit\n");
+    frame.closing();
+    EXPECT_EQ(g_playback.commandLog, nullptr) << show;
+    const std::string text = dir_.read("work/log.cmd");
+    EXPECT_EQ(text.rfind("*Command file created by Varad version 8.0 -- ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 10), "File Exit\n") << show;
+    if (g_playback.commandLog) {
+      delete g_playback.commandLog;
+      g_playback.commandLog = nullptr;
+    }
+  }
+}
+
 TEST_F(PartsFrame, MinimisedItShowsTheProgramNameAndRestoredItsTitle) {
   Load("");
   ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
@@ -196,6 +220,53 @@ TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnab
         << command;
   frame.setStatusLine(nullptr);
   frame.setToolbar(nullptr);
+}
+
+// The close box asks the program's close checks (the part in hand) first:
+// refused, the frame stays and the program runs on; agreed, the place is
+// written, the window goes and the quit message follows.
+struct CloseCheckHost : ptMenuHost {
+  HWND frameWindow() override { return nullptr; }
+  HWND mdiClient() override { return nullptr; }
+  int libraryOpen() override { return 0; }
+  int libraryModified() override { return 0; }
+  const char* libraryName() override { return ""; }
+  int partCurrent() override { return 1; }
+  device* currentPart() override { return nullptr; }
+  int partWindowOpen() override { return 0; }
+  int toolbarShown() override { return 0; }
+  void updatePlotMenus(ptMenu&) override {}
+  void applyDisplayOptions() override {}
+  int closeChecks() override {
+    ++asked;
+    return answer;
+  }
+  const char* simulatorHelpFile() override { return "sorvan.hlp"; }
+  int answer = 0, asked = 0;
+};
+
+TEST_F(PartsFrame, TheCloseBoxEndsTheProgramOnlyWhenTheCloseChecksAgree) {
+  Load("");
+  CloseCheckHost host;
+  ptMenu menu(host);
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  frame.setMenu(&menu);
+  MSG msg{};
+  for (const UINT message : {UINT(WM_CLOSE), UINT(WM_SYSCOMMAND)}) {
+    host.asked = 0;
+    SendMessage(frame.window(), message, message == WM_SYSCOMMAND ? SC_CLOSE : 0, 0);
+    EXPECT_EQ(host.asked, 1) << message;
+    EXPECT_TRUE(IsWindow(frame.window())) << message;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << message;
+    EXPECT_EQ(Key("left"), "<none>") << message;
+  }
+  host.answer = 1;
+  const HWND window = frame.window();
+  SendMessage(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(Key("left") + " " + Key("top"), "20 20");
+  frame.setMenu(nullptr);
 }
 
 // The option table in this process: what each option takes and leaves.

@@ -123,12 +123,12 @@ TEST_F(PartsProgram, CreatesTheNamedLibraryAndWritesItsPlaceWhenClosed) {
   // file before): 20, 20, 500 x 500, not maximised.
   EXPECT_EQ(IniKeys("Varad BORDER"), "left=20 top=20 width=500 height=500 zoomed=0\n");
   // The program's own keys at their defaults: on/off keys as ON, the two
-  // symbol paths "(none)" in the quotes the suite's ini writer puts around
-  // texts.
+  // symbol paths "(none)" and STANDALONE empty, in the quotes the suite's
+  // ini writer puts around texts.
   const std::string keys = " " + IniKeys("Varad");
   for (const char* expected : {"displaytoolbar=ON", "AlwaysCreateSymbol=ON", "SymbolPathAsModel=ON",
                                "UserSymLibPath=\"(none)\"", "UseInternalBaseSymbol=ON",
-                               "BaseSymLibPath=\"(none)\""})
+                               "BaseSymLibPath=\"(none)\"", "STANDALONE=\"\""})
     EXPECT_NE(keys.find(std::string(" ") + expected), std::string::npos) << expected << " in" << keys;
 }
 
@@ -184,6 +184,11 @@ TEST_F(PartsProgram, ASecondCopyBringsUpTheFirstAndEndsWithZero) {
   EXPECT_EQ(kstv::testing::RunCapture({Program(), "-I", ini_}, &out, true, 60000), 0) << out;
   EXPECT_TRUE(td::WaitUntil([&] { return IsIconic(frame) == FALSE; }, 10000));
   EXPECT_EQ(td::FindWindows("ZirarAva", nullptr).size(), 1u);
+  // A maximised first copy is restored to its normal place as well.
+  PostMessage(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(td::WaitUntil([&] { return IsZoomed(frame) != FALSE; }, 10000));
+  EXPECT_EQ(kstv::testing::RunCapture({Program(), "-I", ini_}, &out, true, 60000), 0) << out;
+  EXPECT_TRUE(td::WaitUntil([&] { return IsZoomed(frame) == FALSE; }, 10000));
   EXPECT_EQ(Close(frame), 0);
 }
 

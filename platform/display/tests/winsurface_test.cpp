@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/winsurface.h"
 #include "platform/kernel/handles.h"
+#include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
@@ -357,6 +358,52 @@ TEST_F(SurfaceTest, RegionsAndEraseNowGoThroughTheDrawingLayer) {
   DeleteObject(two);
   DeleteObject(more);
   DeleteObject(green);
+}
+
+// A frame that clips its children, as a program's main frame does: its
+// own DC does not reach its toolbar or client (GetPixel answers
+// CLR_INVALID there, as the system's does), yet the screen shows them, so
+// a capture of the frame holds the children's pixels. A child reaching
+// past its top-level window shows white beyond it.
+TEST_F(SurfaceTest, TheCaptureOfAWindowHoldsItsChildrenAsTheScreenShowsThem) {
+  HWND top = Make(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 30);
+  HWND bar = Make(top, WS_CHILD | WS_VISIBLE, 10, 5, 20, 10);
+  HWND past = Make(top, WS_CHILD | WS_VISIBLE, 30, 20, 20, 20);  // 10 x 10 of it inside
+  HBRUSH grey = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+  HBRUSH red = CreateSolidBrush(RGB(0xFF, 0, 0));
+  const struct {
+    HWND window;
+    HBRUSH brush;
+  } fills[] = {{top, grey}, {bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))}, {past, red}};
+  for (const auto& f : fills) {
+    HDC dc = GetDC(f.window);
+    RECT all{0, 0, 40, 30};
+    FillRect(dc, &all, f.brush);
+    ReleaseDC(f.window, dc);
+  }
+  HDC dc = GetWindowDC(top);
+  EXPECT_EQ(GetPixel(dc, 15, 10), CLR_INVALID);
+  ReleaseDC(top, dc);
+
+  // Expected: each point's colour by the window that covers it.
+  const kstv::on_display::Capture frame = kstv::on_display::CaptureWindow(top);
+  ASSERT_EQ(frame.width, 40);
+  ASSERT_EQ(frame.height, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool inBar = x >= 10 && x < 30 && y >= 5 && y < 15, inPast = x >= 30 && y >= 20;
+      const unsigned want = inBar ? 0x000000u : inPast ? 0xFF0000u : 0x808080u;
+      ASSERT_EQ(frame.pixels[static_cast<std::size_t>(y) * 40 + x], want) << x << "," << y;
+    }
+  const kstv::on_display::Capture child = kstv::on_display::CaptureWindow(past);
+  ASSERT_EQ(child.width, 20);
+  ASSERT_EQ(child.height, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(child.pixels[static_cast<std::size_t>(y) * 20 + x], x < 10 && y < 10 ? 0xFF0000u : 0xFFFFFFu)
+          << x << "," << y;
+  DeleteObject(grey);
+  DeleteObject(red);
 }
 
 }  // namespace winsurface_test
