@@ -207,7 +207,7 @@ int ptFrameWindow::closing() {
 // part in hand is settled first, as File Exit does: a refusal keeps the
 // program running with nothing lost.
 int ptFrameWindow::close() {
-  if (m_ptMenu && !m_ptMenu->host().closeChecks()) return 0;
+  if (m_ptMenu && !m_ptMenu->host().closeChecks("Warning: library not saved")) return 0;
   if (wlMessageLoop* loop = wlMessageLoop::current()) {
     loop->quit();
     return 0;

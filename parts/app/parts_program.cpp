@@ -1,9 +1,14 @@
 // The model editor's program object.
 #include "parts/app/parts_program.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "common/appenv.h"
+#include "common/msgbox.h"
+#include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
+#include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_status.h"
@@ -55,13 +60,30 @@ int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 :
 // open here, so their menus keep the states the refresh table gives them.
 void ptProgram::updatePlotMenus(ptMenu&) {}
 void ptProgram::applyDisplayOptions() { m_display.ApplyToWindow(); }
-int ptProgram::closeChecks() { return settleUnsavedWork(); }
+int ptProgram::closeChecks(const char* libraryTitle) { return settleUnsavedWork(libraryTitle); }
 const char* ptProgram::simulatorHelpFile() { return m_simulatorHelp.c_str(); }
 
 void ptProgram::refreshMenu() {
   if (m_menu) m_menu->refresh();
 }
 
-// The part in hand saved or given up (the manager's question); the
-// library's own question comes before Open Library in the dispatcher.
-int ptProgram::settleUnsavedWork() { return m_manager.closePart() == 0 ? 1 : 0; }
+// Before the program ends: the part in hand saved or given up (the
+// manager's question), then a modified library offered for saving. Yes
+// saves it (a library still modified afterwards keeps the program
+// running), No ends without it, Cancel keeps the program running. No box
+// while a command file plays: its changes are the file's to save.
+int ptProgram::settleUnsavedWork(const char* libraryTitle) {
+  if (m_manager.closePart() != 0) return 0;
+  if (!libraryModified() || g_partsQuiet || g_playback.active) return 1;
+  char format[512] = "";
+  AppLoadText(kTextSaveLibraryFirst, format, sizeof format);
+  char question[1200];
+  std::snprintf(question, sizeof question, format, libraryName());
+  const int answer = AskYesNoCancel(libraryTitle, question, frameWindow(), 1);
+  if (answer == MSGBOX_CANCEL) return 0;
+  if (answer == MSGBOX_YES) {
+    m_fileCommands.saveLibrary();
+    return libraryModified() ? 0 : 1;
+  }
+  return 1;
+}

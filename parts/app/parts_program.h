@@ -44,7 +44,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   int toolbarShown() override;
   void updatePlotMenus(ptMenu& menu) override;
   void applyDisplayOptions() override;
-  int closeChecks() override;
+  int closeChecks(const char* libraryTitle) override;
   const char* simulatorHelpFile() override;
 
   // partsFileFrame
@@ -55,7 +55,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   modLibHub* messagingClient() override { return &m_hub; }
 
  private:
-  int settleUnsavedWork();
+  int settleUnsavedWork(const char* libraryTitle);
   CDisplayOptions& m_display;
   std::string m_simulatorHelp;
   std::string m_libraryName;

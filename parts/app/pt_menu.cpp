@@ -334,7 +334,7 @@ void ptMenu::openLibrary(HCURSOR& restoreCursor) {
 void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   (void)restoreCursor;
   writeLog(ptLogLine(kFileExit));
-  if (!m_host.closeChecks()) return;
+  if (!m_host.closeChecks("Warning")) return;
   m_closing = 1;
   PostQuitMessage(0);
 }

@@ -96,8 +96,10 @@ class ptMenuHost {
   // The program's display options brought to the windows (once, when the
   // menu is made).
   virtual void applyDisplayOptions() = 0;
-  // The frame's close checks before File Exit: 1 when the program may end.
-  virtual int closeChecks() = 0;
+  // The close checks before the program ends (File Exit, the close box):
+  // the part in hand settled, then a modified library offered for saving
+  // under the question box titled libraryTitle; 1 when the program may end.
+  virtual int closeChecks(const char* libraryTitle) = 0;
   // The simulator's help file chosen at start-up (Help > User's Guide).
   virtual const char* simulatorHelpFile() = 0;
   // The part window's spec list (a list box of several selections) and

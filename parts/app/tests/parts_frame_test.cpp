@@ -237,7 +237,7 @@ struct CloseCheckHost : ptMenuHost {
   int toolbarShown() override { return 0; }
   void updatePlotMenus(ptMenu&) override {}
   void applyDisplayOptions() override {}
-  int closeChecks() override {
+  int closeChecks(const char*) override {
     ++asked;
     return answer;
   }

@@ -45,7 +45,7 @@ struct FakeHost : ptMenuHost {
   int toolbarShown() override { return toolbar; }
   void updatePlotMenus(ptMenu&) override { ++plotRefreshes; }
   void applyDisplayOptions() override { ++displayApplied; }
-  int closeChecks() override {
+  int closeChecks(const char*) override {
     ++closeAsked;
     return closeOk;
   }

@@ -19,6 +19,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/tests/support/library_files.h"
+#include "parts/library/device_mgr.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
@@ -110,6 +111,42 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
   Answer(log);
   program.fileCommands().run(kFileRunCommands);
   EXPECT_TRUE(SameFiles(lib, copy));
+}
+
+// Before the program ends a modified library is offered for saving, under
+// the title its road gives: Cancel keeps the program running, No ends
+// without saving, Yes saves (the library then reads back with one part
+// fewer). Quiet (a command file playing, another program's commands) no box is
+// shown.
+TEST_F(FileCommandsProgram, AModifiedLibraryIsOfferedForSavingBeforeTheEnd) {
+  const std::string lib = ThreeParts(dir, "three.lib");
+  const std::string before = Read(lib);
+  program.fileCommands().openLibrary(lib.c_str());
+  ASSERT_NE(program.manager().library(), nullptr);
+  ASSERT_EQ(program.manager().library()->deletePart("D2"), 0);
+  ASSERT_TRUE(program.libraryModified());
+  ClearMessageBoxLog();
+  const struct {
+    int answer;
+    int ends;
+    bool saved;
+  } rows[] = {{IDCANCEL, 0, false}, {IDNO, 1, false}, {IDYES, 1, true}};
+  for (const auto& r : rows) {
+    QueueMessageBoxAnswer(r.answer);
+    EXPECT_EQ(program.closeChecks("Warning: library not saved"), r.ends) << r.answer;
+    EXPECT_EQ(Read(lib) != before, r.saved) << r.answer;
+  }
+  ASSERT_EQ(MessageBoxLog().size(), 3u);
+  EXPECT_EQ(MessageBoxLog()[0], "Warning: library not saved|Library three.lib has not been saved.  Save library?");
+  EXPECT_FALSE(program.libraryModified());
+
+  // Modified again, while another program's commands run quietly: no box,
+  // the program may end.
+  ASSERT_EQ(program.manager().library()->deletePart("D3"), 0);
+  g_partsQuiet = 1;
+  EXPECT_EQ(program.closeChecks("Warning"), 1);
+  g_partsQuiet = 0;
+  EXPECT_EQ(MessageBoxLog().size(), 3u);
 }
 
 // The program itself, started twice on two libraries: its recent-library

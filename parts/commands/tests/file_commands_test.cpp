@@ -106,7 +106,7 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
   int toolbarShown() override { return 0; }
   void updatePlotMenus(ptMenu&) override {}
   void applyDisplayOptions() override {}
-  int closeChecks() override {
+  int closeChecks(const char*) override {
     ++closeAsked;
     return settle;
   }
