@@ -4,5 +4,5 @@
 *TT: Vst=.1 Vod=20m ttr=100n
 *RD: Vst=.1 Vod=20m td=500u
 *EndSpec
-*DEVICE=LM311,VCOMP,NPN,FLT
+*DEVICE=CMP311,VCOMP,NPN,FLT
 *$

@@ -2,5 +2,5 @@
 *RI: (100u,20.8) (1m,2.8) (10m,1)
 *RV: Vref=1.25 Ir=100u Irmax=30m
 *EndSpec
-*DEVICE=LM385,VREF
+*DEVICE=REF385,VREF
 *$

@@ -3,5 +3,5 @@
 *PC: Iadj=50u
 *CL: (0,2.2) (10,2) (20,1.5) (30,.8) IOmax=2
 *EndSpec
-*DEVICE=LM317,VREG
+*DEVICE=REG317,VREG
 *$
