@@ -237,12 +237,14 @@ struct CloseCheckHost : ptMenuHost {
   int toolbarShown() override { return 0; }
   void updatePlotMenus(ptMenu&) override {}
   void applyDisplayOptions() override {}
-  int closeChecks(const char*) override {
+  int closeChecks(const char* libraryTitle) override {
     ++asked;
+    title = libraryTitle ? libraryTitle : "(null)";
     return answer;
   }
   const char* simulatorHelpFile() override { return "sorvan.hlp"; }
   int answer = 0, asked = 0;
+  std::string title;
 };
 
 TEST_F(PartsFrame, TheCloseBoxEndsTheProgramOnlyWhenTheCloseChecksAgree) {
@@ -256,6 +258,8 @@ TEST_F(PartsFrame, TheCloseBoxEndsTheProgramOnlyWhenTheCloseChecksAgree) {
     host.asked = 0;
     SendMessage(frame.window(), message, message == WM_SYSCOMMAND ? SC_CLOSE : 0, 0);
     EXPECT_EQ(host.asked, 1) << message;
+    // The close box's library question has a title of its own.
+    EXPECT_EQ(host.title, "Warning: library not saved") << message;
     EXPECT_TRUE(IsWindow(frame.window())) << message;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << message;
     EXPECT_EQ(Key("left"), "<none>") << message;

@@ -45,14 +45,16 @@ struct FakeHost : ptMenuHost {
   int toolbarShown() override { return toolbar; }
   void updatePlotMenus(ptMenu&) override { ++plotRefreshes; }
   void applyDisplayOptions() override { ++displayApplied; }
-  int closeChecks(const char*) override {
+  int closeChecks(const char* libraryTitle) override {
     ++closeAsked;
+    closeTitle = libraryTitle ? libraryTitle : "(null)";
     return closeOk;
   }
   const char* simulatorHelpFile() override { return "sorvan.hlp"; }
 
   int library = 0, modified = 0, part = 0, partWindow = 0, toolbar = 1, closeOk = 1;
   int plotRefreshes = 0, displayApplied = 0, closeAsked = 0;
+  std::string closeTitle;  // the library question's title the last close checks were given
 };
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -267,6 +269,8 @@ TEST_F(PartsMenu, FileExitRunsTheCloseChecksAndNoRefreshAfterIt) {
   int refreshes = host.plotRefreshes;
   menu.dispatch(4096, 9);
   EXPECT_EQ(host.closeAsked, 1);
+  // File Exit's library question is titled plainly, unlike the close box's.
+  EXPECT_EQ(host.closeTitle, "Warning");
   EXPECT_FALSE(menu.closing());
   EXPECT_EQ(host.plotRefreshes, refreshes + 1);
   host.closeOk = 1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -147,6 +148,23 @@ TEST_F(FileCommandsProgram, AModifiedLibraryIsOfferedForSavingBeforeTheEnd) {
   EXPECT_EQ(program.closeChecks("Warning"), 1);
   g_partsQuiet = 0;
   EXPECT_EQ(MessageBoxLog().size(), 3u);
+
+  // A Yes that cannot save (the file is read-only when opened, so the save
+  // is refused with its message) leaves the library modified: the program
+  // keeps running and the file is as it was.
+  const std::string locked = ThreeParts(dir, "locked.lib");
+  const std::string lockedBefore = Read(locked);
+  ASSERT_EQ(chmod(Host(locked).c_str(), 0444), 0);
+  program.fileCommands().openLibrary(locked.c_str());
+  ASSERT_EQ(program.manager().library()->deletePart("D2"), 0);
+  ClearMessageBoxLog();
+  QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(program.closeChecks("Warning"), 0);
+  EXPECT_TRUE(program.libraryModified());
+  EXPECT_EQ(Read(locked), lockedBefore);
+  ASSERT_EQ(MessageBoxLog().size(), 2u);
+  EXPECT_EQ(MessageBoxLog()[0], "Warning|Library locked.lib has not been saved.  Save library?");
+  EXPECT_NE(MessageBoxLog()[1].find("Current Library is READ ONLY."), std::string::npos) << MessageBoxLog()[1];
 }
 
 // The program itself, started twice on two libraries: its recent-library

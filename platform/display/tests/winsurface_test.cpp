@@ -369,12 +369,15 @@ TEST_F(SurfaceTest, TheCaptureOfAWindowHoldsItsChildrenAsTheScreenShowsThem) {
   HWND top = Make(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 30);
   HWND bar = Make(top, WS_CHILD | WS_VISIBLE, 10, 5, 20, 10);
   HWND past = Make(top, WS_CHILD | WS_VISIBLE, 30, 20, 20, 20);  // 10 x 10 of it inside
+  // A hidden child draws nowhere: the screen, and so the capture, shows
+  // the frame where it lies.
+  HWND hidden = Make(top, WS_CHILD, 0, 20, 10, 10);
   HBRUSH grey = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
   HBRUSH red = CreateSolidBrush(RGB(0xFF, 0, 0));
   const struct {
     HWND window;
     HBRUSH brush;
-  } fills[] = {{top, grey}, {bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))}, {past, red}};
+  } fills[] = {{top, grey}, {bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))}, {past, red}, {hidden, red}};
   for (const auto& f : fills) {
     HDC dc = GetDC(f.window);
     RECT all{0, 0, 40, 30};
