@@ -8,6 +8,7 @@
 #include "common/msgbox.h"
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
+#include "parts/app/parts_startup.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "platform/window/window.h"
@@ -19,7 +20,16 @@ namespace {
 }  // namespace
 
 ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp)
-    : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {}
+    : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {
+  m_manager.m_symbolOptions = [] {
+    const partsSymbolKeys& keys = partsSymbolSettings();
+    partSymbolOptions options;
+    options.alwaysCreate = keys.alwaysCreateSymbol.m_value;
+    options.pathAsModel = keys.symbolPathAsModel.m_value;
+    options.userPath = keys.userSymLibPath.m_value;
+    return options;
+  };
+}
 
 ptProgram::~ptProgram() {
   if (m_menu) partsFileCommands::unregisterFrom(*m_menu);

@@ -2,9 +2,16 @@
 
 #include <strings.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +24,9 @@
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
 #include "parts/model/spec.h"
+#include "platform/kernel/namespace.h"
+#include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
 #include "winlayer/wl_status.h"
@@ -44,6 +54,12 @@ constexpr unsigned kExportFailedText = 12048;
 constexpr unsigned kNoLibraryText = 12049;
 constexpr unsigned kReadOnlyLibraryText = 12263;
 constexpr unsigned kNoPlotWindowText = 12402;
+constexpr unsigned kSymbolLoadFailedText = 12403;
+constexpr unsigned kReplaceSymbolText = 12404;
+constexpr unsigned kWaitingForSymbolFileText = 12405;
+constexpr unsigned kSymbolLockedText = 12406;
+constexpr unsigned kSavedWithSymbolText = 12407;
+constexpr unsigned kSavedText = 12408;
 constexpr int kImportTooLongText = 12046;
 constexpr int kImportOpenFailedText = 12047;
 
@@ -114,6 +130,46 @@ bool WriteList(const char* section, const char* base, const std::vector<std::str
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A string-table text with its "%s" marks filled in order.
+std::string Filled(unsigned id, std::initializer_list<std::string> values) {
+  std::string text = Text(id);
+  size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos)
+      break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
+// The file held open for reading and writing with nobody else let in, for
+// as long as the object lives.
+class exclusiveFile {
+ public:
+  explicit exclusiveFile(const std::string& path) {
+    std::string host;
+    if (!HostPathFromName(path.c_str(), host))
+      return;
+    m_fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~exclusiveFile() {
+    if (m_fd >= 0)
+      ::close(m_fd);
+  }
+  exclusiveFile(const exclusiveFile&) = delete;
+  exclusiveFile& operator=(const exclusiveFile&) = delete;
+  bool isOpen() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
 
 }  // namespace
 
@@ -471,10 +527,96 @@ int deviceMgr::savePart(const char* name) {
   m_windows.retitlePartWindow(stored.c_str());
   m_library->deletePart(stored.c_str());
   m_library->addPart(stored.c_str(), text.c_str(), m_device->kind, m_device->deviceCode);
-  m_windows.setStatus(("Part " + stored + " saved.").c_str());
   m_device->setModified(0);
   m_isNew = 0;
+  updateSymbolLibrary(stored);
   return 0;
+}
+
+std::string deviceMgr::symbolLibraryPath() const {
+  const partSymbolOptions options = m_symbolOptions();
+  if (options.pathAsModel)
+    return m_library ? std::string(m_library->basePath()) + ".slb" : std::string();
+  if (options.userPath.empty() || options.userPath == "(none)")
+    return {};
+  return options.userPath;
+}
+
+int deviceMgr::updateSymbolLibrary(const std::string& name) {
+  const std::string saved = Filled(kSavedText, {name});
+  const partSymbolOptions options = m_symbolOptions();
+  const std::string path = symbolLibraryPath();
+  if (!options.alwaysCreate || options.externalRequest || path.empty()) {
+    m_windows.setStatus(saved.c_str());
+    return 0;
+  }
+  // A missing symbol library is made; one that exists and does not load is
+  // left as it is, so that no symbol of it is lost.
+  ptSymLib symbols{CPathName(path.c_str())};
+  if (symbols.GetState() == -1) {
+    m_windows.showMessage(Filled(kSymbolLoadFailedText, {path}).c_str());
+    m_windows.setStatus(saved.c_str());
+    return 0;
+  }
+  if (symbols.Contains(name.c_str())) {
+    const std::string question = Filled(kReplaceSymbolText, {name, path});
+    if (askQuestion("Replace Symbol", question.c_str()) != kAnswerYes) {
+      m_windows.setStatus(saved.c_str());
+      return 0;
+    }
+    symbols.Remove(name.c_str());
+  }
+  std::unique_ptr<char, decltype(&std::free)> text(
+      TemplateSymbolText(m_library->devCodeOf(name.c_str()), name.c_str(), name.c_str()), &std::free);
+  if (!text || symbols.Add(name.c_str(), nullptr, text.get()) != 0) {
+    m_windows.setStatus(saved.c_str());
+    return 0;
+  }
+  std::unique_ptr<exclusiveFile> file;
+  for (int attempt = 0; attempt < kSymbolOpenTries; ++attempt) {
+    file = std::make_unique<exclusiveFile>(path);
+    if (file->isOpen())
+      break;
+    file.reset();
+    m_windows.tellSchematic(("CloseFile " + Quoted(path)).c_str());
+    m_windows.setStatus(Text(kWaitingForSymbolFileText).c_str());
+    if (m_sleep)
+      m_sleep(kSymbolRetryMs);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSymbolRetryMs));
+  }
+  if (!file || symbols.Save() != 0) {
+    m_windows.showMessage(Filled(kSymbolLockedText, {path}).c_str());
+    m_windows.setStatus(saved.c_str());
+    return 0;
+  }
+  file.reset();
+  registerSymbolLibrary(path);
+  m_windows.setStatus(Filled(kSavedWithSymbolText, {name, path}).c_str());
+  return 1;
+}
+
+void deviceMgr::registerSymbolLibrary(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  const size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot + 1) : std::string();
+  std::vector<std::string> list = ReadList(kPartLibsSection, "LIB", m_settingsFile);
+  bool listed = false;
+  for (const std::string& entry : list) {
+    const size_t from = !entry.empty() && entry[0] == '"' ? 1 : 0;
+    listed = listed || strncasecmp(entry.c_str() + from, stem.c_str(), stem.size()) == 0;
+  }
+  if (listed) {
+    m_windows.tellSchematic(("LibraryChange " + Quoted(path)).c_str());
+  } else {
+    list.push_back(Quoted(stem) + " [." + extension + "]");
+    if (!WriteList(kPartLibsSection, "LIB", list, m_settingsFile))
+      m_windows.showMessage(("Cannot write to " + m_settingsFile).c_str());
+    m_windows.tellSchematic("LibraryListChanged");
+  }
+  m_windows.tellSchematic(("CloseFile " + Quoted(path)).c_str());
 }
 
 int deviceMgr::partExists(const char* name) {

@@ -9,6 +9,7 @@
 // keep a recording double.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,22 @@ constexpr long kImportTextLimit = 4095;
 // left empty), 12047 when it cannot be opened or read.
 int readImportText(const char* path, std::string* text);
 
+// The settings that steer the symbol made for a saved part.
+struct partSymbolOptions {
+  int alwaysCreate = 1;
+  // The symbol library beside the model library (its base name with
+  // ".slb"), else userPath.
+  int pathAsModel = 1;
+  std::string userPath = "(none)";
+  // Set while another program asked for the save: no symbol is made.
+  int externalRequest = 0;
+};
+
+// How often, and how long apart, the symbol library is tried while the
+// schematic editor may still hold it.
+constexpr int kSymbolOpenTries = 20;
+constexpr int kSymbolRetryMs = 300;
+
 // Set while a command file plays: no question is shown.
 extern int g_partsQuiet;
 
@@ -145,6 +162,21 @@ class deviceMgr {
   // equal, case-insensitive) gets "LibraryChange"; a new one is put first
   // and gets "LibraryListChanged"; then "CloseFile".
   void notifyLibraryChange(const std::string& path);
+  // The symbol of the part name just stored in the library put into the
+  // symbol library (after the question when it holds one of that name),
+  // the file got from the schematic editor by message and up to
+  // kSymbolOpenTries exclusive opens, then registered in "PART LIBS"; the
+  // status line tells what was done. 1 when the symbol library was
+  // updated, else 0.
+  int updateSymbolLibrary(const std::string& name);
+  // The symbol library of the open library under the current settings;
+  // empty when there is none to use.
+  std::string symbolLibraryPath() const;
+  // A written symbol library registered: a listed one (its path without
+  // extension begins an entry, any case, after an optional quote) gets
+  // "LibraryChange", a new one is appended and gets "LibraryListChanged";
+  // then "CloseFile".
+  void registerSymbolLibrary(const std::string& path);
   // The library at path listed first in "TORNVIK NETLIST" (".lib" and the
   // path in double quotes) unless listed already.
   void addToNetlistLibraries(const std::string& path);
@@ -175,6 +207,11 @@ class deviceMgr {
   int isNew() const { return m_isNew; }
 
   int m_skipLibraryList = 0;
+  // The symbol settings as they are now; the defaults until the program
+  // gives its own.
+  std::function<partSymbolOptions()> m_symbolOptions = [] { return partSymbolOptions{}; };
+  // Waits between the tries to open the symbol library (milliseconds).
+  std::function<void(int)> m_sleep;
 
  private:
   // The part in hand dropped (windows too), a modified one after a

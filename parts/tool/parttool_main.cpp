@@ -207,6 +207,12 @@ int main(int argc, char** argv) {
   // No settings are read or written: a command-line save lists the
   // library nowhere.
   deviceMgr mgr(windows, std::string());
+  // The batch tool makes no symbols: it has no symbol settings and no schematic editor to tell.
+  mgr.m_symbolOptions = [] {
+    partSymbolOptions options;
+    options.alwaysCreate = 0;
+    return options;
+  };
   mgr.m_skipLibraryList = 1;
   const int result = Run(mgr, windows, std::vector<std::string>(argv + 1, argv + argc));
   if (result < 0)

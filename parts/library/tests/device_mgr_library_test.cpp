@@ -84,7 +84,9 @@ TEST_F(DeviceMgrLibrary, ADiodeNamed1N4148IsSavedAsD1N4148AndGotBack) {
   ASSERT_EQ(mgr.getPart("DX"), 0);
   EXPECT_DOUBLE_EQ(mgr.currentDevice()->paramValue(0), 1e-12);
   // The save retitled the part window and said so in the status line.
-  for (const char* line : {"title:D1N4148", "status:Part D1N4148 saved."})
+  const std::string slb = mgr.symbolLibraryPath();
+  for (const std::string line : {std::string("title:D1N4148"),
+                                 "status:Part D1N4148 saved. Symbol library " + slb + " updated."})
     EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), line), windows.log.end()) << line;
 }
 
