@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +26,6 @@
 
 namespace {
 namespace symbol_step_test {
-
-std::string FileText(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class SymbolStep : public countingKindTest {
  protected:
@@ -73,11 +64,19 @@ TEST_F(SymbolStep, ANewSymbolLibraryBesideTheModelLibraryIsWrittenListedAndAnnou
   std::string host;
   ASSERT_TRUE(HostPathFromName(slb.c_str(), host));
   EXPECT_EQ(host, dir.host("d.slb"));
-  const std::string text = FileText(host);
+  const std::string text = dir.read("d.slb");
   EXPECT_EQ(text.rfind("*version 8.0 0\n@index\nsymloc D1 ", 0), 0u) << text;
   ptSymLib symbols{CPathName(slb.c_str())};
   ASSERT_NE(symbols.GetText("D1"), nullptr);
   EXPECT_EQ(std::string(symbols.GetText("D1")).rfind("*symbol D1", 0), 0u);
+  // The schematic side's own tool reads the file and draws the symbol.
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/kstv-schtool", "symbol-png",
+                                       dir.host("d.slb"), "D1", dir.host("d1.png")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(dir.read("d1.png").rfind("\x89PNG", 0), 0u);
   const std::string stem = slb.substr(0, slb.size() - 4);
   EXPECT_EQ(Lib(1), "\"C:\\other\\lib\" [.slb]");
   EXPECT_EQ(Lib(2), "\"" + stem + "\" [.slb]");
@@ -117,10 +116,10 @@ TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas)
       mgr->currentDevice()->setModified(1);
       windows.log.clear();
     }
-    const std::string before = FileText(dir.host("d.slb"));
+    const std::string before = dir.read("d.slb");
     windows.answer = row.answer;
     ASSERT_EQ(mgr->savePart(nullptr), 0);
-    EXPECT_EQ(FileText(dir.host("d.slb")), before) << row.existing;
+    EXPECT_EQ(dir.read("d.slb"), before) << row.existing;
     EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
     EXPECT_TRUE(Told().empty());
     bool shown = false;
@@ -140,7 +139,7 @@ TEST_F(SymbolStep, AHeldFileIsAskedFor20TimesThenReportedAndThePartStaysSaved) {
   const std::string slb = mgr->symbolLibraryPath();
   EXPECT_EQ(sleeps, std::vector<int>(20, 300));
   EXPECT_EQ(Told(), std::vector<std::string>(20, "CloseFile \"" + slb + "\""));
-  EXPECT_EQ(FileText(dir.host("d.slb")), "*version 8.0 0\n@index\n");
+  EXPECT_EQ(dir.read("d.slb"), "*version 8.0 0\n@index\n");
   EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
   EXPECT_TRUE(mgr->library()->hasPart("D1"));
 }
