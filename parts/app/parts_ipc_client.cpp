@@ -67,16 +67,18 @@ void PartsIpcClient::runText(DWORD sender, const char* text) {
 void PartsIpcClient::play(const Received& record) {
   m_running = true;
   m_sender = record.sender;
-  {
-    QuietScope quiet;
-    CIpcTextSource source(record.text.c_str());
-    CommandSource* previous = g_playback.active;
-    g_playback.active = &source;
-    source.Play(m_table);
-    g_playback.active = previous;
-  }
+  playText(record.text.c_str(), m_table);
   m_sender = 0;
   m_running = false;
+}
+
+void PartsIpcClient::playText(const char* text, const MenuTableRow* table) {
+  QuietScope quiet;
+  CIpcTextSource source(text);
+  CommandSource* previous = g_playback.active;
+  g_playback.active = &source;
+  source.Play(table);
+  g_playback.active = previous;
 }
 
 int PartsIpcClient::mayClose(ptMenuHost& host) {

@@ -42,6 +42,9 @@ class PartsIpcClient : public CIpcClient {
   // The checks of a close request over host, without a question: 1 when
   // the program may end (nothing unsaved, or what was unsaved is settled).
   static int mayClose(ptMenuHost& host);
+  // Plays text as the playing command file through table, quietly, the
+  // previous playing file put back afterwards.
+  static void playText(const char* text, const MenuTableRow* table);
 
   bool running() const { return m_running; }
   // The sender of the text being run, 0 when none.

@@ -16,8 +16,10 @@
 #include "common/ipcclient.h"
 #include "parts/app/parts_ipc_client.h"
 #include "parts/app/pt_menu.h"
+#include "parts/app/tests/received_text_fuzz.h"
 #include "parts/library/device_mgr.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -82,6 +84,15 @@ LRESULT RecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// A top-level window of its own class for one side of the messaging.
+HWND TestWindow(const char* className, WNDPROC proc, const char* title) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);
+  return CreateWindow(className, title, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
 class PartsIpcClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,11 +112,7 @@ class PartsIpcClientTest : public ::testing::Test {
 };
 
 TEST_F(PartsIpcClientTest, TextsOfRegisteredProgramsRunInArrivalOrderOthersAreDropped) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = RecorderProc;
-  wc.lpszClassName = "PartsIpcClientTestFrame";
-  RegisterClass(&wc);
-  HWND wnd = CreateWindow(wc.lpszClassName, "Varad", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND wnd = TestWindow("PartsIpcClientTestFrame", RecorderProc, "Varad");
   ASSERT_NE(wnd, nullptr);
   Host host;
   {
@@ -179,11 +186,7 @@ class Sender : public CIpcClient {
 };
 
 TEST_F(PartsIpcClientTest, TheProgramRegistersAsVaradAndEndsOnTheCloseRequest) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "PartsIpcClientTestSender";
-  RegisterClass(&wc);
-  HWND wnd = CreateWindow(wc.lpszClassName, "Tornvik", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND wnd = TestWindow("PartsIpcClientTestSender", DefWindowProc, "Tornvik");
   ASSERT_NE(wnd, nullptr);
   Sender sender(wnd);
   ASSERT_GT(IpcOwnId(), 0);
@@ -203,6 +206,13 @@ TEST_F(PartsIpcClientTest, TheProgramRegistersAsVaradAndEndsOnTheCloseRequest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram("Varad") == 0; }, 10000));
   DestroyWindow(wnd);
+}
+
+// Unknown words, a line past 1,000 characters, missing answers and binary
+// bytes: only the table's commands run, and the player leaves nothing
+// behind.
+TEST(PartsIpcClientFuzz, ReceivedTextCorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("parts/app/tests/received_text_corpus", 8, ReceivedTextFuzzOne);
 }
 
 }  // namespace parts_ipc_client_test
