@@ -185,7 +185,7 @@ class Sender : public CIpcClient {
   int OnMessage(int, IpcRecord*) override { return 1; }
 };
 
-TEST_F(PartsIpcClientTest, TheProgramRegistersAsVaradAndEndsOnTheCloseRequest) {
+TEST_F(PartsIpcClientTest, TheProgramRegistersAsVaradAndEndsOnTheCloseRequestOrAText) {
   HWND wnd = TestWindow("PartsIpcClientTestSender", DefWindowProc, "Tornvik");
   ASSERT_NE(wnd, nullptr);
   Sender sender(wnd);
@@ -205,6 +205,18 @@ TEST_F(PartsIpcClientTest, TheProgramRegistersAsVaradAndEndsOnTheCloseRequest) {
       << "the model editor did not end on the close request";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(td::WaitUntil([] { return IpcFindProgram("Varad") == 0; }, 10000));
+
+  // Started again: a text of this registered program runs in the frame's
+  // command table, File Exit with nothing unsaved ends it.
+  const pid_t again =
+      children_.Spawn({Bin("parts"), "-I", dir_.host("work/kstv.ini"), dir_.host("work/m.lib")});
+  ASSERT_GT(again, 0);
+  ASSERT_TRUE(td::WaitUntil([&] { return (editor = IpcFindProgram("Varad")) != 0; }, 60000));
+  IpcNotify(kIpcCmdAppText, "File Exit", HwndFromId(editor));
+  status = -1;
+  EXPECT_TRUE(td::WaitUntil([&] { return waitpid(again, &status, WNOHANG) == again; }, 60000))
+      << "the received File Exit did not end the model editor";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   DestroyWindow(wnd);
 }
 
