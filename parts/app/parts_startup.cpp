@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "parts/app/parts_app_ids.h"
 #include "parts/app/parts_frame.h"
+#include "parts/app/parts_ipc_client.h"
 #include "parts/app/parts_program.h"
 #include "parts/app/pt_menu.h"
 #include "parts/app/parts_toolbar.h"
@@ -161,6 +162,7 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
     std::unique_ptr<ptToolbar> toolbar;
     std::unique_ptr<wlStatusLine> status;
     std::unique_ptr<HelpFile> partsHelp, libraryHelp, simulatorHelp;
+    std::unique_ptr<PartsIpcClient> messaging;
     if (frame.window()) {
       toolbar = std::make_unique<ptToolbar>(frame.window(), instance);
       frame.setToolbar(toolbar.get());
@@ -178,6 +180,10 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
       frame.layoutClient();
       program.attach(&frame, toolbar.get(), &menu);
       menu.refresh();
+      // Registered as "Varad" once the frame can take what other programs
+      // send: their texts run through the menu table.
+      messaging = std::make_unique<PartsIpcClient>(frame.window(), program, kPartsMenuTable);
+      frame.m_ipcClient = messaging.get();
 
       partsSymbolKeys& symbols = partsSymbolSettings();
       if (!symbols.useInternalBaseSymbol.m_value) {
@@ -202,6 +208,9 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
       frame.closing();
       DestroyWindow(frame.window());
     }
+    // Unregistered before the frame's parts go: nothing may arrive for them.
+    frame.m_ipcClient = nullptr;
+    messaging.reset();
     program.attach(nullptr, nullptr, nullptr);
     wlWindow::setMenuHelpFile(nullptr);
     frame.setStatusLine(nullptr);

@@ -332,3 +332,37 @@ int RunCommandFile(const char* path, const MenuTableRow* table) {
   g_playback.active = g_playback.running = nullptr;
   return result;
 }
+
+// --- texts from other programs -------------------------------------------------------------
+
+namespace {
+bool IsBelowBang(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
+}  // namespace
+
+CIpcTextSource::CIpcTextSource(const char* text) : text_(text ? text : "") {}
+
+char* CIpcTextSource::ReadLine(char* buffer, int size) {
+  if (!buffer || size < 1) return nullptr;
+  if (pushedBack) {
+    pushedBack = false;
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", pushedBackLine);
+    return buffer;
+  }
+  while (next_ < text_.size() && IsBelowBang(text_[next_])) ++next_;
+  if (next_ >= text_.size()) {
+    if (g_playback.active == this) g_playback.active = nullptr;
+    return nullptr;
+  }
+  const std::size_t end = text_.find_first_of("\r\n", next_);
+  const std::size_t stop = end == std::string::npos ? text_.size() : end;
+  // A line longer than the room is cut, and the rest of it is dropped with
+  // it: it never becomes a command of its own.
+  const std::size_t room = static_cast<std::size_t>(size > kCommandLineRoom ? kCommandLineRoom : size) - 1;
+  const std::size_t length = stop - next_ < room ? stop - next_ : room;
+  std::memcpy(buffer, text_.data() + next_, length);
+  buffer[length] = '\0';
+  next_ = stop == text_.size() ? stop : stop + 1;
+  while (next_ < text_.size() && IsBelowBang(text_[next_])) ++next_;
+  if (next_ >= text_.size() && g_playback.active == this) g_playback.active = nullptr;  // the last line
+  return buffer;
+}

@@ -7,6 +7,9 @@
 // command line); blank lines are skipped; case does not matter.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "plot/commands/text_out_file.h"
 
 // Command lines are read in a room of this many characters; a longer line
@@ -68,6 +71,20 @@ class CommandFile : public CommandSource {
 
  private:
   void ReadNext();
+};
+
+// The lines of a text another program sent, as a command source: no line
+// numbers, so bad lines are skipped without a word. A line longer than
+// kCommandLineRoom - 1 characters is cut there and the rest of it dropped.
+class CIpcTextSource : public CommandSource {
+ public:
+  explicit CIpcTextSource(const char* text);
+  char* ReadLine(char* buffer, int size) override;
+  int LineNumber() override { return 0; }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
 };
 
 // The command log written while recording: a text output file titled

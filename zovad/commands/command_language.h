@@ -114,20 +114,6 @@ int RunCommandFile(const char* path);
 
 // --- texts from other programs -------------------------------------------------------------
 
-// The lines of a text another program sent, as a command source: no line
-// numbers, so bad lines are skipped without a word. A line longer than
-// kCommandLineRoom - 1 characters is cut there and the rest of it dropped.
-class CIpcTextSource : public CommandSource {
- public:
-  explicit CIpcTextSource(const char* text);
-  char* ReadLine(char* buffer, int size) override;
-  int LineNumber() override { return 0; }
-
- private:
-  std::string text_;
-  std::size_t next_ = 0;
-};
-
 // Plays a received text through the menu table, the previous source put
 // back afterwards: the interpreter's answer (0, or 2 when a box stopped
 // it).

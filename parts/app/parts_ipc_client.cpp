@@ -1,0 +1,95 @@
+// The model editor's messaging client: received texts run as command files.
+#include "parts/app/parts_ipc_client.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "parts/app/pt_menu.h"
+#include "parts/library/device_mgr.h"
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+
+namespace {
+
+constexpr int kCmdFileRequest = 20;
+constexpr int kCmdCloseRequest = 60;
+constexpr char kClientName[] = "Varad";
+
+// Set for the length of a scope: no question is shown meanwhile (another
+// program is at the other end, nobody to answer it).
+class QuietScope {
+ public:
+  QuietScope() : m_saved(g_partsQuiet) { g_partsQuiet = 1; }
+  ~QuietScope() { g_partsQuiet = m_saved; }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  int m_saved;
+};
+
+}  // namespace
+
+PartsIpcClient::PartsIpcClient(HWND mainWindow, ptMenuHost& host, const MenuTableRow* table)
+    : CIpcClient(kClientName, mainWindow, nullptr, 0, FALSE), m_host(host), m_table(table) {}
+
+PartsIpcClient::~PartsIpcClient() = default;
+
+int PartsIpcClient::OnMessage(int command, IpcRecord* record) {
+  switch (command) {
+    case kCmdFileRequest:
+      return 0;
+    case kIpcCmdAppText:
+      if (record) runText(record->GetSender(), record->Text());
+      return 0;
+    case kCmdCloseRequest:
+      return closeRequest();
+    default:
+      return 1;
+  }
+}
+
+void PartsIpcClient::runText(DWORD sender, const char* text) {
+  if (!IsSuiteProgram(sender)) {
+    std::fprintf(stderr, "%s: a command text from %lx was not run: its sender is no program of the suite\n",
+                 kClientName, static_cast<unsigned long>(sender));
+    return;
+  }
+  m_queue.push_back({sender, text ? text : ""});
+  if (m_running) return;
+  while (!m_queue.empty()) {
+    Received next = std::move(m_queue.front());
+    m_queue.pop_front();
+    play(next);
+  }
+}
+
+void PartsIpcClient::play(const Received& record) {
+  m_running = true;
+  m_sender = record.sender;
+  playText(record.text.c_str(), m_table);
+  m_sender = 0;
+  m_running = false;
+}
+
+void PartsIpcClient::playText(const char* text, const MenuTableRow* table) {
+  QuietScope quiet;
+  CIpcTextSource source(text);
+  CommandSource* previous = g_playback.active;
+  g_playback.active = &source;
+  source.Play(table);
+  g_playback.active = previous;
+}
+
+int PartsIpcClient::mayClose(ptMenuHost& host) {
+  QuietScope quiet;
+  // Quiet, the checks give up a modified part but not a modified library:
+  // either keeps the program open.
+  return host.closeChecks("Warning") && !host.libraryModified() ? 1 : 0;
+}
+
+int PartsIpcClient::closeRequest() {
+  if (!mayClose(m_host)) return 1;
+  PostQuitMessage(0);
+  return 0;
+}
