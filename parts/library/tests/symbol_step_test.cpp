@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,9 @@ TEST_F(SymbolStep, ANewSymbolLibraryBesideTheModelLibraryIsWrittenListedAndAnnou
 
   // A second save: the question, Yes replaces it, the listed library (any
   // case) is not appended again and gets LibraryChange.
-  WritePrivateProfileString("PART LIBS", "LIB2", ("\"" + stem + "\" [.slb]").c_str(), dir.host("parts.ini").c_str());
+  std::string upper = stem;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  WritePrivateProfileString("PART LIBS", "LIB2", ("\"" + upper + "\" [.slb]").c_str(), dir.host("parts.ini").c_str());
   windows.log.clear();
   mgr->currentDevice()->setModified(1);
   ASSERT_EQ(mgr->savePart(nullptr), 0);
@@ -104,7 +107,7 @@ TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas)
   };
   const Row rows[] = {
       {"", kAnswerNo, ""},  // made by a first save below
-      {"not a symbol library\n", kAnswerYes, "Error loading symbol library"},
+      {"not a symbol library\n", kAnswerYes, "Error loading symbol library \"@\" - invalid format.  No symbol will be created."},
   };
   for (const Row& row : rows) {
     windows.log.clear();
@@ -123,7 +126,9 @@ TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas)
     EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
     EXPECT_TRUE(Told().empty());
     bool shown = false;
-    for (const std::string& line : windows.log) shown = shown || line.rfind(std::string("msg:") + row.message, 0) == 0;
+    std::string message = row.message;
+    if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, mgr->symbolLibraryPath());
+    for (const std::string& line : windows.log) shown = shown || line == "msg:" + message;
     EXPECT_EQ(shown, row.message[0] != '\0') << row.existing;
   }
 }
@@ -138,9 +143,18 @@ TEST_F(SymbolStep, AHeldFileIsAskedFor20TimesThenReportedAndThePartStaysSaved) {
   ::close(fd);
   const std::string slb = mgr->symbolLibraryPath();
   EXPECT_EQ(sleeps, std::vector<int>(20, 300));
-  EXPECT_EQ(Told(), std::vector<std::string>(20, "CloseFile \"" + slb + "\""));
+  // Each failed try asks the schematic editor for the file, then says so;
+  // after the last the user is told and the status line names the part only.
+  std::vector<std::string> expected;
+  for (int n = 0; n < 20; ++n) {
+    expected.push_back("tornvik:CloseFile \"" + slb + "\"");
+    expected.push_back("status:Waiting for Tornvik to close symbol file");
+  }
+  expected.push_back("msg:Cannot write to symbol library " + slb + ", possible locked by Tornvik, or disk is full.");
+  expected.push_back("status:Part D1 saved.");
+  const auto first = std::find(windows.log.begin(), windows.log.end(), expected.front());
+  EXPECT_EQ(std::vector<std::string>(first, windows.log.end()), expected);
   EXPECT_EQ(dir.read("d.slb"), "*version 8.0 0\n@index\n");
-  EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
   EXPECT_TRUE(mgr->library()->hasPart("D1"));
 }
 
