@@ -159,11 +159,16 @@ TEST_F(SymbolStep, AHeldFileIsAskedFor20TimesThenReportedAndThePartStaysSaved) {
 }
 
 TEST_F(SymbolStep, SettingsThatAskForNoSymbolSkipTheStep) {
-  const partSymbolOptions off[] = {{0, 1, "(none)", 0}, {1, 1, "(none)", 1}, {1, 0, "(none)", 0}};
-  for (const partSymbolOptions& options : off) {
+  // Symbols off; a part brought in from outside; no library of one's own.
+  const struct {
+    partSymbolOptions options;
+    int external;
+  } off[] = {{{0, 1, "(none)"}, 0}, {{1, 1, "(none)"}, 1}, {{1, 0, "(none)"}, 0}};
+  for (const auto& row : off) {
     windows.log.clear();
     auto mgr = Saved();
-    mgr->m_symbolOptions = [options] { return options; };
+    mgr->m_symbolOptions = [options = row.options] { return options; };
+    mgr->m_externalRequest = row.external;
     ASSERT_EQ(mgr->savePart(nullptr), 0);
     EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
     EXPECT_TRUE(Told().empty());
