@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/modelfiles/model_library.h"
 #include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 namespace {
 namespace symbol_step_test {
@@ -97,6 +99,27 @@ TEST_F(SymbolStep, ANewSymbolLibraryBesideTheModelLibraryIsWrittenListedAndAnnou
   EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), asked), windows.log.end());
   EXPECT_EQ(Lib(3), "");
   EXPECT_EQ(Told(), (std::vector<std::string>{"LibraryChange \"" + slb + "\"", "CloseFile \"" + slb + "\""}));
+}
+
+// The symbol follows the part's device code, not its kind: a PNP (kind 2,
+// code 3) gets the pnp template, which differs from the npn one (code 2).
+TEST_F(SymbolStep, APnpPartGetsThePnpSymbol) {
+  registerPartsKinds();
+  auto mgr = std::make_unique<deviceMgr>(windows, dir.host("parts.ini"));
+  dir.write("q.lib", "");
+  mgr->setLibrary(std::make_unique<modLib>(CPathName(dir.host("q.lib").c_str())));
+  mgr->m_sleep = [this](int ms) { sleeps.push_back(ms); };
+  ASSERT_EQ(mgr->loadDev("Q1", kKindBipolar, -1, 0), 0);
+  windows.answer = kAnswerNo;  // no extraction before the save
+  ASSERT_EQ(mgr->savePart(nullptr), 0);
+  ASSERT_EQ(mgr->library()->devCodeOf("Q1"), 3);
+  ptSymLib symbols{CPathName(mgr->symbolLibraryPath().c_str())};
+  ASSERT_NE(symbols.GetText("Q1"), nullptr);
+  std::unique_ptr<char, decltype(&std::free)> pnp(TemplateSymbolText(3, "Q1", "Q1"), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> npn(TemplateSymbolText(2, "Q1", "Q1"), &std::free);
+  ASSERT_TRUE(pnp && npn);
+  EXPECT_STRNE(pnp.get(), npn.get());
+  EXPECT_STREQ(symbols.GetText("Q1"), pnp.get());
 }
 
 TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas) {
