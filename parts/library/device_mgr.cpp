@@ -546,7 +546,7 @@ int deviceMgr::updateSymbolLibrary(const std::string& name) {
   const std::string saved = Filled(kSavedText, {name});
   const partSymbolOptions options = m_symbolOptions();
   const std::string path = symbolLibraryPath();
-  if (!options.alwaysCreate || options.externalRequest || path.empty()) {
+  if (!options.alwaysCreate || m_externalRequest || path.empty()) {
     m_windows.setStatus(saved.c_str());
     return 0;
   }

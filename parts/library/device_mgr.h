@@ -91,8 +91,6 @@ struct partSymbolOptions {
   // ".slb"), else userPath.
   int pathAsModel = 1;
   std::string userPath = "(none)";
-  // Set while another program asked for the save: no symbol is made.
-  int externalRequest = 0;
 };
 
 // How often, and how long apart, the symbol library is tried while the
@@ -207,6 +205,9 @@ class deviceMgr {
   int isNew() const { return m_isNew; }
 
   int m_skipLibraryList = 0;
+  // Set while the part in hand was brought in by a command file or another
+  // program: saving it makes no symbol.
+  int m_externalRequest = 0;
   // The symbol settings as they are now; the defaults until the program
   // gives its own.
   std::function<partSymbolOptions()> m_symbolOptions = [] { return partSymbolOptions{}; };

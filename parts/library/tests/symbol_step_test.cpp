@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/modelfiles/model_library.h"
 #include "schematic/modelfiles/symbol_index_file.h"
+#include "schematic/modelfiles/symbol_templates.h"
 
 namespace {
 namespace symbol_step_test {
@@ -86,7 +89,9 @@ TEST_F(SymbolStep, ANewSymbolLibraryBesideTheModelLibraryIsWrittenListedAndAnnou
 
   // A second save: the question, Yes replaces it, the listed library (any
   // case) is not appended again and gets LibraryChange.
-  WritePrivateProfileString("PART LIBS", "LIB2", ("\"" + stem + "\" [.slb]").c_str(), dir.host("parts.ini").c_str());
+  std::string upper = stem;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  WritePrivateProfileString("PART LIBS", "LIB2", ("\"" + upper + "\" [.slb]").c_str(), dir.host("parts.ini").c_str());
   windows.log.clear();
   mgr->currentDevice()->setModified(1);
   ASSERT_EQ(mgr->savePart(nullptr), 0);
@@ -94,6 +99,27 @@ TEST_F(SymbolStep, ANewSymbolLibraryBesideTheModelLibraryIsWrittenListedAndAnnou
   EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), asked), windows.log.end());
   EXPECT_EQ(Lib(3), "");
   EXPECT_EQ(Told(), (std::vector<std::string>{"LibraryChange \"" + slb + "\"", "CloseFile \"" + slb + "\""}));
+}
+
+// The symbol follows the part's device code, not its kind: a PNP (kind 2,
+// code 3) gets the pnp template, which differs from the npn one (code 2).
+TEST_F(SymbolStep, APnpPartGetsThePnpSymbol) {
+  registerPartsKinds();
+  auto mgr = std::make_unique<deviceMgr>(windows, dir.host("parts.ini"));
+  dir.write("q.lib", "");
+  mgr->setLibrary(std::make_unique<modLib>(CPathName(dir.host("q.lib").c_str())));
+  mgr->m_sleep = [this](int ms) { sleeps.push_back(ms); };
+  ASSERT_EQ(mgr->loadDev("Q1", kKindBipolar, -1, 0), 0);
+  windows.answer = kAnswerNo;  // no extraction before the save
+  ASSERT_EQ(mgr->savePart(nullptr), 0);
+  ASSERT_EQ(mgr->library()->devCodeOf("Q1"), 3);
+  ptSymLib symbols{CPathName(mgr->symbolLibraryPath().c_str())};
+  ASSERT_NE(symbols.GetText("Q1"), nullptr);
+  std::unique_ptr<char, decltype(&std::free)> pnp(TemplateSymbolText(3, "Q1", "Q1"), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> npn(TemplateSymbolText(2, "Q1", "Q1"), &std::free);
+  ASSERT_TRUE(pnp && npn);
+  EXPECT_STRNE(pnp.get(), npn.get());
+  EXPECT_STREQ(symbols.GetText("Q1"), pnp.get());
 }
 
 TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas) {
@@ -104,7 +130,7 @@ TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas)
   };
   const Row rows[] = {
       {"", kAnswerNo, ""},  // made by a first save below
-      {"not a symbol library\n", kAnswerYes, "Error loading symbol library"},
+      {"not a symbol library\n", kAnswerYes, "Error loading symbol library \"@\" - invalid format.  No symbol will be created."},
   };
   for (const Row& row : rows) {
     windows.log.clear();
@@ -123,7 +149,9 @@ TEST_F(SymbolStep, NoToTheReplaceQuestionAndAnInvalidLibraryLeaveTheFileAsItWas)
     EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
     EXPECT_TRUE(Told().empty());
     bool shown = false;
-    for (const std::string& line : windows.log) shown = shown || line.rfind(std::string("msg:") + row.message, 0) == 0;
+    std::string message = row.message;
+    if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, mgr->symbolLibraryPath());
+    for (const std::string& line : windows.log) shown = shown || line == "msg:" + message;
     EXPECT_EQ(shown, row.message[0] != '\0') << row.existing;
   }
 }
@@ -138,18 +166,32 @@ TEST_F(SymbolStep, AHeldFileIsAskedFor20TimesThenReportedAndThePartStaysSaved) {
   ::close(fd);
   const std::string slb = mgr->symbolLibraryPath();
   EXPECT_EQ(sleeps, std::vector<int>(20, 300));
-  EXPECT_EQ(Told(), std::vector<std::string>(20, "CloseFile \"" + slb + "\""));
+  // Each failed try asks the schematic editor for the file, then says so;
+  // after the last the user is told and the status line names the part only.
+  std::vector<std::string> expected;
+  for (int n = 0; n < 20; ++n) {
+    expected.push_back("tornvik:CloseFile \"" + slb + "\"");
+    expected.push_back("status:Waiting for Tornvik to close symbol file");
+  }
+  expected.push_back("msg:Cannot write to symbol library " + slb + ", possible locked by Tornvik, or disk is full.");
+  expected.push_back("status:Part D1 saved.");
+  const auto first = std::find(windows.log.begin(), windows.log.end(), expected.front());
+  EXPECT_EQ(std::vector<std::string>(first, windows.log.end()), expected);
   EXPECT_EQ(dir.read("d.slb"), "*version 8.0 0\n@index\n");
-  EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
   EXPECT_TRUE(mgr->library()->hasPart("D1"));
 }
 
 TEST_F(SymbolStep, SettingsThatAskForNoSymbolSkipTheStep) {
-  const partSymbolOptions off[] = {{0, 1, "(none)", 0}, {1, 1, "(none)", 1}, {1, 0, "(none)", 0}};
-  for (const partSymbolOptions& options : off) {
+  // Symbols off; a part brought in from outside; no library of one's own.
+  const struct {
+    partSymbolOptions options;
+    int external;
+  } off[] = {{{0, 1, "(none)"}, 0}, {{1, 1, "(none)"}, 1}, {{1, 0, "(none)"}, 0}};
+  for (const auto& row : off) {
     windows.log.clear();
     auto mgr = Saved();
-    mgr->m_symbolOptions = [options] { return options; };
+    mgr->m_symbolOptions = [options = row.options] { return options; };
+    mgr->m_externalRequest = row.external;
     ASSERT_EQ(mgr->savePart(nullptr), 0);
     EXPECT_EQ(windows.log.back(), "status:Part D1 saved.");
     EXPECT_TRUE(Told().empty());
