@@ -83,9 +83,12 @@ void PartsIpcClient::playText(const char* text, const MenuTableRow* table) {
 
 int PartsIpcClient::mayClose(ptMenuHost& host) {
   QuietScope quiet;
-  // Quiet, the checks give up a modified part but not a modified library:
-  // either keeps the program open.
-  return host.closeChecks("Warning") && !host.libraryModified() ? 1 : 0;
+  // Quiet, the checks keep a modified part but give up a modified library:
+  // either keeps the program open. The library is looked at first, so that
+  // a refused request leaves the part in hand as it was (the checks close
+  // an unmodified part).
+  if (host.libraryModified()) return 0;
+  return host.closeChecks("Warning") ? 1 : 0;
 }
 
 int PartsIpcClient::closeRequest() {

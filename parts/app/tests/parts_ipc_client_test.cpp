@@ -163,17 +163,23 @@ TEST_F(PartsIpcClientTest, TextsOfRegisteredProgramsRunInArrivalOrderOthersAreDr
 }
 
 TEST(PartsIpcClientClose, TheChecksRunQuietlyAndUnsavedWorkKeepsTheProgramOpen) {
+  // A modified library refuses before the checks run: they would close the
+  // part in hand although the program stays open.
   struct Case {
-    int checks, modified, mayClose;
-  } cases[] = {{1, 0, 1}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    int checks, modified, mayClose, checksRun;
+  } cases[] = {{1, 0, 1, 1}, {0, 0, 0, 1}, {1, 1, 0, 0}, {0, 1, 0, 0}};
   for (const Case& c : cases) {
     Host host;
     host.checks = c.checks;
     host.modified = c.modified;
     g_partsQuiet = 0;
     EXPECT_EQ(PartsIpcClient::mayClose(host), c.mayClose) << c.checks << c.modified;
-    EXPECT_EQ(host.quietWhenAsked, 1) << "a question could have been asked";
-    EXPECT_EQ(host.title, "Warning");
+    if (c.checksRun) {
+      EXPECT_EQ(host.quietWhenAsked, 1) << "a question could have been asked";
+      EXPECT_EQ(host.title, "Warning");
+    } else {
+      EXPECT_EQ(host.quietWhenAsked, -1) << "the checks ran for a refused request";
+    }
     EXPECT_EQ(g_partsQuiet, 0) << "the quiet rule outlived the checks";
   }
 }
