@@ -418,7 +418,7 @@ void ptMenu::editSpec() {
   if (markedCount == 1) part->editSpec(marked[0]);
 }
 
-// Ctrl+V: every selection of the spec list cleared (the first 64 looked
+// Ctrl+V: every selection of the curve list cleared (the first 64 looked
 // at), then the line after the one selected, when exactly one was, else the
 // first line, also when no line follows.
 void ptMenu::nextSpecLine() {

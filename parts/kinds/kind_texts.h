@@ -3,7 +3,7 @@
 #pragma once
 
 // kTextSpecValueCount (12071), a curve's named values not the step's, is the
-// spec curves' own (parts/model/spec.h, spec_curves.kres): their reader shows
+// data-sheet curves' own (parts/model/spec.h, spec_curves.kres): their reader shows
 // it too.
 #include "parts/model/spec.h"
 

@@ -380,7 +380,7 @@ TEST_F(PartsMenu, TheAcceleratorTableGivesEachKeyItsCommand) {
   DestroyAcceleratorTable(table);
 }
 
-// The list keys over the part window's two lists: Ctrl+V clears the spec
+// The list keys over the part window's two lists: Ctrl+V clears the curve
 // list's selections and selects the line after a single one (the first
 // after the last, or after several); Ctrl+K steps the parameter list,
 // wrapping.
@@ -497,12 +497,12 @@ TEST_F(PartsMenu, EditSpecAndEditParameterWorkOnTheSelectionOrTheCommandFile) {
   EXPECT_EQ(part.paramValue(0), 2);
   char line[64] = "";
   SendMessage(partHost.params, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
-  // Rewritten with the spec list's selection (line 2), which IS (of spec
+  // Rewritten with the curve list's selection (line 2), which IS (of curve
   // 0) is not marked by: no asterisk now.
   EXPECT_STREQ(line, "IS\t2");
 
-  // Played: the parameter line sets N, the spec line is taken from the file
-  // (this part has no specs to give it to), no dialog opens.
+  // Played: the parameter line sets N, the curve line is taken from the file
+  // (this part has no curves to give it to), no dialog opens.
   dir.write("play.cmd", "  N=3.5 \t\nFORWARD CURRENT (1,2)\nlast\n");
   CommandFile file(dir.win("play.cmd").c_str());
   g_playback.active = &file;
