@@ -896,9 +896,6 @@ int bjt::extract() {
         ++passes;
     }
     if (pass >= kMaxPasses) pass = kMaxPasses - 1;
-    markLibraryChanged();
-    wlStatusLine::setText("", -1, 0);
-    if (paramList) refreshParamList(nullptr, nullptr, 0);
-    updateTraces();
+    endExtractionRun(*this);
     return passes;
 }

@@ -7,10 +7,10 @@
 
 #include "common/msgbox.h"
 #include "parts/fit/fit_engine.h"
+#include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/fit/numeric.h"
 #include "parts/model/trace_frame.h"
-#include "winlayer/wl_status.h"
 
 modelParam coreParamTable[CORE_PARAM_COUNT];
 
@@ -260,12 +260,7 @@ int magCore::extract() {
       if (p.value > p.upperBound) p.value = p.upperBound;
     }
   }
-  markLibraryChanged();
-  wlStatusLine::setText("", -1, 0);
-  // Only a pane once filled is refreshed: without the part window (the part
-  // tool, a command file before the window opens) there is none to show.
-  if (paramList) refreshParamList(nullptr, nullptr, 0);
-  updateTraces();
+  endExtractionRun(*this);
   return 1;
 }
 

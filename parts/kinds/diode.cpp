@@ -508,12 +508,7 @@ int diode::extract() {
         if (!changed) break;
         if (++passes >= 8) break;
     }
-    markLibraryChanged();
-    wlStatusLine::setText("", -1, 0);
-    // Without a part window (the part tool) there is no pane to refresh,
-    // which is no fault of the extraction.
-    if (paramList) refreshParamList(nullptr, nullptr, 0);
-    updateTraces();
+    endExtractionRun(*this);
     setModified(1);
     return passes;
 }

@@ -778,10 +778,6 @@ int igbt::extract() {
         if (!changed) break;
         if (++passes >= 8) break;
     }
-    markLibraryChanged();
-    wlStatusLine::setText("", -1, 0);
-    // Without a part window (the part tool) there is no pane to refresh.
-    if (paramList) refreshParamList(nullptr, nullptr, 0);
-    updateTraces();
+    endExtractionRun(*this);
     return passes;
 }

@@ -10,7 +10,6 @@
 #include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
-#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -570,9 +569,6 @@ int jfet::extract() {
         if (!changed) break;
         if (++passes >= 8) break;
     }
-    markLibraryChanged();
-    wlStatusLine::setText("", -1, 0);
-    if (paramList) refreshParamList(nullptr, nullptr, 0);
-    updateTraces();
+    endExtractionRun(*this);
     return passes;
 }

@@ -86,8 +86,14 @@ void finishMacromodelRun(device& part) {
         if (!(p.value >= p.lowerBound)) p.value = p.lowerBound;
         else if (!(p.value <= p.upperBound)) p.value = p.upperBound;
     }
+    endExtractionRun(part);
+}
+
+void endExtractionRun(device& part) {
     part.markLibraryChanged();
     wlStatusLine::setText("", -1, 0);
+    // Only a pane the part window filled is refreshed: the part tool and a
+    // command file before the window opens have none, which is no fault.
     if (part.paramList) part.refreshParamList(nullptr, nullptr, 0);
     part.updateTraces();
 }

@@ -62,3 +62,8 @@ int findNamedValue(const specCurve* c, const char* name, double* value);
 // changed, the status line cleared, the Parameters pane refreshed and the
 // open plot windows' traces recomputed.
 void finishMacromodelRun(device& part);
+
+// The end every kind's extraction run shares: the library marked changed,
+// the status line cleared, the Parameters pane refreshed when the part
+// window filled one, the open plot windows' traces recomputed.
+void endExtractionRun(device& part);

@@ -11,7 +11,6 @@
 #include "parts/kinds/kind_fit.h"
 #include "parts/kinds/kind_texts.h"
 #include "parts/model/trace_frame.h"
-#include "winlayer/wl_status.h"
 
 namespace {
 
@@ -659,10 +658,7 @@ int mosfet::extract() {
         if (!changed) break;
         ++passes;
     }
-    markLibraryChanged();
-    wlStatusLine::setText("", -1, 0);
-    if (paramList) refreshParamList(nullptr, nullptr, 0);
-    updateTraces();
+    endExtractionRun(*this);
     setModified(1);
     return passes;
 }
