@@ -423,6 +423,28 @@ TEST_F(DialogLines, ParamReplayReadsItsOwnRecord) {
   }
 }
 
+TEST_F(DialogLines, APartEditsItsParameterThroughTheDialog) {
+  registerPartsKinds();
+  std::unique_ptr<device> part(findDeviceKind(kKindDiode)("D1", 1));
+  ASSERT_NE(part, nullptr);
+  part->setModified(0);
+  partsParamEditor editor;
+  useParamEditDialog(&editor);
+  StartLog();
+  Lines("_N=2 (0.2,5,1)\nOK\nview fit");
+  EXPECT_EQ(part->editParam("N"), IDOK);
+  useParamEditDialog(nullptr);
+  const int n = part->findParam("N");
+  ASSERT_GE(n, 0);
+  EXPECT_DOUBLE_EQ(part->params[n].value, 2.0);
+  EXPECT_EQ(part->params[n].fixed, 1);
+  EXPECT_EQ(part->modified, 1);
+  EXPECT_EQ(Next(), "view fit");
+  g_playback.active = nullptr;
+  // Recorded as the dialog writes it: the replay made a log that replays.
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Parameter", "_N=2 (0.2,5,1)"}));
+}
+
 specTrace FamilyTrace(int values, int option, int param) {
   specTrace t{};
   t.title = "Forward Current";
