@@ -24,8 +24,7 @@ const PartsTraceStyle& partsTraceStyle() {
 }
 
 CursorReadoutLook partsCursorReadoutLook() {
-  // The window copies its caption when it is made; the text stays for the
-  // program's run all the same.
+  // The look hands out a pointer to the caption: one buffer for the run.
   static char caption[64] = "";
   if (!caption[0]) AppLoadText(kTextCursorCaption, caption, sizeof caption);
   CursorReadoutLook look;
