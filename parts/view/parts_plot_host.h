@@ -11,7 +11,6 @@
 
 class CDisplayOptions;
 class deviceMgr;
-class wlStatusLine;
 
 class PartsPlotHost : public PlotHost {
  public:
@@ -47,7 +46,7 @@ class PartsPlotHost : public PlotHost {
   void HistogramDraw(int plotIndex, int tracePosition) override;
   void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
   void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
-  // The frame's status line (statusLine), when it has one.
+  // The frame's status line (winlayer/wl_status.h), its default pane.
   void StatusLineSetText(const char* text) override;
   int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
                      std::string* answer) override;
@@ -68,7 +67,6 @@ class PartsPlotHost : public PlotHost {
   HWND mainWindow = nullptr;
   HWND mdiClient = nullptr;
   CDisplayOptions* options = nullptr;
-  wlStatusLine* statusLine = nullptr;
   // The part in hand is the manager's; without one no part is edited.
   deviceMgr* manager = nullptr;
   // The plot window made current last.

@@ -44,16 +44,15 @@ class ptPlotWindow : public PlotWindow, public wlWindow {
   // entry of the tool stack and the status line is cleared.
   void rButtonUp(int x, int y, UINT keys) override;
   void mouseMove(int x, int y, UINT keys) override;
-  void lButtonDblClk(int x, int y, UINT keys) override;
-  void rButtonDblClk(int x, int y, UINT keys) override;
   void keyDown(UINT virtualKey, LPARAM keyData) override;
   // The engine's paint, then the current spec's data points over the first
   // plot when it is the current one.
   void paint() override;
   int eraseBackground(HDC dc) override { return 1; }
   void size(int state, int& width, int& height) override;
-  void hScrollAction(int action, int position) override;
-  void vScrollAction(int action, int position) override;
+  // A plot's scroll bar: its code and position to the engine's scroll
+  // object of the bar's control id.
+  void scroll(WPARAM codeAndPosition, HWND bar, int vertical) override;
   void mdiActivate(HWND deactivated, HWND activated) override;
   // The engine's destroy step; the window's plots and records go with it.
   void destroy() override;
