@@ -26,6 +26,13 @@ namespace plot_draw_rule_test {
 
 using plottest::PlotTestWindow;
 
+// The engine's window counters as a test found them, put back when it
+// ends: the windows made here take letters the next tests' windows would.
+struct KeepWindowCounters {
+  ~KeepWindowCounters() { g_plotWindowCounters = saved; }
+  PlotWindowCounters saved = g_plotWindowCounters;
+};
+
 // A window of the editor: its host hands the engine the editor's rule.
 struct EditorPlot {
   explicit EditorPlot(const std::vector<int>& tracesPerAxis) {
@@ -40,6 +47,7 @@ struct EditorPlot {
     for (int i = 0; i < PlotTraceTotal(&w.plot()); ++i) out.push_back(TraceColorNumber(w.plot(), i));
     return out;
   }
+  KeepWindowCounters counters;
   PlotTestWindow w{640, 480, {0, 1, 2}};
 };
 
@@ -179,6 +187,7 @@ class PartsCursorReadout : public ::testing::Test {
     return {p.x, p.y, p.x + c.right, p.y + c.bottom};
   }
 
+  KeepWindowCounters counters;
   PlotTestWindow env{640, 480, {0, 1}};
   HWND main = nullptr;
   CursorReadoutWindow* readout = nullptr;
