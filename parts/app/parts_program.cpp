@@ -32,14 +32,20 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 }
 
 ptProgram::~ptProgram() {
-  if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
+  if (m_menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPlotCommands::unregisterFrom(*m_menu);
+  }
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
-  if (m_menu) m_fileCommands.registerWith(*m_menu);
+  if (m_menu) {
+    m_fileCommands.registerWith(*m_menu);
+    m_plotCommands.registerWith(*m_menu);
+  }
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }
@@ -66,9 +72,16 @@ int ptProgram::partCurrent() { return m_manager.hasDevice(); }
 // manager opens none (openPartWindow answers 0), so none is ever open.
 int ptProgram::partWindowOpen() { return 0; }
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
-// Plot windows come with the plot windows' code: no plot window is ever
-// open here, so their menus keep the states the refresh table gives them.
-void ptProgram::updatePlotMenus(ptMenu&) {}
+void ptProgram::updatePlotMenus(ptMenu& menu) { m_plotCommands.updatePlotMenus(menu); }
+// The part window comes with the part window's own code: until then it is
+// never the active child.
+int ptProgram::partWindowActive() { return 0; }
+void ptProgram::enableToolbarCommand(UINT command, bool on) {
+  if (on)
+    wlToolbar::enableCommand(command);
+  else
+    wlToolbar::disableCommand(command);
+}
 void ptProgram::applyDisplayOptions() { m_display.ApplyToWindow(); }
 int ptProgram::closeChecks(const char* libraryTitle) { return settleUnsavedWork(libraryTitle); }
 const char* ptProgram::simulatorHelpFile() { return m_simulatorHelp.c_str(); }

@@ -8,6 +8,7 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/plot_commands.h"
 #include "parts/library/device_mgr.h"
 #include "schematic/modelfiles/model_library.h"
 
@@ -15,7 +16,7 @@ class CDisplayOptions;
 class ptFrameWindow;
 class wlToolbar;
 
-class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame {
+class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame, public partsPlotFrame {
  public:
   // iniFile: the suite ini file the library lists are kept in.
   ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
@@ -24,7 +25,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File commands are handed to the File menu's handlers.
+  // File commands are handed to the File menu's handlers, the Trace, View,
+  // Window and Edit Cut commands to the plot commands.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
 
@@ -54,6 +56,11 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   void refreshMenu() override;
   modLibHub* messagingClient() override { return &m_hub; }
 
+  // partsPlotFrame
+  int partWindowActive() override;
+  void closePart() override { m_manager.closePart(); }
+  void enableToolbarCommand(UINT command, bool on) override;
+
  private:
   int settleUnsavedWork(const char* libraryTitle);
   CDisplayOptions& m_display;
@@ -62,6 +69,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   deviceMgr m_manager;
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
+  partsPlotCommands m_plotCommands{*this};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
