@@ -158,10 +158,13 @@ int matchOnPlot(int plotIndex, int firstAxis, const char* name, int add, int qui
 // left for the next command (the command's own line, recorded before the
 // click's).
 int readPoint(double* x, double* y) {
+  CommandSource* source = g_playback.active;
   char line[kCommandLineRoom];
-  if (!ReadArgumentLine(line, sizeof line)) return 0;
+  if (!source || !ReadArgumentLine(line, sizeof line)) return 0;
   if (std::sscanf(line, "%lg, %lg", x, y) == 2) return 1;
-  g_playback.active->PushBack(line);
+  // A source that gave its last line plays on with the one given back.
+  source->PushBack(line);
+  g_playback.active = source;
   return 0;
 }
 
