@@ -15,7 +15,9 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/plot_commands.h"
+#include "parts/commands/tests/plot_commands_fuzz.h"
 #include "parts/model/trace_frame.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "plot/commands/command_file.h"
@@ -262,6 +264,17 @@ TEST_F(PlotCommands, WindowCloseEmptiesTheActivePlotWindowOrClosesThePart) {
   frame.partWindow = 0;
   commands.windowClose();
   EXPECT_EQ(frame.closed, 1);
+}
+
+}  // namespace plot_commands_test
+
+namespace plot_commands_test {
+
+// Unknown words, a line past 1,000 characters, missing lines and binary
+// bytes played into the plot commands: nothing is left playing, no more
+// than one trace is selected, the windows keep their plots or are emptied.
+TEST(PlotCommandsFuzz, CommandTextCorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("parts/commands/tests/plot_commands_corpus", 8, PlotCommandsFuzzOne);
 }
 
 }  // namespace plot_commands_test
