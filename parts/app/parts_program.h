@@ -10,6 +10,8 @@
 #include "parts/commands/file_commands.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/view/parts_plot_host.h"
+#include "parts/view/plot_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
@@ -33,6 +35,9 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   // partsWindows: the caption is the frame's, texts go to the status line.
   void setStatus(const char* text) override;
   void setCaption(const char* text) override;
+  // The plot windows are MDI children of the frame (parts/view/plot_window.h).
+  void closePlotWindows() override;
+  int showPlotWindow(const char* title) override;
 
   // ptMenuHost
   HWND frameWindow() override;
@@ -73,4 +78,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
+  // The plot engine's host and the plot windows the model traces use,
+  // installed once the frame exists.
+  PartsPlotHost m_plotHost;
+  ptPlotWindows m_plotWindows;
 };

@@ -10,6 +10,7 @@
 #include "common/msgbox.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
@@ -40,7 +41,6 @@ constexpr UINT kTextInvalidAxis = 12591;
 constexpr UINT kTextTraceNotFound = 12592;
 constexpr UINT kTextInvalidWindow = 12593;
 constexpr UINT kTextNoTracePointer = 12594;
-constexpr UINT kTextNoAddTraceDialog = 12595;
 
 constexpr char kCaption[] = "Varad";
 // The trace lines are read in 255 characters, the window line in 133.
@@ -54,8 +54,6 @@ constexpr int kDigitalAxis = 3;
 constexpr UINT kHandled[] = {kCmdEditCut, kCmdTraceAdd, kCmdTraceSelect, 1281, 1282, 1283, 1284, 1285,
                              kCmdViewPan, kCmdWindowClose, kCmdWindowSelectPlot};
 
-partsAddTraceDialog* g_addTraceDialog = nullptr;
-ptMenu* g_menu = nullptr;
 
 std::string text(UINT id) {
   char buffer[512] = "";
@@ -177,10 +175,7 @@ void setItem(ptMenu& menu, UINT command, bool on) {
 
 }  // namespace
 
-void useAddTraceDialog(partsAddTraceDialog* dialog) { g_addTraceDialog = dialog; }
-
 void partsPlotCommands::registerWith(ptMenu& menu) {
-  g_menu = &menu;
   menu.setHandler(kCmdEditCut, [this](ptCommandCall& call) {
     traceDelete();
     refreshEditCut(call.menu);
@@ -195,7 +190,6 @@ void partsPlotCommands::registerWith(ptMenu& menu) {
 
 void partsPlotCommands::unregisterFrom(ptMenu& menu) {
   for (UINT command : kHandled) menu.setHandler(command, nullptr);
-  if (g_menu == &menu) g_menu = nullptr;
 }
 
 specTrace* partsPlotCommands::activeTrace(device** part, std::string* title) {
@@ -210,7 +204,7 @@ specTrace* partsPlotCommands::activeTrace(device** part, std::string* title) {
 
 int partsPlotCommands::findTraceByName(int plot, int axis, const char* name, int addToSelection, int quiet) {
   if (matchTrace(plot, axis, name, addToSelection, quiet)) {
-    if (g_menu) g_menu->refresh();
+    m_frame.refreshMenu();
     return 1;
   }
   if (!quiet) report(kTextTraceNotFound, name ? name : "", m_frame.mainWindow());
@@ -255,7 +249,7 @@ void partsPlotCommands::traceSelect(int addToSelection) {
       }
     }
     if (found) {
-      if (g_menu) g_menu->refresh();
+      m_frame.refreshMenu();
       return;
     }
     if (windows.windowCount() > 0) g_plotCurrent.windowData = windows.records(0);
@@ -299,15 +293,17 @@ void partsPlotCommands::traceAdd() {
   std::string title;
   specTrace* trace = activeTrace(&part, &title);
   if (!part) return;
-  HWND owner = m_frame.mainWindow();
-  if (!g_addTraceDialog) {
-    MsgBoxWarningOwnedId(kTextNoAddTraceDialog, owner);
-    return;
-  }
   const int previous = SetPointerShape(kPointerWait);
-  const int answer = g_addTraceDialog->run(trace, part, owner);
-  if (answer != 2 && part->specs && tracePlotWindowsInUse().windowCount() > 0) part->specs->getTraceData(title.c_str());
-  if (const char* word = LookupAnswerText(answer)) CommandLogPrintf("%s\n", word);
+  int answer = 2;
+  {
+    // Without a trace, or with a full one, the dialog says so and answers
+    // Cancel.
+    AddTracesDialog dialog(trace, part, nullptr);
+    answer = dialog.DoModal(m_frame.mainWindow());
+    if (answer != 2 && part->specs && tracePlotWindowsInUse().windowCount() > 0)
+      part->specs->getTraceData(title.c_str());
+    if (const char* word = LookupAnswerText(answer)) CommandLogPrintf("%s\n", word);
+  }
   PutPointerShapeBack(previous);
 }
 

@@ -35,19 +35,11 @@ class partsPlotFrame {
   // The part closed as Close Part closes it: unsaved changes asked about,
   // every plot window emptied.
   virtual void closePart() = 0;
+  // The menu and toolbar states brought up to date.
+  virtual void refreshMenu() = 0;
   // A toolbar button's state (print the plot, the log switches of x and y).
   virtual void enableToolbarCommand(UINT command, bool on) = 0;
 };
-
-// The add-trace dialog Trace Add runs over the active window's trace: its
-// answer code (1 OK, 2 Cancel). Until the program's dialogs set one, Trace
-// Add says that the program has none.
-class partsAddTraceDialog {
- public:
-  virtual ~partsAddTraceDialog() = default;
-  virtual int run(specTrace* trace, const device* part, HWND owner) = 0;
-};
-void useAddTraceDialog(partsAddTraceDialog* dialog);
 
 class partsPlotCommands {
  public:
@@ -67,8 +59,9 @@ class partsPlotCommands {
   // in quiet mode only traces another program added take part and a miss
   // is silent. 1 when a trace was selected.
   int findTraceByName(int plot, int axis, const char* name, int addToSelection, int quiet);
-  // Trace Add: the add-trace dialog, then the curve drawn again unless
-  // cancelled; the answer word goes to the log.
+  // Trace Add: the add-trace dialog (DLGADDTR) over the active window's
+  // trace, then the curve drawn again unless cancelled; the answer word
+  // goes to the log.
   void traceAdd();
   // Edit Cut's first step: the selected family value of the active window's
   // curve removed and the curve drawn again.

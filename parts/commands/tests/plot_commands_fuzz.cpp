@@ -37,6 +37,7 @@ struct QuietFrame : partsPlotFrame {
   int partWindowOpen() override { return 1; }
   int partWindowActive() override { return 0; }
   void closePart() override {}
+  void refreshMenu() override {}
   void enableToolbarCommand(UINT, bool) override {}
 };
 

@@ -37,6 +37,7 @@ struct FakeFrame : partsPlotFrame {
   int partWindowOpen() override { return partWindow; }
   int partWindowActive() override { return partActive; }
   void closePart() override { ++closed; }
+  void refreshMenu() override {}
   void enableToolbarCommand(UINT, bool) override {}
   int partWindow = 1, partActive = 0, closed = 0;
 };
