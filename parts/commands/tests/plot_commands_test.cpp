@@ -16,6 +16,8 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/tests/plot_commands_fuzz.h"
+#include "parts/model/device.h"
+#include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
@@ -33,13 +35,42 @@ namespace td = kstv::testdriver;
 
 struct FakeFrame : partsPlotFrame {
   HWND mainWindow() override { return nullptr; }
-  device* currentPart() override { return nullptr; }
+  device* currentPart() override { return part; }
   int partWindowOpen() override { return partWindow; }
   int partWindowActive() override { return partActive; }
   void closePart() override { ++closed; }
   void refreshMenu() override {}
   void enableToolbarCommand(UINT, bool) override {}
   int partWindow = 1, partActive = 0, closed = 0;
+  device* part = nullptr;
+};
+
+// One curve "Forward" whose trace has the family values 1, 2, 3; the
+// redraws it is asked for are counted.
+struct CountingSpec : spec {
+  CountingSpec(const specCurve* c, const specTrace* t) : spec(c, t, 1) {}
+  int getTraceData(const char* title) override {
+    redrawn.push_back(title ? title : "(null)");
+    return 0;
+  }
+  std::vector<std::string> redrawn;
+};
+struct OneCurvePart : device {
+  OneCurvePart() : device("D1") {
+    static specCurve curve{};
+    curve.label = "IF";
+    curve.title = "Forward";
+    curve.entryKind = 2;
+    static specTrace trace{};
+    trace.title = "Forward";
+    trace.yLabel = "IF";
+    trace.valueCount = 3;
+    trace.values[0] = 1, trace.values[1] = 2, trace.values[2] = 3;
+    specs = counting = new CountingSpec(&curve, &trace);
+  }
+  int editSpec(int) override { return 2; }
+  int extract() override { return 0; }
+  CountingSpec* counting;
 };
 
 // Record windows whose letters are given by caption.
@@ -243,6 +274,31 @@ TEST_F(PlotCommands, AViewCommandLeavesALineThatIsNoPointToTheNextCommand) {
     EXPECT_STREQ(line, "View In") << item;
     EXPECT_EQ(g_labelTool.toolCode, kToolNone) << item;
   }
+}
+
+TEST_F(PlotCommands, EditCutRemovesTheSelectedFamilyValueOnly) {
+  OneCurvePart part;
+  frame.part = &part;
+  specTrace& trace = part.specs->traces[0];
+  PlotWindowData& w = Open("D1 - Forward", {"IF (T=1)", "IF (T=2)", "IF (T=3)"});
+  // Nothing selected: nothing changes, nothing is drawn again.
+  commands.traceDelete();
+  EXPECT_EQ(trace.valueCount, 3);
+  EXPECT_TRUE(part.counting->redrawn.empty());
+  // The second selected: 1, 3 stay in order and the curve is drawn again.
+  w.plots[0]->yAxes[0]->traces[1]->selected = 1;
+  commands.traceDelete();
+  EXPECT_EQ(trace.valueCount, 2);
+  EXPECT_EQ(trace.values[0], 1);
+  EXPECT_EQ(trace.values[1], 3);
+  EXPECT_EQ(w.plots[0]->yAxes[0]->traces[1], nullptr);
+  EXPECT_EQ(part.counting->redrawn, (std::vector<std::string>{"Forward"}));
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  // A window whose caption names no curve of the part.
+  Open("D1 - Reverse", {"IR"});
+  commands.traceDelete();
+  EXPECT_TRUE(BoxSays("Cannot get Trace pointer"));
+  EXPECT_EQ(trace.valueCount, 2);
 }
 
 TEST_F(PlotCommands, WindowCloseEmptiesTheActivePlotWindowOrClosesThePart) {
