@@ -28,6 +28,7 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_mouse_state.h"
+#include "winlayer/wl_menu.h"
 
 namespace plot_commands_test {
 
@@ -299,6 +300,53 @@ TEST_F(PlotCommands, EditCutRemovesTheSelectedFamilyValueOnly) {
   commands.traceDelete();
   EXPECT_TRUE(BoxSays("Cannot get Trace pointer"));
   EXPECT_EQ(trace.valueCount, 2);
+}
+
+struct MenuHost : ptMenuHost {
+  HWND frameWindow() override { return nullptr; }
+  HWND mdiClient() override { return nullptr; }
+  int libraryOpen() override { return 0; }
+  int libraryModified() override { return 0; }
+  const char* libraryName() override { return ""; }
+  int partCurrent() override { return 1; }
+  device* currentPart() override { return nullptr; }
+  int partWindowOpen() override { return 1; }
+  int toolbarShown() override { return 1; }
+  void updatePlotMenus(ptMenu&) override {}
+  void applyDisplayOptions() override {}
+  int closeChecks(const char*) override { return 0; }
+  const char* simulatorHelpFile() override { return ""; }
+};
+
+bool Enabled(ptMenu& menu, UINT command) {
+  return menu.itemFlags(command & 0xFF00u, command & 0xFFu, kMenuItemEnabled) != 0;
+}
+
+TEST_F(PlotCommands, PlotMenusFollowThePartWindowAndTheCurvesTraces) {
+  OneCurvePart part;
+  frame.part = &part;
+  PlotWindowData& w = Open("D1 - Forward", {"IF (T=1)", "IF (T=2)", "IF (T=3)"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.updatePlotMenus(menu);
+  for (UINT command : {4100u, 769u, 1025u, 1026u, 1281u, 1282u, 1283u, 1284u, 1286u, 1287u})
+    EXPECT_TRUE(Enabled(menu, command)) << command;
+  EXPECT_FALSE(Enabled(menu, 1285));  // no earlier view to go back to
+  EXPECT_FALSE(Enabled(menu, 513));   // no trace selected
+  w.plots[0]->yAxes[0]->traces[2]->selected = 1;
+  commands.updatePlotMenus(menu);
+  EXPECT_TRUE(Enabled(menu, 513));
+  // A full trace takes no more values.
+  part.specs->traces[0].valueCount = kTraceFamilyCapacity;
+  commands.updatePlotMenus(menu);
+  EXPECT_FALSE(Enabled(menu, 769));
+  EXPECT_TRUE(Enabled(menu, 1281));
+  // While the part window is the active child every plot item is grey.
+  frame.partActive = 1;
+  commands.updatePlotMenus(menu);
+  for (UINT command : {4100u, 769u, 1025u, 1026u, 1281u, 1285u, 1287u}) EXPECT_FALSE(Enabled(menu, command)) << command;
+  // Edit Cut still follows the curve: ten values, one selected.
+  EXPECT_TRUE(Enabled(menu, 513));
 }
 
 TEST_F(PlotCommands, WindowCloseEmptiesTheActivePlotWindowOrClosesThePart) {
