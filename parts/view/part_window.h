@@ -39,8 +39,6 @@ class ptPartWindowHost {
 
 // The window class of the part window.
 inline constexpr char kPartWindowClass[] = "ptChildWindow";
-// The Window menu's Close command, which closes the part.
-constexpr int kWindowCloseCommand = 1793;
 // How many selected specs are looked at.
 constexpr int kMaxSpecSelection = 10;
 
