@@ -4,6 +4,7 @@
 // messaging client. Start-up makes one after the frame exists.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "parts/app/pt_menu.h"
@@ -12,13 +13,18 @@
 #include "parts/library/device_mgr.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
+#include "parts/view/part_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
 class ptFrameWindow;
 class wlToolbar;
 
-class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame, public partsPlotFrame {
+class ptProgram : public frameWindows,
+                  public ptMenuHost,
+                  public partsFileFrame,
+                  public partsPlotFrame,
+                  public ptPartWindowHost {
  public:
   // iniFile: the suite ini file the library lists are kept in.
   ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
@@ -38,6 +44,12 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   // The plot windows are MDI children of the frame (parts/view/plot_window.h).
   void closePlotWindows() override;
   int showPlotWindow(const char* title) override;
+  // The part window: opened with the part's name and filled from the part
+  // in hand, retitled, closed with the part.
+  int openPartWindow(const char* name) override;
+  void retitlePartWindow(const char* name) override;
+  void closePartWindow() override;
+  ptPartWindow* partWindow() { return m_partWindow.get(); }
 
   // ptMenuHost
   HWND frameWindow() override;
@@ -53,6 +65,13 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   void applyDisplayOptions() override;
   int closeChecks(const char* libraryTitle) override;
   const char* simulatorHelpFile() override;
+  HWND specList() override;
+  HWND paramList() override;
+
+  // ptPartWindowHost (frame, client and part as above)
+  void enablePlotMenus() override;
+  void disablePlotMenus() override;
+  void retitlePlotWindows() override;
 
   // partsFileFrame
   deviceMgr& manager() override { return m_manager; }
@@ -82,4 +101,5 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   // installed once the frame exists.
   PartsPlotHost m_plotHost;
   ptPlotWindows m_plotWindows;
+  std::unique_ptr<ptPartWindow> m_partWindow;
 };
