@@ -16,6 +16,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/tests/plot_commands_fuzz.h"
+#include "parts/commands/tests/support/plot_command_doubles.h"
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
@@ -34,17 +35,8 @@ namespace plot_commands_test {
 
 namespace td = kstv::testdriver;
 
-struct FakeFrame : partsPlotFrame {
-  HWND mainWindow() override { return nullptr; }
-  device* currentPart() override { return part; }
-  int partWindowOpen() override { return partWindow; }
-  int partWindowActive() override { return partActive; }
-  void closePart() override { ++closed; }
-  void refreshMenu() override {}
-  void enableToolbarCommand(UINT, bool) override {}
-  int partWindow = 1, partActive = 0, closed = 0;
-  device* part = nullptr;
-};
+using FakeFrame = plotcommandtest::FrameDouble;
+using MenuHost = plotcommandtest::MenuHostDouble;
 
 // One curve "Forward" whose trace has the family values 1, 2, 3; the
 // redraws it is asked for are counted.
@@ -195,6 +187,23 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
   }
 }
 
+// The lines of a command file through the command words and the
+// dispatcher: Trace Select reads the three lines after it, and the next
+// command runs after them.
+TEST_F(PlotCommands, ACommandFileSelectsThroughTheCommandWords) {
+  PlotWindowData& w = Open("Q1 - Forward", {"IB", "V(IC)"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  plotcommandtest::DispatchingWindow window(menu);
+  ASSERT_NE(window.handle(), nullptr);
+  Play("Trace Select\nPlot 1\nY_Axis 1\nic\nTrace Select\nPlot 3\nY_Axis 1\nib\n", true,
+       [&] { g_playback.active->Play(kPartsMenuTable); });
+  EXPECT_EQ(Selected(w), 1);
+  EXPECT_TRUE(BoxSays("Invalid plot 'plot 3'"));
+  partsPlotCommands::unregisterFrom(menu);
+}
+
 TEST_F(PlotCommands, SearchGoesOnToTheOtherWindowsAndMakesTheFindCurrent) {
   Open("Q1 - Beta", {"HFE"});
   Open("Q1 - Forward", {"IB"});  // in front
@@ -302,21 +311,6 @@ TEST_F(PlotCommands, EditCutRemovesTheSelectedFamilyValueOnly) {
   EXPECT_EQ(trace.valueCount, 2);
 }
 
-struct MenuHost : ptMenuHost {
-  HWND frameWindow() override { return nullptr; }
-  HWND mdiClient() override { return nullptr; }
-  int libraryOpen() override { return 0; }
-  int libraryModified() override { return 0; }
-  const char* libraryName() override { return ""; }
-  int partCurrent() override { return 1; }
-  device* currentPart() override { return nullptr; }
-  int partWindowOpen() override { return 1; }
-  int toolbarShown() override { return 1; }
-  void updatePlotMenus(ptMenu&) override {}
-  void applyDisplayOptions() override {}
-  int closeChecks(const char*) override { return 0; }
-  const char* simulatorHelpFile() override { return ""; }
-};
 
 bool Enabled(ptMenu& menu, UINT command) {
   return menu.itemFlags(command & 0xFF00u, command & 0xFFu, kMenuItemEnabled) != 0;
