@@ -373,6 +373,14 @@ int deviceMgr::showTrace(const char* title) {
   return m_device->getTraceData(title);
 }
 
+void deviceMgr::renamePart(const char* name) {
+  if (!m_device || !name)
+    return;
+  m_device->setName(name);
+  m_windows.retitlePartWindow(m_device->name.c_str());
+  m_device->setModified(1);
+}
+
 int deviceMgr::closePart() {
   if (!m_device)
     return 0;
@@ -682,5 +690,5 @@ void deviceMgr::addToNetlistLibraries(const std::string& path) {
 }
 
 void deviceMgr::showLibraryCaption() {
-  if (m_library) m_windows.setCaption(("Varad - " + std::string(m_library->title())).c_str());
+  m_windows.setCaption(m_library ? ("Varad - " + std::string(m_library->title())).c_str() : kCaption);
 }
