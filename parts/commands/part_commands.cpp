@@ -17,6 +17,7 @@
 #include "common/pathname.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/ibis/ibis_command.h"
 #include "parts/library/device_mgr.h"
 #include "parts/model/device.h"
@@ -33,11 +34,11 @@ constexpr UINT kTextPartExtension = 12258;
 constexpr UINT kTextImportTitle = 12259;
 constexpr UINT kTextPartFilter = 12260;
 constexpr UINT kTextExportTitle = 12261;
-constexpr UINT kTextCreatingNewPart = 12480;
-constexpr UINT kTextOpenLibraryFirst = 12481;
-constexpr UINT kTextOpenLibraryQuestion = 12482;
-constexpr UINT kTextCannotGetPart = 12483;
-constexpr UINT kTextNoDialogs = 12484;
+constexpr UINT kTextCreatingNewPart = 12530;
+constexpr UINT kTextOpenLibraryFirst = 12531;
+constexpr UINT kTextOpenLibraryQuestion = 12532;
+constexpr UINT kTextCannotGetPart = 12533;
+constexpr UINT kTextNoDialogs = 12534;
 
 // The library-only kind a copied part is filed under.
 constexpr int kCopiedPartKind = 11;
@@ -109,8 +110,11 @@ std::string trimmed(const char* line) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '/' || c == '_';
+// Whether text holds keyword in any letter case.
+bool holdsKeyword(const char* text, const char* keyword) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(keyword) != std::string::npos;
 }
 
 }  // namespace
@@ -119,22 +123,6 @@ void usePartsDialogs(partsPartDialogs* d) { g_dialogs = d; }
 
 const char* partKeyword(int kind) {
   return (kind >= 1 && kind <= 6) || (kind >= 12 && kind <= 18) ? ".model" : ".subckt";
-}
-
-bool renamedPartText(const char* source, const char* keyword, const char* newName, std::string* renamed) {
-  renamed->clear();
-  std::string lower(source);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::size_t at = lower.find(keyword);
-  if (at == std::string::npos) return false;
-  at += std::strlen(keyword);
-  while (at < lower.size() && (lower[at] == ' ' || lower[at] == '\t' || lower[at] == '(')) ++at;
-  std::size_t end = at;
-  while (end < lower.size() && isNameChar(lower[end])) ++end;
-  // The text before the name keeps its case: the library's reader compares
-  // the keywords in any case, and the header comments stay as written.
-  *renamed = std::string(source, at) + newName + std::string(source + end);
-  return true;
 }
 
 int partsPartCommands::run(UINT command) {
@@ -393,9 +381,11 @@ void partsPartCommands::copyPart() {
   if (modLib* current = manager.library()) {
     remembered = std::string(current->fullPath());
     std::unique_ptr<char, decltype(&std::free)> partText(source->getPart(sourceName.c_str()), &std::free);
-    std::string renamed;
-    if (!partText ||
-        !renamedPartText(partText.get(), partKeyword(source->kindOf(sourceName.c_str())), newName.c_str(), &renamed)) {
+    const char* keyword = partKeyword(source->kindOf(sourceName.c_str()));
+    // A text that does not name the part the way its kind does cannot be
+    // renamed: it is refused as unreadable rather than copied under its
+    // old name.
+    if (!partText || !holdsKeyword(partText.get(), keyword)) {
       MsgBoxWarning(formatted(kTextCannotGetPart, sourceName.c_str(), sourcePath.c_str()).c_str(), owner);
       return;
     }
@@ -403,6 +393,7 @@ void partsPartCommands::copyPart() {
     // A name the library holds already is replaced: two parts of one name
     // would leave the second unreachable.
     current->deletePart(newName.c_str());
+    const std::string renamed = renamedPartText(partText.get(), keyword, newName.c_str());
     current->addPart(newName.c_str(), renamed.c_str(), kCopiedPartKind, code);
     current->save(nullptr);
   }

@@ -29,10 +29,10 @@ struct partsNewPartChoice {
 };
 
 // The Part menu's dialogs. Each answers the suite's codes: 1 (OK), 2
-// (Cancel); the Copy Part dialog also kCopySelectLibrary. While a command
-// file plays each reads its lines from it; while a log is recorded each
-// writes its value lines (the caller writes the answer word).
-constexpr int kCopySelectLibrary = 501;
+// (Cancel); the Copy Part dialog also kCopySelectLibrary
+// (parts/dialogs/part_dialogs.h). While a command file plays each reads its
+// lines from it; while a log is recorded each writes its value lines (the
+// caller writes the answer word).
 class partsPartDialogs {
  public:
   virtual ~partsPartDialogs() = default;
@@ -85,10 +85,6 @@ class partsPartCommands {
   partsFileCommands& m_files;
 };
 
-// The part text for the copy named newName: the first keyword (".model" or
-// ".subckt", any case) followed by blanks, tabs and "(", then the old name
-// (letters, digits, "-", "/", "_") replaced by newName; all else as it was.
-// False (text left empty) when the keyword does not occur.
-bool renamedPartText(const char* text, const char* keyword, const char* newName, std::string* renamed);
-// The keyword that names a library part of kind.
+// The keyword that names a library part of kind in its text: ".model"
+// for kinds 1 to 6 and 12 to 18, else ".subckt".
 const char* partKeyword(int kind);
