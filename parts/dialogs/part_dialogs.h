@@ -51,8 +51,12 @@ class NewPartDialog : public CCmdDialog {
   int OnInitDialog() override;
   int OnButton(int id) override;
   int OnControl(int id, int code, LPARAM lParam) override;
+  // Replay: lines "name type-word" until OK or Cancel; a line without a
+  // known type word is reported ("Unknown device type") and ends it.
   void Replay() override;
+  int Record() override;
   bool TakeReplayLine(const char* line) override;
+  void RefuseReplayLine(const char* line) override;
 
  private:
   // Reads the fields; false (with the message) when the name is blank.
@@ -60,7 +64,6 @@ class NewPartDialog : public CCmdDialog {
   std::string m_name;
   int m_kind = 0;
   int m_polarity = 1;
-  bool m_replayFailed = false;
 };
 
 // "Copy Part" (DLGCPPRT): the name of a part of the source library and the
@@ -107,7 +110,9 @@ class GetPartDialog : public CCmdDialog {
   int OnInitDialog() override;
   int OnButton(int id) override;
   int OnControl(int id, int code, LPARAM lParam) override;
+  // Replay: every line that is no answer word is the chosen name.
   void Replay() override;
+  int Record() override;
   bool TakeReplayLine(const char* line) override;
 
  private:
@@ -135,7 +140,10 @@ class OpampTypeDialog : public CCmdDialog {
   int OnInitDialog() override;
   int OnButton(int id) override;
   int OnControl(int id, int code, LPARAM lParam) override;
+  // Replay: lines "input,compensation" ("NJF,EXT"); a word it does not
+  // know leaves its value.
   void Replay() override;
+  int Record() override;
   bool TakeReplayLine(const char* line) override;
 
  private:
@@ -158,8 +166,15 @@ class ParamDialog : public CCmdDialog {
 
   int OnInitDialog() override;
   int OnButton(int id) override;
+  // Replay: the dialog's own record line "_NAME=value (lower,upper,fixed)"
+  // for this parameter, then the answer word.
+  void Replay() override;
+  int Record() override;
+  bool TakeReplayLine(const char* line) override;
 
  private:
+  // "Edit Parameter" and the parameter's line into the command log.
+  void record() const;
   modelParam& m_param;
   std::string m_title;
   bool m_changed = false;
@@ -191,14 +206,19 @@ class AddTracesDialog : public CCmdDialog {
 
   int OnInitDialog() override;
   int OnButton(int id) override;
+  // Replay: every line that is no answer word is a value appended; one past
+  // the trace's room is refused ("Maximum # of trace limit reached") and
+  // ends the replay, as does a line that holds no number.
   void Replay() override;
   bool TakeReplayLine(const char* line) override;
+  void RefuseReplayLine(const char* line) override;
 
  private:
   specTrace* m_trace;
   std::string m_label;
   std::string m_title;
   bool m_usable = false;
+  unsigned m_refusal = 0;
 };
 
 // "Advance Extraction Options" (DLGExtract): shown for its fields; nothing
@@ -207,6 +227,8 @@ class ExtractOptionsDialog : public CCmdDialog {
  public:
   ExtractOptionsDialog();
   int OnInitDialog() override;
+  // Replay: the answer word only.
+  void Replay() override;
 };
 
 // The text of a part copied under a new name: the name after the first
