@@ -18,6 +18,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/dialogs/part_dialogs.h"
+#include "parts/dialogs/part_name_dialog.h"
 #include "parts/ibis/ibis_command.h"
 #include "parts/library/device_mgr.h"
 #include "parts/model/device.h"
@@ -38,7 +39,6 @@ constexpr UINT kTextCreatingNewPart = 12530;
 constexpr UINT kTextOpenLibraryFirst = 12531;
 constexpr UINT kTextOpenLibraryQuestion = 12532;
 constexpr UINT kTextCannotGetPart = 12533;
-constexpr UINT kTextNoDialogs = 12534;
 
 // The library-only kind a copied part is filed under.
 constexpr int kCopiedPartKind = 11;
@@ -68,26 +68,46 @@ void logAnswer(int result) {
   if (const char* word = LookupAnswerText(result)) CommandLogPrintf("%s\n", word);
 }
 
-bool playing() { return g_playback.active != nullptr; }
+// Whether a command file or another program's text plays: reading a
+// source's last line leaves no active source while its command still
+// runs, so the running file and the quiet mode of received texts count too.
+bool playing() { return g_playback.active || g_playback.running || g_partsQuiet; }
 
-// Without the dialogs each says so and answers Cancel.
-class missingDialogs : public partsPartDialogs {
+// The program's own dialogs.
+class windowDialogs : public partsPartDialogs {
  public:
-  int newPart(HWND owner, const char*, partsNewPartChoice*) override { return say(owner); }
-  int getPart(HWND owner, modLib*, std::string*) override { return say(owner); }
-  int copyPart(HWND owner, modLib*, modLib*, std::string*, std::string*) override { return say(owner); }
-  int saveAs(HWND owner, const char*, std::string*) override { return say(owner); }
-
- private:
-  static int say(HWND owner) {
-    MsgBoxWarning(text(kTextNoDialogs).c_str(), owner);
-    return MSGBOX_CANCEL;
+  int newPart(HWND owner, const char* initialName, partsNewPartChoice* choice) override {
+    NewPartDialog dialog(initialName);
+    const int result = dialog.DoModal(owner);
+    if (result == MSGBOX_OK) {
+      choice->name = dialog.name();
+      choice->kind = dialog.kind();
+      choice->polarity = dialog.polarity();
+    }
+    return result;
+  }
+  int getPart(HWND owner, modLib* library, std::string* name) override {
+    GetPartDialog dialog(library);
+    const int result = dialog.DoModal(owner);
+    *name = dialog.chosenName();
+    return result;
+  }
+  int copyPart(HWND owner, modLib* target, modLib* source, std::string* newName,
+               std::string* existingName) override {
+    CopyPartDialog dialog(target, source);
+    const int result = dialog.DoModal(owner);
+    *newName = dialog.newName();
+    *existingName = dialog.existingName();
+    return result;
+  }
+  int saveAs(HWND owner, const char* name, std::string* newName) override {
+    return askNewPartName(name, newName, owner);
   }
 };
 
 partsPartDialogs& dialogs() {
-  static missingDialogs none;
-  return g_dialogs ? *g_dialogs : none;
+  static windowDialogs own;
+  return g_dialogs ? *g_dialogs : own;
 }
 
 // The playing source set aside while a dialog is shown to the user.
@@ -261,8 +281,6 @@ void partsPartCommands::savePartAs() {
   const std::string current = part ? part->name : std::string();
   std::string chosen;
   const int result = dialogs().saveAs(m_frame.mainWindow(), current.c_str(), &chosen);
-  if (result != MSGBOX_CANCEL) CommandLogPrintf("%s\n", chosen.c_str());
-  logAnswer(result == MSGBOX_OK ? MSGBOX_OK : MSGBOX_CANCEL);
   if (result == MSGBOX_OK && !chosen.empty()) manager.savePart(chosen.c_str());
   m_frame.refreshMenu();
 }

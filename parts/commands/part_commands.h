@@ -43,11 +43,12 @@ class partsPartDialogs {
   // Copy Part into target from source (either may be null).
   virtual int copyPart(HWND owner, modLib* target, modLib* source, std::string* newName,
                        std::string* existingName) = 0;
-  // The part's new name, preset with name.
+  // The part's new name, preset with name; this one writes the accepted
+  // name and its answer word itself.
   virtual int saveAs(HWND owner, const char* name, std::string* newName) = 0;
 };
-// The dialogs the handlers use (not owned; null: each says in a box that it
-// is not available in this program and answers Cancel).
+// The dialogs the handlers use (not owned; null: the program's own,
+// parts/dialogs).
 void usePartsDialogs(partsPartDialogs* dialogs);
 
 class partsPartCommands {

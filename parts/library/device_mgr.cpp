@@ -173,9 +173,11 @@ class exclusiveFile {
 
 }  // namespace
 
+// The path is in the program's (Windows) form, which the platform's opener
+// maps to the host's, as the export does.
 int readImportText(const char* path, std::string* text) {
   text->clear();
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(kfopen(path, "rb"), std::fclose);
   if (!file)
     return kImportOpenFailedText;
   std::string read;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "common/msgbox.h"
 #include "common/settings.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/part_commands.h"
 #include "parts/commands/tests/support/library_files.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
@@ -65,6 +67,9 @@ class ScriptedDialogs : public partsPartDialogs {
   int saveAs(HWND, const char* name, std::string* newName) override {
     calls.push_back(std::string("saveas:") + name);
     *newName = saveAsName;
+    // As the program's dialog does: the accepted name, then the answer.
+    if (saveAsAnswer != MSGBOX_CANCEL) CommandLogPrintf("%s\n", saveAsName.c_str());
+    CommandLogPrintf("%s\n", saveAsAnswer == MSGBOX_OK ? "OK" : "Cancel");
     return saveAsAnswer;
   }
   std::vector<std::string> calls;
@@ -302,7 +307,7 @@ TEST_F(PartCommandsTest, SaveNeedsALibraryAndSaveAsStoresUnderTheNewName) {
   StartLog();
   Dispatch(kCmdPartSave);
   EXPECT_EQ(StopLog(), "Part Save_Part\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"D1", "D2", "D3", "Q1"}));
+  EXPECT_EQ(mgr.libraryPartNames(), (std::vector<std::string>{"D1", "D2", "D3", "Q1"}));
 
   dialogs.saveAsName = "Q5";
   StartLog();
@@ -310,13 +315,13 @@ TEST_F(PartCommandsTest, SaveNeedsALibraryAndSaveAsStoresUnderTheNewName) {
   EXPECT_EQ(StopLog(), "Part SaveAs_Part\nQ5\nOK\n");
   EXPECT_EQ(dialogs.calls.back(), "saveas:Q1");
   EXPECT_EQ(mgr.currentDevice()->name, "Q5");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"D1", "D2", "D3", "Q1", "Q5"}));
+  EXPECT_EQ(mgr.libraryPartNames(), (std::vector<std::string>{"D1", "D2", "D3", "Q1", "Q5"}));
 
   dialogs.saveAsAnswer = MSGBOX_CANCEL;
   StartLog();
   Dispatch(kCmdPartSaveAs);
   EXPECT_EQ(StopLog(), "Part SaveAs_Part\nCancel\n");
-  EXPECT_EQ(Names().size(), 5u);
+  EXPECT_EQ(mgr.libraryPartNames().size(), 5u);
 }
 
 TEST_F(PartCommandsTest, ExportThenImportGivesThePartBackAndAMissingFileIsRefused) {
@@ -339,7 +344,7 @@ TEST_F(PartCommandsTest, ExportThenImportGivesThePartBackAndAMissingFileIsRefuse
   ASSERT_EQ(mgr.closePart(), 0);
   QueueCommonDialogAnswer(answer);
   Dispatch(kCmdPartImport);
-  ASSERT_TRUE(mgr.hasDevice());
+  ASSERT_TRUE(mgr.hasDevice()) << (MessageBoxLog().empty() ? windows.log.back() : MessageBoxLog().back());
   EXPECT_EQ(mgr.currentDevice()->name, "D7");
   EXPECT_EQ(mgr.m_externalRequest, 0);
 
@@ -421,14 +426,6 @@ TEST_F(PartCommandsTest, CopyFromAnotherLibraryThroughTheDialog) {
   EXPECT_EQ(windows.log.back(), "title:D9");
   EXPECT_EQ(mgr.currentDevice()->name, "D9");
   EXPECT_EQ(mgr.m_externalRequest, 0);
-}
-
-TEST_F(PartCommandsTest, WithoutTheDialogsEachCommandSaysSo) {
-  usePartsDialogs(nullptr);
-  Dispatch(kCmdPartNew);
-  ASSERT_EQ(MessageBoxLog().size(), 1u);
-  EXPECT_NE(MessageBoxLog()[0].find("The Part menu's dialogs are not available in this program."), std::string::npos);
-  EXPECT_FALSE(mgr.hasDevice());
 }
 
 }  // namespace
