@@ -428,4 +428,54 @@ TEST_F(PartCommandsTest, CopyFromAnotherLibraryThroughTheDialog) {
   EXPECT_EQ(mgr.m_externalRequest, 0);
 }
 
+// Without the line that dates each written part.
+std::string Undated(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("* created using Varad", 0) != 0) out += line;
+    at = end;
+  }
+  return out;
+}
+
+TEST_F(PartCommandsTest, ARecordedSessionReplaysToTheSameLibrary) {
+  // The program's own dialogs replay their lines; extraction runs as the
+  // frame runs it.
+  usePartsDialogs(nullptr);
+  menuBar.setHandler(kCmdExtractParameters, [this](ptCommandCall&) { mgr.runExtraction(); });
+  windows.answer = kAnswerNo;
+  const std::string mod = dir.win("d7.mod");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/kstv-parttool", "new", "diode", "D7",
+                                       Host(mod)},
+                                      &out, true),
+            0)
+      << out;
+  const std::string lib = dir.win("new.lib");
+  const std::string session = "File OpenLib\n" + lib + "\nOK\nPart New_Part\nQ1 NPN\nOK\nPart Save_Part\n" +
+                              "Part Import\n" + mod + "\nOK\nExtract Parameter\nPart Save_Part\n" +
+                              "Part Copy_Part\nD8\n" + lib + "\nD7\nOK\nFile SaveLib\n";
+  StartLog();
+  Play(session);
+  // Every command and answer is logged as it plays back.
+  EXPECT_EQ(StopLog(), session);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Q1", "D7", "D8"}));
+  const std::string first = Read(lib);
+
+  mgr.closePart();
+  mgr.setLibrary(nullptr);
+  std::remove(Host(lib).c_str());
+  const std::string log = dir.win("session.cmd");
+  Write(log, Read(logPath));
+  RunCommandFile(log.c_str(), kPartsMenuTable);
+  EXPECT_EQ(Undated(Read(lib)), Undated(first));
+  EXPECT_NE(first.find(".MODEL D8 D"), std::string::npos) << first;
+  EXPECT_NE(first.find(".MODEL Q1 NPN"), std::string::npos) << first;
+  menuBar.setHandler(kCmdExtractParameters, nullptr);
+}
+
 }  // namespace
