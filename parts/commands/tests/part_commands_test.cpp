@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "common/msgbox.h"
 #include "common/settings.h"
+#include "parts/app/parts_ipc_client.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/part_commands.h"
@@ -476,6 +478,51 @@ TEST_F(PartCommandsTest, ARecordedSessionReplaysToTheSameLibrary) {
   EXPECT_NE(first.find(".MODEL D8 D"), std::string::npos) << first;
   EXPECT_NE(first.find(".MODEL Q1 NPN"), std::string::npos) << first;
   menuBar.setHandler(kCmdExtractParameters, nullptr);
+}
+
+// A peer's text (played as the messaging client plays received texts:
+// quietly) creates a library with a new NPN part and saves it. The hub is
+// told of the file as the library opens, marks it once on the first change,
+// and on the save sees the file released and requested again around the
+// rewrite and the mark cleared; the library is listed for the netlist and
+// ngspice (the independent simulator) includes it and solves an operating
+// point of one transistor with its model.
+TEST_F(PartCommandsTest, APeerTextCreatesAndSavesANewNpnLibrary) {
+  usePartsDialogs(nullptr);
+  const std::string lib = dir.win("new.lib");
+  PartsIpcClient::playText(("File OpenLib\n" + lib + "\nOK\nPart New_Part\nQ2N2222 NPN\nOK\nPart Save_Part\n" +
+                            "File SaveLib\n")
+                               .c_str(),
+                           kPartsMenuTable);
+  std::vector<std::string> hub;
+  for (const std::string& line : windows.log)
+    if (line.rfind("hub", 0) == 0) hub.push_back(line);
+  const std::string q = "\"" + lib + "\" ";
+  EXPECT_EQ(hub, (std::vector<std::string>{"hub20:" + q + "1", "hub24:" + q + "1", "hub22:" + q + "1",
+                                           "hub20:" + q + "3", "hub22:" + q + "3", "hub20:" + q + "1",
+                                           "hub25:" + q + "1", "hub25:" + q + "1"}));
+  const std::string text = Read(lib);
+  EXPECT_NE(text.find("*DEVICE=Q2N2222,NPN\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".MODEL Q2N2222 NPN\n+ IS="), std::string::npos) << text;
+  const std::string ini = Read(dir.host("kstv.ini"));
+  EXPECT_NE(ini.find("[TORNVIK NETLIST]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(".lib \"" + lib + "\""), std::string::npos) << ini;
+
+  const std::string deck = dir.host("op.cir");
+  // ngspice's ".lib" wants a section name; ".include" reads the file whole
+  // as the suite's netlist line ".lib <path>" does.
+  Write(deck, "one npn\n.include \"" + Host(lib) + "\"\nVC c 0 5\nVB b 0 0.7\nQ1 c b 0 Q2N2222\n.op\n.end\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/ngspice", "-b", deck}, &out, true), 0) << out;
+  EXPECT_EQ(out.find("rror"), std::string::npos) << out;
+  // The collector current of the start values (IS 10f, VAF 100) at 27 C:
+  // IS * exp(VBE / VT) * (1 + VCB / VAF), about 5.9 mA into the collector.
+  const std::size_t at = out.find("vc#branch");
+  ASSERT_NE(at, std::string::npos) << out;
+  const double current = -std::strtod(out.c_str() + out.find_first_of("-0123456789", at + 9), nullptr);
+  const double vt = 1.380649e-23 * 300.15 / 1.602176634e-19;
+  const double expected = 10e-15 * std::exp(0.7 / vt) * (1 + 4.3 / 100);
+  EXPECT_NEAR(current, expected, 0.05 * expected) << out;
 }
 
 }  // namespace
