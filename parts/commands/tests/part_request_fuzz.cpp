@@ -12,9 +12,8 @@
 #include "parts/commands/part_commands.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
-#include "parts/library/tests/support/recording_windows.h"
+#include "parts/commands/tests/support/test_frame.h"
 #include "platform/testing/testdir.h"
-#include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
 
@@ -30,85 +29,27 @@ class CancellingDialogs : public partsPartDialogs {
   int saveAs(HWND, const char*, std::string*) override { return 2; }
 };
 
-// The program's frame for one input: the one top-level window of the
-// thread (the player's command window), the dispatcher, the manager over
-// a library of one diode, and the Part and File menus' handlers.
-class Frame : public partsFileFrame, public ptMenuHost {
+// The program's frame for one input with only the Part menu's handlers
+// (no file is written but the library's own) over a library.
+class Frame : public partsTestFrame {
  public:
-  explicit Frame(const std::string& library) : m_manager(m_windows, m_dir.host("kstv.ini")) {
-    static const bool registered = [] {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = &Proc;
-      wc.lpszClassName = "PartRequestFuzzFrame";
-      return RegisterClass(&wc) != 0;
-    }();
-    (void)registered;
-    m_window = CreateWindow("PartRequestFuzzFrame", "Varad", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    s_frame = this;
-    m_manager.m_symbolOptions = [] {
-      partSymbolOptions options;
-      options.alwaysCreate = 0;
-      return options;
-    };
-    m_manager.setLibrary(std::make_unique<modLib>(CPathName(library.c_str()), 0));
-    // Only the Part menu: no file is written but the library's own.
-    m_parts.registerWith(m_menu);
+  explicit Frame(const std::string& library) {
+    OpenLibrary(library);
+    m_parts.registerWith(menuBar);
     usePartsDialogs(&m_dialogs);
   }
   ~Frame() override {
     usePartsDialogs(nullptr);
-    partsPartCommands::unregisterFrom(m_menu);
-    s_frame = nullptr;
-    if (m_window) DestroyWindow(m_window);
-    // A played File Exit leaves the quit message; no later input may see it.
-    MSG message;
-    while (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    partsPartCommands::unregisterFrom(menuBar);
   }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
-  static LRESULT Proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_COMMAND && s_frame) {
-      s_frame->m_menu.dispatchCommand(static_cast<UINT>(wp & 0xFFFF));
-      return 0;
-    }
-    return DefWindowProc(w, message, wp, lp);
-  }
-
-  deviceMgr& manager() override { return m_manager; }
-  HWND mainWindow() override { return m_window; }
-  wlMenu* menu() override { return &m_menu; }
-  void refreshMenu() override { m_menu.refresh(); }
-  void setStatus(const char*) override {}
-  modLibHub* messagingClient() override { return nullptr; }
-  HWND frameWindow() override { return m_window; }
-  HWND mdiClient() override { return nullptr; }
-  int libraryOpen() override { return m_manager.hasLibrary(); }
-  int libraryModified() override { return m_manager.library() && m_manager.library()->isModified(); }
-  const char* libraryName() override { return "one.lib"; }
-  int partCurrent() override { return m_manager.hasDevice(); }
-  device* currentPart() override { return m_manager.currentDevice(); }
-  int partWindowOpen() override { return 0; }
-  int toolbarShown() override { return 0; }
-  void updatePlotMenus(ptMenu&) override {}
-  void applyDisplayOptions() override {}
-  int closeChecks(const char*) override { return 1; }
-  const char* simulatorHelpFile() override { return ""; }
-
-  HWND m_window = nullptr;
-
  private:
-  static Frame* s_frame;
-  kstv::testing::TestDir m_dir;
-  RecordingWindows m_windows;
-  deviceMgr m_manager;
-  ptMenu m_menu{*this};
   partsFileCommands m_files{*this};
   partsPartCommands m_parts{*this, m_files};
   CancellingDialogs m_dialogs;
 };
-Frame* Frame::s_frame = nullptr;
 
 }  // namespace
 
@@ -141,7 +82,7 @@ int PartRequestFuzzOne(const std::uint8_t* data, std::size_t size) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   {
     Frame frame(library);
-    if (!frame.m_window) return 1;
+    if (!frame.frame) return 1;
     g_partsQuiet = 0;
     PartsIpcClient::playText(text.c_str(), kPartsMenuTable);
   }
