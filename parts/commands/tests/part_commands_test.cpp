@@ -90,6 +90,7 @@ class PartCommandsTest : public ::testing::Test, public partsTestFrame {
  protected:
   void SetUp() override {
     registerPartsKinds();
+    MakeNoSymbols();
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
     files.registerWith(menuBar);
     parts.registerWith(menuBar);

@@ -34,6 +34,7 @@ class CancellingDialogs : public partsPartDialogs {
 class Frame : public partsTestFrame {
  public:
   explicit Frame(const std::string& library) {
+    MakeNoSymbols();
     OpenLibrary(library);
     m_parts.registerWith(menuBar);
     usePartsDialogs(&m_dialogs);

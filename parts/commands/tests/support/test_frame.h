@@ -1,7 +1,7 @@
 // The program's frame as the menu handlers' tests need it: a folder of its
 // own, one top-level window (the command window of a playing command file)
 // whose WM_COMMAND goes to the dispatcher, a device manager over recording
-// windows that makes no symbols, and a host without part or plot windows.
+// windows, and a host without part or plot windows.
 #pragma once
 
 #include <memory>
@@ -29,11 +29,6 @@ class partsTestFrame : public partsFileFrame, public ptMenuHost {
     frame = CreateWindow("PartsTestFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                          nullptr, nullptr, nullptr);
     s_current = this;
-    mgr.m_symbolOptions = [] {
-      partSymbolOptions options;
-      options.alwaysCreate = 0;
-      return options;
-    };
   }
   ~partsTestFrame() override {
     s_current = nullptr;
@@ -47,6 +42,14 @@ class partsTestFrame : public partsFileFrame, public ptMenuHost {
   partsTestFrame& operator=(const partsTestFrame&) = delete;
 
   void Dispatch(UINT command) { menuBar.dispatchCommand(command); }
+  // Saved parts get no symbol: the tests look at the model library.
+  void MakeNoSymbols() {
+    mgr.m_symbolOptions = [] {
+      partSymbolOptions options;
+      options.alwaysCreate = 0;
+      return options;
+    };
+  }
   void OpenLibrary(const std::string& path) {
     mgr.setLibrary(std::make_unique<modLib>(CPathName(path.c_str()), 0));
   }
@@ -74,7 +77,11 @@ class partsTestFrame : public partsFileFrame, public ptMenuHost {
   int toolbarShown() override { return 0; }
   void updatePlotMenus(ptMenu&) override {}
   void applyDisplayOptions() override {}
-  int closeChecks(const char*) override { return 1; }
+  // The close checks answer settle and count how often they were asked.
+  int closeChecks(const char*) override {
+    ++closeAsked;
+    return settle;
+  }
   const char* simulatorHelpFile() override { return ""; }
 
   kstv::testing::TestDir dir;
@@ -83,6 +90,8 @@ class partsTestFrame : public partsFileFrame, public ptMenuHost {
   deviceMgr mgr{windows, dir.host("kstv.ini")};
   ptMenu menuBar{*this};
   std::vector<std::string> status;
+  int settle = 1;
+  int closeAsked = 0;
 
  private:
   static LRESULT Proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
