@@ -315,6 +315,15 @@ TEST_F(PartCommandsTest, CopyWithinTheLibraryKeepsBothPartsAndLoadsTheNewOneModi
   EXPECT_EQ(mgr.m_externalRequest, 1);
   EXPECT_EQ(std::string(mgr.library()->fullPath()), lib);
   EXPECT_EQ(windows.log.back().rfind("title:D4", 0), 0u) << windows.log.back();
+
+  // A second copy under the same name replaces the first: one D4, D3's.
+  const std::string d3 = PartText(lib, "D3");
+  windows.answer = kAnswerNo;  // the modified copy in hand is given up
+  Play("Part Copy_Part\nD4\n" + lib + "\nD3\nOK\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"D1", "D2", "D3", "D4"}));
+  expected = d3;
+  expected.replace(expected.find(".MODEL D3 "), 10, ".MODEL D4 ");
+  EXPECT_EQ(PartText(lib, "D4"), expected);
 }
 
 TEST_F(PartCommandsTest, CopyRenamesAfterTheKeywordInAnyCase) {
