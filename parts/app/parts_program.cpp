@@ -37,6 +37,7 @@ ptProgram::~ptProgram() {
   useParamEditDialog(nullptr);
   if (m_menu) {
     partsFileCommands::unregisterFrom(*m_menu);
+    partsPartCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
   }
   if (m_frame) {
@@ -51,6 +52,7 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_menu = menu;
   if (m_menu) {
     m_fileCommands.registerWith(*m_menu);
+    m_partCommands.registerWith(*m_menu);
     m_plotCommands.registerWith(*m_menu);
   }
   if (!m_frame) return;
