@@ -9,6 +9,7 @@
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
+#include "parts/dialogs/comparator_dialog.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "platform/window/window.h"
@@ -29,6 +30,7 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     options.userPath = keys.userSymLibPath.m_value;
     return options;
   };
+  m_manager.m_comparatorStages = [this](int* input, int* output) { askComparatorStages(input, output, frameWindow()); };
 }
 
 ptProgram::~ptProgram() {
