@@ -18,6 +18,7 @@
 #include "parts/library/device_mgr.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
+#include "winlayer/wl_app.h"
 #include "winlayer/wl_menu.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/file_select_dialog.h"
@@ -48,22 +49,10 @@ constexpr UINT kLogCommandsItem = kFileLogCommands - kFileMenuGroup;
 
 partsPrinting* g_printing = nullptr;
 
-std::string text(UINT id) {
-  char buffer[512] = "";
-  AppLoadText(id, buffer, sizeof buffer);
-  return buffer;
-}
+std::string text(UINT id) { return wlLoadedText(id); }
 
 // The string's format with one text put in.
-std::string formatted(UINT id, const char* value) {
-  const std::string format = text(id);
-  const int n = std::snprintf(nullptr, 0, format.c_str(), value);
-  if (n < 0) return format;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
+std::string formatted(UINT id, const char* value) { return wlLoadedText(id, value); }
 
 void logAnswer(int result) {
   if (const char* word = LookupAnswerText(result)) CommandLogPrintf("%s\n", word);
