@@ -105,23 +105,27 @@ int symbolSetupDialog::OnInitDialog() {
 }
 
 void symbolSetupDialog::followRadios() {
-  const bool creating = IsItemChecked(kAlwaysCheck) != 0;
-  const bool user = creating && IsItemChecked(kSameAsModelRadio) == 0;
+  // The user's library is named only while symbols are made into it; the
+  // base library whenever the base symbols come from one.
+  const bool user = IsItemChecked(kAlwaysCheck) != 0 && IsItemChecked(kSameAsModelRadio) == 0;
   for (int id : {kUserLabel, kUserEdit, kUserBrowse}) setEnabled(*this, id, user);
-  const bool base = creating && IsItemChecked(kInternalBaseRadio) == 0;
+  const bool base = IsItemChecked(kInternalBaseRadio) == 0;
   for (int id : {kBaseLabel, kBaseEdit, kBaseBrowse}) setEnabled(*this, id, base);
 }
 
 void symbolSetupDialog::alwaysCreateToggled() {
+  if (IsItemChecked(kAlwaysCheck) == 0) {
+    for (int id : {kAdvancedButton, kSaveGroup, kSameAsModelRadio, kUserLibraryRadio, kUserLabel, kUserEdit,
+                   kUserBrowse, kBaseGroup, kInternalBaseRadio, kBaseLibraryRadio, kBaseEdit, kBaseBrowse, kBaseLabel})
+      DisableItem(id);
+    return;
+  }
   const partsSymbolKeys& keys = partsSymbolSettings();
-  const bool on = IsItemChecked(kAlwaysCheck) != 0;
   for (int id : {kAdvancedButton, kSaveGroup, kSameAsModelRadio, kUserLibraryRadio, kBaseGroup, kInternalBaseRadio,
                  kBaseLibraryRadio})
-    setEnabled(*this, id, on);
-  if (on) {
-    SetItemText(kUserEdit, keys.userSymLibPath.m_value);
-    SetItemText(kBaseEdit, keys.baseSymLibPath.m_value);
-  }
+    EnableItem(id);
+  SetItemText(kUserEdit, keys.userSymLibPath.m_value);
+  SetItemText(kBaseEdit, keys.baseSymLibPath.m_value);
   followRadios();
 }
 

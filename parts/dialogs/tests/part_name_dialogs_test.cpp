@@ -297,6 +297,66 @@ TEST_F(PartDialogs, SymbolSetupOpensShortAndAdvancedShowsTheBaseSymbols) {
   EXPECT_EQ(keysState(), before);  // Cancel changes nothing
 }
 
+TEST_F(PartDialogs, AlwaysCreateOffGreysTheChoicesAndOnRefillsTheNames) {
+  partsSymbolKeys& keys = partsSymbolSettings();
+  keys.alwaysCreateSymbol.m_value = 0;
+  keys.symbolPathAsModel.m_value = 0;
+  keys.userSymLibPath.Set("user.slb");
+  keys.baseSymLibPath.Set("base.slb");
+  keys.useInternalBaseSymbol.m_value = 0;
+  for (CSettingKey* key : allKeys()) key->m_changed = 0;
+  const std::string before = keysState();
+  std::string atOpen, userAtOpen;
+  std::vector<int> offAfterOn;
+  std::string userOn, baseOn;
+  bool userEditOn = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    // Open with creation off: the user's choice shown but greyed, no name.
+    for (int id : {202, 203, 601, 602, 301, 101, 104}) atOpen += enabled(dlg, id) ? '1' : '0';
+    atOpen += checked(dlg, 203) ? 'u' : 's';
+    userAtOpen = text(dlg, 301);
+    SetDlgItemText(dlg, 301, "typed.slb");
+    click(dlg, 201);  // on: the keys' names come back
+    userOn = text(dlg, 301);
+    baseOn = text(dlg, 302);
+    userEditOn = enabled(dlg, 301);
+    click(dlg, 201);  // off again: every choice greyed
+    for (int id : {104, 601, 202, 203, 602, 301, 101, 604, 204, 205, 302, 102, 605})
+      if (enabled(dlg, id)) offAfterOn.push_back(id);
+    click(dlg, 106);
+  });
+  EXPECT_EQ(runSymbolSetup(nullptr), IDCANCEL);
+  EXPECT_EQ(atOpen, "0000000u");
+  EXPECT_EQ(userAtOpen, "");
+  EXPECT_EQ(userOn, "user.slb");
+  EXPECT_EQ(baseOn, "base.slb");
+  EXPECT_TRUE(userEditOn);
+  EXPECT_EQ(offAfterOn, std::vector<int>{});
+  EXPECT_EQ(keysState(), before);
+}
+
+TEST_F(PartDialogs, BrowsePutsTheChosenLibraryIntoItsFieldAndRecordsNothing) {
+  startLog();
+  const std::string chosen = dir.win("work/picked.slb");
+  dir.write("work/picked.slb", "");
+  td::CommonDialogAnswer answer;
+  answer.files = {chosen};
+  td::QueueCommonDialogAnswer(answer);
+  std::string field;
+  bool okBack = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    click(dlg, 203);
+    click(dlg, 101);
+    field = text(dlg, 301);
+    okBack = enabled(dlg, 105) && enabled(dlg, 101);
+    click(dlg, 106);
+  });
+  EXPECT_EQ(runSymbolSetup(nullptr), IDCANCEL);
+  EXPECT_EQ(field, chosen);
+  EXPECT_TRUE(okBack);
+  EXPECT_EQ(recorded(), std::vector<std::string>{});
+}
+
 TEST_F(PartDialogs, UncheckingAlwaysCreateChangesOnlyThatKey) {
   td::QueueDialogScript([&](HWND dlg) {
     click(dlg, 201);
