@@ -10,6 +10,7 @@
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/comparator_dialog.h"
+#include "parts/dialogs/symbol_setup_dialog.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "platform/window/window.h"
@@ -39,6 +40,8 @@ ptProgram::~ptProgram() {
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
+  // Options > Symbol Creation Setup, over the main window.
+  if (menu) menu->setHandler(kSymbolSetupCommand, [](ptCommandCall&) { runSymbolSetup(nullptr); });
   m_toolbar = toolbar;
   m_menu = menu;
   if (m_menu) m_fileCommands.registerWith(*m_menu);

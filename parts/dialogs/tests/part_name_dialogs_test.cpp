@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "parts/app/parts_program.h"
+#include "parts/app/pt_menu.h"
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/comparator_dialog.h"
 #include "parts/dialogs/part_name_dialog.h"
@@ -29,6 +31,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "plot/model/display_options.h"
 #include "winlayer/wl_app.h"
 #include "zovad/commands/command_language.h"
 
@@ -235,14 +238,57 @@ TEST_F(PartDialogs, ANewComparatorTakesTheStagesTheQuestionGave) {
   registerPartsKinds();
   RecordingWindows windows;
   deviceMgr manager(windows, dir.win("windows/kstv.ini"));
-  play("PNP,FLT\nOK\n");
   manager.m_comparatorStages = [](int* input, int* output) { askComparatorStages(input, output, nullptr); };
-  ASSERT_EQ(manager.loadDev("LM311", kKindComparator, 1, 0), 0);
-  const vcomp* part = dynamic_cast<const vcomp*>(manager.currentDevice());
-  ASSERT_NE(part, nullptr);
-  EXPECT_EQ(part->inputType, kVcompPnpInput);
-  EXPECT_EQ(part->outputType, kVcompOutputGroundPin);
-  EXPECT_EQ(part->deviceCode, 22);  // the emitter on its own pin
+  struct Case {
+    const char* lines;
+    int input, output, code;
+  };
+  // The device code follows the output connection: 12 on the supply, 22
+  // on its own pin.
+  const Case cases[] = {{"PNP,FLT\nOK\n", kVcompPnpInput, kVcompOutputGroundPin, 22},
+                        {"OK\n", kVcompNpnInput, kVcompOutputToSupply, 12}};
+  for (const Case& c : cases) {
+    startLog();
+    play(c.lines);
+    ASSERT_EQ(manager.loadDev("LM311", kKindComparator, 1, 0), 0) << c.lines;
+    const vcomp* part = dynamic_cast<const vcomp*>(manager.currentDevice());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->inputType, c.input) << c.lines;
+    EXPECT_EQ(part->outputType, c.output) << c.lines;
+    EXPECT_EQ(part->deviceCode, c.code) << c.lines;
+    const std::vector<std::string> lines = recorded();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "OK");  // the answer word after the stages
+    manager.currentDevice()->setModified(0);
+  }
+}
+
+TEST_F(PartDialogs, TheProgramAsksTheComparatorDialog) {
+  CDisplayOptions display;
+  ptProgram program(dir.host("kstv.ini"), display, "");
+  ASSERT_TRUE(program.manager().m_comparatorStages);
+  play("PNP,GND\nOK\n");
+  int input = 0, output = 0;
+  program.manager().m_comparatorStages(&input, &output);
+  EXPECT_EQ(input, kVcompPnpInput);
+  EXPECT_EQ(output, kVcompOutputToSupply);
+}
+
+TEST_F(PartDialogs, OptionsSymbolCreationSetupRunsTheSetup) {
+  CDisplayOptions display;
+  ptProgram program(dir.host("kstv.ini"), display, "");
+  ptMenu menu(program);
+  program.attach(nullptr, nullptr, &menu);
+  std::string caption;
+  td::QueueDialogScript([&](HWND dlg) {
+    char title[80] = "";
+    GetWindowText(dlg, title, sizeof title);
+    caption = title;
+    click(dlg, 106);
+  });
+  menu.dispatchCommand(kSymbolSetupCommand);
+  EXPECT_EQ(caption, "Symbol Creation Setup");
+  program.attach(nullptr, nullptr, nullptr);
 }
 
 // --- the symbol creation setup ---
