@@ -23,6 +23,7 @@ namespace {
 
 ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp)
     : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {
+  m_manager.m_comparatorStages = [this](int* input, int* output) { askComparatorStages(input, output, frameWindow()); };
   m_manager.m_symbolOptions = [] {
     const partsSymbolKeys& keys = partsSymbolSettings();
     partSymbolOptions options;
@@ -31,7 +32,6 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     options.userPath = keys.userSymLibPath.m_value;
     return options;
   };
-  m_manager.m_comparatorStages = [this](int* input, int* output) { askComparatorStages(input, output, frameWindow()); };
 }
 
 ptProgram::~ptProgram() {
@@ -39,9 +39,9 @@ ptProgram::~ptProgram() {
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
-  m_frame = frame;
   // Options > Symbol Creation Setup, over the main window.
   if (menu) menu->setHandler(kSymbolSetupCommand, [](ptCommandCall&) { runSymbolSetup(nullptr); });
+  m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
   if (m_menu) m_fileCommands.registerWith(*m_menu);
