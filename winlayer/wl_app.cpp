@@ -1,6 +1,5 @@
 #include "winlayer/wl_app.h"
 
-#include <cstdio>
 #include <set>
 
 #include "platform/window/window.h"
@@ -91,21 +90,4 @@ int wlApp::askYesNo(const char* caption, const char* text, HWND owner, int kind)
 
 int wlApp::askYesNoCancel(const char* caption, const char* text, HWND owner, int kind) {
   return AskYesNoCancel(caption, text, owner, kind);
-}
-
-std::string wlLoadedText(UINT id) {
-  char buffer[512] = "";
-  AppLoadText(id, buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string wlLoadedText(UINT id, const char* value) {
-  const std::string format = wlLoadedText(id);
-  const char* shown = value ? value : "";
-  const int n = std::snprintf(nullptr, 0, format.c_str(), shown);
-  if (n < 0) return format;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), shown);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }

@@ -6,8 +6,6 @@
 // the editor's questions use: 701 Yes, 702 No, 2 Cancel, 1 OK.
 #pragma once
 
-#include <string>
-
 #include "common/appenv.h"
 #include "common/msgbox.h"
 
@@ -55,11 +53,6 @@ class wlApp : public CAppEnv {
   // How many application objects live now.
   static int liveCount();
 };
-
-// A string-table text (at most 511 characters), and the same with value
-// put in for its one %s.
-std::string wlLoadedText(UINT id);
-std::string wlLoadedText(UINT id, const char* value);
 
 // 2 for the Windows 95 family, 1 for Windows NT, 0 otherwise; this platform
 // reports NT.

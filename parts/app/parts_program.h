@@ -8,6 +8,7 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/library/device_mgr.h"
 #include "schematic/modelfiles/model_library.h"
 
@@ -62,6 +63,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   deviceMgr m_manager;
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
+  // The dialog a part opens on one of its parameters while the program runs.
+  partsParamEditor m_paramEditor;
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;

@@ -16,9 +16,9 @@
 #include "platform/kernel/namespace.h"
 #include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/small_utils.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
-#include "winlayer/wl_app.h"
 #include "winlayer/wl_menu.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/file_select_dialog.h"
@@ -49,10 +49,10 @@ constexpr UINT kLogCommandsItem = kFileLogCommands - kFileMenuGroup;
 
 partsPrinting* g_printing = nullptr;
 
-std::string text(UINT id) { return wlLoadedText(id); }
+std::string text(UINT id) { return partsText(id); }
 
 // The string's format with one text put in.
-std::string formatted(UINT id, const char* value) { return wlLoadedText(id, value); }
+std::string formatted(UINT id, const char* value) { return partsTextWith(id, value); }
 
 void logAnswer(int result) {
   if (const char* word = LookupAnswerText(result)) CommandLogPrintf("%s\n", word);

@@ -1,5 +1,5 @@
 // String-table ids of the part name, symbol setup and comparator dialogs
-// (part_name_dialogs.kres); their texts load through wlLoadedText.
+// (part_name_dialogs.kres); their texts load through partsText.
 #pragma once
 
 constexpr unsigned kTextBlankPartName = 12490;

@@ -14,7 +14,7 @@
 #include "parts/app/parts_app_ids.h"
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/part_name_texts.h"
-#include "winlayer/wl_app.h"
+#include "parts/model/small_utils.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
@@ -149,7 +149,7 @@ void symbolSetupDialog::browse(int editId) {
   }
   FileSelectState state;
   std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s",
-                wlLoadedText(kTextSymbolLibraryExtension).c_str());
+                partsText(kTextSymbolLibraryExtension).c_str());
   std::snprintf(state.baseName, sizeof state.baseName, "%s", pattern.c_str());
   char cwd[kFilePathRoom] = "";
   GetCurrentDirectory(sizeof cwd, cwd);
@@ -161,7 +161,7 @@ void symbolSetupDialog::browse(int editId) {
       user ? std::initializer_list<int>{kUserBrowse, kShortOk, IDOK, kShortCancel, IDCANCEL}
            : std::initializer_list<int>{kShortOk, IDOK, kShortCancel, IDCANCEL, kShortHelp, kLongHelp};
   for (int id : held) DisableItem(id);
-  CFileSelectDialog chooser(nullptr, &state, wlLoadedText(kTextSetupSymbolLibrary).c_str(), 0, 1);
+  CFileSelectDialog chooser(nullptr, &state, partsText(kTextSetupSymbolLibrary).c_str(), 0, 1);
   chooser.m_helpId = kBrowseHelpContext;
   // The setup records nothing, its chooser neither.
   TextOutFile* log = g_playback.commandLog;
@@ -195,7 +195,7 @@ bool symbolSetupDialog::accept() {
     GetItemText(kUserEdit, field, sizeof field);
     userPath = field;
     if (isNoLibrary(userPath)) {
-      MsgBoxWarning(wlLoadedText(kTextBadUserSymbolLibrary).c_str(), main);
+      MsgBoxWarning(partsText(kTextBadUserSymbolLibrary).c_str(), main);
       return false;
     }
     const DWORD attributes = GetFileAttributes(userPath.c_str());
@@ -203,17 +203,17 @@ bool symbolSetupDialog::accept() {
       // Made and removed again, to learn that it can be made.
       std::FILE* test = kfopen(userPath.c_str(), "w+");
       if (!test) {
-        MsgBoxWarning(wlLoadedText(kTextCannotCreateSymbolLibrary, userPath.c_str()).c_str(), main);
+        MsgBoxWarning(partsTextWith(kTextCannotCreateSymbolLibrary, userPath.c_str()).c_str(), main);
         return false;
       }
       std::fclose(test);
       kremove(userPath.c_str());
-      if (MsgBoxOkCancel(wlLoadedText(kTextWarningCaption).c_str(),
-                         wlLoadedText(kTextSymbolLibraryCreatedLater, userPath.c_str()).c_str(), main,
+      if (MsgBoxOkCancel(partsText(kTextWarningCaption).c_str(),
+                         partsTextWith(kTextSymbolLibraryCreatedLater, userPath.c_str()).c_str(), main,
                          1) != MSGBOX_OK)
         return false;
     } else if (attributes & FILE_ATTRIBUTE_READONLY) {
-      MsgBoxWarning(wlLoadedText(kTextSymbolLibraryWriteProtected, userPath.c_str()).c_str(), main);
+      MsgBoxWarning(partsTextWith(kTextSymbolLibraryWriteProtected, userPath.c_str()).c_str(), main);
       return false;
     }
   }
@@ -223,11 +223,11 @@ bool symbolSetupDialog::accept() {
     GetItemText(kBaseEdit, field, sizeof field);
     basePath = field;
     if (isNoLibrary(basePath)) {
-      MsgBoxWarning(wlLoadedText(kTextBadBaseSymbolLibrary).c_str(), main);
+      MsgBoxWarning(partsText(kTextBadBaseSymbolLibrary).c_str(), main);
       return false;
     }
     if (PathIsFile(basePath.c_str()) == 0) {
-      MsgBoxWarning(wlLoadedText(kTextNoBaseSymbolLibrary, basePath.c_str()).c_str(), main);
+      MsgBoxWarning(partsTextWith(kTextNoBaseSymbolLibrary, basePath.c_str()).c_str(), main);
       return false;
     }
   }
@@ -240,7 +240,7 @@ bool symbolSetupDialog::accept() {
     keys.baseSymLibPath.Set(basePath.c_str());
     // The symbols are built on the kind's own templates: this program has
     // no reader for a library of base symbols, as start-up says too.
-    MsgBoxWarning(wlLoadedText(kNoSymbolReaderText, basePath.c_str()).c_str(), main);
+    MsgBoxWarning(partsTextWith(kNoSymbolReaderText, basePath.c_str()).c_str(), main);
   }
   return true;
 }
